@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test through CTest under one Xvfb.
+#   ./test.sh                 normal build in build/
+#   ./test.sh --sanitize      AddressSanitizer + UBSan build in build-asan/
+#   ./test.sh -R Pattern      extra arguments go to ctest
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./tools/install-deps.sh
+
+BUILD_DIR=build
+CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--sanitize" ]; then
+  shift
+  BUILD_DIR=build-asan
+  CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=Debug -DTERN_SANITIZE=address,undefined -DTERN_BUILD_BENCH=OFF)
+fi
+
+JOBS=$(nproc)
+cmake -S . -B "$BUILD_DIR" -G Ninja "${CMAKE_ARGS[@]}" >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+export LIBGL_ALWAYS_SOFTWARE=1
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Tests never touch the real home: each test that writes sets its own folder below this one.
+export XDG_DATA_HOME="$(mktemp -d)"
+export XDG_CONFIG_HOME="$XDG_DATA_HOME/config"
+trap 'rm -rf "$XDG_DATA_HOME"' EXIT
+
+# One Xvfb for the whole run; the default screen is too small for the 1600x900 window.
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"

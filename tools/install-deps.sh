@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the game need.
+# Idempotent and quiet; does nothing (and needs no network) when all are present.
+set -euo pipefail
+
+PACKAGES=(
+  # build and tests
+  cmake ninja-build g++ pkg-config ccache
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+  # window, GL
+  libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri libepoxy-dev
+  # images, compression, fonts, XML
+  libpng-dev libjpeg-dev libtiff-dev libwebp-dev
+  zlib1g-dev libminizip-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libtinyxml2-dev
+  # JSON, hashing, tables
+  rapidjson-dev libjansson-dev libxxhash-dev uthash-dev
+  # physics, navigation, outlines
+  libbox2d-dev libbullet-dev librecast-dev libpolyclipping-dev
+  # networking
+  libcurl4-openssl-dev libwebsockets-dev libboost-dev libavahi-client-dev
+  # sound
+  libopenal-dev libsndfile1-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  # "install ok installed" only: a removed package leaves a config-files entry behind.
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
