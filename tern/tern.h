@@ -5,3 +5,4 @@
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/Ref.h"
+#include "tern/base/ternUtils.h"
