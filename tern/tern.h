@@ -4,5 +4,7 @@
 #include "tern/base/Data.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/base/Map.h"
 #include "tern/base/Ref.h"
+#include "tern/base/Vector.h"
 #include "tern/base/ternUtils.h"
