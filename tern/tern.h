@@ -6,3 +6,4 @@
 #include "tern/base/Macros.h"
 #include "tern/base/Ref.h"
 #include "tern/base/ternUtils.h"
+#include "tern/math/Vec2.h"
