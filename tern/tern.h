@@ -6,4 +6,6 @@
 #include "tern/base/Macros.h"
 #include "tern/base/Ref.h"
 #include "tern/base/ternUtils.h"
+#include "tern/math/GeometryLiterals.h"
 #include "tern/math/Vec2.h"
+#include "tern/math/ternGeometry.h"
