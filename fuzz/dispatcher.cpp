@@ -6,13 +6,15 @@
 // reads a control byte (how many steps to run from inside the callback, whether to stop the
 // event) and runs those steps, up to a nesting depth. The program ends when the bytes do.
 //
-// Checks beyond the sanitizers: a callback only ever runs for a registered listener; a
-// registered listener is held by the dispatcher; after tear-down no listener is left alive and
-// no camera is left as the visiting camera.
+// Checks beyond the sanitizers: a callback only ever runs for a registered listener, and never
+// for one registered during the dispatch in progress; a registered listener is held by the
+// dispatcher; after tear-down no listener is left alive and no camera is left as the visiting
+// camera.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,7 @@ private:
     // What every callback does: check, maybe stop the event, then run a few steps of the program.
     void onCallback(EventListener* self, Event* event) {
         FUZZ_CHECK(self->isRegistered());
+        FUZZ_CHECK(_addedDuringDispatch.count(self) == 0);
         if (_depth >= kMaxDepth || _pos >= _size) return;
         const uint8_t control = next();
         if (control & 0x80) event->stopPropagation();
@@ -241,7 +244,10 @@ private:
             const int slot = listenerSlot();
             EventListener* listener = listenerAt(slot, next());
             Node* node = _nodes[nodeSlot()];
-            if (node && !listener->isRegistered()) _dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+            if (node && !listener->isRegistered()) {
+                _dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+                if (_depth > 0) _addedDuringDispatch.insert(listener);
+            }
             break;
         }
         case 5: {  // register with a fixed priority
@@ -249,7 +255,10 @@ private:
             EventListener* listener = listenerAt(slot, next());
             int priority = static_cast<int8_t>(next());
             if (priority == 0) priority = 1;
-            if (!listener->isRegistered()) _dispatcher->addEventListenerWithFixedPriority(listener, priority);
+            if (!listener->isRegistered()) {
+                _dispatcher->addEventListenerWithFixedPriority(listener, priority);
+                if (_depth > 0) _addedDuringDispatch.insert(listener);
+            }
             break;
         }
         case 6:
@@ -344,7 +353,10 @@ private:
             }
             break;
         }
-        if (_depth == 0) checkRegistry();
+        if (_depth == 0) {
+            _addedDuringDispatch.clear();
+            checkRegistry();
+        }
     }
 
     const uint8_t* _data;
@@ -357,6 +369,7 @@ private:
     Node* _nodes[kNodes] = {};                  // retained
     EventListener* _listeners[kListeners] = {};  // retained
     Touch* _touches[2] = {};                     // owned
+    std::set<EventListener*> _addedDuringDispatch;
 };
 
 } // namespace

@@ -145,6 +145,11 @@ protected:
     // slot; storing it again drops that slot first so that it is never stored twice.
     void dropStaleSlots(EventListenerVector* listeners, EventListener* listener, ListenerList& released);
 
+    // Registered and stored: a listener taken out and registered again during a dispatch still
+    // has its old slot, but must wait for the dispatch to end like any other addition.
+    bool isLive(const EventListener* listener) const;
+    // Live, enabled and not paused.
+    bool takesPart(const EventListener* listener) const;
     EventListenerVector* getListeners(const EventListener::ListenerID& listenerID) const;
     void dispatchTouchEvent(EventTouch* event);
     // The plain order. The step returns true to end the delivery.

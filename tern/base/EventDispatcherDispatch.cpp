@@ -55,10 +55,6 @@ EventListener::ListenerID listenerIDForEvent(Event* event) {
     return {};
 }
 
-bool takesPart(const EventListener* listener) {
-    return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
-}
-
 // Retains the cameras of one per-camera delivery, so that a callback that removes a camera from
 // the scene cannot free it under the walk.
 class RetainedCameras {
@@ -78,6 +74,15 @@ private:
 };
 
 } // namespace
+
+bool EventDispatcher::isLive(const EventListener* listener) const {
+    if (!listener->isRegistered()) return false;
+    return _pendingAdds.empty() || std::find(_pendingAdds.begin(), _pendingAdds.end(), listener) == _pendingAdds.end();
+}
+
+bool EventDispatcher::takesPart(const EventListener* listener) const {
+    return listener->isEnabled() && !listener->isPaused() && isLive(listener);
+}
 
 bool EventDispatcher::GlobalZLess::operator()(float a, float b) const {
     if (std::isnan(a)) return false;
@@ -209,7 +214,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
                 const uint16_t cameraFlag = camera->getCameraFlag();
                 for (auto* l : sceneListeners) {
                     Node* node = l->getAssociatedNode();
-                    if (!l->isRegistered() || node == nullptr || (node->getCameraMask() & cameraFlag) == 0) continue;
+                    if (!isLive(l) || node == nullptr || (node->getCameraMask() & cameraFlag) == 0) continue;
                     if (onEvent(l)) {
                         shouldStopPropagation = true;
                         break;
@@ -254,7 +259,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             auto onTouchEvent = [&](EventListener* l) {
                 if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) return false;
                 auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
-                if (!listener->isRegistered()) return false;
+                if (!isLive(listener)) return false;
                 event->setCurrentTarget(listener->getAssociatedNode());
 
                 bool isClaimed = false;
@@ -262,13 +267,13 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (eventCode == EventTouch::EventCode::BEGAN) {
                     if (listener->onTouchBegan) {
                         isClaimed = listener->onTouchBegan(touch, event);
-                        if (isClaimed && listener->isRegistered()) claimed.push_back(touch);
+                        if (isClaimed && isLive(listener)) claimed.push_back(touch);
                     }
                 } else if (!claimed.empty() && std::find(claimed.begin(), claimed.end(), touch) != claimed.end()) {
                     isClaimed = true;
                     // Searched again after the callback: a nested dispatch may have changed the claims.
                     auto forget = [&] {
-                        if (!listener->isRegistered()) return;
+                        if (!isLive(listener)) return;
                         auto it = std::find(claimed.begin(), claimed.end(), touch);
                         if (it != claimed.end()) claimed.erase(it);
                     };
@@ -294,7 +299,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 
                 TN_ASSERT(mutableIndex < mutableTouches.size() && touch->getID() == mutableTouches[mutableIndex]->getID(),
                           "touchesIter ID should be equal to mutableTouchesIter's ID.");
-                if (isClaimed && listener->isRegistered() && listener->isSwallowTouches()) {
+                if (isClaimed && isLive(listener) && listener->isSwallowTouches()) {
                     if (isNeedsMutableSet) {
                         mutableTouches.erase(mutableTouches.begin() + static_cast<std::ptrdiff_t>(mutableIndex));
                         isSwallowed = true;
@@ -317,7 +322,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         auto onTouchesEvent = [&](EventListener* l) {
             if (l->getType() != EventListener::Type::TOUCH_ALL_AT_ONCE) return false;
             auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
-            if (!listener->isRegistered()) return false;
+            if (!isLive(listener)) return false;
             event->setCurrentTarget(listener->getAssociatedNode());
             switch (eventCode) {
             case EventTouch::EventCode::BEGAN:
