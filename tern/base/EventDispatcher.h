@@ -184,6 +184,9 @@ protected:
     bool _enabled = false;
     int _nodeVisitCounter = 0;
     std::set<std::string> _internalCustomIDs;
+    // Identifiers whose lists lost listeners after a dispatch: the only entries that can be empty,
+    // so the after-dispatch purge looks at these instead of at every identifier.
+    std::set<EventListener::ListenerID> _possiblyEmptyIDs;
     RunningSceneSource _runningSceneSource;
 };
 

@@ -33,7 +33,8 @@ private:
     int& _count;
 };
 
-EventListener::ListenerID listenerIDForEvent(Event* event) {
+const EventListener::ListenerID& listenerIDForEvent(Event* event) {
+    static const EventListener::ListenerID none;
     switch (event->getType()) {
     case Event::Type::KEYBOARD:
         return EventListenerKeyboard::LISTENER_ID;
@@ -52,7 +53,7 @@ EventListener::ListenerID listenerIDForEvent(Event* event) {
         TN_ASSERT(false, "Invalid type!");
         break;
     }
-    return {};
+    return none;
 }
 
 // Retains the cameras of one per-camera delivery, so that a callback that removes a camera from
@@ -101,7 +102,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         return;
     }
 
-    const EventListener::ListenerID listenerID = listenerIDForEvent(event);
+    const EventListener::ListenerID& listenerID = listenerIDForEvent(event);
     sortEventListeners(listenerID);
 
     if (EventListenerVector* listeners = getListeners(listenerID)) {
@@ -476,11 +477,12 @@ void EventDispatcher::updateListeners(Event* event) {
         if (listenersIter == _listenersByID.end()) return;
         EventListenerVector* listeners = listenersIter->second;
 
-        auto eraseUnregistered = [this, &released, listeners](ListenerList* list) {
+        auto eraseUnregistered = [this, &released, &listenerID, listeners](ListenerList* list) {
             if (list == nullptr) return;
             for (auto iter = list->begin(); iter != list->end();) {
                 EventListener* l = *iter;
                 if (!l->isRegistered()) {
+                    _possiblyEmptyIDs.insert(listenerID);
                     auto matchIter = std::find(_pendingRemovals.begin(), _pendingRemovals.end(), l);
                     if (matchIter != _pendingRemovals.end()) _pendingRemovals.erase(matchIter);
                     released.push_back(l);
@@ -508,15 +510,14 @@ void EventDispatcher::updateListeners(Event* event) {
 
     TN_ASSERT(_inDispatch == 1, "_inDispatch should be 1 here.");
 
-    for (auto iter = _listenersByID.begin(); iter != _listenersByID.end();) {
-        if (iter->second->empty()) {
-            _dirtyFlagsByID.erase(iter->first);
-            delete iter->second;
-            iter = _listenersByID.erase(iter);
-        } else {
-            ++iter;
-        }
+    for (const auto& listenerID : _possiblyEmptyIDs) {
+        auto iter = _listenersByID.find(listenerID);
+        if (iter == _listenersByID.end() || !iter->second->empty()) continue;
+        _dirtyFlagsByID.erase(iter->first);
+        delete iter->second;
+        _listenersByID.erase(iter);
     }
+    _possiblyEmptyIDs.clear();
 
     if (!_pendingAdds.empty()) {
         ListenerList adds;
@@ -544,6 +545,7 @@ void EventDispatcher::cleanToRemovedListeners(ListenerList& released) {
             auto machedIter = std::find(list->begin(), list->end(), l);
             if (machedIter != list->end()) {
                 find = true;
+                _possiblyEmptyIDs.insert(l->getListenerID());  // purged by the next update
                 released.push_back(l);
                 listeners->erase(list, machedIter);
             }
