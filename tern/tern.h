@@ -1,5 +1,6 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
+#include "tern/base/AsyncTaskPool.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Data.h"
 #include "tern/base/Log.h"
