@@ -5,4 +5,5 @@
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/Ref.h"
+#include "tern/base/Value.h"
 #include "tern/base/ternUtils.h"
