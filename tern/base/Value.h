@@ -89,7 +89,9 @@ public:
     bool operator==(const Value& other) const;
     bool operator!=(const Value& other) const { return !(*this == other); }
 
-    // Scalar conversions. Each asserts when the value holds a vector or map; see the table in Value.cpp.
+    // Scalar conversions; each asserts when the value holds a vector or map. None gives 0, false or "".
+    // Floats truncate toward zero (saturating out of range, NaN gives 0); text reads as a decimal
+    // number (0 when there is none); a string is false only when exactly "0" or "false".
     unsigned char asByte() const;
     int asInt() const;            // asserts on an unsigned value of INT_MAX or more
     unsigned int asUnsignedInt() const;  // asserts on a negative integer
