@@ -7,3 +7,6 @@
 #include "tern/base/Ref.h"
 #include "tern/base/Value.h"
 #include "tern/base/ternUtils.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/platform/Plist.h"
+#include "tern/platform/SAXParser.h"
