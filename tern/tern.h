@@ -22,3 +22,6 @@
 #include "tern/math/GeometryLiterals.h"
 #include "tern/math/Vec2.h"
 #include "tern/math/ternGeometry.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/platform/Plist.h"
+#include "tern/platform/SAXParser.h"
