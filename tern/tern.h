@@ -5,6 +5,7 @@
 #include "tern/2d/Scene.h"
 #include "tern/base/AsyncTaskPool.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Configuration.h"
 #include "tern/base/Data.h"
 #include "tern/base/Event.h"
 #include "tern/base/EventAcceleration.h"
