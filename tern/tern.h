@@ -6,3 +6,8 @@
 #include "tern/base/Macros.h"
 #include "tern/base/Ref.h"
 #include "tern/base/ternUtils.h"
+#include "tern/math/Mat4.h"
+#include "tern/math/MathUtil.h"
+#include "tern/math/Quaternion.h"
+#include "tern/math/Vec3.h"
+#include "tern/math/Vec4.h"
