@@ -1,13 +1,4 @@
 #pragma once
-<<<<<<< HEAD
-// Small constants shared across the engine.
-#include <cstdint>
-
-namespace tern {
-
-// What index lookups return when they find nothing.
-inline constexpr int64_t TN_INVALID_INDEX = -1;
-=======
 // Colours, blend settings and the vertex records that sprites, atlases, particles and immediate drawing
 // hand to the renderer. Plain, trivially copyable values; the vertex records are laid out exactly as the
 // GL attribute setup reads them. Any thread.
@@ -23,6 +14,9 @@ inline constexpr int64_t TN_INVALID_INDEX = -1;
 #include "tern/math/Vec3.h"
 
 namespace tern {
+
+// What index lookups return when they find nothing.
+inline constexpr int64_t TN_INVALID_INDEX = -1;
 
 struct Color4B;
 struct Color4F;
@@ -244,6 +238,5 @@ inline constexpr BlendFunc BlendFunc::DISABLE{1, 0};
 inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{1, 0x0303};
 inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{0x0302, 0x0303};
 inline constexpr BlendFunc BlendFunc::ADDITIVE{0x0302, 1};
->>>>>>> math3d
 
 } // namespace tern
