@@ -22,3 +22,6 @@
 #include "tern/math/Vec4.h"
 #include "tern/math/ternGeometry.h"
 #include "tern/math/ternMath.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/platform/Plist.h"
+#include "tern/platform/SAXParser.h"
