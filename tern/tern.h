@@ -9,3 +9,4 @@
 #include "tern/base/StringUTF8.h"
 #include "tern/base/UTF8.h"
 #include "tern/base/ternUtils.h"
+#include "tern/platform/ZipUtils.h"
