@@ -13,4 +13,5 @@
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Plist.h"
 #include "tern/platform/SAXParser.h"
+#include "tern/platform/ZipFile.h"
 #include "tern/platform/ZipUtils.h"
