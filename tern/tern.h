@@ -1,12 +1,15 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/ConvertUTF.h"
 #include "tern/base/Data.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ObjectFactory.h"
 #include "tern/base/Random.h"
 #include "tern/base/Ref.h"
+#include "tern/base/StringUTF8.h"
+#include "tern/base/UTF8.h"
 #include "tern/base/Value.h"
 #include "tern/base/base64.h"
 #include "tern/base/ternTypes.h"
@@ -25,3 +28,5 @@
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Plist.h"
 #include "tern/platform/SAXParser.h"
+#include "tern/platform/ZipFile.h"
+#include "tern/platform/ZipUtils.h"
