@@ -1,5 +1,7 @@
 #include "tern/platform/Image.h"
 
+#include "tern/platform/TGAReader.h"
+
 #include "FileTestSupport.h"
 #include "ImageFixtures.h"
 
@@ -383,4 +385,10 @@ TEST_F(ImageFile, TgaUnderAnotherSuffixLoadsWithAWarning) {
     EXPECT_EQ(fake.getRenderFormat(), PixelFormat::I8);
     Image real;
     EXPECT_EQ(logged([&] { EXPECT_TRUE(real.initWithImageFile("real.TGA")); }), "");
+
+    sImageTGA* record = tgaLoad("real.TGA");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->status, TGA_OK);
+    tgaDestroy(record);
+    logged([] { EXPECT_EQ(tgaLoad("absent.tga"), nullptr); });
 }
