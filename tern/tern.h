@@ -19,5 +19,6 @@
 #include "tern/platform/Plist.h"
 #include "tern/platform/SAXParser.h"
 #include "tern/platform/TGAReader.h"
+#include "tern/platform/ZipFile.h"
 #include "tern/platform/ZipUtils.h"
 #include "tern/renderer/Texture2D.h"
