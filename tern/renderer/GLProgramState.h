@@ -63,6 +63,7 @@ public:
     Type getType() const { return _type; }
 
 private:
+    friend class GLProgramState;
     void releaseCallback();
 
     Uniform* _uniform = nullptr;      // the program's record; not owned

@@ -1,5 +1,7 @@
 #include "tern/renderer/GLProgramStateCache.h"
 
+#include <utility>
+
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/GLProgramState.h"

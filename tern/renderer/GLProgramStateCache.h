@@ -1,6 +1,7 @@
 #pragma once
 // One shared GLProgramState per program: every node that draws with a built-in program holds the same
 // state, which is what lets the renderer batch their draws. Main thread only.
+#include <cstddef>
 #include <unordered_map>
 
 namespace tern {

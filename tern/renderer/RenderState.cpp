@@ -332,11 +332,6 @@ void RenderState::StateBlock::setBlend(bool enabled) {
     setBit(RS_BLEND, !enabled);
 }
 
-void RenderState::StateBlock::setBlendFunc(const BlendFunc& blendFunc) {
-    setBlendSrc(static_cast<Blend>(blendFunc.src));
-    setBlendDst(static_cast<Blend>(blendFunc.dst));
-}
-
 void RenderState::StateBlock::setBlendSrc(Blend blend) {
     _blendSrc = blend;
     setBit(RS_BLEND_FUNC, _blendSrc != BLEND_ONE || _blendDst != BLEND_ZERO);

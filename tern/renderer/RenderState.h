@@ -18,7 +18,6 @@
 namespace tern {
 
 class Texture2D;
-struct BlendFunc;
 
 class RenderState : public Ref {
 public:
@@ -91,7 +90,6 @@ public:
 
         // The setters only store; none touches GL.
         void setBlend(bool enabled);
-        void setBlendFunc(const BlendFunc& blendFunc);
         void setBlendSrc(Blend blend);
         void setBlendDst(Blend blend);
         void setCullFace(bool enabled);

@@ -1,13 +1,29 @@
 #include "tern/renderer/tnShaders.h"
 
+#include <array>
+#include <cstddef>
+
 // 3D texts flip the vertical texture coordinate (v becomes 1 - v); the 2D texts do not.
 namespace {
+
+// Joins texts at compile time, so the assembled texts are constant-initialised like the plain ones.
+template <size_t... N>
+constexpr auto concat(const char (&... parts)[N]) {
+    std::array<char, (N + ...) - sizeof...(N) + 1> out{};
+    size_t at = 0;
+    auto append = [&](const char* part, size_t size) {
+        for (size_t i = 0; i + 1 < size; ++i) out[at++] = part[i];
+    };
+    (append(parts, N), ...);
+    out[at] = '\0';
+    return out;
+}
 
 #define TN_ANY_LIGHT "((MAX_DIRECTIONAL_LIGHT_NUM > 0) || (MAX_POINT_LIGHT_NUM > 0) || (MAX_SPOT_LIGHT_NUM > 0))"
 
 // Skinning palette: 60 joints of three rows each. Influence 0 always counts; influence k + 1 only
 // when influence k counted and its own weight is above 0. Weights are not normalised.
-#define TN_SKINNING_PALETTE R"(
+constexpr char kSkinningPalette[] = R"(
 const int SKINNING_JOINT_COUNT = 60;
 uniform vec4 u_matrixPalette[SKINNING_JOINT_COUNT * 3];
 
@@ -57,11 +73,11 @@ vec3 skinVector(vec3 v, vec4 row1, vec4 row2, vec4 row3)
     vec4 d = vec4(v, 0.0);
     return vec3(dot(d, row1), dot(d, row2), dot(d, row3));
 }
-)"
+)";
 
 // The varyings and light-position uniforms shared by the two lit vertex texts. Light positions and
 // directions are in eye space, like the vertex position they are compared with.
-#define TN_LIT_VERTEX_DECLARATIONS R"(
+constexpr char kLitVertexDeclarations[] = R"(
 #ifdef USE_NORMAL_MAPPING
 #if (MAX_DIRECTIONAL_LIGHT_NUM > 0)
 uniform vec3 u_DirLightSourceDirection[MAX_DIRECTIONAL_LIGHT_NUM];
@@ -134,7 +150,7 @@ void passLighting(vec4 ePosition, vec3 normal, vec3 tangent, vec3 binormal)
 #endif
 #endif
 }
-)"
+)";
 
 const char s_positionTexVert[] = R"(
 attribute vec4 a_position;
@@ -149,14 +165,15 @@ void main()
 }
 )";
 
-const char s_skinPositionTexVert[] = R"(
+constexpr char kSkinPositionTexHead[] = R"(
 attribute vec3 a_position;
 attribute vec4 a_blendWeight;
 attribute vec4 a_blendIndex;
 attribute vec2 a_texCoord;
 
 varying vec2 TextureCoordOut;
-)" TN_SKINNING_PALETTE R"(
+)";
+constexpr char kSkinPositionTexMain[] = R"(
 void main()
 {
     vec4 row1, row2, row3;
@@ -165,8 +182,9 @@ void main()
     TextureCoordOut = vec2(a_texCoord.x, 1.0 - a_texCoord.y);
 }
 )";
+constexpr auto s_skinPositionTexVert = concat(kSkinPositionTexHead, kSkinningPalette, kSkinPositionTexMain);
 
-const char s_positionNormalTexVert[] = R"(
+constexpr char kPositionNormalTexHead[] = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
 attribute vec3 a_normal;
@@ -174,7 +192,8 @@ attribute vec3 a_normal;
 attribute vec3 a_tangent;
 attribute vec3 a_binormal;
 #endif
-)" TN_LIT_VERTEX_DECLARATIONS R"(
+)";
+constexpr char kPositionNormalTexMain[] = R"(
 void main()
 {
     vec4 ePosition = TN_MVMatrix * a_position;
@@ -187,8 +206,9 @@ void main()
     gl_Position = TN_PMatrix * ePosition;
 }
 )";
+constexpr auto s_positionNormalTexVert = concat(kPositionNormalTexHead, kLitVertexDeclarations, kPositionNormalTexMain);
 
-const char s_skinPositionNormalTexVert[] = R"(
+constexpr char kSkinPositionNormalTexHead[] = R"(
 attribute vec3 a_position;
 attribute vec4 a_blendWeight;
 attribute vec4 a_blendIndex;
@@ -198,7 +218,8 @@ attribute vec3 a_normal;
 attribute vec3 a_tangent;
 attribute vec3 a_binormal;
 #endif
-)" TN_SKINNING_PALETTE TN_LIT_VERTEX_DECLARATIONS R"(
+)";
+constexpr char kSkinPositionNormalTexMain[] = R"(
 void main()
 {
     vec4 row1, row2, row3;
@@ -219,6 +240,8 @@ void main()
     gl_Position = TN_PMatrix * ePosition;
 }
 )";
+constexpr auto s_skinPositionNormalTexVert =
+    concat(kSkinPositionNormalTexHead, kSkinningPalette, kLitVertexDeclarations, kSkinPositionNormalTexMain);
 
 const char s_particleVert[] = R"(
 attribute vec4 a_position;
@@ -300,7 +323,7 @@ void main()
 )";
 
 // The lighting of the lit fragment texts; TN_LIT_TEXTURED selects the textured form.
-#define TN_LIT_FRAGMENT R"(
+constexpr char kLitFragment[] = R"(
 #ifdef GL_ES
 precision mediump float;
 #endif
@@ -415,10 +438,11 @@ void main()
     gl_FragColor = baseColor;
 #endif
 }
-)"
+)";
 
-const char s_colorNormalFrag[] = TN_LIT_FRAGMENT;
-const char s_colorNormalTexFrag[] = "\n#define TN_LIT_TEXTURED 1\n" TN_LIT_FRAGMENT;
+constexpr char kLitTextured[] = "\n#define TN_LIT_TEXTURED 1\n";
+constexpr auto s_colorNormalFrag = concat(kLitFragment);
+constexpr auto s_colorNormalTexFrag = concat(kLitTextured, kLitFragment);
 
 const char s_particleTexFrag[] = R"(
 #ifdef GL_ES
@@ -554,25 +578,22 @@ void main()
 )";
 
 #undef TN_ANY_LIGHT
-#undef TN_SKINNING_PALETTE
-#undef TN_LIT_VERTEX_DECLARATIONS
-#undef TN_LIT_FRAGMENT
 
 } // namespace
 
 namespace tern {
 
 const char* const tn3D_PositionTex_vert = s_positionTexVert;
-const char* const tn3D_SkinPositionTex_vert = s_skinPositionTexVert;
-const char* const tn3D_PositionNormalTex_vert = s_positionNormalTexVert;
-const char* const tn3D_SkinPositionNormalTex_vert = s_skinPositionNormalTexVert;
+const char* const tn3D_SkinPositionTex_vert = s_skinPositionTexVert.data();
+const char* const tn3D_PositionNormalTex_vert = s_positionNormalTexVert.data();
+const char* const tn3D_SkinPositionNormalTex_vert = s_skinPositionNormalTexVert.data();
 const char* const tn3D_Particle_vert = s_particleVert;
 const char* const tn3D_Skybox_vert = s_skyboxVert;
 const char* const tn3D_Terrain_vert = s_terrainVert;
 const char* const tn3D_Color_frag = s_colorFrag;
 const char* const tn3D_ColorTex_frag = s_colorTexFrag;
-const char* const tn3D_ColorNormal_frag = s_colorNormalFrag;
-const char* const tn3D_ColorNormalTex_frag = s_colorNormalTexFrag;
+const char* const tn3D_ColorNormal_frag = s_colorNormalFrag.data();
+const char* const tn3D_ColorNormalTex_frag = s_colorNormalTexFrag.data();
 const char* const tn3D_Particle_tex_frag = s_particleTexFrag;
 const char* const tn3D_Particle_color_frag = s_particleColorFrag;
 const char* const tn3D_Skybox_frag = s_skyboxFrag;
