@@ -282,10 +282,8 @@ void GLProgram::bindPredefinedVertexAttribs() {
 void GLProgram::parseVertexAttribs() {
     GLint activeAttributes = 0;
     glGetProgramiv(_program, GL_ACTIVE_ATTRIBUTES, &activeAttributes);
-    if (activeAttributes < 1) {
-        logLinkError(_program);
-        return;
-    }
+    // link() has checked the status: a linked program without attributes is no error.
+    if (activeAttributes < 1) return;
     GLint maxLength = 0;
     glGetProgramiv(_program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &maxLength);
     if (maxLength <= 0) return;
@@ -305,10 +303,7 @@ void GLProgram::parseVertexAttribs() {
 void GLProgram::parseUniforms() {
     GLint activeUniforms = 0;
     glGetProgramiv(_program, GL_ACTIVE_UNIFORMS, &activeUniforms);
-    if (activeUniforms < 1) {
-        logLinkError(_program);
-        return;
-    }
+    if (activeUniforms < 1) return;
     GLint maxLength = 0;
     glGetProgramiv(_program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);
     if (maxLength < 1) return;
