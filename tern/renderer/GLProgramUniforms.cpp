@@ -1,18 +1,13 @@
 // The uniform value cache, the typed setters and the upload of the built-in uniforms of GLProgram.
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
+#include "tern/base/Random.h"
 #include "tern/math/Mat4.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLProgram.h"
 
 namespace tern {
-namespace {
-// rand() / 2^31: the shared generator the rest of the engine draws from.
-float random01() { return float(std::rand()) / 2147483648.0f; }
-} // namespace
-
 bool GLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes) {
     if (location < 0) return false;
     const auto* newBytes = static_cast<const unsigned char*>(data);
@@ -157,7 +152,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
         setUniformLocationWith4f(_builtInUniformLocations[UNIFORM_COS_TIME], eighth, quarter, half, std::cos(time));
     }
     if (_usedBuiltIns.hasRandom) {
-        float x = random01(), y = random01(), z = random01(), w = random01();
+        float x = rand_0_1(), y = rand_0_1(), z = rand_0_1(), w = rand_0_1();
         setUniformLocationWith4f(_builtInUniformLocations[UNIFORM_RANDOM01], x, y, z, w);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/base/ternTypes.h"
 #include "tern/renderer/GLStateCache.h"
 
 namespace tern {
@@ -330,6 +331,11 @@ void RenderState::StateBlock::setState(const std::string& key, const std::string
 void RenderState::StateBlock::setBlend(bool enabled) {
     _blendEnabled = enabled;
     setBit(RS_BLEND, !enabled);
+}
+
+void RenderState::StateBlock::setBlendFunc(const BlendFunc& blendFunc) {
+    setBlendSrc(static_cast<Blend>(blendFunc.src));
+    setBlendDst(static_cast<Blend>(blendFunc.dst));
 }
 
 void RenderState::StateBlock::setBlendSrc(Blend blend) {

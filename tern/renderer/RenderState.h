@@ -18,6 +18,7 @@
 namespace tern {
 
 class Texture2D;
+struct BlendFunc;
 
 class RenderState : public Ref {
 public:
@@ -90,6 +91,7 @@ public:
 
         // The setters only store; none touches GL.
         void setBlend(bool enabled);
+        void setBlendFunc(const BlendFunc& blendFunc);
         void setBlendSrc(Blend blend);
         void setBlendDst(Blend blend);
         void setCullFace(bool enabled);

@@ -7,6 +7,7 @@
 
 #include "renderer/GLTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/ternTypes.h"
 
 using namespace tern;
 using Block = RenderState::StateBlock;
@@ -73,6 +74,8 @@ TEST(RenderStateBlock, EachBitMarksExactlyANonDefaultValue) {
         {"cull side", [](Block* b) { b->setCullFaceSide(RenderState::CULL_FACE_SIDE_FRONT); }, 0x40},
         {"cull side back again", [](Block* b) { b->setCullFaceSide(RenderState::CULL_FACE_SIDE_FRONT); b->setCullFaceSide(RenderState::CULL_FACE_SIDE_BACK); }, 0},
         {"front face", [](Block* b) { b->setFrontFace(RenderState::FRONT_FACE_CW); }, 0x800},
+        {"blend function", [](Block* b) { b->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED); }, 0x2},
+        {"blend function disable", [](Block* b) { b->setBlendFunc(BlendFunc::ADDITIVE); b->setBlendFunc(BlendFunc::DISABLE); }, 0},
     };
     for (const Case& c : cases) {
         Block* block = newBlock();
