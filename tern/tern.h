@@ -2,6 +2,7 @@
 #pragma once
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Data.h"
+#include "tern/base/FontDefinition.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ObjectFactory.h"
@@ -26,6 +27,7 @@
 #include "tern/math/Vec4.h"
 #include "tern/math/ternGeometry.h"
 #include "tern/math/ternMath.h"
+#include "tern/platform/Device.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Plist.h"
 #include "tern/platform/SAXParser.h"
