@@ -28,7 +28,7 @@ protected:
         }
     }
     // A new autoreleased array of the objects, in order.
-    __Array* of(std::initializer_list<Ref*> objects) {
+    __Array* of(const std::vector<Ref*>& objects) {
         __Array* array = __Array::create();
         for (Ref* o : objects) array->addObject(o);
         return array;
@@ -99,7 +99,7 @@ TEST_F(DeprecatedArray, QueriesByPointer) {
 }
 
 TEST_F(DeprecatedArray, IsEqualToArrayNeedsTheSameCountAndPointers) {
-    struct Case { std::initializer_list<Ref*> left, right; bool expected; };
+    struct Case { std::vector<Ref*> left, right; bool expected; };
     const std::vector<Case> cases = {
         {{x, y}, {x, y}, true},   {{x, y}, {x, y, z}, false}, {{x, y, z}, {x, y}, false},
         {{x, y}, {y, x}, false},  {{}, {}, true},             {{}, {x}, false},
@@ -165,9 +165,9 @@ TEST_F(DeprecatedArray, ExchangeAndReverse) {
     array->exchangeObjectAtIndex(0, 1);
     EXPECT_EQ(elements(array), (std::vector<Ref*>{y, z, x}));
 
-    struct Case { std::initializer_list<Ref*> in; std::vector<Ref*> out; };
-    for (const Case& c : {Case{{x, y, z}, {z, y, x}}, Case{{x, y, z, w}, {w, z, y, x}}, Case{{x}, {x}},
-                          Case{{}, {}}}) {
+    struct Case { std::vector<Ref*> in, out; };
+    const std::vector<Case> cases = {{{x, y, z}, {z, y, x}}, {{x, y, z, w}, {w, z, y, x}}, {{x}, {x}}, {{}, {}}};
+    for (const Case& c : cases) {
         __Array* a = of(c.in);
         a->reverseObjects();
         EXPECT_EQ(elements(a), c.out);

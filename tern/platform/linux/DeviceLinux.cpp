@@ -92,6 +92,9 @@ bool isGenericFamily(const std::string& family) {
 // family. Generic names (sans-serif ...) take whatever fontconfig maps them to.
 bool matchFamily(const std::string& family, FontFile& found) {
     if (family.empty()) return false;
+    // fontconfig keeps its configuration where leak checkers cannot see it; hand it back at exit.
+    static const bool s_finiAtExit = std::atexit(FcFini) == 0;
+    (void)s_finiAtExit;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
