@@ -443,8 +443,11 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& textD
         int64_t pen = (block.left + lineOffset(code, blockWidth, (line.width + 63) / 64)) * 64;
         for (size_t i = line.begin; i < line.end; ++i) {
             if (i != line.begin) pen += layout.kerning(i);
+            // Glyphs wholly beside the box are not rasterised; a glyph's ink stays within a font size of its pen.
+            const int64_t penX = pen >> 6;
+            if (penX - fontSize > boxWidth) break;
             FT_Face f = face.get();
-            if (FT_Load_Glyph(f, layout.glyph(i), FT_LOAD_RENDER) == 0) {
+            if (penX + 2 * fontSize >= 0 && FT_Load_Glyph(f, layout.glyph(i), FT_LOAD_RENDER) == 0) {
                 const int64_t x = (pen + 32) >> 6;
                 canvas.drawGlyph(f->glyph->bitmap, x + f->glyph->bitmap_left, baseline - f->glyph->bitmap_top);
             }
