@@ -312,7 +312,7 @@ void Renderer::drawBatchedTriangles() {
         }
 
         if (batchIndex + 1 >= _triBatchesToDrawCapacity) {
-            _triBatchesToDrawCapacity = int(float(_triBatchesToDrawCapacity) * 1.4f);
+            _triBatchesToDrawCapacity = int(double(_triBatchesToDrawCapacity) * 1.4);  // 500, 700, 979, ...
             _triBatchesToDraw.resize(size_t(_triBatchesToDrawCapacity));
         }
         previousMaterialID = materialID;
