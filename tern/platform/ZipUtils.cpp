@@ -1,7 +1,9 @@
 #include "tern/platform/ZipUtils.h"
 
+#include "tern/base/Data.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/platform/FileUtils.h"
 
 #include <zlib.h>
 
@@ -22,6 +24,7 @@ constexpr int kStatusTooLarge = -100;
 // that of its compressed bytes is refused before anything is allocated.
 constexpr int64_t kMaxDeflateRatio = 1032;
 constexpr int64_t kCCZHeaderSize = 16;
+constexpr int64_t kGZipFirstChunk = 512 * 1024;
 
 // Enciphered CCZ: four key parts and the keystream derived from them with XXTEA.
 constexpr int kKeystreamWords = 1024;
@@ -43,13 +46,23 @@ void xxteaEncrypt(uint32_t* v, uint32_t n, const uint32_t key[4]) {
     do {
         sum += kDelta;
         const uint32_t e = (sum >> 2) & 3;
-        uint32_t p = 0;
-        for (; p <= n - 1; ++p) {
+        for (uint32_t p = 0; p < n; ++p) {
             const uint32_t y = v[p == n - 1 ? 0 : p + 1];
             const uint32_t mx = (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
             z = v[p] += mx;
         }
     } while (--rounds);
+}
+
+Data loadFile(const char* filename) {
+    FileUtils* fileUtils = FileUtils::getInstance();
+    if (!fileUtils || !filename) return Data();
+    return fileUtils->getDataFromFile(filename);
+}
+
+void logTooLarge() {
+    log("tern: ZipUtils: inflated data exceeds the limit of %lld bytes; data dropped",
+        static_cast<long long>(ZipUtils::kMaxInflatedSize));
 }
 
 void computeKeystream() {
@@ -144,15 +157,79 @@ int64_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, int64_t inLengt
     case Z_MEM_ERROR: log("tern: ZipUtils: Out of memory while decompressing map data!"); break;
     case Z_VERSION_ERROR: log("tern: ZipUtils: Incompatible zlib version!"); break;
     case Z_DATA_ERROR: log("tern: ZipUtils: Incorrect zlib compressed data!"); break;
-    case kStatusTooLarge:
-        log("tern: ZipUtils: inflated data exceeds the limit of %lld bytes; data dropped",
-            static_cast<long long>(kMaxInflatedSize));
-        break;
+    case kStatusTooLarge: logTooLarge(); break;
     default: log("tern: ZipUtils: Unknown error while decompressing map data!"); break;
     }
     std::free(*out);
     *out = nullptr;
     return 0;
+}
+
+int ZipUtils::inflateGZipFile(const char* filename, unsigned char** out) {
+    TN_ASSERT(out, "out can't be nullptr.");
+    TN_ASSERT(filename, "filename can't be nullptr.");
+    *out = nullptr;
+    FileUtils* fileUtils = FileUtils::getInstance();
+    const std::string path = fileUtils ? fileUtils->getSuitableFOpen(filename) : std::string(filename);
+    gzFile in = gzopen(path.c_str(), "rb");
+    if (!in) {
+        log("tern: ZipUtils: error open gzip file: %s", filename);
+        return -1;
+    }
+    // The buffer is always the sum of the chunks read into; each full chunk doubles the next one.
+    int64_t chunk = kGZipFirstChunk;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(size_t(chunk)));
+    if (!buffer) {
+        log("tern: ZipUtils: out of memory");
+        gzclose(in);
+        return -1;
+    }
+    auto fail = [&] {
+        std::free(buffer);
+        gzclose(in);
+        return -1;
+    };
+    int64_t total = 0;
+    for (;;) {
+        const int n = gzread(in, buffer + total, static_cast<unsigned>(chunk));
+        if (n < 0) {
+            log("tern: ZipUtils: error in gzread");
+            return fail();
+        }
+        total += n;
+        if (n < chunk) break;
+        if (total > kMaxInflatedSize) {
+            logTooLarge();
+            return fail();
+        }
+        // One byte past the limit is room enough to see that the data goes on.
+        chunk = std::min(chunk * 2, kMaxInflatedSize + 1 - total);
+        auto* grown = static_cast<unsigned char*>(std::realloc(buffer, size_t(total + chunk)));
+        if (!grown) {
+            log("tern: ZipUtils: out of memory");
+            return fail();
+        }
+        buffer = grown;
+    }
+    // zlib hands out what it had when a stream ends early and only flags it: that is no whole file.
+    int errnum = Z_OK;
+    gzerror(in, &errnum);
+    if (errnum == Z_BUF_ERROR) {
+        log("tern: ZipUtils: gzip file %s ends early; data dropped", filename);
+        return fail();
+    }
+    if (gzclose(in) != Z_OK) log("tern: ZipUtils: gzclose failed");
+    *out = buffer;
+    return static_cast<int>(total);
+}
+
+bool ZipUtils::isGZipFile(const char* filename) {
+    const Data data = loadFile(filename);
+    if (data.isNull()) {
+        log("tern: ZipUtils: loading file failed");
+        return false;
+    }
+    return isGZipBuffer(data.getBytes(), data.getSize());
 }
 
 bool ZipUtils::isGZipBuffer(const unsigned char* buffer, int64_t len) {
@@ -162,6 +239,26 @@ bool ZipUtils::isGZipBuffer(const unsigned char* buffer, int64_t len) {
 bool ZipUtils::isCCZBuffer(const unsigned char* buffer, int64_t len) {
     return buffer && len >= kCCZHeaderSize && std::memcmp(buffer, "CCZ", 3) == 0 &&
            (buffer[3] == '!' || buffer[3] == 'p');
+}
+
+bool ZipUtils::isCCZFile(const char* filename) {
+    const Data data = loadFile(filename);
+    if (data.isNull()) {
+        log("tern: ZipUtils: loading file failed");
+        return false;
+    }
+    return isCCZBuffer(data.getBytes(), data.getSize());
+}
+
+int ZipUtils::inflateCCZFile(const char* filename, unsigned char** out) {
+    TN_ASSERT(out, "Invalid pointer for buffer!");
+    *out = nullptr;
+    const Data data = loadFile(filename);
+    if (data.isNull()) {
+        log("tern: Error loading CCZ compressed file");
+        return -1;
+    }
+    return inflateCCZBuffer(data.getBytes(), data.getSize(), out);
 }
 
 int ZipUtils::inflateCCZBuffer(const unsigned char* buffer, int64_t len, unsigned char** out) {

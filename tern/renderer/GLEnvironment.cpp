@@ -1,9 +1,7 @@
 #include "tern/renderer/GLEnvironment.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "tern/math/Mat4.h"
+#include "tern/platform/FileUtils.h"
 #include "tern/renderer/TNGL.h"
 
 namespace tern {
@@ -30,11 +28,8 @@ bool GLEnvironment::supportsShareableVAO() const {
 }
 
 std::string GLEnvironment::getShaderFileText(const std::string& filename) const {
-    std::ifstream in(filename, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    FileUtils* files = FileUtils::getInstance();
+    return files->getStringFromFile(files->fullPathForFilename(filename));
 }
 
 // Mesa lists GL_ARB_vertex_array_object (and exports the Apple entry points as no-ops), so the test is

@@ -42,7 +42,8 @@ public:
     // event never comes, so nothing is registered.
     virtual void addConfigFileLoadedListener(std::function<void()> callback) { (void)callback; }
 
-    // The whole text of a shader file; empty when it cannot be read. Default: the name taken as a path.
+    // The whole text of a shader file; empty when it cannot be read. Default: resolved and read through
+    // FileUtils (search paths apply).
     virtual std::string getShaderFileText(const std::string& filename) const;
 
     // Asks the current GL context whether it offers vertex array objects through the core functions.

@@ -2,11 +2,11 @@
 // and one direct converter per supported (source, target) pair, so each conversion is one pass.
 #include "tern/renderer/Texture2D.h"
 
+#include "tern/base/Log.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-
-#include "tern/base/Log.h"
 
 namespace tern {
 

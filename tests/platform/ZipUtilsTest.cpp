@@ -1,10 +1,13 @@
 #include "tern/platform/ZipUtils.h"
 
+#include "platform/FileTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,7 @@ using Bytes = std::vector<unsigned char>;
 // Deflates with a zlib (windowBits 15) or gzip (31) wrapper.
 Bytes deflateBytes(const Bytes& data, int windowBits = 15) {
     z_stream s{};
-    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    EXPECT_EQ(deflateInit2(&s, 1, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
     Bytes out(deflateBound(&s, data.size()) + 32);
     s.next_in = const_cast<Bytef*>(data.data());
     s.avail_in = uInt(data.size());
@@ -138,21 +141,40 @@ TEST(ZipUtils, EmptyStreamGivesNoBuffer) {
     EXPECT_EQ(r.log, "");
 }
 
-// 260 MiB of zeros packs into about a megabyte; inflating stops at the limit instead of taking it all.
+// 260 MiB of zeros in about a megabyte: one fully flushed deflate block of 1 MiB of zeros, which
+// does not refer back, repeated 260 times. Inflating stops at the limit instead of taking it all.
 TEST(ZipUtils, DecompressionBombStopsAtTheLimit) {
+    const int kBlocks = 260;
     z_stream s{};
-    ASSERT_EQ(deflateInit(&s, 1), Z_OK);
+    ASSERT_EQ(deflateInit2(&s, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
     const Bytes zeros(1 << 20, 0);
-    Bytes packed(8 << 20);
-    s.next_out = packed.data();
-    s.avail_out = uInt(packed.size());
-    for (int i = 0; i < 260; ++i) {
-        s.next_in = const_cast<Bytef*>(zeros.data());
-        s.avail_in = uInt(zeros.size());
-        ASSERT_EQ(deflate(&s, i == 259 ? Z_FINISH : Z_NO_FLUSH), i == 259 ? Z_STREAM_END : Z_OK);
-    }
-    packed.resize(s.total_out);
+    Bytes block(1 << 16);
+    s.next_in = const_cast<Bytef*>(zeros.data());
+    s.avail_in = uInt(zeros.size());
+    s.next_out = block.data();
+    s.avail_out = uInt(block.size());
+    ASSERT_EQ(deflate(&s, Z_FULL_FLUSH), Z_OK);
+    block.resize(s.total_out);
+    Bytes finish(64);
+    s.next_out = finish.data();
+    s.avail_out = uInt(finish.size());
+    ASSERT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    finish.resize(finish.size() - s.avail_out);
     deflateEnd(&s);
+
+    Bytes packed = {0x78, 0x01};
+    for (int i = 0; i < kBlocks; ++i) packed.insert(packed.end(), block.begin(), block.end());
+    packed.insert(packed.end(), finish.begin(), finish.end());
+    const uint32_t adler = (uint32_t((uint64_t(kBlocks) << 20) % 65521) << 16) | 1;  // Adler-32 of zeros
+    for (int shift : {24, 16, 8, 0}) packed.push_back(uint8_t(adler >> shift));
+
+    // The same stream below the limit inflates whole, so the refusal is the limit's doing.
+    Bytes small(packed.begin(), packed.begin() + 2 + block.size());
+    small.insert(small.end(), finish.begin(), finish.end());
+    for (int shift : {24, 16, 8, 0}) small.push_back(uint8_t(((uint32_t((1u << 20) % 65521) << 16) | 1) >> shift));
+    const Inflated ok = inflateLogged(small);
+    EXPECT_EQ(ok.length, 1 << 20);
+    std::free(ok.out);
 
     const Inflated r = inflateLogged(packed, ZipUtils::kMaxInflatedSize * 4);
     EXPECT_EQ(r.length, 0);
@@ -259,4 +281,84 @@ TEST(ZipUtils, ChecksumCoversTheFirst128Words) {
     words[128] = 9;
     EXPECT_EQ(ZipUtils::checksumPvr(words.data(), 200), 5u);
     EXPECT_EQ(ZipUtils::checksumPvr(words.data(), 127), 0u);
+}
+
+namespace {
+class ZipUtilsFileTest : public test::SharedFileUtilsTest {
+protected:
+    std::string write(const std::string& name, const Bytes& bytes) {
+        test::writeFile(tmp / name, std::string(bytes.begin(), bytes.end()));
+        return tmp / name;
+    }
+};
+
+std::string capture(const std::function<void()>& f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+} // namespace
+
+TEST_F(ZipUtilsFileTest, GZipFilesOfChunkBoundarySizesReadWhole) {
+    for (size_t size : {size_t(0), size_t(1000), size_t(512 * 1024), size_t(512 * 1024 + 1), size_t(1536 * 1024 + 7)}) {
+        const Bytes data = pattern(size);
+        const std::string path = write("data.gz", deflateBytes(data, 31));
+        unsigned char* out = nullptr;
+        const int n = ZipUtils::inflateGZipFile(path.c_str(), &out);
+        ASSERT_EQ(n, int(size));
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(Bytes(out, out + n), data);
+        std::free(out);
+    }
+}
+
+TEST_F(ZipUtilsFileTest, BrokenGZipFilesFail) {
+    const Bytes packed = deflateBytes(pattern(20000), 31);
+    Bytes badCrc = packed;
+    badCrc[packed.size() - 6] ^= 1;
+    struct Case { const char* name; std::string path; std::string log; };
+    const std::vector<Case> cases = {
+        {"missing", tmp / "none.gz", "tern: ZipUtils: error open gzip file: " + (tmp / "none.gz") + "\n"},
+        {"truncated", write("cut.gz", Bytes(packed.begin(), packed.begin() + packed.size() / 2)),
+         "tern: ZipUtils: gzip file " + (tmp / "cut.gz") + " ends early; data dropped\n"},
+        {"bad crc", write("crc.gz", badCrc), "tern: ZipUtils: error in gzread\n"},
+    };
+    for (const Case& c : cases) {
+        unsigned char* out = reinterpret_cast<unsigned char*>(&out);
+        int n = 0;
+        EXPECT_EQ(capture([&] { n = ZipUtils::inflateGZipFile(c.path.c_str(), &out); }), c.log) << c.name;
+        EXPECT_EQ(n, -1) << c.name;
+        EXPECT_EQ(out, nullptr) << c.name;
+    }
+}
+
+TEST_F(ZipUtilsFileTest, FileMagicTestsAndCCZFiles) {
+    files->setPopupNotify(false);
+    const Bytes data = pattern(3000);
+    const std::string gz = write("a.gz", deflateBytes(data, 31));
+    const std::string ccz = write("a.ccz", concat(cczHeader("CCZ!", 0, 0, 0, uint32_t(data.size())), deflateBytes(data)));
+    const std::string empty = write("empty.ccz", Bytes{});
+    const std::string missing = tmp / "missing.ccz";
+
+    EXPECT_TRUE(ZipUtils::isGZipFile(gz.c_str()));
+    EXPECT_FALSE(ZipUtils::isGZipFile(ccz.c_str()));
+    EXPECT_TRUE(ZipUtils::isCCZFile(ccz.c_str()));
+    EXPECT_FALSE(ZipUtils::isCCZFile(gz.c_str()));
+    for (const std::string& path : {empty, missing}) {
+        bool result = true;
+        EXPECT_EQ(capture([&] { result = ZipUtils::isCCZFile(path.c_str()); }), "tern: ZipUtils: loading file failed\n");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(capture([&] { result = ZipUtils::isGZipFile(path.c_str()); }), "tern: ZipUtils: loading file failed\n");
+        EXPECT_FALSE(result);
+        unsigned char* out = nullptr;
+        int n = 0;
+        EXPECT_EQ(capture([&] { n = ZipUtils::inflateCCZFile(path.c_str(), &out); }),
+                  "tern: Error loading CCZ compressed file\n");
+        EXPECT_EQ(n, -1);
+    }
+
+    unsigned char* out = nullptr;
+    ASSERT_EQ(ZipUtils::inflateCCZFile(ccz.c_str(), &out), int(data.size()));
+    EXPECT_EQ(Bytes(out, out + data.size()), data);
+    std::free(out);
 }
