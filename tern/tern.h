@@ -1,6 +1,7 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/ConvertUTF.h"
 #include "tern/base/Data.h"
 #include "tern/base/Event.h"
 #include "tern/base/EventAcceleration.h"
@@ -22,7 +23,9 @@
 #include "tern/base/ObjectFactory.h"
 #include "tern/base/Random.h"
 #include "tern/base/Ref.h"
+#include "tern/base/StringUTF8.h"
 #include "tern/base/Touch.h"
+#include "tern/base/UTF8.h"
 #include "tern/base/Value.h"
 #include "tern/base/Vector.h"
 #include "tern/base/ViewCoordinates.h"
@@ -38,3 +41,8 @@
 #include "tern/math/Vec3.h"
 #include "tern/math/Vec4.h"
 #include "tern/math/ternGeometry.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/platform/Plist.h"
+#include "tern/platform/SAXParser.h"
+#include "tern/platform/ZipFile.h"
+#include "tern/platform/ZipUtils.h"
