@@ -477,13 +477,19 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
 bool FileUtils::writeFileAtomically(const std::string& bytes, const std::string& fullPath) {
     if (fullPath.empty() || fullPath.back() == '/') return false;
     const std::string target = getSuitableFOpen(fullPath);
+    // Only a regular file (or nothing) is replaced: renaming over a device or a pipe would swap the
+    // special file itself for a plain one.
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        log("tern: writing %s refused: it is not a regular file", fullPath.c_str());
+        return false;
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     std::string tempPath = target + ".XXXXXX";
     const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0) return false;  // no such folder, or not writable
 
-    struct stat st;
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777)
-                                                                                 : (0666 & ~currentUmask());
     bool ok = ::fchmod(fd, mode) == 0;
     size_t done = 0;
     while (ok && done < bytes.size()) {
