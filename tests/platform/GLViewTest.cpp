@@ -121,14 +121,16 @@ TEST(GLView, ViewportInPointsBecomesTheDefaultViewportInPixels) {
     view->release();
 }
 
-TEST(GLView, ContextAttributesStartAtTheSmallDefault) {
-    GLContextAttrs attrs = GLView::getGLContextAttrs();
-    EXPECT_EQ(attrs.redBits, 5);
-    EXPECT_EQ(attrs.greenBits, 6);
-    EXPECT_EQ(attrs.depthBits, 16);
+TEST(GLView, ContextAttributesAreCopiedInAndOut) {
+    GLContextAttrs before = GLView::getGLContextAttrs();
     GLContextAttrs game = {8, 8, 8, 8, 24, 8};
     GLView::setGLContextAttrs(game);
-    EXPECT_EQ(GLView::getGLContextAttrs().stencilBits, 8);
+    game.depthBits = 0;  // a copy was taken
+    GLContextAttrs now = GLView::getGLContextAttrs();
+    EXPECT_EQ(now.redBits, 8);
+    EXPECT_EQ(now.depthBits, 24);
+    EXPECT_EQ(now.stencilBits, 8);
+    GLView::setGLContextAttrs(before);
 }
 
 // Touches
