@@ -22,7 +22,7 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Tests never touch the real home: each test that writes sets its own folder below this one.
 export XDG_DATA_HOME="$(mktemp -d)"

@@ -49,7 +49,8 @@ void fromUTF16(const std::u16string& utf16) {
     const bool ok8 = UTF16ToUTF8(utf16, utf8);
     check(ok8 == UTF16ToUTF32(utf16, utf32));
     std::vector<uint16_t> units(utf16.begin(), utf16.end());
-    std::unique_ptr<char[]> buffer(tn_utf16_to_utf8(units.data(), int(units.size())));
+    units.push_back(0);  // never a null pointer, even for no units
+    std::unique_ptr<char[]> buffer(tn_utf16_to_utf8(units.data(), int(utf16.size())));
     check((buffer != nullptr) == ok8);
     if (!ok8) return;
     check(std::memcmp(buffer.get(), utf8.data(), utf8.size()) == 0 && buffer[utf8.size()] == '\0');

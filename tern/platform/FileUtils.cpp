@@ -62,7 +62,7 @@ mode_t currentUmask() {
 
 } // namespace
 
-// ---- ResizableBuffer adapters ----
+// ResizableBuffer adapters.
 
 bool ResizableBufferAdapter<std::string>::resize(size_t size) {
     try {
@@ -97,7 +97,7 @@ bool ResizableBufferAdapter<Data>::resize(size_t size) {
 
 void* ResizableBufferAdapter<Data>::buffer() const { return _target->getBytes(); }
 
-// ---- Shared instance ----
+// Shared instance.
 
 void FileUtils::destroyInstance() {
     delete s_sharedFileUtils;
@@ -133,7 +133,7 @@ bool FileUtils::isSafeResourceName(const std::string& name) {
     return true;
 }
 
-// ---- Lists and settings ----
+// Lists and settings.
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
     _fullPathCache.clear();
@@ -190,7 +190,7 @@ void FileUtils::setPopupNotify(bool notify) { s_popupNotify = notify; }
 
 bool FileUtils::isPopupNotify() const { return s_popupNotify; }
 
-// ---- Lookup dictionary ----
+// Lookup dictionary.
 
 void FileUtils::setFilenameLookupDictionary(const ValueMap& dictionary) {
     _fullPathCache.clear();
@@ -254,7 +254,7 @@ std::string FileUtils::getNewFilename(const std::string& filename) const {
     return it->second.asString();
 }
 
-// ---- Resolution ----
+// Resolution.
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
@@ -336,7 +336,7 @@ bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
 
 void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 
-// ---- Reading ----
+// Reading.
 
 FileUtils::Status FileUtils::getContents(const std::string& filename, ResizableBuffer* buffer) {
     if (filename.empty()) return Status::NotFound;
@@ -448,7 +448,7 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
     return result;
 }
 
-// ---- Writing ----
+// Writing.
 
 bool FileUtils::writeStringToFile(const std::string& dataStr, const std::string& fullPath) {
     Data borrowed;
@@ -589,7 +589,7 @@ std::string FileUtils::getFileExtension(const std::string& filePath) const {
     return ext;
 }
 
-// ---- Property lists: the platform class supplies the readers and writeToFile ----
+// Property lists: the platform class supplies the readers and writeToFile.
 
 bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) {
     std::string document;

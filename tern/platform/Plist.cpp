@@ -183,7 +183,7 @@ bool convertElement(const XMLElement* element, Value& out, int depth, std::strin
     return fail(error, std::string("unknown element <") + element->Name() + ">");
 }
 
-// ---- Writing ----
+// Writing.
 
 class Writer {
 public:

@@ -1,7 +1,7 @@
 #include "tern/platform/ZipUtils.h"
 
-#include "tern/base/Log.h"
 #include "tern/base/Data.h"
+#include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/platform/FileUtils.h"
 
@@ -46,8 +46,7 @@ void xxteaEncrypt(uint32_t* v, uint32_t n, const uint32_t key[4]) {
     do {
         sum += kDelta;
         const uint32_t e = (sum >> 2) & 3;
-        uint32_t p = 0;
-        for (; p <= n - 1; ++p) {
+        for (uint32_t p = 0; p < n; ++p) {
             const uint32_t y = v[p == n - 1 ? 0 : p + 1];
             const uint32_t mx = (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
             z = v[p] += mx;

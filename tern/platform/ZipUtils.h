@@ -5,7 +5,8 @@
 // nothing is left in the output place on failure.
 //
 // Inflated data is capped at kMaxInflatedSize so that a small hostile input cannot claim the
-// whole heap. Everything except the CCZ key may be used from any thread.
+// whole heap. The functions on memory may run on any thread; those that read files go through
+// FileUtils and run on the main thread, as does setting the CCZ key.
 #include <cstdint>
 
 namespace tern {

@@ -141,8 +141,8 @@ TEST_F(AsyncTaskPoolTest, EmptyCallbacksAreSkippedAndThePoolComesBack) {
     std::atomic<int> ran{0};
     AsyncTaskPool::getInstance()->enqueue(Type::TASK_AUX1, AsyncTaskPool::TaskCallBack(), nullptr,
                                           [&] { ran.fetch_add(1); });
+    ASSERT_TRUE(updateUntil([&] { return ran.load() == 1; }));
     AsyncTaskPool::destroyInstance();
-    ASSERT_EQ(ran.load(), 1);
     scheduler->update(0);  // nothing was handed over: an empty callback would throw here
 
     bool called = false;

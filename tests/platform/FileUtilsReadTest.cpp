@@ -13,6 +13,10 @@
 #include <cstring>
 #include <string>
 
+// Under AddressSanitizer an impossible allocation must fail as it does in production (a null
+// result), not stop the test program.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 using namespace tern;
 using tern::test::SharedFileUtilsTest;
 using tern::test::readFile;
