@@ -66,7 +66,6 @@
 #include "tern/platform/Plist.h"
 #include "tern/platform/SAXParser.h"
 #include "tern/platform/TGAReader.h"
-#include "tern/platform/Viewport.h"
 #include "tern/platform/ZipFile.h"
 #include "tern/platform/ZipUtils.h"
 #include "tern/platform/desktop/GLViewImpl.h"
