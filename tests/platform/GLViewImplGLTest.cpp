@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -72,8 +76,18 @@ public:
         // Frames 1 to 3 take 3 ms, frame 4 takes 20 ms, frame 5 ends the game.
         if (frames <= 3) _clock.advanceMs(3);
         if (frames == 4) _clock.advanceMs(20);
-        if (frames == 5) Director::getInstance()->end();
+        if (frames == 5) {
+            if (closeWindowInsteadOfEnding) {
+                // As the user closing the window does it.
+                auto* view = static_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
+                glfwSetWindowShouldClose(view->getWindow(), 1);
+            } else {
+                Director::getInstance()->end();
+            }
+        }
     }
+
+    bool closeWindowInsteadOfEnding = false;
 
     int frames = 0;
     unsigned char centrePixel[4] = {0, 0, 0, 0};
@@ -262,4 +276,15 @@ TEST(GLViewImplGL, InputCallbacksBecomeEngineEvents) {
     view->onGLFWKeyCallback(window, 65, 0, PRESS, 0);
     EXPECT_EQ(Director::getInstanceIfCreated(), nullptr);
     view->release();
+}
+
+TEST(GLViewImplGL, ClosingTheWindowEndsTheDirectorWithOneMoreLoop) {
+    test::ManualClock clock;
+    WindowApp app(clock);
+    app.closeWindowInsteadOfEnding = true;
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.frames, 5);
+    // The pass of the fifth frame sleeps; the purging loop after the close is not paced.
+    EXPECT_EQ(clock.sleeps.size(), 4u);
+    EXPECT_EQ(Director::getInstanceIfCreated(), nullptr);
 }
