@@ -16,6 +16,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=Debug -DTERN_SANITIZE=address,undefined -DTERN_BUILD_BENCH=OFF)
 fi
 
+# Paths relative to the checkout, so that a fresh clone in another folder still hits the compiler cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 JOBS=$(nproc)
 cmake -S . -B "$BUILD_DIR" -G Ninja "${CMAKE_ARGS[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
