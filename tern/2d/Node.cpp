@@ -7,7 +7,6 @@
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
-#include "tern/base/ternUtils.h"
 
 namespace tern {
 

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "tern/2d/Camera.h"
-#include "tern/base/ternUtils.h"
 #include "tern/base/Log.h"
 
 namespace tern {

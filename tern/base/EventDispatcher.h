@@ -45,8 +45,9 @@ public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // Registers an unbound listener; 0 is reserved for scene-graph priority and asserts.
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
-    // Creates a custom listener for the name and registers it at fixed priority 1. The dispatcher
-    // holds the only reference; keep the pointer to remove the listener again.
+    // Creates a custom listener for the name and registers it at fixed priority 1. The listener is
+    // autoreleased: the dispatcher keeps it alive while it is registered. Keep the pointer to
+    // remove it again.
     EventListenerCustom* addCustomEventListener(const std::string& eventName,
                                                 const std::function<void(EventCustom*)>& callback);
 
