@@ -132,6 +132,15 @@ private:
         runNested(next() & 3);
     }
 
+    // Listeners registered while a dispatch runs must not hear from it; the record ends with the
+    // outermost dispatch.
+    template <class F>
+    void dispatch(F&& f) {
+        ++_dispatching;
+        f();
+        if (--_dispatching == 0) _addedDuringDispatch.clear();
+    }
+
     void runNested(int steps) {
         ++_depth;
         for (int i = 0; i < steps; ++i) step();
@@ -277,7 +286,7 @@ private:
             Node* node = _nodes[nodeSlot()];
             if (node && !listener->isRegistered()) {
                 _dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
-                if (_depth > 0) _addedDuringDispatch.insert(listener);
+                if (_dispatching > 0) _addedDuringDispatch.insert(listener);
             }
             break;
         }
@@ -288,7 +297,7 @@ private:
             if (priority == 0) priority = 1;
             if (!listener->isRegistered()) {
                 _dispatcher->addEventListenerWithFixedPriority(listener, priority);
-                if (_depth > 0) _addedDuringDispatch.insert(listener);
+                if (_dispatching > 0) _addedDuringDispatch.insert(listener);
             }
             break;
         }
@@ -332,18 +341,20 @@ private:
                 node->setCameraMask(static_cast<unsigned short>(what >> 2), what & 0x80);
             break;
         }
-        case 12:
-            _dispatcher->dispatchCustomEvent(kNames[next() % 3], this);
+        case 12: {
+            const char* name = kNames[next() % 3];
+            dispatch([&] { _dispatcher->dispatchCustomEvent(name, this); });
             break;
+        }
         case 13: {
             EventKeyboard event(EventKeyboard::KeyCode::KEY_SPACE, next() & 1);
-            _dispatcher->dispatchEvent(&event);
+            dispatch([&] { _dispatcher->dispatchEvent(&event); });
             break;
         }
         case 14: {
             EventMouse event(static_cast<EventMouse::MouseEventType>(next() % 5));
             event.setCursorPosition(1, 2);
-            _dispatcher->dispatchEvent(&event);
+            dispatch([&] { _dispatcher->dispatchEvent(&event); });
             break;
         }
         case 15: {
@@ -352,7 +363,7 @@ private:
             event.setEventCode(static_cast<EventTouch::EventCode>(how % 4));
             if (how & 4) event.addTouch(_touches[0]);
             if (how & 8) event.addTouch(_touches[1]);
-            _dispatcher->dispatchEvent(&event);
+            dispatch([&] { _dispatcher->dispatchEvent(&event); });
             break;
         }
         case 16:  // mostly on: the director switches dispatch off only during scene transitions
@@ -422,16 +433,14 @@ private:
             break;
         }
         }
-        if (_depth == 0) {
-            _addedDuringDispatch.clear();
-            checkRegistry();
-        }
+        if (_depth == 0) checkRegistry();
     }
 
     const uint8_t* _data;
     size_t _size;
     size_t _pos = 0;
     int _depth = 0;
+    int _dispatching = 0;
     bool _sceneRuns = true;
     EventDispatcher* _dispatcher = nullptr;
     Scheduler* _scheduler = nullptr;
