@@ -2,6 +2,7 @@
 
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Macros.h"
+#include "tern/base/ScriptSupport.h"
 
 namespace tern {
 
@@ -11,7 +12,12 @@ unsigned int uObjectCount = 0;  // unsigned: the id wraps rather than overflowin
 
 Ref::Ref() : _ID(++uObjectCount) {}
 
-Ref::~Ref() = default;
+Ref::~Ref() {
+    // Lets a script engine drop its binding; without an engine (always, here) nothing happens.
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::findScriptEngine()) {
+        if (_scriptRefId != 0 || engine->scriptKind() == kScriptTypeJavascript) engine->dropScriptObject(this);
+    }
+}
 
 void Ref::retain() {
     TN_ASSERT(_referenceCount > 0, "reference count should be greater than 0");

@@ -15,8 +15,7 @@
 namespace tern {
 
 namespace detail {
-// A uniform index from 0 to upper, both included, from the engine's shared generator; upper 0
-// draws nothing.
+// RandomHelper::random_int<int>(0, upper), kept out of line so that this header needs no <random>.
 int randomIndex(int upper);
 } // namespace detail
 
@@ -71,9 +70,11 @@ public:
         TN_ASSERT(!_data.empty(), "no objects added");
         return _data.back();
     }
-    // A uniformly drawn element, or nullptr (and no draw) when empty.
+    // A uniformly drawn element from the shared random engine; nullptr when empty. Draws nothing
+    // when there is at most one element.
     T getRandomObject() const {
         if (_data.empty()) return nullptr;
+        if (_data.size() == 1) return _data.front();
         return _data[static_cast<std::size_t>(detail::randomIndex(static_cast<int>(size() - 1)))];
     }
 
