@@ -4,6 +4,7 @@
 #include "tern/2d/Camera.h"
 #include "tern/2d/ComponentContainer.h"
 #include "tern/2d/Node.h"
+#include "tern/2d/NodeRGBA.h"
 #include "tern/2d/ProtectedNode.h"
 #include "tern/2d/Scene.h"
 #include "tern/base/AsyncTaskPool.h"
