@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes to Image::initWithImageData, which recognises and decodes every supported
+// container (PNG, JPEG, TIFF, WebP, TGA, each optionally inside CCZ or gzip), and to the block
+// decoders of compressed textures. A decoded image must hold every byte its size promises.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "tern/platform/BlockTextureDecoders.h"
+#include "tern/platform/Image.h"
+#include "tern/renderer/Texture2D.h"
+
+namespace {
+
+void checkImage(tern::Image* image) {
+    using PixelFormat = tern::Texture2D::PixelFormat;
+    const int64_t pixels = int64_t(image->getWidth()) * image->getHeight();
+    if (!image->getData() || pixels <= 0) __builtin_trap();
+    if (pixels * image->getBitPerPixel() / 8 > image->getDataLen()) __builtin_trap();
+    // Read every byte (the sanitizers see uninitialised or freed memory) and convert like an upload.
+    volatile unsigned sum = 0;
+    for (ssize_t i = 0; i < image->getDataLen(); ++i) sum = sum + image->getData()[i];
+    unsigned char* converted = nullptr;
+    ssize_t convertedLen = 0;
+    const PixelFormat format = tern::Texture2D::convertDataToFormat(
+        image->getData(), image->getDataLen(), image->getRenderFormat(), PixelFormat::RGBA4444, &converted,
+        &convertedLen);
+    if (converted != image->getData()) std::free(converted);
+    (void)format;
+}
+
+// The first bytes choose a small level and a flag; the rest is block data.
+void decodeBlocks(const uint8_t* data, size_t size) {
+    if (size < 3) return;
+    const int width = 4 + (data[0] % 32), height = 4 + (data[1] % 32), flag = 1 + (data[2] % 5);
+    const size_t needed = tern::blockTextureEncodedSize(width, height, flag);
+    if (needed == 0 || needed > size - 3) return;
+    std::vector<uint8_t> out(size_t(width) * height * 4, 0);
+    tern::s3tc_decode(data + 3, out.data(), width, height, tern::S3TCDecodeFlag(flag));
+    tern::atitc_decode(data + 3, out.data(), width, height, tern::ATITCDecodeFlag(flag));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto* image = new tern::Image();
+    if (image->initWithImageData(data, ssize_t(size))) checkImage(image);
+    image->release();
+    decodeBlocks(data, size);
+    return 0;
+}

@@ -1,0 +1,322 @@
+// Image's decoders for PNG, JPEG, TIFF and WebP. Each checks the picture's size before it sizes an
+// allocation and writes straight into the image's buffer; only TIFF goes through a second buffer.
+#include "tern/platform/Image.h"
+
+#include "tern/base/Log.h"
+
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tern {
+
+namespace {
+
+using PixelFormat = Texture2D::PixelFormat;
+
+bool sizeAcceptable(const char* kind, uint64_t width, uint64_t height) {
+    if (width > 0 && height > 0 && width <= uint64_t(Image::kMaxSide) && height <= uint64_t(Image::kMaxSide))
+        return true;
+    log("tern: Image: %s of %llux%llu pixels is empty or larger than %d per side; image skipped", kind,
+        (unsigned long long)width, (unsigned long long)height, Image::kMaxSide);
+    return false;
+}
+
+// PNG
+
+struct PngSource {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    size_t offset = 0;
+};
+
+void pngReaderCallback(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->offset) png_error(png, "pngReaderCallback failed");
+    std::memcpy(out, source->data + source->offset, length);
+    source->offset += length;
+}
+
+// What the PNG reader leaves behind; everything allocated is here, so that the caller can free it
+// whether the reader returned or libpng jumped out of it.
+struct PngDecode {
+    PngSource source;
+    png_bytep* rows = nullptr;
+    unsigned char* pixels = nullptr;
+    size_t length = 0;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int colorType = -1;
+};
+
+bool readPng(png_structp png, png_infop info, PngDecode* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, &out->source, pngReaderCallback);
+    png_read_info(png, info);
+    out->width = png_get_image_width(png, info);
+    out->height = png_get_image_height(png, info);
+    if (!sizeAcceptable("PNG", out->width, out->height)) return false;
+
+    png_byte bitDepth = png_get_bit_depth(png, info);
+    const png_byte colorType = png_get_color_type(png, info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) {
+        png_set_expand_gray_1_2_4_to_8(png);
+        bitDepth = 8;
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (bitDepth == 16) png_set_strip_16(png);
+    if (bitDepth < 8) png_set_packing(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    out->colorType = png_get_color_type(png, info);
+
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    out->length = rowBytes * out->height;
+    out->pixels = static_cast<unsigned char*>(std::malloc(out->length > 0 ? out->length : 1));
+    out->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * out->height));
+    if (!out->pixels || !out->rows) return false;
+    for (png_uint_32 i = 0; i < out->height; ++i) out->rows[i] = out->pixels + i * rowBytes;
+    png_read_image(png, out->rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// JPEG
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+// libjpeg's own error exit ends the process: log the message and jump back to the decoder instead.
+void jpegErrorExit(j_common_ptr cinfo) {
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    log("jpeg error: %s", message);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+struct JpegDecode {
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager error;
+    unsigned char* pixels = nullptr;
+    size_t length = 0;
+    PixelFormat format = PixelFormat::NONE;
+};
+
+bool readJpeg(const unsigned char* data, size_t dataLen, JpegDecode* out) {
+    std::memset(&out->cinfo, 0, sizeof(out->cinfo));
+    out->cinfo.err = jpeg_std_error(&out->error.pub);
+    out->error.pub.error_exit = jpegErrorExit;
+    if (setjmp(out->error.jump)) {
+        jpeg_destroy_decompress(&out->cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&out->cinfo);
+    jpeg_mem_src(&out->cinfo, data, (unsigned long)dataLen);
+    if (jpeg_read_header(&out->cinfo, TRUE) != JPEG_HEADER_OK ||
+        !sizeAcceptable("JPEG", out->cinfo.image_width, out->cinfo.image_height)) {
+        jpeg_destroy_decompress(&out->cinfo);
+        return false;
+    }
+    if (out->cinfo.jpeg_color_space == JCS_GRAYSCALE) {
+        out->format = PixelFormat::I8;
+    } else {
+        out->cinfo.out_color_space = JCS_RGB;
+        out->format = PixelFormat::RGB888;
+    }
+    jpeg_start_decompress(&out->cinfo);
+
+    const size_t stride = size_t(out->cinfo.output_width) * size_t(out->cinfo.output_components);
+    out->length = stride * out->cinfo.output_height;
+    out->pixels = static_cast<unsigned char*>(std::malloc(out->length > 0 ? out->length : 1));
+    if (!out->pixels) {
+        jpeg_destroy_decompress(&out->cinfo);
+        return false;
+    }
+    while (out->cinfo.output_scanline < out->cinfo.output_height) {
+        JSAMPROW row = out->pixels + size_t(out->cinfo.output_scanline) * stride;
+        if (jpeg_read_scanlines(&out->cinfo, &row, 1) != 1) {
+            // Cannot happen with a memory source (it never suspends); refuse rather than spin.
+            jpeg_destroy_decompress(&out->cinfo);
+            return false;
+        }
+    }
+    jpeg_destroy_decompress(&out->cinfo);
+    return true;
+}
+
+// TIFF: libtiff reads through these callbacks over the caller's buffer.
+
+struct TiffSource {
+    const unsigned char* data = nullptr;
+    uint64_t size = 0;
+    uint64_t offset = 0;
+};
+
+tmsize_t tiffRead(thandle_t handle, void* buffer, tmsize_t count) {
+    auto* source = static_cast<TiffSource*>(handle);
+    if (count <= 0 || source->offset >= source->size) return 0;
+    const uint64_t n = std::min<uint64_t>(uint64_t(count), source->size - source->offset);
+    std::memcpy(buffer, source->data + source->offset, n);
+    source->offset += n;
+    return tmsize_t(n);
+}
+
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
+    auto* source = static_cast<TiffSource*>(handle);
+    const int64_t delta = int64_t(offset);
+    int64_t target;
+    switch (whence) {
+    case SEEK_CUR: target = int64_t(source->offset) + delta; break;
+    case SEEK_END: target = int64_t(source->size) + delta; break;
+    default: target = delta; break;
+    }
+    if (target < 0 || uint64_t(target) > source->size) return toff_t(-1);
+    source->offset = uint64_t(target);
+    return toff_t(target);
+}
+
+int tiffClose(thandle_t) { return 0; }
+
+toff_t tiffSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->size; }
+
+int tiffMap(thandle_t, void**, toff_t*) { return 0; }
+
+void tiffUnmap(thandle_t, void*, toff_t) {}
+
+} // namespace
+
+bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
+    if (!data || dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngDecode decode;
+    decode.source.data = data;
+    decode.source.size = size_t(dataLen);
+    const bool ok = readPng(png, info, &decode);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(decode.rows);
+    if (!ok) {
+        std::free(decode.pixels);
+        return false;
+    }
+
+    releaseData();
+    _width = int(decode.width);
+    _height = int(decode.height);
+    _data = decode.pixels;
+    _dataLen = ssize_t(decode.length);
+    switch (decode.colorType) {
+    case PNG_COLOR_TYPE_GRAY: _renderFormat = PixelFormat::I8; break;
+    case PNG_COLOR_TYPE_RGB: _renderFormat = PixelFormat::RGB888; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: _renderFormat = PixelFormat::AI88; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: _renderFormat = PixelFormat::RGBA8888; break;
+    default: break;
+    }
+    if (PNG_PREMULTIPLIED_ALPHA_ENABLED && decode.colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
+        premultipliedAlpha();
+    } else {
+        _hasPremultipliedAlpha = false;
+    }
+    return true;
+}
+
+bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
+    if (!data || dataLen <= 0) return false;
+    JpegDecode decode;
+    if (!readJpeg(data, size_t(dataLen), &decode)) {
+        std::free(decode.pixels);
+        return false;
+    }
+    releaseData();
+    _renderFormat = decode.format;
+    _width = int(decode.cinfo.output_width);
+    _height = int(decode.cinfo.output_height);
+    _hasPremultipliedAlpha = false;
+    _data = decode.pixels;
+    _dataLen = ssize_t(decode.length);
+    return true;
+}
+
+bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
+    if (!data || dataLen <= 0) return false;
+    TiffSource source;
+    source.data = data;
+    source.size = uint64_t(dataLen);
+    TIFF* tif = TIFFClientOpen("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
+                               tiffMap, tiffUnmap);
+    if (!tif) return false;
+
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    bool ok = sizeAcceptable("TIFF", width, height);
+    if (ok) {
+        const size_t length = size_t(width) * height * 4;
+        auto* raster = static_cast<uint32_t*>(_TIFFmalloc(tmsize_t(length)));
+        // An incomplete read fails: half a picture over stale memory is worse than none.
+        ok = raster && TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_TOPLEFT, 1) != 0;
+        if (ok) ok = allocateData(ssize_t(length));
+        if (ok) {
+            // The raster's words are A, B, G, R from the high byte down: R, G, B, A in memory.
+            std::memcpy(_data, raster, length);
+            _renderFormat = PixelFormat::RGBA8888;
+            _width = int(width);
+            _height = int(height);
+            _hasPremultipliedAlpha = true;
+        } else {
+            log("tern: Image: TIFF pixels of %ux%u could not be read; image skipped", width, height);
+        }
+        if (raster) _TIFFfree(raster);
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
+    if (!data || dataLen <= 0) return false;
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return false;
+    if (WebPGetFeatures(data, size_t(dataLen), &config.input) != VP8_STATUS_OK) return false;
+    if (!sizeAcceptable("WebP", uint64_t(config.input.width), uint64_t(config.input.height))) return false;
+
+    const bool alpha = config.input.has_alpha != 0;
+    const int bytesPerPixel = alpha ? 4 : 3;
+    config.output.colorspace = alpha ? MODE_rgbA : MODE_RGB;
+    const int width = config.input.width, height = config.input.height;
+    const size_t stride = size_t(width) * bytesPerPixel;
+    if (!allocateData(ssize_t(stride * height))) return false;
+    config.output.u.RGBA.rgba = _data;
+    config.output.u.RGBA.stride = int(stride);
+    config.output.u.RGBA.size = size_t(_dataLen);
+    config.output.is_external_memory = 1;
+    if (WebPDecode(data, size_t(dataLen), &config) != VP8_STATUS_OK) {
+        WebPFreeDecBuffer(&config.output);
+        releaseData();
+        return false;
+    }
+    WebPFreeDecBuffer(&config.output);
+    _renderFormat = alpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
+    _hasPremultipliedAlpha = alpha;
+    _width = width;
+    _height = height;
+    return true;
+}
+
+} // namespace tern
