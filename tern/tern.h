@@ -1,7 +1,11 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
+#include "tern/2d/ActionManager.h"
 #include "tern/2d/Camera.h"
+#include "tern/2d/ComponentContainer.h"
 #include "tern/2d/Node.h"
+#include "tern/2d/NodeRGBA.h"
+#include "tern/2d/ProtectedNode.h"
 #include "tern/2d/Scene.h"
 #include "tern/base/AsyncTaskPool.h"
 #include "tern/base/AutoreleasePool.h"
