@@ -110,6 +110,12 @@ public:
     // Deletes the GL texture (when there is one); the fields stay.
     void releaseGLTexture();
 
+    // Draws the texture now, outside the render queues, with its own program and the current
+    // projection: its pixel size (times the maxima) with the bottom-left corner at point, or stretched
+    // into rect. Nothing is drawn before an upload. Needs the GL context.
+    void drawAtPoint(const Vec2& point);
+    void drawInRect(const Rect& rect);
+
     // Filtering and wrapping. A side that is not a power of two needs GL_CLAMP_TO_EDGE (asserted).
     void setTexParameters(const TexParams& texParams);
     // Nearest filtering; also the filtering of the next upload. GL is only touched on a change.
