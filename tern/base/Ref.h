@@ -13,7 +13,7 @@ class Ref;
 class Clonable {
 public:
     virtual ~Clonable() = default;
-    // A new object with a count of 1 (not autoreleased).
+    // A new, autoreleased copy (null when it cannot be made).
     virtual Clonable* clone() const = 0;
 };
 
