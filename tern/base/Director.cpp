@@ -373,7 +373,8 @@ void Director::reset() {
     _scenesStack.clear();
     stopAnimation();
 
-    TN_SAFE_RELEASE_NULL(_notificationNode);
+    // A node still on the stage must leave it before its last release.
+    setNotificationNode(nullptr);
     // TODO(statistics): release the three statistics labels.
 
     purgeProcessCaches();
