@@ -230,6 +230,8 @@ void Camera::unprojectFor(const Size& size, const Vec3* src, Vec3* dst, bool ori
 }
 
 bool Camera::isVisibleInFrustum(const AABB* aabb) const {
+    // Picks up a move of the camera since the view was last asked for.
+    (void)getViewMatrix();
     if (_frustumDirty) {
         (void)_frustum.initFrustum(this);
         _frustumDirty = false;
