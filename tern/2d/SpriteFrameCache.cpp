@@ -13,6 +13,9 @@
 #include "tern/base/ternTypes.h"
 #include "tern/math/GeometryLiterals.h"
 #include "tern/math/ternGeometry.h"
+#include "tern/platform/Image.h"
+#include "tern/renderer/NinePatchImageParser.h"
+#include "tern/renderer/Texture2D.h"
 
 namespace tern {
 
@@ -146,13 +149,33 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
         return;
     }
 
-    // TODO(textures): frames named "*.9.png" register their nine-patch cap insets on the texture once
-    // the texture side has the nine-patch parser.
+    // The sheet's image is decoded at most once, and only when a nine-patch frame needs it.
+    const std::string texturePath = spriteTextureFilePath(texture);
+    Image* image = nullptr;
+    bool imageTried = false;
+    NinePatchImageParser parser;
     for (const auto& [name, entry] : framesIt->second.asValueMap()) {
         if (_spriteFrames.find(name) != _spriteFrames.end()) continue;
         SpriteFrame* frame = frameFromEntry(name, entry, format, textureSize, texture);
-        if (frame) _spriteFrames.insert(name, frame);
+        if (!frame) continue;
+        if (texture && NinePatchImageParser::isNinePatchImage(name)) {
+            if (!imageTried) {
+                imageTried = true;
+                image = new Image();
+                if (texturePath.empty() || !image->initWithImageFile(texturePath) || !NinePatchImageParser::canParse(image)) {
+                    log("tern: SpriteFrameCache: the image of nine-patch frame '%s' cannot be read as RGBA8888; "
+                        "its sheet's nine-patch frames get no cap insets", name.c_str());
+                    TN_SAFE_RELEASE_NULL(image);
+                }
+            }
+            if (image) {
+                parser.setSpriteFrameInfo(image, frame->getRectInPixels(), frame->isRotated());
+                texture->addSpriteFrameCapInset(frame, parser.parseCapInset());
+            }
+        }
+        _spriteFrames.insert(name, frame);
     }
+    TN_SAFE_RELEASE(image);
 }
 
 SpriteFrame* SpriteFrameCache::frameFromEntry(const std::string& name, const Value& entry, int format,

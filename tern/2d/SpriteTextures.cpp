@@ -1,31 +1,44 @@
 #include "tern/2d/SpriteTextures.h"
 
-#include "tern/base/Director.h"
-#include "tern/math/ternGeometry.h"
-#include "tern/renderer/RendererEnvironment.h"
+#include "tern/base/Macros.h"
+#include "tern/platform/Image.h"
+#include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/renderer/TextureCache.h"
 
 namespace tern {
 
-float spriteContentScaleFactor() { return Director::getInstance()->getContentScaleFactor(); }
+namespace {
+const char* const kWhiteTextureKey = "/tn_2x2_white_image";
+TextureCache* textureCache() { return GLEnvironment::get()->getTextureCache(); }
+} // namespace
 
-// TODO(textures): these go to the director's TextureCache once it exists; until then the renderer's
-// environment answers, which the director fills in.
-Texture2D* spriteTextureForFile(const std::string& path) { return RendererEnvironment::get()->addImage(path); }
+float spriteContentScaleFactor() { return GLEnvironment::get()->getContentScaleFactor(); }
 
-std::string spriteTextureFilePath(const Texture2D*) { return std::string(); }
-
-Texture2D* spriteWhiteTexture() {
-    static Texture2D* white = nullptr;
-    if (!white) {
-        static const unsigned char pixels[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-        white = RendererEnvironment::get()->createTextureWithData(pixels, sizeof(pixels),
-                                                                  Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2));
-    }
-    return white;
+Texture2D* spriteTextureForFile(const std::string& path) {
+    TextureCache* cache = textureCache();
+    return cache ? cache->addImage(path) : nullptr;
 }
 
-uint32_t spriteTextureName(const Texture2D* texture) { return RendererEnvironment::get()->getTextureName(texture); }
+std::string spriteTextureFilePath(const Texture2D* texture) {
+    TextureCache* cache = textureCache();
+    return cache && texture ? cache->getTextureFilePath(const_cast<Texture2D*>(texture)) : std::string();
+}
+
+Texture2D* spriteWhiteTexture() {
+    TextureCache* cache = textureCache();
+    if (!cache) return nullptr;
+    if (Texture2D* texture = cache->getTextureForKey(kWhiteTextureKey)) return texture;
+    static const unsigned char pixels[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    auto* image = new Image();
+    const bool ok = image->initWithRawData(pixels, sizeof(pixels), 2, 2, 8, false);
+    TN_ASSERT(ok, "The 2x2 empty texture was created unsuccessfully.");
+    Texture2D* texture = cache->addImage(image, kWhiteTextureKey);
+    image->release();
+    return texture;
+}
+
+uint32_t spriteTextureName(const Texture2D* texture) { return texture ? texture->getName() : 0; }
 
 } // namespace tern
