@@ -162,9 +162,14 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
             if (!imageTried) {
                 imageTried = true;
                 image = new Image();
-                if (texturePath.empty() || !image->initWithImageFile(texturePath) || !NinePatchImageParser::canParse(image)) {
-                    log("tern: SpriteFrameCache: the image of nine-patch frame '%s' cannot be read as RGBA8888; "
-                        "its sheet's nine-patch frames get no cap insets", name.c_str());
+                if (texturePath.empty()) {
+                    log("tern: SpriteFrameCache: nine-patch frame '%s': the sheet's texture has no file; "
+                        "no cap insets for this sheet", name.c_str());
+                } else if (!image->initWithImageFile(texturePath) || !NinePatchImageParser::canParse(image)) {
+                    log("tern: SpriteFrameCache: nine-patch frame '%s': %s cannot be read as RGBA8888; "
+                        "no cap insets for this sheet", name.c_str(), texturePath.c_str());
+                }
+                if (!NinePatchImageParser::canParse(image)) {
                     TN_SAFE_RELEASE_NULL(image);
                 }
             }
