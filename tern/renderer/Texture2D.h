@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "tern/base/FontDefinition.h"
 #include "tern/base/Ref.h"
 #include "tern/math/ternGeometry.h"
 
@@ -104,6 +105,15 @@ public:
     // levels and compressed images are uploaded unconverted. Also refuses images larger than the
     // maximum texture size.
     [[nodiscard]] bool initWithImage(Image* image, PixelFormat format);
+
+    // Text drawn by the platform's system-font renderer (Device::getTextureDataForText) at the content
+    // scale factor, converted to the default alpha pixel format. False for null or empty text or when
+    // no bitmap comes back. Stroked text is not available here (asserted).
+    [[nodiscard]] bool initWithString(const char* text, const std::string& fontName, float fontSize,
+                                      const Size& dimensions = Size(0, 0),
+                                      TextHAlignment hAlignment = TextHAlignment::CENTER,
+                                      TextVAlignment vAlignment = TextVAlignment::TOP);
+    [[nodiscard]] bool initWithString(const char* text, const FontDefinition& textDefinition);
 
     // Replaces a rectangle of level 0 with pixels in the texture's own format; false without a GL name.
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);

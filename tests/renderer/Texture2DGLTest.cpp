@@ -2,6 +2,7 @@
 // mipmaps reach GL, and direct drawing covers the expected pixels.
 #include "renderer/GLTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tern/math/Mat4.h"
@@ -139,6 +140,52 @@ TEST_F(Texture2DGLTest, UpdateReplacesARectangleAndReleaseDeletesTheName) {
     EXPECT_EQ(texture.getName(), 0u);
     EXPECT_FALSE(glIsTexture(name));
     EXPECT_FALSE(texture.updateWithData(red.data(), 0, 0, 1, 1));
+}
+
+struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive; right < 0 when no ink
+};
+
+Ink inkOf(const Bytes& rgba, int width, int height) {
+    Ink ink;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (rgba[(size_t(y) * width + x) * 4 + 3] == 0) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+TEST_F(Texture2DGLTest, TextTextureRendersInkWhereItsAlignmentPutsIt) {
+    Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
+    struct Case {
+        TextHAlignment horizontal;
+        TextVAlignment vertical;
+        bool nearLeft;
+        bool nearTop;
+    };
+    const Case cases[] = {
+        {TextHAlignment::LEFT, TextVAlignment::TOP, true, true},
+        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM, false, false},
+        {TextHAlignment::RIGHT, TextVAlignment::TOP, false, true},
+        {TextHAlignment::LEFT, TextVAlignment::BOTTOM, true, false},
+    };
+    for (const Case& c : cases) {
+        Texture2D texture;
+        ASSERT_TRUE(texture.initWithString("ab", "DejaVu Sans", 16, Size(120, 60), c.horizontal, c.vertical));
+        ASSERT_EQ(texture.getPixelsWide(), 120);
+        ASSERT_EQ(texture.getPixelsHigh(), 60);
+        const Ink ink = inkOf(readBack(texture, GL_RGBA, 4), 120, 60);
+        ASSERT_GE(ink.right, 0) << "no ink";
+        EXPECT_EQ(ink.left < 30, c.nearLeft) << ink.left;
+        EXPECT_EQ(ink.right > 90, !c.nearLeft) << ink.right;
+        EXPECT_EQ(ink.top < 15, c.nearTop) << ink.top;
+        EXPECT_EQ(ink.bottom > 45, !c.nearTop) << ink.bottom;
+    }
+    Texture2D::setDefaultAlphaPixelFormat(PixelFormat::AUTO);
 }
 
 // A size x size RGBA render target with an orthographic projection over its pixels.

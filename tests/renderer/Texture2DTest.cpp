@@ -308,6 +308,61 @@ TEST_F(Texture2DTest, NinePatchInsetsPerFrameFallBackToTheWholeTexture) {
     EXPECT_FALSE(plain.isContain9PatchInfo());
 }
 
+FontDefinition dejaVu(int size, Size box = Size()) {
+    FontDefinition definition;
+    definition._fontName = "DejaVu Sans";
+    definition._fontSize = size;
+    definition._dimensions = box;
+    return definition;
+}
+
+TEST_F(Texture2DTest, TextTexturesAreMadeInPixelsAndMeasuredInPoints) {
+    Texture2D empty;
+    EXPECT_FALSE(empty.initWithString("", dejaVu(20)));
+    EXPECT_FALSE(empty.initWithString(nullptr, dejaVu(20)));
+    EXPECT_EQ(backend.calls, 0);
+
+    env.contentScaleFactor = 2.0f;
+    Texture2D boxed;
+    ASSERT_TRUE(boxed.initWithString("Hi", dejaVu(20, Size(100, 30))));
+    EXPECT_EQ(boxed.getPixelsWide(), 200);
+    EXPECT_EQ(boxed.getPixelsHigh(), 60);
+    EXPECT_EQ(boxed.getContentSize().width, 100.0f);
+    EXPECT_EQ(boxed.getContentSize().height, 30.0f);
+    EXPECT_TRUE(boxed.hasPremultipliedAlpha());
+    EXPECT_EQ(boxed.getPixelFormat(), PixelFormat::RGBA8888);
+
+    // A 20-point font at scale 2 is the same bitmap as a 40-point font at scale 1.
+    Texture2D scaled;
+    ASSERT_TRUE(scaled.initWithString("Hg", dejaVu(20)));
+    env.contentScaleFactor = 1.0f;
+    Texture2D large;
+    ASSERT_TRUE(large.initWithString("Hg", dejaVu(40)));
+    EXPECT_EQ(scaled.getPixelsWide(), large.getPixelsWide());
+    EXPECT_EQ(scaled.getPixelsHigh(), large.getPixelsHigh());
+}
+
+TEST_F(Texture2DTest, TextFontSizeIsTruncatedAndTheDefaultFormatApplies) {
+    Texture2D truncated, twelve, thirteen;
+    ASSERT_TRUE(truncated.initWithString("Wide text", "DejaVu Sans", 12.9f));
+    ASSERT_TRUE(twelve.initWithString("Wide text", dejaVu(12)));
+    ASSERT_TRUE(thirteen.initWithString("Wide text", dejaVu(13)));
+    EXPECT_EQ(truncated.getPixelsWide(), twelve.getPixelsWide());
+    EXPECT_NE(truncated.getPixelsWide(), thirteen.getPixelsWide());
+
+    struct Case {
+        PixelFormat defaultFormat;
+        PixelFormat expected;
+    };
+    for (const Case& c : {Case{PixelFormat::RGBA4444, PixelFormat::RGBA4444}, Case{PixelFormat::AUTO, PixelFormat::RGBA8888},
+                          Case{PixelFormat::A8, PixelFormat::A8}}) {
+        Texture2D::setDefaultAlphaPixelFormat(c.defaultFormat);
+        Texture2D texture;
+        ASSERT_TRUE(texture.initWithString("A", dejaVu(16)));
+        EXPECT_EQ(texture.getPixelFormat(), c.expected);
+    }
+}
+
 using Texture2DDeathTest = Texture2DTest;
 
 TEST_F(Texture2DDeathTest, ProgrammingErrorsStopTheProgram) {
@@ -346,6 +401,20 @@ TEST_F(Texture2DDeathTest, ProgrammingErrorsStopTheProgram) {
             texture->generateMipmap();
         },
         "Mipmap texture only works in POT textures");
+    EXPECT_DEATH(
+        {
+            FontDefinition stroked = dejaVu(12);
+            stroked._stroke._strokeEnabled = true;
+            (void)Texture2D().initWithString("A", stroked);
+        },
+        "Currently stroke only supported on iOS and Android!");
+    EXPECT_DEATH(
+        {
+            FontDefinition sideways = dejaVu(12);
+            sideways._vertAlignment = static_cast<TextVAlignment>(7);
+            (void)Texture2D().initWithString("A", sideways);
+        },
+        "Not supported alignment format!");
 }
 
 } // namespace
