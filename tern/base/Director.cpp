@@ -1,0 +1,485 @@
+// The director's creation, frame, scene stack and teardown. The view, projection and matrix stacks
+// are in DirectorView.cpp.
+//
+// Subsystems that do not exist yet are reached through the seams at the top of this file; each
+// does nothing until its subsystem lands.
+#include "tern/base/Director.h"
+
+#include <epoxy/gl.h>
+
+#include <new>
+
+#include "tern/2d/Node.h"
+#include "tern/2d/Scene.h"
+#include "tern/base/AutoreleasePool.h"
+#include "tern/base/EventCustom.h"
+#include "tern/base/EventDispatcher.h"
+#include "tern/base/FrameClock.h"
+#include "tern/base/Log.h"
+#include "tern/base/Macros.h"
+#include "tern/base/Scheduler.h"
+#include "tern/base/ViewCoordinates.h"
+#include "tern/platform/Application.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/platform/GLView.h"
+
+namespace tern {
+
+const char* Director::EVENT_PROJECTION_CHANGED = "director_projection_changed";
+const char* Director::EVENT_AFTER_DRAW = "director_after_draw";
+const char* Director::EVENT_AFTER_VISIT = "director_after_visit";
+const char* Director::EVENT_BEFORE_UPDATE = "director_before_update";
+const char* Director::EVENT_AFTER_UPDATE = "director_after_update";
+const char* Director::EVENT_RESET = "director_reset";
+
+namespace {
+
+Director* s_SharedDirector = nullptr;
+
+constexpr float kMaxDeltaTime = 0.2f;
+constexpr float kStallDeltaTime = 1.0f / 60;
+
+// Seams for subsystems that are not part of the engine yet. The director keeps null pointers for
+// them (renderer, default frame buffer, texture cache, action manager, statistics labels, console)
+// and the frame calls these instead.
+
+// TODO(renderer): Renderer::clear and FrameBuffer::clearAllFBOs. Until the renderer exists the frame
+// clears the window's buffers itself, so that every swapped frame is defined.
+void clearFrame(GLView* view) {
+    if (!view || !view->isOpenGLReady()) return;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// TODO(scene graph): Scene::stepPhysicsAndNavigation, Renderer::clearDrawStats and Scene::render
+// (one pass per camera) land here.
+void renderScene(Scene* scene, float dt) {
+    (void)scene;
+    (void)dt;
+}
+
+// TODO(scene graph): Node::visit of the notification node with the identity transform.
+void visitNotificationNode(Node* node) { (void)node; }
+
+// TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
+void showStats() {}
+
+// TODO(renderer): Renderer::render runs the frame's queued commands here.
+void renderQueuedCommands() {}
+
+// TODO(caches): FontFNT, FreeType, DrawPrimitives, AnimationCache, SpriteFrameCache, GLProgramCache,
+// GLProgramStateCache, AsyncTaskPool, UserDefault, GL::invalidateStateCache and RenderState::finalize
+// are purged or destroyed here, in this order, as each lands.
+void purgeProcessCaches() {}
+
+void checkGLError(const char* function, int line) {
+    GLenum error = glGetError();
+    if (error) log("OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, function, line);
+}
+
+} // namespace
+
+Director* Director::getInstance() {
+    if (!s_SharedDirector) {
+        s_SharedDirector = new (std::nothrow) DisplayLinkDirector();
+        TN_ASSERT(s_SharedDirector, "FATAL: Not enough memory");
+        (void)s_SharedDirector->init();
+    }
+    return s_SharedDirector;
+}
+
+Director* Director::getInstanceIfCreated() { return s_SharedDirector; }
+
+Director::Director() = default;
+
+bool Director::init() {
+    setDefaultValues();
+
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    _notificationNode = nullptr;
+    _scenesStack.reserve(15);
+
+    _accumDt = 0.0f;
+    _frameRate = 0.0f;
+    _totalFrames = 0;
+    _secondsPerFrame = 1.0f;
+    _paused = false;
+    _purgeDirectorInNextLoop = false;
+    _restartDirectorInNextLoop = false;
+    _winSizeInPoints = Size::ZERO;
+    _openGLView = nullptr;
+    _defaultFBO = nullptr;
+    _contentScaleFactor = 1.0f;
+
+    // TODO(console): the console is created first, and its forwarder installed with
+    // setLogForwarder; no line is logged before that.
+    _scheduler = new (std::nothrow) Scheduler();
+    // TODO(actions): the action manager is created here and scheduled on _scheduler at
+    // Scheduler::PRIORITY_SYSTEM, not paused.
+
+    _eventDispatcher = new (std::nothrow) EventDispatcher();
+    if (_eventDispatcher) {
+        _eventDispatcher->setRunningSceneSource([]() -> Scene* {
+            Director* director = Director::getInstanceIfCreated();
+            return director ? director->getRunningScene() : nullptr;
+        });
+    }
+    // Nodes made from now on take this dispatcher.
+    Node::setDefaultEventDispatcher(_eventDispatcher);
+
+    _eventAfterDraw = new (std::nothrow) EventCustom(EVENT_AFTER_DRAW);
+    _eventAfterDraw->setUserData(this);
+    _eventAfterVisit = new (std::nothrow) EventCustom(EVENT_AFTER_VISIT);
+    _eventAfterVisit->setUserData(this);
+    _eventBeforeUpdate = new (std::nothrow) EventCustom(EVENT_BEFORE_UPDATE);
+    _eventBeforeUpdate->setUserData(this);
+    _eventAfterUpdate = new (std::nothrow) EventCustom(EVENT_AFTER_UPDATE);
+    _eventAfterUpdate->setUserData(this);
+    _eventProjectionChanged = new (std::nothrow) EventCustom(EVENT_PROJECTION_CHANGED);
+    _eventProjectionChanged->setUserData(this);
+    _eventResetDirector = new (std::nothrow) EventCustom(EVENT_RESET);
+
+    initTextureCache();
+    initMatrixStack();
+    // TODO(renderer): the renderer is created here, then RenderState::initialize.
+    return true;
+}
+
+void Director::setDefaultValues() {
+    // TODO(configuration): read "tern.fps", "tern.display_fps", "tern.gl.projection",
+    // "tern.texture.pixel_format_for_png" and "tern.texture.pvrv2_has_alpha_premultiplied" from the
+    // engine configuration. No configuration file is ever loaded, so these are its defaults.
+    _animationInterval = float(1.0 / 60);
+    _oldAnimationInterval = _animationInterval;
+    _displayStats = false;
+    _projection = Projection::_3D;
+}
+
+Director::~Director() {
+    TN_SAFE_RELEASE(_runningScene);
+    TN_SAFE_RELEASE(_notificationNode);
+    TN_SAFE_RELEASE(_scheduler);
+    // TODO(renderer): release the default frame buffer (the director holds one reference; it is
+    // shared with the frame-buffer registry, so it is released, never deleted).
+    _defaultFBO = nullptr;
+
+    delete _eventBeforeUpdate;
+    delete _eventAfterUpdate;
+    delete _eventAfterDraw;
+    delete _eventAfterVisit;
+    delete _eventProjectionChanged;
+    delete _eventResetDirector;
+
+    if (Node::getDefaultEventDispatcher() == _eventDispatcher) Node::setDefaultEventDispatcher(nullptr);
+    if (_eventDispatcher) _eventDispatcher->setRunningSceneSource(nullptr);
+    TN_SAFE_RELEASE(_eventDispatcher);
+
+    setViewToSceneConverter(nullptr);
+    s_SharedDirector = nullptr;
+}
+
+// Scenes
+
+void Director::runWithScene(Scene* scene) {
+    TN_ASSERT(scene != nullptr,
+              "This command can only be used to start the Director. There is already a scene present.");
+    TN_ASSERT(_runningScene == nullptr, "_runningScene should be null");
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::pushScene(Scene* scene) {
+    TN_ASSERT(scene, "the scene should not null");
+    _sendCleanupToScene = false;
+    _scenesStack.pushBack(scene);
+    _nextScene = scene;
+}
+
+void Director::replaceScene(Scene* scene) {
+    TN_ASSERT(scene != nullptr, "the scene should not be null");
+    if (!_runningScene) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene) return;
+
+    if (_nextScene) {
+        if (_nextScene->isRunning()) _nextScene->onExit();
+        _nextScene->cleanup();
+        _nextScene = nullptr;
+    }
+
+    int64_t index = _scenesStack.size() - 1;
+    _sendCleanupToScene = true;
+    _scenesStack.replace(index, scene);
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    TN_ASSERT(_runningScene != nullptr, "running scene should not null");
+    _scenesStack.popBack();
+    int64_t c = _scenesStack.size();
+    if (c == 0) {
+        end();
+    } else {
+        _sendCleanupToScene = true;
+        _nextScene = _scenesStack.at(c - 1);
+    }
+}
+
+void Director::popToRootScene() { popToSceneStackLevel(1); }
+
+void Director::popToSceneStackLevel(int level) {
+    TN_ASSERT(_runningScene != nullptr, "A running Scene is needed");
+    int64_t c = _scenesStack.size();
+    if (level == 0) {
+        end();
+        return;
+    }
+    if (level >= c) return;
+
+    Scene* firstOnStackScene = _scenesStack.back();
+    if (firstOnStackScene == _runningScene) {
+        _scenesStack.popBack();
+        --c;
+    }
+    while (c > level) {
+        Scene* current = _scenesStack.back();
+        if (current->isRunning()) current->onExit();
+        current->cleanup();
+        _scenesStack.popBack();
+        --c;
+    }
+    _nextScene = _scenesStack.back();
+    _sendCleanupToScene = true;
+}
+
+void Director::setNextScene() {
+    // TODO(transitions): a TransitionScene being entered keeps the outgoing scene running, and one
+    // handing over does not enter the incoming scene again. No transition scene exists yet.
+    const bool runningIsTransition = false;
+    const bool newIsTransition = false;
+
+    if (!newIsTransition) {
+        if (_runningScene) {
+            _runningScene->onExitTransitionDidStart();
+            _runningScene->onExit();
+        }
+        if (_sendCleanupToScene && _runningScene) _runningScene->cleanup();
+    }
+    if (_runningScene) _runningScene->release();
+    _runningScene = _nextScene;
+    _nextScene->retain();
+    _nextScene = nullptr;
+
+    if (!runningIsTransition && _runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// The frame
+
+void Director::calculateDeltaTime() {
+    int64_t now = 0;
+    if (!FrameClock::now(&now)) {
+        log("error in gettimeofday");
+        _deltaTime = 0;
+        return;
+    }
+    if (_nextDeltaTimeZero) {
+        _deltaTime = 0;
+        _nextDeltaTimeZero = false;
+    } else {
+        _deltaTime = float(now - _lastUpdate) / 1000000.0f;
+        if (!(_deltaTime > 0)) _deltaTime = 0;
+    }
+    // A stall of any length advances the game by one ordinary frame.
+    if (_deltaTime > kMaxDeltaTime) _deltaTime = kStallDeltaTime;
+    _lastUpdate = now;
+}
+
+void Director::drawScene() {
+    calculateDeltaTime();
+
+    if (_openGLView) _openGLView->pollEvents();
+
+    if (!_paused) {
+        _eventDispatcher->dispatchEvent(_eventBeforeUpdate);
+        _scheduler->update(_deltaTime);
+        _eventDispatcher->dispatchEvent(_eventAfterUpdate);
+    }
+
+    clearFrame(_openGLView);
+
+    if (_nextScene) setNextScene();
+
+    pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+
+    if (_runningScene) {
+        renderScene(_runningScene, _deltaTime);
+        _eventDispatcher->dispatchEvent(_eventAfterVisit);
+    }
+    if (_notificationNode) visitNotificationNode(_notificationNode);
+    if (_displayStats) showStats();
+
+    renderQueuedCommands();
+    _eventDispatcher->dispatchEvent(_eventAfterDraw);
+
+    popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+
+    _totalFrames++;
+
+    if (_openGLView) _openGLView->swapBuffers();
+}
+
+// Ending, restarting, pausing
+
+void Director::end() { _purgeDirectorInNextLoop = true; }
+
+void Director::restart() { _restartDirectorInNextLoop = true; }
+
+void Director::pause() {
+    if (_paused) return;
+    _oldAnimationInterval = _animationInterval;
+    // Four frames a second while paused.
+    setAnimationInterval(1 / 4.0f);
+    _paused = true;
+}
+
+void Director::resume() {
+    if (!_paused) return;
+    setAnimationInterval(_oldAnimationInterval);
+    _paused = false;
+    _deltaTime = 0;
+    setNextDeltaTimeZero(true);
+}
+
+void Director::reset() {
+    if (_runningScene) {
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+
+    if (_eventDispatcher) _eventDispatcher->dispatchEvent(_eventResetDirector);
+
+    _scheduler->unscheduleAll();
+    if (_eventDispatcher) _eventDispatcher->removeAllEventListeners();
+
+    _scenesStack.clear();
+    stopAnimation();
+
+    // A node still on the stage must leave it before its last release.
+    setNotificationNode(nullptr);
+    // TODO(statistics): release the three statistics labels.
+
+    purgeProcessCaches();
+    FileUtils::destroyInstance();
+    // Stands in for GL::invalidateStateCache, which also resets the matrix stacks.
+    resetMatrixStack();
+    destroyTextureCache();
+}
+
+void Director::purgeDirector() {
+    reset();
+    if (_openGLView) checkGLError(__func__, __LINE__);
+    if (_openGLView) {
+        _openGLView->end();  // gives up the reference this director held
+        _openGLView = nullptr;
+    }
+    release();
+}
+
+void Director::restartDirector() {
+    reset();
+    // TODO(renderer): RenderState::initialize.
+    initTextureCache();
+    // TODO(actions): schedule the action manager again at Scheduler::PRIORITY_SYSTEM.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    startAnimation();
+    // No script engine is installed, so no restart event is delivered to one.
+}
+
+// Services and other setters
+
+void Director::setNotificationNode(Node* node) {
+    if (_notificationNode) {
+        _notificationNode->onExitTransitionDidStart();
+        _notificationNode->onExit();
+        _notificationNode->cleanup();
+    }
+    TN_SAFE_RELEASE(_notificationNode);
+    _notificationNode = node;
+    if (!node) return;
+    _notificationNode->onEnter();
+    _notificationNode->onEnterTransitionDidFinish();
+    TN_SAFE_RETAIN(_notificationNode);
+}
+
+void Director::setScheduler(Scheduler* scheduler) {
+    if (_scheduler == scheduler) return;
+    TN_SAFE_RETAIN(scheduler);
+    TN_SAFE_RELEASE(_scheduler);
+    _scheduler = scheduler;
+}
+
+void Director::setEventDispatcher(EventDispatcher* dispatcher) {
+    if (_eventDispatcher == dispatcher) return;
+    TN_SAFE_RETAIN(dispatcher);
+    TN_SAFE_RELEASE(_eventDispatcher);
+    _eventDispatcher = dispatcher;
+}
+
+void Director::purgeCachedData() {
+    // TODO(labels, sprites, textures): FontFNT::purgeCachedData, FontAtlasCache::purgeCachedData, and
+    // with a view SpriteFrameCache::removeUnusedSpriteFrames and TextureCache::removeUnusedTextures
+    // with the cache's description logged.
+    FileUtils::getInstance()->purgeCachedEntries();
+}
+
+void Director::initTextureCache() {
+    // TODO(textures): the texture cache is created here.
+}
+
+void Director::destroyTextureCache() {
+    // TODO(textures): TextureCache::waitForQuit, then release the cache.
+    _textureCache = nullptr;
+}
+
+// DisplayLinkDirector
+
+void DisplayLinkDirector::mainLoop() {
+    if (_purgeDirectorInNextLoop) {
+        _purgeDirectorInNextLoop = false;
+        purgeDirector();
+    } else if (_restartDirectorInNextLoop) {
+        _restartDirectorInNextLoop = false;
+        restartDirector();
+    } else if (!_invalid) {
+        drawScene();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+void DisplayLinkDirector::stopAnimation() { _invalid = true; }
+
+void DisplayLinkDirector::startAnimation() {
+    if (!FrameClock::now(&_lastUpdate)) log("tern: DisplayLinkDirector: Error on gettimeofday");
+    _invalid = false;
+    Application::getInstance()->setAnimationInterval(_animationInterval);
+    setNextDeltaTimeZero(true);
+}
+
+void DisplayLinkDirector::setAnimationInterval(float interval) {
+    _animationInterval = interval;
+    if (!_invalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+} // namespace tern

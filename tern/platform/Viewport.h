@@ -1,0 +1,17 @@
+#pragma once
+// A rectangle of a frame buffer that a camera draws into: left, bottom, width, height. The view's
+// default viewport is in frame-buffer pixels; a camera drawing into its own frame buffer reads its
+// viewport as fractions of that buffer. Plain value; any thread.
+
+namespace tern {
+namespace experimental {
+
+struct Viewport {
+    float _left = 0.0f;
+    float _bottom = 0.0f;
+    float _width = 1.0f;
+    float _height = 1.0f;
+};
+
+} // namespace experimental
+} // namespace tern

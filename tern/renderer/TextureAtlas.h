@@ -1,0 +1,110 @@
+#pragma once
+// An array of quads that all use one texture, with the index array of two triangles per quad and GL
+// buffers holding copies of both, so that the whole array or a range of it draws with one call. Quads
+// are uploaded at draw time and only when they changed (the dirty flag).
+//
+// Capacity is limited to MAX_CAPACITY quads: the indices are 16-bit. The GL objects are made at the
+// first draw, so an atlas can be built and edited before a context exists. Main thread only.
+#include <sys/types.h>
+
+#include <string>
+
+#include "tern/base/Ref.h"
+#include "tern/base/ternTypes.h"
+
+namespace tern {
+
+class EventCustom;
+class Texture2D;
+
+class TextureAtlas : public Ref {
+public:
+    // Four vertices per quad, indexed by 16-bit indices.
+    static constexpr ssize_t MAX_CAPACITY = 65536 / 4;
+
+    // Autoreleased atlas for the file's texture (through the texture cache), or null.
+    static TextureAtlas* create(const std::string& file, ssize_t capacity);
+    // Autoreleased atlas for the texture, or null.
+    static TextureAtlas* createWithTexture(Texture2D* texture, ssize_t capacity);
+
+    TextureAtlas() = default;
+    ~TextureAtlas() override;
+
+    // Loads the texture through the texture cache; false (logged) when it cannot be loaded.
+    [[nodiscard]] bool initWithFile(const std::string& file, ssize_t capacity);
+    // Retains the texture; an atlas is initialised once. False when memory runs out or the capacity is
+    // above MAX_CAPACITY (logged).
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, ssize_t capacity);
+
+    virtual std::string getDescription() const;
+
+    // Copies the quad to index (0 <= index < capacity); the total grows to index + 1 when it is smaller.
+    void updateQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index);
+    // Moves the quads from index on up by one and puts the quad at index.
+    void insertQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index);
+    // Moves the quads from index on up by amount and copies the amount quads to index.
+    void insertQuads(const V3F_C4B_T2F_Quad* quads, ssize_t index, ssize_t amount);
+    // Takes the quad out of oldIndex and puts it at newIndex; both below the total.
+    void insertQuadFromIndex(ssize_t oldIndex, ssize_t newIndex);
+    void removeQuadAtIndex(ssize_t index);
+    void removeQuadsAtIndex(ssize_t index, ssize_t amount);
+    void removeAllQuads() { _totalQuads = 0; }
+    // Grows the capacity (the new quads are zero) or shrinks it (the total is cut). False when memory
+    // runs out (the atlas is then empty, capacity 0) or the capacity is above MAX_CAPACITY (unchanged).
+    [[nodiscard]] bool resizeCapacity(ssize_t capacity);
+    // Adds to the total; the total stays within the capacity.
+    void increaseTotalQuadsWith(ssize_t amount);
+    // Moves the block of amount quads at oldIndex so that it starts at newIndex; both blocks lie within
+    // the total.
+    void moveQuadsFromIndex(ssize_t oldIndex, ssize_t amount, ssize_t newIndex);
+    // Moves the quads from index to the end so that they start at newIndex (overlap allowed); the total
+    // does not change and the quads are not marked dirty.
+    void moveQuadsFromIndex(ssize_t index, ssize_t newIndex);
+    // Zeroes amount quads from index; the range stays within the capacity.
+    void fillWithEmptyQuadsFromIndex(ssize_t index, ssize_t amount);
+
+    // Draws the quads in use. The caller has set the program and the blend function.
+    void drawQuads();
+    void drawNumberOfQuads(ssize_t numberOfQuads);
+    // Draws numberOfQuads quads from start, which lie within the capacity; one draw call.
+    void drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start);
+
+    // Rebuilds the GL objects and marks the quads dirty (after a context loss; nothing registers it).
+    void listenRendererRecreated(EventCustom* event);
+
+    ssize_t getTotalQuads() const { return _totalQuads; }
+    ssize_t getCapacity() const { return _capacity; }
+    Texture2D* getTexture() const { return _texture; }
+    // The GL name of the texture (0 without one).
+    uint32_t getTextureName() const;
+    // Retains the new texture, releases the old one.
+    void setTexture(Texture2D* texture);
+    // Marks the quads dirty, since the caller may write through the pointer.
+    V3F_C4B_T2F_Quad* getQuads();
+    // Takes the array over (freed with the atlas); it must hold capacity quads. The old array is not freed.
+    void setQuads(V3F_C4B_T2F_Quad* quads) { _quads = quads; }
+    bool isDirty() const { return _dirty; }
+    void setDirty(bool dirty) { _dirty = dirty; }
+
+protected:
+    void setupIndices();
+    // Re-specifies both buffers at the current capacity.
+    void mapBuffers();
+    void setupVBOandVAO();
+    void setupVBO();
+    // Makes the GL objects on first use.
+    void setupGL();
+
+    unsigned short* _indices = nullptr;  // 6 per quad of capacity, owned
+    uint32_t _VAOname = 0;
+    uint32_t _buffersVBO[2] = {0, 0};    // [0] quads, [1] indices
+    bool _glReady = false;
+    bool _usesVAO = false;
+    bool _dirty = false;
+    ssize_t _totalQuads = 0;
+    ssize_t _capacity = 0;
+    Texture2D* _texture = nullptr;        // retained
+    V3F_C4B_T2F_Quad* _quads = nullptr;   // capacity quads, owned
+};
+
+} // namespace tern
