@@ -50,6 +50,12 @@ void EventDispatcher::EventListenerVector::push_back(EventListener* listener) {
     list->push_back(listener);
 }
 
+std::vector<EventListener*>::iterator EventDispatcher::EventListenerVector::erase(
+    std::vector<EventListener*>* list, std::vector<EventListener*>::iterator position) {
+    if (list == _fixedListeners && position - list->begin() < _gt0Index) --_gt0Index;
+    return list->erase(position);
+}
+
 void EventDispatcher::EventListenerVector::clearSceneGraphListeners() {
     delete _sceneGraphListeners;
     _sceneGraphListeners = nullptr;
@@ -58,6 +64,7 @@ void EventDispatcher::EventListenerVector::clearSceneGraphListeners() {
 void EventDispatcher::EventListenerVector::clearFixedListeners() {
     delete _fixedListeners;
     _fixedListeners = nullptr;
+    _gt0Index = 0;
 }
 
 void EventDispatcher::EventListenerVector::clear() {
@@ -146,7 +153,7 @@ void EventDispatcher::dropStaleSlots(EventListenerVector* listeners, EventListen
         if (list == nullptr) continue;
         auto it = std::find(list->begin(), list->end(), listener);
         if (it == list->end()) continue;
-        list->erase(it);
+        listeners->erase(list, it);
         auto pending = std::find(_pendingRemovals.begin(), _pendingRemovals.end(), listener);
         if (pending != _pendingRemovals.end()) _pendingRemovals.erase(pending);
         released.push_back(listener);
@@ -186,6 +193,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (std::find(_pendingRemovals.begin(), _pendingRemovals.end(), listener) != _pendingRemovals.end()) return;
 
     ListenerList released;
+    EventListenerVector* owner = nullptr;
     auto takeOut = [&](ListenerList* list) {
         if (list == nullptr) return false;
         auto it = std::find(list->begin(), list->end(), listener);
@@ -197,7 +205,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
             listener->setAssociatedNode(nullptr);
         }
         if (_inDispatch == 0) {
-            list->erase(it);
+            owner->erase(list, it);
             released.push_back(listener);
         } else {
             // The delivery may be walking this list: the slot stays until the outermost dispatch ends.
@@ -209,6 +217,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     bool isFound = false;
     for (auto iter = _listenersByID.begin(); iter != _listenersByID.end();) {
         EventListenerVector* listeners = iter->second;
+        owner = listeners;
         if (takeOut(listeners->getSceneGraphPriorityListeners())) {
             isFound = true;
             setDirty(listener->getListenerID(), DirtyFlag::SCENE_GRAPH_DIRTY);
@@ -278,7 +287,7 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
                     listener->setAssociatedNode(nullptr);
                 }
                 if (_inDispatch == 0) {
-                    iter = list->erase(iter);
+                    iter = listeners->erase(list, iter);
                     released.push_back(listener);
                 } else {
                     // Left for the after-dispatch pass, which erases unregistered listeners.

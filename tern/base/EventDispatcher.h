@@ -104,6 +104,10 @@ protected:
         bool empty() const;
         // Priority 0 goes to the scene-graph list, any other to the fixed list.
         void push_back(EventListener* item);
+        // Erases from one of the two lists, keeping the index of the first positive priority
+        // right: the fixed list shrinks after a sort whenever a dispatch ends.
+        std::vector<EventListener*>::iterator erase(std::vector<EventListener*>* list,
+                                                    std::vector<EventListener*>::iterator position);
         void clearSceneGraphListeners();
         void clearFixedListeners();
         void clear();

@@ -190,8 +190,8 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
 
     Scene* scene = getRunningScene();
     if (scene && sceneGraphPriorityListeners && !shouldStopPropagation) {
-        // Tested once, before the cameras: a listener removed during the walk has lost its node
-        // and is skipped by the camera-mask test below.
+        // Tested once, before the cameras; a listener taken out during the walk is skipped from
+        // then on.
         ListenerList sceneListeners;
         sceneListeners.reserve(sceneGraphPriorityListeners->size());
         for (auto* l : *sceneGraphPriorityListeners) {
@@ -209,7 +209,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
                 const uint16_t cameraFlag = camera->getCameraFlag();
                 for (auto* l : sceneListeners) {
                     Node* node = l->getAssociatedNode();
-                    if (node == nullptr || (node->getCameraMask() & cameraFlag) == 0) continue;
+                    if (!l->isRegistered() || node == nullptr || (node->getCameraMask() & cameraFlag) == 0) continue;
                     if (onEvent(l)) {
                         shouldStopPropagation = true;
                         break;
@@ -471,7 +471,7 @@ void EventDispatcher::updateListeners(Event* event) {
         if (listenersIter == _listenersByID.end()) return;
         EventListenerVector* listeners = listenersIter->second;
 
-        auto eraseUnregistered = [this, &released](ListenerList* list) {
+        auto eraseUnregistered = [this, &released, listeners](ListenerList* list) {
             if (list == nullptr) return;
             for (auto iter = list->begin(); iter != list->end();) {
                 EventListener* l = *iter;
@@ -479,7 +479,7 @@ void EventDispatcher::updateListeners(Event* event) {
                     auto matchIter = std::find(_pendingRemovals.begin(), _pendingRemovals.end(), l);
                     if (matchIter != _pendingRemovals.end()) _pendingRemovals.erase(matchIter);
                     released.push_back(l);
-                    iter = list->erase(iter);
+                    iter = listeners->erase(list, iter);
                 } else {
                     ++iter;
                 }
@@ -540,7 +540,7 @@ void EventDispatcher::cleanToRemovedListeners(ListenerList& released) {
             if (machedIter != list->end()) {
                 find = true;
                 released.push_back(l);
-                list->erase(machedIter);
+                listeners->erase(list, machedIter);
             }
         }
 

@@ -538,6 +538,24 @@ TEST_F(DispatcherTest, ListenerRemovedAndRegisteredAgainDuringOneDispatch) {
     }
 }
 
+TEST_F(DispatcherTest, ListSortedByANestedDispatchShrinksSafelyAfterIt) {
+    // The nested dispatch sorts "alpha" while the removed listener still holds its slot; the
+    // slot goes when the outer dispatch ends, and the next delivery must not run past the list.
+    auto* removed = EventListenerCustom::create("alpha", [this](EventCustom*) { calls.push_back("removed"); });
+    dispatcher->addEventListenerWithFixedPriority(removed, -1);
+    dispatcher->addEventListenerWithFixedPriority(
+        EventListenerCustom::create("alpha", [this](EventCustom*) { calls.push_back("kept"); }), -2);
+    dispatcher->addCustomEventListener("beta", [&](EventCustom*) {
+        dispatcher->removeEventListener(removed);
+        dispatcher->dispatchCustomEvent("alpha");
+    });
+    dispatcher->dispatchCustomEvent("beta");
+    EXPECT_EQ(join(calls), "kept");
+    calls.clear();
+    dispatcher->dispatchCustomEvent("alpha");
+    EXPECT_EQ(join(calls), "kept");
+}
+
 TEST_F(DispatcherTest, NestedDispatchCompletesBeforeTheOuterContinues) {
     dispatcher->addCustomEventListener("inner", [this](EventCustom*) { calls.push_back("inner"); });
     auto* outerFirst = EventListenerCustom::create("outer", [this](EventCustom*) {
