@@ -3,6 +3,7 @@
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/Camera.h"
 #include "tern/2d/ComponentContainer.h"
+#include "tern/2d/DrawNode.h"
 #include "tern/2d/Node.h"
 #include "tern/2d/Scene.h"
 #include "tern/base/AsyncTaskPool.h"
