@@ -1,18 +1,24 @@
-// Drives the event dispatcher with random sequences of registrations, removals, pauses, node
-// moves and destructions, Z-order changes and nested dispatches, most of them issued from inside
-// listener callbacks while a delivery runs.
+// Drives the event dispatcher and the scheduler with random sequences of registrations, removals,
+// pauses, node moves and destructions, Z-order changes, timers and nested dispatches, most of them
+// issued from inside listener and timer callbacks while a delivery or an update runs.
 //
-// The input is a byte program. Each step reads an opcode and its operands; a listener callback
-// reads a control byte (how many steps to run from inside the callback, whether to stop the
-// event) and runs those steps, up to a nesting depth. The program ends when the bytes do.
+// The input is a byte program. Each step reads an opcode and its operands; a listener or timer
+// callback reads a control byte (how many steps to run from inside the callback, whether to stop
+// the event) and runs those steps, up to a nesting depth. The program ends when the bytes do.
+// Nodes here have no scheduler of their own, so the program does what a node's pause, resume and
+// destruction would do with it: pause and resume its target, unschedule it before it goes.
 //
-// Checks beyond the sanitizers: a callback only ever runs for a registered listener; a
-// registered listener is held by the dispatcher; after tear-down no listener is left alive and
-// no camera is left as the visiting camera.
+// Checks beyond the sanitizers: a callback only ever runs for a registered listener, and never
+// for one registered during the dispatch in progress; a registered listener is held by the
+// dispatcher; after tear-down no listener is left alive and no camera is left as the visiting
+// camera.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +35,7 @@
 #include "tern/base/EventListenerTouch.h"
 #include "tern/base/EventMouse.h"
 #include "tern/base/EventTouch.h"
+#include "tern/base/Scheduler.h"
 #include "tern/base/Touch.h"
 
 using namespace tern;
@@ -47,6 +54,7 @@ constexpr int kNodes = 8;
 constexpr int kListeners = 12;
 constexpr int kMaxDepth = 4;
 const char* const kNames[] = {"alpha", "beta", "event_come_to_background"};
+const char* const kTimerKeys[] = {"t0", "t1", "t2"};
 
 // Counts the callbacks alive, so that tear-down can tell whether every listener was freed.
 int g_liveCallbacks = 0;
@@ -73,6 +81,7 @@ private:
     int listenerSlot() { return next() % kListeners; }
 
     void setUp() {
+        _scheduler = new Scheduler();
         _dispatcher = new EventDispatcher();
         _dispatcher->setEnabled(true);
         Node::setDefaultEventDispatcher(_dispatcher);
@@ -87,6 +96,8 @@ private:
 
     void tearDown() {
         _scene->onExit();
+        _scheduler->unscheduleAll();
+        _scheduler->release();
         for (auto*& node : _nodes) {
             if (node) node->release();
             node = nullptr;
@@ -105,15 +116,37 @@ private:
         FUZZ_CHECK(Camera::getVisitingCamera() == nullptr);
     }
 
-    // What every callback does: check, maybe stop the event, then run a few steps of the program.
+    // What every listener callback does: check, maybe stop the event, then run a few steps.
     void onCallback(EventListener* self, Event* event) {
         FUZZ_CHECK(self->isRegistered());
+        FUZZ_CHECK(_addedDuringDispatch.count(self) == 0);
         if (_depth >= kMaxDepth || _pos >= _size) return;
         const uint8_t control = next();
         if (control & 0x80) event->stopPropagation();
+        runNested(control & 3);
+    }
+
+    void onTimer(Node* target) {
+        FUZZ_CHECK(std::find(std::begin(_nodes), std::end(_nodes), target) != std::end(_nodes));
+        if (_depth >= kMaxDepth || _pos >= _size) return;
+        runNested(next() & 3);
+    }
+
+    void runNested(int steps) {
         ++_depth;
-        for (int i = 0; i < (control & 3); ++i) step();
+        for (int i = 0; i < steps; ++i) step();
         --_depth;
+    }
+
+    // What a node's pause and resume do: its timers and its listeners together.
+    void pauseNode(Node* node, bool paused) {
+        if (paused) {
+            _scheduler->pauseTarget(node);
+            _dispatcher->pauseEventListenersForTarget(node);
+        } else {
+            _scheduler->resumeTarget(node);
+            _dispatcher->resumeEventListenersForTarget(node);
+        }
     }
 
     EventListener* makeListener(uint8_t kind) {
@@ -201,7 +234,7 @@ private:
 
     void step() {
         const uint8_t op = next();
-        switch (op % 20) {
+        switch (op % 24) {
         case 0: {  // create a node (or a camera) under a parent, or alone
             const int slot = nodeSlot();
             Node* parent = parentFor(next());
@@ -223,6 +256,7 @@ private:
             if (!node) break;
             _nodes[slot] = nullptr;
             node->removeFromParent();
+            _scheduler->unscheduleAllForTarget(node);
             node->release();
             break;
         }
@@ -241,7 +275,10 @@ private:
             const int slot = listenerSlot();
             EventListener* listener = listenerAt(slot, next());
             Node* node = _nodes[nodeSlot()];
-            if (node && !listener->isRegistered()) _dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+            if (node && !listener->isRegistered()) {
+                _dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+                if (_depth > 0) _addedDuringDispatch.insert(listener);
+            }
             break;
         }
         case 5: {  // register with a fixed priority
@@ -249,7 +286,10 @@ private:
             EventListener* listener = listenerAt(slot, next());
             int priority = static_cast<int8_t>(next());
             if (priority == 0) priority = 1;
-            if (!listener->isRegistered()) _dispatcher->addEventListenerWithFixedPriority(listener, priority);
+            if (!listener->isRegistered()) {
+                _dispatcher->addEventListenerWithFixedPriority(listener, priority);
+                if (_depth > 0) _addedDuringDispatch.insert(listener);
+            }
             break;
         }
         case 6:
@@ -336,15 +376,56 @@ private:
             _dispatcher->setPriority(_listeners[listenerSlot()], priority);
             break;
         }
-        default:  // what the frame loop does between events
-            if (_depth == 0) {
-                const uint8_t what = next();
-                if (what & 1) PoolManager::getInstance()->getCurrentPool()->clear();
-                _sceneRuns = (what & 6) != 0;
-            }
+        case 19: {  // what the frame loop does between events
+            const uint8_t what = next();
+            if (_depth > 0) break;
+            if (what & 8) _scheduler->update(static_cast<float>(what >> 4) / 16.0f);
+            if (what & 1) PoolManager::getInstance()->getCurrentPool()->clear();
+            _sceneRuns = (what & 6) != 0;
             break;
         }
-        if (_depth == 0) checkRegistry();
+        case 20: {  // a timer on a node, which runs steps when it fires
+            Node* node = _nodes[nodeSlot()];
+            const uint8_t how = next();
+            if (!node) break;
+            const float interval = static_cast<float>(how & 3) / 8.0f;
+            const unsigned int repeat = (how & 4) ? 0xFFFFFFFEu : (how >> 3) & 3;
+            const float delay = (how & 0x20) ? 0.125f : 0.0f;
+            _scheduler->schedule([this, node](float) { onTimer(node); }, node, interval, repeat, delay,
+                                 _scheduler->isTargetPaused(node), kTimerKeys[(how >> 6) % 3]);
+            break;
+        }
+        case 21: {
+            Node* node = _nodes[nodeSlot()];
+            const uint8_t how = next();
+            if (!node) break;
+            if (how % 3 == 0)
+                _scheduler->unschedule(kTimerKeys[(how >> 2) % 3], node);
+            else if (how % 3 == 1)
+                _scheduler->unscheduleUpdate(node);
+            else
+                _scheduler->unscheduleAllForTarget(node);
+            break;
+        }
+        case 22: {
+            Node* node = _nodes[nodeSlot()];
+            const uint8_t how = next();
+            if (node) pauseNode(node, how & 1);
+            break;
+        }
+        default: {  // a per-frame update on a node
+            Node* node = _nodes[nodeSlot()];
+            const int priority = static_cast<int8_t>(next()) % 3;
+            if (node)
+                _scheduler->schedulePerFrame([this, node](float) { onTimer(node); }, node, priority,
+                                             _scheduler->isTargetPaused(node));
+            break;
+        }
+        }
+        if (_depth == 0) {
+            _addedDuringDispatch.clear();
+            checkRegistry();
+        }
     }
 
     const uint8_t* _data;
@@ -353,10 +434,12 @@ private:
     int _depth = 0;
     bool _sceneRuns = true;
     EventDispatcher* _dispatcher = nullptr;
+    Scheduler* _scheduler = nullptr;
     Scene* _scene = nullptr;
     Node* _nodes[kNodes] = {};                  // retained
     EventListener* _listeners[kListeners] = {};  // retained
     Touch* _touches[2] = {};                     // owned
+    std::set<EventListener*> _addedDuringDispatch;
 };
 
 } // namespace

@@ -5,13 +5,15 @@
 // does nothing until its subsystem lands.
 #include "tern/base/Director.h"
 
-#include <epoxy/gl.h>
-
 #include <new>
+#include <string>
 
 #include "tern/2d/Node.h"
 #include "tern/2d/Scene.h"
+#include "tern/base/AsyncTaskPool.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Configuration.h"
+#include "tern/base/DirectorEnvironmentsInternal.h"
 #include "tern/base/EventCustom.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/FrameClock.h"
@@ -22,6 +24,15 @@
 #include "tern/platform/Application.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/GLView.h"
+#include "tern/platform/Image.h"
+#include "tern/renderer/FrameBuffer.h"
+#include "tern/renderer/GLProgramCache.h"
+#include "tern/renderer/GLProgramStateCache.h"
+#include "tern/renderer/GLStateCache.h"
+#include "tern/renderer/RenderState.h"
+#include "tern/renderer/Renderer.h"
+#include "tern/renderer/TNGL.h"
+#include "tern/renderer/Texture2D.h"
 
 namespace tern {
 
@@ -40,19 +51,9 @@ constexpr float kMaxDeltaTime = 0.2f;
 constexpr float kStallDeltaTime = 1.0f / 60;
 
 // Seams for subsystems that are not part of the engine yet. The director keeps null pointers for
-// them (renderer, default frame buffer, texture cache, action manager, statistics labels, console)
-// and the frame calls these instead.
+// them (texture cache, action manager, statistics labels, console) and the frame calls these instead.
 
-// TODO(renderer): Renderer::clear and FrameBuffer::clearAllFBOs. Until the renderer exists the frame
-// clears the window's buffers itself, so that every swapped frame is defined.
-void clearFrame(GLView* view) {
-    if (!view || !view->isOpenGLReady()) return;
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-// TODO(scene graph): Scene::stepPhysicsAndNavigation, Renderer::clearDrawStats and Scene::render
-// (one pass per camera) land here.
+// TODO(scene graph): Scene::stepPhysicsAndNavigation and Scene::render (one pass per camera) land here.
 void renderScene(Scene* scene, float dt) {
     (void)scene;
     (void)dt;
@@ -64,18 +65,12 @@ void visitNotificationNode(Node* node) { (void)node; }
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
 
-// TODO(renderer): Renderer::render runs the frame's queued commands here.
-void renderQueuedCommands() {}
+// TODO(labels, sprites): FontFNT::purgeCachedData, FontFreeType::shutdownFreeType, DrawPrimitives::free,
+// AnimationCache and SpriteFrameCache are purged or destroyed here, in this order, as each lands.
+void purgeFontAndSpriteCaches() {}
 
-// TODO(caches): FontFNT, FreeType, DrawPrimitives, AnimationCache, SpriteFrameCache, GLProgramCache,
-// GLProgramStateCache, AsyncTaskPool, UserDefault, GL::invalidateStateCache and RenderState::finalize
-// are purged or destroyed here, in this order, as each lands.
-void purgeProcessCaches() {}
-
-void checkGLError(const char* function, int line) {
-    GLenum error = glGetError();
-    if (error) log("OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, function, line);
-}
+// TODO(user defaults): UserDefault::destroyInstance, after the task pool.
+void destroyUserDefaults() {}
 
 } // namespace
 
@@ -114,6 +109,7 @@ bool Director::init() {
 
     // TODO(console): the console is created first, and its forwarder installed with
     // setLogForwarder; no line is logged before that.
+    installDirectorEnvironments();
     _scheduler = new (std::nothrow) Scheduler();
     // TODO(actions): the action manager is created here and scheduled on _scheduler at
     // Scheduler::PRIORITY_SYSTEM, not paused.
@@ -125,8 +121,9 @@ bool Director::init() {
             return director ? director->getRunningScene() : nullptr;
         });
     }
-    // Nodes made from now on take this dispatcher.
+    // Nodes made from now on take this dispatcher, and so does the configuration's event.
     Node::setDefaultEventDispatcher(_eventDispatcher);
+    Configuration::getInstance()->setEventDispatcher(_eventDispatcher);
 
     _eventAfterDraw = new (std::nothrow) EventCustom(EVENT_AFTER_DRAW);
     _eventAfterDraw->setUserData(this);
@@ -142,27 +139,53 @@ bool Director::init() {
 
     initTextureCache();
     initMatrixStack();
-    // TODO(renderer): the renderer is created here, then RenderState::initialize.
+    _renderer = new (std::nothrow) Renderer();
+    RenderState::initialize();
     return true;
 }
 
 void Director::setDefaultValues() {
-    // TODO(configuration): read "tern.fps", "tern.display_fps", "tern.gl.projection",
-    // "tern.texture.pixel_format_for_png" and "tern.texture.pvrv2_has_alpha_premultiplied" from the
-    // engine configuration. No configuration file is ever loaded, so these are its defaults.
-    _animationInterval = float(1.0 / 60);
-    _oldAnimationInterval = _animationInterval;
-    _displayStats = false;
-    _projection = Projection::_3D;
+    Configuration* conf = Configuration::getInstance();
+
+    double fps = conf->getValue("tern.fps", Value(60)).asInt();
+    if (fps <= 0) {
+        log("tern: Director: \"tern.fps\" must be above 0; using 60");
+        fps = 60;
+    }
+    _oldAnimationInterval = _animationInterval = float(1.0 / fps);
+
+    _displayStats = conf->getValue("tern.display_fps", Value(false)).asBool();
+
+    std::string projection = conf->getValue("tern.gl.projection", Value("3d")).asString();
+    if (projection == "3d") {
+        _projection = Projection::_3D;
+    } else if (projection == "2d") {
+        _projection = Projection::_2D;
+    } else if (projection == "custom") {
+        _projection = Projection::CUSTOM;
+    } else {
+        TN_ASSERT(false, "Invalid projection value");
+    }
+
+    std::string pixelFormat = conf->getValue("tern.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (pixelFormat == "rgba8888") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    } else if (pixelFormat == "rgba4444") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    } else if (pixelFormat == "rgba5551") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+    }
+
+    bool pvrAlphaPremultiplied = conf->getValue("tern.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool();
+    Image::setPVRImagesHavePremultipliedAlpha(pvrAlphaPremultiplied);
 }
 
 Director::~Director() {
     TN_SAFE_RELEASE(_runningScene);
     TN_SAFE_RELEASE(_notificationNode);
     TN_SAFE_RELEASE(_scheduler);
-    // TODO(renderer): release the default frame buffer (the director holds one reference; it is
-    // shared with the frame-buffer registry, so it is released, never deleted).
-    _defaultFBO = nullptr;
+    // The director holds one reference to the default frame buffer; whoever else holds one keeps it.
+    TN_SAFE_RELEASE_NULL(_defaultFBO);
 
     delete _eventBeforeUpdate;
     delete _eventAfterUpdate;
@@ -171,11 +194,16 @@ Director::~Director() {
     delete _eventProjectionChanged;
     delete _eventResetDirector;
 
+    delete _renderer;
+    _renderer = nullptr;
+
     if (Node::getDefaultEventDispatcher() == _eventDispatcher) Node::setDefaultEventDispatcher(nullptr);
     if (_eventDispatcher) _eventDispatcher->setRunningSceneSource(nullptr);
     TN_SAFE_RELEASE(_eventDispatcher);
 
+    Configuration::destroyInstance();
     setViewToSceneConverter(nullptr);
+    removeDirectorEnvironments();
     s_SharedDirector = nullptr;
 }
 
@@ -311,20 +339,25 @@ void Director::drawScene() {
         _eventDispatcher->dispatchEvent(_eventAfterUpdate);
     }
 
-    clearFrame(_openGLView);
+    // Clearing needs the view's GL context; a director without a view has nothing to clear.
+    if (_openGLView) {
+        _renderer->clear();
+        experimental::FrameBuffer::clearAllFBOs();
+    }
 
     if (_nextScene) setNextScene();
 
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 
     if (_runningScene) {
+        _renderer->clearDrawStats();
         renderScene(_runningScene, _deltaTime);
         _eventDispatcher->dispatchEvent(_eventAfterVisit);
     }
     if (_notificationNode) visitNotificationNode(_notificationNode);
     if (_displayStats) showStats();
 
-    renderQueuedCommands();
+    _renderer->render();
     _eventDispatcher->dispatchEvent(_eventAfterDraw);
 
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
@@ -377,16 +410,22 @@ void Director::reset() {
     setNotificationNode(nullptr);
     // TODO(statistics): release the three statistics labels.
 
-    purgeProcessCaches();
+    purgeFontAndSpriteCaches();
+    // The listeners went first (above), so no program-cache listener outlives its cache.
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
-    // Stands in for GL::invalidateStateCache, which also resets the matrix stacks.
-    resetMatrixStack();
+    AsyncTaskPool::destroyInstance();
+    destroyUserDefaults();
+    // Also resets the matrix stacks.
+    GL::invalidateStateCache();
+    RenderState::finalize();
     destroyTextureCache();
 }
 
 void Director::purgeDirector() {
     reset();
-    if (_openGLView) checkGLError(__func__, __LINE__);
+    if (_openGLView) TN_CHECK_GL_ERROR();
     if (_openGLView) {
         _openGLView->end();  // gives up the reference this director held
         _openGLView = nullptr;
@@ -396,7 +435,7 @@ void Director::purgeDirector() {
 
 void Director::restartDirector() {
     reset();
-    // TODO(renderer): RenderState::initialize.
+    RenderState::initialize();
     initTextureCache();
     // TODO(actions): schedule the action manager again at Scheduler::PRIORITY_SYSTEM.
     PoolManager::getInstance()->getCurrentPool()->clear();

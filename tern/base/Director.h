@@ -1,6 +1,6 @@
 #pragma once
 // tern::Director, the process-wide owner of the frame: it holds the engine's shared services
-// (scheduler, event dispatcher, and later the renderer, texture cache and action manager), the stack
+// (scheduler, event dispatcher, renderer, and later the texture cache and action manager), the stack
 // of scenes, the GL view with the projection and the three matrix stacks, and it runs one frame per
 // mainLoop. Exactly one exists at a time, always a DisplayLinkDirector, created on first use.
 //
@@ -15,6 +15,7 @@
 
 namespace tern {
 
+struct Color4F;
 class ActionManager;
 class Console;
 class EventCustom;
@@ -110,7 +111,7 @@ public:
     void setScheduler(Scheduler* scheduler);
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
-    // Null until the action manager, renderer, texture cache and console exist in the engine.
+    // Null until the action manager, texture cache and console exist in the engine.
     ActionManager* getActionManager() const { return _actionManager; }
     Renderer* getRenderer() const { return _renderer; }
     TextureCache* getTextureCache() const { return _textureCache; }
@@ -130,6 +131,8 @@ public:
     void setGLDefaultValues();
     void setAlphaBlending(bool on);
     void setDepthTest(bool on);
+    // The renderer's and the default frame buffer's clear colour.
+    void setClearColor(const Color4F& clearColor);
     float getZEye() const;
 
     // Design units.
@@ -222,8 +225,8 @@ protected:
     float _contentScaleFactor = 1.0f;
     Node* _notificationNode = nullptr;  // retained
 
-    Renderer* _renderer = nullptr;                        // TODO(renderer): created by init, owned
-    experimental::FrameBuffer* _defaultFBO = nullptr;     // TODO(renderer): one reference held
+    Renderer* _renderer = nullptr;                     // created by init, owned
+    experimental::FrameBuffer* _defaultFBO = nullptr;  // the view's frame buffer; one reference held
     Console* _console = nullptr;                          // TODO(console): created by init, owned
     bool _isStatusLabelUpdated = true;
 };

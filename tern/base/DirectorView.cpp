@@ -1,7 +1,6 @@
 // The director's view, projection, coordinate conversions and matrix stacks.
-#include <epoxy/gl.h>
-
 #include "tern/base/Director.h"
+#include "tern/base/Configuration.h"
 #include "tern/base/EventCustom.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/Log.h"
@@ -9,27 +8,13 @@
 #include "tern/base/ViewCoordinates.h"
 #include "tern/math/Vec4.h"
 #include "tern/platform/GLView.h"
+#include "tern/renderer/FrameBuffer.h"
+#include "tern/renderer/GLStateCache.h"
+#include "tern/renderer/Renderer.h"
+#include "tern/renderer/TNGL.h"
 
 namespace tern {
 namespace {
-
-void checkGLError(const char* function, int line) {
-    GLenum error = glGetError();
-    if (error) log("OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, function, line);
-}
-
-// TODO(configuration): Configuration::gatherGPUInfo and its getInfo text. Until the configuration
-// exists the director logs what it would gather first: the driver's names.
-void logGPUInfo() {
-    const GLubyte* vendor = glGetString(GL_VENDOR);
-    const GLubyte* renderer = glGetString(GL_RENDERER);
-    const GLubyte* version = glGetString(GL_VERSION);
-    log("%s\n", StringUtils::format("{\n\tgl.vendor: %s\n\tgl.renderer: %s\n\tgl.version: %s\n}",
-                                    vendor ? reinterpret_cast<const char*>(vendor) : "",
-                                    renderer ? reinterpret_cast<const char*>(renderer) : "",
-                                    version ? reinterpret_cast<const char*>(version) : "")
-                    .c_str());
-}
 
 Vec2 viewToScene(const Vec2& point) {
     Director* director = Director::getInstanceIfCreated();
@@ -42,7 +27,9 @@ void Director::setOpenGLView(GLView* openGLView) {
     TN_ASSERT(openGLView, "opengl view should not be null");
     if (_openGLView == openGLView) return;
 
-    logGPUInfo();
+    Configuration* conf = Configuration::getInstance();
+    conf->gatherGPUInfo();
+    log("%s\n", conf->getInfo().c_str());
 
     TN_SAFE_RELEASE(_openGLView);
     _openGLView = openGLView;
@@ -52,13 +39,15 @@ void Director::setOpenGLView(GLView* openGLView) {
     _isStatusLabelUpdated = true;
 
     setGLDefaultValues();
-    // TODO(renderer): Renderer::initGLView.
-    checkGLError(__func__, __LINE__);
+    if (_renderer) _renderer->initGLView();
+    TN_CHECK_GL_ERROR();
 
     if (_eventDispatcher) _eventDispatcher->setEnabled(true);
     // Touches and mouse events convert their view points through the projection from now on.
     setViewToSceneConverter(&viewToScene);
-    // TODO(renderer): _defaultFBO = FrameBuffer::getOrCreateDefaultFBO(_openGLView), retained.
+    TN_SAFE_RELEASE_NULL(_defaultFBO);
+    _defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
+    TN_SAFE_RETAIN(_defaultFBO);
 }
 
 void Director::setGLDefaultValues() {
@@ -69,26 +58,25 @@ void Director::setGLDefaultValues() {
 }
 
 void Director::setAlphaBlending(bool on) {
-    // TODO(renderer): through GL::blendFunc, the GL state cache, once it exists.
     if (on) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
     } else {
-        glDisable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ZERO);
+        GL::blendFunc(GL_ONE, GL_ZERO);
     }
-    checkGLError(__func__, __LINE__);
+    TN_CHECK_GL_ERROR();
 }
 
 void Director::setDepthTest(bool on) {
-    // TODO(renderer): Renderer::setDepthTest, which also keeps the default render state informed.
-    if (on) {
-        glClearDepth(1.0f);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    } else {
-        glDisable(GL_DEPTH_TEST);
+    if (_renderer) _renderer->setDepthTest(on);
+}
+
+void Director::setClearColor(const Color4F& clearColor) {
+    if (_renderer) _renderer->setClearColor(clearColor);
+    if (!_defaultFBO && _openGLView) {
+        _defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
+        TN_SAFE_RETAIN(_defaultFBO);
     }
+    if (_defaultFBO) _defaultFBO->setClearColor(clearColor);
 }
 
 void Director::setViewport() {
@@ -131,7 +119,7 @@ void Director::setProjection(Projection projection) {
     }
 
     _projection = projection;
-    // TODO(renderer): GL::setProjectionMatrixDirty.
+    GL::setProjectionMatrixDirty();
     if (_eventDispatcher) _eventDispatcher->dispatchEvent(_eventProjectionChanged);
 }
 

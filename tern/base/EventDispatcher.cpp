@@ -384,6 +384,10 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (listener == nullptr) return;
+    // A taken-out listener may still sit in a fixed list until the dispatch ends, also when it
+    // has been registered again meanwhile (waiting in _pendingAdds): that slot is not its own.
+    if (!listener->isRegistered()) return;
+    if (std::find(_pendingAdds.begin(), _pendingAdds.end(), listener) != _pendingAdds.end()) return;
     for (auto& entry : _listenersByID) {
         auto* fixedListeners = entry.second->getFixedPriorityListeners();
         if (fixedListeners == nullptr) continue;

@@ -145,6 +145,11 @@ protected:
     // slot; storing it again drops that slot first so that it is never stored twice.
     void dropStaleSlots(EventListenerVector* listeners, EventListener* listener, ListenerList& released);
 
+    // Registered and stored: a listener taken out and registered again during a dispatch still
+    // has its old slot, but must wait for the dispatch to end like any other addition.
+    bool isLive(const EventListener* listener) const;
+    // Live, enabled and not paused.
+    bool takesPart(const EventListener* listener) const;
     EventListenerVector* getListeners(const EventListener::ListenerID& listenerID) const;
     void dispatchTouchEvent(EventTouch* event);
     // The plain order. The step returns true to end the delivery.
@@ -179,6 +184,9 @@ protected:
     bool _enabled = false;
     int _nodeVisitCounter = 0;
     std::set<std::string> _internalCustomIDs;
+    // Identifiers whose lists lost listeners after a dispatch: the only entries that can be empty,
+    // so the after-dispatch purge looks at these instead of at every identifier.
+    std::set<EventListener::ListenerID> _possiblyEmptyIDs;
     RunningSceneSource _runningSceneSource;
 };
 

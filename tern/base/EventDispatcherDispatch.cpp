@@ -33,7 +33,8 @@ private:
     int& _count;
 };
 
-EventListener::ListenerID listenerIDForEvent(Event* event) {
+const EventListener::ListenerID& listenerIDForEvent(Event* event) {
+    static const EventListener::ListenerID none;
     switch (event->getType()) {
     case Event::Type::KEYBOARD:
         return EventListenerKeyboard::LISTENER_ID;
@@ -52,11 +53,7 @@ EventListener::ListenerID listenerIDForEvent(Event* event) {
         TN_ASSERT(false, "Invalid type!");
         break;
     }
-    return {};
-}
-
-bool takesPart(const EventListener* listener) {
-    return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
+    return none;
 }
 
 // Retains the cameras of one per-camera delivery, so that a callback that removes a camera from
@@ -79,6 +76,15 @@ private:
 
 } // namespace
 
+bool EventDispatcher::isLive(const EventListener* listener) const {
+    if (!listener->isRegistered()) return false;
+    return _pendingAdds.empty() || std::find(_pendingAdds.begin(), _pendingAdds.end(), listener) == _pendingAdds.end();
+}
+
+bool EventDispatcher::takesPart(const EventListener* listener) const {
+    return listener->isEnabled() && !listener->isPaused() && isLive(listener);
+}
+
 bool EventDispatcher::GlobalZLess::operator()(float a, float b) const {
     if (std::isnan(a)) return false;
     if (std::isnan(b)) return true;
@@ -96,7 +102,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         return;
     }
 
-    const EventListener::ListenerID listenerID = listenerIDForEvent(event);
+    const EventListener::ListenerID& listenerID = listenerIDForEvent(event);
     sortEventListeners(listenerID);
 
     if (EventListenerVector* listeners = getListeners(listenerID)) {
@@ -209,7 +215,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
                 const uint16_t cameraFlag = camera->getCameraFlag();
                 for (auto* l : sceneListeners) {
                     Node* node = l->getAssociatedNode();
-                    if (!l->isRegistered() || node == nullptr || (node->getCameraMask() & cameraFlag) == 0) continue;
+                    if (!isLive(l) || node == nullptr || (node->getCameraMask() & cameraFlag) == 0) continue;
                     if (onEvent(l)) {
                         shouldStopPropagation = true;
                         break;
@@ -254,7 +260,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             auto onTouchEvent = [&](EventListener* l) {
                 if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) return false;
                 auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
-                if (!listener->isRegistered()) return false;
+                if (!isLive(listener)) return false;
                 event->setCurrentTarget(listener->getAssociatedNode());
 
                 bool isClaimed = false;
@@ -262,13 +268,13 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (eventCode == EventTouch::EventCode::BEGAN) {
                     if (listener->onTouchBegan) {
                         isClaimed = listener->onTouchBegan(touch, event);
-                        if (isClaimed && listener->isRegistered()) claimed.push_back(touch);
+                        if (isClaimed && isLive(listener)) claimed.push_back(touch);
                     }
                 } else if (!claimed.empty() && std::find(claimed.begin(), claimed.end(), touch) != claimed.end()) {
                     isClaimed = true;
                     // Searched again after the callback: a nested dispatch may have changed the claims.
                     auto forget = [&] {
-                        if (!listener->isRegistered()) return;
+                        if (!isLive(listener)) return;
                         auto it = std::find(claimed.begin(), claimed.end(), touch);
                         if (it != claimed.end()) claimed.erase(it);
                     };
@@ -294,7 +300,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 
                 TN_ASSERT(mutableIndex < mutableTouches.size() && touch->getID() == mutableTouches[mutableIndex]->getID(),
                           "touchesIter ID should be equal to mutableTouchesIter's ID.");
-                if (isClaimed && listener->isRegistered() && listener->isSwallowTouches()) {
+                if (isClaimed && isLive(listener) && listener->isSwallowTouches()) {
                     if (isNeedsMutableSet) {
                         mutableTouches.erase(mutableTouches.begin() + static_cast<std::ptrdiff_t>(mutableIndex));
                         isSwallowed = true;
@@ -317,7 +323,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         auto onTouchesEvent = [&](EventListener* l) {
             if (l->getType() != EventListener::Type::TOUCH_ALL_AT_ONCE) return false;
             auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
-            if (!listener->isRegistered()) return false;
+            if (!isLive(listener)) return false;
             event->setCurrentTarget(listener->getAssociatedNode());
             switch (eventCode) {
             case EventTouch::EventCode::BEGAN:
@@ -471,11 +477,12 @@ void EventDispatcher::updateListeners(Event* event) {
         if (listenersIter == _listenersByID.end()) return;
         EventListenerVector* listeners = listenersIter->second;
 
-        auto eraseUnregistered = [this, &released, listeners](ListenerList* list) {
+        auto eraseUnregistered = [this, &released, &listenerID, listeners](ListenerList* list) {
             if (list == nullptr) return;
             for (auto iter = list->begin(); iter != list->end();) {
                 EventListener* l = *iter;
                 if (!l->isRegistered()) {
+                    _possiblyEmptyIDs.insert(listenerID);
                     auto matchIter = std::find(_pendingRemovals.begin(), _pendingRemovals.end(), l);
                     if (matchIter != _pendingRemovals.end()) _pendingRemovals.erase(matchIter);
                     released.push_back(l);
@@ -503,15 +510,14 @@ void EventDispatcher::updateListeners(Event* event) {
 
     TN_ASSERT(_inDispatch == 1, "_inDispatch should be 1 here.");
 
-    for (auto iter = _listenersByID.begin(); iter != _listenersByID.end();) {
-        if (iter->second->empty()) {
-            _dirtyFlagsByID.erase(iter->first);
-            delete iter->second;
-            iter = _listenersByID.erase(iter);
-        } else {
-            ++iter;
-        }
+    for (const auto& listenerID : _possiblyEmptyIDs) {
+        auto iter = _listenersByID.find(listenerID);
+        if (iter == _listenersByID.end() || !iter->second->empty()) continue;
+        _dirtyFlagsByID.erase(iter->first);
+        delete iter->second;
+        _listenersByID.erase(iter);
     }
+    _possiblyEmptyIDs.clear();
 
     if (!_pendingAdds.empty()) {
         ListenerList adds;
@@ -539,6 +545,7 @@ void EventDispatcher::cleanToRemovedListeners(ListenerList& released) {
             auto machedIter = std::find(list->begin(), list->end(), l);
             if (machedIter != list->end()) {
                 find = true;
+                _possiblyEmptyIDs.insert(l->getListenerID());  // purged by the next update
                 released.push_back(l);
                 listeners->erase(list, machedIter);
             }

@@ -6,6 +6,7 @@
 
 #include "tern/base/Director.h"
 #include "tern/base/Macros.h"
+#include "tern/renderer/FrameBuffer.h"
 
 namespace tern {
 

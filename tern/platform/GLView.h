@@ -13,11 +13,13 @@
 
 #include "tern/base/Ref.h"
 #include "tern/math/ternGeometry.h"
-#include "tern/platform/Viewport.h"
 
 namespace tern {
 
 class Touch;
+namespace experimental {
+struct Viewport;
+}
 
 // Bit counts of the next window's GL context, in this order.
 struct GLContextAttrs {

@@ -236,6 +236,22 @@ TEST_F(DispatcherTest, SetPriorityMovesOnlyStoredFixedListeners) {
     EXPECT_EQ(pressAndTake(), "first node second");
 }
 
+TEST_F(DispatcherTest, SetPriorityIgnoresTheOldSlotOfAListenerTakenOutDuringADispatch) {
+    Node* node = addNode(scene);
+    auto* moved = fixed(3, "moved");
+    fixed(1, "driver", [&](Event*) {
+        if (moved->getFixedPriority() != 3) return;
+        dispatcher->removeEventListener(moved);
+        dispatcher->setPriority(moved, 7);  // taken out: no change
+        dispatcher->addEventListenerWithSceneGraphPriority(moved, node);
+        dispatcher->setPriority(moved, 5);  // pending, bound to a node: no change
+    });
+    EXPECT_EQ(pressAndTake(), "driver");
+    EXPECT_EQ(moved->getFixedPriority(), 0);
+    EXPECT_EQ(moved->getAssociatedNode(), node);
+    EXPECT_EQ(pressAndTake(), "moved driver");
+}
+
 TEST_F(DispatcherTest, CustomEventReachesItsNameOnlyWithTheSameUserData) {
     int payload = 0;
     std::vector<void*> seen;

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <functional>
+
 #include <string>
 #include <vector>
 
 #include "PlatformTestSupport.h"
 #include "tern/2d/Scene.h"
 #include "tern/base/Director.h"
+#include "tern/base/EventCustom.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/EventListenerKeyboard.h"
 #include "tern/base/EventListenerMouse.h"
@@ -18,6 +25,8 @@
 #include "tern/base/IMEDelegate.h"
 #include "tern/base/Scheduler.h"
 #include "tern/base/Touch.h"
+#include "tern/base/ternTypes.h"
+#include "tern/renderer/FrameBuffer.h"
 
 using namespace tern;
 
@@ -53,6 +62,11 @@ public:
         sceneTopLeftInWindow = director->convertToUI(Vec2(0, 900));
 
         director->getScheduler()->schedulePerFrame([this](float) { onFrame(); }, this, 0, false);
+        // Each frame is cleared with the director's clear colour before anything is drawn.
+        director->setClearColor(Color4F(1, 0, 0, 1));
+        director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW, [this](EventCustom*) {
+            if (centrePixel[3] == 0) glReadPixels(800, 450, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centrePixel);
+        });
         director->runWithScene(Scene::create());
         return true;
     }
@@ -62,10 +76,21 @@ public:
         // Frames 1 to 3 take 3 ms, frame 4 takes 20 ms, frame 5 ends the game.
         if (frames <= 3) _clock.advanceMs(3);
         if (frames == 4) _clock.advanceMs(20);
-        if (frames == 5) Director::getInstance()->end();
+        if (frames == 5) {
+            if (closeWindowInsteadOfEnding) {
+                // As the user closing the window does it.
+                auto* view = static_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
+                glfwSetWindowShouldClose(view->getWindow(), 1);
+            } else {
+                Director::getInstance()->end();
+            }
+        }
     }
 
+    bool closeWindowInsteadOfEnding = false;
+
     int frames = 0;
+    unsigned char centrePixel[4] = {0, 0, 0, 0};
     Size frameSize, winSize;
     Vec2 topLeftInScene, bottomRightInScene, sceneTopLeftInWindow;
 
@@ -112,6 +137,9 @@ TEST(GLViewImplGL, WindowOpensRunsPacedFramesAndEndsThroughTheDirector) {
     EXPECT_NEAR(app.sceneTopLeftInWindow.y, 0, 1e-3);
 
     EXPECT_EQ(app.frames, 5);
+    EXPECT_EQ(app.centrePixel[0], 255);
+    EXPECT_EQ(app.centrePixel[1], 0);
+    EXPECT_EQ(app.centrePixel[3], 255);
     // 16 ms passes: three 3 ms frames sleep 13 ms, the 20 ms frame not at all, the last frame and the
     // purging pass take no time.
     EXPECT_EQ(clock.sleeps, (std::vector<int64_t>{13000, 13000, 13000, 16000, 16000}));
@@ -231,13 +259,32 @@ TEST(GLViewImplGL, InputCallbacksBecomeEngineEvents) {
     EXPECT_FLOAT_EQ(scissor.size.width, 100);
     EXPECT_FLOAT_EQ(scissor.size.height, 50);
 
+    // The director holds one reference to the default frame buffer and gives up exactly that one.
+    experimental::FrameBuffer* fbo = experimental::FrameBuffer::getOrCreateDefaultFBO(view);
+    ASSERT_NE(fbo, nullptr);
+    fbo->retain();
+    unsigned referencesBeforePurge = fbo->getReferenceCount();
+
     field.detachWithIME();
     director->end();
     director->mainLoop();
+    EXPECT_EQ(fbo->getReferenceCount(), referencesBeforePurge - 1);
+    fbo->release();
     EXPECT_FALSE(view->isOpenGLReady());
     EXPECT_TRUE(view->windowShouldClose());
     // Late input after the purge is dropped instead of reaching (or recreating) a director.
     view->onGLFWKeyCallback(window, 65, 0, PRESS, 0);
     EXPECT_EQ(Director::getInstanceIfCreated(), nullptr);
     view->release();
+}
+
+TEST(GLViewImplGL, ClosingTheWindowEndsTheDirectorWithOneMoreLoop) {
+    test::ManualClock clock;
+    WindowApp app(clock);
+    app.closeWindowInsteadOfEnding = true;
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.frames, 5);
+    // The pass of the fifth frame sleeps; the purging loop after the close is not paced.
+    EXPECT_EQ(clock.sleeps.size(), 4u);
+    EXPECT_EQ(Director::getInstanceIfCreated(), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "tern/base/EventListenerTouch.h"
 #include "tern/base/EventTouch.h"
 #include "tern/base/Touch.h"
+#include "tern/renderer/FrameBuffer.h"
 
 using namespace tern;
 using tern::test::HeadlessView;
