@@ -1,6 +1,7 @@
 #include "../renderer/RendererGLTestSupport.h"  // epoxy and GLFW first
 
 #include "tern/2d/DrawNode.h"
+#include "tern/base/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ bool rgbEquals(Color4B a, Color4B b) { return a.r == b.r && a.g == b.g && a.b ==
 class DrawNodeGL : public test::RendererGLTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
+        // Nodes make the director on first use, which installs its own environments: make it first,
+        // so that the test's environments installed next stay.
+        Director::getInstance();
         RendererGLTest::SetUp();
         useRenderer(GetParam());
         Mat4::createOrthographicOffCenter(0, kSize, 0, kSize, -1, 1, &env.projection);
