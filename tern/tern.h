@@ -4,6 +4,7 @@
 #include "tern/2d/Camera.h"
 #include "tern/2d/CameraBackgroundBrush.h"
 #include "tern/2d/ComponentContainer.h"
+#include "tern/2d/DrawNode.h"
 #include "tern/2d/Layer.h"
 #include "tern/2d/LayerColor.h"
 #include "tern/2d/Node.h"
