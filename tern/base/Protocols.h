@@ -1,20 +1,12 @@
 #pragma once
-<<<<<<< HEAD
-// Interfaces shared by node classes of different families.
-=======
 // Interfaces of nodes that draw with a blend function and a texture (sprites, sprite batches, colour
 // layers), so that code can set either without knowing the node's class.
->>>>>>> sprites
 #include "tern/base/ternTypes.h"
 
 namespace tern {
 
-<<<<<<< HEAD
-// A node drawn with a blend function: colour layers, sprites, sprite batches, draw nodes.
-=======
 class Texture2D;
 
->>>>>>> sprites
 class BlendProtocol {
 public:
     virtual ~BlendProtocol() = default;
@@ -22,8 +14,6 @@ public:
     virtual const BlendFunc& getBlendFunc() const = 0;
 };
 
-<<<<<<< HEAD
-=======
 class TextureProtocol : public BlendProtocol {
 public:
     ~TextureProtocol() override = default;
@@ -32,5 +22,4 @@ public:
     virtual void setTexture(Texture2D* texture) = 0;
 };
 
->>>>>>> sprites
 } // namespace tern
