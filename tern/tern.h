@@ -8,6 +8,7 @@
 #include "tern/2d/NodeRGBA.h"
 #include "tern/2d/PolygonInfo.h"
 #include "tern/2d/ProtectedNode.h"
+#include "tern/2d/RenderTexture.h"
 #include "tern/2d/Scene.h"
 #include "tern/2d/Sprite.h"
 #include "tern/2d/SpriteBatchNode.h"
