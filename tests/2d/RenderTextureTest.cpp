@@ -105,6 +105,16 @@ TEST_F(RenderTextureFiling, ReadingBackWithoutATextureGivesNothing) {
     EXPECT_EQ(texture.newImage(true), nullptr);
 }
 
+TEST_F(RenderTextureFiling, SetUpRefusesAlphaOnlyAndEmptySizes) {
+    RenderTexture texture;
+    EXPECT_DEATH((void)texture.initWithWidthAndHeight(4, 4, Texture2D::PixelFormat::A8),
+                 "only RGB and RGBA formats are valid for a render texture");
+    // A size that makes no pixel would be refused by the texture as a programming error.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(texture.initWithWidthAndHeight(0, 4, Texture2D::PixelFormat::RGBA8888));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "tern: RenderTexture: 0 x 4 points make no pixels; not created\n");
+}
+
 TEST_F(RenderTextureFiling, BeginAndEndWrapTheVisitedCommandsInAGroup) {
     RenderTexture texture;
     texture.setKeepMatrix(true);  // no projection needed
