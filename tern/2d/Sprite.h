@@ -163,6 +163,8 @@ protected:
     virtual void setTextureCoords(const Rect& rect);
     // The blend function and opacity flag that suit the texture's alpha.
     virtual void updateBlendFunc();
+    // Mirrors the drawn vertices (quad or mesh) inside the content box.
+    void mirrorVertices(bool acrossX, bool acrossY);
     // Quad corners from the offset position and the rectangle, in the sprite's own space.
     void setQuadPositionsFromRect();
     // Marks the sprite (and its sprite children) dirty unless that is already pending.

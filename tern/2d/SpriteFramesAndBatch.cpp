@@ -43,7 +43,9 @@ void Sprite::setSpriteFrame(SpriteFrame* newFrame) {
 
     if (newFrame->hasPolygonInfo()) {
         _polygonInfo = newFrame->getPolygonInfo();
-        // A mesh takes the sprite's colour like the quad does.
+        // The quad carries the flips in its texture coordinates; a mesh has its own, so a mirrored
+        // sprite mirrors the mesh's positions instead. It also takes the sprite's colour.
+        mirrorVertices(_flippedX, _flippedY);
         updateColor();
     }
     if (newFrame->hasAnchorPoint()) setAnchorPoint(newFrame->getAnchorPoint());
@@ -76,23 +78,25 @@ void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, 
 
 // Mirroring
 
+void Sprite::mirrorVertices(bool acrossX, bool acrossY) {
+    V3F_C4B_T2F* verts = _polygonInfo.triangles.verts;
+    for (int i = 0; verts && i < _polygonInfo.triangles.vertCount; ++i) {
+        if (acrossX) verts[i].position.x = _contentSize.width - verts[i].position.x;
+        if (acrossY) verts[i].position.y = _contentSize.height - verts[i].position.y;
+    }
+}
+
 void Sprite::setFlippedX(bool flippedX) {
     if (_flippedX == flippedX) return;
     _flippedX = flippedX;
-    V3F_C4B_T2F* verts = _polygonInfo.triangles.verts;
-    for (int i = 0; verts && i < _polygonInfo.triangles.vertCount; ++i) {
-        verts[i].position.x = _contentSize.width - verts[i].position.x;
-    }
+    mirrorVertices(true, false);
     if (_textureAtlas) setDirty(true);
 }
 
 void Sprite::setFlippedY(bool flippedY) {
     if (_flippedY == flippedY) return;
     _flippedY = flippedY;
-    V3F_C4B_T2F* verts = _polygonInfo.triangles.verts;
-    for (int i = 0; verts && i < _polygonInfo.triangles.vertCount; ++i) {
-        verts[i].position.y = _contentSize.height - verts[i].position.y;
-    }
+    mirrorVertices(false, true);
     if (_textureAtlas) setDirty(true);
 }
 

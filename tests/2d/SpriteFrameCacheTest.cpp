@@ -253,3 +253,33 @@ TEST_F(SpriteFrameCacheTest, SheetWhoseTextureIsMissingAddsNothingButCountsAsLoa
     EXPECT_EQ(cache()->getSpriteFrameByName("l0"), nullptr);
     EXPECT_TRUE(cache()->isSpriteFramesWithFileLoaded(sheetPath));
 }
+
+TEST_F(SpriteFrameCacheTest, NinePatchFramesRegisterCapInsetsOnTheTexture) {
+    // A 16x8 sheet: a 8x8 nine-patch frame at (8, 0) with marks on columns 11-12 and rows 3-4.
+    std::vector<unsigned char> pixels = clearPixels(16, 8);
+    for (int y = 1; y < 8; ++y)
+        for (int x = 9; x < 16; ++x) setPixel(pixels, 16, x, y, 128, 128, 128, 255);
+    for (int x = 11; x < 13; ++x) setPixel(pixels, 16, x, 0, 0, 0, 0, 255);
+    for (int y = 3; y < 5; ++y) setPixel(pixels, 16, 8, y, 0, 0, 0, 255);
+    const std::string path = (folder / "ui.png").string();
+    ASSERT_TRUE(writePng(path, pixels, 16, 8));
+    Texture2D* sheetTexture = env.textureCache->addImage(path);
+    ASSERT_NE(sheetTexture, nullptr);
+
+    ValueMap map = readPlist(sheet(1, dict("button.9.png", str("frame", "{{8,0},{8,8}}")) +
+                                          dict("plain.png", str("frame", "{{0,0},{8,8}}"))));
+    cache()->addSpriteFramesWithDictionary(map, sheetTexture);
+    SpriteFrame* button = cache()->getSpriteFrameByName("button.9.png");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(sheetTexture->isContain9PatchInfo());
+    const Rect inset = sheetTexture->getSpriteFrameCapInset(button);
+    EXPECT_GT(inset.size.width, 0);
+    EXPECT_GT(inset.size.height, 0);
+}
+
+TEST_F(SpriteFrameCacheTest, NinePatchFrameOnATextureWithoutAFileIsLogged) {
+    LogCapture logs;
+    SpriteFrame* frame = load(sheet(1, dict("b.9.png", str("frame", "{{0,0},{8,8}}"))), "b.9.png");
+    EXPECT_NE(frame, nullptr);
+    EXPECT_EQ(logs.count("has no file"), 1);
+}

@@ -14,6 +14,7 @@
 #include "tern/2d/SpriteBatchNode.h"
 #include "tern/2d/SpriteFrame.h"
 #include "tern/2d/SpriteFrameCache.h"
+#include "tern/base/Director.h"
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/RendererEnvironment.h"
 #include "tern/renderer/Texture2D.h"
@@ -75,6 +76,8 @@ const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255
 class SpriteGLTest : public test::GLTest {
 protected:
     void SetUp() override {
+        // The director installs its own environments when it is made: make it first.
+        Director::getInstance();
         test::GLTest::SetUp();
         env.textureCache = new TextureCache();
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);

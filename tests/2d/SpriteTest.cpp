@@ -211,6 +211,12 @@ TEST_F(SpriteTest, MeshFrameIsDrawnInsteadOfTheQuad) {
     EXPECT_EQ(sprite->getPolygonInfo().getVertCount(), 3u);
     sprite->setOpacity(0);  // the mesh takes the colour as well
     EXPECT_EQ(sprite->getPolygonInfo().triangles.verts[1].color.a, 0);
+    // A mirrored sprite keeps its mesh mirrored across frame changes.
+    sprite->setFlippedX(true);
+    sprite->setSpriteFrame(std::string("m"));
+    EXPECT_EQ(sprite->getPolygonInfo().triangles.verts[0].position, Vec3(10, 20, 0));
+    EXPECT_EQ(sprite->getPolygonInfo().triangles.verts[1].position, Vec3(0, 20, 0));
+
     sprite->setTextureRect(Rect(0, 0, 4, 4));
     EXPECT_EQ(sprite->getPolygonInfo().getVertCount(), 4u);
 }

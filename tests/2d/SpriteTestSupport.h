@@ -13,6 +13,7 @@
 #include "renderer/TextureTestSupport.h"
 #include "tern/2d/SpriteFrameCache.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Director.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/Texture2D.h"
@@ -23,6 +24,8 @@ namespace tern::test {
 class HeadlessSpriteTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The director installs its own environments when it is made: make it first.
+        Director::getInstance();
         TextureBackend::set(&backend);
         env.textureCache = new TextureCache();
         GLEnvironment::set(&env);
