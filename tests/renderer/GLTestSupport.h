@@ -94,6 +94,8 @@ protected:
         resetGLState();
     }
     void TearDown() override {
+        // Without a context (SetUp failed) any GL call would abort the process and hide the failure.
+        if (!ensureGLContext()) return;
         PoolManager::getInstance()->getCurrentPool()->clear();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         resetGLState();

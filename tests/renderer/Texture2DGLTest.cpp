@@ -19,6 +19,7 @@ using Bytes = std::vector<unsigned char>;
 class Texture2DGLTest : public test::GLTest {
 protected:
     void TearDown() override {
+        if (!test::ensureGLContext()) return;
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         test::GLTest::TearDown();

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(Texture2DTest, ConstructionMakesNoGLCallAndLeavesEverythingEmpty) {
+TEST_F(Texture2DTest, ConstructionCallsNoBackendAndLeavesEverythingEmpty) {
     Texture2D texture;
     EXPECT_EQ(backend.calls, 0);
     EXPECT_EQ(texture.getPixelFormat(), PixelFormat::AUTO);
@@ -230,7 +230,7 @@ TEST_F(Texture2DTest, UpdateWithDataNeedsAName) {
     texture->release();
 }
 
-TEST_F(Texture2DTest, FilteringSwitchesTouchGLOnlyOnAChange) {
+TEST_F(Texture2DTest, FilteringSwitchesReachTheBackendOnlyOnAChange) {
     Texture2D empty;
     empty.setAliasTexParameters();
     EXPECT_FALSE(empty.isAntialiased());
