@@ -111,6 +111,8 @@ bool Director::init() {
     // setLogForwarder; no line is logged before that.
     installDirectorEnvironments();
     _scheduler = new (std::nothrow) Scheduler();
+    // Task completions come back to the main thread through this scheduler's queue.
+    AsyncTaskPool::setScheduler(_scheduler);
     // TODO(actions): the action manager is created here and scheduled on _scheduler at
     // Scheduler::PRIORITY_SYSTEM, not paused.
 
@@ -183,6 +185,7 @@ void Director::setDefaultValues() {
 Director::~Director() {
     TN_SAFE_RELEASE(_runningScene);
     TN_SAFE_RELEASE(_notificationNode);
+    if (AsyncTaskPool::getScheduler() == _scheduler) AsyncTaskPool::setScheduler(nullptr);
     TN_SAFE_RELEASE(_scheduler);
     // The director holds one reference to the default frame buffer; whoever else holds one keeps it.
     TN_SAFE_RELEASE_NULL(_defaultFBO);
@@ -414,8 +417,9 @@ void Director::reset() {
     // The listeners went first (above), so no program-cache listener outlives its cache.
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
-    FileUtils::destroyInstance();
+    // The pool goes before the file utilities: a save still running on its file worker uses them.
     AsyncTaskPool::destroyInstance();
+    FileUtils::destroyInstance();
     destroyUserDefaults();
     // Also resets the matrix stacks.
     GL::invalidateStateCache();
@@ -461,6 +465,7 @@ void Director::setNotificationNode(Node* node) {
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (_scheduler == scheduler) return;
+    if (AsyncTaskPool::getScheduler() == _scheduler) AsyncTaskPool::setScheduler(scheduler);
     TN_SAFE_RETAIN(scheduler);
     TN_SAFE_RELEASE(_scheduler);
     _scheduler = scheduler;
