@@ -53,12 +53,6 @@ constexpr float kStallDeltaTime = 1.0f / 60;
 // Seams for subsystems that are not part of the engine yet. The director keeps null pointers for
 // them (texture cache, action manager, statistics labels, console) and the frame calls these instead.
 
-// TODO(scene graph): Scene::stepPhysicsAndNavigation and Scene::render (one pass per camera) land here.
-void renderScene(Scene* scene, float dt) {
-    (void)scene;
-    (void)dt;
-}
-
 // TODO(scene graph): Node::visit of the notification node with the identity transform.
 void visitNotificationNode(Node* node) { (void)node; }
 
@@ -354,7 +348,9 @@ void Director::drawScene() {
 
     if (_runningScene) {
         _renderer->clearDrawStats();
-        renderScene(_runningScene, _deltaTime);
+        _runningScene->stepPhysicsAndNavigation(_deltaTime);
+        // The cameras bind targets and viewports with GL: without a view there is no context.
+        if (_openGLView) _runningScene->render(_renderer);
         _eventDispatcher->dispatchEvent(_eventAfterVisit);
     }
     if (_notificationNode) visitNotificationNode(_notificationNode);

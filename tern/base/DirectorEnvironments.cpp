@@ -8,6 +8,7 @@
 #include "tern/base/Director.h"
 #include "tern/base/EventCustom.h"
 #include "tern/base/EventDispatcher.h"
+#include "tern/math/Vec3.h"
 #include "tern/math/ternGeometry.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/RendererEnvironment.h"
@@ -59,8 +60,17 @@ public:
         Director* director = Director::getInstanceIfCreated();
         return Rect(director->getVisibleOrigin(), director->getVisibleSize());
     }
-    // TODO(scene graph, textures): the visiting camera's depth and projection, and the texture cache,
-    // answer here once cameras and the texture cache exist; until then the defaults do.
+    bool getDepthInVisitingCamera(const Mat4& transform, float* depth) const override {
+        const Camera* camera = Camera::getVisitingCamera();
+        if (camera == nullptr) return false;
+        *depth = camera->getDepthInView(transform);
+        return true;
+    }
+    Vec2 projectGL(const Vec3& point) const override {
+        const Camera* camera = Camera::getVisitingCamera();
+        return camera ? camera->projectGL(point) : RendererEnvironment::projectGL(point);
+    }
+    // TODO(textures): the texture cache answers here once it exists; until then the defaults do.
 };
 
 DirectorGLEnvironment s_glEnvironment;
