@@ -53,9 +53,6 @@ constexpr float kStallDeltaTime = 1.0f / 60;
 // Seams for subsystems that are not part of the engine yet. The director keeps null pointers for
 // them (texture cache, action manager, statistics labels, console) and the frame calls these instead.
 
-// TODO(scene graph): Node::visit of the notification node with the identity transform.
-void visitNotificationNode(Node* node) { (void)node; }
-
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
 
@@ -353,7 +350,7 @@ void Director::drawScene() {
         if (_openGLView) _runningScene->render(_renderer);
         _eventDispatcher->dispatchEvent(_eventAfterVisit);
     }
-    if (_notificationNode) visitNotificationNode(_notificationNode);
+    if (_notificationNode) _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
     if (_displayStats) showStats();
 
     _renderer->render();

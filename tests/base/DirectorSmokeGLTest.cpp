@@ -1,5 +1,5 @@
 // Under Xvfb: the director end to end on the desktop window. A 1600 x 900 window, a scene with a
-// colour layer, a node with a per-frame update and a timer, 300 frames driven by hand on a manual
+// colour layer, a notification node, a node with a per-frame update and a timer, 300 frames driven by hand on a manual
 // frame clock, a screen capture saved to a PNG and read back, and the end through Director::end.
 #include "tern/base/Director.h"
 
@@ -80,6 +80,10 @@ TEST(DirectorSmokeGL, RunsAScene300FramesCapturesTheScreenAndEnds) {
     node->scheduleUpdate();
     node->schedule([node](float) { ++node->ticks; }, 0.1f, "tick");
     director->runWithScene(scene);
+    // The notification node is drawn over every scene: white over the bottom-right 100 x 100.
+    LayerColor* notification = LayerColor::create(Color4B(255, 255, 255, 255), 100, 100);
+    notification->setPosition(Vec2(1500, 0));
+    director->setNotificationNode(notification);
 
     bool captured = false;
     bool written = false;
@@ -132,6 +136,10 @@ TEST(DirectorSmokeGL, RunsAScene300FramesCapturesTheScreenAndEnds) {
         {800, 0, {255, 0, 0}, "top, right of the middle"},
         {1599, 0, {255, 0, 0}, "top right"},
         {0, 899, {255, 0, 0}, "bottom left"},
+        {1599, 899, {255, 255, 255}, "bottom right, notification node"},
+        {1500, 800, {255, 255, 255}, "notification node's top-left pixel"},
+        {1499, 899, {255, 0, 0}, "left of the notification node"},
+        {1500, 799, {255, 0, 0}, "above the notification node"},
         {0, 449, {0, 0, 255}, "last blue row"},
         {0, 450, {255, 0, 0}, "first red row"},
     };
