@@ -33,6 +33,7 @@
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/TNGL.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/renderer/TextureCache.h"
 
 namespace tern {
 
@@ -472,19 +473,21 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher) {
 }
 
 void Director::purgeCachedData() {
-    // TODO(labels, sprites, textures): FontFNT::purgeCachedData, FontAtlasCache::purgeCachedData, and
-    // with a view SpriteFrameCache::removeUnusedSpriteFrames and TextureCache::removeUnusedTextures
-    // with the cache's description logged.
+    // TODO(labels, sprites): FontFNT::purgeCachedData, FontAtlasCache::purgeCachedData, and with a
+    // view SpriteFrameCache::removeUnusedSpriteFrames before the textures.
+    if (_openGLView && _textureCache) {
+        _textureCache->removeUnusedTextures();
+        log("%s\n", _textureCache->getCachedTextureInfo().c_str());
+    }
     FileUtils::getInstance()->purgeCachedEntries();
 }
 
-void Director::initTextureCache() {
-    // TODO(textures): the texture cache is created here.
-}
+void Director::initTextureCache() { _textureCache = new (std::nothrow) TextureCache(); }
 
 void Director::destroyTextureCache() {
-    // TODO(textures): TextureCache::waitForQuit, then release the cache.
-    _textureCache = nullptr;
+    if (!_textureCache) return;
+    _textureCache->waitForQuit();
+    TN_SAFE_RELEASE_NULL(_textureCache);
 }
 
 // DisplayLinkDirector

@@ -17,6 +17,8 @@
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/renderer/Texture2D.h"
+#include "tern/renderer/TextureCache.h"
 
 using namespace tern;
 
@@ -116,6 +118,18 @@ TEST(DirectorSmokeGL, RunsAScene300FramesCapturesTheScreenAndEnds) {
     ASSERT_TRUE(captured);
     EXPECT_TRUE(written);
     EXPECT_EQ(savedPath, folder.path() + "smoke.png");
+
+    // The director's texture cache loads the saved file onto the GPU; purging keeps what is in use.
+    Texture2D* texture = TextureCache::getInstance()->addImage(savedPath);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 1600);
+    EXPECT_EQ(texture->getPixelsHigh(), 900);
+    texture->retain();
+    testing::internal::CaptureStdout();
+    director->purgeCachedData();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("smoke.png"), std::string::npos);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(savedPath), texture);
+    texture->release();
 
     director->end();
     director->mainLoop();
