@@ -1,5 +1,7 @@
 #include "tern/base/DirectorEnvironmentsInternal.h"
 
+#include <new>
+#include <string>
 #include <utility>
 
 #include "tern/2d/Camera.h"
@@ -12,6 +14,8 @@
 #include "tern/math/ternGeometry.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/RendererEnvironment.h"
+#include "tern/renderer/Texture2D.h"
+#include "tern/renderer/TextureCache.h"
 
 namespace tern {
 namespace {
@@ -26,6 +30,8 @@ public:
         return director()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     }
     unsigned int getTotalFrames() const override { return director()->getTotalFrames(); }
+    float getContentScaleFactor() const override { return director()->getContentScaleFactor(); }
+    TextureCache* getTextureCache() const override { return director()->getTextureCache(); }
     float getAnimationInterval() const override { return director()->getAnimationInterval(); }
     void resetMatrixStack() override { director()->resetMatrixStack(); }
     bool supportsShareableVAO() const override { return Configuration::getInstance()->supportsShareableVAO(); }
@@ -70,7 +76,21 @@ public:
         const Camera* camera = Camera::getVisitingCamera();
         return camera ? camera->projectGL(point) : RendererEnvironment::projectGL(point);
     }
-    // TODO(textures): the texture cache answers here once it exists; until then the defaults do.
+    uint32_t getTextureName(const Texture2D* texture) const override { return texture ? texture->getName() : 0; }
+    Texture2D* addImage(const std::string& path) override {
+        TextureCache* cache = Director::getInstanceIfCreated()->getTextureCache();
+        return cache ? cache->addImage(path) : nullptr;
+    }
+    Texture2D* createTextureWithData(const void* data, size_t length, Texture2D::PixelFormat format,
+                                     uint32_t pixelsWide, uint32_t pixelsHigh, const Size& contentSize) override {
+        auto* texture = new (std::nothrow) Texture2D();
+        if (!texture) return nullptr;
+        if (!texture->initWithData(data, ssize_t(length), format, int(pixelsWide), int(pixelsHigh), contentSize)) {
+            texture->release();
+            return nullptr;
+        }
+        return texture;
+    }
 };
 
 DirectorGLEnvironment s_glEnvironment;
