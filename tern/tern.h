@@ -12,6 +12,7 @@
 #include "tern/2d/Plane.h"
 #include "tern/2d/PolygonInfo.h"
 #include "tern/2d/ProtectedNode.h"
+#include "tern/2d/RenderTexture.h"
 #include "tern/2d/Scene.h"
 #include "tern/2d/Sprite.h"
 #include "tern/2d/SpriteBatchNode.h"
