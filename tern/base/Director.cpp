@@ -33,6 +33,7 @@
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/TNGL.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/renderer/TextureCache.h"
 
 namespace tern {
 
@@ -52,15 +53,6 @@ constexpr float kStallDeltaTime = 1.0f / 60;
 
 // Seams for subsystems that are not part of the engine yet. The director keeps null pointers for
 // them (texture cache, action manager, statistics labels, console) and the frame calls these instead.
-
-// TODO(scene graph): Scene::stepPhysicsAndNavigation and Scene::render (one pass per camera) land here.
-void renderScene(Scene* scene, float dt) {
-    (void)scene;
-    (void)dt;
-}
-
-// TODO(scene graph): Node::visit of the notification node with the identity transform.
-void visitNotificationNode(Node* node) { (void)node; }
 
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
@@ -111,6 +103,8 @@ bool Director::init() {
     // setLogForwarder; no line is logged before that.
     installDirectorEnvironments();
     _scheduler = new (std::nothrow) Scheduler();
+    // Task completions come back to the main thread through this scheduler's queue.
+    AsyncTaskPool::setScheduler(_scheduler);
     // TODO(actions): the action manager is created here and scheduled on _scheduler at
     // Scheduler::PRIORITY_SYSTEM, not paused.
 
@@ -183,6 +177,7 @@ void Director::setDefaultValues() {
 Director::~Director() {
     TN_SAFE_RELEASE(_runningScene);
     TN_SAFE_RELEASE(_notificationNode);
+    if (AsyncTaskPool::getScheduler() == _scheduler) AsyncTaskPool::setScheduler(nullptr);
     TN_SAFE_RELEASE(_scheduler);
     // The director holds one reference to the default frame buffer; whoever else holds one keeps it.
     TN_SAFE_RELEASE_NULL(_defaultFBO);
@@ -351,10 +346,12 @@ void Director::drawScene() {
 
     if (_runningScene) {
         _renderer->clearDrawStats();
-        renderScene(_runningScene, _deltaTime);
+        _runningScene->stepPhysicsAndNavigation(_deltaTime);
+        // The cameras bind targets and viewports with GL: without a view there is no context.
+        if (_openGLView) _runningScene->render(_renderer);
         _eventDispatcher->dispatchEvent(_eventAfterVisit);
     }
-    if (_notificationNode) visitNotificationNode(_notificationNode);
+    if (_notificationNode) _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
     if (_displayStats) showStats();
 
     _renderer->render();
@@ -414,8 +411,9 @@ void Director::reset() {
     // The listeners went first (above), so no program-cache listener outlives its cache.
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
-    FileUtils::destroyInstance();
+    // The pool goes before the file utilities: a save still running on its file worker uses them.
     AsyncTaskPool::destroyInstance();
+    FileUtils::destroyInstance();
     destroyUserDefaults();
     // Also resets the matrix stacks.
     GL::invalidateStateCache();
@@ -461,6 +459,7 @@ void Director::setNotificationNode(Node* node) {
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (_scheduler == scheduler) return;
+    if (AsyncTaskPool::getScheduler() == _scheduler) AsyncTaskPool::setScheduler(scheduler);
     TN_SAFE_RETAIN(scheduler);
     TN_SAFE_RELEASE(_scheduler);
     _scheduler = scheduler;
@@ -474,19 +473,21 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher) {
 }
 
 void Director::purgeCachedData() {
-    // TODO(labels, sprites, textures): FontFNT::purgeCachedData, FontAtlasCache::purgeCachedData, and
-    // with a view SpriteFrameCache::removeUnusedSpriteFrames and TextureCache::removeUnusedTextures
-    // with the cache's description logged.
+    // TODO(labels, sprites): FontFNT::purgeCachedData, FontAtlasCache::purgeCachedData, and with a
+    // view SpriteFrameCache::removeUnusedSpriteFrames before the textures.
+    if (_openGLView && _textureCache) {
+        _textureCache->removeUnusedTextures();
+        log("%s\n", _textureCache->getCachedTextureInfo().c_str());
+    }
     FileUtils::getInstance()->purgeCachedEntries();
 }
 
-void Director::initTextureCache() {
-    // TODO(textures): the texture cache is created here.
-}
+void Director::initTextureCache() { _textureCache = new (std::nothrow) TextureCache(); }
 
 void Director::destroyTextureCache() {
-    // TODO(textures): TextureCache::waitForQuit, then release the cache.
-    _textureCache = nullptr;
+    if (!_textureCache) return;
+    _textureCache->waitForQuit();
+    TN_SAFE_RELEASE_NULL(_textureCache);
 }
 
 // DisplayLinkDirector

@@ -111,7 +111,7 @@ public:
     void setScheduler(Scheduler* scheduler);
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
-    // Null until the action manager, texture cache and console exist in the engine.
+    // Null until the action manager and console exist in the engine.
     ActionManager* getActionManager() const { return _actionManager; }
     Renderer* getRenderer() const { return _renderer; }
     TextureCache* getTextureCache() const { return _textureCache; }
@@ -199,7 +199,7 @@ protected:
 
     float _deltaTime = 0.0f;
     GLView* _openGLView = nullptr;               // retained
-    TextureCache* _textureCache = nullptr;       // TODO(textures): created by initTextureCache
+    TextureCache* _textureCache = nullptr;       // created by initTextureCache, one reference held
     float _animationInterval = 1.0f / 60;        // seconds
     float _oldAnimationInterval = 1.0f / 60;     // restored by resume
     bool _displayStats = false;

@@ -1,5 +1,7 @@
 #include "tern/base/DirectorEnvironmentsInternal.h"
 
+#include <new>
+#include <string>
 #include <utility>
 
 #include "tern/2d/Camera.h"
@@ -8,9 +10,12 @@
 #include "tern/base/Director.h"
 #include "tern/base/EventCustom.h"
 #include "tern/base/EventDispatcher.h"
+#include "tern/math/Vec3.h"
 #include "tern/math/ternGeometry.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/RendererEnvironment.h"
+#include "tern/renderer/Texture2D.h"
+#include "tern/renderer/TextureCache.h"
 
 namespace tern {
 namespace {
@@ -25,6 +30,8 @@ public:
         return director()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     }
     unsigned int getTotalFrames() const override { return director()->getTotalFrames(); }
+    float getContentScaleFactor() const override { return director()->getContentScaleFactor(); }
+    TextureCache* getTextureCache() const override { return director()->getTextureCache(); }
     float getAnimationInterval() const override { return director()->getAnimationInterval(); }
     void resetMatrixStack() override { director()->resetMatrixStack(); }
     bool supportsShareableVAO() const override { return Configuration::getInstance()->supportsShareableVAO(); }
@@ -59,8 +66,31 @@ public:
         Director* director = Director::getInstanceIfCreated();
         return Rect(director->getVisibleOrigin(), director->getVisibleSize());
     }
-    // TODO(scene graph, textures): the visiting camera's depth and projection, and the texture cache,
-    // answer here once cameras and the texture cache exist; until then the defaults do.
+    bool getDepthInVisitingCamera(const Mat4& transform, float* depth) const override {
+        const Camera* camera = Camera::getVisitingCamera();
+        if (camera == nullptr) return false;
+        *depth = camera->getDepthInView(transform);
+        return true;
+    }
+    Vec2 projectGL(const Vec3& point) const override {
+        const Camera* camera = Camera::getVisitingCamera();
+        return camera ? camera->projectGL(point) : RendererEnvironment::projectGL(point);
+    }
+    uint32_t getTextureName(const Texture2D* texture) const override { return texture ? texture->getName() : 0; }
+    Texture2D* addImage(const std::string& path) override {
+        TextureCache* cache = Director::getInstanceIfCreated()->getTextureCache();
+        return cache ? cache->addImage(path) : nullptr;
+    }
+    Texture2D* createTextureWithData(const void* data, size_t length, Texture2D::PixelFormat format,
+                                     uint32_t pixelsWide, uint32_t pixelsHigh, const Size& contentSize) override {
+        auto* texture = new (std::nothrow) Texture2D();
+        if (!texture) return nullptr;
+        if (!texture->initWithData(data, ssize_t(length), format, int(pixelsWide), int(pixelsHigh), contentSize)) {
+            texture->release();
+            return nullptr;
+        }
+        return texture;
+    }
 };
 
 DirectorGLEnvironment s_glEnvironment;

@@ -10,6 +10,12 @@ namespace tern {
 // cancellation has been dispatched; a listener that wants to keep one retains it.
 class Touch : public Ref {
 public:
+    // How a layer takes touches: every touch of an event in one call, or one touch per call.
+    enum class DispatchMode {
+        ALL_AT_ONCE = 0,
+        ONE_BY_ONE = 1,
+    };
+
     Touch() = default;
 
     // Stores the identifier (the view's slot index) and moves the current point to (x, y); the

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "tern/2d/Camera.h"
 #include "tern/base/Director.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/FrameBuffer.h"
@@ -105,6 +106,8 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h) {
     vp._width = w * _scaleX * rz;
     vp._height = h * _scaleY * rz;
     s_defaultViewport = vp;
+    // Screen cameras set this as their GL viewport.
+    Camera::setDefaultViewport(vp);
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {

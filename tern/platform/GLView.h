@@ -113,7 +113,7 @@ public:
     static GLContextAttrs _glContextAttrs;
 
     // The viewport cameras draw into by default, as last handed by setViewPortInPoints.
-    // TODO(camera): hand it to Camera::setDefaultViewport once cameras apply viewports.
+    // Also handed to Camera::setDefaultViewport, which screen cameras apply.
     static const experimental::Viewport& getDefaultViewport();
 
 protected:

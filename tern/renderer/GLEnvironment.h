@@ -1,6 +1,7 @@
 #pragma once
-// What the renderer's programs and caches read from the engine around them: the director's matrix
-// stacks and frame clock, the GPU configuration, the configuration-file event and shader-file lookup.
+// What the renderer's programs, textures and caches read from the engine around them: the director's
+// matrix stacks, frame clock, content scale factor and texture cache, the GPU configuration, the
+// configuration-file event and shader-file lookup.
 //
 // The director installs its own environment with GLEnvironment::set once it exists; until then (and in
 // tests) the default below answers. Main thread only.
@@ -10,6 +11,7 @@
 namespace tern {
 
 class Mat4;
+class TextureCache;
 
 class GLEnvironment {
 public:
@@ -28,6 +30,10 @@ public:
     virtual unsigned int getTotalFrames() const { return 0; }
     // Seconds per frame; TN_Time is total frames times this. Default: 1/60.
     virtual float getAnimationInterval() const { return 1.0f / 60; }
+    // Pixels per point, read at each conversion between texture pixels and points. Default: 1.
+    virtual float getContentScaleFactor() const { return 1.0f; }
+    // The director's texture cache (TextureCache::getInstance); not retained. Default: null.
+    virtual TextureCache* getTextureCache() const { return nullptr; }
     // Empties the matrix stacks and pushes one identity on each (GL::invalidateStateCache calls it).
     virtual void resetMatrixStack() {}
 

@@ -12,7 +12,9 @@
 #include "tern/base/EventCustom.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/EventListenerCustom.h"
+#include "tern/base/AsyncTaskPool.h"
 #include "tern/base/Scheduler.h"
+#include "tern/renderer/TextureCache.h"
 
 using namespace tern;
 
@@ -287,4 +289,33 @@ TEST_F(DirectorTest, NoViewMeansZeroVisibleArea) {
     EXPECT_EQ(_director->getOpenGLView(), nullptr);
     EXPECT_FLOAT_EQ(_director->getVisibleSize().width, 0);
     EXPECT_FLOAT_EQ(_director->getVisibleOrigin().y, 0);
+}
+
+TEST_F(DirectorTest, ServicesAreReachableThroughTheEngineSeams) {
+    // The texture cache is the director's, for as long as the director lives; a restart makes a new one.
+    TextureCache* cache = _director->getTextureCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(TextureCache::getInstance(), cache);
+    // Task completions come back through the director's scheduler.
+    EXPECT_EQ(AsyncTaskPool::getScheduler(), _director->getScheduler());
+
+    _director->runWithScene(RecordingScene::make("A"));
+    frame();
+    _director->restart();
+    frame();
+    ASSERT_NE(_director->getTextureCache(), nullptr);
+    EXPECT_EQ(TextureCache::getInstance(), _director->getTextureCache());
+    EXPECT_EQ(AsyncTaskPool::getScheduler(), _director->getScheduler());
+
+    // A replaced scheduler takes over the completions.
+    auto* scheduler = new Scheduler();
+    _director->setScheduler(scheduler);
+    EXPECT_EQ(AsyncTaskPool::getScheduler(), scheduler);
+    scheduler->release();
+
+    _director->end();
+    frame();
+    ASSERT_EQ(Director::getInstanceIfCreated(), nullptr);
+    EXPECT_EQ(TextureCache::getInstance(), nullptr);
+    EXPECT_EQ(AsyncTaskPool::getScheduler(), nullptr);
 }

@@ -39,6 +39,8 @@ public:
     const Mat4& getModelViewMatrix() const override { return modelView; }
     unsigned int getTotalFrames() const override { return totalFrames; }
     float getAnimationInterval() const override { return animationInterval; }
+    float getContentScaleFactor() const override { return contentScaleFactor; }
+    TextureCache* getTextureCache() const override { return textureCache; }
     void resetMatrixStack() override { ++matrixStackResets; }
     bool supportsShareableVAO() const override { return shareableVAO; }
     int getMaxSupportDirLightInShader() const override { return dirLights; }
@@ -55,6 +57,8 @@ public:
     Mat4 modelView;
     unsigned int totalFrames = 0;
     float animationInterval = 1.0f / 60;
+    float contentScaleFactor = 1.0f;
+    TextureCache* textureCache = nullptr;
     int matrixStackResets = 0;
     bool shareableVAO = true;
     int dirLights = 1, pointLights = 1, spotLights = 1;
@@ -90,6 +94,8 @@ protected:
         resetGLState();
     }
     void TearDown() override {
+        // Without a context (SetUp failed) any GL call would abort the process and hide the failure.
+        if (!ensureGLContext()) return;
         PoolManager::getInstance()->getCurrentPool()->clear();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         resetGLState();

@@ -1,0 +1,220 @@
+#include "tern/renderer/TextureCache.h"
+
+#include "tern/base/Log.h"
+#include "tern/base/Macros.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/platform/Image.h"
+#include "tern/renderer/GLEnvironment.h"
+#include "tern/renderer/NinePatchImageParser.h"
+#include "tern/renderer/Texture2D.h"
+
+#include <cstdio>
+#include <new>
+
+namespace tern {
+
+namespace {
+std::string fullPathOf(const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); }
+
+// A decoded image of the file, or null (the decoder has logged why). The caller releases it.
+Image* decodeFile(const std::string& path) {
+    Image* image = new (std::nothrow) Image();
+    if (!image) return nullptr;
+    if (!image->initWithImageFile(path)) {
+        image->release();
+        return nullptr;
+    }
+    return image;
+}
+} // namespace
+
+TextureCache* TextureCache::getInstance() { return GLEnvironment::get()->getTextureCache(); }
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    for (auto& entry : _textures) entry.second->release();
+}
+
+std::string TextureCache::getDescription() const {
+    return StringUtils::format("<TextureCache | Number of textures = %d>", int(_textures.size()));
+}
+
+void TextureCache::addImageAsync(const std::string& filepath, const std::function<void(Texture2D*)>& /*callback*/) {
+    log("tern: TextureCache: addImageAsync(%s): asynchronous loading is not supported yet; use addImage",
+        filepath.c_str());
+}
+
+void TextureCache::unbindImageAsync(const std::string& /*filepath*/) {}
+
+void TextureCache::unbindAllImageAsync() {}
+
+void TextureCache::waitForQuit() {}
+
+Texture2D* TextureCache::addImage(const std::string& filepath) {
+    const std::string fullpath = fullPathOf(filepath);
+    if (fullpath.empty()) return nullptr;
+    const auto cached = _textures.find(fullpath);
+    if (cached != _textures.end()) return cached->second;
+
+    Image* image = decodeFile(fullpath);
+    if (!image) return nullptr;
+    Texture2D* texture = new (std::nothrow) Texture2D();
+    if (texture && texture->initWithImage(image)) {
+        _textures.emplace(fullpath, texture);  // the texture's first reference is the cache's
+        parseNinePatchImage(image, texture, filepath);
+    } else {
+        log("tern: Couldn't create texture for file:%s in TextureCache", filepath.c_str());
+        TN_SAFE_RELEASE_NULL(texture);
+    }
+    image->release();
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    TN_ASSERT(image != nullptr, "TextureCache: image MUST not be nil");
+    const auto cached = _textures.find(key);
+    if (cached != _textures.end()) return cached->second;
+
+    Texture2D* texture = new (std::nothrow) Texture2D();
+    if (!texture || !texture->initWithImage(image)) {
+        log("tern: Couldn't add UIImage in TextureCache");
+        TN_SAFE_RELEASE(texture);
+        return nullptr;
+    }
+    _textures.emplace(key, texture);
+    texture->retain();
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto found = _textures.find(key);
+    if (found == _textures.end()) found = _textures.find(fullPathOf(key));
+    return found == _textures.end() ? nullptr : found->second;
+}
+
+std::string TextureCache::getTextureFilePath(Texture2D* texture) const {
+    for (const auto& entry : _textures) {
+        if (entry.second == texture) return entry.first;
+    }
+    return std::string();
+}
+
+void TextureCache::parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path) {
+    if (!NinePatchImageParser::isNinePatchImage(path)) return;
+    if (!NinePatchImageParser::canParse(image)) {
+        log("tern: TextureCache: %s: nine-patch marks need an RGBA8888 image; no cap insets", path.c_str());
+        return;
+    }
+    const Rect frame(0, 0, float(image->getWidth()), float(image->getHeight()));
+    NinePatchImageParser parser(image, frame, false);
+    texture->addSpriteFrameCapInset(nullptr, parser.parseCapInset());
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& entry : _textures) entry.second->release();
+    _textures.clear();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        Texture2D* texture = it->second;
+        if (texture->getReferenceCount() == 1) {
+            log("tern: TextureCache: removing unused texture: %s", it->first.c_str());
+            texture->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = _textures.begin(); it != _textures.end(); ++it) {
+        if (it->second == texture) {
+            texture->release();
+            _textures.erase(it);
+            return;
+        }
+    }
+}
+
+std::unordered_map<std::string, Texture2D*>::iterator TextureCache::findByKeyOrFullPath(const std::string& key) {
+    auto found = _textures.find(key);
+    if (found == _textures.end()) found = _textures.find(fullPathOf(key));
+    return found;
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    const auto found = findByKeyOrFullPath(key);
+    if (found == _textures.end()) return;
+    found->second->release();
+    _textures.erase(found);
+}
+
+bool TextureCache::reloadTexture(const std::string& fileName) {
+    const std::string fullpath = fullPathOf(fileName);
+    if (fullpath.empty()) return false;
+    const auto cached = _textures.find(fullpath);
+    if (cached == _textures.end()) return addImage(fullpath) != nullptr;
+
+    Image* image = decodeFile(fullpath);
+    if (!image) return false;
+    const bool reloaded = cached->second->initWithImage(image);
+    image->release();
+    return reloaded;
+}
+
+void TextureCache::renameTextureWithKey(const std::string& srcName, const std::string& dstName) {
+    const auto source = findByKeyOrFullPath(srcName);
+    if (source == _textures.end()) return;
+    const std::string dstFullpath = fullPathOf(dstName);
+    if (dstFullpath.empty()) return;
+    Image* image = decodeFile(dstName);
+    if (!image) return;
+
+    // A failed upload has logged; the texture keeps its old pixels and still moves.
+    Texture2D* texture = source->second;
+    (void)texture->initWithImage(image);
+    image->release();
+    if (source->first == dstFullpath) return;
+
+    // The cache's reference moves with the texture; a texture already filed under the destination
+    // loses its entry and the cache's reference on it.
+    _textures.erase(source);
+    auto [destination, inserted] = _textures.emplace(dstFullpath, texture);
+    if (!inserted) {
+        destination->second->release();
+        destination->second = texture;
+    }
+}
+
+std::string TextureCache::getCachedTextureInfo() const {
+    std::string info;
+    uint32_t count = 0;
+    uint32_t totalBytes = 0;
+    char line[4096];
+    for (const auto& [key, texture] : _textures) {
+        const uint32_t bpp = texture->getBitsPerPixelForFormat();
+        const uint32_t width = uint32_t(texture->getPixelsWide());
+        const uint32_t height = uint32_t(texture->getPixelsHigh());
+        const uint32_t bytes = width * height * bpp / 8;  // wraps modulo 2^32 like the counters
+        totalBytes += bytes;
+        ++count;
+        std::snprintf(line, sizeof(line) - 1, "\"%s\" rc=%lu id=%lu %lu x %lu @ %ld bpp => %lu KB\n", key.c_str(),
+                      static_cast<unsigned long>(texture->getReferenceCount()),
+                      static_cast<unsigned long>(texture->getName()), static_cast<unsigned long>(width),
+                      static_cast<unsigned long>(height), static_cast<long>(bpp),
+                      static_cast<unsigned long>(bytes / 1024));
+        info += line;
+    }
+    std::snprintf(line, sizeof(line) - 1, "TextureCache dumpDebugInfo: %ld textures, for %lu KB (%.2f MB)\n",
+                  static_cast<long>(count), static_cast<unsigned long>(totalBytes / 1024),
+                  double(float(totalBytes) / 1048576.0f));
+    info += line;
+    return info;
+}
+
+} // namespace tern
