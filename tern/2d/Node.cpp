@@ -15,12 +15,9 @@
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
-<<<<<<< HEAD
-=======
 #include "tern/base/Scheduler.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/renderer/GLProgramState.h"
->>>>>>> integ
 
 namespace tern {
 

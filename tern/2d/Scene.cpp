@@ -4,13 +4,10 @@
 #include <new>
 
 #include "tern/2d/Camera.h"
-<<<<<<< HEAD
-=======
 #include "tern/base/Director.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/EventListenerCustom.h"
 #include "tern/base/Macros.h"
->>>>>>> integ
 #include "tern/base/Log.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/Renderer.h"
