@@ -76,7 +76,6 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
 Sprite::~Sprite() {
     TN_SAFE_RELEASE(_spriteFrame);
     TN_SAFE_RELEASE(_texture);
-    TN_SAFE_RELEASE(_glProgramState);
 }
 
 // Initialisers
@@ -306,18 +305,6 @@ void Sprite::updateColor() {
         }
     }
 }
-
-// Program state
-
-void Sprite::setGLProgramState(GLProgramState* glProgramState) {
-    if (glProgramState == _glProgramState) return;
-    TN_SAFE_RETAIN(glProgramState);
-    TN_SAFE_RELEASE(_glProgramState);
-    _glProgramState = glProgramState;
-    if (_glProgramState) _glProgramState->setNodeBinding(this);
-}
-
-GLProgram* Sprite::getGLProgram() const { return _glProgramState ? _glProgramState->getGLProgram() : nullptr; }
 
 // Drawing
 

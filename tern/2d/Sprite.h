@@ -16,8 +16,6 @@
 
 namespace tern {
 
-class GLProgram;
-class GLProgramState;
 class SpriteBatchNode;
 class SpriteFrame;
 class TextureAtlas;
@@ -108,11 +106,6 @@ public:
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
 
-    // TODO(nodes): the node's program state moves to Node once it has one.
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
-    void setGLProgramState(GLProgramState* glProgramState);
-    GLProgram* getGLProgram() const;
-
     // Transform setters mark the sprite and its sprite descendants dirty for the batch.
     void setPosition(const Vec2& position) override;
     void setPosition(float x, float y) override;
@@ -183,7 +176,6 @@ protected:
     Texture2D* _texture = nullptr;          // retained
     SpriteFrame* _spriteFrame = nullptr;    // retained
     TrianglesCommand _trianglesCommand;
-    GLProgramState* _glProgramState = nullptr;  // retained
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _offsetPosition;

@@ -40,10 +40,7 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, int64_t c
     return nullptr;
 }
 
-SpriteBatchNode::~SpriteBatchNode() {
-    TN_SAFE_RELEASE(_textureAtlas);
-    TN_SAFE_RELEASE(_glProgramState);
-}
+SpriteBatchNode::~SpriteBatchNode() { TN_SAFE_RELEASE(_textureAtlas); }
 
 bool SpriteBatchNode::init() {
     auto* texture = new Texture2D();
@@ -75,7 +72,7 @@ std::string SpriteBatchNode::getDescription() const {
     return StringUtils::format("<SpriteBatchNode | tag = %d>", _tag);
 }
 
-// Texture, blending, program
+// Texture and blending
 
 Texture2D* SpriteBatchNode::getTexture() const { return _textureAtlas ? _textureAtlas->getTexture() : nullptr; }
 
@@ -93,18 +90,6 @@ void SpriteBatchNode::updateBlendFunc() {
         _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
         setOpacityModifyRGB(false);
     }
-}
-
-void SpriteBatchNode::setGLProgramState(GLProgramState* glProgramState) {
-    if (glProgramState == _glProgramState) return;
-    TN_SAFE_RETAIN(glProgramState);
-    TN_SAFE_RELEASE(_glProgramState);
-    _glProgramState = glProgramState;
-    if (_glProgramState) _glProgramState->setNodeBinding(this);
-}
-
-GLProgram* SpriteBatchNode::getGLProgram() const {
-    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
 }
 
 // Children

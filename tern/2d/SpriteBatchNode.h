@@ -16,8 +16,6 @@
 
 namespace tern {
 
-class GLProgram;
-class GLProgramState;
 class Sprite;
 class TextureAtlas;
 
@@ -93,11 +91,6 @@ public:
     void setOpacityModifyRGB(bool modify) override { _opacityModifyRGB = modify; }
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
 
-    // TODO(nodes): the node's program state moves to Node once it has one.
-    virtual void setGLProgramState(GLProgramState* glProgramState);
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
-    GLProgram* getGLProgram() const;
-
 protected:
     void updateBlendFunc();
     // Exchanges two quads and two descendants; the caller has given the sprite at oldIndex its new index.
@@ -108,7 +101,6 @@ protected:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     BatchCommand _batchCommand;
     std::vector<Sprite*> _descendants;      // not retained
-    GLProgramState* _glProgramState = nullptr;  // retained
     bool _opacityModifyRGB = false;
 };
 
