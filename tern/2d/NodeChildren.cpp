@@ -136,7 +136,9 @@ void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)>
 
 bool Node::doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const {
     if (node->doEnumerate(name, callback)) return true;
-    for (Node* child : node->getChildren()) {
+    // Copies: the callback may add or remove children while the walk is under way.
+    const Vector<Node*> children(node->getChildren());
+    for (Node* child : children) {
         if (doEnumerateRecursive(child, name, callback)) return true;
     }
     return false;
@@ -153,7 +155,8 @@ bool Node::doEnumerate(std::string name, std::function<bool(Node*)> callback) co
         needRecursive = true;
     }
 
-    for (Node* child : _children) {
+    const Vector<Node*> children(_children);
+    for (Node* child : children) {
         if (!segmentMatches(searchName, child->_name)) continue;
         if (needRecursive) {
             if (child->doEnumerate(remainingName, callback)) return true;

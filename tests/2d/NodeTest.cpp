@@ -909,3 +909,21 @@ TEST(Node, ProgramStateIsRetainedBoundAndKeptForTheSameProgram) {
     program->release();
     otherProgram->release();
 }
+
+TEST(Node, EnumerationCallbackMayRemoveTheChildrenItVisits) {
+    Node* root = Node::create();
+    for (int i = 0; i < 4; ++i) {
+        Node* layer = Node::create();
+        root->addChild(layer, 0, "layer");
+        layer->addChild(Node::create(), 0, "b");
+    }
+    int visited = 0;
+    root->enumerateChildren("//b", [&](Node* n) {
+        ++visited;
+        n->getParent()->removeFromParent();
+        return false;
+    });
+    EXPECT_EQ(visited, 4);
+    EXPECT_EQ(root->getChildrenCount(), 0);
+    clearPool();
+}
