@@ -98,7 +98,7 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
     // Pixels.
     void setLineWidth(int lineWidth) { _lineWidth = lineWidth; }
-    float getLineWidth() { return float(_lineWidth); }
+    float getLineWidth() const { return float(_lineWidth); }
 
     // Files one command per non-empty array: triangles, then points, then lines.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
