@@ -17,6 +17,7 @@
 #include "tern/base/Macros.h"
 #include "tern/base/Scheduler.h"
 #include "tern/base/ScriptSupport.h"
+#include "tern/renderer/GLProgramState.h"
 
 namespace tern {
 
@@ -78,6 +79,7 @@ Node::~Node() {
             engine->dropScriptHandler(_updateScriptHandler);
     }
     TN_SAFE_RELEASE_NULL(_userObject);
+    TN_SAFE_RELEASE_NULL(_glProgramState);
 
     // Children outlive this node only when held elsewhere; they must not point back at it.
     for (Node* child : _children) child->_parent = nullptr;

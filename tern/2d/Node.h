@@ -37,6 +37,8 @@ class Component;
 class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -205,6 +207,14 @@ public:
     virtual Ref* getUserObject() { return _userObject; }
     virtual const Ref* getUserObject() const { return _userObject; }
     virtual void setUserObject(Ref* userObject);
+
+    // The shader program state the node draws with; retained and bound to this node.
+    virtual void setGLProgramState(GLProgramState* glProgramState);
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    // Takes the program's shared state (kept when the current state already uses the program).
+    virtual void setGLProgram(GLProgram* glprogram);
+    // The state's program, or null without a state.
+    GLProgram* getGLProgram() const;
 
     // Lifecycle. Children enter before their parent is marked running; the parent is marked off
     // the stage before its children leave. Overrides call the base version.
@@ -441,6 +451,7 @@ protected:
     std::size_t _hashOfName = 0;
     void* _userData = nullptr;    // not owned
     Ref* _userObject = nullptr;   // retained
+    GLProgramState* _glProgramState = nullptr;  // retained
     int _orderOfArrival = 0;
     Scheduler* _scheduler = nullptr;              // retained
     ActionManager* _actionManager = nullptr;      // retained

@@ -9,6 +9,7 @@
 #include "tern/base/Macros.h"
 #include "tern/base/Scheduler.h"
 #include "tern/base/ScriptSupport.h"
+#include "tern/renderer/GLProgramState.h"
 
 namespace tern {
 
@@ -274,6 +275,26 @@ bool Node::removeComponent(Component* component) {
 void Node::removeAllComponents() {
     if (_componentContainer) _componentContainer->removeAll();
 }
+
+// Shader program
+
+void Node::setGLProgramState(GLProgramState* glProgramState) {
+    if (glProgramState == _glProgramState) return;
+    TN_SAFE_RELEASE(_glProgramState);
+    _glProgramState = glProgramState;
+    TN_SAFE_RETAIN(_glProgramState);
+    if (_glProgramState) _glProgramState->setNodeBinding(this);
+}
+
+void Node::setGLProgram(GLProgram* glprogram) {
+    if (_glProgramState != nullptr && _glProgramState->getGLProgram() == glprogram) return;
+    TN_SAFE_RELEASE(_glProgramState);
+    _glProgramState = GLProgramState::getOrCreateWithGLProgram(glprogram);
+    TN_SAFE_RETAIN(_glProgramState);
+    if (_glProgramState) _glProgramState->setNodeBinding(this);
+}
+
+GLProgram* Node::getGLProgram() const { return _glProgramState ? _glProgramState->getGLProgram() : nullptr; }
 
 // User object
 

@@ -16,6 +16,8 @@
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/EventListenerKeyboard.h"
 #include "tern/base/Scheduler.h"
+#include "tern/renderer/GLProgram.h"
+#include "tern/renderer/GLProgramState.h"
 
 using namespace tern;
 using tern::testing_support::clearPool;
@@ -884,4 +886,26 @@ TEST(Node, EnablingCascadeAgainDoesNotRecompute) {
     node->setCascadeColorEnabled(false);
     EXPECT_EQ(node->colorUpdates, after);
     clearPool();
+}
+
+TEST(Node, ProgramStateIsRetainedBoundAndKeptForTheSameProgram) {
+    // Unlinked programs: no GL needed.
+    auto* program = new GLProgram();
+    auto* otherProgram = new GLProgram();
+    GLProgramState* state = GLProgramState::create(program);
+    Node* node = Node::create();
+    EXPECT_EQ(node->getGLProgram(), nullptr);
+    node->setGLProgramState(state);
+    EXPECT_EQ(state->getNodeBinding(), node);
+    EXPECT_EQ(node->getGLProgram(), program);
+
+    node->setGLProgram(program);
+    EXPECT_EQ(node->getGLProgramState(), state);
+    node->setGLProgram(otherProgram);
+    EXPECT_NE(node->getGLProgramState(), state);
+    EXPECT_EQ(node->getGLProgram(), otherProgram);
+    EXPECT_EQ(node->getGLProgramState()->getNodeBinding(), node);
+    clearPool();
+    program->release();
+    otherProgram->release();
 }
