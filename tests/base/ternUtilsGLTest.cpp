@@ -156,16 +156,26 @@ TEST_F(UtilsGL, NamesExtensionsAndRequestsInOneFrame) {
 TEST_F(UtilsGL, AFrameThatComesWhileASaveRunsIsRefused) {
     Gate gate;
     gate.blockFileWorker();
-    Result first, refused;
+    Result first, refused, retry;
     utils::captureScreen(recordInto(&first), "first.png");
     frame();  // read; the save waits behind the gate
-    utils::captureScreen(recordInto(&refused), "refused.png");
+    // The refused request asks again from its callback, which runs inside the capture.
+    utils::captureScreen(
+        [&](bool written, const std::string& path) {
+            recordInto(&refused)(written, path);
+            utils::captureScreen(recordInto(&retry), "retry.png");
+        },
+        "refused.png");
     std::string log = capturedLogOf([&] { frame(); });
     EXPECT_NE(log.find("Screen capture is already working"), std::string::npos);
     EXPECT_TRUE(refused.called);
     EXPECT_FALSE(refused.written);
     EXPECT_EQ(refused.path, "refused.png");  // the name as passed in
     EXPECT_FALSE(first.called);
+    frame();  // the retry's frame: still saving
+    EXPECT_TRUE(retry.called);
+    EXPECT_FALSE(retry.written);
+    EXPECT_EQ(retry.path, "retry.png");
 
     gate.open();
     ASSERT_TRUE(framesUntil(first));
