@@ -42,11 +42,20 @@ void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterC
 // the first of them is searched; the root itself never matches. Null for a null root or no match.
 Node* findChild(Node* levelRoot, const char* name);
 Node* findChild(Node* levelRoot, int tag);
+// Renders node and its children into an off-screen target of its content size times scale (each side
+// truncated) and returns the pixels, first row on top, as a new image the caller releases (not
+// autoreleased). Runs the director's renderer at once. Needs the GL view.
+Image* captureNode(Node* startNode, float scale = 1.0f);
+
 // Every node that node.enumerateChildren reports for the pattern, in that order. Not retained.
 std::vector<Node*> findChildren(const Node& node, const std::string& name);
 // World-space box around the node's own content and that of its visible descendants; an invisible
 // child hides its subtree. The empty rectangle when nothing has a size.
 Rect getCascadeBoundingBox(Node* node);
+// An autoreleased sprite showing the image encoded in base64 text, with nearest-neighbour filtering.
+// Meant for images built into the program: text that does not decode to an image is a programming
+// error (assertion). Null when the texture cannot be made.
+Sprite* createSpriteFromBase64(const char* base64String);
 } // namespace utils
 
 } // namespace tern

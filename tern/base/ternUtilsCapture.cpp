@@ -30,6 +30,9 @@ using CaptureCallback = std::function<void(bool, const std::string&)>;
 
 // The one command that performs a screen capture, reused by every capture.
 CustomCommand s_captureScreenCommand;
+// The capture a request set up, run by the command at the next after-draw event. Kept apart from the
+// command so that a callback that requests again does not replace the function that is running it.
+std::function<void()> s_pendingCapture;
 // Set from a request until the next "director_after_draw"; retained while set, so a listener
 // that a director reset or teardown took out is recognised (it is no longer registered).
 EventListenerCustom* s_captureScreenListener = nullptr;
@@ -106,15 +109,22 @@ void onAfterDraw(EventCustom*) {
     TN_SAFE_RELEASE(s_captureScreenListener);
     s_captureScreenListener = nullptr;
 
-    // The frame's commands were executed and cleared before this event, so the queue holds only
-    // the capture. A renderer without a view executes nothing: run the capture directly, it fails.
+    std::function<void()> capture = std::move(s_pendingCapture);
+    s_pendingCapture = nullptr;
+    // A renderer without a view executes nothing: run the capture directly, it fails.
     if (!director->getOpenGLView()) {
-        s_captureScreenCommand.execute();
+        if (capture) capture();
         return;
     }
+    // The frame's commands were executed and cleared before this event, so the queue holds only
+    // the capture.
+    s_captureScreenCommand.drawCallback = [&capture] {
+        if (capture) capture();
+    };
     Renderer* renderer = director->getRenderer();
     renderer->addCommand(&s_captureScreenCommand);
     renderer->render();
+    s_captureScreenCommand.drawCallback = nullptr;
 }
 
 } // namespace
@@ -130,7 +140,7 @@ void captureScreen(const CaptureCallback& afterCaptured, const std::string& file
         s_captureScreenListener = nullptr;
     }
     s_captureScreenCommand.init(3.4028235e38f);
-    s_captureScreenCommand.drawCallback = [afterCaptured, filename] { onCaptureScreen(afterCaptured, filename); };
+    s_pendingCapture = [afterCaptured, filename] { onCaptureScreen(afterCaptured, filename); };
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     s_captureScreenListener = dispatcher->addCustomEventListener(Director::EVENT_AFTER_DRAW, onAfterDraw);
     TN_SAFE_RETAIN(s_captureScreenListener);

@@ -1,10 +1,11 @@
-// Under Xvfb: screen capture on a real window. The file worker of the task pool is held by a gate
+// Under Xvfb: screen and node capture on a real window, and sprites from built-in base64 images. The file worker of the task pool is held by a gate
 // task where a test needs a save to be still running (or still waiting) at a chosen frame.
 #include "tern/base/ternUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
@@ -12,13 +13,17 @@
 
 #include "platform/FileTestSupport.h"
 #include "platform/PlatformTestSupport.h"
+#include "tern/2d/LayerColor.h"
 #include "tern/2d/Scene.h"
+#include "tern/2d/Sprite.h"
 #include "tern/base/AsyncTaskPool.h"
 #include "tern/base/Director.h"
+#include "tern/base/base64.h"
 #include "tern/base/ternTypes.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/renderer/Texture2D.h"
 
 using namespace tern;
 
@@ -58,7 +63,7 @@ struct OpensGateWhenFreed {
     ~OpensGateWhenFreed() { gate->open(); }
 };
 
-class CaptureScreenGL : public testing::Test {
+class UtilsGL : public testing::Test {
 protected:
     void SetUp() override {
         GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
@@ -107,7 +112,7 @@ protected:
 
 } // namespace
 
-TEST_F(CaptureScreenGL, NamesExtensionsAndRequestsInOneFrame) {
+TEST_F(UtilsGL, NamesExtensionsAndRequestsInOneFrame) {
     Result upper, bmp, absolute, second;
     utils::captureScreen(recordInto(&upper), "upper.PNG");
     // A second request before the frame is refused and never answered.
@@ -148,19 +153,29 @@ TEST_F(CaptureScreenGL, NamesExtensionsAndRequestsInOneFrame) {
     EXPECT_FALSE(test::readFile(_folder.path() + "abs.jpg").empty());
 }
 
-TEST_F(CaptureScreenGL, AFrameThatComesWhileASaveRunsIsRefused) {
+TEST_F(UtilsGL, AFrameThatComesWhileASaveRunsIsRefused) {
     Gate gate;
     gate.blockFileWorker();
-    Result first, refused;
+    Result first, refused, retry;
     utils::captureScreen(recordInto(&first), "first.png");
     frame();  // read; the save waits behind the gate
-    utils::captureScreen(recordInto(&refused), "refused.png");
+    // The refused request asks again from its callback, which runs inside the capture.
+    utils::captureScreen(
+        [&](bool written, const std::string& path) {
+            recordInto(&refused)(written, path);
+            utils::captureScreen(recordInto(&retry), "retry.png");
+        },
+        "refused.png");
     std::string log = capturedLogOf([&] { frame(); });
     EXPECT_NE(log.find("Screen capture is already working"), std::string::npos);
     EXPECT_TRUE(refused.called);
     EXPECT_FALSE(refused.written);
     EXPECT_EQ(refused.path, "refused.png");  // the name as passed in
     EXPECT_FALSE(first.called);
+    frame();  // the retry's frame: still saving
+    EXPECT_TRUE(retry.called);
+    EXPECT_FALSE(retry.written);
+    EXPECT_EQ(retry.path, "retry.png");
 
     gate.open();
     ASSERT_TRUE(framesUntil(first));
@@ -174,7 +189,7 @@ TEST_F(CaptureScreenGL, AFrameThatComesWhileASaveRunsIsRefused) {
     EXPECT_TRUE(later.written);
 }
 
-TEST_F(CaptureScreenGL, ASaveDroppedAtTheEndLeavesLaterCapturesFree) {
+TEST_F(UtilsGL, ASaveDroppedAtTheEndLeavesLaterCapturesFree) {
     Gate gate;
     gate.blockFileWorker();
     Result dropped, pending;
@@ -208,4 +223,77 @@ TEST_F(CaptureScreenGL, ASaveDroppedAtTheEndLeavesLaterCapturesFree) {
     EXPECT_TRUE(afterwards.called);
     EXPECT_FALSE(afterwards.written);
     EXPECT_EQ(afterwards.path, "");
+}
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+    bool operator==(const Rgba&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+Rgba rgbaAt(const Image& image, int x, int y) {
+    const unsigned char* p = image.getData() + (size_t(y) * image.getWidth() + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+} // namespace
+
+TEST_F(UtilsGL, CaptureNodeRendersTheNodeUprightAtItsScale) {
+    // A blue 40 x 20 layer with a red 10 x 10 square in its top-left corner, placed anywhere.
+    LayerColor* layer = LayerColor::create(Color4B(0, 0, 255, 255), 40, 20);
+    LayerColor* square = LayerColor::create(Color4B(255, 0, 0, 255), 10, 10);
+    square->setPosition(Vec2(0, 10));
+    layer->addChild(square);
+    layer->setPosition(Vec2(123, 45));
+
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    struct Case { float scale; int width, height; struct { int x, y; Rgba colour; } probes[3]; };
+    const Case cases[] = {
+        {1.0f, 40, 20, {{0, 0, red}, {39, 0, blue}, {0, 19, blue}}},
+        {0.5f, 20, 10, {{1, 1, red}, {19, 0, blue}, {1, 9, blue}}},
+    };
+    for (const Case& c : cases) {
+        Image* image = utils::captureNode(layer, c.scale);
+        ASSERT_NE(image, nullptr) << c.scale;
+        EXPECT_EQ(image->getWidth(), c.width) << c.scale;
+        EXPECT_EQ(image->getHeight(), c.height) << c.scale;
+        for (const auto& p : c.probes) EXPECT_EQ(rgbaAt(*image, p.x, p.y), p.colour) << c.scale << " at " << p.x << "," << p.y;
+        image->release();
+        // The node is back where it was.
+        EXPECT_FLOAT_EQ(layer->getPosition().x, 123);
+        EXPECT_FLOAT_EQ(layer->getPosition().y, 45);
+    }
+    // A node without a size gives no image.
+    EXPECT_EQ(utils::captureNode(Node::create(), 1.0f), nullptr);
+    frame();
+}
+
+TEST_F(UtilsGL, SpriteFromBase64OwnsItsTexture) {
+    // A 3 x 2 PNG, as a program would carry it in base64.
+    const unsigned char pixels[3 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                             255, 255, 255, 255, 0, 0, 0, 255, 9, 9, 9, 255};
+    auto* source = new Image();
+    ASSERT_TRUE(source->initWithRawData(pixels, sizeof pixels, 3, 2, 8));
+    ASSERT_TRUE(source->saveToFile(_folder.path() + "tiny.png", false));
+    source->release();
+    const std::string png = test::readFile(_folder.path() + "tiny.png");
+    char* text = nullptr;
+    ASSERT_GT(base64Encode(reinterpret_cast<const unsigned char*>(png.data()), unsigned(png.size()), &text), 0);
+
+    Sprite* sprite = utils::createSpriteFromBase64(text);
+    std::free(text);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getReferenceCount(), 1u);  // autoreleased, held by no one else
+    Texture2D* texture = sprite->getTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 3);
+    EXPECT_EQ(texture->getPixelsHigh(), 2);
+    EXPECT_EQ(texture->getReferenceCount(), 1u);  // the sprite is its only owner
+    EXPECT_FLOAT_EQ(sprite->getContentSize().width, 3);
+    EXPECT_FLOAT_EQ(sprite->getContentSize().height, 2);
 }
