@@ -10,6 +10,7 @@
 
 #include "tern/2d/Node.h"
 #include "tern/2d/Scene.h"
+#include "tern/2d/SpriteFrameCache.h"
 #include "tern/base/AsyncTaskPool.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Configuration.h"
@@ -57,9 +58,9 @@ constexpr float kStallDeltaTime = 1.0f / 60;
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
 
-// TODO(labels, sprites): FontFNT::purgeCachedData, FontFreeType::shutdownFreeType, DrawPrimitives::free,
-// AnimationCache and SpriteFrameCache are purged or destroyed here, in this order, as each lands.
-void purgeFontAndSpriteCaches() {}
+// TODO(labels, animations): FontFNT::purgeCachedData, FontFreeType::shutdownFreeType, DrawPrimitives::free
+// and AnimationCache::destroyInstance come before the sprite frames, in this order, as each lands.
+void purgeFontAndSpriteCaches() { SpriteFrameCache::destroyInstance(); }
 
 // TODO(user defaults): UserDefault::destroyInstance, after the task pool.
 void destroyUserDefaults() {}
@@ -473,8 +474,8 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher) {
 }
 
 void Director::purgeCachedData() {
-    // TODO(labels, sprites): FontFNT::purgeCachedData, FontAtlasCache::purgeCachedData, and with a
-    // view SpriteFrameCache::removeUnusedSpriteFrames before the textures.
+    // TODO(labels, sprite frames): FontFNT::purgeCachedData, FontAtlasCache::purgeCachedData, and with a
+    // view SpriteFrameCache::removeUnusedSpriteFrames before the textures, once the cache has removal.
     if (_openGLView && _textureCache) {
         _textureCache->removeUnusedTextures();
         log("%s\n", _textureCache->getCachedTextureInfo().c_str());
