@@ -19,6 +19,7 @@
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
+#include "support/KeepGLDriverLoaded.h"
 
 using namespace tern;
 
@@ -64,6 +65,7 @@ TEST(DirectorSmokeGL, RunsAScene300FramesCapturesTheScreenAndEnds) {
     Director* director = Director::getInstance();
     auto* view = GLViewImpl::createWithRect("ravtok", Rect(0, 0, 1600, 900), 1.0f, false);
     ASSERT_NE(view, nullptr);
+    test::keepGLDriverLoaded();
     // As the run loop does: the view outlives the director's purge, which still needs its context.
     view->retain();
     director->setOpenGLView(view);

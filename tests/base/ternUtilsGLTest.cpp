@@ -24,6 +24,7 @@
 #include "tern/platform/Image.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/renderer/Texture2D.h"
+#include "support/KeepGLDriverLoaded.h"
 
 using namespace tern;
 
@@ -71,6 +72,7 @@ protected:
         _director = Director::getInstance();
         _view = GLViewImpl::createWithRect("ravtok", Rect(0, 0, 320, 200), 1.0f, false);
         ASSERT_NE(_view, nullptr);
+        test::keepGLDriverLoaded();
         _view->retain();  // as the run loop does: the purge still needs the context
         _director->setOpenGLView(_view);
         _director->setProjection(Director::Projection::_2D);

@@ -27,6 +27,7 @@
 #include "tern/base/Touch.h"
 #include "tern/base/ternTypes.h"
 #include "tern/renderer/FrameBuffer.h"
+#include "support/KeepGLDriverLoaded.h"
 
 using namespace tern;
 
@@ -50,6 +51,7 @@ public:
         Director* director = Director::getInstance();
         auto* view = GLViewImpl::createWithRect("ravtok", Rect(0, 0, 1600, 900), 1.0f, false);
         if (!view) return false;
+        test::keepGLDriverLoaded();
         director->setOpenGLView(view);
         director->setProjection(Director::Projection::_2D);
         director->setAnimationInterval(1.0f / 60);
