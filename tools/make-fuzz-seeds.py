@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the small seed corpora of the compression and text fuzz targets into fuzz/corpus/.
+"""Writes the small seed corpora of the compression, text and nine-patch fuzz targets into fuzz/corpus/.
 
 Run from anywhere; the files are committed, so this only needs running again when a seed changes.
 Each seed of inflate and ccz starts with the selector byte that the target reads first.
@@ -115,8 +115,46 @@ def zip_seeds():
     write("zip_archive", "cut_in_data", whole[:40] + whole[-60:])
 
 
+def rgba_png(rows):
+    """A PNG of RGBA8 pixels; rows is a list of rows of (r, g, b, a)."""
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw))
+            + chunk(b"IEND", b""))
+
+
+def nine_patch_png(w, h, columns, rows):
+    """A nine-patch picture: marks in the top row over `columns`, in the left column beside `rows`."""
+    clear, mark, fill = (0, 0, 0, 0), (0, 0, 0, 255), (200, 100, 50, 255)
+    def pixel(x, y):
+        if y == 0:
+            return mark if x in columns else clear
+        if x == 0:
+            return mark if y in rows else clear
+        return fill
+    return rgba_png([[pixel(x, y) for x in range(w)] for y in range(h)])
+
+
+def nine_patch_seeds():
+    # The target reads a frame (x, y, width, height as little-endian int16) and a rotated flag first.
+    def frame(x, y, w, h, rotated):
+        return struct.pack("<hhhhB", x, y, w, h, rotated)
+    picture = nine_patch_png(12, 10, range(4, 8), range(3, 6))
+    write("nine_patch", "whole_frame", frame(0, 0, 12, 10, 0) + picture)
+    write("nine_patch", "inner_frame_rotated", frame(2, 1, 8, 6, 1) + picture)
+    write("nine_patch", "frame_outside", frame(10, 10, 40, 40, 0) + picture)
+    write("nine_patch", "no_marks", frame(0, 0, 6, 6, 0) + nine_patch_png(6, 6, [], []))
+    write("nine_patch", "one_pixel", frame(0, 0, 1, 1, 0) + rgba_png([[(0, 0, 0, 255)]]))
+    write("nine_patch", "negative_frame", frame(-3, -2, 5, 5, 1) + nine_patch_png(8, 8, [2, 3], [5]))
+
+
 if __name__ == "__main__":
     inflate_seeds()
     ccz_seeds()
     utf_seeds()
     zip_seeds()
+    nine_patch_seeds()
