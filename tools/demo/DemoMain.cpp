@@ -1,10 +1,11 @@
 // A small engine demo; it grows with the engine until the game executable replaces it.
 //
-// Opens the 1600 x 900 window with its design resolution, runs paced frames and exits 0 after a
-// number of frames (first argument, default 300; 0 runs until the window is closed).
+// Opens the 1600 x 900 window with its design resolution, shows the demo scene in paced frames and
+// exits 0 after a number of frames (first argument, default 300; 0 runs until the window is closed).
 #include <cerrno>
 #include <cstdlib>
 
+#include "demo/DemoScene.h"
 #include "tern/tern.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 
@@ -30,7 +31,9 @@ public:
         director->setAnimationInterval(1.0f / 60);
         view->setDesignResolutionSize(1600, 900, tern::ResolutionPolicy::COVER);
         director->getScheduler()->schedulePerFrame([this](float dt) { onFrame(dt); }, this, 0, false);
-        director->runWithScene(tern::Scene::create());
+        demo::DemoScene* scene = demo::DemoScene::create(true);
+        if (!scene) return false;
+        director->runWithScene(scene);
         tern::log("tern: demo: window %.0f x %.0f, design %.0f x %.0f, %s", view->getFrameSize().width,
                   view->getFrameSize().height, view->getDesignResolutionSize().width,
                   view->getDesignResolutionSize().height,
