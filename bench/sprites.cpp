@@ -88,7 +88,7 @@ struct Mover {
     float x, y, vx, vy;
 };
 
-// Reflects a coordinate that left [0, limit] back inside and turns its velocity round.
+// Reflects a sprite centre's coordinate that left [0, limit] back inside and turns its velocity round.
 void bounce(float& position, float& velocity, float limit) {
     if (position < 0) {
         position = -position;
@@ -174,9 +174,9 @@ int main(int argc, char** argv) {
     director->runWithScene(scene);
 
     // Frames are driven here rather than by Application::run, whose loop sleeps out the rest of the
-    // animation interval after each frame. A frame is exactly what run does per pass (mainLoop: update,
-    // visit, render, swap, poll events, autorelease pool drained) minus that sleep, so the frames run
-    // back to back and the measure is the engine's, not the pacing's.
+    // animation interval after each frame. Each of run's passes is a mainLoop (events polled, update,
+    // visit, render, swap, autorelease pool drained), one more event poll and that sleep; here only the
+    // mainLoop runs, back to back, so the measure is the engine's frame and not the pacing.
     const auto start = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) director->mainLoop();
     glFinish();
