@@ -36,9 +36,11 @@ float usablePeriod(float v, float period, float fallback) {
 }
 
 // pow with the base kept at 0 where a negative base and a fractional exponent have no real power
-// (a wrapping ease can hand a power curve a negative time).
+// (a wrapping ease can hand a power curve a negative time). 0^0 is taken as its limit over
+// positive exponents, 0, so that a rate of 0 still starts the power curves at 0 and ends them at 1.
 float realPow(float base, float exponent) {
     if (base < 0 && exponent != std::trunc(exponent)) base = 0;
+    if (base == 0 && exponent == 0) return 0.0f;
     return std::pow(base, exponent);
 }
 

@@ -98,8 +98,9 @@ float bounceEaseOut(float time);
 float bounceEaseInOut(float time);
 
 // Power curves with a free exponent: t^rate, t^(1/rate) and the two halves of t^rate.
-// easeOut with a rate of 0 is the limit of t^(1/rate): 0 before t reaches 1, then 1. A negative time
-// with a fractional exponent (no real power) is taken as 0.
+// A rate of 0 takes the limit of the curve as the rate shrinks to 0: easeIn jumps to 1 right after
+// the start, easeOut holds 0 until the end, easeInOut holds 0.5 in between. A negative time with a
+// fractional exponent (no real power) is taken as 0.
 float easeIn(float time, float rate);
 float easeOut(float time, float rate);
 float easeInOut(float time, float rate);

@@ -269,10 +269,12 @@ TEST(TweenFunction, ElasticPeriodOfZeroOrUnusableFallsBackToTheDefault) {
 }
 
 TEST(TweenFunction, RateOfZeroGivesNumbers) {
-    for (float t : {0.0f, 0.25f, 0.5f, 0.999f, 1.0f}) {
-        EXPECT_EQ(easeIn(t, 0), 1.0f) << t;  // t^0
-        EXPECT_TRUE(std::isfinite(easeInOut(t, 0))) << t;
-    }
+    // Each curve keeps its ends (0 at 0, 1 at 1): 0^0 counts as 0, its limit over positive rates.
+    EXPECT_EQ(easeIn(0, 0), 0.0f);
+    EXPECT_EQ(easeInOut(0, 0), 0.0f);
+    EXPECT_EQ(easeInOut(1, 0), 1.0f);
+    for (float t : {0.25f, 0.5f, 0.999f, 1.0f}) EXPECT_EQ(easeIn(t, 0), 1.0f) << t;
+    for (float t : {0.25f, 0.5f, 0.75f}) EXPECT_EQ(easeInOut(t, 0), 0.5f) << t;
     // easeOut's exponent 1 / rate grows without bound: the curve holds 0 until the end, then 1.
     EXPECT_EQ(easeOut(0, 0), 0.0f);
     EXPECT_EQ(easeOut(0.999f, 0), 0.0f);
