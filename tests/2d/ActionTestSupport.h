@@ -15,6 +15,17 @@ namespace tern::testing_support {
 template <class Base>
 class Journaled : public Base {
 public:
+    ~Journaled() override {
+        if (destroyed) *destroyed = true;
+    }
+    bool isDone() const override {
+        ++isDoneCalls;
+        return Base::isDone();
+    }
+    void step(float dt) override {
+        if (onStep) onStep(dt);
+        Base::step(dt);
+    }
     void startWithTarget(Node* target) override {
         note(":start");
         Base::startWithTarget(target);
@@ -27,12 +38,17 @@ public:
     }
     void stop() override {
         note(":stop");
+        if (onStop) onStop();
         Base::stop();
     }
 
     std::vector<std::string>* journal = nullptr;
     std::string name;
     std::function<void(float)> onUpdate;
+    std::function<void(float)> onStep;  // runs before the step
+    std::function<void()> onStop;
+    bool* destroyed = nullptr;
+    mutable int isDoneCalls = 0;
 
 protected:
     void note(const char* what) {
