@@ -5,6 +5,7 @@
 #include "tern/2d/ActionEase.h"
 #include "tern/2d/ActionInstant.h"
 #include "tern/2d/ActionInterval.h"
+#include "tern/2d/ActionIntervalComposite.h"
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/Camera.h"
 #include "tern/2d/CameraBackgroundBrush.h"
