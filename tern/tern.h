@@ -1,6 +1,7 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
 #include "tern/2d/Action.h"
+#include "tern/2d/ActionCamera.h"
 #include "tern/2d/ActionCatmullRom.h"
 #include "tern/2d/ActionEase.h"
 #include "tern/2d/ActionInstant.h"
