@@ -1,6 +1,7 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
 #include "tern/2d/Action.h"
+#include "tern/2d/ActionCallFunc.h"
 #include "tern/2d/ActionInstant.h"
 #include "tern/2d/ActionInterval.h"
 #include "tern/2d/ActionIntervalComposite.h"
