@@ -6,6 +6,7 @@
 #include "tern/2d/ActionInstant.h"
 #include "tern/2d/ActionInterval.h"
 #include "tern/2d/ActionIntervalComposite.h"
+#include "tern/2d/ActionIntervalTransform.h"
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/ActionSpeed.h"
 #include "tern/2d/Camera.h"
