@@ -5,6 +5,7 @@
 #include "tern/2d/ActionFollow.h"
 #include "tern/2d/ActionInstant.h"
 #include "tern/2d/ActionInterval.h"
+#include "tern/2d/ActionIntervalAppearance.h"
 #include "tern/2d/ActionIntervalComposite.h"
 #include "tern/2d/ActionIntervalTransform.h"
 #include "tern/2d/ActionManager.h"
