@@ -8,6 +8,7 @@
 
 #include "2d/ActionTestSupport.h"
 #include "2d/NodeTestSupport.h"
+#include "tern/2d/ActionCallFunc.h"
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/Node.h"
 
@@ -78,6 +79,30 @@ TEST_F(CompositeTest, BigDeltaCrossesSeveralPartsRunningEachToItsEnd) {
     take();
     seq->step(0.6f);  // t = 0.7: the split is crossed in one frame
     EXPECT_EQ(take(), (Journal{"a:update 1", "a:stop", "b:start", "b:update 0.4"}));
+}
+
+TEST_F(CompositeTest, OneDeltaAcrossSeveralPartsRunsEveryPartItPasses) {
+    Sequence* seq = Sequence::create(interval(1, "a"), instant("i"), interval(1, "b"), interval(1, "c"), nullptr);
+    run(seq, {0.0f});
+    take();
+    seq->step(2.5f);  // from a's start to half-way through c
+    EXPECT_EQ(take(), (Journal{"a:update 1", "a:stop", "i:start", "i:update 1", "i:stop", "b:start", "b:update 1",
+                               "b:stop", "c:start", "c:update 0.5"}));
+    seq->step(10.0f);
+    EXPECT_TRUE(seq->isDone());
+    EXPECT_EQ(take(), (Journal{"c:update 1"}));
+
+    Repeat* repeat = Repeat::create(interval(1, "r"), 5);
+    run(repeat, {0.0f});
+    take();
+    repeat->step(3.5f);  // three repetitions end in one frame
+    Journal j = take();
+    int stops = 0;
+    for (const auto& line : j) stops += line == "r:stop";
+    EXPECT_EQ(stops, 3);
+    EXPECT_EQ(j.back(), "r:update 0.5");
+    repeat->step(3.0f);
+    EXPECT_TRUE(repeat->isDone());
 }
 
 TEST_F(CompositeTest, SequencesOfZeroDurationPartsRunEachPartOnce) {
@@ -158,6 +183,20 @@ TEST_F(CompositeTest, RepeatOfAnInstantRunsEveryRepetitionInTheFirstStep) {
     EXPECT_TRUE(none->isDone());
     EXPECT_EQ(take(), (Journal{"z:start", "z:update 0"}));
     EXPECT_EQ(Repeat::create(nullptr, 2), nullptr);
+}
+
+TEST_F(CompositeTest, ZeroDurationPartsInsideARepeatRunOncePerRepetition) {
+    auto* manager = new ActionManager();
+    int x = 0;
+    int y = 0;
+    auto* pair = Sequence::create(DelayTime::create(0), CallFunc::create([&] { ++x; }), CallFunc::create([&] { ++y; }),
+                                  nullptr);
+    manager->addAction(Repeat::create(pair, 3), node, false);
+    for (int frame = 0; frame < 5; ++frame) manager->update(0.016f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 3);
+    manager->release();
 }
 
 TEST_F(CompositeTest, RepeatForeverCarriesTheOvershootIntoTheNextRun) {
