@@ -7,6 +7,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "tern/2d/ActionEase.h"
+#include "tern/2d/ActionIntervalTransform.h"
+#include "tern/2d/ActionManager.h"
 #include "tern/2d/Node.h"
 #include "tern/base/AutoreleasePool.h"
 
@@ -217,6 +220,29 @@ TEST_F(SplineTest, ProgressOutsideZeroToOneStaysFinite) {
     spline->startWithTarget(_node);
     spline->update(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(_node->getPosition(), Vec2(1, 2));
+}
+
+TEST_F(SplineTest, RunsBesideAMoveAndUnderAnEase) {
+    // A move running at the same time shifts the whole curve by its distance.
+    auto* manager = new ActionManager();
+    manager->addAction(CatmullRomTo::create(1, _corner), _node, false);
+    manager->addAction(MoveBy::create(0.5f, Vec2(0, 10)), _node, false);
+    manager->update(0);
+    for (int i = 0; i < 20; ++i) manager->update(0.0625f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(_node), 0);
+    expectAt(_node, 100, 110);
+
+    // An overshooting ease hands the spline progress outside 0..1; it still ends on the last point.
+    Node* eased = Node::create();
+    manager->addAction(EaseBackInOut::create(CatmullRomTo::create(1, arrayOf({{0, 0}, {50, 50}, {100, 0}}))), eased,
+                       false);
+    manager->update(0);
+    for (int i = 0; i < 20; ++i) {
+        manager->update(0.0625f);
+        ASSERT_TRUE(std::isfinite(eased->getPosition().x));
+    }
+    EXPECT_EQ(eased->getPosition(), Vec2(100, 0));
+    manager->release();
 }
 
 TEST(SplineDeathTest, AnEmptyArrayIsRefused) {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "2d/ActionTestProbe.h"
+#include "tern/2d/ActionIntervalComposite.h"
+#include "tern/2d/ActionIntervalTransform.h"
+#include "tern/2d/ActionManager.h"
 #include "tern/2d/Node.h"
 #include "tern/2d/TweenFunction.h"
 #include "tern/base/AutoreleasePool.h"
@@ -368,6 +371,31 @@ TEST_F(ActionEaseTest, NestedEasesPassValuesOutsideTheRangeWithoutNaN) {
         for (float v : probe->updates) ASSERT_TRUE(std::isfinite(v)) << c.name;
         EXPECT_FLOAT_EQ(probe->updates.back(), 1) << c.name;
     }
+}
+
+TEST_F(ActionEaseTest, EasedMovesUnderTheActionManager) {
+    // Real property actions, stepped by a manager frame by frame.
+    auto* manager = new ActionManager();
+    Node* expo = Node::create();
+    Node* elastic = Node::create();
+    Node* reversed = Node::create();
+    manager->addAction(EaseExponentialIn::create(MoveBy::create(1, Vec2(100, 0))), expo, false);
+    manager->addAction(EaseElasticOut::create(MoveBy::create(1, Vec2(100, 0))), elastic, false);
+    // Out and back: the reverse wraps MoveBy's reverse, so the node comes home.
+    EaseSineIn* there = EaseSineIn::create(MoveBy::create(0.5f, Vec2(0, 40)));
+    manager->addAction(Sequence::create(there, there->reverse(), nullptr), reversed, false);
+    float farthest = 0;
+    manager->update(0);
+    for (int i = 0; i < 64; ++i) {
+        manager->update(1.0f / 60);
+        farthest = std::max(farthest, elastic->getPosition().x);
+    }
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(expo), 0);
+    EXPECT_NEAR(expo->getPosition().x, 99.9f, 1e-3f);  // 0.1 points short: the curve ends at 0.999
+    EXPECT_GT(farthest, 130);                          // passed its end by about a third on the way
+    EXPECT_FLOAT_EQ(elastic->getPosition().x, 100);
+    EXPECT_NEAR(reversed->getPosition().y, 0, 1e-4f);
+    manager->release();
 }
 
 TEST(ActionEaseDeathTest, NullActionAndBaseClassCopiesAreProgrammingErrors) {
