@@ -41,8 +41,12 @@ TEST(Speed, ScalesTheFrameTimeOfItsInnerAction) {
         EXPECT_FLOAT_EQ(inner->getElapsed(), c.elapsed) << c.speed;
         EXPECT_EQ(speed->isDone(), c.done) << c.speed;
         // A backward run stops its progress at 0.
-        if (c.speed < 0) EXPECT_EQ(journal.back(), "a:update 0");
-        if (c.done) EXPECT_EQ(journal.back(), "a:stop");
+        if (c.speed < 0) {
+            EXPECT_EQ(journal.back(), "a:update 0");
+        }
+        if (c.done) {
+            EXPECT_EQ(journal.back(), "a:stop");
+        }
         speed->release();
         manager->release();
         clearPool();
