@@ -1,5 +1,8 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
+#include "tern/2d/Action.h"
+#include "tern/2d/ActionInstant.h"
+#include "tern/2d/ActionInterval.h"
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/Camera.h"
 #include "tern/2d/CameraBackgroundBrush.h"
@@ -21,6 +24,7 @@
 #include "tern/2d/SpriteFrame.h"
 #include "tern/2d/SpriteFrameCache.h"
 #include "tern/2d/SpriteTextures.h"
+#include "tern/2d/TransitionScene.h"
 #include "tern/3d/AABB.h"
 #include "tern/3d/Frustum.h"
 #include "tern/base/AsyncTaskPool.h"

@@ -74,6 +74,8 @@ protected:
     }
     void TearDown() override {
         FrameClock::setNowFunction(nullptr);
+        // Without a context (SetUp failed) any GL call would abort the process and hide the failure.
+        if (!ensureGLContext()) return;
         PoolManager::getInstance()->getCurrentPool()->clear();
         resetGLState();
     }
