@@ -3,6 +3,7 @@
 #include "tern/2d/Action.h"
 #include "tern/2d/ActionInstant.h"
 #include "tern/2d/ActionInterval.h"
+#include "tern/2d/ActionIntervalComposite.h"
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/Camera.h"
 #include "tern/2d/CameraBackgroundBrush.h"
