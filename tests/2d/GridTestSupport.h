@@ -4,10 +4,12 @@
 // a recording renderer as the director's. Nothing here needs a display.
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "renderer/RendererTestSupport.h"
 #include "renderer/TextureTestSupport.h"
+#include "tern/2d/ActionGrid.h"
 #include "tern/2d/Grid.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Director.h"
@@ -41,6 +43,37 @@ public:
 using HeadlessGrid3D = HeadlessGrid<Grid3D>;
 using HeadlessTiledGrid3D = HeadlessGrid<TiledGrid3D>;
 
+// The texture the headless effects' grids draw into; set by the fixture.
+inline Texture2D*& headlessGridTexture() {
+    static Texture2D* texture = nullptr;
+    return texture;
+}
+
+// A grid effect whose new grids are headless grids of its kind over the node's grid rectangle.
+template <class Effect>
+class HeadlessEffect : public Effect {
+public:
+    template <class... Args>
+    static HeadlessEffect* create(Args... args) {
+        auto* effect = new HeadlessEffect();
+        if (!effect->initWithDuration(args...)) {
+            delete effect;
+            return nullptr;
+        }
+        effect->autorelease();
+        return effect;
+    }
+    GridBase* getGrid() override {
+        ++gridsMade;
+        if (std::is_base_of_v<Grid3DAction, Effect>)
+            return HeadlessGrid3D::create(this->_gridSize, headlessGridTexture(), false,
+                                          this->_gridNodeTarget->getGridRect());
+        return HeadlessTiledGrid3D::create(this->_gridSize, headlessGridTexture(), false,
+                                           this->_gridNodeTarget->getGridRect());
+    }
+    int gridsMade = 0;
+};
+
 // Recording renderer and texture backend installed, the director made first (it installs its own
 // environments when made).
 class GridHeadless : public RendererHeadless {
@@ -50,8 +83,12 @@ protected:
         RendererHeadless::SetUp();
         TextureBackend::set(&backend);
         GLEnvironment::set(&textureEnv);
+        headlessGridTexture() = makeTexture(64, 64);
+        headlessGridTexture()->retain();
     }
     void TearDown() override {
+        headlessGridTexture()->release();
+        headlessGridTexture() = nullptr;
         RendererHeadless::TearDown();  // clears the pool while the backend is still installed
         GLEnvironment::set(nullptr);
         TextureBackend::set(nullptr);
