@@ -1,11 +1,14 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
 #include "tern/2d/Action.h"
+#include "tern/2d/ActionCallFunc.h"
+#include "tern/2d/ActionFollow.h"
 #include "tern/2d/ActionGrid.h"
 #include "tern/2d/ActionInstant.h"
 #include "tern/2d/ActionInterval.h"
 #include "tern/2d/ActionIntervalComposite.h"
 #include "tern/2d/ActionManager.h"
+#include "tern/2d/ActionSpeed.h"
 #include "tern/2d/ActionTiledGrid.h"
 #include "tern/2d/Camera.h"
 #include "tern/2d/CameraBackgroundBrush.h"
