@@ -31,6 +31,7 @@
 #include "tern/2d/SpriteFrameCache.h"
 #include "tern/2d/SpriteTextures.h"
 #include "tern/2d/TransitionScene.h"
+#include "tern/2d/TransitionTiles.h"
 #include "tern/3d/AABB.h"
 #include "tern/3d/Frustum.h"
 #include "tern/base/AsyncTaskPool.h"

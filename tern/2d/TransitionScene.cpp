@@ -1,7 +1,6 @@
 #include "tern/2d/TransitionScene.h"
 
-#include <new>
-
+#include "tern/2d/ActionCallFunc.h"
 #include "tern/base/Director.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/Log.h"
@@ -10,13 +9,7 @@
 namespace tern {
 
 TransitionScene* TransitionScene::create(float duration, Scene* scene) {
-    auto* transition = new (std::nothrow) TransitionScene();
-    if (transition && transition->initWithDuration(duration, scene)) {
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
+    return detail::createTransition<TransitionScene>(duration, scene);
 }
 
 TransitionScene::~TransitionScene() {
@@ -61,6 +54,10 @@ void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t f
         _inScene->visit(renderer, transform, flags);
         _outScene->visit(renderer, transform, flags);
     }
+}
+
+CallFunc* TransitionScene::createFinishAction() {
+    return CallFunc::create(this, static_cast<SEL_CallFunc>(&TransitionScene::finish));
 }
 
 void TransitionScene::finish() {
@@ -110,19 +107,20 @@ void TransitionScene::onExit() {
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
-    if (_isSendCleanupToScene) _outScene->cleanup();
+    if (_handedOver) {
+        if (_isSendCleanupToScene) _outScene->cleanup();
+        return;
+    }
+    // Cleaned up before its hand-over (replaced while running): both scenes go with it. Their transition
+    // actions would otherwise stay with the action manager, one of them holding this transition.
+    _outScene->cleanup();
+    _inScene->cleanup();
 }
 
 // TransitionSceneOriented
 
 TransitionSceneOriented* TransitionSceneOriented::create(float duration, Scene* scene, Orientation orientation) {
-    auto* transition = new (std::nothrow) TransitionSceneOriented();
-    if (transition && transition->initWithDuration(duration, scene, orientation)) {
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
+    return detail::createTransition<TransitionSceneOriented>(duration, scene, orientation);
 }
 
 bool TransitionSceneOriented::initWithDuration(float duration, Scene* scene, Orientation orientation) {

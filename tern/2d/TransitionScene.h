@@ -5,11 +5,14 @@
 // dropped, not queued) and at the end hands the incoming scene to the director. The director tells a
 // transition by its type when it switches scenes, so that neither scene is entered or exited twice.
 // A transition is used once. Main thread only.
+#include <new>
+
 #include "tern/2d/Scene.h"
 
 namespace tern {
 
 class ActionInterval;
+class CallFunc;
 
 class TransitionScene : public Scene {
 public:
@@ -25,7 +28,11 @@ public:
     // scene is null or is the running scene.
     static TransitionScene* create(float duration, Scene* scene);
 
+    TransitionScene() = default;
     ~TransitionScene() override;
+
+    // The outgoing scene is the running one, or a new empty scene when none runs. Both are retained.
+    [[nodiscard]] bool initWithDuration(float duration, Scene* scene);
 
     // Called by the transition's own action sequence when the animation is over: resets both scenes and
     // hands the incoming one to the director on a later scheduler pass.
@@ -45,10 +52,8 @@ public:
     void cleanup() override;
 
 protected:
-    TransitionScene() = default;
-
-    // The outgoing scene is the running one, or a new empty scene when none runs. Both are retained.
-    [[nodiscard]] bool initWithDuration(float duration, Scene* scene);
+    // An instant action that calls finish; it holds the transition while it lives.
+    CallFunc* createFinishAction();
     // Decides the drawing order: the incoming scene on top by default.
     virtual void sceneOrder();
     // The hand-over, scheduled by finish.
@@ -70,10 +75,10 @@ public:
     // Null when the base initialisation fails.
     static TransitionSceneOriented* create(float duration, Scene* scene, Orientation orientation);
 
-protected:
     TransitionSceneOriented() = default;
     [[nodiscard]] bool initWithDuration(float duration, Scene* scene, Orientation orientation);
 
+protected:
     Orientation _orientation = Orientation::LEFT_OVER;
 };
 
@@ -83,5 +88,19 @@ public:
     virtual ~TransitionEaseScene() = default;
     virtual ActionInterval* easeActionWithAction(ActionInterval* action) = 0;
 };
+
+namespace detail {
+// new, initWithDuration (args), autorelease; null (the object deleted) when the initialisation fails.
+template <class T, class... Args>
+T* createTransition(Args... args) {
+    auto* transition = new (std::nothrow) T();
+    if (transition && transition->initWithDuration(args...)) {
+        transition->autorelease();
+        return transition;
+    }
+    delete transition;
+    return nullptr;
+}
+} // namespace detail
 
 } // namespace tern
