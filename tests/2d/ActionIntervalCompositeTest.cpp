@@ -80,6 +80,30 @@ TEST_F(CompositeTest, BigDeltaCrossesSeveralPartsRunningEachToItsEnd) {
     EXPECT_EQ(take(), (Journal{"a:update 1", "a:stop", "b:start", "b:update 0.4"}));
 }
 
+TEST_F(CompositeTest, OneDeltaAcrossSeveralPartsRunsEveryPartItPasses) {
+    Sequence* seq = Sequence::create(interval(1, "a"), instant("i"), interval(1, "b"), interval(1, "c"), nullptr);
+    run(seq, {0.0f});
+    take();
+    seq->step(2.5f);  // from a's start to half-way through c
+    EXPECT_EQ(take(), (Journal{"a:update 1", "a:stop", "i:start", "i:update 1", "i:stop", "b:start", "b:update 1",
+                               "b:stop", "c:start", "c:update 0.5"}));
+    seq->step(10.0f);
+    EXPECT_TRUE(seq->isDone());
+    EXPECT_EQ(take(), (Journal{"c:update 1"}));
+
+    Repeat* repeat = Repeat::create(interval(1, "r"), 5);
+    run(repeat, {0.0f});
+    take();
+    repeat->step(3.5f);  // three repetitions end in one frame
+    Journal j = take();
+    int stops = 0;
+    for (const auto& line : j) stops += line == "r:stop";
+    EXPECT_EQ(stops, 3);
+    EXPECT_EQ(j.back(), "r:update 0.5");
+    repeat->step(3.0f);
+    EXPECT_TRUE(repeat->isDone());
+}
+
 TEST_F(CompositeTest, SequencesOfZeroDurationPartsRunEachPartOnce) {
     // instant then interval: split 0, the instant runs in the first step.
     Sequence* s1 = Sequence::create(instant("i"), interval(1, "b"), nullptr);
