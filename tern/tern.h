@@ -32,6 +32,8 @@
 #include "tern/2d/SpriteFrame.h"
 #include "tern/2d/SpriteFrameCache.h"
 #include "tern/2d/SpriteTextures.h"
+#include "tern/2d/TransitionFade.h"
+#include "tern/2d/TransitionMovement.h"
 #include "tern/2d/TransitionScene.h"
 #include "tern/2d/TransitionTiles.h"
 #include "tern/3d/AABB.h"

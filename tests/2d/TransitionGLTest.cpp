@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "tern/2d/LayerColor.h"
 #include "tern/2d/NodeGrid.h"
 #include "tern/2d/Scene.h"
+#include "tern/2d/TransitionFade.h"
+#include "tern/2d/TransitionMovement.h"
 #include "tern/2d/TransitionTiles.h"
 #include "tern/base/EventDispatcher.h"
 
@@ -49,6 +52,148 @@ protected:
 };
 
 } // namespace
+
+namespace {
+
+// What one frame of a transition showed.
+struct Snapshot {
+    float elapsed = 0;  // seconds of the transition's actions when the frame was drawn
+    Color4B centre;
+    bool inVisible = false;
+    bool outVisible = false;
+    float inScale = 0, outScale = 0, inRotation = 0, outRotation = 0;
+    Vec2 inPosition, outPosition;
+};
+
+class TransitionRunGL : public TransitionGL {
+protected:
+    // Replaces the running red scene by `make(green)` and runs 0.1 s frames until the green scene runs.
+    // The transition's actions get progress 0 in the frame after it enters; elapsed counts from there.
+    std::vector<Snapshot> runFromRedToGreen(const std::function<TransitionScene*(Scene*)>& make) {
+        show(colourScene(kRed));
+        frame(0);
+        green = colourScene(kGreen);
+        transition = make(green);
+        EXPECT_NE(transition, nullptr);
+        if (!transition) return {};
+        transition->retain();
+        Scene* out = transition->getOutScene();
+        out->retain();
+        outScene = out;
+        director->replaceScene(transition);
+        frame(0.1f);  // enters
+        std::vector<Snapshot> frames;
+        float elapsed = 0;
+        for (int i = 0; i < 40 && director->getRunningScene() != green; ++i) {
+            frame(0.1f);
+            if (director->getRunningScene() != transition) break;
+            Snapshot shot;
+            shot.elapsed = elapsed;
+            shot.centre = readPixel(32, 32);
+            shot.inVisible = green->isVisible();
+            shot.outVisible = out->isVisible();
+            shot.inScale = green->getScaleX();
+            shot.outScale = out->getScaleX();
+            shot.inRotation = green->getRotation();
+            shot.outRotation = out->getRotation();
+            shot.inPosition = green->getPosition();
+            shot.outPosition = out->getPosition();
+            frames.push_back(shot);
+            elapsed += 0.1f;
+        }
+        while (director->getRunningScene() != green && frames.size() < 60) frame(0.1f);
+        EXPECT_EQ(director->getRunningScene(), green);
+        frame(0.1f);
+        return frames;
+    }
+    void TearDown() override {
+        if (transition) transition->release();
+        if (outScene) outScene->release();
+        TransitionGL::TearDown();
+    }
+    // The snapshot nearest to `elapsed` seconds.
+    static const Snapshot& at(const std::vector<Snapshot>& frames, float elapsed) {
+        size_t best = 0;
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (std::abs(frames[i].elapsed - elapsed) < std::abs(frames[best].elapsed - elapsed)) best = i;
+        return frames[best];
+    }
+
+    Scene* green = nullptr;
+    TransitionScene* transition = nullptr;
+    Scene* outScene = nullptr;
+};
+
+} // namespace
+
+TEST_F(TransitionRunGL, FadeGoesThroughBlackAndSwapsTheScenesAtHalfTime) {
+    const auto frames =
+        runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionFade::create(1.0f, in); });
+    ASSERT_GE(frames.size(), 10u);
+    const Snapshot& quarter = at(frames, 0.3f);
+    EXPECT_TRUE(quarter.outVisible && !quarter.inVisible);
+    EXPECT_GT(quarter.centre.r, 40);
+    EXPECT_LT(quarter.centre.r, 215) << "red darkened by the rising black";
+    EXPECT_EQ(quarter.centre.g, 0);
+    const Snapshot& late = at(frames, 0.7f);
+    EXPECT_TRUE(late.inVisible && !late.outVisible);
+    EXPECT_GT(late.centre.g, 40);
+    EXPECT_LT(late.centre.g, 215) << "green under the clearing black";
+    EXPECT_EQ(late.centre.r, 0);
+    // Once over, the layer is gone and both scenes are visible again.
+    EXPECT_EQ(transition->getChildByTag(kFadeLayerTag), nullptr);
+    EXPECT_TRUE(test::near(readPixel(32, 32), kGreen));
+    EXPECT_TRUE(outScene->isVisible());
+}
+
+TEST_F(TransitionRunGL, CrossFadeBlendsTheTwoSnapshots) {
+    const auto frames =
+        runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionCrossFade::create(1.0f, in); });
+    ASSERT_GE(frames.size(), 10u);
+    EXPECT_TRUE(test::near(at(frames, 0.0f).centre, kRed, 4));
+    const Color4B middle = at(frames, 0.5f).centre;
+    // Half the outgoing red over the incoming green.
+    EXPECT_TRUE(test::near(middle, Color4B(128, 128, 0, 255), 6));
+    EXPECT_TRUE(test::near(at(frames, 1.0f).centre, kGreen, 4));
+    EXPECT_EQ(transition->getChildByTag(kFadeLayerTag), nullptr);
+}
+
+TEST_F(TransitionRunGL, RotoZoomSpinsOutThenIn) {
+    const auto frames =
+        runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionRotoZoom::create(1.0f, in); });
+    ASSERT_GE(frames.size(), 10u);
+    const Snapshot& early = at(frames, 0.2f);
+    EXPECT_NEAR(early.outScale, 1 - 0.999f * 0.4f, 1e-3);
+    EXPECT_NEAR(early.outRotation, 288, 0.1);
+    EXPECT_NEAR(early.inScale, 0.001f, 1e-6);
+    const Snapshot& late = at(frames, 0.7f);
+    EXPECT_NEAR(late.outScale, 0.001f, 1e-5);
+    EXPECT_NEAR(late.inScale, 0.001f * (1 + 999 * 0.4f), 1e-3);
+    EXPECT_NEAR(late.inRotation, -288, 0.1);
+    // finish put both back.
+    EXPECT_FLOAT_EQ(green->getScale(), 1);
+    EXPECT_FLOAT_EQ(green->getRotation(), 0);
+    EXPECT_FLOAT_EQ(outScene->getScale(), 1);
+    EXPECT_TRUE(test::near(readPixel(32, 32), kGreen));
+}
+
+TEST_F(TransitionRunGL, JumpZoomHopsTheScenesAcrossTheWindow) {
+    const auto frames =
+        runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionJumpZoom::create(1.0f, in); });
+    ASSERT_GE(frames.size(), 10u);
+    const float w = float(test::kWindowSize);
+    const Snapshot& first = at(frames, 0.0f);
+    EXPECT_FLOAT_EQ(first.inPosition.x, w);
+    EXPECT_FLOAT_EQ(first.inScale, 0.5f);
+    const Snapshot& outGone = at(frames, 0.6f);
+    EXPECT_NEAR(outGone.outPosition.x, -w, 1e-3);
+    EXPECT_NEAR(outGone.outScale, 0.5f, 1e-5);
+    const Snapshot& inLanded = at(frames, 0.8f);
+    EXPECT_NEAR(inLanded.inPosition.x, 0, 1e-3);
+    EXPECT_NEAR(inLanded.outPosition.x, -w, 1e-3) << "the outgoing scene keeps its place while the other jumps";
+    EXPECT_TRUE(green->getPosition().equals(Vec2::ZERO));
+    EXPECT_TRUE(outScene->getPosition().equals(Vec2::ZERO));
+}
 
 TEST_F(TransitionGL, TurnOffTilesRevealsTheIncomingSceneAndHandsItOver) {
     Scene* red = colourScene(kRed);
