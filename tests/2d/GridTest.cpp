@@ -205,11 +205,12 @@ TEST_F(GridGeometry, TextureWithoutPixelsIsRefused) {
 TEST_F(GridGeometry, OwnTextureNeedsAWindowWithArea) {
     // No view: the director's window is 0 x 0 pixels.
     ASSERT_EQ(Director::getInstance()->getWinSizeInPixels().width, 0);
+    const size_t texturesBefore = backend.generated.size();
     test::LogCapture log;
     EXPECT_EQ(Grid3D::create(Size(4, 4)), nullptr);
     EXPECT_EQ(TiledGrid3D::create(Size(4, 4), Rect(0, 0, 10, 10)), nullptr);
     EXPECT_EQ(log.count("has no area"), 2);
-    EXPECT_TRUE(backend.generated.empty());
+    EXPECT_EQ(backend.generated.size(), texturesBefore) << "no texture made";
 }
 
 TEST_F(GridGeometry, InactiveAndUnusedByDefault) {
