@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "tern/2d/PointArray.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/GLEnvironment.h"
@@ -52,19 +53,6 @@ inline V2F_C4B_T2F vertex(const Vec2& position, const Color4B& color, const Tex2
     v.color = color;
     v.texCoord = texCoord;
     return v;
-}
-
-// The point at t (0 at p1, 1 at p2) of the cardinal spline through p0..p3.
-// TODO(actions): tnCardinalSplineAt, once the action splines exist.
-Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t) {
-    const float t2 = t * t;
-    const float t3 = t2 * t;
-    const float s = (1 - tension) / 2;
-    const float b1 = s * ((-t3 + (2 * t2)) - t);
-    const float b2 = s * (-t3 + t2) + (2 * t3 - 3 * t2 + 1);
-    const float b3 = s * (t3 - 2 * t2 + t) + (-2 * t3 + 3 * t2);
-    const float b4 = s * (t3 - t2);
-    return Vec2(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
 }
 
 void setVertexLayout() {
@@ -467,12 +455,25 @@ void DrawNode::drawCardinalSpline(const std::vector<Vec2>& controlPoints, float 
             p = int64_t(dt / deltaT);
             lt = (dt - deltaT * float(p)) / deltaT;
         }
-        vertices[i] = cardinalSplineAt(at(p - 1), at(p), at(p + 1), at(p + 2), tension, lt);
+        vertices[i] = tnCardinalSplineAt(at(p - 1), at(p), at(p + 1), at(p + 2), tension, lt);
     }
     drawPoly(vertices.get(), segments + 1, false, color);
 }
 
+void DrawNode::drawCardinalSpline(const PointArray* controlPoints, float tension, unsigned int segments,
+                                  const Color4F& color) {
+    if (!controlPoints) return;
+    std::vector<Vec2> points;
+    points.reserve(size_t(controlPoints->count()));
+    for (ptrdiff_t i = 0; i < controlPoints->count(); ++i) points.push_back(controlPoints->getControlPointAtIndex(i));
+    drawCardinalSpline(points, tension, segments, color);
+}
+
 void DrawNode::drawCatmullRom(const std::vector<Vec2>& controlPoints, unsigned int segments, const Color4F& color) {
+    drawCardinalSpline(controlPoints, 0.5f, segments, color);
+}
+
+void DrawNode::drawCatmullRom(const PointArray* controlPoints, unsigned int segments, const Color4F& color) {
     drawCardinalSpline(controlPoints, 0.5f, segments, color);
 }
 

@@ -20,6 +20,7 @@
 namespace tern {
 
 class GLProgramState;
+class PointArray;
 
 class DrawNode : public Node {
 public:
@@ -65,11 +66,14 @@ public:
                          unsigned int segments, const Color4F& color);
     // The spline through the control points, sampled into segments lines. No control points or zero
     // segments draw nothing.
-    // TODO(actions): the forms taking a PointArray, once that class exists; they pass its points here.
     void drawCardinalSpline(const std::vector<Vec2>& controlPoints, float tension, unsigned int segments,
+                            const Color4F& color);
+    // The same with the points of the array (not retained); a null array draws nothing.
+    void drawCardinalSpline(const PointArray* controlPoints, float tension, unsigned int segments,
                             const Color4F& color);
     // The cardinal spline of tension 0.5.
     void drawCatmullRom(const std::vector<Vec2>& controlPoints, unsigned int segments, const Color4F& color);
+    void drawCatmullRom(const PointArray* controlPoints, unsigned int segments, const Color4F& color);
 
     // Filled shapes, as triangles.
     // A disc of the radius (two triangles whose corners carry (±1, ±1)).

@@ -57,6 +57,48 @@ std::vector<void*> listTargets(_listEntry* list, int minPriority) {
     return targets;
 }
 
+_hashSelectorEntry* findTimerRecord(_hashSelectorEntry* table, void* target) {
+    _hashSelectorEntry* element = nullptr;
+    HASH_FIND_PTR(table, &target, element);
+    return element;
+}
+
+// The timer record of the target, added (with the paused state) when it has none yet.
+_hashSelectorEntry* timerRecordFor(_hashSelectorEntry*& table, void* target, bool paused) {
+    _hashSelectorEntry* element = findTimerRecord(table, target);
+    if (!element) {
+        element = new _hashSelectorEntry();
+        element->target = target;
+        element->paused = paused;
+        element->timers.reserve(10);
+        HASH_ADD_PTR(table, target, element);
+    } else {
+        TN_ASSERT(element->paused == paused, "element's paused should be paused!");
+    }
+    return element;
+}
+
+// The index of the record's first timer of type T that `matches`, or -1 (also without a record).
+template <typename T, typename Match>
+int64_t findTimer(const _hashSelectorEntry* element, const Match& matches) {
+    if (!element) return -1;
+    for (int64_t i = 0; i < element->timers.size(); ++i) {
+        auto* timer = dynamic_cast<T*>(element->timers.at(i));
+        if (timer && matches(timer)) return i;
+    }
+    return -1;
+}
+
+// A timer already there keeps running with the new interval: one log line, nothing added.
+bool updateIntervalIfScheduled(_hashSelectorEntry* element, int64_t index, float interval) {
+    if (index < 0) return false;
+    Timer* timer = element->timers.at(index);
+    log("TNScheduler#scheduleSelector. Selector already scheduled. Updating interval from: %.4f to %.4f",
+        timer->getInterval(), interval);
+    timer->setInterval(interval);
+    return true;
+}
+
 } // namespace
 
 Scheduler::Scheduler() {
@@ -105,31 +147,10 @@ void Scheduler::schedule(const SchedulerFunc& callback, void* target, float inte
                          float delay, bool paused, const std::string& key) {
     TN_ASSERT(target, "Argument target must be non-nullptr");
     TN_ASSERT(!key.empty(), "key should not be empty!");
-
-    _hashSelectorEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &target, element);
-    if (!element) {
-        element = new _hashSelectorEntry();
-        element->target = target;
-        HASH_ADD_PTR(_hashForTimers, target, element);
-        element->paused = paused;
-    } else {
-        TN_ASSERT(element->paused == paused, "element's paused should be paused!");
-    }
-
-    if (element->timers.empty()) {
-        element->timers.reserve(10);
-    } else {
-        for (Timer* existing : element->timers) {
-            auto* timer = dynamic_cast<TimerTargetCallback*>(existing);
-            if (timer && key == timer->getKey()) {
-                log("TNScheduler#scheduleSelector. Selector already scheduled. Updating interval from: %.4f to %.4f",
-                    timer->getInterval(), interval);
-                timer->setInterval(interval);
-                return;
-            }
-        }
-    }
+    _hashSelectorEntry* element = timerRecordFor(_hashForTimers, target, paused);
+    const int64_t existing =
+        findTimer<TimerTargetCallback>(element, [&](TimerTargetCallback* timer) { return key == timer->getKey(); });
+    if (updateIntervalIfScheduled(element, existing, interval)) return;
 
     auto* timer = new TimerTargetCallback();
     timer->initWithCallback(this, callback, target, key, interval, repeat, delay);
@@ -144,32 +165,10 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, boo
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
                          bool paused) {
     TN_ASSERT(target, "Argument target must be non-nullptr");
-
-    void* key = target;
-    _hashSelectorEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &key, element);
-    if (!element) {
-        element = new _hashSelectorEntry();
-        element->target = key;
-        HASH_ADD_PTR(_hashForTimers, target, element);
-        element->paused = paused;
-    } else {
-        TN_ASSERT(element->paused == paused, "element's paused should be paused.");
-    }
-
-    if (element->timers.empty()) {
-        element->timers.reserve(10);
-    } else {
-        for (Timer* existing : element->timers) {
-            auto* timer = dynamic_cast<TimerTargetSelector*>(existing);
-            if (timer && selector == timer->getSelector()) {
-                log("TNScheduler#scheduleSelector. Selector already scheduled. Updating interval from: %.4f to %.4f",
-                    timer->getInterval(), interval);
-                timer->setInterval(interval);
-                return;
-            }
-        }
-    }
+    _hashSelectorEntry* element = timerRecordFor(_hashForTimers, target, paused);
+    const int64_t existing = findTimer<TimerTargetSelector>(
+        element, [&](TimerTargetSelector* timer) { return selector == timer->getSelector(); });
+    if (updateIntervalIfScheduled(element, existing, interval)) return;
 
     auto* timer = new TimerTargetSelector();
     timer->initWithSelector(this, selector, target, interval, repeat, delay);
@@ -180,58 +179,34 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
 void Scheduler::unschedule(const std::string& key, void* target) {
     // key may be the timer's own key (cancel): nothing reads it after the removal.
     if (!target || key.empty()) return;
-    _hashSelectorEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &target, element);
-    if (!element) return;
-    for (int64_t i = 0; i < element->timers.size(); ++i) {
-        auto* timer = dynamic_cast<TimerTargetCallback*>(element->timers.at(i));
-        if (timer && key == timer->getKey()) {
-            removeTimerAt(element, i);
-            return;
-        }
-    }
+    _hashSelectorEntry* element = findTimerRecord(_hashForTimers, target);
+    const int64_t index =
+        findTimer<TimerTargetCallback>(element, [&](TimerTargetCallback* timer) { return key == timer->getKey(); });
+    if (index >= 0) removeTimerAt(element, index);
 }
 
 void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
     if (!target || !selector) return;
-    void* key = target;
-    _hashSelectorEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &key, element);
-    if (!element) return;
-    for (int64_t i = 0; i < element->timers.size(); ++i) {
-        auto* timer = dynamic_cast<TimerTargetSelector*>(element->timers.at(i));
-        if (timer && selector == timer->getSelector()) {
-            removeTimerAt(element, i);
-            return;
-        }
-    }
+    _hashSelectorEntry* element = findTimerRecord(_hashForTimers, target);
+    const int64_t index = findTimer<TimerTargetSelector>(
+        element, [&](TimerTargetSelector* timer) { return selector == timer->getSelector(); });
+    if (index >= 0) removeTimerAt(element, index);
 }
 
 bool Scheduler::isScheduled(const std::string& key, void* target) const {
     TN_ASSERT(!key.empty(), "Argument key must not be empty");
     TN_ASSERT(target, "Argument target must be non-nullptr");
-    _hashSelectorEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &target, element);
-    if (!element) return false;
-    for (Timer* existing : element->timers) {
-        auto* timer = dynamic_cast<TimerTargetCallback*>(existing);
-        if (timer && key == timer->getKey()) return true;
-    }
-    return false;
+    return findTimer<TimerTargetCallback>(findTimerRecord(_hashForTimers, target), [&](TimerTargetCallback* timer) {
+               return key == timer->getKey();
+           }) >= 0;
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
     TN_ASSERT(selector, "Argument selector must be non-nullptr");
     TN_ASSERT(target, "Argument target must be non-nullptr");
-    void* key = target;
-    _hashSelectorEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &key, element);
-    if (!element) return false;
-    for (Timer* existing : element->timers) {
-        auto* timer = dynamic_cast<TimerTargetSelector*>(existing);
-        if (timer && selector == timer->getSelector()) return true;
-    }
-    return false;
+    return findTimer<TimerTargetSelector>(findTimerRecord(_hashForTimers, target), [&](TimerTargetSelector* timer) {
+               return selector == timer->getSelector();
+           }) >= 0;
 }
 
 void Scheduler::priorityIn(_listEntry** list, const SchedulerFunc& callback, void* target, int priority,

@@ -8,6 +8,7 @@
 
 #include "2d/ActionTestSupport.h"
 #include "2d/NodeTestSupport.h"
+#include "tern/2d/ActionCallFunc.h"
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/Node.h"
 
@@ -182,6 +183,20 @@ TEST_F(CompositeTest, RepeatOfAnInstantRunsEveryRepetitionInTheFirstStep) {
     EXPECT_TRUE(none->isDone());
     EXPECT_EQ(take(), (Journal{"z:start", "z:update 0"}));
     EXPECT_EQ(Repeat::create(nullptr, 2), nullptr);
+}
+
+TEST_F(CompositeTest, ZeroDurationPartsInsideARepeatRunOncePerRepetition) {
+    auto* manager = new ActionManager();
+    int x = 0;
+    int y = 0;
+    auto* pair = Sequence::create(DelayTime::create(0), CallFunc::create([&] { ++x; }), CallFunc::create([&] { ++y; }),
+                                  nullptr);
+    manager->addAction(Repeat::create(pair, 3), node, false);
+    for (int frame = 0; frame < 5; ++frame) manager->update(0.016f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 3);
+    manager->release();
 }
 
 TEST_F(CompositeTest, RepeatForeverCarriesTheOvershootIntoTheNextRun) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../renderer/RendererTestSupport.h"
+#include "tern/2d/PointArray.h"
+#include "tern/base/AutoreleasePool.h"
 
 using namespace tern;
 
@@ -398,9 +400,26 @@ TEST(DrawNodeShapes, CardinalSplinePassesThroughItsControlPoints) {
 
     // Nothing to sample: no points, or no segments.
     node.clear();
-    node.drawCardinalSpline({}, 0.5f, 4, kRed);
+    node.drawCardinalSpline(std::vector<Vec2>{}, 0.5f, 4, kRed);
     node.drawCatmullRom(points, 0, kRed);
+    node.drawCardinalSpline(static_cast<const PointArray*>(nullptr), 0.5f, 4, kRed);
     EXPECT_EQ(node.getLineVertexCount(), 0);
+}
+
+TEST(DrawNodeShapes, SplineFromAPointArrayMatchesTheListForm) {
+    AutoreleasePool pool;
+    const std::vector<Vec2> points = {{0, 0}, {10, 5}, {20, -5}, {30, 0}};
+    PointArray* array = PointArray::create(4);
+    for (const Vec2& p : points) array->addControlPoint(p);
+    HeadlessDrawNode fromList, fromArray;
+    fromList.drawCatmullRom(points, 9, kRed);
+    fromArray.drawCatmullRom(array, 9, kRed);
+    ASSERT_EQ(fromArray.getLineVertexCount(), fromList.getLineVertexCount());
+    for (int i = 0; i < fromList.getLineVertexCount(); ++i)
+        EXPECT_EQ(fromArray.getLineVertices()[i].position, fromList.getLineVertices()[i].position) << i;
+    HeadlessDrawNode empty;
+    empty.drawCardinalSpline(PointArray::create(0), 0.5f, 4, kRed);
+    EXPECT_EQ(empty.getLineVertexCount(), 0);
 }
 
 TEST(DrawNodeShapes, PointsCarryTheirSize) {

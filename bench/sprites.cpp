@@ -1,0 +1,195 @@
+// Sprite throughput on the engine's normal path, in a form that other programs can be compared with:
+// a 1600 x 900 window, N plain sprites of one 16 x 16 RGBA texture added to a scene (so the renderer's
+// automatic batching is what is measured), each moved by its own velocity every frame and bouncing at
+// the window's edges, F frames drawn with vsync off. Prints one line on standard output:
+//   sprites=N frames=F ms_per_frame=X
+// X runs from the start of the first frame to a glFinish after the last one.
+//
+// Usage: bench_sprites [N] [F]   (defaults 10000 and 300)
+#include "tern/renderer/TNGL.h"  // epoxy before GLFW
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+#include "tern/2d/Scene.h"
+#include "tern/2d/Sprite.h"
+#include "tern/base/Director.h"
+#include "tern/base/Scheduler.h"
+#include "tern/platform/Application.h"
+#include "tern/platform/Image.h"
+#include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/renderer/Texture2D.h"
+
+using namespace tern;
+
+namespace {
+
+constexpr long kDefaultSprites = 10000;
+constexpr long kDefaultFrames = 300;
+constexpr long kMaxCount = 10000000;
+constexpr float kWidth = 1600;
+constexpr float kHeight = 900;
+constexpr int kTextureSide = 16;
+
+// Only there because the director needs the application singleton; main sets everything up itself.
+class BenchApplication : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// A whole number in [1, kMaxCount], or -1.
+long parseCount(const char* text) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 1 || value > kMaxCount) return -1;
+    return value;
+}
+
+// A white disc with a soft rim on transparent black, premultiplied.
+Texture2D* makeTexture() {
+    std::vector<unsigned char> pixels(kTextureSide * kTextureSide * 4);
+    for (int y = 0; y < kTextureSide; ++y) {
+        for (int x = 0; x < kTextureSide; ++x) {
+            const float dx = float(x) + 0.5f - kTextureSide / 2.0f;
+            const float dy = float(y) + 0.5f - kTextureSide / 2.0f;
+            const float d = kTextureSide / 2.0f - std::sqrt(dx * dx + dy * dy);
+            const auto a = static_cast<unsigned char>(d <= 0 ? 0 : d >= 1 ? 255 : int(d * 255));
+            unsigned char* p = &pixels[size_t(y * kTextureSide + x) * 4];
+            p[0] = p[1] = p[2] = p[3] = a;
+        }
+    }
+    auto* image = new Image();
+    Texture2D* texture = nullptr;
+    if (image->initWithRawData(pixels.data(), ssize_t(pixels.size()), kTextureSide, kTextureSide, 8, true)) {
+        texture = new Texture2D();
+        if (!texture->initWithImage(image, Texture2D::PixelFormat::RGBA8888)) {
+            texture->release();
+            texture = nullptr;
+        }
+    }
+    image->release();
+    return texture;
+}
+
+struct Mover {
+    Sprite* sprite;
+    float x, y, vx, vy;
+};
+
+// Reflects a sprite centre's coordinate that left [0, limit] back inside and turns its velocity round.
+void bounce(float& position, float& velocity, float limit) {
+    if (position < 0) {
+        position = -position;
+        velocity = -velocity;
+    } else if (position > limit) {
+        position = 2 * limit - position;
+        velocity = -velocity;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    long sprites = kDefaultSprites;
+    long frames = kDefaultFrames;
+    if (argc > 3 || (argc > 1 && (sprites = parseCount(argv[1])) < 0) ||
+        (argc > 2 && (frames = parseCount(argv[2])) < 0)) {
+        std::fprintf(stderr, "usage: %s [sprites] [frames]\n  whole numbers from 1 to %ld; defaults %ld and %ld\n",
+                     argv[0], kMaxCount, kDefaultSprites, kDefaultFrames);
+        return 2;
+    }
+
+    // The engine logs to standard output; send that to standard error so that standard output carries
+    // the result line alone.
+    std::fflush(stdout);
+    const int resultFd = dup(STDOUT_FILENO);
+    if (resultFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::perror("bench_sprites: standard output");
+        return 1;
+    }
+
+    BenchApplication app;
+    GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
+    GLView::setGLContextAttrs(attrs);
+    Director* director = Director::getInstance();
+    auto* view = GLViewImpl::createWithRect("tern sprites bench", Rect(0, 0, kWidth, kHeight), 1.0f, false);
+    if (!view) {
+        std::fprintf(stderr, "bench_sprites: cannot open the window (is there a display?)\n");
+        return 1;
+    }
+    // The view's context is current: no waiting for the vertical blank on swap.
+    glfwSwapInterval(0);
+    // As Application::run does: the view outlives the director's purge, which still needs its context.
+    view->retain();
+    director->setOpenGLView(view);
+    director->setProjection(Director::Projection::_2D);
+    view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::COVER);
+
+    Texture2D* texture = makeTexture();
+    if (!texture) {
+        std::fprintf(stderr, "bench_sprites: cannot make the texture\n");
+        return 1;
+    }
+
+    // A fixed seed: every run (and every program compared) can start from the same field.
+    std::mt19937 random(20240611u);
+    std::uniform_real_distribution<float> along(0.0f, kWidth);
+    std::uniform_real_distribution<float> across(0.0f, kHeight);
+    std::uniform_real_distribution<float> speed(-2.0f, 2.0f);
+    Scene* scene = Scene::create();
+    std::vector<Mover> movers;
+    movers.reserve(size_t(sprites));
+    for (long i = 0; i < sprites; ++i) {
+        Mover m{Sprite::createWithTexture(texture), along(random), across(random), speed(random), speed(random)};
+        m.sprite->setPosition(m.x, m.y);
+        scene->addChild(m.sprite);
+        movers.push_back(m);
+    }
+    texture->release();  // the sprites hold it
+
+    // Moved in the scheduler's update of every frame, the first one included.
+    director->getScheduler()->schedulePerFrame(
+        [&movers](float) {
+            for (Mover& m : movers) {
+                m.x += m.vx;
+                m.y += m.vy;
+                bounce(m.x, m.vx, kWidth);
+                bounce(m.y, m.vy, kHeight);
+                m.sprite->setPosition(m.x, m.y);
+            }
+        },
+        &movers, 0, false);
+    director->runWithScene(scene);
+
+    // Frames are driven here rather than by Application::run, whose loop sleeps out the rest of the
+    // animation interval after each frame. Each of run's passes is a mainLoop (events polled, update,
+    // visit, render, swap, autorelease pool drained), one more event poll and that sleep; here only the
+    // mainLoop runs, back to back, so the measure is the engine's frame and not the pacing.
+    const auto start = std::chrono::steady_clock::now();
+    for (long frame = 0; frame < frames; ++frame) director->mainLoop();
+    glFinish();
+    const auto stop = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(stop - start).count();
+
+    director->getScheduler()->unscheduleUpdate(&movers);
+    director->end();
+    director->mainLoop();
+    view->release();
+
+    std::fflush(stdout);
+    dprintf(resultFd, "sprites=%ld frames=%ld ms_per_frame=%.3f\n", sprites, frames, ms / double(frames));
+    close(resultFd);
+    return 0;
+}
