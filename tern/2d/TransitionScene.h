@@ -78,6 +78,8 @@ public:
     TransitionSceneOriented() = default;
     [[nodiscard]] bool initWithDuration(float duration, Scene* scene, Orientation orientation);
 
+    Orientation getOrientation() const { return _orientation; }
+
 protected:
     Orientation _orientation = Orientation::LEFT_OVER;
 };

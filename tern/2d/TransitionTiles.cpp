@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tern/2d/ActionCallFunc.h"
+#include "tern/2d/ActionEase.h"
 #include "tern/2d/ActionGrid.h"
 #include "tern/2d/ActionIntervalComposite.h"
 #include "tern/2d/ActionTiledGrid.h"
@@ -109,5 +110,43 @@ TransitionFadeDown* TransitionFadeDown::create(float duration, Scene* scene) {
 ActionInterval* TransitionFadeDown::actionWithSize(const Size& size) {
     return FadeOutDownTiles::create(_duration, size);
 }
+
+// TransitionSplitCols and TransitionSplitRows
+
+TransitionSplitCols* TransitionSplitCols::create(float duration, Scene* scene) {
+    return detail::createTransition<TransitionSplitCols>(duration, scene);
+}
+
+ActionInterval* TransitionSplitCols::action() { return SplitCols::create(_duration / 2, 3); }
+
+ActionInterval* TransitionSplitCols::easeActionWithAction(ActionInterval* action) {
+    return EaseInOut::create(action, 3.0f);
+}
+
+void TransitionSplitCols::switchTargetToInscene() { _sceneProxy->setTarget(_inScene); }
+
+void TransitionSplitCols::onEnter() {
+    TransitionScene::onEnter();
+    enterProxyOnOutScene();
+    ActionInterval* split = action();
+    ActionInterval* inner = nullptr;
+    if (split) {
+        inner = Sequence::create(
+            split, CallFunc::create(this, static_cast<SEL_CallFunc>(&TransitionSplitCols::switchTargetToInscene)),
+            split->reverse(), nullptr);
+    }
+    runOnProxy(inner);
+}
+
+void TransitionSplitCols::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Scene::draw(renderer, transform, flags);
+    _sceneProxy->visit(renderer, transform, flags);
+}
+
+TransitionSplitRows* TransitionSplitRows::create(float duration, Scene* scene) {
+    return detail::createTransition<TransitionSplitRows>(duration, scene);
+}
+
+ActionInterval* TransitionSplitRows::action() { return SplitRows::create(_duration / 2, 3); }
 
 } // namespace tern

@@ -79,4 +79,27 @@ public:
     ActionInterval* actionWithSize(const Size& size) override;
 };
 
+// The outgoing scene splits into three columns that leave up and down; at half time the grid node
+// switches to the incoming scene, whose columns close in. The whole is eased in and out (rate 3).
+class TransitionSplitCols : public TransitionGridScene {
+public:
+    static TransitionSplitCols* create(float duration, Scene* scene);
+
+    // Three columns over half the duration.
+    virtual ActionInterval* action();
+    ActionInterval* easeActionWithAction(ActionInterval* action) override;
+    // Points the grid node at the incoming scene.
+    void switchTargetToInscene();
+    void onEnter() override;
+    // Only the grid node: it shows the outgoing scene, then the incoming one.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+};
+
+// The same with three rows leaving sideways.
+class TransitionSplitRows : public TransitionSplitCols {
+public:
+    static TransitionSplitRows* create(float duration, Scene* scene);
+    ActionInterval* action() override;
+};
+
 } // namespace tern

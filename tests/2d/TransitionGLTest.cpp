@@ -11,6 +11,7 @@
 #include "tern/2d/NodeGrid.h"
 #include "tern/2d/Scene.h"
 #include "tern/2d/TransitionFade.h"
+#include "tern/2d/TransitionFlip.h"
 #include "tern/2d/TransitionMovement.h"
 #include "tern/2d/TransitionTiles.h"
 #include "tern/base/EventDispatcher.h"
@@ -63,6 +64,9 @@ struct Snapshot {
     bool outVisible = false;
     float inScale = 0, outScale = 0, inRotation = 0, outRotation = 0;
     Vec2 inPosition, outPosition;
+    Vec2 inAnchor, outAnchor;
+    Node* proxyTarget = nullptr;  // what the grid node of a grid transition draws
+    Color4B bottomLeft, topCentre, topLeft, bottomCentre, rightEdge;
 };
 
 class TransitionRunGL : public TransitionGL {
@@ -98,6 +102,14 @@ protected:
             shot.outRotation = out->getRotation();
             shot.inPosition = green->getPosition();
             shot.outPosition = out->getPosition();
+            shot.inAnchor = green->getAnchorPoint();
+            shot.outAnchor = out->getAnchorPoint();
+            if (auto* grid = dynamic_cast<TransitionGridScene*>(transition)) shot.proxyTarget = grid->getSceneProxy()->getTarget();
+            shot.bottomLeft = readPixel(4, 4);
+            shot.topCentre = readPixel(32, 60);
+            shot.topLeft = readPixel(4, 60);
+            shot.bottomCentre = readPixel(32, 4);
+            shot.rightEdge = readPixel(60, 32);
             frames.push_back(shot);
             elapsed += 0.1f;
         }
@@ -193,6 +205,138 @@ TEST_F(TransitionRunGL, JumpZoomHopsTheScenesAcrossTheWindow) {
     EXPECT_NEAR(inLanded.outPosition.x, -w, 1e-3) << "the outgoing scene keeps its place while the other jumps";
     EXPECT_TRUE(green->getPosition().equals(Vec2::ZERO));
     EXPECT_TRUE(outScene->getPosition().equals(Vec2::ZERO));
+}
+
+TEST_F(TransitionRunGL, MoveInLEasesTheIncomingSceneOverTheStillOutgoingOne) {
+    const auto frames =
+        runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionMoveInL::create(1.0f, in); });
+    ASSERT_GE(frames.size(), 10u);
+    EXPECT_TRUE(frames.front().inPosition.equals(Vec2(-64, 0)));
+    // EaseOut with rate 2: progress sqrt(t).
+    EXPECT_NEAR(at(frames, 0.5f).inPosition.x, -64 * (1 - std::sqrt(0.5f)), 1e-3);
+    for (const Snapshot& shot : frames) EXPECT_TRUE(shot.outPosition.equals(Vec2::ZERO));
+    EXPECT_TRUE(test::near(at(frames, 0.5f).rightEdge, kRed)) << "the outgoing scene shows where the other is not";
+    EXPECT_TRUE(test::near(at(frames, 0.5f).centre, kGreen));
+}
+
+TEST_F(TransitionRunGL, SlideInLMovesBothScenesSideBySide) {
+    const auto frames =
+        runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionSlideInL::create(1.0f, in); });
+    ASSERT_GE(frames.size(), 10u);
+    EXPECT_FALSE(transition->isInSceneOnTop());
+    // Until finish resets both, in the step that ends the slide.
+    for (const Snapshot& shot : frames)
+        if (shot.elapsed < 0.95f) EXPECT_NEAR(shot.outPosition.x - shot.inPosition.x, 63.5f, 1e-3);
+    EXPECT_NEAR(at(frames, 0.9f).outPosition.x, 63.5f * std::sqrt(0.9f), 1e-2);
+    EXPECT_TRUE(outScene->getPosition().equals(Vec2::ZERO)) << "finish puts it back";
+}
+
+TEST_F(TransitionRunGL, SlideAndMoveFamiliesStartWhereTheTableSays) {
+    struct Case {
+        const char* name;
+        TransitionScene* (*make)(Scene*);
+        Vec2 start;
+        bool inOnTop;
+    } cases[] = {
+        {"MoveInR", [](Scene* s) -> TransitionScene* { return TransitionMoveInR::create(1, s); }, Vec2(64, 0), true},
+        {"MoveInT", [](Scene* s) -> TransitionScene* { return TransitionMoveInT::create(1, s); }, Vec2(0, 64), true},
+        {"MoveInB", [](Scene* s) -> TransitionScene* { return TransitionMoveInB::create(1, s); }, Vec2(0, -64), true},
+        {"SlideInR", [](Scene* s) -> TransitionScene* { return TransitionSlideInR::create(1, s); }, Vec2(63.5f, 0), true},
+        {"SlideInT", [](Scene* s) -> TransitionScene* { return TransitionSlideInT::create(1, s); }, Vec2(0, 63.5f), false},
+        {"SlideInB", [](Scene* s) -> TransitionScene* { return TransitionSlideInB::create(1, s); }, Vec2(0, -63.5f), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (transition) transition->release();
+        if (outScene) outScene->release();
+        transition = nullptr;
+        outScene = nullptr;
+        const auto frames = runFromRedToGreen(c.make);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_TRUE(frames.front().inPosition.equals(c.start));
+        EXPECT_EQ(transition->isInSceneOnTop(), c.inOnTop);
+        EXPECT_TRUE(test::near(readPixel(32, 32), kGreen));
+    }
+}
+
+TEST_F(TransitionRunGL, ShrinkGrowScalesAboutTheThirds) {
+    const auto frames =
+        runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionShrinkGrow::create(1.0f, in); });
+    ASSERT_GE(frames.size(), 10u);
+    EXPECT_FLOAT_EQ(frames.front().inAnchor.x, 0.6666667f);
+    EXPECT_FLOAT_EQ(frames.front().outAnchor.x, 0.33333334f);
+    EXPECT_FLOAT_EQ(frames.front().inScale, 0.001f);
+    const float eased = std::sqrt(0.9f);
+    EXPECT_NEAR(at(frames, 0.9f).outScale, 1 + (0.01f - 1) * eased, 1e-3);
+    EXPECT_NEAR(at(frames, 0.9f).inScale, 0.001f + (1 - 0.001f) * eased, 1e-3);
+}
+
+TEST_F(TransitionRunGL, FlipsShowTheIncomingSceneOnlyInTheSecondHalf) {
+    struct Case {
+        const char* name;
+        TransitionScene* (*make)(Scene*);
+        TransitionScene::Orientation orientation;
+    } cases[] = {
+        {"FlipX", [](Scene* s) -> TransitionScene* { return TransitionFlipX::create(1, s); }, TransitionScene::Orientation::RIGHT_OVER},
+        {"FlipY", [](Scene* s) -> TransitionScene* { return TransitionFlipY::create(1, s); }, TransitionScene::Orientation::UP_OVER},
+        {"FlipAngular", [](Scene* s) -> TransitionScene* { return TransitionFlipAngular::create(1, s); }, TransitionScene::Orientation::RIGHT_OVER},
+        {"ZoomFlipX", [](Scene* s) -> TransitionScene* { return TransitionZoomFlipX::create(1, s); }, TransitionScene::Orientation::RIGHT_OVER},
+        {"ZoomFlipY", [](Scene* s) -> TransitionScene* { return TransitionZoomFlipY::create(1, s); }, TransitionScene::Orientation::UP_OVER},
+        {"ZoomFlipAngular", [](Scene* s) -> TransitionScene* { return TransitionZoomFlipAngular::create(1, s); }, TransitionScene::Orientation::RIGHT_OVER},
+        {"FlipX left", [](Scene* s) -> TransitionScene* { return TransitionFlipX::create(1, s, TransitionScene::Orientation::LEFT_OVER); }, TransitionScene::Orientation::LEFT_OVER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (transition) transition->release();
+        if (outScene) outScene->release();
+        transition = nullptr;
+        outScene = nullptr;
+        const auto frames = runFromRedToGreen(c.make);
+        ASSERT_GE(frames.size(), 10u);
+        EXPECT_EQ(static_cast<TransitionSceneOriented*>(transition)->getOrientation(), c.orientation);
+        for (const Snapshot& shot : frames) {
+            if (shot.elapsed < 0.45f) EXPECT_FALSE(shot.inVisible) << "at " << shot.elapsed;
+            if (shot.elapsed > 0.55f) {
+                EXPECT_TRUE(shot.inVisible) << "at " << shot.elapsed;
+                EXPECT_FALSE(shot.outVisible) << "at " << shot.elapsed;
+            }
+        }
+        EXPECT_TRUE(test::near(frames.front().centre, kRed));
+        // Face-on again at the end, with the camera's transform cleared by finish.
+        EXPECT_TRUE(test::near(readPixel(32, 32), kGreen));
+        EXPECT_TRUE(test::near(readPixel(2, 2), kGreen));
+        EXPECT_FLOAT_EQ(green->getScale(), 1);
+    }
+}
+
+TEST_F(TransitionRunGL, SplitColsSwitchesTheGridNodeToTheIncomingSceneAtHalfTime) {
+    const auto frames =
+        runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionSplitCols::create(1.0f, in); });
+    ASSERT_GE(frames.size(), 10u);
+    for (const Snapshot& shot : frames) {
+        if (shot.elapsed < 0.45f) EXPECT_EQ(shot.proxyTarget, outScene) << "at " << shot.elapsed;
+        if (shot.elapsed > 0.55f) EXPECT_EQ(shot.proxyTarget, green) << "at " << shot.elapsed;
+    }
+    EXPECT_TRUE(test::near(frames.front().centre, kRed));
+    // Near half time the middle column has gone up and the outer ones down, by about half the window:
+    // the clear colour shows below the middle column and above the outer ones.
+    const Color4B kClear(0, 0, 0, 255);
+    const Snapshot& split = at(frames, 0.4f);
+    EXPECT_TRUE(test::near(split.topCentre, kRed));
+    EXPECT_TRUE(test::near(split.bottomLeft, kRed));
+    EXPECT_TRUE(test::near(split.bottomCentre, kClear));
+    EXPECT_TRUE(test::near(split.topLeft, kClear));
+    EXPECT_TRUE(test::near(readPixel(32, 32), kGreen));
+    EXPECT_EQ(transition->getChildByTag(kFadeLayerTag), nullptr);
+}
+
+TEST_F(TransitionRunGL, SplitRowsEndsOnTheIncomingScene) {
+    const auto frames =
+        runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionSplitRows::create(1.0f, in); });
+    ASSERT_GE(frames.size(), 10u);
+    EXPECT_EQ(at(frames, 0.2f).proxyTarget, outScene);
+    EXPECT_EQ(at(frames, 0.8f).proxyTarget, green);
+    EXPECT_TRUE(test::near(readPixel(32, 32), kGreen));
 }
 
 TEST_F(TransitionGL, TurnOffTilesRevealsTheIncomingSceneAndHandsItOver) {
