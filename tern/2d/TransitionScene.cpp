@@ -60,7 +60,7 @@ CallFunc* TransitionScene::createFinishAction() {
     return CallFunc::create(this, static_cast<SEL_CallFunc>(&TransitionScene::finish));
 }
 
-void TransitionScene::finish() {
+void TransitionScene::resetScenes() {
     for (Scene* scene : {_inScene, _outScene}) {
         scene->setVisible(scene == _inScene);
         scene->setPosition(0, 0);
@@ -68,6 +68,10 @@ void TransitionScene::finish() {
         scene->setRotation(0.0f);
         scene->setAdditionalTransform(nullptr);
     }
+}
+
+void TransitionScene::finish() {
+    resetScenes();
     // Never inside the action step that called finish: the hand-over runs on a later scheduler pass.
     schedule(TN_SCHEDULE_SELECTOR(TransitionScene::setNewScene), 0);
 }
@@ -79,6 +83,10 @@ void TransitionScene::setNewScene(float dt) {
     // Read before replaceScene sets the director's flag anew.
     _isSendCleanupToScene = director->isSendCleanupToScene();
     _handedOver = true;
+    // The other scene's last action step may come after finish in the same pass (the manager steps
+    // nodes in the order their entries were made) and undo the reset: a slide moving the incoming
+    // scene on from the reset position, a flip's camera leaving its transform. Reset again.
+    resetScenes();
     director->replaceScene(_inScene);
     _outScene->setVisible(true);
 }

@@ -58,6 +58,9 @@ protected:
     virtual void sceneOrder();
     // The hand-over, scheduled by finish.
     void setNewScene(float dt);
+    // Both scenes at the origin, unscaled, unrotated, without additional transform; only the incoming
+    // one visible.
+    void resetScenes();
 
     Scene* _inScene = nullptr;   // retained
     Scene* _outScene = nullptr;  // retained

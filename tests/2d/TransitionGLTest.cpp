@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tern/2d/LayerColor.h"
@@ -382,7 +383,7 @@ TEST_F(TransitionGL, TurnOffTilesRevealsTheIncomingSceneAndHandsItOver) {
     green->release();
 }
 
-TEST_F(TransitionGL, FadeFamilyEndsOnTheIncomingSceneEvenWithZeroDuration) {
+TEST_F(TransitionGL, EveryTransitionEndsOnTheIncomingSceneEvenWithZeroDuration) {
     using Make = std::function<TransitionScene*(float, Scene*)>;
     const std::vector<Make> makers = {
         [](float d, Scene* s) -> TransitionScene* { return TransitionFadeTR::create(d, s); },
@@ -390,13 +391,26 @@ TEST_F(TransitionGL, FadeFamilyEndsOnTheIncomingSceneEvenWithZeroDuration) {
         [](float d, Scene* s) -> TransitionScene* { return TransitionFadeUp::create(d, s); },
         [](float d, Scene* s) -> TransitionScene* { return TransitionFadeDown::create(d, s); },
         [](float d, Scene* s) -> TransitionScene* { return TransitionTurnOffTiles::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionSplitCols::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionSplitRows::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionFade::create(d, s, Color3B::WHITE); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionCrossFade::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionRotoZoom::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionJumpZoom::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionMoveInT::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionSlideInB::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionShrinkGrow::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionFlipAngular::create(d, s); },
+        [](float d, Scene* s) -> TransitionScene* { return TransitionZoomFlipY::create(d, s); },
     };
     Scene* current = colourScene(kRed);
     show(current);
     frame(0);
     Color4B colour = kGreen;
     for (float duration : {0.5f, 0.0f}) {
-        for (const Make& make : makers) {
+        for (size_t m = 0; m < makers.size(); ++m) {
+            SCOPED_TRACE("transition " + std::to_string(m) + ", duration " + std::to_string(duration));
+            const Make& make = makers[m];
             Scene* next = colourScene(colour);
             TransitionScene* transition = make(duration, next);
             ASSERT_NE(transition, nullptr);

@@ -1,6 +1,7 @@
 // Headless: transitions run by the director without a view (no GL), frames driven by a hand-set clock.
 // The transition here ends itself with a timer, so the protocol is seen apart from any action.
 #include "tern/2d/TransitionScene.h"
+#include "tern/2d/TransitionTiles.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +250,28 @@ TEST_F(TransitionSceneTest, ReplacingARunningTransitionEntersTheNewSceneAndExits
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "C.enter"), 1);
     a->release();
     b->release();
+}
+
+TEST_F(TransitionSceneTest, GridTransitionsWithoutAWindowStillHandOver) {
+    // No view: the grids cannot get their texture, so the effects idle, but each transition ends.
+    RecordingScene* a = RecordingScene::make("A");
+    director->runWithScene(a);
+    frame(0);
+    test::LogCapture log;
+    Scene* current = a;
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        RecordingScene* next = RecordingScene::make("N");
+        TransitionScene* t = nullptr;
+        if (kind == 0) t = TransitionTurnOffTiles::create(0.3f, next);
+        if (kind == 1) t = TransitionFadeUp::create(0.3f, next);
+        if (kind == 2) t = TransitionSplitRows::create(0.3f, next);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getOutScene(), current);
+        director->replaceScene(t);
+        ASSERT_LT(framesUntilRunning(next), 50);
+        EXPECT_TRUE(dispatcher->isEnabled());
+        current = next;
+    }
+    EXPECT_TRUE(log.contains("has no area"));
 }
