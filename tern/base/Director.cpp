@@ -15,6 +15,7 @@
 #include "tern/2d/Node.h"
 #include "tern/2d/Scene.h"
 #include "tern/2d/SpriteFrameCache.h"
+#include "tern/2d/TransitionScene.h"
 #include "tern/base/AsyncTaskPool.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Configuration.h"
@@ -290,10 +291,10 @@ void Director::popToSceneStackLevel(int level) {
 }
 
 void Director::setNextScene() {
-    // TODO(transitions): a TransitionScene being entered keeps the outgoing scene running, and one
-    // handing over does not enter the incoming scene again. No transition scene exists yet.
-    const bool runningIsTransition = false;
-    const bool newIsTransition = false;
+    // A transition being entered keeps the outgoing scene running (it exits it itself when it ends),
+    // and one handing over has entered the incoming scene already.
+    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    const bool newIsTransition = dynamic_cast<TransitionScene*>(_nextScene) != nullptr;
 
     if (!newIsTransition) {
         if (_runningScene) {
@@ -307,7 +308,9 @@ void Director::setNextScene() {
     _nextScene->retain();
     _nextScene = nullptr;
 
-    if (!runningIsTransition && _runningScene) {
+    // After a transition only its own incoming scene is already running: any other scene that replaced
+    // the transition early still needs entering.
+    if (_runningScene && (!runningIsTransition || !_runningScene->isRunning())) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
