@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "tern/2d/AnimationCache.h"
 #include "tern/2d/Node.h"
 #include "tern/2d/Scene.h"
 #include "tern/2d/SpriteFrameCache.h"
@@ -58,9 +59,12 @@ constexpr float kStallDeltaTime = 1.0f / 60;
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
 
-// TODO(labels, animations): FontFNT::purgeCachedData, FontFreeType::shutdownFreeType, DrawPrimitives::free
-// and AnimationCache::destroyInstance come before the sprite frames, in this order, as each lands.
-void purgeFontAndSpriteCaches() { SpriteFrameCache::destroyInstance(); }
+// TODO(labels): FontFNT::purgeCachedData, FontFreeType::shutdownFreeType and DrawPrimitives::free come
+// before the animations, in this order, as each lands.
+void purgeFontAndSpriteCaches() {
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
+}
 
 // TODO(user defaults): UserDefault::destroyInstance, after the task pool.
 void destroyUserDefaults() {}
@@ -474,8 +478,8 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher) {
 }
 
 void Director::purgeCachedData() {
-    // TODO(labels, sprite frames): FontFNT::purgeCachedData, FontAtlasCache::purgeCachedData, and with a
-    // view SpriteFrameCache::removeUnusedSpriteFrames before the textures, once the cache has removal.
+    // TODO(labels): FontFNT::purgeCachedData and FontAtlasCache::purgeCachedData.
+    if (_openGLView) SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     if (_openGLView && _textureCache) {
         _textureCache->removeUnusedTextures();
         log("%s\n", _textureCache->getCachedTextureInfo().c_str());
