@@ -1,5 +1,6 @@
 #include "tern/2d/AnimationCache.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -41,7 +42,7 @@ bool readDelay(const ValueMap& map, const char* key, float& out) {
     const Value& value = lookUp(map, key);
     if (!isScalar(value)) return false;
     const double number = value.asDouble();
-    if (!std::isfinite(number) || number < 0.0 || number > 3.0e38) return false;
+    if (!std::isfinite(number) || number < 0.0 || number > FLT_MAX) return false;
     out = static_cast<float>(number);
     return true;
 }
