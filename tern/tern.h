@@ -1,8 +1,11 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
 #include "tern/2d/ActionManager.h"
+#include "tern/2d/Animation.h"
+#include "tern/2d/AnimationCache.h"
 #include "tern/2d/Camera.h"
 #include "tern/2d/CameraBackgroundBrush.h"
+#include "tern/2d/Component.h"
 #include "tern/2d/ComponentContainer.h"
 #include "tern/2d/DrawNode.h"
 #include "tern/2d/Layer.h"
@@ -21,6 +24,7 @@
 #include "tern/2d/SpriteTextures.h"
 #include "tern/3d/AABB.h"
 #include "tern/3d/Frustum.h"
+#include "tern/3d/OBB.h"
 #include "tern/base/AsyncTaskPool.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Configuration.h"
