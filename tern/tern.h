@@ -3,6 +3,7 @@
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/Animation.h"
 #include "tern/2d/AnimationCache.h"
+#include "tern/2d/AutoPolygon.h"
 #include "tern/2d/Camera.h"
 #include "tern/2d/CameraBackgroundBrush.h"
 #include "tern/2d/Component.h"
