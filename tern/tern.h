@@ -1,6 +1,15 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
+#include "tern/2d/Action.h"
+#include "tern/2d/ActionCallFunc.h"
+#include "tern/2d/ActionFollow.h"
+#include "tern/2d/ActionInstant.h"
+#include "tern/2d/ActionInterval.h"
+#include "tern/2d/ActionIntervalAppearance.h"
+#include "tern/2d/ActionIntervalComposite.h"
+#include "tern/2d/ActionIntervalTransform.h"
 #include "tern/2d/ActionManager.h"
+#include "tern/2d/ActionSpeed.h"
 #include "tern/2d/Animation.h"
 #include "tern/2d/AnimationCache.h"
 #include "tern/2d/AutoPolygon.h"

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "tern/2d/ActionManager.h"
 #include "tern/2d/AnimationCache.h"
 #include "tern/2d/Node.h"
 #include "tern/2d/Scene.h"
@@ -110,8 +111,9 @@ bool Director::init() {
     _scheduler = new (std::nothrow) Scheduler();
     // Task completions come back to the main thread through this scheduler's queue.
     AsyncTaskPool::setScheduler(_scheduler);
-    // TODO(actions): the action manager is created here and scheduled on _scheduler at
-    // Scheduler::PRIORITY_SYSTEM, not paused.
+    // Every node's actions step before any other per-frame update.
+    _actionManager = new (std::nothrow) ActionManager();
+    _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
 
     _eventDispatcher = new (std::nothrow) EventDispatcher();
     if (_eventDispatcher) {
@@ -184,6 +186,7 @@ Director::~Director() {
     TN_SAFE_RELEASE(_notificationNode);
     if (AsyncTaskPool::getScheduler() == _scheduler) AsyncTaskPool::setScheduler(nullptr);
     TN_SAFE_RELEASE(_scheduler);
+    TN_SAFE_RELEASE(_actionManager);
     // The director holds one reference to the default frame buffer; whoever else holds one keeps it.
     TN_SAFE_RELEASE_NULL(_defaultFBO);
 
@@ -440,7 +443,8 @@ void Director::restartDirector() {
     reset();
     RenderState::initialize();
     initTextureCache();
-    // TODO(actions): schedule the action manager again at Scheduler::PRIORITY_SYSTEM.
+    // The reset unscheduled everything, the action manager's update included.
+    if (_actionManager) _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
     PoolManager::getInstance()->getCurrentPool()->clear();
     startAnimation();
     // No script engine is installed, so no restart event is delivered to one.
@@ -468,6 +472,13 @@ void Director::setScheduler(Scheduler* scheduler) {
     TN_SAFE_RETAIN(scheduler);
     TN_SAFE_RELEASE(_scheduler);
     _scheduler = scheduler;
+}
+
+void Director::setActionManager(ActionManager* actionManager) {
+    if (_actionManager == actionManager) return;
+    TN_SAFE_RETAIN(actionManager);
+    TN_SAFE_RELEASE(_actionManager);
+    _actionManager = actionManager;
 }
 
 void Director::setEventDispatcher(EventDispatcher* dispatcher) {

@@ -111,8 +111,10 @@ public:
     void setScheduler(Scheduler* scheduler);
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
-    // Null until the action manager and console exist in the engine.
+    // Nodes take the action manager when they are constructed. The director schedules only its own
+    // manager's update: a manager set here is the caller's to schedule.
     ActionManager* getActionManager() const { return _actionManager; }
+    void setActionManager(ActionManager* actionManager);
     Renderer* getRenderer() const { return _renderer; }
     TextureCache* getTextureCache() const { return _textureCache; }
     Console* getConsole() const { return _console; }
@@ -186,7 +188,7 @@ protected:
     std::deque<Mat4> _textureMatrixStack;
 
     Scheduler* _scheduler = nullptr;              // retained
-    ActionManager* _actionManager = nullptr;      // TODO(actions): created and scheduled by init
+    ActionManager* _actionManager = nullptr;      // retained; created and scheduled by init
     EventDispatcher* _eventDispatcher = nullptr;  // retained
 
     // Created once by init and reused for every posting; owned.

@@ -743,16 +743,13 @@ public:
 
 } // namespace
 
-TEST(Node, ActionsGoToTheActionManagerOrNowhere) {
+TEST(Node, ActionsGoToTheActionManager) {
     int token = 0;
     auto* action = reinterpret_cast<Action*>(&token);  // never dereferenced by node or fake
 
     Node* bare = Node::create();
-    ASSERT_EQ(bare->getActionManager(), nullptr);  // no action system in the engine yet
-    EXPECT_EQ(bare->runAction(action), action);
-    EXPECT_EQ(bare->getNumberOfRunningActions(), 0);
-    EXPECT_EQ(bare->getActionByTag(1), nullptr);
-    bare->stopAllActions();
+    ASSERT_NE(bare->getActionManager(), nullptr);
+    EXPECT_EQ(bare->getActionManager(), Director::getInstance()->getActionManager());
 
     auto* manager = new FakeActionManager();
     auto* other = new FakeActionManager();
