@@ -1,13 +1,15 @@
 // Animation list reader: any property-list bytes, read as an animation list, must add animations or
 // drop entries with a log line, never crash; every animation added must be playable: a finite
-// duration and a sprite frame on every entry.
+// duration, a sprite frame on every entry, and an Animate (and its reverse) that plays it on a sprite.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "tern/2d/Animate.h"
 #include "tern/2d/Animation.h"
 #include "tern/2d/AnimationCache.h"
+#include "tern/2d/Sprite.h"
 #include "tern/2d/SpriteFrame.h"
 #include "tern/2d/SpriteFrameCache.h"
 #include "tern/base/AutoreleasePool.h"
@@ -35,6 +37,13 @@ void tameSheetNames(tern::ValueMap& root) {
     }
 }
 
+void play(tern::Animate* animate, tern::Sprite* sprite) {
+    if (!animate) std::abort();
+    animate->startWithTarget(sprite);
+    for (float t : {0.0f, 0.3f, 0.7f, 0.99f, 1.0f}) animate->update(t);
+    animate->stop();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         frames->addSpriteFrame(tern::SpriteFrame::createWithTexture(texture, tern::Rect(0, 0, 4, 4)), name);
     }
 
+    tern::Sprite* sprite = tern::Sprite::createWithSpriteFrame(frames->getSpriteFrameByName("a"));
+    if (!sprite) std::abort();
     tern::AnimationCache* cache = tern::AnimationCache::getInstance();
     cache->addAnimationsWithDictionary(list, "fuzz_missing_folder/animations.plist");
 
@@ -65,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!frame->getSpriteFrame() || !std::isfinite(frame->getDelayUnits())) std::abort();
             }
             if (!animation->clone()) std::abort();
+            play(tern::Animate::create(animation), sprite);
+            play(tern::Animate::create(animation)->reverse(), sprite);
         }
     }
 

@@ -10,6 +10,7 @@
 #include "tern/2d/ActionIntervalTransform.h"
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/ActionSpeed.h"
+#include "tern/2d/Animate.h"
 #include "tern/2d/Animation.h"
 #include "tern/2d/AnimationCache.h"
 #include "tern/2d/AutoPolygon.h"
