@@ -294,6 +294,12 @@ protected:
         std::vector<unsigned char> pixels(16 * 8 * 4, 0x80);
         ASSERT_TRUE(writePng((folder / "chars.png").string(), pixels, 16, 8));
         sheetPath = writeFile("chars.plist", sheetText("{{0,0},{8,8}}"));
+        texture->retain();  // loadSheet clears the autorelease pool
+    }
+    void TearDown() override {
+        SpriteFrameCache::destroyInstance();
+        texture->release();
+        SpriteFrameCacheTest::TearDown();
     }
     static std::string sheetText(const std::string& firstRect) {
         return sheet(3,
