@@ -321,7 +321,8 @@ public:
     void setAdditionalTransform(const Mat4* additionalTransform);
     void setAdditionalTransform(const AffineTransform& additionalTransform);
 
-    // Components; without a component system (not in the engine yet) nothing is added.
+    // Components by name. The first one creates the container and schedules the node's update;
+    // removeAllComponents unschedules it.
     virtual bool addComponent(Component* component);
     Component* getComponent(const std::string& name);
     virtual bool removeComponent(const std::string& name);

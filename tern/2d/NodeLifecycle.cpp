@@ -5,7 +5,6 @@
 #include "tern/2d/ActionManager.h"
 #include "tern/2d/ComponentContainer.h"
 #include "tern/base/EventDispatcher.h"
-#include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/Scheduler.h"
 #include "tern/base/ScriptSupport.h"
@@ -246,16 +245,8 @@ void Node::pause() {
 // Components
 
 bool Node::addComponent(Component* component) {
-    if (_componentContainer == nullptr) {
-        // TODO(components): create the container here (owned, deleted with the node) once the
-        // component system exists; until then a component cannot be added.
-        static bool reported = false;
-        if (!reported) {
-            log("tern: Node::addComponent: components are not available; component not added");
-            reported = true;
-        }
-        return false;
-    }
+    if (_componentContainer == nullptr) _componentContainer = new ComponentContainer(this);
+    // From now on the node's update runs its components every frame.
     scheduleUpdate();
     return _componentContainer->add(component);
 }

@@ -75,7 +75,14 @@ float PolygonInfo::getArea() const {
     float area = 0.0f;
     const V3F_C4B_T2F* verts = triangles.verts;
     const unsigned short* indices = triangles.indices;
+    // Released arrays keep their counts, and a mesh filled by hand may name missing vertices: neither
+    // is read.
+    if (!verts || !indices) return area;
     for (int i = 0; i + 2 < triangles.indexCount; i += 3) {
+        if (indices[i] >= triangles.vertCount || indices[i + 1] >= triangles.vertCount ||
+            indices[i + 2] >= triangles.vertCount) {
+            continue;
+        }
         const Vec3& p = verts[indices[i]].position;
         const Vec3& q = verts[indices[i + 1]].position;
         const Vec3& r = verts[indices[i + 2]].position;

@@ -31,7 +31,8 @@ public:
     unsigned int getVertCount() const { return static_cast<unsigned int>(triangles.vertCount); }
     unsigned int getTrianglesCount() const { return static_cast<unsigned int>(triangles.indexCount) / 3; }
     unsigned int getTriaglesCount() const { return getTrianglesCount(); }
-    // Signed: counter-clockwise triangles (y up) add, clockwise ones subtract. Whole triangles only.
+    // Signed: counter-clockwise triangles (y up) add, clockwise ones subtract. Whole triangles only;
+    // a triangle naming a vertex beyond the vertex count adds nothing, nor do released arrays.
     float getArea() const;
 
     // Frees owned arrays (pointers become null); the counts stay.

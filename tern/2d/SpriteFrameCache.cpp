@@ -118,45 +118,52 @@ bool SpriteFrameCache::init() {
     return true;
 }
 
-void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Texture2D* texture) {
+const ValueMap* SpriteFrameCache::sheetFrames(const ValueMap& dictionary, SheetPass& pass) const {
     auto framesIt = dictionary.find("frames");
-    if (framesIt == dictionary.end()) return;
+    if (framesIt == dictionary.end()) return nullptr;
     if (framesIt->second.getType() != Value::Type::MAP) {
         log("tern: SpriteFrameCache: \"frames\" is %s, not a dictionary; sheet skipped", kindName(framesIt->second));
-        return;
+        return nullptr;
     }
 
-    int format = 0;
-    Size textureSize;
+    pass.format = 0;
+    pass.textureSize = Size::ZERO;
     auto metadataIt = dictionary.find("metadata");
     if (metadataIt != dictionary.end()) {
         if (metadataIt->second.getType() != Value::Type::MAP) {
             log("tern: SpriteFrameCache: \"metadata\" is %s, not a dictionary; sheet skipped",
                 kindName(metadataIt->second));
-            return;
+            return nullptr;
         }
         EntryReader metadata(metadataIt->second.asValueMap());
-        format = metadata.integer("format");
-        if (metadata.has("size")) textureSize = SizeFromString(metadata.text("size"));
+        pass.format = metadata.integer("format");
+        if (!pass.reload && metadata.has("size")) pass.textureSize = SizeFromString(metadata.text("size"));
         if (!metadata.ok()) {
             log("tern: SpriteFrameCache: metadata \"%s\" is not a number or text; sheet skipped", metadata.badKey());
-            return;
+            return nullptr;
         }
     }
 
-    if (format < 0 || format > 3) {
+    if (pass.format < 0 || pass.format > 3) {
         log("Assert failed: %s", "format is not supported for SpriteFrameCache addSpriteFramesWithDictionary:textureFilename:");
-        return;
+        return nullptr;
     }
+    return &framesIt->second.asValueMap();
+}
+
+void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Texture2D* texture) {
+    SheetPass pass{"addSpriteFramesWithDictionary", false, 0, Size::ZERO};
+    const ValueMap* frames = sheetFrames(dictionary, pass);
+    if (!frames) return;
 
     // The sheet's image is decoded at most once, and only when a nine-patch frame needs it.
     const std::string texturePath = spriteTextureFilePath(texture);
     Image* image = nullptr;
     bool imageTried = false;
     NinePatchImageParser parser;
-    for (const auto& [name, entry] : framesIt->second.asValueMap()) {
+    for (const auto& [name, entry] : *frames) {
         if (_spriteFrames.find(name) != _spriteFrames.end()) continue;
-        SpriteFrame* frame = frameFromEntry(name, entry, format, textureSize, texture);
+        SpriteFrame* frame = frameFromEntry(name, entry, pass, texture);
         if (!frame) continue;
         if (texture && NinePatchImageParser::isNinePatchImage(name)) {
             if (!imageTried) {
@@ -183,8 +190,20 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
     TN_SAFE_RELEASE(image);
 }
 
-SpriteFrame* SpriteFrameCache::frameFromEntry(const std::string& name, const Value& entry, int format,
-                                              const Size& textureSize, Texture2D* texture) {
+void SpriteFrameCache::reloadSpriteFramesWithDictionary(ValueMap& dictionary, Texture2D* texture) {
+    SheetPass pass{"reloadSpriteFramesWithDictionary", true, 0, Size::ZERO};
+    const ValueMap* frames = sheetFrames(dictionary, pass);
+    if (!frames) return;
+    for (const auto& [name, entry] : *frames) {
+        // An entry that cannot make a frame leaves the cached frame alone.
+        SpriteFrame* frame = frameFromEntry(name, entry, pass, texture);
+        if (frame) _spriteFrames.insert(name, frame);
+    }
+}
+
+SpriteFrame* SpriteFrameCache::frameFromEntry(const std::string& name, const Value& entry, const SheetPass& pass,
+                                              Texture2D* texture) {
+    const int format = pass.format;
     if (entry.getType() != Value::Type::MAP) {
         log("tern: SpriteFrameCache: frame '%s' is %s, not a dictionary; frame skipped", name.c_str(), kindName(entry));
         return nullptr;
@@ -206,9 +225,12 @@ SpriteFrame* SpriteFrameCache::frameFromEntry(const std::string& name, const Val
         const int originalWidth = reader.integer("originalWidth");
         const int originalHeight = reader.integer("originalHeight");
         if (reader.ok() && (originalWidth == 0 || originalHeight == 0)) {
-            log("%s : %s", "addSpriteFramesWithDictionary",
-                "tern: WARNING: originalWidth/Height not found on the SpriteFrame. AnchorPoint won't work as expected. "
-                "Regenerate the .plist");
+            // Loading and reload word this warning slightly differently.
+            log("%s : %s", pass.operation,
+                pass.reload ? "tern: WARNING: originalWidth/Height not found on the SpriteFrame. AnchorPoint won't "
+                              "work as expected. Regenrate the .plist"
+                            : "tern: WARNING: originalWidth/Height not found on the SpriteFrame. AnchorPoint won't "
+                              "work as expected. Regenerate the .plist");
         }
         sourceSize = Size(std::fabs(static_cast<float>(originalWidth)), std::fabs(static_cast<float>(originalHeight)));
     } else if (format == 1 || format == 2) {
@@ -237,13 +259,13 @@ SpriteFrame* SpriteFrameCache::frameFromEntry(const std::string& name, const Val
             reader.fail("aliases");
         }
 
-        if (reader.has("vertices")) {
+        if (!pass.reload && reader.has("vertices")) {
             hasMesh = true;
             parseIntegerList(reader.text("vertices"), vertices);
             parseIntegerList(reader.text("verticesUV"), verticesUV);
             parseIntegerList(reader.text("triangles"), indices);
         }
-        if (reader.has("anchor")) {
+        if (!pass.reload && reader.has("anchor")) {
             hasAnchor = true;
             anchor = PointFromString(reader.text("anchor"));
         }
@@ -261,7 +283,7 @@ SpriteFrame* SpriteFrameCache::frameFromEntry(const std::string& name, const Val
 
     for (const std::string& alias : aliases) {
         if (_spriteFramesAliases.find(alias) != _spriteFramesAliases.end()) {
-            log("%s : %s", "addSpriteFramesWithDictionary",
+            log("%s : %s", pass.operation,
                 StringUtils::format("tern: WARNING: an alias with name %s already exists", alias.c_str()).c_str());
         }
         _spriteFramesAliases[alias] = Value(name);
@@ -269,11 +291,11 @@ SpriteFrame* SpriteFrameCache::frameFromEntry(const std::string& name, const Val
 
     SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, sourceSize);
     if (hasMesh) {
-        if (const char* problem = meshProblem(textureSize, vertices, verticesUV, indices)) {
+        if (const char* problem = meshProblem(pass.textureSize, vertices, verticesUV, indices)) {
             log("tern: SpriteFrameCache: frame '%s': %s; mesh dropped, the frame draws as a quad", name.c_str(), problem);
         } else {
             PolygonInfo info;
-            if (initializePolygonInfo(textureSize, sourceSize, vertices, verticesUV, indices, info)) {
+            if (initializePolygonInfo(pass.textureSize, sourceSize, vertices, verticesUV, indices, info)) {
                 frame->setPolygonInfo(info);
             }
         }

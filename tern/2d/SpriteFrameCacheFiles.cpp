@@ -82,6 +82,12 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     _loadedFileNames->insert(plist);
 }
 
+void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent, Texture2D* texture) {
+    ValueMap dictionary =
+        FileUtils::getInstance()->getValueMapFromData(plistContent.data(), static_cast<int>(plistContent.size()));
+    addSpriteFramesWithDictionary(dictionary, texture);
+}
+
 void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, const std::string& texturePath) {
     Texture2D* texture = nullptr;
     auto format = pixelFormatNames().find(metadataText(dictionary, "pixelFormat"));

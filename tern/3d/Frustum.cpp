@@ -2,6 +2,7 @@
 
 #include "tern/2d/Camera.h"
 #include "tern/3d/AABB.h"
+#include "tern/3d/OBB.h"
 
 namespace tern {
 
@@ -33,6 +34,24 @@ bool Frustum::isOutOfFrustum(const AABB& aabb) const {
         // The corner lying farthest against the normal: if even it is in front, the whole box is.
         const Vec3 corner(normal.x < 0 ? aabb._max.x : aabb._min.x, normal.y < 0 ? aabb._max.y : aabb._min.y,
                           normal.z < 0 ? aabb._max.z : aabb._min.z);
+        if (_plane[i].getSide(corner) == PlaneSide::IN_FRONT) return true;
+    }
+    return false;
+}
+
+bool Frustum::isOutOfFrustum(const OBB& obb) const {
+    if (!_initialized) return false;
+    const int planes = _clipZ ? 6 : 4;
+    const Vec3 x = obb._xAxis * obb._extents.x;
+    const Vec3 y = obb._yAxis * obb._extents.y;
+    const Vec3 z = obb._zAxis * obb._extents.z;
+    for (int i = 0; i < planes; ++i) {
+        const Vec3& normal = _plane[i].getNormal();
+        // The corner lying farthest against the normal, as for the axis-aligned box.
+        Vec3 corner = obb._center;
+        corner = normal.dot(obb._xAxis) > 0 ? corner - x : corner + x;
+        corner = normal.dot(obb._yAxis) > 0 ? corner - y : corner + y;
+        corner = normal.dot(obb._zAxis) > 0 ? corner - z : corner + z;
         if (_plane[i].getSide(corner) == PlaneSide::IN_FRONT) return true;
     }
     return false;

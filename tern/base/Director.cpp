@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tern/2d/ActionManager.h"
+#include "tern/2d/AnimationCache.h"
 #include "tern/2d/FontAtlasCache.h"
 #include "tern/2d/FontFNT.h"
 #include "tern/2d/FontFreeType.h"
@@ -63,11 +64,11 @@ constexpr float kStallDeltaTime = 1.0f / 60;
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
 
-// TODO(animations): DrawPrimitives::free and AnimationCache::destroyInstance come after the fonts and
-// before the sprite frames, in this order, as each lands.
+// TODO(draw primitives): DrawPrimitives::free comes between the fonts and the animations.
 void purgeFontAndSpriteCaches() {
     FontFNT::purgeCachedData();
     FontFreeType::shutdownFreeType();
+    AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
 }
 
@@ -497,8 +498,7 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher) {
 void Director::purgeCachedData() {
     FontFNT::purgeCachedData();
     FontAtlasCache::purgeCachedData();
-    // TODO(sprite frames): with a view, SpriteFrameCache::removeUnusedSpriteFrames before the textures,
-    // once the cache has removal.
+    if (_openGLView) SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     if (_openGLView && _textureCache) {
         _textureCache->removeUnusedTextures();
         log("%s\n", _textureCache->getCachedTextureInfo().c_str());

@@ -777,15 +777,11 @@ TEST(Node, ActionsGoToTheActionManager) {
     other->release();
 }
 
-TEST(Node, ComponentsAreRefusedWithoutAComponentSystem) {
+TEST(Node, NodeWithoutComponentsAnswersEmpty) {
     Node* node = Node::create();
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(node->addComponent(nullptr));
-    EXPECT_FALSE(node->addComponent(nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "tern: Node::addComponent: components are not available; component not added\n");
     EXPECT_EQ(node->getComponent("c"), nullptr);
     EXPECT_FALSE(node->removeComponent("c"));
+    EXPECT_FALSE(node->removeComponent(static_cast<Component*>(nullptr)));
     node->removeAllComponents();
     clearPool();
 }

@@ -283,3 +283,203 @@ TEST_F(SpriteFrameCacheTest, NinePatchFrameOnATextureWithoutAFileIsLogged) {
     EXPECT_NE(frame, nullptr);
     EXPECT_EQ(logs.count("has no file"), 1);
 }
+
+namespace {
+
+// A 16x8 texture file and a sheet file beside it with frames f0 (an alias "hero") and f1.
+class SpriteFrameCacheFileTest : public SpriteFrameCacheTest {
+protected:
+    void SetUp() override {
+        SpriteFrameCacheTest::SetUp();
+        std::vector<unsigned char> pixels(16 * 8 * 4, 0x80);
+        ASSERT_TRUE(writePng((folder / "chars.png").string(), pixels, 16, 8));
+        sheetPath = writeFile("chars.plist", sheetText("{{0,0},{8,8}}"));
+        texture->retain();  // loadSheet clears the autorelease pool
+    }
+    void TearDown() override {
+        SpriteFrameCache::destroyInstance();
+        texture->release();
+        SpriteFrameCacheTest::TearDown();
+    }
+    static std::string sheetText(const std::string& firstRect) {
+        return sheet(3,
+                     dict("f0", str("textureRect", firstRect) + str("spriteSize", "{8,8}") + key("aliases") +
+                                    "<array><string>hero</string></array>" + str("anchor", "{0,0}")) +
+                         dict("f1", str("textureRect", "{{8,0},{8,8}}") + str("spriteSize", "{8,8}") + key("aliases") +
+                                        "<array/>"),
+                     str("textureFileName", "chars.png"));
+    }
+    void loadSheet() {
+        cache()->addSpriteFramesWithFile(sheetPath);
+        ASSERT_NE(cache()->getSpriteFrameByName("f0"), nullptr);
+        // Frames made by the load are autoreleased: only the cache holds them after the pool is cleared.
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    std::string sheetPath;
+};
+
+} // namespace
+
+TEST_F(SpriteFrameCacheFileTest, RemoveSpriteFramesForgetsFramesAliasesAndSheets) {
+    loadSheet();
+    cache()->removeSpriteFrames();
+    EXPECT_EQ(cache()->getSpriteFrameByName("f0"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("hero"), nullptr);
+    EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded(sheetPath));
+}
+
+TEST_F(SpriteFrameCacheFileTest, RemoveUnusedKeepsFramesHeldElsewhere) {
+    cache()->addSpriteFramesWithFile(sheetPath);
+    LogCapture logs;
+    // Still pending in the autorelease pool: in use.
+    cache()->removeUnusedSpriteFrames();
+    EXPECT_NE(cache()->getSpriteFrameByName("f1"), nullptr);
+    EXPECT_TRUE(cache()->isSpriteFramesWithFileLoaded(sheetPath));
+
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    SpriteFrame* kept = cache()->getSpriteFrameByName("f0");
+    kept->retain();
+    cache()->removeUnusedSpriteFrames();
+    EXPECT_EQ(logs.count("removing unused frame: f1"), 1) << logs.text();
+    EXPECT_EQ(logs.count("removing unused frame"), 1);
+    EXPECT_EQ(cache()->getSpriteFrameByName("f1"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("f0"), kept);
+    EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded(sheetPath));
+    kept->release();
+}
+
+TEST_F(SpriteFrameCacheFileTest, RemoveByNameHandlesAliasesAndForgetsSheets) {
+    struct Case {
+        const char* name;
+        const char* gone;      // frame expected removed, or null
+        bool sheetStillLoaded;
+    };
+    const Case cases[] = {
+        {"", nullptr, true},
+        {"nobody", nullptr, false},
+        {"f1", "f1", false},
+        {"hero", "f0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteFrameCache::destroyInstance();
+        loadSheet();
+        cache()->removeSpriteFrameByName(c.name);
+        for (const char* frame : {"f0", "f1"}) {
+            const bool expectGone = c.gone && std::string(c.gone) == frame;
+            EXPECT_EQ(cache()->getSpriteFrameByName(frame) == nullptr, expectGone) << frame;
+        }
+        EXPECT_EQ(cache()->isSpriteFramesWithFileLoaded(sheetPath), c.sheetStillLoaded);
+    }
+    // The alias went with its frame: it now names nothing, silently.
+    LogCapture logs;
+    EXPECT_EQ(cache()->getSpriteFrameByName("hero"), nullptr);
+    EXPECT_TRUE(logs.text().empty());
+}
+
+TEST_F(SpriteFrameCacheFileTest, RemoveFromFileAndContentRemoveTheNamedFrames) {
+    loadSheet();
+    SpriteFrame* other = SpriteFrame::createWithTexture(texture, Rect(0, 0, 1, 1));
+    cache()->addSpriteFrame(other, "other");
+
+    LogCapture logs;
+    cache()->removeSpriteFramesFromFile((folder / "missing.plist").string());
+    EXPECT_EQ(logs.count("removeSpriteFramesFromFile: create dict by"), 1);
+    EXPECT_NE(cache()->getSpriteFrameByName("f0"), nullptr);
+
+    cache()->removeSpriteFramesFromFile(sheetPath);
+    EXPECT_EQ(cache()->getSpriteFrameByName("f0"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("f1"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("other"), other);
+    EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded(sheetPath));
+    // The alias outlived its frame.
+    EXPECT_EQ(cache()->getSpriteFrameByName("hero"), nullptr);
+    EXPECT_EQ(logs.count("Frame 'hero' not found"), 1);
+
+    cache()->removeSpriteFramesFromFileContent("not a plist");
+    EXPECT_EQ(logs.count("removeSpriteFramesFromFileContent: create dict by fail."), 1);
+    cache()->removeSpriteFramesFromFileContent(plist(dict("frames", dict("other", ""))));
+    EXPECT_EQ(cache()->getSpriteFrameByName("other"), nullptr);
+}
+
+TEST_F(SpriteFrameCacheFileTest, RemoveFromTextureTakesOnlyThatTexturesFrames) {
+    loadSheet();
+    cache()->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 1, 1)), "other");
+    Texture2D* sheetTexture = cache()->getSpriteFrameByName("f0")->getTexture();
+    cache()->removeSpriteFramesFromTexture(sheetTexture);
+    EXPECT_EQ(cache()->getSpriteFrameByName("f0"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("f1"), nullptr);
+    EXPECT_NE(cache()->getSpriteFrameByName("other"), nullptr);
+    EXPECT_TRUE(cache()->isSpriteFramesWithFileLoaded(sheetPath));
+}
+
+TEST_F(SpriteFrameCacheFileTest, ReloadReplacesFramesWithoutMeshOrAnchor) {
+    EXPECT_FALSE(cache()->reloadTexture(sheetPath));
+    loadSheet();
+    SpriteFrame* old = cache()->getSpriteFrameByName("f0");
+    ASSERT_TRUE(old->hasAnchorPoint());
+    old->retain();  // as a sprite showing it would
+
+    writeFile("chars.plist", sheetText("{{4,0},{8,8}}"));
+    LogCapture logs;
+    EXPECT_TRUE(cache()->reloadTexture(sheetPath));
+    EXPECT_TRUE(cache()->isSpriteFramesWithFileLoaded(sheetPath));
+    EXPECT_EQ(logs.count("an alias with name hero already exists"), 1);
+    EXPECT_EQ(logs.count("reloadSpriteFramesWithDictionary : "), 1);
+    SpriteFrame* fresh = cache()->getSpriteFrameByName("f0");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(fresh->getRectInPixels().equals(Rect(4, 0, 8, 8)));
+    EXPECT_FALSE(fresh->hasAnchorPoint());
+    EXPECT_EQ(cache()->getSpriteFrameByName("hero"), fresh);
+    EXPECT_TRUE(old->getRectInPixels().equals(Rect(0, 0, 8, 8)));
+    old->release();
+}
+
+TEST_F(SpriteFrameCacheFileTest, ReloadWhoseTextureFailsForgetsTheSheet) {
+    loadSheet();
+    std::filesystem::remove(folder / "chars.png");
+    env.textureCache->removeAllTextures();
+    LogCapture logs;
+    EXPECT_TRUE(cache()->reloadTexture(sheetPath));
+    EXPECT_TRUE(logs.contains("Couldn't load texture"));
+    EXPECT_NE(cache()->getSpriteFrameByName("f0"), nullptr);
+    EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded(sheetPath));
+    EXPECT_FALSE(cache()->reloadTexture(sheetPath));
+}
+
+TEST_F(SpriteFrameCacheTest, ReloadWordsItsFormatZeroWarningItsOwnWay) {
+    ValueMap map = readPlist(sheet(0, dict("a", real("width", 8) + real("height", 8))));
+    LogCapture logs;
+    cache()->reloadSpriteFramesWithDictionary(map, texture);
+    EXPECT_EQ(logs.count("reloadSpriteFramesWithDictionary : tern: WARNING: originalWidth/Height not found"), 1);
+    EXPECT_TRUE(logs.contains("Regenrate the .plist"));
+    EXPECT_NE(cache()->getSpriteFrameByName("a"), nullptr);
+}
+
+TEST_F(SpriteFrameCacheTest, FileContentLoadsWithoutRecordingASheet) {
+    cache()->addSpriteFramesWithFileContent(sheet(1, dict("c", str("frame", "{{0,0},{2,2}}"))), texture);
+    EXPECT_NE(cache()->getSpriteFrameByName("c"), nullptr);
+    cache()->addSpriteFramesWithFileContent("<plist", texture);  // nothing to read, nothing added
+}
+
+TEST_F(SpriteFrameCacheTest, PixelFormatOfTheSheetDecodesTheTextureAndIsThenForgotten) {
+    std::vector<unsigned char> pixels(4 * 4 * 4, 0xFF);
+    ASSERT_TRUE(writePng((folder / "p.png").string(), pixels, 4, 4));
+    const std::string path =
+        writeFile("p.b.plist", sheet(1, dict("p", str("frame", "{{0,0},{4,4}}")), str("pixelFormat", "RGBA4444")));
+    cache()->addSpriteFramesWithFile(path, (folder / "p.png").string());
+    SpriteFrame* frame = cache()->getSpriteFrameByName("p");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getTexture()->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+    EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), Texture2D::PixelFormat::RGBA8888);
+
+    // Without a texture file name the sheet's name gives it, all but its last extension kept.
+    LogCapture logs;
+    cache()->addSpriteFramesWithFile(path);
+    EXPECT_EQ(logs.count("Trying to use file " + (folder / "p.b.png").string() + " as texture"), 0);
+    EXPECT_TRUE(logs.text().empty());  // already loaded under this name
+    cache()->removeSpriteFrames();
+    cache()->addSpriteFramesWithFile(path);
+    EXPECT_EQ(logs.count("Trying to use file " + (folder / "p.b.png").string() + " as texture"), 1);
+}

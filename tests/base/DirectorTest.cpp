@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/PlatformTestSupport.h"
+#include "tern/2d/Animation.h"
+#include "tern/2d/AnimationCache.h"
 #include "tern/2d/Scene.h"
 #include "tern/base/EventCustom.h"
 #include "tern/base/EventDispatcher.h"
@@ -318,4 +320,11 @@ TEST_F(DirectorTest, ServicesAreReachableThroughTheEngineSeams) {
     ASSERT_EQ(Director::getInstanceIfCreated(), nullptr);
     EXPECT_EQ(TextureCache::getInstance(), nullptr);
     EXPECT_EQ(AsyncTaskPool::getScheduler(), nullptr);
+}
+
+TEST_F(DirectorTest, RestartStartsWithEmptyAnimationAndSpriteFrameCaches) {
+    AnimationCache::getInstance()->addAnimation(Animation::create(), "walk");
+    _director->restart();
+    frame();
+    EXPECT_EQ(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
 }
