@@ -236,8 +236,8 @@ TEST_F(AutoPolygonTest, AnyImageOrRectangleGivesAValidMesh) {
         SCOPED_TRACE(c.label);
         LogCapture logs;
         PolygonInfo info = AutoPolygon::generatePolygon(c.file, c.rect, c.tolerance, 0.0f);
-        if (c.message) EXPECT_TRUE(logs.contains(c.message)) << logs.text();
-        if (c.meshExpected >= 0) EXPECT_EQ(info.triangles.vertCount > 0, c.meshExpected == 1);
-        if (info.triangles.vertCount > 0) EXPECT_GT(checkMesh(info), 0.0f);
+        if (c.message) { EXPECT_TRUE(logs.contains(c.message)) << logs.text(); }
+        if (c.meshExpected >= 0) { EXPECT_EQ(info.triangles.vertCount > 0, c.meshExpected == 1); }
+        if (info.triangles.vertCount > 0) { EXPECT_GT(checkMesh(info), 0.0f); }
     }
 }

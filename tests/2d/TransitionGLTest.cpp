@@ -227,7 +227,7 @@ TEST_F(TransitionRunGL, SlideInLMovesBothScenesSideBySide) {
     EXPECT_FALSE(transition->isInSceneOnTop());
     // Until finish resets both, in the step that ends the slide.
     for (const Snapshot& shot : frames)
-        if (shot.elapsed < 0.95f) EXPECT_NEAR(shot.outPosition.x - shot.inPosition.x, 63.5f, 1e-3);
+        if (shot.elapsed < 0.95f) { EXPECT_NEAR(shot.outPosition.x - shot.inPosition.x, 63.5f, 1e-3); }
     EXPECT_NEAR(at(frames, 0.9f).outPosition.x, 63.5f * std::sqrt(0.9f), 1e-2);
     EXPECT_TRUE(outScene->getPosition().equals(Vec2::ZERO)) << "finish puts it back";
 }
@@ -296,7 +296,7 @@ TEST_F(TransitionRunGL, FlipsShowTheIncomingSceneOnlyInTheSecondHalf) {
         ASSERT_GE(frames.size(), 10u);
         EXPECT_EQ(static_cast<TransitionSceneOriented*>(transition)->getOrientation(), c.orientation);
         for (const Snapshot& shot : frames) {
-            if (shot.elapsed < 0.45f) EXPECT_FALSE(shot.inVisible) << "at " << shot.elapsed;
+            if (shot.elapsed < 0.45f) { EXPECT_FALSE(shot.inVisible) << "at " << shot.elapsed; }
             if (shot.elapsed > 0.55f) {
                 EXPECT_TRUE(shot.inVisible) << "at " << shot.elapsed;
                 EXPECT_FALSE(shot.outVisible) << "at " << shot.elapsed;
@@ -315,8 +315,8 @@ TEST_F(TransitionRunGL, SplitColsSwitchesTheGridNodeToTheIncomingSceneAtHalfTime
         runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionSplitCols::create(1.0f, in); });
     ASSERT_GE(frames.size(), 10u);
     for (const Snapshot& shot : frames) {
-        if (shot.elapsed < 0.45f) EXPECT_EQ(shot.proxyTarget, outScene) << "at " << shot.elapsed;
-        if (shot.elapsed > 0.55f) EXPECT_EQ(shot.proxyTarget, green) << "at " << shot.elapsed;
+        if (shot.elapsed < 0.45f) { EXPECT_EQ(shot.proxyTarget, outScene) << "at " << shot.elapsed; }
+        if (shot.elapsed > 0.55f) { EXPECT_EQ(shot.proxyTarget, green) << "at " << shot.elapsed; }
     }
     EXPECT_TRUE(test::near(frames.front().centre, kRed));
     // Near half time the middle column has gone up and the outer ones down, by about half the window:

@@ -19,6 +19,7 @@
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLStateCache.h"
 #include "tern/renderer/RenderState.h"
+#include "support/KeepGLDriverLoaded.h"
 
 namespace tern::test {
 
@@ -26,7 +27,9 @@ inline bool ensureGLContext() {
     static GLFWwindow* window = [] {
         if (!glfwInit()) return static_cast<GLFWwindow*>(nullptr);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        return glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);
+        GLFWwindow* created = glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);
+        if (created) keepGLDriverLoaded();
+        return created;
     }();
     if (window) glfwMakeContextCurrent(window);
     return window != nullptr;
