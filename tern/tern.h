@@ -1,10 +1,12 @@
 // Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
 #pragma once
 #include "tern/2d/ActionManager.h"
+#include "tern/2d/AtlasNode.h"
 #include "tern/2d/Camera.h"
 #include "tern/2d/CameraBackgroundBrush.h"
 #include "tern/2d/ComponentContainer.h"
 #include "tern/2d/DrawNode.h"
+#include "tern/2d/LabelAtlas.h"
 #include "tern/2d/Layer.h"
 #include "tern/2d/LayerColor.h"
 #include "tern/2d/Node.h"
