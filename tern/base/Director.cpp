@@ -8,6 +8,9 @@
 #include <new>
 #include <string>
 
+#include "tern/2d/FontAtlasCache.h"
+#include "tern/2d/FontFNT.h"
+#include "tern/2d/FontFreeType.h"
 #include "tern/2d/Node.h"
 #include "tern/2d/Scene.h"
 #include "tern/2d/SpriteFrameCache.h"
@@ -58,9 +61,13 @@ constexpr float kStallDeltaTime = 1.0f / 60;
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
 
-// TODO(labels, animations): FontFNT::purgeCachedData, FontFreeType::shutdownFreeType, DrawPrimitives::free
-// and AnimationCache::destroyInstance come before the sprite frames, in this order, as each lands.
-void purgeFontAndSpriteCaches() { SpriteFrameCache::destroyInstance(); }
+// TODO(animations): DrawPrimitives::free and AnimationCache::destroyInstance come after the fonts and
+// before the sprite frames, in this order, as each lands.
+void purgeFontAndSpriteCaches() {
+    FontFNT::purgeCachedData();
+    FontFreeType::shutdownFreeType();
+    SpriteFrameCache::destroyInstance();
+}
 
 // TODO(user defaults): UserDefault::destroyInstance, after the task pool.
 void destroyUserDefaults() {}
@@ -474,8 +481,10 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher) {
 }
 
 void Director::purgeCachedData() {
-    // TODO(labels, sprite frames): FontFNT::purgeCachedData, FontAtlasCache::purgeCachedData, and with a
-    // view SpriteFrameCache::removeUnusedSpriteFrames before the textures, once the cache has removal.
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
+    // TODO(sprite frames): with a view, SpriteFrameCache::removeUnusedSpriteFrames before the textures,
+    // once the cache has removal.
     if (_openGLView && _textureCache) {
         _textureCache->removeUnusedTextures();
         log("%s\n", _textureCache->getCachedTextureInfo().c_str());

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "tern/base/FontDefinition.h"
+#include "tern/2d/TextTypes.h"
 #include "tern/base/Ref.h"
 #include "tern/math/ternGeometry.h"
 

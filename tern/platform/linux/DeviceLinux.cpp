@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tern/base/FontDefinition.h"
+#include "tern/2d/TextTypes.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/platform/FileUtils.h"
