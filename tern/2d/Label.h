@@ -30,6 +30,7 @@ class DrawNode;
 class EventCustom;
 class EventListenerCustom;
 class FontAtlas;
+struct FontLetterDefinition;
 class GLProgram;
 class Sprite;
 class SpriteBatchNode;
@@ -253,6 +254,8 @@ protected:
     bool isHorizontalClamped(float letterPositionX, int lineIndex) const;
     void updateLabelLetters();
     void updateLetterSpriteScale(Sprite* sprite) const;
+    // Where a letter sprite of the record goes: the centre of its slot after alignment.
+    Vec2 letterCentre(const LetterInfo& info, const FontLetterDefinition& letterDef) const;
     void drawSelf(bool visibleByCamera, Renderer* renderer, uint32_t flags);
     void onDraw(const Mat4& transform, bool transformUpdated);
     void createSpriteForSystemFont(const FontDefinition& fontDef);

@@ -249,6 +249,14 @@ void Label::updateLetterSpriteScale(Sprite* sprite) const {
 
 // Letter sprites
 
+Vec2 Label::letterCentre(const LetterInfo& info, const FontLetterDefinition& letterDef) const {
+    const float lineOffsetX =
+        info.lineIndex >= 0 && size_t(info.lineIndex) < _linesOffsetX.size() ? _linesOffsetX[size_t(info.lineIndex)] : 0;
+    // Bitmap-font letters are scaled about their centre, so the centre follows the scaled size.
+    return Vec2(info.positionX + letterDef.width * _bmfontScale / 2 + lineOffsetX,
+                info.positionY - letterDef.height * _bmfontScale / 2 + _letterOffsetY);
+}
+
 void Label::updateLabelLetters() {
     if (_letters.empty() || !_fontAtlas) return;
     auto& definitions = _fontAtlas->getLetterDefinitions();
@@ -283,9 +291,7 @@ void Label::updateLabelLetters() {
             letterSprite->setTextureAtlas(pageAtlas);
             letterSprite->setAtlasIndex(info.atlasIndex);
         }
-        const float lineOffsetX = size_t(info.lineIndex) < _linesOffsetX.size() ? _linesOffsetX[size_t(info.lineIndex)] : 0;
-        letterSprite->setPosition(info.positionX + letterDef.width / 2 + lineOffsetX,
-                                  info.positionY - letterDef.height / 2 + _letterOffsetY);
+        letterSprite->setPosition(letterCentre(info, letterDef));
         letterSprite->setDirty(true);
         updateLetterSpriteScale(letterSprite);
         ++it;
@@ -317,9 +323,8 @@ Sprite* Label::getLetter(int letterIndex) {
         if (!letter) return nullptr;
         letter->setTextureAtlas(_batchNodes.at(letterDef.textureID)->getTextureAtlas());
         letter->setAtlasIndex(info.atlasIndex);
-        const float lineOffsetX = size_t(info.lineIndex) < _linesOffsetX.size() ? _linesOffsetX[size_t(info.lineIndex)] : 0;
-        letter->setPosition(info.positionX + letterDef.width / 2 + lineOffsetX,
-                            info.positionY - letterDef.height / 2 + _letterOffsetY);
+        letter->setPosition(letterCentre(info, letterDef));
+        updateLetterSpriteScale(letter);
         // Start from the label's colour, so that handing the letter out does not repaint its quad white.
         letter->updateDisplayedColor(_displayedColor);
         letter->setOpacity(_realOpacity);
