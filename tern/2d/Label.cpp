@@ -25,6 +25,12 @@ namespace {
 
 constexpr float kFloatEpsilon = 1.1920928955078125e-07f;
 
+// Gives one of the label's references on an atlas back. An atlas the cache forgot in a purge is still
+// held by its labels: the cache then releases nothing, so the reference is released here.
+void giveBackFontAtlas(FontAtlas* atlas) {
+    if (!FontAtlasCache::releaseFontAtlas(atlas)) atlas->release();
+}
+
 template <typename Init>
 Label* createLabel(TextHAlignment hAlignment, TextVAlignment vAlignment, Init init) {
     auto* label = new (std::nothrow) Label(hAlignment, vAlignment);
@@ -232,7 +238,7 @@ void Label::clearBatchNodes() {
 
 void Label::releaseFontAtlas() {
     if (!_fontAtlas) return;
-    FontAtlasCache::releaseFontAtlas(_fontAtlas);
+    giveBackFontAtlas(_fontAtlas);
     _fontAtlas = nullptr;
 }
 
@@ -336,7 +342,7 @@ void Label::setSystemFontSize(float fontSize) {
 void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader) {
     if (atlas && atlas == _fontAtlas) {
         // The caller obtained one more reference on the atlas already held.
-        FontAtlasCache::releaseFontAtlas(atlas);
+        giveBackFontAtlas(atlas);
         return;
     }
     if (_fontAtlas) {
