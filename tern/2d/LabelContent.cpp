@@ -107,6 +107,13 @@ void Label::updateContent() {
 bool Label::alignText() {
     if (!_fontAtlas || _utf16Text.empty()) {
         setContentSize(Size::ZERO);
+        // Nothing of the previous text stays: no quads, no lines to underline, no letter sprites.
+        for (SpriteBatchNode* batchNode : _batchNodes) batchNode->getTextureAtlas()->removeAllQuads();
+        _lengthOfString = 0;
+        _numberOfLines = 0;
+        _linesWidth.clear();
+        _linesOffsetX.clear();
+        updateLabelLetters();
         return true;
     }
     _fontAtlas->prepareLetterDefinitions(_utf16Text);

@@ -329,8 +329,14 @@ TEST_F(LabelLayoutTest, EmptyTextMeasuresNothing) {
     EXPECT_EQ(label->getLetter(0), nullptr);
     label->setString("a");
     EXPECT_TRUE(sizeIs(label->getContentSize(), 10, 20));
+    Sprite* letter = label->getLetter(0);
+    ASSERT_NE(letter, nullptr);
     label->setString("");
     EXPECT_TRUE(sizeIs(label->getContentSize(), 0, 0));
+    // Nothing of the old text stays.
+    EXPECT_EQ(label->getLetter(0), nullptr);
+    EXPECT_EQ(label->getChildrenCount(), 0);
+    EXPECT_EQ(label->page(0)->getTotalQuads(), 0);
 }
 
 TEST_F(LabelLayoutTest, LetterSpritesFollowTheTextAndItsColour) {
