@@ -150,8 +150,12 @@ std::set<unsigned int>* BMFontConfiguration::parseConfigFile(const std::string& 
         logRefusal("BMFontConfiguration::parseConfigFile | Open file error.");
         return nullptr;
     }
-    const auto* bytes = data.getBytes();
-    const auto size = static_cast<unsigned long>(data.getSize());
+    return parseConfigData(data.getBytes(), static_cast<unsigned long>(data.getSize()), controlFile);
+}
+
+std::set<unsigned int>* BMFontConfiguration::parseConfigData(const unsigned char* bytes, unsigned long size,
+                                                             const std::string& controlFile) {
+    if (!bytes || size == 0) return nullptr;
     if (size >= 3 && std::memcmp(bytes, "BMF", 3) == 0) return parseBinaryConfigFile(bytes, size, controlFile);
     if (bytes[0] == 0) {
         log("tern: Error parsing FNTfile %s", controlFile.c_str());

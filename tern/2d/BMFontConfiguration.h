@@ -68,6 +68,9 @@ public:
     // Reading. Each returns the character set (owned by the configuration) or null when the
     // description is refused.
     std::set<unsigned int>* parseConfigFile(const std::string& controlFile);
+    // The description's bytes as read from controlFile (which page names are resolved against).
+    std::set<unsigned int>* parseConfigData(const unsigned char* bytes, unsigned long size,
+                                            const std::string& controlFile);
     std::set<unsigned int>* parseBinaryConfigFile(const unsigned char* pData, unsigned long size,
                                                   const std::string& controlFile);
 

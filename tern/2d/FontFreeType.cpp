@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tern/2d/FontAtlas.h"
@@ -43,6 +44,13 @@ std::unordered_map<std::string, DataRef>& cacheFontData() {
 // Counts library lifetimes: a face or stroker made under an earlier library died with it and must
 // not be touched, even after the library has been started again.
 unsigned int s_libraryGeneration = 0;
+
+// Strokers are not owned by the library: ending it does not free them, and afterwards they cannot be
+// freed (they use the library's allocator). The shutdown frees the live ones first.
+std::unordered_set<FT_Stroker>& liveStrokers() {
+    static std::unordered_set<FT_Stroker> strokers;
+    return strokers;
+}
 
 // A glyph whose bitmap would exceed this on a side is refused before FreeType renders it: it cannot
 // fit a 512 x 512 page anyway, and a hostile font could otherwise ask for a huge raster.
@@ -96,6 +104,8 @@ bool FontFreeType::initFreeType() {
 
 void FontFreeType::shutdownFreeType() {
     if (!_FTInitialized) return;
+    for (FT_Stroker stroker : liveStrokers()) FT_Stroker_Done(stroker);
+    liveStrokers().clear();
     FT_Done_FreeType(_FTlibrary);
     _FTlibrary = nullptr;
     cacheFontData().clear();
@@ -149,12 +159,16 @@ FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline)
         return;
     }
     _strokerGeneration = s_libraryGeneration;
+    liveStrokers().insert(_stroker);
     FT_Stroker_Set(_stroker, FT_Fixed(int(radius)), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
 }
 
 FontFreeType::~FontFreeType() {
     if (_FTInitialized) {
-        if (_stroker && _strokerGeneration == s_libraryGeneration) FT_Stroker_Done(_stroker);
+        if (_stroker && _strokerGeneration == s_libraryGeneration) {
+            liveStrokers().erase(_stroker);
+            FT_Stroker_Done(_stroker);
+        }
         if (_fontRef && _faceGeneration == s_libraryGeneration) FT_Done_Face(_fontRef);
     }
     auto& cache = cacheFontData();

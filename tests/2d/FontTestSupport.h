@@ -20,16 +20,21 @@ namespace tern::test {
 inline std::string systemFontPath() {
     static const std::string path = [] {
         std::string found;
+        // A configuration of our own, destroyed here, so the sanitizer sees no fontconfig blocks left.
+        FcConfig* config = FcInitLoadConfigAndFonts();
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
-        if (!pattern) return found;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcChar8* file = nullptr;
-        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) found = reinterpret_cast<char*>(file);
-        if (match) FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
+        if (config && pattern) {
+            FcConfigSubstitute(config, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(config, pattern, &result);
+            FcChar8* file = nullptr;
+            if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+                found = reinterpret_cast<char*>(file);
+            if (match) FcPatternDestroy(match);
+        }
+        if (pattern) FcPatternDestroy(pattern);
+        if (config) FcConfigDestroy(config);
         return found;
     }();
     return path;
