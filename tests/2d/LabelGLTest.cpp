@@ -32,7 +32,12 @@ class LabelRendererEnvironment : public RendererEnvironment {
 public:
     Renderer* getRenderer() const override { return renderer; }
     uint32_t getTextureName(const Texture2D* texture) const override { return texture ? texture->getName() : 0; }
+    // When culling, the visible area is the frame buffer.
+    bool isDefaultCameraVisiting() const override { return culling; }
+    Rect getVisibleRect() const override { return Rect(0, 0, kSize, kSize); }
+    Vec2 projectGL(const Vec3& point) const override { return Vec2(point.x, point.y); }
     Renderer* renderer = nullptr;
+    bool culling = false;
 };
 
 // The bounding box of the pixels a test picks out.
@@ -160,6 +165,18 @@ TEST_F(LabelGLTest, TrueTypeGlyphIsDrawnInTheTextColour) {
     label->setColor(Color3B(255, 0, 255));
     drawFrame(label);
     EXPECT_EQ(pixel(kSize / 2, kSize / 2), kRed);
+}
+
+TEST_F(LabelGLTest, LabelOutsideTheScreenFilesNoCommand) {
+    if (fontPath.empty()) GTEST_SKIP() << "no system font";
+    renderEnv.culling = true;
+    Label* label = block(16);
+    drawFrame(label);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    label->setPosition(1000, 1000);
+    drawFrame(label);
+    EXPECT_EQ(renderer->getDrawnBatches(), 0);
+    EXPECT_EQ(boxOf(kWhite).count, 0);
 }
 
 TEST_F(LabelGLTest, OutlineSurroundsTheFill) {

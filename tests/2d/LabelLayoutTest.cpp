@@ -292,6 +292,15 @@ TEST_F(LabelLayoutTest, ShrinkIsRefusedForCharacterMapsAndNeverLoops) {
     EXPECT_EQ(switched->getLabelType(), Label::LabelType::CHARMAP);
 }
 
+TEST_F(LabelLayoutTest, BitmapFontShowsItsOwnSizeInPoints) {
+    env.contentScaleFactor = 2.0f;
+    Label* label = Label::createWithBMFont(writeBitmapFont(), "ab");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->getBMFontSize(), 10);  // made at 20 pixels
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::BMFONT);
+    EXPECT_EQ(label->getShaderProgramName(), "ShaderPositionTextureColor_noMVP");
+}
+
 TEST_F(LabelLayoutTest, BitmapFontSizeScalesLetters) {
     Label* label = Label::createWithBMFont(writeBitmapFont(), "ab");
     ASSERT_NE(label, nullptr);
@@ -321,6 +330,20 @@ TEST_F(LabelLayoutTest, MissingLettersAreLoggedPlaceholdersAndUtf8IsDecoded) {
     EXPECT_EQ(label->getStringLength(), 3);
     EXPECT_EQ(label->getString(), "ok\xFF\xFE");
     EXPECT_TRUE(sizeIs(label->getContentSize(), 20, 20));
+}
+
+TEST_F(LabelLayoutTest, TextThatMakesNoLettersStillLaysOut) {
+    test::LogCapture logs;
+    PageLabel* lineFeeds = charMap("\n\n\n");
+    EXPECT_EQ(lineFeeds->getStringNumLines(), 4);
+    EXPECT_TRUE(sizeIs(lineFeeds->getContentSize(), 0, 80));
+    EXPECT_EQ(quadsOnPage(lineFeeds), 0);
+
+    // Only letters the map lacks: one log line per missing unit, nothing drawn, no width.
+    PageLabel* missing = charMap("\xC3\xA9\xC3\xA9\xC3\xA9");
+    EXPECT_TRUE(sizeIs(missing->getContentSize(), 0, 20));
+    EXPECT_EQ(quadsOnPage(missing), 0);
+    EXPECT_EQ(logs.count("can't find letter definition"), 1);
 }
 
 TEST_F(LabelLayoutTest, EmptyTextMeasuresNothing) {
