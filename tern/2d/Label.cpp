@@ -150,8 +150,10 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) {
 Label::~Label() {
     TN_SAFE_DELETE_ARRAY(_horizontalKernings);
     if (_fontAtlas) {
-        Node::removeAllChildrenWithCleanup(true);
+        // Cut the letters from the batches while they are still alive as children.
         clearBatchNodes();
+        Node::removeAllChildrenWithCleanup(true);
+        _letters.clear();
         releaseFontAtlas();
     }
     TN_SAFE_RELEASE_NULL(_reusedLetter);

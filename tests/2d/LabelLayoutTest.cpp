@@ -385,6 +385,15 @@ TEST_F(LabelLayoutTest, LetterSpritesFollowTheTextAndItsColour) {
     EXPECT_EQ(label->getLetter(2), nullptr);
 }
 
+TEST_F(LabelLayoutTest, LetterSpritesOwnedOnlyByTheLabelGoWithIt) {
+    PageLabel* label = charMap("abc");
+    label->retain();
+    ASSERT_NE(label->getLetter(1), nullptr);
+    // The letters' autorelease ends here: from now on only the label holds them.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    label->release();
+}
+
 TEST_F(LabelLayoutTest, OpacityPremultipliesVertexColours) {
     PageLabel* label = charMap("ab");
     label->getContentSize();
