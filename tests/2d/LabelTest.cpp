@@ -73,6 +73,14 @@ TEST_F(LabelTest, MissingAndUnusableFontFiles) {
     label->setString("Shown");
     EXPECT_GT(label->getContentSize().width, 0);
 
+    // Sizes no font can be made at degrade to a label that shows nothing, or the reset state.
+    for (float size : {0.0f, -5.0f, 2000.0f}) {
+        Label* odd = Label::createWithTTF("Wg", fontPath, size);
+        ASSERT_NE(odd, nullptr) << size;
+        odd->getContentSize();
+        odd->getLetter(0);
+    }
+
     // Label::create picks the kind by whether the file exists.
     EXPECT_EQ(Label::create("x", fontPath, 12)->getLabelType(), Label::LabelType::TTF);
     EXPECT_EQ(Label::create("x", "NoSuchFamily", 12)->getLabelType(), Label::LabelType::STRING_TEXTURE);
