@@ -66,6 +66,7 @@
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Configuration.h"
 #include "tern/base/ConvertUTF.h"
+#include "tern/base/Create.h"
 #include "tern/base/Data.h"
 #include "tern/base/Director.h"
 #include "tern/base/Event.h"

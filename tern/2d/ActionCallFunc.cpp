@@ -3,33 +3,23 @@
 #include <new>
 
 #include "tern/2d/Node.h"
+#include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 
 namespace tern {
 
-namespace {
-template <class T>
-T* autoreleased(T* object, bool ok) {
-    if (object && ok) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
-}
-} // namespace
 
 // CallFunc
 
 CallFunc* CallFunc::create(const std::function<void()>& func) {
     auto* ret = new (std::nothrow) CallFunc();
-    return autoreleased(ret, ret && ret->initWithFunction(func));
+    return autoreleasedOrNull(ret, ret && ret->initWithFunction(func));
 }
 
 CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
     auto* ret = new (std::nothrow) CallFunc();
     if (ret && ret->initWithTarget(target)) ret->_memberFunction = selector;
-    return autoreleased(ret, ret != nullptr);
+    return autoreleasedOrNull(ret, ret != nullptr);
 }
 
 CallFunc::~CallFunc() { TN_SAFE_RELEASE(_callTarget); }
@@ -75,12 +65,12 @@ CallFunc* CallFunc::clone() const {
 
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) {
     auto* ret = new (std::nothrow) CallFuncN();
-    return autoreleased(ret, ret && ret->initWithFunction(func));
+    return autoreleasedOrNull(ret, ret && ret->initWithFunction(func));
 }
 
 CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
     auto* ret = new (std::nothrow) CallFuncN();
-    return autoreleased(ret, ret && ret->initWithTarget(target, selector));
+    return autoreleasedOrNull(ret, ret && ret->initWithTarget(target, selector));
 }
 
 bool CallFuncN::initWithFunction(const std::function<void(Node*)>& func) {
@@ -118,7 +108,7 @@ CallFuncN* CallFuncN::clone() const {
 
 __TNCallFuncND* __TNCallFuncND::create(Ref* target, SEL_CallFuncND selector, void* d) {
     auto* ret = new (std::nothrow) __TNCallFuncND();
-    return autoreleased(ret, ret && ret->initWithTarget(target, selector, d));
+    return autoreleasedOrNull(ret, ret && ret->initWithTarget(target, selector, d));
 }
 
 bool __TNCallFuncND::initWithTarget(Ref* target, SEL_CallFuncND selector, void* d) {
@@ -144,7 +134,7 @@ __TNCallFuncND* __TNCallFuncND::clone() const {
 
 __TNCallFuncO* __TNCallFuncO::create(Ref* target, SEL_CallFuncO selector, Ref* object) {
     auto* ret = new (std::nothrow) __TNCallFuncO();
-    return autoreleased(ret, ret && ret->initWithTarget(target, selector, object));
+    return autoreleasedOrNull(ret, ret && ret->initWithTarget(target, selector, object));
 }
 
 __TNCallFuncO::~__TNCallFuncO() { TN_SAFE_RELEASE(_object); }

@@ -5,23 +5,11 @@
 #include <new>
 
 #include "tern/2d/Node.h"
+#include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 
 namespace tern {
 
-namespace {
-
-template <class T>
-T* autoreleasedOrNull(T* action, bool initialised) {
-    if (action && initialised) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
-
-} // namespace
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
     auto* action = new (std::nothrow) CardinalSplineTo();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "tern/2d/TweenFunction.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 
@@ -12,16 +13,6 @@ namespace tern {
 namespace {
 
 // The second phase of every create: autoreleased on success, deleted on failure.
-template <class T>
-T* autoreleasedOrNull(T* ease, bool initialised) {
-    if (ease && initialised) {
-        ease->autorelease();
-        return ease;
-    }
-    delete ease;
-    return nullptr;
-}
-
 // The reversed rate. The limit of 1 / rate at 0 is infinite, which the power curves take as
 // "hold until the end" rather than dividing by zero.
 float inverseRate(float rate) { return rate == 0 ? std::numeric_limits<float>::infinity() : 1 / rate; }

@@ -5,22 +5,13 @@
 
 #include "tern/2d/ActionIntervalComposite.h"
 #include "tern/2d/NodeGrid.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 
 namespace tern {
 
 namespace {
-
-template <class T>
-T* autoreleased(T* action, bool initialised) {
-    if (action && initialised) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
 
 // A grid action on anything but a NodeGrid has nothing to work on: logged, then the action idles.
 NodeGrid* asGridNode(Node* target) {
@@ -186,7 +177,7 @@ void AmplitudeAction::update(float time) {
 
 AccelDeccelAmplitude* AccelDeccelAmplitude::create(Action* action, float duration) {
     auto* ret = new (std::nothrow) AccelDeccelAmplitude();
-    return autoreleased(ret, ret && ret->initWithAction(action, duration));
+    return autoreleasedOrNull(ret, ret && ret->initWithAction(action, duration));
 }
 
 AccelDeccelAmplitude* AccelDeccelAmplitude::clone() const { return create(_other->clone(), _duration); }
@@ -201,7 +192,7 @@ float AccelDeccelAmplitude::amplitudeAt(float time) const {
 
 AccelAmplitude* AccelAmplitude::create(Action* action, float duration) {
     auto* ret = new (std::nothrow) AccelAmplitude();
-    return autoreleased(ret, ret && ret->initWithAction(action, duration));
+    return autoreleasedOrNull(ret, ret && ret->initWithAction(action, duration));
 }
 
 AccelAmplitude* AccelAmplitude::clone() const { return create(_other->clone(), _duration); }
@@ -212,7 +203,7 @@ float AccelAmplitude::amplitudeAt(float time) const { return powf(time, _rate); 
 
 DeccelAmplitude* DeccelAmplitude::create(Action* action, float duration) {
     auto* ret = new (std::nothrow) DeccelAmplitude();
-    return autoreleased(ret, ret && ret->initWithAction(action, duration));
+    return autoreleasedOrNull(ret, ret && ret->initWithAction(action, duration));
 }
 
 DeccelAmplitude* DeccelAmplitude::clone() const { return create(_other->clone(), _duration); }
@@ -223,7 +214,7 @@ float DeccelAmplitude::amplitudeAt(float time) const { return powf(1 - time, _ra
 
 // StopGrid
 
-StopGrid* StopGrid::create() { return autoreleased(new (std::nothrow) StopGrid(), true); }
+StopGrid* StopGrid::create() { return autoreleasedOrNull(new (std::nothrow) StopGrid(), true); }
 
 void StopGrid::startWithTarget(Node* target) {
     ActionInstant::startWithTarget(target);
@@ -241,7 +232,7 @@ StopGrid* StopGrid::reverse() const { return clone(); }
 
 ReuseGrid* ReuseGrid::create(int times) {
     auto* ret = new (std::nothrow) ReuseGrid();
-    return autoreleased(ret, ret && ret->initWithTimes(times));
+    return autoreleasedOrNull(ret, ret && ret->initWithTimes(times));
 }
 
 bool ReuseGrid::initWithTimes(int times) {

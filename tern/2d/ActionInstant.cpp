@@ -4,21 +4,12 @@
 
 #include "tern/2d/Node.h"
 #include "tern/2d/Sprite.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 
 namespace tern {
 
 namespace {
-template <class T>
-T* autoreleased(T* object, bool ok) {
-    if (object && ok) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
-}
-
 Sprite* spriteTarget(Node* target, const char* action) {
     if (target == nullptr) return nullptr;
     auto* sprite = dynamic_cast<Sprite*>(target);
@@ -44,7 +35,7 @@ void ActionInstant::update(float) {}
 
 Show* Show::create() {
     auto* ret = new (std::nothrow) Show();
-    return autoreleased(ret, ret != nullptr);
+    return autoreleasedOrNull(ret, ret != nullptr);
 }
 
 void Show::update(float) {
@@ -57,7 +48,7 @@ Show* Show::clone() const { return Show::create(); }
 
 Hide* Hide::create() {
     auto* ret = new (std::nothrow) Hide();
-    return autoreleased(ret, ret != nullptr);
+    return autoreleasedOrNull(ret, ret != nullptr);
 }
 
 void Hide::update(float) {
@@ -70,7 +61,7 @@ Hide* Hide::clone() const { return Hide::create(); }
 
 ToggleVisibility* ToggleVisibility::create() {
     auto* ret = new (std::nothrow) ToggleVisibility();
-    return autoreleased(ret, ret != nullptr);
+    return autoreleasedOrNull(ret, ret != nullptr);
 }
 
 void ToggleVisibility::update(float) {
@@ -85,7 +76,7 @@ ToggleVisibility* ToggleVisibility::clone() const { return ToggleVisibility::cre
 
 RemoveSelf* RemoveSelf::create(bool isNeedCleanUp) {
     auto* ret = new (std::nothrow) RemoveSelf();
-    return autoreleased(ret, ret && ret->init(isNeedCleanUp));
+    return autoreleasedOrNull(ret, ret && ret->init(isNeedCleanUp));
 }
 
 bool RemoveSelf::init(bool isNeedCleanUp) {
@@ -107,7 +98,7 @@ RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(_cleanup); }
 
 FlipX* FlipX::create(bool x) {
     auto* ret = new (std::nothrow) FlipX();
-    return autoreleased(ret, ret && ret->initWithFlipX(x));
+    return autoreleasedOrNull(ret, ret && ret->initWithFlipX(x));
 }
 
 bool FlipX::initWithFlipX(bool x) {
@@ -125,7 +116,7 @@ FlipX* FlipX::clone() const { return FlipX::create(_flip); }
 
 FlipY* FlipY::create(bool y) {
     auto* ret = new (std::nothrow) FlipY();
-    return autoreleased(ret, ret && ret->initWithFlipY(y));
+    return autoreleasedOrNull(ret, ret && ret->initWithFlipY(y));
 }
 
 bool FlipY::initWithFlipY(bool y) {
@@ -145,7 +136,7 @@ FlipY* FlipY::clone() const { return FlipY::create(_flip); }
 
 Place* Place::create(const Vec2& pos) {
     auto* ret = new (std::nothrow) Place();
-    return autoreleased(ret, ret && ret->initWithPosition(pos));
+    return autoreleasedOrNull(ret, ret && ret->initWithPosition(pos));
 }
 
 bool Place::initWithPosition(const Vec2& pos) {

@@ -5,23 +5,13 @@
 #include <utility>
 
 #include "tern/2d/Node.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 
 namespace tern {
 
 namespace {
-
-template <class T, class Init>
-T* make(Init init) {
-    auto* ret = new (std::nothrow) T();
-    if (ret && init(ret)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
-}
 
 // The low 8 bits of the value truncated toward zero. Eased progress can push the value outside
 // 0..255 (it wraps); a value beyond the int range, or not a number, gives 0.
@@ -40,7 +30,7 @@ uint8_t fade(uint8_t from, uint8_t to, float t) {
 // Blink
 
 Blink* Blink::create(float duration, int blinks) {
-    return make<Blink>([&](Blink* a) { return a->initWithDuration(duration, blinks); });
+    return createWith<Blink>([&](Blink* a) { return a->initWithDuration(duration, blinks); });
 }
 
 bool Blink::initWithDuration(float duration, int blinks) {
@@ -79,7 +69,7 @@ void Blink::update(float time) {
 // FadeTo
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    return make<FadeTo>([&](FadeTo* a) { return a->initWithDuration(duration, opacity); });
+    return createWith<FadeTo>([&](FadeTo* a) { return a->initWithDuration(duration, opacity); });
 }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
@@ -110,7 +100,7 @@ void FadeTo::update(float time) {
 // FadeIn, FadeOut
 
 FadeIn* FadeIn::create(float d) {
-    return make<FadeIn>([&](FadeIn* a) { return a->initWithDuration(d, 255); });
+    return createWith<FadeIn>([&](FadeIn* a) { return a->initWithDuration(d, 255); });
 }
 
 FadeIn::~FadeIn() { TN_SAFE_RELEASE(_reverseAction); }
@@ -137,7 +127,7 @@ void FadeIn::startWithTarget(Node* target) {
 }
 
 FadeOut* FadeOut::create(float d) {
-    return make<FadeOut>([&](FadeOut* a) { return a->initWithDuration(d, 0); });
+    return createWith<FadeOut>([&](FadeOut* a) { return a->initWithDuration(d, 0); });
 }
 
 FadeOut::~FadeOut() { TN_SAFE_RELEASE(_reverseAction); }
@@ -165,7 +155,7 @@ void FadeOut::startWithTarget(Node* target) {
 // TintTo
 
 TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
-    return make<TintTo>([&](TintTo* a) { return a->initWithDuration(duration, red, green, blue); });
+    return createWith<TintTo>([&](TintTo* a) { return a->initWithDuration(duration, red, green, blue); });
 }
 
 TintTo* TintTo::create(float duration, const Color3B& color) { return create(duration, color.r, color.g, color.b); }
@@ -196,7 +186,7 @@ void TintTo::update(float time) {
 // TintBy
 
 TintBy* TintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
-    return make<TintBy>([&](TintBy* a) { return a->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue); });
+    return createWith<TintBy>([&](TintBy* a) { return a->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue); });
 }
 
 bool TintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
@@ -232,7 +222,7 @@ void TintBy::update(float time) {
 // ActionFloat
 
 ActionFloat* ActionFloat::create(float duration, float from, float to, ActionFloatCallback callback) {
-    return make<ActionFloat>([&](ActionFloat* a) { return a->initWithDuration(duration, from, to, callback); });
+    return createWith<ActionFloat>([&](ActionFloat* a) { return a->initWithDuration(duration, from, to, callback); });
 }
 
 bool ActionFloat::initWithDuration(float duration, float from, float to, ActionFloatCallback callback) {

@@ -7,22 +7,13 @@
 
 #include "tern/2d/ActionInstant.h"
 #include "tern/2d/Node.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 
 namespace tern {
 
 namespace {
-
-template <class T>
-T* autoreleased(T* object, bool ok) {
-    if (object && ok) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
-}
 
 // Folds a null-terminated list into nested pairs with Pair::createWithTwoActions.
 template <class Pair>
@@ -61,7 +52,7 @@ bool initPairsFromVector(Pair* self, const Vector<FiniteTimeAction*>& actions) {
 
 ExtraAction* ExtraAction::create() {
     auto* ret = new (std::nothrow) ExtraAction();
-    return autoreleased(ret, ret != nullptr);
+    return autoreleasedOrNull(ret, ret != nullptr);
 }
 
 ExtraAction* ExtraAction::clone() const { return create(); }
@@ -88,12 +79,12 @@ Sequence* Sequence::createWithVariableList(FiniteTimeAction* action1, va_list ar
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
     auto* ret = new (std::nothrow) Sequence();
-    return autoreleased(ret, ret && ret->init(arrayOfActions));
+    return autoreleasedOrNull(ret, ret && ret->init(arrayOfActions));
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
     auto* ret = new (std::nothrow) Sequence();
-    return autoreleased(ret, ret && ret->initWithTwoActions(actionOne, actionTwo));
+    return autoreleasedOrNull(ret, ret && ret->initWithTwoActions(actionOne, actionTwo));
 }
 
 bool Sequence::init(const Vector<FiniteTimeAction*>& arrayOfActions) {
@@ -204,12 +195,12 @@ Spawn* Spawn::createWithVariableList(FiniteTimeAction* action1, va_list args) {
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
     auto* ret = new (std::nothrow) Spawn();
-    return autoreleased(ret, ret && ret->init(arrayOfActions));
+    return autoreleasedOrNull(ret, ret && ret->init(arrayOfActions));
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
     auto* ret = new (std::nothrow) Spawn();
-    return autoreleased(ret, ret && ret->initWithTwoActions(action1, action2));
+    return autoreleasedOrNull(ret, ret && ret->initWithTwoActions(action1, action2));
 }
 
 bool Spawn::init(const Vector<FiniteTimeAction*>& arrayOfActions) { return initPairsFromVector(this, arrayOfActions); }
@@ -285,7 +276,7 @@ void Spawn::update(float time) {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     auto* ret = new (std::nothrow) Repeat();
-    return autoreleased(ret, ret && ret->initWithAction(action, times));
+    return autoreleasedOrNull(ret, ret && ret->initWithAction(action, times));
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
@@ -355,7 +346,7 @@ bool Repeat::isDone() const { return _total == _times; }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     auto* ret = new (std::nothrow) RepeatForever();
-    return autoreleased(ret, ret && ret->initWithAction(action));
+    return autoreleasedOrNull(ret, ret && ret->initWithAction(action));
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
@@ -401,7 +392,7 @@ bool RepeatForever::isDone() const { return false; }
 
 DelayTime* DelayTime::create(float d) {
     auto* ret = new (std::nothrow) DelayTime();
-    return autoreleased(ret, ret && ret->initWithDuration(d));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(d));
 }
 
 void DelayTime::update(float) {}
@@ -416,7 +407,7 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
     TN_ASSERT(action != nullptr, "action can't be nullptr!");
     if (action == nullptr) return nullptr;
     auto* ret = new (std::nothrow) ReverseTime();
-    return autoreleased(ret, ret && ret->initWithAction(action->clone()));
+    return autoreleasedOrNull(ret, ret && ret->initWithAction(action->clone()));
 }
 
 bool ReverseTime::initWithAction(FiniteTimeAction* action) {
@@ -462,7 +453,7 @@ void ReverseTime::update(float time) {
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
     auto* ret = new (std::nothrow) TargetedAction();
-    return autoreleased(ret, ret && ret->initWithTarget(target, action));
+    return autoreleasedOrNull(ret, ret && ret->initWithTarget(target, action));
 }
 
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {

@@ -4,24 +4,13 @@
 #include <new>
 
 #include "tern/2d/Node.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 
 namespace tern {
 
 namespace {
-
-// Allocates, runs the initialiser, autoreleases; null when the initialiser fails.
-template <class T, class Init>
-T* make(Init init) {
-    auto* ret = new (std::nothrow) T();
-    if (ret && init(ret)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
-}
 
 // A turn or skew change of more than half a turn goes the other way round instead.
 float shortWay(float delta) {
@@ -35,15 +24,15 @@ float shortWay(float delta) {
 // RotateTo
 
 RotateTo* RotateTo::create(float duration, float dstAngle) {
-    return make<RotateTo>([&](RotateTo* a) { return a->initWithDuration(duration, dstAngle, dstAngle); });
+    return createWith<RotateTo>([&](RotateTo* a) { return a->initWithDuration(duration, dstAngle, dstAngle); });
 }
 
 RotateTo* RotateTo::create(float duration, float dstAngleX, float dstAngleY) {
-    return make<RotateTo>([&](RotateTo* a) { return a->initWithDuration(duration, dstAngleX, dstAngleY); });
+    return createWith<RotateTo>([&](RotateTo* a) { return a->initWithDuration(duration, dstAngleX, dstAngleY); });
 }
 
 RotateTo* RotateTo::create(float duration, const Vec3& dstAngle3D) {
-    return make<RotateTo>([&](RotateTo* a) { return a->initWithDuration(duration, dstAngle3D); });
+    return createWith<RotateTo>([&](RotateTo* a) { return a->initWithDuration(duration, dstAngle3D); });
 }
 
 bool RotateTo::initWithDuration(float duration, float dstAngleX, float dstAngleY) {
@@ -102,15 +91,15 @@ void RotateTo::update(float time) {
 // RotateBy
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
-    return make<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, deltaAngle); });
+    return createWith<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, deltaAngle); });
 }
 
 RotateBy* RotateBy::create(float duration, float deltaAngleZ_X, float deltaAngleZ_Y) {
-    return make<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, deltaAngleZ_X, deltaAngleZ_Y); });
+    return createWith<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, deltaAngleZ_X, deltaAngleZ_Y); });
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& deltaAngle3D) {
-    return make<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, deltaAngle3D); });
+    return createWith<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, deltaAngle3D); });
 }
 
 bool RotateBy::initWithDuration(float duration, float deltaAngle) { return initWithDuration(duration, deltaAngle, deltaAngle); }
@@ -163,11 +152,11 @@ void RotateBy::update(float time) {
 // MoveBy, MoveTo
 
 MoveBy* MoveBy::create(float duration, const Vec2& deltaPosition) {
-    return make<MoveBy>([&](MoveBy* a) { return a->initWithDuration(duration, deltaPosition); });
+    return createWith<MoveBy>([&](MoveBy* a) { return a->initWithDuration(duration, deltaPosition); });
 }
 
 MoveBy* MoveBy::create(float duration, const Vec3& deltaPosition) {
-    return make<MoveBy>([&](MoveBy* a) { return a->initWithDuration(duration, deltaPosition); });
+    return createWith<MoveBy>([&](MoveBy* a) { return a->initWithDuration(duration, deltaPosition); });
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& deltaPosition) {
@@ -199,11 +188,11 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    return make<MoveTo>([&](MoveTo* a) { return a->initWithDuration(duration, position); });
+    return createWith<MoveTo>([&](MoveTo* a) { return a->initWithDuration(duration, position); });
 }
 
 MoveTo* MoveTo::create(float duration, const Vec3& position) {
-    return make<MoveTo>([&](MoveTo* a) { return a->initWithDuration(duration, position); });
+    return createWith<MoveTo>([&](MoveTo* a) { return a->initWithDuration(duration, position); });
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
@@ -231,7 +220,7 @@ void MoveTo::startWithTarget(Node* target) {
 // SkewTo, SkewBy
 
 SkewTo* SkewTo::create(float t, float sx, float sy) {
-    return make<SkewTo>([&](SkewTo* a) { return a->initWithDuration(t, sx, sy); });
+    return createWith<SkewTo>([&](SkewTo* a) { return a->initWithDuration(t, sx, sy); });
 }
 
 bool SkewTo::initWithDuration(float t, float sx, float sy) {
@@ -267,7 +256,7 @@ void SkewTo::update(float t) {
 }
 
 SkewBy* SkewBy::create(float t, float deltaSkewX, float deltaSkewY) {
-    return make<SkewBy>([&](SkewBy* a) { return a->initWithDuration(t, deltaSkewX, deltaSkewY); });
+    return createWith<SkewBy>([&](SkewBy* a) { return a->initWithDuration(t, deltaSkewX, deltaSkewY); });
 }
 
 bool SkewBy::initWithDuration(float t, float deltaSkewX, float deltaSkewY) {
@@ -292,7 +281,7 @@ void SkewBy::startWithTarget(Node* target) {
 // JumpBy, JumpTo
 
 JumpBy* JumpBy::create(float duration, const Vec2& position, float height, int jumps) {
-    return make<JumpBy>([&](JumpBy* a) { return a->initWithDuration(duration, position, height, jumps); });
+    return createWith<JumpBy>([&](JumpBy* a) { return a->initWithDuration(duration, position, height, jumps); });
 }
 
 bool JumpBy::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -332,7 +321,7 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
-    return make<JumpTo>([&](JumpTo* a) { return a->initWithDuration(duration, position, height, jumps); });
+    return createWith<JumpTo>([&](JumpTo* a) { return a->initWithDuration(duration, position, height, jumps); });
 }
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -368,7 +357,7 @@ float bezierat(float a, float b, float c, float d, float t) {
 }
 
 BezierBy* BezierBy::create(float t, const _tnBezierConfig& c) {
-    return make<BezierBy>([&](BezierBy* a) { return a->initWithDuration(t, c); });
+    return createWith<BezierBy>([&](BezierBy* a) { return a->initWithDuration(t, c); });
 }
 
 bool BezierBy::initWithDuration(float t, const _tnBezierConfig& c) {
@@ -405,7 +394,7 @@ void BezierBy::update(float time) {
 }
 
 BezierTo* BezierTo::create(float t, const _tnBezierConfig& c) {
-    return make<BezierTo>([&](BezierTo* a) { return a->initWithDuration(t, c); });
+    return createWith<BezierTo>([&](BezierTo* a) { return a->initWithDuration(t, c); });
 }
 
 bool BezierTo::initWithDuration(float t, const _tnBezierConfig& c) {
@@ -432,15 +421,15 @@ void BezierTo::startWithTarget(Node* target) {
 // ScaleTo, ScaleBy
 
 ScaleTo* ScaleTo::create(float duration, float s) {
-    return make<ScaleTo>([&](ScaleTo* a) { return a->initWithDuration(duration, s); });
+    return createWith<ScaleTo>([&](ScaleTo* a) { return a->initWithDuration(duration, s); });
 }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-    return make<ScaleTo>([&](ScaleTo* a) { return a->initWithDuration(duration, sx, sy); });
+    return createWith<ScaleTo>([&](ScaleTo* a) { return a->initWithDuration(duration, sx, sy); });
 }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz) {
-    return make<ScaleTo>([&](ScaleTo* a) { return a->initWithDuration(duration, sx, sy, sz); });
+    return createWith<ScaleTo>([&](ScaleTo* a) { return a->initWithDuration(duration, sx, sy, sz); });
 }
 
 bool ScaleTo::initWithDuration(float duration, float s) { return initWithDuration(duration, s, s, s); }
@@ -481,15 +470,15 @@ void ScaleTo::update(float time) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float s) {
-    return make<ScaleBy>([&](ScaleBy* a) { return a->initWithDuration(duration, s); });
+    return createWith<ScaleBy>([&](ScaleBy* a) { return a->initWithDuration(duration, s); });
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-    return make<ScaleBy>([&](ScaleBy* a) { return a->initWithDuration(duration, sx, sy); });
+    return createWith<ScaleBy>([&](ScaleBy* a) { return a->initWithDuration(duration, sx, sy); });
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz) {
-    return make<ScaleBy>([&](ScaleBy* a) { return a->initWithDuration(duration, sx, sy, sz); });
+    return createWith<ScaleBy>([&](ScaleBy* a) { return a->initWithDuration(duration, sx, sy, sz); });
 }
 
 ScaleBy* ScaleBy::clone() const { return ScaleBy::create(_duration, _endScaleX, _endScaleY, _endScaleZ); }

@@ -6,21 +6,12 @@
 #include <utility>
 
 #include "tern/2d/NodeGrid.h"
+#include "tern/base/Create.h"
 #include "tern/base/Director.h"
 
 namespace tern {
 
 namespace {
-
-template <class T>
-T* autoreleased(T* action, bool initialised) {
-    if (action && initialised) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
 
 constexpr float kPi = 3.1415927f;
 
@@ -63,7 +54,7 @@ Vec2 gridStep(NodeGrid* node) {
 
 ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int range, bool shakeZ) {
     auto* ret = new (std::nothrow) ShakyTiles3D();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize, range, shakeZ));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, range, shakeZ));
 }
 
 bool ShakyTiles3D::initWithDuration(float duration, const Size& gridSize, int range, bool shakeZ) {
@@ -91,7 +82,7 @@ void ShakyTiles3D::update(float time) {
 
 ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize, int range, bool shatterZ) {
     auto* ret = new (std::nothrow) ShatteredTiles3D();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize, range, shatterZ));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, range, shatterZ));
 }
 
 bool ShatteredTiles3D::initWithDuration(float duration, const Size& gridSize, int range, bool shatterZ) {
@@ -122,7 +113,7 @@ void ShatteredTiles3D::update(float time) {
 
 ShuffleTiles* ShuffleTiles::create(float duration, const Size& gridSize, unsigned int seed) {
     auto* ret = new (std::nothrow) ShuffleTiles();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize, seed));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, seed));
 }
 
 bool ShuffleTiles::initWithDuration(float duration, const Size& gridSize, unsigned int seed) {
@@ -191,7 +182,7 @@ void ShuffleTiles::update(float time) {
 
 FadeOutTRTiles* FadeOutTRTiles::create(float duration, const Size& gridSize) {
     auto* ret = new (std::nothrow) FadeOutTRTiles();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize));
 }
 
 FadeOutTRTiles* FadeOutTRTiles::clone() const { return create(_duration, _gridSize); }
@@ -239,7 +230,7 @@ void FadeOutTRTiles::update(float time) {
 
 FadeOutBLTiles* FadeOutBLTiles::create(float duration, const Size& gridSize) {
     auto* ret = new (std::nothrow) FadeOutBLTiles();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize));
 }
 
 FadeOutBLTiles* FadeOutBLTiles::clone() const { return create(_duration, _gridSize); }
@@ -252,7 +243,7 @@ float FadeOutBLTiles::testFunc(const Size& pos, float time) {
 
 FadeOutUpTiles* FadeOutUpTiles::create(float duration, const Size& gridSize) {
     auto* ret = new (std::nothrow) FadeOutUpTiles();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize));
 }
 
 FadeOutUpTiles* FadeOutUpTiles::clone() const { return create(_duration, _gridSize); }
@@ -276,7 +267,7 @@ void FadeOutUpTiles::transformTile(const Vec2& pos, float distance) {
 
 FadeOutDownTiles* FadeOutDownTiles::create(float duration, const Size& gridSize) {
     auto* ret = new (std::nothrow) FadeOutDownTiles();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize));
 }
 
 FadeOutDownTiles* FadeOutDownTiles::clone() const { return create(_duration, _gridSize); }
@@ -293,7 +284,7 @@ TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize) { retur
 
 TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize, unsigned int seed) {
     auto* ret = new (std::nothrow) TurnOffTiles();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize, seed));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, seed));
 }
 
 bool TurnOffTiles::initWithDuration(float duration, const Size& gridSize, unsigned int seed) {
@@ -337,7 +328,7 @@ void TurnOffTiles::update(float time) {
 
 WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
     auto* ret = new (std::nothrow) WavesTiles3D();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize, waves, amplitude));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, waves, amplitude));
 }
 
 bool WavesTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
@@ -367,7 +358,7 @@ void WavesTiles3D::update(float time) {
 
 JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude) {
     auto* ret = new (std::nothrow) JumpTiles3D();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, gridSize, numberOfJumps, amplitude));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, numberOfJumps, amplitude));
 }
 
 bool JumpTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps,
@@ -399,7 +390,7 @@ void JumpTiles3D::update(float time) {
 
 SplitRows* SplitRows::create(float duration, unsigned int rows) {
     auto* ret = new (std::nothrow) SplitRows();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, rows));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, rows));
 }
 
 bool SplitRows::initWithDuration(float duration, unsigned int rows) {
@@ -426,7 +417,7 @@ void SplitRows::update(float time) {
 
 SplitCols* SplitCols::create(float duration, unsigned int cols) {
     auto* ret = new (std::nothrow) SplitCols();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, cols));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, cols));
 }
 
 bool SplitCols::initWithDuration(float duration, unsigned int cols) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "tern/2d/SpriteTextures.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Value.h"
 #include "tern/platform/FileUtils.h"
@@ -34,17 +35,6 @@ std::string descriptionString(const ValueMap& dict, const char* key) {
     return it->second.asString();
 }
 
-template <typename Init>
-LabelAtlas* createWith(Init init) {
-    auto* label = new (std::nothrow) LabelAtlas();
-    if (label && init(label)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
-}
-
 } // namespace
 
 LabelAtlas* LabelAtlas::create() {
@@ -55,13 +45,13 @@ LabelAtlas* LabelAtlas::create() {
 
 LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& charMapFile, int itemWidth,
                                int itemHeight, int startCharMap) {
-    return createWith([&](LabelAtlas* label) {
+    return createWith<LabelAtlas>([&](LabelAtlas* label) {
         return label->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
     });
 }
 
 LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& fntFile) {
-    return createWith([&](LabelAtlas* label) { return label->initWithString(string, fntFile); });
+    return createWith<LabelAtlas>([&](LabelAtlas* label) { return label->initWithString(string, fntFile); });
 }
 
 bool LabelAtlas::initWithString(const std::string& string, Texture2D* texture, int itemWidth, int itemHeight,

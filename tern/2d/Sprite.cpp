@@ -7,6 +7,7 @@
 #include "tern/2d/SpriteFrame.h"
 #include "tern/2d/SpriteFrameCache.h"
 #include "tern/2d/SpriteTextures.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/GLProgramState.h"
@@ -20,48 +21,37 @@ namespace {
 
 const char* const kDefaultProgram = "ShaderPositionTextureColor_noMVP";
 
-template <typename Init>
-Sprite* makeSprite(Init init) {
-    auto* sprite = new Sprite();
-    if (init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-
 } // namespace
 
 // Creation
 
 Sprite* Sprite::create() {
-    return makeSprite([](Sprite* s) { return s->init(); });
+    return createWith<Sprite>([](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(filename); });
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(filename, rect); });
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 
 Sprite* Sprite::create(const PolygonInfo& info) {
-    return makeSprite([&](Sprite* s) { return s->initWithPolygon(info); });
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithPolygon(info); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame) {
     if (!spriteFrame) return nullptr;
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
