@@ -16,46 +16,14 @@
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/EventListenerCustom.h"
 #include "tern/base/Scheduler.h"
+#include "support/RecordingScene.h"
 
 using namespace tern;
 
 namespace {
 
-std::vector<std::string> g_calls;
-
-class RecordingScene : public Scene {
-public:
-    static RecordingScene* make(const std::string& name) {
-        auto* scene = new RecordingScene();
-        scene->_label = name;
-        (void)scene->init();
-        scene->autorelease();
-        return scene;
-    }
-    void onEnter() override {
-        g_calls.push_back(_label + ".enter");
-        Scene::onEnter();
-    }
-    void onEnterTransitionDidFinish() override {
-        g_calls.push_back(_label + ".enterDone");
-        Scene::onEnterTransitionDidFinish();
-    }
-    void onExitTransitionDidStart() override {
-        g_calls.push_back(_label + ".exitStart");
-        Scene::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        g_calls.push_back(_label + ".exit");
-        Scene::onExit();
-    }
-    void cleanup() override {
-        g_calls.push_back(_label + ".cleanup");
-        Scene::cleanup();
-    }
-
-private:
-    std::string _label;
-};
+using test::RecordingScene;
+std::vector<std::string>& g_calls = test::recordedSceneCalls;
 
 // Calls finish once its duration has passed.
 class TimedTransition : public TransitionScene {

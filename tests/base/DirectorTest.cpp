@@ -17,47 +17,14 @@
 #include "tern/base/AsyncTaskPool.h"
 #include "tern/base/Scheduler.h"
 #include "tern/renderer/TextureCache.h"
+#include "support/RecordingScene.h"
 
 using namespace tern;
 
 namespace {
 
-std::vector<std::string> g_calls;
-
-// Records its lifecycle calls as "<name>.<call>".
-class RecordingScene : public Scene {
-public:
-    static RecordingScene* make(const std::string& name) {
-        auto* scene = new RecordingScene();
-        scene->_label = name;
-        (void)scene->init();
-        scene->autorelease();
-        return scene;
-    }
-    void onEnter() override {
-        g_calls.push_back(_label + ".enter");
-        Scene::onEnter();
-    }
-    void onEnterTransitionDidFinish() override {
-        g_calls.push_back(_label + ".enterDone");
-        Scene::onEnterTransitionDidFinish();
-    }
-    void onExitTransitionDidStart() override {
-        g_calls.push_back(_label + ".exitStart");
-        Scene::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        g_calls.push_back(_label + ".exit");
-        Scene::onExit();
-    }
-    void cleanup() override {
-        g_calls.push_back(_label + ".cleanup");
-        Scene::cleanup();
-    }
-
-private:
-    std::string _label;
-};
+using test::RecordingScene;
+std::vector<std::string>& g_calls = test::recordedSceneCalls;
 
 class DirectorTest : public testing::Test {
 protected:
