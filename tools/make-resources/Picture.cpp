@@ -224,7 +224,7 @@ int Picture::textWidth(const std::string& s, int scale) { return s.empty() ? 0 :
 
 void Picture::place(const Picture& source, int x, int y) {
     for (int sy = 0; sy < source.height(); ++sy)
-        for (int sx = 0; sx < source.width(); ++sx) set(x + sx, y + sy, source.at(sx, sy));
+        for (int sx = 0; sx < source.width(); ++sx) blend(x + sx, y + sy, source.at(sx, sy));
 }
 
 bool Picture::savePng(const std::string& path) const { return save(path, false); }

@@ -51,7 +51,7 @@ public:
     static int textWidth(const std::string& s, int scale);
     static int textHeight(int scale) { return 7 * scale; }
 
-    void place(const Picture& source, int x, int y);  // copies the pixels as they are
+    void place(const Picture& source, int x, int y);  // draws `source` over this picture
 
     bool savePng(const std::string& path) const;
     bool saveJpg(const std::string& path) const;

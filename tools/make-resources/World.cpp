@@ -101,13 +101,21 @@ void writeEffects(Output& out) {
         return p;
     });
     frames("ball1", 8, 4, [](int j, int k, int) {
-        // The patch travels along the rolling direction from frame to frame.
-        Picture p(32, 32);
+        // The ball's node is 100 points wide; the patches travel along the rolling direction.
+        Picture p(100, 100);
         const float a = facing(j) * kPi / 180, ux = std::cos(a), uy = -std::sin(a);
-        p.outlinedDisc(16, 16, 14, kWhite);
-        const float t = -7.0f + 5.0f * k;
-        p.disc(16 + ux * t, 16 + uy * t, 5, kBlack);
-        p.disc(16 + ux * (t - 10) - uy * 7, 16 + uy * (t - 10) + ux * 7, 3, kBlack);
+        p.outlinedDisc(50, 50, 46, kWhite, kBlack, 3);
+        const float t = -24.0f + 16.0f * k;
+        const float patches[3][3] = {{t, 0, 14}, {t - 30, 22, 9}, {t - 30, -22, 9}};
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                if (std::hypot(x + 0.5f - 50, y + 0.5f - 50) > 43) continue;  // patches stay on the ball
+                for (const auto& [along, across, radius] : patches) {
+                    const float px = 50 + ux * along - uy * across, py = 50 + uy * along + ux * across;
+                    if (std::hypot(x + 0.5f - px, y + 0.5f - py) <= radius) p.set(x, y, kBlack);
+                }
+            }
+        }
         return p;
     });
     frames("gunFire", 1, 3, [](int, int k, int n) { return burst(32, kPalette.flame, kWhite, k, n); });
@@ -116,9 +124,9 @@ void writeEffects(Output& out) {
     // The mine uses the second naming form, base j _ kkkk (mine0_0001.png).
     SheetBuilder mine("mine");
     for (int k = 0; k < 4; ++k) {
-        Picture p(32, 32);
-        p.outlinedDisc(16, 16, 13, kPalette.mine);
-        p.outlinedDisc(16, 16, 4, k % 2 == 0 ? kPalette.red : shade(kPalette.red, 0.4f), kBlack, 1);
+        Picture p(48, 48);
+        p.outlinedDisc(24, 24, 20, kPalette.mine, kBlack, 3);
+        p.outlinedDisc(24, 24, 6, k % 2 == 0 ? kPalette.red : shade(kPalette.red, 0.4f), kBlack, 1);
         mine.add(numbered("mine0_%04d.png", k + 1), p);
     }
     mine.write(out);
@@ -252,15 +260,15 @@ Picture icon(int size, Rgba colour, const std::string& label) {
 
 void writeWorldImages(Output& out) {
     const std::string& dir = out.common;
-    Picture shadow(48, 24);
-    shadow.ellipse(24, 12, 22, 10, withAlpha(kBlack, 90));
+    Picture shadow(80, 40);
+    shadow.ellipse(40, 20, 38, 18, withAlpha(kBlack, 90));
     out.picture(dir, "shadow.png", shadow);
 
-    Picture gun(64, 64);
-    gun.ellipse(32, 36, 28, 20, kShadow);
-    gun.roundedBox(8, 8, 48, 48, 10, kPalette.gunMetal, kBlack, 3);
-    gun.stripes(12, 12, 40, 40, 6, withAlpha(kPalette.whistle, 120));
-    gun.outlinedDisc(32, 32, 12, shade(kPalette.gunMetal, 1.5f));
+    Picture gun(80, 80);
+    gun.ellipse(40, 46, 36, 26, kShadow);
+    gun.roundedBox(10, 10, 60, 60, 12, kPalette.gunMetal, kBlack, 3);
+    gun.stripes(14, 14, 52, 52, 6, withAlpha(kPalette.whistle, 120));
+    gun.outlinedDisc(40, 40, 16, shade(kPalette.gunMetal, 1.5f));
     out.picture(dir, "stationary_gun.png", gun);
 
     // The laser beam is drawn along its x axis from its left end.
@@ -270,21 +278,21 @@ void writeWorldImages(Output& out) {
     laser.fill(0, 3, 256, 2, kWhite);
     out.picture(dir, "redLaserRay.png", laser);
 
-    Picture bullet(8, 8);
-    bullet.outlinedDisc(4, 4, 4, kPalette.flame, kBlack, 1);
+    Picture bullet(12, 12);
+    bullet.outlinedDisc(6, 6, 6, kPalette.flame, kBlack, 2);
     out.picture(dir, "gunBullet_0_.png", bullet);
-    Picture shell(16, 16);
-    shell.outlinedDisc(8, 8, 7, kPalette.fire);
+    Picture shell(24, 24);
+    shell.outlinedDisc(12, 12, 11, kPalette.fire, kBlack, 3);
     out.picture(dir, "tankBullet_0_0000.png", shell);
     Picture hole(32, 32);
     hole.outlinedDisc(16, 16, 15, kPalette.red);
     hole.disc(16, 16, 8, kWhite);
     out.picture(dir, "laserhole.png", hole);
 
-    Picture stick(32, 32);
-    stick.roundedBox(6, 12, 20, 10, 3, kPalette.barrel, kBlack, 2);
-    stick.line(26, 14, 30, 6, 2, kBlack);
-    stick.disc(30, 5, 2, kPalette.flame);
+    Picture stick(40, 40);
+    stick.roundedBox(6, 16, 26, 12, 3, kPalette.barrel, kBlack, 2);
+    stick.line(32, 18, 37, 8, 2, kBlack);
+    stick.disc(37, 6, 3, kPalette.flame);
     out.picture(dir, "dynamiteDrop0_.png", stick);
     Picture dynamite = icon(40, kPalette.barrel, "TNT");
     out.picture(dir, "dynamite0_.png", dynamite);
@@ -293,7 +301,7 @@ void writeWorldImages(Output& out) {
     mineItem.outlinedDisc(20, 20, 17, kPalette.mine);
     mineItem.outlinedDisc(20, 20, 5, kPalette.red, kBlack, 1);
     out.picture(dir, "mine0_0004.png", mineItem);
-    out.picture(dir, "ammo_icon.png", icon(40, shade(kPalette.tank, 1.2f), "AMMO"));
+    out.picture(dir, "ammo_icon.png", icon(56, shade(kPalette.tank, 1.2f), "AMMO"));
     Picture coin(32, 32);
     coin.outlinedDisc(16, 16, 14, kPalette.gold);
     coin.textCentred(16, 16, "C", 2, shade(kPalette.gold, 0.6f));
