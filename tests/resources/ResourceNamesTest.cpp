@@ -128,8 +128,13 @@ bool parseRect(const std::string& text, Rect& r) {
 }
 
 TEST_F(ResourceNamesTest, EveryFrameLiesInsideItsSheetTexture) {
+    // The sprite-frame cache keeps one frame per name: two sheets must not share one.
     std::map<std::string, std::vector<std::string>> framesBySheet;
-    for (const Entry& e : ofKind("frame")) framesBySheet[e.where].push_back(e.name);
+    std::set<std::string> names;
+    for (const Entry& e : ofKind("frame")) {
+        framesBySheet[e.where].push_back(e.name);
+        EXPECT_TRUE(names.insert(e.name).second) << e.name << " is in two sheets";
+    }
     ASSERT_GT(framesBySheet.size(), 60u);
     FileUtils* fu = FileUtils::getInstance();
     for (const auto& [sheet, names] : framesBySheet) {
@@ -193,6 +198,7 @@ struct Map {
     std::map<std::string, std::vector<unsigned>> layers;
     std::map<std::string, std::map<std::string, std::string>> layerProperties;
     std::vector<unsigned> firstGids;
+    std::vector<std::string> images;  // tileset pictures, relative to the map's folder
     std::vector<Rect> walls;
 };
 
@@ -203,8 +209,10 @@ Map loadMap(const std::string& path) {
     const tinyxml2::XMLElement* map = doc.FirstChildElement("map");
     m.cols = map->IntAttribute("width");
     m.rows = map->IntAttribute("height");
-    for (auto* t = map->FirstChildElement("tileset"); t; t = t->NextSiblingElement("tileset"))
+    for (auto* t = map->FirstChildElement("tileset"); t; t = t->NextSiblingElement("tileset")) {
         m.firstGids.push_back(t->UnsignedAttribute("firstgid"));
+        m.images.push_back(t->FirstChildElement("image")->Attribute("source"));
+    }
     for (auto* l = map->FirstChildElement("layer"); l; l = l->NextSiblingElement("layer")) {
         const std::string name = l->Attribute("name");
         std::vector<unsigned>& gids = m.layers[name];
@@ -241,8 +249,13 @@ TEST_F(ResourceNamesTest, MapsHoldTheLayersMarkersAndPiecesTheMatchReads) {
     ASSERT_TRUE(maps.count("dmk-map-1-regular.tmx") && maps.count("dmk-map-2-regular.tmx"));
     for (const std::string& name : maps) {
         SCOPED_TRACE(name);
-        const Map m = loadMap(resolve(name));
+        const std::string path = resolve(name);
+        const Map m = loadMap(path);
         ASSERT_GT(m.cols * m.rows, 0);
+        for (const std::string& image : m.images) {
+            tern::Image picture;
+            EXPECT_TRUE(picture.initWithImageFile(FileUtils::getInstance()->fullPathFromRelativeFile(image, path))) << image;
+        }
         for (const char* layer : {"ground1", "ground2", "elements", "upperlayer"}) {
             ASSERT_EQ(m.layers.count(layer), 1u) << layer;
             const std::vector<unsigned>& gids = m.layers.at(layer);
