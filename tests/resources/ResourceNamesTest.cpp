@@ -1,6 +1,7 @@
 // Every name of resources/manifest.txt, resolved the way the game resolves it: through FileUtils with
 // the search paths "ipadhd" then "common" below the resource root. Files must decode, frames must lie
 // inside their sheet's texture, and the match maps must hold what the world and the soccer rules read.
+#include <ft2build.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include <tinyxml2.h>
 
@@ -225,7 +224,8 @@ Map loadMap(const std::string& path) {
     }
     for (auto* g = map->FirstChildElement("objectgroup"); g; g = g->NextSiblingElement("objectgroup")) {
         for (auto* o = g->FirstChildElement("object"); o; o = o->NextSiblingElement("object"))
-            m.walls.push_back({o->IntAttribute("x"), o->IntAttribute("y"), o->IntAttribute("width"), o->IntAttribute("height")});
+            m.walls.push_back(
+                {o->IntAttribute("x"), o->IntAttribute("y"), o->IntAttribute("width"), o->IntAttribute("height")});
     }
     return m;
 }
@@ -254,7 +254,8 @@ TEST_F(ResourceNamesTest, MapsHoldTheLayersMarkersAndPiecesTheMatchReads) {
         ASSERT_GT(m.cols * m.rows, 0);
         for (const std::string& image : m.images) {
             tern::Image picture;
-            EXPECT_TRUE(picture.initWithImageFile(FileUtils::getInstance()->fullPathFromRelativeFile(image, path))) << image;
+            EXPECT_TRUE(picture.initWithImageFile(FileUtils::getInstance()->fullPathFromRelativeFile(image, path)))
+                << image;
         }
         for (const char* layer : {"ground1", "ground2", "elements", "upperlayer"}) {
             ASSERT_EQ(m.layers.count(layer), 1u) << layer;
@@ -292,4 +293,4 @@ TEST_F(ResourceNamesTest, MapsHoldTheLayersMarkersAndPiecesTheMatchReads) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -82,7 +82,7 @@ void writeSheet(Output& out, const std::string& folder) {
         out.fail("could not write " + folder + "sheet.plist");
 }
 
-} // namespace
+}  // namespace
 
 void writeDemo(Output& out) {
     const std::string folder = out.root + "demo/";
@@ -94,4 +94,4 @@ void writeDemo(Output& out) {
     writeSheet(out, folder);
 }
 
-} // namespace resources
+}  // namespace resources

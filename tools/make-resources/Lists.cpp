@@ -1,11 +1,11 @@
 // The property lists and copied files: the speech list, the rifle's muzzle particles and the two
 // fonts, which are free fonts copied from Debian packages (tools/install-deps.sh installs them).
+#include <zlib.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <zlib.h>
 
 #include "Output.h"
 #include "tern/base/Value.h"
@@ -18,7 +18,8 @@ namespace {
 void writeSpeeches(Output& out) {
     // Lines of the campaign's first levels; the speech model reads "level_%i" arrays of strings.
     const std::vector<std::vector<std::string>> levels = {
-        {"Welcome to the pitch, rookie.", "Reach the gate and keep your head down.", "The doors open when the wave is gone."},
+        {"Welcome to the pitch, rookie.", "Reach the gate and keep your head down.",
+         "The doors open when the wave is gone."},
         {"They are coming from the north.", "Grab a gun from the crates."},
         {"The big one is waiting behind the last door.", "Good luck."},
     };
@@ -40,8 +41,8 @@ std::string embeddedImage(const std::string& pngPath) {
     const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     uLongf size = compressBound(uLong(png.size()));
     std::string packed(size, '\0');
-    if (png.empty() ||
-        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(png.data()), uLong(png.size()), 9) != Z_OK)
+    if (png.empty() || compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                                 reinterpret_cast<const Bytef*>(png.data()), uLong(png.size()), 9) != Z_OK)
         return "";
     char* text = nullptr;
     const int length = tern::base64Encode(reinterpret_cast<const unsigned char*>(packed.data()), unsigned(size), &text);
@@ -150,7 +151,7 @@ void writeFonts(Output& out) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void writeLists(Output& out) {
     writeSpeeches(out);
@@ -158,4 +159,4 @@ void writeLists(Output& out) {
     writeFonts(out);
 }
 
-} // namespace resources
+}  // namespace resources

@@ -36,13 +36,13 @@ enum LineBit { kUp = 1, kRight = 2, kDown = 4, kLeft = 8 };
 enum ElementId {
     kOrigin = 0,
     kBooster = 18,
-    kGoalTeam0 = 12,    // sensor 20: the goal team 0 defends
-    kGoalTeam1 = 13,    // sensor 21
-    kBallSpot = 14,     // sensor 17, also the referee's reference
-    kSpawnTeam0 = 16,   // sensor 15
-    kSpawnTeam1 = 17,   // sensor 16
-    kBarrelDrop = 19,   // sensor 18
-    kTankSpawn = 20,    // sensor 19
+    kGoalTeam0 = 12,   // sensor 20: the goal team 0 defends
+    kGoalTeam1 = 13,   // sensor 21
+    kBallSpot = 14,    // sensor 17, also the referee's reference
+    kSpawnTeam0 = 16,  // sensor 15
+    kSpawnTeam1 = 17,  // sensor 16
+    kBarrelDrop = 19,  // sensor 18
+    kTankSpawn = 20,   // sensor 19
     kBarrel = 40,
     kDoormatTeam0 = 41,  // sensor 22
     kDoormatTeam1 = 43,  // sensor 23
@@ -59,8 +59,13 @@ struct Rect {
 class MapPlan {
 public:
     MapPlan(int cols, int rows)
-        : cols(cols), rows(rows), ground1(size_t(cols) * rows), ground2(size_t(cols) * rows),
-          elements(size_t(cols) * rows), upper(size_t(cols) * rows), lines(size_t(cols) * rows) {}
+        : cols(cols),
+          rows(rows),
+          ground1(size_t(cols) * rows),
+          ground2(size_t(cols) * rows),
+          elements(size_t(cols) * rows),
+          upper(size_t(cols) * rows),
+          lines(size_t(cols) * rows) {}
 
     int cols, rows;
     std::vector<int> ground1, ground2, elements, upper, lines;
@@ -197,10 +202,11 @@ std::string csv(const std::vector<int>& layer, int cols, int firstGid, bool empt
 std::string tmx(const MapPlan& m) {
     const std::string w = std::to_string(m.cols), h = std::to_string(m.rows);
     std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    t += "<map version=\"1.0\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" + w + "\" height=\"" + h +
-         "\" tilewidth=\"64\" tileheight=\"64\" nextobjectid=\"" + std::to_string(m.walls.size() + 1) + "\">\n";
+    t += "<map version=\"1.0\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" + w + "\" height=\"" +
+         h + "\" tilewidth=\"64\" tileheight=\"64\" nextobjectid=\"" + std::to_string(m.walls.size() + 1) + "\">\n";
     t += " <tileset firstgid=\"1\" name=\"pitch\" tilewidth=\"64\" tileheight=\"64\" spacing=\"0\" margin=\"0\" "
-         "tilecount=\"32\" columns=\"8\">\n  <image source=\"pitch_tiles.png\" width=\"512\" height=\"256\"/>\n </tileset>\n";
+         "tilecount=\"32\" columns=\"8\">\n  <image source=\"pitch_tiles.png\" width=\"512\" height=\"256\"/>\n "
+         "</tileset>\n";
     t += " <tileset firstgid=\"33\" name=\"elements\" tilewidth=\"64\" tileheight=\"64\" spacing=\"0\" margin=\"0\" "
          "tilecount=\"64\" columns=\"8\">\n  <image source=\"pitch_elements.png\" width=\"512\" height=\"512\"/>\n "
          "</tileset>\n";
@@ -218,9 +224,9 @@ std::string tmx(const MapPlan& m) {
     t += " <objectgroup name=\"walls\">\n";
     int id = 1;
     for (const Rect& r : m.walls) {
-        t += "  <object id=\"" + std::to_string(id++) + "\" name=\"wall\" x=\"" + std::to_string(r.col * kTile) + "\" y=\"" +
-             std::to_string(r.row * kTile) + "\" width=\"" + std::to_string(r.cols * kTile) + "\" height=\"" +
-             std::to_string(r.rows * kTile) + "\"/>\n";
+        t += "  <object id=\"" + std::to_string(id++) + "\" name=\"wall\" x=\"" + std::to_string(r.col * kTile) +
+             "\" y=\"" + std::to_string(r.row * kTile) + "\" width=\"" + std::to_string(r.cols * kTile) +
+             "\" height=\"" + std::to_string(r.rows * kTile) + "\"/>\n";
     }
     t += " </objectgroup>\n</map>\n";
     return t;
@@ -241,7 +247,8 @@ Picture terrainTiles() {
         p.fill(x, y, kTile, kTile, kPalette.wall);
         for (int row = 0; row < 4; ++row) {
             p.fill(x, y + row * 16, kTile, 2, shade(kPalette.wall, 0.6f));
-            for (int b = (row % 2) * 16; b < kTile; b += 32) p.fill(x + b, y + row * 16, 2, 16, shade(kPalette.wall, 0.6f));
+            for (int b = (row % 2) * 16; b < kTile; b += 32)
+                p.fill(x + b, y + row * 16, 2, 16, shade(kPalette.wall, 0.6f));
         }
         p.frame(x, y, kTile, kTile, 1, kBlack);
     }
@@ -294,11 +301,11 @@ struct ElementLabel {
 Picture elementTiles() {
     const Rgba sensor{40, 120, 200, 255}, piece{200, 120, 40, 255}, item{200, 60, 160, 255}, npc{160, 40, 40, 255};
     const ElementLabel labels[] = {
-        {0, "ORIGIN", kBlack},  {10, "CHECK", piece},   {11, "NPC", sensor},     {12, "GOAL0", sensor},
-        {13, "GOAL1", sensor},  {14, "BALL", sensor},   {16, "TEAM0", sensor},   {17, "TEAM1", sensor},
-        {18, "BOOST", item},    {19, "DROP", sensor},   {20, "TANK", sensor},    {40, "BARREL", piece},
-        {41, "MAT0", sensor},   {42, "MAT0", sensor},   {43, "MAT1", sensor},    {44, "RUBBLE", piece},
-        {45, "RUBBLE", piece},  {46, "BLOCK", piece},
+        {0, "ORIGIN", kBlack}, {10, "CHECK", piece}, {11, "NPC", sensor},   {12, "GOAL0", sensor},
+        {13, "GOAL1", sensor}, {14, "BALL", sensor}, {16, "TEAM0", sensor}, {17, "TEAM1", sensor},
+        {18, "BOOST", item},   {19, "DROP", sensor}, {20, "TANK", sensor},  {40, "BARREL", piece},
+        {41, "MAT0", sensor},  {42, "MAT0", sensor}, {43, "MAT1", sensor},  {44, "RUBBLE", piece},
+        {45, "RUBBLE", piece}, {46, "BLOCK", piece},
     };
     Picture p(512, 512);
     for (int id = 0; id < 64; ++id) {
@@ -325,7 +332,7 @@ Picture elementTiles() {
     return p;
 }
 
-} // namespace
+}  // namespace
 
 void writeMaps(Output& out) {
     if (!terrainTiles().savePng(out.common + "pitch_tiles.png")) out.ok = false;
@@ -340,7 +347,8 @@ void writeMaps(Output& out) {
         if (m.clash) out.fail(std::string(style.file) + ": two elements on one tile or one off the map");
         out.text(out.common + style.file, tmx(m));
         out.manifest.add("file", style.file);
-        for (const char* layer : {"ground1", "ground2", "elements", "upperlayer"}) out.manifest.add("layer", layer, style.file);
+        for (const char* layer : {"ground1", "ground2", "elements", "upperlayer"})
+            out.manifest.add("layer", layer, style.file);
         out.manifest.add("property", "elementMapID", style.file);
         std::vector<int> listed;
         for (int id : m.placed) {
@@ -351,4 +359,4 @@ void writeMaps(Output& out) {
     }
 }
 
-} // namespace resources
+}  // namespace resources

@@ -88,7 +88,8 @@ Picture pitchScene(int w, int h, const std::string& caption) {
     Picture p(w, h, kPalette.grass);
     for (int x = 0; x < w; x += 80) p.fill(x, 0, 40, h, kPalette.grassDark);
     p.fill(0, 0, w, h / 5, Rgba{50, 50, 70, 255});
-    for (int i = 0; i < w / 12; ++i) p.disc(6.0f + 12 * i, h / 10.0f + (i % 3) * 8 - 8, 5, teamColour((i % 3 == 0) ? 1 : (i % 3 == 1 ? 2 : 6)));
+    for (int i = 0; i < w / 12; ++i)
+        p.disc(6.0f + 12 * i, h / 10.0f + (i % 3) * 8 - 8, 5, teamColour((i % 3 == 0) ? 1 : (i % 3 == 1 ? 2 : 6)));
     p.frame(w / 12, h / 4, w - w / 6, h - h / 4 - h / 12, 4, kWhite);
     p.fill(w / 2 - 2, h / 4, 4, h - h / 4 - h / 12, kWhite);
     p.ring(w / 2.0f, h * 0.6f, h / 8.0f, 4, kWhite);
@@ -102,7 +103,7 @@ Picture controlsArt(int w, int h, Rgba background) {
         int x, y, w;
         const char* label;
     };
-    const Key keys[] = {{140, 80, 60, "W"},   {70, 150, 60, "A"},   {140, 150, 60, "S"},    {210, 150, 60, "D"},
+    const Key keys[] = {{140, 80, 60, "W"},       {70, 150, 60, "A"},  {140, 150, 60, "S"}, {210, 150, 60, "D"},
                         {420, 150, 240, "SPACE"}, {700, 150, 60, "E"}, {700, 80, 80, "ESC"}};
     for (const Key& k : keys) {
         p.roundedBox(k.x, k.y, k.w, 60, 8, Rgba{230, 230, 230, 255}, kBlack, 3);
@@ -124,8 +125,10 @@ void writeMenuImages(Output& out) {
     out.picture(dir, "btnArrow_hover.png", arrowButton(kPalette.highlight));
     out.picture(dir, "btnArrow_deactivated.png", arrowButton(Rgba{110, 110, 110, 255}));
 
-    const std::pair<int, const char*> looks[] = {{1, "Reich"}, {2, "Alakba"}, {6, "Ravtok"}, {7, "Kimchi"}, {9, "Muricah"}};
-    for (const auto& [style, name] : looks) out.picture(dir, std::string("imgTeamSelection_") + name + ".png", teamPicture(style, name));
+    const std::pair<int, const char*> looks[] = {
+        {1, "Reich"}, {2, "Alakba"}, {6, "Ravtok"}, {7, "Kimchi"}, {9, "Muricah"}};
+    for (const auto& [style, name] : looks)
+        out.picture(dir, std::string("imgTeamSelection_") + name + ".png", teamPicture(style, name));
     Picture frame(280, 280);
     frame.roundedBox(0, 0, 280, 280, 28, kClear, kPalette.highlight, 10);
     out.picture(dir, "shapeTeamSelection_frame.png", frame);
@@ -134,7 +137,9 @@ void writeMenuImages(Output& out) {
     Picture versus(120, 120);
     versus.outlinedDisc(60, 60, 58, kPalette.fire, kBlack, 5);
     out.picture(dir, "shapeVersusCircle.png", versus);
-    for (int i = 1; i <= 8; ++i) out.picture(dir, "shapePlayerMarker" + std::to_string(i) + ".png", marker(gamepadColour(i - 1), "P" + std::to_string(i)));
+    for (int i = 1; i <= 8; ++i)
+        out.picture(dir, "shapePlayerMarker" + std::to_string(i) + ".png",
+                    marker(gamepadColour(i - 1), "P" + std::to_string(i)));
     out.picture(dir, "shapeComMarker1.png", marker(Rgba{140, 140, 140, 255}, "COM"));
     const std::pair<int, const char*> portraits[] = {{1, "Reich"}, {2, "Isis"}, {6, "Russian"}};
     for (const auto& [style, name] : portraits) {
@@ -147,7 +152,9 @@ void writeMenuImages(Output& out) {
     logo.textCentred(320, 90, "DRIBBLEMARK", 8, kWhite, kBlack);
     out.picture(dir, "logo_dribblemark.png", logo);
     Picture chars(840, 300);
-    for (int i = 0; i < 3; ++i) chars.place(teamPicture(i == 0 ? 1 : (i == 1 ? 2 : 6), i == 0 ? "Reich" : (i == 1 ? "Alakba" : "Ravtok")), 20 + 280 * i, 22);
+    for (int i = 0; i < 3; ++i)
+        chars.place(teamPicture(i == 0 ? 1 : (i == 1 ? 2 : 6), i == 0 ? "Reich" : (i == 1 ? "Alakba" : "Ravtok")),
+                    20 + 280 * i, 22);
     out.picture(dir, "titlescreen_dribblemark_chars.png", chars);
     Picture alpha(140, 60);
     alpha.roundedBox(0, 0, 140, 60, 12, kPalette.red, kWhite, 4);
@@ -157,9 +164,10 @@ void writeMenuImages(Output& out) {
     Picture controls = controlsArt(860, 360, kClear);
     out.picture(dir, "artworkControlsDesktop.png", controls);
 
-    const std::pair<const char*, const char*> containers[] = {
-        {"shapeMenueContainer_PlayGame.png", "PLAY"}, {"shapeMenueContainer_Online.png", "WIFI"},
-        {"shapeMenueContainer_Dribblemark.png", "MATCH"}, {"shapeMenueContainer_Moregames.png", "NEWS"}};
+    const std::pair<const char*, const char*> containers[] = {{"shapeMenueContainer_PlayGame.png", "PLAY"},
+                                                              {"shapeMenueContainer_Online.png", "WIFI"},
+                                                              {"shapeMenueContainer_Dribblemark.png", "MATCH"},
+                                                              {"shapeMenueContainer_Moregames.png", "NEWS"}};
     for (const auto& [file, word] : containers) {
         Picture p = panel(400, 260, Rgba{30, 90, 50, 240}, kWhite, 24, 6);
         p.outlinedDisc(200, 110, 60, kWhite);
@@ -235,7 +243,7 @@ void writeCampaignImages(Output& out) {
     out.picture(dir, "img_level_locke.jpg", locked);
 }
 
-} // namespace
+}  // namespace
 
 void writeMenus(Output& out) {
     writeMenuImages(out);
@@ -243,4 +251,4 @@ void writeMenus(Output& out) {
     writeCampaignImages(out);
 }
 
-} // namespace resources
+}  // namespace resources

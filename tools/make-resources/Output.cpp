@@ -19,7 +19,7 @@ std::string pairText(int a, int b) { return "{" + std::to_string(a) + "," + std:
 
 constexpr int kMaxSheetWidth = 1024;
 
-} // namespace
+}  // namespace
 
 void Manifest::add(const std::string& kind, const std::string& name, const std::string& where) {
     _lines.push_back(kind + " " + name + (where.empty() ? "" : " " + where));
@@ -107,4 +107,4 @@ bool createFolder(const std::string& path) {
     return false;
 }
 
-} // namespace resources
+}  // namespace resources

@@ -62,4 +62,4 @@ void writeSounds(Output& out);
 void writeLists(Output& out);  // speeches, particles and fonts
 void writeDemo(Output& out);   // the engine demo's ball and sheet
 
-} // namespace resources
+}  // namespace resources

@@ -61,10 +61,12 @@ float edge(float ax, float ay, float bx, float by, float px, float py) {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
 
-} // namespace
+}  // namespace
 
 Rgba shade(Rgba c, float factor) {
-    auto channel = [factor](unsigned char v) { return (unsigned char)std::clamp(int(std::lround(v * factor)), 0, 255); };
+    auto channel = [factor](unsigned char v) {
+        return (unsigned char)std::clamp(int(std::lround(v * factor)), 0, 255);
+    };
     return {channel(c.r), channel(c.g), channel(c.b), c.a};
 }
 
@@ -242,4 +244,4 @@ bool Picture::save(const std::string& path, bool toRgb) const {
     return ok;
 }
 
-} // namespace resources
+}  // namespace resources

@@ -64,4 +64,4 @@ private:
     std::vector<Rgba> _pixels;
 };
 
-} // namespace resources
+}  // namespace resources

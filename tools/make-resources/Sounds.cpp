@@ -23,36 +23,94 @@ struct Sound {
 
 // Every distinct file of the sound table, in the table's order.
 constexpr Sound kSounds[] = {
-    {"drop_item", Kind::Sweep},       {"collect_booster1", Kind::Sweep}, {"audience_goal1", Kind::Noise},
-    {"player_running", Kind::Tone},   {"impact_foul", Kind::Noise},      {"tank_drive_over", Kind::Noise},
-    {"impact_bullet", Kind::Noise},   {"collect_gun", Kind::Sweep},      {"shot_gun1", Kind::Noise},
-    {"shot_gun2", Kind::Noise},       {"shot_gun3", Kind::Noise},        {"tank_shot1", Kind::Noise},
-    {"ui_menu_confirm", Kind::Tone},  {"ui_move_marker", Kind::Tone},    {"ui_menu_escape", Kind::Tone},
-    {"main_menu", Kind::Music},       {"Epicwar_bgmusic_120bpm_1m_3s", Kind::Music},
-    {"score_screen", Kind::Music},    {"kick_ball1", Kind::Tone},        {"kick_ball2", Kind::Tone},
-    {"kick_ball3", Kind::Tone},       {"tank_rolling", Kind::Tone},      {"explosion1", Kind::Noise},
-    {"nazi1_dies1", Kind::Sweep},     {"nazi1_dies2", Kind::Sweep},      {"nazi1_dies3", Kind::Sweep},
-    {"nazi1_dies4", Kind::Sweep},     {"nazi1_dies5", Kind::Sweep},      {"nazi1_dies6", Kind::Sweep},
-    {"nazi1_dies7", Kind::Sweep},     {"nazi1_reaction1", Kind::Tone},   {"nazi1_reaction2", Kind::Tone},
-    {"nazi1_reaction3", Kind::Tone},  {"nazi1_reaction4", Kind::Tone},   {"nazi1_reaction5", Kind::Tone},
-    {"nazi1_reaction6", Kind::Tone},  {"nazi1_reaction7", Kind::Tone},   {"nazi1_reaction8", Kind::Tone},
-    {"nazi1_reaction9", Kind::Tone},  {"nazi1_reaction10", Kind::Tone},  {"nazi1_reaction11", Kind::Tone},
-    {"nazi1_reaction12", Kind::Tone}, {"nazi1_push1", Kind::Tone},       {"nazi1_push2", Kind::Tone},
-    {"nazi1_push3", Kind::Tone},      {"nazi1_push4", Kind::Tone},       {"terrorist_dies1", Kind::Sweep},
-    {"terrorist_dies2", Kind::Sweep}, {"terrorist_dies3", Kind::Sweep},  {"terrorist_dies4", Kind::Sweep},
-    {"terrorist_reaction1", Kind::Tone}, {"terrorist_reaction2", Kind::Tone}, {"terrorist_reaction3", Kind::Tone},
-    {"terrorist_reaction4", Kind::Tone}, {"terrorist_reaction5", Kind::Tone}, {"terrorist_reaction6", Kind::Tone},
-    {"terrorist_push1", Kind::Tone},  {"terrorist_push2", Kind::Tone},   {"russian1_dies1", Kind::Sweep},
-    {"russian1_dies2", Kind::Sweep},  {"russian1_dies3", Kind::Sweep},   {"russian1_dies4", Kind::Sweep},
-    {"russian1_dies5", Kind::Sweep},  {"russian1_dies6", Kind::Sweep},   {"russian1_dies7", Kind::Sweep},
-    {"russian1_reaction1", Kind::Tone}, {"russian1_reaction2", Kind::Tone}, {"russian1_reaction3", Kind::Tone},
-    {"russian1_reaction4", Kind::Tone}, {"russian1_reaction5", Kind::Tone}, {"russian1_reaction6", Kind::Tone},
-    {"russian1_reaction7", Kind::Tone}, {"russian1_reaction8", Kind::Tone}, {"russian1_reaction9", Kind::Tone},
-    {"russian1_reaction10", Kind::Tone}, {"russian1_reaction11", Kind::Tone}, {"russian1_reaction12", Kind::Tone},
-    {"russian1_push1", Kind::Tone},   {"russian1_push2", Kind::Tone},    {"russian1_push3", Kind::Tone},
-    {"russian1_push4", Kind::Tone},   {"referee_dies1", Kind::Sweep},    {"referee_dies2", Kind::Sweep},
-    {"referee_dies3", Kind::Sweep},   {"whistle1", Kind::Tone},          {"whistle2", Kind::Tone},
-    {"whistle3", Kind::Tone},         {"whistle_gameEnds1", Kind::Tone},
+    {"drop_item", Kind::Sweep},
+    {"collect_booster1", Kind::Sweep},
+    {"audience_goal1", Kind::Noise},
+    {"player_running", Kind::Tone},
+    {"impact_foul", Kind::Noise},
+    {"tank_drive_over", Kind::Noise},
+    {"impact_bullet", Kind::Noise},
+    {"collect_gun", Kind::Sweep},
+    {"shot_gun1", Kind::Noise},
+    {"shot_gun2", Kind::Noise},
+    {"shot_gun3", Kind::Noise},
+    {"tank_shot1", Kind::Noise},
+    {"ui_menu_confirm", Kind::Tone},
+    {"ui_move_marker", Kind::Tone},
+    {"ui_menu_escape", Kind::Tone},
+    {"main_menu", Kind::Music},
+    {"Epicwar_bgmusic_120bpm_1m_3s", Kind::Music},
+    {"score_screen", Kind::Music},
+    {"kick_ball1", Kind::Tone},
+    {"kick_ball2", Kind::Tone},
+    {"kick_ball3", Kind::Tone},
+    {"tank_rolling", Kind::Tone},
+    {"explosion1", Kind::Noise},
+    {"nazi1_dies1", Kind::Sweep},
+    {"nazi1_dies2", Kind::Sweep},
+    {"nazi1_dies3", Kind::Sweep},
+    {"nazi1_dies4", Kind::Sweep},
+    {"nazi1_dies5", Kind::Sweep},
+    {"nazi1_dies6", Kind::Sweep},
+    {"nazi1_dies7", Kind::Sweep},
+    {"nazi1_reaction1", Kind::Tone},
+    {"nazi1_reaction2", Kind::Tone},
+    {"nazi1_reaction3", Kind::Tone},
+    {"nazi1_reaction4", Kind::Tone},
+    {"nazi1_reaction5", Kind::Tone},
+    {"nazi1_reaction6", Kind::Tone},
+    {"nazi1_reaction7", Kind::Tone},
+    {"nazi1_reaction8", Kind::Tone},
+    {"nazi1_reaction9", Kind::Tone},
+    {"nazi1_reaction10", Kind::Tone},
+    {"nazi1_reaction11", Kind::Tone},
+    {"nazi1_reaction12", Kind::Tone},
+    {"nazi1_push1", Kind::Tone},
+    {"nazi1_push2", Kind::Tone},
+    {"nazi1_push3", Kind::Tone},
+    {"nazi1_push4", Kind::Tone},
+    {"terrorist_dies1", Kind::Sweep},
+    {"terrorist_dies2", Kind::Sweep},
+    {"terrorist_dies3", Kind::Sweep},
+    {"terrorist_dies4", Kind::Sweep},
+    {"terrorist_reaction1", Kind::Tone},
+    {"terrorist_reaction2", Kind::Tone},
+    {"terrorist_reaction3", Kind::Tone},
+    {"terrorist_reaction4", Kind::Tone},
+    {"terrorist_reaction5", Kind::Tone},
+    {"terrorist_reaction6", Kind::Tone},
+    {"terrorist_push1", Kind::Tone},
+    {"terrorist_push2", Kind::Tone},
+    {"russian1_dies1", Kind::Sweep},
+    {"russian1_dies2", Kind::Sweep},
+    {"russian1_dies3", Kind::Sweep},
+    {"russian1_dies4", Kind::Sweep},
+    {"russian1_dies5", Kind::Sweep},
+    {"russian1_dies6", Kind::Sweep},
+    {"russian1_dies7", Kind::Sweep},
+    {"russian1_reaction1", Kind::Tone},
+    {"russian1_reaction2", Kind::Tone},
+    {"russian1_reaction3", Kind::Tone},
+    {"russian1_reaction4", Kind::Tone},
+    {"russian1_reaction5", Kind::Tone},
+    {"russian1_reaction6", Kind::Tone},
+    {"russian1_reaction7", Kind::Tone},
+    {"russian1_reaction8", Kind::Tone},
+    {"russian1_reaction9", Kind::Tone},
+    {"russian1_reaction10", Kind::Tone},
+    {"russian1_reaction11", Kind::Tone},
+    {"russian1_reaction12", Kind::Tone},
+    {"russian1_push1", Kind::Tone},
+    {"russian1_push2", Kind::Tone},
+    {"russian1_push3", Kind::Tone},
+    {"russian1_push4", Kind::Tone},
+    {"referee_dies1", Kind::Sweep},
+    {"referee_dies2", Kind::Sweep},
+    {"referee_dies3", Kind::Sweep},
+    {"whistle1", Kind::Tone},
+    {"whistle2", Kind::Tone},
+    {"whistle3", Kind::Tone},
+    {"whistle_gameEnds1", Kind::Tone},
 };
 
 void put16(std::string& s, int v) {
@@ -99,14 +157,21 @@ std::vector<float> effect(Kind kind, double pitch, uint32_t seed) {
         const double t = double(i) / n;
         double v = 0;
         switch (kind) {
-        case Kind::Tone: phase += 2 * kPi * pitch / kRate; v = std::sin(phase); break;
-        case Kind::Sweep: phase += 2 * kPi * pitch * (1.0 - 0.5 * t) / kRate; v = std::sin(phase); break;
-        case Kind::Noise:
-            noise = noise * 1664525u + 1013904223u;
-            phase += 2 * kPi * pitch / kRate;
-            v = 0.6 * (double(noise >> 8) / double(1u << 24) * 2 - 1) * (1 - t) + 0.4 * std::sin(phase);
-            break;
-        case Kind::Music: break;
+            case Kind::Tone:
+                phase += 2 * kPi * pitch / kRate;
+                v = std::sin(phase);
+                break;
+            case Kind::Sweep:
+                phase += 2 * kPi * pitch * (1.0 - 0.5 * t) / kRate;
+                v = std::sin(phase);
+                break;
+            case Kind::Noise:
+                noise = noise * 1664525u + 1013904223u;
+                phase += 2 * kPi * pitch / kRate;
+                v = 0.6 * (double(noise >> 8) / double(1u << 24) * 2 - 1) * (1 - t) + 0.4 * std::sin(phase);
+                break;
+            case Kind::Music:
+                break;
         }
         out[i] = float(0.7 * v) * envelope(i, n);
     }
@@ -119,7 +184,8 @@ std::vector<float> music(const int (&notes)[16], double root) {
     const size_t noteLength = kRate / 4;
     std::vector<float> out(noteLength * 16);
     for (int k = 0; k < 16; ++k) {
-        const double f = root * std::pow(2.0, notes[k] / 12.0), bass = root / 2 * std::pow(2.0, notes[k - k % 4] / 12.0);
+        const double f = root * std::pow(2.0, notes[k] / 12.0),
+                     bass = root / 2 * std::pow(2.0, notes[k - k % 4] / 12.0);
         for (size_t i = 0; i < noteLength; ++i) {
             const double t = double(i) / kRate;
             const double v = 0.45 * std::sin(2 * kPi * f * t) + 0.25 * std::sin(2 * kPi * bass * t);
@@ -129,7 +195,7 @@ std::vector<float> music(const int (&notes)[16], double root) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void writeSounds(Output& out) {
     const std::string dir = out.common + "sounds/";
@@ -145,7 +211,8 @@ void writeSounds(Output& out) {
         std::vector<float> samples;
         if (s.kind == Kind::Music) {
             const std::string name = s.name;
-            samples = name == "main_menu" ? music(kMenu, 261.63) : (name == "score_screen" ? music(kScore, 329.63) : music(kMatch, 220.0));
+            samples = name == "main_menu" ? music(kMenu, 261.63)
+                                          : (name == "score_screen" ? music(kScore, 329.63) : music(kMatch, 220.0));
         } else {
             // Quarter-tone steps from 150 Hz: every effect has a pitch of its own.
             samples = effect(s.kind, 150.0 * std::pow(2.0, effectIndex / 24.0), uint32_t(effectIndex + 1));
@@ -157,4 +224,4 @@ void writeSounds(Output& out) {
     }
 }
 
-} // namespace resources
+}  // namespace resources

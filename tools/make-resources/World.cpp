@@ -80,7 +80,8 @@ void writeEffects(Output& out) {
     auto frames = [&](const std::string& base, int rotations, int count, auto draw) {
         SheetBuilder sheet(base);
         for (int j = 0; j < rotations; ++j)
-            for (int k = 0; k < count; ++k) sheet.add(base + "_" + std::to_string(j) + "_" + numbered("%04d.png", k + 1), draw(j, k, count));
+            for (int k = 0; k < count; ++k)
+                sheet.add(base + "_" + std::to_string(j) + "_" + numbered("%04d.png", k + 1), draw(j, k, count));
         sheet.write(out);
     };
     frames("dirtCloud", 1, 4, [](int, int k, int n) { return puff(48, kPalette.dirt, k, n); });
@@ -97,7 +98,8 @@ void writeEffects(Output& out) {
     frames("bloodSplat_burst", 1, 4, [](int, int k, int) {
         // Drawn upward from its base: the game anchors it at (0.5, 0).
         Picture p(32, 64);
-        for (int drop = 0; drop < 4; ++drop) p.disc(8.0f + 5 * drop, 60.0f - 12 * (k + 1) * (drop + 1) / 4.0f, 4, kPalette.blood);
+        for (int drop = 0; drop < 4; ++drop)
+            p.disc(8.0f + 5 * drop, 60.0f - 12 * (k + 1) * (drop + 1) / 4.0f, 4, kPalette.blood);
         return p;
     });
     frames("ball1", 8, 4, [](int j, int k, int) {
@@ -144,10 +146,14 @@ void writeCatalogues(Output& out) {
         }
         sheet.write(out);
     };
-    pieces("guts", [](int i) { return numbered("guts%04d.png", i + 1); }, kPalette.blood, 16);
-    pieces("rubbleParticles", [](int i) { return numbered("rubbleParticles%d_.png", i); }, kPalette.stone, 16);
-    pieces("tank1_trankScrapparts", [](int i) { return numbered("tankScrapparts%d_0_.png", i); }, kPalette.tank, 24);
-    pieces("barrelExplosive1scrap", [](int i) { return numbered("scrap%d.png", i); }, kPalette.barrel, 16);
+    pieces(
+        "guts", [](int i) { return numbered("guts%04d.png", i + 1); }, kPalette.blood, 16);
+    pieces(
+        "rubbleParticles", [](int i) { return numbered("rubbleParticles%d_.png", i); }, kPalette.stone, 16);
+    pieces(
+        "tank1_trankScrapparts", [](int i) { return numbered("tankScrapparts%d_0_.png", i); }, kPalette.tank, 24);
+    pieces(
+        "barrelExplosive1scrap", [](int i) { return numbered("scrap%d.png", i); }, kPalette.barrel, 16);
 }
 
 Picture tankHull(int d, int k, Rgba colour, bool crushed) {
@@ -186,7 +192,8 @@ Picture tankCabin(int d, Rgba colour) {
 void writeTanks(Output& out) {
     SheetBuilder body("tank1_Body"), cabin("tank1_Cabin"), crushed("tank1_Crushed");
     for (int d = 0; d < 8; ++d) {
-        for (int k = 0; k < 2; ++k) body.add(numbered("tank1_Body%d_%04d.png", d, k + 1), tankHull(d, k, kPalette.tank, false));
+        for (int k = 0; k < 2; ++k)
+            body.add(numbered("tank1_Body%d_%04d.png", d, k + 1), tankHull(d, k, kPalette.tank, false));
         cabin.add(numbered("tank1_Cabin%d_.png", d), tankCabin(d, kPalette.tank));
         crushed.add(numbered("tank1_Crushed%d_.png", d), tankHull(d, 0, kPalette.tank, true));
     }
@@ -311,7 +318,8 @@ void writeWorldImages(Output& out) {
         Picture rubble(128, 128);
         rubble.ellipse(64, 84, 58, 30, kShadow);
         for (int s = 0; s < 7; ++s)
-            rubble.outlinedDisc(28.0f + 12 * s, 70.0f - 14 * ((s + i) % 3), 16.0f - ((s * 5 + i) % 6), shade(kPalette.stone, 0.8f + 0.05f * s));
+            rubble.outlinedDisc(28.0f + 12 * s, 70.0f - 14 * ((s + i) % 3), 16.0f - ((s * 5 + i) % 6),
+                                shade(kPalette.stone, 0.8f + 0.05f * s));
         out.picture(dir, numbered("rubble%d_.png", i), rubble);
     }
 
@@ -339,7 +347,8 @@ void writeWorldImages(Output& out) {
     out.picture(dir, "lock_closed.png", door);
 
     // Team doormats, 192 x 192 points with their lower left corner 96 points off the marker.
-    const std::pair<int, const char*> mats[] = {{1, "Reich"}, {2, "Alakba"}, {6, "Ravtok"}, {7, "Kimchi"}, {9, "Muricah"}};
+    const std::pair<int, const char*> mats[] = {
+        {1, "Reich"}, {2, "Alakba"}, {6, "Ravtok"}, {7, "Kimchi"}, {9, "Muricah"}};
     for (const auto& [style, name] : mats) {
         Picture mat(192, 192);
         mat.roundedBox(0, 0, 192, 192, 24, withAlpha(teamColour(style), 200), kBlack, 4);
@@ -351,7 +360,7 @@ void writeWorldImages(Output& out) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void writeWorld(Output& out) {
     writeEffects(out);
@@ -361,4 +370,4 @@ void writeWorld(Output& out) {
     writeWorldImages(out);
 }
 
-} // namespace resources
+}  // namespace resources
