@@ -3,8 +3,8 @@
 // of each node, whatever the pool holds.
 #include <benchmark/benchmark.h>
 
-#include "tern/2d/Node.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/scene/Node.h"
 
 using namespace tern;
 

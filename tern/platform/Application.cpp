@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
 #include "tern/base/FrameClock.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/GLView.h"
+#include "tern/scene/Director.h"
 
 namespace tern {
 

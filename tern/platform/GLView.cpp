@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "tern/2d/Camera.h"
-#include "tern/base/Director.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/FrameBuffer.h"
+#include "tern/scene/Camera.h"
+#include "tern/scene/Director.h"
 
 namespace tern {
 

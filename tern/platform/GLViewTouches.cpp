@@ -4,11 +4,11 @@
 
 #include <map>
 
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventTouch.h"
 #include "tern/base/Log.h"
-#include "tern/base/Touch.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventTouch.h"
+#include "tern/runtime/Touch.h"
+#include "tern/scene/Director.h"
 
 namespace tern {
 namespace {

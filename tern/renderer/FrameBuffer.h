@@ -7,7 +7,7 @@
 #include <set>
 
 #include "tern/base/Ref.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 
 namespace tern {
 

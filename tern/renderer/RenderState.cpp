@@ -5,7 +5,7 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 #include "tern/renderer/GLStateCache.h"
 
 namespace tern {

@@ -1,9 +1,9 @@
 #include "tern/renderer/Texture2D.h"
 
-#include "tern/base/Configuration.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ternUtils.h"
+#include "tern/platform/Configuration.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLProgram.h"

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "tern/2d/TextTypes.h"
 #include "tern/base/Ref.h"
 #include "tern/math/ternGeometry.h"
+#include "tern/platform/TextTypes.h"
 
 namespace tern {
 

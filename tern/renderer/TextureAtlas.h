@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tern/base/Ref.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 
 namespace tern {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tern/2d/Node.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/math/ternGeometry.h"
+#include "tern/scene/Node.h"
 
 using namespace tern;
 

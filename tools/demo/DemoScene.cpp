@@ -3,14 +3,14 @@
 #include <cmath>
 #include <new>
 
-#include "tern/2d/DrawNode.h"
-#include "tern/2d/LayerColor.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteBatchNode.h"
-#include "tern/2d/SpriteFrame.h"
-#include "tern/2d/SpriteFrameCache.h"
 #include "tern/base/Log.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/scene/DrawNode.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteBatchNode.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/scene/SpriteFrameCache.h"
 
 using namespace tern;
 

@@ -11,17 +11,17 @@
 #include <new>
 #include <unordered_map>
 
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventKeyboard.h"
-#include "tern/base/EventMouse.h"
-#include "tern/base/IMEDispatcher.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/UTF8.h"
 #include "tern/base/ternUtils.h"
 #include "tern/platform/Application.h"
 #include "tern/platform/MessageBox.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventKeyboard.h"
+#include "tern/runtime/EventMouse.h"
+#include "tern/runtime/IMEDispatcher.h"
+#include "tern/scene/Director.h"
 
 namespace tern {
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <utility>
 
-#include "tern/base/Director.h"
 #include "tern/platform/GLView.h"
 #include "tern/platform/linux/MessageBoxLinuxInternal.h"
+#include "tern/scene/Director.h"
 
 extern char** environ;
 
