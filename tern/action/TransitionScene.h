@@ -31,6 +31,8 @@ public:
     TransitionScene() = default;
     ~TransitionScene() override;
 
+    bool isTransition() const override { return true; }
+
     // The outgoing scene is the running one, or a new empty scene when none runs. Both are retained.
     [[nodiscard]] bool initWithDuration(float duration, Scene* scene);
 

@@ -5,7 +5,12 @@
 // "Assert failed: %s" with its message and stops the program in every build type. Data from a file
 // or a peer is never checked with it: readers test the data and drop what does not fit.
 
+#include <cstdint>
+
 namespace tern {
+// What index lookups return when they find nothing.
+inline constexpr int64_t TN_INVALID_INDEX = -1;
+
 // Offers the message to an installed script engine; true when it took the message.
 bool tn_assert_script_compatible(const char* msg);
 namespace detail {

@@ -2,20 +2,18 @@
 
 #include "tern/math/AABB.h"
 #include "tern/math/OBB.h"
-#include "tern/scene/Camera.h"
 
 namespace tern {
 
-bool Frustum::initFrustum(const Camera* camera) {
+bool Frustum::initFrustum(const Mat4& viewProjection) {
     _initialized = true;
-    createPlane(camera);
+    createPlane(viewProjection);
     return true;
 }
 
-void Frustum::createPlane(const Camera* camera) {
-    const Mat4& mat = camera->getViewProjectionMatrix();
+void Frustum::createPlane(const Mat4& viewProjection) {
     // The rows of the column-major matrix: a clip coordinate is the row's dot product with (x, y, z, 1).
-    const float* m = mat.m;
+    const float* m = viewProjection.m;
     const Vec3 row[4] = {Vec3(m[0], m[4], m[8]), Vec3(m[1], m[5], m[9]), Vec3(m[2], m[6], m[10]),
                          Vec3(m[3], m[7], m[11])};
     const float rowW[4] = {m[12], m[13], m[14], m[15]};

@@ -1,20 +1,21 @@
 #pragma once
+#include "tern/math/Mat4.h"
 #include "tern/math/Plane.h"
 
 namespace tern {
 
 class AABB;
-class Camera;
 class OBB;
 
 // A camera's view volume as six planes whose front sides face out: 0 left, 1 right, 2 bottom, 3 top,
-// 4 near, 5 far. The planes are a snapshot of the camera's view-projection taken by initFrustum.
+// 4 near, 5 far. The planes are a snapshot of a view-projection matrix taken by initFrustum (a camera
+// hands its getViewProjectionMatrix()).
 class Frustum {
 public:
     Frustum() = default;
 
-    // Builds the planes from the camera's view-projection; always true.
-    bool initFrustum(const Camera* camera);
+    // Builds the planes from a view-projection matrix; always true.
+    bool initFrustum(const Mat4& viewProjection);
 
     // True when the box lies wholly in front of one tested plane. Conservative: a box beside an edge
     // or corner of the volume counts as inside, and so does every box before initFrustum.
@@ -28,7 +29,7 @@ public:
     const Plane& getPlane(int index) const { return _plane[index]; }
 
 protected:
-    void createPlane(const Camera* camera);
+    void createPlane(const Mat4& viewProjection);
 
     Plane _plane[6];
     bool _clipZ = true;

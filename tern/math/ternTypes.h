@@ -10,13 +10,11 @@
 #include <string>
 #include <type_traits>
 
+#include "tern/base/Macros.h"  // TN_INVALID_INDEX, which index lookups here and below share
 #include "tern/math/Vec2.h"
 #include "tern/math/Vec3.h"
 
 namespace tern {
-
-// What index lookups return when they find nothing.
-inline constexpr int64_t TN_INVALID_INDEX = -1;
 
 struct Color4B;
 struct Color4F;

@@ -10,7 +10,7 @@
 #include "tern/runtime/EventListenerKeyboard.h"
 #include "tern/runtime/EventListenerMouse.h"
 #include "tern/runtime/EventListenerTouch.h"
-#include "tern/scene/Node.h"
+#include "tern/runtime/EventNodeGraph.h"
 
 namespace tern {
 
@@ -141,7 +141,7 @@ void EventDispatcher::forceAddEventListener(EventListener* listener) {
         TN_ASSERT(node != nullptr, "Invalid scene graph priority!");
         associateNodeAndEventListener(node, listener);
         // Unpauses every listener of the node, not only this one.
-        if (node->isRunning()) resumeEventListenersForTarget(node);
+        if (EventNodeGraph::get()->isRunning(node)) resumeEventListenersForTarget(node);
     } else {
         setDirty(listenerID, DirtyFlag::FIXED_DIRTY);
     }
@@ -267,8 +267,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
     releaseAll(released);
 
     if (recursive) {
-        const auto& children = target->getChildren();
-        for (int64_t i = 0; i < children.size(); ++i) removeEventListenersForTarget(children.at(i), true);
+        EventNodeGraph::get()->forEachChild(target, [this](Node* child) { removeEventListenersForTarget(child, true); });
     }
 }
 
@@ -362,8 +361,7 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
         if (listener->getAssociatedNode() == target) listener->setPaused(true);
     }
     if (recursive) {
-        const auto& children = target->getChildren();
-        for (int64_t i = 0; i < children.size(); ++i) pauseEventListenersForTarget(children.at(i), true);
+        EventNodeGraph::get()->forEachChild(target, [this](Node* child) { pauseEventListenersForTarget(child, true); });
     }
 }
 
@@ -377,8 +375,7 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
     }
     setDirtyForNode(target);
     if (recursive) {
-        const auto& children = target->getChildren();
-        for (int64_t i = 0; i < children.size(); ++i) resumeEventListenersForTarget(children.at(i), true);
+        EventNodeGraph::get()->forEachChild(target, [this](Node* child) { resumeEventListenersForTarget(child, true); });
     }
 }
 

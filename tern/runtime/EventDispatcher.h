@@ -162,8 +162,9 @@ protected:
     void updateDirtyFlagForSceneGraph();
     void sortEventListeners(const EventListener::ListenerID& listenerID);
     void sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID);
-    void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode);
-    void visitTarget(Node* node, bool isRootNode);
+    void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Scene* rootNode);
+    // Numbers the nodes with listeners under root in drawing order, global Z included.
+    void visitTarget(Scene* root);
     // Applies the changes made during a dispatch; only the outermost dispatch does any work.
     void updateListeners(Event* event);
     void cleanToRemovedListeners(ListenerList& released);

@@ -11,11 +11,9 @@
 #include "tern/runtime/EventListenerKeyboard.h"
 #include "tern/runtime/EventListenerMouse.h"
 #include "tern/runtime/EventListenerTouch.h"
+#include "tern/runtime/EventNodeGraph.h"
 #include "tern/runtime/EventTouch.h"
 #include "tern/runtime/Touch.h"
-#include "tern/scene/Camera.h"
-#include "tern/scene/Node.h"
-#include "tern/scene/Scene.h"
 
 namespace tern {
 
@@ -55,24 +53,6 @@ const EventListener::ListenerID& listenerIDForEvent(Event* event) {
     }
     return none;
 }
-
-// Retains the cameras of one per-camera delivery, so that a callback that removes a camera from
-// the scene cannot free it under the walk.
-class RetainedCameras {
-public:
-    explicit RetainedCameras(const std::vector<Camera*>& cameras) : _cameras(cameras) {
-        for (auto* camera : _cameras) camera->retain();
-    }
-    ~RetainedCameras() {
-        for (auto* camera : _cameras) camera->release();
-    }
-    RetainedCameras(const RetainedCameras&) = delete;
-    RetainedCameras& operator=(const RetainedCameras&) = delete;
-    const std::vector<Camera*>& get() const { return _cameras; }
-
-private:
-    std::vector<Camera*> _cameras;
-};
 
 } // namespace
 
@@ -204,27 +184,15 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
             if (takesPart(l)) sceneListeners.push_back(l);
         }
 
-        scene->retain();
-        {
-            const RetainedCameras cameras(scene->getCameras());
-            const auto& list = cameras.get();
-            for (int j = static_cast<int>(list.size()) - 1; j >= 0 && !shouldStopPropagation; --j) {
-                Camera* camera = list[static_cast<size_t>(j)];
-                if (!camera->isVisible()) continue;
-                Camera::_visitingCamera = camera;
-                const uint16_t cameraFlag = camera->getCameraFlag();
-                for (auto* l : sceneListeners) {
-                    Node* node = l->getAssociatedNode();
-                    if (!isLive(l) || node == nullptr || (node->getCameraMask() & cameraFlag) == 0) continue;
-                    if (onEvent(l)) {
-                        shouldStopPropagation = true;
-                        break;
-                    }
-                }
+        EventNodeGraph* graph = EventNodeGraph::get();
+        shouldStopPropagation = graph->forEachVisibleCamera(scene, [&](uint16_t cameraFlag) {
+            for (auto* l : sceneListeners) {
+                Node* node = l->getAssociatedNode();
+                if (!isLive(l) || node == nullptr || (graph->getCameraMask(node) & cameraFlag) == 0) continue;
+                if (onEvent(l)) return true;
             }
-            Camera::_visitingCamera = nullptr;
-        }
-        scene->release();
+            return false;
+        });
     }
 
     if (fixedPriorityListeners && !shouldStopPropagation) {
@@ -360,8 +328,7 @@ void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, Dirt
 
 void EventDispatcher::setDirtyForNode(Node* node) {
     if (_listenersByNode.find(node) != _listenersByNode.end()) _dirtyNodeSet.insert(node);
-    const auto& children = node->getChildren();
-    for (int64_t i = 0; i < children.size(); ++i) setDirtyForNode(children.at(i));
+    EventNodeGraph::get()->forEachChild(node, [this](Node* child) { setDirtyForNode(child); });
 }
 
 void EventDispatcher::updateDirtyFlagForSceneGraph() {
@@ -410,7 +377,7 @@ void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::Lis
 }
 
 void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID,
-                                                             Node* rootNode) {
+                                                             Scene* rootNode) {
     EventListenerVector* listeners = getListeners(listenerID);
     if (listeners == nullptr) return;
     ListenerList* sceneGraphListeners = listeners->getSceneGraphPriorityListeners();
@@ -418,7 +385,7 @@ void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener
 
     _nodeVisitCounter = 0;
     _nodeVisitOrder.clear();
-    visitTarget(rootNode, true);
+    visitTarget(rootNode);
 
     // The node drawn on top (highest number) first; nodes outside the running scene count as 0.
     std::stable_sort(sceneGraphListeners->begin(), sceneGraphListeners->end(),
@@ -427,42 +394,15 @@ void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener
                      });
 }
 
-void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
-    node->sortAllChildren();
-
-    const auto& children = node->getChildren();
-    const int64_t childrenCount = children.size();
-    auto record = [this, node] {
-        if (_listenersByNode.find(node) != _listenersByNode.end())
-            _nodesByGlobalZ[node->getGlobalZOrder()].push_back(node);
-    };
-
-    if (childrenCount > 0) {
-        int64_t i = 0;
-        // Children with a negative local Z are drawn before their parent.
-        for (; i < childrenCount; ++i) {
-            Node* child = children.at(i);
-            if (child && child->getLocalZOrder() < 0)
-                visitTarget(child, false);
-            else
-                break;
-        }
-        record();
-        for (; i < childrenCount; ++i) {
-            Node* child = children.at(i);
-            if (child) visitTarget(child, false);
-        }
-    } else {
-        record();
+void EventDispatcher::visitTarget(Scene* root) {
+    EventNodeGraph::get()->forEachInDrawingOrder(root, [this](Node* node, float globalZ) {
+        if (_listenersByNode.find(node) != _listenersByNode.end()) _nodesByGlobalZ[globalZ].push_back(node);
+    });
+    // Lower global Z draws first; within one global Z, the walk above is the drawing order.
+    for (const auto& entry : _nodesByGlobalZ) {
+        for (Node* n : entry.second) _nodeVisitOrder[n] = ++_nodeVisitCounter;
     }
-
-    if (isRootNode) {
-        // Lower global Z draws first; within one global Z, the walk above is the drawing order.
-        for (const auto& entry : _nodesByGlobalZ) {
-            for (Node* n : entry.second) _nodeVisitOrder[n] = ++_nodeVisitCounter;
-        }
-        _nodesByGlobalZ.clear();
-    }
+    _nodesByGlobalZ.clear();
 }
 
 void EventDispatcher::updateListeners(Event* event) {

@@ -9,6 +9,7 @@
 #include "tern/math/AABB.h"
 #include "tern/math/Quaternion.h"
 #include "tern/math/Vec4.h"
+#include "tern/platform/GLView.h"
 #include "tern/renderer/TNGL.h"
 #include "tern/scene/CameraBackgroundBrush.h"
 #include "tern/scene/Director.h"
@@ -17,7 +18,10 @@
 namespace tern {
 
 Camera* Camera::_visitingCamera = nullptr;
-experimental::Viewport Camera::_defaultViewport;
+
+const experimental::Viewport& Camera::getDefaultViewport() { return GLView::getDefaultViewport(); }
+
+void Camera::setDefaultViewport(const experimental::Viewport& viewport) { GLView::setDefaultViewport(viewport); }
 
 // Creation
 
@@ -233,7 +237,7 @@ bool Camera::isVisibleInFrustum(const AABB* aabb) const {
     // Picks up a move of the camera since the view was last asked for.
     (void)getViewMatrix();
     if (_frustumDirty) {
-        (void)_frustum.initFrustum(this);
+        (void)_frustum.initFrustum(getViewProjectionMatrix());
         _frustumDirty = false;
     }
     return !_frustum.isOutOfFrustum(*aabb);
@@ -324,8 +328,8 @@ void Camera::applyViewport() {
         glViewport(GLint(_viewport._left * width), GLint(_viewport._bottom * height),
                    GLsizei(_viewport._width * width), GLsizei(_viewport._height * height));
     } else {
-        glViewport(GLint(_defaultViewport._left), GLint(_defaultViewport._bottom), GLsizei(_defaultViewport._width),
-                   GLsizei(_defaultViewport._height));
+        const experimental::Viewport& screen = GLView::getDefaultViewport();
+        glViewport(GLint(screen._left), GLint(screen._bottom), GLsizei(screen._width), GLsizei(screen._height));
     }
 }
 

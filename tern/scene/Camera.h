@@ -32,8 +32,8 @@ public:
     // The camera whose pass is running (rendering, or per-camera event delivery), null otherwise.
     static Camera* getVisitingCamera() { return _visitingCamera; }
     // The screen viewport in pixels (left, bottom, width, height), kept by the GL view.
-    static const experimental::Viewport& getDefaultViewport() { return _defaultViewport; }
-    static void setDefaultViewport(const experimental::Viewport& viewport) { _defaultViewport = viewport; }
+    static const experimental::Viewport& getDefaultViewport();
+    static void setDefaultViewport(const experimental::Viewport& viewport);
 
     // Projection and placement from the director's projection (2D or 3D) and window size. While the
     // window has no size yet (no view) the camera is left as it is: the director's change of
@@ -146,8 +146,6 @@ protected:
     CameraBackgroundBrush* _clearBrush = nullptr;  // retained
     experimental::Viewport _viewport;
     experimental::FrameBuffer* _fbo = nullptr;     // retained
-
-    static experimental::Viewport _defaultViewport;
 };
 
 } // namespace tern

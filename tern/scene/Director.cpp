@@ -5,10 +5,11 @@
 // does nothing until its subsystem lands.
 #include "tern/scene/Director.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
-#include "tern/action/TransitionScene.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/FrameClock.h"
 #include "tern/base/Log.h"
@@ -38,9 +39,6 @@
 #include "tern/scene/Node.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/SpriteFrameCache.h"
-#include "tern/text/FontAtlasCache.h"
-#include "tern/text/FontFNT.h"
-#include "tern/text/FontFreeType.h"
 
 namespace tern {
 
@@ -55,19 +53,32 @@ namespace {
 
 Director* s_SharedDirector = nullptr;
 
+using Hooks = std::vector<void (*)()>;
+// Function statics: fonts may hook in before any director exists.
+Hooks& purgeHooks() {
+    static Hooks hooks;
+    return hooks;
+}
+Hooks& resetHooks() {
+    static Hooks hooks;
+    return hooks;
+}
+void addHook(Hooks& hooks, void (*hook)()) {
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
 constexpr float kMaxDeltaTime = 0.2f;
 constexpr float kStallDeltaTime = 1.0f / 60;
 
-// Seams for subsystems that are not part of the engine yet. The director keeps null pointers for
-// them (texture cache, action manager, statistics labels, console) and the frame calls these instead.
+// Seams for subsystems that are not part of the engine yet (statistics labels, draw primitives, user
+// defaults); each does nothing until its subsystem lands.
 
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
 
 // TODO(draw primitives): DrawPrimitives::free comes between the fonts and the animations.
 void purgeFontAndSpriteCaches() {
-    FontFNT::purgeCachedData();
-    FontFreeType::shutdownFreeType();
+    for (auto* hook : resetHooks()) hook();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
 }
@@ -79,14 +90,20 @@ void destroyUserDefaults() {}
 
 Director* Director::getInstance() {
     if (!s_SharedDirector) {
-        s_SharedDirector = new (std::nothrow) DisplayLinkDirector();
-        TN_ASSERT(s_SharedDirector, "FATAL: Not enough memory");
+        // The window and the run loop sit below the director and reach it through this.
+        ViewOwner::install([]() -> ViewOwner* { return Director::getInstance(); },
+                           []() -> ViewOwner* { return Director::getInstanceIfCreated(); });
+        s_SharedDirector = new DisplayLinkDirector();
         (void)s_SharedDirector->init();
     }
     return s_SharedDirector;
 }
 
 Director* Director::getInstanceIfCreated() { return s_SharedDirector; }
+
+void Director::addPurgeHook(void (*hook)()) { addHook(purgeHooks(), hook); }
+
+void Director::addResetHook(void (*hook)()) { addHook(resetHooks(), hook); }
 
 Director::Director() = default;
 
@@ -294,8 +311,8 @@ void Director::popToSceneStackLevel(int level) {
 void Director::setNextScene() {
     // A transition being entered keeps the outgoing scene running (it exits it itself when it ends),
     // and one handing over has entered the incoming scene already.
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
-    const bool newIsTransition = dynamic_cast<TransitionScene*>(_nextScene) != nullptr;
+    const bool runningIsTransition = _runningScene && _runningScene->isTransition();
+    const bool newIsTransition = _nextScene && _nextScene->isTransition();
 
     if (!newIsTransition) {
         if (_runningScene) {
@@ -496,8 +513,7 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher) {
 }
 
 void Director::purgeCachedData() {
-    FontFNT::purgeCachedData();
-    FontAtlasCache::purgeCachedData();
+    for (auto* hook : purgeHooks()) hook();
     if (_openGLView) SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     if (_openGLView && _textureCache) {
         _textureCache->removeUnusedTextures();

@@ -12,6 +12,7 @@
 #include "tern/base/Vector.h"
 #include "tern/math/Mat4.h"
 #include "tern/math/ternGeometry.h"
+#include "tern/platform/ViewOwner.h"
 
 namespace tern {
 
@@ -37,7 +38,7 @@ enum class MATRIX_STACK_TYPE {
     MATRIX_STACK_TEXTURE = 2,
 };
 
-class Director : public Ref {
+class Director : public Ref, public ViewOwner {
 public:
     static const char* EVENT_PROJECTION_CHANGED;  // "director_projection_changed"
     static const char* EVENT_AFTER_DRAW;          // "director_after_draw"
@@ -77,7 +78,7 @@ public:
     bool isSendCleanupToScene() { return _sendCleanupToScene; }
 
     // The next mainLoop purges the director (it is destroyed; a later getInstance builds a new one).
-    void end();
+    void end() override;
     // The next mainLoop resets the director; the game must then run a new first scene.
     void restart();
     // Frames go on at 4 per second without scheduler updates until resume.
@@ -90,7 +91,7 @@ public:
     virtual void setAnimationInterval(float interval) = 0;
     virtual void stopAnimation() = 0;
     virtual void startAnimation() = 0;
-    virtual void mainLoop() = 0;
+    void mainLoop() override = 0;
 
     void drawScene();
     // Makes the next frame's delta time 0.
@@ -109,7 +110,7 @@ public:
     // Services. Retained by the director.
     Scheduler* getScheduler() const { return _scheduler; }
     void setScheduler(Scheduler* scheduler);
-    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    EventDispatcher* getEventDispatcher() const override { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
     // Nodes take the action manager when they are constructed. The director schedules only its own
     // manager's update: a manager set here is the caller's to schedule.
@@ -121,14 +122,20 @@ public:
 
     // Purges the caches of fonts, sprite frames, unused textures and resolved file paths.
     void purgeCachedData();
+    // Caches that live above the director (the fonts) hook in when they are first filled:
+    // purgeCachedData runs every purge hook, and the reset that ends or restarts the director every
+    // reset hook, before the director's own caches and in the order hooked. A function hooked twice
+    // runs once.
+    static void addPurgeHook(void (*hook)());
+    static void addResetHook(void (*hook)());
 
     // View, projection and GL defaults.
-    GLView* getOpenGLView() { return _openGLView; }
+    GLView* getOpenGLView() override { return _openGLView; }
     // Retains the view; a null view is a programming error.
     void setOpenGLView(GLView* openGLView);
     Projection getProjection() { return _projection; }
     void setProjection(Projection projection);
-    void setViewport();
+    void setViewport() override;
     // Needs a view (asserted): alpha blending on, depth test off, projection applied again.
     void setGLDefaultValues();
     void setAlphaBlending(bool on);
@@ -161,9 +168,9 @@ public:
     void resetMatrixStack();
 
 protected:
-    friend class GLView;
-
     Director();
+
+    void viewDesignResolutionChanged() override;
 
     void setDefaultValues();
     void setNextScene();

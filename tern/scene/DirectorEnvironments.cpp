@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tern/math/Vec3.h"
 #include "tern/math/ternGeometry.h"
@@ -13,6 +14,7 @@
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventNodeGraph.h"
 #include "tern/scene/Camera.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
@@ -93,14 +95,65 @@ public:
     }
 };
 
+class SceneEventNodeGraph : public EventNodeGraph {
+public:
+    bool isRunning(const Node* node) const override { return node->isRunning(); }
+    uint16_t getCameraMask(const Node* node) const override { return node->getCameraMask(); }
+    void forEachChild(Node* node, const std::function<void(Node*)>& visit) const override {
+        const auto& children = node->getChildren();
+        for (int64_t i = 0; i < children.size(); ++i) visit(children.at(i));
+    }
+    void forEachInDrawingOrder(Scene* root, const std::function<void(Node*, float)>& visit) override {
+        walk(root, visit);
+    }
+    bool forEachVisibleCamera(Scene* scene, const std::function<bool(uint16_t)>& deliver) override {
+        // A callback that removes a camera from the scene cannot free it under the walk.
+        scene->retain();
+        const std::vector<Camera*> cameras = scene->getCameras();
+        for (auto* camera : cameras) camera->retain();
+        bool stopped = false;
+        for (int j = static_cast<int>(cameras.size()) - 1; j >= 0 && !stopped; --j) {
+            Camera* camera = cameras[static_cast<size_t>(j)];
+            if (!camera->isVisible()) continue;
+            Camera::_visitingCamera = camera;
+            stopped = deliver(camera->getCameraFlag());
+        }
+        Camera::_visitingCamera = nullptr;
+        for (auto* camera : cameras) camera->release();
+        scene->release();
+        return stopped;
+    }
+
+private:
+    static void walk(Node* node, const std::function<void(Node*, float)>& visit) {
+        node->sortAllChildren();
+        const auto& children = node->getChildren();
+        const int64_t count = children.size();
+        int64_t i = 0;
+        // Children with a negative local Z are drawn before their parent.
+        for (; i < count; ++i) {
+            Node* child = children.at(i);
+            if (!child || child->getLocalZOrder() >= 0) break;
+            walk(child, visit);
+        }
+        visit(node, node->getGlobalZOrder());
+        for (; i < count; ++i) {
+            if (Node* child = children.at(i)) walk(child, visit);
+        }
+    }
+};
+
 DirectorGLEnvironment s_glEnvironment;
 DirectorRendererEnvironment s_rendererEnvironment;
+SceneEventNodeGraph s_eventNodeGraph;
 
 } // namespace
 
 void installDirectorEnvironments() {
     GLEnvironment::set(&s_glEnvironment);
     RendererEnvironment::set(&s_rendererEnvironment);
+    // Holds no state and never goes: dispatchers and nodes may outlive the director.
+    EventNodeGraph::set(&s_eventNodeGraph);
 }
 
 void removeDirectorEnvironments() {

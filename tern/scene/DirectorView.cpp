@@ -50,6 +50,12 @@ void Director::setOpenGLView(GLView* openGLView) {
     TN_SAFE_RETAIN(_defaultFBO);
 }
 
+void Director::viewDesignResolutionChanged() {
+    _winSizeInPoints = _openGLView->getDesignResolutionSize();
+    _isStatusLabelUpdated = true;
+    setGLDefaultValues();
+}
+
 void Director::setGLDefaultValues() {
     TN_ASSERT(_openGLView, "opengl view should not be null");
     setAlphaBlending(true);

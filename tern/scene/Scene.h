@@ -37,6 +37,9 @@ public:
     // projection stack, its target bound and cleared by its brush, the tree visited and the renderer
     // run. Ends with no visiting camera and the default frame buffer bound.
     virtual void render(Renderer* renderer);
+    // True for a scene that hands over from one scene to another (TransitionScene): the director keeps
+    // the outgoing scene running while such a scene is entered, and does not enter the incoming one twice.
+    virtual bool isTransition() const { return false; }
     // Removes every child but keeps the default camera.
     void removeAllChildren() override;
     // The default camera follows the director's new projection; other cameras keep theirs.

@@ -10,6 +10,7 @@
 #include "tern/base/Map.h"
 #include "tern/platform/Configuration.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/scene/Director.h"
 
 namespace tern {
 
@@ -402,11 +403,20 @@ std::set<unsigned int>* BMFontConfiguration::parseBinaryConfigFile(const unsigne
 
 // Cache
 
+namespace {
+void cacheConfiguration(const std::string& fntFile, BMFontConfiguration* configuration) {
+    s_configurations->insert(fntFile, configuration);
+    // The director empties the cache when it purges its caches and when it resets.
+    Director::addPurgeHook(&FNTConfigRemoveCache);
+    Director::addResetHook(&FNTConfigRemoveCache);
+}
+} // namespace
+
 BMFontConfiguration* FNTConfigLoadFile(const std::string& fntFile) {
     if (!s_configurations) s_configurations = new Map<std::string, BMFontConfiguration*>();
     if (BMFontConfiguration* cached = s_configurations->at(fntFile)) return cached;
     BMFontConfiguration* configuration = BMFontConfiguration::create(fntFile);
-    if (configuration) s_configurations->insert(fntFile, configuration);
+    if (configuration) cacheConfiguration(fntFile, configuration);
     return configuration;
 }
 
@@ -421,7 +431,7 @@ BMFontConfiguration* FNTConfigReloadFile(const std::string& fntFile) {
     if (!s_configurations) s_configurations = new Map<std::string, BMFontConfiguration*>();
     s_configurations->erase(fntFile);
     BMFontConfiguration* configuration = BMFontConfiguration::create(fntFile);
-    if (configuration) s_configurations->insert(fntFile, configuration);
+    if (configuration) cacheConfiguration(fntFile, configuration);
     return configuration;
 }
 

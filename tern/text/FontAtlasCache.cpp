@@ -5,6 +5,7 @@
 
 #include "tern/math/Vec2.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/scene/Director.h"
 #include "tern/text/FontAtlas.h"
 #include "tern/text/FontCharMap.h"
 #include "tern/text/FontFNT.h"
@@ -43,6 +44,7 @@ FontAtlas* findOrCreate(std::unordered_map<std::string, FontAtlas*>& map, const 
     FontAtlas* atlas = font->createFontAtlas();
     if (!atlas) return nullptr;
     map[key] = atlas;
+    Director::addPurgeHook(&FontAtlasCache::purgeCachedData);
     return atlas;
 }
 

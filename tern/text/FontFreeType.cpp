@@ -15,6 +15,7 @@
 #include "tern/math/ternGeometry.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/renderer/GLEnvironment.h"
+#include "tern/scene/Director.h"
 #include "tern/text/FontAtlas.h"
 
 #include <ft2build.h>
@@ -98,6 +99,7 @@ bool FontFreeType::initFreeType() {
         }
         _FTInitialized = true;
         ++s_libraryGeneration;
+        Director::addResetHook(&FontFreeType::shutdownFreeType);
     }
     return _FTInitialized;
 }

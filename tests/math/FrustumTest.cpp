@@ -26,7 +26,7 @@ TEST(Frustum, OrientedBoxesAreTestedByTheirInnermostCorner) {
     Frustum frustum;
     const OBB farLeft = box(Vec3(-50, 50, 0), 0, Vec3(5, 5, 5));
     EXPECT_FALSE(frustum.isOutOfFrustum(farLeft));  // not initialised: everything may show
-    ASSERT_TRUE(frustum.initFrustum(camera));
+    ASSERT_TRUE(frustum.initFrustum(camera->getViewProjectionMatrix()));
 
     const float eighth = static_cast<float>(M_PI / 4);
     const struct {

@@ -224,7 +224,7 @@ TEST(Frustum, BeforeInitialisingOrWithoutClipZBoxesCountAsInside) {
     const AABB behindFar(Vec3(10, 10, -30), Vec3(20, 20, -11));
     Frustum frustum;
     EXPECT_FALSE(frustum.isOutOfFrustum(farAway));
-    EXPECT_TRUE(frustum.initFrustum(camera));
+    EXPECT_TRUE(frustum.initFrustum(camera->getViewProjectionMatrix()));
     EXPECT_TRUE(frustum.isOutOfFrustum(farAway));
     EXPECT_TRUE(frustum.isOutOfFrustum(behindFar));
     frustum.setClipZ(false);

@@ -26,6 +26,9 @@ namespace {
 using test::RecordingScene;
 std::vector<std::string>& g_calls = test::recordedSceneCalls;
 
+void hookA() { g_calls.push_back("hook A"); }
+void hookB() { g_calls.push_back("hook B"); }
+
 class DirectorTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -294,4 +297,18 @@ TEST_F(DirectorTest, RestartStartsWithEmptyAnimationAndSpriteFrameCaches) {
     _director->restart();
     frame();
     EXPECT_EQ(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
+}
+
+TEST_F(DirectorTest, CacheHooksRunOnceEachInTheOrderHooked) {
+    Director::addPurgeHook(&hookB);
+    Director::addPurgeHook(&hookA);
+    Director::addPurgeHook(&hookB);
+    Director::addResetHook(&hookA);
+    _director->purgeCachedData();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"hook B", "hook A"}));
+
+    g_calls.clear();
+    _director->restart();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"hook A"}));
 }

@@ -6,6 +6,7 @@
 
 #include "scene/SpriteTestSupport.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/scene/Director.h"
 #include "tern/text/BMFontConfiguration.h"
 #include "tern/text/FontAtlas.h"
 #include "tern/text/FontAtlasCache.h"
@@ -118,6 +119,9 @@ TEST_F(FontFNTTest, NoFontOrNoAtlasWhenSomethingIsMissing) {
     const std::string noImage = writeFile("noimage.fnt", description(37, "absent.png"));
     EXPECT_EQ(FontFNT::create(noImage), nullptr);
     EXPECT_EQ(FNTConfigCacheCount(), 1u);
+    // The director's purge reaches the cache, which hooked itself in when it was filled.
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(FNTConfigCacheCount(), 0u);
 
     // Glyphs but no line height, or a line height but no glyphs: no atlas.
     FontFNT* flat = FontFNT::create(writeFile("flat.fnt", description(0)));

@@ -17,11 +17,11 @@
 #include "tern/base/ternUtils.h"
 #include "tern/platform/Application.h"
 #include "tern/platform/MessageBox.h"
+#include "tern/platform/ViewOwner.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventKeyboard.h"
 #include "tern/runtime/EventMouse.h"
 #include "tern/runtime/IMEDispatcher.h"
-#include "tern/scene/Director.h"
 
 namespace tern {
 
@@ -217,7 +217,15 @@ bool isControlCharacter(char32_t c) {
     }
 }
 
-void dispatch(Event* event) { Director::getInstance()->getEventDispatcher()->dispatchEvent(event); }
+void dispatch(Event* event) {
+    ViewOwner* owner = ViewOwner::get();
+    EventDispatcher* dispatcher = owner ? owner->getEventDispatcher() : nullptr;
+    if (dispatcher) dispatcher->dispatchEvent(event);
+}
+
+void applyViewport() {
+    if (ViewOwner* owner = ViewOwner::get()) owner->setViewport();
+}
 
 } // namespace
 
@@ -432,7 +440,7 @@ void GLViewImpl::onGLFWError(int errorID, const char* errorDesc) {
 
 void GLViewImpl::onGLFWWindowPosCallback(GLFWwindow* /*window*/, int /*x*/, int /*y*/) {
     if (!_mainWindow) return;
-    Director::getInstance()->setViewport();
+    applyViewport();
 }
 
 void GLViewImpl::onGLFWframebuffersize(GLFWwindow* /*window*/, int w, int h) {
@@ -461,7 +469,7 @@ void GLViewImpl::onGLFWWindowSizeFunCallback(GLFWwindow* /*window*/, int width, 
     ResolutionPolicy policy = _resolutionPolicy;
     setFrameSize(float(int(width / _frameZoomFactor)), float(int(height / _frameZoomFactor)));
     setDesignResolutionSize(designSize.width, designSize.height, policy);
-    Director::getInstance()->setViewport();
+    applyViewport();
 }
 
 void GLViewImpl::onGLFWWindowIconifyCallback(GLFWwindow* /*window*/, int iconified) {

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "tern/platform/GLView.h"
+#include "tern/platform/ViewOwner.h"
 #include "tern/platform/linux/MessageBoxLinuxInternal.h"
-#include "tern/scene/Director.h"
 
 extern char** environ;
 
@@ -47,8 +47,8 @@ bool startDialog(const std::string& msg, const std::string& title, pid_t* pid) {
 }
 
 bool hasWindow() {
-    Director* director = Director::getInstanceIfCreated();
-    GLView* view = director ? director->getOpenGLView() : nullptr;
+    ViewOwner* owner = ViewOwner::getIfCreated();
+    GLView* view = owner ? owner->getOpenGLView() : nullptr;
     return view && view->isOpenGLReady();
 }
 
