@@ -33,6 +33,7 @@
 #include "tern/base/ObjectFactory.h"
 #include "tern/base/Random.h"
 #include "tern/base/Ref.h"
+#include "tern/base/RefPtr.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/base/StringUTF8.h"
 #include "tern/base/UTF8.h"

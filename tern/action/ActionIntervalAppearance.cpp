@@ -103,14 +103,11 @@ FadeIn* FadeIn::create(float d) {
     return createWith<FadeIn>([&](FadeIn* a) { return a->initWithDuration(d, 255); });
 }
 
-FadeIn::~FadeIn() { TN_SAFE_RELEASE(_reverseAction); }
-
 void FadeIn::setReverseAction(FadeTo* ac) {
-    if (ac == _reverseAction) return;
-    TN_SAFE_RETAIN(ac);
-    TN_SAFE_RELEASE(_reverseAction);
     _reverseAction = ac;
 }
+
+FadeIn::~FadeIn() = default;
 
 FadeIn* FadeIn::clone() const { return FadeIn::create(_duration); }
 
@@ -130,14 +127,11 @@ FadeOut* FadeOut::create(float d) {
     return createWith<FadeOut>([&](FadeOut* a) { return a->initWithDuration(d, 0); });
 }
 
-FadeOut::~FadeOut() { TN_SAFE_RELEASE(_reverseAction); }
-
 void FadeOut::setReverseAction(FadeTo* ac) {
-    if (ac == _reverseAction) return;
-    TN_SAFE_RETAIN(ac);
-    TN_SAFE_RELEASE(_reverseAction);
     _reverseAction = ac;
 }
+
+FadeOut::~FadeOut() = default;
 
 FadeOut* FadeOut::clone() const { return FadeOut::create(_duration); }
 

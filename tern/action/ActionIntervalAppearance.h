@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "tern/action/ActionInterval.h"
+#include "tern/base/RefPtr.h"
 #include "tern/math/ternTypes.h"
 
 namespace tern {
@@ -68,7 +69,7 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
-    FadeTo* _reverseAction = nullptr;  // retained, may be null
+    RefPtr<FadeTo> _reverseAction;  // may be null
 };
 
 // Fades to 0. Its reverse is a FadeIn back to the opacity this fade found at its start.
@@ -84,7 +85,7 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
-    FadeTo* _reverseAction = nullptr;  // retained, may be null
+    RefPtr<FadeTo> _reverseAction;  // may be null
 };
 
 class TintTo : public ActionInterval {

@@ -283,15 +283,13 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
     if (action == nullptr) return false;
     (void)initWithDuration(action->getDuration() * float(times));
     _times = times;
-    action->retain();
-    TN_SAFE_RELEASE(_innerAction);
     _innerAction = action;
     _actionInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
     _total = 0;
     return true;
 }
 
-Repeat::~Repeat() { TN_SAFE_RELEASE(_innerAction); }
+Repeat::~Repeat() = default;
 
 Repeat* Repeat::clone() const { return Repeat::create(_innerAction->clone(), _times); }
 
@@ -355,13 +353,11 @@ bool RepeatForever::initWithAction(ActionInterval* action) {
         log("RepeatForever::initWithAction error:action is nullptr!");
         return false;
     }
-    action->retain();
-    TN_SAFE_RELEASE(_innerAction);
     _innerAction = action;
     return true;
 }
 
-RepeatForever::~RepeatForever() { TN_SAFE_RELEASE(_innerAction); }
+RepeatForever::~RepeatForever() = default;
 
 RepeatForever* RepeatForever::clone() const { return RepeatForever::create(_innerAction->clone()); }
 
@@ -459,19 +455,12 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
     TN_ASSERT(action != nullptr, "action can't be nullptr!");
     (void)initWithDuration(action->getDuration());
-    TN_SAFE_RETAIN(target);
-    TN_SAFE_RELEASE(_forcedTarget);
     _forcedTarget = target;
-    action->retain();
-    TN_SAFE_RELEASE(_action);
     _action = action;
     return true;
 }
 
-TargetedAction::~TargetedAction() {
-    TN_SAFE_RELEASE(_forcedTarget);
-    TN_SAFE_RELEASE(_action);
-}
+TargetedAction::~TargetedAction() = default;
 
 TargetedAction* TargetedAction::clone() const { return TargetedAction::create(_forcedTarget, _action->clone()); }
 
@@ -489,9 +478,6 @@ void TargetedAction::update(float time) {
 }
 
 void TargetedAction::setForcedTarget(Node* forcedTarget) {
-    if (_forcedTarget == forcedTarget) return;
-    TN_SAFE_RETAIN(forcedTarget);
-    TN_SAFE_RELEASE(_forcedTarget);
     _forcedTarget = forcedTarget;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdarg>
 
 #include "tern/action/ActionInterval.h"
+#include "tern/base/RefPtr.h"
 #include "tern/base/Vector.h"
 
 namespace tern {
@@ -103,7 +104,7 @@ protected:
     unsigned int _total = 0;   // repetitions completed
     float _nextDt = 0.0f;      // progress at which the current repetition ends
     bool _actionInstant = false;
-    FiniteTimeAction* _innerAction = nullptr;  // retained
+    RefPtr<FiniteTimeAction> _innerAction;
 };
 
 // Runs an interval action again and again; never done. Stepped directly (it has no duration of its
@@ -126,7 +127,7 @@ public:
 protected:
     RepeatForever() = default;
 
-    ActionInterval* _innerAction = nullptr;  // retained
+    RefPtr<ActionInterval> _innerAction;
 };
 
 class DelayTime : public ActionInterval {
@@ -183,8 +184,8 @@ public:
 protected:
     TargetedAction() = default;
 
-    FiniteTimeAction* _action = nullptr;  // retained
-    Node* _forcedTarget = nullptr;        // retained, may be null
+    RefPtr<FiniteTimeAction> _action;
+    RefPtr<Node> _forcedTarget;  // may be null
 };
 
 } // namespace tern

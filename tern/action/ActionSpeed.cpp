@@ -18,7 +18,7 @@ Speed* Speed::create(ActionInterval* action, float speed) {
     return nullptr;
 }
 
-Speed::~Speed() { TN_SAFE_RELEASE(_innerAction); }
+Speed::~Speed() = default;
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
     TN_ASSERT(action != nullptr, "action must not be NULL");
@@ -26,19 +26,12 @@ bool Speed::initWithAction(ActionInterval* action, float speed) {
         log("Speed::initWithAction error: action is nullptr!");
         return false;
     }
-    action->retain();
-    TN_SAFE_RELEASE(_innerAction);
     _innerAction = action;
     _speed = speed;
     return true;
 }
 
-void Speed::setInnerAction(ActionInterval* action) {
-    if (_innerAction == action) return;
-    TN_SAFE_RELEASE(_innerAction);
-    _innerAction = action;
-    TN_SAFE_RETAIN(_innerAction);
-}
+void Speed::setInnerAction(ActionInterval* action) { _innerAction = action; }
 
 Speed* Speed::clone() const { return _innerAction ? Speed::create(_innerAction->clone(), _speed) : nullptr; }
 

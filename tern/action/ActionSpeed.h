@@ -2,6 +2,7 @@
 // tern::Speed runs an interval action faster or slower by scaling the frame time it is stepped with.
 // It has no duration of its own, so it runs only in the action manager, not inside a sequence or
 // spawn. It is done exactly when its inner action is. Main thread only.
+#include "tern/base/RefPtr.h"
 #include "tern/scene/Action.h"
 
 namespace tern {
@@ -36,7 +37,7 @@ protected:
     Speed() = default;
 
     float _speed = 0.0f;
-    ActionInterval* _innerAction = nullptr;  // retained
+    RefPtr<ActionInterval> _innerAction;
 };
 
 } // namespace tern

@@ -35,7 +35,7 @@ bool Animate::initWithAnimation(Animation* animation) {
     if (!ActionInterval::initWithDuration(singleDuration * static_cast<float>(animation->getLoops()))) return false;
     _nextFrame = 0;
     setAnimation(animation);
-    TN_SAFE_RELEASE_NULL(_frameAtStart);
+    _frameAtStart = nullptr;
     _executedLoops = 0;
 
     const Vector<AnimationFrame*>& frames = animation->getFrames();
@@ -55,18 +55,9 @@ bool Animate::initWithAnimation(Animation* animation) {
     return true;
 }
 
-Animate::~Animate() {
-    TN_SAFE_RELEASE(_animation);
-    TN_SAFE_RELEASE(_frameAtStart);
-    TN_SAFE_RELEASE(_frameDisplayedEvent);
-}
+Animate::~Animate() = default;
 
-void Animate::setAnimation(Animation* animation) {
-    if (_animation == animation) return;
-    TN_SAFE_RETAIN(animation);
-    TN_SAFE_RELEASE(_animation);
-    _animation = animation;
-}
+void Animate::setAnimation(Animation* animation) { _animation = animation; }
 
 Animate* Animate::clone() const { return Animate::create(_animation->clone()); }
 
@@ -84,13 +75,10 @@ Animate* Animate::reverse() const {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    TN_SAFE_RELEASE_NULL(_frameAtStart);
+    _frameAtStart = nullptr;
     auto* sprite = dynamic_cast<Sprite*>(target);
     if (target && !sprite) log("tern: Animate: the target is not a Sprite; no frame will be shown");
-    if (sprite && _animation->getRestoreOriginalFrame()) {
-        _frameAtStart = sprite->getSpriteFrame();
-        TN_SAFE_RETAIN(_frameAtStart);
-    }
+    if (sprite && _animation->getRestoreOriginalFrame()) _frameAtStart = sprite->getSpriteFrame();
     _nextFrame = 0;
     _executedLoops = 0;
 }
@@ -130,8 +118,7 @@ void Animate::showFrame(int index) {
     if (frame->getUserInfo().empty()) return;
 
     if (!_frameDisplayedEvent) {
-        _frameDisplayedEvent = new (std::nothrow) EventCustom("TNAnimationFrameDisplayedNotification");
-        if (!_frameDisplayedEvent) return;
+        _frameDisplayedEvent = RefPtr<EventCustom>::adopt(new EventCustom("TNAnimationFrameDisplayedNotification"));
     }
     _frameDisplayedInfo.target = _target;
     _frameDisplayedInfo.userInfo = &frame->getUserInfo();

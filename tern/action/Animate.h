@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tern/action/ActionInterval.h"
+#include "tern/base/RefPtr.h"
 #include "tern/base/Value.h"
 
 namespace tern {
@@ -53,10 +54,10 @@ private:
 
     std::vector<float> _splitTimes;  // per entry, the share of one pass before it is shown
     int _nextFrame = 0;
-    SpriteFrame* _frameAtStart = nullptr;  // retained; only with the restore flag
+    RefPtr<SpriteFrame> _frameAtStart;  // only with the restore flag
     unsigned int _executedLoops = 0;        // passes begun after the first
-    Animation* _animation = nullptr;        // retained
-    EventCustom* _frameDisplayedEvent = nullptr;  // owned, made on first use
+    RefPtr<Animation> _animation;
+    RefPtr<EventCustom> _frameDisplayedEvent;  // made on first use
     FrameDisplayedInfo _frameDisplayedInfo;
 };
 

@@ -28,13 +28,10 @@ void Camera::setDefaultViewport(const experimental::Viewport& viewport) { GLView
 Camera::Camera() {
     _frustum.setClipZ(true);
     _clearBrush = CameraBackgroundBrush::createDepthBrush(1.0f);
-    TN_SAFE_RETAIN(_clearBrush);
 }
 
 Camera::~Camera() {
     if (_visitingCamera == this) _visitingCamera = nullptr;
-    TN_SAFE_RELEASE_NULL(_fbo);
-    TN_SAFE_RELEASE(_clearBrush);
 }
 
 Camera* Camera::create() {
@@ -302,8 +299,6 @@ void Camera::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
 // Target and background
 
 void Camera::setFrameBufferObject(experimental::FrameBuffer* frameBuffer) {
-    TN_SAFE_RETAIN(frameBuffer);
-    TN_SAFE_RELEASE_NULL(_fbo);
     _fbo = frameBuffer;
     if (_scene) _scene->setCameraOrderDirty();
 }
@@ -334,8 +329,6 @@ void Camera::applyViewport() {
 }
 
 void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) {
-    TN_SAFE_RETAIN(brush);
-    TN_SAFE_RELEASE(_clearBrush);
     _clearBrush = brush;
 }
 

@@ -9,6 +9,7 @@
 // camera, which nodes, the renderer's culling and the touch delivery read. Main thread only.
 #include <cstdint>
 
+#include "tern/base/RefPtr.h"
 #include "tern/math/Frustum.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/scene/Node.h"
@@ -143,9 +144,9 @@ protected:
     mutable Frustum _frustum;
     mutable bool _frustumDirty = true;
     int8_t _depth = -1;
-    CameraBackgroundBrush* _clearBrush = nullptr;  // retained
+    RefPtr<CameraBackgroundBrush> _clearBrush;
     experimental::Viewport _viewport;
-    experimental::FrameBuffer* _fbo = nullptr;     // retained
+    RefPtr<experimental::FrameBuffer> _fbo;
 };
 
 } // namespace tern

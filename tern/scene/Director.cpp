@@ -110,9 +110,6 @@ Director::Director() = default;
 bool Director::init() {
     setDefaultValues();
 
-    _runningScene = nullptr;
-    _nextScene = nullptr;
-    _notificationNode = nullptr;
     _scenesStack.reserve(15);
 
     _accumDt = 0.0f;
@@ -123,46 +120,42 @@ bool Director::init() {
     _purgeDirectorInNextLoop = false;
     _restartDirectorInNextLoop = false;
     _winSizeInPoints = Size::ZERO;
-    _openGLView = nullptr;
-    _defaultFBO = nullptr;
     _contentScaleFactor = 1.0f;
 
     // TODO(console): the console is created first, and its forwarder installed with
     // setLogForwarder; no line is logged before that.
     installDirectorEnvironments();
-    _scheduler = new (std::nothrow) Scheduler();
+    _scheduler = RefPtr<Scheduler>::adopt(new Scheduler());
     // Task completions come back to the main thread through this scheduler's queue.
     AsyncTaskPool::setScheduler(_scheduler);
     // Every node's actions step before any other per-frame update.
-    _actionManager = new (std::nothrow) ActionManager();
-    _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
+    _actionManager = RefPtr<ActionManager>::adopt(new ActionManager());
+    _scheduler->scheduleUpdate(_actionManager.get(), Scheduler::PRIORITY_SYSTEM, false);
 
-    _eventDispatcher = new (std::nothrow) EventDispatcher();
-    if (_eventDispatcher) {
-        _eventDispatcher->setRunningSceneSource([]() -> Scene* {
-            Director* director = Director::getInstanceIfCreated();
-            return director ? director->getRunningScene() : nullptr;
-        });
-    }
+    _eventDispatcher = RefPtr<EventDispatcher>::adopt(new EventDispatcher());
+    _eventDispatcher->setRunningSceneSource([]() -> Scene* {
+        Director* director = Director::getInstanceIfCreated();
+        return director ? director->getRunningScene() : nullptr;
+    });
     // Nodes made from now on take this dispatcher, and so does the configuration's event.
     Node::setDefaultEventDispatcher(_eventDispatcher);
     Configuration::getInstance()->setEventDispatcher(_eventDispatcher);
 
-    _eventAfterDraw = new (std::nothrow) EventCustom(EVENT_AFTER_DRAW);
-    _eventAfterDraw->setUserData(this);
-    _eventAfterVisit = new (std::nothrow) EventCustom(EVENT_AFTER_VISIT);
-    _eventAfterVisit->setUserData(this);
-    _eventBeforeUpdate = new (std::nothrow) EventCustom(EVENT_BEFORE_UPDATE);
-    _eventBeforeUpdate->setUserData(this);
-    _eventAfterUpdate = new (std::nothrow) EventCustom(EVENT_AFTER_UPDATE);
-    _eventAfterUpdate->setUserData(this);
-    _eventProjectionChanged = new (std::nothrow) EventCustom(EVENT_PROJECTION_CHANGED);
-    _eventProjectionChanged->setUserData(this);
-    _eventResetDirector = new (std::nothrow) EventCustom(EVENT_RESET);
+    auto makeEvent = [this](const char* name, bool withDirector) {
+        auto event = RefPtr<EventCustom>::adopt(new EventCustom(name));
+        if (withDirector) event->setUserData(this);
+        return event;
+    };
+    _eventAfterDraw = makeEvent(EVENT_AFTER_DRAW, true);
+    _eventAfterVisit = makeEvent(EVENT_AFTER_VISIT, true);
+    _eventBeforeUpdate = makeEvent(EVENT_BEFORE_UPDATE, true);
+    _eventAfterUpdate = makeEvent(EVENT_AFTER_UPDATE, true);
+    _eventProjectionChanged = makeEvent(EVENT_PROJECTION_CHANGED, true);
+    _eventResetDirector = makeEvent(EVENT_RESET, false);
 
     initTextureCache();
     initMatrixStack();
-    _renderer = new (std::nothrow) Renderer();
+    _renderer = new Renderer();
     RenderState::initialize();
     return true;
 }
@@ -204,27 +197,21 @@ void Director::setDefaultValues() {
 }
 
 Director::~Director() {
-    TN_SAFE_RELEASE(_runningScene);
-    TN_SAFE_RELEASE(_notificationNode);
+    // In this order: the scenes, then the services they use.
+    _runningScene = nullptr;
+    _notificationNode = nullptr;
     if (AsyncTaskPool::getScheduler() == _scheduler) AsyncTaskPool::setScheduler(nullptr);
-    TN_SAFE_RELEASE(_scheduler);
-    TN_SAFE_RELEASE(_actionManager);
-    // The director holds one reference to the default frame buffer; whoever else holds one keeps it.
-    TN_SAFE_RELEASE_NULL(_defaultFBO);
-
-    delete _eventBeforeUpdate;
-    delete _eventAfterUpdate;
-    delete _eventAfterDraw;
-    delete _eventAfterVisit;
-    delete _eventProjectionChanged;
-    delete _eventResetDirector;
+    _scheduler = nullptr;
+    _actionManager = nullptr;
+    // Whoever else holds the default frame buffer keeps it.
+    _defaultFBO = nullptr;
 
     delete _renderer;
     _renderer = nullptr;
 
     if (Node::getDefaultEventDispatcher() == _eventDispatcher) Node::setDefaultEventDispatcher(nullptr);
     if (_eventDispatcher) _eventDispatcher->setRunningSceneSource(nullptr);
-    TN_SAFE_RELEASE(_eventDispatcher);
+    _eventDispatcher = nullptr;
 
     Configuration::destroyInstance();
     setViewToSceneConverter(nullptr);
@@ -321,9 +308,7 @@ void Director::setNextScene() {
         }
         if (_sendCleanupToScene && _runningScene) _runningScene->cleanup();
     }
-    if (_runningScene) _runningScene->release();
     _runningScene = _nextScene;
-    _nextScene->retain();
     _nextScene = nullptr;
 
     // After a transition only its own incoming scene is already running: any other scene that replaced
@@ -422,7 +407,6 @@ void Director::reset() {
     if (_runningScene) {
         _runningScene->onExit();
         _runningScene->cleanup();
-        _runningScene->release();
     }
     _runningScene = nullptr;
     _nextScene = nullptr;
@@ -456,10 +440,8 @@ void Director::reset() {
 void Director::purgeDirector() {
     reset();
     if (_openGLView) TN_CHECK_GL_ERROR();
-    if (_openGLView) {
-        _openGLView->end();  // gives up the reference this director held
-        _openGLView = nullptr;
-    }
+    // The view's end gives up the reference this director held.
+    if (GLView* view = _openGLView.detach()) view->end();
     release();
 }
 
@@ -468,7 +450,7 @@ void Director::restartDirector() {
     RenderState::initialize();
     initTextureCache();
     // The reset unscheduled everything, the action manager's update included.
-    if (_actionManager) _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
+    if (_actionManager) _scheduler->scheduleUpdate(_actionManager.get(), Scheduler::PRIORITY_SYSTEM, false);
     PoolManager::getInstance()->getCurrentPool()->clear();
     startAnimation();
     // No script engine is installed, so no restart event is delivered to one.
@@ -482,33 +464,25 @@ void Director::setNotificationNode(Node* node) {
         _notificationNode->onExit();
         _notificationNode->cleanup();
     }
-    TN_SAFE_RELEASE(_notificationNode);
     _notificationNode = node;
     if (!node) return;
     _notificationNode->onEnter();
     _notificationNode->onEnterTransitionDidFinish();
-    TN_SAFE_RETAIN(_notificationNode);
 }
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (_scheduler == scheduler) return;
     if (AsyncTaskPool::getScheduler() == _scheduler) AsyncTaskPool::setScheduler(scheduler);
-    TN_SAFE_RETAIN(scheduler);
-    TN_SAFE_RELEASE(_scheduler);
     _scheduler = scheduler;
 }
 
 void Director::setActionManager(ActionManager* actionManager) {
     if (_actionManager == actionManager) return;
-    TN_SAFE_RETAIN(actionManager);
-    TN_SAFE_RELEASE(_actionManager);
     _actionManager = actionManager;
 }
 
 void Director::setEventDispatcher(EventDispatcher* dispatcher) {
     if (_eventDispatcher == dispatcher) return;
-    TN_SAFE_RETAIN(dispatcher);
-    TN_SAFE_RELEASE(_eventDispatcher);
     _eventDispatcher = dispatcher;
 }
 
@@ -522,12 +496,12 @@ void Director::purgeCachedData() {
     FileUtils::getInstance()->purgeCachedEntries();
 }
 
-void Director::initTextureCache() { _textureCache = new (std::nothrow) TextureCache(); }
+void Director::initTextureCache() { _textureCache = RefPtr<TextureCache>::adopt(new TextureCache()); }
 
 void Director::destroyTextureCache() {
     if (!_textureCache) return;
     _textureCache->waitForQuit();
-    TN_SAFE_RELEASE_NULL(_textureCache);
+    _textureCache = nullptr;
 }
 
 // DisplayLinkDirector

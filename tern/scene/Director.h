@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "tern/base/Ref.h"
+#include "tern/base/RefPtr.h"
 #include "tern/base/Vector.h"
 #include "tern/math/Mat4.h"
 #include "tern/math/ternGeometry.h"
@@ -194,21 +195,21 @@ protected:
     std::deque<Mat4> _projectionMatrixStack;
     std::deque<Mat4> _textureMatrixStack;
 
-    Scheduler* _scheduler = nullptr;              // retained
-    ActionManager* _actionManager = nullptr;      // retained; created and scheduled by init
-    EventDispatcher* _eventDispatcher = nullptr;  // retained
+    RefPtr<Scheduler> _scheduler;
+    RefPtr<ActionManager> _actionManager;  // created and scheduled by init
+    RefPtr<EventDispatcher> _eventDispatcher;
 
-    // Created once by init and reused for every posting; owned.
-    EventCustom* _eventProjectionChanged = nullptr;
-    EventCustom* _eventAfterDraw = nullptr;
-    EventCustom* _eventAfterVisit = nullptr;
-    EventCustom* _eventBeforeUpdate = nullptr;
-    EventCustom* _eventAfterUpdate = nullptr;
-    EventCustom* _eventResetDirector = nullptr;
+    // Created once by init and reused for every posting.
+    RefPtr<EventCustom> _eventProjectionChanged;
+    RefPtr<EventCustom> _eventAfterDraw;
+    RefPtr<EventCustom> _eventAfterVisit;
+    RefPtr<EventCustom> _eventBeforeUpdate;
+    RefPtr<EventCustom> _eventAfterUpdate;
+    RefPtr<EventCustom> _eventResetDirector;
 
     float _deltaTime = 0.0f;
-    GLView* _openGLView = nullptr;               // retained
-    TextureCache* _textureCache = nullptr;       // created by initTextureCache, one reference held
+    RefPtr<GLView> _openGLView;
+    RefPtr<TextureCache> _textureCache;          // created by initTextureCache
     float _animationInterval = 1.0f / 60;        // seconds
     float _oldAnimationInterval = 1.0f / 60;     // restored by resume
     bool _displayStats = false;
@@ -221,8 +222,8 @@ protected:
     unsigned int _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
 
-    Scene* _runningScene = nullptr;  // retained
-    Scene* _nextScene = nullptr;     // held by the scene stack
+    RefPtr<Scene> _runningScene;
+    Scene* _nextScene = nullptr;  // held by the scene stack
     bool _sendCleanupToScene = false;
     Vector<Scene*> _scenesStack;
 
@@ -232,10 +233,10 @@ protected:
     Projection _projection = Projection::DEFAULT;
     Size _winSizeInPoints;
     float _contentScaleFactor = 1.0f;
-    Node* _notificationNode = nullptr;  // retained
+    RefPtr<Node> _notificationNode;
 
     Renderer* _renderer = nullptr;                     // created by init, owned
-    experimental::FrameBuffer* _defaultFBO = nullptr;  // the view's frame buffer; one reference held
+    RefPtr<experimental::FrameBuffer> _defaultFBO;     // the view's frame buffer
     Console* _console = nullptr;                          // TODO(console): created by init, owned
     bool _isStatusLabelUpdated = true;
 };

@@ -31,9 +31,7 @@ void Director::setOpenGLView(GLView* openGLView) {
     conf->gatherGPUInfo();
     log("%s\n", conf->getInfo().c_str());
 
-    TN_SAFE_RELEASE(_openGLView);
     _openGLView = openGLView;
-    _openGLView->retain();
 
     _winSizeInPoints = _openGLView->getDesignResolutionSize();
     _isStatusLabelUpdated = true;
@@ -45,9 +43,7 @@ void Director::setOpenGLView(GLView* openGLView) {
     if (_eventDispatcher) _eventDispatcher->setEnabled(true);
     // Touches and mouse events convert their view points through the projection from now on.
     setViewToSceneConverter(&viewToScene);
-    TN_SAFE_RELEASE_NULL(_defaultFBO);
     _defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
-    TN_SAFE_RETAIN(_defaultFBO);
 }
 
 void Director::viewDesignResolutionChanged() {
@@ -78,10 +74,7 @@ void Director::setDepthTest(bool on) {
 
 void Director::setClearColor(const Color4F& clearColor) {
     if (_renderer) _renderer->setClearColor(clearColor);
-    if (!_defaultFBO && _openGLView) {
-        _defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
-        TN_SAFE_RETAIN(_defaultFBO);
-    }
+    if (!_defaultFBO && _openGLView) _defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
     if (_defaultFBO) _defaultFBO->setClearColor(clearColor);
 }
 

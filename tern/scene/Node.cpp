@@ -63,11 +63,8 @@ Node* Node::create() {
 Node::Node() {
     _director = Director::getInstance();
     _actionManager = _director->getActionManager();
-    TN_SAFE_RETAIN(_actionManager);
     _scheduler = _director->getScheduler();
-    TN_SAFE_RETAIN(_scheduler);
     _eventDispatcher = s_defaultEventDispatcher ? s_defaultEventDispatcher : _director->getEventDispatcher();
-    TN_SAFE_RETAIN(_eventDispatcher);
 
     ScriptEngineProtocol* engine = ScriptEngineManager::findScriptEngine();
     _scriptType = engine ? engine->scriptKind() : kScriptTypeNone;
@@ -78,8 +75,8 @@ Node::~Node() {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::findScriptEngine())
             engine->dropScriptHandler(_updateScriptHandler);
     }
-    TN_SAFE_RELEASE_NULL(_userObject);
-    TN_SAFE_RELEASE_NULL(_glProgramState);
+    _userObject = nullptr;
+    _glProgramState = nullptr;
 
     // Children outlive this node only when held elsewhere; they must not point back at it.
     for (Node* child : _children) child->_parent = nullptr;
@@ -89,15 +86,14 @@ Node::~Node() {
 
     stopAllActions();
     unscheduleAllCallbacks();
-    TN_SAFE_RELEASE_NULL(_actionManager);
-    TN_SAFE_RELEASE_NULL(_scheduler);
+    _actionManager = nullptr;
+    _scheduler = nullptr;
 
     // A destroyed node leaves no listener behind, stored or pending.
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
 
     TN_ASSERT(!_running, "Node still marked as running on node destruction! Was base class onExit() called in "
                          "derived class onExit() implementations?");
-    TN_SAFE_RELEASE(_eventDispatcher);
 }
 
 bool Node::init() { return true; }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tern/base/Ref.h"
+#include "tern/base/RefPtr.h"
 #include "tern/base/Vector.h"
 #include "tern/math/AffineTransform.h"
 #include "tern/math/Mat4.h"
@@ -451,12 +452,12 @@ protected:
     std::string _name;
     std::size_t _hashOfName = 0;
     void* _userData = nullptr;    // not owned
-    Ref* _userObject = nullptr;   // retained
-    GLProgramState* _glProgramState = nullptr;  // retained
+    RefPtr<Ref> _userObject;
+    RefPtr<GLProgramState> _glProgramState;
     int _orderOfArrival = 0;
-    Scheduler* _scheduler = nullptr;              // retained
-    ActionManager* _actionManager = nullptr;      // retained
-    EventDispatcher* _eventDispatcher = nullptr;  // retained
+    RefPtr<Scheduler> _scheduler;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<EventDispatcher> _eventDispatcher;
     bool _running = false;
     bool _visible = true;
     bool _ignoreAnchorPointForPosition = false;

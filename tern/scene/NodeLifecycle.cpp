@@ -86,24 +86,18 @@ void Node::cleanup() {
 void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     if (dispatcher == _eventDispatcher) return;
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
-    TN_SAFE_RETAIN(dispatcher);
-    TN_SAFE_RELEASE(_eventDispatcher);
     _eventDispatcher = dispatcher;
 }
 
 void Node::setActionManager(ActionManager* actionManager) {
     if (actionManager == _actionManager) return;
     stopAllActions();
-    TN_SAFE_RETAIN(actionManager);
-    TN_SAFE_RELEASE(_actionManager);
     _actionManager = actionManager;
 }
 
 void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == _scheduler) return;
     unscheduleAllCallbacks();
-    TN_SAFE_RETAIN(scheduler);
-    TN_SAFE_RELEASE(_scheduler);
     _scheduler = scheduler;
 }
 
@@ -271,17 +265,13 @@ void Node::removeAllComponents() {
 
 void Node::setGLProgramState(GLProgramState* glProgramState) {
     if (glProgramState == _glProgramState) return;
-    TN_SAFE_RELEASE(_glProgramState);
     _glProgramState = glProgramState;
-    TN_SAFE_RETAIN(_glProgramState);
     if (_glProgramState) _glProgramState->setNodeBinding(this);
 }
 
 void Node::setGLProgram(GLProgram* glprogram) {
     if (_glProgramState != nullptr && _glProgramState->getGLProgram() == glprogram) return;
-    TN_SAFE_RELEASE(_glProgramState);
     _glProgramState = GLProgramState::getOrCreateWithGLProgram(glprogram);
-    TN_SAFE_RETAIN(_glProgramState);
     if (_glProgramState) _glProgramState->setNodeBinding(this);
 }
 
@@ -290,9 +280,7 @@ GLProgram* Node::getGLProgram() const { return _glProgramState ? _glProgramState
 // User object
 
 void Node::setUserObject(Ref* userObject) {
-    // Retain first: setting the stored object again must not free it.
-    TN_SAFE_RETAIN(userObject);
-    TN_SAFE_RELEASE(_userObject);
+    // Setting the stored object again keeps it: the new one is retained before the old one goes.
     _userObject = userObject;
 }
 

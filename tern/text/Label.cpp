@@ -139,8 +139,6 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) {
         EventListenerCustom::create(FontAtlas::CMD_PURGE_FONTATLAS, [this](EventCustom* event) { onPurgeFontAtlas(event); });
     _resetTextureListener =
         EventListenerCustom::create(FontAtlas::CMD_RESET_FONTATLAS, [this](EventCustom* event) { onResetFontAtlas(event); });
-    TN_SAFE_RETAIN(_purgeTextureListener);
-    TN_SAFE_RETAIN(_resetTextureListener);
     if (_eventDispatcher) {
         if (_purgeTextureListener) _eventDispatcher->addEventListenerWithFixedPriority(_purgeTextureListener, 1);
         if (_resetTextureListener) _eventDispatcher->addEventListenerWithFixedPriority(_resetTextureListener, 2);
@@ -156,23 +154,19 @@ Label::~Label() {
         _letters.clear();
         releaseFontAtlas();
     }
-    TN_SAFE_RELEASE_NULL(_reusedLetter);
+    _reusedLetter = nullptr;
     if (_eventDispatcher) {
         _eventDispatcher->removeEventListener(_purgeTextureListener);
         _eventDispatcher->removeEventListener(_resetTextureListener);
     }
-    TN_SAFE_RELEASE_NULL(_purgeTextureListener);
-    TN_SAFE_RELEASE_NULL(_resetTextureListener);
-    TN_SAFE_RELEASE_NULL(_textSprite);
-    TN_SAFE_RELEASE_NULL(_shadowNode);
 }
 
 void Label::reset() {
-    TN_SAFE_RELEASE_NULL(_textSprite);
-    TN_SAFE_RELEASE_NULL(_shadowNode);
+    _textSprite = nullptr;
+    _shadowNode = nullptr;
     Node::removeAllChildrenWithCleanup(true);
     _underlineNode = nullptr;  // a child: removed with the others
-    TN_SAFE_RELEASE_NULL(_reusedLetter);
+    _reusedLetter = nullptr;
     _letters.clear();
     clearBatchNodes();
     _lettersInfo.clear();
@@ -357,7 +351,6 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
         _reusedLetter = Sprite::create();
         if (_reusedLetter) {
             _reusedLetter->setOpacityModifyRGB(_isOpacityModifyRGB);
-            _reusedLetter->retain();
             _reusedLetter->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
         }
     }

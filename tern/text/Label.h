@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tern/base/RefPtr.h"
 #include "tern/base/Vector.h"
 #include "tern/math/Mat4.h"
 #include "tern/math/ternTypes.h"
@@ -295,14 +296,14 @@ protected:
     bool _systemFontDirty = false;
     std::string _systemFont = "Helvetica";
     float _systemFontSize = 12.0f;
-    Sprite* _textSprite = nullptr;  // retained, not a child
-    Sprite* _shadowNode = nullptr;  // retained, not a child
+    RefPtr<Sprite> _textSprite;  // not a child
+    RefPtr<Sprite> _shadowNode;  // not a child
     FontAtlas* _fontAtlas = nullptr;  // one reference, given back through FontAtlasCache
     // The atlas given back on a purge event, kept only to recognise the reset event that follows.
     const FontAtlas* _purgedFontAtlas = nullptr;
     Vector<SpriteBatchNode*> _batchNodes;  // one per atlas page, never children
     std::vector<LetterInfo> _lettersInfo;
-    Sprite* _reusedLetter = nullptr;  // retained; writes letter quads into the batches
+    RefPtr<Sprite> _reusedLetter;  // writes letter quads into the batches
     Rect _reusedRect;
     int _lengthOfString = 0;
     float _lineHeight = 0.0f;
@@ -347,8 +348,8 @@ protected:
     bool _insideBounds = true;
     bool _isOpacityModifyRGB = false;
     std::map<int, Sprite*> _letters;  // letter sprites handed out by getLetter (children, not retained here)
-    EventListenerCustom* _purgeTextureListener = nullptr;  // retained
-    EventListenerCustom* _resetTextureListener = nullptr;  // retained
+    RefPtr<EventListenerCustom> _purgeTextureListener;
+    RefPtr<EventListenerCustom> _resetTextureListener;
     bool _enableWrap = true;
     float _bmFontSize = -1.0f;
     float _bmfontScale = 1.0f;

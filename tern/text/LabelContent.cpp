@@ -85,8 +85,8 @@ void Label::updateContent() {
         }
         _systemFontDirty = false;
     }
-    TN_SAFE_RELEASE_NULL(_textSprite);
-    TN_SAFE_RELEASE_NULL(_shadowNode);
+    _textSprite = nullptr;
+    _shadowNode = nullptr;
 
     bool updateFinished = true;
     if (_fontAtlas) {
@@ -562,7 +562,6 @@ void Label::createSpriteForSystemFont(const FontDefinition& fontDef) {
     _textSprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     setContentSize(_textSprite->getContentSize());
     if (_blendFuncDirty) _textSprite->setBlendFunc(_blendFunc);
-    _textSprite->retain();
     _textSprite->updateDisplayedColor(_displayedColor);
     _textSprite->updateDisplayedOpacity(_displayedOpacity);
 }

@@ -100,7 +100,7 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int) {
         const FontDefinition fontDef = _getFontDefinition();
         if (_shadowNode) {
             if (_shadowColor4F != shadowColor) {
-                TN_SAFE_RELEASE_NULL(_shadowNode);
+                _shadowNode = nullptr;
                 createShadowSpriteForSystemFont(fontDef);
             } else {
                 _shadowNode->setPosition(_shadowOffset.width, _shadowOffset.height);
@@ -160,7 +160,7 @@ void Label::disableEffect(LabelEffect effect) {
         case LabelEffect::SHADOW:
             if (_shadowEnabled) {
                 _shadowEnabled = false;
-                TN_SAFE_RELEASE_NULL(_shadowNode);
+                _shadowNode = nullptr;
                 updateShaderProgram();
             }
             break;
@@ -317,7 +317,6 @@ void Label::createShadowSpriteForSystemFont(const FontDefinition& fontDef) {
     _shadowNode->setGlobalZOrder(getGlobalZOrder());
     _shadowNode->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     _shadowNode->setPosition(_shadowOffset.width, _shadowOffset.height);
-    _shadowNode->retain();
     _shadowNode->updateDisplayedColor(_displayedColor);
     _shadowNode->updateDisplayedOpacity(_displayedOpacity);
 }
