@@ -1,6 +1,6 @@
 #pragma once
 // tern::Director, the process-wide owner of the frame: it holds the engine's shared services
-// (scheduler, event dispatcher, renderer, and later the texture cache and action manager), the stack
+// (scheduler, event dispatcher, renderer, texture cache and action manager), the stack
 // of scenes, the GL view with the projection and the three matrix stacks, and it runs one frame per
 // mainLoop. Exactly one exists at a time, always a DisplayLinkDirector, created on first use.
 //
@@ -215,7 +215,7 @@ protected:
     bool _displayStats = false;
     float _accumDt = 0.0f;
     float _frameRate = 0.0f;
-    LabelAtlas* _FPSLabel = nullptr;             // TODO(labels): statistics labels
+    LabelAtlas* _FPSLabel = nullptr;             // TODO(statistics): the statistics labels
     LabelAtlas* _drawnBatchesLabel = nullptr;
     LabelAtlas* _drawnVerticesLabel = nullptr;
     bool _paused = false;

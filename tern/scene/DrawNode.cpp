@@ -74,7 +74,7 @@ void countDraw(int vertices) {
 } // namespace
 
 DrawNode* DrawNode::create(int defaultLineWidth) {
-    auto* node = new (std::nothrow) DrawNode(defaultLineWidth);
+    auto* node = new DrawNode(defaultLineWidth);
     if (node && node->init()) {
         node->autorelease();
         return node;
@@ -103,7 +103,6 @@ DrawNode::~DrawNode() {
             *vao = 0;
         }
     }
-    TN_SAFE_RELEASE_NULL(_programState);
 }
 
 bool DrawNode::init() {
@@ -118,11 +117,8 @@ bool DrawNode::init() {
 }
 
 void DrawNode::setupGL() {
-    GLProgramState* state =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR);
-    TN_SAFE_RETAIN(state);
-    TN_SAFE_RELEASE(_programState);
-    _programState = state;
+    // Drawn with the node's program state: "ShaderPositionLengthTextureColor"'s shared one.
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR));
 
     struct Array {
         uint32_t* vao;
@@ -258,7 +254,7 @@ void DrawNode::bindArray(uint32_t vao, uint32_t vbo, const V2F_C4B_T2F* storage,
 }
 
 void DrawNode::onDraw(const Mat4& transform, uint32_t) {
-    if (_programState) _programState->apply(transform);
+    if (_glProgramState) _glProgramState->apply(transform);
     GL::blendFunc(_blendFunc.src, _blendFunc.dst);
     bindArray(_vao, _vbo, _buffer, _bufferCapacity, &_dirty);
     glDrawArrays(GL_TRIANGLES, 0, _bufferCount);

@@ -176,9 +176,6 @@ protected:
 
     int _lineWidth = 2;
     int _defaultLineWidth = 2;
-    // "ShaderPositionLengthTextureColor"'s shared state; retained.
-    // TODO(nodes): the node's own program state, once Node carries one.
-    GLProgramState* _programState = nullptr;
 };
 
 } // namespace tern

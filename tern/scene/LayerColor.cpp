@@ -19,7 +19,7 @@ static_assert(sizeof(Vec3) == 12 && sizeof(Color4F) == 16, "the corners go to GL
 
 // The create pattern: allocate, initialise, autorelease; null (and nothing left over) on failure.
 #define TN_LAYER_CREATE(TYPE, INIT_CALL)          \
-    auto* ret = new (std::nothrow) TYPE();         \
+    auto* ret = new TYPE();                        \
     if (ret && ret->INIT_CALL) {                   \
         ret->autorelease();                        \
         return ret;                                \
@@ -34,7 +34,7 @@ LayerColor::LayerColor() {
     _customCommand.drawCallback = [this]() { onDraw(_drawTransform, _drawFlags); };
 }
 
-LayerColor::~LayerColor() { TN_SAFE_RELEASE(_programState); }
+LayerColor::~LayerColor() = default;
 
 LayerColor* LayerColor::create() { TN_LAYER_CREATE(LayerColor, init()); }
 
@@ -89,13 +89,6 @@ void LayerColor::updateColor() {
     for (Color4F& corner : _squareColors) corner = color;
 }
 
-void LayerColor::setLayerProgramState(GLProgramState* state) {
-    if (state == _programState) return;
-    TN_SAFE_RETAIN(state);
-    TN_SAFE_RELEASE(_programState);
-    _programState = state;
-}
-
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     _customCommand.init(_globalZOrder, transform, flags);
     _drawTransform = transform;
@@ -112,11 +105,11 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 
 void LayerColor::onDraw(const Mat4& transform, uint32_t flags) {
     (void)flags;
-    if (_programState == nullptr) {
-        setLayerProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP));
-        if (_programState == nullptr) return;
+    if (_glProgramState == nullptr) {
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP));
+        if (_glProgramState == nullptr) return;
     }
-    GLProgram* program = _programState->getGLProgram();
+    GLProgram* program = _glProgramState->getGLProgram();
     program->use();
     program->setUniformsForBuiltins(transform);
 

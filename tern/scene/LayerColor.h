@@ -53,11 +53,10 @@ public:
     // The corners as the last draw left them, in the space of the transform it was given.
     const Vec3* getTransformedVertices() const { return _noMVPVertices; }
 
-    // The program the rectangle is drawn with; by default the shared state of
-    // "ShaderPositionColor_noMVP", taken when the layer first draws.
-    // TODO(nodes): the node's own program state takes this over once Node carries one.
-    void setLayerProgramState(GLProgramState* state);
-    GLProgramState* getLayerProgramState() const { return _programState; }
+    // The program the rectangle is drawn with: the node's program state (setGLProgramState), by default
+    // the shared state of "ShaderPositionColor_noMVP", taken when the layer first draws.
+    void setLayerProgramState(GLProgramState* state) { setGLProgramState(state); }
+    GLProgramState* getLayerProgramState() const { return getGLProgramState(); }
 
 protected:
     LayerColor();
@@ -74,7 +73,6 @@ protected:
     Mat4 _drawTransform;      // what the command's callback draws with
     uint32_t _drawFlags = 0;
     Vec3 _noMVPVertices[4];
-    GLProgramState* _programState = nullptr;  // retained
 };
 
 class LayerGradient : public LayerColor {

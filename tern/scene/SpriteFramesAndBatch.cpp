@@ -6,6 +6,8 @@
 #include "tern/base/Macros.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureAtlas.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/AnimationCache.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteBatchNode.h"
 #include "tern/scene/SpriteFrame.h"
@@ -20,7 +22,7 @@ void Sprite::setSpriteFrame(const std::string& spriteFrameName) {
     TN_ASSERT(!spriteFrameName.empty(), "spriteFrameName must not be empty");
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
     if (!frame) {
-        log("Assert failed: %s", ("Invalid spriteFrameName :" + spriteFrameName).c_str());
+        log("tern: Sprite: Invalid spriteFrameName :%s; the frame stays", spriteFrameName.c_str());
         return;
     }
     setSpriteFrame(frame);
@@ -69,11 +71,26 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
 
 void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, int64_t frameIndex) {
     TN_ASSERT(!animationName.empty(), "TNSprite#setDisplayFrameWithAnimationName. animationName must not be nullptr");
-    // TODO(animations): look the animation up in the animation cache once it exists; check frameIndex
-    // against its frame list ("TNSprite#setDisplayFrameWithAnimationName: Invalid frame index") and a
-    // null frame ("TNSprite#setDisplayFrame. Invalid frame") before calling setSpriteFrame.
-    (void)frameIndex;
-    log("Assert failed: %s", "TNSprite#setDisplayFrameWithAnimationName: Frame not found");
+    // Names and indices come from data: what does not resolve is logged and leaves the sprite as it was.
+    Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    if (!animation) {
+        log("tern: Sprite: TNSprite#setDisplayFrameWithAnimationName: Frame not found (no animation \"%s\")",
+            animationName.c_str());
+        return;
+    }
+    const Vector<AnimationFrame*>& frames = animation->getFrames();
+    if (frameIndex < 0 || frameIndex >= frames.size()) {
+        log("tern: Sprite: TNSprite#setDisplayFrameWithAnimationName: Invalid frame index %lld of \"%s\" (%lld frames)",
+            static_cast<long long>(frameIndex), animationName.c_str(), static_cast<long long>(frames.size()));
+        return;
+    }
+    SpriteFrame* frame = frames.at(frameIndex)->getSpriteFrame();
+    if (!frame) {
+        log("tern: Sprite: TNSprite#setDisplayFrame. Invalid frame (frame %lld of \"%s\")",
+            static_cast<long long>(frameIndex), animationName.c_str());
+        return;
+    }
+    setSpriteFrame(frame);
 }
 
 // Mirroring

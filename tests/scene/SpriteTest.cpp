@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "scene/SpriteTestSupport.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/AnimationCache.h"
 #include "tern/scene/SpriteFrame.h"
 #include "tern/scene/SpriteFrameCache.h"
 
@@ -145,9 +147,44 @@ TEST_F(SpriteTest, MissingFrameNamesAreLoggedNotFatal) {
     sprite->setSpriteFrame(std::string("ghost"));
     EXPECT_TRUE(logs.contains("Invalid spriteFrameName :ghost"));
     EXPECT_TRUE(sprite->getTextureRect().equals(before));
+}
 
-    sprite->setDisplayFrameWithAnimationName("walk", 99);
-    EXPECT_TRUE(logs.contains("setDisplayFrameWithAnimationName"));
+TEST_F(SpriteTest, DisplayFrameByAnimationNameShowsTheFrameOrLogsWhatDoesNotResolve) {
+    Texture2D* texture = makeTexture(32, 32);
+    SpriteFrame* first = SpriteFrame::createWithTexture(texture, Rect(0, 0, 8, 8));
+    SpriteFrame* second = SpriteFrame::createWithTexture(texture, Rect(8, 8, 16, 16));
+    Vector<AnimationFrame*> entries;
+    entries.pushBack(AnimationFrame::create(first, 1, ValueMap()));
+    entries.pushBack(AnimationFrame::create(second, 1, ValueMap()));
+    entries.pushBack(AnimationFrame::create(nullptr, 1, ValueMap()));
+    AnimationCache::getInstance()->addAnimation(Animation::create(entries, 0.1f), "walk");
+
+    struct Case {
+        const char* name;
+        int64_t index;
+        SpriteFrame* shown;   // null: the sprite keeps its frame
+        const char* logged;   // null: nothing logged
+    } cases[] = {
+        {"walk", 1, second, nullptr},
+        {"walk", 0, first, nullptr},
+        {"run", 0, nullptr, "Frame not found (no animation \"run\")"},
+        {"walk", 3, nullptr, "Invalid frame index 3 of \"walk\" (3 frames)"},
+        {"walk", -1, nullptr, "Invalid frame index -1"},
+        {"walk", 2, nullptr, "TNSprite#setDisplayFrame. Invalid frame"},
+    };
+    SpriteFrame* other = SpriteFrame::createWithTexture(texture, Rect(24, 0, 4, 4));
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    for (const Case& c : cases) {
+        sprite->setSpriteFrame(other);
+        LogCapture logs;
+        sprite->setDisplayFrameWithAnimationName(c.name, c.index);
+        EXPECT_EQ(sprite->getSpriteFrame(), c.shown ? c.shown : other) << c.name << " " << c.index;
+        if (c.logged)
+            EXPECT_TRUE(logs.contains(c.logged)) << logs.text();
+        else
+            EXPECT_EQ(logs.text(), "") << c.name << " " << c.index;
+    }
+    AnimationCache::destroyInstance();
 }
 
 TEST_F(SpriteTest, FramesAreRetainedOnceAndReleasedOnSwitch) {
