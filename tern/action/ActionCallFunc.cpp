@@ -12,12 +12,12 @@ namespace tern {
 // CallFunc
 
 CallFunc* CallFunc::create(const std::function<void()>& func) {
-    auto* ret = new (std::nothrow) CallFunc();
+    auto* ret = new CallFunc();
     return autoreleasedOrNull(ret, ret && ret->initWithFunction(func));
 }
 
 CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
-    auto* ret = new (std::nothrow) CallFunc();
+    auto* ret = new CallFunc();
     if (ret && ret->initWithTarget(target)) ret->_memberFunction = selector;
     return autoreleasedOrNull(ret, ret != nullptr);
 }
@@ -49,7 +49,7 @@ void CallFunc::update(float) { execute(); }
 CallFunc* CallFunc::reverse() const { return clone(); }
 
 CallFunc* CallFunc::clone() const {
-    auto* a = new (std::nothrow) CallFunc();
+    auto* a = new CallFunc();
     if (a == nullptr) return nullptr;
     if (_callTarget) {
         (void)a->initWithTarget(_callTarget);
@@ -64,12 +64,12 @@ CallFunc* CallFunc::clone() const {
 // CallFuncN
 
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) {
-    auto* ret = new (std::nothrow) CallFuncN();
+    auto* ret = new CallFuncN();
     return autoreleasedOrNull(ret, ret && ret->initWithFunction(func));
 }
 
 CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
-    auto* ret = new (std::nothrow) CallFuncN();
+    auto* ret = new CallFuncN();
     return autoreleasedOrNull(ret, ret && ret->initWithTarget(target, selector));
 }
 
@@ -93,7 +93,7 @@ void CallFuncN::execute() {
 }
 
 CallFuncN* CallFuncN::clone() const {
-    auto* a = new (std::nothrow) CallFuncN();
+    auto* a = new CallFuncN();
     if (a == nullptr) return nullptr;
     if (_callTarget) {
         (void)a->initWithTarget(_callTarget, _memberFunctionN);
@@ -107,7 +107,7 @@ CallFuncN* CallFuncN::clone() const {
 // __TNCallFuncND
 
 __TNCallFuncND* __TNCallFuncND::create(Ref* target, SEL_CallFuncND selector, void* d) {
-    auto* ret = new (std::nothrow) __TNCallFuncND();
+    auto* ret = new __TNCallFuncND();
     return autoreleasedOrNull(ret, ret && ret->initWithTarget(target, selector, d));
 }
 
@@ -123,7 +123,7 @@ void __TNCallFuncND::execute() {
 }
 
 __TNCallFuncND* __TNCallFuncND::clone() const {
-    auto* a = new (std::nothrow) __TNCallFuncND();
+    auto* a = new __TNCallFuncND();
     if (a == nullptr) return nullptr;
     if (_callTarget) (void)a->initWithTarget(_callTarget, _memberFunctionND, _data);
     a->autorelease();
@@ -133,7 +133,7 @@ __TNCallFuncND* __TNCallFuncND::clone() const {
 // __TNCallFuncO
 
 __TNCallFuncO* __TNCallFuncO::create(Ref* target, SEL_CallFuncO selector, Ref* object) {
-    auto* ret = new (std::nothrow) __TNCallFuncO();
+    auto* ret = new __TNCallFuncO();
     return autoreleasedOrNull(ret, ret && ret->initWithTarget(target, selector, object));
 }
 
@@ -151,7 +151,7 @@ void __TNCallFuncO::execute() {
 }
 
 __TNCallFuncO* __TNCallFuncO::clone() const {
-    auto* a = new (std::nothrow) __TNCallFuncO();
+    auto* a = new __TNCallFuncO();
     if (a == nullptr) return nullptr;
     if (_callTarget) (void)a->initWithTarget(_callTarget, _memberFunctionO, _object);
     a->autorelease();

@@ -30,7 +30,7 @@ ActionCamera::ActionCamera() : _center(kDefaultCenter), _eye(kDefaultEye), _up(k
 ActionCamera::~ActionCamera() = default;
 
 ActionCamera* ActionCamera::clone() const {
-    auto* copy = new (std::nothrow) ActionCamera();
+    auto* copy = new ActionCamera();
     if (copy) copy->autorelease();
     return copy;
 }
@@ -89,7 +89,7 @@ void ActionCamera::updateTransform() {
 
 OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                  float angleX, float deltaAngleX) {
-    auto* camera = new (std::nothrow) OrbitCamera();
+    auto* camera = new OrbitCamera();
     if (camera && camera->initWithDuration(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX)) {
         camera->autorelease();
         return camera;

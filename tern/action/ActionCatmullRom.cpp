@@ -12,7 +12,7 @@ namespace tern {
 
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
-    auto* action = new (std::nothrow) CardinalSplineTo();
+    auto* action = new CardinalSplineTo();
     return autoreleasedOrNull(action, action && action->initWithDuration(duration, points, tension));
 }
 
@@ -88,7 +88,7 @@ void CardinalSplineTo::updatePosition(const Vec2& newPosition) {
 }
 
 CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, float tension) {
-    auto* action = new (std::nothrow) CardinalSplineBy();
+    auto* action = new CardinalSplineBy();
     return autoreleasedOrNull(action, action && action->initWithDuration(duration, points, tension));
 }
 
@@ -142,7 +142,7 @@ PointArray* CardinalSplineBy::reversedOffsets(const PointArray* points) {
 }
 
 CatmullRomTo* CatmullRomTo::create(float duration, PointArray* points) {
-    auto* action = new (std::nothrow) CatmullRomTo();
+    auto* action = new CatmullRomTo();
     return autoreleasedOrNull(action, action && action->initWithDuration(duration, points));
 }
 
@@ -155,7 +155,7 @@ CatmullRomTo* CatmullRomTo::clone() const { return CatmullRomTo::create(_duratio
 CatmullRomTo* CatmullRomTo::reverse() const { return CatmullRomTo::create(_duration, _points->reverse()); }
 
 CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points) {
-    auto* action = new (std::nothrow) CatmullRomBy();
+    auto* action = new CatmullRomBy();
     return autoreleasedOrNull(action, action && action->initWithDuration(duration, points));
 }
 

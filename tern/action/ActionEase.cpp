@@ -59,7 +59,7 @@ void ActionEase::updateInner(float value) {
 }
 
 EaseRateAction* EaseRateAction::create(ActionInterval* action, float rate) {
-    auto* ease = new (std::nothrow) EaseRateAction();
+    auto* ease = new EaseRateAction();
     return autoreleasedOrNull(ease, ease && ease->initWithAction(action, rate));
 }
 
@@ -94,7 +94,7 @@ ActionEase* EaseBounce::reverse() const { detail::refuseAction("EaseBounce::reve
 // An ease whose curve takes the time alone.
 #define TN_DEFINE_EASE(NAME, CURVE, REVERSE)                                           \
     NAME* NAME::create(ActionInterval* action) {                                       \
-        auto* ease = new (std::nothrow) NAME();                                        \
+        auto* ease = new NAME();                                        \
         return autoreleasedOrNull(ease, ease && ease->initWithAction(action));         \
     }                                                                                  \
     NAME* NAME::clone() const { return _inner ? NAME::create(_inner->clone()) : nullptr; } \
@@ -132,7 +132,7 @@ TN_DEFINE_EASE(EaseCubicActionInOut, cubicEaseInOut, EaseCubicActionInOut)
 // A power ease; REVERSE_RATE turns the rate into the reverse's rate.
 #define TN_DEFINE_RATE_EASE(NAME, CURVE, REVERSE_RATE)                                        \
     NAME* NAME::create(ActionInterval* action, float rate) {                                  \
-        auto* ease = new (std::nothrow) NAME();                                               \
+        auto* ease = new NAME();                                               \
         return autoreleasedOrNull(ease, ease && ease->initWithAction(action, rate));          \
     }                                                                                         \
     NAME* NAME::clone() const { return _inner ? NAME::create(_inner->clone(), _rate) : nullptr; } \
@@ -151,7 +151,7 @@ TN_DEFINE_RATE_EASE(EaseInOut, easeInOut, sameRate)
 #define TN_DEFINE_ELASTIC_EASE(NAME, CURVE, REVERSE)                                            \
     NAME* NAME::create(ActionInterval* action) { return create(action, 0.3f); }                 \
     NAME* NAME::create(ActionInterval* action, float period) {                                  \
-        auto* ease = new (std::nothrow) NAME();                                                 \
+        auto* ease = new NAME();                                                 \
         return autoreleasedOrNull(ease, ease && ease->initWithAction(action, period));          \
     }                                                                                           \
     NAME* NAME::clone() const { return _inner ? NAME::create(_inner->clone(), _period) : nullptr; } \
@@ -167,7 +167,7 @@ TN_DEFINE_ELASTIC_EASE(EaseElasticInOut, elasticEaseInOut, EaseElasticInOut)
 #undef TN_DEFINE_ELASTIC_EASE
 
 EaseBezierAction* EaseBezierAction::create(ActionInterval* action) {
-    auto* ease = new (std::nothrow) EaseBezierAction();
+    auto* ease = new EaseBezierAction();
     return autoreleasedOrNull(ease, ease && ease->initWithAction(action));
 }
 

@@ -12,7 +12,7 @@ namespace tern {
 Follow* Follow::create(Node* followedNode, const Rect& rect) { return createWithOffset(followedNode, 0.0f, 0.0f, rect); }
 
 Follow* Follow::createWithOffset(Node* followedNode, float xOffset, float yOffset, const Rect& rect) {
-    auto* ret = new (std::nothrow) Follow();
+    auto* ret = new Follow();
     if (ret && ret->initWithTargetAndOffset(followedNode, xOffset, yOffset, rect)) {
         ret->autorelease();
         return ret;
@@ -33,10 +33,6 @@ bool Follow::initWithTargetAndOffset(Node* followedNode, float xOffset, float yO
 
 bool Follow::initForWindow(Node* followedNode, float xOffset, float yOffset, const Rect& rect, const Size& winSize) {
     TN_ASSERT(followedNode != nullptr, "FollowedNode can't be NULL");
-    if (followedNode == nullptr) {
-        log("Follow::initWithTarget error: followedNode is nullptr!");
-        return false;
-    }
     followedNode->retain();
     TN_SAFE_RELEASE(_followedNode);
     _followedNode = followedNode;

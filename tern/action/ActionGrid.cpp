@@ -176,7 +176,7 @@ void AmplitudeAction::update(float time) {
 }
 
 AccelDeccelAmplitude* AccelDeccelAmplitude::create(Action* action, float duration) {
-    auto* ret = new (std::nothrow) AccelDeccelAmplitude();
+    auto* ret = new AccelDeccelAmplitude();
     return autoreleasedOrNull(ret, ret && ret->initWithAction(action, duration));
 }
 
@@ -191,7 +191,7 @@ float AccelDeccelAmplitude::amplitudeAt(float time) const {
 }
 
 AccelAmplitude* AccelAmplitude::create(Action* action, float duration) {
-    auto* ret = new (std::nothrow) AccelAmplitude();
+    auto* ret = new AccelAmplitude();
     return autoreleasedOrNull(ret, ret && ret->initWithAction(action, duration));
 }
 
@@ -202,7 +202,7 @@ AccelAmplitude* AccelAmplitude::reverse() const { return create(_other->reverse(
 float AccelAmplitude::amplitudeAt(float time) const { return powf(time, _rate); }
 
 DeccelAmplitude* DeccelAmplitude::create(Action* action, float duration) {
-    auto* ret = new (std::nothrow) DeccelAmplitude();
+    auto* ret = new DeccelAmplitude();
     return autoreleasedOrNull(ret, ret && ret->initWithAction(action, duration));
 }
 
@@ -214,7 +214,7 @@ float DeccelAmplitude::amplitudeAt(float time) const { return powf(1 - time, _ra
 
 // StopGrid
 
-StopGrid* StopGrid::create() { return autoreleasedOrNull(new (std::nothrow) StopGrid(), true); }
+StopGrid* StopGrid::create() { return autoreleasedOrNull(new StopGrid(), true); }
 
 void StopGrid::startWithTarget(Node* target) {
     ActionInstant::startWithTarget(target);
@@ -231,7 +231,7 @@ StopGrid* StopGrid::reverse() const { return clone(); }
 // ReuseGrid
 
 ReuseGrid* ReuseGrid::create(int times) {
-    auto* ret = new (std::nothrow) ReuseGrid();
+    auto* ret = new ReuseGrid();
     return autoreleasedOrNull(ret, ret && ret->initWithTimes(times));
 }
 

@@ -34,7 +34,7 @@ void ActionInstant::update(float) {}
 // Show, Hide, ToggleVisibility
 
 Show* Show::create() {
-    auto* ret = new (std::nothrow) Show();
+    auto* ret = new Show();
     return autoreleasedOrNull(ret, ret != nullptr);
 }
 
@@ -47,7 +47,7 @@ ActionInstant* Show::reverse() const { return Hide::create(); }
 Show* Show::clone() const { return Show::create(); }
 
 Hide* Hide::create() {
-    auto* ret = new (std::nothrow) Hide();
+    auto* ret = new Hide();
     return autoreleasedOrNull(ret, ret != nullptr);
 }
 
@@ -60,7 +60,7 @@ ActionInstant* Hide::reverse() const { return Show::create(); }
 Hide* Hide::clone() const { return Hide::create(); }
 
 ToggleVisibility* ToggleVisibility::create() {
-    auto* ret = new (std::nothrow) ToggleVisibility();
+    auto* ret = new ToggleVisibility();
     return autoreleasedOrNull(ret, ret != nullptr);
 }
 
@@ -75,7 +75,7 @@ ToggleVisibility* ToggleVisibility::clone() const { return ToggleVisibility::cre
 // RemoveSelf
 
 RemoveSelf* RemoveSelf::create(bool isNeedCleanUp) {
-    auto* ret = new (std::nothrow) RemoveSelf();
+    auto* ret = new RemoveSelf();
     return autoreleasedOrNull(ret, ret && ret->init(isNeedCleanUp));
 }
 
@@ -97,7 +97,7 @@ RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(_cleanup); }
 // FlipX, FlipY
 
 FlipX* FlipX::create(bool x) {
-    auto* ret = new (std::nothrow) FlipX();
+    auto* ret = new FlipX();
     return autoreleasedOrNull(ret, ret && ret->initWithFlipX(x));
 }
 
@@ -115,7 +115,7 @@ FlipX* FlipX::reverse() const { return FlipX::create(!_flip); }
 FlipX* FlipX::clone() const { return FlipX::create(_flip); }
 
 FlipY* FlipY::create(bool y) {
-    auto* ret = new (std::nothrow) FlipY();
+    auto* ret = new FlipY();
     return autoreleasedOrNull(ret, ret && ret->initWithFlipY(y));
 }
 
@@ -135,7 +135,7 @@ FlipY* FlipY::clone() const { return FlipY::create(_flip); }
 // Place
 
 Place* Place::create(const Vec2& pos) {
-    auto* ret = new (std::nothrow) Place();
+    auto* ret = new Place();
     return autoreleasedOrNull(ret, ret && ret->initWithPosition(pos));
 }
 

@@ -35,10 +35,6 @@ Blink* Blink::create(float duration, int blinks) {
 
 bool Blink::initWithDuration(float duration, int blinks) {
     TN_ASSERT(blinks >= 0, "blinks should be >= 0");
-    if (blinks < 0) {
-        log("Blink::initWithDuration error:blinks should be >= 0");
-        return false;
-    }
     if (!ActionInterval::initWithDuration(duration)) return false;
     _times = blinks;
     return true;

@@ -51,7 +51,7 @@ bool initPairsFromVector(Pair* self, const Vector<FiniteTimeAction*>& actions) {
 // ExtraAction
 
 ExtraAction* ExtraAction::create() {
-    auto* ret = new (std::nothrow) ExtraAction();
+    auto* ret = new ExtraAction();
     return autoreleasedOrNull(ret, ret != nullptr);
 }
 
@@ -78,12 +78,12 @@ Sequence* Sequence::createWithVariableList(FiniteTimeAction* action1, va_list ar
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
-    auto* ret = new (std::nothrow) Sequence();
+    auto* ret = new Sequence();
     return autoreleasedOrNull(ret, ret && ret->init(arrayOfActions));
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
-    auto* ret = new (std::nothrow) Sequence();
+    auto* ret = new Sequence();
     return autoreleasedOrNull(ret, ret && ret->initWithTwoActions(actionOne, actionTwo));
 }
 
@@ -94,10 +94,6 @@ bool Sequence::init(const Vector<FiniteTimeAction*>& arrayOfActions) {
 bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
     TN_ASSERT(actionOne != nullptr, "actionOne can't be nullptr!");
     TN_ASSERT(actionTwo != nullptr, "actionTwo can't be nullptr!");
-    if (actionOne == nullptr || actionTwo == nullptr) {
-        log("Sequence::initWithTwoActions error: action is nullptr!!");
-        return false;
-    }
     (void)initWithDuration(actionOne->getDuration() + actionTwo->getDuration());
     actionOne->retain();
     actionTwo->retain();
@@ -194,12 +190,12 @@ Spawn* Spawn::createWithVariableList(FiniteTimeAction* action1, va_list args) {
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
-    auto* ret = new (std::nothrow) Spawn();
+    auto* ret = new Spawn();
     return autoreleasedOrNull(ret, ret && ret->init(arrayOfActions));
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
-    auto* ret = new (std::nothrow) Spawn();
+    auto* ret = new Spawn();
     return autoreleasedOrNull(ret, ret && ret->initWithTwoActions(action1, action2));
 }
 
@@ -208,10 +204,6 @@ bool Spawn::init(const Vector<FiniteTimeAction*>& arrayOfActions) { return initP
 bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
     TN_ASSERT(action1 != nullptr, "action1 can't be nullptr!");
     TN_ASSERT(action2 != nullptr, "action2 can't be nullptr!");
-    if (action1 == nullptr || action2 == nullptr) {
-        log("Spawn::initWithTwoActions error: action is nullptr!");
-        return false;
-    }
     const float d1 = action1->getDuration();
     const float d2 = action2->getDuration();
     (void)initWithDuration(std::max(d1, d2));
@@ -275,7 +267,7 @@ void Spawn::update(float time) {
 // Repeat
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
-    auto* ret = new (std::nothrow) Repeat();
+    auto* ret = new Repeat();
     return autoreleasedOrNull(ret, ret && ret->initWithAction(action, times));
 }
 
@@ -343,16 +335,12 @@ bool Repeat::isDone() const { return _total == _times; }
 // RepeatForever
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
-    auto* ret = new (std::nothrow) RepeatForever();
+    auto* ret = new RepeatForever();
     return autoreleasedOrNull(ret, ret && ret->initWithAction(action));
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
     TN_ASSERT(action != nullptr, "action can't be nullptr!");
-    if (action == nullptr) {
-        log("RepeatForever::initWithAction error:action is nullptr!");
-        return false;
-    }
     _innerAction = action;
     return true;
 }
@@ -387,7 +375,7 @@ bool RepeatForever::isDone() const { return false; }
 // DelayTime
 
 DelayTime* DelayTime::create(float d) {
-    auto* ret = new (std::nothrow) DelayTime();
+    auto* ret = new DelayTime();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(d));
 }
 
@@ -402,17 +390,13 @@ DelayTime* DelayTime::reverse() const { return DelayTime::create(_duration); }
 ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
     TN_ASSERT(action != nullptr, "action can't be nullptr!");
     if (action == nullptr) return nullptr;
-    auto* ret = new (std::nothrow) ReverseTime();
+    auto* ret = new ReverseTime();
     return autoreleasedOrNull(ret, ret && ret->initWithAction(action->clone()));
 }
 
 bool ReverseTime::initWithAction(FiniteTimeAction* action) {
     TN_ASSERT(action != nullptr, "action can't be nullptr!");
     TN_ASSERT(action != _other, "action doesn't equal to _other!");
-    if (action == nullptr || action == _other) {
-        log("ReverseTime::initWithAction error: action is null or action equal to _other");
-        return false;
-    }
     (void)initWithDuration(action->getDuration());
     TN_SAFE_RELEASE(_other);
     _other = action;
@@ -448,7 +432,7 @@ void ReverseTime::update(float time) {
 // TargetedAction
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
-    auto* ret = new (std::nothrow) TargetedAction();
+    auto* ret = new TargetedAction();
     return autoreleasedOrNull(ret, ret && ret->initWithTarget(target, action));
 }
 

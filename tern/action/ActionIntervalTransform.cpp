@@ -286,10 +286,6 @@ JumpBy* JumpBy::create(float duration, const Vec2& position, float height, int j
 
 bool JumpBy::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
     TN_ASSERT(jumps >= 0, "Number of jumps must be >= 0");
-    if (jumps < 0) {
-        log("JumpBy::initWithDuration error: Number of jumps must be >= 0");
-        return false;
-    }
     if (!ActionInterval::initWithDuration(duration)) return false;
     _delta = position;
     _height = height;
@@ -326,10 +322,6 @@ JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int j
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
     TN_ASSERT(jumps >= 0, "Number of jumps must be >= 0");
-    if (jumps < 0) {
-        log("JumpTo::initWithDuration error:Number of jumps must be >= 0");
-        return false;
-    }
     if (!ActionInterval::initWithDuration(duration)) return false;
     _endPosition = position;
     _height = height;

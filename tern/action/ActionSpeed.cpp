@@ -9,7 +9,7 @@
 namespace tern {
 
 Speed* Speed::create(ActionInterval* action, float speed) {
-    auto* ret = new (std::nothrow) Speed();
+    auto* ret = new Speed();
     if (ret && ret->initWithAction(action, speed)) {
         ret->autorelease();
         return ret;
@@ -22,10 +22,6 @@ Speed::~Speed() = default;
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
     TN_ASSERT(action != nullptr, "action must not be NULL");
-    if (action == nullptr) {
-        log("Speed::initWithAction error: action is nullptr!");
-        return false;
-    }
     _innerAction = action;
     _speed = speed;
     return true;

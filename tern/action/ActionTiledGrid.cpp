@@ -53,7 +53,7 @@ Vec2 gridStep(NodeGrid* node) {
 // ShakyTiles3D
 
 ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int range, bool shakeZ) {
-    auto* ret = new (std::nothrow) ShakyTiles3D();
+    auto* ret = new ShakyTiles3D();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, range, shakeZ));
 }
 
@@ -81,7 +81,7 @@ void ShakyTiles3D::update(float time) {
 // ShatteredTiles3D
 
 ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize, int range, bool shatterZ) {
-    auto* ret = new (std::nothrow) ShatteredTiles3D();
+    auto* ret = new ShatteredTiles3D();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, range, shatterZ));
 }
 
@@ -112,7 +112,7 @@ void ShatteredTiles3D::update(float time) {
 // ShuffleTiles
 
 ShuffleTiles* ShuffleTiles::create(float duration, const Size& gridSize, unsigned int seed) {
-    auto* ret = new (std::nothrow) ShuffleTiles();
+    auto* ret = new ShuffleTiles();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, seed));
 }
 
@@ -181,7 +181,7 @@ void ShuffleTiles::update(float time) {
 // FadeOutTRTiles and its family
 
 FadeOutTRTiles* FadeOutTRTiles::create(float duration, const Size& gridSize) {
-    auto* ret = new (std::nothrow) FadeOutTRTiles();
+    auto* ret = new FadeOutTRTiles();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize));
 }
 
@@ -229,7 +229,7 @@ void FadeOutTRTiles::update(float time) {
 }
 
 FadeOutBLTiles* FadeOutBLTiles::create(float duration, const Size& gridSize) {
-    auto* ret = new (std::nothrow) FadeOutBLTiles();
+    auto* ret = new FadeOutBLTiles();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize));
 }
 
@@ -242,7 +242,7 @@ float FadeOutBLTiles::testFunc(const Size& pos, float time) {
 }
 
 FadeOutUpTiles* FadeOutUpTiles::create(float duration, const Size& gridSize) {
-    auto* ret = new (std::nothrow) FadeOutUpTiles();
+    auto* ret = new FadeOutUpTiles();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize));
 }
 
@@ -266,7 +266,7 @@ void FadeOutUpTiles::transformTile(const Vec2& pos, float distance) {
 }
 
 FadeOutDownTiles* FadeOutDownTiles::create(float duration, const Size& gridSize) {
-    auto* ret = new (std::nothrow) FadeOutDownTiles();
+    auto* ret = new FadeOutDownTiles();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize));
 }
 
@@ -283,7 +283,7 @@ float FadeOutDownTiles::testFunc(const Size& pos, float time) {
 TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize) { return create(duration, gridSize, 0); }
 
 TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize, unsigned int seed) {
-    auto* ret = new (std::nothrow) TurnOffTiles();
+    auto* ret = new TurnOffTiles();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, seed));
 }
 
@@ -327,7 +327,7 @@ void TurnOffTiles::update(float time) {
 // WavesTiles3D
 
 WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
-    auto* ret = new (std::nothrow) WavesTiles3D();
+    auto* ret = new WavesTiles3D();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, waves, amplitude));
 }
 
@@ -357,7 +357,7 @@ void WavesTiles3D::update(float time) {
 // JumpTiles3D
 
 JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude) {
-    auto* ret = new (std::nothrow) JumpTiles3D();
+    auto* ret = new JumpTiles3D();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, numberOfJumps, amplitude));
 }
 
@@ -389,7 +389,7 @@ void JumpTiles3D::update(float time) {
 // SplitRows and SplitCols
 
 SplitRows* SplitRows::create(float duration, unsigned int rows) {
-    auto* ret = new (std::nothrow) SplitRows();
+    auto* ret = new SplitRows();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, rows));
 }
 
@@ -416,7 +416,7 @@ void SplitRows::update(float time) {
 }
 
 SplitCols* SplitCols::create(float duration, unsigned int cols) {
-    auto* ret = new (std::nothrow) SplitCols();
+    auto* ret = new SplitCols();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, cols));
 }
 

@@ -16,7 +16,7 @@
 namespace tern {
 
 Animate* Animate::create(Animation* animation) {
-    auto* animate = new (std::nothrow) Animate();
+    auto* animate = new Animate();
     if (animate && animate->initWithAnimation(animation)) {
         animate->autorelease();
         return animate;
@@ -26,11 +26,7 @@ Animate* Animate::create(Animation* animation) {
 }
 
 bool Animate::initWithAnimation(Animation* animation) {
-    if (!animation) {
-        log("Assert failed: %s", "Animate: argument Animation must be non-nullptr");
-        log("Animate::initWithAnimation: argument Animation must be non-nullptr");
-        return false;
-    }
+    TN_ASSERT(animation, "Animate: argument Animation must be non-nullptr");
     const float singleDuration = animation->getDuration();
     if (!ActionInterval::initWithDuration(singleDuration * static_cast<float>(animation->getLoops()))) return false;
     _nextFrame = 0;

@@ -38,7 +38,7 @@ void unbindBuffers() {
 
 template <class GridType, class... Args>
 GridType* createGrid(Args&&... args) {
-    auto* grid = new (std::nothrow) GridType();
+    auto* grid = new GridType();
     if (grid && grid->initWithSize(std::forward<Args>(args)...)) {
         grid->autorelease();
         return grid;
@@ -78,7 +78,7 @@ bool GridBase::initWithSize(const Size& gridSize, const Rect& rect) {
         return false;
     }
 
-    auto* texture = new (std::nothrow) Texture2D();
+    auto* texture = new Texture2D();
     const bool uploaded = texture && texture->initWithData(data, ssize_t(length), Texture2D::PixelFormat::RGBA8888,
                                                            potWide, potHigh, Size(float(potWide), float(potHigh)));
     std::free(data);
@@ -100,7 +100,7 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
     if (!initGridState(gridSize, texture, flipped, rect)) return false;
 
     bool result = true;
-    _grabber = new (std::nothrow) Grabber();
+    _grabber = new Grabber();
     if (_grabber)
         _grabber->grab(_texture);
     else

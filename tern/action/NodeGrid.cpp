@@ -10,7 +10,7 @@
 namespace tern {
 
 NodeGrid* NodeGrid::create() {
-    auto* node = new (std::nothrow) NodeGrid();
+    auto* node = new NodeGrid();
     if (node && node->init()) {
         node->autorelease();
         return node;

@@ -100,7 +100,7 @@ namespace detail {
 // new, initWithDuration (args), autorelease; null (the object deleted) when the initialisation fails.
 template <class T, class... Args>
 T* createTransition(Args... args) {
-    auto* transition = new (std::nothrow) T();
+    auto* transition = new T();
     if (transition && transition->initWithDuration(args...)) {
         transition->autorelease();
         return transition;

@@ -34,7 +34,7 @@ namespace detail {
 // The two-phase create: allocate, init, autorelease on success, delete and return null on failure.
 #define CREATE_FUNC(__TYPE__)                          \
     static __TYPE__* create() {                        \
-        __TYPE__* pRet = new (std::nothrow) __TYPE__(); \
+        __TYPE__* pRet = new __TYPE__();               \
         if (pRet && pRet->init()) {                    \
             pRet->autorelease();                       \
             return pRet;                               \

@@ -137,8 +137,10 @@ void Configuration::syncIntSetting(const char* key, int* field) {
 
 void Configuration::loadConfigFile(const std::string& filename) {
     ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(filename);
-    // Not fatal: the metadata test below rejects the file.
-    if (dict.empty()) log("Assert failed: %s", "cannot create dictionary");
+    if (dict.empty()) {
+        log("tern: Configuration: %s: cannot create dictionary; file ignored", filename.c_str());
+        return;
+    }
 
     bool validMetadata = false;
     auto metadata = dict.find("metadata");

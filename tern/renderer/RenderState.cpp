@@ -87,7 +87,7 @@ void RenderState::cloneInto(RenderState* renderState) const {
 // StateBlock
 
 RenderState::StateBlock* RenderState::StateBlock::create() {
-    auto* block = new (std::nothrow) StateBlock();
+    auto* block = new StateBlock();
     if (block) block->autorelease();
     return block;
 }

@@ -9,7 +9,7 @@ namespace tern {
 
 EventListenerAcceleration* EventListenerAcceleration::create(
     const std::function<void(Acceleration*, Event*)>& callback) {
-    auto* ret = new (std::nothrow) EventListenerAcceleration();
+    auto* ret = new EventListenerAcceleration();
     if (ret && ret->init(callback)) {
         ret->autorelease();
         return ret;

@@ -8,7 +8,7 @@ namespace tern {
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  const std::function<void(EventCustom*)>& callback) {
-    auto* ret = new (std::nothrow) EventListenerCustom();
+    auto* ret = new EventListenerCustom();
     if (ret && ret->init(eventName, callback)) {
         ret->autorelease();
         return ret;

@@ -8,7 +8,7 @@
 namespace tern {
 
 EventListenerFocus* EventListenerFocus::create() {
-    auto* ret = new (std::nothrow) EventListenerFocus();
+    auto* ret = new EventListenerFocus();
     if (ret && ret->init()) {
         ret->autorelease();
         return ret;

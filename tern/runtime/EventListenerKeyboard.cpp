@@ -7,7 +7,7 @@
 namespace tern {
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* ret = new (std::nothrow) EventListenerKeyboard();
+    auto* ret = new EventListenerKeyboard();
     if (ret && ret->init()) {
         ret->autorelease();
         return ret;

@@ -7,7 +7,7 @@
 namespace tern {
 
 EventListenerMouse* EventListenerMouse::create() {
-    auto* ret = new (std::nothrow) EventListenerMouse();
+    auto* ret = new EventListenerMouse();
     if (ret && ret->init()) {
         ret->autorelease();
         return ret;

@@ -7,7 +7,7 @@
 namespace tern {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* ret = new (std::nothrow) EventListenerTouchOneByOne();
+    auto* ret = new EventListenerTouchOneByOne();
     if (ret && ret->init()) {
         ret->autorelease();
         return ret;
@@ -40,7 +40,7 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() {
 }
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    auto* ret = new (std::nothrow) EventListenerTouchAllAtOnce();
+    auto* ret = new EventListenerTouchAllAtOnce();
     if (ret && ret->init()) {
         ret->autorelease();
         return ret;

@@ -8,7 +8,7 @@
 namespace tern {
 
 ScriptHandlerEntry* ScriptHandlerEntry::create(int handler) {
-    auto* entry = new (std::nothrow) ScriptHandlerEntry(handler);
+    auto* entry = new ScriptHandlerEntry(handler);
     if (entry) entry->autorelease();
     return entry;
 }
@@ -27,7 +27,7 @@ ScriptHandlerEntry::~ScriptHandlerEntry() {
 }
 
 SchedulerScriptHandlerEntry* SchedulerScriptHandlerEntry::create(int handler, float interval, bool paused) {
-    auto* entry = new (std::nothrow) SchedulerScriptHandlerEntry(handler);
+    auto* entry = new SchedulerScriptHandlerEntry(handler);
     if (entry && entry->init(interval, paused)) {
         entry->autorelease();
         return entry;
@@ -37,7 +37,7 @@ SchedulerScriptHandlerEntry* SchedulerScriptHandlerEntry::create(int handler, fl
 }
 
 bool SchedulerScriptHandlerEntry::init(float interval, bool paused) {
-    _timer = new (std::nothrow) TimerScriptHandler();
+    _timer = new TimerScriptHandler();
     if (!_timer) return false;
     _timer->initWithScriptHandler(_handler, interval);
     _paused = paused;
@@ -50,7 +50,7 @@ SchedulerScriptHandlerEntry::~SchedulerScriptHandlerEntry() {
 
 TouchScriptHandlerEntry* TouchScriptHandlerEntry::create(int handler, bool isMultiTouches, int priority,
                                                          bool swallowsTouches) {
-    auto* entry = new (std::nothrow) TouchScriptHandlerEntry(handler);
+    auto* entry = new TouchScriptHandlerEntry(handler);
     if (entry && entry->init(isMultiTouches, priority, swallowsTouches)) {
         entry->autorelease();
         return entry;

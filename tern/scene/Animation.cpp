@@ -13,7 +13,7 @@ namespace tern {
 // AnimationFrame
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo) {
-    auto* frame = new (std::nothrow) AnimationFrame();
+    auto* frame = new AnimationFrame();
     if (frame && frame->initWithSpriteFrame(spriteFrame, delayUnits, userInfo)) {
         frame->autorelease();
         return frame;
@@ -45,7 +45,7 @@ AnimationFrame* AnimationFrame::clone() const {
 // Animation
 
 Animation* Animation::create() {
-    auto* animation = new (std::nothrow) Animation();
+    auto* animation = new Animation();
     if (animation && animation->init()) {
         animation->autorelease();
         return animation;
@@ -55,7 +55,7 @@ Animation* Animation::create() {
 }
 
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delay, unsigned int loops) {
-    auto* animation = new (std::nothrow) Animation();
+    auto* animation = new Animation();
     if (animation && animation->initWithSpriteFrames(frames, delay, loops)) {
         animation->autorelease();
         return animation;
@@ -65,7 +65,7 @@ Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames,
 }
 
 Animation* Animation::create(const Vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops) {
-    auto* animation = new (std::nothrow) Animation();
+    auto* animation = new Animation();
     if (animation && animation->initWithAnimationFrames(frames, delayPerUnit, loops)) {
         animation->autorelease();
         return animation;

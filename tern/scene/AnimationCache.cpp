@@ -101,7 +101,7 @@ bool playable(const std::string& name, const Vector<AnimationFrame*>& frames, fl
 
 AnimationCache* AnimationCache::getInstance() {
     if (!s_sharedAnimationCache) {
-        s_sharedAnimationCache = new (std::nothrow) AnimationCache();
+        s_sharedAnimationCache = new AnimationCache();
         if (s_sharedAnimationCache) s_sharedAnimationCache->init();
     }
     return s_sharedAnimationCache;
@@ -129,15 +129,11 @@ void AnimationCache::removeAnimation(const std::string& name) {
 Animation* AnimationCache::getAnimation(const std::string& name) { return _namedAnimations.at(name); }
 
 void AnimationCache::addAnimationsWithFile(const std::string& plist) {
-    if (plist.empty()) {
-        log("Assert failed: %s", "Invalid texture file name");
-        log("%s error:file name is empty!", "addAnimationsWithFile");
-        return;
-    }
+    TN_ASSERT(!plist.empty(), "Invalid texture file name");
     const ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(plist);
     if (dictionary.empty()) {
-        log("Assert failed: %s", "TNAnimationCache: File could not be found");
-        log("AnimationCache::addAnimationsWithFile error:%s not exist!", plist.c_str());
+        log("tern: AnimationCache: %s: File could not be found; nothing added", plist.c_str());
+        return;
     }
     addAnimationsWithDictionary(dictionary, plist);
 }
@@ -154,7 +150,7 @@ void AnimationCache::addAnimationsWithDictionary(const ValueMap& dictionary, con
     if (properties != dictionary.end() && !readProperties(properties->second, plist, format)) return;
 
     if (format != 1 && format != 2) {
-        log("Assert failed: %s", "Invalid animation format");
+        log("tern: AnimationCache: %s: Invalid animation format %d; nothing added", plist.c_str(), format);
         return;
     }
     if (animations->second.getType() != Value::Type::MAP) {

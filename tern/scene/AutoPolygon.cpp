@@ -120,7 +120,7 @@ PolygonInfo AutoPolygon::generatePolygon(const std::string& filename, const Rect
 AutoPolygon::AutoPolygon(const std::string& filename) : _imageFile(filename) {
     const float scale = spriteContentScaleFactor();
     _contentScale = std::isfinite(scale) && scale > 0 ? scale : 1.0f;
-    _image = new (std::nothrow) Image();
+    _image = new Image();
     if (!_image) return;
     if (!_image->initWithImageFile(filename)) {
         log("AUTOPOLYGON: %s cannot be loaded; no mesh", filename.c_str());

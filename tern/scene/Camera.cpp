@@ -35,7 +35,7 @@ Camera::~Camera() {
 }
 
 Camera* Camera::create() {
-    auto* camera = new (std::nothrow) Camera();
+    auto* camera = new Camera();
     if (camera == nullptr) return nullptr;
     (void)camera->initDefault();
     camera->autorelease();
@@ -44,7 +44,7 @@ Camera* Camera::create() {
 }
 
 Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) {
-    auto* camera = new (std::nothrow) Camera();
+    auto* camera = new Camera();
     if (camera == nullptr) return nullptr;
     (void)camera->initPerspective(fieldOfView, aspectRatio, nearPlane, farPlane);
     camera->autorelease();
@@ -52,7 +52,7 @@ Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float ne
 }
 
 Camera* Camera::createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane) {
-    auto* camera = new (std::nothrow) Camera();
+    auto* camera = new Camera();
     if (camera == nullptr) return nullptr;
     (void)camera->initOrthographic(zoomX, zoomY, nearPlane, farPlane);
     camera->autorelease();

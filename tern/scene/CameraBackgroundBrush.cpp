@@ -19,7 +19,7 @@ static_assert(sizeof(V3F_C4B_T2F) == 24, "the brush hands its quad to GL with a 
 CameraBackgroundBrush::~CameraBackgroundBrush() { TN_SAFE_RELEASE(_glProgramState); }
 
 CameraBackgroundBrush* CameraBackgroundBrush::createNoneBrush() {
-    auto* brush = new (std::nothrow) CameraBackgroundBrush();
+    auto* brush = new CameraBackgroundBrush();
     if (brush == nullptr) return nullptr;
     (void)brush->init();
     brush->autorelease();
@@ -37,7 +37,7 @@ CameraBackgroundDepthBrush* CameraBackgroundBrush::createDepthBrush(float depth)
 // Depth brush
 
 CameraBackgroundDepthBrush* CameraBackgroundDepthBrush::create(float depth) {
-    auto* brush = new (std::nothrow) CameraBackgroundDepthBrush();
+    auto* brush = new CameraBackgroundDepthBrush();
     if (brush == nullptr) return nullptr;
     brush->_depth = depth;
     (void)brush->init();
@@ -121,7 +121,7 @@ void CameraBackgroundDepthBrush::drawBackground(Camera* camera) {
 // Colour brush
 
 CameraBackgroundColorBrush* CameraBackgroundColorBrush::create(const Color4F& color, float depth) {
-    auto* brush = new (std::nothrow) CameraBackgroundColorBrush();
+    auto* brush = new CameraBackgroundColorBrush();
     if (brush == nullptr) return nullptr;
     (void)brush->init();
     brush->setColor(color);

@@ -23,7 +23,7 @@ bool sendComponentEventToJS(Component* component, int action) {
 }
 
 Component* Component::create() {
-    auto* component = new (std::nothrow) Component();
+    auto* component = new Component();
     if (component && component->init()) {
         component->autorelease();
         return component;

@@ -6,6 +6,7 @@
 #include "tern/scene/Director.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <string>
 #include <vector>
@@ -63,6 +64,18 @@ Hooks& resetHooks() {
     static Hooks hooks;
     return hooks;
 }
+// A setting of the configuration, which files fill in: a list, a dictionary or a number too large for
+// an int is logged and the default taken, so that no file can stop the program.
+Value setting(Configuration* conf, const char* key, const Value& defaultValue) {
+    const Value& value = conf->getValue(key, defaultValue);
+    const Value::Type type = value.getType();
+    if (type >= Value::Type::VECTOR || (type == Value::Type::UNSIGNED && value.asDouble() >= double(INT_MAX))) {
+        log("tern: Director: \"%s\" is not a single value that fits; using the default", key);
+        return defaultValue;
+    }
+    return value;
+}
+
 void addHook(Hooks& hooks, void (*hook)()) {
     if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
@@ -163,16 +176,16 @@ bool Director::init() {
 void Director::setDefaultValues() {
     Configuration* conf = Configuration::getInstance();
 
-    double fps = conf->getValue("tern.fps", Value(60)).asInt();
+    double fps = setting(conf, "tern.fps", Value(60)).asInt();
     if (fps <= 0) {
         log("tern: Director: \"tern.fps\" must be above 0; using 60");
         fps = 60;
     }
     _oldAnimationInterval = _animationInterval = float(1.0 / fps);
 
-    _displayStats = conf->getValue("tern.display_fps", Value(false)).asBool();
+    _displayStats = setting(conf, "tern.display_fps", Value(false)).asBool();
 
-    std::string projection = conf->getValue("tern.gl.projection", Value("3d")).asString();
+    std::string projection = setting(conf, "tern.gl.projection", Value("3d")).asString();
     if (projection == "3d") {
         _projection = Projection::_3D;
     } else if (projection == "2d") {
@@ -180,10 +193,11 @@ void Director::setDefaultValues() {
     } else if (projection == "custom") {
         _projection = Projection::CUSTOM;
     } else {
-        TN_ASSERT(false, "Invalid projection value");
+        log("tern: Director: \"tern.gl.projection\" is \"%s\", not 2d, 3d or custom; using 3d", projection.c_str());
+        _projection = Projection::_3D;
     }
 
-    std::string pixelFormat = conf->getValue("tern.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    std::string pixelFormat = setting(conf, "tern.texture.pixel_format_for_png", Value("rgba8888")).asString();
     if (pixelFormat == "rgba8888") {
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
     } else if (pixelFormat == "rgba4444") {
@@ -192,7 +206,7 @@ void Director::setDefaultValues() {
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
     }
 
-    bool pvrAlphaPremultiplied = conf->getValue("tern.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool();
+    bool pvrAlphaPremultiplied = setting(conf, "tern.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool();
     Image::setPVRImagesHavePremultipliedAlpha(pvrAlphaPremultiplied);
 }
 

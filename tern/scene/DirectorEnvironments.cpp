@@ -85,7 +85,7 @@ public:
     }
     Texture2D* createTextureWithData(const void* data, size_t length, Texture2D::PixelFormat format,
                                      uint32_t pixelsWide, uint32_t pixelsHigh, const Size& contentSize) override {
-        auto* texture = new (std::nothrow) Texture2D();
+        auto* texture = new Texture2D();
         if (!texture) return nullptr;
         if (!texture->initWithData(data, ssize_t(length), format, int(pixelsWide), int(pixelsHigh), contentSize)) {
             texture->release();

@@ -31,7 +31,7 @@ Layer::Layer() {
 }
 
 Layer* Layer::create() {
-    auto* ret = new (std::nothrow) Layer();
+    auto* ret = new Layer();
     if (ret && ret->init()) {
         ret->autorelease();
         return ret;

@@ -51,7 +51,7 @@ void Node::setDefaultEventDispatcher(EventDispatcher* dispatcher) {
 EventDispatcher* Node::getDefaultEventDispatcher() { return s_defaultEventDispatcher; }
 
 Node* Node::create() {
-    auto* ret = new (std::nothrow) Node();
+    auto* ret = new Node();
     if (ret && ret->init()) {
         ret->autorelease();
         return ret;

@@ -9,7 +9,7 @@
 namespace tern {
 
 PointArray* PointArray::create(ptrdiff_t capacity) {
-    auto* points = new (std::nothrow) PointArray();
+    auto* points = new PointArray();
     if (points && points->initWithCapacity(capacity)) {
         points->autorelease();
         return points;

@@ -11,7 +11,7 @@
 namespace tern {
 
 ProtectedNode* ProtectedNode::create() {
-    auto* ret = new (std::nothrow) ProtectedNode();
+    auto* ret = new ProtectedNode();
     if (ret && ret->init()) {
         ret->autorelease();
         return ret;

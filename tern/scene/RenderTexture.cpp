@@ -44,7 +44,7 @@ void clearThroughTextureCopy(Texture2D* textureCopy, Texture2D* texture, const c
 // A new texture of zeroed pixels with one reference for the caller, or null (logged).
 Texture2D* createBlankTexture(const void* zeroes, size_t length, Texture2D::PixelFormat format, int width,
                               int height, const Size& contentSize) {
-    auto* texture = new (std::nothrow) Texture2D();
+    auto* texture = new Texture2D();
     if (texture && texture->initWithData(zeroes, ssize_t(length), format, width, height, contentSize))
         return texture;
     log("tern: RenderTexture: cannot make a %d x %d texture", width, height);
@@ -55,7 +55,7 @@ Texture2D* createBlankTexture(const void* zeroes, size_t length, Texture2D::Pixe
 } // namespace
 
 RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format, unsigned int depthStencilFormat) {
-    auto* texture = new (std::nothrow) RenderTexture();
+    auto* texture = new RenderTexture();
     if (texture && texture->initWithWidthAndHeight(w, h, format, depthStencilFormat)) {
         texture->autorelease();
         return texture;
@@ -380,7 +380,7 @@ Image* RenderTexture::newImage(bool flipImage) {
     // The rendered area; a texture rounded up to powers of two has unused rows and columns beyond it.
     const int width = int(_pixelSize.width);
     const int height = int(_pixelSize.height);
-    auto* image = new (std::nothrow) Image();
+    auto* image = new Image();
     if (!image) return nullptr;
 
     const size_t rowBytes = size_t(width) * 4;

@@ -15,7 +15,7 @@
 namespace tern {
 
 Scene* Scene::create() {
-    auto* ret = new (std::nothrow) Scene();
+    auto* ret = new Scene();
     if (ret && ret->init()) {
         ret->autorelease();
         return ret;
@@ -25,7 +25,7 @@ Scene* Scene::create() {
 }
 
 Scene* Scene::createWithSize(const Size& size) {
-    auto* ret = new (std::nothrow) Scene();
+    auto* ret = new Scene();
     if (ret && ret->initWithSize(size)) {
         ret->autorelease();
         return ret;

@@ -57,7 +57,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame) {
 Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
     if (!frame) {
-        log("Assert failed: %s", StringUtils::format("Invalid spriteFrameName: %s", spriteFrameName.c_str()).c_str());
+        log("tern: Sprite: Invalid spriteFrameName: %s; no sprite", spriteFrameName.c_str());
         return nullptr;
     }
     return createWithSpriteFrame(frame);
@@ -139,7 +139,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName) {
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
     if (!spriteFrame) {
-        log("Assert failed: %s", "spriteFrame can't be nullptr!");
+        log("tern: Sprite: spriteFrame can't be nullptr!");
         return false;
     }
     const bool result = initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect());

@@ -145,7 +145,7 @@ const ValueMap* SpriteFrameCache::sheetFrames(const ValueMap& dictionary, SheetP
     }
 
     if (pass.format < 0 || pass.format > 3) {
-        log("Assert failed: %s", "format is not supported for SpriteFrameCache addSpriteFramesWithDictionary:textureFilename:");
+        log("tern: SpriteFrameCache: format %d is not supported; sheet skipped", pass.format);
         return nullptr;
     }
     return &framesIt->second.asValueMap();

@@ -77,7 +77,7 @@ std::string outputPathFor(const std::string& filename) {
 // Reads the frame buffer into an image whose first row is the top of the window. A zero-sized
 // frame gives an image without pixels. Null when memory runs out.
 std::unique_ptr<Image> readFrameBuffer(int width, int height) {
-    std::unique_ptr<Image> image(new (std::nothrow) Image());
+    std::unique_ptr<Image> image(new Image());
     if (!image) {
         log("Malloc Image memory failed!");
         return nullptr;

@@ -69,12 +69,12 @@ Sprite* createSpriteFromBase64(const char* base64String) {
     unsigned char* decoded = nullptr;
     const int length = base64Decode(reinterpret_cast<const unsigned char*>(base64String),
                                     unsigned(std::strlen(base64String)), &decoded);
-    auto* image = new (std::nothrow) Image();
+    auto* image = new Image();
     const bool imageOk = image && decoded && image->initWithImageData(decoded, length);
     std::free(decoded);
     TN_ASSERT(imageOk, "Failed to create image from base64!");
 
-    auto* texture = new (std::nothrow) Texture2D();
+    auto* texture = new Texture2D();
     const bool textureOk = texture && texture->initWithImage(image);
     image->release();
     if (!textureOk) {

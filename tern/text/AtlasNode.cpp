@@ -15,7 +15,7 @@
 namespace tern {
 
 AtlasNode* AtlasNode::create(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender) {
-    auto* node = new (std::nothrow) AtlasNode();
+    auto* node = new AtlasNode();
     if (node && node->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender)) {
         node->autorelease();
         return node;
@@ -43,7 +43,7 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
     _isOpacityModifyRGB = true;
     _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 
-    auto* atlas = texture ? new (std::nothrow) TextureAtlas() : nullptr;
+    auto* atlas = texture ? new TextureAtlas() : nullptr;
     if (!atlas || !atlas->initWithTexture(texture, std::max(itemsToRender, 0))) {
         log("tern: Could not initialize AtlasNode. Invalid Texture.");
         TN_SAFE_RELEASE(atlas);

@@ -23,8 +23,8 @@ constexpr float kMaxCellCoordinate = 65535.0f;
 
 Map<std::string, BMFontConfiguration*>* s_configurations = nullptr;
 
-// Checks that the description can trip are logged in the assertion's form, without stopping.
-void logRefusal(const char* message) { log("Assert failed: %s", message); }
+// A description the reader refuses: one line, and the font is not made.
+void logRefusal(const char* message) { log("tern: BMFontConfiguration: %s", message); }
 
 int pairKey(uint32_t first, uint32_t second) { return int32_t((first << 16) | (second & 0xffffu)); }
 
@@ -80,7 +80,7 @@ uint32_t u32(const unsigned char* p) {
 // Creation and cache
 
 BMFontConfiguration* BMFontConfiguration::create(const std::string& FNTfile) {
-    auto* ret = new (std::nothrow) BMFontConfiguration();
+    auto* ret = new BMFontConfiguration();
     if (ret && ret->initWithFNTfile(FNTfile)) {
         ret->autorelease();
         return ret;

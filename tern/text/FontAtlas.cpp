@@ -69,7 +69,7 @@ FontAtlas::~FontAtlas() {
 // Pages
 
 void FontAtlas::addEmptyPage(int slot) {
-    auto* texture = new (std::nothrow) Texture2D();
+    auto* texture = new Texture2D();
     if (!texture) return;
     if (_antialiasEnabled)
         texture->setAntiAliasTexParameters();

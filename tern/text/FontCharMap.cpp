@@ -51,7 +51,7 @@ FontCharMap* FontCharMap::create(const std::string& charMapFile) {
     const ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(plistFile);
     int version = 0;
     if (!readInt(dict, "version", version) || version != 1) {
-        log("Assert failed: %s", "Unsupported version. Upgrade tern version");
+        log("tern: FontCharMap: %s: Unsupported version. Upgrade tern version", plistFile.c_str());
         return nullptr;
     }
     auto textureName = dict.find("textureFilename");
@@ -77,7 +77,7 @@ FontCharMap* FontCharMap::create(const std::string& charMapFile, int itemWidth, 
 }
 
 FontCharMap* FontCharMap::create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
-    auto* font = new (std::nothrow) FontCharMap(texture, itemWidth, itemHeight, startCharMap);
+    auto* font = new FontCharMap(texture, itemWidth, itemHeight, startCharMap);
     if (!font) return nullptr;
     font->autorelease();
     return font;
@@ -93,7 +93,7 @@ FontAtlas* FontCharMap::createFontAtlas() {
         log("tern: FontCharMap: cells of %dx%d pixels; no atlas", _itemWidth, _itemHeight);
         return nullptr;
     }
-    auto* fontAtlas = new (std::nothrow) FontAtlas(*this);
+    auto* fontAtlas = new FontAtlas(*this);
     if (!fontAtlas) return nullptr;
 
     const Size& textureSize = _texture->getContentSizeInPixels();

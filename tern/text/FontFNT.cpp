@@ -26,7 +26,7 @@ FontFNT* FontFNT::create(const std::string& fntFilePath, const Vec2& imageOffset
     BMFontConfiguration* newConf = FNTConfigLoadFile(fntFilePath);
     if (!newConf) return nullptr;
     if (!loadPage(newConf->getAtlasName())) return nullptr;  // the description stays cached
-    auto* tempFont = new (std::nothrow) FontFNT(newConf, imageOffset);
+    auto* tempFont = new FontFNT(newConf, imageOffset);
     if (!tempFont) return nullptr;
     tempFont->setFontSize(float(newConf->_fontSize));
     tempFont->autorelease();
@@ -74,7 +74,7 @@ FontAtlas* FontFNT::createFontAtlas() {
     if (!_configuration->getCharacterSet() || _configuration->getCharacterSet()->empty()) return nullptr;
     if (_configuration->_commonHeight == 0) return nullptr;
 
-    auto* tempAtlas = new (std::nothrow) FontAtlas(*this);
+    auto* tempAtlas = new FontAtlas(*this);
     if (!tempAtlas) return nullptr;
 
     const float originalFontSize = float(_configuration->_fontSize);

@@ -139,7 +139,7 @@ unsigned int FontFreeType::getCachedFontDataReferenceCount(const std::string& fo
 
 FontFreeType* FontFreeType::create(const std::string& fontName, float fontSize, GlyphCollection glyphs,
                                    const char* customGlyphs, bool distanceFieldEnabled, int outline) {
-    auto* font = new (std::nothrow) FontFreeType(distanceFieldEnabled, outline);
+    auto* font = new FontFreeType(distanceFieldEnabled, outline);
     if (!font) return nullptr;
     font->setGlyphCollection(glyphs, customGlyphs);
     if (!font->createFontObject(fontName, fontSize)) {
@@ -255,7 +255,7 @@ bool FontFreeType::createFontObject(const std::string& fontName, float fontSize)
 
 FontAtlas* FontFreeType::createFontAtlas() {
     if (_fontAtlas) return _fontAtlas;
-    _fontAtlas = new (std::nothrow) FontAtlas(*this);
+    _fontAtlas = new FontAtlas(*this);
     if (_fontAtlas && _usedGlyphs != GlyphCollection::DYNAMIC) {
         std::u16string utf16;
         if (StringUtils::UTF8ToUTF16(getGlyphCollection(), utf16)) _fontAtlas->prepareLetterDefinitions(utf16);

@@ -33,7 +33,7 @@ void giveBackFontAtlas(FontAtlas* atlas) {
 
 template <typename Init>
 Label* createLabel(TextHAlignment hAlignment, TextVAlignment vAlignment, Init init) {
-    auto* label = new (std::nothrow) Label(hAlignment, vAlignment);
+    auto* label = new Label(hAlignment, vAlignment);
     if (label && init(label)) {
         label->autorelease();
         return label;

@@ -38,7 +38,7 @@ std::string descriptionString(const ValueMap& dict, const char* key) {
 } // namespace
 
 LabelAtlas* LabelAtlas::create() {
-    auto* label = new (std::nothrow) LabelAtlas();
+    auto* label = new LabelAtlas();
     if (label) label->autorelease();
     return label;
 }
@@ -76,7 +76,7 @@ bool LabelAtlas::initWithString(const std::string& string, const std::string& fn
 
     const ValueMap dict = files->getValueMapFromFile(fullPath);
     if (descriptionInt(dict, "version", fullPath) != 1) {
-        log("Assert failed: %s", "Unsupported version. Upgrade tern version");
+        log("tern: LabelAtlas: %s: Unsupported version. Upgrade tern version", fullPath.c_str());
         return false;
     }
     const std::string texturePath = folder + descriptionString(dict, "textureFilename");

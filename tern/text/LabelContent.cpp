@@ -544,7 +544,7 @@ FontDefinition Label::_getFontDefinition() const {
 
 void Label::createSpriteForSystemFont(const FontDefinition& fontDef) {
     _currentLabelType = LabelType::STRING_TEXTURE;
-    auto* texture = new (std::nothrow) Texture2D();
+    auto* texture = new Texture2D();
     // An empty text (or one the platform cannot render) shows nothing and measures nothing.
     if (!texture || _utf8Text.empty() || !texture->initWithString(_utf8Text.c_str(), fontDef)) {
         TN_SAFE_RELEASE(texture);

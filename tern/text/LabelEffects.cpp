@@ -303,7 +303,7 @@ void Label::createShadowSpriteForSystemFont(const FontDefinition& fontDef) {
         shadowDef._fontAlpha = _shadowOpacity;
         shadowDef._stroke._strokeColor = _shadowColor3B;
         shadowDef._stroke._strokeAlpha = _shadowOpacity;
-        auto* texture = new (std::nothrow) Texture2D();
+        auto* texture = new Texture2D();
         if (!texture || !texture->initWithString(_utf8Text.c_str(), shadowDef)) {
             TN_SAFE_RELEASE(texture);
             return;

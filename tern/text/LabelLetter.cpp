@@ -8,7 +8,7 @@
 namespace tern {
 
 LabelLetter* LabelLetter::create() {
-    auto* letter = new (std::nothrow) LabelLetter();
+    auto* letter = new LabelLetter();
     if (letter && letter->init()) {
         letter->autorelease();
         return letter;
@@ -18,7 +18,7 @@ LabelLetter* LabelLetter::create() {
 }
 
 LabelLetter* LabelLetter::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    auto* letter = new (std::nothrow) LabelLetter();
+    auto* letter = new LabelLetter();
     if (letter && letter->initWithTexture(texture, rect, rotated)) {
         // Hidden as a node, so it is never drawn by itself; the letter's own setVisible only fades its quad.
         letter->Sprite::setVisible(false);

@@ -160,9 +160,6 @@ TEST_F(AnimateTest, ReverseClonesTheEntriesLastFirstAndCloneSharesThem) {
 
 TEST_F(AnimateTest, OddTargetsAndGrownAnimationsAreHarmless) {
     LogCapture logs;
-    EXPECT_EQ(Animate::create(nullptr), nullptr);
-    EXPECT_EQ(logs.count("Assert failed: Animate: argument Animation must be non-nullptr"), 1);
-
     Animation* a = animation({1, 1}, 0.1f, 1);
     Animate* animate = Animate::create(a);
     Node* node = Node::create();
@@ -189,4 +186,8 @@ TEST_F(AnimateTest, RunsThroughTheActionManagerToItsLastFrame) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 2, 2}));
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
     sprite->onExit();
+}
+
+TEST(AnimateDeathTest, ANullAnimationIsACallerError) {
+    EXPECT_DEATH(Animate::create(nullptr), "Animate: argument Animation must be non-nullptr");
 }

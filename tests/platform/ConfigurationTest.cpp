@@ -72,7 +72,7 @@ TEST_F(ConfigurationTest, LoadingFiles) {
         const char* logged;
     };
     const Case rejected[] = {
-        {"missing file", "", "Invalid config format for file: "},
+        {"missing file", "", "cannot create dictionary; file ignored"},
         {"format 2", plist("<key>metadata</key><dict><key>format</key><integer>2</integer></dict>",
                            "<key>data</key><dict><key>x</key><integer>1</integer></dict>"),
          "Invalid config format for file: "},
@@ -88,6 +88,7 @@ TEST_F(ConfigurationTest, LoadingFiles) {
         SCOPED_TRACE(c.what);
         const std::string logged = load(c.text);
         EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        EXPECT_EQ(logged.find('\n'), logged.size() - 1) << "one line: " << logged;
         EXPECT_EQ(countEntries(config()->getInfo()), 4);
     }
 }

@@ -170,7 +170,7 @@ TEST_F(AnimationCacheTest, UnknownLayoutLoadsTheSheetsButAddsNothing) {
               dict("properties", integer("format", 3) + array("spritesheets", strings({"chars.plist"})))));
     LogCapture logs;
     cache()->addAnimationsWithFile(listPath);
-    EXPECT_EQ(logs.count("Assert failed: Invalid animation format"), 1);
+    EXPECT_EQ(logs.count("walk.plist: Invalid animation format 3; nothing added"), 1);
     EXPECT_EQ(cache()->getAnimation("w"), nullptr);
     EXPECT_TRUE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded((folder / "anim/chars.plist").string()));
     EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("z"), nullptr);
@@ -190,17 +190,17 @@ TEST_F(AnimationCacheTest, LoadingAFileAgainReplacesItsAnimations) {
     first->release();
 }
 
-TEST_F(AnimationCacheTest, MissingOrUnnamedFilesAreReported) {
+TEST_F(AnimationCacheTest, AMissingFileIsReportedOnce) {
     LogCapture logs;
-    cache()->addAnimationsWithFile("");
-    EXPECT_EQ(logs.count("Assert failed: Invalid texture file name"), 1);
-    EXPECT_EQ(logs.count("addAnimationsWithFile error:file name is empty!"), 1);
-    EXPECT_FALSE(logs.contains("No animations"));
-
     cache()->addAnimationsWithFile((folder / "none.plist").string());
-    EXPECT_EQ(logs.count("Assert failed: TNAnimationCache: File could not be found"), 1);
-    EXPECT_EQ(logs.count("none.plist not exist!"), 1);
-    EXPECT_EQ(logs.count("No animations were found"), 1);
+    EXPECT_EQ(logs.count("none.plist: File could not be found; nothing added"), 1);
+    EXPECT_EQ(logs.count("\n"), 1) << logs.text();
+}
+
+using AnimationCacheDeathTest = AnimationCacheTest;
+
+TEST_F(AnimationCacheDeathTest, AnEmptyFileNameIsACallerError) {
+    EXPECT_DEATH(cache()->addAnimationsWithFile(""), "Invalid texture file name");
 }
 
 // Animation lists are untrusted: whatever does not fit is dropped with a log line, the rest is read.

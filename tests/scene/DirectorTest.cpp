@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/PlatformTestSupport.h"
+#include "tern/base/Value.h"
+#include "tern/platform/Configuration.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/AsyncTaskPool.h"
 #include "tern/runtime/EventCustom.h"
@@ -311,4 +313,20 @@ TEST_F(DirectorTest, CacheHooksRunOnceEachInTheOrderHooked) {
     _director->restart();
     frame();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"hook A"}));
+}
+
+TEST(DirectorSettings, SettingsThatDoNotFitAreLoggedAndLeftAtTheirDefaults) {
+    test::CountingApplication app;
+    Configuration* conf = Configuration::getInstance();
+    conf->setValue("tern.gl.projection", Value("4d"));
+    conf->setValue("tern.fps", Value(ValueVector{Value(30)}));
+    testing::internal::CaptureStdout();
+    Director* director = Director::getInstance();
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(director->getProjection(), Director::Projection::_3D);
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60);
+    EXPECT_NE(logged.find("\"tern.gl.projection\" is \"4d\", not 2d, 3d or custom; using 3d"), std::string::npos);
+    EXPECT_NE(logged.find("\"tern.fps\" is not a single value that fits; using the default"), std::string::npos);
+    director->end();
+    director->mainLoop();
 }

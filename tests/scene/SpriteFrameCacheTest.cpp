@@ -84,7 +84,7 @@ TEST_F(SpriteFrameCacheTest, SheetWithoutMetadataIsFormatZeroAndWarnsOfMissingSi
 TEST_F(SpriteFrameCacheTest, UnsupportedFormatAddsNothing) {
     LogCapture logs;
     EXPECT_EQ(load(sheet(4, dict("a", str("frame", "{{0,0},{1,1}}"))), "a"), nullptr);
-    EXPECT_TRUE(logs.contains("Assert failed: format is not supported"));
+    EXPECT_TRUE(logs.contains("SpriteFrameCache: format 4 is not supported; sheet skipped"));
 }
 
 TEST_F(SpriteFrameCacheTest, FirstSheetKeepsItsFrame) {

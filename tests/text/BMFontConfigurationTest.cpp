@@ -172,7 +172,7 @@ TEST_F(BMFontConfigurationTest, RefusedDescriptionsAreLoggedAndNotCached) {
         {"huge.fnt", std::string("BMF\x03", 4) + std::string(1, '\x04') + le32(0xFFFFFFF0u) + std::string(40, '\0'),
          "runs past the end"},
         {"zero.fnt", std::string("\0info face\n", 11), "tern: Error parsing FNTfile"},
-        {"empty.fnt", "", "Assert failed: BMFontConfiguration::parseConfigFile | Open file error."},
+        {"empty.fnt", "", "tern: BMFontConfiguration: BMFontConfiguration::parseConfigFile | Open file error."},
     };
     for (const auto& c : cases) {
         test::LogCapture logs;
@@ -183,7 +183,7 @@ TEST_F(BMFontConfigurationTest, RefusedDescriptionsAreLoggedAndNotCached) {
     }
     test::LogCapture logs;
     EXPECT_EQ(FNTConfigLoadFile((folder / "missing.fnt").string()), nullptr);
-    EXPECT_TRUE(logs.contains("Assert failed: BMFontConfiguration::parseConfigFile | Open file error."));
+    EXPECT_TRUE(logs.contains("tern: BMFontConfiguration: BMFontConfiguration::parseConfigFile | Open file error."));
 }
 
 TEST_F(BMFontConfigurationTest, CacheSharesByPathAndRereadsAfterPurge) {

@@ -107,7 +107,7 @@ TEST_F(FontCharMapTest, DescriptionsThatCannotBeUsed) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"v2.plist", description(2, "digits.png"), "Assert failed: Unsupported version. Upgrade tern version"},
+        {"v2.plist", description(2, "digits.png"), "v2.plist: Unsupported version. Upgrade tern version"},
         {"noimage.plist", description(1, "absent.png"), nullptr},
         {"array.plist", description(1, "digits.png", "<array><integer>1</integer></array>"), "lacks textureFilename"},
         {"missing.plist", test::plist(test::integer("version", 1)), "lacks textureFilename"},

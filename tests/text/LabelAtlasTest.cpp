@@ -137,7 +137,7 @@ TEST_F(LabelAtlasTest, BadDescriptionsFailWithoutCrashing) {
     } cases[] = {
         {"version 2", integer("version", 2) + str("textureFilename", "digits.png") + integer("itemWidth", 12) +
                           integer("itemHeight", 32),
-         "Assert failed: Unsupported version. Upgrade tern version"},
+         "tern: LabelAtlas: "},
         {"no version", str("textureFilename", "digits.png"), "Unsupported version"},
         {"no image name", integer("version", 1) + integer("itemWidth", 12) + integer("itemHeight", 32),
          "Could not initialize AtlasNode"},

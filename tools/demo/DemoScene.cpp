@@ -17,7 +17,7 @@ using namespace tern;
 namespace demo {
 
 DemoScene* DemoScene::create(bool animated) {
-    auto* scene = new (std::nothrow) DemoScene();
+    auto* scene = new DemoScene();
     if (scene && scene->init(animated)) {
         scene->autorelease();
         return scene;
@@ -74,7 +74,7 @@ bool DemoScene::init(bool animated) {
     shapes->drawSegment(Vec2(kShapeLeft, kShapeTop + 40), Vec2(kShapeRight, kShapeTop + 40), 4, Color4F(0, 1, 1, 1));
     addChild(shapes);
 
-    auto* titleTexture = new (std::nothrow) Texture2D();
+    auto* titleTexture = new Texture2D();
     if (titleTexture && titleTexture->initWithString("tern engine demo", "sans", 64)) {
         Sprite* title = Sprite::createWithTexture(titleTexture);
         title->setPosition(kTitlePosition);

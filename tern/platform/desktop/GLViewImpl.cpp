@@ -253,7 +253,7 @@ GLViewImpl* GLViewImpl::create(const std::string& viewName) {
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor,
                                        bool resizable) {
-    auto* ret = new (std::nothrow) GLViewImpl(true);
+    auto* ret = new GLViewImpl(true);
     if (ret && ret->initWithRect(viewName, rect, frameZoomFactor, resizable)) {
         ret->autorelease();
         return ret;
@@ -263,7 +263,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, f
 }
 
 GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
-    auto* ret = new (std::nothrow) GLViewImpl(true);
+    auto* ret = new GLViewImpl(true);
     if (ret && ret->initWithFullScreen(viewName)) {
         ret->autorelease();
         return ret;
@@ -274,7 +274,7 @@ GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
 
 GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName, const GLFWvidmode& videoMode,
                                              GLFWmonitor* monitor) {
-    auto* ret = new (std::nothrow) GLViewImpl(true);
+    auto* ret = new GLViewImpl(true);
     if (ret && ret->initWithFullscreen(viewName, videoMode, monitor)) {
         ret->autorelease();
         return ret;
