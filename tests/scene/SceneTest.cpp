@@ -56,15 +56,19 @@ TEST(Scene, RemoveAllChildrenKeepsTheDefaultCameraOnStage) {
 
 TEST(Scene, DestroyedSceneStopsListeningForProjectionChanges) {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    ASSERT_FALSE(dispatcher->hasEventListener(Director::EVENT_PROJECTION_CHANGED));
     {
         Scene* scene = Scene::create();
         scene->retain();
         clearPool();
+        EXPECT_TRUE(dispatcher->hasEventListener(Director::EVENT_PROJECTION_CHANGED));
         dispatcher->dispatchCustomEvent(Director::EVENT_PROJECTION_CHANGED);
         scene->release();
     }
-    // Would reach the freed scene if its listener were still registered.
+    // Would reach the freed scene if its listener were still registered; the dispatch also lets the
+    // dispatcher drop the emptied list.
     dispatcher->dispatchCustomEvent(Director::EVENT_PROJECTION_CHANGED);
+    EXPECT_FALSE(dispatcher->hasEventListener(Director::EVENT_PROJECTION_CHANGED));
     clearPool();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Headless support for font tests: the sprite fixture (recording texture backend, texture cache,
-// temporary folder) plus a backend that keeps the pixels of every upload, the system font found
-// through fontconfig, and a check that no atlas is left in the cache after a test.
+// temporary folder) plus a backend that keeps the pixels of every upload, the test font, and a check
+// that no atlas is left in the cache after a test.
+//
+// The tests name their font exactly: DejaVu Sans from fonts-dejavu-core (tools/install-deps.sh), never
+// whatever "sans" resolves to, which changes when another font package is installed.
 #include <gtest/gtest.h>
 #include <fontconfig/fontconfig.h>
 
@@ -16,20 +19,28 @@
 
 namespace tern::test {
 
-// The file of the fontconfig match for "sans" (DejaVu Sans on a Debian system); empty when none.
-inline std::string systemFontPath() {
+// The family of the test font, as system-font labels and texts name it.
+inline constexpr const char* kTestFontFamily = "DejaVu Sans";
+
+// The file of the test font (DejaVu Sans, regular); empty when fontconfig has no font of exactly that
+// family and style.
+inline std::string testFontPath() {
     static const std::string path = [] {
         std::string found;
         // A configuration of our own, destroyed here, so the sanitizer sees no fontconfig blocks left.
         FcConfig* config = FcInitLoadConfigAndFonts();
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
         if (config && pattern) {
             FcConfigSubstitute(config, pattern, FcMatchPattern);
             FcDefaultSubstitute(pattern);
             FcResult result = FcResultNoMatch;
             FcPattern* match = FcFontMatch(config, pattern, &result);
             FcChar8* file = nullptr;
-            if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            FcChar8* family = nullptr;
+            // A match is the nearest font, not necessarily the one asked for: only the family itself counts.
+            if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                std::strcmp(reinterpret_cast<char*>(family), kTestFontFamily) == 0 &&
+                FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
                 found = reinterpret_cast<char*>(file);
             if (match) FcPatternDestroy(match);
         }
@@ -98,8 +109,8 @@ protected:
     void SetUp() override {
         HeadlessSpriteTest::SetUp();
         TextureBackend::set(&pixels);
-        fontPath = systemFontPath();
-        if (fontPath.empty()) GTEST_SKIP() << "no system font found through fontconfig";
+        fontPath = testFontPath();
+        ASSERT_FALSE(fontPath.empty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
         atlasesBefore = FontAtlasCache::getAtlasCount();
     }
     void TearDown() override {

@@ -66,7 +66,7 @@ protected:
         Mat4::createOrthographicOffCenter(0, kSize, 0, kSize, -1024, 1024, &env.projection);
         folder = std::filesystem::temp_directory_path() / ("tern_label_gl_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
-        fontPath = test::systemFontPath();
+        fontPath = test::testFontPath();
 
         glGenTextures(1, &colour);
         glBindTexture(GL_TEXTURE_2D, colour);
@@ -152,7 +152,7 @@ const Color4B kBlack(0, 0, 0, 255), kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255)
 } // namespace
 
 TEST_F(LabelGLTest, TrueTypeGlyphIsDrawnInTheTextColour) {
-    if (fontPath.empty()) GTEST_SKIP() << "no system font";
+    ASSERT_FALSE(fontPath.empty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
     Label* label = block(32);
     drawFrame(label);
     EXPECT_EQ(label->getShaderProgramName(), "ShaderLabelNormal");
@@ -168,7 +168,7 @@ TEST_F(LabelGLTest, TrueTypeGlyphIsDrawnInTheTextColour) {
 }
 
 TEST_F(LabelGLTest, LabelOutsideTheScreenFilesNoCommand) {
-    if (fontPath.empty()) GTEST_SKIP() << "no system font";
+    ASSERT_FALSE(fontPath.empty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
     renderEnv.culling = true;
     Label* label = block(16);
     drawFrame(label);
@@ -180,7 +180,7 @@ TEST_F(LabelGLTest, LabelOutsideTheScreenFilesNoCommand) {
 }
 
 TEST_F(LabelGLTest, OutlineSurroundsTheFill) {
-    if (fontPath.empty()) GTEST_SKIP() << "no system font";
+    ASSERT_FALSE(fontPath.empty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
     Label* label = block(24);
     label->enableOutline(kRed, 3);
     drawFrame(label);
@@ -197,7 +197,7 @@ TEST_F(LabelGLTest, OutlineSurroundsTheFill) {
 }
 
 TEST_F(LabelGLTest, ShadowIsDrawnUnderTheTextAtItsOffset) {
-    if (fontPath.empty()) GTEST_SKIP() << "no system font";
+    ASSERT_FALSE(fontPath.empty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
     Label* label = block(24);
     label->enableShadow(kBlue, Size(6, -6), 0);
     drawFrame(label);

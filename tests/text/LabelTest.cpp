@@ -1,5 +1,5 @@
 // Label creation, font kinds, effects and the font-atlas events, without GL: TrueType labels use the
-// system's sans font (found through fontconfig), system-font labels the platform text renderer.
+// test font (DejaVu Sans, named exactly), system-font labels the platform text renderer with the same family.
 #include "tern/text/Label.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +175,7 @@ TEST_F(LabelTest, FontSizeBookkeeping) {
     ASSERT_TRUE(label->setTTFConfig(smaller));
     EXPECT_FLOAT_EQ(label->getRenderingFontSize(), 20);
 
-    Label* system = Label::createWithSystemFont("s", "sans", 14);
+    Label* system = Label::createWithSystemFont("s", test::kTestFontFamily, 14);
     system->setSystemFontSize(16);
     EXPECT_FLOAT_EQ(system->getSystemFontSize(), 16);
     EXPECT_FLOAT_EQ(system->getRenderingFontSize(), 16);
@@ -199,7 +199,7 @@ TEST_F(LabelTest, ShrinkLowersATrueTypeFontUntilTheTextFits) {
 }
 
 TEST_F(LabelTest, SystemFontLabels) {
-    Label* label = Label::createWithSystemFont("ab\n", "sans", 20);
+    Label* label = Label::createWithSystemFont("ab\n", test::kTestFontFamily, 20);
     EXPECT_EQ(label->getStringNumLines(), 1);
     EXPECT_GT(label->getContentSize().width, 0);
     EXPECT_EQ(label->getLetter(0), nullptr);
@@ -228,7 +228,7 @@ TEST_F(LabelTest, SystemFontLabels) {
 TEST_F(LabelTest, SwitchingToTheSystemFontGivesTheAtlasBack) {
     Label* label = ttf("switch");
     label->getContentSize();
-    label->setSystemFontName("sans");
+    label->setSystemFontName(test::kTestFontFamily);
     label->getContentSize();
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
     EXPECT_EQ(label->getFontAtlas(), nullptr);
@@ -267,7 +267,7 @@ TEST_F(LabelTest, PurgeRebuildsTheAtlasAndKeepsLetterSprites) {
     FontAtlas* fresh = label->getFontAtlas();
     fresh->retain();
     const unsigned int held = fresh->getReferenceCount();
-    label->setSystemFontName("sans");
+    label->setSystemFontName(test::kTestFontFamily);
     label->getContentSize();
     EXPECT_EQ(fresh->getReferenceCount(), held - 1);
     fresh->release();
@@ -277,7 +277,7 @@ TEST_F(LabelTest, PurgeRebuildsTheAtlasAndKeepsLetterSprites) {
 TEST_F(LabelTest, FontDefinitionSetsTheSystemFontAndShadow) {
     Label* label = Label::create();
     FontDefinition definition;
-    definition._fontName = "sans";
+    definition._fontName = test::kTestFontFamily;
     definition._fontSize = 18;
     definition._alignment = TextHAlignment::RIGHT;
     definition._dimensions = Size(100, 40);
@@ -287,7 +287,7 @@ TEST_F(LabelTest, FontDefinitionSetsTheSystemFontAndShadow) {
     definition._shadow._shadowOpacity = 0.5f;
     definition._shadow._shadowOffset = Size(3, -3);
     label->setFontDefinition(definition);
-    EXPECT_EQ(label->getSystemFontName(), "sans");
+    EXPECT_EQ(label->getSystemFontName(), test::kTestFontFamily);
     EXPECT_FLOAT_EQ(label->getSystemFontSize(), 18);
     EXPECT_EQ(label->getHorizontalAlignment(), TextHAlignment::RIGHT);
     EXPECT_EQ(label->getTextColor(), Color4B(1, 2, 3, 200));
