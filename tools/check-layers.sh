@@ -21,10 +21,10 @@ awk -v folders="$folders" '
     sub(/^tern\//, "", from)
     sub(/\/.*/, "", from)
   }
-  /^[ \t]*#[ \t]*include[ \t]*"tern\/[^"\/]+\// {
+  /^[ \t]*#[ \t]*include[ \t]*["<]tern\/[^">\/]+\// {
     target = $0
-    sub(/^[^"]*"tern\//, "", target)
-    sub(/".*/, "", target)
+    sub(/^[^"<]*["<]tern\//, "", target)
+    sub(/[">].*/, "", target)
     to = target
     sub(/\/.*/, "", to)
     if (to == from) next
