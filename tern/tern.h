@@ -150,6 +150,7 @@
 #include "tern/scene/Protocols.h"
 #include "tern/scene/RenderTexture.h"
 #include "tern/scene/Scene.h"
+#include "tern/scene/SceneUtils.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteBatchNode.h"
 #include "tern/scene/SpriteFrame.h"

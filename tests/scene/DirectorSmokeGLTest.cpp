@@ -10,7 +10,7 @@
 
 #include "platform/FileTestSupport.h"
 #include "platform/PlatformTestSupport.h"
-#include "tern/base/ternUtils.h"
+#include "tern/scene/SceneUtils.h"
 #include "tern/math/ternTypes.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"

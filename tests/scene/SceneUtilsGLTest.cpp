@@ -1,6 +1,6 @@
 // Under Xvfb: screen and node capture on a real window, and sprites from built-in base64 images. The file worker of the task pool is held by a gate
 // task where a test needs a save to be still running (or still waiting) at a chosen frame.
-#include "tern/base/ternUtils.h"
+#include "tern/scene/SceneUtils.h"
 
 #include <gtest/gtest.h>
 

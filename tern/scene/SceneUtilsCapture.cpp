@@ -1,7 +1,7 @@
 // Screen capture: the pixels are read on the main thread right after a frame was rendered; encoding
 // and writing the file happen on the async task pool's file worker so the frame loop never waits
 // for the disk.
-#include "tern/base/ternUtils.h"
+#include "tern/scene/SceneUtils.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Images rendered from nodes, and sprites made from images built into the program. Main thread only.
-#include "tern/base/ternUtils.h"
+#include "tern/scene/SceneUtils.h"
 
 #include <cmath>
 #include <cstdlib>

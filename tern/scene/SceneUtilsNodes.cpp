@@ -1,5 +1,5 @@
 // Node searches and bounding boxes over a scene graph. Main thread only.
-#include "tern/base/ternUtils.h"
+#include "tern/scene/SceneUtils.h"
 
 #include "tern/math/AffineTransform.h"
 #include "tern/math/ternGeometry.h"
