@@ -56,12 +56,9 @@ void Configuration::destroyInstance() {
     s_sharedConfiguration = nullptr;
 }
 
-Configuration::Configuration() : _loadedEvent(new EventCustom(CONFIG_FILE_LOADED)) {}
+Configuration::Configuration() : _loadedEvent(RefPtr<EventCustom>::adopt(new EventCustom(CONFIG_FILE_LOADED))) {}
 
-Configuration::~Configuration() {
-    delete _loadedEvent;
-    _loadedEvent = nullptr;
-}
+Configuration::~Configuration() = default;
 
 bool Configuration::init() {
     _valueDict["tern.version"] = Value(ternVersion());

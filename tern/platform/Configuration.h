@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tern/base/Ref.h"
+#include "tern/base/RefPtr.h"
 #include "tern/base/Value.h"
 
 namespace tern {
@@ -101,7 +102,7 @@ private:
     int _maxSpotLightInShader = 1;
     int _animate3DQuality = 1;
     ValueMap _valueDict;
-    EventCustom* _loadedEvent = nullptr;  // owned
+    RefPtr<EventCustom> _loadedEvent;
     EventDispatcher* _eventDispatcher = nullptr;
 };
 

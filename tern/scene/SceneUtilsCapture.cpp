@@ -11,6 +11,7 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/base/RefPtr.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/GLView.h"
 #include "tern/platform/Image.h"
@@ -44,7 +45,7 @@ std::atomic<bool> startedCapture{false};
 // when the save task was dropped unrun (pool shut down) or the completion never ran (no scheduler,
 // or the scheduler went first), the image is still freed and later captures are not refused.
 struct CaptureJob {
-    std::unique_ptr<Image> image;  // freed by the save task once written
+    RefPtr<Image> image;  // released by the save task once written
     std::string outputPath;
     std::atomic<bool> succeedSaveToFile{false};
     std::atomic<bool> completed{false};  // the completion ran
@@ -76,12 +77,8 @@ std::string outputPathFor(const std::string& filename) {
 
 // Reads the frame buffer into an image whose first row is the top of the window. A zero-sized
 // frame gives an image without pixels. Null when memory runs out.
-std::unique_ptr<Image> readFrameBuffer(int width, int height) {
-    std::unique_ptr<Image> image(new Image());
-    if (!image) {
-        log("Malloc Image memory failed!");
-        return nullptr;
-    }
+RefPtr<Image> readFrameBuffer(int width, int height) {
+    auto image = RefPtr<Image>::adopt(new Image());
     if (width <= 0 || height <= 0) return image;
 
     const size_t rowBytes = size_t(width) * 4;
@@ -163,7 +160,7 @@ void onCaptureScreen(const CaptureCallback& afterCaptured, const std::string& fi
     int width = 0;
     int height = 0;
     framePixelSize(view, &width, &height);
-    std::unique_ptr<Image> image = readFrameBuffer(width, height);
+    RefPtr<Image> image = readFrameBuffer(width, height);
     if (!image) {
         endFailedCapture(afterCaptured);
         return;
@@ -178,10 +175,10 @@ void onCaptureScreen(const CaptureCallback& afterCaptured, const std::string& fi
         if (afterCaptured) afterCaptured(job->succeedSaveToFile.load(), job->outputPath);
         startedCapture.store(false);
     };
-    // Deleted outright, not released: the worker must not touch the main thread's autorelease pools.
+    // Released on the worker: no pool holds the image, and only the pools' own thread looks into them.
     auto save = [job] {
         job->succeedSaveToFile.store(job->image->saveToFile(job->outputPath, true));
-        job->image.reset();
+        job->image = nullptr;
     };
     AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskType::TASK_FILE, completion, nullptr, std::move(save));
 }
