@@ -43,7 +43,12 @@ NativeHelper::PlatformReceiver& receiver() {
     return function;
 }
 
-bool isUtf8(const std::string& text) { return json_stringn(text.data(), text.size()) != nullptr; }
+bool isUtf8(const std::string& text) {
+    json_t* probe = json_stringn(text.data(), text.size());
+    if (!probe) return false;
+    json_decref(probe);
+    return true;
+}
 
 } // namespace
 
@@ -71,7 +76,7 @@ void NativeHelper::handleMessage(json_t* name, json_t* params) {
     handleMessageWithValue(json_string_value(name), value);
 }
 
-void NativeHelper::handleMessageWithValue(const char* name, const tern::Value& params) {
+void NativeHelper::handleMessageWithValue(const char* name, tern::Value& params) {
     NativeSelector selector = getSelectorByName(name);
     if (!selector) return;
     std::lock_guard<std::mutex> lock(queueMutex());
@@ -113,7 +118,7 @@ tern::Value NativeHelper::getValueFromJson(json_t* json) {
     return tern::Value();
 }
 
-json_t* NativeHelper::getJsonFromValue(const tern::Value& value) {
+json_t* NativeHelper::getJsonFromValue(tern::Value value) {
     using Type = tern::Value::Type;
     switch (value.getType()) {
         case Type::MAP: {
@@ -148,10 +153,8 @@ void sendMessageWithParams(std::string name, tern::Value params) {
         logged = true;
         return;
     }
-    json_t* jsonName = json_string(name.c_str());
-    if (!jsonName) return;
+    if (!isUtf8(name)) return;
     json_t* jsonParams = params.isNull() ? nullptr : NativeHelper::getJsonFromValue(params);
-    receiver()(jsonName, jsonParams);
-    json_decref(jsonName);
+    receiver()(name.c_str(), jsonParams);
     if (jsonParams) json_decref(jsonParams);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The game side of the native bridge: named messages with a parameter tree, to and from the
+// A small stand-in for the game side of the native bridge, with its interface, until the complete
+// bridge lands. The game side of the native bridge: named messages with a parameter tree, to and from the
 // platform side. Game to platform: sendMessageWithParams hands the JSON form to the platform
 // receiver synchronously, on the calling thread. Platform to game: handleMessage (any thread)
 // queues a call of the handler registered for the name; update runs the queue on the main thread,
@@ -9,7 +10,7 @@
 
 #include "tern/base/Value.h"
 
-typedef struct json_t json_t;
+struct json_t;
 
 namespace tern {
 class Node;
@@ -21,9 +22,9 @@ using NativeSelector = std::function<void(tern::Node*, tern::Value)>;
 
 class NativeHelper {
 public:
-    // The platform side: receives each game message as a JSON string (the name) and a JSON value
-    // (the parameters, null for none), owned by the caller. Set once at start-up.
-    using PlatformReceiver = std::function<void(json_t* name, json_t* params)>;
+    // The platform side: receives each game message's name and its parameters as a JSON value (null
+    // for none), borrowed for the call. Set once at start-up.
+    using PlatformReceiver = std::function<void(const char* name, json_t* params)>;
     static void setPlatformReceiver(PlatformReceiver receiver);
 
     // Registration must be complete before messages can arrive: lookups read it without a lock.
@@ -34,7 +35,7 @@ public:
 
     // Any thread. A null name, or a name without a registration, is dropped.
     static void handleMessage(json_t* name, json_t* params);
-    static void handleMessageWithValue(const char* name, const tern::Value& params);
+    static void handleMessageWithValue(const char* name, tern::Value& params);
     // Main thread: runs every queued call, in arrival order.
     static void update(float dt);
 
@@ -44,7 +45,7 @@ public:
     // A new reference, or null for kinds JSON cannot hold (none, byte, unsigned, float, int-keyed
     // maps), non-finite doubles and text that is not UTF-8; map entries and vector elements that
     // convert to nothing are left out.
-    static json_t* getJsonFromValue(const tern::Value& value);
+    static json_t* getJsonFromValue(tern::Value value);
 };
 
 // Sends a message to the platform side; nothing for an empty name. Without a receiver it logs once

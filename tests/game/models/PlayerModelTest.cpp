@@ -57,8 +57,8 @@ TEST(PlayerModel, PresetAndPlayableLooks) {
 
 TEST(PlayerModel, DeviceDataIsRequestedAndTheLastAnswerKept) {
     std::vector<std::string> sent;
-    NativeHelper::setPlatformReceiver([&](json_t* name, json_t* params) {
-        sent.push_back(std::string(json_string_value(name)) + " " + (json_is_object(params) ? "{}" : "?"));
+    NativeHelper::setPlatformReceiver([&](const char* name, json_t* params) {
+        sent.push_back(std::string(name) + " " + (json_is_object(params) ? "{}" : "?"));
     });
     PlayerModel* model = PlayerModel::sharedInstance();
     model->requestDeviceData();
