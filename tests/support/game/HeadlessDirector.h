@@ -1,8 +1,9 @@
 #pragma once
-// The director of headless game tests: no view is ever set, so its event dispatcher, which the
+// The director of headless game tests (scenes run when a HeadlessApplication exists): no view is ever set, so its event dispatcher, which the
 // engine enables together with a view, is enabled here.
 #include "tern/base/Director.h"
 #include "tern/base/EventDispatcher.h"
+#include "tern/platform/Application.h"
 
 namespace game::test {
 
@@ -11,5 +12,13 @@ inline tern::Director* headlessDirector() {
     director->getEventDispatcher()->setEnabled(true);
     return director;
 }
+
+// The application object the director reports to when it runs scenes; one per test process.
+class HeadlessApplication : public tern::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
 
 } // namespace game::test
