@@ -7,7 +7,7 @@ PACKAGES=(
   # build and tests
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   # window, GL
   libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri libepoxy-dev
   # images, compression, fonts, XML
