@@ -7,7 +7,9 @@
 set -euo pipefail
 GAME=${1:?usage: check-game-keys.sh PATH/TO/grubbleton}
 command -v xdotool >/dev/null || { echo "check-game-keys: xdotool is missing (tools/install-deps.sh)"; exit 1; }
-if [ -z "${DISPLAY:-}" ]; then
+# A display of its own: windows of other tests on a shared display would take the keyboard focus.
+if [ -z "${CHECK_GAME_KEYS_DISPLAY:-}" ]; then
+  export CHECK_GAME_KEYS_DISPLAY=1
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 
@@ -38,13 +40,16 @@ wait_for() {
 
 wait_for "first frame drawn"
 WINDOW=$(xdotool search --sync --name '^ravtok$' | head -n 1)
-xdotool windowfocus --sync "$WINDOW"
-xdotool key --delay 50 Escape
+press() {
+  xdotool windowfocus --sync "$WINDOW"
+  xdotool key --delay 50 "$1"
+}
+press Escape
 wait_for "GamepadModel::connectGamepad touch"
-xdotool key --delay 50 Escape
+press Escape
 wait_for "ButtonHelper pressEscapeButton()"
-xdotool key --delay 50 Up
+press Up
 wait_for "ButtonHelper preselectButton()"
-xdotool key --delay 50 space
+press space
 wait_for "ButtonHelper pressPreselectedButton()"
 echo "check-game-keys: key presses reached the input routing"
