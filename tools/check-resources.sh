@@ -8,6 +8,6 @@ OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 "$GENERATOR" "$OUT"
 if ! diff -r "$ROOT/resources" "$OUT"; then
-  echo "resources/ is not what tools/make-resources.cpp writes: run $GENERATOR $ROOT/resources" >&2
+  echo "resources/ is not what tools/make-resources/ writes: run $GENERATOR $ROOT/resources" >&2
   exit 1
 fi

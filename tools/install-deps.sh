@@ -14,6 +14,8 @@ PACKAGES=(
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   zlib1g-dev libminizip-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # fonts copied into the game's resources by tools/make-resources
+  fonts-comfortaa fonts-league-spartan
   libtinyxml2-dev
   # JSON, hashing, tables
   rapidjson-dev libjansson-dev libxxhash-dev uthash-dev
