@@ -77,4 +77,14 @@ inline constexpr const char* SHOW_MORE_GAMES_DETAILS = "EVENT_SHOW_MORE_GAMES_DE
 inline constexpr const char* START_MATCH = "EVENT_START_MATCH";
 inline constexpr const char* UI_EXIT_TANK_REQUEST = "EVENT_UI_EXIT_TANK_REQUEST";
 
+// Posted by elements, weapons and the rules to the match layer (user data as named).
+inline constexpr const char* ADD_ELEMENT_2_STAGE = "addElement2Stage";              // qvDefaultElement*
+inline constexpr const char* ADD_ELEMENT_2_HOST = "addElement2Host";                // DelayedElementData*
+inline constexpr const char* REMOVE_ELEMENT_FROM_HOST = "removeElementFromHost";    // DelayedElementData*
+inline constexpr const char* ADD_BULLET_2_HOST = "addBullet2Host";                  // ElementData*
+inline constexpr const char* CREATE_EXPLOSION_BY_HOST = "createExplosionByHost";    // ExplosionData*
+inline constexpr const char* SEND_ELEMENT_TO_SERVER_FOR_REMOVAL = "sendElementToServerForRemoval";
+inline constexpr const char* BALL_JUMP_SOUND = "ballJumpSound";                     // no payload
+inline constexpr const char* BALL_WALL_SOUND = "ballWallSound";                     // no payload
+
 } // namespace EventNames
