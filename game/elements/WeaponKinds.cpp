@@ -35,3 +35,5 @@ DefaultWeapon* createWeaponOfType(WeaponType type, qvRangedElement* owner) {
     WeaponCreator creator = weaponCreatorFor(type);
     return creator ? creator(owner) : nullptr;
 }
+
+DefaultWeapon* createGrenadeLauncherWeapon(bool, qvRangedElement*) { return nullptr; }
