@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/elements/qvGameWorld.h"
+#include "game/net/ElementData.h"
 #include "tern/2d/Layer.h"
 #include "tern/base/Vector.h"
 

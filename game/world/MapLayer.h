@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/elements/qvGameWorld.h"
+#include "game/net/ElementData.h"
 #include "tern/base/Ref.h"
 #include "tern/base/Value.h"
 
