@@ -31,7 +31,7 @@ public:
     virtual void addElement(qvDefaultElement* element, int z) = 0;
     // The delay lies in (0, 500) seconds; a node with a queued change is not queued again.
     virtual void addChildWithDelay(float delay, tern::Node* node, int z) = 0;
-    // Element layers only.
+    // Element layers only (anything else is logged and left out).
     virtual void addElementLayerWithDelay(float delay, qvDefaultElement* element) = 0;
     virtual void removeElement(qvDefaultElement* element) = 0;
     // Null when no element has that UID.

@@ -166,7 +166,12 @@ void ElementsContainer::addElementLayerWithDelay(float delay, DefaultElementLaye
 
 void ElementsContainer::addElementLayerWithDelay(float delay, qvDefaultElement* element) {
     auto* layer = dynamic_cast<DefaultElementLayer*>(element);
-    TN_ASSERT(layer != nullptr, "addElementLayerWithDelay not supported for static elements");
+    if (!layer) {
+        // A static element has no node to queue; the element may come from a host command.
+        gameLog("ElementsContainer::addElementLayerWithDelay not supported for static elements (type %i)",
+                element ? int(element->getType()) : 0);
+        return;
+    }
     addElementLayerWithDelay(delay, layer);
 }
 

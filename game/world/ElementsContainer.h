@@ -57,7 +57,7 @@ public:
     // The delay lies in (0, 500) s (a programming error otherwise: "may invalid delay"); a node with a
     // queued change is not queued again.
     void addChildWithDelay(float delay, tern::Node* node, int z) override;
-    // Element layers only ("addElementLayerWithDelay not supported for static elements").
+    // Element layers only: a static element is logged and left out.
     void addElementLayerWithDelay(float delay, qvDefaultElement* element) override;
     void removeElement(qvDefaultElement* element) override;
     // An element layer loses its body at once; the node is hidden and leaves at the next update.

@@ -9,6 +9,7 @@
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/StaticPieces.h"
+#include "support/LogCapture.h"
 #include "tern/2d/Node.h"
 #include "game/world/WorldTestSupport.h"
 
@@ -161,4 +162,13 @@ TEST_F(ElementsContainerTest, ListsByKindAndLookUps) {
     EXPECT_EQ(container->getStaticElements().size(), 1);
     container->removeStaticElement(goal);  // no longer there: nothing
     EXPECT_EQ(container->getElementByUID(0), wall);
+}
+
+TEST_F(ElementsContainerTest, AStaticElementCannotBeQueuedAndIsLeftOutWithALogLine) {
+    SensorElement* sensor = SensorElement::createSensorWithType(tern::Vec2(10, 10), ELEMENT_SENSOR_SPAWN_TEAM0);
+    tern::test::LogCapture log;
+    container->addElementLayerWithDelay(0.5f, static_cast<qvDefaultElement*>(sensor));
+    EXPECT_TRUE(log.contains("not supported for static elements"));
+    EXPECT_TRUE(container->getElementsWithDelay().empty());
+    EXPECT_TRUE(container->getStaticElements().empty());
 }
