@@ -7,6 +7,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
+#include "game/base/RetainedSetter.h"
 #include "game/elements/AnimationTrigger.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/qvGameWorld.h"
@@ -32,13 +33,6 @@ constexpr int kZBodyOnGround = -1200;
 constexpr int kZBloodDrop = -1310;
 constexpr int kZDust = -1000;
 
-template <class T>
-void retainInto(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 // x 10000 truncated toward zero (not rounded), as the record's base speeds are written.
 int truncatedFixed(float value) { return int(value * 10000.0f); }
@@ -167,10 +161,10 @@ void CharElementLayer::freeze(bool paused) {
     }
 }
 
-void CharElementLayer::setElementPickedUp(DefaultElementLayer* element) { retainInto(_elementPickedUp, element); }
-void CharElementLayer::setCharSprite(tern::Sprite* sprite) { retainInto(_charSprite, sprite); }
-void CharElementLayer::setCurAnimate(tern::Animate* animate) { retainInto(_curAnimate, animate); }
-void CharElementLayer::setAniTimer(AnimationTimer* timer) { retainInto(_aniTimer, timer); }
+void CharElementLayer::setElementPickedUp(DefaultElementLayer* element) { game::setRetained(_elementPickedUp, element); }
+void CharElementLayer::setCharSprite(tern::Sprite* sprite) { game::setRetained(_charSprite, sprite); }
+void CharElementLayer::setCurAnimate(tern::Animate* animate) { game::setRetained(_curAnimate, animate); }
+void CharElementLayer::setAniTimer(AnimationTimer* timer) { game::setRetained(_aniTimer, timer); }
 
 bool CharElementLayer::isExploding() { return _aniTimer && _aniTimer->hasAnimation(STATE_EXPLODING); }
 bool CharElementLayer::isFalling() { return _aniTimer && _aniTimer->hasAnimation(STATE_FALLING); }

@@ -4,6 +4,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/RetainedSetter.h"
 #include "game/elements/WeaponKinds.h"
 #include "game/elements/qvNpcBehavior.h"
 #include "game/net/ElementData.h"
@@ -115,12 +116,7 @@ NpcExtras NpcCharElementLayer::createExtrasWithPredefinedData(ElementData* data)
     return extras;
 }
 
-void NpcCharElementLayer::setCurrentBehavior(qvNpcBehavior* behavior) {
-    if (behavior == _currentBehavior) return;
-    if (behavior) behavior->retain();
-    if (_currentBehavior) _currentBehavior->release();
-    _currentBehavior = behavior;
-}
+void NpcCharElementLayer::setCurrentBehavior(qvNpcBehavior* behavior) { game::setRetained(_currentBehavior, behavior); }
 
 void NpcCharElementLayer::startNpcBehaviorWithExtras() {
     setCurrentBehavior(makeNpcBehavior(this, _npcExtras, _gameWorld, _playerExistance));

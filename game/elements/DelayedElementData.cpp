@@ -1,5 +1,6 @@
 #include "game/elements/DelayedElementData.h"
 
+#include "game/base/RetainedSetter.h"
 #include "game/net/ElementData.h"
 #include "tern/base/Create.h"
 
@@ -9,9 +10,4 @@ DelayedElementData* DelayedElementData::create() {
 
 DelayedElementData::~DelayedElementData() { setData(nullptr); }
 
-void DelayedElementData::setData(ElementData* data) {
-    if (data == _data) return;
-    if (data) data->retain();
-    if (_data) _data->release();
-    _data = data;
-}
+void DelayedElementData::setData(ElementData* data) { game::setRetained(_data, data); }

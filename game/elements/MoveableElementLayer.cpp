@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
 #include "game/elements/AnimationTrigger.h"
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/ElementPhysics.h"
@@ -20,13 +21,6 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kThreeHalfPi = 4.712389f;
 constexpr float kDegPerRad = 57.29577951308232f;
 
-template <class T>
-void retainInto(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 } // namespace
 
@@ -161,9 +155,9 @@ void MoveableElementLayer::update(float dt) {
 
 void MoveableElementLayer::hit(int damage) { qvHitable::hit(damage); }
 
-void MoveableElementLayer::setWeapon(DefaultWeapon* weapon) { retainInto(_weapon, weapon); }
-void MoveableElementLayer::setAniTrigger(AnimationTrigger* trigger) { retainInto(_aniTrigger, trigger); }
-void MoveableElementLayer::setPlayerData(PlayerUIData* data) { retainInto(_playerData, data); }
+void MoveableElementLayer::setWeapon(DefaultWeapon* weapon) { game::setRetained(_weapon, weapon); }
+void MoveableElementLayer::setAniTrigger(AnimationTrigger* trigger) { game::setRetained(_aniTrigger, trigger); }
+void MoveableElementLayer::setPlayerData(PlayerUIData* data) { game::setRetained(_playerData, data); }
 
 bool MoveableElementLayer::runAnimationByIndex(int) { return false; }
 

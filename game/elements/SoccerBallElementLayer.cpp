@@ -9,6 +9,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
+#include "game/base/RetainedSetter.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/qvGameWorld.h"
@@ -27,13 +28,6 @@ namespace {
 
 constexpr int kZShadow = -1100;
 
-template <class T>
-void retainInto(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 bool reversed(float last, float now) { return (last < 0.0f && now > 0.0f) || (last > 0.0f && now < 0.0f); }
 
@@ -67,8 +61,8 @@ SoccerBallElementLayer* SoccerBallElementLayer::createSoccerBallWithPredefinedDa
     return ball;
 }
 
-void SoccerBallElementLayer::setBallSprite(tern::Sprite* sprite) { retainInto(_ballSprite, sprite); }
-void SoccerBallElementLayer::setShadow(tern::Sprite* sprite) { retainInto(_shadow, sprite); }
+void SoccerBallElementLayer::setBallSprite(tern::Sprite* sprite) { game::setRetained(_ballSprite, sprite); }
+void SoccerBallElementLayer::setShadow(tern::Sprite* sprite) { game::setRetained(_shadow, sprite); }
 
 bool SoccerBallElementLayer::setupSoccerBall() {
     float r = GameSettings::getBallRad();

@@ -1,6 +1,7 @@
 #include "game/widgets/HpBar.h"
 
 #include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
 #include "tern/2d/ActionIntervalAppearance.h"
 #include "tern/2d/ActionIntervalComposite.h"
 #include "tern/2d/LayerColor.h"
@@ -14,13 +15,6 @@ tern::Action* makeFlash() {
     return flash;
 }
 
-template <class T>
-void retainInto(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 } // namespace
 
@@ -59,8 +53,8 @@ bool HpBar::initWithSize(const tern::Size& size) {
     return true;
 }
 
-void HpBar::setBar(tern::LayerColor* bar) { retainInto(_bar, bar); }
-void HpBar::setBG(tern::LayerColor* background) { retainInto(_background, background); }
+void HpBar::setBar(tern::LayerColor* bar) { game::setRetained(_bar, bar); }
+void HpBar::setBG(tern::LayerColor* background) { game::setRetained(_background, background); }
 
 void HpBar::updateHP(int hp, int maxHp) {
     _hp = hp;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/StaticElement.h"
@@ -31,12 +32,7 @@ ElementWithDelay* ElementWithDelay::create() { return tern::autoreleasedOrNull(n
 
 ElementWithDelay::~ElementWithDelay() { setElement(nullptr); }
 
-void ElementWithDelay::setElement(tern::Node* node) {
-    if (node == _element) return;
-    if (node) node->retain();
-    if (_element) _element->release();
-    _element = node;
-}
+void ElementWithDelay::setElement(tern::Node* node) { game::setRetained(_element, node); }
 
 ElementsContainer::ElementsContainer() { gameLogLifecycle("ElementsContainer", "constructor"); }
 

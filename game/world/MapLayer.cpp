@@ -4,6 +4,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/RetainedSetter.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/StaticPieces.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-template <class T>
-void retainInto(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 } // namespace
 
@@ -296,12 +290,12 @@ qvDefaultElement* MapLayer::createAndAddElement(GameElementType type, const tern
     return element;
 }
 
-void MapLayer::setFullContainer(tern::Layer* container) { retainInto(_fullContainer, container); }
-void MapLayer::setElementFactory(ElementFactory* factory) { retainInto(_elementFactory, factory); }
-void MapLayer::setDrawLayer(tern::Layer* layer) { retainInto(_drawLayer, layer); }
-void MapLayer::setContactListener(MyContactListener* listener) { retainInto(_contactListener, listener); }
-void MapLayer::setGameElementsContainer(ElementsContainer* container) { retainInto(_gameElementsContainer, container); }
-void MapLayer::setMap(tern::TMXTiledMap* map) { retainInto(_map, map); }
+void MapLayer::setFullContainer(tern::Layer* container) { game::setRetained(_fullContainer, container); }
+void MapLayer::setElementFactory(ElementFactory* factory) { game::setRetained(_elementFactory, factory); }
+void MapLayer::setDrawLayer(tern::Layer* layer) { game::setRetained(_drawLayer, layer); }
+void MapLayer::setContactListener(MyContactListener* listener) { game::setRetained(_contactListener, listener); }
+void MapLayer::setGameElementsContainer(ElementsContainer* container) { game::setRetained(_gameElementsContainer, container); }
+void MapLayer::setMap(tern::TMXTiledMap* map) { game::setRetained(_map, map); }
 
 void MapLayer::removeAll() {
     if (_map) {

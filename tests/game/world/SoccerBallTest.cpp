@@ -76,7 +76,9 @@ TEST_F(SoccerBallTest, CriticalSpeedAndRollingPaceFollowTheBodySpeed) {
         EXPECT_EQ(ball->hasCriticalSpeed(), c.critical) << c.speed;
         frame();
         EXPECT_EQ(ball->getAnimationSpeedLevel(), c.pace) << c.speed;
-        if (c.pace > 0) EXPECT_NEAR(ball->getCurrentAnimationSpeed(), 0.2f / float(c.pace), 1e-6f);
+        if (c.pace > 0) {
+            EXPECT_NEAR(ball->getCurrentAnimationSpeed(), 0.2f / float(c.pace), 1e-6f);
+        }
         EXPECT_EQ(ball->getAnimationDirection(), 2) << c.speed;  // rolling along +x
     }
     ball->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));

@@ -116,7 +116,9 @@ TEST_F(WorldGLTest, TheMatchMapsLoadAsHostAndAsClient) {
         ASSERT_NE(host, nullptr) << name;
         ASSERT_NE(client, nullptr) << name;
         for (ElementData* data : host->getAllElementsDataList()) {
-            if (data->getType() != ELEMENT_WALL) EXPECT_NE(client->addExistingElement(data), nullptr);
+            if (data->getType() != ELEMENT_WALL) {
+                EXPECT_NE(client->addExistingElement(data), nullptr);
+            }
         }
         scene->addChild(host->getFullContainer());
         scene->addChild(client->getFullContainer());
@@ -176,7 +178,9 @@ TEST_F(WorldGLTest, CharactersOfEveryLookRunEveryAnimationOfTheCache) {
                     EXPECT_TRUE(belongs) << name;
                     if (shown.empty() || shown.back() != now) shown.push_back(now);
                 }
-                if (animation->getFrames().size() > 1) EXPECT_GT(shown.size(), 1u) << name;
+                if (animation->getFrames().size() > 1) {
+                    EXPECT_GT(shown.size(), 1u) << name;
+                }
                 ++played;
             }
         }
@@ -216,7 +220,9 @@ TEST_F(WorldGLTest, ThePhysicsOverlayShowsWallsWhereTheMapHasThem) {
                 tern::Vec2 at(body->GetPosition().x * 128, body->GetPosition().y * 128);
                 nearBody |= at.distance(p) < 160;
             }
-            if (!nearBody) EXPECT_FALSE(changed(p.x, p.y)) << p.x << "," << p.y;
+            if (!nearBody) {
+                EXPECT_FALSE(changed(p.x, p.y)) << p.x << "," << p.y;
+            }
         }
     }
     plain->release();
