@@ -13,7 +13,6 @@
 #include "game/elements/WeaponKinds.h"
 #include "game/net/ElementData.h"
 #include "game/widgets/SpeechBubbleLayer.h"
-#include "tern/base/Macros.h"
 
 namespace {
 
@@ -72,7 +71,11 @@ ElementData* MoveableElementLayer::getElementData() {
 }
 
 void MoveableElementLayer::setSpeed(float speed, bool apply) {
-    TN_ASSERT(speed >= 0.0f, "invalid speed");
+    // Speeds arrive in host commands: a negative one (or not a number) is refused, not fatal.
+    if (!(speed >= 0.0f)) {
+        gameLog("MoveableElementLayer::setSpeed invalid speed %f for uid %i ignored", double(speed), getElementUID());
+        return;
+    }
     _currentSpeed = speed;
     if (apply) updateVelocityBySpeed();
 }
@@ -104,7 +107,12 @@ void MoveableElementLayer::setAngle(float angle) {
 
 void MoveableElementLayer::setAngleAndSpeed(float angle, float speed) {
     DefaultElementLayer::setAngle(angle);
-    _currentSpeed = speed;
+    if (speed >= 0.0f) {
+        _currentSpeed = speed;
+    } else {
+        gameLog("MoveableElementLayer::setAngleAndSpeed invalid speed %f for uid %i ignored", double(speed),
+                getElementUID());
+    }
     updateVelocityBySpeed();
 }
 

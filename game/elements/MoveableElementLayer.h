@@ -40,8 +40,8 @@ public:
     bool hasShield() override { return _shield; }
     // Body radius in metres.
     virtual float getElementRad() { return 0.3f; }
-    // Speed in m/s (characters: relative speed); a negative speed is a programming error ("invalid
-    // speed"). With apply the body takes it at once.
+    // Speed in m/s (characters: relative speed). A negative speed (or not a number) is refused with a
+    // log line: speeds come in host commands. With apply the body takes it at once.
     virtual void setSpeed(float speed, bool apply);
     virtual bool fireStart(const tern::Vec2& target);
     bool fireStart() { return fireStart(getPosition()); }

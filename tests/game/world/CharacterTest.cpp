@@ -283,3 +283,16 @@ TEST_F(CharacterTest, NpcCommandsSteerTheCharacter) {
     EXPECT_EQ(soldier->ownerUID(), 0);
     EXPECT_FALSE(soldier->hasBombAttached());
 }
+
+TEST_F(CharacterTest, ASpeedThatCannotBeIsRefusedAndTheOldOneKept) {
+    PlayerCharacterElement* p = player(0);
+    p->setSpeed(0.5f, true);
+    for (float bad : {-1.0f, NAN}) {
+        tern::test::LogCapture log;
+        p->setSpeed(bad, true);
+        p->setAngleAndSpeed(1.0f, bad);
+        EXPECT_TRUE(log.contains("invalid speed"));
+        EXPECT_NEAR(p->getCurrentSpeed(), 0.5f, 1e-6f);
+        EXPECT_TRUE(std::isfinite(p->getBody()->GetLinearVelocity().x));
+    }
+}
