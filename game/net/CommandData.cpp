@@ -44,7 +44,11 @@ bool GameModeData::hasValue(const char* key) const { return _values.find(key) !=
 
 std::string GameModeData::toString() const {
     wire::ObjectWriter writer;
-    for (const auto& [key, value] : _values) writer.integer(key.c_str(), value);
+    // The closing member is always written; a received record holds it as an entry too, and one
+    // object must not name it twice.
+    for (const auto& [key, value] : _values) {
+        if (key != "somethingelse") writer.integer(key.c_str(), value);
+    }
     writer.integer("somethingelse", 0);
     return writer.finish();
 }
