@@ -398,6 +398,10 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson:
         joined->clientUID = clientUID;
         match->addGamepadIfAbsent(gamepadName);
         sendMatchFromHost();
+    } else if (held) {
+        // The gamepad lost its slot in a move that found no other: it no longer takes part. Kept in
+        // the list, such names would pile up in every record a client can make the host send.
+        match->removeGamepadName(gamepadName);
     }
     gameLog("MatchJoinRequest new match data: %s", match->toString().c_str());
 }

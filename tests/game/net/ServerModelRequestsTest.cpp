@@ -94,6 +94,7 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         {"all full, one computer player", "ooooooon", "a", -1, "oooooooa", true},
         {"all full of people", "oooooooo", "a", -1, "oooooooo", false},
         {"own gamepad asks again and moves", "h.......", "h00", 5, ".....h..", true},
+        {"own gamepad's move finds no slot", "h......o", "h00", 7, ".......o", false},
         {"unknown slot UID", ".n......", "a", 99, "........", false},
     };
     for (const Case& c : cases) {
@@ -113,6 +114,8 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
             ASSERT_NE(joined, nullptr);
             EXPECT_EQ(joined->clientUID, "2");
             EXPECT_NE(match->getGamepadIndex(c.gamepad), -1);
+        } else {
+            EXPECT_EQ(match->getGamepadIndex(c.gamepad), -1);
         }
     }
 }
