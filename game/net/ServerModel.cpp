@@ -64,10 +64,11 @@ void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target)
         {"nativeServerUserClosed", &ServerModel::onNativeServerUserClosed},
         {"nativeServerUserError", &ServerModel::onNativeServerUserError},
     };
-    for (const auto& [name, handler] : kCallbacks) {
+    for (const auto& callback : kCallbacks) {
+        Handler handler = callback.second;
         NativeHelper::addSelector(
-            group, name, [this, handler](tern::Node*, tern::Value params) { (this->*handler)(nullptr, std::move(params)); },
-            target);
+            group, callback.first,
+            [this, handler](tern::Node*, tern::Value params) { (this->*handler)(nullptr, std::move(params)); }, target);
     }
 }
 
