@@ -26,7 +26,8 @@
 #include "tern/base/EventListenerCustom.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The address sanitizer's count of live heap bytes (its allocator keeps freed blocks a while).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using game::test::LoopbackPlatform;
