@@ -2,6 +2,7 @@
 
 #include "game/net/WireJson.h"
 #include "tern/base/Create.h"
+#include "tern/base/Macros.h"
 
 using wire::ObjectReader;
 using wire::ObjectWriter;
@@ -548,6 +549,7 @@ PongCommand* PongCommand::fromDocument(const rapidjson::Value& value) {
 MatchCommand* MatchCommand::create() { return make<MatchCommand>(); }
 
 std::string MatchCommand::toString() const {
+    TN_ASSERT(getData(), "a match command is written with its record");
     return ObjectWriter().text("name", kName).raw("data", getData()->toString()).finish();
 }
 
@@ -561,6 +563,7 @@ MatchCommand* MatchCommand::fromDocument(const rapidjson::Value& value) {
 MapCommand* MapCommand::create() { return make<MapCommand>(); }
 
 std::string MapCommand::toString() const {
+    TN_ASSERT(getData(), "a map command is written with its record");
     return ObjectWriter().text("name", kName).raw("data", getData()->toString()).finish();
 }
 
