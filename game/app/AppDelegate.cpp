@@ -15,6 +15,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/flow/KeyboardGamepadHandler.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/net/ServerModel.h"
 #include "tern/base/Director.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/EventListenerCustom.h"
@@ -22,6 +23,16 @@
 #include "tern/platform/desktop/GLViewImpl.h"
 
 namespace {
+
+// The network play, as going to the background sees it.
+class NetworkPlayHost : public HostedMatch {
+public:
+    bool isHost() override { return ServerModel::sharedInstance()->isHost(); }
+    void sendPauseFromHost(bool pause) override { ServerModel::sharedInstance()->sendPauseFromHost(pause); }
+    bool didPublishHost() override { return ServerModel::sharedInstance()->didPublishHost(); }
+    void publishCurrentHost(bool publish) override { ServerModel::sharedInstance()->publishCurrentHost(publish); }
+    void flushOutgoingHostData() override { ServerModel::sharedInstance()->flushOutgoingHostData(); }
+};
 
 constexpr const char* kViewName = "ravtok";
 constexpr const char* kScreenshot = "GrubbletonScreen.png";
@@ -107,6 +118,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     scene->setPosition(0, 0);
     director->runWithScene(scene);
     scene->addChild(NativeBinder::create());
+    if (!_hostedMatch) {
+        static NetworkPlayHost networkPlay;
+        setHostedMatch(&networkPlay);
+    }
     scene->addChild(KeyboardGamepadHandler::createKeyboard());
     // The level observer joins here once the menus exist.
 

@@ -34,7 +34,8 @@ public:
     // 1600 x 900, each side lowered to the monitor's less 50 (a monitor of 0 x 0 means none known).
     static tern::Size windowSizeForMonitor(int monitorWidth, int monitorHeight);
 
-    // The network play while it hosts; null (the default) hosts nothing. Not owned.
+    // The network play while it hosts; launching sets the network-play model unless one is set.
+    // Not owned.
     void setHostedMatch(HostedMatch* match) { _hostedMatch = match; }
     bool willRepublishHostOnForeground() const { return _republishHostOnForeground; }
 

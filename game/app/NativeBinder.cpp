@@ -8,6 +8,7 @@
 #include "game/flow/NativeGamepadHandler.h"
 #include "game/models/LevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/net/ServerModel.h"
 #include "tern/base/Create.h"
 
 NativeBinder* NativeBinder::create() {
@@ -17,7 +18,7 @@ NativeBinder* NativeBinder::create() {
 
 NativeBinder::NativeBinder() {
     gameLogLifecycle("NativeBinder", "constructor");
-    // The network play's twelve messages are registered here once the network-play model exists.
+    ServerModel::sharedInstance()->registerNativeCallbacks("NativeBinder", this);
     PlayerModel* player = PlayerModel::sharedInstance();
     NativeHelper::addSelector(
         "NativeBinder", "nativeReceiveDeviceData",
@@ -49,6 +50,8 @@ NativeBinder::~NativeBinder() { gameLogLifecycle("NativeBinder", "destructor"); 
 
 void NativeBinder::update(float dt) {
     NativeHelper::update(dt);
+    // The answers to the requests just handled leave in this frame's batch.
+    ServerModel::sharedInstance()->update(dt);
     // A copy, each model held for the walk: an update may remove models from the registry.
     const std::map<std::string, LevelModel*> models = LevelModel::getLevelModels();
     for (const auto& [name, model] : models) model->retain();

@@ -76,6 +76,45 @@ inline constexpr const char* SHOW_MORE_GAMES_AND_START = "EVENT_SHOW_MORE_GAMES_
 inline constexpr const char* SHOW_MORE_GAMES_DETAILS = "EVENT_SHOW_MORE_GAMES_DETAILS";
 inline constexpr const char* START_MATCH = "EVENT_START_MATCH";
 inline constexpr const char* UI_EXIT_TANK_REQUEST = "EVENT_UI_EXIT_TANK_REQUEST";
+inline constexpr const char* HOST_UPDATE_SERVICE_LIST = "EVENT_HOST_UPDATE_SERVICE_LIST";
+
+// Posted by the network play for each received host command, with an ApplyCommand as data object;
+// the host-command queue keeps them by apply time.
+inline constexpr const char* APPLY_PLAY_SOUND = "EVENT_APPLY_PLAY_SOUND";
+inline constexpr const char* APPLY_ADD_SPRITE = "EVENT_APPLY_ADD_SPRITE";
+inline constexpr const char* APPLY_ELEMENT_POSITION_CORRECTION = "EVENT_APPLY_ELEMENT_POSITION_CORRECTION";
+inline constexpr const char* APPLY_ELEMENT_PROPERTY_UPDATE = "EVENT_APPLY_ELEMENT_PROPERTY_UPDATE";
+inline constexpr const char* APPLY_ELEMENT_BODY_UPDATE = "EVENT_APPLY_ELEMENT_BODY_UPDATE";
+inline constexpr const char* APPLY_ITEM_APPLY = "EVENT_APPLY_ITEM_APPLY";
+inline constexpr const char* APPLY_GAME_MODE_UPDATE = "EVENT_APPLY_GAME_MODE_UPDATE";
+inline constexpr const char* APPLY_PLAYER_PROPERTY_UPDATE = "EVENT_APPLY_PLAYER_PROPERTY_UPDATE";
+inline constexpr const char* APPLY_TELEPORT = "EVENT_APPLY_TELEPORT";
+inline constexpr const char* APPLY_PICKUP_OR_DOWN = "EVENT_APPLY_PICKUP_OR_DOWN";
+inline constexpr const char* APPLY_ADD_NEW_ELEMENT = "EVENT_APPLY_ADD_NEW_ELEMENT";
+inline constexpr const char* APPLY_ELEMENT_CHANGE_BY_HOST = "EVENT_APPLY_ELEMENT_CHANGE_BY_HOST";
+inline constexpr const char* APPLY_HIT = "EVENT_APPLY_HIT";
+inline constexpr const char* APPLY_REMOVE = "EVENT_APPLY_REMOVE";
+inline constexpr const char* APPLY_ENTER_VEHICLE = "EVENT_APPLY_ENTER_VEHICLE";
+inline constexpr const char* APPLY_EXIT_VEHICLE = "EVENT_APPLY_EXIT_VEHICLE";
+inline constexpr const char* APPLY_FIRE_START = "EVENT_APPLY_FIRE_START";
+inline constexpr const char* APPLY_UPDATE_WEAPON = "EVENT_APPLY_UPDATE_WEAPON";
+inline constexpr const char* APPLY_UPDATE_WEAPON_DIRECTION = "EVENT_APPLY_UPDATE_WEAPON_DIRECTION";
+inline constexpr const char* APPLY_NPC_UPDATE = "EVENT_APPLY_NPC_UPDATE";
+inline constexpr const char* APPLY_BOOST_SPEED = "EVENT_APPLY_BOOST_SPEED";
+inline constexpr const char* APPLY_FALL = "EVENT_APPLY_FALL";
+
+// Posted on the host by the network play for clients' requests, with the request as data object
+// (the removal with the gamepad name as a tern::__String); the host's match layer answers them.
+inline constexpr const char* REQUEST_UPDATE_WEAPON_DIRECTION = "EVENT_REQUEST_UPDATE_WEAPON_DIRECTION";
+inline constexpr const char* REQUEST_EXIT_VEHICLE = "EVENT_REQUEST_EXIT_VEHICLE";
+inline constexpr const char* REQUEST_ELEMENT_CHANGE_BY_CLIENT = "EVENT_REQUEST_ELEMENT_CHANGE_BY_CLIENT";
+inline constexpr const char* REQUEST_FIRE_START = "EVENT_REQUEST_FIRE_START";
+inline constexpr const char* REQUEST_MAP_BY_CLIENT = "EVENT_REQUEST_MAP_BY_CLIENT";
+inline constexpr const char* REQUEST_UPDATE_WEAPON = "EVENT_REQUEST_UPDATE_WEAPON";
+inline constexpr const char* REQUEST_PICKUP_OR_DOWN = "EVENT_REQUEST_PICKUP_OR_DOWN";
+inline constexpr const char* REQUEST_ITEM_APPLY = "EVENT_REQUEST_ITEM_APPLY";
+inline constexpr const char* REQUEST_BOOST_SPEED = "EVENT_REQUEST_BOOST_SPEED";
+inline constexpr const char* REQUEST_REMOVE_PLAYER = "EVENT_REQUEST_REMOVE_PLAYER";
 
 // Posted by elements, weapons and the rules to the match layer (user data as named).
 inline constexpr const char* ADD_ELEMENT_2_STAGE = "addElement2Stage";              // qvDefaultElement*

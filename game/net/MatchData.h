@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/net/TeamSlots.h"
+#include "rapidjson/fwd.h"
 #include "tern/base/Vector.h"
 
 // The states of a match; only the host changes them.
@@ -87,6 +88,13 @@ public:
     void emptySlot(int slotUid);
     // Replaces the slot with the same UID in the team of that index.
     void updateSlot(int teamIndex, PlayerSlotData* slot);
+
+    // The wire form: both teams, the gamepad names, the state, the two timestamps (bare integers),
+    // level, mode and goals. Both teams must be set.
+    std::string toString() const;
+    // A new record from a parsed object; every member is required with its kind, else null (and a
+    // log line): a peer then keeps its previous record.
+    static MatchData* fromDocument(const rapidjson::Value& value);
 
     std::vector<std::string> gamepadNames;
     int matchState = MATCH_STATE_RESET;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/base/GameTypes.h"
+#include "rapidjson/fwd.h"
 #include "tern/base/Ref.h"
 
 // What fills a slot. The number travels in the match record.
@@ -21,6 +22,9 @@ public:
     // The name "player" and style 2.
     static PlayerProperties* createWithTestValues();
 
+    std::string toString() const;
+    static PlayerProperties* fromDocument(const rapidjson::Value& value);
+
     std::string name;
     CharAnimationStyle charAnimationStyle = STYLE_UNDEFINED;
 };
@@ -34,6 +38,9 @@ public:
     int getPoints() const;
     void addValues(const PlayerStats* other);
     void reset();
+
+    std::string toString() const;
+    static PlayerStats* fromDocument(const rapidjson::Value& value);
 
     int totalGoals = 0;
     int totalDodge = 0;
@@ -59,6 +66,11 @@ public:
     void setAsReady() { readyState = 1; }
     // Type 0, no client or gamepad, no character, ready state 0; UID, properties and stats stay.
     void emptySlot();
+
+    // "prop" and "stats" are written only when set and are optional on reading. A slot read from
+    // the wire draws a UID from the counter and then takes the received one.
+    std::string toString() const;
+    static PlayerSlotData* fromDocument(const rapidjson::Value& value);
 
     PlayerSlotType type = SLOT_TYPE_EMPTY;
     int slotUid = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/net/PlayerSlotData.h"
+#include "rapidjson/fwd.h"
 #include "tern/base/Vector.h"
 
 class TeamSlots : public tern::Ref {
@@ -35,6 +36,10 @@ public:
     PlayerSlotData* getSlotByUID(int slotUid) const;
     // Replaces the first slot with the same UID (retaining the new one); nothing when none.
     void updateSlot(PlayerSlotData* slot);
+
+    // {"teamName":..,"teamIndex":..,"playerSlotList":[slots]}; the reader requires all three.
+    std::string toString() const;
+    static TeamSlots* fromDocument(const rapidjson::Value& value);
 
     tern::Vector<PlayerSlotData*> playerSlotList;
     std::string teamName;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/net/WireJson.h"
+#include "support/LogCapture.h"
 #include "tern/base/AutoreleasePool.h"
 
 namespace {
@@ -181,4 +183,80 @@ TEST(TeamSlots, FullStatsSumEverySlot) {
     int i = 1;
     for (PlayerSlotData* slot : team->playerSlotList) slot->getPlayerStats()->totalKills = i++;
     EXPECT_EQ(team->getFullStatsByTeam()->totalKills, 6);
+}
+
+namespace {
+
+MatchData* readMatch(const std::string& text) {
+    rapidjson::Document doc;
+    EXPECT_TRUE(wire::parse(doc, text)) << text;
+    return MatchData::fromDocument(doc);
+}
+
+} // namespace
+
+TEST(MatchDataJson, RecordRoundTripsWithSlotsAndOptionalMembers) {
+    MatchData* match = makeMatch();
+    PlayerSlotData* human = match->joinPlayer(SLOT_TYPE_USER, "pad \"1\"", -1);
+    human->clientUID = "7";
+    human->setAsReady();
+    human->charElementUID = 1234;
+    PlayerSlotData* bare = match->getTeam1()->getSlotByIndex(3);
+    bare->setPlayerProp(nullptr);
+    bare->setPlayerStats(nullptr);
+    match->getTeam1()->teamName = "blue";
+    match->addGamepadIfAbsent("pad \"1\"");
+    match->addGamepadIfAbsent("kb");
+    match->setScoreByTeam(0, 3);
+    match->setScoreByTeam(1, 1);
+    match->matchState = MATCH_STATE_RUNNING;
+    match->setCountdownCompleteTimestamp(1700000005000);
+    match->currentLevel = 5;
+    const std::string text = match->toString();
+    EXPECT_NE(text.find(R"("gamepadNames":["pad \"1\"","kb"],"matchState":4,)"
+                        R"("countdownCompleteTimestamp":1700000005000,"timeoutTimestamp":-1,"currentLevel":5,)"
+                        R"("currentMode":1,"goalsScoredByTeam":[3,1]})"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"({"type":0,"readyState":-1,"gamepadName":"","clientUID":"","charElementUID":-1,"slotUid":)"),
+              std::string::npos);
+    EXPECT_NE(text.find(R"({"type":2,"readyState":1,"gamepadName":"pad \"1\"","clientUID":"7",)"
+                        R"("charElementUID":1234,"prop":{"name":"player","charAnimationStyle":2},)"
+                        R"("stats":{"totalBalls":0,"totalGoals":0,"totalDodge":0,"totalKills":0},"slotUid":)"),
+              std::string::npos);
+
+    MatchData* back = readMatch(text);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->toString(), text);
+    EXPECT_EQ(back->getSlotByGamepad("pad \"1\"")->slotUid, human->slotUid);
+    EXPECT_EQ(back->getTeam1()->getSlotByIndex(3)->getPlayerProp(), nullptr);
+    EXPECT_EQ(back->getScoreByTeam(1), 1);
+    EXPECT_EQ(back->getCountdownCompleteTimestamp(), 1700000005000);
+}
+
+TEST(MatchDataJson, MalformedRecordsAreRefused) {
+    const std::string good = makeMatch()->toString();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case { const char* what; std::string text; };
+    const std::vector<Case> cases = {
+        {"state as string", replaced("\"matchState\":0", "\"matchState\":\"0\"")},
+        {"no gamepad names", replaced("\"gamepadNames\":[],", "")},
+        {"gamepad name not a string", replaced("\"gamepadNames\":[]", "\"gamepadNames\":[1]")},
+        {"goal as float", replaced("\"goalsScoredByTeam\":[]", "\"goalsScoredByTeam\":[1.5]")},
+        {"timestamp quoted", replaced("\"timeoutTimestamp\":-1", "\"timeoutTimestamp\":\"-1\"")},
+        {"timestamp beyond 64 bits", replaced("\"timeoutTimestamp\":-1", "\"timeoutTimestamp\":1e30")},
+        {"team not an object", replaced("\"team1\":{", "\"team1\":[],\"x\":{")},
+        {"slot type missing", replaced("{\"type\":0,", "{")},
+        {"prop not an object", replaced("\"prop\":{\"name\":\"player\",\"charAnimationStyle\":2}", "\"prop\":1")},
+        {"stats member missing", replaced("\"totalBalls\":0,", "")},
+        {"team index huge", replaced("\"teamIndex\":1", "\"teamIndex\":99999999999")},
+    };
+    tern::test::LogCapture log;
+    for (const Case& c : cases) EXPECT_EQ(readMatch(c.text), nullptr) << c.what;
+    EXPECT_TRUE(log.contains("MatchData"));
 }
