@@ -304,6 +304,57 @@ bool RawServer::waitEnded(int index, std::chrono::milliseconds timeout) {
     }
 }
 
+// RawClient
+
+RawClient::~RawClient() { disconnect(); }
+
+bool RawClient::connect(int port) {
+    _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    return ::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+void RawClient::send(const std::string& bytes) { EXPECT_TRUE(sendAll(_fd, bytes)); }
+
+bool RawClient::readLine(std::string& line, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        size_t lineFeed = _buffer.find('\n');
+        if (lineFeed != std::string::npos) {
+            line = _buffer.substr(0, lineFeed);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            _buffer.erase(0, lineFeed + 1);
+            return true;
+        }
+        pollfd waiting{_fd, POLLIN, 0};
+        if (_fd < 0 || ::poll(&waiting, 1, int(millisecondsLeft(end))) <= 0) return false;
+        char chunk[4096];
+        ssize_t n = ::recv(_fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) return false;
+        _buffer.append(chunk, size_t(n));
+    }
+}
+
+bool RawClient::waitEnded(std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pollfd waiting{_fd, POLLIN, 0};
+        if (::poll(&waiting, 1, int(millisecondsLeft(end))) <= 0) return false;
+        char chunk[4096];
+        ssize_t n = ::recv(_fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) return true;
+        _buffer.append(chunk, size_t(n));
+    }
+}
+
+void RawClient::disconnect() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+}
+
 // RelayStub
 
 struct RelayStub::State {

@@ -108,6 +108,22 @@ private:
     std::vector<Connection> _connections;
 };
 
+// A TCP client with blocking calls, on loopback.
+class RawClient {
+public:
+    ~RawClient();
+    bool connect(int port);
+    void send(const std::string& bytes);
+    bool readLine(std::string& line, std::chrono::milliseconds timeout = kWait);
+    // Whether the server closed the connection within the time.
+    bool waitEnded(std::chrono::milliseconds timeout = kWait);
+    void disconnect();
+
+private:
+    int _fd = -1;
+    std::string _buffer;
+};
+
 // A relay on 127.0.0.1 that does what the relay transport relies on: rooms named "roomN" created on
 // "createRoom;", members "uN" joined with "joinRoom;", frames passed on with their sender's id, the room
 // list, hidden rooms, and "open"/"close" announcements. Runs on its own thread.
