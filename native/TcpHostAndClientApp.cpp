@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
-#include <map>
 
+#include "native/LineServer.h"
 #include "native/LineSocket.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
@@ -38,109 +38,50 @@ std::string asOneLine(const std::string& text) {
 
 // TcpServerDelegate
 
-struct TcpServerDelegate::State : std::enable_shared_from_this<TcpServerDelegate::State> {
-    State(asio::io_context& context, std::shared_ptr<NativeReporter> reporter)
-        : context(context), acceptor(context), reporter(std::move(reporter)) {}
-
-    void accept() {
-        acceptor.async_accept([self = shared_from_this()](const boost::system::error_code& error, tcp::socket socket) {
-            if (error) {
-                if (error != asio::error::operation_aborted) nativeLog("TcpServerDelegate: accept failed: %s", error.message().c_str());
-                return;
-            }
-            self->adopt(std::move(socket));
-            self->accept();
-        });
-    }
-
-    void adopt(tcp::socket socket) {
-        uint64_t number = nextClientNumber();
-        std::string uid = std::to_string(number);
-        std::weak_ptr<State> weak = shared_from_this();
-        LineSocket::Events events;
-        events.line = [weak, uid](std::string&& line) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!isValidUtf8(line)) {
-                nativeLog("TcpServerDelegate: a line from %s that is not UTF-8 dropped", uid.c_str());
-                return;
-            }
-            self->reporter->send("nativeServerHostReceiveMessage",
-                                 jsonParams({{"clientUID", jsonText(uid)}, {"message", jsonText(line)}}));
-        };
-        events.ended = [weak, number, uid](const std::string& why) {
-            auto self = weak.lock();
-            if (!self) return;
-            nativeLog("TcpServerDelegate: %s disconnected: %s", uid.c_str(), why.c_str());
-            self->connectedSockets.erase(number);
-            self->reporter->send("nativeServerUserClosed", jsonParams({{"clientUID", jsonText(uid)}}));
-        };
-        events.readTimedOut = [weak, number](int extensions) {
-            auto self = weak.lock();
-            if (!self || extensions > 0) return false;
-            auto found = self->connectedSockets.find(number);
-            if (found != self->connectedSockets.end()) found->second->write("keepopen_server\r\n");
-            return true;
-        };
-        auto line = LineSocket::adopt(context, std::move(socket), std::move(events));
-        connectedSockets[number] = line;
-        line->setReadTimeout(std::chrono::milliseconds(firstTimeoutMs.load()), std::chrono::milliseconds(extensionMs.load()));
-        line->start();
-        reporter->send("nativeServerUserOpened", jsonParams({{"clientUID", jsonText(uid)}}));
-    }
-
-    void close() {
-        boost::system::error_code ignored;
-        acceptor.close(ignored);
-        for (auto& [number, line] : connectedSockets) line->close();
-        connectedSockets.clear();
-    }
-
-    asio::io_context& context;
-    tcp::acceptor acceptor;
-    std::shared_ptr<NativeReporter> reporter;
-    std::map<uint64_t, std::shared_ptr<LineSocket>> connectedSockets;  // by client number
-};
-
-TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReporter> reporter)
-    : _loop(loop), _state(std::make_shared<State>(loop.context(), std::move(reporter))) {}
+TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReporter> reporter) : _loop(loop) {
+    LineServer::Events events;
+    events.opened = [reporter](uint64_t number) {
+        reporter->send("nativeServerUserOpened", jsonParams({{"clientUID", jsonText(std::to_string(number))}}));
+    };
+    events.line = [reporter](uint64_t number, std::string&& line) {
+        if (!isValidUtf8(line)) {
+            nativeLog("TcpServerDelegate: a line from %llu that is not UTF-8 dropped", (unsigned long long)number);
+            return;
+        }
+        reporter->send("nativeServerHostReceiveMessage",
+                       jsonParams({{"clientUID", jsonText(std::to_string(number))}, {"message", jsonText(line)}}));
+    };
+    events.closed = [reporter](uint64_t number) {
+        reporter->send("nativeServerUserClosed", jsonParams({{"clientUID", jsonText(std::to_string(number))}}));
+    };
+    events.keepOpen = [](uint64_t) { return std::string("keepopen_server\r\n"); };
+    _server = LineServer::create(loop.context(), std::move(events), nextClientNumber,
+                                 {std::chrono::milliseconds(firstTimeoutMs.load()), std::chrono::milliseconds(extensionMs.load())});
+}
 
 TcpServerDelegate::~TcpServerDelegate() {
-    _loop.post([state = _state] { state->close(); });
+    _loop.post([server = _server] { server->close(); });
 }
 
 bool TcpServerDelegate::openHost(const std::string&, int port) {
     boost::system::error_code error;
-    std::string bindAddress = NativeSettings::getLanBindAddress();
-    asio::ip::address address = bindAddress.empty() ? asio::ip::address(asio::ip::address_v4::any())
-                                                    : asio::ip::make_address(bindAddress, error);
-    tcp::endpoint endpoint(address, uint16_t(port));
-    if (!error && (port < 0 || port > 65535)) error = asio::error::invalid_argument;
-    if (!error) _state->acceptor.open(endpoint.protocol(), error);
-    if (!error) _state->acceptor.set_option(asio::socket_base::reuse_address(true), error);
-    if (!error) _state->acceptor.bind(endpoint, error);
-    if (!error) _state->acceptor.listen(asio::socket_base::max_listen_connections, error);
-    if (error) {
+    if (!_server->listen(NativeSettings::getLanBindAddress(), port, error)) {
         nativeLog("did NOT acceptOnPort %d: %s", port, error.message().c_str());
         return false;
     }
-    _port = _state->acceptor.local_endpoint(error).port();
-    nativeLog("did acceptOnPort %d", _port);
-    _loop.post([state = _state] { state->accept(); });
+    nativeLog("did acceptOnPort %d", _server->port());
+    _loop.post([server = _server] { server->start(); });
     return true;
 }
 
+int TcpServerDelegate::port() const { return _server->port(); }
+
 void TcpServerDelegate::sendToSingleClient(uint64_t clientNumber, const std::string& message) {
-    _loop.post([state = _state, clientNumber, line = asOneLine(message) + "\r\n"] {
-        auto found = state->connectedSockets.find(clientNumber);
-        if (found != state->connectedSockets.end()) found->second->write(line);
-    });
+    _loop.post([server = _server, clientNumber, line = asOneLine(message) + "\r\n"] { server->sendTo(clientNumber, line); });
 }
 
 void TcpServerDelegate::broadcastMessage(const std::string& message) {
-    _loop.post([state = _state, line = asOneLine(message) + "\r\n"] {
-        for (auto& [number, socket] : state->connectedSockets) socket->write(line);
-    });
+    _loop.post([server = _server, line = asOneLine(message) + "\r\n"] { server->broadcast(line); });
 }
 
 void TcpServerDelegate::setReadTimeouts(std::chrono::milliseconds first, std::chrono::milliseconds extension) {

@@ -10,6 +10,7 @@
 
 #include "native/DesktopNativeHelper.h"
 
+class LineServer;
 class NetLoop;
 class NativeReporter;
 
@@ -23,7 +24,7 @@ public:
     // Listens on the port (the host is not used: every interface, or the LAN bind address setting);
     // false when that fails. Port 0 takes a free one (port()).
     bool openHost(const std::string& host, int port);
-    int port() const { return _port; }
+    int port() const;
     void sendToSingleClient(uint64_t clientNumber, const std::string& message);
     void broadcastMessage(const std::string& message);
 
@@ -31,10 +32,8 @@ public:
     static void setReadTimeouts(std::chrono::milliseconds first, std::chrono::milliseconds extension);
 
 private:
-    struct State;
     NetLoop& _loop;
-    std::shared_ptr<State> _state;
-    int _port = 0;
+    std::shared_ptr<LineServer> _server;
 };
 
 // The peer half: one connection to the host.

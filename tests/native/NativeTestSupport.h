@@ -118,6 +118,8 @@ public:
     // Whether the server closed the connection within the time.
     bool waitEnded(std::chrono::milliseconds timeout = kWait);
     void disconnect();
+    // Bytes received and not read as a line.
+    const std::string& pending() const { return _buffer; }
 
 private:
     int _fd = -1;
