@@ -7,7 +7,7 @@ size_t LineReader::feed(std::string_view bytes, std::vector<std::string>& lines)
         std::string_view piece = bytes.substr(0, lineFeed);
         if (_skipping) {
             // The rest of a line already dropped.
-        } else if (_partial.size() + piece.size() > _maxLineBytes) {
+        } else if (_partial.size() + piece.size() > _maxLineBytes + 1) {  // one more for a CR
             _partial.clear();
             _skipping = true;
             ++dropped;
@@ -17,7 +17,11 @@ size_t LineReader::feed(std::string_view bytes, std::vector<std::string>& lines)
         if (lineFeed == std::string_view::npos) break;
         if (!_skipping) {
             if (!_partial.empty() && _partial.back() == '\r') _partial.pop_back();
-            lines.push_back(std::move(_partial));
+            if (_partial.size() <= _maxLineBytes) {
+                lines.push_back(std::move(_partial));
+            } else {
+                ++dropped;
+            }
         }
         _partial.clear();
         _skipping = false;

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-// Splits a byte stream into lines. A line longer than the cap is dropped whole, up to its LF, and the
-// next line is read as usual.
+// Splits a byte stream into lines. A line longer than the cap (its CR not counted) is dropped whole, up
+// to its LF, and the next line is read as usual.
 class LineReader {
 public:
     static constexpr size_t kMaxLineBytes = size_t(4) << 20;

@@ -30,7 +30,9 @@ TEST(LineReader, LinesEndAtLineFeedWithAnOptionalCarriageReturn) {
         {{"0123456789\nok\n"}, {"ok"}, 1},                    // past the cap of 8: dropped whole
         {{"01234", "56789", "01\r\nok\n"}, {"ok"}, 1},        // also when it grows over several reads
         {{"01234567\n"}, {"01234567"}, 0},                    // exactly the cap
+        {{"01234567\r\n"}, {"01234567"}, 0},                 // the CR does not count
         {{"012345678\r\n"}, {}, 1},
+        {{"01234567\r\r\n"}, {}, 1},
     };
     for (const Case& c : cases) {
         size_t dropped = 0;
