@@ -11,12 +11,19 @@
 
 namespace {
 
+// One handler call waiting for the main thread. Its carrier (an engine object, which only the main
+// thread may make) is made when the call runs.
+struct QueuedCall {
+    NativeSelector selector;
+    tern::Value value;
+};
+
 // Never destroyed: platform threads may still queue messages while the program exits.
 struct BridgeState {
     std::mutex registryMutex;  // registrations may come while messages arrive
     std::vector<NativeCallbackNode> selectorList;
     std::mutex valuesMutex;  // guards the queue only
-    std::vector<CallFuncNV*> syncQueuedFuncs;  // each owned by its one reference
+    std::vector<QueuedCall> syncQueuedFuncs;
     NativeHelper::PlatformReceiver receiver;
     bool loggedNoReceiver = false;
 };
@@ -158,21 +165,22 @@ void NativeHelper::handleMessage(json_t* name, json_t* params) {
 void NativeHelper::handleMessageWithValue(const char* name, tern::Value& params) {
     NativeSelector selector = getSelectorByName(name);
     if (!selector) return;
-    auto* carrier = new CallFuncNV();
-    (void)carrier->initWithFunction(selector);
-    carrier->setValue(params);
+    QueuedCall call{std::move(selector), params};
     std::lock_guard<std::mutex> lock(state().valuesMutex);
-    state().syncQueuedFuncs.push_back(carrier);
+    state().syncQueuedFuncs.push_back(std::move(call));
 }
 
 void NativeHelper::update(float) {
-    std::vector<CallFuncNV*> calls;
+    std::vector<QueuedCall> calls;
     {
         std::lock_guard<std::mutex> lock(state().valuesMutex);
         if (state().syncQueuedFuncs.empty()) return;
         calls.swap(state().syncQueuedFuncs);
     }
-    for (CallFuncNV* carrier : calls) {
+    for (QueuedCall& call : calls) {
+        auto* carrier = new CallFuncNV();
+        (void)carrier->initWithFunction(call.selector);
+        carrier->setValue(std::move(call.value));
         carrier->execute();
         carrier->release();
     }

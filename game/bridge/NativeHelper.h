@@ -5,7 +5,8 @@
 // platform receiver installed at start-up, synchronously on the calling (main) thread.
 // Platform to game: handleMessage and handleMessageWithValue may be called from any thread; they queue
 // a call of the handler registered for the name under one mutex, and update runs the queued calls on
-// the main thread, once per frame, in arrival order. A handler never runs inside the call that queued
+// the main thread, once per frame, in arrival order. Nothing of the engine is made off the main
+// thread: each call's carrier (CallFuncNV) is made when it runs. A handler never runs inside the call that queued
 // it, so a platform answer given during sendMessageWithParams runs in the next update.
 //
 // Parameters cross the seam as JSON values and are tern::Value on the game's side. Trees nested deeper

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -201,6 +202,35 @@ TEST(Discovery, APublishedHostIsFoundByNameAndAddress) {
     ASSERT_TRUE(waitUntil([&] { return lists.size() > 0 && !lists.lastHas(name); }));
     EXPECT_EQ(browser.getHostAdressListByName(name), addresses);
     browser.stopListener();
+
+    // Through the receiver: the list reaches the game, and its own published name is left out.
+    publisher.publish(kType, 3000);
+    NativeMessages messages;
+    NativeSettings::setLanBindAddress("127.0.0.1");
+    WSHostAndClientApp app;
+    app.getPublisher().setServiceName("Own " + std::to_string(getpid()));
+    using tern::Value;
+    using tern::ValueMap;
+    sendMessageWithParams("cppHostPublish", Value(ValueMap{{"type", Value(kType)}, {"port", Value(3001)},
+                                                           {"publish", Value(1)}}));
+    ASSERT_TRUE(waitUntil([&] { return app.getPublisher().getPublishedHostName().has_value(); }));
+    sendMessageWithParams("cppClientLoadHostList", Value(ValueMap{{"type", Value(kType)}, {"update", Value(1)}}));
+    auto listed = [&](const NativeMessages& m) {
+        for (const NativeMessage& message : m.named("nativeClientReceiveHostList")) {
+            const tern::ValueVector& hosts = message.params.at("hostList").asValueVector();
+            if (std::any_of(hosts.begin(), hosts.end(), [&](const Value& host) { return host.asString() == name; })) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(messages.waitFor(listed));
+    for (const NativeMessage& message : messages.named("nativeClientReceiveHostList")) {
+        EXPECT_EQ(message.get("operator"), "local-wifi");
+        for (const Value& host : message.params.at("hostList").asValueVector()) {
+            EXPECT_NE(host.asString(), "Own " + std::to_string(getpid()));
+        }
+    }
 }
 
 TEST(Discovery, WithoutADaemonTheHostStartsAndTheLogSaysWhy) {

@@ -93,6 +93,32 @@ TEST_F(WSHostAndClientAppTest, AHostWhoseNameHoldsRoomIsJoinedOverTheLan) {
     ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
 }
 
+TEST_F(WSHostAndClientAppTest, HostsOnlineThroughTheRelay) {
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    send("cppHostStart", {{"port", Value("3000")}, {"onlineMultiplayer", Value(true)}});
+    int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, "createRoom;");
+    relay.send(link, "create;room7!\r\nu1;open!\r\n");
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    EXPECT_EQ(messages.last("nativeServerHostStarted").get("ipOrServiceName"), "room7");
+
+    ValueMap publish{{"type", Value("_grubbletondribblemark._tcp.")}, {"port", Value(3000)},
+                     {"onlineMultiplayer", Value(true)}};
+    publish["publish"] = Value(true);  // rooms are listed already: nothing to send
+    send("cppHostPublish", publish);
+    publish["publish"] = Value(false);
+    send("cppHostPublish", publish);
+    send("cppHostBroadcastMessage", {{"message", Value("[]")}});
+    for (const char* expected : {"hideRoom;room7", "*;[]!"}) {
+        ASSERT_TRUE(relay.readLine(link, line));
+        EXPECT_EQ(line, expected);
+    }
+}
+
 TEST_F(WSHostAndClientAppTest, QuittingTerminatesAfterStartingTheRelaunchWhenAsked) {
     std::vector<std::string> calls;
     app->setRelaunchFunction([&] { calls.push_back("relaunch"); });
