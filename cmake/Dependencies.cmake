@@ -17,3 +17,6 @@ pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
 pkg_check_modules(BOX2D REQUIRED IMPORTED_TARGET box2d)
+pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-client)
+# Asio and Beast are header-only in Boost 1.74.
+find_package(Boost 1.74 REQUIRED)

@@ -23,6 +23,8 @@ PACKAGES=(
   libbox2d-dev libbullet-dev librecast-dev libpolyclipping-dev
   # networking
   libcurl4-openssl-dev libwebsockets-dev libboost-dev libavahi-client-dev
+  # service discovery tests start their own bus and daemon
+  avahi-daemon dbus-daemon
   # sound
   libopenal-dev libsndfile1-dev
 )
