@@ -3,7 +3,15 @@
 // UID. A kind without a record creator is refused when a record of it arrives.
 #include <iterator>
 
+#include "game/elements/BulletElementLayer.h"
+#include "game/elements/DecorationElements.h"
+#include "game/elements/ExplosionElementLayer.h"
+#include "game/elements/GunElements.h"
+#include "game/elements/MineElementLayer.h"
+#include "game/elements/NpcVehicleElementLayer.h"
+#include "game/elements/PickupElements.h"
 #include "game/elements/StaticPieces.h"
+#include "game/elements/VehicleElementLayer.h"
 #include "game/net/ElementData.h"
 #include "game/world/ElementFactory.h"
 #include "game/world/ElementRecordCheck.h"
@@ -43,6 +51,193 @@ qvDefaultElement* teleportFresh(ElementFactory&, const CreateData& create) {
     return TeleportElementLayer::createTeleport(create.pos);
 }
 
+// --- projectiles, explosions and debris: built from records only ---
+
+bool checkBullet(ElementData* data, std::string& why) {
+    return requireRange(data, "gfx", BulletElementLayer::GFX_GUN, BulletElementLayer::GFX_LASER_HOLE, why) &&
+           requireRange(data, "explosionSize", EXPLOSION_SMALL, EXPLOSION_HUGE, why) &&
+           requireInts(data, {"operatorElementUID"}, why) && requireVec2(data, "force", why);
+}
+
+bool checkOperatorAndForce(ElementData* data, std::string& why) {
+    return requireInts(data, {"operatorElementUID"}, why) && requireVec2(data, "force", why);
+}
+
+bool checkAreaBullet(ElementData* data, std::string& why) {
+    return checkOperatorAndForce(data, why) && requireInts(data, {"totalSmallExpl"}, why);
+}
+
+bool checkOperator(ElementData* data, std::string& why) { return requireInts(data, {"operatorElementUID"}, why); }
+
+bool checkExplosion(ElementData* data, std::string& why) {
+    return requireRange(data, "explosionSize", EXPLOSION_SMALL, EXPLOSION_HUGE, why) &&
+           requireInts(data, {"operator1ElementUID", "operator2ElementUID"}, why);
+}
+
+bool checkDebris(ElementData* data, std::string& why) {
+    return requireRange(data, "debrisType", DebrisElementLayer::GUTS, DebrisElementLayer::RUBBLE, why) &&
+           requireVec2(data, "debrisForce", why);
+}
+
+qvDefaultElement* bulletFromRecord(ElementFactory&, ElementData* data) {
+    return BulletElementLayer::createBulletWithPredefinedData(data);
+}
+qvDefaultElement* explosiveBulletFromRecord(ElementFactory&, ElementData* data) {
+    return ExplosiveBulletElementLayer::createExplosiveBulletWithPredefinedData(data);
+}
+qvDefaultElement* areaBulletFromRecord(ElementFactory&, ElementData* data) {
+    return AreawideExplosionBulletElementLayer::createAreaExplosiveBulletWithPredefinedData(data);
+}
+qvDefaultElement* mineFromRecord(ElementFactory&, ElementData* data) {
+    return MineElementLayer::createMineWithPredefinedData(data);
+}
+qvDefaultElement* laserHoleFromRecord(ElementFactory&, ElementData* data) {
+    return LaserHoleElementLayer::createLaserWithPredefinedData(data);
+}
+qvDefaultElement* dynamiteFromRecord(ElementFactory&, ElementData* data) {
+    return DynamiteElementLayer::createDynamiteWithPredefinedData(data);
+}
+qvDefaultElement* explosionFromRecord(ElementFactory&, ElementData* data) {
+    return ExplosionElementLayer::createExplosionWithPredefinedData(data);
+}
+qvDefaultElement* debrisFromRecord(ElementFactory&, ElementData* data) {
+    return DebrisElementLayer::createDebrisWithPredefinedData(data);
+}
+
+// --- vehicles and guns ---
+
+// The projectile UID an element continues from lies in its own block.
+bool checkUIDBlock(ElementData* data, std::string& why) {
+    if (!requireInts(data, {"uid", "lastAvailableElementUID"}, why)) return false;
+    long long uid = data->getValue("uid");
+    long long last = data->getValue("lastAvailableElementUID");
+    if (last < uid + 1 || last > uid + 99) {
+        why = "\"lastAvailableElementUID\" outside the element's block";
+        return false;
+    }
+    return true;
+}
+
+bool checkVehicle(ElementData* data, std::string& why) {
+    if (!requireInts(data, {"teamIndex", "hp", "maxHp", "weapon", "ammo"}, why) ||
+        !requireFixedRange(data, "speed", 0.0f, kMaxSpeed, why) || !checkUIDBlock(data, why)) {
+        return false;
+    }
+    if (data->getPayloadCount() > 1) {
+        why = "more than one driver";
+        return false;
+    }
+    if (data->hasPayload()) {
+        int driver = data->getPayload(0)->getValueOr("type", 0);
+        if (driver != ELEMENT_PLAYER_CHAR && driver != ELEMENT_NPC_SOLDIER) {
+            why = "a driver of kind " + std::to_string(driver);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The driver of a record enters right away, before the vehicle enters the stage, so its body is
+// made dynamic.
+qvDefaultElement* withDriver(ElementFactory& factory, VehicleElementLayer* vehicle, ElementData* data) {
+    if (!vehicle || !data->hasPayload()) return vehicle;
+    if (auto* driver = dynamic_cast<MoveableElementLayer*>(factory.buildCheckedRecord(data->getPayload(0)))) {
+        vehicle->enterVehicle(driver);
+    }
+    return vehicle;
+}
+
+qvDefaultElement* playerTankFromRecord(ElementFactory& factory, ElementData* data) {
+    return withDriver(factory, PlayerTank1Element::createPlayerTankWithPredefinedData(data), data);
+}
+qvDefaultElement* playerTankFresh(ElementFactory&, const CreateData& create) {
+    return PlayerTank1Element::createPlayerTank(create.uid);
+}
+
+template <class Vehicle>
+Vehicle* withPlayers(ElementFactory& factory, Vehicle* vehicle) {
+    if (vehicle) vehicle->setPlayerExistance(factory.getPlayerExistance());
+    return vehicle;
+}
+
+qvDefaultElement* npcTankFromRecord(ElementFactory& factory, ElementData* data) {
+    return withDriver(factory,
+                      withPlayers(factory, NpcTank1Element::createNpcTank1WithPredefinedData(factory.getWorld(), data)),
+                      data);
+}
+qvDefaultElement* npcTankFresh(ElementFactory& factory, const CreateData& create) {
+    return withPlayers(factory, NpcTank1Element::createNpcTank1(create.uid, factory.getWorld()));
+}
+qvDefaultElement* bossFromRecord(ElementFactory& factory, ElementData* data) {
+    return withDriver(
+        factory, withPlayers(factory, BossNpcElementLayer::createBossNpcWithPredefinedData(factory.getWorld(), data)),
+        data);
+}
+qvDefaultElement* bossFresh(ElementFactory& factory, const CreateData& create) {
+    return withPlayers(factory, BossNpcElementLayer::createBossNpc(create.uid, factory.getWorld()));
+}
+
+bool checkMobileGun(ElementData* data, std::string& why) {
+    return requireInts(data, {"hp", "maxHp", "owner"}, why) && checkUIDBlock(data, why);
+}
+
+qvDefaultElement* stationaryGunFromRecord(ElementFactory& factory, ElementData* data) {
+    return StationaryGunElementLayer::createStationaryGunWithPredefinedData(factory.getWorld(), data);
+}
+qvDefaultElement* stationaryGunFresh(ElementFactory& factory, const CreateData& create) {
+    return StationaryGunElementLayer::createStationaryGun(create.uid, factory.getWorld());
+}
+qvDefaultElement* mobileGunFromRecord(ElementFactory& factory, ElementData* data) {
+    return withPlayers(factory, MobileGunElementLayer::createMobileGunWithPredefinedData(factory.getWorld(), data));
+}
+qvDefaultElement* mobileGunFresh(ElementFactory& factory, const CreateData& create) {
+    return withPlayers(factory, MobileGunElementLayer::createMobileGun(create.uid, create.subtype, factory.getWorld()));
+}
+
+// --- things lying about, decorations, doors and checkpoints ---
+
+bool checkDecoration(ElementData* data, std::string& why) { return requireInts(data, {"decoSubtype"}, why); }
+bool checkCollectable(ElementData* data, std::string& why) {
+    return requireInts(data, {"collectableType", "subelementID"}, why);
+}
+bool checkExplodable(ElementData* data, std::string& why) { return requireInts(data, {"explSubtype"}, why); }
+bool checkDoor(ElementData* data, std::string& why) { return requireRange(data, "doorOpen", 0, 1, why); }
+
+qvDefaultElement* decorationFromRecord(ElementFactory&, ElementData* data) {
+    return DecorationElementLayer::createDecoWithPredefinedData(data);
+}
+qvDefaultElement* decorationFresh(ElementFactory&, const CreateData& create) {
+    return DecorationElementLayer::createDecoWithSubtype(create.uid, create.subtype);
+}
+qvDefaultElement* collectableFromRecord(ElementFactory&, ElementData* data) {
+    return CollectableElementLayer::createCollectionWithPredefinedData(data);
+}
+qvDefaultElement* collectableFresh(ElementFactory&, const CreateData& create) {
+    return CollectableElementLayer::createCollectionWithType(create.uid, CollectableType(create.subtype), create.extra);
+}
+qvDefaultElement* explodableFromRecord(ElementFactory&, ElementData* data) {
+    return ExplodableElementLayer::createExplodableWithPredefinedData(data);
+}
+qvDefaultElement* explodableFresh(ElementFactory&, const CreateData& create) {
+    return ExplodableElementLayer::createExplodableWithSubtype(create.uid, create.subtype);
+}
+qvDefaultElement* checkpointFromRecord(ElementFactory&, ElementData* data) {
+    return CheckpointElementLayer::createCheckpointWithPredefinedData(data);
+}
+qvDefaultElement* checkpointFresh(ElementFactory&, const CreateData& create) {
+    return CheckpointElementLayer::createCheckpoint(create.uid);
+}
+qvDefaultElement* doorFromRecord(ElementFactory&, ElementData* data) {
+    return DoorElementLayer::createDoorWithPredefinedData(data);
+}
+qvDefaultElement* doorFresh(ElementFactory&, const CreateData& create) { return DoorElementLayer::createDoor(create.uid); }
+qvDefaultElement* ammoBoxFromRecord(ElementFactory&, ElementData* data) {
+    return AmmoBoxElementLayer::createAmmoBoxWithPredefinedData(data);
+}
+qvDefaultElement* ammoBoxFresh(ElementFactory&, const CreateData& create) {
+    return AmmoBoxElementLayer::createAmmoBox(create.uid);
+}
+
 constexpr ElementKindEntry kSensor{.fromRecord = sensorFromRecord, .fresh = sensorFresh, .needsUID = false};
 
 // Indexed by GameElementType.
@@ -50,15 +245,15 @@ const ElementKindEntry kKinds[] = {
     /* 0 no kind */ {},
     /* 1 ELEMENT_WALL */ {.fromRecord = wallFromRecord, .check = checkSized, .needsUID = false},
     /* 2 ELEMENT_INVISIBLE */ {.fromRecord = invisibleFromRecord, .check = checkSized, .needsUID = false},
-    /* 3 ELEMENT_BULLET */ {},
-    /* 4 ELEMENT_EXPLOSIVE_BULLET */ {},
-    /* 5 ELEMENT_AREAWIDE_EXPLOSION_BULLET */ {},
-    /* 6 ELEMENT_MINE */ {},
-    /* 7 ELEMENT_LASER_HOLE */ {},
-    /* 8 ELEMENT_DYNAMITE */ {},
-    /* 9 ELEMENT_PLAYER_TANK */ {},
-    /* 10 ELEMENT_NPC_TANK */ {},
-    /* 11 ELEMENT_BOSS_NPC */ {},
+    /* 3 ELEMENT_BULLET */ {.fromRecord = bulletFromRecord, .check = checkBullet},
+    /* 4 ELEMENT_EXPLOSIVE_BULLET */ {.fromRecord = explosiveBulletFromRecord, .check = checkOperatorAndForce},
+    /* 5 ELEMENT_AREAWIDE_EXPLOSION_BULLET */ {.fromRecord = areaBulletFromRecord, .check = checkAreaBullet},
+    /* 6 ELEMENT_MINE */ {.fromRecord = mineFromRecord, .check = checkOperator},
+    /* 7 ELEMENT_LASER_HOLE */ {.fromRecord = laserHoleFromRecord, .check = checkOperator},
+    /* 8 ELEMENT_DYNAMITE */ {.fromRecord = dynamiteFromRecord, .check = checkOperator},
+    /* 9 ELEMENT_PLAYER_TANK */ {.fromRecord = playerTankFromRecord, .fresh = playerTankFresh, .check = checkVehicle},
+    /* 10 ELEMENT_NPC_TANK */ {.fromRecord = npcTankFromRecord, .fresh = npcTankFresh, .check = checkVehicle},
+    /* 11 ELEMENT_BOSS_NPC */ {.fromRecord = bossFromRecord, .fresh = bossFresh, .check = checkVehicle},
     /* 12 ELEMENT_PLAYER_CHAR */ {},
     /* 13 ELEMENT_NPC_SOLDIER */ {},
     /* 14 ELEMENT_SENSOR_NPC_SPAWN */ kSensor,
@@ -71,17 +266,17 @@ const ElementKindEntry kKinds[] = {
     /* 21 ELEMENT_SENSOR_GOAL_TEAM1 */ kSensor,
     /* 22 ELEMENT_SENSOR_DOORMAT_TEAM0 */ kSensor,
     /* 23 ELEMENT_SENSOR_DOORMAT_TEAM1 */ kSensor,
-    /* 24 ELEMENT_DECORATION */ {},
-    /* 25 ELEMENT_EXPLOSION */ {},
-    /* 26 ELEMENT_COLLECTABLE */ {},
+    /* 24 ELEMENT_DECORATION */ {.fromRecord = decorationFromRecord, .fresh = decorationFresh, .check = checkDecoration},
+    /* 25 ELEMENT_EXPLOSION */ {.fromRecord = explosionFromRecord, .check = checkExplosion},
+    /* 26 ELEMENT_COLLECTABLE */ {.fromRecord = collectableFromRecord, .fresh = collectableFresh, .check = checkCollectable},
     /* 27 ELEMENT_TELEPORT */ {.fromRecord = teleportFromRecord, .fresh = teleportFresh, .needsUID = false},
-    /* 28 ELEMENT_EXPLODABLE */ {},
-    /* 29 ELEMENT_CHECKPOINT */ {},
-    /* 30 ELEMENT_DEBRIS */ {},
-    /* 31 ELEMENT_DOOR */ {},
-    /* 32 ELEMENT_AMMO_BOX */ {},
-    /* 33 ELEMENT_STATIONARY_GUN */ {},
-    /* 34 ELEMENT_MOBILE_GUN */ {},
+    /* 28 ELEMENT_EXPLODABLE */ {.fromRecord = explodableFromRecord, .fresh = explodableFresh, .check = checkExplodable},
+    /* 29 ELEMENT_CHECKPOINT */ {.fromRecord = checkpointFromRecord, .fresh = checkpointFresh},
+    /* 30 ELEMENT_DEBRIS */ {.fromRecord = debrisFromRecord, .check = checkDebris},
+    /* 31 ELEMENT_DOOR */ {.fromRecord = doorFromRecord, .fresh = doorFresh, .check = checkDoor},
+    /* 32 ELEMENT_AMMO_BOX */ {.fromRecord = ammoBoxFromRecord, .fresh = ammoBoxFresh},
+    /* 33 ELEMENT_STATIONARY_GUN */ {.fromRecord = stationaryGunFromRecord, .fresh = stationaryGunFresh, .check = checkUIDBlock},
+    /* 34 ELEMENT_MOBILE_GUN */ {.fromRecord = mobileGunFromRecord, .fresh = mobileGunFresh, .check = checkMobileGun},
     /* 35 ELEMENT_SOCCER_BALL */ {},
 };
 static_assert(std::size(kKinds) == ELEMENT_SOCCER_BALL + 1, "one row per kind");
