@@ -63,10 +63,12 @@ tern::Sprite* imageSprite(const std::string& file) { return tern::Sprite::create
 
 tern::Sprite* imageSprite(const std::string& file, const tern::Rect& rect) { return tern::Sprite::create(file, rect); }
 
-int randomIndex(int count) {
+int indexForFraction(float fraction, int count) {
     if (count <= 0) return 0;
     // The fraction can be exactly 1: that would name one past the last.
-    return std::min(int(NumberUtils::fRand_0_1() * float(count)), count - 1);
+    return std::clamp(int(fraction * float(count)), 0, count - 1);
 }
+
+int randomIndex(int count) { return indexForFraction(NumberUtils::fRand_0_1(), count); }
 
 } // namespace ElementSprites

@@ -43,5 +43,7 @@ tern::Sprite* imageSprite(const std::string& file);
 tern::Sprite* imageSprite(const std::string& file, const tern::Rect& rect);
 // A random whole index from 0 to count - 1 (0 for an empty count), from the shared random source.
 int randomIndex(int count);
+// The index a fraction in [0, 1] picks among count; a fraction of exactly 1 picks the last.
+int indexForFraction(float fraction, int count);
 
 } // namespace ElementSprites
