@@ -22,6 +22,14 @@
 
 namespace {
 
+// Projectiles made on this peer take their UIDs from their owner's block; an owner without one
+// gives 0, which must not reach the element base (it insists on host-made UIDs).
+bool validLocalUID(int uid, const char* what) {
+    if (uid > 0) return true;
+    gameLog("%s: no uid for a new projectile", what);
+    return false;
+}
+
 constexpr float kDegPerRad = 57.29577951308232f;
 constexpr float kPi = 3.14159265358979323846f;
 constexpr int kRecordZ = -10;
@@ -79,6 +87,7 @@ BulletElementLayer* BulletElementLayer::createWithMyCharFlag(int uid, int gfx, b
 
 BulletElementLayer* BulletElementLayer::createByMyChar(int uid, int gfx, int operatorUID, const tern::Vec2& force,
                                                        int hitAllowance) {
+    if (!validLocalUID(uid, "BulletElementLayer")) return nullptr;
     auto* bullet = new BulletElementLayer();
     bool ok = bullet->initDefault(uid) &&
               bullet->setupBullet(gfx, true, operatorUID, force, hitAllowance, EXPLOSION_SMALL);
@@ -87,6 +96,7 @@ BulletElementLayer* BulletElementLayer::createByMyChar(int uid, int gfx, int ope
 
 BulletElementLayer* BulletElementLayer::createByForeignChar(int uid, int gfx, int operatorUID,
                                                             const tern::Vec2& force, int hitAllowance) {
+    if (!validLocalUID(uid, "BulletElementLayer")) return nullptr;
     auto* bullet = new BulletElementLayer();
     bool ok = bullet->initDefault(uid) &&
               bullet->setupBullet(gfx, false, operatorUID, force, hitAllowance, EXPLOSION_SMALL);
@@ -249,6 +259,7 @@ ExplosiveBulletElementLayer::~ExplosiveBulletElementLayer() = default;
 
 ExplosiveBulletElementLayer* ExplosiveBulletElementLayer::createExplosiveBullet(int uid, int operatorUID,
                                                                                const tern::Vec2& force) {
+    if (!validLocalUID(uid, "ExplosiveBulletElementLayer")) return nullptr;
     auto* bullet = new ExplosiveBulletElementLayer();
     bool ok = bullet->initDefault(uid) && bullet->setupExplosive(false, operatorUID, force * 0.5f);
     return tern::autoreleasedOrNull(bullet, ok);
@@ -306,6 +317,7 @@ AreawideExplosionBulletElementLayer::~AreawideExplosionBulletElementLayer() = de
 
 AreawideExplosionBulletElementLayer* AreawideExplosionBulletElementLayer::createExplosiveBullet(
     int uid, int operatorUID, const tern::Vec2& force, int explosions) {
+    if (!validLocalUID(uid, "AreawideExplosionBulletElementLayer")) return nullptr;
     auto* bullet = new AreawideExplosionBulletElementLayer();
     bool ok = bullet->initDefault(uid) && bullet->setupExplosive(false, operatorUID, force, explosions);
     return tern::autoreleasedOrNull(bullet, ok);
@@ -361,6 +373,7 @@ LaserHoleElementLayer::LaserHoleElementLayer() : BulletElementLayer("LaserHoleEl
 LaserHoleElementLayer::~LaserHoleElementLayer() = default;
 
 LaserHoleElementLayer* LaserHoleElementLayer::createLaserWithMyFlag(int uid, int operatorUID) {
+    if (!validLocalUID(uid, "LaserHoleElementLayer")) return nullptr;
     auto* hole = new LaserHoleElementLayer();
     bool ok = hole->initDefault(uid) && hole->setupLaser(false, operatorUID);
     return tern::autoreleasedOrNull(hole, ok);

@@ -276,6 +276,15 @@ TEST_F(WeaponTest, EachWeaponTypeBuildsItsWeapon) {
     for (int none : {1, 11, 13, 14, 15, 0, 99}) EXPECT_EQ(createWeaponOfType(WeaponType(none), owner), nullptr) << none;
 }
 
+TEST_F(WeaponTest, AWeaponWithoutOwnerMakesNoProjectiles) {
+    AssaultRiffleWeapon* rifle = AssaultRiffleWeapon::create(nullptr);
+    rifle->setAmmo(5);
+    tern::test::LogCapture log;
+    EXPECT_TRUE(rifle->fireStart(owner->getBody(), tern::Vec2::ZERO, &world));
+    EXPECT_TRUE(world.uidsOfType(ELEMENT_BULLET).empty());
+    EXPECT_TRUE(log.contains("no uid for a new projectile"));
+}
+
 // --- the grenade launcher ---
 
 struct GrenadeTest : WeaponTest {
