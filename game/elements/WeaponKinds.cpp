@@ -37,3 +37,7 @@ DefaultWeapon* createWeaponOfType(WeaponType type, qvRangedElement* owner) {
     WeaponCreator creator = weaponCreatorFor(type);
     return creator ? creator(owner) : nullptr;
 }
+
+DefaultWeapon* createGrenadeLauncherWeapon(bool isMy, qvRangedElement* owner) {
+    return GrenadeLauncherWeapon::createGrenadeLauncher(isMy, owner);
+}

@@ -3,10 +3,13 @@
 // command executors reach the world: qvElementsContainer, the registry that holds element nodes and
 // static elements, and qvGameWorld, the world as a whole. The world (MapLayer) implements both; its
 // element container implements the first. Positions in points, delays in seconds, kinds are
-// GameElementType numbers with 0 for an unused place in the lists by kind. Main thread only.
+// GameElementType numbers with 0 for an unused place in the lists by kind. The lists are returned
+// by value, so the element bases come with this header. Main thread only.
 #include <vector>
 
 #include "game/base/GameTypes.h"
+#include "game/elements/DefaultElementLayer.h"
+#include "game/elements/StaticElement.h"
 #include "tern/base/Vector.h"
 #include "tern/math/Vec2.h"
 #include "tern/math/ternGeometry.h"
@@ -14,9 +17,7 @@
 namespace tern {
 class Node;
 }
-class DefaultElementLayer;
 class ElementData;
-class StaticElement;
 class qvDefaultElement;
 
 class qvElementsContainer {

@@ -2,6 +2,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/elements/Characters.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/StaticPieces.h"
 #include "game/net/ElementData.h"
@@ -137,6 +138,7 @@ qvDefaultElement* ElementFactory::createElementByTmxMapID(int uid, const tern::V
 }
 
 qvDefaultElement* ElementFactory::createSoldierBySkill(int uid, float skill) {
-    gameLog("ElementFactory::createSoldierBySkill soldiers are not built yet (uid %i, skill %f)", uid, double(skill));
-    return nullptr;
+    Soldier1Element* soldier = Soldier1Element::createSoldierBySkill(uid, _world, skill);
+    if (soldier) soldier->setPlayerExistance(_playerExistance);
+    return soldier;
 }

@@ -3,13 +3,17 @@
 // UID. A kind without a record creator is refused when a record of it arrives.
 #include <iterator>
 
+#include "game/base/GameLog.h"
+#include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/BulletElementLayer.h"
+#include "game/elements/Characters.h"
 #include "game/elements/DecorationElements.h"
 #include "game/elements/ExplosionElementLayer.h"
 #include "game/elements/GunElements.h"
 #include "game/elements/MineElementLayer.h"
 #include "game/elements/NpcVehicleElementLayer.h"
 #include "game/elements/PickupElements.h"
+#include "game/elements/SoccerBallElementLayer.h"
 #include "game/elements/StaticPieces.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/net/ElementData.h"
@@ -51,33 +55,119 @@ qvDefaultElement* teleportFresh(ElementFactory&, const CreateData& create) {
     return TeleportElementLayer::createTeleport(create.pos);
 }
 
-// --- projectiles, explosions and debris: built from records only ---
+// Checks of the keys each kind reads from a record.
 
-bool checkBullet(ElementData* data, std::string& why) {
-    return requireRange(data, "gfx", BulletElementLayer::GFX_GUN, BulletElementLayer::GFX_LASER_HOLE, why) &&
-           requireRange(data, "explosionSize", EXPLOSION_SMALL, EXPLOSION_HUGE, why) &&
-           requireInts(data, {"operatorElementUID"}, why) && requireVec2(data, "force", why);
+constexpr int kMaxWeaponType = WEAPON_DYNAMITE_LAYER;
+
+// The projectile block of an element with UID U is U + 1 to U + 99; the counter starts at U + 1.
+bool checkUIDBlock(ElementData* data, std::string& why) {
+    int uid = data->getValueOr("uid", 0);
+    return requireRange(data, "lastAvailableElementUID", uid, uid + 99, why);
 }
 
-bool checkOperatorAndForce(ElementData* data, std::string& why) {
-    return requireInts(data, {"operatorElementUID"}, why) && requireVec2(data, "force", why);
+bool checkMoveable(ElementData* data, std::string& why) {
+    return requireInts(data, {"teamIndex", "hp", "maxHp", "ammo"}, why) &&
+           requireRange(data, "weapon", WEAPON_NONE, kMaxWeaponType, why) &&
+           requireFixedRange(data, "speed", 0.0f, kMaxSpeed, why) && checkUIDBlock(data, why);
 }
 
-bool checkAreaBullet(ElementData* data, std::string& why) {
-    return checkOperatorAndForce(data, why) && requireInts(data, {"totalSmallExpl"}, why);
+bool checkCharacter(ElementData* data, std::string& why) {
+    if (!checkMoveable(data, why)) return false;
+    if (!requireInts(data, {"charAnimationStyle"}, why)) return false;
+    if (!isRegisteredStyle(data->getValue("charAnimationStyle"))) {
+        why = "unregistered style " + std::to_string(data->getValue("charAnimationStyle"));
+        return false;
+    }
+    // The multipliers divide the body speed back into a relative speed: none may be 0.
+    return requireFixedRange(data, "baseSpeedSlow", 0.0f, kMaxSpeed, why) &&
+           requireFixedRange(data, "baseSpeedNormal", 0.0001f, kMaxSpeed, why) &&
+           requireFixedRange(data, "baseSpeedFast", 0.0001f, kMaxSpeed, why);
+}
+
+bool checkPlayerCharacter(ElementData* data, std::string& why) {
+    // A person's character plays for team 0 or team 1.
+    return checkCharacter(data, why) && requireRange(data, "teamIndex", 0, 1, why);
+}
+
+bool checkSoldier(ElementData* data, std::string& why) {
+    return checkCharacter(data, why) && requireRange(data, "behaviorIndex", BEHAVIOR_IDLE, BEHAVIOR_REFEREE, why) &&
+           requireInts(data, {"hasBombAttached", "isPlayersElement"}, why);
 }
 
 bool checkOperator(ElementData* data, std::string& why) { return requireInts(data, {"operatorElementUID"}, why); }
 
-bool checkExplosion(ElementData* data, std::string& why) {
-    return requireRange(data, "explosionSize", EXPLOSION_SMALL, EXPLOSION_HUGE, why) &&
-           requireInts(data, {"operator1ElementUID", "operator2ElementUID"}, why);
+bool checkBullet(ElementData* data, std::string& why) {
+    return checkOperator(data, why) && requireRange(data, "gfx", 1, 5, why) &&
+           requireRange(data, "explosionSize", EXPLOSION_SMALL, EXPLOSION_HUGE, why) && requireVec2(data, "force", why);
 }
 
-bool checkDebris(ElementData* data, std::string& why) {
-    return requireRange(data, "debrisType", DebrisElementLayer::GUTS, DebrisElementLayer::RUBBLE, why) &&
-           requireVec2(data, "debrisForce", why);
+bool checkExplosiveBullet(ElementData* data, std::string& why) {
+    return checkOperator(data, why) && requireVec2(data, "force", why);
 }
+
+bool checkAreaBullet(ElementData* data, std::string& why) {
+    return checkExplosiveBullet(data, why) && requireRange(data, "totalSmallExpl", 1, 8, why);
+}
+
+bool checkDecoration(ElementData* data, std::string& why) { return requireRange(data, "decoSubtype", 0, 1000, why); }
+
+bool checkExplosion(ElementData* data, std::string& why) {
+    return requireInts(data, {"operator1ElementUID", "operator2ElementUID"}, why) &&
+           requireRange(data, "explosionSize", EXPLOSION_SMALL, EXPLOSION_HUGE, why);
+}
+
+bool checkCollectable(ElementData* data, std::string& why) {
+    return requireRange(data, "collectableType", COLLECTABLE_WEAPON, COLLECTABLE_BOOSTER, why) &&
+           requireInts(data, {"subelementID"}, why);
+}
+
+bool checkExplodable(ElementData* data, std::string& why) { return requireRange(data, "explSubtype", 1, 4, why); }
+
+bool checkDebris(ElementData* data, std::string& why) {
+    return requireVec2(data, "debrisForce", why) && requireRange(data, "debrisType", 1, 5, why);
+}
+
+bool checkDoor(ElementData* data, std::string& why) { return requireRange(data, "doorOpen", 0, 1, why); }
+
+bool checkMobileGun(ElementData* data, std::string& why) {
+    return requireInts(data, {"hp", "maxHp", "owner"}, why) && checkUIDBlock(data, why);
+}
+
+// The creators of the kinds built here.
+
+qvDefaultElement* playerFromRecord(ElementFactory& factory, ElementData* data) {
+    PlayerCharacterElement* player = PlayerCharacterElement::createPlayerWithPredefinedData(data);
+    if (player && data->hasPayload()) {
+        // The element the character carries.
+        auto* carried = dynamic_cast<DefaultElementLayer*>(factory.buildCheckedRecord(data->getPayload(0)));
+        if (carried) player->setElementPickedUp(carried);
+    }
+    return player;
+}
+
+qvDefaultElement* playerFresh(ElementFactory&, const CreateData& create) {
+    if (!AnimationCacheLoader::isRegisteredStyle(create.subtype)) {
+        gameLog("ElementFactory: no player character of style %i", create.subtype);
+        return nullptr;
+    }
+    return PlayerCharacterElement::createPlayer(create.uid, CharAnimationStyle(create.subtype));
+}
+
+qvDefaultElement* soldierFromRecord(ElementFactory& factory, ElementData* data) {
+    Soldier1Element* soldier = Soldier1Element::createSoldierWithPredefinedData(factory.getWorld(), data);
+    if (soldier) soldier->setPlayerExistance(factory.getPlayerExistance());
+    return soldier;
+}
+
+qvDefaultElement* ballFromRecord(ElementFactory&, ElementData* data) {
+    return SoccerBallElementLayer::createSoccerBallWithPredefinedData(data);
+}
+
+qvDefaultElement* ballFresh(ElementFactory&, const CreateData& create) {
+    return SoccerBallElementLayer::createSoccerBall(create.uid);
+}
+
+// --- projectiles, explosions and debris: built from records only ---
 
 qvDefaultElement* bulletFromRecord(ElementFactory&, ElementData* data) {
     return BulletElementLayer::createBulletWithPredefinedData(data);
@@ -106,23 +196,9 @@ qvDefaultElement* debrisFromRecord(ElementFactory&, ElementData* data) {
 
 // --- vehicles and guns ---
 
-// The projectile UID an element continues from lies in its own block.
-bool checkUIDBlock(ElementData* data, std::string& why) {
-    if (!requireInts(data, {"uid", "lastAvailableElementUID"}, why)) return false;
-    long long uid = data->getValue("uid");
-    long long last = data->getValue("lastAvailableElementUID");
-    if (last < uid + 1 || last > uid + 99) {
-        why = "\"lastAvailableElementUID\" outside the element's block";
-        return false;
-    }
-    return true;
-}
 
 bool checkVehicle(ElementData* data, std::string& why) {
-    if (!requireInts(data, {"teamIndex", "hp", "maxHp", "weapon", "ammo"}, why) ||
-        !requireFixedRange(data, "speed", 0.0f, kMaxSpeed, why) || !checkUIDBlock(data, why)) {
-        return false;
-    }
+    if (!checkMoveable(data, why)) return false;
     if (data->getPayloadCount() > 1) {
         why = "more than one driver";
         return false;
@@ -177,9 +253,6 @@ qvDefaultElement* bossFresh(ElementFactory& factory, const CreateData& create) {
     return withPlayers(factory, BossNpcElementLayer::createBossNpc(create.uid, factory.getWorld()));
 }
 
-bool checkMobileGun(ElementData* data, std::string& why) {
-    return requireInts(data, {"hp", "maxHp", "owner"}, why) && checkUIDBlock(data, why);
-}
 
 qvDefaultElement* stationaryGunFromRecord(ElementFactory& factory, ElementData* data) {
     return StationaryGunElementLayer::createStationaryGunWithPredefinedData(factory.getWorld(), data);
@@ -195,13 +268,6 @@ qvDefaultElement* mobileGunFresh(ElementFactory& factory, const CreateData& crea
 }
 
 // --- things lying about, decorations, doors and checkpoints ---
-
-bool checkDecoration(ElementData* data, std::string& why) { return requireInts(data, {"decoSubtype"}, why); }
-bool checkCollectable(ElementData* data, std::string& why) {
-    return requireInts(data, {"collectableType", "subelementID"}, why);
-}
-bool checkExplodable(ElementData* data, std::string& why) { return requireInts(data, {"explSubtype"}, why); }
-bool checkDoor(ElementData* data, std::string& why) { return requireRange(data, "doorOpen", 0, 1, why); }
 
 qvDefaultElement* decorationFromRecord(ElementFactory&, ElementData* data) {
     return DecorationElementLayer::createDecoWithPredefinedData(data);
@@ -246,7 +312,7 @@ const ElementKindEntry kKinds[] = {
     /* 1 ELEMENT_WALL */ {.fromRecord = wallFromRecord, .check = checkSized, .needsUID = false},
     /* 2 ELEMENT_INVISIBLE */ {.fromRecord = invisibleFromRecord, .check = checkSized, .needsUID = false},
     /* 3 ELEMENT_BULLET */ {.fromRecord = bulletFromRecord, .check = checkBullet},
-    /* 4 ELEMENT_EXPLOSIVE_BULLET */ {.fromRecord = explosiveBulletFromRecord, .check = checkOperatorAndForce},
+    /* 4 ELEMENT_EXPLOSIVE_BULLET */ {.fromRecord = explosiveBulletFromRecord, .check = checkExplosiveBullet},
     /* 5 ELEMENT_AREAWIDE_EXPLOSION_BULLET */ {.fromRecord = areaBulletFromRecord, .check = checkAreaBullet},
     /* 6 ELEMENT_MINE */ {.fromRecord = mineFromRecord, .check = checkOperator},
     /* 7 ELEMENT_LASER_HOLE */ {.fromRecord = laserHoleFromRecord, .check = checkOperator},
@@ -254,8 +320,8 @@ const ElementKindEntry kKinds[] = {
     /* 9 ELEMENT_PLAYER_TANK */ {.fromRecord = playerTankFromRecord, .fresh = playerTankFresh, .check = checkVehicle},
     /* 10 ELEMENT_NPC_TANK */ {.fromRecord = npcTankFromRecord, .fresh = npcTankFresh, .check = checkVehicle},
     /* 11 ELEMENT_BOSS_NPC */ {.fromRecord = bossFromRecord, .fresh = bossFresh, .check = checkVehicle},
-    /* 12 ELEMENT_PLAYER_CHAR */ {},
-    /* 13 ELEMENT_NPC_SOLDIER */ {},
+    /* 12 ELEMENT_PLAYER_CHAR */ {.fromRecord = playerFromRecord, .fresh = playerFresh, .check = checkPlayerCharacter},
+    /* 13 ELEMENT_NPC_SOLDIER */ {.fromRecord = soldierFromRecord, .check = checkSoldier},
     /* 14 ELEMENT_SENSOR_NPC_SPAWN */ kSensor,
     /* 15 ELEMENT_SENSOR_SPAWN_TEAM0 */ kSensor,
     /* 16 ELEMENT_SENSOR_SPAWN_TEAM1 */ kSensor,
@@ -277,7 +343,7 @@ const ElementKindEntry kKinds[] = {
     /* 32 ELEMENT_AMMO_BOX */ {.fromRecord = ammoBoxFromRecord, .fresh = ammoBoxFresh},
     /* 33 ELEMENT_STATIONARY_GUN */ {.fromRecord = stationaryGunFromRecord, .fresh = stationaryGunFresh, .check = checkUIDBlock},
     /* 34 ELEMENT_MOBILE_GUN */ {.fromRecord = mobileGunFromRecord, .fresh = mobileGunFresh, .check = checkMobileGun},
-    /* 35 ELEMENT_SOCCER_BALL */ {},
+    /* 35 ELEMENT_SOCCER_BALL */ {.fromRecord = ballFromRecord, .fresh = ballFresh},
 };
 static_assert(std::size(kKinds) == ELEMENT_SOCCER_BALL + 1, "one row per kind");
 

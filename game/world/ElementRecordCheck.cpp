@@ -21,10 +21,8 @@ bool checkAt(ElementData* data, int depth, std::string& why) {
         return false;
     }
     if (!requireInts(data, {"x", "y"}, why)) return false;
-    if (entry->needsUID && (!data->hasValue("uid") || data->getValue("uid") <= 0)) {
-        why = "uid 0 or less";
-        return false;
-    }
+    // An element's projectile block runs up to its UID + 99, which must stay an int.
+    if (entry->needsUID && !requireRange(data, "uid", 1, kMaxUID, why)) return false;
     if (entry->check && !entry->check(data, why)) return false;
     if (data->hasPayload()) {
         if (depth >= kMaxPayloadDepth) {

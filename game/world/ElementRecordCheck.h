@@ -13,6 +13,8 @@ namespace ElementRecordCheck {
 
 // A record, the records in its payload and theirs: no deeper.
 inline constexpr int kMaxPayloadDepth = 2;
+// The largest element UID (its projectile block must fit an int).
+inline constexpr int kMaxUID = 2147483647 - 100;
 // Speeds and base speeds (m/s, or multipliers) a record may carry.
 inline constexpr float kMaxSpeed = 100.0f;
 
