@@ -6,7 +6,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/elements/BulletElementLayer.h"
-#include "game/elements/CharacterStyle.h"
+#include "game/elements/CharElementLayer.h"
 #include "game/elements/MoveableElementLayer.h"
 #include "game/elements/qvGameWorld.h"
 #include "tern/base/Create.h"
@@ -47,7 +47,8 @@ DefaultElementLayer* AutoAimBullets::getNearestEnemy(const tern::Vec2& bulletPos
     for (DefaultElementLayer* candidate : candidates) {
         auto* character = dynamic_cast<MoveableElementLayer*>(candidate);
         if (!character) continue;
-        if (CharacterStyle::of(character) == STYLE_REFEREE) continue;
+        auto* figure = dynamic_cast<CharElementLayer*>(candidate);
+        if (figure && figure->getCharAnimationStyle() == STYLE_REFEREE) continue;
         tern::Vec2 p = candidate->getPosition();
         float d = bulletPos.distance(p);
         if (d < bestDistance && d < kReach && character->getTeamIndex() != team &&

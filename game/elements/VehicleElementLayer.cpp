@@ -6,7 +6,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
-#include "game/elements/CharacterStyle.h"
+#include "game/elements/CharElementLayer.h"
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
@@ -36,8 +36,8 @@ void removeSprite(tern::Node* parent, tern::Sprite*& slot) {
 } // namespace
 
 int VehicleElementLayer::driverStyleOf(MoveableElementLayer* driver) {
-    CharAnimationStyle style = CharacterStyle::of(driver);
-    return style == STYLE_UNDEFINED ? STYLE_REICH : style;
+    auto* character = dynamic_cast<CharElementLayer*>(driver);
+    return character ? character->getCharAnimationStyle() : STYLE_REICH;
 }
 
 VehicleElementLayer::~VehicleElementLayer() {

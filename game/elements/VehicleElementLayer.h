@@ -18,7 +18,8 @@ public:
     // The action number of a character seen driving.
     static constexpr int kActionDrive = 150;
 
-    // The look of the driver drawn in the cabin (CharacterStyle); the first team look when unknown.
+    // The look of the driver drawn in the cabin; the first team look for a driver that is no
+    // character.
     static int driverStyleOf(MoveableElementLayer* driver);
 
     ~VehicleElementLayer() override;

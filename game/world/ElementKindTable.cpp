@@ -241,8 +241,19 @@ qvDefaultElement* npcTankFromRecord(ElementFactory& factory, ElementData* data) 
                       withPlayers(factory, NpcTank1Element::createNpcTank1WithPredefinedData(factory.getWorld(), data)),
                       data);
 }
+// A computer-driven vehicle made new is never empty: an idle soldier of its own UID drives it.
+qvDefaultElement* withIdleDriver(ElementFactory& factory, NpcVehicleElementLayer* vehicle, int uid) {
+    if (!vehicle) return nullptr;
+    if (Soldier1Element* soldier = Soldier1Element::createSoldierIdle(uid, factory.getWorld())) {
+        soldier->setPlayerExistance(factory.getPlayerExistance());
+        vehicle->enterVehicle(soldier);
+    }
+    return vehicle;
+}
+
 qvDefaultElement* npcTankFresh(ElementFactory& factory, const CreateData& create) {
-    return withPlayers(factory, NpcTank1Element::createNpcTank1(create.uid, factory.getWorld()));
+    return withIdleDriver(factory, withPlayers(factory, NpcTank1Element::createNpcTank1(create.uid, factory.getWorld())),
+                          create.uid);
 }
 qvDefaultElement* bossFromRecord(ElementFactory& factory, ElementData* data) {
     return withDriver(
@@ -250,7 +261,8 @@ qvDefaultElement* bossFromRecord(ElementFactory& factory, ElementData* data) {
         data);
 }
 qvDefaultElement* bossFresh(ElementFactory& factory, const CreateData& create) {
-    return withPlayers(factory, BossNpcElementLayer::createBossNpc(create.uid, factory.getWorld()));
+    return withIdleDriver(factory, withPlayers(factory, BossNpcElementLayer::createBossNpc(create.uid, factory.getWorld())),
+                          create.uid);
 }
 
 

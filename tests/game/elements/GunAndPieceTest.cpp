@@ -8,7 +8,7 @@
 
 #include "game/elements/AutoAimBullets.h"
 #include "game/elements/BulletElementLayer.h"
-#include "game/elements/CharacterStyle.h"
+#include "game/elements/Characters.h"
 #include "game/elements/DecorationElements.h"
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/NpcVehicleElementLayer.h"
@@ -276,14 +276,12 @@ TEST(SteeringConeTest, ReachAndHalfAngle) {
 }
 
 TEST_F(SteeringTest, SparesTheRefereeStillBulletsAndOtherKinds) {
-    TestCharacter* referee = add(TestCharacter::make(2001, ELEMENT_NPC_SOLDIER, 1), {300, 150});
-    CharacterStyle::setReader([](MoveableElementLayer* e) {
-        return e->getElementUID() == 2001 ? STYLE_REFEREE : STYLE_REICH;
-    });
+    Soldier1Element* referee = add(
+        Soldier1Element::createSoldierSoccerPlayer(2001, 1, STYLE_REFEREE, BEHAVIOR_REFEREE, &world), {300, 150});
     bulletAlongX(3001);
     pass();
     EXPECT_TRUE(turns.empty()) << "the referee is never a target";
-    CharacterStyle::setReader(nullptr);
+    add(Soldier1Element::createSoldierSoccerPlayer(2101, 1, STYLE_ALAKBA, BEHAVIOR_SOCCER_ATTACKER, &world), {300, 150});
     pass();
     EXPECT_EQ(turns.size(), 1u);
 
