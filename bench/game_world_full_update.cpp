@@ -3,7 +3,6 @@
 // pass over the touching pairs (bullets' collisions and explosions' verdicts). Characters and the
 // ball are moveable stand-ins with round bodies. The goal is under 0.5 ms.
 #include <benchmark/benchmark.h>
-
 #include <box2d/box2d.h>
 
 #include "game/base/NumberUtils.h"
@@ -87,4 +86,4 @@ void BM_FullWorldFixedUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_FullWorldFixedUpdate)->Unit(benchmark::kMillisecond)->Iterations(3000);
 
-} // namespace
+}  // namespace

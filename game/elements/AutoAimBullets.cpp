@@ -16,7 +16,7 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegPerRad = 57.29577951308232f;
 constexpr float kRadPerDeg = 0.017453292519943295f;
 constexpr GameElementType kNone = GameElementType(0);
-} // namespace
+}  // namespace
 
 AutoAimBullets::AutoAimBullets() { gameLogLifecycle("AutoAimBullets", "constructor"); }
 AutoAimBullets::~AutoAimBullets() { gameLogLifecycle("AutoAimBullets", "destructor"); }
@@ -72,7 +72,8 @@ void AutoAimBullets::update(float dt) {
         auto* bullet = dynamic_cast<BulletElementLayer*>(element);
         if (!bullet || !bullet->isOnStage() || !bullet->hasTTL()) continue;
         int team = -1;
-        if (auto* owner = dynamic_cast<MoveableElementLayer*>(_world->getElementLayerByUID(bullet->getOperatorElementUID()))) {
+        if (auto* owner =
+                dynamic_cast<MoveableElementLayer*>(_world->getElementLayerByUID(bullet->getOperatorElementUID()))) {
             team = owner->getTeamIndex();
         }
         tern::Vec2 p = bullet->getPosition();

@@ -17,8 +17,8 @@ class AutoAimBullets : public tern::Ref {
 public:
     static constexpr float kMinChangeDeg = 20.0f;
     static constexpr float kMaxChangeDeg = 10.0f;
-    static constexpr float kReach = 1000.0f;     // points, exclusive
-    static constexpr float kNearLimit = 50.0f;   // points, exclusive
+    static constexpr float kReach = 1000.0f;    // points, exclusive
+    static constexpr float kNearLimit = 50.0f;  // points, exclusive
     static constexpr float kConeHalfDeg = 60.0f;
 
     // The host command of one turn: the bullet's UID, its new velocity (m/s) and its new angle in

@@ -1,9 +1,9 @@
 #include "game/elements/BulletElementLayer.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <box2d/box2d.h>
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
@@ -38,25 +38,25 @@ constexpr float kBulletLifeSec = 10.0f;
 // The picture of a kind, with its extra settings applied to the bullet.
 tern::Sprite* makeBulletSprite(int gfx, float& smokeCountdown, float& smokeScale) {
     switch (gfx) {
-    case BulletElementLayer::GFX_GUN:
-        return ElementSprites::imageSprite("gunBullet_0_.png");
-    case BulletElementLayer::GFX_TANK:
-        smokeScale = 1.25f;
-        return ElementSprites::imageSprite("tankBullet_0_0000.png");
-    case BulletElementLayer::GFX_SHRAPNEL: {
-        std::string name = tern::StringUtils::format("debris_soldier1_00%02d", ElementSprites::randomIndex(3));
-        return DefaultElementLayer::createSpriteByImgName(name.c_str());
-    }
-    case BulletElementLayer::GFX_MINE:
-        smokeCountdown = 100000.0f;
-        return ElementSprites::firstFrameSprite(ElementSprites::effectAnimation("mine", 0));
-    case BulletElementLayer::GFX_LASER_HOLE: {
-        tern::Sprite* sprite = ElementSprites::imageSprite("laserhole.png");
-        if (sprite) sprite->setScale(0.3f);
-        return sprite;
-    }
-    default:
-        return nullptr;
+        case BulletElementLayer::GFX_GUN:
+            return ElementSprites::imageSprite("gunBullet_0_.png");
+        case BulletElementLayer::GFX_TANK:
+            smokeScale = 1.25f;
+            return ElementSprites::imageSprite("tankBullet_0_0000.png");
+        case BulletElementLayer::GFX_SHRAPNEL: {
+            std::string name = tern::StringUtils::format("debris_soldier1_00%02d", ElementSprites::randomIndex(3));
+            return DefaultElementLayer::createSpriteByImgName(name.c_str());
+        }
+        case BulletElementLayer::GFX_MINE:
+            smokeCountdown = 100000.0f;
+            return ElementSprites::firstFrameSprite(ElementSprites::effectAnimation("mine", 0));
+        case BulletElementLayer::GFX_LASER_HOLE: {
+            tern::Sprite* sprite = ElementSprites::imageSprite("laserhole.png");
+            if (sprite) sprite->setScale(0.3f);
+            return sprite;
+        }
+        default:
+            return nullptr;
     }
 }
 
@@ -66,7 +66,7 @@ tern::Vec2 unitAtDegrees(double degrees) {
     return tern::Vec2(float(std::cos(radians)), float(std::sin(radians)));
 }
 
-} // namespace
+}  // namespace
 
 BulletElementLayer::BulletElementLayer() : BulletElementLayer("BulletElementLayer") {}
 
@@ -89,17 +89,17 @@ BulletElementLayer* BulletElementLayer::createByMyChar(int uid, int gfx, int ope
                                                        int hitAllowance) {
     if (!validLocalUID(uid, "BulletElementLayer")) return nullptr;
     auto* bullet = new BulletElementLayer();
-    bool ok = bullet->initDefault(uid) &&
-              bullet->setupBullet(gfx, true, operatorUID, force, hitAllowance, EXPLOSION_SMALL);
+    bool ok =
+        bullet->initDefault(uid) && bullet->setupBullet(gfx, true, operatorUID, force, hitAllowance, EXPLOSION_SMALL);
     return tern::autoreleasedOrNull(bullet, ok);
 }
 
-BulletElementLayer* BulletElementLayer::createByForeignChar(int uid, int gfx, int operatorUID,
-                                                            const tern::Vec2& force, int hitAllowance) {
+BulletElementLayer* BulletElementLayer::createByForeignChar(int uid, int gfx, int operatorUID, const tern::Vec2& force,
+                                                            int hitAllowance) {
     if (!validLocalUID(uid, "BulletElementLayer")) return nullptr;
     auto* bullet = new BulletElementLayer();
-    bool ok = bullet->initDefault(uid) &&
-              bullet->setupBullet(gfx, false, operatorUID, force, hitAllowance, EXPLOSION_SMALL);
+    bool ok =
+        bullet->initDefault(uid) && bullet->setupBullet(gfx, false, operatorUID, force, hitAllowance, EXPLOSION_SMALL);
     return tern::autoreleasedOrNull(bullet, ok);
 }
 
@@ -258,7 +258,7 @@ ExplosiveBulletElementLayer::ExplosiveBulletElementLayer() : BulletElementLayer(
 ExplosiveBulletElementLayer::~ExplosiveBulletElementLayer() = default;
 
 ExplosiveBulletElementLayer* ExplosiveBulletElementLayer::createExplosiveBullet(int uid, int operatorUID,
-                                                                               const tern::Vec2& force) {
+                                                                                const tern::Vec2& force) {
     if (!validLocalUID(uid, "ExplosiveBulletElementLayer")) return nullptr;
     auto* bullet = new ExplosiveBulletElementLayer();
     bool ok = bullet->initDefault(uid) && bullet->setupExplosive(false, operatorUID, force * 0.5f);
@@ -315,8 +315,10 @@ AreawideExplosionBulletElementLayer::AreawideExplosionBulletElementLayer()
     : BulletElementLayer("AreawideExplosionBulletElementLayer") {}
 AreawideExplosionBulletElementLayer::~AreawideExplosionBulletElementLayer() = default;
 
-AreawideExplosionBulletElementLayer* AreawideExplosionBulletElementLayer::createExplosiveBullet(
-    int uid, int operatorUID, const tern::Vec2& force, int explosions) {
+AreawideExplosionBulletElementLayer* AreawideExplosionBulletElementLayer::createExplosiveBullet(int uid,
+                                                                                                int operatorUID,
+                                                                                                const tern::Vec2& force,
+                                                                                                int explosions) {
     if (!validLocalUID(uid, "AreawideExplosionBulletElementLayer")) return nullptr;
     auto* bullet = new AreawideExplosionBulletElementLayer();
     bool ok = bullet->initDefault(uid) && bullet->setupExplosive(false, operatorUID, force, explosions);
@@ -381,7 +383,8 @@ LaserHoleElementLayer* LaserHoleElementLayer::createLaserWithMyFlag(int uid, int
 
 LaserHoleElementLayer* LaserHoleElementLayer::createLaserWithPredefinedData(ElementData* data) {
     auto* hole = new LaserHoleElementLayer();
-    bool ok = hole->initDefaultWithPredefinedData(data) && hole->setupLaser(false, data->getValue("operatorElementUID"));
+    bool ok =
+        hole->initDefaultWithPredefinedData(data) && hole->setupLaser(false, data->getValue("operatorElementUID"));
     return tern::autoreleasedOrNull(hole, ok);
 }
 

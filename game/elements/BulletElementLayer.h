@@ -84,7 +84,7 @@ protected:
     float _smokeScale = 1.0f;
     tern::Vec2 _force;
     int _remainingHits = 0;
-    tern::Sprite* _curSprite = nullptr;           // retained
+    tern::Sprite* _curSprite = nullptr;                // retained
     qvDefaultElement* _lastCollidedElement = nullptr;  // not owned; compared only
 };
 
@@ -114,8 +114,8 @@ class AreawideExplosionBulletElementLayer : public BulletElementLayer {
 public:
     static constexpr float kRingRadius = 70.0f;  // points
 
-    static AreawideExplosionBulletElementLayer* createExplosiveBullet(int uid, int operatorUID,
-                                                                      const tern::Vec2& force, int explosions);
+    static AreawideExplosionBulletElementLayer* createExplosiveBullet(int uid, int operatorUID, const tern::Vec2& force,
+                                                                      int explosions);
     static AreawideExplosionBulletElementLayer* createAreaExplosiveBulletWithPredefinedData(ElementData* data);
 
     ~AreawideExplosionBulletElementLayer() override;

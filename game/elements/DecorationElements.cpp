@@ -31,7 +31,7 @@ b2Body* createStaticBody(b2World* world, qvDefaultElement* element, b2Shape& sha
     return body;
 }
 
-} // namespace
+}  // namespace
 
 // --- decoration ---
 
@@ -58,21 +58,21 @@ ElementData* DecorationElementLayer::getElementData() {
 tern::Rect DecorationElementLayer::cellForSubtype(int subtype) {
     float c = 128.0f / GameSettings::scaling();
     switch (subtype) {
-    case 2:
-        return tern::Rect(c, 0, c, c);
-    case 3:
-        return tern::Rect(2 * c, 0, c, c);
-    case 4:
-        return tern::Rect(3 * c, 0, c, c);
-    case 5:
-        return tern::Rect(0, c, c, c);
-    case 6:
-        return tern::Rect(c, c, c, c);
-    case 7:
-        return tern::Rect(2 * c, c, c, c);
-    default:
-        if (subtype >= 8) return tern::Rect(c, c * (8.0f * NumberUtils::fRand_0_1() + 3.0f), c, c);
-        return tern::Rect(0, 0, c, c);
+        case 2:
+            return tern::Rect(c, 0, c, c);
+        case 3:
+            return tern::Rect(2 * c, 0, c, c);
+        case 4:
+            return tern::Rect(3 * c, 0, c, c);
+        case 5:
+            return tern::Rect(0, c, c, c);
+        case 6:
+            return tern::Rect(c, c, c, c);
+        case 7:
+            return tern::Rect(2 * c, c, c, c);
+        default:
+            if (subtype >= 8) return tern::Rect(c, c * (8.0f * NumberUtils::fRand_0_1() + 3.0f), c, c);
+            return tern::Rect(0, 0, c, c);
     }
 }
 

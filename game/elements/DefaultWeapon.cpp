@@ -1,8 +1,8 @@
 #include "game/elements/DefaultWeapon.h"
 
-#include <climits>
-
 #include <box2d/box2d.h>
+
+#include <climits>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"

@@ -47,9 +47,9 @@ tern::Sprite* tempEffectSprite(const char* name, int rotation) {
     tern::Animation* animation = effectAnimation(name, rotation);
     tern::Sprite* sprite = firstFrameSprite(animation);
     if (!sprite) return nullptr;
-    sprite->runAction(tern::Sequence::create(tern::Animate::create(animation),
-                                             tern::CallFuncN::create([](tern::Node* node) { node->removeFromParent(); }),
-                                             nullptr));
+    sprite->runAction(
+        tern::Sequence::create(tern::Animate::create(animation),
+                               tern::CallFuncN::create([](tern::Node* node) { node->removeFromParent(); }), nullptr));
     return sprite;
 }
 
@@ -71,4 +71,4 @@ int indexForFraction(float fraction, int count) {
 
 int randomIndex(int count) { return indexForFraction(NumberUtils::fRand_0_1(), count); }
 
-} // namespace ElementSprites
+}  // namespace ElementSprites

@@ -11,7 +11,7 @@ namespace tern {
 class Animation;
 class Node;
 class Sprite;
-} // namespace tern
+}  // namespace tern
 
 namespace ElementSprites {
 
@@ -46,4 +46,4 @@ int randomIndex(int count);
 // The index a fraction in [0, 1] picks among count; a fraction of exactly 1 picks the last.
 int indexForFraction(float fraction, int count);
 
-} // namespace ElementSprites
+}  // namespace ElementSprites

@@ -1,9 +1,9 @@
 #include "game/elements/ExplosionElementLayer.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <box2d/box2d.h>
 
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
@@ -33,20 +33,20 @@ struct DebrisRow {
     const char* catalogue;
     int z;
 };
-constexpr DebrisRow kDebris[] = {
-    {"guts", -1300}, {nullptr, -1200}, {"tankScrapparts", -1600}, {"barrelExplosive1scrap", -1500},
-    {"rubbleParticles", -1700}};
+constexpr DebrisRow kDebris[] = {{"guts", -1300},
+                                 {nullptr, -1200},
+                                 {"tankScrapparts", -1600},
+                                 {"barrelExplosive1scrap", -1500},
+                                 {"rubbleParticles", -1700}};
 
-} // namespace
+}  // namespace
 
 // --- explosion ---
 
 ExplosionElementLayer::ExplosionElementLayer() { gameLogLifecycle("ExplosionElementLayer", "constructor"); }
 ExplosionElementLayer::~ExplosionElementLayer() { gameLogLifecycle("ExplosionElementLayer", "destructor"); }
 
-float ExplosionElementLayer::radiusForSize(int size) {
-    return isKnownSize(size) ? kSizes[size - 1].radius : 0.6f;
-}
+float ExplosionElementLayer::radiusForSize(int size) { return isKnownSize(size) ? kSizes[size - 1].radius : 0.6f; }
 
 ExplosionElementLayer* ExplosionElementLayer::createExplosion(int uid, int operator1, int operator2,
                                                               ExplosionSize size) {

@@ -21,8 +21,10 @@ constexpr double kFiveDegrees = 0.08726646259971647;
 constexpr float kMuzzleDistance = 20.0f;
 
 // Muzzle vectors by eight-way direction index; the offset is twice the vector.
-constexpr float kSimpleOffsets[8][2] = {{10, 30}, {23, 20}, {25, 7}, {20, -8}, {-5, -5}, {-20, -8}, {-25, 7}, {-23, 23}};
-constexpr float kTankOffsets[8][2] = {{0, 60}, {35, 50}, {50, 20}, {45, -15}, {0, -20}, {-45, -15}, {-50, 20}, {-35, 50}};
+constexpr float kSimpleOffsets[8][2] = {{10, 30}, {23, 20},  {25, 7},  {20, -8},
+                                        {-5, -5}, {-20, -8}, {-25, 7}, {-23, 23}};
+constexpr float kTankOffsets[8][2] = {{0, 60},  {35, 50},   {50, 20},  {45, -15},
+                                      {0, -20}, {-45, -15}, {-50, 20}, {-35, 50}};
 
 tern::Vec2 offsetFor(const float (&table)[8][2], int degrees) {
     int index = DefaultElementLayer::getRotationIndex8(degrees);
@@ -42,7 +44,7 @@ double reduceDegrees(double degrees) {
     return degrees - 360.0 * turns;
 }
 
-} // namespace
+}  // namespace
 
 // --- simple weapon ---
 
@@ -155,8 +157,9 @@ void RifleWeapon::fireUpdate() {
 
 void RifleWeapon::fireBullet(float speed, const tern::Vec2& direction) {
     tern::Vec2 start = getOperatorPosition() + getPosition() + direction * kMuzzleDistance;
-    BulletElementLayer* bullet = BulletElementLayer::createWithMyCharFlag(
-        getNextAvailableElementUID(), BulletElementLayer::GFX_GUN, _isMy, getOperatorElementUID(), direction * speed, 1);
+    BulletElementLayer* bullet =
+        BulletElementLayer::createWithMyCharFlag(getNextAvailableElementUID(), BulletElementLayer::GFX_GUN, _isMy,
+                                                 getOperatorElementUID(), direction * speed, 1);
     if (!bullet) return;
     bullet->setPosition(start);
     bullet->setMaxTTL(0.1f);
@@ -182,8 +185,9 @@ void AssaultRiffleWeapon::fireUpdate() {
 
 void AssaultRiffleWeapon::fireBullet(float speed, const tern::Vec2& direction) {
     tern::Vec2 start = getOperatorPosition() + direction * kMuzzleDistance;
-    BulletElementLayer* bullet = BulletElementLayer::createWithMyCharFlag(
-        getNextAvailableElementUID(), BulletElementLayer::GFX_GUN, _isMy, getOperatorElementUID(), direction * speed, 1);
+    BulletElementLayer* bullet =
+        BulletElementLayer::createWithMyCharFlag(getNextAvailableElementUID(), BulletElementLayer::GFX_GUN, _isMy,
+                                                 getOperatorElementUID(), direction * speed, 1);
     if (!bullet) return;
     bullet->setPosition(start);
     bullet->setMaxTTL(0.15f);

@@ -9,7 +9,7 @@
 namespace tern {
 class ParticleSystemQuad;
 class Sprite;
-} // namespace tern
+}  // namespace tern
 
 // The characters' gun: strength 1 fires one bullet; strengths 2 and 3 fire nothing.
 class SimpleWeapon : public DefaultWeapon {

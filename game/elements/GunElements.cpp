@@ -48,7 +48,7 @@ void appendAccepted(tern::Vector<DefaultElementLayer*>& out, const tern::Vector<
     }
 }
 
-} // namespace
+}  // namespace
 
 // --- aim helper ---
 
@@ -79,14 +79,14 @@ tern::Vector<DefaultElementLayer*> GunAimHelper::getElements2ShootAt4Npcs(qvGame
     if (!world) return result;
     GameElementType none = GameElementType(0);
     auto first = world->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, none, none, none);
-    auto second = world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_MOBILE_GUN, ELEMENT_NPC_TANK, none, none);
+    auto second =
+        world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_MOBILE_GUN, ELEMENT_NPC_TANK, none, none);
     appendAccepted(result, first, uid, ownerUid);
     appendAccepted(result, second, uid, ownerUid);
     return result;
 }
 
-tern::Vector<DefaultElementLayer*> GunAimHelper::getElements2ShootAt4Player(qvGameWorld* world, int uid,
-                                                                            int ownerUid) {
+tern::Vector<DefaultElementLayer*> GunAimHelper::getElements2ShootAt4Player(qvGameWorld* world, int uid, int ownerUid) {
     tern::Vector<DefaultElementLayer*> result;
     if (!world) return result;
     GameElementType none = GameElementType(0);
@@ -138,7 +138,7 @@ StationaryGunElementLayer* StationaryGunElementLayer::createStationaryGun(int ui
 }
 
 StationaryGunElementLayer* StationaryGunElementLayer::createStationaryGunWithPredefinedData(qvGameWorld* world,
-                                                                                         ElementData* data) {
+                                                                                            ElementData* data) {
     auto* gun = new StationaryGunElementLayer();
     bool ok = gun->initDefaultWithPredefinedData(data) && gun->setupStationaryGun(world);
     if (ok) gun->setLastAvailableElementUID(data->getValue("lastAvailableElementUID"));
@@ -215,8 +215,7 @@ MobileGunElementLayer* MobileGunElementLayer::createMobileGun(int uid, int owner
     return tern::autoreleasedOrNull(gun, gun->initDefault(uid) && gun->setupMobileGun(world, ownerUid));
 }
 
-MobileGunElementLayer* MobileGunElementLayer::createMobileGunWithPredefinedData(qvGameWorld* world,
-                                                                               ElementData* data) {
+MobileGunElementLayer* MobileGunElementLayer::createMobileGunWithPredefinedData(qvGameWorld* world, ElementData* data) {
     auto* gun = new MobileGunElementLayer();
     bool ok = gun->initDefaultWithPredefinedData(data) && gun->setupMobileGun(world, data->getValue("owner"));
     if (ok) {

@@ -66,8 +66,8 @@ protected:
     StationaryGunElementLayer();
 
     float _aimTimer = 1.0f;
-    DefaultWeapon* _weapon = nullptr;  // retained
-    qvGameWorld* _gameWorld = nullptr;     // not owned
+    DefaultWeapon* _weapon = nullptr;   // retained
+    qvGameWorld* _gameWorld = nullptr;  // not owned
 };
 
 class MobileGunElementLayer : public PickupableElementLayer, public qvNpc, public qvHitable, public qvRangedElement {
@@ -119,9 +119,9 @@ protected:
     MobileGunElementLayer();
 
     NpcExtras _npcExtras;
-    HpBar* _gunHpBar = nullptr;            // retained
-    DefaultWeapon* _weapon = nullptr;      // retained
-    qvNpcBehavior* _behavior = nullptr;    // retained
-    qvGameWorld* _gameWorld = nullptr;         // not owned
+    HpBar* _gunHpBar = nullptr;             // retained
+    DefaultWeapon* _weapon = nullptr;       // retained
+    qvNpcBehavior* _behavior = nullptr;     // retained
+    qvGameWorld* _gameWorld = nullptr;      // not owned
     qvPlayerExistance* _players = nullptr;  // not owned
 };

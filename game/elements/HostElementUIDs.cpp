@@ -16,4 +16,4 @@ void uninstall(qvGameWorld* world) {
 
 int next() { return g_world ? g_world->getNextHostElementUIDSeed() : 0; }
 
-} // namespace HostElementUIDs
+}  // namespace HostElementUIDs

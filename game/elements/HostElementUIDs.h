@@ -14,4 +14,4 @@ void uninstall(qvGameWorld* world);
 // A new host UID, or 0 without a source.
 int next();
 
-} // namespace HostElementUIDs
+}  // namespace HostElementUIDs

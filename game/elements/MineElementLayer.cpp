@@ -73,9 +73,9 @@ bool DynamiteElementLayer::initDynamiteWithPredefinedData(ElementData* data) {
     _operatorElementUID = data->getValue("operatorElementUID");
     if (tern::Sprite* sprite = ElementSprites::imageSprite("dynamiteDrop0_.png")) {
         addChild(sprite);
-        auto* pulse = tern::Sequence::create(tern::EaseElasticOut::create(tern::ScaleTo::create(0.7f, 1.3f, 1.0f), 3.0f),
-                                             tern::EaseBounceOut::create(tern::ScaleTo::create(0.7f, 1.0f)),
-                                             tern::DelayTime::create(0.7f), nullptr);
+        auto* pulse = tern::Sequence::create(
+            tern::EaseElasticOut::create(tern::ScaleTo::create(0.7f, 1.3f, 1.0f), 3.0f),
+            tern::EaseBounceOut::create(tern::ScaleTo::create(0.7f, 1.0f)), tern::DelayTime::create(0.7f), nullptr);
         sprite->runAction(tern::RepeatForever::create(pulse));
     }
     return true;

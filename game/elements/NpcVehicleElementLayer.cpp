@@ -13,7 +13,7 @@
 namespace {
 constexpr int kUnlimitedAmmo = 2147483647;
 constexpr double kDegPerRad = 57.29577951308232;
-} // namespace
+}  // namespace
 
 // --- computer-driven vehicle ---
 
@@ -28,7 +28,9 @@ void NpcVehicleElementLayer::setCurrentBehavior(qvNpcBehavior* behavior) {
     _currentBehavior = behavior;
 }
 
-bool NpcVehicleElementLayer::initNpcVehicle(int uid, WeaponType weapon, int ammo) { return initMoveable(uid, weapon, ammo); }
+bool NpcVehicleElementLayer::initNpcVehicle(int uid, WeaponType weapon, int ammo) {
+    return initMoveable(uid, weapon, ammo);
+}
 
 bool NpcVehicleElementLayer::initNpcVehicleWithPredefinedData(ElementData* data) {
     return initMoveableWithPredefinedData(data);
@@ -236,7 +238,9 @@ int BossNpcElementLayer::getHeadAnimationRotationIndex() {
     return headRotationIndexFor(a, getTotalAnimationDirections());
 }
 
-void BossNpcElementLayer::playHeadAnimation(const std::string& name) { ElementSprites::playAnimation(_headSprite, name); }
+void BossNpcElementLayer::playHeadAnimation(const std::string& name) {
+    ElementSprites::playAnimation(_headSprite, name);
+}
 
 void BossNpcElementLayer::update(float dt) {
     NpcVehicleElementLayer::update(dt);

@@ -51,9 +51,9 @@ protected:
     // Whether the speed of a command can be given to the vehicle.
     static bool isUsableSpeed(float speed);
 
-    qvGameWorld* _gameWorld = nullptr;                // not owned
-    qvPlayerExistance* _players = nullptr;        // not owned
-    qvNpcBehavior* _currentBehavior = nullptr;    // retained
+    qvGameWorld* _gameWorld = nullptr;          // not owned
+    qvPlayerExistance* _players = nullptr;      // not owned
+    qvNpcBehavior* _currentBehavior = nullptr;  // retained
     NpcExtras _npcExtras;
 };
 

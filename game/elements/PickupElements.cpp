@@ -22,7 +22,7 @@ namespace {
 
 tern::ActionInterval* easedInOut(tern::ActionInterval* action) { return tern::EaseInOut::create(action, 2.0f); }
 
-} // namespace
+}  // namespace
 
 // --- pick-up object ---
 
@@ -102,8 +102,8 @@ ExplodableElementLayer* ExplodableElementLayer::createExplodableWithSubtype(int 
 
 ExplodableElementLayer* ExplodableElementLayer::createExplodableWithPredefinedData(ElementData* data) {
     auto* explodable = new ExplodableElementLayer();
-    bool ok = explodable->initDefaultWithPredefinedData(data) &&
-              explodable->setupExplodable(data->getValue("explSubtype"));
+    bool ok =
+        explodable->initDefaultWithPredefinedData(data) && explodable->setupExplodable(data->getValue("explSubtype"));
     return tern::autoreleasedOrNull(explodable, ok);
 }
 
@@ -116,8 +116,7 @@ ElementData* ExplodableElementLayer::getElementData() {
 bool ExplodableElementLayer::setupExplodable(int subtype) {
     _explSubtype = subtype;
     if (subtype == BARREL) {
-        tern::Sprite* barrel =
-            ElementSprites::firstFrameSprite(ElementSprites::effectAnimation("barrelExplosive1", 0));
+        tern::Sprite* barrel = ElementSprites::firstFrameSprite(ElementSprites::effectAnimation("barrelExplosive1", 0));
         if (barrel) {
             barrel->setAnchorPoint(tern::Vec2(0.5f, 0.43f));
             addChild(barrel);
@@ -151,7 +150,7 @@ CollectableElementLayer::~CollectableElementLayer() {
 }
 
 CollectableElementLayer* CollectableElementLayer::createCollectionWithType(int uid, CollectableType type,
-                                                                         int subelementID) {
+                                                                           int subelementID) {
     auto* item = new CollectableElementLayer();
     if (!item->initDefault(uid)) return tern::autoreleasedOrNull(item, false);
     item->autorelease();
@@ -176,14 +175,14 @@ ElementData* CollectableElementLayer::getElementData() {
 
 const char* CollectableElementLayer::weaponImage(int weaponType) {
     switch (weaponType) {
-    case WEAPON_SIMPLE_1:
-        return "gun0_.png";
-    case WEAPON_MINE_LAYER:
-        return "mine0_0004.png";
-    case WEAPON_DYNAMITE_LAYER:
-        return "dynamite0_.png";
-    default:
-        return nullptr;
+        case WEAPON_SIMPLE_1:
+            return "gun0_.png";
+        case WEAPON_MINE_LAYER:
+            return "mine0_0004.png";
+        case WEAPON_DYNAMITE_LAYER:
+            return "dynamite0_.png";
+        default:
+            return nullptr;
     }
 }
 
@@ -191,23 +190,23 @@ void CollectableElementLayer::setupCollectableByType(CollectableType type, int s
     _collectableType = type;
     _subelementID = subelementID;
     switch (type) {
-    case COLLECTABLE_WEAPON:
-        setupWeapon(subelementID);
-        break;
-    case COLLECTABLE_AMMO:
-        setupLabel(12.0f, tern::StringUtils::format("ammo%i", subelementID), "ammo_icon.png");
-        break;
-    case COLLECTABLE_COIN:
-        setupCoin();
-        break;
-    case COLLECTABLE_KEY:
-        setupLabel(14.0f, tern::StringUtils::format("key%i", subelementID), nullptr);
-        break;
-    case COLLECTABLE_BOOSTER:
-        setupBooster();
-        break;
-    default:
-        break;
+        case COLLECTABLE_WEAPON:
+            setupWeapon(subelementID);
+            break;
+        case COLLECTABLE_AMMO:
+            setupLabel(12.0f, tern::StringUtils::format("ammo%i", subelementID), "ammo_icon.png");
+            break;
+        case COLLECTABLE_COIN:
+            setupCoin();
+            break;
+        case COLLECTABLE_KEY:
+            setupLabel(14.0f, tern::StringUtils::format("key%i", subelementID), nullptr);
+            break;
+        case COLLECTABLE_BOOSTER:
+            setupBooster();
+            break;
+        default:
+            break;
     }
 }
 

@@ -35,7 +35,7 @@ private:
     tern::Ref* _ref;
 };
 
-} // namespace
+}  // namespace
 
 // The base point of a laid charge: the fire position of the last accepted start, once; then the
 // owner's present position.

@@ -1,8 +1,8 @@
 #include "game/elements/VehicleElementLayer.h"
 
-#include <cmath>
-
 #include <box2d/box2d.h>
+
+#include <cmath>
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
@@ -33,7 +33,7 @@ void removeSprite(tern::Node* parent, tern::Sprite*& slot) {
     slot = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 int VehicleElementLayer::driverStyleOf(MoveableElementLayer* driver) {
     auto* character = dynamic_cast<CharElementLayer*>(driver);
@@ -112,7 +112,9 @@ void VehicleElementLayer::freeze(bool paused) {
     }
 }
 
-void VehicleElementLayer::setSpeed(float speed, bool apply) { MoveableElementLayer::setSpeed(speed * _speedFactor, apply); }
+void VehicleElementLayer::setSpeed(float speed, bool apply) {
+    MoveableElementLayer::setSpeed(speed * _speedFactor, apply);
+}
 
 void VehicleElementLayer::setAngleAndSpeed(float angle, float speed) {
     MoveableElementLayer::setAngleAndSpeed(angle, speed * _speedFactor);
@@ -295,8 +297,8 @@ MoveableElementLayer* PlayerTank1Element::leaveVehicle() {
 
 void PlayerTank1Element::setCharSprite() {
     removeCharSprite();
-    std::string name = ElementSprites::characterAnimationName(driverStyleOf(_char), kActionDrive,
-                                                              getAnimationRotationIndex());
+    std::string name =
+        ElementSprites::characterAnimationName(driverStyleOf(_char), kActionDrive, getAnimationRotationIndex());
     tern::Sprite* sprite = ElementSprites::firstFrameSprite(ElementSprites::cachedAnimation(name));
     if (!sprite) return;
     addChild(sprite, -98);

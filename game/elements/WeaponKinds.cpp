@@ -24,7 +24,7 @@ constexpr std::pair<WeaponType, WeaponCreator> kWeaponCreators[] = {
     {WEAPON_DYNAMITE_LAYER, [](qvRangedElement* o) -> DefaultWeapon* { return DynamiteLayerWeapon::create(o); }},
 };
 
-} // namespace
+}  // namespace
 
 WeaponCreator weaponCreatorFor(WeaponType type) {
     for (const auto& [entryType, creator] : kWeaponCreators) {

@@ -196,7 +196,6 @@ qvDefaultElement* debrisFromRecord(ElementFactory&, ElementData* data) {
 
 // --- vehicles and guns ---
 
-
 bool checkVehicle(ElementData* data, std::string& why) {
     if (!checkMoveable(data, why)) return false;
     if (data->getPayloadCount() > 1) {
@@ -252,8 +251,8 @@ qvDefaultElement* withIdleDriver(ElementFactory& factory, NpcVehicleElementLayer
 }
 
 qvDefaultElement* npcTankFresh(ElementFactory& factory, const CreateData& create) {
-    return withIdleDriver(factory, withPlayers(factory, NpcTank1Element::createNpcTank1(create.uid, factory.getWorld())),
-                          create.uid);
+    return withIdleDriver(
+        factory, withPlayers(factory, NpcTank1Element::createNpcTank1(create.uid, factory.getWorld())), create.uid);
 }
 qvDefaultElement* bossFromRecord(ElementFactory& factory, ElementData* data) {
     return withDriver(
@@ -261,10 +260,9 @@ qvDefaultElement* bossFromRecord(ElementFactory& factory, ElementData* data) {
         data);
 }
 qvDefaultElement* bossFresh(ElementFactory& factory, const CreateData& create) {
-    return withIdleDriver(factory, withPlayers(factory, BossNpcElementLayer::createBossNpc(create.uid, factory.getWorld())),
-                          create.uid);
+    return withIdleDriver(
+        factory, withPlayers(factory, BossNpcElementLayer::createBossNpc(create.uid, factory.getWorld())), create.uid);
 }
-
 
 qvDefaultElement* stationaryGunFromRecord(ElementFactory& factory, ElementData* data) {
     return StationaryGunElementLayer::createStationaryGunWithPredefinedData(factory.getWorld(), data);
@@ -308,7 +306,9 @@ qvDefaultElement* checkpointFresh(ElementFactory&, const CreateData& create) {
 qvDefaultElement* doorFromRecord(ElementFactory&, ElementData* data) {
     return DoorElementLayer::createDoorWithPredefinedData(data);
 }
-qvDefaultElement* doorFresh(ElementFactory&, const CreateData& create) { return DoorElementLayer::createDoor(create.uid); }
+qvDefaultElement* doorFresh(ElementFactory&, const CreateData& create) {
+    return DoorElementLayer::createDoor(create.uid);
+}
 qvDefaultElement* ammoBoxFromRecord(ElementFactory&, ElementData* data) {
     return AmmoBoxElementLayer::createAmmoBoxWithPredefinedData(data);
 }
@@ -344,22 +344,26 @@ const ElementKindEntry kKinds[] = {
     /* 21 ELEMENT_SENSOR_GOAL_TEAM1 */ kSensor,
     /* 22 ELEMENT_SENSOR_DOORMAT_TEAM0 */ kSensor,
     /* 23 ELEMENT_SENSOR_DOORMAT_TEAM1 */ kSensor,
-    /* 24 ELEMENT_DECORATION */ {.fromRecord = decorationFromRecord, .fresh = decorationFresh, .check = checkDecoration},
+    /* 24 ELEMENT_DECORATION */
+    {.fromRecord = decorationFromRecord, .fresh = decorationFresh, .check = checkDecoration},
     /* 25 ELEMENT_EXPLOSION */ {.fromRecord = explosionFromRecord, .check = checkExplosion},
-    /* 26 ELEMENT_COLLECTABLE */ {.fromRecord = collectableFromRecord, .fresh = collectableFresh, .check = checkCollectable},
+    /* 26 ELEMENT_COLLECTABLE */
+    {.fromRecord = collectableFromRecord, .fresh = collectableFresh, .check = checkCollectable},
     /* 27 ELEMENT_TELEPORT */ {.fromRecord = teleportFromRecord, .fresh = teleportFresh, .needsUID = false},
-    /* 28 ELEMENT_EXPLODABLE */ {.fromRecord = explodableFromRecord, .fresh = explodableFresh, .check = checkExplodable},
+    /* 28 ELEMENT_EXPLODABLE */
+    {.fromRecord = explodableFromRecord, .fresh = explodableFresh, .check = checkExplodable},
     /* 29 ELEMENT_CHECKPOINT */ {.fromRecord = checkpointFromRecord, .fresh = checkpointFresh},
     /* 30 ELEMENT_DEBRIS */ {.fromRecord = debrisFromRecord, .check = checkDebris},
     /* 31 ELEMENT_DOOR */ {.fromRecord = doorFromRecord, .fresh = doorFresh, .check = checkDoor},
     /* 32 ELEMENT_AMMO_BOX */ {.fromRecord = ammoBoxFromRecord, .fresh = ammoBoxFresh},
-    /* 33 ELEMENT_STATIONARY_GUN */ {.fromRecord = stationaryGunFromRecord, .fresh = stationaryGunFresh, .check = checkUIDBlock},
+    /* 33 ELEMENT_STATIONARY_GUN */
+    {.fromRecord = stationaryGunFromRecord, .fresh = stationaryGunFresh, .check = checkUIDBlock},
     /* 34 ELEMENT_MOBILE_GUN */ {.fromRecord = mobileGunFromRecord, .fresh = mobileGunFresh, .check = checkMobileGun},
     /* 35 ELEMENT_SOCCER_BALL */ {.fromRecord = ballFromRecord, .fresh = ballFresh},
 };
 static_assert(std::size(kKinds) == ELEMENT_SOCCER_BALL + 1, "one row per kind");
 
-} // namespace
+}  // namespace
 
 const ElementKindEntry* elementKindEntry(int type) {
     if (type <= 0 || type >= int(std::size(kKinds))) return nullptr;

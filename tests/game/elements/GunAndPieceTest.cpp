@@ -1,7 +1,5 @@
 // Headless: gun targets and firing distances, the mobile gun's record and commands, pick-up marks,
 // collectables, explodables, doors, decorations, checkpoints and the steering of bullets.
-#include "game/elements/GunElements.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "game/elements/Characters.h"
 #include "game/elements/DecorationElements.h"
 #include "game/elements/DefaultWeapon.h"
+#include "game/elements/GunElements.h"
 #include "game/elements/NpcVehicleElementLayer.h"
 #include "game/elements/PickupElements.h"
 #include "game/elements/VehicleElementLayer.h"
@@ -132,7 +131,8 @@ TEST_F(PieceTest, PickupMarkAndCollectables) {
     EXPECT_EQ(log.count("markPrePickup"), 2);
 
     world.setTime(12.0f);
-    CollectableElementLayer* coin = add(CollectableElementLayer::createCollectionWithType(1101, COLLECTABLE_COIN, 0), {0, 0});
+    CollectableElementLayer* coin =
+        add(CollectableElementLayer::createCollectionWithType(1101, COLLECTABLE_COIN, 0), {0, 0});
     EXPECT_TRUE(coin->getBody()->GetFixtureList()->IsSensor());
     world.setTime(56.9f);
     EXPECT_TRUE(coin->hasTTL());
@@ -150,7 +150,8 @@ TEST_F(PieceTest, ExplodableRadiiAndDoors) {
         float width, radius;
     };
     for (const Case& c : {Case{1, 64, 0.25f}, Case{2, 128, 0.5f}}) {
-        ExplodableElementLayer* e = add(ExplodableElementLayer::createExplodableWithSubtype(1001 + c.subtype * 100, c.subtype), {0, 0});
+        ExplodableElementLayer* e =
+            add(ExplodableElementLayer::createExplodableWithSubtype(1001 + c.subtype * 100, c.subtype), {0, 0});
         EXPECT_EQ(e->getContentSize().width, c.width);
         EXPECT_FLOAT_EQ(e->getBody()->GetFixtureList()->GetShape()->m_radius, c.radius);
     }
@@ -177,9 +178,9 @@ TEST(DecorationTest, CellsAnchorsAndRadii) {
         bool destroyable;
     };
     const Case cases[] = {
-        {-3, {0, 0, 128, 128}, 0.5f, 15, false},   {0, {0, 0, 128, 128}, 0.5f, 15, false},
-        {2, {128, 0, 128, 128}, 0.5f, 15, false},  {3, {256, 0, 128, 128}, 0.2f, 12, false},
-        {5, {0, 128, 128, 128}, 0.2f, 7.5f, true}, {6, {128, 128, 128, 128}, 0.2f, 7.5f, true},
+        {-3, {0, 0, 128, 128}, 0.5f, 15, false},      {0, {0, 0, 128, 128}, 0.5f, 15, false},
+        {2, {128, 0, 128, 128}, 0.5f, 15, false},     {3, {256, 0, 128, 128}, 0.2f, 12, false},
+        {5, {0, 128, 128, 128}, 0.2f, 7.5f, true},    {6, {128, 128, 128, 128}, 0.2f, 7.5f, true},
         {7, {256, 128, 128, 128}, 0.2f, 7.5f, false},
     };
     for (const Case& c : cases) {
@@ -203,7 +204,7 @@ TEST_F(PieceTest, CheckpointEntries) {
         bool enters;
     };
     const Step steps[] = {
-        {10, 7, {100.6f, 50.2f}, true}, {11, 7, {300, 50}, false},  {13.5f, 7, {100.9f, 50.9f}, false},
+        {10, 7, {100.6f, 50.2f}, true}, {11, 7, {300, 50}, false},   {13.5f, 7, {100.9f, 50.9f}, false},
         {16, 7, {120, 50}, true},       {16.1f, 8, {120, 50}, true}, {16.2f, 7, {120, 50}, true},
     };
     for (const Step& s : steps) {
@@ -227,9 +228,7 @@ struct SteeringTest : PieceTest {
     BulletElementLayer* bulletAlongX(int uid) {
         return add(BulletElementLayer::createWithMyCharFlag(uid, 1, false, 1001, {2, 0}, 1), {0, 0});
     }
-    void pass() {
-        aim->update(1.01f);
-    }
+    void pass() { aim->update(1.01f); }
 };
 
 TEST_F(SteeringTest, TurnsTowardTheNearestEnemyAhead) {
@@ -239,14 +238,15 @@ TEST_F(SteeringTest, TurnsTowardTheNearestEnemyAhead) {
         float turnDeg;  // 0: not steered
     };
     const Case cases[] = {
-        {19, 300, 1, 0}, {25, 300, 1, 10}, {-25, 300, 1, -10}, {15, 300, 1, 0},
+        {19, 300, 1, 0}, {25, 300, 1, 10},    {-25, 300, 1, -10}, {15, 300, 1, 0},
         {25, 40, 1, 0},  {25, 1000.5f, 1, 0}, {70, 300, 1, 0},    {25, 300, 0, 0},
     };
     int uid = 2001;
     for (const Case& c : cases) {
         turns.clear();
-        TestCharacter* target = add(TestCharacter::make(uid += 100, ELEMENT_NPC_SOLDIER, c.team),
-                                    {c.distance * std::cos(c.offDeg * kDegToRad), c.distance * std::sin(c.offDeg * kDegToRad)});
+        TestCharacter* target =
+            add(TestCharacter::make(uid += 100, ELEMENT_NPC_SOLDIER, c.team),
+                {c.distance * std::cos(c.offDeg * kDegToRad), c.distance * std::sin(c.offDeg * kDegToRad)});
         BulletElementLayer* bullet = bulletAlongX(uid + 50);
         pass();
         if (c.turnDeg == 0) {
@@ -268,20 +268,22 @@ TEST(SteeringConeTest, ReachAndHalfAngle) {
         tern::Vec2 target;
         bool ahead;
     };
-    const Case cases[] = {{{1000, 0}, false}, {{999, 0}, true}, {{50, 0}, false}, {{51, 0}, true},
-                          {{100, 170}, true},  {{100, 175}, false}, {{-300, 0}, false}};
+    const Case cases[] = {{{1000, 0}, false}, {{999, 0}, true},    {{50, 0}, false},  {{51, 0}, true},
+                          {{100, 170}, true}, {{100, 175}, false}, {{-300, 0}, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(AutoAimBullets::hasForeighCharInFrontOf({0, 0}, 0.0f, c.target), c.ahead) << c.target.x << "," << c.target.y;
+        EXPECT_EQ(AutoAimBullets::hasForeighCharInFrontOf({0, 0}, 0.0f, c.target), c.ahead)
+            << c.target.x << "," << c.target.y;
     }
 }
 
 TEST_F(SteeringTest, SparesTheRefereeStillBulletsAndOtherKinds) {
-    Soldier1Element* referee = add(
-        Soldier1Element::createSoldierSoccerPlayer(2001, 1, STYLE_REFEREE, BEHAVIOR_REFEREE, &world), {300, 150});
+    Soldier1Element* referee =
+        add(Soldier1Element::createSoldierSoccerPlayer(2001, 1, STYLE_REFEREE, BEHAVIOR_REFEREE, &world), {300, 150});
     bulletAlongX(3001);
     pass();
     EXPECT_TRUE(turns.empty()) << "the referee is never a target";
-    add(Soldier1Element::createSoldierSoccerPlayer(2101, 1, STYLE_ALAKBA, BEHAVIOR_SOCCER_ATTACKER, &world), {300, 150});
+    add(Soldier1Element::createSoldierSoccerPlayer(2101, 1, STYLE_ALAKBA, BEHAVIOR_SOCCER_ATTACKER, &world),
+        {300, 150});
     pass();
     EXPECT_EQ(turns.size(), 1u);
 
@@ -307,4 +309,4 @@ TEST_F(SteeringTest, PassesComeEveryQuarterSecondAfterTheFirstSecond) {
     EXPECT_EQ(turns.size(), 2u);
 }
 
-} // namespace
+}  // namespace

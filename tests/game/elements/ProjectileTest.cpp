@@ -1,12 +1,11 @@
 // Headless: what bullets, mines, laser holes, explosive and area bullets do with the elements they
 // touch; explosions' reach and verdicts; debris pushes.
-#include "game/elements/BulletElementLayer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
+#include "game/elements/BulletElementLayer.h"
 #include "game/elements/ElementSprites.h"
 #include "game/elements/ExplosionElementLayer.h"
 #include "game/elements/MineElementLayer.h"
@@ -65,11 +64,10 @@ TEST_F(ProjectileTest, WhatSpendsABullet) {
     auto ex = [this] { return static_cast<qvDefaultElement*>(explosion); };
     auto bu = [this] { return static_cast<qvDefaultElement*>(otherBullet); };
     const Row rows[] = {
-        {"plain/operator", plain, sh, false}, {"plain/explosion", plain, ex, false},
-        {"plain/bullet", plain, bu, false},   {"plain/mate", plain, mt, true},
-        {"hole/operator", hole, sh, false},   {"hole/explosion", hole, ex, true},
-        {"hole/bullet", hole, bu, true},      {"mine/operator", mine, sh, false},
-        {"mine/mate", mine, mt, true},        {"mine/explosion", mine, ex, true},
+        {"plain/operator", plain, sh, false}, {"plain/explosion", plain, ex, false}, {"plain/bullet", plain, bu, false},
+        {"plain/mate", plain, mt, true},      {"hole/operator", hole, sh, false},    {"hole/explosion", hole, ex, true},
+        {"hole/bullet", hole, bu, true},      {"mine/operator", mine, sh, false},    {"mine/mate", mine, mt, true},
+        {"mine/explosion", mine, ex, true},
     };
     for (const Row& row : rows) {
         BulletElementLayer* bullet = row.make();
@@ -108,7 +106,8 @@ TEST_F(ProjectileTest, BulletKindsBuiltFromRecordsKeepWhatTheRecordSays) {
 
 TEST_F(ProjectileTest, SolidBulletsBounceAndSensorsDoNot) {
     BulletElementLayer* solid = add(BulletElementLayer::createWithMyCharFlag(2001, 1, true, 1001, {1, 0}, 2), {0, 500});
-    BulletElementLayer* sensor = add(BulletElementLayer::createWithMyCharFlag(2002, 1, true, 1001, {1, 0}, 1), {0, 600});
+    BulletElementLayer* sensor =
+        add(BulletElementLayer::createWithMyCharFlag(2002, 1, true, 1001, {1, 0}, 1), {0, 600});
     EXPECT_FALSE(solid->getBody()->GetFixtureList()->IsSensor());
     EXPECT_EQ(solid->getBody()->GetFixtureList()->GetRestitution(), 1.0f);
     EXPECT_TRUE(sensor->getBody()->GetFixtureList()->IsSensor());
@@ -117,7 +116,8 @@ TEST_F(ProjectileTest, SolidBulletsBounceAndSensorsDoNot) {
 }
 
 TEST_F(ProjectileTest, ExplosiveBulletBurstsIntoTwentySevenPieces) {
-    ExplosiveBulletElementLayer* bullet = add(ExplosiveBulletElementLayer::createExplosiveBullet(1501, 1001, {4, 0}), {200, 200});
+    ExplosiveBulletElementLayer* bullet =
+        add(ExplosiveBulletElementLayer::createExplosiveBullet(1501, 1001, {4, 0}), {200, 200});
     EXPECT_EQ(bullet->getCurrentForceVec().x, 2.0f) << "flies at half the force";
     bullet->doCollision(enemy);
     ASSERT_TRUE(bullet->shouldBeRemoved());
@@ -147,7 +147,8 @@ TEST_F(ProjectileTest, ExplosiveBulletBurstsIntoTwentySevenPieces) {
 
 TEST_F(ProjectileTest, ExplosiveBulletIsSpentByAWallWithoutShrapnel) {
     ExplosiveBulletElementLayer* bullet = ExplosiveBulletElementLayer::createExplosiveBullet(1501, 1001, {4, 0});
-    tern::ValueMap wallProps{{"x", tern::Value(0)}, {"y", tern::Value(0)}, {"width", tern::Value(10)}, {"height", tern::Value(10)}};
+    tern::ValueMap wallProps{
+        {"x", tern::Value(0)}, {"y", tern::Value(0)}, {"width", tern::Value(10)}, {"height", tern::Value(10)}};
     WallElement* wall = WallElement::createWallWithProperties(wallProps);
     bullet->doCollision(wall);
     EXPECT_TRUE(bullet->shouldBeRemoved());
@@ -194,7 +195,8 @@ TEST_F(ProjectileTest, ExplosionSizesSetTheReach) {
         float radius;
     };
     for (const Case& c : {Case{1, 0.3f}, Case{2, 0.4f}, Case{3, 0.6f}, Case{4, 0.6f}, Case{7, 0.6f}}) {
-        ExplosionElementLayer* e = add(ExplosionElementLayer::createExplosion(3001 + c.size * 100, 1, 2, ExplosionSize(c.size)), {0, 0});
+        ExplosionElementLayer* e =
+            add(ExplosionElementLayer::createExplosion(3001 + c.size * 100, 1, 2, ExplosionSize(c.size)), {0, 0});
         EXPECT_FLOAT_EQ(e->getBody()->GetFixtureList()->GetShape()->m_radius, c.radius) << c.size;
         EXPECT_TRUE(e->getBody()->GetFixtureList()->IsSensor());
         EXPECT_NEAR(e->getTTL(), world.time() + 1.0f, 1e-4);
@@ -203,7 +205,8 @@ TEST_F(ProjectileTest, ExplosionSizesSetTheReach) {
 }
 
 TEST_F(ProjectileTest, ExplosionJudgesEachTargetOnceAndSparesOperatorsAndFacingShields) {
-    ExplosionElementLayer* blast = add(ExplosionElementLayer::createExplosion(3001, 1001, 1101, EXPLOSION_LARGE), {500, 200});
+    ExplosionElementLayer* blast =
+        add(ExplosionElementLayer::createExplosion(3001, 1001, 1101, EXPLOSION_LARGE), {500, 200});
     EXPECT_FALSE(blast->canHit(shooter));
     EXPECT_FALSE(blast->canHit(mate));
     EXPECT_TRUE(blast->canHit(enemy));
@@ -215,8 +218,8 @@ TEST_F(ProjectileTest, ExplosionJudgesEachTargetOnceAndSparesOperatorsAndFacingS
         bool hit;
     };
     int uid = 4001;
-    for (const Case& c : {Case{90, false}, Case{270, true}, Case{179, false}, Case{181, true}, Case{1, false},
-                          Case{359, true}}) {
+    for (const Case& c :
+         {Case{90, false}, Case{270, true}, Case{179, false}, Case{181, true}, Case{1, false}, Case{359, true}}) {
         TestCharacter* target = add(TestCharacter::make(uid += 100, ELEMENT_NPC_SOLDIER, 2), {500, 100});
         target->enableShield();
         target->getBody()->SetTransform(target->getBody()->GetPosition(), c.facingDeg * kDegToRad);
@@ -232,7 +235,8 @@ TEST_F(ProjectileTest, ExplosionJudgesEachTargetOnceAndSparesOperatorsAndFacingS
 
 TEST_F(ProjectileTest, DebrisWaitsOneSecondBeforePushesAndWalls) {
     DebrisElementLayer* guts = add(DebrisElementLayer::createDebris(5001, {0, 0}, DebrisElementLayer::GUTS), {0, 0});
-    DebrisElementLayer* body = add(DebrisElementLayer::createDebris(5101, {3, 0}, DebrisElementLayer::BLOWN_UP_BODY), {0, 0});
+    DebrisElementLayer* body =
+        add(DebrisElementLayer::createDebris(5101, {3, 0}, DebrisElementLayer::BLOWN_UP_BODY), {0, 0});
     EXPECT_EQ(body->getBody()->GetLinearVelocity().x, 0.0f) << "the blown-up body gets no impulse";
     EXPECT_EQ(body->getBody()->GetAngularVelocity(), 0.0f);
     EXPECT_FALSE(guts->tryMoveInDirection(0));
@@ -257,4 +261,4 @@ TEST(PictureIndexTest, AFractionOfOnePicksTheLast) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,8 @@
 // Headless: walls from map objects and records, and what passes the invisible square.
-#include "game/elements/StaticPieces.h"
-
 #include <gtest/gtest.h>
 
 #include "game/elements/ElementPhysics.h"
+#include "game/elements/StaticPieces.h"
 #include "game/elements/WeaponsTestWorld.h"
 #include "game/net/ElementData.h"
 
@@ -11,8 +10,8 @@ namespace {
 
 TEST(StaticPiecesTest, WallFromAMapObjectAndBackFromItsRecord) {
     game::test::WeaponsTestWorld world;
-    tern::ValueMap object{{"x", tern::Value(100)}, {"y", tern::Value(200)}, {"width", tern::Value(300.9f)},
-                          {"height", tern::Value(50)}};
+    tern::ValueMap object{
+        {"x", tern::Value(100)}, {"y", tern::Value(200)}, {"width", tern::Value(300.9f)}, {"height", tern::Value(50)}};
     WallElement* wall = WallElement::createWallWithProperties(object);
     world.addElement(wall, 0);
     EXPECT_EQ(wall->getOrigin(), tern::Vec2(100, 200));
@@ -44,4 +43,4 @@ TEST(StaticPiecesTest, WhatTouchesTheInvisibleSquareAndTheWall) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,17 +1,16 @@
 // Headless: entering, leaving and the lock of vehicles, their speed factor, records and bar; the
 // computer-driven vehicles' set-up and commands.
-#include "game/elements/VehicleElementLayer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/NpcVehicleElementLayer.h"
+#include "game/elements/VehicleElementLayer.h"
+#include "game/elements/WeaponsTestWorld.h"
 #include "game/net/ElementData.h"
 #include "game/widgets/HpBar.h"
 #include "support/LogCapture.h"
-#include "game/elements/WeaponsTestWorld.h"
 
 using game::test::TestCharacter;
 using game::test::WeaponsTestWorld;
@@ -172,8 +171,8 @@ TEST(BossHeadTest, DirectionOfTheAim) {
         int index;
     };
     const Case cases[] = {
-        {kPi / 2.0f, 8, 4},                       // d = 169
-        {0.001f, 8, 6},                            // d ~ 259
+        {kPi / 2.0f, 8, 4},                              // d = 169
+        {0.001f, 8, 6},                                  // d ~ 259
         {(360.0f - 90.0f - 11.0f) / 57.2957795f, 8, 0},  // d = 0
         {kPi / 2.0f, 16, 8},
     };
@@ -182,4 +181,4 @@ TEST(BossHeadTest, DirectionOfTheAim) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,5 @@
 // Headless: what every weapon asks of the host or adds to the world, from where and with which
 // force, the fire cycle's cooldown, and the weapon of each weapon type.
-#include "game/elements/FiringWeapons.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/ExplosionElementLayer.h"
+#include "game/elements/FiringWeapons.h"
 #include "game/elements/MineElementLayer.h"
 #include "game/elements/SpecialWeapons.h"
 #include "game/elements/WeaponKinds.h"
@@ -74,7 +73,11 @@ TEST_F(WeaponTest, HostBulletsStartAtTheMuzzleWithTheirForce) {
         {[](qvRangedElement* o) { return SimpleWeapon::create(o, 1); }, 100, 1, 1, {20, 60}, {6 * c100, 6 * s100}},
         {[](qvRangedElement* o) { return SimpleWeapon::create(o, 1); }, 330, 1, 1, {40, -16}, {6 * c330, 6 * s330}},
         {[](qvRangedElement* o) { return TankWeapon::create(o, 1, EXPLOSION_MEDIUM); }, 180, 2, 2, {-100, 40}, {-5, 0}},
-        {[](qvRangedElement* o) { return TankWeapon::create(o, 1, EXPLOSION_SMALL); }, 45, 2, 1, {70, 100},
+        {[](qvRangedElement* o) { return TankWeapon::create(o, 1, EXPLOSION_SMALL); },
+         45,
+         2,
+         1,
+         {70, 100},
          {5 * std::cos(45 * kDegToRad), 5 * std::sin(45 * kDegToRad)}},
     };
     for (const Case& c : cases) {
@@ -259,10 +262,14 @@ TEST_F(WeaponTest, EachWeaponTypeBuildsItsWeapon) {
     };
     const Case cases[] = {
         {WEAPON_MINE_LAYER, [](DefaultWeapon* w) { return dynamic_cast<MineLayerWeapon*>(w) != nullptr; }},
-        {WEAPON_SIMPLE_1, simple(1)}, {WEAPON_SIMPLE_2, simple(2)}, {WEAPON_SIMPLE_3, simple(3)},
+        {WEAPON_SIMPLE_1, simple(1)},
+        {WEAPON_SIMPLE_2, simple(2)},
+        {WEAPON_SIMPLE_3, simple(3)},
         {WEAPON_RIFLE, [](DefaultWeapon* w) { return dynamic_cast<RifleWeapon*>(w) != nullptr; }},
         {WEAPON_ASSAULT_RIFFLE, [](DefaultWeapon* w) { return dynamic_cast<AssaultRiffleWeapon*>(w) != nullptr; }},
-        {WEAPON_TANK_1, tank(1)}, {WEAPON_TANK_2, tank(2)}, {WEAPON_TANK_3, tank(3)},
+        {WEAPON_TANK_1, tank(1)},
+        {WEAPON_TANK_2, tank(2)},
+        {WEAPON_TANK_3, tank(3)},
         {WEAPON_AREAWIDE_EXPL, [](DefaultWeapon* w) { return dynamic_cast<AreawideExplWeapon*>(w) != nullptr; }},
         {WEAPON_LASER, [](DefaultWeapon* w) { return dynamic_cast<LaserWeapon*>(w) != nullptr; }},
         {WEAPON_DYNAMITE_LAYER, [](DefaultWeapon* w) { return dynamic_cast<DynamiteLayerWeapon*>(w) != nullptr; }},
@@ -308,12 +315,11 @@ TEST_F(GrenadeTest, ArcDeviationTable) {
     };
     const float pi = 3.14159265f;
     const Case cases[] = {
-        {100, 200, 0, 64},           // half way, horizontal: the top of the arc
-        {200, 200, 0, 0},            // lands on the line
-        {100, 200, pi / 4, 32},      // steeper: lower
-        {100, 200, -pi / 4, 32},
-        {100, 200, pi / 2, 0},       // straight up: no bulge
-        {50, 0, 0, 0},               // no distance: no arc (and no NaN)
+        {100, 200, 0, 64},                               // half way, horizontal: the top of the arc
+        {200, 200, 0, 0},                                // lands on the line
+        {100, 200, pi / 4, 32},                          // steeper: lower
+        {100, 200, -pi / 4, 32}, {100, 200, pi / 2, 0},  // straight up: no bulge
+        {50, 0, 0, 0},                                   // no distance: no arc (and no NaN)
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(GrenadeLauncherWeapon::getDeviation(c.x, c.distance, c.angle, 8.0f), c.deviation, 1e-3)
@@ -373,7 +379,8 @@ TEST_F(GrenadeTest, TheLauncherIsLetGoWhenTheContainerGoesFirst) {
     ASSERT_TRUE(fire(launcher));
     EXPECT_GT(launcher->getReferenceCount(), before) << "held while the grenade flies";
     // The world's container goes before the grenade lands: its children and their actions go.
-    for (tern::Node* child : std::vector<tern::Node*>(world.root()->getChildren().begin(), world.root()->getChildren().end())) {
+    for (tern::Node* child :
+         std::vector<tern::Node*>(world.root()->getChildren().begin(), world.root()->getChildren().end())) {
         if (!dynamic_cast<DefaultElementLayer*>(child)) world.root()->removeChild(child, true);
     }
     tern::PoolManager::getInstance()->getCurrentPool()->clear();  // the end of the frame
@@ -381,4 +388,4 @@ TEST_F(GrenadeTest, TheLauncherIsLetGoWhenTheContainerGoesFirst) {
     launcher->release();
 }
 
-} // namespace
+}  // namespace

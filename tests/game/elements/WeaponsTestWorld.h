@@ -4,10 +4,10 @@
 // "addElement2Stage" that adds what weapons make. The host's requests are recorded (HostRequests)
 // instead of answered. step() advances the match time, the physics and the elements as the match
 // layer does, and runs the actions.
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <vector>
-
-#include <box2d/box2d.h>
 
 #include "game/base/EventNames.h"
 #include "game/base/TimeUtil.h"
@@ -39,9 +39,8 @@ public:
         _root->retain();
         _root->onEnter();
         _stageListener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-            EventNames::ADD_ELEMENT_2_STAGE, [this](tern::EventCustom* event) {
-                addElement(static_cast<qvDefaultElement*>(event->getUserData()), 0);
-            });
+            EventNames::ADD_ELEMENT_2_STAGE,
+            [this](tern::EventCustom* event) { addElement(static_cast<qvDefaultElement*>(event->getUserData()), 0); });
         HostElementUIDs::install(this);
     }
     ~WeaponsTestWorld() override {
@@ -124,9 +123,8 @@ public:
         return uid;
     }
     qvDefaultElement* addExistingElement(ElementData*) override { return nullptr; }
-    tern::Vector<StaticElement*> getStaticElementListByType(GameElementType t1, GameElementType t2,
-                                                            GameElementType t3, GameElementType t4,
-                                                            GameElementType t5) override {
+    tern::Vector<StaticElement*> getStaticElementListByType(GameElementType t1, GameElementType t2, GameElementType t3,
+                                                            GameElementType t4, GameElementType t5) override {
         tern::Vector<StaticElement*> out;
         for (StaticElement* e : _statics) {
             if (matches(e->getType(), {t1, t2, t3, t4, t5})) out.pushBack(e);
@@ -210,16 +208,18 @@ public:
 
     HostRequests() {
         auto* dispatcher = headlessDirector()->getEventDispatcher();
-        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* e) {
-            auto* data = static_cast<ElementData*>(e->getUserData());
-            bullets.push_back({data->getValue("operator"), data->getValue("gfx"), data->getValue("explosionSize"),
-                               data->getVec2Value("pos"), data->getVec2Value("force")});
-            order.push_back("bullet");
-        }));
-        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::ADD_ELEMENT_2_HOST, [this](tern::EventCustom* e) {
-            keep(added, static_cast<DelayedElementData*>(e->getUserData()));
-            order.push_back("add");
-        }));
+        _listeners.push_back(
+            dispatcher->addCustomEventListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* e) {
+                auto* data = static_cast<ElementData*>(e->getUserData());
+                bullets.push_back({data->getValue("operator"), data->getValue("gfx"), data->getValue("explosionSize"),
+                                   data->getVec2Value("pos"), data->getVec2Value("force")});
+                order.push_back("bullet");
+            }));
+        _listeners.push_back(
+            dispatcher->addCustomEventListener(EventNames::ADD_ELEMENT_2_HOST, [this](tern::EventCustom* e) {
+                keep(added, static_cast<DelayedElementData*>(e->getUserData()));
+                order.push_back("add");
+            }));
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [this](tern::EventCustom* e) {
                 keep(removed, static_cast<DelayedElementData*>(e->getUserData()));
@@ -232,7 +232,8 @@ public:
             }));
     }
     ~HostRequests() {
-        for (auto* listener : _listeners) tern::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+        for (auto* listener : _listeners)
+            tern::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
         for (auto& d : added) d.data->release();
         for (auto& d : removed) d.data->release();
     }
@@ -286,4 +287,4 @@ private:
     GameElementType _type = ELEMENT_PLAYER_CHAR;
 };
 
-} // namespace game::test
+}  // namespace game::test

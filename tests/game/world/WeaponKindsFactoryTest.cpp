@@ -2,8 +2,6 @@
 // record and writes the same record back; records from peers that break a kind's rules are
 // refused with a log line, and 10,000 random and mutated records are refused or built without a
 // crash.
-#include "game/world/ElementFactory.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +19,7 @@
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/WeaponsTestWorld.h"
 #include "game/net/ElementData.h"
+#include "game/world/ElementFactory.h"
 #include "game/world/ElementRecordCheck.h"
 #include "support/LogCapture.h"
 #include "tern/base/AutoreleasePool.h"
@@ -52,7 +51,8 @@ struct WeaponKindsFactoryTest : testing::Test {
         layer(BulletElementLayer::createWithMyCharFlag(101, 2, false, 7, {1.5f, -2}, 1));
         layer(ExplosiveBulletElementLayer::createExplosiveBullet(201, 7, {4, 2}));
         layer(AreawideExplosionBulletElementLayer::createExplosiveBullet(301, 7, {1, 0}, 5));
-        layer(MineElementLayer::createMineWithPredefinedData(MineElementLayer::getElementData(401, at, 7, EXPLOSION_SMALL)));
+        layer(MineElementLayer::createMineWithPredefinedData(
+            MineElementLayer::getElementData(401, at, 7, EXPLOSION_SMALL)));
         layer(LaserHoleElementLayer::createLaserWithMyFlag(501, 7));
         layer(DynamiteElementLayer::createDynamiteWithPredefinedData(DynamiteElementLayer::getElementData(601, at, 7)));
         PlayerTank1Element* tank = PlayerTank1Element::createPlayerTank(701);
@@ -77,7 +77,8 @@ struct WeaponKindsFactoryTest : testing::Test {
         MobileGunElementLayer* gun = MobileGunElementLayer::createMobileGun(2001, 77, &world);
         gun->setHp(40, 90);
         layer(gun);
-        tern::ValueMap wall{{"x", tern::Value(10)}, {"y", tern::Value(20)}, {"width", tern::Value(300)}, {"height", tern::Value(50)}};
+        tern::ValueMap wall{
+            {"x", tern::Value(10)}, {"y", tern::Value(20)}, {"width", tern::Value(300)}, {"height", tern::Value(50)}};
         out.push_back(WallElement::createWallWithProperties(wall));
         out.push_back(InvisibleElementLayer::createInvisibleElement(0, at));
         return out;
@@ -112,9 +113,9 @@ TEST_F(WeaponKindsFactoryTest, KindsMadeWithoutARecord) {
         GameElementType type;
         int subtype, extra;
     };
-    const Case cases[] = {{ELEMENT_PLAYER_TANK, 0, 0}, {ELEMENT_NPC_TANK, 0, 0},      {ELEMENT_BOSS_NPC, 0, 0},
-                          {ELEMENT_DECORATION, 3, 0},  {ELEMENT_COLLECTABLE, 5, 0},   {ELEMENT_EXPLODABLE, 1, 0},
-                          {ELEMENT_CHECKPOINT, 0, 0},  {ELEMENT_DOOR, 0, 0},          {ELEMENT_AMMO_BOX, 0, 0},
+    const Case cases[] = {{ELEMENT_PLAYER_TANK, 0, 0},    {ELEMENT_NPC_TANK, 0, 0},    {ELEMENT_BOSS_NPC, 0, 0},
+                          {ELEMENT_DECORATION, 3, 0},     {ELEMENT_COLLECTABLE, 5, 0}, {ELEMENT_EXPLODABLE, 1, 0},
+                          {ELEMENT_CHECKPOINT, 0, 0},     {ELEMENT_DOOR, 0, 0},        {ELEMENT_AMMO_BOX, 0, 0},
                           {ELEMENT_STATIONARY_GUN, 0, 0}, {ELEMENT_MOBILE_GUN, 55, 0}};
     int uid = 101;
     for (const Case& c : cases) {
@@ -134,7 +135,8 @@ TEST_F(WeaponKindsFactoryTest, KindsMadeWithoutARecord) {
     auto* gun = dynamic_cast<MobileGunElementLayer*>(factory->createElement(5001, ELEMENT_MOBILE_GUN, {0, 0}, 55, 0));
     EXPECT_EQ(gun->ownerUID(), 55);
     tern::test::LogCapture log;
-    for (GameElementType recordOnly : {ELEMENT_BULLET, ELEMENT_MINE, ELEMENT_EXPLOSION, ELEMENT_DEBRIS, ELEMENT_DYNAMITE}) {
+    for (GameElementType recordOnly :
+         {ELEMENT_BULLET, ELEMENT_MINE, ELEMENT_EXPLOSION, ELEMENT_DEBRIS, ELEMENT_DYNAMITE}) {
         EXPECT_EQ(factory->createElement(6001, recordOnly, {0, 0}, 0, 0), nullptr) << recordOnly;
     }
 }
@@ -186,7 +188,8 @@ TEST_F(WeaponKindsFactoryTest, BadRecordsAreRefusedWithALogLine) {
         {"block before the uid", [&] { return edited(tank, "lastAvailableElementUID", 5); }},
         {"block past the uid's", [&] { return edited(tank, "lastAvailableElementUID", 501); }},
         {"gun without owner", [&] { return edited(gun, "owner", 0, true); }},
-        {"door half open", [] {
+        {"door half open",
+         [] {
              ElementData* d = DoorElementLayer::createDoor(601)->getElementData();
              ElementData* copy = ElementData::create();
              for (const auto& [k, v] : d->getIntValues()) copy->addElementValue(k.c_str(), k == "doorOpen" ? 2 : v);
@@ -231,18 +234,18 @@ TEST_F(WeaponKindsFactoryTest, TenThousandRandomAndMutatedRecordsAreRefusedOrBui
         for (int m = 0; m < mutations && !entries.empty(); ++m) {
             auto& entry = entries[size_t(pick(int(entries.size())))];
             switch (pick(4)) {
-            case 0:
-                entry.second = extremes[pick(int(std::size(extremes)))];
-                break;
-            case 1:
-                entry.second = int(rng());
-                break;
-            case 2:
-                entry.first = "dropped";
-                break;
-            default:
-                if (entry.first == "type") entry.second = pick(40);
-                break;
+                case 0:
+                    entry.second = extremes[pick(int(std::size(extremes)))];
+                    break;
+                case 1:
+                    entry.second = int(rng());
+                    break;
+                case 2:
+                    entry.first = "dropped";
+                    break;
+                default:
+                    if (entry.first == "type") entry.second = pick(40);
+                    break;
             }
         }
         for (const auto& [key, value] : entries) {
@@ -261,4 +264,4 @@ TEST_F(WeaponKindsFactoryTest, TenThousandRandomAndMutatedRecordsAreRefusedOrBui
     EXPECT_GT(built, 1000) << "mutations that keep a record valid still build";
 }
 
-} // namespace
+}  // namespace
