@@ -1,8 +1,8 @@
 #include "game/elements/DefaultWeapon.h"
 
-#include <climits>
-
 #include <box2d/box2d.h>
+
+#include <climits>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
@@ -114,7 +114,13 @@ tern::Vec2 DefaultWeapon::getAimPosition() {
     return target ? target->getElementPosition() : tern::Vec2::ZERO;
 }
 
-int DefaultWeapon::getNextAvailableElementUID() { return _operator->getNextAvailableElementUID(); }
+int DefaultWeapon::getNextAvailableElementUID() {
+    if (!_operator) {
+        gameLog("DefaultWeapon::getNextAvailableElementUID no owner");
+        return 0;
+    }
+    return _operator->getNextAvailableElementUID();
+}
 
 void DefaultWeapon::addBullet2Host(int operatorUID, int gfx, const tern::Vec2& position, const tern::Vec2& force,
                                    ExplosionSize explosionSize) {

@@ -75,7 +75,8 @@ public:
     qvElementsContainer* getContainer() const { return _container; }
     b2Body* getBody() const { return _body; }
     const tern::Vec2& getFirePosition() const { return _firePosition; }
-    // The next UID of the owner's projectile block.
+    // The next UID of the owner's projectile block; 0 (and a log line) without an owner, which the
+    // projectiles' creators refuse.
     int getNextAvailableElementUID();
 
     // Requests to the match layer, dispatched synchronously on the node's event dispatcher.

@@ -14,5 +14,5 @@ WeaponCreator weaponCreatorFor(WeaponType type);
 // A new autoreleased weapon of the type with the owner as its operator, or null.
 DefaultWeapon* createWeaponOfType(WeaponType type, qvRangedElement* owner);
 // The grenade launcher, which only computer-controlled characters carry (they ask for it when the
-// table has no weapon for WEAPON_GRENADE_LAUNCHER); null until the weapon exists.
+// table has no weapon for WEAPON_GRENADE_LAUNCHER); null when it cannot be made.
 DefaultWeapon* createGrenadeLauncherWeapon(bool isMy, qvRangedElement* owner);

@@ -5,9 +5,17 @@
 
 #include "game/base/GameLog.h"
 #include "game/elements/AnimationCacheLoader.h"
+#include "game/elements/BulletElementLayer.h"
 #include "game/elements/Characters.h"
+#include "game/elements/DecorationElements.h"
+#include "game/elements/ExplosionElementLayer.h"
+#include "game/elements/GunElements.h"
+#include "game/elements/MineElementLayer.h"
+#include "game/elements/NpcVehicleElementLayer.h"
+#include "game/elements/PickupElements.h"
 #include "game/elements/SoccerBallElementLayer.h"
 #include "game/elements/StaticPieces.h"
+#include "game/elements/VehicleElementLayer.h"
 #include "game/net/ElementData.h"
 #include "game/world/ElementFactory.h"
 #include "game/world/ElementRecordCheck.h"
@@ -119,7 +127,7 @@ bool checkDebris(ElementData* data, std::string& why) {
     return requireVec2(data, "debrisForce", why) && requireRange(data, "debrisType", 1, 5, why);
 }
 
-bool checkDoor(ElementData* data, std::string& why) { return requireInts(data, {"doorOpen"}, why); }
+bool checkDoor(ElementData* data, std::string& why) { return requireRange(data, "doorOpen", 0, 1, why); }
 
 bool checkMobileGun(ElementData* data, std::string& why) {
     return requireInts(data, {"hp", "maxHp", "owner"}, why) && checkUIDBlock(data, why);
@@ -159,6 +167,155 @@ qvDefaultElement* ballFresh(ElementFactory&, const CreateData& create) {
     return SoccerBallElementLayer::createSoccerBall(create.uid);
 }
 
+// --- projectiles, explosions and debris: built from records only ---
+
+qvDefaultElement* bulletFromRecord(ElementFactory&, ElementData* data) {
+    return BulletElementLayer::createBulletWithPredefinedData(data);
+}
+qvDefaultElement* explosiveBulletFromRecord(ElementFactory&, ElementData* data) {
+    return ExplosiveBulletElementLayer::createExplosiveBulletWithPredefinedData(data);
+}
+qvDefaultElement* areaBulletFromRecord(ElementFactory&, ElementData* data) {
+    return AreawideExplosionBulletElementLayer::createAreaExplosiveBulletWithPredefinedData(data);
+}
+qvDefaultElement* mineFromRecord(ElementFactory&, ElementData* data) {
+    return MineElementLayer::createMineWithPredefinedData(data);
+}
+qvDefaultElement* laserHoleFromRecord(ElementFactory&, ElementData* data) {
+    return LaserHoleElementLayer::createLaserWithPredefinedData(data);
+}
+qvDefaultElement* dynamiteFromRecord(ElementFactory&, ElementData* data) {
+    return DynamiteElementLayer::createDynamiteWithPredefinedData(data);
+}
+qvDefaultElement* explosionFromRecord(ElementFactory&, ElementData* data) {
+    return ExplosionElementLayer::createExplosionWithPredefinedData(data);
+}
+qvDefaultElement* debrisFromRecord(ElementFactory&, ElementData* data) {
+    return DebrisElementLayer::createDebrisWithPredefinedData(data);
+}
+
+// --- vehicles and guns ---
+
+bool checkVehicle(ElementData* data, std::string& why) {
+    if (!checkMoveable(data, why)) return false;
+    if (data->getPayloadCount() > 1) {
+        why = "more than one driver";
+        return false;
+    }
+    if (data->hasPayload()) {
+        int driver = data->getPayload(0)->getValueOr("type", 0);
+        if (driver != ELEMENT_PLAYER_CHAR && driver != ELEMENT_NPC_SOLDIER) {
+            why = "a driver of kind " + std::to_string(driver);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The driver of a record enters right away, before the vehicle enters the stage, so its body is
+// made dynamic.
+qvDefaultElement* withDriver(ElementFactory& factory, VehicleElementLayer* vehicle, ElementData* data) {
+    if (!vehicle || !data->hasPayload()) return vehicle;
+    if (auto* driver = dynamic_cast<MoveableElementLayer*>(factory.buildCheckedRecord(data->getPayload(0)))) {
+        vehicle->enterVehicle(driver);
+    }
+    return vehicle;
+}
+
+qvDefaultElement* playerTankFromRecord(ElementFactory& factory, ElementData* data) {
+    return withDriver(factory, PlayerTank1Element::createPlayerTankWithPredefinedData(data), data);
+}
+qvDefaultElement* playerTankFresh(ElementFactory&, const CreateData& create) {
+    return PlayerTank1Element::createPlayerTank(create.uid);
+}
+
+template <class Vehicle>
+Vehicle* withPlayers(ElementFactory& factory, Vehicle* vehicle) {
+    if (vehicle) vehicle->setPlayerExistance(factory.getPlayerExistance());
+    return vehicle;
+}
+
+qvDefaultElement* npcTankFromRecord(ElementFactory& factory, ElementData* data) {
+    return withDriver(factory,
+                      withPlayers(factory, NpcTank1Element::createNpcTank1WithPredefinedData(factory.getWorld(), data)),
+                      data);
+}
+// A computer-driven vehicle made new is never empty: an idle soldier of its own UID drives it.
+qvDefaultElement* withIdleDriver(ElementFactory& factory, NpcVehicleElementLayer* vehicle, int uid) {
+    if (!vehicle) return nullptr;
+    if (Soldier1Element* soldier = Soldier1Element::createSoldierIdle(uid, factory.getWorld())) {
+        soldier->setPlayerExistance(factory.getPlayerExistance());
+        vehicle->enterVehicle(soldier);
+    }
+    return vehicle;
+}
+
+qvDefaultElement* npcTankFresh(ElementFactory& factory, const CreateData& create) {
+    return withIdleDriver(
+        factory, withPlayers(factory, NpcTank1Element::createNpcTank1(create.uid, factory.getWorld())), create.uid);
+}
+qvDefaultElement* bossFromRecord(ElementFactory& factory, ElementData* data) {
+    return withDriver(
+        factory, withPlayers(factory, BossNpcElementLayer::createBossNpcWithPredefinedData(factory.getWorld(), data)),
+        data);
+}
+qvDefaultElement* bossFresh(ElementFactory& factory, const CreateData& create) {
+    return withIdleDriver(
+        factory, withPlayers(factory, BossNpcElementLayer::createBossNpc(create.uid, factory.getWorld())), create.uid);
+}
+
+qvDefaultElement* stationaryGunFromRecord(ElementFactory& factory, ElementData* data) {
+    return StationaryGunElementLayer::createStationaryGunWithPredefinedData(factory.getWorld(), data);
+}
+qvDefaultElement* stationaryGunFresh(ElementFactory& factory, const CreateData& create) {
+    return StationaryGunElementLayer::createStationaryGun(create.uid, factory.getWorld());
+}
+qvDefaultElement* mobileGunFromRecord(ElementFactory& factory, ElementData* data) {
+    return withPlayers(factory, MobileGunElementLayer::createMobileGunWithPredefinedData(factory.getWorld(), data));
+}
+qvDefaultElement* mobileGunFresh(ElementFactory& factory, const CreateData& create) {
+    return withPlayers(factory, MobileGunElementLayer::createMobileGun(create.uid, create.subtype, factory.getWorld()));
+}
+
+// --- things lying about, decorations, doors and checkpoints ---
+
+qvDefaultElement* decorationFromRecord(ElementFactory&, ElementData* data) {
+    return DecorationElementLayer::createDecoWithPredefinedData(data);
+}
+qvDefaultElement* decorationFresh(ElementFactory&, const CreateData& create) {
+    return DecorationElementLayer::createDecoWithSubtype(create.uid, create.subtype);
+}
+qvDefaultElement* collectableFromRecord(ElementFactory&, ElementData* data) {
+    return CollectableElementLayer::createCollectionWithPredefinedData(data);
+}
+qvDefaultElement* collectableFresh(ElementFactory&, const CreateData& create) {
+    return CollectableElementLayer::createCollectionWithType(create.uid, CollectableType(create.subtype), create.extra);
+}
+qvDefaultElement* explodableFromRecord(ElementFactory&, ElementData* data) {
+    return ExplodableElementLayer::createExplodableWithPredefinedData(data);
+}
+qvDefaultElement* explodableFresh(ElementFactory&, const CreateData& create) {
+    return ExplodableElementLayer::createExplodableWithSubtype(create.uid, create.subtype);
+}
+qvDefaultElement* checkpointFromRecord(ElementFactory&, ElementData* data) {
+    return CheckpointElementLayer::createCheckpointWithPredefinedData(data);
+}
+qvDefaultElement* checkpointFresh(ElementFactory&, const CreateData& create) {
+    return CheckpointElementLayer::createCheckpoint(create.uid);
+}
+qvDefaultElement* doorFromRecord(ElementFactory&, ElementData* data) {
+    return DoorElementLayer::createDoorWithPredefinedData(data);
+}
+qvDefaultElement* doorFresh(ElementFactory&, const CreateData& create) {
+    return DoorElementLayer::createDoor(create.uid);
+}
+qvDefaultElement* ammoBoxFromRecord(ElementFactory&, ElementData* data) {
+    return AmmoBoxElementLayer::createAmmoBoxWithPredefinedData(data);
+}
+qvDefaultElement* ammoBoxFresh(ElementFactory&, const CreateData& create) {
+    return AmmoBoxElementLayer::createAmmoBox(create.uid);
+}
+
 constexpr ElementKindEntry kSensor{.fromRecord = sensorFromRecord, .fresh = sensorFresh, .needsUID = false};
 
 // Indexed by GameElementType.
@@ -166,15 +323,15 @@ const ElementKindEntry kKinds[] = {
     /* 0 no kind */ {},
     /* 1 ELEMENT_WALL */ {.fromRecord = wallFromRecord, .check = checkSized, .needsUID = false},
     /* 2 ELEMENT_INVISIBLE */ {.fromRecord = invisibleFromRecord, .check = checkSized, .needsUID = false},
-    /* 3 ELEMENT_BULLET */ {.check = checkBullet},
-    /* 4 ELEMENT_EXPLOSIVE_BULLET */ {.check = checkExplosiveBullet},
-    /* 5 ELEMENT_AREAWIDE_EXPLOSION_BULLET */ {.check = checkAreaBullet},
-    /* 6 ELEMENT_MINE */ {.check = checkOperator},
-    /* 7 ELEMENT_LASER_HOLE */ {.check = checkOperator},
-    /* 8 ELEMENT_DYNAMITE */ {.check = checkOperator},
-    /* 9 ELEMENT_PLAYER_TANK */ {.check = checkMoveable},
-    /* 10 ELEMENT_NPC_TANK */ {.check = checkMoveable},
-    /* 11 ELEMENT_BOSS_NPC */ {.check = checkMoveable},
+    /* 3 ELEMENT_BULLET */ {.fromRecord = bulletFromRecord, .check = checkBullet},
+    /* 4 ELEMENT_EXPLOSIVE_BULLET */ {.fromRecord = explosiveBulletFromRecord, .check = checkExplosiveBullet},
+    /* 5 ELEMENT_AREAWIDE_EXPLOSION_BULLET */ {.fromRecord = areaBulletFromRecord, .check = checkAreaBullet},
+    /* 6 ELEMENT_MINE */ {.fromRecord = mineFromRecord, .check = checkOperator},
+    /* 7 ELEMENT_LASER_HOLE */ {.fromRecord = laserHoleFromRecord, .check = checkOperator},
+    /* 8 ELEMENT_DYNAMITE */ {.fromRecord = dynamiteFromRecord, .check = checkOperator},
+    /* 9 ELEMENT_PLAYER_TANK */ {.fromRecord = playerTankFromRecord, .fresh = playerTankFresh, .check = checkVehicle},
+    /* 10 ELEMENT_NPC_TANK */ {.fromRecord = npcTankFromRecord, .fresh = npcTankFresh, .check = checkVehicle},
+    /* 11 ELEMENT_BOSS_NPC */ {.fromRecord = bossFromRecord, .fresh = bossFresh, .check = checkVehicle},
     /* 12 ELEMENT_PLAYER_CHAR */ {.fromRecord = playerFromRecord, .fresh = playerFresh, .check = checkPlayerCharacter},
     /* 13 ELEMENT_NPC_SOLDIER */ {.fromRecord = soldierFromRecord, .check = checkSoldier},
     /* 14 ELEMENT_SENSOR_NPC_SPAWN */ kSensor,
@@ -187,22 +344,26 @@ const ElementKindEntry kKinds[] = {
     /* 21 ELEMENT_SENSOR_GOAL_TEAM1 */ kSensor,
     /* 22 ELEMENT_SENSOR_DOORMAT_TEAM0 */ kSensor,
     /* 23 ELEMENT_SENSOR_DOORMAT_TEAM1 */ kSensor,
-    /* 24 ELEMENT_DECORATION */ {.check = checkDecoration},
-    /* 25 ELEMENT_EXPLOSION */ {.check = checkExplosion},
-    /* 26 ELEMENT_COLLECTABLE */ {.check = checkCollectable},
+    /* 24 ELEMENT_DECORATION */
+    {.fromRecord = decorationFromRecord, .fresh = decorationFresh, .check = checkDecoration},
+    /* 25 ELEMENT_EXPLOSION */ {.fromRecord = explosionFromRecord, .check = checkExplosion},
+    /* 26 ELEMENT_COLLECTABLE */
+    {.fromRecord = collectableFromRecord, .fresh = collectableFresh, .check = checkCollectable},
     /* 27 ELEMENT_TELEPORT */ {.fromRecord = teleportFromRecord, .fresh = teleportFresh, .needsUID = false},
-    /* 28 ELEMENT_EXPLODABLE */ {.check = checkExplodable},
-    /* 29 ELEMENT_CHECKPOINT */ {},
-    /* 30 ELEMENT_DEBRIS */ {.check = checkDebris},
-    /* 31 ELEMENT_DOOR */ {.check = checkDoor},
-    /* 32 ELEMENT_AMMO_BOX */ {},
-    /* 33 ELEMENT_STATIONARY_GUN */ {.check = checkUIDBlock},
-    /* 34 ELEMENT_MOBILE_GUN */ {.check = checkMobileGun},
+    /* 28 ELEMENT_EXPLODABLE */
+    {.fromRecord = explodableFromRecord, .fresh = explodableFresh, .check = checkExplodable},
+    /* 29 ELEMENT_CHECKPOINT */ {.fromRecord = checkpointFromRecord, .fresh = checkpointFresh},
+    /* 30 ELEMENT_DEBRIS */ {.fromRecord = debrisFromRecord, .check = checkDebris},
+    /* 31 ELEMENT_DOOR */ {.fromRecord = doorFromRecord, .fresh = doorFresh, .check = checkDoor},
+    /* 32 ELEMENT_AMMO_BOX */ {.fromRecord = ammoBoxFromRecord, .fresh = ammoBoxFresh},
+    /* 33 ELEMENT_STATIONARY_GUN */
+    {.fromRecord = stationaryGunFromRecord, .fresh = stationaryGunFresh, .check = checkUIDBlock},
+    /* 34 ELEMENT_MOBILE_GUN */ {.fromRecord = mobileGunFromRecord, .fresh = mobileGunFresh, .check = checkMobileGun},
     /* 35 ELEMENT_SOCCER_BALL */ {.fromRecord = ballFromRecord, .fresh = ballFresh},
 };
 static_assert(std::size(kKinds) == ELEMENT_SOCCER_BALL + 1, "one row per kind");
 
-} // namespace
+}  // namespace
 
 const ElementKindEntry* elementKindEntry(int type) {
     if (type <= 0 || type >= int(std::size(kKinds))) return nullptr;
