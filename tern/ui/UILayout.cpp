@@ -330,13 +330,9 @@ ResourceData Layout::getRenderFile() {
 void Layout::setClippingEnabled(bool enabled) {
     if (enabled == _clippingEnabled) return;
     _clippingEnabled = enabled;
-    if (_clippingType != ClippingType::STENCIL) return;
-    if (enabled) {
-        _clippingStencil = DrawNode::create();
-        if (_running) _clippingStencil->onEnter();
-        _clippingStencil->retain();
-        setStencilClippingSize(_contentSize);
-    } else if (_clippingStencil) {
+    // The stencil shape is made at the first stencil visit (it needs the GL context); it goes when
+    // clipping is switched off.
+    if (!enabled && _clippingStencil) {
         if (_running) _clippingStencil->onExit();
         _clippingStencil->release();
         _clippingStencil = nullptr;
@@ -353,6 +349,7 @@ void Layout::setClippingType(ClippingType type) {
 
 void Layout::setStencilClippingSize(const Size& /*size*/) {
     if (!_clippingEnabled || _clippingType != ClippingType::STENCIL || !_clippingStencil) return;
+    // The shape is drawn in the layout's own space, so a move needs no redraw.
     const Vec2 rect[] = {Vec2::ZERO, Vec2(_contentSize.width, 0), Vec2(_contentSize.width, _contentSize.height),
                          Vec2(0, _contentSize.height)};
     const Color4F green(0, 1, 0, 1);
@@ -434,6 +431,14 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
 
 void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
+    if (!_clippingStencil) {
+        _clippingStencil = DrawNode::create();
+        if (!_clippingStencil) return;
+        _clippingStencil->retain();
+        _clippingStencil->setCameraMask(getCameraMask());
+        if (_running) _clippingStencil->onEnter();
+        setStencilClippingSize(_contentSize);
+    }
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     Director* director = Director::getInstance();

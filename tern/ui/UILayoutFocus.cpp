@@ -4,6 +4,7 @@
 #include "tern/ui/UILayout.h"
 
 #include <cfloat>
+#include <utility>
 
 #include "tern/base/Log.h"
 
@@ -23,6 +24,32 @@ bool isVerticalMove(Widget::FocusDirection direction) {
 }
 
 bool isValidDirection(Widget::FocusDirection direction) { return isHorizontalMove(direction) || isVerticalMove(direction); }
+
+// Whether the focus can land somewhere in the widget: a focus-enabled widget that is no container, or
+// a container holding one. Containers with nothing to focus are never entered (entering one would
+// hand the search back and forth for ever).
+bool hasFocusableContent(Widget* widget) {
+    if (!widget || !widget->isFocusEnabled()) return false;
+    auto* layout = dynamic_cast<Layout*>(widget);
+    if (!layout) return true;
+    for (Node* child : layout->getChildren()) {
+        if (hasFocusableContent(dynamic_cast<Widget*>(child))) return true;
+    }
+    return false;
+}
+
+// Index of the widget among the widget children of its container (other children do not count), and
+// the number of widget children.
+std::pair<int64_t, int64_t> widgetIndex(const Vector<Node*>& children, Widget* widget) {
+    int64_t index = -1;
+    int64_t count = 0;
+    for (Node* child : children) {
+        if (!dynamic_cast<Widget*>(child)) continue;
+        if (child == widget) index = count;
+        ++count;
+    }
+    return {index, count};
+}
 
 } // namespace
 
@@ -117,10 +144,10 @@ int Layout::findNearestChildWidgetIndex(FocusDirection direction, Widget* baseWi
     if (!isValidDirection(direction)) reportFocusProblem("invalid focus direction!!!");
     const Vec2 widgetPosition = getWorldCenterPoint(baseWidget);
     float distance = FLT_MAX;
-    int found = 0;
+    int found = findFirstFocusEnabledWidgetIndex();
     for (int64_t index = 0; index < _children.size(); ++index) {
         auto* widget = dynamic_cast<Widget*>(_children.at(index));
-        if (!widget || !widget->isFocusEnabled()) continue;
+        if (!hasFocusableContent(widget)) continue;
         float length;
         if (auto* layout = dynamic_cast<Layout*>(widget)) {
             length = layout->calculateNearestDistance(baseWidget);
@@ -140,10 +167,10 @@ int Layout::findFarthestChildWidgetIndex(FocusDirection direction, Widget* baseW
     if (!isValidDirection(direction)) reportFocusProblem("invalid focus direction!!!");
     const Vec2 widgetPosition = getWorldCenterPoint(baseWidget);
     float distance = -FLT_MAX;
-    int found = 0;
+    int found = findFirstFocusEnabledWidgetIndex();
     for (int64_t index = 0; index < _children.size(); ++index) {
         auto* widget = dynamic_cast<Widget*>(_children.at(index));
-        if (!widget || !widget->isFocusEnabled()) continue;
+        if (!hasFocusableContent(widget)) continue;
         float length;
         if (auto* layout = dynamic_cast<Layout*>(widget)) {
             length = layout->calculateFarthestDistance(baseWidget);
@@ -226,8 +253,7 @@ Size Layout::getLayoutAccumulatedSize() const {
 
 int Layout::findFirstFocusEnabledWidgetIndex() {
     for (int64_t index = 0; index < _children.size(); ++index) {
-        auto* widget = dynamic_cast<Widget*>(_children.at(index));
-        if (widget && widget->isFocusEnabled()) return int(index);
+        if (hasFocusableContent(dynamic_cast<Widget*>(_children.at(index)))) return int(index);
     }
     reportFocusProblem("invalid operation");
     return 0;
@@ -267,8 +293,7 @@ Widget* Layout::findFirstNonLayoutWidget() {
 
 bool Layout::checkFocusEnabledChild() const {
     for (Node* node : _children) {
-        auto* widget = dynamic_cast<Widget*>(node);
-        if (widget && widget->isFocusEnabled()) return true;
+        if (hasFocusableContent(dynamic_cast<Widget*>(node))) return true;
     }
     return false;
 }
@@ -279,7 +304,7 @@ Widget* Layout::focusStays(Widget* current) {
 }
 
 Widget* Layout::moveOnto(Widget* target, FocusDirection direction, Widget* current, bool forward) {
-    if (!target->isFocusEnabled())
+    if (!hasFocusableContent(target))
         return forward ? getNextFocusedWidget(direction, target) : getPreviousFocusedWidget(direction, target);
     if (auto* layout = dynamic_cast<Layout*>(target)) {
         layout->_isFocusPassing = true;
@@ -327,9 +352,9 @@ Widget* Layout::getPreviousFocusedWidget(FocusDirection direction, Widget* curre
 bool Layout::isLastWidgetInContainer(Widget* widget, FocusDirection direction) const {
     auto* parent = dynamic_cast<Layout*>(widget->getParent());
     if (!parent) return true;
-    const auto& container = parent->getChildren();
-    const int64_t index = container.getIndex(widget);
-    const int64_t last = container.size() - 1;
+    // Positions among the widget children: other children are passed over by the moves.
+    const auto [index, count] = widgetIndex(parent->getChildren(), widget);
+    const int64_t last = count - 1;
     switch (parent->getLayoutType()) {
     case Type::HORIZONTAL:
         if (direction == FocusDirection::LEFT) return index == 0 && isLastWidgetInContainer(parent, direction);

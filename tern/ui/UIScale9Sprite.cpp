@@ -314,19 +314,26 @@ void Scale9Sprite::setContentSize(const Size& size) {
 // Drawing state
 
 void Scale9Sprite::setState(State state) {
-    GLProgramState* programState = state == State::GRAY
-        ? GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE)
-        : GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-    setGLProgramState(programState);
+    // The state's program is looked up when the sprite is next drawn: programs need the GL context.
     _brightState = state;
+    _stateProgramPending = true;
+}
+
+void Scale9Sprite::applyStateProgram() {
+    if (!_stateProgramPending) return;
+    const char* name = _brightState == State::GRAY ? GLProgram::SHADER_NAME_POSITION_GRAYSCALE
+                                                   : GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(name));
 }
 
 void Scale9Sprite::setGLProgram(GLProgram* glprogram) {
+    _stateProgramPending = false;
     Node::setGLProgram(glprogram);
     if (_scale9Image) _scale9Image->setGLProgram(glprogram);
 }
 
 void Scale9Sprite::setGLProgramState(GLProgramState* glProgramState) {
+    _stateProgramPending = false;
     Node::setGLProgramState(glProgramState);
     if (_scale9Image) _scale9Image->setGLProgramState(glProgramState);
 }
@@ -716,6 +723,7 @@ void Scale9Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         _sliceSpriteDirty = false;
     }
 
+    applyStateProgram();
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     Director* director = Director::getInstance();
     TN_ASSERT(director, "Director is null when setting matrix stack");

@@ -88,6 +88,7 @@ public:
     const Size& getPreferredSize() const { return _preferredSize; }
     const Size& getOriginalSize() const { return _originalSize; }
 
+    // The state's program is applied at the next visit.
     void setState(State state);
     State getState() const { return _brightState; }
     void setRenderingType(RenderingType type);
@@ -131,6 +132,7 @@ protected:
     void disableCascadeOpacity() override;
 
     void updateCapInset();
+    void applyStateProgram();
     void updateBlendFunc(Texture2D* texture);
     void applyBlendFunc();
     // Rebuilds the grid into the inner sprite's polygon; run by visit when the grid is dirty.
@@ -161,6 +163,7 @@ protected:
     bool _flippedY = false;
     bool _isPatch9 = false;
     State _brightState = State::NORMAL;
+    bool _stateProgramPending = false;  // setState's program is still to be looked up
     Vec2 _nonSliceSpriteAnchor = Vec2(0.5f, 0.5f);
     V3F_C4B_T2F* _sliceVertices = nullptr;  // owned
     unsigned short* _sliceIndices = nullptr; // owned

@@ -86,7 +86,6 @@ public:
     void setSizeType(SizeType type);
     SizeType getSizeType() const { return _sizeType; }
     void setPosition(const Vec2& pos) override;
-    void setPosition(float x, float y) override { setPosition(Vec2(x, y)); }
     using Node::getPosition;
     void setPositionPercent(const Vec2& percent);
     const Vec2& getPositionPercent();
