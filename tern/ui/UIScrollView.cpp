@@ -464,11 +464,11 @@ Widget* ScrollView::findNextFocusedWidget(FocusDirection direction, Widget* curr
 void ScrollView::initScrollBar() {
     if (_direction != Direction::HORIZONTAL && !_verticalScrollBar) {
         _verticalScrollBar = ScrollViewBar::create(this, Direction::VERTICAL);
-        addProtectedChild(_verticalScrollBar, 2);
+        if (_verticalScrollBar) addProtectedChild(_verticalScrollBar, 2);
     }
     if (_direction != Direction::VERTICAL && !_horizontalScrollBar) {
         _horizontalScrollBar = ScrollViewBar::create(this, Direction::HORIZONTAL);
-        addProtectedChild(_horizontalScrollBar, 2);
+        if (_horizontalScrollBar) addProtectedChild(_horizontalScrollBar, 2);
     }
 }
 

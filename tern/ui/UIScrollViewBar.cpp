@@ -31,6 +31,8 @@ bool ScrollViewBar::init() {
     if (!ProtectedNode::init()) return false;
 
     _upperHalfCircle = utils::createSpriteFromBase64(HALF_CIRCLE_IMAGE);
+    _body = utils::createSpriteFromBase64(BODY_IMAGE_1_PIXEL_HEIGHT);
+    if (!_upperHalfCircle || !_body) return false;
     _upperHalfCircle->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
     addProtectedChild(_upperHalfCircle);
 
@@ -40,7 +42,6 @@ bool ScrollViewBar::init() {
     _lowerHalfCircle->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
     addProtectedChild(_lowerHalfCircle);
 
-    _body = utils::createSpriteFromBase64(BODY_IMAGE_1_PIXEL_HEIGHT);
     _body->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
     addProtectedChild(_body);
 
