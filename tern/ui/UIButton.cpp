@@ -128,13 +128,14 @@ void Button::loadTextureNormal(SpriteFrame* normalSpriteFrame) {
 
 void Button::setupNormalTexture(bool textureLoaded) {
     _normalTextureSize = _buttonNormalRenderer->getContentSize();
+    // Known before the size is taken: with an image the button no longer takes its title's size.
+    _normalTextureLoaded = textureLoaded;
     updateChildrenDisplayedRGBA();
     if (_unifySizeEnabled) {
         if (!_scale9Enabled) updateContentSizeWithTextureSize(getNormalSize());
     } else {
         updateContentSizeWithTextureSize(_normalTextureSize);
     }
-    _normalTextureLoaded = textureLoaded;
     _normalTextureAdaptDirty = true;
 }
 
