@@ -294,3 +294,35 @@ TEST_F(LayoutFocusTest, EnteringAContainerWithoutPlainWidgetsFallsBackToTheNeare
     EXPECT_NE(next, nullptr);
     EXPECT_EQ(Widget::getCurrentFocusedWidget(), left);
 }
+
+namespace {
+// Reaches the search's internal steps.
+class LayoutProbe : public Layout {
+public:
+    static LayoutProbe* make() {
+        auto* probe = new LayoutProbe();
+        EXPECT_TRUE(probe->init());
+        probe->autorelease();
+        return probe;
+    }
+    using Layout::findProperSearchingFunctor;
+    using Layout::getLayoutAccumulatedSize;
+};
+} // namespace
+
+TEST_F(LayoutFocusTest, SearchHelpersCopeWithContainersWithoutWidgets) {
+    LayoutProbe* probe = LayoutProbe::make();
+    probe->setLayoutType(Layout::Type::VERTICAL);
+    probe->setContentSize(Size(80, 60));
+    // No widget children: the layout's own size, not a division by zero.
+    EXPECT_TRUE(probe->getLayoutAccumulatedSize().equals(Size(80, 60)));
+
+    // Only a container inside: no plain widget to compare the side with; the nearest child is chosen.
+    Layout* inner = Layout::create();
+    probe->addChild(inner);
+    Widget* outside = place(Widget::create(), scene, Rect(300, 0, 10, 10));
+    probe->findProperSearchingFunctor(Dir::LEFT, outside);
+    ASSERT_TRUE(probe->onPassFocusToChild);
+    test::LogCapture logs;
+    EXPECT_EQ(probe->onPassFocusToChild(Dir::LEFT, outside), 0);
+}
