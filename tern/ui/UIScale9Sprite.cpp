@@ -658,7 +658,7 @@ void Scale9Sprite::setScale(float scaleX, float scaleY) {
 float Scale9Sprite::getScale() const {
     const float scaleX = getScaleX();
     if (scaleX != getScaleY())
-        log("Scale9Sprite: getScale: ScaleX != ScaleY. Don't know which one to return; returning ScaleX %g",
+        log("Scale9Sprite#scale. ScaleX != ScaleY. Don't know which one to return; returning ScaleX, %g",
             double(scaleX));
     return scaleX;
 }

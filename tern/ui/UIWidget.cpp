@@ -320,7 +320,7 @@ void Widget::setScale(float scaleX, float scaleY) {
 float Widget::getScale() const {
     const float scaleX = getScaleX();
     if (scaleX != getScaleY())
-        log("Widget: getScale: scaleX should be equal to scaleY.; returning scaleX %g", double(scaleX));
+        log("Widget: scaleX should be equal to scaleY. getScale returns scaleX, %g", double(scaleX));
     return scaleX;
 }
 

@@ -46,17 +46,19 @@ struct Pixel {
     int r, g, b;
 };
 
-// The GL stencil settings that clipping must leave as it found them.
+// The GL stencil and scissor settings that clipping must leave as it found them.
 struct StencilState {
     bool enabled = false;
+    bool scissor = false;
     GLint func = 0, ref = 0, valueMask = 0, writeMask = 0, fail = 0, depthFail = 0, depthPass = 0;
     bool operator==(const StencilState& o) const {
-        return enabled == o.enabled && func == o.func && ref == o.ref && valueMask == o.valueMask &&
+        return enabled == o.enabled && scissor == o.scissor && func == o.func && ref == o.ref && valueMask == o.valueMask &&
                writeMask == o.writeMask && fail == o.fail && depthFail == o.depthFail && depthPass == o.depthPass;
     }
     static StencilState read() {
         StencilState s;
         s.enabled = glIsEnabled(GL_STENCIL_TEST) != GL_FALSE;
+        s.scissor = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
         glGetIntegerv(GL_STENCIL_FUNC, &s.func);
         glGetIntegerv(GL_STENCIL_REF, &s.ref);
         glGetIntegerv(GL_STENCIL_VALUE_MASK, &s.valueMask);
@@ -86,8 +88,8 @@ std::string writeFrameImage(const std::filesystem::path& folder, const std::stri
 
 std::string describe(const StencilState& s) {
     char text[160];
-    std::snprintf(text, sizeof text, "enabled %d func %x ref %d value mask %x write mask %x ops %x %x %x", s.enabled,
-                  s.func, s.ref, s.valueMask, s.writeMask, s.fail, s.depthFail, s.depthPass);
+    std::snprintf(text, sizeof text, "scissor %d stencil %d func %x ref %d value mask %x write mask %x ops %x %x %x",
+                  s.scissor, s.enabled, s.func, s.ref, s.valueMask, s.writeMask, s.fail, s.depthFail, s.depthPass);
     return text;
 }
 
@@ -289,6 +291,20 @@ TEST_F(UIScreenGL, OneScreenDrawsClipsAndTakesClicksDragsAndTyping) {
     Delegate delegate;
     box->setDelegate(&delegate);
     scene->addChild(box);
+
+    // A layout clipped by the scissor box, its child far larger than itself.
+    Layout* scissored = Layout::create();
+    scissored->setClippingType(Layout::ClippingType::SCISSOR);
+    scissored->setClippingEnabled(true);
+    scissored->setPosition(Vec2(160, 30));
+    scissored->setContentSize(Size(80, 50));
+    Layout* magenta = Layout::create();
+    magenta->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+    magenta->setBackGroundColor(Color3B(255, 0, 255));
+    magenta->setPosition(Vec2(-100, -100));
+    magenta->setContentSize(Size(300, 300));
+    scissored->addChild(magenta);
+    scene->addChild(scissored);
     scene->addChild(StencilProbe::make(&afterClipping), 1);
 
     director->runWithScene(scene);
@@ -303,7 +319,11 @@ TEST_F(UIScreenGL, OneScreenDrawsClipsAndTakesClicksDragsAndTyping) {
     EXPECT_TRUE(isBlue(pixel(340, 160)));
     EXPECT_EQ(countPixels(Rect(330, 0, 140, 20), +[](Pixel p) { return !(p.r < 10 && p.g < 10 && p.b < 10); }), 0);
     EXPECT_TRUE(isBlack(pixel(340, 172)));
-    // The stencil state is as the clipping found it.
+    auto isMagenta = [](Pixel p) { return p.r > 200 && p.b > 200 && p.g < 60; };
+    EXPECT_TRUE(isMagenta(pixel(200, 55)));
+    for (Vec2 outside : {Vec2(155, 55), Vec2(245, 55), Vec2(200, 85), Vec2(200, 25)})
+        EXPECT_TRUE(isBlack(pixel(int(outside.x), int(outside.y)))) << outside.x << "," << outside.y;
+    // The stencil and scissor state is as the clipping found it.
     EXPECT_TRUE(afterClipping == beforeClipping) << describe(afterClipping) << " after, " << describe(beforeClipping);
     EXPECT_EQ(layerAfterFrame, -1);
     if (std::getenv("TERN_UI_SCREEN_PNG")) {
