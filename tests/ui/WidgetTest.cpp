@@ -6,6 +6,7 @@
 
 #include "tern/base/EventFocus.h"
 #include "tern/base/EventListenerFocus.h"
+#include "tern/base/ObjectFactory.h"
 #include "tern/ui/UILayout.h"
 #include "ui/UITestSupport.h"
 
@@ -304,4 +305,13 @@ TEST_F(WidgetTest, TheNavigatorForgetsADestroyedStartWidget) {
     clearPool();
     EXPECT_EQ(Widget::getFocusNavigationController(), nullptr);
     EXPECT_EQ(Widget::getCurrentFocusedWidget(), nullptr);
+}
+
+TEST_F(WidgetTest, ContainersAndButtonsCanBeMadeByClassName) {
+    for (const char* name : {"Button", "Layout", "ScrollView", "ListView", "PageView"}) {
+        Ref* object = ObjectFactory::getInstance()->createObject(name);
+        auto* widget = dynamic_cast<Widget*>(object);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->getDescription(), name);
+    }
 }
