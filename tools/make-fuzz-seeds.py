@@ -210,6 +210,22 @@ def particle_plist_seeds():
         duration=float("nan"), startParticleSize=1e38, emitterType=7, yCoordFlipped=-2147483648))
     write("particle_plist", "wrong_kinds.plist", particle_list(
         maxParticles=[1, 2], angle={"a": 1}, textureImageData={"b": 2}, textureFileName=[], configName=True))
+def ui_text_seeds():
+    # Byte 0 even: an edit script; byte 1 holds the line mode (bit 0) and the limit + 1 (bits 3 up).
+    def typed(text):
+        return bytes([len(text) * 8]) + text
+    def limit(units, multiline=0):
+        return bytes([((units + 1) << 3) | multiline])
+    write("ui_text", "edit_typing_and_moves", b"\x00" + limit(-1) + typed("h\u00e9llo".encode()) + b"\x04\x04\x02" +
+          typed(b"y") + b"\x0e\x03\x06\x05")
+    write("ui_text", "edit_limit_utf16", b"\x00" + limit(3) + typed("a\U0001F600".encode()) + typed(b"b") +
+          typed(b"c") + b"\x02" + typed(b"z"))
+    write("ui_text", "edit_malformed_bytes", b"\x00" + limit(-1, 1) + typed(b"\xff\xc3\x28\xe2\x82\n\x01ok") +
+          bytes([7 + 8 * 4]) + b"\xf0\x9f\x98\x80")
+    # Byte 0 odd: a label; font size, box width / 2, box height, flags, alignments, then the text.
+    write("ui_text", "label_wrapped", b"\x01\x10\x40\x30\x05\x04" + "Grubbleton h\u00e9llo \u4e2d\u6587 end".encode())
+    write("ui_text", "label_shrink", b"\x01\x30\x20\x10\x06\x08" + b"a long line that must shrink to fit")
+    write("ui_text", "label_outline_empty_box", b"\x01\x08\x00\x00\x10\x00" + b"x\ny\n\n\xff")
 
 
 if __name__ == "__main__":
@@ -220,3 +236,4 @@ if __name__ == "__main__":
     nine_patch_seeds()
     tmx_reader_seeds()
     particle_plist_seeds()
+    ui_text_seeds()
