@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 namespace tern::test {
@@ -20,16 +19,6 @@ const bool s_driverChosen = [] {
     return true;
 }();
 } // namespace
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tern-audio-XXXXXX").string();
-    if (mkdtemp(pattern.data())) _path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    if (!_path.empty()) std::filesystem::remove_all(_path, ignored);
-}
 
 std::vector<int16_t> toneSamples(int channels, int sampleRate, double seconds, double amplitude) {
     const size_t frames = static_cast<size_t>(seconds * sampleRate);

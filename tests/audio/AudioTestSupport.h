@@ -5,21 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace tern::test {
-
-// A fresh folder below the temporary directory, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return _path; }
-    std::string file(const std::string& name) const { return _path + "/" + name; }
-
-private:
-    std::string _path;
-};
 
 // Writes a sine tone with libsndfile; format is a major format ORed with a subtype (and endianness).
 // False when libsndfile cannot write that format.

@@ -145,11 +145,11 @@ TEST_F(SimpleAudioEngineTest, EffectsAndLoopingMusicReachTheDevice) {
     std::ofstream(folder.file("alsoft.conf")) << "[wave]\nfile = " << folder.file("out.wav") << "\n";
     struct Case {
         const char* which;
-        double from, to;  // a window that only sounds when the case works
+        double loudSeconds;  // at least this much of the 0.8 s written sounds
     };
     const Case cases[] = {
-        {"effect", 0.0, 0.25},
-        {"music", 0.3, 0.6},  // after the 0.1 s file has ended once: it loops
+        {"effect", 0.1},  // of its 0.2 s
+        {"music", 0.3},   // three times the 0.1 s file: it loops
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.which);
@@ -159,7 +159,7 @@ TEST_F(SimpleAudioEngineTest, EffectsAndLoopingMusicReachTheDevice) {
                                                      {"TERN_TEST_WAVE_CASE", c.which},
                                                      {"TERN_TEST_WAVE_DIR", folder.path()}}),
                   0);
-        EXPECT_GT(loudFrames(folder.file("out.wav"), c.from, c.to), 0.1 * 44100);
+        EXPECT_GT(loudFrames(folder.file("out.wav"), 0.0, 10.0), c.loudSeconds * 44100);
     }
 }
 
