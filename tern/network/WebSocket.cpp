@@ -366,8 +366,9 @@ void WebSocket::onSubThreadStarted() {
     info.extensions = exts;
     info.gid = -1;
     info.uid = -1;
-    // Client TLS needs the library's TLS set up; it verifies the server's chain and host name.
-    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+    // Only wss sets up the library's TLS (loading the system's authorities); it verifies the
+    // server's chain and host name.
+    info.options = _tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0;
     info.user = this;
 
     static std::once_flag logLevelSet;

@@ -134,8 +134,9 @@ TEST_F(SimpleAudioEngineTest, EffectsAndLoopingMusicReachTheDevice) {
             audio->playBackgroundMusic((dir + "/music.wav").c_str(), true);
             ASSERT_TRUE(audio->isBackgroundMusicPlaying());
         }
-        // 0.8 s of 32-bit float stereo at 44100 Hz.
-        for (int i = 0; i < 2000 && fileSize(dir + "/out.wav") < 44100 * 8 * 8 / 10; ++i)
+        // 0.8 s more of 32-bit float stereo at 44100 Hz: the device has been writing since it opened.
+        const off_t wanted = fileSize(dir + "/out.wav") + 44100 * 8 * 8 / 10;
+        for (int i = 0; i < 2000 && fileSize(dir + "/out.wav") < wanted; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Facade::end();  // closes the device, which completes the file
         return;
@@ -145,7 +146,7 @@ TEST_F(SimpleAudioEngineTest, EffectsAndLoopingMusicReachTheDevice) {
     std::ofstream(folder.file("alsoft.conf")) << "[wave]\nfile = " << folder.file("out.wav") << "\n";
     struct Case {
         const char* which;
-        double loudSeconds;  // at least this much of the 0.8 s written sounds
+        double loudSeconds;  // at least this much of what is written sounds
     };
     const Case cases[] = {
         {"effect", 0.1},  // of its 0.2 s
