@@ -7,6 +7,7 @@
 #include "game/base/RetainedSetter.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/ElementPhysics.h"
+#include "game/elements/HostElementUIDs.h"
 #include "game/elements/StaticPieces.h"
 #include "game/net/ElementData.h"
 #include "game/world/B2DebugDrawLayer.h"
@@ -28,6 +29,7 @@ MapLayer::MapLayer() { gameLogLifecycle("MapLayer", "constructor"); }
 
 MapLayer::~MapLayer() {
     gameLogLifecycle("MapLayer", "destructor");
+    HostElementUIDs::uninstall(this);
     setMap(nullptr);
     setContactListener(nullptr);
     setGameElementsContainer(nullptr);
@@ -53,6 +55,8 @@ MapLayer* MapLayer::create(const std::string& mapName, bool isHost) {
 bool MapLayer::initWithName(const std::string& mapName, bool isHost) {
     _isHost = isHost;
     _hostElementUIDSeed = 1;
+    // Elements that announce elements of their own while the host judges them take host UIDs here.
+    if (isHost) HostElementUIDs::install(this);
     _world = new b2World(b2Vec2(0.0f, 0.0f));
     tern::Layer* full = tern::Layer::create();
     if (!full) return false;
