@@ -12,6 +12,7 @@
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
 #include "tern/2d/Scene.h"
+#include "tern/platform/FileUtils.h"
 
 namespace {
 
@@ -168,4 +169,16 @@ TEST_F(SoundModelTest, DelayedSoundPlaysOnTheRunningSceneOrNotAtAll) {
     EXPECT_TRUE(output.take().empty());
     clock.runFrames(3, 16);  // the first frame after the request only starts the delay
     EXPECT_EQ(output.take(), std::vector<std::string>{"effect sounds/whistle3.wav"});
+}
+
+TEST(SoundTable, EveryFileResolvesThroughTheGamesSearchPaths) {
+    tern::FileUtils* files = tern::FileUtils::getInstance();
+    if (!files->isDirectoryExist(std::string(TERN_RESOURCES_DIR) + "common/sounds")) {
+        GTEST_SKIP() << "the game's resources are not in this tree";
+    }
+    files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
+    files->setSearchPaths({"ipadhd", "common"});
+    for (const auto& [id, paths] : getSoundTable()) {
+        for (const std::string& path : paths) EXPECT_FALSE(files->fullPathForFilename(path).empty()) << id << " " << path;
+    }
 }
