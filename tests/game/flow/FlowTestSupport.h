@@ -1,0 +1,100 @@
+#pragma once
+// Helpers of the flow commands' tests: a frame as the binder and the director run it, what a peer
+// sent to the host and what the host's clients received, and a remote host played by the test.
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/net/ApplyCommand.h"
+#include "game/net/ServerModel.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
+#include "tern/base/AutoreleasePool.h"
+
+namespace game::test {
+
+// One frame: the platform's queued callbacks, the network play's update, then the end of the frame
+// (the autorelease pool), which takes the commands nobody holds.
+inline void flowFrame(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+        netFrame();
+        tern::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+// The requests this peer sent to the host, in order: "MatchJoinRequest <gamepad> <slot>",
+// "PlayerReadyCommand <gamepad>", or the bare name of any other request.
+inline std::vector<std::string> sentRequests(const LoopbackPlatform& platform) {
+    std::vector<std::string> requests;
+    for (const PlatformMessage& message : platform.named("cppClientSendToHost")) {
+        rapidjson::Document doc;
+        doc.Parse(message.text("message").c_str());
+        if (!doc.IsObject() || !doc.HasMember("name")) continue;
+        std::string line = doc["name"].GetString();
+        if (line == "PingCommandRequest") continue;
+        if (doc.HasMember("gamepadName")) line += std::string(" ") + doc["gamepadName"].GetString();
+        if (doc.HasMember("slotUID")) line += " " + std::to_string(doc["slotUID"].GetInt());
+        requests.push_back(line);
+    }
+    return requests;
+}
+
+// Listens as a client of the host: "match <state>" for each match record and "mode <action>" for
+// each game-mode command received, in order.
+class ClientInbox {
+public:
+    ClientInbox() : _events({EventNames::APPLY_MATCH_DATA, EventNames::APPLY_GAME_MODE_UPDATE}) {}
+
+    std::vector<std::string> received() const {
+        std::vector<std::string> lines;
+        for (const RecordedEvent& event : _events.events()) {
+            if (auto* match = dynamic_cast<MatchCommand*>(event.dataObject)) {
+                lines.push_back("match " + std::to_string(match->getData()->matchState));
+            } else if (auto* apply = dynamic_cast<ApplyCommand*>(event.dataObject)) {
+                lines.push_back("mode " + static_cast<GameModeCommand*>(apply->getCommandFromServer())->gameModeAction);
+            }
+        }
+        return lines;
+    }
+    void clear() { _events.clear(); }
+
+private:
+    EventRecorder _events;
+};
+
+// A match record in the given state, as a host would send it.
+inline MatchData* matchInState(int state) {
+    MatchData* match = makeHostMatch();
+    match->updateState(state);
+    return match;
+}
+
+// The host's messages to this client, as its connection delivers them (in the next frame).
+inline void hostSendsMatch(MatchData* match) {
+    MatchCommand* command = MatchCommand::create();
+    command->setData(match);
+    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(command->toString())}});
+}
+
+inline void hostSendsMap(const std::string& mapName) {
+    MapData* map = MapData::create();
+    map->mapName = mapName;
+    map->curTime = 0;
+    map->serverTime = 0;
+    MapCommand* command = MapCommand::create();
+    command->setData(map);
+    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(command->toString())}});
+}
+
+// Connects this process as a plain client of a host the test plays (no loopback).
+inline void connectAsClient(const std::string& address = "host-b") {
+    ServerModel* model = netModel();
+    model->connect2Host(address);
+    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    netFrame();
+}
+
+} // namespace game::test
