@@ -102,6 +102,9 @@ void ServerModel::startAsHost(MatchData* match) {
     if (_deviceIsHost) return;
     setArenaMatchData(match);
     _deviceIsHost = true;
+    // Named only by the platform's start report; a late report of an earlier host does not count.
+    _currentHostName.clear();
+    _currentHostPort = 0;
     tern::ValueMap params;
     params["port"] = tern::Value(std::to_string(kHostPort));
     params["onlineMultiplayer"] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
