@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ServerModel.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Director.h"
+#include "tern/base/EventCustom.h"
+#include "tern/base/EventDispatcher.h"
+#include "tern/base/EventListenerCustom.h"
 
 namespace game::test {
 
@@ -43,26 +48,32 @@ inline std::vector<std::string> sentRequests(const LoopbackPlatform& platform) {
 }
 
 // Listens as a client of the host: "match <state>" for each match record and "mode <action>" for
-// each game-mode command received, in order.
+// each game-mode command received, in order, as they were on arrival (the host's record is the
+// last one received, which the host goes on changing).
 class ClientInbox {
 public:
-    ClientInbox() : _events({EventNames::APPLY_MATCH_DATA, EventNames::APPLY_GAME_MODE_UPDATE}) {}
-
-    std::vector<std::string> received() const {
-        std::vector<std::string> lines;
-        for (const RecordedEvent& event : _events.events()) {
-            if (auto* match = dynamic_cast<MatchCommand*>(event.dataObject)) {
-                lines.push_back("match " + std::to_string(match->getData()->matchState));
-            } else if (auto* apply = dynamic_cast<ApplyCommand*>(event.dataObject)) {
-                lines.push_back("mode " + static_cast<GameModeCommand*>(apply->getCommandFromServer())->gameModeAction);
-            }
-        }
-        return lines;
+    ClientInbox() {
+        tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
+        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_MATCH_DATA, [this](tern::EventCustom* event) {
+            auto* command = static_cast<MatchCommand*>(QVEventData::getDataFromEvent(event)->getDataObject());
+            _received.push_back("match " + std::to_string(command->getData()->matchState));
+        }));
+        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_GAME_MODE_UPDATE, [this](tern::EventCustom* event) {
+            auto* apply = static_cast<ApplyCommand*>(QVEventData::getDataFromEvent(event)->getDataObject());
+            _received.push_back("mode " + static_cast<GameModeCommand*>(apply->getCommandFromServer())->gameModeAction);
+        }));
     }
-    void clear() { _events.clear(); }
+    ~ClientInbox() {
+        for (auto* listener : _listeners) tern::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    }
+    ClientInbox(const ClientInbox&) = delete;
+    ClientInbox& operator=(const ClientInbox&) = delete;
+
+    const std::vector<std::string>& received() const { return _received; }
 
 private:
-    EventRecorder _events;
+    std::vector<tern::EventListenerCustom*> _listeners;
+    std::vector<std::string> _received;
 };
 
 // A match record in the given state, as a host would send it.
