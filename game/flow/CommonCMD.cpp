@@ -19,11 +19,12 @@ CommonCMD::~CommonCMD() { gameLogLifecycle("CommonCMD", "destructor"); }
 tern::EventListenerCustom* CommonCMD::addListener(const char* eventName, const Callback& callback) {
     // A handler may end this command (directly, or through an event it causes); the command stays
     // valid until the handler returns.
-    tern::EventListenerCustom* listener = dispatcher()->addCustomEventListener(eventName, [this, callback](tern::EventCustom* event) {
-        retain();
-        callback(event);
-        release();
-    });
+    tern::EventListenerCustom* listener =
+        dispatcher()->addCustomEventListener(eventName, [this, callback](tern::EventCustom* event) {
+            retain();
+            callback(event);
+            release();
+        });
     listener->retain();
     if (eventDataList.empty()) retain();
     eventDataList.push_back({eventName, listener});
@@ -48,7 +49,8 @@ void CommonCMD::removeListenerByName(const char* eventName) {
 void CommonCMD::removeListener(tern::EventListenerCustom* listener) {
     if (!listener) return;
     const size_t countBefore = eventDataList.size();
-    const auto held = std::erase_if(eventDataList, [listener](const EventData& record) { return record.listener == listener; });
+    const auto held =
+        std::erase_if(eventDataList, [listener](const EventData& record) { return record.listener == listener; });
     // Unregistered before the command's references go, while it is surely alive.
     dispatcher()->removeEventListener(listener);
     for (size_t i = 0; i < held; ++i) listener->release();

@@ -47,7 +47,10 @@ struct BeginHostMatchCMDTest : testing::Test {
         flowFrame(2);
     }
     void containerCreated() { GlobalLevelModel::sharedInstance()->ingameContainerCreated(); }
-    int rests(int rest) const { return log.count("BeginHostMatchCMD::listen4Players2BeReady() rest: " + std::to_string(rest)); }
+    // How often the ready count logged that many unready players.
+    int rests(int rest) const {
+        return log.count("BeginHostMatchCMD::listen4Players2BeReady() rest: " + std::to_string(rest));
+    }
 
     game::test::TempFolder folder;
     game::test::GameClock clock;

@@ -133,7 +133,8 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
 
 TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
     struct Case { const char* address; bool online; };
-    for (const Case& c : std::vector<Case>{{"room-7", true}, {"myroom", true}, {"Room-7", false}, {"localhost:3000", false}}) {
+    const std::vector<Case> cases = {{"room-7", true}, {"myroom", true}, {"Room-7", false}, {"localhost:3000", false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         reset();
         Connect2ServerCMD::createAndRun(c.address);

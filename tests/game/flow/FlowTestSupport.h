@@ -3,6 +3,7 @@
 // sent to the host and what the host's clients received, and a remote host played by the test.
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,18 +54,16 @@ inline std::vector<std::string> sentRequests(const LoopbackPlatform& platform) {
 class ClientInbox {
 public:
     ClientInbox() {
-        tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
-        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_MATCH_DATA, [this](tern::EventCustom* event) {
-            auto* command = static_cast<MatchCommand*>(QVEventData::getDataFromEvent(event)->getDataObject());
-            _received.push_back("match " + std::to_string(command->getData()->matchState));
-        }));
-        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_GAME_MODE_UPDATE, [this](tern::EventCustom* event) {
-            auto* apply = static_cast<ApplyCommand*>(QVEventData::getDataFromEvent(event)->getDataObject());
-            _received.push_back("mode " + static_cast<GameModeCommand*>(apply->getCommandFromServer())->gameModeAction);
-        }));
+        listen(EventNames::APPLY_MATCH_DATA, [this](tern::Ref* object) {
+            _received.push_back("match " + std::to_string(static_cast<MatchCommand*>(object)->getData()->matchState));
+        });
+        listen(EventNames::APPLY_GAME_MODE_UPDATE, [this](tern::Ref* object) {
+            auto* command = static_cast<GameModeCommand*>(static_cast<ApplyCommand*>(object)->getCommandFromServer());
+            _received.push_back("mode " + command->gameModeAction);
+        });
     }
     ~ClientInbox() {
-        for (auto* listener : _listeners) tern::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+        for (auto* listener : _listeners) dispatcher()->removeEventListener(listener);
     }
     ClientInbox(const ClientInbox&) = delete;
     ClientInbox& operator=(const ClientInbox&) = delete;
@@ -72,6 +71,14 @@ public:
     const std::vector<std::string>& received() const { return _received; }
 
 private:
+    static tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
+    // `take` gets the event's data object.
+    void listen(const char* name, std::function<void(tern::Ref*)> take) {
+        _listeners.push_back(dispatcher()->addCustomEventListener(name, [take](tern::EventCustom* event) {
+            take(QVEventData::getDataFromEvent(event)->getDataObject());
+        }));
+    }
+
     std::vector<tern::EventListenerCustom*> _listeners;
     std::vector<std::string> _received;
 };

@@ -36,7 +36,12 @@ struct StartServerCMDTest : testing::Test {
 
 TEST_F(StartServerCMDTest, HostsANewMatchOfTwoTeamsOfFourEmptySlotsWithTheTeamsLooks) {
     LoopbackPlatform platform;
-    struct Case { const char* what; std::vector<CharAnimationStyle> styles; bool noArguments; CharAnimationStyle team0, team1; };
+    struct Case {
+        const char* what;
+        std::vector<CharAnimationStyle> styles;
+        bool noArguments;
+        CharAnimationStyle team0, team1;
+    };
     const std::vector<Case> cases = {
         {"two looks", {STYLE_RAVTOK, STYLE_REICH}, false, STYLE_RAVTOK, STYLE_REICH},
         {"no arguments", {}, true, STYLE_ALAKBA, STYLE_REICH},
@@ -105,7 +110,8 @@ TEST_F(StartServerCMDTest, AHostThatCannotStartEndsWithAnErrorAndLeavingBeforeTh
     LoopbackPlatform platform;
     struct Case { const char* what; std::function<void()> end; size_t errors; };
     const std::vector<Case> cases = {
-        {"the platform's server fails", [] { LoopbackPlatform::inject("nativeServerHostError", {{"message", tern::Value("in use")}}); }, 1},
+        {"the platform's server fails",
+         [] { LoopbackPlatform::inject("nativeServerHostError", {{"message", tern::Value("in use")}}); }, 1},
         {"the platform's server stops", [] { LoopbackPlatform::inject("nativeServerHostStopped"); }, 1},
         {"the players leave", [] { QuitLevelCMD::createAndRun(); }, 0},
     };
@@ -119,7 +125,8 @@ TEST_F(StartServerCMDTest, AHostThatCannotStartEndsWithAnErrorAndLeavingBeforeTh
         EXPECT_EQ(screens.count(EventNames::SHOW_HOST_START_FAILED), c.errors);
         EXPECT_EQ(log.count("StartServerCMD - destructor"), ++ended);
         // A start reported afterwards reaches no command: nothing is published or joined.
-        LoopbackPlatform::inject("nativeServerHostStarted", {{"ipOrServiceName", tern::Value("localhost:3000")}, {"port", tern::Value(3000)}});
+        LoopbackPlatform::inject("nativeServerHostStarted",
+                                 {{"ipOrServiceName", tern::Value("localhost:3000")}, {"port", tern::Value(3000)}});
         flowFrame();
         EXPECT_EQ(platform.count("cppHostPublish"), 0u);
         EXPECT_EQ(platform.count("cppClientConnectToHost"), 0u);
