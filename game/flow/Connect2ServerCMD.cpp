@@ -88,8 +88,12 @@ std::vector<int> Connect2ServerCMD::getEmptySlotUIDsByTeamType(int teamIndex) {
 void Connect2ServerCMD::onMatchAnswer(tern::EventCustom* event) {
     auto* command = dynamic_cast<MatchCommand*>(QVEventData::getDataFromEvent(event)->getDataObject());
     MatchData* match = command ? command->getData() : nullptr;
+    if (!match) {
+        gameLog("Connect2ServerCMD: match event without a match; still waiting");
+        return;
+    }
     GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
-    if (match && match->isPrepare()) {
+    if (match->isPrepare()) {
         global->showTeamSelect();
         if (!ServerModel::sharedInstance()->isHost()) Wait4MapFromServerCMD::createAndRun();
     } else {

@@ -31,6 +31,8 @@ namespace {
 
 struct BeginHostMatchCMDTest : testing::Test {
     BeginHostMatchCMDTest() { game::test::headlessDirector(); }
+    // The registry goes at exit without releasing its models.
+    ~BeginHostMatchCMDTest() override { LevelModel::removeAllModels(); }
 
     // Hosts through the hosting flow; the local gamepads join team 0 in order.
     void hostWith(const std::vector<std::string>& gamepads) {

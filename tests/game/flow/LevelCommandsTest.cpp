@@ -26,6 +26,8 @@ namespace {
 
 struct LevelCommandsTest : testing::Test {
     LevelCommandsTest() { game::test::headlessDirector(); }
+    // The registry goes at exit without releasing its models.
+    ~LevelCommandsTest() override { LevelModel::removeAllModels(); }
 
     game::test::TempFolder folder;
     game::test::GameClock clock;

@@ -35,6 +35,8 @@ struct Wait4MapFromServerCMDTest : testing::Test {
         GamepadModel::sharedInstance()->connectGamepad("padA");
         GamepadModel::sharedInstance()->connectGamepad("padB");
     }
+    // The registry goes at exit without releasing its models.
+    ~Wait4MapFromServerCMDTest() override { LevelModel::removeAllModels(); }
 
     void hostSends(int state) {
         hostSendsMatch(matchInState(state));
