@@ -16,12 +16,6 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/PlayerModel.h"
-#include "support/LogCapture.h"
-#include "support/game/GameClock.h"
-#include "support/game/HeadlessDirector.h"
-#include "support/game/TempFolder.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
 
 using game::test::ClientInbox;
 using game::test::flowFrame;
@@ -29,11 +23,7 @@ using game::test::LoopbackPlatform;
 
 namespace {
 
-struct BeginHostMatchCMDTest : testing::Test {
-    BeginHostMatchCMDTest() { game::test::headlessDirector(); }
-    // The registry goes at exit without releasing its models.
-    ~BeginHostMatchCMDTest() override { LevelModel::removeAllModels(); }
-
+struct BeginHostMatchCMDTest : game::test::FlowTest {
     // Hosts through the hosting flow; the local gamepads join team 0 in order.
     void hostWith(const std::vector<std::string>& gamepads) {
         for (const std::string& name : gamepads) GamepadModel::sharedInstance()->connectGamepad(name);
@@ -48,17 +38,12 @@ struct BeginHostMatchCMDTest : testing::Test {
                                                        R"(","slotUID":)" + std::to_string(slot) + "}");
         flowFrame(2);
     }
-    void containerCreated() { GlobalLevelModel::sharedInstance()->ingameContainerCreated(); }
     // How often the ready count logged that many unready players.
     int rests(int rest) const {
         return log.count("BeginHostMatchCMD::listen4Players2BeReady() rest: " + std::to_string(rest));
     }
 
-    game::test::TempFolder folder;
-    game::test::GameClock clock;
-    tern::test::LogCapture log;
     LoopbackPlatform platform{true};
-    ServerModel* server = game::test::netModel();
 };
 
 } // namespace
@@ -94,17 +79,13 @@ TEST_F(BeginHostMatchCMDTest, PlayersAllOnThisMachineStartAtOnceAndASurplusGamep
     server->sendAddNpcFromHost(1);
     flowFrame(2);
     GamepadModel::sharedInstance()->connectGamepad("padC");  // came after the slots were taken
-    std::vector<std::string> modelsWhenAsked;
-    tern::EventListenerCustom* container = game::test::headlessDirector()->getEventDispatcher()->addCustomEventListener(
-        EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, [&](tern::EventCustom*) {
-            for (const auto& [name, model] : LevelModel::getLevelModels()) modelsWhenAsked.push_back(name);
-        });
+    game::test::LevelModelsWhenPosted modelsWhenAsked(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP);
     ClientInbox inbox;
 
     ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
     EXPECT_TRUE(server->getArenaMatchData()->isLoading());
     EXPECT_FALSE(server->didPublishHost());
-    EXPECT_EQ(modelsWhenAsked, (std::vector<std::string>{"padA", "padB"}));
+    EXPECT_EQ(modelsWhenAsked.names, (std::vector<std::string>{"padA", "padB"}));
     flowFrame(2);
 
     clock.advance(1234);
@@ -117,7 +98,6 @@ TEST_F(BeginHostMatchCMDTest, PlayersAllOnThisMachineStartAtOnceAndASurplusGamep
     EXPECT_TRUE(log.contains("gamepad padC holds no slot; skipped"));
     flowFrame(2);
     EXPECT_EQ(inbox.received(), (std::vector<std::string>{"match 2", "match 3", "match 4", "mode countdown"}));
-    game::test::headlessDirector()->getEventDispatcher()->removeEventListener(container);
 }
 
 TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterReportsReachNobody) {

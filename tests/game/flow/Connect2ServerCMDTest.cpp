@@ -11,10 +11,6 @@
 #include "FlowTestSupport.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
-#include "support/LogCapture.h"
-#include "support/game/GameClock.h"
-#include "support/game/HeadlessDirector.h"
-#include "support/game/TempFolder.h"
 #include "tern/base/EventListenerCustom.h"
 
 using game::test::EventRecorder;
@@ -23,9 +19,7 @@ using game::test::LoopbackPlatform;
 
 namespace {
 
-struct Connect2ServerCMDTest : testing::Test {
-    Connect2ServerCMDTest() { game::test::headlessDirector(); }
-
+struct Connect2ServerCMDTest : game::test::FlowTest {
     void useGamepads(const std::vector<std::string>& names) {
         GamepadModel::sharedInstance()->removeAll();
         for (const std::string& name : names) GamepadModel::sharedInstance()->connectGamepad(name);
@@ -37,11 +31,7 @@ struct Connect2ServerCMDTest : testing::Test {
         platform.clear();
     }
 
-    game::test::TempFolder folder;
-    game::test::GameClock clock;
-    tern::test::LogCapture log;
     LoopbackPlatform platform;
-    ServerModel* server = game::test::netModel();
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the flow commands' tests: a frame as the binder and the director run it, what a peer
 // sent to the host and what the host's clients received, and a remote host played by the test.
+#include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <functional>
@@ -9,11 +10,17 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/LevelModel.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ServerModel.h"
+#include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
+#include "support/game/GameClock.h"
+#include "support/game/HeadlessDirector.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
+#include "support/game/TempFolder.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Director.h"
 #include "tern/base/EventCustom.h"
@@ -21,6 +28,22 @@
 #include "tern/base/EventListenerCustom.h"
 
 namespace game::test {
+
+// What every flow test stands on: the director's dispatcher, a writable folder, the test clock, the
+// log and the network play with its platform callbacks registered.
+struct FlowTest : testing::Test {
+    FlowTest() { headlessDirector(); }
+    // The registry goes at exit without releasing its models.
+    ~FlowTest() override { LevelModel::removeAllModels(); }
+
+    // The match container's answer, once it exists.
+    static void containerCreated() { GlobalLevelModel::sharedInstance()->ingameContainerCreated(); }
+
+    TempFolder folder;
+    GameClock clock;
+    tern::test::LogCapture log;
+    ServerModel* server = netModel();
+};
 
 // One frame: the platform's queued callbacks, the network play's update, then the end of the frame
 // (the autorelease pool), which takes the commands nobody holds.
@@ -81,6 +104,26 @@ private:
 
     std::vector<tern::EventListenerCustom*> _listeners;
     std::vector<std::string> _received;
+};
+
+// The level models that exist when the event is posted (for the match container: the models must
+// be there before it is asked for).
+class LevelModelsWhenPosted {
+public:
+    explicit LevelModelsWhenPosted(const char* eventName) {
+        _listener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            eventName, [this](tern::EventCustom*) {
+                for (const auto& [name, model] : LevelModel::getLevelModels()) names.push_back(name);
+            });
+    }
+    ~LevelModelsWhenPosted() { tern::Director::getInstance()->getEventDispatcher()->removeEventListener(_listener); }
+    LevelModelsWhenPosted(const LevelModelsWhenPosted&) = delete;
+    LevelModelsWhenPosted& operator=(const LevelModelsWhenPosted&) = delete;
+
+    std::vector<std::string> names;
+
+private:
+    tern::EventListenerCustom* _listener;
 };
 
 // A match record in the given state, as a host would send it.

@@ -13,9 +13,6 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/sound/SoundModel.h"
-#include "support/game/GameClock.h"
-#include "support/game/HeadlessDirector.h"
-#include "support/game/TempFolder.h"
 
 using game::test::ClientInbox;
 using game::test::EventRecorder;
@@ -24,15 +21,7 @@ using game::test::LoopbackPlatform;
 
 namespace {
 
-struct LevelCommandsTest : testing::Test {
-    LevelCommandsTest() { game::test::headlessDirector(); }
-    // The registry goes at exit without releasing its models.
-    ~LevelCommandsTest() override { LevelModel::removeAllModels(); }
-
-    game::test::TempFolder folder;
-    game::test::GameClock clock;
-    ServerModel* server = game::test::netModel();
-};
+using LevelCommandsTest = game::test::FlowTest;
 
 // A loopback host whose match runs, with the record's echo through its own client settled.
 void hostRunningMatch() {

@@ -12,10 +12,6 @@
 #include "game/flow/LevelCommands.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
-#include "support/LogCapture.h"
-#include "support/game/GameClock.h"
-#include "support/game/HeadlessDirector.h"
-#include "support/game/TempFolder.h"
 
 using game::test::EventRecorder;
 using game::test::flowFrame;
@@ -23,14 +19,7 @@ using game::test::LoopbackPlatform;
 
 namespace {
 
-struct StartServerCMDTest : testing::Test {
-    StartServerCMDTest() { game::test::headlessDirector(); }
-
-    game::test::TempFolder folder;
-    game::test::GameClock clock;
-    tern::test::LogCapture log;
-    ServerModel* server = game::test::netModel();
-};
+using StartServerCMDTest = game::test::FlowTest;
 
 } // namespace
 

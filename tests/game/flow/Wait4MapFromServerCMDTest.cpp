@@ -13,12 +13,6 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/net/MapData.h"
-#include "support/LogCapture.h"
-#include "support/game/GameClock.h"
-#include "support/game/HeadlessDirector.h"
-#include "support/game/TempFolder.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
 
 using game::test::EventRecorder;
 using game::test::flowFrame;
@@ -29,24 +23,17 @@ using game::test::sentRequests;
 
 namespace {
 
-struct Wait4MapFromServerCMDTest : testing::Test {
+struct Wait4MapFromServerCMDTest : game::test::FlowTest {
     Wait4MapFromServerCMDTest() {
-        game::test::headlessDirector();
         GamepadModel::sharedInstance()->connectGamepad("padA");
         GamepadModel::sharedInstance()->connectGamepad("padB");
     }
-    // The registry goes at exit without releasing its models.
-    ~Wait4MapFromServerCMDTest() override { LevelModel::removeAllModels(); }
 
     void hostSends(int state) {
         hostSendsMatch(matchInState(state));
         flowFrame();
     }
-    void containerCreated() { GlobalLevelModel::sharedInstance()->ingameContainerCreated(); }
 
-    game::test::TempFolder folder;
-    game::test::GameClock clock;
-    tern::test::LogCapture log;
     LoopbackPlatform platform;
 };
 
@@ -54,12 +41,7 @@ struct Wait4MapFromServerCMDTest : testing::Test {
 
 TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyAndStartsWithTheHost) {
     EventRecorder screens({EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, EventNames::START_MATCH});
-    // What the match container finds when it is asked for.
-    std::vector<std::string> modelsWhenAsked;
-    tern::EventListenerCustom* container = game::test::headlessDirector()->getEventDispatcher()->addCustomEventListener(
-        EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, [&](tern::EventCustom*) {
-            for (const auto& [name, model] : LevelModel::getLevelModels()) modelsWhenAsked.push_back(name);
-        });
+    game::test::LevelModelsWhenPosted modelsWhenAsked(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP);
     game::test::connectAsClient();
     Wait4MapFromServerCMD::createAndRun();
 
@@ -76,7 +58,7 @@ TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyA
     auto* map = dynamic_cast<MapData*>(screens.last(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP).dataObject);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->mapName, "dmk-map-2-regular.tmx");
-    EXPECT_EQ(modelsWhenAsked, (std::vector<std::string>{"padA", "padB"}));
+    EXPECT_EQ(modelsWhenAsked.names, (std::vector<std::string>{"padA", "padB"}));
 
     containerCreated();
     EXPECT_EQ(sentRequests(platform), (std::vector<std::string>{"MapCommandRequest", "PlayerReadyCommand padA",
@@ -88,7 +70,6 @@ TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyA
     EXPECT_EQ(log.count("Wait4MapFromServerCMD - destructor"), 1);
     hostSends(MATCH_STATE_RUNNING);
     EXPECT_EQ(screens.count(EventNames::START_MATCH), 1u);
-    game::test::headlessDirector()->getEventDispatcher()->removeEventListener(container);
 }
 
 TEST_F(Wait4MapFromServerCMDTest, AMatchAlreadyRunningWhenTheContainerIsThereStartsAtOnce) {
