@@ -229,26 +229,25 @@ tern::ValueMap DesktopJoystick::createDictWithJoystickData(float x, float y) {
 }
 
 void DesktopJoystick::onUpdateLeftJoystickValues(JoystickData& data) {
-    tern::ValueMap params = createDictWithJoystickData(data.leftJoystickXpercent, data.leftJoystickYpercent);
-    const float angle = params["angleDeg"].asFloat();
-    const float strength = params["strength"].asFloat();
-    if (angle == data.leftResultAngle && strength == data.leftResultStrength) return;
-    data.leftResultAngle = angle;
-    data.leftResultStrength = strength;
-    params["gamepadName"] = tern::Value(data.getGamepadName());
-    params["pos"] = tern::Value("left");
-    _sink("nativeReceiveDesktopGamepadJoystick", params);
+    sendStick(data, data.leftJoystickXpercent, data.leftJoystickYpercent, &data.leftResultAngle,
+              &data.leftResultStrength, "left");
 }
 
 void DesktopJoystick::onUpdateRightJoystickValues(JoystickData& data) {
-    tern::ValueMap params = createDictWithJoystickData(data.rightJoystickXpercent, data.rightJoystickYpercent);
+    sendStick(data, data.rightJoystickXpercent, data.rightJoystickYpercent, &data.rightResultAngle,
+              &data.rightResultStrength, "right");
+}
+
+void DesktopJoystick::sendStick(const JoystickData& data, float x, float y, float* lastAngle, float* lastStrength,
+                                const char* pos) {
+    tern::ValueMap params = createDictWithJoystickData(x, y);
     const float angle = params["angleDeg"].asFloat();
     const float strength = params["strength"].asFloat();
-    if (angle == data.rightResultAngle && strength == data.rightResultStrength) return;
-    data.rightResultAngle = angle;
-    data.rightResultStrength = strength;
+    if (angle == *lastAngle && strength == *lastStrength) return;
+    *lastAngle = angle;
+    *lastStrength = strength;
     params["gamepadName"] = tern::Value(data.getGamepadName());
-    params["pos"] = tern::Value("right");
+    params["pos"] = tern::Value(pos);
     _sink("nativeReceiveDesktopGamepadJoystick", params);
 }
 

@@ -88,6 +88,8 @@ private:
     void onButtonUp(Device& device, int button);
     void onUpdateLeftJoystickValues(JoystickData& data);
     void onUpdateRightJoystickValues(JoystickData& data);
+    // Sends the stick message when its angle or strength differs from the last one sent.
+    void sendStick(const JoystickData& data, float x, float y, float* lastAngle, float* lastStrength, const char* pos);
     void sendButton(JoystickData& data, const char* button, const char* press);
 
     MessageSink _sink;

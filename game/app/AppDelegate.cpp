@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include "game/app/FirstScene.h"
-#include "game/app/HostedMatch.h"
 #include "game/app/NativeBinder.h"
+#include "game/app/NetworkPlayHost.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/base/TimeUtil.h"
 #include "game/flow/KeyboardGamepadHandler.h"
 #include "game/models/GlobalLevelModel.h"
-#include "game/net/ServerModel.h"
 #include "tern/base/Director.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/EventListenerCustom.h"
@@ -23,16 +22,6 @@
 #include "tern/platform/desktop/GLViewImpl.h"
 
 namespace {
-
-// The network play, as going to the background sees it.
-class NetworkPlayHost : public HostedMatch {
-public:
-    bool isHost() override { return ServerModel::sharedInstance()->isHost(); }
-    void sendPauseFromHost(bool pause) override { ServerModel::sharedInstance()->sendPauseFromHost(pause); }
-    bool didPublishHost() override { return ServerModel::sharedInstance()->didPublishHost(); }
-    void publishCurrentHost(bool publish) override { ServerModel::sharedInstance()->publishCurrentHost(publish); }
-    void flushOutgoingHostData() override { ServerModel::sharedInstance()->flushOutgoingHostData(); }
-};
 
 constexpr const char* kViewName = "ravtok";
 constexpr const char* kScreenshot = "GrubbletonScreen.png";

@@ -23,9 +23,13 @@ NativeBinder::NativeBinder() {
     NativeHelper::addSelector(
         "NativeBinder", "nativeReceiveDeviceData",
         [player](tern::Node* sender, tern::Value params) { player->onNativeReceiveDeviceData(sender, params); }, this);
-    _gamepadHandler = NativeGamepadHandler::create();
-    _gamepadHandler->retain();
-    NativeGamepadHandler* handler = _gamepadHandler;
+    // One handler for the whole run: the bridge's registrations outlive any binder.
+    static NativeGamepadHandler* gamepadHandler = [] {
+        NativeGamepadHandler* created = NativeGamepadHandler::create();
+        created->retain();
+        return created;
+    }();
+    NativeGamepadHandler* handler = gamepadHandler;
     NativeHelper::addSelector(
         "NativeBinder", "nativeReceiveDesktopGamepadAdded",
         [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadAdded(sender, params); },

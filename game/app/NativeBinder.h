@@ -6,8 +6,6 @@
 // the whole run. Main thread only.
 #include "tern/2d/Layer.h"
 
-class NativeGamepadHandler;
-
 class NativeBinder : public tern::Layer {
 public:
     static NativeBinder* create();
@@ -17,6 +15,4 @@ public:
 
 private:
     NativeBinder();
-
-    NativeGamepadHandler* _gamepadHandler = nullptr;  // retained for the whole run
 };

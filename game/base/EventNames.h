@@ -61,15 +61,21 @@ inline constexpr const char* APPLY_INIT_MAP_FROM_HOST = "EVENT_APPLY_INIT_MAP_FR
 inline constexpr const char* APPLY_MATCH_DATA = "EVENT_APPLY_MATCH_DATA";
 inline constexpr const char* APPLY_PLAYER_READY = "EVENT_APPLY_PLAYER_READY";
 inline constexpr const char* CONNECTION_TO_HOST_ESTABLISHED = "EVENT_CONNECTION_TO_HOST_ESTABLISHED";
+// A connection to a host failed before it opened (nothing was open to lose); no data.
+inline constexpr const char* CONNECTION_TO_HOST_FAILED = "EVENT_CONNECTION_TO_HOST_FAILED";
 inline constexpr const char* CONNECTION_TO_HOST_LOST = "EVENT_CONNECTION_TO_HOST_LOST";
 inline constexpr const char* INGAME_CONTAINER_CREATED = "EVENT_INGAME_CONTAINER_CREATED";
 inline constexpr const char* JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST = "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST";
 inline constexpr const char* JOYSTICK_LOCK_WEAPON_ROTATION = "EVENT_JOYSTICK_LOCK_WEAPON_ROTATION";
 inline constexpr const char* JOYSTICK_WEAPON_ROTATION_CHANGED = "EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED";
 inline constexpr const char* LOCAL_HOST_STARTED = "EVENT_LOCAL_HOST_STARTED";
+// The platform could not start the host asked for (posted before the connections close); no data.
+inline constexpr const char* LOCAL_HOST_START_FAILED = "EVENT_LOCAL_HOST_START_FAILED";
 inline constexpr const char* PONG_RECEIVED = "EVENT_PONG_RECEIVED";
 inline constexpr const char* SHOW_ASK_LEAVE_APP_LAYER = "EVENT_SHOW_ASK_LEAVE_APP_LAYER";
 inline constexpr const char* SHOW_CONTROLS = "EVENT_SHOW_CONTROLS";
+// Hosting could not start (the platform refused the server); no data. The screens show the error.
+inline constexpr const char* SHOW_HOST_START_FAILED = "EVENT_SHOW_HOST_START_FAILED";
 inline constexpr const char* SHOW_INGAME_CONTAINER_AND_CREATE_MAP = "EVENT_SHOW_INGAME_CONTAINER_AND_CREATE_MAP";
 inline constexpr const char* SHOW_INGAME_CONTAINER_WITH_EXISING_MAP = "EVENT_SHOW_INGAME_CONTAINER_WITH_EXISING_MAP";
 inline constexpr const char* SHOW_MORE_GAMES_AND_START = "EVENT_SHOW_MORE_GAMES_AND_START";

@@ -1,6 +1,7 @@
 #include "game/base/QVEventDispatcher.h"
 
 #include "game/base/GameLog.h"
+#include "game/base/Retained.h"
 #include "tern/base/Create.h"
 #include "tern/base/Director.h"
 #include "tern/base/EventCustom.h"
@@ -19,19 +20,9 @@ QVEventData::~QVEventData() {
     ptrValue = nullptr;
 }
 
-void QVEventData::setModelTarget(tern::Ref* target) {
-    if (target == _modelTarget) return;
-    TN_SAFE_RETAIN(target);
-    TN_SAFE_RELEASE(_modelTarget);
-    _modelTarget = target;
-}
+void QVEventData::setModelTarget(tern::Ref* target) { game::assignRetained(_modelTarget, target); }
 
-void QVEventData::setDataObject(tern::Ref* object) {
-    if (object == _dataObject) return;
-    TN_SAFE_RETAIN(object);
-    TN_SAFE_RELEASE(_dataObject);
-    _dataObject = object;
-}
+void QVEventData::setDataObject(tern::Ref* object) { game::assignRetained(_dataObject, object); }
 
 QVEventDispatcher::QVEventDispatcher() { gameLogLifecycle("QVEventDispatcher", "constructor"); }
 

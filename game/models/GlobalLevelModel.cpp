@@ -287,6 +287,8 @@ void GlobalLevelModel::showConnectionLost() {
     dispatchEvent(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, nullptr);
 }
 
+void GlobalLevelModel::showHostStartFailed() { dispatchEvent(EventNames::SHOW_HOST_START_FAILED, nullptr); }
+
 void GlobalLevelModel::showLevelSelectLayer(bool show) {
     dispatchEvent(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, show ? 1 : 0);
 }

@@ -86,6 +86,8 @@ public:
     void startMatch();
     void showAskLeaveApp();
     void showConnectionLost();
+    // The host could not start: the screens show an error instead of waiting for players.
+    void showHostStartFailed();
     void showLevelSelectLayer(bool show);
     // Sets the flag before posting, so listeners already read it.
     void showIngameMenuLayer(bool show);

@@ -3,6 +3,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/Retained.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "tern/base/Macros.h"
 
@@ -88,12 +89,7 @@ void LevelModel::setup(const std::string& gamepadName) {
     _boosting = false;
 }
 
-void LevelModel::setJoystick(QVJoystickEventDispatcher* joystick) {
-    if (joystick == _joystick) return;
-    TN_SAFE_RETAIN(joystick);
-    TN_SAFE_RELEASE(_joystick);
-    _joystick = joystick;
-}
+void LevelModel::setJoystick(QVJoystickEventDispatcher* joystick) { game::assignRetained(_joystick, joystick); }
 
 const std::string& LevelModel::getGamepadName() const {
     static const std::string none;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/base/GameLog.h"
+#include "game/base/Retained.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 
@@ -13,19 +14,9 @@ MatchData::~MatchData() {
     setTeam1(nullptr);
 }
 
-void MatchData::setTeam0(TeamSlots* team) {
-    if (team == _team0) return;
-    TN_SAFE_RETAIN(team);
-    TN_SAFE_RELEASE(_team0);
-    _team0 = team;
-}
+void MatchData::setTeam0(TeamSlots* team) { game::assignRetained(_team0, team); }
 
-void MatchData::setTeam1(TeamSlots* team) {
-    if (team == _team1) return;
-    TN_SAFE_RETAIN(team);
-    TN_SAFE_RELEASE(_team1);
-    _team1 = team;
-}
+void MatchData::setTeam1(TeamSlots* team) { game::assignRetained(_team1, team); }
 
 TeamSlots* MatchData::getTeamByIndex(int teamIndex) {
     if (teamIndex == 0) return getTeam0();

@@ -1,7 +1,7 @@
 #include "game/net/PlayerSlotData.h"
 
+#include "game/base/Retained.h"
 #include "tern/base/Create.h"
-#include "tern/base/Macros.h"
 
 namespace {
 // Slot UIDs of this process; a slot read from a peer's record takes the peer's UID instead.
@@ -39,19 +39,9 @@ PlayerSlotData::~PlayerSlotData() {
     setPlayerStats(nullptr);
 }
 
-void PlayerSlotData::setPlayerProp(PlayerProperties* prop) {
-    if (prop == _prop) return;
-    TN_SAFE_RETAIN(prop);
-    TN_SAFE_RELEASE(_prop);
-    _prop = prop;
-}
+void PlayerSlotData::setPlayerProp(PlayerProperties* prop) { game::assignRetained(_prop, prop); }
 
-void PlayerSlotData::setPlayerStats(PlayerStats* stats) {
-    if (stats == _stats) return;
-    TN_SAFE_RETAIN(stats);
-    TN_SAFE_RELEASE(_stats);
-    _stats = stats;
-}
+void PlayerSlotData::setPlayerStats(PlayerStats* stats) { game::assignRetained(_stats, stats); }
 
 void PlayerSlotData::emptySlot() {
     type = SLOT_TYPE_EMPTY;

@@ -102,6 +102,9 @@ void ServerModel::startAsHost(MatchData* match) {
     if (_deviceIsHost) return;
     setArenaMatchData(match);
     _deviceIsHost = true;
+    // Named only by the platform's start report; a late report of an earlier host does not count.
+    _currentHostName.clear();
+    _currentHostPort = 0;
     tern::ValueMap params;
     params["port"] = tern::Value(std::to_string(kHostPort));
     params["onlineMultiplayer"] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
@@ -208,13 +211,20 @@ void ServerModel::onNativeClientReceiveOpenEventFromHost(tern::Ref*, tern::Value
 void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value params) {
     gameLog("ServerModel::onNativeClientReceiveErrorFromHost: %s",
             NativeParams(params, "").textOr("message", "").c_str());
-    closeAllConnections();
+    closeClientConnection();
 }
 
 void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Value params) {
     gameLog("ServerModel::onNativeClientReceiveCloseEventFromHost: %s",
             NativeParams(params, "").textOr("message", "").c_str());
+    closeClientConnection();
+}
+
+void ServerModel::closeClientConnection() {
+    // Nothing was open to lose: the join waiting for this connection learns it failed.
+    const bool failedBeforeOpen = !_hasConnection2Host && !_deviceIsHost;
     closeAllConnections();
+    if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
 }
 
 void ServerModel::onNativeServerHostStarted(tern::Ref*, tern::Value params) {
@@ -229,11 +239,18 @@ void ServerModel::onNativeServerHostStarted(tern::Ref*, tern::Value params) {
 
 void ServerModel::onNativeServerHostStopped(tern::Ref*, tern::Value) {
     gameLog("ServerModel::onNativeServerHostStopped");
-    closeAllConnections();
+    closeHost();
 }
 
 void ServerModel::onNativeServerHostError(tern::Ref*, tern::Value params) {
     gameLog("ServerModel::onNativeServerHostError: %s", NativeParams(params, "").textOr("message", "").c_str());
+    closeHost();
+}
+
+void ServerModel::closeHost() {
+    // A host that never reported running did not start; that is told before the connections
+    // close, so that the hosting flow ends with an error rather than as a plain loss.
+    if (_deviceIsHost && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
     closeAllConnections();
 }
 

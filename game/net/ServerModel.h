@@ -220,6 +220,12 @@ private:
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);
+    // The client connection closed or failed: closes everything, and posts
+    // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
+    void closeClientConnection();
+    // The platform's server stopped or failed: posts "EVENT_LOCAL_HOST_START_FAILED" when it never
+    // reported running, then closes everything.
+    void closeHost();
     void sendHostListUpdate();
 
     bool _deviceIsHost = false;

@@ -10,15 +10,23 @@
 #include "game/app/FirstScene.h"
 #include "game/app/HostedMatch.h"
 #include "game/app/NativeBinder.h"
+#include "game/app/NetworkPlayHost.h"
+#include "game/base/EventNames.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/PlayerModel.h"
 #include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
 #include "support/game/TempFolder.h"
 
+using game::test::EventRecorder;
+using game::test::LoopbackPlatform;
 using game::test::TempFolder;
 
 namespace {
@@ -124,6 +132,53 @@ TEST(NativeBinder, RoutesTheGamepadAndDeviceMessagesAndUpdatesLevelModelsInNameO
     EXPECT_EQ(a->getMSLeft4Boost(), 100);
     EXPECT_EQ(b->getMSLeft4Boost(), 100);
     LevelModel::removeAllModels();
+}
+
+TEST(NativeBinder, RunsTheNetworkPlaysMessagesAndThenItsUpdateInOnePump) {
+    game::test::headlessDirector();
+    LoopbackPlatform platform(true);
+    EventRecorder events({EventNames::LOCAL_HOST_STARTED, EventNames::CONNECTION_TO_HOST_ESTABLISHED});
+    NativeBinder* binder = NativeBinder::create();
+    ServerModel* server = ServerModel::sharedInstance();
+    server->startAsHost(game::test::makeHostMatch());
+    binder->update(0.016f);
+    EXPECT_EQ(events.names(), std::vector<std::string>{EventNames::LOCAL_HOST_STARTED});
+    server->connect2Host(server->getCurrentHostName());
+    binder->update(0.016f);
+    EXPECT_TRUE(server->hasConnection2Host());
+    // The host's answer to a request handled in this pump leaves in the same pump.
+    server->sendMatchRequestToHost();
+    binder->update(0.016f);
+    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+}
+
+TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
+    TempFolder folder;
+    game::test::GameClock clock;
+    game::test::headlessDirector();
+    LoopbackPlatform platform(true);
+    NativeBinder* binder = NativeBinder::create();
+    ServerModel* server = ServerModel::sharedInstance();
+    MatchData* match = game::test::makeHostMatch();
+    match->updateState(MATCH_STATE_RUNNING);
+    server->startAsHost(match);
+    binder->update(0.016f);
+    server->publishCurrentHost(true);
+    platform.clear();
+
+    AppDelegate app;
+    NetworkPlayHost host;
+    app.setHostedMatch(&host);
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(server->isPaused());
+    EXPECT_FALSE(server->didPublishHost());
+    // No frame runs in the background: the pause left at once.
+    ASSERT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+    EXPECT_NE(platform.last("cppHostBroadcastMessage").text("message").find("\"matchState\":6"), std::string::npos);
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(server->didPublishHost());
+    EXPECT_TRUE(server->isPaused());
+    app.setHostedMatch(nullptr);
 }
 
 TEST(AppDelegate, LaunchWithoutAWindowLogsAndRunReturnsOne) {

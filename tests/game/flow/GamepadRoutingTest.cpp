@@ -17,28 +17,30 @@
 #include "game/widgets/ButtonHelper.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
+#include "support/game/RecordingButton.h"
 #include "tern/2d/Node.h"
 
 using game::test::EventRecorder;
 
 namespace {
 
-class TestButton : public tern::Node, public QVGamepadArea {
-public:
-    static TestButton* make(const std::string& label, float x, float y) {
-        auto* button = new TestButton();
-        button->label = label;
-        button->setPosition(x, y);
-        button->autorelease();
-        ButtonContainer::sharedInstance()->addButton(button);
-        return button;
-    }
-    void setPreselected(const std::string&, bool) override {}
-    void press() override { pressed.push_back(label); }
+using game::test::RecordingButton;
 
-    std::string label;
-    static inline std::vector<std::string> pressed;
-};
+RecordingButton* addButton(const std::string& label, float x, float y) {
+    RecordingButton* button = RecordingButton::make(label, x, y);
+    ButtonContainer::sharedInstance()->addButton(button);
+    return button;
+}
+
+// The buttons pressed since the last call.
+std::vector<std::string> takePresses() {
+    std::vector<std::string> presses;
+    for (const std::string& call : RecordingButton::calls) {
+        if (call.ends_with(" pressed")) presses.push_back(call.substr(0, call.size() - 8));
+    }
+    RecordingButton::calls.clear();
+    return presses;
+}
 
 struct RoutingTest : testing::Test {
     RoutingTest() {
@@ -46,18 +48,18 @@ struct RoutingTest : testing::Test {
         GamepadModel::sharedInstance()->connectGamepad("pad");
         events.clear();
         // A centre button with one neighbour on each axis, registered right, up, left, down.
-        centre = TestButton::make("C", 300, 300);
-        TestButton::make("R", 400, 300);
-        TestButton::make("U", 300, 400);
-        TestButton::make("L", 200, 300);
-        TestButton::make("D", 300, 200);
+        centre = addButton("C", 300, 300);
+        addButton("R", 400, 300);
+        addButton("U", 300, 400);
+        addButton("L", 200, 300);
+        addButton("D", 300, 200);
     }
     ~RoutingTest() override { LevelModel::removeAllModels(); }
 
     std::string afterStick(float angle, float strength) {
         ButtonContainer::sharedInstance()->setPreselectedButton("pad", centre);
         GamepadJoystickCMD::createAndRun("pad", angle, strength);
-        auto* button = dynamic_cast<TestButton*>(ButtonContainer::sharedInstance()->getPreselectedButton("pad"));
+        auto* button = dynamic_cast<RecordingButton*>(ButtonContainer::sharedInstance()->getPreselectedButton("pad"));
         return button ? button->label : "";
     }
     float headingDegrees(const std::string& pad) {
@@ -68,7 +70,7 @@ struct RoutingTest : testing::Test {
                           EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, EventNames::LEVELMODEL_UI_FIRE_START,
                           EventNames::LEVELMODEL_UI_FIRE_STOP, EventNames::LEVELMODEL_UI_BOOST_SPEED},
                          false};
-    TestButton* centre = nullptr;
+    RecordingButton* centre = nullptr;
 };
 
 } // namespace
@@ -126,10 +128,10 @@ TEST_F(RoutingTest, ButtonsGoToTheMenuOrToTheLevelModel) {
         ButtonHelper::enable(c.menus);
         ButtonContainer::sharedInstance()->setPreselectedButton("pad", centre);
         events.clear();
-        TestButton::pressed.clear();
+        takePresses();
         GamepadButtonCMD::createAndRun("pad", c.button, c.pressed);
         EXPECT_EQ(events.names(), c.events);
-        EXPECT_EQ(TestButton::pressed, c.presses ? std::vector<std::string>{"C"} : std::vector<std::string>{});
+        EXPECT_EQ(takePresses(), c.presses ? std::vector<std::string>{"C"} : std::vector<std::string>{});
     }
 }
 

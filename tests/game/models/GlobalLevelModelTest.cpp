@@ -277,6 +277,7 @@ TEST_F(GlobalLevelModelTest, EachPosterPostsItsEventWithItsPayload) {
         {[](GlobalLevelModel* m) { m->startMatch(); }, EventNames::START_MATCH, 0},
         {[](GlobalLevelModel* m) { m->showAskLeaveApp(); }, EventNames::SHOW_ASK_LEAVE_APP_LAYER, 0},
         {[](GlobalLevelModel* m) { m->showConnectionLost(); }, EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, 0},
+        {[](GlobalLevelModel* m) { m->showHostStartFailed(); }, EventNames::SHOW_HOST_START_FAILED, 0},
         {[](GlobalLevelModel* m) { m->showLevelSelectLayer(true); }, EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, 1},
         {[](GlobalLevelModel* m) { m->pauseLevelFromHost(); }, EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, 0},
         {[](GlobalLevelModel* m) { m->startCountdown(); }, EventNames::LEVELMODEL_COUNTDOWN_START, 0},

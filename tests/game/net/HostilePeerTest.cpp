@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "LoopbackPlatform.h"
-#include "NetTestSupport.h"
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/net/ServerModel.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/EventCustom.h"
 #include "tern/base/EventDispatcher.h"

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "LoopbackPlatform.h"
-#include "NetTestSupport.h"
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
@@ -16,6 +14,8 @@
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
 #include "tern/base/EventCustom.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/base/EventListenerCustom.h"

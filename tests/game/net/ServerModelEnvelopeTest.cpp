@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "LoopbackPlatform.h"
-#include "NetTestSupport.h"
 #include "game/base/EventNames.h"
 #include "game/base/TimeUtil.h"
 #include "game/net/ApplyCommand.h"
@@ -14,6 +12,8 @@
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
 
 using game::test::EventRecorder;
 using game::test::GameClock;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "LoopbackPlatform.h"
-#include "NetTestSupport.h"
 #include "game/base/EventNames.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
 
 using game::test::EventRecorder;
 using game::test::LoopbackPlatform;

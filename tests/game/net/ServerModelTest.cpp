@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "LoopbackPlatform.h"
-#include "NetTestSupport.h"
 #include "game/base/EventNames.h"
 #include "game/base/TimeUtil.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
 #include "tern/2d/Scene.h"
 #include "tern/base/Director.h"
 #include "tern/deprecated/String.h"
@@ -81,6 +81,55 @@ TEST(ServerModel, ClosingWithoutConnectionOnAClientOnlyDropsTheRecord) {
     EXPECT_FALSE(model->isPaused());
     EXPECT_FALSE(model->isInCooldown());
     EXPECT_EQ(model->getCurrentLevel(), -1);
+}
+
+TEST(ServerModel, AClientConnectionThatFailsBeforeOpeningIsReportedAsFailedNotLost) {
+    struct Case { const char* what; const char* message; bool opened; size_t failed; size_t lost; };
+    const std::vector<Case> cases = {
+        {"error before open", "nativeClientReceiveErrorFromHost", false, 1, 0},
+        {"close before open", "nativeClientReceiveCloseEventFromHost", false, 1, 0},
+        {"error after open", "nativeClientReceiveErrorFromHost", true, 0, 1},
+        {"close after open", "nativeClientReceiveCloseEventFromHost", true, 0, 1},
+    };
+    LoopbackPlatform platform;
+    ServerModel* model = netModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventRecorder events({EventNames::CONNECTION_TO_HOST_FAILED, EventNames::CONNECTION_TO_HOST_LOST});
+        model->connect2Host("room-7");
+        if (c.opened) LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(c.message, {{"message", tern::Value("refused")}});
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_FAILED), c.failed);
+        EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), c.lost);
+        EXPECT_FALSE(model->hasConnection2Host());
+    }
+}
+
+TEST(ServerModel, AHostThatNeverRanReportsItsFailedStartBeforeClosing) {
+    struct Case { const char* what; const char* message; bool started; std::vector<std::string> events; };
+    const std::vector<Case> cases = {
+        {"error before the start", "nativeServerHostError", false,
+         {EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST}},
+        {"stopped before the start", "nativeServerHostStopped", false,
+         {EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST}},
+        {"error while running", "nativeServerHostError", true, {EventNames::CONNECTION_TO_HOST_LOST}},
+    };
+    LoopbackPlatform platform;
+    ServerModel* model = netModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventRecorder events({EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST});
+        model->startAsHost(game::test::makeHostMatch());
+        if (c.started) {
+            LoopbackPlatform::inject("nativeServerHostStarted",
+                                     {{"ipOrServiceName", tern::Value("localhost:3000")}, {"port", tern::Value(3000)}});
+        }
+        LoopbackPlatform::inject(c.message, {{"message", tern::Value("address in use")}});
+        netFrame();
+        EXPECT_EQ(events.names(), c.events);
+        EXPECT_FALSE(model->isHost());
+    }
 }
 
 TEST(ServerModel, HostWhoseOwnJoinFailedClosesItsServerAndCanHostAgain) {

@@ -11,6 +11,7 @@
 #include "game/widgets/ButtonHelper.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/HeadlessDirector.h"
+#include "support/game/RecordingButton.h"
 #include "tern/2d/Node.h"
 #include "tern/deprecated/String.h"
 
@@ -18,24 +19,7 @@ using game::test::EventRecorder;
 
 namespace {
 
-// A focusable button that records what the registry does to it.
-class TestButton : public tern::Node, public QVGamepadArea {
-public:
-    static TestButton* make(const std::string& label, float x, float y) {
-        auto* button = new TestButton();
-        button->label = label;
-        button->setPosition(x, y);
-        button->autorelease();
-        return button;
-    }
-    void setPreselected(const std::string& gamepadName, bool on) override {
-        calls.push_back(label + (on ? "+" : "-") + gamepadName);
-    }
-    void press() override { calls.push_back(label + " pressed"); }
-
-    std::string label;
-    static inline std::vector<std::string> calls;
-};
+using TestButton = game::test::RecordingButton;
 
 struct ButtonContainerTest : testing::Test {
     void SetUp() override {

@@ -1,4 +1,4 @@
-#include "LoopbackPlatform.h"
+#include "support/game/LoopbackPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #pragma once
-// Helpers of the network play's tests: the bridge pump as the binder runs it, a host's new match
+// Helpers of tests over the network play: the bridge pump as the binder runs it, a host's new match
 // record, a loopback host connected to itself, and a stand-in for the world's ownership answers.
 #include <map>
 #include <string>
 
-#include "LoopbackPlatform.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ElementOwnership.h"
 #include "game/net/ServerModel.h"
+#include "support/game/LoopbackPlatform.h"
 
 namespace game::test {
 

@@ -1,8 +1,8 @@
 #pragma once
-// Stands in for the platform side of the bridge in the network play's tests: installed as the
-// bridge's receiver, it records every message the game sends and injects platform messages into the
-// bridge's queue (they run at the next NativeHelper::update, like real ones). In loopback mode it
-// answers as a host that is its own client, in one process:
+// Stands in for the platform side of the bridge in game tests: installed as the bridge's receiver,
+// it records every message the game sends and injects platform messages into the bridge's queue
+// (they run at the next NativeHelper::update, like real ones). In loopback mode it answers as a
+// host that is its own client, in one process:
 //   "cppHostStart"                      -> "nativeServerHostStarted" ("localhost:<port>", port)
 //   "cppClientConnectToHost"            -> "nativeServerUserOpened" (client "1", from loopback) when
 //                                          hosting, then "nativeClientReceiveOpenEventFromHost"
