@@ -7,7 +7,7 @@ PACKAGES=(
   # build and tests
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   # window, GL
   libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri libepoxy-dev
   # images, compression, fonts, XML
@@ -23,6 +23,8 @@ PACKAGES=(
   libbox2d-dev libbullet-dev librecast-dev libpolyclipping-dev
   # networking
   libcurl4-openssl-dev libwebsockets-dev libboost-dev libavahi-client-dev
+  # service discovery tests start their own bus and daemon
+  avahi-daemon dbus-daemon
   # sound
   libopenal-dev libsndfile1-dev
 )

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the small seed corpora of the compression, text and nine-patch fuzz targets into fuzz/corpus/.
+"""Writes the small seed corpora of the compression, text, nine-patch, tile-map and particle fuzz targets
+into fuzz/corpus/.
 
 Run from anywhere; the files are committed, so this only needs running again when a seed changes.
 Each seed of inflate and ccz starts with the selector byte that the target reads first.
 """
+import base64
+import glob
 import gzip
 import io
 import os
+import plistlib
 import struct
 import zipfile
 import zlib
@@ -152,9 +156,84 @@ def nine_patch_seeds():
     write("nine_patch", "negative_frame", frame(-3, -2, 5, 5, 1) + nine_patch_png(8, 8, [2, 3], [5]))
 
 
+def tmx_reader_seeds():
+    # The tile-map test maps, and maps of the other orientations with layer offsets and depth settings.
+    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "tilemap", "data")
+    for path in sorted(glob.glob(os.path.join(data, "*.tmx")) + glob.glob(os.path.join(data, "*.tsx"))):
+        with open(path, "rb") as f:
+            write("tmx_reader", os.path.basename(path), f.read())
+    csv = ",".join(["1", "2", "2147483649", "1073741826", "536870913", "0"] * 4)
+    for orientation in ("isometric", "staggered", "hexagonal", "orthogonal"):
+        write("tmx_reader", orientation + ".tmx", (
+            '<map version="1.0" orientation="%s" width="6" height="4" tilewidth="16" tileheight="8">'
+            '<tileset firstgid="1" name="t" tilewidth="8" tileheight="8" margin="1" spacing="2">'
+            '<image source="tiles.png"/></tileset>'
+            '<layer name="l" width="6" height="4" x="1" y="3"><properties>'
+            '<property name="tn_vertexz" value="automatic"/><property name="tn_alpha_func" value="0.5"/>'
+            '</properties><data encoding="csv">%s</data></layer>'
+            '<objectgroup name="g" x="2" y="1"><object name="o" x="3" y="4" width="5" height="6">'
+            '<polygon points="0,0 3,4  5"/></object></objectgroup></map>' % (orientation, csv)).encode())
+    # The target writes each input as fuzz.tsx too: a map naming it reads itself as a tileset file.
+    write("tmx_reader", "names_itself.tmx", (
+        '<map version="1.0" orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8">'
+        '<tileset firstgid="1" source="fuzz.tsx"/><tileset firstgid="3" name="t" tilewidth="8" tileheight="8">'
+        '<image source="tiles.png"/></tileset><layer name="l" width="2" height="1">'
+        '<data encoding="csv">1,3</data></layer></map>').encode())
+
+
+def particle_list(**changes):
+    white = {k: 1.0 for k in ("startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
+                             "finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha")}
+    base = dict(white, maxParticles=50, particleLifespan=1.0, particleLifespanVariance=0.5, duration=-1.0,
+                emitterType=0, speed=40.0, speedVariance=10.0, angle=90.0, angleVariance=30.0, gravityx=0.0,
+                gravityy=-20.0, radialAcceleration=5.0, tangentialAcceleration=-5.0, startParticleSize=8.0,
+                finishParticleSize=2.0, rotationEnd=180.0, blendFuncSource=770, blendFuncDestination=1,
+                sourcePositionx=10.0, sourcePositiony=20.0, sourcePositionVariancex=4.0,
+                textureFileName="spark.png")
+    base.update(changes)
+    return plistlib.dumps(base, fmt=plistlib.FMT_XML)
+
+
+def particle_plist_seeds():
+    picture = rgba_png([[(255, 255, 255, 255), (255, 0, 0, 128)], [(0, 0, 0, 0), (0, 255, 0, 255)]])
+    write("particle_plist", "gravity.plist", particle_list())
+    write("particle_plist", "radius.plist", particle_list(
+        emitterType=1, configName="ring", maxRadius=40.5, maxRadiusVariance=3.0, minRadius=-1.0,
+        rotatePerSecond=90.0, rotatePerSecondVariance=10.0, yCoordFlipped=-1))
+    write("particle_plist", "embedded_texture.plist", particle_list(
+        textureImageData=base64.b64encode(gzip_bytes(picture)).decode()))
+    write("particle_plist", "embedded_not_compressed.plist", particle_list(
+        textureImageData=base64.b64encode(picture).decode()))
+    write("particle_plist", "no_lifespan.plist", particle_list(particleLifespan=0.0, particleLifespanVariance=0.0))
+    write("particle_plist", "hostile_numbers.plist", particle_list(
+        maxParticles=2147483647, particleLifespan=float("nan"), speed=float("inf"), angle=float("-inf"),
+        duration=float("nan"), startParticleSize=1e38, emitterType=7, yCoordFlipped=-2147483648))
+    write("particle_plist", "wrong_kinds.plist", particle_list(
+        maxParticles=[1, 2], angle={"a": 1}, textureImageData={"b": 2}, textureFileName=[], configName=True))
+def ui_text_seeds():
+    # Byte 0 even: an edit script; byte 1 holds the line mode (bit 0) and the limit + 1 (bits 3 up).
+    def typed(text):
+        return bytes([len(text) * 8]) + text
+    def limit(units, multiline=0):
+        return bytes([((units + 1) << 3) | multiline])
+    write("ui_text", "edit_typing_and_moves", b"\x00" + limit(-1) + typed("h\u00e9llo".encode()) + b"\x04\x04\x02" +
+          typed(b"y") + b"\x0e\x03\x06\x05")
+    write("ui_text", "edit_limit_utf16", b"\x00" + limit(3) + typed("a\U0001F600".encode()) + typed(b"b") +
+          typed(b"c") + b"\x02" + typed(b"z"))
+    write("ui_text", "edit_malformed_bytes", b"\x00" + limit(-1, 1) + typed(b"\xff\xc3\x28\xe2\x82\n\x01ok") +
+          bytes([7 + 8 * 4]) + b"\xf0\x9f\x98\x80")
+    # Byte 0 odd: a label; font size, box width / 2, box height, flags, alignments, then the text.
+    write("ui_text", "label_wrapped", b"\x01\x10\x40\x30\x05\x04" + "Grubbleton h\u00e9llo \u4e2d\u6587 end".encode())
+    write("ui_text", "label_shrink", b"\x01\x30\x20\x10\x06\x08" + b"a long line that must shrink to fit")
+    write("ui_text", "label_outline_empty_box", b"\x01\x08\x00\x00\x10\x00" + b"x\ny\n\n\xff")
+
+
 if __name__ == "__main__":
     inflate_seeds()
     ccz_seeds()
     utf_seeds()
     zip_seeds()
     nine_patch_seeds()
+    tmx_reader_seeds()
+    particle_plist_seeds()
+    ui_text_seeds()

@@ -74,7 +74,8 @@ std::string bytesOf(const Bitmap& b) {
 TEST(DeviceDensity, ComputedFromWidthAndPhysicalSize) {
     struct Case { int points, millimetres, expected; };
     for (Case c : {Case{1440, 286, 127}, Case{1920, 508, 95} /* 25.4 is taken as a float */, Case{1920, 0, 96}, Case{1920, -3, 96},
-                   Case{0, 300, 96}, Case{std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max()}}) {
+                   Case{0, 300, 96}, Case{1, 1000, 96} /* below one dot per inch */,
+                   Case{std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max()}}) {
         EXPECT_EQ(device::dpiFromMonitorSize(c.points, c.millimetres), c.expected) << c.points << " / " << c.millimetres;
     }
 }

@@ -211,7 +211,7 @@ TEST(GLViewImplGL, InputCallbacksBecomeEngineEvents) {
     };
     EXPECT_EQ(keys, expectedKeys);
     EXPECT_EQ(field.deletes, 2);
-    EXPECT_EQ(field.controls, std::vector<K>{K::KEY_LEFT});
+    EXPECT_EQ(field.controls, (std::vector<K>{K::KEY_LEFT, K::KEY_KP_ENTER, K::KEY_ENTER}));
 
     // Characters: whole code points in UTF-8, the private-use function-key characters dropped.
     view->onGLFWCharCallback(window, 0xE9);     // é

@@ -14,6 +14,7 @@
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureBackend.h"
+#include "support/LogCapture.h"
 
 namespace tern::test {
 
@@ -120,38 +121,6 @@ public:
 
     float contentScaleFactor = 1.0f;
     TextureCache* textureCache = nullptr;
-};
-
-// Collects every logged line while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        setLogForwarder(&LogCapture::forward);
-    }
-    ~LogCapture() { setLogForwarder(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-    int count(const std::string& part) const {
-        int found = 0;
-        for (const auto& line : lines()) found += line.find(part) != std::string::npos ? 1 : 0;
-        return found;
-    }
-    bool contains(const std::string& part) const { return count(part) > 0; }
-    std::string text() const {
-        std::string all;
-        for (const auto& line : lines()) all += line;
-        return all;
-    }
-    void clear() { lines().clear(); }
-
-private:
-    static void forward(const char* line) { lines().push_back(line); }
 };
 
 // Installs a recording backend and an environment; the autorelease pool is cleared before they go, so

@@ -579,6 +579,8 @@ void GLViewImpl::onGLFWKeyCallback(GLFWwindow* /*window*/, int key, int /*scanco
     case K::KEY_END:
     case K::KEY_LEFT:
     case K::KEY_RIGHT:
+    case K::KEY_ENTER:
+    case K::KEY_KP_ENTER:
         IMEDispatcher::sharedDispatcher()->dispatchControlKey(code);
         break;
     default:

@@ -31,6 +31,8 @@ int dpiFromMonitorSize(int widthInScreenCoordinates, int widthInMillimetres) {
     if (widthInScreenCoordinates <= 0 || widthInMillimetres <= 0) return 96;
     // 25.4 as a float, widened: the value the density has always been computed with.
     const double dpi = widthInScreenCoordinates / static_cast<double>(widthInMillimetres) * double(25.4f);
+    // A density below one dot per inch is a bogus report: distances divided by it would explode.
+    if (dpi < 1.0) return 96;
     return dpi >= double(INT_MAX) ? INT_MAX : static_cast<int>(dpi);
 }
 

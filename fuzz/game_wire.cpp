@@ -1,0 +1,143 @@
+// The wire reader: any text a peer sends must be read or refused without harm. Each input goes
+//   1. through the guarded parser and every record and message reader; whatever a reader accepts is
+//      written again, and that text must parse and be accepted by the same reader;
+//   2. to a running host as a client's message, and to the host's own client as the host's message.
+// Checks beyond the sanitizers: the writers' output of an accepted record is always readable.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "game/bridge/NativeHelper.h"
+#include "game/net/ServerModel.h"
+#include "game/net/WireJson.h"
+#include "tern/base/AutoreleasePool.h"
+
+namespace {
+
+template <class Record>
+void readWriteRead(const rapidjson::Value& value) {
+    Record* record = Record::fromDocument(value);
+    if (!record) return;
+    const std::string text = record->toString();
+    rapidjson::Document again;
+    if (!wire::parse(again, text) || !Record::fromDocument(again)) {
+        std::fprintf(stderr, "written text cannot be read back: %s\n", text.c_str());
+        std::abort();
+    }
+}
+
+void readEverything(const rapidjson::Value& value) {
+    readWriteRead<ElementData>(value);
+    readWriteRead<GameModeData>(value);
+    readWriteRead<FireStartData>(value);
+    readWriteRead<UpdateWeaponData>(value);
+    readWriteRead<MoveCommandData>(value);
+    readWriteRead<MapData>(value);
+    readWriteRead<PlayerProperties>(value);
+    readWriteRead<PlayerStats>(value);
+    readWriteRead<PlayerSlotData>(value);
+    readWriteRead<TeamSlots>(value);
+    readWriteRead<MatchData>(value);
+    readWriteRead<PlaySoundCommand>(value);
+    readWriteRead<AddSpriteCommand>(value);
+    readWriteRead<ElementPositionCorrectionCommand>(value);
+    readWriteRead<ElementPropertyUpdateCommand>(value);
+    readWriteRead<ElementBodyUpdateCommand>(value);
+    readWriteRead<ItemApplyCommand>(value);
+    readWriteRead<GameModeCommand>(value);
+    readWriteRead<PlayerPropertyUpdateCommand>(value);
+    readWriteRead<TeleportCommand>(value);
+    readWriteRead<PickupCommand>(value);
+    readWriteRead<NewElementCommand>(value);
+    readWriteRead<MoveCommand>(value);
+    readWriteRead<HitCommand>(value);
+    readWriteRead<ElementRemoveCommand>(value);
+    readWriteRead<EnterVehicleCommand>(value);
+    readWriteRead<ExitVehicleCommand>(value);
+    readWriteRead<FireStartCommand>(value);
+    readWriteRead<UpdateWeaponCommand>(value);
+    readWriteRead<UpdateWeaponDirectionCommand>(value);
+    readWriteRead<NpcUpdateCommand>(value);
+    readWriteRead<BoostSpeedCommand>(value);
+    readWriteRead<FallCommand>(value);
+    readWriteRead<PongCommand>(value);
+    readWriteRead<MatchCommand>(value);
+    readWriteRead<MapCommand>(value);
+    readWriteRead<PlayerReadyCommand>(value);
+    readWriteRead<PingCommandRequest>(value);
+    readWriteRead<UpdateWeaponDirectionRequest>(value);
+    readWriteRead<ExitVehicleCommandRequest>(value);
+    readWriteRead<MoveCommandRequest>(value);
+    readWriteRead<FireStartCommandRequest>(value);
+    readWriteRead<UpdateWeaponCommandRequest>(value);
+    readWriteRead<PickupCommandRequest>(value);
+    readWriteRead<ItemApplyCommandRequest>(value);
+    readWriteRead<BoostSpeedCommandRequest>(value);
+    readWriteRead<MatchUpdateRequest>(value);
+    readWriteRead<MatchJoinRequest>(value);
+}
+
+// A host whose own client is connected, with a few players; the platform side drops everything.
+ServerModel* runningHost() {
+    static ServerModel* model = nullptr;
+    if (model) return model;
+    NativeHelper::setPlatformReceiver([](const char*, json_t*) {});
+    model = ServerModel::sharedInstance();
+    MatchData* match = MatchData::create();
+    for (int index : {0, 1}) {
+        TeamSlots* team = TeamSlots::create();
+        team->teamIndex = index;
+        for (int i = 0; i < 4; ++i) team->playerSlotList.pushBack(PlayerSlotData::create());
+        if (index == 0) {
+            match->setTeam0(team);
+        } else {
+            match->setTeam1(team);
+        }
+    }
+    PlayerSlotData* player = match->joinPlayer(SLOT_TYPE_USER, "pad-a", -1);
+    player->clientUID.assign(1, '2');
+    player->charElementUID = 12;
+    match->joinPlayer(SLOT_TYPE_NPC, "", -1);
+    model->startAsHost(match);
+    model->onNativeClientReceiveOpenEventFromHost(nullptr, tern::Value());
+    return model;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Nearly every refused input logs a line; none of them is of use here.
+    std::fflush(stdout);
+    int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        dup2(devNull, 1);
+        close(devNull);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tern::AutoreleasePool pool;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    rapidjson::Document doc;
+    if (wire::parse(doc, text)) {
+        readEverything(doc);
+        if (doc.IsArray()) {
+            for (const rapidjson::Value& element : doc.GetArray()) readEverything(element);
+        }
+    }
+    ServerModel* model = runningHost();
+    tern::ValueMap request;
+    request["message"] = tern::Value(text);
+    request["clientUID"] = tern::Value(size % 2 ? "2" : "3");
+    model->onNativeServerHostReceiveMessage(nullptr, tern::Value(request));
+    tern::ValueMap command;
+    command["message"] = tern::Value(text);
+    model->onNativeClientReceiveMessage(nullptr, tern::Value(command));
+    model->update(0.0f);
+    return 0;
+}

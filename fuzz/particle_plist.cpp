@@ -1,0 +1,70 @@
+// Particle lists: any property-list bytes, read as a particle list, must give a system (or a clean
+// refusal) that emits, simulates, restarts, resizes and writes its quads without crashing, with no
+// more live particles than it has slots. Texture file names are kept inside a folder that does not
+// exist; embedded image data is decoded, and textures go to a backend that calls no GL.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "tern/base/AutoreleasePool.h"
+#include "tern/scene/Director.h"
+#include "tern/base/Value.h"
+#include "tern/particle/ParticleSystemQuad.h"
+#include "tern/platform/Plist.h"
+#include "tern/renderer/TextureBackend.h"
+#include "tern/renderer/TextureCache.h"
+#include "tools/support/NullTextureBackend.h"
+
+namespace {
+
+tern::tools::NullTextureBackend backend;
+
+void tameTextureName(tern::ValueMap& list) {
+    auto name = list.find("textureFileName");
+    if (name == list.end() || name->second.getType() != tern::Value::Type::STRING) return;
+    std::string safe;
+    for (char c : name->second.asString()) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.') safe += c;
+    }
+    name->second = tern::Value("fuzz_missing_folder/" + safe);
+}
+
+void checkCounts(tern::ParticleSystem* system) {
+    if (system->getParticleCount() < 0 || system->getParticleCount() > system->getTotalParticles() ||
+        system->getTotalParticles() > tern::ParticleSystem::MAX_PARTICLES)
+        __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tern::Director::getInstance();
+    tern::TextureBackend::set(&backend);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tern::Value root;
+    if (!tern::plist::parse(reinterpret_cast<const char*>(data), size, root)) return 0;
+    if (root.getType() != tern::Value::Type::MAP) return 0;
+    tern::ValueMap list = root.asValueMap();
+    tameTextureName(list);
+
+    if (tern::ParticleSystemQuad* system = tern::ParticleSystemQuad::create(list)) {
+        for (float dt : {0.0f, 1.0f / 60, 0.1f, 1.0f / 60}) {
+            system->update(dt);
+            checkCounts(system);
+        }
+        system->resetSystem();
+        system->update(1.0f / 60);
+        system->addParticles(100000);
+        checkCounts(system);
+        system->setTotalParticles(system->getTotalParticles() / 2 + 1);
+        system->update(1.0f / 60);
+        checkCounts(system);
+    }
+
+    tern::PoolManager::getInstance()->getCurrentPool()->clear();
+    tern::Director::getInstance()->getTextureCache()->removeAllTextures();
+    return 0;
+}

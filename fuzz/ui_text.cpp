@@ -1,0 +1,151 @@
+// Drives the edit box's text handling and the layout of labels with arbitrary bytes.
+//
+// Byte 0 picks the part. Even: a script of edits on a text field's buffer (typing arbitrary bytes,
+// deleting, moving the caret, replacing the text) under a length limit, checking after every step
+// that the text stays well-formed UTF-8 within the limit, the caret sits on a character boundary, the
+// UTF-16 count matches a real conversion and the password mask has one bullet per byte. Odd: a
+// TrueType label with a size, box, overflow, wrapping and alignment from the next bytes and the rest as
+// its text, checking that the laid-out size and every letter's place are finite.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tern/text/Label.h"
+#include "tern/base/AutoreleasePool.h"
+#include "tern/base/UTF8.h"
+#include "tern/renderer/TextureBackend.h"
+#include "tern/ui/UIEditBox/UIEditBoxImplCommon.h"
+#include "tern/ui/UIEditBox/UITextEditBuffer.h"
+#include "tern/ui/UIEditBox/UITextInputLinux.h"
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_ui_text: %s\n", what);
+        std::abort();
+    }
+}
+
+// Textures without GL: names are handed out and uploads dropped.
+class NullTextureBackend : public tern::TextureBackend {
+public:
+    int getMaxTextureSize() override { return 4096; }
+    uint32_t generateTexture() override { return ++_next; }
+    void bindTexture(uint32_t) override {}
+    void deleteTexture(uint32_t) override {}
+    void setUnpackAlignment(int) override {}
+    void setParameter(uint32_t, int) override {}
+    void texImage(int, uint32_t, int, int, uint32_t, uint32_t, const void*) override {}
+    void compressedTexImage(int, uint32_t, int, int, int, const void*) override {}
+    void texSubImage(int, int, int, int, uint32_t, uint32_t, const void*) override {}
+    void generateMipmap() override {}
+    uint32_t getError() override { return 0; }
+    tern::GLProgram* getDefaultProgram() override { return nullptr; }
+
+private:
+    uint32_t _next = 0;
+};
+
+bool isWellFormed(const std::string& text) {
+    std::u16string utf16;
+    return tern::StringUtils::UTF8ToUTF16(text, utf16);
+}
+
+void editScript(const uint8_t* data, size_t size) {
+    using tern::ui::TextEditBuffer;
+    if (size < 2) return;
+    const bool multiline = data[1] & 1;
+    // A limit from -1 (none) to 30 UTF-16 units.
+    const int maxLength = int(data[1] >> 3) - 1;
+    tern::ui::TextFieldFormatter formatter;
+    formatter.setMaximumLength(maxLength);
+    TextEditBuffer buffer;
+    size_t i = 2;
+    while (i < size) {
+        const uint8_t op = data[i++];
+        std::optional<TextEditBuffer::Edit> edit;
+        switch (op % 8) {
+        case 0:
+        case 1: {
+            // Typed bytes: the operand says how many follow.
+            const size_t length = std::min<size_t>(op / 8, size - i);
+            edit = buffer.insertion(reinterpret_cast<const char*>(data + i), length, multiline);
+            i += length;
+            break;
+        }
+        case 2: edit = buffer.deletionBackward(); break;
+        case 3: edit = buffer.deletionForward(); break;
+        case 4: buffer.moveLeft(); break;
+        case 5: buffer.moveRight(); break;
+        case 6: (op & 8) ? buffer.moveHome() : buffer.moveEnd(); break;
+        case 7: {
+            const size_t length = std::min<size_t>(op / 8, size - i);
+            const std::string text(reinterpret_cast<const char*>(data + i), length);
+            i += length;
+            buffer.setText(text, multiline);
+            check(isWellFormed(buffer.getText()), "set text left malformed UTF-8");
+            break;
+        }
+        }
+        if (edit) {
+            check(isWellFormed(edit->replacement), "typed text not cleaned");
+            check(edit->location16 + edit->length16 <= TextEditBuffer::utf16Length(buffer.getText()),
+                  "edit range past the text");
+            if (formatter.isPartialStringValid(edit->result)) buffer.apply(*edit);
+        }
+        const std::string& text = buffer.getText();
+        check(isWellFormed(text), "text is not well-formed UTF-8");
+        std::u16string utf16;
+        (void)tern::StringUtils::UTF8ToUTF16(text, utf16);
+        check(utf16.size() == TextEditBuffer::utf16Length(text), "UTF-16 count differs from a conversion");
+        check(buffer.getCaret() <= text.size(), "caret past the end");
+        check(buffer.getCaret() == text.size() || (static_cast<unsigned char>(text[buffer.getCaret()]) & 0xC0) != 0x80,
+              "caret inside a character");
+        check(tern::ui::EditBoxImplCommon::maskedText(text, true).size() == text.size() * 3, "mask length");
+        if (!multiline) check(text.find('\n') == std::string::npos, "line break in a one-line field");
+    }
+}
+
+void labelLayout(const uint8_t* data, size_t size) {
+    if (size < 6) return;
+    static NullTextureBackend backend;
+    tern::TextureBackend::set(&backend);
+    const float fontSize = float(1 + data[1] % 64);
+    const float width = float(data[2]) * 2;
+    const float height = float(data[3]);
+    const auto overflow = tern::Label::Overflow(data[4] % 4);
+    const std::string text(reinterpret_cast<const char*>(data + 6), size - 6);
+
+    tern::Label* label =
+        tern::Label::createWithTTF(text, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fontSize,
+                                   tern::Size(width, height), tern::TextHAlignment(data[5] % 3),
+                                   tern::TextVAlignment((data[5] / 3) % 3));
+    if (label) {
+        label->setOverflow(overflow);
+        label->enableWrap(data[4] & 4);
+        label->setLineBreakWithoutSpace(data[4] & 8);
+        if (data[4] & 16) label->enableOutline(tern::Color4B(255, 0, 0, 255), 1 + data[4] / 64);
+        const tern::Size& laidOut = label->getContentSize();
+        check(std::isfinite(laidOut.width) && std::isfinite(laidOut.height), "label size not finite");
+        check(laidOut.width >= 0 && laidOut.height >= 0, "negative label size");
+        for (const auto& letter : label->getLettersInfo())
+            check(std::isfinite(letter.positionX) && std::isfinite(letter.positionY), "letter placed at infinity");
+    }
+    tern::PoolManager::getInstance()->getCurrentPool()->clear();
+    tern::TextureBackend::set(nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    if (data[0] % 2 == 0) {
+        editScript(data, size);
+    } else {
+        labelLayout(data, size);
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "game/app/NativeBinder.h"
+
+#include <map>
+#include <string>
+
+#include "game/base/GameLog.h"
+#include "game/bridge/NativeHelper.h"
+#include "game/flow/NativeGamepadHandler.h"
+#include "game/models/LevelModel.h"
+#include "game/models/PlayerModel.h"
+#include "game/net/ServerModel.h"
+#include "tern/base/Create.h"
+
+NativeBinder* NativeBinder::create() {
+    auto* binder = new NativeBinder();
+    return tern::autoreleasedOrNull(binder, binder->init());
+}
+
+NativeBinder::NativeBinder() {
+    gameLogLifecycle("NativeBinder", "constructor");
+    ServerModel::sharedInstance()->registerNativeCallbacks("NativeBinder", this);
+    PlayerModel* player = PlayerModel::sharedInstance();
+    NativeHelper::addSelector(
+        "NativeBinder", "nativeReceiveDeviceData",
+        [player](tern::Node* sender, tern::Value params) { player->onNativeReceiveDeviceData(sender, params); }, this);
+    // One handler for the whole run: the bridge's registrations outlive any binder.
+    static NativeGamepadHandler* gamepadHandler = [] {
+        NativeGamepadHandler* created = NativeGamepadHandler::create();
+        created->retain();
+        return created;
+    }();
+    NativeGamepadHandler* handler = gamepadHandler;
+    NativeHelper::addSelector(
+        "NativeBinder", "nativeReceiveDesktopGamepadAdded",
+        [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadAdded(sender, params); },
+        this);
+    NativeHelper::addSelector(
+        "NativeBinder", "nativeReceiveDesktopGamepadRemoved",
+        [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadRemoved(sender, params); },
+        this);
+    NativeHelper::addSelector(
+        "NativeBinder", "nativeReceiveDesktopGamepadJoystick",
+        [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadJoystick(sender, params); },
+        this);
+    NativeHelper::addSelector(
+        "NativeBinder", "nativeReceiveDesktopGamepadButtons",
+        [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadButtons(sender, params); },
+        this);
+    scheduleUpdate();
+}
+
+// The registrations and the gamepad handler stay for the whole run.
+NativeBinder::~NativeBinder() { gameLogLifecycle("NativeBinder", "destructor"); }
+
+void NativeBinder::update(float dt) {
+    NativeHelper::update(dt);
+    // The answers to the requests just handled leave in this frame's batch.
+    ServerModel::sharedInstance()->update(dt);
+    // A copy, each model held for the walk: an update may remove models from the registry.
+    const std::map<std::string, LevelModel*> models = LevelModel::getLevelModels();
+    for (const auto& [name, model] : models) model->retain();
+    for (const auto& [name, model] : models) model->update(dt);
+    for (const auto& [name, model] : models) model->release();
+}

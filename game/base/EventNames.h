@@ -1,0 +1,135 @@
+#pragma once
+// The names of the events that cross game folders. A listener must use the very string the poster
+// uses (misspellings included), so both sides take it from here.
+
+namespace EventNames {
+
+// Posted under the level model's prefix: by the level models and by the global model's match events.
+inline constexpr const char* LEVELMODEL_COLLECT_COIN = "LevelModel EVENT_COLLECT_COIN";
+inline constexpr const char* LEVELMODEL_COLLECT_KEY = "LevelModel EVENT_COLLECT_KEY";
+inline constexpr const char* LEVELMODEL_COUNTDOWN_START = "LevelModel EVENT_COUNTDOWN_START";
+inline constexpr const char* LEVELMODEL_HP_CHANGE = "LevelModel EVENT_HP_CHANGE";
+inline constexpr const char* LEVELMODEL_INCREASE_COINS = "LevelModel EVENT_INCREASE_COINS";
+inline constexpr const char* LEVELMODEL_INGAME_CHANGE_AMMO = "LevelModel EVENT_INGAME_CHANGE_AMMO";
+inline constexpr const char* LEVELMODEL_KILL_NPC = "LevelModel EVENT_KILL_NPC";
+inline constexpr const char* LEVELMODEL_LEVEL_CHECKPOINT = "LevelModel EVENT_LEVEL_CHECKPOINT";
+inline constexpr const char* LEVELMODEL_LEVEL_LOADED = "LevelModel EVENT_LEVEL_LOADED";
+inline constexpr const char* LEVELMODEL_LEVEL_PAUSE_FROM_HOST = "LevelModel EVENT_LEVEL_PAUSE_FROM_HOST";
+inline constexpr const char* LEVELMODEL_LEVEL_TIMEOUT = "LevelModel EVENT_LEVEL_TIMEOUT";
+inline constexpr const char* LEVELMODEL_NO_AMMO_ALERT = "LevelModel EVENT_NO_AMMO_ALERT";
+inline constexpr const char* LEVELMODEL_ON_ENTER_MY_TANK = "LevelModel EVENT_ON_ENTER_MY_TANK";
+inline constexpr const char* LEVELMODEL_ON_EXIT_MY_TANK = "LevelModel EVENT_ON_EXIT_MY_TANK";
+inline constexpr const char* LEVELMODEL_OPEN_DOORS = "LevelModel EVENT_OPEN_DOORS";
+inline constexpr const char* LEVELMODEL_PICKDOWN = "LevelModel EVENT_PICKDOWN";
+inline constexpr const char* LEVELMODEL_PICKUP = "LevelModel EVENT_PICKUP";
+inline constexpr const char* LEVELMODEL_SCORE_UPDATE = "LevelModel EVENT_SCORE_UPDATE";
+inline constexpr const char* LEVELMODEL_SHOW_CONNECTION_LOST_LAYER = "LevelModel EVENT_SHOW_CONNECTION_LOST_LAYER";
+inline constexpr const char* LEVELMODEL_SHOW_INGAME_MENU = "LevelModel EVENT_SHOW_INGAME_MENU";
+inline constexpr const char* LEVELMODEL_SHOW_LEVEL_SELECT_LAYER = "LevelModel EVENT_SHOW_LEVEL_SELECT_LAYER";
+inline constexpr const char* LEVELMODEL_SHOW_MODE_SELECT_LAYER = "LevelModel EVENT_SHOW_MODE_SELECT_LAYER";
+inline constexpr const char* LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER = "LevelModel EVENT_SHOW_TEAM_PRESELECT_LAYER";
+inline constexpr const char* LEVELMODEL_SHOW_TEAM_SELECT = "LevelModel EVENT_SHOW_TEAM_SELECT";
+inline constexpr const char* LEVELMODEL_SPEND_COINS = "LevelModel EVENT_SPEND_COINS";
+inline constexpr const char* LEVELMODEL_TANK_AMMO_ADD = "LevelModel EVENT_TANK_AMMO_ADD";
+inline constexpr const char* LEVELMODEL_UI_BOOST_SPEED = "LevelModel EVENT_UI_BOOST_SPEED";
+inline constexpr const char* LEVELMODEL_UI_FIRE_START = "LevelModel EVENT_UI_FIRE_START";
+inline constexpr const char* LEVELMODEL_UI_FIRE_STOP = "LevelModel EVENT_UI_FIRE_STOP";
+inline constexpr const char* LEVELMODEL_UI_UPDATE_WEAPON = "LevelModel EVENT_UI_UPDATE_WEAPON";
+inline constexpr const char* LEVELMODEL_UPDATE_WEAPON = "LevelModel EVENT_UPDATE_WEAPON";
+inline constexpr const char* LEVELMODEL_CAN_NOT_PICKDOWN = "LevelModel canNotPickdown";
+inline constexpr const char* LEVELMODEL_CAN_NOT_PICKUP = "LevelModel canNotPickup";
+inline constexpr const char* LEVELMODEL_CAN_PICKDOWN = "LevelModel canPickdown";
+inline constexpr const char* LEVELMODEL_CAN_PICKUP = "LevelModel canPickup";
+
+// Posted by the gamepad model (data object: the gamepad name as a tern::__String).
+inline constexpr const char* GAMEPADMODEL_GAMEPAD_CONNECTED = "GamepadModel EVENT_GAMEPAD_CONNECTED";
+inline constexpr const char* GAMEPADMODEL_GAMEPAD_DISCONNECTED = "GamepadModel EVENT_GAMEPAD_DISCONNECTED";
+
+// Posted by the item model (user data: a QVEventData; ItemModel::getAppliedItemFromEvent reads it).
+inline constexpr const char* ITEMMODEL_APPLY_ITEM = "ItemModel EVENT_APPLY_ITEM";
+
+// Posted by the speech model (user data: a pointer to the speaker's element UID).
+inline constexpr const char* SPEECHMODEL_SPEECH_STOP = "SpeechModel EVENT_SPEECH_STOP";
+inline constexpr const char* SPEECHMODEL_SPEECH_UPDATE = "SpeechModel EVENT_SPEECH_UPDATE";
+
+// Posted by ButtonHelper (user data: the gamepad name as a tern::__String).
+inline constexpr const char* BUTTONHELPER_PRESS_START_BUTTON = "event.ButtonHelper.pressStartButton";
+inline constexpr const char* BUTTONHELPER_PRESS_ESCAPE_BUTTON = "event.ButtonHelper.pressEscapeButton";
+
+// Unprefixed: screen flow, match container, movement requests and the network play.
+inline constexpr const char* APPLY_INIT_MAP_FROM_HOST = "EVENT_APPLY_INIT_MAP_FROM_HOST";
+inline constexpr const char* APPLY_MATCH_DATA = "EVENT_APPLY_MATCH_DATA";
+inline constexpr const char* APPLY_PLAYER_READY = "EVENT_APPLY_PLAYER_READY";
+inline constexpr const char* CONNECTION_TO_HOST_ESTABLISHED = "EVENT_CONNECTION_TO_HOST_ESTABLISHED";
+// A connection to a host failed before it opened (nothing was open to lose); no data.
+inline constexpr const char* CONNECTION_TO_HOST_FAILED = "EVENT_CONNECTION_TO_HOST_FAILED";
+inline constexpr const char* CONNECTION_TO_HOST_LOST = "EVENT_CONNECTION_TO_HOST_LOST";
+inline constexpr const char* INGAME_CONTAINER_CREATED = "EVENT_INGAME_CONTAINER_CREATED";
+inline constexpr const char* JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST = "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST";
+inline constexpr const char* JOYSTICK_LOCK_WEAPON_ROTATION = "EVENT_JOYSTICK_LOCK_WEAPON_ROTATION";
+inline constexpr const char* JOYSTICK_WEAPON_ROTATION_CHANGED = "EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED";
+inline constexpr const char* LOCAL_HOST_STARTED = "EVENT_LOCAL_HOST_STARTED";
+// The platform could not start the host asked for (posted before the connections close); no data.
+inline constexpr const char* LOCAL_HOST_START_FAILED = "EVENT_LOCAL_HOST_START_FAILED";
+inline constexpr const char* PONG_RECEIVED = "EVENT_PONG_RECEIVED";
+inline constexpr const char* SHOW_ASK_LEAVE_APP_LAYER = "EVENT_SHOW_ASK_LEAVE_APP_LAYER";
+inline constexpr const char* SHOW_CONTROLS = "EVENT_SHOW_CONTROLS";
+// Hosting could not start (the platform refused the server); no data. The screens show the error.
+inline constexpr const char* SHOW_HOST_START_FAILED = "EVENT_SHOW_HOST_START_FAILED";
+inline constexpr const char* SHOW_INGAME_CONTAINER_AND_CREATE_MAP = "EVENT_SHOW_INGAME_CONTAINER_AND_CREATE_MAP";
+inline constexpr const char* SHOW_INGAME_CONTAINER_WITH_EXISING_MAP = "EVENT_SHOW_INGAME_CONTAINER_WITH_EXISING_MAP";
+inline constexpr const char* SHOW_MORE_GAMES_AND_START = "EVENT_SHOW_MORE_GAMES_AND_START";
+inline constexpr const char* SHOW_MORE_GAMES_DETAILS = "EVENT_SHOW_MORE_GAMES_DETAILS";
+inline constexpr const char* START_MATCH = "EVENT_START_MATCH";
+inline constexpr const char* UI_EXIT_TANK_REQUEST = "EVENT_UI_EXIT_TANK_REQUEST";
+inline constexpr const char* HOST_UPDATE_SERVICE_LIST = "EVENT_HOST_UPDATE_SERVICE_LIST";
+
+// Posted by the network play for each received host command, with an ApplyCommand as data object;
+// the host-command queue keeps them by apply time.
+inline constexpr const char* APPLY_PLAY_SOUND = "EVENT_APPLY_PLAY_SOUND";
+inline constexpr const char* APPLY_ADD_SPRITE = "EVENT_APPLY_ADD_SPRITE";
+inline constexpr const char* APPLY_ELEMENT_POSITION_CORRECTION = "EVENT_APPLY_ELEMENT_POSITION_CORRECTION";
+inline constexpr const char* APPLY_ELEMENT_PROPERTY_UPDATE = "EVENT_APPLY_ELEMENT_PROPERTY_UPDATE";
+inline constexpr const char* APPLY_ELEMENT_BODY_UPDATE = "EVENT_APPLY_ELEMENT_BODY_UPDATE";
+inline constexpr const char* APPLY_ITEM_APPLY = "EVENT_APPLY_ITEM_APPLY";
+inline constexpr const char* APPLY_GAME_MODE_UPDATE = "EVENT_APPLY_GAME_MODE_UPDATE";
+inline constexpr const char* APPLY_PLAYER_PROPERTY_UPDATE = "EVENT_APPLY_PLAYER_PROPERTY_UPDATE";
+inline constexpr const char* APPLY_TELEPORT = "EVENT_APPLY_TELEPORT";
+inline constexpr const char* APPLY_PICKUP_OR_DOWN = "EVENT_APPLY_PICKUP_OR_DOWN";
+inline constexpr const char* APPLY_ADD_NEW_ELEMENT = "EVENT_APPLY_ADD_NEW_ELEMENT";
+inline constexpr const char* APPLY_ELEMENT_CHANGE_BY_HOST = "EVENT_APPLY_ELEMENT_CHANGE_BY_HOST";
+inline constexpr const char* APPLY_HIT = "EVENT_APPLY_HIT";
+inline constexpr const char* APPLY_REMOVE = "EVENT_APPLY_REMOVE";
+inline constexpr const char* APPLY_ENTER_VEHICLE = "EVENT_APPLY_ENTER_VEHICLE";
+inline constexpr const char* APPLY_EXIT_VEHICLE = "EVENT_APPLY_EXIT_VEHICLE";
+inline constexpr const char* APPLY_FIRE_START = "EVENT_APPLY_FIRE_START";
+inline constexpr const char* APPLY_UPDATE_WEAPON = "EVENT_APPLY_UPDATE_WEAPON";
+inline constexpr const char* APPLY_UPDATE_WEAPON_DIRECTION = "EVENT_APPLY_UPDATE_WEAPON_DIRECTION";
+inline constexpr const char* APPLY_NPC_UPDATE = "EVENT_APPLY_NPC_UPDATE";
+inline constexpr const char* APPLY_BOOST_SPEED = "EVENT_APPLY_BOOST_SPEED";
+inline constexpr const char* APPLY_FALL = "EVENT_APPLY_FALL";
+
+// Posted on the host by the network play for clients' requests, with the request as data object
+// (the removal with the gamepad name as a tern::__String); the host's match layer answers them.
+inline constexpr const char* REQUEST_UPDATE_WEAPON_DIRECTION = "EVENT_REQUEST_UPDATE_WEAPON_DIRECTION";
+inline constexpr const char* REQUEST_EXIT_VEHICLE = "EVENT_REQUEST_EXIT_VEHICLE";
+inline constexpr const char* REQUEST_ELEMENT_CHANGE_BY_CLIENT = "EVENT_REQUEST_ELEMENT_CHANGE_BY_CLIENT";
+inline constexpr const char* REQUEST_FIRE_START = "EVENT_REQUEST_FIRE_START";
+inline constexpr const char* REQUEST_MAP_BY_CLIENT = "EVENT_REQUEST_MAP_BY_CLIENT";
+inline constexpr const char* REQUEST_UPDATE_WEAPON = "EVENT_REQUEST_UPDATE_WEAPON";
+inline constexpr const char* REQUEST_PICKUP_OR_DOWN = "EVENT_REQUEST_PICKUP_OR_DOWN";
+inline constexpr const char* REQUEST_ITEM_APPLY = "EVENT_REQUEST_ITEM_APPLY";
+inline constexpr const char* REQUEST_BOOST_SPEED = "EVENT_REQUEST_BOOST_SPEED";
+inline constexpr const char* REQUEST_REMOVE_PLAYER = "EVENT_REQUEST_REMOVE_PLAYER";
+
+// Posted by elements, weapons and the rules to the match layer (user data as named).
+inline constexpr const char* ADD_ELEMENT_2_STAGE = "addElement2Stage";              // qvDefaultElement*
+inline constexpr const char* ADD_ELEMENT_2_HOST = "addElement2Host";                // DelayedElementData*
+inline constexpr const char* REMOVE_ELEMENT_FROM_HOST = "removeElementFromHost";    // DelayedElementData*
+inline constexpr const char* ADD_BULLET_2_HOST = "addBullet2Host";                  // ElementData*
+inline constexpr const char* CREATE_EXPLOSION_BY_HOST = "createExplosionByHost";    // ExplosionData*
+inline constexpr const char* SEND_ELEMENT_TO_SERVER_FOR_REMOVAL = "sendElementToServerForRemoval";
+inline constexpr const char* BALL_JUMP_SOUND = "ballJumpSound";                     // no payload
+inline constexpr const char* BALL_WALL_SOUND = "ballWallSound";                     // no payload
+
+} // namespace EventNames

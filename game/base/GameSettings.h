@@ -1,0 +1,48 @@
+#pragma once
+// The game's tuning constants. Host and clients use the same table; nothing reads them from a file
+// or a peer. Callers ask where they need a value rather than copying it.
+#include <cstdint>
+
+#include "game/base/GameTypes.h"
+#include "tern/math/ternGeometry.h"
+
+class GameSettings {
+public:
+    // World geometry: the divisor of map geometry, one tile in points, the ball's radius in points.
+    static float scaling() { return 1.0f; }
+    static tern::Size getTileSize() { return tern::Size(64.0f / scaling(), 64.0f / scaling()); }
+    static float getBallRad() { return 50.0f; }
+
+    // Times, seconds unless named ms (the ms forms truncate the seconds times 1000).
+    static float secHitTime() { return 1.5f; }
+    static float secBlinkTime() { return 2.0f; }
+    static float secFallTime() { return 1.5f; }
+    static int64_t msFallTime() { return int64_t(secFallTime() * 1000.0f); }
+    static float secDodgeTime() { return 0.3f; }
+    static int64_t msDodgeTime() { return int64_t(secDodgeTime() * 1000.0f); }
+    static float autoAimUpdateIntervalSec() { return 0.25f; }
+
+    // Speeds in metres per second of the body, and multipliers.
+    static float normalSpeed() { return 2.1f; }
+    static float boostSpeed() { return 4.2f; }
+    static float simpleBulletSpeedMult() { return 6.0f; }
+    static float tankBulletSpeedMult() { return 5.0f; }
+    static float kickSpeedMult() { return 2.2f; }
+
+    // The boost budget of one local player, in ms (and ms per second).
+    static int maxMsForBoost() { return 2000; }
+    static int boostDecrement() { return 1000; }
+    static int boostIncrement() { return 200; }
+
+    // Ammunition and weapons.
+    static WeaponType startPlayerCharStartWeaponType() { return WEAPON_NONE; }
+    static int startPlayerCharAmmo() { return 2147483647; }  // unlimited
+    static int startPlayerTankAmmo() { return 6; }
+    static int collectedWeaponAmmoSimple() { return 10; }
+    static int collectedWeaponAmmoMine() { return 3; }
+
+    // Hit points.
+    static int startPlayerCharHP() { return 1; }
+    static int startPlayerTankHP() { return 6; }
+    static int mobileGunHP() { return 100; }
+};

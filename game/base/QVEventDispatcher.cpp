@@ -1,0 +1,82 @@
+#include "game/base/QVEventDispatcher.h"
+
+#include "game/base/GameLog.h"
+#include "game/base/Retained.h"
+#include "tern/base/Create.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/base/Macros.h"
+
+QVEventData* QVEventData::create() { return tern::autoreleasedOrNull(new QVEventData(), true); }
+
+QVEventData* QVEventData::getDataFromEvent(tern::EventCustom* event) {
+    return static_cast<QVEventData*>(event->getUserData());
+}
+
+QVEventData::~QVEventData() {
+    setModelTarget(nullptr);
+    setDataObject(nullptr);
+    ptrValue = nullptr;
+}
+
+void QVEventData::setModelTarget(tern::Ref* target) { game::assignRetained(_modelTarget, target); }
+
+void QVEventData::setDataObject(tern::Ref* object) { game::assignRetained(_dataObject, object); }
+
+QVEventDispatcher::QVEventDispatcher() { gameLogLifecycle("QVEventDispatcher", "constructor"); }
+
+QVEventDispatcher::~QVEventDispatcher() { gameLogLifecycle("QVEventDispatcher", "destructor"); }
+
+bool QVEventDispatcher::initWithTarget(tern::Ref* target) {
+    _target = target;
+    return true;
+}
+
+tern::EventDispatcher* QVEventDispatcher::getEventDispatcher() const {
+    return tern::Director::getInstance()->getEventDispatcher();
+}
+
+QVEventData* QVEventDispatcher::newRecord() {
+    TN_ASSERT(_target, "target not set");
+    return QVEventData::create();
+}
+
+void QVEventDispatcher::post(const std::string& name, QVEventData* record) {
+    record->setModelTarget(_target);
+    getEventDispatcher()->dispatchCustomEvent(name, record);
+}
+
+void QVEventDispatcher::dispatchEvent(const std::string& name, const tern::Vec2& value) {
+    QVEventData* record = newRecord();
+    record->vecValue = value;
+    post(name, record);
+}
+
+void QVEventDispatcher::dispatchEvent(const std::string& name, int64_t value) {
+    QVEventData* record = newRecord();
+    record->longValue = value;
+    post(name, record);
+}
+
+void QVEventDispatcher::dispatchEvent(const std::string& name, int value) {
+    QVEventData* record = newRecord();
+    record->intValue = value;
+    post(name, record);
+}
+
+void QVEventDispatcher::dispatchEvent(const std::string& name, tern::Ref* object) {
+    QVEventData* record = newRecord();
+    record->setDataObject(object);
+    post(name, record);
+}
+
+void QVEventDispatcher::dispatchEvent(const std::string& name, void* pointer) {
+    QVEventData* record = newRecord();
+    record->ptrValue = pointer;
+    post(name, record);
+}
+
+void QVEventDispatcher::dispatchEvent(const std::string& name, std::nullptr_t) {
+    dispatchEvent(name, static_cast<tern::Ref*>(nullptr));
+}

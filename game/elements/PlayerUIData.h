@@ -1,0 +1,20 @@
+#pragma once
+// What the match layer keeps per local player's element for the heads-up display and for its
+// requests to the host. Created with every moveable element.
+#include "tern/base/Ref.h"
+
+class PlayerUIData : public tern::Ref {
+public:
+    static PlayerUIData* create();
+
+    // Set while the player holds fire; weapon-direction changes go to the host only then.
+    bool _isFiring = false;
+    // Raised by the tank ammunition the player collects.
+    int _vehicleAmmo = -1;
+    // Last values shown, so that the display changes only when they do.
+    int _lastReportedAmmo = -1;
+    int _lastReportedHp = -1;
+    // The joystick request last sent; a new one goes out only when either differs.
+    float _lastRequestedAngle = -1.0f;
+    float _lastRequestedSpeed = -1.0f;
+};

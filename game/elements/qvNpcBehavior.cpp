@@ -1,0 +1,17 @@
+#include "game/elements/qvNpcBehavior.h"
+
+#include "game/base/GameLog.h"
+
+namespace {
+NpcBehaviorMaker gMaker = nullptr;
+}
+
+void setNpcBehaviorMaker(NpcBehaviorMaker maker) { gMaker = maker; }
+
+qvNpcBehavior* makeNpcBehavior(qvNpc* npc, const NpcExtras& extras, qvGameWorld* world, qvPlayerExistance* players) {
+    if (!gMaker) {
+        gameLog("makeNpcBehavior no behaviour maker installed; the element stands still");
+        return nullptr;
+    }
+    return gMaker(npc, extras, world, players);
+}

@@ -1,0 +1,96 @@
+#include "game/flow/BeginHostMatchCMD.h"
+
+#include <string>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/TimeUtil.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/LevelModel.h"
+#include "game/net/ServerModel.h"
+
+namespace {
+
+constexpr int64_t kCountdownMs = 5000;
+constexpr int64_t kMatchMs = 180000;
+
+// Every state change goes to every client, the host's own included.
+void changeState(MatchData* match, int state) {
+    match->updateState(state);
+    ServerModel::sharedInstance()->sendMatchFromHost();
+}
+
+} // namespace
+
+BeginHostMatchCMD::BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "constructor"); }
+BeginHostMatchCMD::~BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "destructor"); }
+
+BeginHostMatchCMD* BeginHostMatchCMD::createAndRun() {
+    auto* command = new BeginHostMatchCMD();
+    if (!command->initAndRun()) {
+        command->release();
+        return nullptr;
+    }
+    command->autorelease();
+    return command;
+}
+
+bool BeginHostMatchCMD::initAndRun() {
+    ServerModel* server = ServerModel::sharedInstance();
+    if (!server->canStartHost() || GamepadModel::sharedInstance()->getGamepadNames().empty()) return false;
+    changeState(server->getArenaMatchData(), MATCH_STATE_LOADING);
+    // Clients browsing for hosts no longer find this one.
+    server->publishCurrentHost(false);
+    startLoadingHostMapFirst();
+    addListener(EventNames::CONNECTION_TO_HOST_LOST, [this](tern::EventCustom*) { removeAllListeners(); });
+    return true;
+}
+
+void BeginHostMatchCMD::startLoadingHostMapFirst() {
+    addListener(EventNames::INGAME_CONTAINER_CREATED, [this](tern::EventCustom*) { onHostContainerCreated(); });
+    // Every human player gets a level model here, remote ones included.
+    if (MatchData* match = ServerModel::sharedInstance()->getArenaMatchData()) {
+        for (PlayerSlotData* slot : match->getAllSlots()) {
+            if (slot->type == SLOT_TYPE_USER) LevelModel::createInstance(slot->gamepadName);
+        }
+    }
+    GlobalLevelModel::sharedInstance()->showIngameContainerAndCreateMap();
+}
+
+void BeginHostMatchCMD::onHostContainerCreated() {
+    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    if (!match) return;
+    const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
+    for (const std::string& gamepad : gamepads) {
+        // A gamepad connected after the slots were full plays no part.
+        PlayerSlotData* slot = match->getSlotByGamepad(gamepad);
+        if (slot) {
+            slot->setAsReady();
+        } else {
+            gameLog("BeginHostMatchCMD: gamepad %s holds no slot; skipped", gamepad.c_str());
+        }
+    }
+    changeState(match, MATCH_STATE_BEGINNING);
+    listen4Players2BeReady();
+    removeListenerByName(EventNames::INGAME_CONTAINER_CREATED);
+}
+
+void BeginHostMatchCMD::listen4Players2BeReady() {
+    addListener(EventNames::APPLY_PLAYER_READY, [this](tern::EventCustom*) { startWhenAllReady(); });
+    startWhenAllReady();
+}
+
+void BeginHostMatchCMD::startWhenAllReady() {
+    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    if (!match) return;
+    const int rest = match->totalPlayersNotReady();
+    gameLog("BeginHostMatchCMD::listen4Players2BeReady() rest: %i", rest);
+    if (rest > 0) return;
+    match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + kCountdownMs);
+    match->setTimeoutTimestamp(TimeUtil::msNowServer() + kMatchMs);
+    changeState(match, MATCH_STATE_RUNNING);
+    ServerModel::sharedInstance()->sendGameModeUpdateFromHost("countdown", nullptr);
+    removeListenerByName(EventNames::APPLY_PLAYER_READY);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Starts a hosted match from the team selection: loading (level models for every human slot, the
+// host's own container with a new map), beginning (the local players ready, clients fetch the
+// map), and running once no human player is unready (countdown 5 s and time-out 3 min ahead on the
+// server clock, then "countdown" to everybody). Refuses while a team has no player or no gamepad
+// is connected here. After the start it listens only for the loss of the connections. Main thread
+// only.
+#include "game/flow/CommonCMD.h"
+
+class BeginHostMatchCMD : public CommonCMD {
+public:
+    // Null when the start is refused (the command is gone then).
+    static BeginHostMatchCMD* createAndRun();
+    ~BeginHostMatchCMD() override;
+
+    // False, having changed nothing, when the start is refused.
+    bool initAndRun();
+    void startLoadingHostMapFirst();
+    // Also counts at once: a match whose humans are all on this machine starts now.
+    void listen4Players2BeReady();
+
+private:
+    BeginHostMatchCMD();
+    void onHostContainerCreated();
+    void startWhenAllReady();
+};

@@ -1,0 +1,104 @@
+#include "game/flow/LevelCommands.h"
+
+#include "game/base/GameLog.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/LevelModel.h"
+#include "game/net/ServerModel.h"
+#include "game/sound/SoundModel.h"
+#include "tern/base/Create.h"
+
+namespace {
+
+// The match record these commands act on; null (with a line) when the connections are gone.
+MatchData* currentMatch(const char* command) {
+    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    if (!match) gameLog("%s: no match; nothing done", command);
+    return match;
+}
+
+} // namespace
+
+PauseLevelCMD::PauseLevelCMD() { gameLogLifecycle("PauseLevelCMD", "constructor"); }
+PauseLevelCMD::~PauseLevelCMD() { gameLogLifecycle("PauseLevelCMD", "destructor"); }
+
+PauseLevelCMD* PauseLevelCMD::create() { return tern::autoreleasedOrNull(new PauseLevelCMD(), true); }
+
+void PauseLevelCMD::run() {
+    if (!currentMatch("PauseLevelCMD::run")) return;
+    ServerModel* server = ServerModel::sharedInstance();
+    const bool paused = server->isPaused();
+    if (server->isHost()) {
+        server->sendPauseFromHost(!paused);
+    } else if (!paused) {
+        GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
+        global->showIngameMenuLayer(!global->isIngameMenuVisible());
+    }
+}
+
+ResumeLevelCMD::ResumeLevelCMD() { gameLogLifecycle("ResumeLevelCMD", "constructor"); }
+ResumeLevelCMD::~ResumeLevelCMD() { gameLogLifecycle("ResumeLevelCMD", "destructor"); }
+
+ResumeLevelCMD* ResumeLevelCMD::createAndRun() {
+    auto* command = tern::autoreleasedOrNull(new ResumeLevelCMD(), true);
+    command->initAndRun();
+    return command;
+}
+
+bool ResumeLevelCMD::initAndRun() {
+    if (!currentMatch("ResumeLevelCMD::initAndRun")) return true;
+    ServerModel* server = ServerModel::sharedInstance();
+    if (server->isHost()) server->sendPauseFromHost(false);
+    return true;
+}
+
+QuitLevelCMD::QuitLevelCMD() { gameLogLifecycle("QuitLevelCMD", "constructor"); }
+QuitLevelCMD::~QuitLevelCMD() { gameLogLifecycle("QuitLevelCMD", "destructor"); }
+
+QuitLevelCMD* QuitLevelCMD::createAndRun() {
+    auto* command = tern::autoreleasedOrNull(new QuitLevelCMD(), true);
+    command->initAndRun();
+    return command;
+}
+
+bool QuitLevelCMD::initAndRun() {
+    SoundModel::sharedInstance()->stopAll();
+    ServerModel* server = ServerModel::sharedInstance();
+    server->publishCurrentHost(false);
+    server->closeAllConnections();
+    LevelModel::removeAllModels();
+    GamepadModel::sharedInstance()->removeAll();
+    return true;
+}
+
+RestartLevelCMD::RestartLevelCMD() { gameLogLifecycle("RestartLevelCMD", "constructor"); }
+RestartLevelCMD::~RestartLevelCMD() { gameLogLifecycle("RestartLevelCMD", "destructor"); }
+
+RestartLevelCMD* RestartLevelCMD::create() { return tern::autoreleasedOrNull(new RestartLevelCMD(), true); }
+
+void RestartLevelCMD::run() {
+    MatchData* match = currentMatch("RestartLevelCMD::run");
+    if (!match) return;
+    LevelModel::removeAllModels();
+    SoundModel::sharedInstance()->stopAll();
+    match->reset();
+    match->updateState(MATCH_STATE_PREPARE);
+    ServerModel* server = ServerModel::sharedInstance();
+    server->sendMatchFromHost();
+    server->sendGameModeUpdateFromHost("restart", nullptr);
+    server->publishCurrentHost(false);
+}
+
+StartLevelCMD::StartLevelCMD(int mode, int level) : _mode(mode), _level(level) {
+    gameLogLifecycle("StartLevelCMD", "constructor");
+}
+StartLevelCMD::~StartLevelCMD() { gameLogLifecycle("StartLevelCMD", "destructor"); }
+
+StartLevelCMD* StartLevelCMD::create(int mode, int level) {
+    return tern::autoreleasedOrNull(new StartLevelCMD(mode, level), true);
+}
+
+FullscreenCMD::FullscreenCMD() { gameLogLifecycle("FullscreenCMD", "constructor"); }
+FullscreenCMD::~FullscreenCMD() { gameLogLifecycle("FullscreenCMD", "destructor"); }
+
+FullscreenCMD* FullscreenCMD::create() { return tern::autoreleasedOrNull(new FullscreenCMD(), true); }

@@ -1,0 +1,81 @@
+#include "game/flow/StartServerCMD.h"
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/flow/Connect2ServerCMD.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/PlayerModel.h"
+#include "game/net/ServerModel.h"
+
+namespace {
+
+constexpr CharAnimationStyle kDefaultStyles[] = {STYLE_ALAKBA, STYLE_REICH};
+
+TeamSlots* createTeam(int teamIndex) {
+    TeamSlots* team = TeamSlots::create();
+    team->teamIndex = teamIndex;
+    return team;
+}
+
+} // namespace
+
+StartServerCMD::StartServerCMD() { gameLogLifecycle("StartServerCMD", "constructor"); }
+StartServerCMD::~StartServerCMD() { gameLogLifecycle("StartServerCMD", "destructor"); }
+
+StartServerCMD* StartServerCMD::createAndRun(std::vector<CharAnimationStyle>& styles) {
+    auto* command = new StartServerCMD();
+    command->initAndRun(styles);
+    command->autorelease();
+    return command;
+}
+
+StartServerCMD* StartServerCMD::createAndRun() {
+    std::vector<CharAnimationStyle> styles(std::begin(kDefaultStyles), std::end(kDefaultStyles));
+    return createAndRun(styles);
+}
+
+bool StartServerCMD::initAndRun(std::vector<CharAnimationStyle>& styles) {
+    // In place before hosting is asked for, so that the start report cannot be missed.
+    addListener(EventNames::LOCAL_HOST_STARTED, [this](tern::EventCustom*) {
+        onHostStarted();
+        removeAllListeners();
+    });
+    addListener(EventNames::CONNECTION_TO_HOST_LOST, [this](tern::EventCustom*) { removeAllListeners(); });
+    addListener(EventNames::LOCAL_HOST_START_FAILED, [this](tern::EventCustom*) {
+        gameLog("StartServerCMD: the host did not start");
+        removeAllListeners();
+        GlobalLevelModel::sharedInstance()->showHostStartFailed();
+    });
+
+    MatchData* match = MatchData::create();
+    match->setCurrentLevel(5);
+    match->setTeam0(createTeam(0));
+    match->setTeam1(createTeam(1));
+    CharAnimationStyle chosen[2] = {kDefaultStyles[0], kDefaultStyles[1]};
+    for (size_t i = 0; i < 2; ++i) {
+        if (i < styles.size()) {
+            chosen[i] = styles[i];
+        } else {
+            gameLog("StartServerCMD: no look for team %zu; the default one", i);
+        }
+    }
+    PlayerModel* players = PlayerModel::sharedInstance();
+    tern::Vector<PlayerSlotData*> slots0 = players->createSlotList(0, chosen[0]);
+    tern::Vector<PlayerSlotData*> slots1 = players->createSlotList(1, chosen[1]);
+    match->getTeam0()->playerSlotList = slots0;
+    match->getTeam1()->playerSlotList = slots1;
+    match->setScoreByTeam(0, 0);
+    match->setScoreByTeam(1, 0);
+    match->updateState(MATCH_STATE_PREPARE);
+    match->setCountdownCompleteTimestamp(0);
+    match->setTimeoutTimestamp(0);
+
+    ServerModel::sharedInstance()->startAsHost(match);
+    return true;
+}
+
+void StartServerCMD::onHostStarted() {
+    ServerModel* server = ServerModel::sharedInstance();
+    server->publishCurrentHost(true);
+    Connect2ServerCMD::createAndRun(server->getCurrentHostName());
+}

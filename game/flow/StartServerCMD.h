@@ -1,0 +1,27 @@
+#pragma once
+// The first step of hosting: builds a new match record (two teams of four empty slots with their
+// character looks, prepare stage), asks the network play to host it, and once the host runs
+// publishes it and joins it with this machine's own client. A host that cannot start ends the
+// command and shows an error ("EVENT_SHOW_HOST_START_FAILED") rather than leave the players
+// waiting. Main thread only.
+#include <vector>
+
+#include "game/base/GameTypes.h"
+#include "game/flow/CommonCMD.h"
+
+class StartServerCMD : public CommonCMD {
+public:
+    // `styles`: team 0's look, then team 1's; a missing entry takes the default look.
+    static StartServerCMD* createAndRun(std::vector<CharAnimationStyle>& styles);
+    // Looks 2 for team 0 and 1 for team 1.
+    static StartServerCMD* createAndRun();
+    ~StartServerCMD() override;
+
+    // Always true.
+    bool initAndRun(std::vector<CharAnimationStyle>& styles);
+    // Publishes the running host and starts the own client's join.
+    void onHostStarted();
+
+private:
+    StartServerCMD();
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Takes a client (never the host) from the team selection into the running match, in four stages:
+// wait until the host's match is beginning and ask for the map; on the map, make the local
+// players' level models and ask for the match container around it; once the container exists,
+// report the local players ready; start the local match when the host's match runs. A lost
+// connection ends it in any stage. Main thread only.
+#include "game/flow/CommonCMD.h"
+
+class Wait4MapFromServerCMD : public CommonCMD {
+public:
+    static Wait4MapFromServerCMD* createAndRun();
+    ~Wait4MapFromServerCMD() override;
+
+    // Always true.
+    bool initAndRun();
+    void listen4MapFromServer();
+    void listen4LocalMap2load();
+    // Also checks at once: a match already running starts now.
+    void listen4Server2BeReady();
+
+private:
+    Wait4MapFromServerCMD();
+    void onHostMatchChanged();
+    void onMapReceived(tern::EventCustom* event);
+    void onLocalContainerCreated();
+    void startWhenHostRuns();
+};

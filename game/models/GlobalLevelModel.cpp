@@ -1,0 +1,318 @@
+#include "game/models/GlobalLevelModel.h"
+
+#include <climits>
+#include <utility>
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/NumberUtils.h"
+#include "game/models/PersistedFiles.h"
+#include "tern/base/Random.h"
+#include "tern/platform/FileUtils.h"
+
+#ifndef GRUBBLETON_WEB_ENDPOINT
+#define GRUBBLETON_WEB_ENDPOINT ""
+#endif
+
+namespace {
+
+std::string& webEndpoint() {
+    static std::string endpoint = GRUBBLETON_WEB_ENDPOINT;
+    return endpoint;
+}
+
+GlobalLevelModel::RequestSender& requestSender() {
+    static GlobalLevelModel::RequestSender sender;
+    return sender;
+}
+
+void logDamaged(const std::string& path, const std::string& why) {
+    gameLog("GlobalLevelModel: %s is damaged (%s); read as absent", path.c_str(), why.c_str());
+}
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == '~';
+}
+
+std::string percentEncode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        if (isUnreserved(c)) {
+            encoded += char(c);
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 15];
+        }
+    }
+    return encoded;
+}
+
+// "a=b c&d" gives "a=b%20c&d": the value after each pair's first "=" is encoded, keys stay.
+std::string encodeQueryValues(const std::string& query) {
+    std::string result;
+    size_t start = 0;
+    while (start <= query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        std::string pair = query.substr(start, end - start);
+        size_t equals = pair.find('=');
+        if (!result.empty() || start > 0) result += '&';
+        if (equals == std::string::npos) {
+            result += pair;
+        } else {
+            result += pair.substr(0, equals + 1) + percentEncode(pair.substr(equals + 1));
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+} // namespace
+
+GlobalLevelModel* GlobalLevelModel::sharedInstance() {
+    static GlobalLevelModel* instance = new GlobalLevelModel();
+    return instance;
+}
+
+GlobalLevelModel::GlobalLevelModel() {
+    gameLogLifecycle("GlobalLevelModel", "constructor");
+    initWithTarget(this);
+    tern::FileUtils::getInstance()->createDirectory(getFileInWriteableFolder(""));
+    readUnlockedLevelsFile();
+    unlockLevel(1, 0, 0);
+    readUserDataFile();
+    readCoinsFile();
+}
+
+GlobalLevelModel::~GlobalLevelModel() { gameLogLifecycle("GlobalLevelModel", "destructor"); }
+
+std::string GlobalLevelModel::getFileInWriteableFolder(const std::string& fileName) {
+    return tern::FileUtils::getInstance()->getWritablePath() + "grubbleton/" + fileName;
+}
+
+std::string GlobalLevelModel::getUnlockedLevelsFile() const {
+    return getFileInWriteableFolder(PersistedFiles::UNLOCKED_LEVELS);
+}
+
+std::string GlobalLevelModel::getCoinsFile() const { return getFileInWriteableFolder(PersistedFiles::COINS); }
+
+void GlobalLevelModel::readUnlockedLevelsFile() {
+    const std::string path = getUnlockedLevelsFile();
+    tern::ValueMap file;
+    if (!PersistedFiles::load(path, &file)) return;
+    std::string why;
+    if (!PersistedFiles::readUnlockedLevels(file, &_unlockedLevels, &why)) logDamaged(path, why);
+}
+
+void GlobalLevelModel::readUserDataFile() {
+    const std::string path = getFileInWriteableFolder(PersistedFiles::USER_DATA);
+    tern::ValueMap file;
+    PersistedFiles::UserData data;
+    std::string why;
+    bool read = PersistedFiles::load(path, &file);
+    if (read && !PersistedFiles::readUserData(file, &data, &why)) {
+        logDamaged(path, why);
+        read = false;
+    }
+    if (read) {
+        _userId = data.userId;
+        // A counter already at the largest int stays there.
+        _startupCnt = !data.hasStartupCnt ? 0 : data.startupCnt < INT_MAX ? data.startupCnt + 1 : INT_MAX;
+    } else {
+        _userId = tern::random(0, 2147483647);
+        _startupCnt = 1;
+    }
+    tern::ValueMap record;
+    record["userid"] = tern::Value(_userId);
+    record["startupCnt"] = tern::Value(_startupCnt);
+    (void)PersistedFiles::save(tern::Value(std::move(record)), path);
+}
+
+void GlobalLevelModel::readCoinsFile() {
+    const std::string path = getCoinsFile();
+    _savedCoins = 100;
+    tern::ValueMap file;
+    if (!PersistedFiles::load(path, &file)) return;
+    std::string why;
+    int coins = 0;
+    if (PersistedFiles::readSavedCoins(file, &coins, &why)) {
+        _savedCoins = coins;
+    } else {
+        logDamaged(path, why);
+    }
+}
+
+int GlobalLevelModel::isInFullscreen() {
+    const std::string path = getFileInWriteableFolder(PersistedFiles::WINDOW_SETTINGS);
+    tern::ValueMap file;
+    if (!PersistedFiles::load(path, &file)) return -1;
+    std::string why;
+    int value = 0;
+    if (!PersistedFiles::readFullscreen(file, &value, &why)) {
+        logDamaged(path, why);
+        return -1;
+    }
+    return value == 1 ? 1 : 0;
+}
+
+bool GlobalLevelModel::setFullscreen(bool fullscreen) {
+    tern::ValueMap record;
+    record["isFullscreen"] = tern::Value(fullscreen ? 1 : 0);
+    return PersistedFiles::save(tern::Value(std::move(record)),
+                                getFileInWriteableFolder(PersistedFiles::WINDOW_SETTINGS));
+}
+
+void GlobalLevelModel::saveTempCoins() {
+    _savedCoins += _tempCoins;
+    _tempCoins = 0;
+    saveSavedCoins();
+}
+
+bool GlobalLevelModel::saveSavedCoins() {
+    tern::ValueMap record;
+    record["savedCoins"] = tern::Value(_savedCoins);
+    return PersistedFiles::save(tern::Value(std::move(record)), getCoinsFile());
+}
+
+void GlobalLevelModel::increaseSavedCoins(int coins) {
+    _savedCoins += coins;
+    if (_savedCoins < 0) _savedCoins = 0;
+    saveSavedCoins();
+    dispatchEvent(EventNames::LEVELMODEL_INCREASE_COINS, static_cast<void*>(&_savedCoins));
+}
+
+void GlobalLevelModel::spendSavedCoins(int coins) {
+    _savedCoins -= coins;
+    if (_savedCoins < 0) _savedCoins = 0;
+    saveSavedCoins();
+    dispatchEvent(EventNames::LEVELMODEL_SPEND_COINS, static_cast<void*>(&_savedCoins));
+}
+
+void GlobalLevelModel::addCoin(tern::Vec2* position) {
+    _tempCoins += 1;
+    dispatchEvent(EventNames::LEVELMODEL_COLLECT_COIN, *position);
+}
+
+void GlobalLevelModel::unlockLevel(int mode, int level, int score) {
+    for (auto it = _unlockedLevels.begin(); it != _unlockedLevels.end(); ++it) {
+        const tern::ValueMap& entry = it->asValueMap();
+        if (entry.at("level").asInt() != level || entry.at("mode").asInt() != mode) continue;
+        if (entry.at("score").asInt() > score) return;
+        _unlockedLevels.erase(it);
+        break;
+    }
+    tern::ValueMap entry;
+    entry["score"] = tern::Value(score);
+    entry["level"] = tern::Value(level);
+    entry["mode"] = tern::Value(mode);
+    _unlockedLevels.push_back(tern::Value(std::move(entry)));
+    const std::string path = getUnlockedLevelsFile();
+    gameLog("GlobalLevelModel::unlockLevel file %s", path.c_str());
+    (void)PersistedFiles::save(tern::Value(_unlockedLevels), path);
+}
+
+bool GlobalLevelModel::isLevelUnlocked(int /*level*/) const { return true; }
+
+bool GlobalLevelModel::canPlayLevel(int level) const {
+    return level >= 0 && level < getMaxLevels() && isLevelUnlocked(level);
+}
+
+std::string GlobalLevelModel::getMapNameByLevel(int /*level*/) const {
+    return NumberUtils::fRand_0_1() > 0.5f ? "dmk-map-1-regular.tmx" : "dmk-map-2-regular.tmx";
+}
+
+std::string GlobalLevelModel::getTeamNameByStyle(CharAnimationStyle style) const {
+    switch (style) {
+        case STYLE_RAVTOK: return "TEAM RAVTOK";
+        case STYLE_REICH: return "TEAM REICH";
+        case STYLE_ALAKBA: return "TEAM ALAKBA";
+        default: return "???";
+    }
+}
+
+std::string GlobalLevelModel::getUrl(const std::string& query) const {
+    if (webEndpoint().empty()) return "";
+    return webEndpoint() + "?userid=" + std::to_string(_userId) + "&" + encodeQueryValues(query);
+}
+
+void GlobalLevelModel::logUser(const std::string& query) {
+    const std::string url = getUrl("action=log&" + query);
+    if (url.empty()) return;
+    gameLog("GlobalLevelModel::logUser url %s", url.c_str());
+    if (!requestSender()) {
+        gameLog("GlobalLevelModel::logUser: no HTTP client; not sent");
+        return;
+    }
+    requestSender()(url);
+}
+
+void GlobalLevelModel::setWebEndpoint(const std::string& endpoint) { webEndpoint() = endpoint; }
+
+const std::string& GlobalLevelModel::getWebEndpoint() { return webEndpoint(); }
+
+void GlobalLevelModel::setRequestSender(RequestSender sender) { requestSender() = std::move(sender); }
+
+void GlobalLevelModel::showMoreGamesAndStart() { dispatchEvent(EventNames::SHOW_MORE_GAMES_AND_START, nullptr); }
+
+void GlobalLevelModel::showMoreGamesDetails() { dispatchEvent(EventNames::SHOW_MORE_GAMES_DETAILS, nullptr); }
+
+void GlobalLevelModel::showControls() { dispatchEvent(EventNames::SHOW_CONTROLS, nullptr); }
+
+void GlobalLevelModel::showModeSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, nullptr); }
+
+void GlobalLevelModel::showTeamPreselectSelect() {
+    dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, nullptr);
+}
+
+void GlobalLevelModel::showTeamSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_SELECT, nullptr); }
+
+void GlobalLevelModel::showIngameContainerAndCreateMap() {
+    dispatchEvent(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, nullptr);
+}
+
+void GlobalLevelModel::showIngameContainerWithExistingMap(tern::Ref* mapData) {
+    dispatchEvent(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, mapData);
+}
+
+void GlobalLevelModel::ingameContainerCreated() { dispatchEvent(EventNames::INGAME_CONTAINER_CREATED, nullptr); }
+
+void GlobalLevelModel::startMatch() { dispatchEvent(EventNames::START_MATCH, nullptr); }
+
+void GlobalLevelModel::showAskLeaveApp() { dispatchEvent(EventNames::SHOW_ASK_LEAVE_APP_LAYER, nullptr); }
+
+void GlobalLevelModel::showConnectionLost() {
+    dispatchEvent(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, nullptr);
+}
+
+void GlobalLevelModel::showHostStartFailed() { dispatchEvent(EventNames::SHOW_HOST_START_FAILED, nullptr); }
+
+void GlobalLevelModel::showLevelSelectLayer(bool show) {
+    dispatchEvent(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, show ? 1 : 0);
+}
+
+void GlobalLevelModel::showIngameMenuLayer(bool show) {
+    _ingameMenuVisible = show;
+    dispatchEvent(EventNames::LEVELMODEL_SHOW_INGAME_MENU, show ? 1 : 0);
+}
+
+void GlobalLevelModel::pauseLevelFromHost() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, nullptr); }
+
+void GlobalLevelModel::startCountdown() { dispatchEvent(EventNames::LEVELMODEL_COUNTDOWN_START, nullptr); }
+
+void GlobalLevelModel::timeout() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_TIMEOUT, nullptr); }
+
+void GlobalLevelModel::showScoreUpdate(int teamIndex) { dispatchEvent(EventNames::LEVELMODEL_SCORE_UPDATE, teamIndex); }
+
+void GlobalLevelModel::openDoors(int door) {
+    dispatchEvent(EventNames::LEVELMODEL_OPEN_DOORS, static_cast<void*>(&door));
+}
+
+void GlobalLevelModel::enterCheckpoint(bool entered) {
+    gameLog("GlobalLevelModel::enterCheckpoint");
+    dispatchEvent(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, static_cast<void*>(&entered));
+}
+
+void GlobalLevelModel::loadedLevel() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_LOADED, nullptr); }

@@ -1,0 +1,114 @@
+#pragma once
+// The one model of the game's state outside a single player: the persisted user data, level
+// results, coins and window setting (in the folder "grubbleton/" below the writable path), the map
+// of a new match, team labels, the in-match menu flag, the usage log, and the screen-flow and match
+// events through which the menus, the match and the flow commands talk. Its own event target.
+// Main thread only.
+#include <functional>
+#include <string>
+
+#include "game/base/GameTypes.h"
+#include "game/base/QVEventDispatcher.h"
+#include "tern/base/Value.h"
+
+class GlobalLevelModel : public QVEventDispatcher {
+public:
+    // Sends one HTTP GET of the URL and ignores the answer.
+    using RequestSender = std::function<void(const std::string& url)>;
+
+    // Created by the first call, which reads and writes the persisted files; never destroyed.
+    static GlobalLevelModel* sharedInstance();
+
+    // A model that has done the start-up work on the files: creates the game's folder, records the
+    // default level result, counts this start in the user data and reads the coins. Tests make
+    // their own to see a first and a second start.
+    GlobalLevelModel();
+    ~GlobalLevelModel() override;
+
+    // The writable path, "grubbleton/", then the name; the folder itself for an empty name.
+    static std::string getFileInWriteableFolder(const std::string& fileName);
+    std::string getUnlockedLevelsFile() const;
+    std::string getCoinsFile() const;
+
+    // 1 full screen, 0 window, -1 no (readable) window-settings file. Read anew at each call.
+    int isInFullscreen();
+    // False (with a line) when the file could not be written.
+    bool setFullscreen(bool fullscreen);
+
+    int getUserID() const { return _userId; }
+    int getStartupCnt() const { return _startupCnt; }
+    bool isIngameMenuVisible() const { return _ingameMenuVisible; }
+    const tern::ValueVector& getUnlockedLevels() const { return _unlockedLevels; }
+
+    // Coins: the balance never drops below 0 after a change.
+    int getSavedCoins() const { return _savedCoins; }
+    int getTempCoins() const { return _tempCoins; }
+    void addTempCoins(int coins) { _tempCoins += coins; }
+    void saveTempCoins();
+    bool saveSavedCoins();
+    void increaseSavedCoins(int coins);
+    void spendSavedCoins(int coins);
+    void addCoin(tern::Vec2* position);
+
+    // Keeps one result per mode and level: a stored higher score wins, otherwise the result moves
+    // to the end of the list and the file is rewritten.
+    void unlockLevel(int mode, int level, int score);
+    int getMaxLevels() const { return 6; }
+    bool isLevelUnlocked(int level) const;
+    bool canPlayLevel(int level) const;
+    // One of the two match maps, drawn with nearly even chances; the level is not used.
+    std::string getMapNameByLevel(int level) const;
+    std::string getTeamNameByStyle(CharAnimationStyle style) const;
+
+    // The endpoint's address, "?userid=<id>&", then the query with every value percent-encoded.
+    // Empty while no endpoint is configured.
+    std::string getUrl(const std::string& query) const;
+    // Sends "action=log&<query>" to the endpoint; nothing without an endpoint or a sender.
+    void logUser(const std::string& query);
+    // The usage-log and news endpoint (scheme, host and path); empty sends nothing. Defaults to the
+    // build's GRUBBLETON_WEB_ENDPOINT setting.
+    static void setWebEndpoint(const std::string& endpoint);
+    static const std::string& getWebEndpoint();
+    // How requests leave; installed by the application once the engine's HTTP client exists.
+    static void setRequestSender(RequestSender sender);
+
+    // Screen-flow and match events (each posts one event; see EventNames).
+    void showMoreGamesAndStart();
+    void showMoreGamesDetails();
+    void showControls();
+    void showModeSelect();
+    void showTeamPreselectSelect();
+    void showTeamSelect();
+    void showIngameContainerAndCreateMap();
+    // The object payload is the MapData the client received.
+    void showIngameContainerWithExistingMap(tern::Ref* mapData);
+    void ingameContainerCreated();
+    void startMatch();
+    void showAskLeaveApp();
+    void showConnectionLost();
+    // The host could not start: the screens show an error instead of waiting for players.
+    void showHostStartFailed();
+    void showLevelSelectLayer(bool show);
+    // Sets the flag before posting, so listeners already read it.
+    void showIngameMenuLayer(bool show);
+    void pauseLevelFromHost();
+    void startCountdown();
+    void timeout();
+    void showScoreUpdate(int teamIndex);
+    // The payload points at the number, valid during the delivery only.
+    void openDoors(int door);
+    void enterCheckpoint(bool entered);
+    void loadedLevel();
+
+private:
+    void readUnlockedLevelsFile();
+    void readUserDataFile();
+    void readCoinsFile();
+
+    int _startupCnt = 0;
+    int _userId = 0;
+    bool _ingameMenuVisible = false;
+    int _savedCoins = 0;
+    int _tempCoins = 0;
+    tern::ValueVector _unlockedLevels;
+};

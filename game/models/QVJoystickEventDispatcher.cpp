@@ -1,0 +1,95 @@
+#include "game/models/QVJoystickEventDispatcher.h"
+
+#include <cmath>
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/TimeUtil.h"
+#include "tern/base/Create.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+float headingDegrees(float bodyAngle) { return float(double(bodyAngle) * kDegreesPerRadian); }
+
+// Whole steps of maxRotationDirections degrees, toward zero.
+float quantise(float angleDeg) {
+    static const float maxRotationDirections = 10.0f;
+    return std::trunc(angleDeg / maxRotationDirections) * maxRotationDirections;
+}
+
+} // namespace
+
+QVJoystickEventDispatcher* QVJoystickEventDispatcher::createWithTarget(const std::string& gamepadName,
+                                                                       tern::Ref* target) {
+    auto* dispatcher = new QVJoystickEventDispatcher();
+    dispatcher->initWithTarget(target);
+    dispatcher->_gamepadName = gamepadName;
+    return tern::autoreleasedOrNull(dispatcher, true);
+}
+
+float QVJoystickEventDispatcher::wrapAngle(float angleDeg) {
+    // Outside the int range (or NaN) there is no whole number of turns to take off.
+    if (!(std::fabs(angleDeg) < 2.0e9f)) return angleDeg;
+    const int turns = int(angleDeg / 360.0f) - (angleDeg < 0.0f ? 1 : 0);
+    return angleDeg - float(turns) * 360.0f;
+}
+
+void QVJoystickEventDispatcher::changeBodyMovement(float angleDeg, float strength) {
+    const float angle = quantise(wrapAngle(angleDeg));
+    // NaN compares false, so a NaN strength counts as moving.
+    const float moving = !(double(strength) <= 0.25) ? 1.0f : 0.0f;
+    const float current = quantise(headingDegrees(_lastPosChange.bodyAngle));
+    if (angle == current && std::trunc(moving) == std::trunc(_lastPosChange.moving)) return;
+    _lastPosChange.bodyAngle = float(double(angle) * kRadiansPerDegree);
+    _lastPosChange.moving = moving;
+    if (_paused) return;
+    if (_waitingForMove) {
+        _pendingChange = true;
+        return;
+    }
+    dispatchMoveChange();
+}
+
+void QVJoystickEventDispatcher::stopMovingBody() {
+    changeBodyMovement(headingDegrees(_lastPosChange.bodyAngle), 0.0f);
+}
+
+bool QVJoystickEventDispatcher::dispatchMoveChange() {
+    dispatchEvent(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, static_cast<void*>(&_lastPosChange));
+    return true;
+}
+
+void QVJoystickEventDispatcher::moveCommandReceived() {
+    _waitingForMove = false;
+    if (_pendingChange) {
+        _pendingChange = false;
+        dispatchMoveChange();
+    }
+}
+
+void QVJoystickEventDispatcher::pauseMoving(bool pause) {
+    gameLog("QVJoystickEventDispatcher::pauseMoving %i", pause ? 1 : 0);
+    _paused = pause;
+    dispatchMoveChange();
+}
+
+void QVJoystickEventDispatcher::blockUntil(int64_t serverMs) {
+    gameLog("QVJoystickEventDispatcher::blockUntil, totalms: %lli ",
+            static_cast<long long>(serverMs - TimeUtil::msNowServer()));
+    _blockedUntil = serverMs + 500;
+}
+
+void QVJoystickEventDispatcher::update(float /*dt*/) {
+    if (_blockedUntil == 0 || !(_blockedUntil < TimeUtil::msNowServer())) return;
+    _blockedUntil = 0;
+    if (!_paused && !_waitingForMove) dispatchMoveChange();
+}
+
+void QVJoystickEventDispatcher::reset() {
+    _paused = false;
+    _pendingChange = false;
+    _waitingForMove = false;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// One player's stick input as movement requests: the stick becomes a heading in 10-degree steps
+// and a moving flag, and a request ("EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST", pointer payload
+// to the record) goes out only when one of them changes. At most one request is in flight: while
+// the host has not answered, newer changes are kept and the latest goes out with the answer.
+// Its event target is the owning level model. Main thread only.
+#include <cstdint>
+#include <string>
+
+#include "game/base/QVEventDispatcher.h"
+#include "tern/math/Vec2.h"
+
+// The movement state posted with every request; listeners copy it during the delivery.
+struct POSCHANGE {
+    float weaponAngle = 0.0f;  // radians; 0: none
+    tern::Vec2 cursorPos;      // world aim point; (0, 0): none
+    float bodyAngle = 0.0f;    // radians, a whole multiple of 10 degrees
+    float moving = 0.0f;       // 1 beyond the dead zone, else 0
+};
+
+class QVJoystickEventDispatcher : public QVEventDispatcher {
+public:
+    // Autoreleased; the target (the level model) is not retained.
+    static QVJoystickEventDispatcher* createWithTarget(const std::string& gamepadName, tern::Ref* target);
+
+    const std::string& getGamepadName() const { return _gamepadName; }
+    const POSCHANGE& getLastPosChange() const { return _lastPosChange; }
+
+    // Angle in degrees (any value; wrapped), strength 0 to 1 (moving above 0.25).
+    void changeBodyMovement(float angleDeg, float strength);
+    void stopMovingBody();
+    // Posts the record; always true.
+    bool dispatchMoveChange();
+    // The host's move command for the player was applied: posts a pending change.
+    void moveCommandReceived();
+    // The answers of the request's listener: sent to the host, or not.
+    void onDidMoveBody() { _waitingForMove = true; }
+    void onCantMoveBody() { _waitingForMove = false; }
+    // Stores the flag and posts the record in both directions.
+    void pauseMoving(bool pause);
+    // Re-sends the current state once the server clock passes the time + 500 ms.
+    void blockUntil(int64_t serverMs);
+    void update(float dt);
+    void reset();
+
+    // Weapon aim: nothing in the game calls these; they do nothing.
+    void changeWeaponAngle(float, float) {}
+    void changeWeaponAngleByCursor(const tern::Vec2&) {}
+    void lockWeaponRotation(bool) {}
+    void stopWeaponRotation() {}
+
+    // The wrap both the routing and the dispatcher apply: angles of 0 or more land in [0, 360),
+    // negative ones in (0, 360] (-360 gives 360).
+    static float wrapAngle(float angleDeg);
+
+private:
+    QVJoystickEventDispatcher() = default;
+
+    int64_t _blockedUntil = 0;
+    bool _pendingChange = false;
+    bool _paused = false;
+    bool _waitingForMove = false;
+    std::string _gamepadName;
+    POSCHANGE _lastPosChange;
+};

@@ -1,0 +1,137 @@
+#include "game/net/CommandData.h"
+
+#include <cmath>
+
+#include "game/base/GameLog.h"
+#include "game/net/WireJson.h"
+#include "tern/base/Create.h"
+#include "tern/base/Macros.h"
+
+namespace {
+
+// value x 10000 truncated through a 32-bit count and back: four decimals kept. Saturated so that
+// no value makes the cast undefined.
+float cutToFourDecimals(float value) {
+    float scaled = value * 10000.0f;
+    if (std::isnan(scaled)) return 0.0f;
+    int32_t count = 0;
+    if (scaled >= 2147483647.0f) {
+        count = INT32_MAX;
+    } else if (scaled <= -2147483648.0f) {
+        count = INT32_MIN;
+    } else {
+        count = int32_t(scaled);
+    }
+    return float(count) / 10000.0f;
+}
+
+} // namespace
+
+GameModeData* GameModeData::create() { return tern::autoreleasedOrNull(new GameModeData(), true); }
+
+void GameModeData::addElementValue(const char* key, int value) {
+    TN_ASSERT(_values.find(key) == _values.end(), "key already exists");
+    _values[key] = value;
+}
+
+int GameModeData::getValue(const char* key) const {
+    auto it = _values.find(key);
+    TN_ASSERT(it != _values.end(), "key not present");
+    return it->second;
+}
+
+bool GameModeData::hasValue(const char* key) const { return _values.find(key) != _values.end(); }
+
+std::string GameModeData::toString() const {
+    wire::ObjectWriter writer;
+    // The closing member is always written; a received record holds it as an entry too, and one
+    // object must not name it twice.
+    for (const auto& [key, value] : _values) {
+        if (key != "somethingelse") writer.integer(key.c_str(), value);
+    }
+    writer.integer("somethingelse", 0);
+    return writer.finish();
+}
+
+GameModeData* GameModeData::fromDocument(const rapidjson::Value& value) {
+    if (!value.IsObject()) {
+        gameLog("GameModeData: not an object; dropped");
+        return nullptr;
+    }
+    GameModeData* data = create();
+    for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+        if (!it->value.IsInt()) {
+            gameLog("GameModeData: unknown type");
+            return nullptr;
+        }
+        data->_values[std::string(it->name.GetString(), it->name.GetStringLength())] = it->value.GetInt();
+    }
+    return data;
+}
+
+FireStartData* FireStartData::create() { return tern::autoreleasedOrNull(new FireStartData(), true); }
+
+std::string FireStartData::toString() const {
+    return wire::ObjectWriter()
+        .number("angle", angle)
+        .flag("start", start)
+        .number("wpnAngle", wpnAngle)
+        .number("x", pos.x)
+        .number("y", pos.y)
+        .integer("elementUID", elementUID)
+        .finish();
+}
+
+FireStartData* FireStartData::fromDocument(const rapidjson::Value& value) {
+    wire::ObjectReader reader(value, "FireStartData");
+    FireStartData* data = create();
+    data->elementUID = reader.integer("elementUID");
+    data->start = reader.integer("start") != 0;
+    data->angle = reader.number("angle");
+    data->wpnAngle = reader.number("wpnAngle");
+    data->pos.x = reader.number("x");
+    data->pos.y = reader.number("y");
+    return reader.ok() ? data : nullptr;
+}
+
+UpdateWeaponData* UpdateWeaponData::create() { return tern::autoreleasedOrNull(new UpdateWeaponData(), true); }
+
+std::string UpdateWeaponData::toString() const {
+    return wire::ObjectWriter()
+        .integer("weaponType", weaponType)
+        .integer("ammo", ammo)
+        .integer("elementUID", elementUID)
+        .finish();
+}
+
+UpdateWeaponData* UpdateWeaponData::fromDocument(const rapidjson::Value& value) {
+    wire::ObjectReader reader(value, "UpdateWeaponData");
+    UpdateWeaponData* data = create();
+    data->weaponType = reader.integer("weaponType");
+    data->ammo = reader.integer("ammo");
+    data->elementUID = reader.integer("elementUID");
+    return reader.ok() ? data : nullptr;
+}
+
+MoveCommandData* MoveCommandData::create() { return tern::autoreleasedOrNull(new MoveCommandData(), true); }
+
+std::string MoveCommandData::toString() const {
+    return wire::ObjectWriter()
+        .integer("elementUID", elementUID)
+        .number("speed", cutToFourDecimals(speed))
+        .number("x", std::round(pos.x))
+        .number("y", std::round(pos.y))
+        .number("angle", cutToFourDecimals(angle))
+        .finish();
+}
+
+MoveCommandData* MoveCommandData::fromDocument(const rapidjson::Value& value) {
+    wire::ObjectReader reader(value, "MoveCommandData");
+    MoveCommandData* data = create();
+    data->elementUID = reader.integer("elementUID");
+    data->pos.x = reader.number("x");
+    data->pos.y = reader.number("y");
+    data->speed = reader.number("speed");
+    data->angle = reader.number("angle");
+    return reader.ok() ? data : nullptr;
+}

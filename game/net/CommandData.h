@@ -1,0 +1,80 @@
+#pragma once
+// The small records that host commands and client requests carry in place of loose members: the
+// game-mode update's key/value record, fire start and stop, the weapon update and the move. Each is
+// one JSON object inside its message, written by toString and read by fromDocument, which returns
+// null (with a log line) when a required member is missing or of another kind. Main thread only.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "rapidjson/fwd.h"
+#include "tern/base/Ref.h"
+#include "tern/math/Vec2.h"
+
+// The record of a game-mode update: named integers ("teamIndexScored", "scoreValue", ...).
+class GameModeData : public tern::Ref {
+public:
+    static GameModeData* create();
+
+    // Adding a key twice is a programming error of the sender ("key already exists").
+    void addElementValue(const char* key, int value);
+    // A missing key is a programming error ("key not present"); received records are asked with
+    // hasValue first.
+    int getValue(const char* key) const;
+    bool hasValue(const char* key) const;
+    const std::map<std::string, int32_t>& getValues() const { return _values; }
+
+    // The entries in key order, closed by "somethingelse":0.
+    std::string toString() const;
+    // Every member must be a 32-bit integer ("unknown type" otherwise); "somethingelse" is read too.
+    static GameModeData* fromDocument(const rapidjson::Value& value);
+
+private:
+    std::map<std::string, int32_t> _values;
+};
+
+// Fire start or stop of one element.
+class FireStartData : public tern::Ref {
+public:
+    static FireStartData* create();
+
+    std::string toString() const;
+    // "start" is true for any integer other than 0.
+    static FireStartData* fromDocument(const rapidjson::Value& value);
+
+    int elementUID = 0;
+    float angle = 0.0f;
+    float wpnAngle = 0.0f;
+    bool start = false;
+    tern::Vec2 pos;  // (0, 0) in a client's request
+};
+
+// A weapon change: the element, the weapon kind number (WeaponType) and its ammunition.
+class UpdateWeaponData : public tern::Ref {
+public:
+    static UpdateWeaponData* create();
+
+    std::string toString() const;
+    static UpdateWeaponData* fromDocument(const rapidjson::Value& value);
+
+    int weaponType = 0;
+    int ammo = 0;
+    int elementUID = 0;
+};
+
+// A change of an element's movement.
+class MoveCommandData : public tern::Ref {
+public:
+    static MoveCommandData* create();
+
+    // Speed and angle are cut to four decimals (through a 32-bit count of ten-thousandths,
+    // saturated), the position rounded to whole numbers.
+    std::string toString() const;
+    // Null without "elementUID"; every other member is required too.
+    static MoveCommandData* fromDocument(const rapidjson::Value& value);
+
+    int elementUID = 0;
+    tern::Vec2 pos;
+    float speed = 0.0f;
+    float angle = 0.0f;
+};

@@ -1,0 +1,344 @@
+// Roles, connections, the platform's callbacks, the ping and the match record's queries.
+#include "game/net/ServerModel.h"
+
+#include <algorithm>
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/TimeUtil.h"
+#include "game/bridge/NativeHelper.h"
+#include "game/net/NativeParams.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Director.h"
+#include "tern/base/Macros.h"
+#include "tern/deprecated/String.h"
+
+namespace {
+
+constexpr const char* kServiceType = "_grubbletondribblemark._tcp.";
+constexpr int kHostPort = 3000;
+// A ping whose pong has not come within this time is forgotten, and at most this many wait.
+constexpr int64_t kPingExpiryMs = 10000;
+constexpr size_t kMaxPendingPings = 64;
+
+} // namespace
+
+ServerModel* ServerModel::sharedInstance() {
+    static ServerModel* instance = nullptr;
+    if (!instance) {
+        instance = new ServerModel();
+        instance->initWithTarget(instance);
+    }
+    return instance;
+}
+
+ServerModel::ServerModel() { gameLogLifecycle("ServerModel", "constructor"); }
+
+ServerModel::~ServerModel() {
+    gameLogLifecycle("ServerModel", "destructor");
+    setArenaMatchData(nullptr);
+}
+
+void ServerModel::setArenaMatchData(MatchData* match) {
+    if (match == _arenaMatchData) return;
+    TN_SAFE_RETAIN(match);
+    TN_SAFE_RELEASE(_arenaMatchData);
+    _arenaMatchData = match;
+}
+
+void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target) {
+    using Handler = void (ServerModel::*)(tern::Ref*, tern::Value);
+    static const std::pair<const char*, Handler> kCallbacks[] = {
+        {"nativeClientReceiveHostList", &ServerModel::onNativeClientReceiveHostList},
+        {"nativeClientReceiveOpenEventFromHost", &ServerModel::onNativeClientReceiveOpenEventFromHost},
+        {"nativeClientReceiveErrorFromHost", &ServerModel::onNativeClientReceiveErrorFromHost},
+        {"nativeClientReceiveCloseEventFromHost", &ServerModel::onNativeClientReceiveCloseEventFromHost},
+        {"nativeClientReceiveMessage", &ServerModel::onNativeClientReceiveMessage},
+        {"nativeServerHostReceiveMessage", &ServerModel::onNativeServerHostReceiveMessage},
+        {"nativeServerHostStarted", &ServerModel::onNativeServerHostStarted},
+        {"nativeServerHostStopped", &ServerModel::onNativeServerHostStopped},
+        {"nativeServerHostError", &ServerModel::onNativeServerHostError},
+        {"nativeServerUserOpened", &ServerModel::onNativeServerUserOpened},
+        {"nativeServerUserClosed", &ServerModel::onNativeServerUserClosed},
+        {"nativeServerUserError", &ServerModel::onNativeServerUserError},
+    };
+    for (const auto& callback : kCallbacks) {
+        Handler handler = callback.second;
+        NativeHelper::addSelector(
+            group, callback.first,
+            [this, handler](tern::Node*, tern::Value params) { (this->*handler)(nullptr, std::move(params)); }, target);
+    }
+}
+
+bool ServerModel::isPaused() const { return _arenaMatchData && _arenaMatchData->isPaused(); }
+
+bool ServerModel::isInCooldown() const {
+    return _arenaMatchData && _arenaMatchData->getCountdownCompleteTimestamp() > TimeUtil::msNowServer();
+}
+
+std::string ServerModel::getHostClientUID() const {
+    TN_ASSERT(_deviceIsHost, "only for hosts");
+    return _hostClientUID;
+}
+
+std::vector<std::string> ServerModel::getHostServiceList() const {
+    std::vector<std::string> all = _onlineHostList;
+    all.insert(all.end(), _localHostList.begin(), _localHostList.end());
+    return all;
+}
+
+int ServerModel::getCurrentLevel() const { return _arenaMatchData ? _arenaMatchData->getCurrentLevel() : -1; }
+
+int ServerModel::getCurrentMode() const { return _arenaMatchData ? _arenaMatchData->getCurrentMode() : 1; }
+
+bool ServerModel::hasGamepadInSlot(const std::string& gamepadName) const {
+    return _arenaMatchData && _arenaMatchData->getSlotByGamepad(gamepadName) != nullptr;
+}
+
+void ServerModel::startAsHost(MatchData* match) {
+    gameLog("ServerModel::startAsHost");
+    if (_deviceIsHost) return;
+    setArenaMatchData(match);
+    _deviceIsHost = true;
+    // Named only by the platform's start report; a late report of an earlier host does not count.
+    _currentHostName.clear();
+    _currentHostPort = 0;
+    tern::ValueMap params;
+    params["port"] = tern::Value(std::to_string(kHostPort));
+    params["onlineMultiplayer"] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
+    sendMessageWithParams("cppHostStart", tern::Value(std::move(params)));
+}
+
+void ServerModel::connect2Host(const std::string& hostName) {
+    gameLog("ServerModel::connect2Host: %s", hostName.c_str());
+    TimeUtil::setServerTimeDiff(0);
+    tern::ValueMap params;
+    params["ipOrServiceName"] = tern::Value(hostName);
+    params["onlineMultiplayer"] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
+    sendMessageWithParams("cppClientConnectToHost", tern::Value(std::move(params)));
+}
+
+void ServerModel::publishCurrentHost(bool publish) {
+    if (!_deviceIsHost || publish == _didPublishHost) return;
+    gameLog("ServerModel::publishCurrentHost %i, host %s", publish ? 1 : 0, _currentHostName.c_str());
+    _didPublishHost = publish;
+    tern::ValueMap params;
+    params["ipOrServiceName"] = tern::Value(_currentHostName);
+    params["type"] = tern::Value(kServiceType);
+    params["port"] = tern::Value(_currentHostPort);
+    params["publish"] = tern::Value(publish ? 1 : 0);
+    params["onlineMultiplayer"] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
+    sendMessageWithParams("cppHostPublish", tern::Value(std::move(params)));
+}
+
+void ServerModel::sendHostServiceListRequest(bool update) {
+    if (update == _isBrowsingHosts) return;
+    gameLog("ServerModel::sendHostServiceListRequest %i", update ? 1 : 0);
+    _localHostList.clear();
+    _onlineHostList.clear();
+    _isBrowsingHosts = update;
+    tern::Scene* scene = tern::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        sendHostListUpdate();
+        return;
+    }
+    auto* send = tern::CallFunc::create([this] { sendHostListUpdate(); });
+    scene->runAction(tern::Sequence::create(tern::DelayTime::create(0.1f), send, nullptr));
+}
+
+void ServerModel::sendHostListUpdate() {
+    // The flag as it stands when this runs, not when it was scheduled.
+    tern::ValueMap params;
+    params["type"] = tern::Value(kServiceType);
+    params["update"] = tern::Value(_isBrowsingHosts ? 1 : 0);
+    sendMessageWithParams("cppClientLoadHostList", tern::Value(std::move(params)));
+}
+
+void ServerModel::closeAllConnections() {
+    gameLog("ServerModel::closeAllConnections()");
+    setArenaMatchData(nullptr);
+    _isOnlineMultiplayer = false;
+    // A host whose own client never connected still holds a server on the platform side: it is
+    // closed too, so that hosting can start again.
+    if (!_hasConnection2Host && !_deviceIsHost) return;
+    const bool wasHost = _deviceIsHost;
+    _outgoingHostData.assign(1, '[');
+    _lastMatchText.clear();
+    _hasConnection2Host = false;
+    _hostClientUID.clear();
+    _currentHostName.clear();
+    _currentHostPort = 0;
+    _deviceIsHost = false;
+    sendMessageWithParams("cppCloseAllConnections", tern::Value(tern::ValueMap()));
+    dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, wasHost ? 1 : 0);
+}
+
+void ServerModel::update(float dt) {
+    flushOutgoingHostData();
+    if (!_hasConnection2Host) return;
+    if (_deviceIsHost && !_isOnlineMultiplayer) return;  // a host on the local network never pings
+    if (_pingCountdown < 0.0f) {
+        _pingCountdown = _isOnlineMultiplayer ? 1.0f : 0.2f;
+        sendPingRequestToHost();
+    } else {
+        _pingCountdown -= dt;
+    }
+}
+
+void ServerModel::onNativeClientReceiveHostList(tern::Ref*, tern::Value params) {
+    NativeParams in(params, "nativeClientReceiveHostList");
+    const tern::ValueVector* list = in.list("hostList");
+    std::string op = in.has("operator") ? in.text("operator") : "";
+    gameLog("ServerModel::onNativeClientReceiveHostList size %i", list ? int(list->size()) : 0);
+    if (list && (op == "local-wifi" || op == "online" || op.empty())) {
+        std::vector<std::string>& target = op == "online" ? _onlineHostList : _localHostList;
+        target.clear();
+        for (const tern::Value& entry : *list) {
+            if (entry.getType() == tern::Value::Type::STRING) target.push_back(entry.asString());
+        }
+    }
+    dispatchEvent(EventNames::HOST_UPDATE_SERVICE_LIST, nullptr);
+}
+
+void ServerModel::onNativeClientReceiveOpenEventFromHost(tern::Ref*, tern::Value) {
+    gameLog("ServerModel::onNativeClientReceiveOpenEventFromHost");
+    _hasConnection2Host = true;
+    dispatchEvent(EventNames::CONNECTION_TO_HOST_ESTABLISHED, nullptr);
+}
+
+void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value params) {
+    gameLog("ServerModel::onNativeClientReceiveErrorFromHost: %s",
+            NativeParams(params, "").textOr("message", "").c_str());
+    closeClientConnection();
+}
+
+void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Value params) {
+    gameLog("ServerModel::onNativeClientReceiveCloseEventFromHost: %s",
+            NativeParams(params, "").textOr("message", "").c_str());
+    closeClientConnection();
+}
+
+void ServerModel::closeClientConnection() {
+    // Nothing was open to lose: the join waiting for this connection learns it failed.
+    const bool failedBeforeOpen = !_hasConnection2Host && !_deviceIsHost;
+    closeAllConnections();
+    if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
+}
+
+void ServerModel::onNativeServerHostStarted(tern::Ref*, tern::Value params) {
+    NativeParams in(params, "nativeServerHostStarted");
+    std::string name = in.text("ipOrServiceName");
+    int port = in.integer("port");
+    if (!in.ok()) return;
+    _currentHostName = name;
+    _currentHostPort = port;
+    dispatchEvent(EventNames::LOCAL_HOST_STARTED, nullptr);
+}
+
+void ServerModel::onNativeServerHostStopped(tern::Ref*, tern::Value) {
+    gameLog("ServerModel::onNativeServerHostStopped");
+    closeHost();
+}
+
+void ServerModel::onNativeServerHostError(tern::Ref*, tern::Value params) {
+    gameLog("ServerModel::onNativeServerHostError: %s", NativeParams(params, "").textOr("message", "").c_str());
+    closeHost();
+}
+
+void ServerModel::closeHost() {
+    // A host that never reported running did not start; that is told before the connections
+    // close, so that the hosting flow ends with an error rather than as a plain loss.
+    if (_deviceIsHost && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
+    closeAllConnections();
+}
+
+void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
+    gameLog("ServerModel::onNativeServerUserOpened");
+    if (!_deviceIsHost || !_hostClientUID.empty()) return;
+    NativeParams in(params, "nativeServerUserOpened");
+    // The host's own client is the one the transport reports from the loopback address, whichever
+    // connection opens first.
+    if (in.integerOr("loopback", 0) == 0) return;
+    std::string clientUID = in.text("clientUID");
+    if (in.ok()) _hostClientUID = clientUID;
+}
+
+void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
+    gameLog("ServerModel::onNativeServerUserClosed");
+    if (!_arenaMatchData || !_deviceIsHost) return;
+    NativeParams in(params, "nativeServerUserClosed");
+    std::string clientUID = in.text("clientUID");
+    if (!in.ok()) return;
+    gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
+    removeClientSlots(clientUID);
+    sendMatchFromHost();
+}
+
+void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params) {
+    gameLog("ServerModel::onNativeServerUserError: %s", NativeParams(params, "").textOr("message", "").c_str());
+    onNativeServerUserClosed(sender, params);
+}
+
+void ServerModel::removeClientSlots(const std::string& clientUID) {
+    // Empty and computer slots have no client: an empty UID names no one.
+    if (clientUID.empty()) return;
+    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
+        if (slot->clientUID != clientUID) continue;
+        std::string gamepadName = slot->gamepadName;
+        _arenaMatchData->removeGamepadName(gamepadName);
+        _arenaMatchData->emptySlot(slot->slotUid);
+        dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
+    }
+}
+
+void ServerModel::sendPingRequestToHost() {
+    static int sequenceCnt = 1;
+    const int64_t now = TimeUtil::msNowServer();
+    // Pings lost on the way are forgotten, so that the list stays short.
+    std::erase_if(_pongDataList, [now](const PongData& entry) { return now - entry.sentTime > kPingExpiryMs; });
+    if (_pongDataList.size() >= kMaxPendingPings) _pongDataList.erase(_pongDataList.begin());
+    PingCommandRequest* request = PingCommandRequest::create();
+    request->sequenceNum = ++sequenceCnt;
+    _pongDataList.push_back({request->sequenceNum, now, 0});
+    sendCommandRequestToHost(request->toString());
+}
+
+void ServerModel::pongReceived(int sequenceNum) {
+    auto it = std::find_if(_pongDataList.begin(), _pongDataList.end(),
+                           [sequenceNum](const PongData& entry) { return entry.sequenceNum == sequenceNum; });
+    if (it == _pongDataList.end()) return;
+    it->receivedTime = TimeUtil::msNowServer();
+    const int64_t roundTrip = it->receivedTime - it->sentTime;
+    _pongDataList.erase(it);
+    dispatchEvent(EventNames::PONG_RECEIVED, roundTrip);
+}
+
+void ServerModel::sendPongCommandFromHost(const std::string& clientUID, int sequenceNum) {
+    PongCommand* pong = PongCommand::create();
+    pong->sequenceNum = sequenceNum;
+    sendCommandToSingleClientViaHost(clientUID, pong->toString());
+}
+
+PlayerStats* ServerModel::getPlayerStatByCharUID(int charUID) const {
+    if (!_arenaMatchData) return nullptr;
+    PlayerSlotData* slot = _arenaMatchData->getSlotByCharUID(charUID);
+    return slot ? slot->getPlayerStats() : nullptr;
+}
+
+bool ServerModel::canStartHost() const {
+    if (!_arenaMatchData || !_arenaMatchData->hasSlotsWithPlayers()) return false;
+    TeamSlots* team0 = _arenaMatchData->getTeam0();
+    TeamSlots* team1 = _arenaMatchData->getTeam1();
+    return team0 && team1 && team0->hasSlotsWithPlayers() && team1->hasSlotsWithPlayers();
+}
+
+int ServerModel::didTeamWin(int teamIndex) const {
+    if (!_arenaMatchData) return 0;
+    const int score0 = _arenaMatchData->getScoreByTeam(0);
+    const int score1 = _arenaMatchData->getScoreByTeam(1);
+    if (score0 == score1) return 0;
+    if ((teamIndex == 0 && score0 > score1) || (teamIndex == 1 && score1 > score0)) return 1;
+    return -1;
+}

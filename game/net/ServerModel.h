@@ -1,0 +1,253 @@
+#pragma once
+// The network play: the one object through which this process takes part in a match, as host or
+// as client. Every peer is a client of the host, the host included: it starts a server on the
+// platform side, connects its own client to it, handles the requests that reach its server (its
+// own players' among them) and applies the host commands that reach its client like any peer.
+//
+// The host decides every change and sends it as a host command with an apply time on the server
+// clock; the commands of one frame leave in one batch, flushed by update(). Clients send requests;
+// the host knows the client UID of each request's connection and acts only for that client's own
+// slots and elements. Everything posted goes through the model's QVEventDispatcher with the model
+// as target. The platform side is reached only through the bridge's named messages.
+//
+// Main thread only. The bridge runs the platform's callbacks (the twelve onNative... methods) from
+// its queue before update() in every frame.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/base/QVEventDispatcher.h"
+#include "game/net/ClientRequests.h"
+#include "game/net/HostCommands.h"
+#include "game/net/MatchData.h"
+#include "rapidjson/fwd.h"
+#include "tern/base/Value.h"
+#include "tern/base/Vector.h"
+#include "tern/math/Vec2.h"
+
+class ApplyCommand;
+class ElementOwnership;
+
+namespace tern {
+class Node;
+}
+
+// One ping waiting for its pong.
+struct PongData {
+    int sequenceNum = 0;
+    int64_t sentTime = 0;      // server clock, ms
+    int64_t receivedTime = 0;  // server clock, ms; 0 while waiting
+};
+
+class ServerModel : public QVEventDispatcher {
+public:
+    // The one instance, made on first use and never destroyed. sharedInstace is the same.
+    static ServerModel* sharedInstance();
+    static ServerModel* sharedInstace() { return sharedInstance(); }
+    ~ServerModel() override;
+
+    // The current match record, or null. The setter retains the new record and releases the old.
+    virtual MatchData* getArenaMatchData() const { return _arenaMatchData; }
+    virtual void setArenaMatchData(MatchData* match);
+
+    // Registers the twelve platform callbacks with the bridge under `group`, each under its
+    // platform name ("nativeServerUserClosed" -> onNativeServerUserClosed).
+    void registerNativeCallbacks(const char* group, tern::Node* target);
+    // Installs the world's answer to "who steers this element" (not owned; null uninstalls).
+    void setElementOwnership(ElementOwnership* ownership) { _ownership = ownership; }
+
+    // Queries.
+    bool isHost() const { return _deviceIsHost; }
+    bool hasConnection2Host() const { return _hasConnection2Host; }
+    bool didPublishHost() const { return _didPublishHost; }
+    bool isInLevel() const { return _arenaMatchData != nullptr; }
+    // Both false without a match record.
+    bool isPaused() const;
+    // The countdown's end lies ahead on the server clock.
+    bool isInCooldown() const;
+    std::string getCurrentHostName() const { return _currentHostName; }
+    // Host only (a programming error elsewhere): the UID of the host's own client connection, which
+    // the transport reports as coming from the loopback address.
+    std::string getHostClientUID() const;
+    // The online hosts, then the local ones.
+    std::vector<std::string> getHostServiceList() const;
+    // The record's level and mode; -1 and 1 (a new record's) without one.
+    int getCurrentLevel() const;
+    int getCurrentMode() const;
+    bool hasGamepadInSlot(const std::string& gamepadName) const;
+    // Ms between sending a host command and applying it.
+    static int64_t delayApply() { return 100; }
+
+    // Roles and connections.
+    // Hosts `match` (once: a second call does nothing) and asks the platform to start the server.
+    void startAsHost(MatchData* match);
+    // Joins a host (the host joins itself too); resets the server-clock offset.
+    void connect2Host(const std::string& hostName);
+    // Host only, and only when the flag changes.
+    void publishCurrentHost(bool publish);
+    // Starts or stops browsing for hosts after 0.1 s; only when the flag changes.
+    void sendHostServiceListRequest(bool update);
+    // Drops the match record and the online flag; when a connection was open or this process
+    // hosted, also the role, the host's name, port and own client, closes every connection on the
+    // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (1 when this was the host).
+    void closeAllConnections();
+    // Every frame: flushes the host's batch, then sends a ping when one is due.
+    void update(float dt);
+
+    // The platform's callbacks; `params` is the message's parameter map.
+    void onNativeClientReceiveHostList(tern::Ref* sender, tern::Value params);
+    void onNativeClientReceiveOpenEventFromHost(tern::Ref* sender, tern::Value params);
+    void onNativeClientReceiveErrorFromHost(tern::Ref* sender, tern::Value params);
+    void onNativeClientReceiveCloseEventFromHost(tern::Ref* sender, tern::Value params);
+    void onNativeClientReceiveMessage(tern::Ref* sender, tern::Value params);
+    void onNativeServerHostReceiveMessage(tern::Ref* sender, tern::Value params);
+    void onNativeServerHostStarted(tern::Ref* sender, tern::Value params);
+    void onNativeServerHostStopped(tern::Ref* sender, tern::Value params);
+    void onNativeServerHostError(tern::Ref* sender, tern::Value params);
+    void onNativeServerUserOpened(tern::Ref* sender, tern::Value params);
+    void onNativeServerUserClosed(tern::Ref* sender, tern::Value params);
+    void onNativeServerUserError(tern::Ref* sender, tern::Value params);
+
+    // The envelope.
+    // Host only (a programming error elsewhere): appends one command to this frame's batch.
+    void sendCommandToAllClientsViaHost(const std::string& text);
+    // Sends the batch as one JSON array when it holds a command.
+    void flushOutgoingHostData();
+    // The host's local clock + 100 ms, and at least 1 ms after the last one handed out.
+    int64_t getNextApplyTime();
+    void sendCommandRequestToHost(const std::string& text);
+    void sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text);
+    // Reads the "message" parameter into `doc`: false for a missing, short, keep-open or oversized
+    // text, text that is not JSON, or JSON that is neither an object nor an array.
+    bool getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params, size_t maxBytes);
+    // Handles one host command (every peer) or one request with its sender's client UID (host).
+    void executeApplyCommandFromHost(const rapidjson::Value& doc);
+    void executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc);
+    // Posts the event with the ApplyCommand as data object.
+    void dispatchApplyCommand(const std::string& eventName, ApplyCommand* command);
+
+    // The server clock and the ping.
+    void sendPingRequestToHost();
+    void pongReceived(int sequenceNum);
+    void sendPongCommandFromHost(const std::string& clientUID, int sequenceNum);
+    const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
+
+    // Host commands (host only). The record arguments are retained by the command they travel in.
+    void sendMatchFromHost();
+    // Pause only a running match, resume only a paused one; then the record and "pause" go out.
+    void sendPauseFromHost(bool pause);
+    void sendPlaySoundFromHost(int soundID);
+    void sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData);
+    void sendElementPositionCorrectionFromHost(tern::Vector<ElementData*> list);
+    // A null record goes as an empty one.
+    void sendElementPropertyUpdateFromHost(int64_t delayMs, std::string propertyName, int elementUID,
+                                           ElementData* data);
+    // UNDEFINED_VALUE for a position or velocity and 999 for an angle that stays as it is.
+    void sendElementBodyUpdateFromHost(int elementUID, tern::Vec2 pos, tern::Vec2 velocity, int angleDeg,
+                                       int64_t delayMs);
+    // A null record goes as an empty one.
+    void sendGameModeUpdateFromHost(const char* action, GameModeData* data);
+    // To the one client that holds the gamepad; its apply time stays 0.
+    void sendPlayerPropertyUpdateFromHost(const std::string& gamepadName, PlayerPropertyUpdateCommand* command);
+    void sendElementPickupCommandFromHost(int operatorElementUID, int pickupElementUID);
+    void sendElementPickdownCommandFromHost(int operatorElementUID, int pickupElementUID, tern::Vec2 pos);
+    void sendNewElementFromHost(ElementData* data, float delaySec);
+    void sendMoveCommandFromHost(MoveCommandData* data);
+    void sendHitFromHost(HitCommand* command);
+    void sendElementRemoveFromHost(int elementUID, float delaySec);
+    void sendEnterVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
+    void sendExitVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
+    void sendFireStartCommandFromHost(FireStartData* data);
+    void sendUpdateWeaponCommandFromHost(UpdateWeaponData* data);
+    void sendUpdateWeaponDirectionFromHost(int elementUID, float angle);
+    void sendNpcUpdateFromHost(NpcUpdateCommand* command);
+    void sendBoostSpeedCommandFromHost(bool start, int elementUID, float angle, tern::Vec2 pos);
+    void sendDodgeAndFallFromHost(tern::Vec2 fallPos, int elementUIDFall, int elementUIDDodge);
+    // To one client, at once, with the host's local clock as "serverTime".
+    void sendMapFromHost(const std::string& clientUID, float curTime, const std::string& mapName,
+                         tern::Vector<ElementData*>& elements);
+    // Team selection on the host: a computer player into the team's first empty slot; every
+    // computer player out of the team.
+    void sendAddNpcFromHost(int teamIndex);
+    void sendRemoveAllNpcsFromHost(int teamIndex);
+
+    // Client requests.
+    void sendPlayerReadyToHost(std::string gamepadName);
+    void sendUpdateWeaponDirectionToHost(int elementUID, float angle);
+    void sendExitVehicleRequestToHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
+    void sendMoveCommandRequestToHost(MoveCommandData* data);
+    void sendMoveStopCommandRequestToHost(int elementUID);
+    void sendFireStartRequestToHost(bool start, int elementUID, float angle, float wpnAngle);
+    // Notes the local clock for the offset the answer sets.
+    void sendMapRequestToHost();
+    void sendUpdateWeaponRequestToHost(int elementUID, int weaponType, int ammo);
+    void sendElementPickupRequestToHost(int operatorElementUID, int pickupElementUID);
+    void sendElementPickdownRequestToHost(int operatorElementUID, int pickupElementUID);
+    // `itemType` is an ItemType.
+    void sendItemApplyRequestToHost(int operatorElementUID, int itemType);
+    void sendBoostSpeedRequestToHost(bool start, int elementUID, float angle);
+    void sendMatchRequestToHost();
+    void sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID);
+
+    // The match record's players.
+    // The stats of the slot whose character has that UID; null without one or without a record.
+    PlayerStats* getPlayerStatByCharUID(int charUID) const;
+    // A record is set and each team holds a human or a computer player.
+    bool canStartHost() const;
+    // 0 for a draw, 1 when the team leads, -1 when it trails.
+    int didTeamWin(int teamIndex) const;
+    void setPlayersCharacterElementUID(int, int) {}
+
+    bool _isOnlineMultiplayer = false;  // relay mode; written by the flows that start a match
+
+private:
+    ServerModel();
+
+    // Request handling on the host.
+    void handlePlayerReady(const std::string& clientUID, const rapidjson::Value& doc);
+    void handleMatchJoin(const std::string& clientUID, const rapidjson::Value& doc);
+    void handleMatchUpdate(const std::string& clientUID, const rapidjson::Value& doc);
+    template <class Request>
+    void postElementRequest(const std::string& clientUID, const rapidjson::Value& doc, const char* eventName);
+    // Whether the client steers the element (its player's character, that character's vehicle or
+    // mobile gun): asked of the installed ownership, else of the match record's character UIDs.
+    bool isSteeredBy(int elementUID, const std::string& clientUID) const;
+    bool isRequestAllowed(const std::string& clientUID, const UpdateWeaponCommandRequest* request) const;
+    template <class Request>
+    bool isRequestAllowed(const std::string& clientUID, const Request* request) const;
+    template <class Command>
+    void queueCommand(const rapidjson::Value& doc, const char* eventName);
+    void takeMatchCommand(const rapidjson::Value& doc);
+    void takeMapCommand(const rapidjson::Value& doc);
+    void removeClientSlots(const std::string& clientUID);
+    // The client connection closed or failed: closes everything, and posts
+    // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
+    void closeClientConnection();
+    // The platform's server stopped or failed: posts "EVENT_LOCAL_HOST_START_FAILED" when it never
+    // reported running, then closes everything.
+    void closeHost();
+    void sendHostListUpdate();
+
+    bool _deviceIsHost = false;
+    bool _hasConnection2Host = false;
+    bool _didPublishHost = false;
+    bool _isBrowsingHosts = false;
+    bool _mapRequestPending = false;
+    std::string _currentHostName;
+    int _currentHostPort = 0;
+    std::string _hostClientUID;
+    MatchData* _arenaMatchData = nullptr;  // retained
+    std::vector<std::string> _localHostList;
+    std::vector<std::string> _onlineHostList;
+    std::string _outgoingHostData = "[";
+    // The last match text in the batch and the batch's length right after it: an identical record
+    // straight after it adds nothing.
+    std::string _lastMatchText;
+    size_t _lastMatchEnd = 0;
+    int64_t _lastApplyTime = 0;
+    int64_t _pauseStartTime = 0;
+    float _pingCountdown = 1.0f;
+    std::vector<PongData> _pongDataList;
+    int64_t _mapRequestTime = 0;
+    ElementOwnership* _ownership = nullptr;  // not owned
+};

@@ -1,0 +1,431 @@
+// The envelope: the host's batch, apply times, reading received texts and handing each message
+// to its kind's handler on the client (host commands) or on the host (requests).
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/GameTypes.h"
+#include "game/base/TimeUtil.h"
+#include "game/bridge/NativeHelper.h"
+#include "game/net/ApplyCommand.h"
+#include "game/net/ElementOwnership.h"
+#include "game/net/NativeParams.h"
+#include "game/net/ServerModel.h"
+#include "game/net/WireJson.h"
+#include "tern/base/Macros.h"
+
+namespace {
+
+// The text of a member "name", or empty when there is none.
+std::string_view messageName(const rapidjson::Value& doc) {
+    if (!doc.IsObject()) return {};
+    auto it = doc.FindMember("name");
+    if (it == doc.MemberEnd() || !it->value.IsString()) return {};
+    return std::string_view(it->value.GetString(), it->value.GetStringLength());
+}
+
+// The weapon kinds the game builds a weapon for.
+bool isWeaponOfTable(int weaponType) {
+    switch (weaponType) {
+        case WEAPON_NONE:
+        case WEAPON_MINE_LAYER:
+        case WEAPON_SIMPLE_1:
+        case WEAPON_SIMPLE_2:
+        case WEAPON_SIMPLE_3:
+        case WEAPON_RIFLE:
+        case WEAPON_ASSAULT_RIFFLE:
+        case WEAPON_TANK_1:
+        case WEAPON_TANK_2:
+        case WEAPON_TANK_3:
+        case WEAPON_AREAWIDE_EXPL:
+        case WEAPON_GRENADE_LAUNCHER:
+        case WEAPON_LASER:
+        case WEAPON_DYNAMITE_LAYER: return true;
+        default: return false;
+    }
+}
+
+// The element an element request names.
+int requestedElement(const UpdateWeaponDirectionRequest* r) { return r->elementUID; }
+int requestedElement(const ExitVehicleCommandRequest* r) { return r->vehicleUID; }
+int requestedElement(const MoveCommandRequest* r) { return r->getData()->elementUID; }
+int requestedElement(const FireStartCommandRequest* r) { return r->getData()->elementUID; }
+int requestedElement(const UpdateWeaponCommandRequest* r) { return r->getData()->elementUID; }
+int requestedElement(const PickupCommandRequest* r) { return r->operatorElementUID; }
+int requestedElement(const ItemApplyCommandRequest* r) { return r->operatorElementUID; }
+int requestedElement(const BoostSpeedCommandRequest* r) { return r->elementUID; }
+
+} // namespace
+
+void ServerModel::sendCommandToAllClientsViaHost(const std::string& text) {
+    TN_ASSERT(_deviceIsHost, "only host is suppost to call this function");
+    if (_outgoingHostData.size() > 2) _outgoingHostData += ',';
+    _outgoingHostData += text;
+}
+
+void ServerModel::flushOutgoingHostData() {
+    if (_outgoingHostData.size() <= 2) return;
+    std::string batch;
+    batch.swap(_outgoingHostData);
+    _outgoingHostData.assign(1, '[');
+    _lastMatchText.clear();
+    batch += ']';
+    tern::ValueMap params;
+    params["message"] = tern::Value(std::move(batch));
+    sendMessageWithParams("cppHostBroadcastMessage", tern::Value(std::move(params)));
+}
+
+int64_t ServerModel::getNextApplyTime() {
+    int64_t applyTime = TimeUtil::msNowLocal() + delayApply();
+    if (applyTime <= _lastApplyTime) applyTime = _lastApplyTime + 1;
+    _lastApplyTime = applyTime;
+    return applyTime;
+}
+
+void ServerModel::sendCommandRequestToHost(const std::string& text) {
+    tern::ValueMap params;
+    params["message"] = tern::Value(text);
+    sendMessageWithParams("cppClientSendToHost", tern::Value(std::move(params)));
+}
+
+void ServerModel::sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text) {
+    tern::ValueMap params;
+    params["message"] = tern::Value(text);
+    params["clientUID"] = tern::Value(clientUID);
+    sendMessageWithParams("cppHostSendMessageToSingleClient", tern::Value(std::move(params)));
+}
+
+bool ServerModel::getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params,
+                                                   size_t maxBytes) {
+    if (params.getType() != tern::Value::Type::MAP) {
+        gameLog("ServerModel: message parameters are not a map");
+        return false;
+    }
+    const tern::ValueMap& map = params.asValueMap();
+    auto it = map.find("message");
+    if (it == map.end()) return false;
+    if (it->second.getType() != tern::Value::Type::STRING) {
+        gameLog("invalid message=(not a text)");
+        return false;
+    }
+    const std::string text = it->second.asString();
+    if (text.size() < 3 || text == "keepopen" || text == "keepopen_client" || text == "keepopen_server") {
+        gameLog("invalid message=%s", text.c_str());
+        return false;
+    }
+    if (text.size() > maxBytes) {
+        gameLog("invalid message=(%zu bytes, more than %zu)", text.size(), maxBytes);
+        return false;
+    }
+    std::string error;
+    if (!wire::parse(doc, text, &error)) {
+        gameLog("ServerModel: message refused: %s", error.c_str());
+        return false;
+    }
+    return doc.IsObject() || doc.IsArray();
+}
+
+void ServerModel::onNativeClientReceiveMessage(tern::Ref*, tern::Value params) {
+    if (!_hasConnection2Host) {
+        gameLog("ServerModel::onNativeClientReceiveMessage no connection");
+        return;
+    }
+    rapidjson::Document doc;
+    if (!getJsonFromIncomingNativeMessage(doc, params, wire::kMaxHostMessageBytes)) {
+        gameLog("ServerModel::onNativeClientReceiveMessage invalid json");
+        return;
+    }
+    if (doc.IsArray()) {
+        for (const rapidjson::Value& element : doc.GetArray()) executeApplyCommandFromHost(element);
+    } else {
+        executeApplyCommandFromHost(doc);
+    }
+}
+
+void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value params) {
+    if (!_hasConnection2Host) {
+        gameLog("ServerModel::onNativeServerHostReceiveMessage has no connection 2 server");
+        return;
+    }
+    if (!_deviceIsHost) {
+        gameLog("ServerModel::onNativeServerHostReceiveMessage: this process does not host; dropped");
+        return;
+    }
+    NativeParams in(params, "nativeServerHostReceiveMessage");
+    const std::string clientUID = in.text("clientUID");
+    if (!in.ok()) return;
+    rapidjson::Document doc;
+    if (!getJsonFromIncomingNativeMessage(doc, params, wire::kMaxRequestBytes)) {
+        gameLog("ServerModel::onNativeServerHostReceiveMessage has has invalid json");
+        return;
+    }
+    if (doc.IsArray()) {
+        for (const rapidjson::Value& element : doc.GetArray()) executeRequestCommandByHost(clientUID, element);
+    } else {
+        executeRequestCommandByHost(clientUID, doc);
+    }
+}
+
+void ServerModel::dispatchApplyCommand(const std::string& eventName, ApplyCommand* command) {
+    dispatchEvent(eventName, static_cast<tern::Ref*>(command));
+}
+
+template <class Command>
+void ServerModel::queueCommand(const rapidjson::Value& doc, const char* eventName) {
+    Command* command = Command::fromDocument(doc);
+    if (!command) return;  // the reader logged why
+    dispatchApplyCommand(eventName, ApplyCommand::create(command->applyTime, command));
+}
+
+void ServerModel::executeApplyCommandFromHost(const rapidjson::Value& doc) {
+    using Handler = void (ServerModel::*)(const rapidjson::Value&, const char*);
+    struct Kind {
+        const char* name;
+        const char* eventName;
+        Handler queue;
+    };
+    static const Kind kQueued[] = {
+        {PlaySoundCommand::kName, EventNames::APPLY_PLAY_SOUND, &ServerModel::queueCommand<PlaySoundCommand>},
+        {AddSpriteCommand::kName, EventNames::APPLY_ADD_SPRITE, &ServerModel::queueCommand<AddSpriteCommand>},
+        {ElementPositionCorrectionCommand::kName, EventNames::APPLY_ELEMENT_POSITION_CORRECTION,
+         &ServerModel::queueCommand<ElementPositionCorrectionCommand>},
+        {ElementPropertyUpdateCommand::kName, EventNames::APPLY_ELEMENT_PROPERTY_UPDATE,
+         &ServerModel::queueCommand<ElementPropertyUpdateCommand>},
+        {ElementBodyUpdateCommand::kName, EventNames::APPLY_ELEMENT_BODY_UPDATE,
+         &ServerModel::queueCommand<ElementBodyUpdateCommand>},
+        {ItemApplyCommand::kName, EventNames::APPLY_ITEM_APPLY, &ServerModel::queueCommand<ItemApplyCommand>},
+        {GameModeCommand::kName, EventNames::APPLY_GAME_MODE_UPDATE, &ServerModel::queueCommand<GameModeCommand>},
+        {PlayerPropertyUpdateCommand::kName, EventNames::APPLY_PLAYER_PROPERTY_UPDATE,
+         &ServerModel::queueCommand<PlayerPropertyUpdateCommand>},
+        {TeleportCommand::kName, EventNames::APPLY_TELEPORT, &ServerModel::queueCommand<TeleportCommand>},
+        {PickupCommand::kName, EventNames::APPLY_PICKUP_OR_DOWN, &ServerModel::queueCommand<PickupCommand>},
+        {NewElementCommand::kName, EventNames::APPLY_ADD_NEW_ELEMENT, &ServerModel::queueCommand<NewElementCommand>},
+        {MoveCommand::kName, EventNames::APPLY_ELEMENT_CHANGE_BY_HOST, &ServerModel::queueCommand<MoveCommand>},
+        {HitCommand::kName, EventNames::APPLY_HIT, &ServerModel::queueCommand<HitCommand>},
+        {ElementRemoveCommand::kName, EventNames::APPLY_REMOVE, &ServerModel::queueCommand<ElementRemoveCommand>},
+        {EnterVehicleCommand::kName, EventNames::APPLY_ENTER_VEHICLE, &ServerModel::queueCommand<EnterVehicleCommand>},
+        {ExitVehicleCommand::kName, EventNames::APPLY_EXIT_VEHICLE, &ServerModel::queueCommand<ExitVehicleCommand>},
+        {FireStartCommand::kName, EventNames::APPLY_FIRE_START, &ServerModel::queueCommand<FireStartCommand>},
+        {UpdateWeaponCommand::kName, EventNames::APPLY_UPDATE_WEAPON, &ServerModel::queueCommand<UpdateWeaponCommand>},
+        {UpdateWeaponDirectionCommand::kName, EventNames::APPLY_UPDATE_WEAPON_DIRECTION,
+         &ServerModel::queueCommand<UpdateWeaponDirectionCommand>},
+        {NpcUpdateCommand::kName, EventNames::APPLY_NPC_UPDATE, &ServerModel::queueCommand<NpcUpdateCommand>},
+        {BoostSpeedCommand::kName, EventNames::APPLY_BOOST_SPEED, &ServerModel::queueCommand<BoostSpeedCommand>},
+        {FallCommand::kName, EventNames::APPLY_FALL, &ServerModel::queueCommand<FallCommand>},
+    };
+    const std::string_view name = messageName(doc);
+    if (name.empty()) {
+        gameLog("ServerModel: host message without a name; dropped");
+        return;
+    }
+    for (const Kind& kind : kQueued) {
+        if (name == kind.name) {
+            (this->*kind.queue)(doc, kind.eventName);
+            return;
+        }
+    }
+    if (name == PongCommand::kName) {
+        if (PongCommand* pong = PongCommand::fromDocument(doc)) pongReceived(pong->sequenceNum);
+    } else if (name == MatchCommand::kName) {
+        takeMatchCommand(doc);
+    } else if (name == MapCommand::kName) {
+        takeMapCommand(doc);
+    } else {
+        gameLog("ServerModel: unknown host message %.*s; dropped", int(std::min<size_t>(name.size(), 64)), name.data());
+    }
+}
+
+void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
+    // A record that cannot be read leaves the previous one in place.
+    MatchCommand* command = MatchCommand::fromDocument(doc);
+    if (!command) return;
+    setArenaMatchData(command->getData());
+    dispatchEvent(EventNames::APPLY_MATCH_DATA, static_cast<tern::Ref*>(command));
+}
+
+void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
+    // The round trip is measured from this client's own request; a map nobody asked for would set
+    // the clock from nothing and build a world in the middle of play.
+    if (!_mapRequestPending) {
+        gameLog("ServerModel: map from the host without a request; dropped");
+        return;
+    }
+    MapCommand* command = MapCommand::fromDocument(doc);
+    if (!command) return;
+    _mapRequestPending = false;
+    const int64_t pingPongTime = TimeUtil::msNowLocal() - _mapRequestTime;
+    const int64_t pingTime = pingPongTime / 2;
+    const int64_t diff = command->getData()->serverTime + pingTime - TimeUtil::msNowLocal();
+    TimeUtil::setServerTimeDiff(diff);
+    gameLog("ServerModel diff to pingPongTime: %lli, pingTime: %lli, diff: %lli", (long long)pingPongTime,
+            (long long)pingTime, (long long)diff);
+    dispatchEvent(EventNames::APPLY_INIT_MAP_FROM_HOST, static_cast<tern::Ref*>(command));
+}
+
+bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) const {
+    if (!_arenaMatchData || clientUID.empty()) return false;
+    if (_ownership) {
+        const std::string gamepadName = _ownership->getSteeringGamepad(elementUID);
+        PlayerSlotData* slot = _arenaMatchData->getSlotByGamepad(gamepadName);
+        return slot && slot->clientUID == clientUID;
+    }
+    if (elementUID == -1) return false;  // the character UID of a slot without a character
+    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
+        if (slot->type == SLOT_TYPE_USER && slot->clientUID == clientUID && slot->charElementUID == elementUID) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Request>
+bool ServerModel::isRequestAllowed(const std::string& clientUID, const Request* request) const {
+    return isSteeredBy(requestedElement(request), clientUID);
+}
+
+bool ServerModel::isRequestAllowed(const std::string& clientUID, const UpdateWeaponCommandRequest* request) const {
+    const UpdateWeaponData* data = request->getData();
+    if (!isWeaponOfTable(data->weaponType) || data->ammo < 0) {
+        gameLog("ServerModel: weapon request with weapon %i and ammunition %i from client %s; refused",
+                data->weaponType, data->ammo, clientUID.c_str());
+        return false;
+    }
+    return isSteeredBy(data->elementUID, clientUID);
+}
+
+template <class Request>
+void ServerModel::postElementRequest(const std::string& clientUID, const rapidjson::Value& doc,
+                                     const char* eventName) {
+    Request* request = Request::fromDocument(doc);
+    if (!request) return;
+    if (!isRequestAllowed(clientUID, request)) {
+        gameLog("ServerModel: %s for element %i from client %s, who does not steer it; refused", Request::kName,
+                requestedElement(request), clientUID.c_str());
+        return;
+    }
+    dispatchEvent(eventName, static_cast<tern::Ref*>(request));
+}
+
+void ServerModel::executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc) {
+    const std::string_view name = messageName(doc);
+    if (name.empty()) {
+        gameLog("ServerModel: request without a name from client %s; dropped", clientUID.c_str());
+    } else if (name == PlayerReadyCommand::kName) {
+        handlePlayerReady(clientUID, doc);
+    } else if (name == UpdateWeaponDirectionRequest::kName) {
+        postElementRequest<UpdateWeaponDirectionRequest>(clientUID, doc, EventNames::REQUEST_UPDATE_WEAPON_DIRECTION);
+    } else if (name == ExitVehicleCommandRequest::kName) {
+        postElementRequest<ExitVehicleCommandRequest>(clientUID, doc, EventNames::REQUEST_EXIT_VEHICLE);
+    } else if (name == MoveCommandRequest::kName) {
+        postElementRequest<MoveCommandRequest>(clientUID, doc, EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT);
+    } else if (name == FireStartCommandRequest::kName) {
+        postElementRequest<FireStartCommandRequest>(clientUID, doc, EventNames::REQUEST_FIRE_START);
+    } else if (name == MapCommandRequest::kName) {
+        // The answer goes to the connection the request came from, whatever the text says.
+        MapCommandRequest* request = MapCommandRequest::create();
+        request->clientUID = clientUID;
+        gameLog("ServerModel::executeRequestCommandByHost2 client %s", clientUID.c_str());
+        dispatchEvent(EventNames::REQUEST_MAP_BY_CLIENT, static_cast<tern::Ref*>(request));
+    } else if (name == UpdateWeaponCommandRequest::kName) {
+        postElementRequest<UpdateWeaponCommandRequest>(clientUID, doc, EventNames::REQUEST_UPDATE_WEAPON);
+    } else if (name == PickupCommandRequest::kName) {
+        postElementRequest<PickupCommandRequest>(clientUID, doc, EventNames::REQUEST_PICKUP_OR_DOWN);
+    } else if (name == ItemApplyCommandRequest::kName) {
+        postElementRequest<ItemApplyCommandRequest>(clientUID, doc, EventNames::REQUEST_ITEM_APPLY);
+    } else if (name == BoostSpeedCommandRequest::kName) {
+        postElementRequest<BoostSpeedCommandRequest>(clientUID, doc, EventNames::REQUEST_BOOST_SPEED);
+    } else if (name == MatchUpdateRequest::kName) {
+        handleMatchUpdate(clientUID, doc);
+    } else if (name == MatchRequest::kName) {
+        sendMatchFromHost();
+    } else if (name == PingCommandRequest::kName) {
+        if (PingCommandRequest* ping = PingCommandRequest::fromDocument(doc)) {
+            sendPongCommandFromHost(clientUID, ping->sequenceNum);
+        }
+    } else if (name == MatchJoinRequest::kName) {
+        handleMatchJoin(clientUID, doc);
+    } else {
+        gameLog("ServerModel: unknown request %.*s from client %s; dropped", int(std::min<size_t>(name.size(), 64)),
+                name.data(), clientUID.c_str());
+    }
+}
+
+void ServerModel::handlePlayerReady(const std::string& clientUID, const rapidjson::Value& doc) {
+    PlayerReadyCommand* request = PlayerReadyCommand::fromDocument(doc);
+    if (!request) return;
+    PlayerSlotData* slot = _arenaMatchData ? _arenaMatchData->getSlotByGamepad(request->gamepadName) : nullptr;
+    if (!slot || slot->clientUID != clientUID) {
+        gameLog("ServerModel: ready for gamepad %s from client %s, which holds no slot for it; ignored",
+                request->gamepadName.c_str(), clientUID.c_str());
+        return;
+    }
+    slot->setAsReady();
+    dispatchEvent(EventNames::APPLY_PLAYER_READY, nullptr);
+}
+
+void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson::Value& doc) {
+    MatchJoinRequest* request = MatchJoinRequest::fromDocument(doc);
+    if (!request) return;
+    MatchData* match = _arenaMatchData;
+    if (!match) {
+        gameLog("ServerModel: join from client %s without a match; ignored", clientUID.c_str());
+        return;
+    }
+    const std::string& gamepadName = request->gamepadName;
+    PlayerSlotData* held = match->getSlotByGamepad(gamepadName);
+    if (gamepadName.empty() || (held && held->clientUID != clientUID)) {
+        gameLog("ServerModel: join of gamepad \"%s\" from client %s refused: %s", gamepadName.c_str(),
+                clientUID.c_str(), gamepadName.empty() ? "no name" : "another client holds it");
+        return;
+    }
+    // A gamepad holds at most one slot: asking again moves it.
+    if (held) match->emptySlot(held->slotUid);
+    // A person displaces a computer player from the wanted slot.
+    PlayerSlotData* wanted = match->getSlotByUID(request->slotUID);
+    if (wanted && wanted->isNpc()) match->emptySlot(wanted->slotUid);
+    PlayerSlotData* joined = match->joinPlayer(SLOT_TYPE_USER, gamepadName, request->slotUID);
+    if (!joined) {
+        for (PlayerSlotData* slot : match->getAllSlots()) {
+            if (!slot->isNpc()) continue;
+            slot->emptySlot();
+            joined = match->joinPlayer(SLOT_TYPE_USER, gamepadName, request->slotUID);
+            break;
+        }
+    }
+    if (joined) {
+        joined->clientUID = clientUID;
+        match->addGamepadIfAbsent(gamepadName);
+        sendMatchFromHost();
+    } else if (held) {
+        // The gamepad lost its slot in a move that found no other: it no longer takes part. Kept in
+        // the list, such names would pile up in every record a client can make the host send.
+        match->removeGamepadName(gamepadName);
+    }
+    gameLog("MatchJoinRequest new match data: %s", match->toString().c_str());
+}
+
+void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjson::Value& doc) {
+    MatchUpdateRequest* request = MatchUpdateRequest::fromDocument(doc);
+    if (!request) return;
+    TeamSlots* team = _arenaMatchData ? _arenaMatchData->getTeamByIndex(request->teamIndex) : nullptr;
+    PlayerSlotData* received = request->getSlotData();
+    PlayerSlotData* current = team ? team->getSlotByUID(received->slotUid) : nullptr;
+    if (!current || current->clientUID.empty() || current->clientUID != clientUID) {
+        gameLog("ServerModel: update of slot %i in team %i from client %s, which does not hold it; refused",
+                received->slotUid, request->teamIndex, clientUID.c_str());
+        return;
+    }
+    // The client chooses its player's name and look; who plays in the slot, readiness, character
+    // and counters stay the host's.
+    received->type = current->type;
+    received->charElementUID = current->charElementUID;
+    received->readyState = current->readyState;
+    received->clientUID = current->clientUID;
+    received->gamepadName = current->gamepadName;
+    received->setPlayerStats(current->getPlayerStats());
+    if (!received->getPlayerProp()) received->setPlayerProp(current->getPlayerProp());
+    _arenaMatchData->updateSlot(request->teamIndex, received);
+    sendMatchFromHost();
+}

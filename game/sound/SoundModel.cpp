@@ -1,0 +1,103 @@
+#include "game/sound/SoundModel.h"
+
+#include <algorithm>
+
+#include "game/base/GameLog.h"
+#include "game/base/NumberUtils.h"
+#include "game/sound/SoundOutput.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Director.h"
+
+SoundModel* SoundModel::sharedInstance() {
+    static SoundModel* instance = new SoundModel(SoundOutput::defaultOutput());
+    return instance;
+}
+
+SoundModel::SoundModel(SoundOutput* output) : _output(output) {
+    gameLogLifecycle("SoundModel", "constructor");
+    _output->setEffectsVolume(0.2f);
+    _output->setBackgroundMusicVolume(0.2f);
+    for (const auto& [id, files] : getSoundTable()) {
+        if (!isMusicSound(id)) _table[id] = files;
+    }
+    for (const auto& [id, files] : _table) {
+        for (const std::string& file : files) _output->preloadEffect(file.c_str());
+    }
+    for (SoundID id : {SOUND_MUSIC_MAIN_MENU, SOUND_MUSIC_MATCH, SOUND_MUSIC_SCORE_SCREEN}) {
+        _table[id] = getSoundTable().at(id);
+        _output->preloadBackgroundMusic(_table[id].front().c_str());
+    }
+}
+
+SoundModel::~SoundModel() { gameLogLifecycle("SoundModel", "destructor"); }
+
+void SoundModel::playSound(SoundID id) {
+    for (const SoundData& entry : _running) {
+        if (entry.id == id) return;
+    }
+    auto row = _table.find(id);
+    if (row == _table.end()) {
+        if (_loggedUnknownIds.insert(int(id)).second) gameLog("SoundModel::playSound %i has no sound; nothing played", int(id));
+        return;
+    }
+    gameLog("SoundModel::playSound %i", int(id));
+    const std::vector<std::string>& files = row->second;
+    if (isLoopingSound(id)) {
+        const uint32_t handle = _output->playEffect(files.front().c_str(), true, 1.0f, 0.0f, 1.0f);
+        // A loop that did not start is not running: nothing to stop later, and the next request
+        // tries again.
+        if (handle == SoundOutput::kNoBuffer || handle == SoundOutput::kNoSource) {
+            gameLog("SoundModel::playSound %i did not start", int(id));
+            return;
+        }
+        _running.push_back({id, handle});
+        return;
+    }
+    if (isMusicSound(id)) {
+        _output->playBackgroundMusic(files.front().c_str(), true);
+        _running.push_back({id, 0});
+        return;
+    }
+    const std::string& file = files[variantIndex(files.size(), NumberUtils::fRand_0_1())];
+    gameLog("SoundModel::playSound %s", file.c_str());
+    _output->playEffect(file.c_str(), false, 1.0f, 0.0f, 1.0f);
+}
+
+size_t SoundModel::variantIndex(size_t count, float r) {
+    // r = 1 (one draw in 100001) would point one past the last file.
+    return std::min(size_t(float(count) * r), count - 1);
+}
+
+void SoundModel::stopSound(SoundID id) {
+    gameLog("SoundModel::stopSound %i", int(id));
+    auto it = std::find_if(_running.begin(), _running.end(), [id](const SoundData& entry) { return entry.id == id; });
+    if (it == _running.end()) return;
+    if (it->handle == 0) {
+        _output->stopBackgroundMusic(false);
+    } else {
+        _output->stopEffect(it->handle);
+    }
+    _running.erase(it);
+}
+
+void SoundModel::stopAll() {
+    gameLog("SoundModel::stopAll");
+    for (const SoundData& entry : _running) {
+        if (entry.handle != 0) _output->stopEffect(entry.handle);
+    }
+    _running.clear();
+    _output->stopBackgroundMusic(false);
+    _output->stopAllEffects();
+}
+
+void SoundModel::playSoundWithDelay(SoundID id, float delaySeconds) {
+    tern::Scene* scene = tern::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        gameLog("SoundModel::playSoundWithDelay %i: no running scene; not played", int(id));
+        return;
+    }
+    auto* play = tern::CallFunc::create([this, id] { playSound(id); });
+    scene->runAction(tern::Sequence::create(tern::DelayTime::create(delaySeconds), play, nullptr));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The game's one entry point for sound, by sound identifier: a one-shot effect with a randomly
+// drawn variant, the one looping effect (the rolling tank), or the background music. The looping
+// effect and the music stay in a running list until stopped, and a request for a sound in that
+// list is ignored. Identifiers come from peers too: one without a row logs once and plays nothing.
+// Main thread only.
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "game/sound/SoundTable.h"
+#include "tern/base/Ref.h"
+
+class SoundOutput;
+
+class SoundModel : public tern::Ref {
+public:
+    // Created on the first call, on SoundOutput::defaultOutput(); never destroyed.
+    static SoundModel* sharedInstance();
+
+    // Sets both volumes to 0.2 and preloads every effect and the three music tracks.
+    explicit SoundModel(SoundOutput* output);
+    ~SoundModel() override;
+
+    void playSound(SoundID id);
+    // Stops a running loop or music track and forgets it; anything else touches no source.
+    void stopSound(SoundID id);
+    // Every loop, the music and every effect still sounding.
+    void stopAll();
+    // Plays the sound after the delay through an action on the running scene (so a scene that
+    // leaves the stage takes the sound with it). Without a running scene: one log line, no sound.
+    // The model must outlive the delay (the shared one does).
+    void playSoundWithDelay(SoundID id, float delaySeconds);
+
+    // The file a draw r in [0, 1] picks among count variants: count x r truncated, at most the last.
+    static size_t variantIndex(size_t count, float r);
+
+    struct SoundData {
+        SoundID id;
+        uint32_t handle;  // the loop's source; 0 for music
+    };
+    const std::vector<SoundData>& getRunningSounds() const { return _running; }
+
+private:
+    SoundOutput* _output;
+    SoundTable _table;
+    std::vector<SoundData> _running;
+    std::set<int> _loggedUnknownIds;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// Focus navigation without a focus tree: every focusable button on stage is registered here, and
+// each gamepad (by name) owns at most one preselected button. A move looks for the nearest button
+// in its direction from the gamepad's current one; a press clicks the gamepad's preselected button.
+// Input reaches it only through ButtonHelper. Main thread only.
+#include <string>
+#include <vector>
+
+#include "game/widgets/QVGamepadArea.h"
+#include "tern/base/Map.h"
+#include "tern/base/Vector.h"
+#include "tern/math/Vec2.h"
+
+class ButtonContainer : public tern::Ref {
+public:
+    // Created enabled and empty on first use; never destroyed.
+    static ButtonContainer* sharedInstance();
+
+    bool isEnabled() const { return _enabled; }
+    // A change of state clears every gamepad's preselection.
+    void enable(bool on);
+    // Registers a focusable button once; anything that is not a node is ignored, a node that is
+    // not a QVGamepadArea is a programming error.
+    void addButton(tern::Ref* object);
+    // Unregisters the button and drops every gamepad's preselection of it.
+    void removeButton(tern::Ref* object);
+    GamepadWidget* getPreselectedButton(const std::string& gamepadName) const;
+    // The button must not be null.
+    void setPreselectedButton(const std::string& gamepadName, GamepadWidget* button);
+    void removePreselectedButton(const std::string& gamepadName);
+    // Removes the gamepad's marker and entry.
+    void unselectPreselectedButton(const std::string& gamepadName);
+    // One step in the direction (dx, dy: -1, 0 or +1; +1 is right or up); the first move of a
+    // gamepad lands on the button nearest to the window centre. Nothing while disabled.
+    void preselectButton(const std::string& gamepadName, int dx, int dy);
+    // The nearest registered button strictly on the named side(s) of the origin; for (0, 0) the
+    // nearest more than 1 point away. Null when none lies within 1,000,000 points.
+    GamepadWidget* getButtonByDirection(const tern::Vec2& origin, int dx, int dy) const;
+    void pressPreselectedButton(const std::string& gamepadName);
+    void printDesc() const;
+
+    const tern::Vector<GamepadWidget*>& getRegisteredButtons() const { return _registeredButtons; }
+
+    // Set by ButtonHelper::setKeyboardEvent; nothing reads it.
+    bool keyboardEvent = false;
+
+private:
+    ButtonContainer();
+
+    tern::Map<std::string, GamepadWidget*> _preselectedButtons;
+    bool _enabled = true;
+    tern::Vector<GamepadWidget*> _registeredButtons;
+};

@@ -1,0 +1,41 @@
+#include "game/widgets/ButtonHelper.h"
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/widgets/ButtonContainer.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/deprecated/String.h"
+
+void ButtonHelper::enable(bool on) {
+    gameLog("ButtonHelper enable(%i)", on ? 1 : 0);
+    ButtonContainer::sharedInstance()->enable(on);
+}
+
+bool ButtonHelper::isEnabled() { return ButtonContainer::sharedInstance()->isEnabled(); }
+
+void ButtonHelper::setKeyboardEvent(bool keyboardEvent) { ButtonContainer::sharedInstance()->keyboardEvent = keyboardEvent; }
+
+void ButtonHelper::preselectButton(const std::string& gamepadName, int dx, int dy) {
+    gameLog("ButtonHelper preselectButton()");
+    ButtonContainer::sharedInstance()->preselectButton(gamepadName, dx, dy);
+    ButtonContainer::sharedInstance()->printDesc();
+}
+
+void ButtonHelper::pressPreselectedButton(const std::string& gamepadName) {
+    gameLog("ButtonHelper pressPreselectedButton()");
+    ButtonContainer::sharedInstance()->pressPreselectedButton(gamepadName);
+    ButtonContainer::sharedInstance()->printDesc();
+}
+
+void ButtonHelper::pressStartButton(const std::string& gamepadName) {
+    gameLog("ButtonHelper pressStartButton()");
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::BUTTONHELPER_PRESS_START_BUTTON,
+                                                                            tern::__String::create(gamepadName));
+}
+
+void ButtonHelper::pressEscapeButton(const std::string& gamepadName) {
+    gameLog("ButtonHelper pressEscapeButton()");
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON,
+                                                                            tern::__String::create(gamepadName));
+}

@@ -1,0 +1,143 @@
+#include "game/world/Graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
+#include "game/elements/StaticElement.h"
+#include "game/elements/qvGameWorld.h"
+#include "tern/base/Create.h"
+
+const Graph::Node Graph::Node::INVALID;
+const Graph::Connection Graph::Connection::NONE;
+
+std::string Graph::Node::getDesc() const {
+    std::ostringstream out;
+    out << "{" << x << "," << y << "}";
+    return out.str();
+}
+
+float Graph::Connection::getCost() const { return from.distance(to) + extraCost; }
+
+std::string Graph::Connection::getDesc() const { return from.getDesc() + "->" + to.getDesc(); }
+
+Graph* Graph::createWithWorld(qvGameWorld* world) {
+    auto* graph = new Graph();
+    return tern::autoreleasedOrNull(graph, graph->init(world));
+}
+
+bool Graph::init(qvGameWorld* world) {
+    _world = world;
+    _tileSize = GameSettings::getTileSize();
+    emptyAllCollisions();
+    return true;
+}
+
+int Graph::columns() const { return int(std::roundf(_world->getSize().width / _tileSize.width)); }
+int Graph::rows() const { return int(std::roundf(_world->getSize().height / _tileSize.width)); }
+
+void Graph::emptyAllCollisions() {
+    _collisionTiles.clear();
+    int columnCount = std::min(columns(), kMaxIndex + 1);
+    int rowCount = std::min(rows(), kMaxIndex + 1);
+    for (int column = 0; column < columnCount; ++column) {
+        for (int row = 0; row < rowCount; ++row) addCollisionForIndex(column, row, 0);
+    }
+}
+
+void Graph::addCollisionForIndex(int column, int row, int value) {
+    column = std::clamp(column, 0, kMaxIndex);
+    row = std::clamp(row, 0, kMaxIndex);
+    _collisionTiles[column][row] = value;
+}
+
+int Graph::getCollisionByIndex(int column, int row) const {
+    if (column < 0 || column > kMaxIndex || row < 0 || row > kMaxIndex) return 1;
+    auto columnIt = _collisionTiles.find(column);
+    if (columnIt == _collisionTiles.end()) return 0;
+    auto rowIt = columnIt->second.find(row);
+    return rowIt == columnIt->second.end() ? 0 : rowIt->second;
+}
+
+namespace {
+
+// Truncation toward zero of a tile index, kept within the int range for any position.
+int tileIndex(float coordinate, float tile) {
+    float index = std::trunc(coordinate / tile);
+    if (!(index > -1.0e6f)) return -1000000;
+    if (index > 1.0e6f) return 1000000;
+    return int(index);
+}
+
+} // namespace
+
+bool Graph::hasCollision(const tern::Vec2& position) const {
+    return !hasEmptySpaceAt(tileIndex(position.x, _tileSize.width), tileIndex(position.y, _tileSize.height));
+}
+
+void Graph::addAllColisionElements() {
+    emptyAllCollisions();
+    tern::Vector<StaticElement*> walls =
+        _world->getStaticElementListByType(ELEMENT_WALL, GameElementType(0), GameElementType(0), GameElementType(0),
+                                           GameElementType(0));
+    for (StaticElement* wall : walls) addWallColisionElement(wall);
+}
+
+namespace {
+
+// Moves a snapped corner coordinate one tile toward the exact one when they lie more than half a
+// tile apart.
+float correctSnap(float snapped, float exact, float tile) {
+    int distance = int(std::fabs(snapped - exact));
+    if (float(distance) > tile / 2.0f) return snapped > exact ? snapped - tile : snapped + tile;
+    return snapped;
+}
+
+} // namespace
+
+void Graph::addWallColisionElement(qvDefaultElement* element) {
+    float w = _tileSize.width;
+    float h = _tileSize.height;
+    tern::Vec2 p = element->getElementPosition();
+    tern::Size s = element->getElementSize();
+    tern::Vec2 lower(p.x - s.width / 2.0f, p.y - s.height / 2.0f);
+    tern::Vec2 upper(p.x + s.width / 2.0f, p.y + s.height / 2.0f);
+    float startX = correctSnap(float(tileIndex(lower.x, w)) * w, lower.x, w);
+    float startY = correctSnap(float(tileIndex(lower.y, h)) * h, lower.y, h);
+    float endX = correctSnap(float(tileIndex(upper.x, w)) * w, upper.x, w);
+    float endY = correctSnap(float(tileIndex(upper.y, h)) * h, upper.y, h);
+    // Writes clamp their indexes into the grid, so a wall reaching past its border marks the border
+    // tile: the loops run over the clamped range.
+    int firstColumn = tileIndex(startX, w), endColumn = tileIndex(endX, w);
+    int firstRow = tileIndex(startY, h), endRow = tileIndex(endY, h);
+    if (firstColumn >= endColumn || firstRow >= endRow) return;
+    for (int column = std::clamp(firstColumn, 0, kMaxIndex); column <= std::clamp(endColumn - 1, 0, kMaxIndex); ++column) {
+        for (int row = std::clamp(firstRow, 0, kMaxIndex); row <= std::clamp(endRow - 1, 0, kMaxIndex); ++row) {
+            addCollisionForIndex(column, row, 1);
+        }
+    }
+}
+
+std::vector<Graph::Connection> Graph::getConnections(const Node& node) const {
+    static constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    std::vector<Connection> connections;
+    connections.reserve(8);
+    for (const auto& step : kSteps) {
+        Node to(node.x + float(step[0]), node.y + float(step[1]));
+        float extra = hasEmptySpaceAt(int(to.x), int(to.y)) ? 0.0f : 99.0f;
+        connections.emplace_back(node, to, extra);
+    }
+    return connections;
+}
+
+void Graph::printCollisionTiles() const {
+    std::string text = "Graph::printCollisionTiles buffer: \n";
+    int columnCount = columns();
+    for (int row = rows() - 1; row >= 0; --row) {
+        for (int column = 0; column < columnCount; ++column) text += std::to_string(getCollisionByIndex(column, row));
+        text += "\n";
+    }
+    gameLog("%s", text.c_str());
+}

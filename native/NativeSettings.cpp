@@ -1,0 +1,14 @@
+#include "native/NativeSettings.h"
+
+namespace {
+RelayAddress relay;
+std::string lanBindAddress;
+std::chrono::milliseconds roomListInterval{5000};
+} // namespace
+
+RelayAddress NativeSettings::getRelay() { return relay; }
+void NativeSettings::setRelay(RelayAddress address) { relay = std::move(address); }
+std::string NativeSettings::getLanBindAddress() { return lanBindAddress; }
+void NativeSettings::setLanBindAddress(std::string address) { lanBindAddress = std::move(address); }
+std::chrono::milliseconds NativeSettings::getRoomListInterval() { return roomListInterval; }
+void NativeSettings::setRoomListInterval(std::chrono::milliseconds interval) { roomListInterval = interval; }

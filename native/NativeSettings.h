@@ -1,0 +1,24 @@
+#pragma once
+// The platform side's settings. Main thread; objects read them when they start.
+#include <chrono>
+#include <string>
+
+struct RelayAddress {
+    std::string host;  // empty: not set, online play cannot connect
+    int port = 3001;
+};
+
+class NativeSettings {
+public:
+    // The relay server of online play. No address is built in.
+    static RelayAddress getRelay();
+    static void setRelay(RelayAddress relay);
+
+    // The address the LAN server listens on; empty: every local interface.
+    static std::string getLanBindAddress();
+    static void setLanBindAddress(std::string address);
+
+    // How often the room list is asked for again.
+    static std::chrono::milliseconds getRoomListInterval();
+    static void setRoomListInterval(std::chrono::milliseconds interval);
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The two transport interfaces the platform receiver holds: the host's server and a peer's connection
+// to its host. The LAN WebSocket transport and the relay transport implement both. Calls come from
+// the main thread and return at once; outcomes arrive later as native messages.
+#include <string>
+
+class NetWrapperServer {
+public:
+    virtual ~NetWrapperServer() = default;
+    // Starts serving; reported as "nativeServerHostStarted" or "nativeServerHostError".
+    virtual void start(int port) = 0;
+    // Stops serving and drops every connection, without any native message.
+    virtual void stop() = 0;
+    virtual void broadcastMessage(const std::string& message) = 0;
+    virtual void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) = 0;
+};
+
+class NetWrapperClient {
+public:
+    virtual ~NetWrapperClient() = default;
+    // Connects; reported as "nativeClientReceiveOpenEventFromHost", or an error or close message.
+    virtual void open(const std::string& address) = 0;
+    virtual void send(const std::string& message) = 0;
+    // Disconnects without any native message.
+    virtual void close() = 0;
+};

@@ -1,0 +1,83 @@
+#include "native/ProxyClient.h"
+
+#include <jansson.h>
+
+#include "native/DesktopNativeHelper.h"
+#include "native/NativeLog.h"
+#include "native/NativeReporter.h"
+#include "native/NetLoop.h"
+#include "native/RelayLink.h"
+
+class ProxyClient::Link : public RelayLink {
+public:
+    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, std::string room)
+        : RelayLink(loop, "ProxyClient", std::move(reporter)), _room(std::move(room)) {}
+
+    void send(const std::string& message) {
+        if (_hostUID.empty()) {
+            nativeLog("ProxyClient: the host has not greeted this member yet; message dropped");
+            return;
+        }
+        writeLine(_hostUID + ";" + escapeRelayBody(message) + "!");
+    }
+
+protected:
+    void onConnected() override { writeLine("joinRoom;" + _room); }
+
+    void onFrame(const std::vector<std::string>& fields) override {
+        const std::string& a = fields[0];
+        const std::string& b = fields[1];
+        if (_hostUID.empty() && b == "hostUID") {
+            _hostUID = a;
+            writeLine("joinRoom;" + _room + "!");
+            reporter().send("nativeClientReceiveOpenEventFromHost", jsonParams());
+        } else if (b == "close" && a == _hostUID) {
+            reporter().send("nativeClientReceiveCloseEventFromHost",
+                            jsonParams({{"clientUID", jsonText(_hostUID)}, {"message", jsonText("host closed")}}));
+        } else if (b == "open" || b == "rooms") {
+            // Not for members.
+        } else if (!_hostUID.empty() && a == _hostUID) {
+            reporter().send("nativeClientReceiveMessage", jsonParams({{"message", jsonText(b)}}));
+        }
+    }
+
+    void onEnded(const std::string&) override {
+        json_t* host = _hostUID.empty() ? nullptr : jsonText(_hostUID);
+        reporter().send("nativeClientReceiveCloseEventFromHost",
+                        jsonParams({{"clientUID", host}, {"message", jsonText("client closed")}}));
+    }
+
+private:
+    std::string _room;
+    std::string _hostUID;
+};
+
+ProxyClient::ProxyClient(NetLoop& loop) : _loop(loop) {}
+
+ProxyClient::~ProxyClient() { close(); }
+
+void ProxyClient::open(const std::string& address) {
+    close();
+    nativeLog("ProxyClient open %s", address.c_str());
+    _reporter = std::make_shared<NativeReporter>();
+    _link = std::make_shared<Link>(_loop, _reporter, address);
+    if (!isRelayField(address)) {
+        // The name would break the join line apart.
+        nativeLog("ProxyClient: %s cannot name a room", address.c_str());
+        _reporter->send("nativeClientReceiveCloseEventFromHost", jsonParams({{"message", jsonText("client closed")}}));
+        return;
+    }
+    RelayAddress relay = NativeSettings::getRelay();
+    _loop.post([link = _link, relay] { link->connect(relay); });
+}
+
+void ProxyClient::send(const std::string& message) {
+    if (_link) _loop.post([link = _link, message] { link->send(message); });
+}
+
+void ProxyClient::close() {
+    if (!_link) return;
+    _reporter->detach();
+    _loop.post([link = std::move(_link)] { link->close(); });
+    _link.reset();
+}

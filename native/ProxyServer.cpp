@@ -1,0 +1,98 @@
+#include "native/ProxyServer.h"
+
+#include <jansson.h>
+
+#include "native/DesktopNativeHelper.h"
+#include "native/NativeLog.h"
+#include "native/NativeReporter.h"
+#include "native/NetLoop.h"
+#include "native/RelayLink.h"
+
+class ProxyServer::Link : public RelayLink {
+public:
+    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter) : RelayLink(loop, "ProxyServer", std::move(reporter)) {}
+
+    void broadcast(const std::string& message) {
+        writeLine("*;" + escapeRelayBody(message) + "!", "ProxyServer broadcastMessage:");
+    }
+
+    void sendTo(const std::string& clientUID, const std::string& message) {
+        if (!isRelayField(clientUID)) {
+            nativeLog("ProxyServer: no member can have the id %s; message dropped", clientUID.c_str());
+            return;
+        }
+        writeLine(clientUID + ";" + escapeRelayBody(message) + "!", "ProxyServer sendMessageToSingleClient:");
+    }
+
+    void hideRoom() {
+        if (!_room.empty()) writeLine("hideRoom;" + _room);
+    }
+
+protected:
+    void onConnected() override { writeLine("createRoom;"); }
+
+    void onFrame(const std::vector<std::string>& fields) override {
+        const std::string& a = fields[0];
+        const std::string& b = fields[1];
+        if (a == "create") {
+            _room = b;
+            reporter().send("nativeServerHostStarted",
+                            jsonParams({{"ipOrServiceName", jsonText(b)}, {"port", json_integer(relay().port)}}));
+        } else if (b == "open") {
+            // The relay names the host's own connection first.
+            if (_hostUID.empty()) {
+                _hostUID = a;
+            } else if (a != _hostUID) {
+                sendTo(a, "hostUID");
+                reporter().send("nativeServerUserOpened", jsonParams({{"clientUID", jsonText(a)}}));
+            }
+        } else if (b == "close") {
+            if (a != _hostUID) {
+                reporter().send("nativeServerUserClosed",
+                                jsonParams({{"clientUID", jsonText(a)}, {"message", jsonText("closed")}}));
+            }
+        } else if (a != _hostUID) {
+            reporter().send("nativeServerHostReceiveMessage",
+                            jsonParams({{"message", jsonText(b)}, {"clientUID", jsonText(a)}}));
+        }
+    }
+
+    void onEnded(const std::string& why) override {
+        reporter().send("nativeServerHostError", jsonParams({{"message", jsonText("relay connection: " + why)}}));
+    }
+
+private:
+    std::string _room;
+    std::string _hostUID;
+};
+
+ProxyServer::ProxyServer(NetLoop& loop) : _loop(loop) {}
+
+ProxyServer::~ProxyServer() { stop(); }
+
+void ProxyServer::start(int) {
+    stop();
+    _reporter = std::make_shared<NativeReporter>();
+    _link = std::make_shared<Link>(_loop, _reporter);
+    RelayAddress relay = NativeSettings::getRelay();
+    _loop.post([link = _link, relay] { link->connect(relay); });
+}
+
+void ProxyServer::stop() {
+    if (!_link) return;
+    _reporter->detach();
+    _loop.post([link = std::move(_link)] { link->close(); });
+    _link.reset();
+}
+
+void ProxyServer::broadcastMessage(const std::string& message) {
+    if (_link) _loop.post([link = _link, message] { link->broadcast(message); });
+}
+
+void ProxyServer::sendMessageToSingleClient(const std::string& message, const std::string& clientUID) {
+    if (_link) _loop.post([link = _link, message, clientUID] { link->sendTo(clientUID, message); });
+}
+
+void ProxyServer::hideRoom() {
+    if (_link) _loop.post([link = _link] { link->hideRoom(); });
+}

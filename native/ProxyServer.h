@@ -1,0 +1,34 @@
+#pragma once
+// The host's side of the relay transport: one TCP connection to the relay, on which the host creates a
+// room and talks to each member by the member's id. It reports with the LAN server's native messages,
+// so the game does not know which transport carries the match; a relay that cannot be reached, or a
+// connection that is lost, is reported as "nativeServerHostError".
+#include <memory>
+#include <string>
+
+#include "native/NetWrapper.h"
+
+class NativeReporter;
+class NetLoop;
+
+class ProxyServer : public NetWrapperServer {
+public:
+    explicit ProxyServer(NetLoop& loop);
+    ~ProxyServer() override;
+
+    // The port is not used: the relay's own port is (NativeSettings).
+    void start(int port) override;
+    void stop() override;
+    void broadcastMessage(const std::string& message) override;
+    void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) override;
+    // Asks the relay to leave the room out of the room list.
+    void hideRoom();
+    // Rooms are listed from their creation on: nothing to do.
+    void showRoom() {}
+
+private:
+    class Link;
+    NetLoop& _loop;
+    std::shared_ptr<Link> _link;  // the current connection, or null
+    std::shared_ptr<NativeReporter> _reporter;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// What the service browser knows. The found list holds the services resolved during the current
+// browse, in the order they were first resolved, each with the address texts of every resolved
+// instance (one per interface and protocol; IPv4 before IPv6). The cache keeps the last addresses of
+// each name across browses, so that a host seen once can still be joined by its name. Not locked:
+// its owner guards it.
+#include <optional>
+#include <string>
+#include <vector>
+
+class ServiceList {
+public:
+    // Records the addresses of one instance of the named service.
+    void resolved(const std::string& name, const std::string& instance, const std::vector<std::string>& addresses);
+    // Forgets one instance (it went away, or could not be resolved); a name without instances leaves
+    // the found list. True when the found list changed.
+    bool removed(const std::string& name, const std::string& instance);
+    // A new browse starts: the found list empties, the cache stays.
+    void clearFound() { _found.clear(); }
+
+    // A name left out of the reported lists (the host's own service); null keeps the earlier one.
+    void ignore(const std::optional<std::string>& name);
+    // The found names, without the ignored one.
+    std::vector<std::string> names() const;
+    // The addresses of the first found record of that name, else of the cache; null when neither knows it.
+    std::optional<std::vector<std::string>> addresses(const std::string& name) const;
+
+private:
+    struct Instance {
+        std::string key;
+        std::vector<std::string> addresses;
+    };
+    struct Found {
+        std::string name;
+        std::vector<Instance> instances;
+        std::vector<std::string> addresses() const;
+    };
+    struct Cached {
+        std::string name;
+        std::vector<std::string> addresses;
+    };
+
+    std::vector<Found> _found;
+    std::vector<Cached> _cache;  // one record per name, in order of last resolution
+    std::optional<std::string> _ignored;
+};

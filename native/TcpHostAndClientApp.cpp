@@ -1,0 +1,199 @@
+#include "native/TcpHostAndClientApp.h"
+
+#include <jansson.h>
+
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "native/LineServer.h"
+#include "native/LineSocket.h"
+#include "native/NativeLog.h"
+#include "native/NativeReporter.h"
+#include "native/NativeSettings.h"
+#include "native/NetLoop.h"
+#include "native/RelayFraming.h"
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+std::atomic<int64_t> firstTimeoutMs{15000};
+std::atomic<int64_t> extensionMs{10000};
+
+uint64_t nextClientNumber() {
+    static std::atomic<uint64_t> counter{1};
+    return counter.fetch_add(1);
+}
+
+} // namespace
+
+std::string asOneLine(const std::string& text) {
+    std::string line = text;
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return line;
+}
+
+// TcpServerDelegate
+
+TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReporter> reporter) : _loop(loop) {
+    LineServer::Events events;
+    events.opened = [reporter](uint64_t number) {
+        reporter->send("nativeServerUserOpened", jsonParams({{"clientUID", jsonText(std::to_string(number))}}));
+    };
+    events.line = [reporter](uint64_t number, std::string&& line) {
+        if (!isValidUtf8(line)) {
+            nativeLog("TcpServerDelegate: a line from %llu that is not UTF-8 dropped", (unsigned long long)number);
+            return;
+        }
+        reporter->send("nativeServerHostReceiveMessage",
+                       jsonParams({{"clientUID", jsonText(std::to_string(number))}, {"message", jsonText(line)}}));
+    };
+    events.closed = [reporter](uint64_t number) {
+        reporter->send("nativeServerUserClosed", jsonParams({{"clientUID", jsonText(std::to_string(number))}}));
+    };
+    events.keepOpen = [](uint64_t) { return std::string("keepopen_server\r\n"); };
+    _server = LineServer::create(loop.context(), std::move(events), nextClientNumber,
+                                 {std::chrono::milliseconds(firstTimeoutMs.load()), std::chrono::milliseconds(extensionMs.load())});
+}
+
+TcpServerDelegate::~TcpServerDelegate() {
+    _loop.post([server = _server] { server->close(); });
+}
+
+bool TcpServerDelegate::openHost(const std::string&, int port) {
+    boost::system::error_code error;
+    if (!_server->listen(NativeSettings::getLanBindAddress(), port, error)) {
+        nativeLog("did NOT acceptOnPort %d: %s", port, error.message().c_str());
+        return false;
+    }
+    nativeLog("did acceptOnPort %d", _server->port());
+    _loop.post([server = _server] { server->start(); });
+    return true;
+}
+
+int TcpServerDelegate::port() const { return _server->port(); }
+
+void TcpServerDelegate::sendToSingleClient(uint64_t clientNumber, const std::string& message) {
+    _loop.post([server = _server, clientNumber, line = asOneLine(message) + "\r\n"] { server->sendTo(clientNumber, line); });
+}
+
+void TcpServerDelegate::broadcastMessage(const std::string& message) {
+    _loop.post([server = _server, line = asOneLine(message) + "\r\n"] { server->broadcast(line); });
+}
+
+void TcpServerDelegate::setReadTimeouts(std::chrono::milliseconds first, std::chrono::milliseconds extension) {
+    firstTimeoutMs = first.count();
+    extensionMs = extension.count();
+}
+
+// TcpClientDelegate
+
+struct TcpClientDelegate::State {
+    std::shared_ptr<LineSocket> clientSocket;
+    bool connected = false;  // loop thread
+};
+
+TcpClientDelegate::TcpClientDelegate(NetLoop& loop, std::shared_ptr<NativeReporter> reporter)
+    : _loop(loop), _state(std::make_shared<State>()) {
+    std::weak_ptr<State> weak = _state;
+    LineSocket::Events events;
+    events.connected = [reporter, weak] {
+        if (auto state = weak.lock()) state->connected = true;
+        reporter->send("nativeClientReceiveOpenEventFromHost", jsonParams());
+    };
+    events.line = [reporter](std::string&& line) {
+        if (!isValidUtf8(line)) {
+            nativeLog("TcpClientDelegate: a line that is not UTF-8 dropped");
+            return;
+        }
+        reporter->send("nativeClientReceiveMessage", jsonParams({{"message", jsonText(line)}}));
+    };
+    events.ended = [reporter, weak](const std::string& why) {
+        auto state = weak.lock();
+        nativeLog("TcpClientDelegate: disconnected: %s", why.c_str());
+        if (state && state->connected) {
+            reporter->send("nativeClientReceiveCloseEventFromHost", jsonParams({{"message", jsonText("closed")}}));
+        } else {
+            reporter->send("nativeClientReceiveErrorFromHost", jsonParams({{"message", jsonText("can not connect")}}));
+        }
+    };
+    _state->clientSocket = LineSocket::create(loop.context(), std::move(events));
+}
+
+TcpClientDelegate::~TcpClientDelegate() {
+    _loop.post([state = _state] { state->clientSocket->close(); });
+}
+
+bool TcpClientDelegate::connectToHost(const std::string& host, int port) {
+    if (host.empty() || port <= 0 || port > 65535) return false;
+    _loop.post([state = _state, host, port] { state->clientSocket->connect(host, port); });
+    return true;
+}
+
+void TcpClientDelegate::sendToHost(const std::string& message) {
+    _loop.post([state = _state, line = asOneLine(message) + "\r\n"] { state->clientSocket->write(line); });
+}
+
+// TcpHostAndClientApp
+
+TcpHostAndClientApp::TcpHostAndClientApp(NetLoop& loop) : _loop(loop), _reporter(std::make_shared<NativeReporter>()) {
+    // The network play sends "ipOrServiceName" ("host:port") where this receiver reads "host" and "port".
+    auto hostAndPort = [](const NativeParams& params, std::string& host, int& port) {
+        bool present = false;
+        host = params.getString("host", &present);
+        port = params.getInt("port");
+        std::string address = params.getString("ipOrServiceName");
+        std::string portText;
+        if (!present && !address.empty() && splitHostPort(address, host, portText)) port = std::atoi(portText.c_str());
+    };
+    addHandler("cppClientConnectToHost", [this, hostAndPort](const NativeParams& params) {
+        if (_clientDelegate) return;
+        std::string host;
+        int port = 0;
+        hostAndPort(params, host, port);
+        _clientDelegate = std::make_unique<TcpClientDelegate>(_loop, _reporter);
+        if (!_clientDelegate->connectToHost(host, port)) {
+            _reporter->send("nativeClientReceiveErrorFromHost", jsonParams({{"message", jsonText("can not connect")}}));
+        }
+    });
+    addHandler("cppClientSendToHost", [this](const NativeParams& params) {
+        bool present = false;
+        std::string message = params.getString("message", &present);
+        if (_clientDelegate && present) _clientDelegate->sendToHost(message);
+    });
+    addHandler("cppHostStart", [this, hostAndPort](const NativeParams& params) {
+        if (_hostDelegate) return;
+        std::string host;
+        int port = 0;
+        hostAndPort(params, host, port);
+        _hostDelegate = std::make_unique<TcpServerDelegate>(_loop, _reporter);
+        if (_hostDelegate->openHost(host, port)) {
+            int bound = _hostDelegate->port();
+            _reporter->send("nativeServerHostStarted",
+                            jsonParams({{"ipOrServiceName", jsonText("localhost:" + std::to_string(bound))},
+                                        {"port", json_integer(bound)}}));
+        } else {
+            _reporter->send("nativeServerHostError", jsonParams({{"message", jsonText("cannot acceptOnPort")}}));
+        }
+    });
+    addHandler("cppHostBroadcastMessage", [this](const NativeParams& params) {
+        bool present = false;
+        std::string message = params.getString("message", &present);
+        if (_hostDelegate && present) _hostDelegate->broadcastMessage(message);
+    });
+    addHandler("cppHostSendMessageToSingleClient", [this](const NativeParams& params) {
+        bool present = false;
+        std::string message = params.getString("message", &present);
+        int number = params.getInt("clientUID");
+        if (_hostDelegate && present && number > 0) _hostDelegate->sendToSingleClient(uint64_t(number), message);
+    });
+    DesktopNativeHelper::setNativeReceiver(this);
+}
+
+TcpHostAndClientApp::~TcpHostAndClientApp() {
+    _reporter->detach();
+    if (DesktopNativeHelper::getHelperInstance() == this) DesktopNativeHelper::setNativeReceiver(nullptr);
+}

@@ -1,0 +1,173 @@
+#include "native/WSHostAndClientApp.h"
+
+#include <jansson.h>
+
+#include <GLFW/glfw3.h>
+
+#include "game/bridge/HostNames.h"
+#include "native/DeviceName.h"
+#include "native/NativeLog.h"
+#include "native/NativeSettings.h"
+#include "native/ProxyClient.h"
+#include "native/ProxyServer.h"
+#include "native/Relauncher.h"
+#include "native/WSClient.h"
+#include "native/WSServer.h"
+#include "tern/scene/Director.h"
+#include "tern/platform/desktop/GLViewImpl.h"
+
+namespace {
+
+// Asks the window to close: the frame loop ends at its next check and the program leaves main.
+void closeWindow() {
+    auto* view = dynamic_cast<tern::GLViewImpl*>(tern::Director::getInstance()->getOpenGLView());
+    if (view && view->getWindow()) {
+        glfwSetWindowShouldClose(view->getWindow(), 1);
+    } else {
+        nativeLog("WSHostAndClientApp: no window to close");
+    }
+}
+
+} // namespace
+
+WSHostAndClientApp::WSHostAndClientApp()
+    : _netLoop(std::make_unique<NetLoop>()), _roomClient(*_netLoop), _adressPublish(_avahi), _adressBrowser(_avahi),
+      _terminate(closeWindow), _relaunch([] { Relauncher::relaunchSelf(); }), _deviceName([] { return deviceName(); }) {
+    auto bind = [this](const char* name, void (WSHostAndClientApp::*handler)(const NativeParams&)) {
+        addHandler(name, [this, handler](const NativeParams& params) {
+            if (!_shutDown) (this->*handler)(params);
+        });
+    };
+    bind("cppQuitApp", &WSHostAndClientApp::cppQuitApp);
+    bind("cppRequestDeviceData", &WSHostAndClientApp::cppRequestDeviceData);
+    bind("cppCloseAllConnections", &WSHostAndClientApp::cppCloseAllConnections);
+    bind("cppHostPublish", &WSHostAndClientApp::cppHostPublish);
+    bind("cppHostStart", &WSHostAndClientApp::cppHostStart);
+    bind("cppHostBroadcastMessage", &WSHostAndClientApp::cppHostBroadcastMessage);
+    bind("cppHostSendMessageToSingleClient", &WSHostAndClientApp::cppHostSendMessageToSingleClient);
+    bind("cppClientLoadHostList", &WSHostAndClientApp::cppClientLoadHostList);
+    bind("cppClientConnectToHost", &WSHostAndClientApp::cppClientConnectToHost);
+    bind("cppClientSendToHost", &WSHostAndClientApp::cppClientSendToHost);
+    DesktopNativeHelper::setNativeReceiver(this);
+}
+
+WSHostAndClientApp::~WSHostAndClientApp() {
+    shutdown();
+    if (DesktopNativeHelper::getHelperInstance() == this) DesktopNativeHelper::setNativeReceiver(nullptr);
+}
+
+void WSHostAndClientApp::shutdown() {
+    if (_shutDown) return;
+    _shutDown = true;
+    cppCloseAllConnections(NativeParams(nullptr));
+    _roomClient.stop();
+    _adressBrowser.stopListener();
+    _adressPublish.stopPublish();
+    _netLoop->sync();
+}
+
+void WSHostAndClientApp::cppQuitApp(const NativeParams& params) {
+    if (params.getInt("restart") == 1) _relaunch();
+    _terminate();
+}
+
+void WSHostAndClientApp::cppRequestDeviceData(const NativeParams&) {
+    std::string name = _deviceName();
+    if (name.empty()) name = "unknownName";
+    DesktopNativeHelper::sendMessage("nativeReceiveDeviceData", jsonParams({{"name", jsonText(name)}}));
+}
+
+void WSHostAndClientApp::cppCloseAllConnections(const NativeParams&) {
+    if (_clientWrapper) {
+        _clientWrapper->close();
+        _clientWrapper.reset();
+    }
+    if (_serverWrapper) {
+        _serverWrapper->stop();
+        _serverWrapper.reset();
+        _proxyServer = nullptr;
+    }
+}
+
+void WSHostAndClientApp::cppHostPublish(const NativeParams& params) {
+    std::string type = params.getString("type");
+    int port = params.getInt("port");
+    bool publish = params.getInt("publish") != 0;
+    if (params.getFlag("onlineMultiplayer")) {
+        if (_proxyServer) publish ? _proxyServer->showRoom() : _proxyServer->hideRoom();
+        return;
+    }
+    if (publish) {
+        _adressPublish.publish(type, port);
+    } else {
+        _adressPublish.stopPublish();
+    }
+}
+
+void WSHostAndClientApp::cppHostStart(const NativeParams& params) {
+    if (_serverWrapper) {
+        _serverWrapper->stop();
+        _serverWrapper.reset();
+        _proxyServer = nullptr;
+    }
+    int port = params.getInt("port");
+    if (params.getFlag("onlineMultiplayer")) {
+        auto proxy = std::make_unique<ProxyServer>(*_netLoop);
+        _proxyServer = proxy.get();
+        _serverWrapper = std::move(proxy);
+    } else {
+        _serverWrapper = std::make_unique<WSServer>(*_netLoop, NativeSettings::getLanBindAddress());
+    }
+    _serverWrapper->start(port);
+}
+
+void WSHostAndClientApp::cppHostBroadcastMessage(const NativeParams& params) {
+    bool present = false;
+    std::string message = params.getString("message", &present);
+    if (_serverWrapper && present) _serverWrapper->broadcastMessage(message);
+}
+
+void WSHostAndClientApp::cppHostSendMessageToSingleClient(const NativeParams& params) {
+    bool present = false;
+    std::string message = params.getString("message", &present);
+    if (_serverWrapper && present) _serverWrapper->sendMessageToSingleClient(message, params.getString("clientUID"));
+}
+
+void WSHostAndClientApp::cppClientLoadHostList(const NativeParams& params) {
+    _adressBrowser.ignoreHost(_adressPublish.getPublishedHostName());
+    if (params.getFlag("update")) {
+        _adressBrowser.listServers(params.getString("type"), [](const std::vector<std::string>& names) {
+            json_t* list = json_array();
+            for (const std::string& name : names) {
+                if (json_t* text = jsonText(name)) json_array_append_new(list, text);
+            }
+            DesktopNativeHelper::sendMessage("nativeClientReceiveHostList",
+                                             jsonParams({{"hostList", list}, {"operator", jsonText("local-wifi")}}));
+        });
+    } else {
+        _roomClient.stop();
+        _adressBrowser.stopListener();
+    }
+}
+
+void WSHostAndClientApp::cppClientConnectToHost(const NativeParams& params) {
+    std::string name = params.getString("ipOrServiceName");
+    if (_clientWrapper) {
+        _clientWrapper->close();
+        _clientWrapper.reset();
+    }
+    std::optional<std::vector<std::string>> addresses = _adressBrowser.getHostAdressListByName(name);
+    if (joinsThroughRelay(name, addresses.has_value())) {
+        _clientWrapper = std::make_unique<ProxyClient>(*_netLoop);
+        _clientWrapper->open(name);
+        return;
+    }
+    _clientWrapper = std::make_unique<WSClient>(*_netLoop);
+    _clientWrapper->open(addresses && !addresses->empty() ? addresses->front() : name);
+}
+
+void WSHostAndClientApp::cppClientSendToHost(const NativeParams& params) {
+    bool present = false;
+    std::string message = params.getString("message", &present);
+    if (_clientWrapper && present) _clientWrapper->send(message);
+}

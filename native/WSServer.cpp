@@ -1,0 +1,350 @@
+#include "native/WSServer.h"
+
+#include <jansson.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "native/DesktopNativeHelper.h"
+#include "native/NativeLog.h"
+#include "native/NativeReporter.h"
+#include "native/NetLoop.h"
+#include "native/RelayFraming.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Bytes waiting for one slow peer past which its connection is dropped.
+constexpr size_t kMaxPendingBytes = size_t(32) << 20;
+
+bool isLoopback(const asio::ip::address& address) {
+    if (address.is_loopback()) return true;
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).is_loopback();
+    }
+    return false;
+}
+
+websocket::stream_base::timeout serverTimeouts() {
+    websocket::stream_base::timeout timeouts;
+    timeouts.handshake_timeout = std::chrono::seconds(10);  // also bounds the closing handshake
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    return timeouts;
+}
+
+class Session;
+
+// What a connection tells its server, on the loop thread.
+class SessionOwner {
+public:
+    virtual ~SessionOwner() = default;
+    virtual void opened(const std::shared_ptr<Session>& session) = 0;
+    virtual void handshakeFailed(Session& session) = 0;
+    virtual void received(Session& session, std::string&& text) = 0;
+    virtual void closed(Session& session, const std::string& reason) = 0;
+    virtual void failed(Session& session, const std::string& error) = 0;
+};
+
+// One peer's connection. After shutdown it reports nothing more.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, bool loopback)
+        : _ws(std::move(socket)), _owner(std::move(owner)), _loopback(loopback) {}
+
+    uint64_t id() const { return _id; }
+    bool isLoopback() const { return _loopback; }
+
+    void run() {
+        _ws.set_option(serverTimeouts());
+        _ws.read_message_max(WSServer::kMaxMessageBytes);
+        _ws.async_accept([self = shared_from_this()](const beast::error_code& error) {
+            auto owner = self->_owner.lock();
+            if (self->_shut || !owner) return;
+            if (error) {
+                nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
+                self->closeSocket();
+                return owner->handshakeFailed(*self);
+            }
+            self->_id = nextConnectionId();
+            self->_open = true;
+            self->_ws.text(true);
+            nativeLog("WSServer Server websocket did open");
+            owner->opened(self);
+            self->read();
+        });
+    }
+
+    void send(const std::shared_ptr<const std::string>& text) {
+        if (!_open || _shut) return;
+        if (_pendingBytes + text->size() > kMaxPendingBytes) {
+            nativeLog("WSServer: client %llu does not take its messages; connection dropped", (unsigned long long)_id);
+            return closeSocket();  // the pending read then reports the failure
+        }
+        _pendingBytes += text->size();
+        _queue.push_back(text);
+        if (_queue.size() == 1) writeNext();
+    }
+
+    // Closes with "going away" and reports nothing more.
+    void shutdown() {
+        if (_shut) return;
+        _shut = true;
+        if (!_open) return closeSocket();
+        _open = false;
+        _ws.async_close(websocket::close_code::going_away,
+                        [self = shared_from_this()](const beast::error_code&) { self->closeSocket(); });
+    }
+
+private:
+    void read() {
+        _ws.async_read(_buffer, [self = shared_from_this()](const beast::error_code& error, size_t) {
+            auto owner = self->_owner.lock();
+            if (self->_shut || !owner) return;
+            if (error) return self->ended(*owner, error);
+            if (self->_ws.got_text()) {
+                owner->received(*self, beast::buffers_to_string(self->_buffer.data()));
+            } else {
+                nativeLog("WSServer: a binary message from client %llu dropped", (unsigned long long)self->_id);
+            }
+            self->_buffer.consume(self->_buffer.size());
+            if (!self->_shut) self->read();
+        });
+    }
+
+    void ended(SessionOwner& owner, const beast::error_code& error) {
+        _open = false;
+        _shut = true;
+        if (error == websocket::error::closed) {
+            const websocket::close_reason& reason = _ws.reason();
+            std::string text(reason.reason.data(), reason.reason.size());
+            nativeLog("WSServer Server websocket did close with code: %d, reason: %s, wasClean: 1", int(reason.code),
+                      text.c_str());
+            if (text.empty() || !isValidUtf8(text)) text = "reason code " + std::to_string(long(reason.code));
+            owner.closed(*this, text);
+        } else {
+            nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
+            closeSocket();
+            owner.failed(*this, error.message());
+        }
+    }
+
+    void writeNext() {
+        _ws.async_write(asio::buffer(*_queue.front()), [self = shared_from_this()](const beast::error_code& error, size_t) {
+            if (self->_shut) return;
+            if (error) return self->closeSocket();  // the pending read reports it
+            self->_pendingBytes -= self->_queue.front()->size();
+            self->_queue.pop_front();
+            if (!self->_queue.empty()) self->writeNext();
+        });
+    }
+
+    void closeSocket() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(_ws).socket().close(ignored);
+    }
+
+    websocket::stream<beast::tcp_stream> _ws;
+    beast::flat_buffer _buffer;
+    std::weak_ptr<SessionOwner> _owner;
+    std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
+    size_t _pendingBytes = 0;
+    uint64_t _id = 0;  // given when the connection opens
+    bool _loopback = false;
+    bool _open = false;
+    bool _shut = false;
+};
+
+} // namespace
+
+// The loop-thread half of one running server.
+class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
+public:
+    Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter)
+        : _acceptor(context), _retry(context), _reporter(std::move(reporter)) {}
+
+    void start(const std::string& bindAddress, int port) {
+        boost::system::error_code error;
+        if (!listen(bindAddress, port, error)) {
+            nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
+            _reporter->send("nativeServerHostError", jsonParams({{"message", jsonText(error.message())}}));
+            return;
+        }
+        _running = true;
+        int boundPort = _acceptor.local_endpoint(error).port();
+        _reporter->send("nativeServerHostStarted",
+                        jsonParams({{"ipOrServiceName", jsonText("localhost:" + std::to_string(boundPort))},
+                                    {"port", json_integer(boundPort)}}));
+        accept();
+    }
+
+    void stop() {
+        _running = false;
+        boost::system::error_code ignored;
+        _acceptor.close(ignored);
+        _retry.cancel();
+        for (auto& session : _handshaking) session->shutdown();
+        for (auto& session : _clients) session->shutdown();
+        _handshaking.clear();
+        _clients.clear();
+    }
+
+    void broadcast(const std::string& message) {
+        auto text = std::make_shared<const std::string>(message);
+        for (auto& session : _clients) session->send(text);
+    }
+
+    void sendTo(uint64_t id, const std::string& message) {
+        for (auto& session : _clients) {
+            if (session->id() == id) return session->send(std::make_shared<const std::string>(message));
+        }
+    }
+
+    void opened(const std::shared_ptr<Session>& session) override {
+        std::erase(_handshaking, session);
+        _clients.push_back(session);
+        _reporter->send("nativeServerUserOpened", jsonParams({{"clientUID", jsonText(uid(*session))},
+                                                              {"loopback", json_integer(session->isLoopback())}}));
+    }
+
+    void handshakeFailed(Session& session) override { forget(session); }
+
+    void received(Session& session, std::string&& text) override {
+        _reporter->send("nativeServerHostReceiveMessage",
+                        jsonParams({{"message", jsonText(text)}, {"clientUID", jsonText(uid(session))}}));
+    }
+
+    void closed(Session& session, const std::string& reason) override {
+        auto keep = forget(session);
+        _reporter->send("nativeServerUserClosed",
+                        jsonParams({{"clientUID", jsonText(uid(session))}, {"message", jsonText(reason)}}));
+    }
+
+    void failed(Session& session, const std::string& error) override {
+        auto keep = forget(session);
+        _reporter->send("nativeServerUserError",
+                        jsonParams({{"clientUID", jsonText(uid(session))}, {"message", jsonText(error)}}));
+    }
+
+private:
+    static std::string uid(const Session& session) { return std::to_string(session.id()); }
+
+    // Takes the session out of both lists; the caller holds it while it reports.
+    std::shared_ptr<Session> forget(Session& session) {
+        std::shared_ptr<Session> held = session.shared_from_this();
+        std::erase(_handshaking, held);
+        std::erase(_clients, held);
+        return held;
+    }
+
+    bool listen(const std::string& bindAddress, int port, boost::system::error_code& error) {
+        tcp::endpoint endpoint;
+        if (bindAddress.empty()) {
+            // Both families through one IPv6 socket where the system has IPv6.
+            endpoint = tcp::endpoint(tcp::v6(), uint16_t(port));
+            _acceptor.open(tcp::v6(), error);
+            if (!error) _acceptor.set_option(asio::ip::v6_only(false), error);
+            if (error) {
+                boost::system::error_code ignored;
+                _acceptor.close(ignored);
+                endpoint = tcp::endpoint(tcp::v4(), uint16_t(port));
+                error.clear();
+                _acceptor.open(tcp::v4(), error);
+            }
+        } else {
+            asio::ip::address address = asio::ip::make_address(bindAddress, error);
+            if (error) return false;
+            endpoint = tcp::endpoint(address, uint16_t(port));
+            _acceptor.open(endpoint.protocol(), error);
+        }
+        if (!error) _acceptor.set_option(asio::socket_base::reuse_address(true), error);
+        if (!error && (port < 0 || port > 65535)) error = asio::error::invalid_argument;
+        if (!error) _acceptor.bind(endpoint, error);
+        if (!error) _acceptor.listen(asio::socket_base::max_listen_connections, error);
+        if (error) {
+            boost::system::error_code ignored;
+            _acceptor.close(ignored);
+        }
+        return !error;
+    }
+
+    void accept() {
+        _acceptor.async_accept([self = shared_from_this()](const boost::system::error_code& error, tcp::socket socket) {
+            if (!self->_running) return;
+            if (error) {
+                // Out of descriptors and the like: try again shortly rather than spin.
+                nativeLog("WSServer: accepting failed: %s", error.message().c_str());
+                self->_retry.expires_after(std::chrono::milliseconds(100));
+                self->_retry.async_wait([self](const boost::system::error_code& error) {
+                    if (!error && self->_running) self->accept();
+                });
+                return;
+            }
+            boost::system::error_code peerError;
+            tcp::endpoint peer = socket.remote_endpoint(peerError);
+            if (self->_handshaking.size() + self->_clients.size() >= kMaxConnections) {
+                nativeLog("WSServer: %zu connections already; %s refused", kMaxConnections,
+                          peer.address().to_string().c_str());
+                boost::system::error_code ignored;
+                socket.close(ignored);
+            } else {
+                nativeLog("WSServer Server should accept request: %s", peer.address().to_string().c_str());
+                auto session = std::make_shared<Session>(std::move(socket), self, !peerError && isLoopback(peer.address()));
+                self->_handshaking.push_back(session);
+                session->run();
+            }
+            self->accept();
+        });
+    }
+
+    tcp::acceptor _acceptor;
+    asio::steady_timer _retry;
+    std::shared_ptr<NativeReporter> _reporter;
+    std::vector<std::shared_ptr<Session>> _handshaking;
+    std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
+    bool _running = false;
+};
+
+WSServer::WSServer(NetLoop& loop, std::string bindAddress) : _loop(loop), _bindAddress(std::move(bindAddress)) {}
+
+WSServer::~WSServer() { stop(); }
+
+void WSServer::start(int port) {
+    stop();
+    _reporter = std::make_shared<NativeReporter>();
+    _listener = std::make_shared<Listener>(_loop.context(), _reporter);
+    _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
+}
+
+void WSServer::stop() {
+    if (!_listener) return;
+    _reporter->detach();
+    _loop.post([listener = std::move(_listener)] { listener->stop(); });
+    _listener.reset();
+}
+
+void WSServer::broadcastMessage(const std::string& message) {
+    if (_listener) _loop.post([listener = _listener, message] { listener->broadcast(message); });
+}
+
+void WSServer::sendMessageToSingleClient(const std::string& message, const std::string& clientUID) {
+    if (!_listener || clientUID.empty() || clientUID.size() > 20) return;
+    uint64_t id = 0;
+    for (char c : clientUID) {
+        if (c < '0' || c > '9') return;
+        uint64_t digit = uint64_t(c - '0');
+        if (id > (UINT64_MAX - digit) / 10) return;  // past 64 bits: no connection has it
+        id = id * 10 + digit;
+    }
+    _loop.post([listener = _listener, message, id] { listener->sendTo(id, message); });
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The host's LAN transport: a WebSocket server that accepts every peer, keeps the open connections in
+// the order they opened, and passes each text message to the game with the id of its connection.
+// Connection ids count up for the whole process and are never reused. The server also tells the game
+// whether a connection comes from the loopback address, where the host's own client connects from.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "native/NetWrapper.h"
+
+class NativeReporter;
+class NetLoop;
+
+class WSServer : public NetWrapperServer {
+public:
+    // Longest message taken from a peer; a longer one ends its connection.
+    static constexpr size_t kMaxMessageBytes = size_t(4) << 20;
+    // Open connections (and handshakes) at once; more are refused at once.
+    static constexpr size_t kMaxConnections = 64;
+
+    // `bindAddress` empty: every local interface.
+    WSServer(NetLoop& loop, std::string bindAddress = "");
+    ~WSServer() override;
+
+    // Port 0 takes a free port; the one taken is reported.
+    void start(int port) override;
+    void stop() override;
+    void broadcastMessage(const std::string& message) override;
+    void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) override;
+
+private:
+    class Listener;
+    NetLoop& _loop;
+    std::string _bindAddress;
+    std::shared_ptr<Listener> _listener;
+    std::shared_ptr<NativeReporter> _reporter;
+};

@@ -1,0 +1,44 @@
+// The game's entry point: the platform side first (the gamepad watcher, reporting through the
+// native bridge), then the application delegate on this stack frame; returns what run returns.
+//
+// One optional argument: a number of frames after which the game ends (0 or none: run until the
+// window is closed).
+#include <cerrno>
+#include <cstdlib>
+
+#include "game/app/AppDelegate.h"
+#include "game/bridge/NativeHelper.h"
+#include "native/DesktopJoystick.h"
+#include "tern/scene/Director.h"
+#include "tern/base/Log.h"
+#include "tern/runtime/Scheduler.h"
+
+namespace {
+
+long parseFrameLimit(int argc, char** argv) {
+    if (argc < 2) return 0;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(argv[1], &end, 10);
+    if (errno != 0 || end == argv[1] || *end != '\0' || value < 0) {
+        tern::log("grubbleton: frame limit \"%s\" is not a whole number of frames; running until closed", argv[1]);
+        return 0;
+    }
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The watcher's messages reach the game through the bridge's queue, which the bridge's node
+    // drains in the same frame: the watcher polls first, right after the frame's event poll.
+    DesktopJoystick watcher([](const std::string& name, const tern::ValueMap& params) {
+        tern::Value value(params);
+        NativeHelper::handleMessageWithValue(name.c_str(), value);
+    });
+    watcher.start();
+    tern::Director::getInstance()->getScheduler()->schedulePerFrame([&watcher](float) { watcher.poll(); }, &watcher,
+                                                                    -1, false);
+    AppDelegate app(parseFrameLimit(argc, argv));
+    return tern::Application::getInstance()->run();
+}

@@ -1,0 +1,116 @@
+#include "tern/audio/TALongAudioSource.h"
+
+#include "tern/audio/TAAudioData.h"
+#include "tern/audio/TAAudioManager.h"
+
+TALongAudioSource::~TALongAudioSource() {
+    if (audioSourcePlayer_) {
+        audioSourcePlayer_->setDelegate(nullptr);
+        audioSourcePlayer_->release();
+    }
+}
+
+bool TALongAudioSource::init() {
+    volume_ = 1.0f;
+    numberOfLoops_ = 0;
+    mute_ = false;
+    enabled_ = true;
+    state = 0;
+    return true;
+}
+
+void TALongAudioSource::load(const std::string& filePath) {
+    if (state == 1 && filePath == audioSourceFilePath_) {
+        // The same file again: back to its start, and only on where it was playing.
+        const bool wasPlaying = isPlaying();
+        pause();
+        rewind();
+        if (wasPlaying && enabled_ && !mute_) play();
+    } else {
+        if (state == 1 && audioSourcePlayer_) {
+            audioSourcePlayer_->setDelegate(nullptr);
+            audioSourcePlayer_->release();
+            audioSourcePlayer_ = nullptr;
+        }
+        audioSourceFilePath_ = filePath;
+        const std::string fullPath = TAUtilities::fullPathFromRelativePath(filePath);
+        audioSourcePlayer_ = new TNAudioPlayer();
+        audioSourcePlayer_->initWithContentsOfURL(fullPath);
+        audioSourcePlayer_->prepareToPlay();
+        audioSourcePlayer_->setDelegate(this);
+        if (delegate_) delegate_->taAudioSourceFileDidChange(this);
+    }
+    audioSourcePlayer_->setVolume(mute_ ? 0.0f : volume_);
+    audioSourcePlayer_->setNumberOfLoops(numberOfLoops_);
+    state = 1;
+}
+
+bool TALongAudioSource::play() {
+    if (!enabled_ || !audioSourcePlayer_) return false;
+    systemPaused = false;
+    paused_ = false;
+    return audioSourcePlayer_->play();
+}
+
+bool TALongAudioSource::stop() {
+    paused_ = false;
+    return audioSourcePlayer_ && audioSourcePlayer_->stop();
+}
+
+bool TALongAudioSource::pause() {
+    paused_ = true;
+    return audioSourcePlayer_ && audioSourcePlayer_->pause();
+}
+
+bool TALongAudioSource::rewind() {
+    if (!audioSourcePlayer_) return false;
+    audioSourcePlayer_->setCurrentTime(0.0);
+    if (paused_ || !enabled_ || mute_) return true;
+    return audioSourcePlayer_->isPlaying() || audioSourcePlayer_->play();
+}
+
+bool TALongAudioSource::resume() {
+    paused_ = false;
+    return audioSourcePlayer_ && audioSourcePlayer_->resume();
+}
+
+bool TALongAudioSource::isPlaying() const { return state == 1 && audioSourcePlayer_ && audioSourcePlayer_->isPlaying(); }
+
+void TALongAudioSource::setVolume(float newVolume) {
+    volume_ = newVolume;
+    if (state == 1 && !mute_ && audioSourcePlayer_) audioSourcePlayer_->setVolume(newVolume);
+}
+
+void TALongAudioSource::setMute(bool muteValue) {
+    if (muteValue == mute_) return;
+    if (audioSourcePlayer_) audioSourcePlayer_->setVolume(muteValue ? 0.0f : volume_);
+    mute_ = muteValue;
+}
+
+void TALongAudioSource::setEnabled(bool enabledValue) {
+    if (enabledValue == enabled_) return;
+    enabled_ = enabledValue;
+    if (!enabledValue) {
+        pause();
+        rewind();
+    }
+}
+
+void TALongAudioSource::setNumberOfLoops(int64_t loops) {
+    if (audioSourcePlayer_) audioSourcePlayer_->setNumberOfLoops(loops);
+    numberOfLoops_ = loops;
+}
+
+void TALongAudioSource::audioPlayerDidFinishPlaying(TNAudioPlayer*, bool) {
+    if (delegate_) delegate_->taAudioSourceDidFinishPlaying(this);
+}
+
+void TALongAudioSource::audioPlayerBeginInterruption(TNAudioPlayer*) {}
+
+void TALongAudioSource::audioPlayerEndInterruption(TNAudioPlayer*) {
+    if (backgroundMusic_) {
+        TAAudioManager* manager = TAAudioManager::existingManager();
+        if (manager && !manager->willPlayBackgroundMusic()) return;
+    }
+    if (audioSourcePlayer_) audioSourcePlayer_->play();
+}

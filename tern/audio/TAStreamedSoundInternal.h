@@ -1,0 +1,98 @@
+#pragma once
+// One sound file played from disk (or memory) on one OpenAL source: a stream thread decodes it with
+// libsndfile into a ring of four buffers and keeps them queued. Stands in for the platform sound
+// behind TNAudioPlayer. Every method may be called from the main thread while the stream thread
+// runs; one mutex orders their OpenAL requests and the stream state.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct ALCcontext_struct;
+typedef struct ALCcontext_struct ALCcontext;
+typedef struct sf_private_tag SNDFILE;
+
+class TAStreamedSound {
+public:
+    // Null when there is no context to play in, when the file cannot be decoded or has more than
+    // two channels, or when no source or thread can be made.
+    static std::unique_ptr<TAStreamedSound> openFile(const std::string& path, ALCcontext* context);
+    static std::unique_ptr<TAStreamedSound> openData(std::vector<unsigned char> bytes, ALCcontext* context);
+    ~TAStreamedSound();
+    TAStreamedSound(const TAStreamedSound&) = delete;
+    TAStreamedSound& operator=(const TAStreamedSound&) = delete;
+
+    // Starts from the current position; false while playing or paused.
+    bool play();
+    // Continues a paused sound; false otherwise.
+    bool resume();
+    bool pause();
+    // Stops and goes back to the start; false when already stopped.
+    bool stop();
+    bool isPlaying() const;
+    void setVolume(float volume);
+    float volume() const;
+    void setLooping(bool looping);
+    bool looping() const;
+    // Seconds, clamped to the sound; keeps playing or paused as it was.
+    void setCurrentTime(double seconds);
+    double currentTime() const;
+    double duration() const;
+    uint32_t channels() const;
+    // Runs on the stream thread when a sound that does not loop has played to its end, after the
+    // sound has gone back to stopped at its start.
+    void setFinishHandler(std::function<void()> handler);
+
+    // Memory read by the decoder of openData.
+    struct MemoryFile {
+        std::vector<unsigned char> bytes;
+        int64_t position = 0;
+    };
+
+private:
+    enum class State { STOPPED, PLAYING, PAUSED };
+    struct Queued {
+        unsigned int buffer;
+        int64_t startFrame;
+    };
+
+    TAStreamedSound() = default;
+    bool setUp(ALCcontext* context);
+    void run();
+    void startLocked();
+    void fillLocked();
+    void serviceLocked();
+    // Detaches every queued buffer from the stopped source.
+    void unqueueAllLocked();
+    void seekLocked(int64_t frame);
+
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::thread _thread;
+    bool _quit = false;
+
+    ALCcontext* _context = nullptr;
+    SNDFILE* _file = nullptr;
+    std::unique_ptr<MemoryFile> _memory;
+    int _channels = 0;
+    int _rate = 0;
+    int64_t _totalFrames = 0;
+    int _format = 0;
+
+    unsigned int _source = 0;
+    std::vector<unsigned int> _freeBuffers;
+    std::deque<Queued> _queued;  // mirrors the source's queue, oldest first
+    std::vector<short> _scratch;
+    int64_t _decodeFrame = 0;  // next frame the decoder gives
+    int64_t _position = 0;     // where play starts while stopped
+    bool _endOfData = false;
+    State _state = State::STOPPED;
+    bool _looping = false;
+    float _volume = 1.0f;
+    std::function<void()> _finishHandler;
+};

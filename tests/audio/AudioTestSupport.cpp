@@ -1,0 +1,89 @@
+#include "audio/AudioTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace tern::test {
+
+namespace {
+// The null backend unless the run chose one: tests never need a sound card.
+const bool s_driverChosen = [] {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    return true;
+}();
+} // namespace
+
+std::vector<int16_t> toneSamples(int channels, int sampleRate, double seconds, double amplitude) {
+    const size_t frames = static_cast<size_t>(seconds * sampleRate);
+    std::vector<int16_t> samples(frames * channels);
+    for (size_t i = 0; i < frames; ++i) {
+        const double value = amplitude * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / sampleRate);
+        for (int c = 0; c < channels; ++c) samples[i * channels + c] = static_cast<int16_t>(value * 32767.0);
+    }
+    return samples;
+}
+
+bool writeTone(const std::string& path, int format, int channels, int sampleRate, double seconds, double amplitude) {
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    const std::vector<int16_t> samples = toneSamples(channels, sampleRate, seconds, amplitude);
+    const sf_count_t frames = static_cast<sf_count_t>(samples.size() / channels);
+    const bool written = sf_writef_short(file, samples.data(), frames) == frames;
+    sf_close(file);
+    return written;
+}
+
+void writeFlacHeaderClaiming(const std::string& path, uint64_t frames) {
+    std::string info;
+    auto put = [&info](uint64_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) info.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put(4096, 2);  // block sizes
+    put(4096, 2);
+    put(0, 3);  // frame sizes unknown
+    put(0, 3);
+    // 20 bits of rate, 3 of channels - 1, 5 of bits - 1, 36 of frames.
+    put((uint64_t(44100) << 44) | (uint64_t(1) << 41) | (uint64_t(15) << 36) | (frames & 0xFFFFFFFFFull), 8);
+    info.append(16, '\0');  // no checksum
+    std::ofstream out(path, std::ios::binary);
+    out << "fLaC" << static_cast<char>(0x80);  // last metadata block, STREAMINFO
+    out << static_cast<char>(0) << static_cast<char>(0) << static_cast<char>(info.size());
+    out << info;
+}
+
+int runCurrentTestInChild(const std::vector<std::pair<std::string, std::string>>& environment) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& given : environment) replaced = replaced || given.first == name;
+        if (!replaced) envText.push_back(entry);
+    }
+    for (const auto& [name, value] : environment) envText.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& text : envText) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace tern::test

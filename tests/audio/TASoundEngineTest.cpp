@@ -1,0 +1,180 @@
+// The effect engine on OpenAL Soft's null device: choosing sources, refusing plays, gain and mute.
+#include "tern/audio/TASoundEngine.h"
+
+#include <AL/al.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "audio/AudioTestSupport.h"
+#include "tern/base/AutoreleasePool.h"
+
+namespace {
+
+constexpr int kLong = 0;   // a five-second buffer: every effect started in a test still plays
+constexpr int kEmpty = 1;  // never loaded
+
+class TASoundEngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        engine = new TASoundEngine();
+        ASSERT_TRUE(engine->init());
+        ASSERT_TRUE(engine->functioning()) << "the null device should open";
+        const std::vector<int16_t> tone = tern::test::toneSamples(1, 22050, 5.0);
+        ASSERT_TRUE(engine->loadBufferFromData(kLong, tone.data(), AL_FORMAT_MONO16,
+                                               static_cast<int>(tone.size() * 2), 22050));
+    }
+    void TearDown() override {
+        tern::PoolManager::getInstance()->getCurrentPool()->clear();
+        engine->release();
+    }
+    uint32_t play(int group = 0) { return engine->playSound(kLong, group, 1.0f, 0.0f, 1.0f, false); }
+    ALint stateOf(uint32_t source) {
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state;
+    }
+
+    TASoundEngine* engine = nullptr;
+};
+
+} // namespace
+
+TEST_F(TASoundEngineTest, HandsSourcesOutInTurnAndCutsTheNextOneWhenAllPlay) {
+    ASSERT_EQ(engine->sourceTotal(), TASoundEngine::kMaxSources);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < TASoundEngine::kMaxSources; ++i) ids.push_back(play());
+    EXPECT_EQ(std::set<uint32_t>(ids.begin(), ids.end()).size(), ids.size());
+    for (uint32_t id : ids) EXPECT_EQ(stateOf(id), AL_PLAYING);
+
+    // The 33rd takes the first source again, restarting it for the new effect.
+    EXPECT_EQ(play(), ids[0]);
+    EXPECT_EQ(stateOf(ids[0]), AL_PLAYING);
+    EXPECT_EQ(play(), ids[1]);
+}
+
+TEST_F(TASoundEngineTest, NonInterruptibleGroupWhoseSourcesAllPlayGivesNoSource) {
+    const int groups[] = {2, 30};
+    ASSERT_TRUE(engine->defineSourceGroups(groups, 2));
+    engine->setSourceGroupNonInterruptible(0, true);
+    const uint32_t first = play(0);
+    const uint32_t second = play(0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(play(0), TASoundEngine::kNoSourceId);
+    // The other group is unaffected, and once a source stops it can be taken again.
+    EXPECT_NE(play(1), TASoundEngine::kNoSourceId);
+    engine->stopSound(second);
+    EXPECT_EQ(play(0), second);
+}
+
+TEST_F(TASoundEngineTest, RefusesWhatCannotPlay) {
+    const int failed = 2;
+    engine->loadBufferFromData(failed, nullptr, AL_FORMAT_MONO16, 0, 22050);
+    struct Case {
+        const char* what;
+        int buffer;
+        int group;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"empty buffer", kEmpty, 0, nullptr},
+        {"failed buffer", failed, 0, nullptr},
+        {"buffer outside the table", 1000, 0, nullptr},
+        {"negative buffer", -1, 0, nullptr},
+        {"unknown group", kLong, 5, nullptr},
+        {"blocked group", kLong, 0, [this] { engine->setSourceGroupEnabled(0, true); }},
+        {"disabled engine", kLong, 0, [this] { engine->setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before) c.before();
+        EXPECT_EQ(engine->playSound(c.buffer, c.group, 1.0f, 0.0f, 1.0f, false), TASoundEngine::kRefusedId);
+        engine->setSourceGroupEnabled(0, false);
+        engine->setEnabled(true);
+    }
+    EXPECT_NE(play(), TASoundEngine::kRefusedId);
+}
+
+TEST_F(TASoundEngineTest, DisablingStopsEverySoundUntilEnabledAgain) {
+    const uint32_t id = play();
+    engine->setEnabled(false);
+    EXPECT_EQ(stateOf(id), AL_STOPPED);
+    EXPECT_EQ(play(), TASoundEngine::kRefusedId);
+    engine->setEnabled(true);
+    EXPECT_NE(play(), TASoundEngine::kRefusedId);
+}
+
+TEST_F(TASoundEngineTest, MuteKeepsTheMasterGainForUnmuting) {
+    struct Case {
+        const char* what;
+        float before;      // set before muting
+        float whileMuted;  // set while muted, or < 0 for none
+        float expected;
+    };
+    const Case cases[] = {
+        {"gain set before muting comes back", 0.5f, -1.0f, 0.5f},
+        {"gain set while muted wins", 0.5f, 0.3f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->setMasterGain(c.before);
+        engine->setMute(true);
+        ALfloat listener = -1.0f;
+        alGetListenerf(AL_GAIN, &listener);
+        EXPECT_EQ(listener, 0.0f);
+        if (c.whileMuted >= 0.0f) engine->setMasterGain(c.whileMuted);
+        EXPECT_FLOAT_EQ(engine->masterGain(), c.whileMuted >= 0.0f ? c.whileMuted : c.before);
+        engine->setMute(false);
+        EXPECT_FLOAT_EQ(engine->masterGain(), c.expected);
+    }
+}
+
+TEST_F(TASoundEngineTest, ResumePlaysOnlyAPausedSource) {
+    const uint32_t id = play();
+    engine->resumeSound(id);
+    EXPECT_EQ(stateOf(id), AL_PLAYING);
+    engine->pauseSound(id);
+    EXPECT_EQ(stateOf(id), AL_PAUSED);
+    engine->resumeSound(id);
+    EXPECT_EQ(stateOf(id), AL_PLAYING);
+    engine->stopSound(id);
+    engine->resumeSound(id);
+    EXPECT_EQ(stateOf(id), AL_STOPPED);
+}
+
+TEST_F(TASoundEngineTest, SourceHeldByACallerIsPassedByUntilReleased) {
+    const int groups[] = {2};
+    ASSERT_TRUE(engine->defineSourceGroups(groups, 1));
+    TASoundSource* held = engine->soundSourceForSound(kLong, 0);
+    ASSERT_NE(held, nullptr);
+    held->retain();
+    for (int i = 0; i < 3; ++i) EXPECT_NE(play(), held->sourceId());
+    held->release();
+    tern::PoolManager::getInstance()->getCurrentPool()->clear();  // the last reference goes
+    std::set<uint32_t> seen = {play(), play()};
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(TASoundEngineTest, SourceGroupDefinitions) {
+    struct Case {
+        const char* what;
+        tern::ValueVector counts;
+        bool accepted;
+        int groups;
+    };
+    const Case cases[] = {
+        {"numbers", {tern::Value(4), tern::Value(28)}, true, 2},
+        {"anything else counts 0", {tern::Value("four"), tern::Value(2)}, true, 2},
+        {"more sources than there are", {tern::Value(20), tern::Value(20)}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engine->defineSourceGroups(c.counts), c.accepted);
+        EXPECT_EQ(engine->sourceGroupTotal(), c.groups);
+    }
+    const tern::ValueVector zeroFirst = {tern::Value("four"), tern::Value(2)};
+    ASSERT_TRUE(engine->defineSourceGroups(zeroFirst));
+    EXPECT_EQ(play(0), TASoundEngine::kNoSourceId);
+    EXPECT_NE(play(1), TASoundEngine::kNoSourceId);
+}

@@ -1,0 +1,193 @@
+// Headless: the delegate's sizes, its background and foreground handling, and the bridge's node.
+#include "game/app/AppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/app/FirstScene.h"
+#include "game/app/HostedMatch.h"
+#include "game/app/NativeBinder.h"
+#include "game/app/NetworkPlayHost.h"
+#include "game/base/EventNames.h"
+#include "game/bridge/NativeHelper.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/LevelModel.h"
+#include "game/models/PlayerModel.h"
+#include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/GameClock.h"
+#include "support/game/HeadlessDirector.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
+#include "support/game/TempFolder.h"
+
+using game::test::EventRecorder;
+using game::test::LoopbackPlatform;
+using game::test::TempFolder;
+
+namespace {
+
+class RecordingHost : public HostedMatch {
+public:
+    bool isHost() override { return hosting; }
+    void sendPauseFromHost(bool pause) override { calls.push_back(pause ? "pause" : "resume"); }
+    bool didPublishHost() override { return published; }
+    void publishCurrentHost(bool publish) override {
+        published = publish;
+        calls.push_back(publish ? "publish" : "withdraw");
+    }
+    void flushOutgoingHostData() override { calls.push_back("flush"); }
+
+    bool hosting = false;
+    bool published = false;
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST(AppDelegate, DesignSizeFollowsTheWindowWidth) {
+    struct Case { float width, height, designWidth, designHeight; };
+    for (const Case& c : std::vector<Case>{{1600, 900, 1600, 900},
+                                           {2400, 1350, 2400, 1350},
+                                           {2560, 1440, 2560 / 1.5f, 1440 / 1.5f},
+                                           {3400, 1900, 1700, 950},
+                                           {3840, 2160, 1920, 1080}}) {
+        tern::Size design = AppDelegate::designSizeForWindow(tern::Size(c.width, c.height));
+        EXPECT_FLOAT_EQ(design.width, c.designWidth) << c.width;
+        EXPECT_FLOAT_EQ(design.height, c.designHeight) << c.width;
+    }
+}
+
+TEST(AppDelegate, WindowFitsThePrimaryMonitor) {
+    struct Case { int monitorWidth, monitorHeight; float width, height; };
+    for (const Case& c : std::vector<Case>{{1920, 1080, 1600, 900},
+                                           {1650, 950, 1600, 900},
+                                           {1440, 900, 1390, 850},
+                                           {0, 0, 1600, 900}}) {
+        tern::Size size = AppDelegate::windowSizeForMonitor(c.monitorWidth, c.monitorHeight);
+        EXPECT_EQ(size.width, c.width) << c.monitorWidth;
+        EXPECT_EQ(size.height, c.height) << c.monitorWidth;
+    }
+}
+
+TEST(AppDelegate, BackgroundPausesAHostedMatchAndDeletesTheOverlayScreenshot) {
+    TempFolder folder;
+    game::test::headlessDirector();
+    AppDelegate app;
+    RecordingHost host;
+    app.setHostedMatch(&host);
+    struct Case { const char* what; bool hosting; bool published; std::vector<std::string> background; std::vector<std::string> foreground; };
+    const std::vector<Case> cases = {
+        {"no match hosted", false, false, {}, {}},
+        {"published host", true, true, {"pause", "withdraw", "flush"}, {"publish"}},
+        {"unpublished host", true, false, {"pause", "flush"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("grubbleton/GrubbletonScreen.png", "png");
+        folder.write("GrubbletonScreen.png", "another file of that name");
+        host.hosting = c.hosting;
+        host.published = c.published;
+        host.calls.clear();
+        app.applicationDidEnterBackground();
+        EXPECT_EQ(host.calls, c.background);
+        EXPECT_FALSE(folder.exists("grubbleton/GrubbletonScreen.png"));
+        EXPECT_TRUE(folder.exists("GrubbletonScreen.png"));
+        app.applicationDidEnterBackground();  // a second one finds nothing published
+        host.calls.clear();
+        app.applicationWillEnterForeground();
+        EXPECT_EQ(host.calls, c.foreground);
+        EXPECT_FALSE(app.willRepublishHostOnForeground());
+    }
+    app.setHostedMatch(nullptr);
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+}
+
+TEST(FirstScene, ShortestArcTurnsLessThanHalfACircle) {
+    struct Case { float a, b, turn; };
+    for (const Case& c : std::vector<Case>{{0, 1, 1}, {1, 0, -1}, {0.5f, 6.0f, 5.5f - 6.2831853f}, {6.0f, 0.5f, 6.2831853f - 5.5f}}) {
+        EXPECT_NEAR(FirstScene::shortestArc(c.a, c.b), c.turn, 1e-5) << c.a << " " << c.b;
+    }
+}
+
+TEST(NativeBinder, RoutesTheGamepadAndDeviceMessagesAndUpdatesLevelModelsInNameOrder) {
+    game::test::headlessDirector();
+    NativeBinder* binder = NativeBinder::create();
+    tern::Value added(tern::ValueMap{{"gamepadName", tern::Value("padB")}});
+    NativeHelper::handleMessageWithValue("nativeReceiveDesktopGamepadAdded", added);
+    tern::Value device(tern::ValueMap{{"name", tern::Value("desk")}});
+    NativeHelper::handleMessageWithValue("nativeReceiveDeviceData", device);
+    EXPECT_FALSE(GamepadModel::sharedInstance()->hasGamepad("padB"));
+
+    LevelModel* b = LevelModel::createInstance("padB");
+    LevelModel* a = LevelModel::createInstance("padA");
+    binder->update(0.5f);
+    EXPECT_TRUE(GamepadModel::sharedInstance()->hasGamepad("padB"));
+    EXPECT_EQ(PlayerModel::sharedInstance()->getDeviceName(), "desk");
+    EXPECT_EQ(a->getMSLeft4Boost(), 100);
+    EXPECT_EQ(b->getMSLeft4Boost(), 100);
+    LevelModel::removeAllModels();
+}
+
+TEST(NativeBinder, RunsTheNetworkPlaysMessagesAndThenItsUpdateInOnePump) {
+    game::test::headlessDirector();
+    LoopbackPlatform platform(true);
+    EventRecorder events({EventNames::LOCAL_HOST_STARTED, EventNames::CONNECTION_TO_HOST_ESTABLISHED});
+    NativeBinder* binder = NativeBinder::create();
+    ServerModel* server = ServerModel::sharedInstance();
+    server->startAsHost(game::test::makeHostMatch());
+    binder->update(0.016f);
+    EXPECT_EQ(events.names(), std::vector<std::string>{EventNames::LOCAL_HOST_STARTED});
+    server->connect2Host(server->getCurrentHostName());
+    binder->update(0.016f);
+    EXPECT_TRUE(server->hasConnection2Host());
+    // The host's answer to a request handled in this pump leaves in the same pump.
+    server->sendMatchRequestToHost();
+    binder->update(0.016f);
+    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+}
+
+TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
+    TempFolder folder;
+    game::test::GameClock clock;
+    game::test::headlessDirector();
+    LoopbackPlatform platform(true);
+    NativeBinder* binder = NativeBinder::create();
+    ServerModel* server = ServerModel::sharedInstance();
+    MatchData* match = game::test::makeHostMatch();
+    match->updateState(MATCH_STATE_RUNNING);
+    server->startAsHost(match);
+    binder->update(0.016f);
+    server->publishCurrentHost(true);
+    platform.clear();
+
+    AppDelegate app;
+    NetworkPlayHost host;
+    app.setHostedMatch(&host);
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(server->isPaused());
+    EXPECT_FALSE(server->didPublishHost());
+    // No frame runs in the background: the pause left at once.
+    ASSERT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+    EXPECT_NE(platform.last("cppHostBroadcastMessage").text("message").find("\"matchState\":6"), std::string::npos);
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(server->didPublishHost());
+    EXPECT_TRUE(server->isPaused());
+    app.setHostedMatch(nullptr);
+}
+
+TEST(AppDelegate, LaunchWithoutAWindowLogsAndRunReturnsOne) {
+    TempFolder folder;
+    // No display: GLFW cannot open a window.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    tern::test::LogCapture log;
+    AppDelegate app;
+    EXPECT_EQ(app.run(), 1);
+    EXPECT_TRUE(log.contains("AppDelegate: the window could not be opened; ending")) << log.text();
+}

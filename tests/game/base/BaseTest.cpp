@@ -1,0 +1,86 @@
+// Headless: the game's clock, log prefix, random draws and settings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
+#include "game/base/NumberUtils.h"
+#include "game/base/TimeUtil.h"
+#include "support/LogCapture.h"
+#include "support/game/GameClock.h"
+
+using game::test::GameClock;
+
+TEST(TimeUtil, ServerClockIsTheLocalClockPlusTheOffset) {
+    GameClock clock;
+    struct Case { int64_t offset; int64_t ms; int64_t seconds; };
+    // -1500 / 1000 truncates to -1: the server second is one less than the local one.
+    const std::vector<Case> cases = {{0, 0, 0}, {40, 40, 0}, {-1500, -1500, -1}, {2999, 2999, 2}};
+    for (const Case& c : cases) {
+        TimeUtil::setServerTimeDiff(c.offset);
+        EXPECT_EQ(TimeUtil::msNowServer() - TimeUtil::msNowLocal(), c.ms) << c.offset;
+        EXPECT_EQ(TimeUtil::secondsNowServer() - TimeUtil::secondsNowLocal(), c.seconds) << c.offset;
+    }
+    TimeUtil::setServerTimeDiff(0);
+    const int64_t now = TimeUtil::secondsNowServer();
+    EXPECT_FALSE(TimeUtil::isPast(now));
+    EXPECT_FALSE(TimeUtil::isFuture(now));
+    EXPECT_TRUE(TimeUtil::isPast(now - 1));
+    EXPECT_TRUE(TimeUtil::isFuture(now + 1));
+}
+
+TEST(TimeUtil, FollowsTheInstalledClockAndRestoresTheWallClock) {
+    {
+        GameClock clock;
+        EXPECT_EQ(TimeUtil::msNowLocal(), GameClock::kStartMs);
+        clock.advance(250);
+        EXPECT_EQ(TimeUtil::msNowLocal(), GameClock::kStartMs + 250);
+    }
+    EXPECT_GT(TimeUtil::msNowLocal(), GameClock::kStartMs);  // the wall clock is later than 2023
+}
+
+TEST(GameLog, LinesBeginWithTheLocalTime) {
+    GameClock clock;
+    clock.advance(42);
+    time_t seconds = time_t(clock.nowMs() / 1000);
+    struct tm local = {};
+    localtime_r(&seconds, &local);
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "%02d:%02d:%02d:042 | ", local.tm_hour, local.tm_min, local.tm_sec);
+    EXPECT_EQ(gameLogPrefix(), expected);
+
+    tern::test::LogCapture log;
+    gameLogLifecycle("GlobalLevelModel", "constructor");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], std::string(expected) + "GlobalLevelModel - constructor\n");
+}
+
+TEST(NumberUtils, SeedMakesTheDrawsRepeatable) {
+    auto draws = [] {
+        std::vector<float> values;
+        for (int i = 0; i < 50; ++i) values.push_back(NumberUtils::fRand_0_1());
+        return values;
+    };
+    NumberUtils::setSeed(7);
+    std::vector<float> first = draws();
+    NumberUtils::setSeed(7);
+    EXPECT_EQ(draws(), first);
+    for (float value : first) {
+        EXPECT_GE(value, 0.0f);
+        EXPECT_LE(value, 1.0f);
+        // Steps of 1/100000.
+        EXPECT_FLOAT_EQ(float(int(value * 100000.0f + 0.5f)) / 100000.0f, value);
+    }
+}
+
+TEST(GameSettings, DerivedValuesTruncateTheSecondsTimes) {
+    EXPECT_EQ(GameSettings::msDodgeTime(), 300);
+    EXPECT_EQ(GameSettings::msFallTime(), 1500);
+    EXPECT_TRUE(GameSettings::getTileSize().equals(tern::Size(64, 64)));
+    EXPECT_EQ(GameSettings::startPlayerCharStartWeaponType(), WEAPON_NONE);
+}

@@ -1,0 +1,272 @@
+// Headless: the bridge's registry, queue, JSON mapping and sending.
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/bridge/CallFuncNV.h"
+#include "game/bridge/HostNames.h"
+#include "game/bridge/NativeHelper.h"
+#include "support/LogCapture.h"
+#include "support/game/RecordingPlatform.h"
+
+using game::test::RecordingPlatform;
+using tern::Value;
+using tern::ValueMap;
+using tern::ValueVector;
+
+namespace {
+
+// Handler calls in the order they ran: (tag, params).
+struct Calls {
+    std::vector<std::pair<std::string, Value>> seen;
+    NativeSelector handler(const std::string& tag) {
+        return [this, tag](tern::Node* node, Value params) {
+            EXPECT_EQ(node, nullptr);
+            seen.emplace_back(tag, std::move(params));
+        };
+    }
+};
+
+json_t* parse(const char* text) {
+    json_error_t error;
+    json_t* json = json_loads(text, JSON_DECODE_ANY | JSON_ALLOW_NUL, &error);
+    EXPECT_NE(json, nullptr) << std::string(text).substr(0, 80) << ": " << error.text;
+    return json;
+}
+
+std::string dump(json_t* json) {
+    if (json == nullptr) return "(null)";
+    char* text = json_dumps(json, JSON_COMPACT | JSON_SORT_KEYS | JSON_ENCODE_ANY);
+    std::string result = text;
+    free(text);
+    return result;
+}
+
+void handle(const char* name, const char* paramsText) {
+    json_t* jsonName = json_string(name);
+    json_t* params = paramsText ? parse(paramsText) : nullptr;
+    NativeHelper::handleMessage(jsonName, params);
+    json_decref(params);
+    json_decref(jsonName);
+}
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+} // namespace
+
+TEST(NativeHelper, FirstRegistrationOfANameWinsAndUnknownNamesAreDropped) {
+    Calls calls;
+    NativeHelper::addSelector("a", "msg", calls.handler("first"), nullptr);
+    NativeHelper::addSelector("b", "msg", calls.handler("second"), nullptr);
+    handle("msg", R"({"k":1})");
+    handle("unknown", R"({"k":2})");
+    NativeHelper::handleMessage(nullptr, nullptr);
+    EXPECT_TRUE(calls.seen.empty());  // nothing runs before update
+    NativeHelper::update(0.0f);
+    ASSERT_EQ(calls.seen.size(), 1u);
+    EXPECT_EQ(calls.seen[0].first, "first");
+    NativeHelper::update(0.0f);  // an empty queue runs nothing
+    EXPECT_EQ(calls.seen.size(), 1u);
+}
+
+TEST(NativeHelper, RemovingAGroupKeepsTheOrderOfTheOthers) {
+    Calls calls;
+    NativeHelper::addSelector("x", "one", calls.handler("x1"), nullptr);
+    NativeHelper::addSelector("y", "one", calls.handler("y1"), nullptr);
+    NativeHelper::addSelector("x", "two", calls.handler("x2"), nullptr);
+    NativeHelper::addSelector("y", "two", calls.handler("y2"), nullptr);
+    NativeHelper::removeSelectorsInGroup("nobody");
+    NativeHelper::removeSelectorsInGroup("x");
+    NativeHelper::printSelectorList();
+    Value none;
+    NativeHelper::handleMessageWithValue("two", none);
+    NativeHelper::handleMessageWithValue("one", none);
+    NativeHelper::update(0.0f);
+    ASSERT_EQ(calls.seen.size(), 2u);
+    EXPECT_EQ(calls.seen[0].first, "y2");
+    EXPECT_EQ(calls.seen[1].first, "y1");
+    EXPECT_TRUE(calls.seen[0].second.isNull());
+}
+
+TEST(NativeHelper, MessagesFromTwoThreadsRunInQueueOrderWithTheirOwnParameters) {
+    Calls calls;
+    NativeHelper::addSelector("t", "msg", calls.handler("msg"), nullptr);
+    std::vector<int> queued;
+    for (int round = 0; round < 3; ++round) {
+        std::thread worker([round] {
+            Value params(ValueMap{{"n", Value(round)}});
+            NativeHelper::handleMessageWithValue("msg", params);
+        });
+        worker.join();
+    }
+    NativeHelper::update(0.0f);
+    ASSERT_EQ(calls.seen.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(calls.seen[i].second.asValueMap().at("n").asInt(), i);
+
+    // Two threads at once: each thread's messages keep their order.
+    calls.seen.clear();
+    auto sendFrom = [](int thread) {
+        for (int i = 0; i < 200; ++i) {
+            Value params(ValueMap{{"thread", Value(thread)}, {"n", Value(i)}});
+            NativeHelper::handleMessageWithValue("msg", params);
+        }
+    };
+    std::thread a(sendFrom, 0), b(sendFrom, 1);
+    a.join();
+    b.join();
+    NativeHelper::update(0.0f);
+    ASSERT_EQ(calls.seen.size(), 400u);
+    int next[2] = {0, 0};
+    for (const auto& [tag, params] : calls.seen) {
+        int thread = params.asValueMap().at("thread").asInt();
+        EXPECT_EQ(params.asValueMap().at("n").asInt(), next[thread]++);
+    }
+}
+
+TEST(NativeHelper, AnAnswerGivenDuringASendRunsInTheNextUpdate) {
+    Calls calls;
+    RecordingPlatform platform(true);
+    NativeHelper::addSelector("t", "ping", [](tern::Node*, Value) {
+        sendMessageWithParams("cppClientSendToHost", Value(ValueMap{{"message", Value("hi")}}));
+    }, nullptr);
+    NativeHelper::addSelector("t", "nativeServerHostReceiveMessage", calls.handler("answer"), nullptr);
+    RecordingPlatform::inject("ping");
+    NativeHelper::update(0.0f);
+    EXPECT_EQ(platform.count("cppClientSendToHost"), 1u);
+    EXPECT_TRUE(calls.seen.empty());
+    NativeHelper::update(0.0f);
+    ASSERT_EQ(calls.seen.size(), 1u);
+    EXPECT_EQ(calls.seen[0].second.asValueMap().at("message").asString(), "hi");
+}
+
+TEST(NativeHelper, JsonBecomesValues) {
+    struct Case {
+        const char* json;
+        Value::Type type;
+        std::string text;  // asString of the value
+    };
+    const std::vector<Case> cases = {
+        {"4294967297", Value::Type::INTEGER, "1"},
+        {"2147483648", Value::Type::INTEGER, "-2147483648"},
+        {"-1", Value::Type::INTEGER, "-1"},
+        {"2", Value::Type::INTEGER, "2"},
+        {"2.5", Value::Type::DOUBLE, "2.5"},
+        {"true", Value::Type::BOOLEAN, "true"},
+        {"null", Value::Type::NONE, ""},
+        {"\"a\\u0000b\"", Value::Type::STRING, "a"},
+    };
+    for (const Case& c : cases) {
+        json_t* json = parse(c.json);
+        Value value = NativeHelper::getValueFromJson(json);
+        EXPECT_EQ(value.getType(), c.type) << c.json;
+        if (c.type != Value::Type::NONE) {
+            EXPECT_EQ(value.asString().substr(0, c.text.size()), c.text) << c.json;
+        }
+        json_decref(json);
+    }
+    EXPECT_TRUE(NativeHelper::getValueFromJson(nullptr).isNull());
+
+    json_t* tree = parse(R"({"list":["x",1,2.5,[true]],"nothing":null})");
+    Value value = NativeHelper::getValueFromJson(tree);
+    json_decref(tree);
+    const ValueMap& map = value.asValueMap();
+    ASSERT_EQ(map.count("nothing"), 1u);  // a null member keeps its key
+    EXPECT_TRUE(map.at("nothing").isNull());
+    const ValueVector& list = map.at("list").asValueVector();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].asString(), "x");
+    EXPECT_EQ(list[3].asValueVector()[0].asBool(), true);
+}
+
+TEST(NativeHelper, ValuesBecomeJsonLeavingOutWhatHasNoJsonForm) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Value value;
+        std::string json;
+    };
+    const std::vector<Case> cases = {
+        {Value(ValueMap{{"f", Value(1.5f)}, {"d", Value(1.5)}}), R"({"d":1.5})"},
+        {Value(ValueVector{Value("s"), Value(2.0f), Value(7)}), R"(["s",7])"},
+        {Value(ValueMap{{"bad", Value("\xff\xfe")}, {"\xc3", Value(1)}, {"ok", Value(true)}}), R"({"ok":true})"},
+        {Value(ValueVector{Value(inf), Value(std::nan("")), Value(-3)}), "[-3]"},
+        {Value(ValueMap{{"u", Value(3u)}, {"b", Value((unsigned char)1)}, {"n", Value()}}), "{}"},
+        {Value(tern::ValueMapIntKey{{1, Value(1)}}), "(null)"},
+        {Value(), "(null)"},
+    };
+    for (const Case& c : cases) {
+        json_t* json = NativeHelper::getJsonFromValue(c.value);
+        EXPECT_EQ(dump(json), c.json);
+        json_decref(json);
+    }
+}
+
+TEST(NativeHelper, TreesNestedPastTheLimitDoNotCross) {
+    Calls calls;
+    NativeHelper::addSelector("t", "deep", calls.handler("deep"), nullptr);
+    tern::test::LogCapture log;
+    const int limit = NativeHelper::kMaxJsonDepth;
+    handle("deep", nested(limit).c_str());
+    handle("deep", nested(limit + 1).c_str());
+    NativeHelper::update(0.0f);
+    ASSERT_EQ(calls.seen.size(), 1u);
+    EXPECT_EQ(log.count("nest deeper than"), 1);
+
+    Value deep;
+    for (int i = 0; i < limit + 1; ++i) deep = Value(ValueVector{deep.isNull() ? Value(1) : deep});
+    json_t* json = NativeHelper::getJsonFromValue(deep);
+    EXPECT_EQ(json, nullptr);
+}
+
+TEST(NativeHelper, SendingReachesThePlatformReceiver) {
+    RecordingPlatform platform;
+    sendMessageWithParams("", Value(ValueMap{}));
+    sendMessageWithParams("bad\xff", Value(ValueMap{}));
+    sendMessageWithParams("cppQuitApp", Value(ValueMap{}));
+    sendMessageWithParams("cppHostStart", Value(ValueMap{{"port", Value("3000")}, {"f", Value(1.0f)}}));
+    sendMessageWithParams("cppCloseAllConnections", Value());
+    ASSERT_EQ(platform.names(), (std::vector<std::string>{"cppQuitApp", "cppHostStart", "cppCloseAllConnections"}));
+    EXPECT_TRUE(platform.messages()[0].params.asValueMap().empty());
+    EXPECT_EQ(platform.messages()[1].params.asValueMap().size(), 1u);
+    EXPECT_TRUE(platform.messages()[2].params.isNull());
+}
+
+TEST(NativeHelper, WithoutAReceiverMessagesAreDroppedWithOneLogLine) {
+    tern::test::LogCapture log;
+    sendMessageWithParams("cppQuitApp", Value(ValueMap{}));
+    sendMessageWithParams("cppQuitApp", Value(ValueMap{}));
+    EXPECT_EQ(log.count("no platform receiver"), 1);
+}
+
+TEST(CallFuncNV, RunsItsHandlerWithACopyAndClonesWithoutTheValue) {
+    Calls calls;
+    CallFuncNV* carrier = CallFuncNV::create(calls.handler("h"));
+    ASSERT_NE(carrier, nullptr);
+    carrier->setValue(Value(5));
+    carrier->execute();
+    CallFuncNV* copy = carrier->clone();
+    copy->execute();
+    ASSERT_EQ(calls.seen.size(), 2u);
+    EXPECT_EQ(calls.seen[0].second.asInt(), 5);
+    EXPECT_TRUE(calls.seen[1].second.isNull());
+    CallFuncNV* empty = CallFuncNV::create(NativeSelector());
+    empty->execute();  // no handler: nothing
+    EXPECT_EQ(calls.seen.size(), 2u);
+}
+
+TEST(HostNames, OnlyUnknownNamesWithRoomGoThroughTheRelay) {
+    struct Case {
+        const char* name;
+        bool knownOnLan;
+        bool relay;
+    };
+    const std::vector<Case> cases = {
+        {"room42", false, true},      {"living-room", false, true}, {"Room42", false, false},
+        {"Bedroom Mac", true, false}, {"Bedroom Mac", false, true}, {"localhost:3000", false, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(joinsThroughRelay(c.name, c.knownOnLan), c.relay) << c.name;
+}

@@ -1,0 +1,143 @@
+// Headless: beginning a hosted match on a loopback host that is its own client: the refusals, the
+// local players' readiness, a remote player's ready report, the countdown and time-out on the test
+// clock, and the order in which clients learn all this.
+#include "game/flow/BeginHostMatchCMD.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FlowTestSupport.h"
+#include "game/flow/LevelCommands.h"
+#include "game/flow/StartServerCMD.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/LevelModel.h"
+#include "game/models/PlayerModel.h"
+
+using game::test::ClientInbox;
+using game::test::flowFrame;
+using game::test::LoopbackPlatform;
+
+namespace {
+
+struct BeginHostMatchCMDTest : game::test::FlowTest {
+    // Hosts through the hosting flow; the local gamepads join team 0 in order.
+    void hostWith(const std::vector<std::string>& gamepads) {
+        for (const std::string& name : gamepads) GamepadModel::sharedInstance()->connectGamepad(name);
+        StartServerCMD::createAndRun();
+        flowFrame(5);
+        ASSERT_EQ(server->getArenaMatchData()->getTotalUsers(), int(gamepads.size()));
+    }
+    // A player of another machine joins team 1.
+    void remoteJoins(const std::string& clientUID, const std::string& gamepad) {
+        const int slot = server->getArenaMatchData()->getTeam1()->getSlotByIndex(0)->slotUid;
+        LoopbackPlatform::injectRequest(clientUID, R"({"name":"MatchJoinRequest","gamepadName":")" + gamepad +
+                                                       R"(","slotUID":)" + std::to_string(slot) + "}");
+        flowFrame(2);
+    }
+    // How often the ready count logged that many unready players.
+    int rests(int rest) const {
+        return log.count("BeginHostMatchCMD::listen4Players2BeReady() rest: " + std::to_string(rest));
+    }
+
+    LoopbackPlatform platform{true};
+};
+
+} // namespace
+
+TEST_F(BeginHostMatchCMDTest, RefusesWhileATeamHasNoPlayerOrNoGamepadIsHere) {
+    hostWith({"padA"});
+    struct Case { const char* what; std::function<void()> setUp; };
+    const std::vector<Case> cases = {
+        {"team 1 is empty", [] {}},
+        {"no gamepad on this machine", [this] {
+             server->sendAddNpcFromHost(1);
+             flowFrame(2);
+             GamepadModel::sharedInstance()->removeAll();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ClientInbox inbox;
+        platform.clear();
+        EXPECT_EQ(BeginHostMatchCMD::createAndRun(), nullptr);
+        flowFrame(2);
+        EXPECT_TRUE(server->getArenaMatchData()->isPrepare());
+        EXPECT_TRUE(server->didPublishHost());
+        EXPECT_TRUE(inbox.received().empty());
+        EXPECT_EQ(platform.count("cppHostPublish"), 0u);
+    }
+    EXPECT_EQ(log.count("BeginHostMatchCMD - destructor"), 2);
+}
+
+TEST_F(BeginHostMatchCMDTest, PlayersAllOnThisMachineStartAtOnceAndASurplusGamepadIsSkipped) {
+    hostWith({"padA", "padB"});
+    server->sendAddNpcFromHost(1);
+    flowFrame(2);
+    GamepadModel::sharedInstance()->connectGamepad("padC");  // came after the slots were taken
+    game::test::LevelModelsWhenPosted modelsWhenAsked(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP);
+    ClientInbox inbox;
+
+    ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
+    EXPECT_TRUE(server->getArenaMatchData()->isLoading());
+    EXPECT_FALSE(server->didPublishHost());
+    EXPECT_EQ(modelsWhenAsked.names, (std::vector<std::string>{"padA", "padB"}));
+    flowFrame(2);
+
+    clock.advance(1234);
+    containerCreated();
+    MatchData* match = server->getArenaMatchData();
+    EXPECT_TRUE(match->isRunning());
+    EXPECT_EQ(rests(0), 1);
+    EXPECT_EQ(match->getCountdownCompleteTimestamp(), clock.nowMs() + 5000);
+    EXPECT_EQ(match->getTimeoutTimestamp(), clock.nowMs() + 180000);
+    EXPECT_TRUE(log.contains("gamepad padC holds no slot; skipped"));
+    flowFrame(2);
+    EXPECT_EQ(inbox.received(), (std::vector<std::string>{"match 2", "match 3", "match 4", "mode countdown"}));
+}
+
+TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterReportsReachNobody) {
+    hostWith({"padA"});
+    remoteJoins("2", "pad-remote");
+    ClientInbox inbox;
+    ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
+    EXPECT_TRUE(LevelModel::hasInstanceByGamepadName("pad-remote"));
+    flowFrame(2);
+    containerCreated();
+    EXPECT_EQ(rests(1), 1);
+    EXPECT_TRUE(server->getArenaMatchData()->isBeginning());
+    flowFrame(2);
+
+    const std::string ready = R"({"name":"PlayerReadyCommand","gamepadName":"pad-remote"})";
+    LoopbackPlatform::injectRequest("2", ready);
+    flowFrame(2);
+    EXPECT_EQ(rests(0), 1);
+    EXPECT_TRUE(server->getArenaMatchData()->isRunning());
+    LoopbackPlatform::injectRequest("2", ready);
+    flowFrame(2);
+    EXPECT_EQ(rests(0), 1);
+    EXPECT_EQ(inbox.received(), (std::vector<std::string>{"match 2", "match 3", "match 4", "mode countdown"}));
+}
+
+TEST_F(BeginHostMatchCMDTest, LeavingTheMatchEndsItWhileLoadingAndAfterTheStart) {
+    struct Case { const char* what; bool started; };
+    int ended = 0;
+    for (const Case& c : std::vector<Case>{{"loading", false}, {"started", true}}) {
+        SCOPED_TRACE(c.what);
+        hostWith({"padA"});
+        server->sendAddNpcFromHost(1);
+        flowFrame(2);
+        ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
+        if (c.started) containerCreated();
+        EXPECT_EQ(server->getArenaMatchData()->isRunning(), c.started);
+        flowFrame();
+        EXPECT_EQ(log.count("BeginHostMatchCMD - destructor"), ended);
+        QuitLevelCMD::createAndRun();
+        flowFrame();
+        EXPECT_EQ(log.count("BeginHostMatchCMD - destructor"), ++ended);
+    }
+}

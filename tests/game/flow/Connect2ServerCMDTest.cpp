@@ -1,0 +1,156 @@
+// Headless: joining a host the test plays: the slots asked for, the host's answer, the online flag,
+// and joins that must not outlive a newer join or a failed connection.
+#include "game/flow/Connect2ServerCMD.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FlowTestSupport.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/PlayerModel.h"
+#include "tern/runtime/EventListenerCustom.h"
+
+using game::test::EventRecorder;
+using game::test::flowFrame;
+using game::test::LoopbackPlatform;
+
+namespace {
+
+struct Connect2ServerCMDTest : game::test::FlowTest {
+    void useGamepads(const std::vector<std::string>& names) {
+        GamepadModel::sharedInstance()->removeAll();
+        for (const std::string& name : names) GamepadModel::sharedInstance()->connectGamepad(name);
+    }
+    // Ends whatever the last case left (a lost connection ends every flow command).
+    void reset() {
+        server->closeAllConnections();
+        flowFrame();
+        platform.clear();
+    }
+
+    LoopbackPlatform platform;
+};
+
+} // namespace
+
+TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySlot) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> gamepads;
+        int preferredTeam;
+        bool hostsRecord;  // only the host's own client has a record before the first answer
+        std::vector<int> teamSlotTypes;  // of the preferred team, when it exists
+        std::vector<int> wantedSlotIndexes;  // -1: any slot
+        int preferredAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the players' team has three free slots", {"a", "b", "c"}, 1, true, {1, 0, 0, 0}, {1, 2, 3}, -1},
+        {"one free slot", {"a", "b", "c"}, 0, true, {2, 1, 0, 1}, {2, -1, -1}, -1},
+        {"no free slot", {"a"}, 0, true, {1, 1, 1, 1}, {-1}, -1},
+        {"no team chosen", {"a", "b"}, -1, true, {}, {-1, -1}, -1},
+        {"no such team", {"a"}, 5, true, {}, {-1}, -1},
+        {"a remote client has no record yet", {"a", "b"}, 1, false, {}, {-1, -1}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        useGamepads(c.gamepads);
+        PlayerModel::sharedInstance()->preferredTeamIndex = c.preferredTeam;
+        MatchData* match = game::test::makeHostMatch();
+        TeamSlots* team = match->getTeamByIndex(c.preferredTeam);
+        for (size_t i = 0; i < c.teamSlotTypes.size(); ++i) {
+            team->getSlotByIndex(int(i))->type = PlayerSlotType(c.teamSlotTypes[i]);
+        }
+        if (c.hostsRecord) server->setArenaMatchData(match);
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < c.gamepads.size(); ++i) {
+            const int index = c.wantedSlotIndexes[i];
+            const int uid = index < 0 ? -1 : team->getSlotByIndex(index)->slotUid;
+            expected.push_back("MatchJoinRequest " + c.gamepads[i] + " " + std::to_string(uid));
+        }
+        Connect2ServerCMD::createAndRun("host-b");
+        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        flowFrame();
+        EXPECT_EQ(game::test::sentRequests(platform), expected);
+        EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, c.preferredAfter);
+    }
+    // Without gamepads the client only asks for the match, and the team choice stays pending.
+    reset();
+    useGamepads({});
+    PlayerModel::sharedInstance()->preferredTeamIndex = 1;
+    Connect2ServerCMD::createAndRun("host-b");
+    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    flowFrame();
+    EXPECT_EQ(game::test::sentRequests(platform), std::vector<std::string>{"MatchRequest"});
+    EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, 1);
+}
+
+TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesALateJoin) {
+    struct Case { const char* what; int state; std::vector<std::string> screens; bool waitsForMap; bool left; };
+    const std::vector<Case> cases = {
+        {"match in preparation", MATCH_STATE_PREPARE, {EventNames::LEVELMODEL_SHOW_TEAM_SELECT}, true, false},
+        {"match loading", MATCH_STATE_LOADING, {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER}, false, true},
+        {"match running", MATCH_STATE_RUNNING, {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER}, false, true},
+    };
+    useGamepads({"pad"});
+    int waits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        EventRecorder screens({EventNames::LEVELMODEL_SHOW_TEAM_SELECT, EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
+        Connect2ServerCMD* command = Connect2ServerCMD::createAndRun("host-b");
+        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        flowFrame();
+        std::vector<std::string> listening;
+        for (const EventData& record : command->getEventDataList()) listening.push_back(record.eventName);
+        EXPECT_EQ(listening, (std::vector<std::string>{EventNames::CONNECTION_TO_HOST_LOST, EventNames::APPLY_MATCH_DATA}));
+
+        game::test::hostSendsMatch(game::test::matchInState(c.state));
+        flowFrame();
+        EXPECT_EQ(screens.names(), c.screens);
+        waits += c.waitsForMap ? 1 : 0;
+        EXPECT_EQ(log.count("Wait4MapFromServerCMD - constructor"), waits);
+        EXPECT_EQ(platform.count("cppCloseAllConnections"), c.left ? 1u : 0u);
+        EXPECT_EQ(server->isInLevel(), !c.left);
+        EXPECT_TRUE(GamepadModel::sharedInstance()->getGamepadNames().empty() == c.left);
+        useGamepads({"pad"});
+    }
+    EXPECT_EQ(log.count("Connect2ServerCMD - destructor"), int(cases.size()));
+}
+
+TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
+    struct Case { const char* address; bool online; };
+    const std::vector<Case> cases = {{"room-7", true}, {"myroom", true}, {"Room-7", false}, {"localhost:3000", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        reset();
+        Connect2ServerCMD::createAndRun(c.address);
+        EXPECT_EQ(server->_isOnlineMultiplayer, c.online);
+        EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), c.address);
+    }
+}
+
+TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) {
+    struct Case { const char* what; std::function<void()> endFirst; size_t joinRequests; };
+    const std::vector<Case> cases = {
+        {"a newer join", [] { Connect2ServerCMD::createAndRun("host-b"); }, 1},
+        {"its connection fails",
+         [] { LoopbackPlatform::inject("nativeClientReceiveErrorFromHost", {{"message", tern::Value("refused")}}); }, 0},
+    };
+    useGamepads({"pad"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        Connect2ServerCMD::createAndRun("host-a");
+        c.endFirst();
+        flowFrame();
+        // Whatever opens next is answered once at most: by the newer join, never by the stale one.
+        server->connect2Host("host-b");
+        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        flowFrame();
+        EXPECT_EQ(game::test::sentRequests(platform).size(), c.joinRequests);
+    }
+}

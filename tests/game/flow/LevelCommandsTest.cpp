@@ -1,0 +1,143 @@
+// Headless: pause, resume, leave and restart over the network play, on the host (a loopback host
+// that is its own client) and on a client.
+#include "game/flow/LevelCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FlowTestSupport.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/LevelModel.h"
+#include "game/sound/SoundModel.h"
+
+using game::test::ClientInbox;
+using game::test::EventRecorder;
+using game::test::flowFrame;
+using game::test::LoopbackPlatform;
+
+namespace {
+
+using LevelCommandsTest = game::test::FlowTest;
+
+// A loopback host whose match runs, with the record's echo through its own client settled.
+void hostRunningMatch() {
+    game::test::startLoopbackHost(game::test::matchInState(MATCH_STATE_RUNNING));
+    flowFrame(2);
+}
+
+void pressPause() { PauseLevelCMD::create()->run(); }
+void pressResume() { ResumeLevelCMD::createAndRun(); }
+void pressRestart() { RestartLevelCMD::create()->run(); }
+
+} // namespace
+
+TEST_F(LevelCommandsTest, OnTheHostPauseTogglesAndResumeLiftsThePauseForEverybody) {
+    LoopbackPlatform platform(true);
+    hostRunningMatch();
+    struct Case { const char* what; std::function<void()> command; int before; int after; std::vector<std::string> sent; };
+    const std::vector<Case> cases = {
+        {"pause a running match", pressPause, MATCH_STATE_RUNNING, MATCH_STATE_PAUSED, {"match 6", "mode pause"}},
+        {"pause a paused match", pressPause, MATCH_STATE_PAUSED, MATCH_STATE_RUNNING, {"match 4", "mode pause"}},
+        {"resume a paused match", pressResume, MATCH_STATE_PAUSED, MATCH_STATE_RUNNING, {"match 4", "mode pause"}},
+        {"resume a running match", pressResume, MATCH_STATE_RUNNING, MATCH_STATE_RUNNING, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->getArenaMatchData()->updateState(c.before);
+        ClientInbox inbox;
+        c.command();
+        EXPECT_EQ(server->getArenaMatchData()->matchState, c.after);
+        flowFrame(2);
+        EXPECT_EQ(inbox.received(), c.sent);
+    }
+}
+
+TEST_F(LevelCommandsTest, OnAClientPauseTogglesTheMenuUnlessTheHostPausedAndResumeDoesNothing) {
+    LoopbackPlatform platform;
+    EventRecorder menu({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
+    server->setArenaMatchData(game::test::matchInState(MATCH_STATE_RUNNING));
+    pressPause();
+    pressPause();
+    server->getArenaMatchData()->updateState(MATCH_STATE_PAUSED);
+    pressPause();
+    pressResume();
+    ASSERT_EQ(menu.events().size(), 2u);
+    EXPECT_EQ(menu.events()[0].intValue, 1);
+    EXPECT_EQ(menu.events()[1].intValue, 0);
+    EXPECT_FALSE(GlobalLevelModel::sharedInstance()->isIngameMenuVisible());
+    flowFrame();
+    EXPECT_TRUE(platform.messages().empty());
+}
+
+TEST_F(LevelCommandsTest, WithoutAMatchRecordPauseResumeAndRestartDoNothing) {
+    LoopbackPlatform platform(true);
+    EventRecorder screens({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
+    // A host whose connections closed while the match screen's buttons were still there.
+    hostRunningMatch();
+    LevelModel::createInstance("pad");
+    server->closeAllConnections();
+    platform.clear();
+    struct Case { const char* what; std::function<void()> command; };
+    for (const Case& c : std::vector<Case>{{"pause", pressPause}, {"resume", pressResume}, {"restart", pressRestart}}) {
+        SCOPED_TRACE(c.what);
+        c.command();
+        flowFrame();
+        EXPECT_TRUE(platform.messages().empty());
+        EXPECT_EQ(screens.events().size(), 0u);
+        EXPECT_TRUE(LevelModel::hasInstanceByGamepadName("pad"));
+        EXPECT_EQ(server->getArenaMatchData(), nullptr);
+    }
+}
+
+TEST_F(LevelCommandsTest, LeavingStopsSoundsClosesTheMatchAndForgetsPlayersAndGamepads) {
+    LoopbackPlatform platform(true);
+    EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST, EventNames::GAMEPADMODEL_GAMEPAD_DISCONNECTED});
+    hostRunningMatch();
+    server->publishCurrentHost(true);
+    GamepadModel::sharedInstance()->connectGamepad("pad");
+    LevelModel::createInstance("pad");
+    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MATCH);
+    ASSERT_FALSE(SoundModel::sharedInstance()->getRunningSounds().empty());
+
+    QuitLevelCMD::createAndRun();
+    EXPECT_TRUE(SoundModel::sharedInstance()->getRunningSounds().empty());
+    EXPECT_EQ(platform.last("cppHostPublish").params.asValueMap().at("publish").asInt(), 0);
+    EXPECT_EQ(platform.count("cppCloseAllConnections"), 1u);
+    EXPECT_EQ(events.names(), std::vector<std::string>{EventNames::CONNECTION_TO_HOST_LOST});
+    EXPECT_FALSE(server->isInLevel());
+    EXPECT_FALSE(server->isHost());
+    EXPECT_TRUE(LevelModel::getLevelModels().empty());
+    EXPECT_TRUE(GamepadModel::sharedInstance()->getGamepadNames().empty());
+    // Leaving again finds nothing to stop, withdraw or close.
+    QuitLevelCMD::createAndRun();
+    EXPECT_EQ(platform.count("cppCloseAllConnections"), 1u);
+}
+
+TEST_F(LevelCommandsTest, RestartSendsTheMatchBackToPrepareWithNoScoreAndThenRestart) {
+    LoopbackPlatform platform(true);
+    hostRunningMatch();
+    server->publishCurrentHost(true);
+    MatchData* match = server->getArenaMatchData();
+    match->setScoreByTeam(0, 2);
+    match->setScoreByTeam(1, 1);
+    match->setCountdownCompleteTimestamp(clock.nowMs());
+    match->setTimeoutTimestamp(clock.nowMs() + 180000);
+    LevelModel::createInstance("pad");
+    ClientInbox inbox;
+
+    pressRestart();
+    match = server->getArenaMatchData();
+    EXPECT_TRUE(match->isPrepare());
+    EXPECT_EQ(match->getScoreByTeam(0), 0);
+    EXPECT_EQ(match->getScoreByTeam(1), 0);
+    EXPECT_EQ(match->getCountdownCompleteTimestamp(), -1);
+    EXPECT_EQ(match->getTimeoutTimestamp(), -1);
+    EXPECT_TRUE(LevelModel::getLevelModels().empty());
+    EXPECT_FALSE(server->didPublishHost());
+    flowFrame(2);
+    EXPECT_EQ(inbox.received(), (std::vector<std::string>{"match 1", "mode restart"}));
+}

@@ -1,0 +1,319 @@
+// Headless: the global game-state model, its persisted files and its events.
+#include "game/models/GlobalLevelModel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/base/NumberUtils.h"
+#include "game/models/PersistedFiles.h"
+#include "game/models/ModelTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/HeadlessDirector.h"
+#include "support/game/TempFolder.h"
+#include "tern/base/AutoreleasePool.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventListenerCustom.h"
+
+using game::test::EventRecorder;
+using game::test::readRoot;
+using game::test::rootPlist;
+using game::test::TempFolder;
+namespace Files = PersistedFiles;
+
+namespace {
+
+class GlobalLevelModelTest : public testing::Test {
+protected:
+    void SetUp() override { game::test::headlessDirector(); }
+    // Stores level results as a previous run left them.
+    void storeLevels(const tern::ValueVector& levels) {
+        tern::FileUtils::getInstance()->createDirectory(GlobalLevelModel::getFileInWriteableFolder(""));
+        ASSERT_TRUE(Files::save(tern::Value(levels), GlobalLevelModel::getFileInWriteableFolder(Files::UNLOCKED_LEVELS)));
+    }
+
+    // One start of the program: a model that does the start-up work, released again.
+    struct Start {
+        Start() : model(new GlobalLevelModel()) {}
+        ~Start() { model->release(); }
+        GlobalLevelModel* operator->() { return model; }
+        GlobalLevelModel* model;
+    };
+    void writeFile(const std::string& name, const std::string& text) { folder.write("grubbleton/" + name, text); }
+    tern::ValueMap level(int score, int lvl, int mode) {
+        tern::ValueMap entry;
+        entry["score"] = tern::Value(score);
+        entry["level"] = tern::Value(lvl);
+        entry["mode"] = tern::Value(mode);
+        return entry;
+    }
+    std::vector<std::vector<int>> storedLevels() {
+        std::vector<std::vector<int>> result;
+        const tern::Value root = readRoot(Files::UNLOCKED_LEVELS);
+        if (root.getType() != tern::Value::Type::VECTOR) return result;
+        for (const auto& v : root.asValueVector()) {
+            const auto& m = v.asValueMap();
+            result.push_back({m.at("score").asInt(), m.at("level").asInt(), m.at("mode").asInt()});
+        }
+        return result;
+    }
+
+    TempFolder folder;
+};
+
+} // namespace
+
+TEST_F(GlobalLevelModelTest, FirstAndSecondStartWriteUserDataAndTheDefaultLevel) {
+    int userId = 0;
+    {
+        Start first;
+        EXPECT_TRUE(folder.exists("grubbleton"));
+        tern::ValueMap user = readRoot(Files::USER_DATA).asValueMap();
+        userId = user["userid"].asInt();
+        EXPECT_EQ(user["startupCnt"].asInt(), 1);
+        EXPECT_EQ(first->getUserID(), userId);
+        EXPECT_EQ(first->getStartupCnt(), 1);
+        EXPECT_EQ(storedLevels(), (std::vector<std::vector<int>>{{0, 0, 1}}));
+        EXPECT_EQ(first->getSavedCoins(), 100);
+        EXPECT_FALSE(folder.exists("grubbleton/ravtok_coins.txt"));
+        EXPECT_EQ(first->isInFullscreen(), -1);
+    }
+    Start second;
+    tern::ValueMap user = readRoot(Files::USER_DATA).asValueMap();
+    EXPECT_EQ(user["userid"].asInt(), userId);
+    EXPECT_EQ(user["startupCnt"].asInt(), 2);
+    EXPECT_EQ(second->getStartupCnt(), 2);
+}
+
+TEST_F(GlobalLevelModelTest, UserDataWithoutCounterCountsFromZero) {
+    writeFile(Files::USER_DATA, rootPlist("<dict><key>userid</key><integer>77</integer></dict>"));
+    {
+        Start start;
+        EXPECT_EQ(start->getStartupCnt(), 0);
+        EXPECT_EQ(readRoot(Files::USER_DATA).asValueMap().at("startupCnt").asInt(), 0);
+    }
+    Start next;
+    EXPECT_EQ(next->getStartupCnt(), 1);
+    EXPECT_EQ(next->getUserID(), 77);
+}
+
+TEST_F(GlobalLevelModelTest, DamagedFilesAreLoggedAndReadAsAbsent) {
+    struct Case { const char* what; const char* file; std::string text; };
+    const std::vector<Case> cases = {
+        {"not a property list", Files::USER_DATA, "this is no plist"},
+        {"no root", Files::USER_DATA, "<plist version=\"1.0\"><dict><key>x</key><integer>1</integer></dict></plist>"},
+        {"root of another kind", Files::USER_DATA, rootPlist("<array/>")},
+        {"user id as text", Files::USER_DATA, rootPlist("<dict><key>userid</key><string>abc</string></dict>")},
+        {"level result not a dictionary", Files::UNLOCKED_LEVELS, rootPlist("<array><integer>3</integer></array>")},
+        {"level result without mode", Files::UNLOCKED_LEVELS,
+         rootPlist("<array><dict><key>score</key><integer>5</integer><key>level</key><integer>0</integer></dict></array>")},
+        {"levels root a dictionary", Files::UNLOCKED_LEVELS, rootPlist("<dict/>")},
+        {"coins as text", Files::COINS, rootPlist("<dict><key>savedCoins</key><string>12</string></dict>")},
+        {"coins missing", Files::COINS, rootPlist("<dict/>")},
+        {"window setting as real", Files::WINDOW_SETTINGS, rootPlist("<dict><key>isFullscreen</key><real>1</real></dict>")},
+        {"window setting truncated", Files::WINDOW_SETTINGS, "<plist><dict><key>root</key><dict><key>isFull"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder fresh;
+        fresh.write(std::string("grubbleton/") + c.file, c.text);
+        tern::test::LogCapture log;
+        Start start;
+        EXPECT_EQ(start->isInFullscreen(), -1);
+        EXPECT_EQ(start->getSavedCoins(), 100);
+        EXPECT_EQ(start->getStartupCnt(), 1);
+        EXPECT_EQ(storedLevels(), (std::vector<std::vector<int>>{{0, 0, 1}}));
+        EXPECT_EQ(log.count("is damaged"), 1) << log.text();
+    }
+}
+
+TEST_F(GlobalLevelModelTest, WindowSettingReadsOneAsFullScreenAndAnythingElseAsWindow) {
+    Start start;
+    struct Case { int stored; int expected; };
+    for (const Case& c : std::vector<Case>{{1, 1}, {0, 0}, {2, 0}, {-1, 0}}) {
+        writeFile(Files::WINDOW_SETTINGS,
+                  rootPlist("<dict><key>isFullscreen</key><integer>" + std::to_string(c.stored) + "</integer></dict>"));
+        EXPECT_EQ(start->isInFullscreen(), c.expected) << c.stored;
+    }
+    EXPECT_TRUE(start->setFullscreen(true));
+    EXPECT_EQ(readRoot(Files::WINDOW_SETTINGS).asValueMap().at("isFullscreen").asInt(), 1);
+    EXPECT_TRUE(start->setFullscreen(false));
+    EXPECT_EQ(start->isInFullscreen(), 0);
+}
+
+TEST_F(GlobalLevelModelTest, FailedWritesAreReportedAndKeepTheValuesInMemory) {
+    Start start;
+    // A folder where the file should be: the file cannot be replaced.
+    folder.write("grubbleton/ravtok_coins.txt/blocker", "");
+    folder.write("grubbleton/ravtok_window_settings.txt/blocker", "");
+    tern::test::LogCapture log;
+    start->increaseSavedCoins(5);
+    EXPECT_EQ(start->getSavedCoins(), 105);
+    EXPECT_FALSE(start->saveSavedCoins());
+    EXPECT_FALSE(start->setFullscreen(true));
+    EXPECT_TRUE(log.contains("could not write")) << log.text();
+}
+
+TEST_F(GlobalLevelModelTest, StoredLevelResultsFollowTheBestScoreRule) {
+    struct Case { const char* what; std::vector<tern::ValueMap> stored; int mode, lvl, score; std::vector<std::vector<int>> after; bool written; };
+    const std::vector<Case> cases = {
+        {"higher stored score wins", {level(700, 2, 1)}, 1, 2, 500, {{700, 2, 1}}, false},
+        {"equal score moves to the end", {level(500, 2, 1), level(1, 3, 1)}, 1, 2, 500, {{1, 3, 1}, {500, 2, 1}}, true},
+        {"other mode appends", {level(700, 2, 0)}, 1, 2, 500, {{700, 2, 0}, {500, 2, 1}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder fresh;
+        // The default result of every start is stored with a score, so the start leaves the file alone.
+        tern::ValueVector stored = {tern::Value(level(9, 0, 1))};
+        for (const auto& entry : c.stored) stored.push_back(tern::Value(entry));
+        storeLevels(stored);
+        Start start;
+        tern::test::LogCapture log;
+        start->unlockLevel(c.mode, c.lvl, c.score);
+        std::vector<std::vector<int>> expected = {{9, 0, 1}};
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(storedLevels(), expected);
+        EXPECT_EQ(log.contains("GlobalLevelModel::unlockLevel file"), c.written);
+    }
+}
+
+TEST_F(GlobalLevelModelTest, DefaultLevelResultIsRewrittenOnlyWithoutAScore) {
+    storeLevels({tern::Value(level(0, 0, 1)), tern::Value(level(4, 1, 1))});
+    { Start start; }
+    EXPECT_EQ(storedLevels(), (std::vector<std::vector<int>>{{4, 1, 1}, {0, 0, 1}}));
+    storeLevels({tern::Value(level(300, 0, 1))});
+    tern::test::LogCapture log;
+    Start again;
+    EXPECT_FALSE(log.contains("unlockLevel file"));
+    EXPECT_EQ(storedLevels(), (std::vector<std::vector<int>>{{300, 0, 1}}));
+}
+
+TEST_F(GlobalLevelModelTest, CoinsNeverDropBelowZeroAndAreSaved) {
+    writeFile(Files::COINS, rootPlist("<dict><key>savedCoins</key><integer>250</integer></dict>"));
+    Start start;
+    EXPECT_EQ(start->getSavedCoins(), 250);
+    EventRecorder events({EventNames::LEVELMODEL_SPEND_COINS, EventNames::LEVELMODEL_INCREASE_COINS,
+                          EventNames::LEVELMODEL_COLLECT_COIN});
+    start->spendSavedCoins(300);
+    EXPECT_EQ(start->getSavedCoins(), 0);
+    EXPECT_EQ(readRoot(Files::COINS).asValueMap().at("savedCoins").asInt(), 0);
+    ASSERT_EQ(events.count(EventNames::LEVELMODEL_SPEND_COINS), 1u);
+    EXPECT_EQ(*static_cast<int*>(events.last(EventNames::LEVELMODEL_SPEND_COINS).ptrValue), 0);
+
+    tern::Vec2 where(3, 4);
+    start->addCoin(&where);
+    start->addCoin(&where);
+    EXPECT_EQ(start->getTempCoins(), 2);
+    EXPECT_EQ(events.last(EventNames::LEVELMODEL_COLLECT_COIN).vecValue, where);
+    EXPECT_EQ(start->getSavedCoins(), 0);
+    start->saveTempCoins();
+    EXPECT_EQ(start->getSavedCoins(), 2);
+    EXPECT_EQ(start->getTempCoins(), 0);
+    EXPECT_EQ(readRoot(Files::COINS).asValueMap().at("savedCoins").asInt(), 2);
+    start->increaseSavedCoins(-5);
+    EXPECT_EQ(start->getSavedCoins(), 0);
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_INCREASE_COINS), 1u);
+}
+
+TEST_F(GlobalLevelModelTest, LevelsTeamsAndMaps) {
+    Start start;
+    for (int lvl : {-1, 0, 5, 6}) EXPECT_EQ(start->canPlayLevel(lvl), lvl >= 0 && lvl <= 5) << lvl;
+    struct Style { CharAnimationStyle style; const char* name; };
+    for (const Style& s : std::vector<Style>{{STYLE_RAVTOK, "TEAM RAVTOK"}, {STYLE_REICH, "TEAM REICH"},
+                                              {STYLE_ALAKBA, "TEAM ALAKBA"}, {STYLE_REICH_B, "???"}}) {
+        EXPECT_EQ(start->getTeamNameByStyle(s.style), s.name);
+    }
+    for (uint32_t seed = 1; seed < 20; ++seed) {
+        NumberUtils::setSeed(seed);
+        const bool first = NumberUtils::fRand_0_1() > 0.5f;
+        NumberUtils::setSeed(seed);
+        EXPECT_EQ(start->getMapNameByLevel(3), first ? "dmk-map-1-regular.tmx" : "dmk-map-2-regular.tmx");
+    }
+}
+
+TEST_F(GlobalLevelModelTest, UsageLogGoesToTheConfiguredEndpointWithEncodedValues) {
+    Start start;
+    std::vector<std::string> sent;
+    GlobalLevelModel::setRequestSender([&](const std::string& url) { sent.push_back(url); });
+    GlobalLevelModel::setWebEndpoint("");
+    EXPECT_EQ(start->getUrl("action=news"), "");
+    start->logUser("event=start");
+    EXPECT_TRUE(sent.empty());
+
+    GlobalLevelModel::setWebEndpoint("https://example.invalid/g.php");
+    const std::string base = "https://example.invalid/g.php?userid=" + std::to_string(start->getUserID()) + "&";
+    struct Case { const char* query; const char* encoded; };
+    for (const Case& c : std::vector<Case>{
+             {"action=news", "action=news"},
+             {"event=match&npc=2&user=1", "event=match&npc=2&user=1"},
+             {"action=subscribe&email=a b+c@d.e&platform=2", "action=subscribe&email=a%20b%2Bc%40d.e&platform=2"},
+             {"x=&=y&z=1=2&q=\xc3\xa9", "x=&=y&z=1%3D2&q=%C3%A9"},
+         }) {
+        EXPECT_EQ(start->getUrl(c.query), base + c.encoded) << c.query;
+    }
+    start->logUser("click=fb");
+    EXPECT_EQ(sent, std::vector<std::string>{base + "action=log&click=fb"});
+    GlobalLevelModel::setRequestSender(nullptr);
+    GlobalLevelModel::setWebEndpoint("");
+}
+
+TEST_F(GlobalLevelModelTest, EachPosterPostsItsEventWithItsPayload) {
+    Start start;
+    struct Case { std::function<void(GlobalLevelModel*)> post; const char* name; int intValue; };
+    const std::vector<Case> cases = {
+        {[](GlobalLevelModel* m) { m->showMoreGamesAndStart(); }, EventNames::SHOW_MORE_GAMES_AND_START, 0},
+        {[](GlobalLevelModel* m) { m->showMoreGamesDetails(); }, EventNames::SHOW_MORE_GAMES_DETAILS, 0},
+        {[](GlobalLevelModel* m) { m->showControls(); }, EventNames::SHOW_CONTROLS, 0},
+        {[](GlobalLevelModel* m) { m->showModeSelect(); }, EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, 0},
+        {[](GlobalLevelModel* m) { m->showTeamPreselectSelect(); }, EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, 0},
+        {[](GlobalLevelModel* m) { m->showTeamSelect(); }, EventNames::LEVELMODEL_SHOW_TEAM_SELECT, 0},
+        {[](GlobalLevelModel* m) { m->showIngameContainerAndCreateMap(); }, EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, 0},
+        {[](GlobalLevelModel* m) { m->ingameContainerCreated(); }, EventNames::INGAME_CONTAINER_CREATED, 0},
+        {[](GlobalLevelModel* m) { m->startMatch(); }, EventNames::START_MATCH, 0},
+        {[](GlobalLevelModel* m) { m->showAskLeaveApp(); }, EventNames::SHOW_ASK_LEAVE_APP_LAYER, 0},
+        {[](GlobalLevelModel* m) { m->showConnectionLost(); }, EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, 0},
+        {[](GlobalLevelModel* m) { m->showHostStartFailed(); }, EventNames::SHOW_HOST_START_FAILED, 0},
+        {[](GlobalLevelModel* m) { m->showLevelSelectLayer(true); }, EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, 1},
+        {[](GlobalLevelModel* m) { m->pauseLevelFromHost(); }, EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, 0},
+        {[](GlobalLevelModel* m) { m->startCountdown(); }, EventNames::LEVELMODEL_COUNTDOWN_START, 0},
+        {[](GlobalLevelModel* m) { m->timeout(); }, EventNames::LEVELMODEL_LEVEL_TIMEOUT, 0},
+        {[](GlobalLevelModel* m) { m->showScoreUpdate(1); }, EventNames::LEVELMODEL_SCORE_UPDATE, 1},
+        {[](GlobalLevelModel* m) { m->loadedLevel(); }, EventNames::LEVELMODEL_LEVEL_LOADED, 0},
+    };
+    for (const Case& c : cases) {
+        EventRecorder events({c.name});
+        c.post(start.model);
+        ASSERT_EQ(events.count(c.name), 1u) << c.name;
+        EXPECT_EQ(events.last(c.name).modelTarget, start.model);
+        EXPECT_EQ(events.last(c.name).intValue, c.intValue) << c.name;
+        EXPECT_EQ(events.last(c.name).dataObject, nullptr);
+    }
+}
+
+TEST_F(GlobalLevelModelTest, PointerPayloadsAreReadableDuringDelivery) {
+    Start start;
+    auto* dispatcher = game::test::headlessDirector()->getEventDispatcher();
+    int door = 0;
+    bool entered = false;
+    bool menuFlagDuringDelivery = false;
+    auto* doors = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_OPEN_DOORS, [&](tern::EventCustom* e) {
+        door = *static_cast<int*>(QVEventData::getDataFromEvent(e)->ptrValue);
+    });
+    auto* checkpoint = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, [&](tern::EventCustom* e) {
+        entered = *static_cast<bool*>(QVEventData::getDataFromEvent(e)->ptrValue);
+    });
+    auto* menu = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU,
+                                                    [&](tern::EventCustom*) { menuFlagDuringDelivery = start->isIngameMenuVisible(); });
+    start->openDoors(7);
+    start->enterCheckpoint(true);
+    start->showIngameMenuLayer(true);
+    EXPECT_EQ(door, 7);
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(menuFlagDuringDelivery);
+    for (auto* listener : {doors, checkpoint, menu}) dispatcher->removeEventListener(listener);
+}

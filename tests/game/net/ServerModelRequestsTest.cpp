@@ -1,0 +1,346 @@
+// Headless: the host's handling of clients' requests: slot assignment, readiness, slot updates and
+// the element requests, each only for the sender's own slots and elements. Each test runs in its
+// own process (the model is a process singleton).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/net/ServerModel.h"
+#include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
+
+using game::test::EventRecorder;
+using game::test::LoopbackPlatform;
+using game::test::netFrame;
+using game::test::netModel;
+
+namespace {
+
+// A host whose own client is connected; no loopback, so the record stays the object set here.
+ServerModel* hostWith(MatchData* match) {
+    ServerModel* model = netModel();
+    if (!model->isHost()) {
+        model->startAsHost(match);
+        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        netFrame();
+    }
+    model->setArenaMatchData(match);
+    return model;
+}
+
+// Slots from one letter each, team 0's four then team 1's: '.' empty, 'n' computer player, 'h' a
+// person of client "2", 'o' a person of client "3"; a person's gamepad is its letter, team and index.
+MatchData* layout(const std::string& slots) {
+    MatchData* match = game::test::makeHostMatch();
+    for (int i = 0; i < 8; ++i) {
+        PlayerSlotData* slot = match->getTeamByIndex(i / 4)->getSlotByIndex(i % 4);
+        const char c = slots[size_t(i)];
+        if (c == 'n') slot->type = SLOT_TYPE_NPC;
+        if (c == 'h' || c == 'o') {
+            slot->type = SLOT_TYPE_USER;
+            slot->gamepadName = std::string(1, c) + std::to_string(i / 4) + std::to_string(i % 4);
+            slot->clientUID = c == 'h' ? "2" : "3";
+            match->addGamepadIfAbsent(slot->gamepadName);
+        }
+    }
+    return match;
+}
+
+// The layout back as letters, with 'a' for the gamepad "a".
+std::string letters(MatchData* match) {
+    std::string out;
+    for (PlayerSlotData* slot : match->getAllSlots()) {
+        if (slot->isEmpty()) {
+            out += '.';
+        } else if (slot->isNpc()) {
+            out += 'n';
+        } else {
+            out += slot->gamepadName.empty() ? '?' : slot->gamepadName[0];
+        }
+    }
+    return out;
+}
+
+std::string joinText(const std::string& gamepad, int slotUID) {
+    MatchJoinRequest* request = MatchJoinRequest::create();
+    request->gamepadName = gamepad;
+    request->slotUID = slotUID;
+    return request->toString();
+}
+
+} // namespace
+
+TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
+    LoopbackPlatform platform;
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string gamepad;
+        int wanted;  // index 0..7 of the wanted slot, -1 any, 99 a UID no slot has
+        std::string after;
+        bool sent;
+    };
+    const std::vector<Case> cases = {
+        {"any slot, all empty", "........", "a", -1, "a.......", true},
+        {"any slot, team 0 full", "oooo....", "a", -1, "ooooa...", true},
+        {"wanted empty slot", "........", "a", 6, "......a.", true},
+        {"wanted slot of a computer player", "......n.", "a", 6, "......a.", true},
+        {"wanted slot of another person", "o...n...", "a", 0, "o.......", false},
+        {"all full, one computer player", "ooooooon", "a", -1, "oooooooa", true},
+        {"all full of people", "oooooooo", "a", -1, "oooooooo", false},
+        {"own gamepad asks again and moves", "h.......", "h00", 5, ".....h..", true},
+        {"own gamepad's move finds no slot", "h......o", "h00", 7, ".......o", false},
+        {"unknown slot UID", ".n......", "a", 99, "........", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchData* match = layout(c.before);
+        ServerModel* model = hostWith(match);
+        int slotUID = c.wanted;
+        if (c.wanted >= 0 && c.wanted < 8) slotUID = match->getTeamByIndex(c.wanted / 4)->getSlotByIndex(c.wanted % 4)->slotUid;
+        if (c.wanted == 99) slotUID = 99999;
+        platform.clear();
+        LoopbackPlatform::injectRequest("2", joinText(c.gamepad, slotUID));
+        netFrame();
+        EXPECT_EQ(letters(model->getArenaMatchData()), c.after);
+        EXPECT_EQ(platform.count("cppHostBroadcastMessage"), c.sent ? 1u : 0u);
+        PlayerSlotData* joined = match->getSlotByGamepad(c.gamepad);
+        if (c.sent) {
+            ASSERT_NE(joined, nullptr);
+            EXPECT_EQ(joined->clientUID, "2");
+            EXPECT_NE(match->getGamepadIndex(c.gamepad), -1);
+        } else {
+            EXPECT_EQ(match->getGamepadIndex(c.gamepad), -1);
+        }
+    }
+}
+
+TEST(ServerModelRequests, JoinRefusesEmptyNamesAndOtherClientsGamepads) {
+    LoopbackPlatform platform;
+    tern::test::LogCapture log;
+    MatchData* match = layout("o.......");
+    hostWith(match);
+    LoopbackPlatform::injectRequest("2", joinText("o00", -1));
+    LoopbackPlatform::injectRequest("2", joinText("", -1));
+    LoopbackPlatform::injectRequest("2", joinText("o00", match->getTeam1()->getSlotByIndex(0)->slotUid));
+    netFrame();
+    EXPECT_EQ(letters(match), "o.......");
+    EXPECT_EQ(match->getTeam0()->getSlotByIndex(0)->clientUID, "3");
+    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(log.count("another client holds it"), 2);
+    EXPECT_EQ(log.count("no name"), 1);
+}
+
+TEST(ServerModelRequests, ReadinessOnlyForTheSendersOwnSlots) {
+    LoopbackPlatform platform;
+    EventRecorder events({EventNames::APPLY_PLAYER_READY});
+    MatchData* match = layout("ho......");
+    hostWith(match);
+    for (const char* gamepad : {"o01", "nobody", "", "h00"}) {
+        PlayerReadyCommand* ready = PlayerReadyCommand::create();
+        ready->gamepadName = gamepad;
+        LoopbackPlatform::injectRequest("2", ready->toString());
+    }
+    netFrame();
+    EXPECT_TRUE(match->getSlotByGamepad("h00")->isReady());
+    EXPECT_FALSE(match->getSlotByGamepad("o01")->isReady());
+    EXPECT_EQ(events.count(EventNames::APPLY_PLAYER_READY), 1u);
+    EXPECT_EQ(events.last(EventNames::APPLY_PLAYER_READY).dataObject, nullptr);
+}
+
+TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
+    LoopbackPlatform platform;
+    MatchData* match = layout("ho......");
+    hostWith(match);
+    PlayerSlotData* own = match->getSlotByGamepad("h00");
+    own->charElementUID = 21;
+    PlayerSlotData* other = match->getSlotByGamepad("o01");
+    auto updateText = [](int teamIndex, int slotUid) {
+        MatchUpdateRequest* request = MatchUpdateRequest::create();
+        request->teamIndex = teamIndex;
+        PlayerSlotData* slot = PlayerSlotData::create();
+        slot->slotUid = slotUid;
+        slot->type = SLOT_TYPE_EMPTY;
+        slot->clientUID = "3";
+        slot->gamepadName = "o01";
+        slot->readyState = 1;
+        slot->charElementUID = 99;
+        PlayerStats* stats = PlayerStats::create();
+        stats->totalGoals = 50;
+        slot->setPlayerStats(stats);
+        PlayerProperties* prop = PlayerProperties::create();
+        prop->name = "Zed";
+        prop->charAnimationStyle = STYLE_RAVTOK;
+        slot->setPlayerProp(prop);
+        request->setSlotData(slot);
+        return request->toString();
+    };
+    LoopbackPlatform::injectRequest("2", updateText(0, other->slotUid));
+    LoopbackPlatform::injectRequest("2", updateText(5, own->slotUid));
+    LoopbackPlatform::injectRequest("2", updateText(1, own->slotUid));
+    netFrame();
+    EXPECT_EQ(match->getTeam0()->getSlotByIndex(1), other);
+    EXPECT_EQ(other->getPlayerProp()->name, "player");
+    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    LoopbackPlatform::injectRequest("2", updateText(0, own->slotUid));
+    netFrame();
+    PlayerSlotData* updated = match->getTeam0()->getSlotByIndex(0);
+    EXPECT_NE(updated, own);
+    EXPECT_EQ(updated->getPlayerProp()->name, "Zed");
+    EXPECT_EQ(updated->getPlayerProp()->charAnimationStyle, STYLE_RAVTOK);
+    EXPECT_EQ(updated->type, SLOT_TYPE_USER);
+    EXPECT_EQ(updated->clientUID, "2");
+    EXPECT_EQ(updated->gamepadName, "h00");
+    EXPECT_EQ(updated->readyState, -1);
+    EXPECT_EQ(updated->charElementUID, 21);
+    EXPECT_EQ(updated->getPlayerStats()->totalGoals, 0);
+    EXPECT_EQ(letters(match), "ho......");
+    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+}
+
+TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
+    LoopbackPlatform platform;
+    MatchData* match = layout("ho......");
+    match->getSlotByGamepad("h00")->charElementUID = 21;
+    match->getSlotByGamepad("o01")->charElementUID = 31;
+    ServerModel* model = hostWith(match);
+    game::test::TestOwnership world;
+    world.steering = {{21, "h00"}, {22, "h00"}, {31, "o01"}, {32, "o01"}};
+
+    struct Kind { const char* event; std::function<std::string(int)> text; };
+    const std::vector<Kind> kinds = {
+        {EventNames::REQUEST_UPDATE_WEAPON_DIRECTION,
+         [](int uid) { auto* r = UpdateWeaponDirectionRequest::create(); r->elementUID = uid; return r->toString(); }},
+        {EventNames::REQUEST_EXIT_VEHICLE,
+         [](int uid) { auto* r = ExitVehicleCommandRequest::create(); r->vehicleUID = uid; r->charUID = 21; return r->toString(); }},
+        {EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT,
+         [](int uid) {
+             auto* r = MoveCommandRequest::create();
+             auto* data = MoveCommandData::create();
+             data->elementUID = uid;
+             r->setData(data);
+             return r->toString();
+         }},
+        {EventNames::REQUEST_FIRE_START,
+         [](int uid) {
+             auto* r = FireStartCommandRequest::create();
+             auto* data = FireStartData::create();
+             data->elementUID = uid;
+             r->setData(data);
+             return r->toString();
+         }},
+        {EventNames::REQUEST_UPDATE_WEAPON,
+         [](int uid) {
+             auto* r = UpdateWeaponCommandRequest::create();
+             auto* data = UpdateWeaponData::create();
+             data->elementUID = uid;
+             data->weaponType = WEAPON_SIMPLE_1;
+             data->ammo = 10;
+             r->setData(data);
+             return r->toString();
+         }},
+        {EventNames::REQUEST_PICKUP_OR_DOWN,
+         [](int uid) { auto* r = PickupCommandRequest::create(); r->operatorElementUID = uid; r->doPickup = 1; return r->toString(); }},
+        {EventNames::REQUEST_ITEM_APPLY,
+         [](int uid) { auto* r = ItemApplyCommandRequest::create(); r->operatorElementUID = uid; r->itemType = 41; return r->toString(); }},
+        {EventNames::REQUEST_BOOST_SPEED,
+         [](int uid) { auto* r = BoostSpeedCommandRequest::create(); r->elementUID = uid; return r->toString(); }},
+    };
+    struct Owner { const char* what; bool installed; int uid; bool accepted; };
+    const std::vector<Owner> owners = {
+        {"own character", true, 21, true},
+        {"vehicle the own character drives", true, 22, true},
+        {"another player's character", true, 31, false},
+        {"another player's vehicle", true, 32, false},
+        {"an element nobody steers", true, 50, false},
+        {"record only: own character", false, 21, true},
+        {"record only: own vehicle unknown", false, 22, false},
+        {"record only: another player's character", false, 31, false},
+        {"record only: no character", false, -1, false},
+    };
+    for (const Owner& owner : owners) {
+        model->setElementOwnership(owner.installed ? &world : nullptr);
+        if (owner.uid == -1) match->getSlotByGamepad("h00")->charElementUID = -1;
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(owner.what) + " / " + kind.event);
+            EventRecorder events({kind.event});
+            LoopbackPlatform::injectRequest("2", kind.text(owner.uid));
+            netFrame();
+            EXPECT_EQ(events.count(kind.event), owner.accepted ? 1u : 0u);
+        }
+    }
+}
+
+TEST(ServerModelRequests, WeaponUpdatesNeedATableWeaponAndAmmunition) {
+    LoopbackPlatform platform;
+    MatchData* match = layout("h.......");
+    match->getSlotByGamepad("h00")->charElementUID = 21;
+    hostWith(match);
+    struct Case { int weaponType; int ammo; bool accepted; };
+    const std::vector<Case> cases = {
+        {WEAPON_SIMPLE_1, 10, true}, {WEAPON_DYNAMITE_LAYER, 0, true}, {WEAPON_NONE, 0, true},
+        {11, 10, false}, {14, 10, false}, {0, 10, false}, {99, 1, false}, {WEAPON_SIMPLE_1, -1, false},
+    };
+    for (const Case& c : cases) {
+        EventRecorder events({EventNames::REQUEST_UPDATE_WEAPON});
+        auto* request = UpdateWeaponCommandRequest::create();
+        auto* data = UpdateWeaponData::create();
+        data->elementUID = 21;
+        data->weaponType = c.weaponType;
+        data->ammo = c.ammo;
+        request->setData(data);
+        LoopbackPlatform::injectRequest("2", request->toString());
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::REQUEST_UPDATE_WEAPON), c.accepted ? 1u : 0u)
+            << c.weaponType << " " << c.ammo;
+    }
+}
+
+TEST(ServerModelRequests, MapAndPingAnswerTheConnectionTheyCameFrom) {
+    LoopbackPlatform platform;
+    EventRecorder events({EventNames::REQUEST_MAP_BY_CLIENT});
+    hostWith(layout("........"));
+    LoopbackPlatform::injectRequest("3", R"({"name":"MapCommandRequest","clientUID":"2"})");
+    LoopbackPlatform::injectRequest("3", R"({"name":"PingCommandRequest","sequenceNum":7})");
+    netFrame();
+    ASSERT_EQ(events.count(EventNames::REQUEST_MAP_BY_CLIENT), 1u);
+    auto* request = dynamic_cast<MapCommandRequest*>(events.last(EventNames::REQUEST_MAP_BY_CLIENT).dataObject);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->clientUID, "3");
+    ASSERT_EQ(platform.count("cppHostSendMessageToSingleClient"), 1u);
+    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("clientUID"), "3");
+    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("message"),
+              R"({"name":"PongCommand","sequenceNum":7})");
+    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+}
+
+TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
+    LoopbackPlatform platform;
+    MatchData* match = layout("nnnh....");
+    ServerModel* model = hostWith(match);
+    EXPECT_FALSE(model->canStartHost());
+    model->sendAddNpcFromHost(0);
+    model->sendAddNpcFromHost(1);
+    model->sendAddNpcFromHost(7);
+    EXPECT_EQ(letters(match), "nnnhn...");
+    EXPECT_TRUE(model->canStartHost());
+    model->sendRemoveAllNpcsFromHost(0);
+    model->sendRemoveAllNpcsFromHost(1);
+    EXPECT_EQ(letters(match), "...h....");
+    netFrame();
+    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+}
+
+TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
+    LoopbackPlatform platform;
+    hostWith(layout("h......."));
+    for (int i = 0; i < 50; ++i) LoopbackPlatform::injectRequest("2", R"({"name":"MatchRequest"})");
+    netFrame();
+    const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
+    EXPECT_EQ(batch.find("MatchCommand"), batch.rfind("MatchCommand"));
+}

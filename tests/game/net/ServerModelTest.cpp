@@ -1,0 +1,332 @@
+// Headless: roles, connections, the platform's callbacks, the server clock and the ping. Each test
+// runs in its own process (the model is a process singleton).
+#include "game/net/ServerModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/base/TimeUtil.h"
+#include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/GameClock.h"
+#include "support/game/HeadlessDirector.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Director.h"
+#include "tern/deprecated/String.h"
+
+using game::test::EventRecorder;
+using game::test::GameClock;
+using game::test::LoopbackPlatform;
+using game::test::netFrame;
+using game::test::netModel;
+
+namespace {
+
+int intParam(const game::test::PlatformMessage& message, const char* key) {
+    return message.params.asValueMap().at(key).asInt();
+}
+
+} // namespace
+
+TEST(ServerModel, StartingTwiceSendsOneHostStart) {
+    LoopbackPlatform platform;
+    ServerModel* model = netModel();
+    EXPECT_EQ(ServerModel::sharedInstace(), model);
+    model->startAsHost(game::test::makeHostMatch());
+    model->startAsHost(MatchData::create());
+    ASSERT_EQ(platform.count("cppHostStart"), 1u);
+    EXPECT_EQ(platform.last("cppHostStart").text("port"), "3000");
+    EXPECT_EQ(intParam(platform.last("cppHostStart"), "onlineMultiplayer"), 0);
+    EXPECT_TRUE(model->isHost());
+    EXPECT_EQ(model->getArenaMatchData()->getCurrentLevel(), 5);
+}
+
+TEST(ServerModel, HostJoinsItselfAndKnowsItsOwnClientByLoopback) {
+    LoopbackPlatform platform(true);
+    EventRecorder events({EventNames::LOCAL_HOST_STARTED, EventNames::CONNECTION_TO_HOST_ESTABLISHED});
+    ServerModel* model = netModel();
+    model->startAsHost(game::test::makeHostMatch());
+    // A remote client that happens to open first is not the host's own.
+    LoopbackPlatform::inject("nativeServerUserOpened", {{"clientUID", tern::Value("7")}});
+    netFrame();
+    EXPECT_EQ(model->getCurrentHostName(), "localhost:3000");
+    EXPECT_EQ(events.count(EventNames::LOCAL_HOST_STARTED), 1u);
+    model->connect2Host(model->getCurrentHostName());
+    netFrame();
+    EXPECT_TRUE(model->hasConnection2Host());
+    EXPECT_EQ(model->getHostClientUID(), "1");
+    EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_ESTABLISHED), 1u);
+    // Later loopback connections change nothing.
+    LoopbackPlatform::inject("nativeServerUserOpened", {{"clientUID", tern::Value("9")}, {"loopback", tern::Value(1)}});
+    netFrame();
+    EXPECT_EQ(model->getHostClientUID(), "1");
+}
+
+TEST(ServerModel, ClosingWithoutConnectionOnAClientOnlyDropsTheRecord) {
+    LoopbackPlatform platform;
+    EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+    ServerModel* model = netModel();
+    model->setArenaMatchData(game::test::makeHostMatch());
+    model->_isOnlineMultiplayer = true;
+    model->closeAllConnections();
+    EXPECT_EQ(model->getArenaMatchData(), nullptr);
+    EXPECT_FALSE(model->_isOnlineMultiplayer);
+    EXPECT_EQ(platform.count("cppCloseAllConnections"), 0u);
+    EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 0u);
+    EXPECT_FALSE(model->isPaused());
+    EXPECT_FALSE(model->isInCooldown());
+    EXPECT_EQ(model->getCurrentLevel(), -1);
+}
+
+TEST(ServerModel, AClientConnectionThatFailsBeforeOpeningIsReportedAsFailedNotLost) {
+    struct Case { const char* what; const char* message; bool opened; size_t failed; size_t lost; };
+    const std::vector<Case> cases = {
+        {"error before open", "nativeClientReceiveErrorFromHost", false, 1, 0},
+        {"close before open", "nativeClientReceiveCloseEventFromHost", false, 1, 0},
+        {"error after open", "nativeClientReceiveErrorFromHost", true, 0, 1},
+        {"close after open", "nativeClientReceiveCloseEventFromHost", true, 0, 1},
+    };
+    LoopbackPlatform platform;
+    ServerModel* model = netModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventRecorder events({EventNames::CONNECTION_TO_HOST_FAILED, EventNames::CONNECTION_TO_HOST_LOST});
+        model->connect2Host("room-7");
+        if (c.opened) LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(c.message, {{"message", tern::Value("refused")}});
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_FAILED), c.failed);
+        EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), c.lost);
+        EXPECT_FALSE(model->hasConnection2Host());
+    }
+}
+
+TEST(ServerModel, AHostThatNeverRanReportsItsFailedStartBeforeClosing) {
+    struct Case { const char* what; const char* message; bool started; std::vector<std::string> events; };
+    const std::vector<Case> cases = {
+        {"error before the start", "nativeServerHostError", false,
+         {EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST}},
+        {"stopped before the start", "nativeServerHostStopped", false,
+         {EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST}},
+        {"error while running", "nativeServerHostError", true, {EventNames::CONNECTION_TO_HOST_LOST}},
+    };
+    LoopbackPlatform platform;
+    ServerModel* model = netModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventRecorder events({EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST});
+        model->startAsHost(game::test::makeHostMatch());
+        if (c.started) {
+            LoopbackPlatform::inject("nativeServerHostStarted",
+                                     {{"ipOrServiceName", tern::Value("localhost:3000")}, {"port", tern::Value(3000)}});
+        }
+        LoopbackPlatform::inject(c.message, {{"message", tern::Value("address in use")}});
+        netFrame();
+        EXPECT_EQ(events.names(), c.events);
+        EXPECT_FALSE(model->isHost());
+    }
+}
+
+TEST(ServerModel, HostWhoseOwnJoinFailedClosesItsServerAndCanHostAgain) {
+    LoopbackPlatform platform(true);
+    EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+    ServerModel* model = netModel();
+    model->startAsHost(game::test::makeHostMatch());
+    netFrame();
+    LoopbackPlatform::inject("nativeClientReceiveErrorFromHost", {{"message", tern::Value("refused")}});
+    netFrame();
+    EXPECT_FALSE(model->isHost());
+    EXPECT_EQ(platform.count("cppCloseAllConnections"), 1u);
+    ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
+    EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, 1);
+    EXPECT_EQ(model->getCurrentHostName(), "");
+    model->startAsHost(game::test::makeHostMatch());
+    EXPECT_EQ(platform.count("cppHostStart"), 2u);
+}
+
+TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleButKeepsThePublication) {
+    LoopbackPlatform platform(true);
+    EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+    ServerModel* model = netModel();
+    game::test::startLoopbackHost(game::test::makeHostMatch());
+    model->publishCurrentHost(true);
+    model->publishCurrentHost(true);
+    EXPECT_EQ(platform.count("cppHostPublish"), 1u);
+    EXPECT_EQ(platform.last("cppHostPublish").text("ipOrServiceName"), "localhost:3000");
+    EXPECT_EQ(platform.last("cppHostPublish").text("type"), "_grubbletondribblemark._tcp.");
+    EXPECT_EQ(intParam(platform.last("cppHostPublish"), "port"), 3000);
+    EXPECT_EQ(intParam(platform.last("cppHostPublish"), "publish"), 1);
+    model->sendPlaySoundFromHost(3);
+    model->closeAllConnections();
+    EXPECT_TRUE(model->didPublishHost());
+    EXPECT_FALSE(model->hasConnection2Host());
+    EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, 1);
+    netFrame();
+    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);  // the unsent batch went with the connection
+    model->publishCurrentHost(false);
+    EXPECT_EQ(platform.count("cppHostPublish"), 1u);  // no longer the host
+}
+
+TEST(ServerModel, HostListsArriveByOperator) {
+    LoopbackPlatform platform;
+    EventRecorder events({EventNames::HOST_UPDATE_SERVICE_LIST});
+    ServerModel* model = netModel();
+    auto list = [](std::vector<std::string> names) {
+        tern::ValueVector values;
+        for (const std::string& name : names) values.emplace_back(name);
+        return tern::Value(values);
+    };
+    LoopbackPlatform::inject("nativeClientReceiveHostList", {{"hostList", list({"a", "b"})}});
+    LoopbackPlatform::inject("nativeClientReceiveHostList",
+                             {{"hostList", list({"room1"})}, {"operator", tern::Value("online")}});
+    LoopbackPlatform::inject("nativeClientReceiveHostList",
+                             {{"hostList", list({"x"})}, {"operator", tern::Value("bluetooth")}});
+    netFrame();
+    EXPECT_EQ(model->getHostServiceList(), (std::vector<std::string>{"room1", "a", "b"}));
+    EXPECT_EQ(events.count(EventNames::HOST_UPDATE_SERVICE_LIST), 3u);
+    LoopbackPlatform::inject("nativeClientReceiveHostList",
+                             {{"hostList", list({"c"})}, {"operator", tern::Value("local-wifi")}});
+    LoopbackPlatform::inject("nativeClientReceiveHostList", {{"hostList", tern::Value(5)}});
+    netFrame();
+    EXPECT_EQ(model->getHostServiceList(), (std::vector<std::string>{"room1", "c"}));
+    EXPECT_EQ(events.count(EventNames::HOST_UPDATE_SERVICE_LIST), 5u);
+}
+
+TEST(ServerModel, BrowsingRequestReadsItsFlagWhenItRuns) {
+    LoopbackPlatform platform;
+    game::test::HeadlessApplication app;
+    GameClock clock;
+    game::test::headlessDirector()->runWithScene(tern::Scene::create());
+    clock.runFrames(1);
+    ServerModel* model = netModel();
+    model->sendHostServiceListRequest(true);
+    model->sendHostServiceListRequest(true);
+    clock.runFrames(2);
+    model->sendHostServiceListRequest(false);
+    clock.runFrames(12);
+    std::vector<game::test::PlatformMessage> sent = platform.named("cppClientLoadHostList");
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& message : sent) {
+        EXPECT_EQ(intParam(message, "update"), 0);
+        EXPECT_EQ(message.text("type"), "_grubbletondribblemark._tcp.");
+    }
+}
+
+TEST(ServerModel, AClientThatLeavesLosesEverySlotAndTheMatchIsSent) {
+    LoopbackPlatform platform(true);
+    EventRecorder events({EventNames::REQUEST_REMOVE_PLAYER});
+    MatchData* match = game::test::makeHostMatch();
+    game::test::startLoopbackHost(match);
+    for (const char* pad : {"p1", "p2"}) {
+        PlayerSlotData* slot = match->joinPlayer(SLOT_TYPE_USER, pad, -1);
+        slot->clientUID = "4";
+        match->addGamepadIfAbsent(pad);
+    }
+    match->addGamepadIfAbsent("other");
+    netFrame();
+    platform.clear();
+    LoopbackPlatform::inject("nativeServerUserError", {{"clientUID", tern::Value("4")}, {"message", tern::Value("x")}});
+    LoopbackPlatform::inject("nativeServerUserClosed", {{"clientUID", tern::Value("5")}});
+    netFrame();
+    ASSERT_EQ(events.count(EventNames::REQUEST_REMOVE_PLAYER), 2u);
+    auto* name = dynamic_cast<tern::__String*>(events.events()[0].dataObject);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getCString(), std::string("p1"));
+    EXPECT_EQ(match->gamepadNames, std::vector<std::string>{"other"});
+    EXPECT_EQ(match->getTotalUsers(), 0);
+    // One record for the leaver and one for the client without slots, in one batch.
+    ASSERT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+    const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
+    size_t records = 0;
+    for (size_t at = batch.find("MatchCommand"); at != std::string::npos; at = batch.find("MatchCommand", at + 1)) {
+        ++records;
+    }
+    EXPECT_EQ(records, 1u);  // the second record equals the first and adds nothing
+}
+
+TEST(ServerModel, PingsCountUpAndFollowTheTransportsPeriod) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    ServerModel* model = netModel();
+    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    auto pingsAfter = [&](int frames) {
+        platform.clear();
+        for (int i = 0; i < frames; ++i) {
+            clock.advance(16);
+            netFrame(0.016f);
+        }
+        return platform.count("cppClientSendToHost");
+    };
+    // The first ping leaves about 1 s after the connection, then every 0.2 s plus a frame or two.
+    EXPECT_EQ(pingsAfter(62), 0u);
+    EXPECT_EQ(pingsAfter(2), 1u);
+    EXPECT_NE(platform.last("cppClientSendToHost").text("message").find("\"sequenceNum\":2"), std::string::npos);
+    EXPECT_EQ(pingsAfter(14 * 5), 5u);
+    model->_isOnlineMultiplayer = true;
+    EXPECT_EQ(pingsAfter(64 * 3), 3u);
+}
+
+TEST(ServerModel, AHostOnTheLocalNetworkNeverPings) {
+    LoopbackPlatform platform(true);
+    game::test::startLoopbackHost(game::test::makeHostMatch());
+    for (int i = 0; i < 200; ++i) netFrame(0.016f);
+    EXPECT_EQ(platform.count("cppClientSendToHost"), 0u);
+}
+
+TEST(ServerModel, PongsPostTheRoundTripOnceAndLostPingsExpire) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    EventRecorder events({EventNames::PONG_RECEIVED});
+    ServerModel* model = netModel();
+    model->sendPingRequestToHost();
+    model->sendPingRequestToHost();
+    ASSERT_EQ(model->getPendingPings().size(), 2u);
+    const int first = model->getPendingPings()[0].sequenceNum;
+    clock.advance(35);
+    model->pongReceived(first);
+    model->pongReceived(first);
+    model->pongReceived(999);
+    ASSERT_EQ(events.count(EventNames::PONG_RECEIVED), 1u);
+    EXPECT_EQ(events.last(EventNames::PONG_RECEIVED).longValue, 35);
+    EXPECT_EQ(model->getPendingPings().size(), 1u);
+    clock.advance(60000);
+    model->sendPingRequestToHost();
+    EXPECT_EQ(model->getPendingPings().size(), 1u);  // the unanswered one expired
+    for (int i = 0; i < 500; ++i) model->sendPingRequestToHost();
+    EXPECT_LE(model->getPendingPings().size(), 64u);
+}
+
+TEST(ServerModel, MapAnswerSetsTheServerClockOffsetFromHalfTheRoundTrip) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    tern::test::LogCapture log;
+    ServerModel* model = netModel();
+    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    netFrame();
+    auto mapAnswer = [](int64_t serverTime) {
+        MapCommand* command = MapCommand::create();
+        MapData* map = MapData::create();
+        map->serverTime = serverTime;
+        command->setData(map);
+        return command->toString();
+    };
+    // A map nobody asked for changes nothing.
+    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(mapAnswer(5))}});
+    netFrame();
+    EXPECT_EQ(TimeUtil::getServerTimeDiff(), 0);
+    EXPECT_TRUE(log.contains("without a request"));
+    model->sendMapRequestToHost();
+    clock.advance(101);
+    const int64_t now = clock.nowMs();
+    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(mapAnswer(50000))}});
+    netFrame();
+    EXPECT_EQ(TimeUtil::getServerTimeDiff(), 50000 + 50 - now);
+    EXPECT_TRUE(log.contains("pingPongTime: 101, pingTime: 50"));
+    model->connect2Host("elsewhere");
+    EXPECT_EQ(TimeUtil::msNowServer(), TimeUtil::msNowLocal());
+}

@@ -1,0 +1,184 @@
+// Headless: the sound table, and the sound model over a recording output.
+#include "game/sound/SoundModel.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/sound/SoundOutput.h"
+#include "support/LogCapture.h"
+#include "support/game/GameClock.h"
+#include "support/game/HeadlessDirector.h"
+#include "tern/scene/Scene.h"
+#include "tern/platform/FileUtils.h"
+
+namespace {
+
+// Records every call as text; loops take the next handle, or fail with `failLoops`.
+class RecordingOutput : public SoundOutput {
+public:
+    void setEffectsVolume(float v) override { add("effectsVolume " + number(v)); }
+    void setBackgroundMusicVolume(float v) override { add("musicVolume " + number(v)); }
+    void preloadEffect(const char* path) override { preloadedEffects.push_back(path); }
+    void preloadBackgroundMusic(const char* path) override { add(std::string("preloadMusic ") + path); }
+    void playBackgroundMusic(const char* path, bool loop) override {
+        add(std::string("music ") + path + (loop ? " loop" : ""));
+    }
+    void stopBackgroundMusic(bool) override { add("stopMusic"); }
+    uint32_t playEffect(const char* path, bool loop, float, float, float) override {
+        add(std::string("effect ") + path + (loop ? " loop" : ""));
+        if (loop && failLoops) return kNoSource;
+        return ++lastHandle;
+    }
+    void stopEffect(uint32_t handle) override { add("stopEffect " + std::to_string(handle)); }
+    void stopAllEffects() override { add("stopAllEffects"); }
+
+    std::vector<std::string> take() {
+        std::vector<std::string> result = calls;
+        calls.clear();
+        return result;
+    }
+    std::vector<std::string> calls;
+    std::vector<std::string> preloadedEffects;
+    uint32_t lastHandle = 100;
+    bool failLoops = false;
+
+private:
+    void add(const std::string& call) { calls.push_back(call); }
+    static std::string number(float v) { return std::to_string(int(v * 10)); }
+};
+
+struct SoundModelTest : testing::Test {
+    SoundModelTest() : model(new SoundModel(&output)) { output.take(); }
+    ~SoundModelTest() override { model->release(); }
+    RecordingOutput output;
+    SoundModel* model;
+};
+
+} // namespace
+
+TEST(SoundTable, RowsHoldTheirFilesInOrder) {
+    const SoundTable& table = getSoundTable();
+    EXPECT_EQ(table.size(), 34u);
+    size_t entries = 0;
+    std::set<std::string> distinct;
+    for (const auto& [id, files] : table) {
+        entries += files.size();
+        distinct.insert(files.begin(), files.end());
+    }
+    EXPECT_EQ(entries, 90u);
+    EXPECT_EQ(distinct.size(), 88u);
+    for (int id : {0, 1, 7, 37}) EXPECT_EQ(table.count(SoundID(id)), 0u) << id;
+    EXPECT_EQ(table.at(SOUND_BALL_JUMP), std::vector<std::string>{"sounds/kick_ball1.wav"});
+    EXPECT_EQ(table.at(SOUND_BALL_WALL), std::vector<std::string>{"sounds/kick_ball2.wav"});
+    EXPECT_EQ(table.at(SOUND_MUSIC_MATCH), std::vector<std::string>{"sounds/Epicwar_bgmusic_120bpm_1m_3s.wav"});
+    EXPECT_EQ(table.at(SOUND_NAZI1_REACTION).back(), "sounds/nazi1_reaction12.wav");
+}
+
+TEST(SoundModelSetup, PreloadsEveryEffectRowThenTheMusic) {
+    RecordingOutput output;
+    SoundModel* model = new SoundModel(&output);
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"effectsVolume 2", "musicVolume 2",
+                                                      "preloadMusic sounds/main_menu.wav",
+                                                      "preloadMusic sounds/Epicwar_bgmusic_120bpm_1m_3s.wav",
+                                                      "preloadMusic sounds/score_screen.wav"}));
+    // Once per row entry: the two files shared by rows are loaded twice.
+    EXPECT_EQ(output.preloadedEffects.size(), 87u);
+    EXPECT_EQ(output.preloadedEffects.front(), "sounds/drop_item.wav");
+    EXPECT_EQ(output.preloadedEffects.back(), "sounds/whistle_gameEnds1.wav");
+    model->release();
+}
+
+TEST_F(SoundModelTest, RunningSoundsAreNotStartedTwice) {
+    model->playSound(SOUND_MUSIC_MATCH);
+    model->playSound(SOUND_MUSIC_MATCH);
+    model->playSound(SOUND_TANK_ROLLING);
+    model->playSound(SOUND_TANK_ROLLING);
+    model->playSound(SOUND_EXPLOSION);
+    model->playSound(SOUND_EXPLOSION);
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
+                                                      "effect sounds/tank_rolling.wav loop",
+                                                      "effect sounds/explosion1.wav",
+                                                      "effect sounds/explosion1.wav"}));
+    model->stopSound(SOUND_TANK_ROLLING);
+    model->stopSound(SOUND_MUSIC_MATCH);
+    model->playSound(SOUND_MUSIC_MATCH);
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic",
+                                                      "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop"}));
+}
+
+TEST_F(SoundModelTest, StoppingTouchesOnlyWhatRuns) {
+    tern::test::LogCapture log;
+    model->stopSound(SOUND_TANK_ROLLING);
+    EXPECT_TRUE(output.take().empty());
+    EXPECT_TRUE(log.contains("SoundModel::stopSound 21"));
+    // A loop that failed to start is not running: its stop touches no source.
+    output.failLoops = true;
+    model->playSound(SOUND_TANK_ROLLING);
+    model->stopSound(SOUND_TANK_ROLLING);
+    output.failLoops = false;
+    model->playSound(SOUND_TANK_ROLLING);
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"effect sounds/tank_rolling.wav loop",
+                                                      "effect sounds/tank_rolling.wav loop"}));
+    model->stopAll();
+    model->stopAll();
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", "stopAllEffects", "stopMusic",
+                                                      "stopAllEffects"}));
+}
+
+TEST_F(SoundModelTest, MusicReplacedWithoutStopKeepsItsEntry) {
+    model->playSound(SOUND_MUSIC_SCORE_SCREEN);
+    model->playSound(SOUND_MUSIC_MAIN_MENU);
+    model->playSound(SOUND_MUSIC_SCORE_SCREEN);
+    model->stopSound(SOUND_MUSIC_MAIN_MENU);
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"music sounds/score_screen.wav loop",
+                                                      "music sounds/main_menu.wav loop", "stopMusic"}));
+    ASSERT_EQ(model->getRunningSounds().size(), 1u);
+    EXPECT_EQ(model->getRunningSounds()[0].id, SOUND_MUSIC_SCORE_SCREEN);
+}
+
+TEST_F(SoundModelTest, IdentifiersWithoutARowPlayNothingAndLogOnce) {
+    tern::test::LogCapture log;
+    for (int id : {0, 1, 7, 37, -1, 1, 7}) model->playSound(SoundID(id));
+    EXPECT_TRUE(output.take().empty());
+    EXPECT_EQ(log.count("has no sound"), 5);
+}
+
+TEST(SoundModelVariant, DrawPicksWithinTheRow) {
+    struct Case { size_t count; float r; size_t index; };
+    for (const Case& c : std::vector<Case>{{3, 0.0f, 0}, {3, 0.33333f, 0}, {3, 0.33334f, 1}, {3, 0.66667f, 2},
+                                           {3, 0.99999f, 2}, {3, 1.0f, 2}, {1, 1.0f, 0}, {12, 1.0f, 11}}) {
+        EXPECT_EQ(SoundModel::variantIndex(c.count, c.r), c.index) << c.count << " " << c.r;
+    }
+}
+
+TEST_F(SoundModelTest, DelayedSoundPlaysOnTheRunningSceneOrNotAtAll) {
+    game::test::headlessDirector();
+    tern::test::LogCapture log;
+    model->playSoundWithDelay(SOUND_WHISTLE3, 0.5f);
+    EXPECT_TRUE(log.contains("no running scene"));
+
+    game::test::HeadlessApplication app;
+    game::test::GameClock clock;
+    tern::Director::getInstance()->runWithScene(tern::Scene::create());
+    clock.runFrames(1);
+    model->playSoundWithDelay(SOUND_WHISTLE3, 0.5f);
+    clock.runFrames(30, 16);
+    EXPECT_TRUE(output.take().empty());
+    clock.runFrames(3, 16);  // the first frame after the request only starts the delay
+    EXPECT_EQ(output.take(), std::vector<std::string>{"effect sounds/whistle3.wav"});
+}
+
+TEST(SoundTable, EveryFileResolvesThroughTheGamesSearchPaths) {
+    tern::FileUtils* files = tern::FileUtils::getInstance();
+    if (!files->isDirectoryExist(std::string(TERN_RESOURCES_DIR) + "common/sounds")) {
+        GTEST_SKIP() << "the game's resources are not in this tree";
+    }
+    files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
+    files->setSearchPaths({"ipadhd", "common"});
+    for (const auto& [id, paths] : getSoundTable()) {
+        for (const std::string& path : paths) EXPECT_FALSE(files->fullPathForFilename(path).empty()) << id << " " << path;
+    }
+}

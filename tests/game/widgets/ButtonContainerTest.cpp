@@ -1,0 +1,156 @@
+// Headless: focus navigation over registered buttons. No view is set, so the window size is 0 x 0
+// and its centre is the origin.
+#include "game/widgets/ButtonContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/widgets/ButtonHelper.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/HeadlessDirector.h"
+#include "support/game/RecordingButton.h"
+#include "tern/scene/Node.h"
+#include "tern/deprecated/String.h"
+
+using game::test::EventRecorder;
+
+namespace {
+
+using TestButton = game::test::RecordingButton;
+
+struct ButtonContainerTest : testing::Test {
+    void SetUp() override {
+        game::test::headlessDirector();
+        TestButton::calls.clear();
+        container->enable(true);
+    }
+    void TearDown() override {
+        for (auto* button : std::vector<GamepadWidget*>(container->getRegisteredButtons().begin(),
+                                                        container->getRegisteredButtons().end())) {
+            container->removeButton(button);
+        }
+    }
+    TestButton* add(const std::string& label, float x, float y) {
+        TestButton* button = TestButton::make(label, x, y);
+        container->addButton(button);
+        return button;
+    }
+    std::string selected(const std::string& pad) {
+        auto* button = dynamic_cast<TestButton*>(container->getPreselectedButton(pad));
+        return button ? button->label : "";
+    }
+    ButtonContainer* container = ButtonContainer::sharedInstance();
+};
+
+} // namespace
+
+TEST_F(ButtonContainerTest, MovesStepToTheNearestButtonInTheirDirection) {
+    // The window is 0 x 0: its centre and its left edge are both x = 0.
+    add("left", 10, 100);
+    add("mid", 200, 110);
+    add("right", 400, 100);
+    add("up", 200, 300);
+    struct Step { int dx, dy; const char* expected; };
+    const std::vector<Step> steps = {
+        {1, 0, "left"},    // the first move lands next to the centre, whatever its direction
+        {1, 0, "mid"},
+        {1, 0, "right"},
+        {1, 0, "left"},    // wraps: searched again from x = 0 at the same height
+        {0, 1, "mid"},
+        {1, 1, "up"},      // straight above is nearer than the one to the right
+        {0, -1, "mid"},
+        {-1, -1, "left"},
+    };
+    for (const Step& step : steps) {
+        container->preselectButton("pad", step.dx, step.dy);
+        EXPECT_EQ(selected("pad"), step.expected) << step.dx << "," << step.dy;
+    }
+}
+
+TEST_F(ButtonContainerTest, NoMoveLandsOnAButtonAtTheCentre) {
+    add("centre", 0.5f, 0.5f);
+    container->preselectButton("pad", 1, 0);
+    EXPECT_EQ(selected("pad"), "");
+    EXPECT_TRUE(TestButton::calls.empty());
+}
+
+TEST_F(ButtonContainerTest, EqualDistancesGoToTheEarlierButtonAndFindingTheSameChangesNothing) {
+    add("first", 100, 0);
+    add("second", 0, 100);
+    container->preselectButton("pad", 0, 0);
+    EXPECT_EQ(selected("pad"), "first");
+    TestButton::calls.clear();
+    container->removeButton(container->getRegisteredButtons().at(1));
+    container->preselectButton("pad", 1, 0);  // wraps back onto itself
+    EXPECT_EQ(selected("pad"), "first");
+    EXPECT_TRUE(TestButton::calls.empty());
+}
+
+TEST_F(ButtonContainerTest, GamepadsKeepTheirOwnPreselections) {
+    add("a", 10, 0);
+    add("b", 100, 0);
+    container->preselectButton("one", 1, 0);
+    container->preselectButton("two", 1, 0);
+    container->preselectButton("one", 1, 0);
+    EXPECT_EQ(selected("one"), "b");
+    EXPECT_EQ(selected("two"), "a");
+    EXPECT_EQ(TestButton::calls, (std::vector<std::string>{"a+one", "a+two", "a-one", "b+one"}));
+    container->pressPreselectedButton("two");
+    container->pressPreselectedButton("nobody");
+    EXPECT_EQ(TestButton::calls.back(), "a pressed");
+}
+
+TEST_F(ButtonContainerTest, SwitchingNavigationClearsEveryPreselection) {
+    add("a", 10, 0);
+    container->preselectButton("one", 1, 0);
+    container->preselectButton("two", 1, 0);
+    container->enable(true);
+    EXPECT_EQ(selected("one"), "a");
+    TestButton::calls.clear();
+    container->enable(false);
+    EXPECT_EQ(selected("one"), "");
+    EXPECT_EQ(selected("two"), "");
+    EXPECT_EQ(TestButton::calls.size(), 2u);
+    TestButton::calls.clear();
+    container->preselectButton("one", 1, 0);
+    container->pressPreselectedButton("one");
+    add("later", 20, 0);
+    EXPECT_EQ(container->getRegisteredButtons().size(), 2);
+    EXPECT_TRUE(TestButton::calls.empty());
+    container->enable(true);
+    EXPECT_EQ(selected("one"), "");
+}
+
+TEST_F(ButtonContainerTest, UnregisteringAPreselectedButtonClearsItForEveryGamepad) {
+    TestButton* a = add("a", 10, 0);
+    container->addButton(a);
+    EXPECT_EQ(container->getRegisteredButtons().size(), 1);
+    container->preselectButton("one", 1, 0);
+    container->preselectButton("two", 1, 0);
+    container->removeButton(a);
+    EXPECT_EQ(selected("one"), "");
+    EXPECT_EQ(selected("two"), "");
+    EXPECT_TRUE(container->getRegisteredButtons().empty());
+    container->addButton(nullptr);
+    container->removeButton(nullptr);
+    tern::Node* plain = tern::Node::create();
+    EXPECT_DEATH(container->addButton(plain), "have to implement QVGamepadArea");
+}
+
+TEST(ButtonHelper, StartAndEscapePostTheGamepadName) {
+    EventRecorder events({EventNames::BUTTONHELPER_PRESS_START_BUTTON, EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON},
+                         false);
+    ButtonHelper::pressStartButton("pad1");
+    ButtonHelper::pressEscapeButton("pad2");
+    ASSERT_EQ(events.names(), (std::vector<std::string>{EventNames::BUTTONHELPER_PRESS_START_BUTTON,
+                                                         EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON}));
+    EXPECT_STREQ(static_cast<tern::__String*>(events.events()[0].userData)->getCString(), "pad1");
+    EXPECT_STREQ(static_cast<tern::__String*>(events.events()[1].userData)->getCString(), "pad2");
+    ButtonHelper::setKeyboardEvent(true);
+    EXPECT_TRUE(ButtonContainer::sharedInstance()->keyboardEvent);
+    ButtonHelper::enable(false);
+    EXPECT_FALSE(ButtonHelper::isEnabled());
+}

@@ -1,0 +1,530 @@
+#include "NativeTestSupport.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <map>
+
+#include "game/bridge/NativeHelper.h"
+#include "native/NativeLog.h"
+
+namespace native::test {
+
+namespace {
+
+const char* const kNativeMessageNames[] = {
+    "nativeClientReceiveHostList",   "nativeClientReceiveOpenEventFromHost", "nativeClientReceiveErrorFromHost",
+    "nativeClientReceiveCloseEventFromHost", "nativeClientReceiveMessage", "nativeServerHostReceiveMessage",
+    "nativeServerHostStarted",       "nativeServerHostStopped",            "nativeServerHostError",
+    "nativeServerUserOpened",        "nativeServerUserClosed",             "nativeServerUserError",
+    "nativeReceiveDeviceData",
+};
+
+std::mutex& logMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::string>& logLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void captureLine(const char* line) {
+    std::lock_guard<std::mutex> lock(logMutex());
+    logLines().push_back(line);
+}
+
+int64_t millisecondsLeft(std::chrono::steady_clock::time_point end) {
+    return std::max<int64_t>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += size_t(n);
+    }
+    return true;
+}
+
+int listenOnLoopback(int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0) {
+        ADD_FAILURE() << "cannot listen on loopback";
+        ::close(fd);
+        return -1;
+    }
+    socklen_t length = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (step) step();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::string NativeMessage::get(const char* key) const {
+    auto it = params.find(key);
+    if (it == params.end()) return "";
+    switch (it->second.getType()) {
+    case tern::Value::Type::STRING:
+    case tern::Value::Type::INTEGER:
+    case tern::Value::Type::DOUBLE:
+    case tern::Value::Type::BOOLEAN:
+        return it->second.asString();
+    default:
+        return "";
+    }
+}
+
+NativeMessages::NativeMessages() {
+    for (const char* name : kNativeMessageNames) {
+        NativeHelper::addSelector("native-test", name, [this, name](tern::Node*, tern::Value params) {
+            NativeMessage message{name, {}};
+            if (params.getType() == tern::Value::Type::MAP) message.params = params.asValueMap();
+            _messages.push_back(std::move(message));
+        }, nullptr);
+    }
+}
+
+NativeMessages::~NativeMessages() {
+    pump();
+    NativeHelper::removeSelectorsInGroup("native-test");
+}
+
+void NativeMessages::pump() { NativeHelper::update(0.0f); }
+
+bool NativeMessages::waitFor(const std::function<bool(const NativeMessages&)>& done, std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return done(*this); }, [this] { pump(); }, timeout);
+}
+
+bool NativeMessages::waitForCount(const std::string& name, size_t count, std::chrono::milliseconds timeout) {
+    bool reached = waitFor([&](const NativeMessages& messages) { return messages.count(name) >= count; }, timeout);
+    EXPECT_TRUE(reached) << "waited for " << count << " x " << name << ", got " << this->count(name);
+    return reached;
+}
+
+void NativeMessages::settle(std::chrono::milliseconds time) {
+    waitUntil([] { return false; }, [this] { pump(); }, time);
+}
+
+std::vector<NativeMessage> NativeMessages::named(const std::string& name) const {
+    std::vector<NativeMessage> found;
+    for (const NativeMessage& message : _messages) {
+        if (message.name == name) found.push_back(message);
+    }
+    return found;
+}
+
+size_t NativeMessages::count(const std::string& name) const { return named(name).size(); }
+
+NativeMessage NativeMessages::last(const std::string& name) const {
+    std::vector<NativeMessage> found = named(name);
+    if (found.empty()) {
+        ADD_FAILURE() << "no native message " << name;
+        return {};
+    }
+    return found.back();
+}
+
+NativeLogCapture::NativeLogCapture() {
+    {
+        std::lock_guard<std::mutex> lock(logMutex());
+        logLines().clear();
+    }
+    setNativeLogSink(&captureLine);
+}
+
+NativeLogCapture::~NativeLogCapture() { setNativeLogSink(nullptr); }
+
+int NativeLogCapture::count(const std::string& part) const {
+    std::lock_guard<std::mutex> lock(logMutex());
+    return int(std::count_if(logLines().begin(), logLines().end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+}
+
+std::vector<std::string> NativeLogCapture::lines() const {
+    std::lock_guard<std::mutex> lock(logMutex());
+    return logLines();
+}
+
+// WsPeer
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+struct WsPeer::Impl {
+    boost::asio::io_context context;
+    websocket::stream<tcp::socket> ws{context};
+};
+
+WsPeer::WsPeer() : _impl(std::make_unique<Impl>()) {}
+
+WsPeer::~WsPeer() {
+    beast::error_code ignored;
+    _impl->ws.next_layer().close(ignored);
+}
+
+bool WsPeer::connect(const std::string& host, int port) {
+    beast::error_code error;
+    tcp::resolver resolver(_impl->context);
+    auto results = resolver.resolve(host, std::to_string(port), error);
+    if (!error) boost::asio::connect(_impl->ws.next_layer(), results, error);
+    if (!error) _impl->ws.handshake(host + ":" + std::to_string(port), "/", error);
+    return !error;
+}
+
+bool WsPeer::send(const std::string& text, bool binary) {
+    beast::error_code error;
+    _impl->ws.binary(binary);
+    _impl->ws.write(boost::asio::buffer(text), error);
+    return !error;
+}
+
+bool WsPeer::read(std::string& text, std::chrono::milliseconds timeout) {
+    timeval limit{time_t(timeout.count() / 1000), suseconds_t(timeout.count() % 1000 * 1000)};
+    setsockopt(_impl->ws.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    beast::flat_buffer buffer;
+    beast::error_code error;
+    _impl->ws.read(buffer, error);
+    text = error ? std::string() : beast::buffers_to_string(buffer.data());
+    return !error;
+}
+
+void WsPeer::close(int code, const std::string& reason) {
+    beast::error_code ignored;
+    websocket::close_reason closeReason(static_cast<uint16_t>(code));
+    closeReason.reason = reason;
+    _impl->ws.close(closeReason, ignored);
+}
+
+bool WsPeer::waitClosed(std::chrono::milliseconds timeout) {
+    std::string text;
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!read(text, std::chrono::milliseconds(millisecondsLeft(end) + 1))) return true;
+    }
+    return false;
+}
+
+// RawServer
+
+RawServer::RawServer() { _listen = listenOnLoopback(_port); }
+
+RawServer::~RawServer() {
+    for (Connection& connection : _connections) {
+        if (connection.fd >= 0) ::close(connection.fd);
+    }
+    stopListening();
+}
+
+void RawServer::stopListening() {
+    if (_listen >= 0) ::close(_listen);
+    _listen = -1;
+}
+
+int RawServer::accept(std::chrono::milliseconds timeout) {
+    pollfd waiting{_listen, POLLIN, 0};
+    if (_listen < 0 || ::poll(&waiting, 1, int(timeout.count())) <= 0) return -1;
+    int fd = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return -1;
+    _connections.push_back({fd, {}});
+    return int(_connections.size()) - 1;
+}
+
+bool RawServer::readLine(int index, std::string& line, std::chrono::milliseconds timeout) {
+    Connection& connection = _connections.at(size_t(index));
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        size_t lineFeed = connection.buffer.find('\n');
+        if (lineFeed != std::string::npos) {
+            line = connection.buffer.substr(0, lineFeed);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            connection.buffer.erase(0, lineFeed + 1);
+            return true;
+        }
+        pollfd waiting{connection.fd, POLLIN, 0};
+        if (connection.fd < 0 || ::poll(&waiting, 1, int(millisecondsLeft(end))) <= 0) return false;
+        char chunk[4096];
+        ssize_t n = ::recv(connection.fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) return false;
+        connection.buffer.append(chunk, size_t(n));
+    }
+}
+
+void RawServer::send(int index, const std::string& bytes) {
+    EXPECT_TRUE(sendAll(_connections.at(size_t(index)).fd, bytes));
+}
+
+void RawServer::disconnect(int index) {
+    Connection& connection = _connections.at(size_t(index));
+    if (connection.fd >= 0) ::close(connection.fd);
+    connection.fd = -1;
+}
+
+bool RawServer::waitEnded(int index, std::chrono::milliseconds timeout) {
+    Connection& connection = _connections.at(size_t(index));
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pollfd waiting{connection.fd, POLLIN, 0};
+        if (::poll(&waiting, 1, int(millisecondsLeft(end))) <= 0) return false;
+        char chunk[4096];
+        ssize_t n = ::recv(connection.fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) return true;
+        connection.buffer.append(chunk, size_t(n));
+    }
+}
+
+// RawClient
+
+RawClient::~RawClient() { disconnect(); }
+
+bool RawClient::connect(int port) {
+    _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    return ::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+void RawClient::send(const std::string& bytes) { EXPECT_TRUE(sendAll(_fd, bytes)); }
+
+bool RawClient::readLine(std::string& line, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        size_t lineFeed = _buffer.find('\n');
+        if (lineFeed != std::string::npos) {
+            line = _buffer.substr(0, lineFeed);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            _buffer.erase(0, lineFeed + 1);
+            return true;
+        }
+        pollfd waiting{_fd, POLLIN, 0};
+        if (_fd < 0 || ::poll(&waiting, 1, int(millisecondsLeft(end))) <= 0) return false;
+        char chunk[4096];
+        ssize_t n = ::recv(_fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) return false;
+        _buffer.append(chunk, size_t(n));
+    }
+}
+
+bool RawClient::waitEnded(std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pollfd waiting{_fd, POLLIN, 0};
+        if (::poll(&waiting, 1, int(millisecondsLeft(end))) <= 0) return false;
+        char chunk[4096];
+        ssize_t n = ::recv(_fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) return true;
+        _buffer.append(chunk, size_t(n));
+    }
+}
+
+void RawClient::disconnect() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+}
+
+// RelayStub
+
+struct RelayStub::State {
+    struct Member {
+        int fd = -1;
+        std::string id;
+        std::string lines;   // text of an unfinished line
+        std::string frames;  // text of an unfinished frame
+        std::string room;
+        bool isHost = false;
+    };
+    struct Room {
+        std::string name;
+        std::string hostId;
+        bool visible = true;
+    };
+    int listenFd = -1;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    int nextMember = 1;
+    int nextRoom = 1;
+    std::map<int, Member> members;  // by descriptor
+    std::vector<Room> rooms;
+    mutable std::mutex mutex;
+    std::vector<std::string> received;
+
+    Member* byId(const std::string& id) {
+        for (auto& [fd, member] : members) {
+            if (member.id == id) return &member;
+        }
+        return nullptr;
+    }
+    Room* room(const std::string& name) {
+        for (Room& room : rooms) {
+            if (room.name == name) return &room;
+        }
+        return nullptr;
+    }
+    void sendLine(const std::string& id, const std::string& text) {
+        if (Member* member = byId(id)) sendAll(member->fd, text + "\r\n");
+    }
+    void line(Member& member, const std::string& text);
+    void frame(Member& member, const std::string& frame);
+    void dropped(int fd);
+};
+
+void RelayStub::State::line(Member& member, const std::string& text) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        received.push_back(member.id + ": " + text);
+    }
+    if (text == "createRoom;") {
+        Room created{"room" + std::to_string(nextRoom++), member.id, true};
+        rooms.push_back(created);
+        member.room = created.name;
+        member.isHost = true;
+        sendLine(member.id, "create;" + created.name + "!");
+        sendLine(member.id, member.id + ";open!");
+    } else if (text == "getRooms;") {
+        std::string list = "rooms";
+        for (const Room& room : rooms) {
+            if (room.visible) list += ";" + room.name;
+        }
+        sendLine(member.id, list + "!");
+    } else if (text.rfind("joinRoom;", 0) == 0) {
+        if (text.back() == '!') return;  // the member's second join line
+        Room* joined = room(text.substr(9));
+        if (joined == nullptr) return;
+        member.room = joined->name;
+        sendLine(joined->hostId, member.id + ";open!");
+    } else if (text.rfind("hideRoom;", 0) == 0) {
+        if (Room* hidden = room(text.substr(9))) hidden->visible = false;
+    } else {
+        member.frames += text;
+        size_t end;
+        while ((end = member.frames.find('!')) != std::string::npos) {
+            std::string body = member.frames.substr(0, end);
+            member.frames.erase(0, end + 1);
+            frame(member, body);
+        }
+    }
+}
+
+void RelayStub::State::frame(Member& member, const std::string& text) {
+    size_t separator = text.find(';');
+    if (separator == std::string::npos) return;
+    std::string target = text.substr(0, separator);
+    std::string body = text.substr(separator + 1);
+    Room* home = room(member.room);
+    if (home == nullptr) return;
+    if (target == "*") {
+        for (auto& [fd, other] : members) {
+            if (other.room == home->name) sendAll(other.fd, member.id + ";" + body + "!\r\n");
+        }
+    } else if (Member* addressee = byId(target); addressee && addressee->room == home->name) {
+        sendAll(addressee->fd, member.id + ";" + body + "!\r\n");
+    }
+}
+
+void RelayStub::State::dropped(int fd) {
+    Member gone = members[fd];
+    members.erase(fd);
+    ::close(fd);
+    Room* home = room(gone.room);
+    if (home == nullptr) return;
+    if (gone.isHost) {
+        for (auto& [other, member] : members) {
+            if (member.room == home->name) sendAll(member.fd, gone.id + ";close!\r\n");
+        }
+        std::erase_if(rooms, [&](const Room& room) { return room.name == gone.room; });
+    } else {
+        sendLine(home->hostId, gone.id + ";close!");
+    }
+}
+
+RelayStub::RelayStub() : _state(std::make_unique<State>()) {
+    _state->listenFd = listenOnLoopback(_port);
+    int pipeFds[2];
+    EXPECT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    _state->wakeRead = pipeFds[0];
+    _state->wakeWrite = pipeFds[1];
+    _thread = std::thread([this] { run(); });
+}
+
+RelayStub::~RelayStub() {
+    char stop = 's';
+    EXPECT_EQ(::write(_state->wakeWrite, &stop, 1), 1);
+    _thread.join();
+    for (auto& [fd, member] : _state->members) ::close(fd);
+    ::close(_state->listenFd);
+    ::close(_state->wakeRead);
+    ::close(_state->wakeWrite);
+}
+
+std::vector<std::string> RelayStub::received() const {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    return _state->received;
+}
+
+void RelayStub::run() {
+    State& state = *_state;
+    for (;;) {
+        std::vector<pollfd> waiting{{state.wakeRead, POLLIN, 0}, {state.listenFd, POLLIN, 0}};
+        for (auto& [fd, member] : state.members) waiting.push_back({fd, POLLIN, 0});
+        if (::poll(waiting.data(), waiting.size(), -1) < 0) continue;
+        if (waiting[0].revents) return;
+        if (waiting[1].revents & POLLIN) {
+            int fd = ::accept4(state.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) state.members[fd] = {fd, "u" + std::to_string(state.nextMember++), "", "", "", false};
+        }
+        for (size_t i = 2; i < waiting.size(); ++i) {
+            if (!waiting[i].revents) continue;
+            int fd = waiting[i].fd;
+            char chunk[8192];
+            ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+            if (n <= 0) {
+                state.dropped(fd);
+                continue;
+            }
+            state.members[fd].lines.append(chunk, size_t(n));
+            size_t lineFeed;
+            while (state.members.count(fd) && (lineFeed = state.members[fd].lines.find('\n')) != std::string::npos) {
+                State::Member& member = state.members[fd];
+                std::string text = member.lines.substr(0, lineFeed);
+                member.lines.erase(0, lineFeed + 1);
+                if (!text.empty() && text.back() == '\r') text.pop_back();
+                state.line(member, text);
+            }
+        }
+    }
+}
+
+} // namespace native::test

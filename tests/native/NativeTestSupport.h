@@ -1,0 +1,149 @@
+#pragma once
+// Helpers of the platform side's tests: a recorder of the native messages that reach the game, a
+// capture of the platform side's log, and loopback peers (a WebSocket peer, a raw TCP server, a relay
+// stand-in). Waiting is bounded: a wait that runs out fails the test instead of hanging it.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tern/base/Value.h"
+
+namespace native::test {
+
+constexpr std::chrono::seconds kWait(10);
+
+// Waits until `done` holds, calling `step` in between; false when the wait runs out.
+bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step = nullptr,
+               std::chrono::milliseconds timeout = kWait);
+
+struct NativeMessage {
+    std::string name;
+    tern::ValueMap params;  // empty when the message had none
+    std::string get(const char* key) const;  // the member as a string ("" when absent)
+    bool has(const char* key) const { return params.count(key) != 0; }
+};
+
+// Records every platform message the game would handle, in the order the bridge runs them. Register
+// it before the platform side starts sending.
+class NativeMessages {
+public:
+    NativeMessages();
+    ~NativeMessages();
+
+    // Runs the bridge's queue (the game's per-frame step).
+    void pump();
+    // Pumps until the predicate over the recorded messages holds; false when the wait runs out.
+    bool waitFor(const std::function<bool(const NativeMessages&)>& done, std::chrono::milliseconds timeout = kWait);
+    bool waitForCount(const std::string& name, size_t count, std::chrono::milliseconds timeout = kWait);
+    // Pumps for a short while, for tests that check that nothing arrives.
+    void settle(std::chrono::milliseconds time = std::chrono::milliseconds(200));
+
+    const std::vector<NativeMessage>& all() const { return _messages; }
+    std::vector<NativeMessage> named(const std::string& name) const;
+    size_t count(const std::string& name) const;
+    // The last message of that name; fails the test when there is none.
+    NativeMessage last(const std::string& name) const;
+    void clear() { _messages.clear(); }
+
+private:
+    std::vector<NativeMessage> _messages;
+};
+
+// Collects the platform side's log lines (from any thread) while it lives.
+class NativeLogCapture {
+public:
+    NativeLogCapture();
+    ~NativeLogCapture();
+    int count(const std::string& part) const;
+    bool contains(const std::string& part) const { return count(part) > 0; }
+    std::vector<std::string> lines() const;
+};
+
+// A WebSocket peer with blocking calls, for driving a server from the test thread.
+class WsPeer {
+public:
+    WsPeer();
+    ~WsPeer();
+    bool connect(const std::string& host, int port);
+    bool send(const std::string& text, bool binary = false);
+    // The next text message; empty and false when none comes in time or the connection ended.
+    bool read(std::string& text, std::chrono::milliseconds timeout = kWait);
+    // Closes with a code and a reason and waits for the server's answer.
+    void close(int code, const std::string& reason = "");
+    // Whether the server closed the connection (the next read ends).
+    bool waitClosed(std::chrono::milliseconds timeout = kWait);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+// A TCP server on 127.0.0.1 with blocking calls: accepts connections and reads and writes raw lines.
+class RawServer {
+public:
+    RawServer();
+    ~RawServer();
+    int port() const { return _port; }
+    // The index of the next accepted connection, or -1 when none comes in time.
+    int accept(std::chrono::milliseconds timeout = kWait);
+    // The next line (without CR LF) of a connection; false when none comes in time or it ended.
+    bool readLine(int connection, std::string& line, std::chrono::milliseconds timeout = kWait);
+    void send(int connection, const std::string& bytes);
+    void disconnect(int connection);
+    // Whether the peer closed the connection within the time.
+    bool waitEnded(int connection, std::chrono::milliseconds timeout = kWait);
+    void stopListening();
+
+private:
+    struct Connection {
+        int fd = -1;
+        std::string buffer;
+    };
+    int _listen = -1;
+    int _port = 0;
+    std::vector<Connection> _connections;
+};
+
+// A TCP client with blocking calls, on loopback.
+class RawClient {
+public:
+    ~RawClient();
+    bool connect(int port);
+    void send(const std::string& bytes);
+    bool readLine(std::string& line, std::chrono::milliseconds timeout = kWait);
+    // Whether the server closed the connection within the time.
+    bool waitEnded(std::chrono::milliseconds timeout = kWait);
+    void disconnect();
+    // Bytes received and not read as a line.
+    const std::string& pending() const { return _buffer; }
+
+private:
+    int _fd = -1;
+    std::string _buffer;
+};
+
+// A relay on 127.0.0.1 that does what the relay transport relies on: rooms named "roomN" created on
+// "createRoom;", members "uN" joined with "joinRoom;", frames passed on with their sender's id, the room
+// list, hidden rooms, and "open"/"close" announcements. Runs on its own thread.
+class RelayStub {
+public:
+    RelayStub();
+    ~RelayStub();
+    int port() const { return _port; }
+    // Every line received, as "uN: text", in arrival order.
+    std::vector<std::string> received() const;
+
+private:
+    struct State;
+    void run();
+
+    int _port = 0;
+    std::unique_ptr<State> _state;
+    std::thread _thread;
+};
+
+} // namespace native::test

@@ -1,0 +1,273 @@
+// The relay transport over loopback: the host's and a member's links and the room list, each against
+// a scripted relay (framing cases) and against a relay stand-in (a match message both ways).
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include "NativeTestSupport.h"
+#include "native/NativeSettings.h"
+#include "native/NetLoop.h"
+#include "native/ProxyClient.h"
+#include "native/ProxyServer.h"
+#include "native/RelayFraming.h"
+#include "native/RoomClient.h"
+
+using namespace native::test;
+
+namespace {
+
+// The room lists a RoomClient reported, from the network thread.
+struct RoomLists {
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> lists;
+    RoomClient::Completion completion() {
+        return [this](const std::vector<std::string>& rooms) {
+            std::lock_guard<std::mutex> lock(mutex);
+            lists.push_back(rooms);
+        };
+    }
+    size_t size() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lists.size();
+    }
+    std::vector<std::string> last() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lists.empty() ? std::vector<std::string>() : lists.back();
+    }
+};
+
+std::string jsonStringMember(const std::string& text, const char* key) {
+    json_t* json = json_loads(text.c_str(), 0, nullptr);
+    const char* value = json_string_value(json_object_get(json, key));
+    std::string result = value ? value : "(none)";
+    json_decref(json);
+    return result;
+}
+
+} // namespace
+
+TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyServer host(loop);
+    host.start(3000);
+    int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, "createRoom;");
+
+    relay.send(link, "create;room7!\r\n");
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    EXPECT_EQ(messages.last("nativeServerHostStarted").get("ipOrServiceName"), "room7");
+    EXPECT_EQ(messages.last("nativeServerHostStarted").get("port"), std::to_string(relay.port()));
+
+    // The first member announced is the host's own connection; later ones are greeted.
+    relay.send(link, "u1;open!\r\nu2;open!\r\n");
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, "u2;hostUID!");
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
+    EXPECT_EQ(messages.last("nativeServerUserOpened").get("clientUID"), "u2");
+
+    struct Case {
+        std::vector<std::string> sent;
+        std::vector<std::pair<std::string, std::string>> received;  // (client, message)
+    };
+    const std::vector<Case> cases = {
+        {{"u2;hello!\r\n"}, {{"u2", "hello"}}},
+        {{"u1;mine!\r\n"}, {}},                                   // the host's own broadcast coming back
+        {{"u2;a!u3;b!\r\n"}, {{"u2", "a"}, {"u3", "b"}}},
+        {{"u2;ab\r\n", "c!\r\n"}, {{"u2", "abc"}}},                // a frame over two lines
+        {{"u2;lf!\n"}, {{"u2", "lf"}}},                           // a line ended by LF alone
+        {{"ping!u2;after!\r\n"}, {{"u2", "after"}}},              // one field: invalid, the next still counts
+        {{";x!u2;y!\r\n"}, {{"u2", "y"}}},                        // no sender
+        {{"u2;\xff\xfe!u2;next!\r\n"}, {{"u2", "next"}}},         // not UTF-8
+        {{std::string(LineReader::kMaxLineBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"}, {{"u2", "ok"}}},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        for (const std::string& bytes : c.sent) relay.send(link, bytes);
+        relay.send(link, "u2;end!\r\n");  // every case's reports are in once this one is
+        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+            return !m.all().empty() && m.all().back().get("message") == "end";
+        })) << c.sent[0].substr(0, 40);
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const NativeMessage& message : messages.named("nativeServerHostReceiveMessage")) {
+            got.emplace_back(message.get("clientUID"), message.get("message"));
+        }
+        got.pop_back();
+        EXPECT_EQ(got, c.received) << c.sent[0].substr(0, 40);
+    }
+    EXPECT_EQ(log.count("ProxyServer invalid message ping"), 1);
+    EXPECT_EQ(log.count("longer than the cap dropped"), 1);
+
+    relay.send(link, "u2;close!\r\n");
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
+    EXPECT_EQ(messages.last("nativeServerUserClosed").get("message"), "closed");
+
+    // Bodies travel without "!" and ";"; a member id that would break the line is refused.
+    host.broadcastMessage(R"({"t":"a!b;c"})");
+    host.sendMessageToSingleClient("x;y", "u2;evil");
+    host.sendMessageToSingleClient("x;y", "u2");
+    host.hideRoom();
+    for (const char* expected : {R"(*;{"t":"a\u0021b\u003bc"}!)", R"(u2;x\u003by!)", "hideRoom;room7"}) {
+        ASSERT_TRUE(relay.readLine(link, line));
+        EXPECT_EQ(line, expected);
+    }
+
+    // A new start is a new connection: an unfinished frame of the old one is gone.
+    relay.send(link, "u9;unfinished\r\n");
+    host.start(3000);
+    int second = relay.accept();
+    ASSERT_GE(second, 0);
+    ASSERT_TRUE(relay.readLine(second, line));
+    messages.clear();
+    relay.send(second, "create;room8!\r\nu1;open!\r\nu2;open!\r\nu2;hi!\r\n");
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
+    EXPECT_EQ(messages.last("nativeServerHostReceiveMessage").get("message"), "hi");
+    EXPECT_EQ(messages.last("nativeServerHostStarted").get("ipOrServiceName"), "room8");
+
+    // Losing the relay is an error the game hears of.
+    relay.disconnect(second);
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1));
+    EXPECT_NE(messages.last("nativeServerHostError").get("message").find("relay"), std::string::npos);
+}
+
+TEST(ProxyServer, ARelayThatCannotBeReachedIsAnError) {
+    NativeMessages messages;
+    NetLoop loop;
+    int closedPort = 0;
+    {
+        RawServer gone;
+        closedPort = gone.port();
+    }
+    for (const RelayAddress& relay : {RelayAddress{"127.0.0.1", closedPort}, RelayAddress{"", 3001}}) {
+        messages.clear();
+        NativeSettings::setRelay(relay);
+        ProxyServer host(loop);
+        host.start(3000);
+        ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1)) << relay.host;
+        EXPECT_EQ(messages.count("nativeServerHostStarted"), 0u);
+    }
+}
+
+TEST(ProxyClient, JoinsItsRoomAndTalksOnlyWithTheHost) {
+    NativeMessages messages;
+    NetLoop loop;
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyClient member(loop);
+    member.open("room7");
+    int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, "joinRoom;room7");
+
+    relay.send(link, "x5;early!\r\nh9;hostUID!\r\n");
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, "joinRoom;room7!");
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+
+    relay.send(link, "h9;hostUID!\r\nu3;open!\r\nh9;rooms!\r\nx5;close!\r\nx5;other!\r\nh9;data!\r\n");
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 2));
+    std::vector<NativeMessage> received = messages.named("nativeClientReceiveMessage");
+    EXPECT_EQ(received[0].get("message"), "hostUID");  // after the greeting, an ordinary message
+    EXPECT_EQ(received[1].get("message"), "data");
+
+    member.send(R"(["a!b"])");
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, R"(h9;["a\u0021b"]!)");
+
+    relay.send(link, "h9;close!\r\n");
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveCloseEventFromHost", 1));
+    EXPECT_EQ(messages.last("nativeClientReceiveCloseEventFromHost").get("message"), "host closed");
+    relay.disconnect(link);
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveCloseEventFromHost", 2));
+    NativeMessage lost = messages.last("nativeClientReceiveCloseEventFromHost");
+    EXPECT_EQ(lost.get("message"), "client closed");
+    EXPECT_EQ(lost.get("clientUID"), "h9");
+    EXPECT_EQ(messages.count("nativeClientReceiveMessage"), 2u);
+
+    // A room name that would break the join line is refused before any connection.
+    member.open("room;x");
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveCloseEventFromHost", 3));
+    EXPECT_FALSE(messages.last("nativeClientReceiveCloseEventFromHost").has("clientUID"));
+    EXPECT_EQ(relay.accept(std::chrono::milliseconds(200)), -1);
+}
+
+TEST(RoomClient, AsksForTheRoomsAgainWhileItRuns) {
+    NetLoop loop;
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    NativeSettings::setRoomListInterval(std::chrono::milliseconds(20));
+    RoomLists lists;
+    RoomClient rooms(loop);
+    rooms.start(lists.completion());
+    int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    for (int poll = 0; poll < 3; ++poll) {
+        ASSERT_TRUE(relay.readLine(link, line));
+        EXPECT_EQ(line, "getRooms;");
+    }
+    relay.send(link, "rooms;room1;room2;x!\r\n");
+    ASSERT_TRUE(waitUntil([&] { return lists.size() == 1; }));
+    EXPECT_EQ(lists.last(), (std::vector<std::string>{"room1", "room2"}));
+    relay.send(link, "other;y!\r\nrooms!\r\n");
+    ASSERT_TRUE(waitUntil([&] { return lists.size() == 2; }));
+    EXPECT_TRUE(lists.last().empty());
+    rooms.stop();
+    EXPECT_TRUE(relay.waitEnded(link));
+    EXPECT_EQ(lists.size(), 2u);
+}
+
+TEST(Relay, AMatchMessageCrossesTheRelayBothWays) {
+    NativeMessages messages;
+    NetLoop loop;
+    RelayStub relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    NativeSettings::setRoomListInterval(std::chrono::milliseconds(20));
+    ProxyServer host(loop);
+    host.start(3000);
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    std::string room = messages.last("nativeServerHostStarted").get("ipOrServiceName");
+    EXPECT_EQ(room, "room1");
+
+    RoomLists lists;
+    RoomClient rooms(loop);
+    rooms.start(lists.completion());
+    ASSERT_TRUE(waitUntil([&] { return lists.last() == std::vector<std::string>{room}; }));
+
+    ProxyClient member(loop);
+    member.open(room);
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
+    std::string memberId = messages.last("nativeServerUserOpened").get("clientUID");
+
+    const std::string fromHost = R"({"name":"chat","text":"goal!; again!"})";
+    host.broadcastMessage(fromHost);
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 1));
+    EXPECT_EQ(jsonStringMember(messages.last("nativeClientReceiveMessage").get("message"), "text"), "goal!; again!");
+
+    const std::string fromMember = R"({"name":"ready","gamepad":"pad;1!"})";
+    member.send(fromMember);
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
+    NativeMessage atHost = messages.last("nativeServerHostReceiveMessage");
+    EXPECT_EQ(atHost.get("clientUID"), memberId);
+    EXPECT_EQ(jsonStringMember(atHost.get("message"), "gamepad"), "pad;1!");
+
+    host.sendMessageToSingleClient(R"({"only":"you"})", memberId);
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 2));
+
+    host.hideRoom();
+    ASSERT_TRUE(waitUntil([&] { return lists.last().empty(); }));
+
+    member.close();
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
+    EXPECT_EQ(messages.last("nativeServerUserClosed").get("clientUID"), memberId);
+    messages.settle();
+    EXPECT_EQ(messages.count("nativeClientReceiveCloseEventFromHost"), 0u);  // closing is silent
+}

@@ -1,0 +1,102 @@
+// The alternative TCP receiver: numbered peers, lines both ways, the keep-open line.
+#include <gtest/gtest.h>
+
+#include "NativeTestSupport.h"
+#include "game/bridge/NativeHelper.h"
+#include "native/NativeSettings.h"
+#include "native/NetLoop.h"
+#include "native/TcpHostAndClientApp.h"
+
+using namespace native::test;
+using tern::Value;
+using tern::ValueMap;
+
+namespace {
+
+void send(const std::string& name, ValueMap params = {}) { sendMessageWithParams(name, Value(std::move(params))); }
+
+int startHost(NativeMessages& messages) {
+    send("cppHostStart", {{"host", Value("ignored")}, {"port", Value(0)}});
+    if (!messages.waitForCount("nativeServerHostStarted", 1)) return 0;
+    return std::stoi(messages.last("nativeServerHostStarted").get("port"));
+}
+
+} // namespace
+
+TEST(TcpHostAndClientApp, NumbersPeersAndCarriesLinesBothWays) {
+    NativeSettings::setLanBindAddress("127.0.0.1");
+    NativeMessages messages;
+    NetLoop loop;
+    TcpHostAndClientApp app(loop);
+    int port = startHost(messages);
+    ASSERT_NE(port, 0);
+    send("cppHostStart", {{"port", Value(0)}});  // a host half exists: nothing
+
+    // The network play's own form of the address is understood too.
+    send("cppClientConnectToHost", {{"ipOrServiceName", Value("127.0.0.1:" + std::to_string(port))}});
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    RawClient peer;
+    ASSERT_TRUE(peer.connect(port));
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 2));
+    std::vector<NativeMessage> opened = messages.named("nativeServerUserOpened");
+    uint64_t own = std::stoull(opened[0].get("clientUID"));
+    uint64_t other = std::stoull(opened[1].get("clientUID"));
+    EXPECT_EQ(other, own + 1);
+
+    send("cppClientSendToHost", {{"message", Value("abc")}});
+    peer.send("xyz\r\nlf only\n\xff\r\n");
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 3));
+    std::vector<std::pair<std::string, std::string>> received;
+    for (const NativeMessage& m : messages.named("nativeServerHostReceiveMessage")) {
+        received.emplace_back(m.get("clientUID"), m.get("message"));
+    }
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{
+                            {std::to_string(own), "abc"}, {std::to_string(other), "lf only"}, {std::to_string(other), "xyz"}}));
+
+    send("cppHostSendMessageToSingleClient", {{"message", Value("only you")}, {"clientUID", Value(std::to_string(other))}});
+    send("cppHostBroadcastMessage", {{"message", Value("all\nof us")}});
+    std::string line;
+    ASSERT_TRUE(peer.readLine(line));
+    EXPECT_EQ(line, "only you");
+    ASSERT_TRUE(peer.readLine(line));
+    EXPECT_EQ(line, "all of us");
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 1));
+    messages.settle();
+    ASSERT_EQ(messages.count("nativeClientReceiveMessage"), 1u);
+    EXPECT_EQ(messages.last("nativeClientReceiveMessage").get("message"), "all of us");
+
+    peer.disconnect();
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
+    EXPECT_EQ(messages.last("nativeServerUserClosed").get("clientUID"), std::to_string(other));
+}
+
+TEST(TcpHostAndClientApp, ASilentPeerGetsOneKeepOpenLineThenIsDropped) {
+    NativeSettings::setLanBindAddress("127.0.0.1");
+    TcpServerDelegate::setReadTimeouts(std::chrono::milliseconds(50), std::chrono::milliseconds(50));
+    NativeMessages messages;
+    NetLoop loop;
+    TcpHostAndClientApp app(loop);
+    int port = startHost(messages);
+    RawClient peer;
+    ASSERT_TRUE(peer.connect(port));
+    std::string line;
+    ASSERT_TRUE(peer.readLine(line));
+    EXPECT_EQ(line, "keepopen_server");
+    EXPECT_TRUE(peer.waitEnded());
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
+}
+
+TEST(TcpHostAndClientApp, AConnectionThatFailsIsReported) {
+    NativeMessages messages;
+    NetLoop loop;
+    TcpHostAndClientApp app(loop);
+    int closedPort = 0;
+    {
+        RawServer gone;
+        closedPort = gone.port();
+    }
+    send("cppClientConnectToHost", {{"host", Value("127.0.0.1")}, {"port", Value(closedPort)}});
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveErrorFromHost", 1));
+    EXPECT_EQ(messages.last("nativeClientReceiveErrorFromHost").get("message"), "can not connect");
+}

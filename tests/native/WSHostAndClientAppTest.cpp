@@ -1,0 +1,162 @@
+// The platform receiver driven by the game's messages, as the network play sends them.
+#include <gtest/gtest.h>
+
+#include "NativeTestSupport.h"
+#include "game/bridge/NativeHelper.h"
+#include "native/NativeSettings.h"
+#include "native/ProxyClient.h"
+#include "native/WSClient.h"
+#include "native/WSHostAndClientApp.h"
+
+using namespace native::test;
+using tern::Value;
+using tern::ValueMap;
+
+namespace {
+
+void send(const std::string& name, ValueMap params = {}) { sendMessageWithParams(name, Value(std::move(params))); }
+
+// A LAN host of the receiver on a free loopback port; returns its "localhost:port".
+std::string startLanHost(NativeMessages& messages) {
+    send("cppHostStart", {{"port", Value("0")}, {"onlineMultiplayer", Value(false)}});
+    if (!messages.waitForCount("nativeServerHostStarted", 1)) return "";
+    return messages.last("nativeServerHostStarted").get("ipOrServiceName");
+}
+
+class WSHostAndClientAppTest : public ::testing::Test {
+protected:
+    WSHostAndClientAppTest() {
+        NativeSettings::setLanBindAddress("127.0.0.1");
+        NativeSettings::setRelay({});
+        app = std::make_unique<WSHostAndClientApp>();
+    }
+    NativeMessages messages;
+    std::unique_ptr<WSHostAndClientApp> app;
+};
+
+} // namespace
+
+TEST_F(WSHostAndClientAppTest, HostsAMatchAndIsItsOwnClient) {
+    std::string address = startLanHost(messages);
+    ASSERT_FALSE(address.empty());
+    send("cppClientConnectToHost", {{"ipOrServiceName", Value(address)}, {"onlineMultiplayer", Value(false)}});
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
+    NativeMessage own = messages.last("nativeServerUserOpened");
+    EXPECT_EQ(own.get("loopback"), "1");
+
+    send("cppClientSendToHost", {{"message", Value(R"({"name":"join"})")}});
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
+    EXPECT_EQ(messages.last("nativeServerHostReceiveMessage").get("clientUID"), own.get("clientUID"));
+    send("cppHostBroadcastMessage", {{"message", Value("[1]")}});
+    send("cppHostSendMessageToSingleClient", {{"message", Value("[2]")}, {"clientUID", Value(own.get("clientUID"))}});
+    send("cppHostBroadcastMessage", {});  // no message: nothing is sent
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 2));
+    EXPECT_EQ(messages.named("nativeClientReceiveMessage")[1].get("message"), "[2]");
+
+    send("cppCloseAllConnections");
+    EXPECT_EQ(app->getServerWrapper(), nullptr);
+    EXPECT_EQ(app->getClientWrapper(), nullptr);
+    send("cppCloseAllConnections");  // with both slots empty: nothing
+    messages.settle();
+    EXPECT_EQ(messages.count("nativeServerUserClosed"), 0u);
+    EXPECT_EQ(messages.count("nativeClientReceiveCloseEventFromHost"), 0u);
+    EXPECT_EQ(messages.count("nativeClientReceiveMessage"), 2u);
+}
+
+TEST_F(WSHostAndClientAppTest, ChoosesTheRelayOnlyForRoomsTheBrowserDoesNotKnow) {
+    app->getBrowser().recordResolved("Bedroom Mac", "1/0", {"127.0.0.1:9"});
+    app->getBrowser().recordResolved("Guest room", "1/0", {});
+    struct Case {
+        const char* name;
+        bool relay;
+    };
+    const std::vector<Case> cases = {
+        {"room42", true},       {"living-room", true}, {"Room42", false},   {"Bedroom Mac", false},
+        {"Guest room", false},  {"localhost:3000", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        send("cppClientConnectToHost", {{"ipOrServiceName", Value(c.name)}});
+        NetWrapperClient* client = app->getClientWrapper();
+        EXPECT_EQ(dynamic_cast<ProxyClient*>(client) != nullptr, c.relay) << c.name;
+        EXPECT_EQ(dynamic_cast<WSClient*>(client) != nullptr, !c.relay) << c.name;
+    }
+}
+
+TEST_F(WSHostAndClientAppTest, AHostWhoseNameHoldsRoomIsJoinedOverTheLan) {
+    std::string address = startLanHost(messages);
+    ASSERT_FALSE(address.empty());
+    std::string port = address.substr(address.find(':') + 1);
+    app->getBrowser().recordResolved("Bedroom", "1/0", {"127.0.0.1:" + port});
+    send("cppClientConnectToHost", {{"ipOrServiceName", Value("Bedroom")}});
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
+}
+
+TEST_F(WSHostAndClientAppTest, HostsOnlineThroughTheRelay) {
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    send("cppHostStart", {{"port", Value("3000")}, {"onlineMultiplayer", Value(true)}});
+    int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, "createRoom;");
+    relay.send(link, "create;room7!\r\nu1;open!\r\n");
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    EXPECT_EQ(messages.last("nativeServerHostStarted").get("ipOrServiceName"), "room7");
+
+    ValueMap publish{{"type", Value("_grubbletondribblemark._tcp.")}, {"port", Value(3000)},
+                     {"onlineMultiplayer", Value(true)}};
+    publish["publish"] = Value(true);  // rooms are listed already: nothing to send
+    send("cppHostPublish", publish);
+    publish["publish"] = Value(false);
+    send("cppHostPublish", publish);
+    send("cppHostBroadcastMessage", {{"message", Value("[]")}});
+    for (const char* expected : {"hideRoom;room7", "*;[]!"}) {
+        ASSERT_TRUE(relay.readLine(link, line));
+        EXPECT_EQ(line, expected);
+    }
+}
+
+TEST_F(WSHostAndClientAppTest, QuittingTerminatesAfterStartingTheRelaunchWhenAsked) {
+    std::vector<std::string> calls;
+    app->setRelaunchFunction([&] { calls.push_back("relaunch"); });
+    app->setTerminateFunction([&] { calls.push_back("terminate"); });
+    struct Case {
+        Value restart;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {Value(0), {"terminate"}},           {Value(1), {"relaunch", "terminate"}},
+        {Value("1"), {"relaunch", "terminate"}}, {Value(true), {"relaunch", "terminate"}},
+        {Value(2), {"terminate"}},           {Value(), {"terminate"}},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        ValueMap params;
+        if (!c.restart.isNull()) params["restart"] = c.restart;
+        send("cppQuitApp", params);
+        EXPECT_EQ(calls, c.calls) << c.restart.asString();
+    }
+}
+
+TEST_F(WSHostAndClientAppTest, AnswersWithTheDeviceNameAndLogsUnknownMessages) {
+    NativeLogCapture log;
+    for (const char* name : {"Kitchen PC", ""}) {
+        app->setDeviceNameFunction([name] { return std::string(name); });
+        send("cppRequestDeviceData");
+    }
+    messages.pump();
+    ASSERT_EQ(messages.count("nativeReceiveDeviceData"), 2u);
+    EXPECT_EQ(messages.named("nativeReceiveDeviceData")[0].get("name"), "Kitchen PC");
+    EXPECT_EQ(messages.named("nativeReceiveDeviceData")[1].get("name"), "unknownName");
+    send("cppCallUrl", {{"url", Value("http://example.invalid/")}});
+    EXPECT_EQ(log.count("Receiver won't respond to selector : cppCallUrl:"), 1);
+}
+
+TEST_F(WSHostAndClientAppTest, StoppingTheHostListSendsNoList) {
+    send("cppClientLoadHostList", {{"type", Value("_grubbletondribblemark._tcp.")}, {"update", Value(0)}});
+    messages.settle();
+    EXPECT_EQ(messages.count("nativeClientReceiveHostList"), 0u);
+}

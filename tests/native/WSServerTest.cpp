@@ -1,0 +1,171 @@
+// The LAN transport over loopback: a host on a free port, its own client and two more peers.
+#include <gtest/gtest.h>
+
+#include "NativeTestSupport.h"
+#include "native/NetLoop.h"
+#include "native/WSClient.h"
+#include "native/WSServer.h"
+
+using namespace native::test;
+
+namespace {
+
+int startServer(WSServer& server, NativeMessages& messages) {
+    server.start(0);
+    if (!messages.waitForCount("nativeServerHostStarted", 1)) return 0;
+    NativeMessage started = messages.last("nativeServerHostStarted");
+    int port = std::stoi(started.get("port"));
+    EXPECT_EQ(started.get("ipOrServiceName"), "localhost:" + std::to_string(port));
+    return port;
+}
+
+uint64_t uidOf(const NativeMessage& message) { return std::stoull(message.get("clientUID")); }
+
+} // namespace
+
+TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
+    NativeMessages messages;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+
+    // The host's own client comes from the loopback address like every peer of this test.
+    WSClient own(loop);
+    own.open("localhost:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    WsPeer a, b;
+    ASSERT_TRUE(a.connect("127.0.0.1", port));
+    ASSERT_TRUE(b.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 3));
+    std::vector<NativeMessage> opened = messages.named("nativeServerUserOpened");
+    uint64_t ownId = uidOf(opened[0]), idA = uidOf(opened[1]), idB = uidOf(opened[2]);
+    EXPECT_LT(ownId, idA);
+    EXPECT_LT(idA, idB);
+    EXPECT_EQ(opened[0].get("loopback"), "1");
+
+    // Peers to the host; a binary message is dropped.
+    own.send(R"({"name":"hello"})");
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
+    ASSERT_TRUE(a.send("binary", true));
+    ASSERT_TRUE(a.send("from a"));
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 2));
+    std::vector<NativeMessage> received = messages.named("nativeServerHostReceiveMessage");
+    EXPECT_EQ(received[0].get("message"), R"({"name":"hello"})");
+    EXPECT_EQ(uidOf(received[0]), ownId);
+    EXPECT_EQ(received[1].get("message"), "from a");
+    EXPECT_EQ(uidOf(received[1]), idA);
+
+    // The host to every peer, and to one.
+    server.broadcastMessage("to all");
+    server.sendMessageToSingleClient("to b", std::to_string(idB));
+    server.sendMessageToSingleClient("to nobody", "not a number");
+    server.broadcastMessage("again");
+    std::string text;
+    ASSERT_TRUE(a.read(text));
+    EXPECT_EQ(text, "to all");
+    ASSERT_TRUE(a.read(text));
+    EXPECT_EQ(text, "again");  // "to b" went to b alone
+    for (const char* expected : {"to all", "to b", "again"}) {
+        ASSERT_TRUE(b.read(text));
+        EXPECT_EQ(text, expected);
+    }
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 2));
+    EXPECT_EQ(messages.named("nativeClientReceiveMessage")[0].get("message"), "to all");
+
+    // Closing without a reason reports the code; with one, the reason.
+    a.close(1001);
+    b.close(1000, "bye");
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 2));
+    std::vector<NativeMessage> closed = messages.named("nativeServerUserClosed");
+    EXPECT_EQ(uidOf(closed[0]), idA);
+    EXPECT_EQ(closed[0].get("message"), "reason code 1001");
+    EXPECT_EQ(uidOf(closed[1]), idB);
+    EXPECT_EQ(closed[1].get("message"), "bye");
+
+    // A new peer gets a new id, never one of a closed connection.
+    WsPeer c;
+    ASSERT_TRUE(c.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 4));
+    EXPECT_GT(uidOf(messages.last("nativeServerUserOpened")), idB);
+
+    // Stopping is silent for the host; its clients see the connection close.
+    server.stop();
+    EXPECT_TRUE(c.waitClosed());
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveCloseEventFromHost", 1));
+    EXPECT_EQ(messages.last("nativeClientReceiveCloseEventFromHost").get("message"), "closed");
+    EXPECT_FALSE(messages.last("nativeClientReceiveCloseEventFromHost").get("clientUID").empty());
+    messages.settle();
+    EXPECT_EQ(messages.count("nativeServerHostStopped"), 0u);
+    EXPECT_EQ(messages.count("nativeServerUserClosed"), 2u);
+}
+
+TEST(WSServer, AStartOnATakenPortIsAnErrorAndARestartIsSilent) {
+    NativeMessages messages;
+    NetLoop loop;
+    RawServer taken;
+    WSServer server(loop, "127.0.0.1");
+    server.start(taken.port());
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1));
+    EXPECT_FALSE(messages.last("nativeServerHostError").get("message").empty());
+    EXPECT_EQ(messages.count("nativeServerHostStarted"), 0u);
+
+    server.start(0);
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    server.start(0);
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 2));
+    messages.settle();
+    EXPECT_EQ(messages.count("nativeServerHostStopped"), 0u);
+    EXPECT_EQ(messages.count("nativeServerHostStarted"), 2u);
+}
+
+TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
+    NativeMessages messages;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    WsPeer big, fine;
+    ASSERT_TRUE(big.connect("127.0.0.1", port));
+    ASSERT_TRUE(fine.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 2));
+    big.send(std::string(WSServer::kMaxMessageBytes + 1, 'x'));
+    EXPECT_TRUE(big.waitClosed());
+    ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+        return m.count("nativeServerUserClosed") + m.count("nativeServerUserError") == 1;
+    }));
+    ASSERT_TRUE(fine.send("still here"));
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
+    EXPECT_EQ(messages.last("nativeServerHostReceiveMessage").get("message"), "still here");
+}
+
+TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {
+    NativeMessages messages;
+    NetLoop loop;
+    int closedPort = 0;
+    {
+        RawServer gone;
+        closedPort = gone.port();
+    }
+    WSClient client(loop);
+    client.open("127.0.0.1:" + std::to_string(closedPort));
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveErrorFromHost", 1));
+    NativeMessage error = messages.last("nativeClientReceiveErrorFromHost");
+    EXPECT_FALSE(error.get("clientUID").empty());
+    EXPECT_FALSE(error.get("message").empty());
+    client.open("");
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveErrorFromHost", 2));
+
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    client.open("127.0.0.1:" + std::to_string(closedPort));  // replaced at once by the next open
+    client.open("127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    client.send("hi");
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
+    client.close();
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
+    EXPECT_EQ(messages.last("nativeServerUserClosed").get("message"), "reason code 1000");
+    messages.settle();
+    EXPECT_EQ(messages.count("nativeClientReceiveErrorFromHost"), 2u);
+    EXPECT_EQ(messages.count("nativeClientReceiveCloseEventFromHost"), 0u);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Helpers of tests over the network play: the bridge pump as the binder runs it, a host's new match
+// record, a loopback host connected to itself, and a stand-in for the world's ownership answers.
+#include <map>
+#include <string>
+
+#include "game/bridge/NativeHelper.h"
+#include "game/net/ElementOwnership.h"
+#include "game/net/ServerModel.h"
+#include "support/game/LoopbackPlatform.h"
+
+namespace game::test {
+
+// One frame of the binder: the platform's queued callbacks, then the network play's update.
+inline void netFrame(float dt = 1.0f / 60.0f) {
+    NativeHelper::update(dt);
+    ServerModel::sharedInstance()->update(dt);
+}
+
+// What the host's start flow makes: two teams of four empty slots named "player", state prepare,
+// level 5, scores 0 and 0, both timestamps 0.
+inline MatchData* makeHostMatch() {
+    MatchData* match = MatchData::create();
+    for (int index : {0, 1}) {
+        TeamSlots* team = TeamSlots::create();
+        team->teamIndex = index;
+        for (int i = 0; i < 4; ++i) {
+            PlayerSlotData* slot = PlayerSlotData::create();
+            PlayerProperties* prop = PlayerProperties::create();
+            prop->name = "player";
+            prop->charAnimationStyle = index == 0 ? STYLE_REICH : STYLE_ALAKBA;
+            slot->setPlayerProp(prop);
+            slot->setPlayerStats(PlayerStats::create());
+            team->playerSlotList.pushBack(slot);
+        }
+        if (index == 0) {
+            match->setTeam0(team);
+        } else {
+            match->setTeam1(team);
+        }
+    }
+    match->updateState(MATCH_STATE_PREPARE);
+    match->setCurrentLevel(5);
+    match->setScoreByTeam(0, 0);
+    match->setScoreByTeam(1, 0);
+    match->setCountdownCompleteTimestamp(0);
+    match->setTimeoutTimestamp(0);
+    return match;
+}
+
+// Registers the model's platform callbacks once per process.
+inline ServerModel* netModel() {
+    static bool registered = false;
+    ServerModel* model = ServerModel::sharedInstance();
+    if (!registered) model->registerNativeCallbacks("NativeBinder", nullptr);
+    registered = true;
+    return model;
+}
+
+// Starts hosting `match` over a loopback platform and connects the host's own client (client "1").
+inline void startLoopbackHost(MatchData* match) {
+    ServerModel* model = netModel();
+    model->startAsHost(match);
+    netFrame();
+    model->connect2Host(model->getCurrentHostName());
+    netFrame();
+}
+
+// The world's answers, set by the test: element UID -> the gamepad that steers it.
+class TestOwnership : public ElementOwnership {
+public:
+    std::string getSteeringGamepad(int elementUID) override {
+        auto it = steering.find(elementUID);
+        return it == steering.end() ? std::string() : it->second;
+    }
+
+    std::map<int, std::string> steering;
+};
+
+} // namespace game::test
