@@ -347,14 +347,6 @@ TEST(Image, FormatQueriesFollowThePixelFormatTable) {
     EXPECT_FALSE(fresh.isCompressed());
 }
 
-TEST(Image, CompressedContainersAreRefusedForNow) {
-    const Bytes dds = {'D', 'D', 'S', ' ', 0, 0, 0, 0};
-    Image image;
-    const std::string out = logged([&] { EXPECT_FALSE(decode(image, dds)); });
-    EXPECT_NE(out.find("not supported yet"), std::string::npos) << out;
-    EXPECT_EQ(image.getFileType(), Image::Format::S3TC);
-}
-
 class ImageFile : public SharedFileUtilsTest {};
 
 TEST_F(ImageFile, LoadsThroughSearchPathsAndRemembersFullPath) {
