@@ -254,7 +254,7 @@ bool Image::initWithTGAData(sImageTGA* tgaData) {
     bool supported = false;
     if (tgaData->type == 2 || tgaData->type == 10) {
         switch (tgaData->pixelDepth) {
-        case 16: _renderFormat = PixelFormat::RGB5A1; supported = true; break;  // taken unchanged
+        case 16: _renderFormat = PixelFormat::RGB5A1; supported = true; break;  // repacked by the reader
         case 24: _renderFormat = PixelFormat::RGB888; supported = true; break;
         case 32: _renderFormat = PixelFormat::RGBA8888; supported = true; break;
         default:
