@@ -288,15 +288,5 @@ TEST_F(TextureCacheTest, ReportListsEveryTextureAndTheTotal) {
                   "TextureCache dumpDebugInfo: 1 textures, for 256 KB (0.25 MB)\n");
 }
 
-TEST_F(TextureCacheTest, AsynchronousLoadingIsNotSupportedYet) {
-    LogCapture logs;
-    bool called = false;
-    cache->addImageAsync("a.png", [&called](Texture2D*) { called = true; });
-    EXPECT_TRUE(logs.contains("not supported yet"));
-    EXPECT_FALSE(called);
-    cache->unbindAllImageAsync();
-    cache->waitForQuit();
-}
-
 } // namespace
 } // namespace tern

@@ -116,9 +116,11 @@ class TextureTestEnvironment : public GLEnvironment {
 public:
     float getContentScaleFactor() const override { return contentScaleFactor; }
     TextureCache* getTextureCache() const override { return textureCache; }
+    Scheduler* getScheduler() const override { return scheduler; }
 
     float contentScaleFactor = 1.0f;
     TextureCache* textureCache = nullptr;
+    Scheduler* scheduler = nullptr;
 };
 
 // Collects every logged line while it lives.
