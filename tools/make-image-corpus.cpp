@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     write(dir, "pvr3_pvrtc2", pvr3File(16, 8, 0, 1, repeat(pvrtc, 2)));
     write(dir, "pvr3_etc1", pvr3File(8, 4, 6, 1, etc));
     write(dir, "pvr3_rgb565_metadata", pvr3File(2, 2, 0x0005060500626772ULL, 1, Bytes(8, 0x5A), 2, Bytes(12, 1)));
+    write(dir, "pvr3_level_cut_short", pvr3File(50, 1, 0x0808080861626772ULL, 257, Bytes(120, 9)));
     write(dir, "pvr3_twenty_levels", pvr3File(1, 1, 0x0808080861626772ULL, 20, Bytes(20 * 16, 9)));
     write(dir, "pkm_etc1", pkmFile(8, 4, etc));
     write(dir, "pkm_truncated", cut(pkmFile(8, 4, etc), 20));

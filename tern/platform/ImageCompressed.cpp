@@ -211,8 +211,11 @@ bool readPvrLevel(ImageLevels& levels, PixelFormat source, PixelFormat device, i
     if (source != device) {
         if (!decodePvrLevel(levels, source, levels.buffer + offset, remaining, width, height)) return false;
     } else {
-        if (packet == 0) {
-            log("tern: Image: PVR file lacks level %d; image skipped", int(levels.entries.size()));
+        // The level's advance counts at least 2 x 2 pixels, but a small last level may hold just its own.
+        const uint64_t needed = uint64_t(width) * uint64_t(height) * uint64_t(bpp) / 8;
+        if (packet < needed) {
+            log("tern: Image: PVR level %d of %dx%d pixels needs %llu bytes but only %llu remain; image skipped",
+                int(levels.entries.size()), width, height, (unsigned long long)needed, (unsigned long long)remaining);
             return false;
         }
         levels.entries.push_back({levels.buffer + offset, int(packet)});
