@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to Image::initWithImageData, which recognises and decodes every supported
 // container (PNG, JPEG, TIFF, WebP, TGA, PVR, PKM, DDS, KTX, each optionally inside CCZ or gzip), and
 // to the block decoders of compressed textures. Compressed-texture containers are read twice: for a
-// driver without any compressed format (decoded here) and for one with all of them (kept). A decoded
+// driver without any compressed format or NPOT sides (decoded here) and for one with all of them (kept). A decoded
 // image must hold every byte its size promises, in each of its levels.
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +47,7 @@ bool isCompressedContainer(tern::Image::Format format) {
 
 void decode(const uint8_t* data, size_t size, bool allFormats) {
     tern::Configuration::TextureSupport support;
-    support.npot = true;
+    support.npot = allFormats;
     support.pvrtc = support.s3tc = support.atitc = support.bgra8888 = allFormats;
     tern::Configuration::getInstance()->setTextureSupport(support);
     auto* image = new tern::Image();

@@ -293,11 +293,11 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
     const uint32_t code = flags & 0xFF;
     if (flags & 0x10000) log("tern: WARNING: Image is flipped. Regenerate it using PVRTexTool");
     int width = int(read32(data + 8) & 0x7FFFFFFF), height = int(read32(data + 4) & 0x7FFFFFFF);
+    if (!sizeAcceptable("PVR", uint32_t(width), uint32_t(height))) return false;
     if (!support.npot && (width != tnNextPOT(width) || height != tnNextPOT(height))) {
         log("tern: ERROR: Loading an NPOT texture (%dx%d) but is not supported on this device", width, height);
         return false;
     }
-    if (!sizeAcceptable("PVR", uint32_t(width), uint32_t(height))) return false;
 
     PixelFormat source = PixelFormat::NONE;
     for (const auto& row : PVR2TexturePixelFormat)
