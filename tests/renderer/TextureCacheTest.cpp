@@ -328,32 +328,30 @@ TEST_F(TextureCacheTest, FiftyImagesCompleteInOrderOnTheMainThreadAndSurviveAPur
     for (int i = 0; i < kImages; ++i) writeImage("img" + std::to_string(i) + ".png", i + 1, 1);
     const auto mainThread = std::this_thread::get_id();
     std::vector<Completion> completions;
+    size_t cachedAtPurge = 0;
     for (int i = 0; i < kImages; ++i) {
         cache->addImageAsync("img" + std::to_string(i) + ".png", [&, i](Texture2D* texture) {
             completions.push_back({i, texture ? texture->getPixelsWide() : -1, std::this_thread::get_id() == mainThread});
+            if (i == kImages / 2 - 1) {
+                // Purged half way: the textures made so far leave the cache, later ones still arrive.
+                cachedAtPurge = cache->getTextureCount();
+                cache->removeAllTextures();
+                cache->removeUnusedTextures();
+            }
         });
     }
     EXPECT_TRUE(completions.empty()) << "nothing completes inside the requests";
     EXPECT_TRUE(scheduler->isScheduled(kCompletion, cache));
 
-    bool purged = false;
-    size_t cachedAtPurge = 0;
-    ASSERT_TRUE(runFramesUntil([&] {
-        if (!purged && completions.size() >= kImages / 2) {
-            cachedAtPurge = cache->getTextureCount();
-            cache->removeAllTextures();
-            cache->removeUnusedTextures();
-            purged = true;
-        }
-        return completions.size() == kImages;
-    }));
-    ASSERT_TRUE(purged);
+    ASSERT_TRUE(runFramesUntil([&] { return completions.size() == kImages; }));
     for (int i = 0; i < kImages; ++i) {
         EXPECT_EQ(completions[size_t(i)].request, i);
         EXPECT_EQ(completions[size_t(i)].width, i + 1) << i;
         EXPECT_TRUE(completions[size_t(i)].onMainThread) << i;
     }
-    EXPECT_EQ(cache->getTextureCount() + cachedAtPurge, size_t(kImages));
+    EXPECT_EQ(cachedAtPurge, size_t(kImages / 2));
+    EXPECT_EQ(cache->getTextureCount(), size_t(kImages / 2));
+    EXPECT_EQ(cache->getTextureForKey("img0.png"), nullptr);
     EXPECT_NE(cache->getTextureForKey("img49.png"), nullptr);
     EXPECT_FALSE(scheduler->isScheduled(kCompletion, cache)) << "unscheduled once nothing is outstanding";
 }
