@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to Image::initWithImageData, which recognises and decodes every supported
-// container (PNG, JPEG, TIFF, WebP, TGA, each optionally inside CCZ or gzip), and to the block
-// decoders of compressed textures. A decoded image must hold every byte its size promises.
+// container (PNG, JPEG, TIFF, WebP, TGA, PVR, PKM, DDS, KTX, each optionally inside CCZ or gzip), and
+// to the block decoders of compressed textures. Compressed-texture containers are read twice: for a
+// driver without any compressed format or NPOT sides (decoded here) and for one with all of them (kept). A decoded
+// image must hold every byte its size promises, in each of its levels.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "tern/platform/Configuration.h"
 #include "tern/platform/BlockTextureDecoders.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/Texture2D.h"
@@ -27,6 +30,31 @@ void checkImage(tern::Image* image) {
         &convertedLen);
     if (converted != image->getData()) std::free(converted);
     (void)format;
+    // Levels: each inside the data (or a buffer of its own), as long as its size needs.
+    const int levels = image->getNumberOfMipmaps();
+    if (levels < 0 || levels > tern::Image::kMaxMipmaps) __builtin_trap();
+    for (int i = 0; i < levels; ++i) {
+        const tern::_MipmapInfo& level = image->getMipmaps()[i];
+        if (!level.address || level.len <= 0) __builtin_trap();
+        for (int j = 0; j < level.len; ++j) sum = sum + level.address[j];
+    }
+}
+
+bool isCompressedContainer(tern::Image::Format format) {
+    using Format = tern::Image::Format;
+    return format == Format::PVR || format == Format::ETC || format == Format::S3TC || format == Format::ATITC;
+}
+
+void decode(const uint8_t* data, size_t size, bool allFormats) {
+    tern::Configuration::TextureSupport support;
+    support.npot = allFormats;
+    support.pvrtc = support.s3tc = support.atitc = support.bgra8888 = allFormats;
+    tern::Configuration::getInstance()->setTextureSupport(support);
+    auto* image = new tern::Image();
+    if (image->initWithImageData(data, ssize_t(size))) checkImage(image);
+    const bool again = !allFormats && isCompressedContainer(image->getFileType());
+    image->release();
+    if (again) decode(data, size, true);
 }
 
 // The first bytes choose a small level and a flag; the rest is block data.
@@ -43,9 +71,7 @@ void decodeBlocks(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto* image = new tern::Image();
-    if (image->initWithImageData(data, ssize_t(size))) checkImage(image);
-    image->release();
+    decode(data, size, false);
     decodeBlocks(data, size);
     return 0;
 }

@@ -1,7 +1,9 @@
-// Writes the seed corpus of fuzz/image_data: tiny valid images of every decoded container, wrapped
-// ones and truncated ones. Run it from the build folder and commit what it writes:
+// Writes the seed corpus of fuzz/image_data: tiny valid images of every decoded container and
+// compressed-texture format, wrapped ones, truncated and oversized ones, and the real-file oddities
+// the decoders handle (16-bit and right-hand TGA, turned TIFF, CMYK JPEG, a JPEG bomb). Run it from the build folder and commit what it writes:
 //   build/tools/tern-make-image-corpus fuzz/corpus/image_data
 #include "ImageFixtures.h"
+#include "TextureFixtures.h"
 
 #include <cstdio>
 #include <fstream>
@@ -63,5 +65,46 @@ int main(int argc, char** argv) {
                                                        16, 17, 18, 19, 20});
     write(dir, "tga_rle32", rle);
     write(dir, "tga_rle_truncated", cut(rle, rle.size() - 3));
+    Bytes tgaAlpha16 = concat(tgaHeader(2, 2, 1, 16), {0x00, 0xFC, 0xE0, 0x03});
+    tgaAlpha16[17] = 0x11;  // one alpha bit, rows from the right
+    write(dir, "tga_rgb16_alpha_right_origin", tgaAlpha16);
+
+    write(dir, "tiff_gray_alpha", encodeTiff(w, h, 2, patternPixels(w, h, 2)));
+    write(dir, "tiff_orientation_6", encodeTiff(3, 2, 3, patternPixels(3, 2, 3), 0, false, 6));
+    write(dir, "jpeg_cmyk_adobe", encodeJpeg(8, 8, 4, patternPixels(8, 8, 4), 50, CmykForm::Adobe));
+    write(dir, "jpeg_ycck_adobe", encodeJpeg(8, 8, 4, patternPixels(8, 8, 4), 50, CmykForm::AdobeYcck));
+    write(dir, "jpeg_cmyk_plain", encodeJpeg(8, 8, 4, patternPixels(8, 8, 4), 50, CmykForm::Plain));
+    write(dir, "jpeg_bomb", jpegWithoutScanData(11779, 11779));
+
+    // Compressed textures: every container and format, levels, and files that promise too much.
+    BlockIndices mixed = uniformIndices(0);
+    for (int i = 0; i < 16; ++i) mixed[size_t(i / 4)][size_t(i % 4)] = (i * 7) % 4;
+    const Bytes etc = concat(etc1IndividualBlock({10, 5, 0}, {3, 12, 9}, 2, 5, false, mixed),
+                             etc1DifferentialBlock({16, 8, 31}, {-1, 3, -4}, 1, 6, true, mixed));
+    const Bytes pvrtc = concat(pvrtcBlock(0xE4E4E4E4, pvrtcOpaqueA(31, 0, 15), pvrtcOpaqueB(0, 31, 0), false),
+                               pvrtcBlock(0x1B1B1B1B, pvrtcTranslucentA(4, 15, 8, 7), pvrtcTranslucentB(2, 0, 15, 8), true));
+    const Bytes dxt = colourBlock565(0xF800, 0x07E0, mixed);
+    const Bytes alpha = {200, 40, 0x88, 0xC6, 0xFA, 0x05, 0x53, 0x77};
+    write(dir, "pvr2_rgba8888_levels", pvr2File(4, 4, 0x12, patternPixels(1, 21, 4)));
+    write(dir, "pvr2_pvrtc4", pvr2File(8, 8, 0x19, repeat(pvrtc, 2)));
+    write(dir, "pvr2_pvrtc2_flipped", pvr2File(16, 8, 0x10018, repeat(pvrtc, 2)));
+    write(dir, "pvr2_bgra", pvr2File(2, 2, 0x1A, patternPixels(2, 2, 4)));
+    write(dir, "pvr2_data_length_too_long", pvr2File(2, 2, 0x12, Bytes(16), 1000));
+    write(dir, "pvr3_pvrtc4_two_levels", pvr3File(8, 8, 3, 2, repeat(pvrtc, 4)));
+    write(dir, "pvr3_pvrtc2", pvr3File(16, 8, 0, 1, repeat(pvrtc, 2)));
+    write(dir, "pvr3_etc1", pvr3File(8, 4, 6, 1, etc));
+    write(dir, "pvr3_rgb565_metadata", pvr3File(2, 2, 0x0005060500626772ULL, 1, Bytes(8, 0x5A), 2, Bytes(12, 1)));
+    write(dir, "pvr3_level_cut_short", pvr3File(50, 1, 0x0808080861626772ULL, 257, Bytes(120, 9)));
+    write(dir, "pvr3_twenty_levels", pvr3File(1, 1, 0x0808080861626772ULL, 20, Bytes(20 * 16, 9)));
+    write(dir, "pkm_etc1", pkmFile(8, 4, etc));
+    write(dir, "pkm_truncated", cut(pkmFile(8, 4, etc), 20));
+    write(dir, "dds_dxt1_levels", ddsFile(8, 8, "DXT1", 4, repeat(dxt, 7)));
+    write(dir, "dds_dxt3", ddsFile(4, 4, "DXT3", 1, concat(alpha, dxt)));
+    write(dir, "dds_dxt5", ddsFile(4, 4, "DXT5", 1, concat(alpha, dxt)));
+    write(dir, "dds_truncated", cut(ddsFile(8, 8, "DXT1", 2, repeat(dxt, 5)), 150));
+    write(dir, "ktx_atc_rgb_levels", ktxFile(4, 4, 0x8C92, {dxt, dxt, dxt}, Bytes(8, 3)));
+    write(dir, "ktx_atc_explicit", ktxFile(4, 4, 0x8C93, {concat(alpha, dxt)}));
+    write(dir, "ktx_atc_interpolated", ktxFile(4, 4, 0x87EE, {concat(alpha, dxt)}));
+    write(dir, "ktx_oversized", ktxFile(4, 40000, 0x8C92, {dxt}));
     return 0;
 }

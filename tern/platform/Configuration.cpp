@@ -64,8 +64,30 @@ bool Configuration::init() {
     _valueDict["tern.version"] = Value(ternVersion());
     _valueDict["tern.compiled_with_profiler"] = Value(false);
     _valueDict["tern.compiled_with_gl_state_cache"] = Value(true);
+#ifdef NDEBUG
+    _valueDict["tern.build_type"] = Value("RELEASE");
+#else
     _valueDict["tern.build_type"] = Value("DEBUG");
+#endif
     return true;
+}
+
+Configuration::TextureSupport Configuration::getTextureSupport() const {
+    TextureSupport support;
+    support.npot = _supportsNPOT;
+    support.pvrtc = _supportsPVRTC;
+    support.s3tc = _supportsS3TC;
+    support.atitc = _supportsATITC;
+    support.bgra8888 = _supportsBGRA8888;
+    return support;
+}
+
+void Configuration::setTextureSupport(const TextureSupport& support) {
+    _supportsNPOT = support.npot;
+    _supportsPVRTC = support.pvrtc;
+    _supportsS3TC = support.s3tc;
+    _supportsATITC = support.atitc;
+    _supportsBGRA8888 = support.bgra8888;
 }
 
 bool Configuration::checkForGLExtension(const std::string& searchName) const {

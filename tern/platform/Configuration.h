@@ -53,6 +53,18 @@ public:
     int getMaxSupportSpotLightInShader() const { return _maxSpotLightInShader; }
     int getAnimate3DQuality() const { return _animate3DQuality; }
 
+    // The texture formats the driver samples, as the image readers ask them. gatherGPUInfo fills them;
+    // a program without a GL context (a tool, a test standing in for another driver) may set them.
+    struct TextureSupport {
+        bool npot = false;
+        bool pvrtc = false;
+        bool s3tc = false;
+        bool atitc = false;
+        bool bgra8888 = false;
+    };
+    TextureSupport getTextureSupport() const;
+    void setTextureSupport(const TextureSupport& support);
+
     // True when the name occurs anywhere in the driver's extension string; false before the probe.
     bool checkForGLExtension(const std::string& searchName) const;
 

@@ -3,6 +3,7 @@
 #include "tern/base/Data.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/platform/ETC1Codec.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/TGAReader.h"
 #include "tern/platform/ZipUtils.h"
@@ -44,8 +45,6 @@ std::string extensionOf(const std::string& path) {
 inline bool bytesAt(const unsigned char* data, size_t offset, const char* expected, size_t count) {
     return std::memcmp(data + offset, expected, count) == 0;
 }
-
-inline unsigned readBE16(const unsigned char* p) { return (unsigned(p[0]) << 8) | p[1]; }
 
 } // namespace
 
@@ -201,12 +200,7 @@ bool Image::isPvr(const unsigned char* data, ssize_t dataLen) {
 }
 
 bool Image::isEtc(const unsigned char* data, ssize_t dataLen) {
-    // The PKM header: "PKM 10", format 0 (ETC1), and encoded sizes that round the real ones up to 4.
-    if (!data || dataLen < 16 || !bytesAt(data, 0, "PKM 10", 6) || readBE16(data + 6) != 0) return false;
-    const unsigned encodedWidth = readBE16(data + 8), encodedHeight = readBE16(data + 10);
-    const unsigned width = readBE16(data + 12), height = readBE16(data + 14);
-    return encodedWidth >= width && encodedWidth - width < 4 && encodedHeight >= height &&
-           encodedHeight - height < 4;
+    return data && dataLen >= ssize_t(ETC1_PKM_HEADER_SIZE) && etc1_pkm_is_valid(data);
 }
 
 bool Image::isS3TC(const unsigned char* data, ssize_t dataLen) {
@@ -258,7 +252,7 @@ bool Image::initWithTGAData(sImageTGA* tgaData) {
     bool supported = false;
     if (tgaData->type == 2 || tgaData->type == 10) {
         switch (tgaData->pixelDepth) {
-        case 16: _renderFormat = PixelFormat::RGB5A1; supported = true; break;  // taken unchanged
+        case 16: _renderFormat = PixelFormat::RGB5A1; supported = true; break;  // repacked by the reader
         case 24: _renderFormat = PixelFormat::RGB888; supported = true; break;
         case 32: _renderFormat = PixelFormat::RGBA8888; supported = true; break;
         default:
@@ -292,26 +286,6 @@ bool Image::initWithTGAData(sImageTGA* tgaData) {
             _filePath.c_str());
     }
     return true;
-}
-
-bool Image::initWithPVRData(const unsigned char* /*data*/, ssize_t /*dataLen*/) {
-    log("tern: PVR images are not supported yet");
-    return false;
-}
-
-bool Image::initWithETCData(const unsigned char* /*data*/, ssize_t /*dataLen*/) {
-    log("tern: ETC (PKM) images are not supported yet");
-    return false;
-}
-
-bool Image::initWithS3TCData(const unsigned char* /*data*/, ssize_t /*dataLen*/) {
-    log("tern: S3TC (DDS) images are not supported yet");
-    return false;
-}
-
-bool Image::initWithATITCData(const unsigned char* /*data*/, ssize_t /*dataLen*/) {
-    log("tern: ATITC (KTX) images are not supported yet");
-    return false;
 }
 
 } // namespace tern

@@ -2,8 +2,8 @@
 // Image: a decoded picture in main memory, on its way from a file to a texture.
 //
 // The texture builders create an Image, call one init operation, hand it to Texture2D and release
-// it. Decoders: PNG, JPEG, TIFF, WebP, TGA, each optionally wrapped in CCZ or gzip; saving writes
-// PNG and JPEG. Every size read from a file is checked before it sizes an allocation: pictures are
+// it. Decoders: PNG, JPEG, TIFF, WebP, TGA and the compressed-texture containers PVR, PKM, DDS and
+// KTX, each optionally wrapped in CCZ or gzip; saving writes PNG and JPEG. Every size read from a file is checked before it sizes an allocation: pictures are
 // at most kMaxSide pixels per side. One thread at a time; initWithImageFileThreadSafe may run on
 // the texture cache's loader thread.
 #include <sys/types.h>
@@ -16,6 +16,7 @@
 namespace tern {
 
 struct sImageTGA;
+struct ImageLevels;
 
 // One mipmap level: its first byte and its length in bytes.
 struct _MipmapInfo {
@@ -106,8 +107,15 @@ public:
     [[nodiscard]] bool initWithPngData(const unsigned char* data, ssize_t dataLen);
     [[nodiscard]] bool initWithTiffData(const unsigned char* data, ssize_t dataLen);
     [[nodiscard]] bool initWithWebpData(const unsigned char* data, ssize_t dataLen);
-    // TODO: the compressed-texture containers are not decoded yet; these log and return false.
+    // The compressed-texture containers. Data the GL driver samples (Configuration's support
+    // queries) stays compressed, the level entries pointing into one copy of the payload; other data
+    // is decoded into RGBA8888 (RGB888 for ETC1) levels. A file whose header promises more than its
+    // bytes hold, or names a format outside the tables, is refused with a log line. At most
+    // kMaxMipmaps levels are read; more are cut.
+    // PVR version 2, else version 3.
     [[nodiscard]] bool initWithPVRData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithPVRv2Data(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithPVRv3Data(const unsigned char* data, ssize_t dataLen);
     [[nodiscard]] bool initWithETCData(const unsigned char* data, ssize_t dataLen);
     [[nodiscard]] bool initWithS3TCData(const unsigned char* data, ssize_t dataLen);
     [[nodiscard]] bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
@@ -121,6 +129,8 @@ protected:
     // Replaces the pixel data with a new buffer of len bytes (malloc'ed); false when it cannot be had.
     bool allocateData(ssize_t len);
     void releaseData();
+    // Levels read from a compressed-texture container, taken over as the image's data and mipmaps.
+    void adoptLevels(ImageLevels& levels);
 
     unsigned char* _data = nullptr;  // owned (malloc); the first level or the whole payload
     ssize_t _dataLen = 0;
@@ -134,5 +144,9 @@ protected:
     bool _hasPremultipliedAlpha = true;
     std::string _filePath;
 };
+
+// The format an image of `format` is uploaded in: PVRTC formats stay when the driver samples them,
+// else RGBA8888; ETC stays when the driver samples it, else RGB888; others stay.
+PixelFormat getDevicePixelFormat(PixelFormat format);
 
 } // namespace tern

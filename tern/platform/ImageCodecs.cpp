@@ -108,7 +108,24 @@ struct JpegDecode {
     unsigned char* pixels = nullptr;
     size_t length = 0;
     PixelFormat format = PixelFormat::NONE;
+    unsigned char* cmykRow = nullptr;  // one scanline of CMYK, converted into pixels
 };
+
+// The most pixels one byte of a JPEG can stand for. Huffman coding spends at least a bit on each 8 x 8
+// block (512 pixels a byte); truncated files reach somewhat further. A header that declares far more
+// than its file could carry is a decompression bomb: its frame is refused before it is allocated.
+constexpr uint64_t kMaxJpegPixelsPerByte = 4096;
+
+// CMYK to RGB. Adobe's files store the inks inverted (255 is no ink), others as they are.
+void cmykToRgb(const unsigned char* cmyk, unsigned char* rgb, size_t pixels, bool inverted) {
+    for (size_t i = 0; i < pixels; ++i, cmyk += 4, rgb += 3) {
+        const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned ink = inverted ? cmyk[c] : 255u - cmyk[c];
+            rgb[c] = (unsigned char)((ink * k + 127) / 255);
+        }
+    }
+}
 
 bool readJpeg(const unsigned char* data, size_t dataLen, JpegDecode* out) {
     std::memset(&out->cinfo, 0, sizeof(out->cinfo));
@@ -125,28 +142,42 @@ bool readJpeg(const unsigned char* data, size_t dataLen, JpegDecode* out) {
         jpeg_destroy_decompress(&out->cinfo);
         return false;
     }
-    if (out->cinfo.jpeg_color_space == JCS_GRAYSCALE) {
+    const uint64_t declared = uint64_t(out->cinfo.image_width) * out->cinfo.image_height;
+    if (declared > uint64_t(dataLen) * kMaxJpegPixelsPerByte) {
+        log("tern: Image: JPEG of %ux%u pixels cannot come from %zu bytes; image skipped", out->cinfo.image_width,
+            out->cinfo.image_height, dataLen);
+        jpeg_destroy_decompress(&out->cinfo);
+        return false;
+    }
+    const J_COLOR_SPACE space = out->cinfo.jpeg_color_space;
+    const bool cmyk = space == JCS_CMYK || space == JCS_YCCK;
+    if (space == JCS_GRAYSCALE) {
         out->format = PixelFormat::I8;
     } else {
-        out->cinfo.out_color_space = JCS_RGB;
+        // libjpeg turns YCCK into CMYK; CMYK becomes RGB below.
+        out->cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
         out->format = PixelFormat::RGB888;
     }
     jpeg_start_decompress(&out->cinfo);
 
-    const size_t stride = size_t(out->cinfo.output_width) * size_t(out->cinfo.output_components);
+    const size_t width = out->cinfo.output_width;
+    const size_t stride = width * (cmyk ? 3 : size_t(out->cinfo.output_components));
     out->length = stride * out->cinfo.output_height;
     out->pixels = static_cast<unsigned char*>(std::malloc(out->length > 0 ? out->length : 1));
-    if (!out->pixels) {
+    if (cmyk) out->cmykRow = static_cast<unsigned char*>(std::malloc(width * 4));
+    if (!out->pixels || (cmyk && !out->cmykRow)) {
         jpeg_destroy_decompress(&out->cinfo);
         return false;
     }
     while (out->cinfo.output_scanline < out->cinfo.output_height) {
-        JSAMPROW row = out->pixels + size_t(out->cinfo.output_scanline) * stride;
+        unsigned char* target = out->pixels + size_t(out->cinfo.output_scanline) * stride;
+        JSAMPROW row = cmyk ? out->cmykRow : target;
         if (jpeg_read_scanlines(&out->cinfo, &row, 1) != 1) {
             // Cannot happen with a memory source (it never suspends); refuse rather than spin.
             jpeg_destroy_decompress(&out->cinfo);
             return false;
         }
+        if (cmyk) cmykToRgb(out->cmykRow, target, width, out->cinfo.saw_Adobe_marker);
     }
     jpeg_destroy_decompress(&out->cinfo);
     return true;
@@ -193,6 +224,42 @@ int tiffMap(thandle_t, void**, toff_t*) { return 0; }
 
 void tiffUnmap(thandle_t, void*, toff_t) {}
 
+// Copies a raster of stored rows (row 0 first, as the file stores it) into `out` in top-left order.
+// Orientations 5 to 8 store the picture transposed: its width is the stored height.
+void orientTiffRaster(const uint32_t* raster, uint32_t storedWidth, uint32_t storedHeight, int orientation,
+                      uint32_t* out) {
+    const bool transposed = orientation >= 5;
+    const uint32_t width = transposed ? storedHeight : storedWidth;
+    for (uint32_t r = 0; r < storedHeight; ++r) {
+        for (uint32_t c = 0; c < storedWidth; ++c) {
+            const uint32_t flippedC = storedWidth - 1 - c, flippedR = storedHeight - 1 - r;
+            uint32_t x = c, y = r;
+            switch (orientation) {
+            case ORIENTATION_TOPRIGHT: x = flippedC; break;
+            case ORIENTATION_BOTRIGHT: x = flippedC, y = flippedR; break;
+            case ORIENTATION_BOTLEFT: y = flippedR; break;
+            case ORIENTATION_LEFTTOP: x = r, y = c; break;
+            case ORIENTATION_RIGHTTOP: x = flippedR, y = c; break;
+            case ORIENTATION_RIGHTBOT: x = flippedR, y = flippedC; break;
+            case ORIENTATION_LEFTBOT: x = r, y = flippedC; break;
+            default: break;
+            }
+            out[size_t(y) * width + x] = raster[size_t(r) * storedWidth + c];
+        }
+    }
+}
+
+// libtiff multiplies unassociated alpha into RGB, but hands grey with unassociated alpha on as it is.
+bool tiffRasterIsPremultiplied(TIFF* tif) {
+    uint16_t photometric = PHOTOMETRIC_RGB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    uint16_t extraCount = 0;
+    uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    return !(grey && extraCount > 0 && extraTypes && extraTypes[0] == EXTRASAMPLE_UNASSALPHA);
+}
+
 } // namespace
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
@@ -238,7 +305,9 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
 bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
     if (!data || dataLen <= 0) return false;
     JpegDecode decode;
-    if (!readJpeg(data, size_t(dataLen), &decode)) {
+    const bool read = readJpeg(data, size_t(dataLen), &decode);
+    std::free(decode.cmykRow);
+    if (!read) {
         std::free(decode.pixels);
         return false;
     }
@@ -267,17 +336,23 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
     bool ok = sizeAcceptable("TIFF", width, height);
     if (ok) {
         const size_t length = size_t(width) * height * 4;
+        uint16_t orientation = ORIENTATION_TOPLEFT;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+        if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) orientation = ORIENTATION_TOPLEFT;
         auto* raster = static_cast<uint32_t*>(_TIFFmalloc(tmsize_t(length)));
+        // Asked for the file's own orientation, libtiff leaves the rows as stored; turning them
+        // (transposing for orientations 5 to 8, which it would only flip) is done here.
         // An incomplete read fails: half a picture over stale memory is worse than none.
-        ok = raster && TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_TOPLEFT, 1) != 0;
+        ok = raster && TIFFReadRGBAImageOriented(tif, width, height, raster, orientation, 1) != 0;
         if (ok) ok = allocateData(ssize_t(length));
         if (ok) {
             // The raster's words are A, B, G, R from the high byte down: R, G, B, A in memory.
-            std::memcpy(_data, raster, length);
+            orientTiffRaster(raster, width, height, orientation, reinterpret_cast<uint32_t*>(_data));
+            const bool transposed = orientation >= ORIENTATION_LEFTTOP;
             _renderFormat = PixelFormat::RGBA8888;
-            _width = int(width);
-            _height = int(height);
-            _hasPremultipliedAlpha = true;
+            _width = int(transposed ? height : width);
+            _height = int(transposed ? width : height);
+            _hasPremultipliedAlpha = tiffRasterIsPremultiplied(tif);
         } else {
             log("tern: Image: TIFF pixels of %ux%u could not be read; image skipped", width, height);
         }

@@ -49,6 +49,37 @@ bool enoughBytes(const unsigned char* buffer, unsigned long bufSize, const sImag
     return pixelCount(info) * m <= available;
 }
 
+// 16-bit true colour is stored A1 R5 G5 B5 (alpha in bit 15, little-endian); GL's RGB5A1 wants
+// R5 G5 B5 A1 with alpha in bit 0. Without an alpha bit in the descriptor the picture is opaque.
+void repackSixteenBitColour(sImageTGA* info) {
+    const uint64_t count = pixelCount(info);
+    for (uint64_t i = 0; i < count; ++i) {
+        unsigned char* p = info->imageData + i * 2;
+        const unsigned word = p[0] | (unsigned(p[1]) << 8);
+        const unsigned alpha = info->alphaBits == 0 ? 1 : (word >> 15) & 1;
+        const uint16_t packed =
+            uint16_t(((word >> 10) & 31) << 11 | ((word >> 5) & 31) << 6 | (word & 31) << 1 | alpha);
+        std::memcpy(p, &packed, 2);
+    }
+}
+
+// Rows stored from their right end are turned to run left to right.
+void mirrorRows(sImageTGA* info) {
+    const unsigned m = bytesPerPixel(info);
+    unsigned char swap[4];
+    for (int y = 0; y < info->height; ++y) {
+        unsigned char* row = info->imageData + size_t(y) * info->width * m;
+        for (int x = 0; x < info->width / 2; ++x) {
+            unsigned char* left = row + size_t(x) * m;
+            unsigned char* right = row + size_t(info->width - 1 - x) * m;
+            std::memcpy(swap, left, m);
+            std::memcpy(left, right, m);
+            std::memcpy(right, swap, m);
+        }
+    }
+    info->mirrored = 0;
+}
+
 } // namespace
 
 bool tgaLoadHeader(const unsigned char* buffer, unsigned long bufSize, sImageTGA* info) {
@@ -60,6 +91,8 @@ bool tgaLoadHeader(const unsigned char* buffer, unsigned long bufSize, sImageTGA
     info->pixelDepth = buffer[16];
     if (bufSize < kHeaderSize) return false;
     info->flipped = (buffer[17] & 0x20) ? 1 : 0;
+    info->mirrored = (buffer[17] & 0x10) ? 1 : 0;
+    info->alphaBits = buffer[17] & 0x0F;
     return true;
 }
 
@@ -159,6 +192,8 @@ sImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size) {
         return info;
     }
     info->status = TGA_OK;
+    if (info->type != 3 && info->pixelDepth == 16) repackSixteenBitColour(info);
+    if (info->mirrored) mirrorRows(info);
     if (info->flipped) {
         tgaFlipImage(info);
         if (info->flipped) info->status = TGA_ERROR_MEMORY;

@@ -1,7 +1,9 @@
 #pragma once
 // A small reader of Truevision TGA pictures: uncompressed or run-length-encoded true colour (type 2,
-// 10) and uncompressed gray (type 3), 8 to 32 bits per pixel. Colour comes out as R, G, B (A); rows
-// come out bottom row first, the order of a TGA stored bottom-up.
+// 10) and uncompressed gray (type 3), 8 to 32 bits per pixel. Colour comes out as R, G, B (A), and
+// 16-bit colour (alpha in bit 15, then 5 bits each of red, green and blue) as RGB5A1 words in the
+// machine's byte order, opaque when the descriptor announces no alpha bit; rows come out bottom row
+// first, the order of a TGA stored bottom-up, each row left to right.
 //
 // Everything read from the header is checked before it sizes an allocation: sizes of 1 to
 // Image::kMaxSide per side, 1 to 4 bytes per pixel, and pixel bytes that can be present.
@@ -26,6 +28,8 @@ struct sImageTGA {
     int16_t height = 0;
     unsigned char* imageData = nullptr;  // owned (malloc): width x height x pixelDepth / 8 bytes
     int flipped = 0;                     // 1 while the rows are stored top row first
+    int mirrored = 0;                    // 1 while each row is stored from its right end
+    unsigned char alphaBits = 0;         // alpha bits per pixel the descriptor announces
 };
 
 // Reads the 18-byte header into info; false when the buffer is shorter (the fields read so far stay).

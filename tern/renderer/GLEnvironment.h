@@ -1,6 +1,6 @@
 #pragma once
 // What the renderer's programs, textures and caches read from the engine around them: the director's
-// matrix stacks, frame clock, content scale factor and texture cache, the GPU configuration, the
+// matrix stacks, frame clock, content scale factor, texture cache and scheduler, the GPU configuration, the
 // configuration-file event and shader-file lookup.
 //
 // The director installs its own environment with GLEnvironment::set once it exists; until then (and in
@@ -11,6 +11,7 @@
 namespace tern {
 
 class Mat4;
+class Scheduler;
 class TextureCache;
 
 class GLEnvironment {
@@ -34,6 +35,9 @@ public:
     virtual float getContentScaleFactor() const { return 1.0f; }
     // The director's texture cache (TextureCache::getInstance); not retained. Default: null.
     virtual TextureCache* getTextureCache() const { return nullptr; }
+    // The director's scheduler, on which the texture cache completes asynchronous loads; not retained.
+    // Default: null (asynchronous loading then fails).
+    virtual Scheduler* getScheduler() const { return nullptr; }
     // Empties the matrix stacks and pushes one identity on each (GL::invalidateStateCache calls it).
     virtual void resetMatrixStack() {}
 

@@ -196,6 +196,11 @@ public:
     static void convertRGBA8888ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
     static void convertRGBA8888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
 
+protected:
+    // For a subclass that makes its own GL texture (cube maps): the name releaseGLTexture and the
+    // destructor delete.
+    void setName(uint32_t name) { _name = name; }
+
 private:
     struct NinePatchInfo;
 

@@ -1,7 +1,9 @@
 #include "tern/renderer/TextureCache.h"
 
+#include "tern/platform/Configuration.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/runtime/Scheduler.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/GLEnvironment.h"
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace tern {
 
@@ -28,11 +31,29 @@ Image* decodeFile(const std::string& path) {
 }
 } // namespace
 
+// One asynchronous request, from addImageAsync until the completion step has called back.
+struct TextureCache::AsyncStruct {
+    AsyncStruct(std::string path, std::function<void(Texture2D*)> done)
+        : filename(std::move(path)), callback(std::move(done)) {}
+    std::string filename;                     // full path, the key of the texture
+    std::function<void(Texture2D*)> callback; // main thread only; cleared by an unbind
+    Image image;                              // filled by the loader thread
+    bool loadSuccess = false;
+};
+
+namespace {
+const std::string kCompletionKey = "addImageAsyncCallBack";
+} // namespace
+
 TextureCache* TextureCache::getInstance() { return GLEnvironment::get()->getTextureCache(); }
 
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
+    waitForQuit();
+    // Requests still outstanding are dropped; each is in _asyncStructQueue, whichever queue also holds it.
+    if (_asyncRefCount > 0 && _asyncScheduler) _asyncScheduler->unschedule(kCompletionKey, this);
+    for (AsyncStruct* request : _asyncStructQueue) delete request;
     for (auto& entry : _textures) entry.second->release();
 }
 
@@ -40,16 +61,126 @@ std::string TextureCache::getDescription() const {
     return StringUtils::format("<TextureCache | Number of textures = %d>", int(_textures.size()));
 }
 
-void TextureCache::addImageAsync(const std::string& filepath, const std::function<void(Texture2D*)>& /*callback*/) {
-    log("tern: TextureCache: addImageAsync(%s): asynchronous loading is not supported yet; use addImage",
-        filepath.c_str());
+void TextureCache::addImageAsync(const std::string& filepath, const std::function<void(Texture2D*)>& callback) {
+    const std::string fullpath = fullPathOf(filepath);
+    const auto cached = _textures.find(fullpath);
+    if (cached != _textures.end()) {
+        if (callback) callback(cached->second);
+        return;
+    }
+    if (fullpath.empty() || !FileUtils::getInstance()->isFileExist(fullpath)) {
+        if (callback) callback(nullptr);
+        return;
+    }
+    Scheduler* scheduler = GLEnvironment::get()->getScheduler();
+    if (!scheduler) {
+        log("tern: TextureCache: addImageAsync(%s): no scheduler to complete the load on", filepath.c_str());
+        if (callback) callback(nullptr);
+        return;
+    }
+
+    if (!_loadingThread.joinable()) {
+        // The decoders on the loader thread read the configuration: it must exist before they run.
+        Configuration::getInstance();
+        {
+            std::lock_guard<std::mutex> lock(_requestMutex);
+            _needQuit = false;
+        }
+        _loadingThread = std::thread(&TextureCache::loadImage, this);
+    }
+    if (_asyncRefCount == 0) {
+        _asyncScheduler = scheduler;
+        scheduler->schedule([this](float dt) { addImageAsyncCallBack(dt); }, this, 0, false, kCompletionKey);
+    }
+    ++_asyncRefCount;
+
+    auto* request = new AsyncStruct(fullpath, callback);
+    _asyncStructQueue.push_back(request);
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        _requestQueue.push_back(request);
+    }
+    _sleepCondition.notify_one();
 }
 
-void TextureCache::unbindImageAsync(const std::string& /*filepath*/) {}
+void TextureCache::loadImage() {
+    for (;;) {
+        AsyncStruct* request = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(_requestMutex);
+            _sleepCondition.wait(lock, [this] { return _needQuit || !_requestQueue.empty(); });
+            if (_needQuit) break;
+            request = _requestQueue.front();
+            _requestQueue.pop_front();
+        }
+        request->loadSuccess = request->image.initWithImageFileThreadSafe(request->filename);
+        std::lock_guard<std::mutex> lock(_responseMutex);
+        _responseQueue.push_back(request);
+    }
+}
 
-void TextureCache::unbindAllImageAsync() {}
+void TextureCache::addImageAsyncCallBack(float /*dt*/) {
+    // A callback may release the cache's last reference; it lives until this step is over.
+    retain();
+    for (;;) {
+        AsyncStruct* request = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(_responseMutex);
+            if (_responseQueue.empty()) break;
+            request = _responseQueue.front();
+            _responseQueue.pop_front();
+        }
+        TN_ASSERT(!_asyncStructQueue.empty() && request == _asyncStructQueue.front(),
+                  "asyncStruct == _asyncStructQueue.front()");
+        _asyncStructQueue.pop_front();
 
-void TextureCache::waitForQuit() {}
+        Texture2D* texture = nullptr;
+        const auto cached = _textures.find(request->filename);
+        if (cached != _textures.end()) {
+            texture = cached->second;
+        } else if (request->loadSuccess) {
+            texture = new Texture2D();
+            if (texture->initWithImage(&request->image)) {
+                parseNinePatchImage(&request->image, texture, request->filename);
+                _textures.emplace(request->filename, texture);
+                texture->retain();
+                texture->autorelease();
+            } else {
+                texture->release();
+                texture = nullptr;
+            }
+        }
+        if (!texture) log("tern: failed to call TextureCache::addImageAsync(%s)", request->filename.c_str());
+        // Still counted while it calls back, so that a request made by the callback finds the step scheduled.
+        const auto callback = std::move(request->callback);
+        if (callback) callback(texture);
+        delete request;
+        --_asyncRefCount;
+    }
+    if (_asyncRefCount == 0 && _asyncScheduler) _asyncScheduler->unschedule(kCompletionKey, this);
+    release();
+}
+
+void TextureCache::unbindImageAsync(const std::string& filepath) {
+    if (_asyncStructQueue.empty()) return;
+    const std::string fullpath = fullPathOf(filepath);
+    for (AsyncStruct* request : _asyncStructQueue) {
+        if (request->filename == fullpath) request->callback = nullptr;
+    }
+}
+
+void TextureCache::unbindAllImageAsync() {
+    for (AsyncStruct* request : _asyncStructQueue) request->callback = nullptr;
+}
+
+void TextureCache::waitForQuit() {
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        _needQuit = true;
+    }
+    _sleepCondition.notify_one();
+    if (_loadingThread.joinable()) _loadingThread.join();
+}
 
 Texture2D* TextureCache::addImage(const std::string& filepath) {
     const std::string fullpath = fullPathOf(filepath);

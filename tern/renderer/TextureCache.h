@@ -6,9 +6,15 @@
 // The director creates the cache, holds the only reference to it and releases it when it resets;
 // others reach it through Director::getTextureCache or getInstance. Every entry holds one reference
 // to its texture; a caller that keeps a texture retains it (textures returned here are not retained
-// for the caller), so removing an entry only drops the cache's reference. Main thread only.
+// for the caller), so removing an entry only drops the cache's reference. Main thread only, except
+// the loader thread of asynchronous loading, which decodes files into images and touches nothing
+// else of the cache but its two locked queues.
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "tern/base/Ref.h"
@@ -16,6 +22,7 @@
 namespace tern {
 
 class Image;
+class Scheduler;
 class Texture2D;
 
 class TextureCache : public Ref {
@@ -27,19 +34,26 @@ public:
     static void destroyInstance() {}
     static void purgeSharedTextureCache() {}
 
-    // An empty cache.
+    // An empty cache; no thread is started.
     TextureCache();
-    // Releases every cached texture.
+    // Waits for a loader thread still running, drops the requests still outstanding without their
+    // callbacks and takes the completion step off the scheduler, then releases every cached texture.
     ~TextureCache() override;
 
     // "<TextureCache | Number of textures = %d>".
     virtual std::string getDescription() const;
 
-    // Not supported yet: logs and never calls back. The synchronous addImage is the way to load.
+    // Loads the file on the loader thread; the texture is made and cached on the main thread by a
+    // completion step the scheduler (GLEnvironment::getScheduler) runs each frame, which calls the
+    // callback (may be empty) with it, or with null when the file does not decode. Requests complete
+    // in the order they were made. A file already cached, or one that does not exist, calls back at
+    // once, inside this call. Without a scheduler: a log line and null at once.
     virtual void addImageAsync(const std::string& filepath, const std::function<void(Texture2D*)>& callback);
+    // The pending requests for the file, or all of them, complete without calling back.
     virtual void unbindImageAsync(const std::string& filepath);
     virtual void unbindAllImageAsync();
-    // Stops the loader thread; nothing to stop while loading is synchronous only.
+    // Stops the loader thread: the decoding under way finishes, requests not yet taken are not decoded.
+    // Returns at once when no thread was started.
     void waitForQuit();
 
     // The texture of a file, loaded on first request and keyed by its full path; null when the name
@@ -86,9 +100,25 @@ public:
     size_t getTextureCount() const { return _textures.size(); }
 
 private:
+    struct AsyncStruct;
+
     // The entry under the key, else under its full path; end() when neither is cached.
     std::unordered_map<std::string, Texture2D*>::iterator findByKeyOrFullPath(const std::string& key);
+    // The loader thread's body.
+    void loadImage();
+    // The completion step: every decoded request, oldest first, becomes a texture and a callback.
+    void addImageAsyncCallBack(float dt);
 
+    std::thread _loadingThread;
+    std::deque<AsyncStruct*> _asyncStructQueue;  // every outstanding request, oldest first; main thread
+    std::deque<AsyncStruct*> _requestQueue;      // not yet taken by the loader; _requestMutex
+    std::deque<AsyncStruct*> _responseQueue;     // decoded, waiting for the main thread; _responseMutex
+    std::mutex _requestMutex;
+    std::mutex _responseMutex;
+    std::condition_variable _sleepCondition;     // wakes the loader (with _requestMutex)
+    bool _needQuit = false;                      // _requestMutex
+    int _asyncRefCount = 0;                      // requests issued and not completed; main thread
+    Scheduler* _asyncScheduler = nullptr;        // runs the completion step while requests are outstanding
     std::unordered_map<std::string, Texture2D*> _textures;  // each value holds one reference
 };
 

@@ -12,6 +12,7 @@ namespace tern {
 class Camera;
 class CameraBackgroundColorBrush;
 class CameraBackgroundDepthBrush;
+class CameraBackgroundSkyBoxBrush;
 class GLProgramState;
 
 // The plain brush: draws nothing.
@@ -28,7 +29,10 @@ public:
     static CameraBackgroundBrush* createNoneBrush();
     static CameraBackgroundColorBrush* createColorBrush(const Color4F& color, float depth);
     static CameraBackgroundDepthBrush* createDepthBrush(float depth = 0.0f);
-    // TODO(sky box): createSkyboxBrush with the six face images joins these with the sky-box brush.
+    // Faces +X, -X, +Y, -Y, +Z, -Z (CameraBackgroundSkyBoxBrush.h).
+    static CameraBackgroundSkyBoxBrush* createSkyboxBrush(const std::string& positive_x, const std::string& negative_x,
+                                                          const std::string& positive_y, const std::string& negative_y,
+                                                          const std::string& positive_z, const std::string& negative_z);
 
     CameraBackgroundBrush() = default;
     ~CameraBackgroundBrush() override;

@@ -428,6 +428,8 @@ void Director::reset() {
     if (_eventDispatcher) _eventDispatcher->dispatchEvent(_eventResetDirector);
 
     _scheduler->unscheduleAll();
+    // The cache's loader thread reads files: it stops before the file utilities go below.
+    if (_textureCache) _textureCache->waitForQuit();
     if (_eventDispatcher) _eventDispatcher->removeAllEventListeners();
 
     _scenesStack.clear();

@@ -34,6 +34,7 @@ public:
     unsigned int getTotalFrames() const override { return director()->getTotalFrames(); }
     float getContentScaleFactor() const override { return director()->getContentScaleFactor(); }
     TextureCache* getTextureCache() const override { return director()->getTextureCache(); }
+    Scheduler* getScheduler() const override { return director()->getScheduler(); }
     float getAnimationInterval() const override { return director()->getAnimationInterval(); }
     void resetMatrixStack() override { director()->resetMatrixStack(); }
     bool supportsShareableVAO() const override { return Configuration::getInstance()->supportsShareableVAO(); }

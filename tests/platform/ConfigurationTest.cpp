@@ -51,7 +51,11 @@ struct ConfigurationTest : ::testing::Test {
 TEST_F(ConfigurationTest, StartsWithTheBuildValuesOnly) {
     EXPECT_EQ(countEntries(config()->getInfo()), 4);
     EXPECT_EQ(config()->getValue("tern.version").asString(), "tern-1.0.0");
+#ifdef NDEBUG
+    EXPECT_EQ(config()->getValue("tern.build_type").asString(), "RELEASE");
+#else
     EXPECT_EQ(config()->getValue("tern.build_type").asString(), "DEBUG");
+#endif
     EXPECT_TRUE(config()->getValue("tern.compiled_with_gl_state_cache").asBool());
     EXPECT_EQ(config()->getMaxTextureSize(), 0);
     EXPECT_FALSE(config()->supportsNPOT());

@@ -69,7 +69,7 @@ Bytes encodePng(int width, int height, int colorType, int bitDepth, const Bytes&
     return out;
 }
 
-Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality) {
+Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality, CmykForm cmyk) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -80,8 +80,12 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int
     cinfo.image_width = width;
     cinfo.image_height = height;
     cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
+    if (components == 4) {
+        jpeg_set_colorspace(&cinfo, cmyk == CmykForm::AdobeYcck ? JCS_YCCK : JCS_CMYK);
+        cinfo.write_Adobe_marker = cmyk != CmykForm::Plain;
+    }
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -95,7 +99,25 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int
     return out;
 }
 
-Bytes encodeTiff(int width, int height, int samples, const Bytes& pixels, int rowsPerStrip, bool deflate) {
+Bytes jpegWithoutScanData(int width, int height) {
+    Bytes jpeg = encodeJpeg(8, 8, 1, Bytes(64, 128), 50);
+    size_t scanStart = 0;
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xFF) continue;
+        if (jpeg[i + 1] == 0xC0) {  // frame header: length, precision, height, width
+            jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
+            jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
+        } else if (jpeg[i + 1] == 0xDA) {  // scan header
+            scanStart = i + 2 + ((size_t(jpeg[i + 2]) << 8) | jpeg[i + 3]);
+            break;
+        }
+    }
+    jpeg.resize(scanStart);
+    return concat(jpeg, {0xFF, 0xD9});
+}
+
+Bytes encodeTiff(int width, int height, int samples, const Bytes& pixels, int rowsPerStrip, bool deflate,
+                 int orientation) {
     // libtiff writes only through a file handle; a temporary file stands in for memory.
     std::string path = (std::filesystem::temp_directory_path() / "tern-fixture-XXXXXX").string();
     const int fd = ::mkstemp(path.data());
@@ -108,9 +130,9 @@ Bytes encodeTiff(int width, int height, int samples, const Bytes& pixels, int ro
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, deflate ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
-    if (samples == 4) {
+    if (samples == 2 || samples == 4) {
         const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }

@@ -14,12 +14,19 @@ using Bytes = std::vector<unsigned char>;
 // triples; trns: the tRNS chunk's bytes (alpha per palette entry, or a 16-bit gray/RGB key).
 Bytes encodePng(int width, int height, int colorType, int bitDepth, const Bytes& rows, const Bytes& palette = {},
                 const Bytes& trns = {}, bool interlaced = false);
-// A baseline JPEG of 1 (gray) or 3 (RGB) components.
-Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality = 95);
-// A TIFF of 1 (gray), 3 (RGB) or 4 (RGBA, unassociated alpha) 8-bit samples; rowsPerStrip 0 = all.
-// The first strip starts at byte 8; the directory follows the strips.
+// A baseline JPEG of 1 (gray), 3 (RGB) or 4 (CMYK as stored: an Adobe file stores 255 - ink) components.
+// CMYK is written with the Adobe marker and as YCCK when asked, else plain CMYK without the marker.
+enum class CmykForm { Plain, Adobe, AdobeYcck };
+Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality = 95,
+                 CmykForm cmyk = CmykForm::Adobe);
+// A grey baseline JPEG whose frame header declares width x height but which ends right after its
+// scan header: no scan data at all (a decompression bomb when the size is large).
+Bytes jpegWithoutScanData(int width, int height);
+// A TIFF of 1 (gray), 2 (gray and unassociated alpha), 3 (RGB) or 4 (RGBA, unassociated alpha) 8-bit
+// samples, stored rows first; rowsPerStrip 0 = all; orientation 1 to 8 as the tag says. The first
+// strip starts at byte 8; the directory follows the strips.
 Bytes encodeTiff(int width, int height, int samples, const Bytes& pixels, int rowsPerStrip = 0,
-                 bool deflate = false);
+                 bool deflate = false, int orientation = 1);
 // A lossless WebP from RGB (3) or RGBA (4) pixels.
 Bytes encodeWebp(int width, int height, int channels, const Bytes& pixels);
 // An 18-byte TGA header (ID length 0, no colour map).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -199,6 +200,51 @@ TEST(Image, DecodesJpegGrayAndColour) {
     EXPECT_NEAR(gray.getData()[w * h - 1], 77, 2);
 }
 
+TEST(Image, CmykAndYcckJpegsBecomeRgb) {
+    struct Case {
+        const char* name;
+        CmykForm form;
+        std::array<int, 4> ink;  // C, M, Y, K
+        std::array<int, 3> rgb;
+    };
+    const Case cases[] = {
+        {"Adobe CMYK, stored inverted: cyan", CmykForm::Adobe, {255, 0, 0, 0}, {0, 255, 255}},
+        {"Adobe YCCK: half black", CmykForm::AdobeYcck, {0, 0, 0, 128}, {127, 127, 127}},
+        {"Adobe YCCK: magenta and yellow", CmykForm::AdobeYcck, {0, 255, 255, 0}, {255, 0, 0}},
+        {"plain CMYK, stored as inks: yellow under some black", CmykForm::Plain, {0, 0, 255, 64}, {191, 191, 0}},
+    };
+    for (const Case& c : cases) {
+        const bool inverted = c.form != CmykForm::Plain;
+        Bytes stored;
+        for (int i = 0; i < 16 * 16; ++i)
+            for (int ink : c.ink) stored.push_back(uint8_t(inverted ? 255 - ink : ink));
+        Image image;
+        ASSERT_TRUE(decode(image, encodeJpeg(16, 16, 4, stored, 100, c.form))) << c.name;
+        EXPECT_EQ(image.getRenderFormat(), PixelFormat::RGB888) << c.name;
+        ASSERT_EQ(image.getDataLen(), 16 * 16 * 3) << c.name;
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(image.getData()[3 * 100 + channel], c.rgb[size_t(channel)], 3) << c.name << " " << channel;
+    }
+}
+
+TEST(Image, JpegDeclaringMorePixelsThanItsBytesCanHoldIsRefused) {
+    const Bytes bomb = jpegWithoutScanData(11779, 11779);
+    Image image;
+    const std::string out = logged([&] { EXPECT_FALSE(decode(image, bomb)); });
+    EXPECT_EQ(out, "tern: Image: JPEG of 11779x11779 pixels cannot come from " + std::to_string(bomb.size()) +
+                       " bytes; image skipped\n");
+
+    // A small picture without scan data, and a real photograph cut short, still decode (grey fills in).
+    Image small;
+    EXPECT_TRUE(decode(small, jpegWithoutScanData(64, 64)));
+    const Bytes photo = encodeJpeg(128, 96, 3, patternPixels(128, 96, 3), 90);
+    Image truncated;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(decode(truncated, Bytes(photo.begin(), photo.begin() + long(photo.size() / 3))));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(truncated.getWidth(), 128);
+}
+
 TEST(Image, BrokenJpegLogsLibraryMessageAndFails) {
     Bytes jpeg = encodeJpeg(8, 8, 3, patternPixels(8, 8, 3));
     Image image;
@@ -228,6 +274,38 @@ TEST(Image, DecodesTiffAsPremultipliedRgba) {
     Image alpha;
     ASSERT_TRUE(decode(alpha, encodeTiff(1, 1, 4, {200, 100, 50, 0})));
     EXPECT_EQ(imageBytes(alpha), (Bytes{0, 0, 0, 0}));
+    EXPECT_TRUE(alpha.hasPremultipliedAlpha());
+
+    // Grey with unassociated alpha is handed on unmultiplied: it must not be flagged otherwise.
+    Image grayAlpha;
+    ASSERT_TRUE(decode(grayAlpha, encodeTiff(1, 1, 2, {200, 128})));
+    EXPECT_EQ(imageBytes(grayAlpha), (Bytes{200, 200, 200, 128}));
+    EXPECT_FALSE(grayAlpha.hasPremultipliedAlpha());
+}
+
+TEST(Image, TiffOrientationsFlipOrTurnThePicture) {
+    // Stored 3 x 2, rows first: 10 20 30 / 40 50 60. Orientations 5 to 8 store the picture transposed.
+    const Bytes stored = {10, 20, 30, 40, 50, 60};
+    struct Case {
+        int orientation;
+        int width, height;
+        Bytes grey;  // rows from the top
+    };
+    const Case cases[] = {
+        {1, 3, 2, {10, 20, 30, 40, 50, 60}}, {2, 3, 2, {30, 20, 10, 60, 50, 40}},
+        {3, 3, 2, {60, 50, 40, 30, 20, 10}}, {4, 3, 2, {40, 50, 60, 10, 20, 30}},
+        {5, 2, 3, {10, 40, 20, 50, 30, 60}}, {6, 2, 3, {40, 10, 50, 20, 60, 30}},
+        {7, 2, 3, {60, 30, 50, 20, 40, 10}}, {8, 2, 3, {30, 60, 20, 50, 10, 40}},
+    };
+    for (const Case& c : cases) {
+        Image image;
+        ASSERT_TRUE(decode(image, encodeTiff(3, 2, 1, stored, 0, false, c.orientation))) << c.orientation;
+        EXPECT_EQ(image.getWidth(), c.width) << c.orientation;
+        EXPECT_EQ(image.getHeight(), c.height) << c.orientation;
+        Bytes grey;
+        for (ssize_t i = 0; i < image.getDataLen(); i += 4) grey.push_back(image.getData()[i]);
+        EXPECT_EQ(grey, c.grey) << "orientation " << c.orientation;
+    }
 }
 
 TEST(Image, IncompleteTiffFailsInsteadOfShowingStaleMemory) {
@@ -344,14 +422,6 @@ TEST(Image, FormatQueriesFollowThePixelFormatTable) {
     EXPECT_EQ(fresh.getBitPerPixel(), 0);
     EXPECT_FALSE(fresh.hasAlpha());
     EXPECT_FALSE(fresh.isCompressed());
-}
-
-TEST(Image, CompressedContainersAreRefusedForNow) {
-    const Bytes dds = {'D', 'D', 'S', ' ', 0, 0, 0, 0};
-    Image image;
-    const std::string out = logged([&] { EXPECT_FALSE(decode(image, dds)); });
-    EXPECT_NE(out.find("not supported yet"), std::string::npos) << out;
-    EXPECT_EQ(image.getFileType(), Image::Format::S3TC);
 }
 
 class ImageFile : public SharedFileUtilsTest {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace tern;
@@ -155,10 +156,54 @@ TEST(TGAReader, ImageTakesSupportedDepths) {
             EXPECT_EQ(image.getData(), nullptr) << c.name;
         }
     }
-    Image rgb5a1;
-    testing::internal::CaptureStdout();
-    const Bytes bytes = concat(tgaHeader(2, 1, 1, 16), {0x12, 0x34});
-    ASSERT_TRUE(rgb5a1.initWithImageData(bytes.data(), ssize_t(bytes.size())));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Bytes(rgb5a1.getData(), rgb5a1.getData() + 2), (Bytes{0x12, 0x34}));
+}
+
+TEST(TGAReader, SixteenBitColourIsRepackedAsRgb5a1) {
+    struct Case {
+        const char* name;
+        unsigned descriptor;  // alpha bits
+        uint16_t stored;      // A1 R5 G5 B5
+        uint16_t expected;    // R5 G5 B5 A1
+    };
+    const Case cases[] = {
+        {"red with its alpha bit", 1, 0xFC00, 0xF801},
+        {"green without its alpha bit", 1, 0x03E0, 0x07C0},
+        {"blue, no alpha announced: opaque", 0, 0x001F, 0x003F},
+        {"mixed, no alpha announced: opaque", 0, 0x3412, 0x6825},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = concat(tgaHeader(2, 1, 1, 16), {uint8_t(c.stored), uint8_t(c.stored >> 8)});
+        bytes[17] = uint8_t(c.descriptor);
+        Image image;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(image.initWithImageData(bytes.data(), ssize_t(bytes.size()))) << c.name;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(image.getRenderFormat(), PixelFormat::RGB5A1) << c.name;
+        uint16_t word = 0;
+        std::memcpy(&word, image.getData(), 2);
+        EXPECT_EQ(word, c.expected) << c.name;
+    }
+}
+
+TEST(TGAReader, RightHandOriginRowsAreMirrored) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"24-bit, bottom first", concat(tgaHeader(2, 3, 1, 24), {1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         {9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"8-bit gray, top first", concat(tgaHeader(3, 2, 2, 8, true), {1, 2, 3, 4}), {4, 3, 2, 1}},
+        {"32-bit run-length", concat(tgaHeader(10, 2, 1, 32), {0x01, 1, 2, 3, 4, 5, 6, 7, 8}),
+         {7, 6, 5, 8, 3, 2, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = c.bytes;
+        bytes[17] |= 0x10;
+        TgaPtr info = load(bytes);
+        ASSERT_EQ(info->status, TGA_OK) << c.name;
+        EXPECT_EQ(pixelsOf(info.get()), c.expected) << c.name;
+        EXPECT_EQ(info->mirrored, 0) << c.name;
+    }
 }

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <epoxy/gl.h>
 
 #include "platform/FileTestSupport.h"
 #include "renderer/TextureTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/runtime/Scheduler.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/Texture2D.h"
 
@@ -23,12 +29,15 @@ protected:
         TextureBackend::set(&backend);
         GLEnvironment::set(&env);
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+        scheduler = new Scheduler();
         cache = new TextureCache();
         env.textureCache = cache;
+        env.scheduler = scheduler;
     }
     void TearDown() override {
         PoolManager::getInstance()->getCurrentPool()->clear();
-        cache->release();
+        if (cache) cache->release();
+        scheduler->release();
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
         GLEnvironment::set(nullptr);
         TextureBackend::set(nullptr);
@@ -44,9 +53,35 @@ protected:
     }
     void clearPool() { PoolManager::getInstance()->getCurrentPool()->clear(); }
 
+    // Frames of the scheduler until `done` holds; the bound only keeps a broken loader thread from
+    // hanging the test.
+    template <typename Done>
+    bool runFramesUntil(Done done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            scheduler->update(1.0f / 60);
+            clearPool();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     test::RecordingTextureBackend backend;
     test::TextureTestEnvironment env;
+    Scheduler* scheduler = nullptr;
     TextureCache* cache = nullptr;
+};
+
+// Asynchronous loading: files decoded on the loader thread, textures made and callbacks run on the
+// main thread by the completion step of the scheduler the test drives. Run also with
+// -DTERN_SANITIZE=thread.
+const std::string kCompletion = "addImageAsyncCallBack";
+
+struct Completion {
+    int request;
+    int width;  // of the texture, -1 for null
+    bool onMainThread;
 };
 
 TEST_F(TextureCacheTest, NewCacheIsEmptyAndTheStaticAccessorsReachTheDirectorsCache) {
@@ -288,14 +323,108 @@ TEST_F(TextureCacheTest, ReportListsEveryTextureAndTheTotal) {
                   "TextureCache dumpDebugInfo: 1 textures, for 256 KB (0.25 MB)\n");
 }
 
-TEST_F(TextureCacheTest, AsynchronousLoadingIsNotSupportedYet) {
+TEST_F(TextureCacheTest, FiftyImagesCompleteInOrderOnTheMainThreadAndSurviveAPurge) {
+    constexpr int kImages = 50;
+    for (int i = 0; i < kImages; ++i) writeImage("img" + std::to_string(i) + ".png", i + 1, 1);
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<Completion> completions;
+    size_t cachedAtPurge = 0;
+    for (int i = 0; i < kImages; ++i) {
+        cache->addImageAsync("img" + std::to_string(i) + ".png", [&, i](Texture2D* texture) {
+            completions.push_back({i, texture ? texture->getPixelsWide() : -1, std::this_thread::get_id() == mainThread});
+            if (i == kImages / 2 - 1) {
+                // Purged half way: the textures made so far leave the cache, later ones still arrive.
+                cachedAtPurge = cache->getTextureCount();
+                cache->removeAllTextures();
+                cache->removeUnusedTextures();
+            }
+        });
+    }
+    EXPECT_TRUE(completions.empty()) << "nothing completes inside the requests";
+    EXPECT_TRUE(scheduler->isScheduled(kCompletion, cache));
+
+    ASSERT_TRUE(runFramesUntil([&] { return completions.size() == kImages; }));
+    for (int i = 0; i < kImages; ++i) {
+        EXPECT_EQ(completions[size_t(i)].request, i);
+        EXPECT_EQ(completions[size_t(i)].width, i + 1) << i;
+        EXPECT_TRUE(completions[size_t(i)].onMainThread) << i;
+    }
+    EXPECT_EQ(cachedAtPurge, size_t(kImages / 2));
+    EXPECT_EQ(cache->getTextureCount(), size_t(kImages / 2));
+    EXPECT_EQ(cache->getTextureForKey("img0.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("img49.png"), nullptr);
+    EXPECT_FALSE(scheduler->isScheduled(kCompletion, cache)) << "unscheduled once nothing is outstanding";
+}
+
+TEST_F(TextureCacheTest, CachedAndMissingFilesCallBackAtOnce) {
+    writeImage("a.png", 3, 1);
+    Texture2D* cached = cache->addImage("a.png");
+    ASSERT_NE(cached, nullptr);
+    std::vector<Texture2D*> results;
+    auto record = [&results](Texture2D* texture) { results.push_back(texture); };
+    cache->addImageAsync("a.png", record);
+    LogCapture logs;
+    cache->addImageAsync("missing.png", record);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0], cached);
+    EXPECT_EQ(results[1], nullptr);
+    EXPECT_TRUE(logs.contains("No file found at missing.png"));
+    EXPECT_FALSE(scheduler->isScheduled(kCompletion, cache));
+    cache->waitForQuit();  // no thread was started
+}
+
+TEST_F(TextureCacheTest, DuplicatesUndecodableFilesAndUnboundRequests) {
+    writeImage("same.png", 4, 1);
+    writeImage("unbound.png", 5, 1);
+    test::writeFile(res("broken.png"), "not an image at all");
+    std::vector<std::pair<std::string, Texture2D*>> results;
+    auto record = [&results](const std::string& what) {
+        return [&results, what](Texture2D* texture) { results.emplace_back(what, texture); };
+    };
+    cache->addImageAsync("same.png", record("first"));
+    cache->addImageAsync("broken.png", record("broken"));
+    cache->addImageAsync("unbound.png", record("unbound"));
+    cache->addImageAsync("same.png", record("second"));
+    cache->unbindImageAsync("unbound.png");
+    LogCapture logs;
+    ASSERT_TRUE(runFramesUntil([&] { return !scheduler->isScheduled(kCompletion, cache); }));
+
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].first, "first");
+    EXPECT_EQ(results[1].first, "broken");
+    EXPECT_EQ(results[2].first, "second");
+    EXPECT_NE(results[0].second, nullptr);
+    EXPECT_EQ(results[2].second, results[0].second) << "the second request gets the cached texture";
+    EXPECT_EQ(results[1].second, nullptr);
+    EXPECT_TRUE(logs.contains("tern: failed to call TextureCache::addImageAsync(" + res("broken.png") + ")"));
+    EXPECT_NE(cache->getTextureForKey("unbound.png"), nullptr) << "an unbound request still caches its texture";
+    EXPECT_EQ(cache->getTextureCount(), 2u);
+}
+
+TEST_F(TextureCacheTest, ReleasingTheCacheWithRequestsOutstandingDropsThemCleanly) {
+    for (int i = 0; i < 20; ++i) writeImage("d" + std::to_string(i) + ".png", 8, 1);
+    int callbacks = 0;
+    for (int i = 0; i < 20; ++i) cache->addImageAsync("d" + std::to_string(i) + ".png", [&](Texture2D*) { ++callbacks; });
+    // Some requests may be decoded, some waiting; the loader may be mid-file.
+    scheduler->update(1.0f / 60);
+    TextureCache* released = cache;
+    const int before = callbacks;
+    cache->release();
+    cache = nullptr;
+    env.textureCache = nullptr;
+    EXPECT_FALSE(scheduler->isScheduled(kCompletion, released));
+    scheduler->update(1.0f / 60);
+    EXPECT_EQ(callbacks, before) << "a released cache calls nobody back";
+}
+
+TEST_F(TextureCacheTest, WithoutASchedulerTheRequestFailsAtOnce) {
+    writeImage("a.png", 2, 1);
+    env.scheduler = nullptr;
     LogCapture logs;
     bool called = false;
-    cache->addImageAsync("a.png", [&called](Texture2D*) { called = true; });
-    EXPECT_TRUE(logs.contains("not supported yet"));
-    EXPECT_FALSE(called);
-    cache->unbindAllImageAsync();
-    cache->waitForQuit();
+    cache->addImageAsync("a.png", [&called](Texture2D* texture) { called = texture == nullptr; });
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(logs.contains("no scheduler to complete the load on"));
 }
 
 } // namespace

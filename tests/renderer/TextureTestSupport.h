@@ -118,9 +118,11 @@ class TextureTestEnvironment : public GLEnvironment {
 public:
     float getContentScaleFactor() const override { return contentScaleFactor; }
     TextureCache* getTextureCache() const override { return textureCache; }
+    Scheduler* getScheduler() const override { return scheduler; }
 
     float contentScaleFactor = 1.0f;
     TextureCache* textureCache = nullptr;
+    Scheduler* scheduler = nullptr;
 };
 
 // Installs a recording backend and an environment; the autorelease pool is cleared before they go, so
