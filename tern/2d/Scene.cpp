@@ -9,6 +9,8 @@
 #include "tern/base/EventListenerCustom.h"
 #include "tern/base/Macros.h"
 #include "tern/base/Log.h"
+#include "tern/navmesh/NavMesh.h"
+#include "tern/physics3d/Physics3DWorld.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/Renderer.h"
 
@@ -27,6 +29,16 @@ Scene* Scene::create() {
 Scene* Scene::createWithSize(const Size& size) {
     auto* ret = new (std::nothrow) Scene();
     if (ret && ret->initWithSize(size)) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+Scene* Scene::createWithPhysics() {
+    auto* ret = new (std::nothrow) Scene();
+    if (ret && ret->initWithPhysics()) {
         ret->autorelease();
         return ret;
     }
@@ -54,6 +66,10 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    TN_SAFE_RELEASE(_physics3DWorld);
+    TN_SAFE_RELEASE(_physics3dDebugCamera);
+    TN_SAFE_RELEASE(_navMesh);
+    TN_SAFE_RELEASE(_navMeshDebugCamera);
     if (_projectionDispatcher) _projectionDispatcher->removeEventListener(_projectionListener);
     TN_SAFE_RELEASE(_projectionListener);
     TN_SAFE_RELEASE(_projectionDispatcher);
@@ -65,6 +81,16 @@ bool Scene::init() { return initWithSize(_director->getWinSize()); }
 
 bool Scene::initWithSize(const Size& size) {
     setContentSize(size);
+    return true;
+}
+
+bool Scene::initWithPhysics() {
+    if (!_director) return false;
+    setContentSize(_director->getWinSize());
+    Physics3DWorldDes descriptor;
+    _physics3DWorld = Physics3DWorld::create(&descriptor);
+    if (!_physics3DWorld) return false;
+    _physics3DWorld->retain();
     return true;
 }
 
@@ -90,11 +116,13 @@ void Scene::render(Renderer* renderer) {
 
     // A copy: a pass may add or remove cameras. One that left the list meanwhile is skipped.
     const std::vector<Camera*> cameras = getCameras();
+    Camera* defaultCamera = nullptr;
     for (Camera* camera : cameras) {
         if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) continue;
         if (!camera->isVisible()) continue;
 
         Camera::_visitingCamera = camera;
+        if (camera->getCameraFlag() == 1) defaultCamera = camera;  // the default flag
 
         director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
@@ -102,11 +130,13 @@ void Scene::render(Renderer* renderer) {
         camera->apply();
         camera->clearBackground();
         visit(renderer, transform, 0);
+        if (_navMesh && _navMeshDebugCamera == camera) _navMesh->debugDraw(renderer);
         // Everything this pass filed goes into this camera's target now.
         renderer->render();
 
         director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     }
+    drawPhysics3DDebug(renderer, defaultCamera);
 
     Camera::_visitingCamera = nullptr;
     experimental::FrameBuffer::applyDefaultFBO();
@@ -121,6 +151,40 @@ void Scene::removeAllChildren() {
     }
 }
 
-void Scene::stepPhysicsAndNavigation(float deltaTime) { (void)deltaTime; }
+void Scene::drawPhysics3DDebug(Renderer* renderer, Camera* defaultCamera) {
+    if (!_physics3DWorld || !_physics3DWorld->isDebugDrawEnabled()) return;
+    Camera* camera = _physics3dDebugCamera ? _physics3dDebugCamera : defaultCamera;
+    // Without a camera there is no view to draw the lines in.
+    if (!camera) return;
+    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+    _physics3DWorld->debugDraw(renderer);
+    renderer->render();
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+}
+
+void Scene::stepPhysicsAndNavigation(float deltaTime) {
+    if (_physics3DWorld) _physics3DWorld->stepSimulate(deltaTime);
+    if (_navMesh) _navMesh->update(deltaTime);
+}
+
+void Scene::setPhysics3DDebugCamera(Camera* camera) {
+    TN_SAFE_RETAIN(camera);
+    TN_SAFE_RELEASE(_physics3dDebugCamera);
+    _physics3dDebugCamera = camera;
+}
+
+void Scene::setNavMesh(NavMesh* navMesh) {
+    if (_navMesh == navMesh) return;
+    TN_SAFE_RETAIN(navMesh);
+    TN_SAFE_RELEASE(_navMesh);
+    _navMesh = navMesh;
+}
+
+void Scene::setNavMeshDebugCamera(Camera* camera) {
+    TN_SAFE_RETAIN(camera);
+    TN_SAFE_RELEASE(_navMeshDebugCamera);
+    _navMeshDebugCamera = camera;
+}
 
 } // namespace tern

@@ -14,16 +14,22 @@ class Camera;
 class EventCustom;
 class EventDispatcher;
 class EventListenerCustom;
+class NavMesh;
+class Physics3DWorld;
 
 class Scene : public Node {
 public:
     // Autoreleased scenes; null when allocation or init fails.
     static Scene* create();
     static Scene* createWithSize(const Size& size);
+    // A scene with a 3D physics world of default gravity and no debug drawing; null when the world
+    // cannot be made.
+    static Scene* createWithPhysics();
 
     // The director's window size as content size.
     bool init() override;
     bool initWithSize(const Size& size);
+    bool initWithPhysics();
     // "<Scene | tag = %d>".
     std::string getDescription() const override;
 
@@ -41,9 +47,19 @@ public:
     void removeAllChildren() override;
     // The default camera follows the director's new projection; other cameras keep theirs.
     void onProjectionChanged(EventCustom* event);
-    // Seconds. TODO(3D physics, navigation mesh): steps the scene's 3D physics world and navigation
-    // mesh, and render debug-draws them, once those wrappers exist; until then a scene has neither.
+    // Seconds: steps the 3D physics world, then the navigation mesh, each when the scene has one.
     void stepPhysicsAndNavigation(float deltaTime);
+
+    // Null unless made with physics.
+    Physics3DWorld* getPhysics3DWorld() const { return _physics3DWorld; }
+    // The camera whose view the world's debug lines are drawn in after all cameras; with none, the
+    // default-flagged camera rendered in the frame. Retained.
+    void setPhysics3DDebugCamera(Camera* camera);
+    // Retained; null removes it.
+    void setNavMesh(NavMesh* navMesh);
+    NavMesh* getNavMesh() const { return _navMesh; }
+    // The mesh is debug-drawn in this camera's pass only. Retained.
+    void setNavMeshDebugCamera(Camera* camera);
 
 protected:
     friend class Camera;
@@ -55,6 +71,14 @@ protected:
     bool _cameraOrderDirty = true;
     EventListenerCustom* _projectionListener = nullptr;  // retained
     EventDispatcher* _projectionDispatcher = nullptr;    // retained: where the listener is registered
+    Physics3DWorld* _physics3DWorld = nullptr;           // retained
+    Camera* _physics3dDebugCamera = nullptr;             // retained
+    NavMesh* _navMesh = nullptr;                         // retained
+    Camera* _navMeshDebugCamera = nullptr;               // retained
+
+private:
+    // After all cameras: the world's debug lines in the debug camera's (or the frame's default camera's) view.
+    void drawPhysics3DDebug(Renderer* renderer, Camera* defaultCamera);
 };
 
 } // namespace tern
