@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/FileTestSupport.h"
+#include "tern/2d/Node.h"
+#include "tern/2d/Scene.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Data.h"
 #include "tern/navmesh/NavMesh.h"
@@ -41,6 +43,40 @@ protected:
     }
 
     NavMesh* mesh = nullptr;
+};
+
+// The fixture mesh in a scene on stage; nodes added to the scene register their components.
+class NavMeshSceneTest : public NavMeshFixtureTest {
+protected:
+    void SetUp() override {
+        NavMeshFixtureTest::SetUp();
+        scene = Scene::create();
+        ASSERT_NE(scene, nullptr);
+        scene->retain();
+        scene->setNavMesh(mesh);
+        scene->onEnter();
+    }
+    void TearDown() override {
+        if (scene) {
+            scene->onExit();
+            scene->release();
+        }
+        NavMeshFixtureTest::TearDown();
+    }
+
+    // A node at the position carrying the component, added to the scene (so it registers).
+    Node* place(Component* component, const Vec3& position) {
+        Node* node = Node::create();
+        node->setPosition3D(position);
+        node->addComponent(component);
+        scene->addChild(node);
+        return node;
+    }
+    void step(int frames, float dt = 1.0f / 30) {
+        for (int i = 0; i < frames; ++i) scene->stepPhysicsAndNavigation(dt);
+    }
+
+    Scene* scene = nullptr;
 };
 
 } // namespace tern::test
