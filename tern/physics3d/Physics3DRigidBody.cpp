@@ -66,18 +66,20 @@ Mat4 Physics3DRigidBody::getWorldTransform() const {
     return convertbtTransformToMat4(_btRigidBody->getWorldTransform());
 }
 
+// Forced: Bullet's plain setter ignores every change once deactivation is disabled (kinematic bodies,
+// bodies made not to sleep).
 void Physics3DRigidBody::setActive(bool active) {
-    if (_btRigidBody) _btRigidBody->setActivationState(active ? kActiveTag : kWantsDeactivation);
+    if (_btRigidBody) _btRigidBody->forceActivationState(active ? kActiveTag : kWantsDeactivation);
 }
 
 void Physics3DRigidBody::setKinematic(bool kinematic) {
     if (!_btRigidBody) return;
     if (kinematic) {
         _btRigidBody->setCollisionFlags(_btRigidBody->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        _btRigidBody->setActivationState(kDisableDeactivation);
+        _btRigidBody->forceActivationState(kDisableDeactivation);
     } else {
         _btRigidBody->setCollisionFlags(_btRigidBody->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        _btRigidBody->setActivationState(kActiveTag);
+        _btRigidBody->forceActivationState(kActiveTag);
     }
 }
 
