@@ -32,25 +32,33 @@ constexpr int kQueryNodes = 2048;
 // would only be a way for a file to ask for gigabytes.
 constexpr int kMaxTables = 1 << 16;
 constexpr int kGeomRowLength = 512;
+// Paths, crowds and obstacles query with extents of a few units (2 x 4 x 2 for paths, the agents'
+// radii for the crowd): tiles, cells or a crowd radius far smaller would make each query walk
+// millions of tiles or grid cells.
+constexpr float kMinTileSize = 0.1f;
+constexpr float kMinCellSize = 0.01f;
+constexpr float kMinAgentRadius = 0.01f;
 constexpr int kLayerHeaderSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~3;  // Detour aligns it to 4
 
 bool finite(float v) { return std::isfinite(v); }
 bool positive(float v) { return std::isfinite(v) && v > 0; }
+bool atLeast(float v, float least) { return std::isfinite(v) && v >= least; }
 bool nonNegative(float v) { return std::isfinite(v) && v >= 0; }
 
 const char* checkHeader(const NavMeshFileHeader& h) {
     if (h.magic != NavMeshFileHeader::MAGIC) return "bad magic";
     if (h.version != NavMeshFileHeader::VERSION) return "unknown version";
     const dtNavMeshParams& m = h.meshParams;
-    if (!finite(m.orig[0]) || !finite(m.orig[1]) || !finite(m.orig[2]) || !positive(m.tileWidth) ||
-        !positive(m.tileHeight) || m.maxTiles < 1 || m.maxTiles > kMaxTables || m.maxPolys < 1 ||
-        m.maxPolys > kMaxTables)
+    if (!finite(m.orig[0]) || !finite(m.orig[1]) || !finite(m.orig[2]) || !atLeast(m.tileWidth, kMinTileSize) ||
+        !atLeast(m.tileHeight, kMinTileSize) || m.maxTiles < 1 || m.maxTiles > kMaxTables || m.maxPolys < 1)
         return "navigation-mesh parameters out of range";
     const dtTileCacheParams& c = h.cacheParams;
-    if (!finite(c.orig[0]) || !finite(c.orig[1]) || !finite(c.orig[2]) || !positive(c.cs) || !positive(c.ch) ||
-        c.width < 1 || c.width > 255 || c.height < 1 || c.height > 255 || !nonNegative(c.walkableHeight) ||
-        !positive(c.walkableRadius) || !nonNegative(c.walkableClimb) || !nonNegative(c.maxSimplificationError) ||
-        c.maxTiles < 1 || c.maxTiles > kMaxTables || c.maxObstacles < 0 || c.maxObstacles > kMaxTables)
+    if (!finite(c.orig[0]) || !finite(c.orig[1]) || !finite(c.orig[2]) || !atLeast(c.cs, kMinCellSize) ||
+        !positive(c.ch) || c.width < 1 || c.width > 255 || c.height < 1 || c.height > 255 ||
+        !atLeast(float(c.width) * c.cs, kMinTileSize) || !atLeast(float(c.height) * c.cs, kMinTileSize) ||
+        !nonNegative(c.walkableHeight) || !atLeast(c.walkableRadius, kMinAgentRadius) ||
+        !nonNegative(c.walkableClimb) || !nonNegative(c.maxSimplificationError) || c.maxTiles < 1 ||
+        c.maxTiles > kMaxTables || c.maxObstacles < 0 || c.maxObstacles > kMaxTables)
         return "tile-cache parameters out of range";
     return nullptr;
 }

@@ -204,6 +204,9 @@ TEST(NavMeshFile, BrokenFilesAreRefused) {
     variant("layer of another kind", [](std::string& b) { put<int32_t>(b, kFirstTileBody, 0); });
     variant("no obstacle room to speak of", [](std::string& b) { put<int32_t>(b, 88, 1 << 30); });
     variant("zero cell size", [](std::string& b) { put<float>(b, 52, 0.0f); });
+    // Queries would walk millions of tiles or crowd grid cells.
+    variant("microscopic tiles", [](std::string& b) { put<float>(b, 24, 1e-6f); });
+    variant("microscopic walkable radius", [](std::string& b) { put<float>(b, 72, 1e-6f); });
     variant("no tiles allowed", [](std::string& b) { put<int32_t>(b, 32, 0); });
 
     test::TempDir dir;
