@@ -4,6 +4,7 @@
 #include "tern/navmesh/NavMesh.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -41,6 +42,12 @@ constexpr float kMinAgentRadius = 0.01f;
 constexpr int kLayerHeaderSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~3;  // Detour aligns it to 4
 
 bool finite(float v) { return std::isfinite(v); }
+
+uint64_t nextPowerOfTwo(int n) {
+    uint64_t p = 1;
+    while (p < uint64_t(n)) p <<= 1;
+    return p;
+}
 bool positive(float v) { return std::isfinite(v) && v > 0; }
 bool atLeast(float v, float least) { return std::isfinite(v) && v >= least; }
 bool nonNegative(float v) { return std::isfinite(v) && v >= 0; }
@@ -52,6 +59,10 @@ const char* checkHeader(const NavMeshFileHeader& h) {
     if (!finite(m.orig[0]) || !finite(m.orig[1]) || !finite(m.orig[2]) || !atLeast(m.tileWidth, kMinTileSize) ||
         !atLeast(m.tileHeight, kMinTileSize) || m.maxTiles < 1 || m.maxTiles > kMaxTables || m.maxPolys < 1)
         return "navigation-mesh parameters out of range";
+    // A polygon reference packs salt, tile and polygon bits into 32; Detour's own test lets tile and
+    // polygon bits past 22 through (its unsigned arithmetic wraps), and references then collide.
+    if (nextPowerOfTwo(m.maxTiles) * nextPowerOfTwo(m.maxPolys) > (uint64_t(1) << 22))
+        return "more tiles and polygons than polygon references can tell apart";
     const dtTileCacheParams& c = h.cacheParams;
     if (!finite(c.orig[0]) || !finite(c.orig[1]) || !finite(c.orig[2]) || !atLeast(c.cs, kMinCellSize) ||
         !positive(c.ch) || c.width < 1 || c.width > 255 || c.height < 1 || c.height > 255 ||

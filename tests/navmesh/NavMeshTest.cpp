@@ -208,6 +208,7 @@ TEST(NavMeshFile, BrokenFilesAreRefused) {
     variant("microscopic tiles", [](std::string& b) { put<float>(b, 24, 1e-6f); });
     variant("microscopic walkable radius", [](std::string& b) { put<float>(b, 72, 1e-6f); });
     variant("no tiles allowed", [](std::string& b) { put<int32_t>(b, 32, 0); });
+    variant("polygon references that overflow", [](std::string& b) { put<int32_t>(b, 36, 1 << 29); });
 
     test::TempDir dir;
     test::writeFile(dir / "good.gset", test::readFile(kFixtureGeom));
