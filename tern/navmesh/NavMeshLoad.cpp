@@ -33,43 +33,46 @@ constexpr int kQueryNodes = 2048;
 // would only be a way for a file to ask for gigabytes.
 constexpr int kMaxTables = 1 << 16;
 constexpr int kGeomRowLength = 512;
-// Paths, crowds and obstacles query with extents of a few units (2 x 4 x 2 for paths, the agents'
-// radii for the crowd): tiles, cells or a crowd radius far smaller would make each query walk
-// millions of tiles or grid cells.
+// World sizes a file may give. Paths, crowds and obstacles query with extents of a few units (2 x 4 x 2
+// for paths, the agents' radii for the crowd): tiles, cells or a crowd radius far smaller would make
+// each query walk millions of tiles or grid cells. Far from the other end, squared distances of
+// coordinates near 1e19 overflow a float and Detour's geometry turns to infinities.
 constexpr float kMinTileSize = 0.1f;
 constexpr float kMinCellSize = 0.01f;
 constexpr float kMinAgentRadius = 0.01f;
+constexpr float kMaxCoordinate = 1e6f;  // origins, layer bounds, tile sizes
+constexpr float kMaxCellSize = 1e3f;    // cells, agent sizes, simplification error
 constexpr int kLayerHeaderSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~3;  // Detour aligns it to 4
 
-bool finite(float v) { return std::isfinite(v); }
+bool within(float v, float least, float most) { return std::isfinite(v) && v >= least && v <= most; }
+bool coordinate(float v) { return within(v, -kMaxCoordinate, kMaxCoordinate); }
+bool point(const float* p) { return coordinate(p[0]) && coordinate(p[1]) && coordinate(p[2]); }
 
 uint64_t nextPowerOfTwo(int n) {
     uint64_t p = 1;
     while (p < uint64_t(n)) p <<= 1;
     return p;
 }
-bool positive(float v) { return std::isfinite(v) && v > 0; }
-bool atLeast(float v, float least) { return std::isfinite(v) && v >= least; }
-bool nonNegative(float v) { return std::isfinite(v) && v >= 0; }
 
 const char* checkHeader(const NavMeshFileHeader& h) {
     if (h.magic != NavMeshFileHeader::MAGIC) return "bad magic";
     if (h.version != NavMeshFileHeader::VERSION) return "unknown version";
     const dtNavMeshParams& m = h.meshParams;
-    if (!finite(m.orig[0]) || !finite(m.orig[1]) || !finite(m.orig[2]) || !atLeast(m.tileWidth, kMinTileSize) ||
-        !atLeast(m.tileHeight, kMinTileSize) || m.maxTiles < 1 || m.maxTiles > kMaxTables || m.maxPolys < 1)
+    if (!point(m.orig) || !within(m.tileWidth, kMinTileSize, kMaxCoordinate) ||
+        !within(m.tileHeight, kMinTileSize, kMaxCoordinate) || m.maxTiles < 1 || m.maxTiles > kMaxTables ||
+        m.maxPolys < 1)
         return "navigation-mesh parameters out of range";
     // A polygon reference packs salt, tile and polygon bits into 32; Detour's own test lets tile and
     // polygon bits past 22 through (its unsigned arithmetic wraps), and references then collide.
     if (nextPowerOfTwo(m.maxTiles) * nextPowerOfTwo(m.maxPolys) > (uint64_t(1) << 22))
         return "more tiles and polygons than polygon references can tell apart";
     const dtTileCacheParams& c = h.cacheParams;
-    if (!finite(c.orig[0]) || !finite(c.orig[1]) || !finite(c.orig[2]) || !atLeast(c.cs, kMinCellSize) ||
-        !positive(c.ch) || c.width < 1 || c.width > 255 || c.height < 1 || c.height > 255 ||
-        !atLeast(float(c.width) * c.cs, kMinTileSize) || !atLeast(float(c.height) * c.cs, kMinTileSize) ||
-        !nonNegative(c.walkableHeight) || !atLeast(c.walkableRadius, kMinAgentRadius) ||
-        !nonNegative(c.walkableClimb) || !nonNegative(c.maxSimplificationError) || c.maxTiles < 1 ||
-        c.maxTiles > kMaxTables || c.maxObstacles < 0 || c.maxObstacles > kMaxTables)
+    if (!point(c.orig) || !within(c.cs, kMinCellSize, kMaxCellSize) || !within(c.ch, kMinCellSize, kMaxCellSize) ||
+        c.width < 1 || c.width > 255 || c.height < 1 || c.height > 255 || float(c.width) * c.cs < kMinTileSize ||
+        float(c.height) * c.cs < kMinTileSize || !within(c.walkableHeight, 0, kMaxCellSize) ||
+        !within(c.walkableRadius, kMinAgentRadius, kMaxCellSize) || !within(c.walkableClimb, 0, kMaxCellSize) ||
+        !within(c.maxSimplificationError, 0, kMaxCellSize) || c.maxTiles < 1 || c.maxTiles > kMaxTables ||
+        c.maxObstacles < 0 || c.maxObstacles > kMaxTables)
         return "tile-cache parameters out of range";
     return nullptr;
 }
@@ -87,7 +90,7 @@ const char* checkTileLayer(const unsigned char* data, int size, FastLZCompressor
         header.maxy >= h || header.hmin > header.hmax)
         return "tile layer dimensions out of range";
     for (int i = 0; i < 3; ++i)
-        if (!finite(header.bmin[i]) || !finite(header.bmax[i]) || header.bmin[i] > header.bmax[i])
+        if (!coordinate(header.bmin[i]) || !coordinate(header.bmax[i]) || header.bmin[i] > header.bmax[i])
             return "tile layer bounds out of range";
 
     const int gridSize = w * h;
@@ -168,6 +171,10 @@ bool NavMesh::loadGeomData(const Data& data) {
         // A row without both end points, the radius and the direction describes no connection.
         if (scanned < 8) {
             log("NavMesh: geometry row \"%.40s\" has %d of at least 8 values; row dropped", row, scanned < 0 ? 0 : scanned);
+            continue;
+        }
+        if (!point(v) || !point(v + 3) || !within(rad, 0, kMaxCellSize)) {
+            log("NavMesh: geometry row \"%.40s\" lies out of range; row dropped", row);
             continue;
         }
         g.connectionRadii[i] = rad;

@@ -124,6 +124,7 @@ TEST(NavMeshGeometry, ConnectionRowsAreReadAndShortOnesDropped) {
         "   c 1 0 1  2 0 2 0.5 1 7 3\r\n"
         "c 3 0 3  4 0 4 0.25 0\n"
         "c 5 0 5  6 0 6\n"  // no radius nor direction: dropped
+        "c 5 0 5  6 nan 6 0.5 1\n"  // not a point: dropped
         "c 7 0 7  8 0 8 0.5 1 2 65537\n";
     NavMesh* mesh = NavMesh::createWithData(dataOf(navBytes), dataOf(geom));
     ASSERT_NE(mesh, nullptr);
@@ -207,6 +208,9 @@ TEST(NavMeshFile, BrokenFilesAreRefused) {
     // Queries would walk millions of tiles or crowd grid cells.
     variant("microscopic tiles", [](std::string& b) { put<float>(b, 24, 1e-6f); });
     variant("microscopic walkable radius", [](std::string& b) { put<float>(b, 72, 1e-6f); });
+    // Squared distances would overflow into infinities.
+    variant("astronomic cells", [](std::string& b) { put<float>(b, 52, 4.6e19f); });
+    variant("astronomic layer bounds", [](std::string& b) { put<float>(b, kFirstTileBody + 20, -1e30f); });
     variant("no tiles allowed", [](std::string& b) { put<int32_t>(b, 32, 0); });
     variant("polygon references that overflow", [](std::string& b) { put<int32_t>(b, 36, 1 << 29); });
 
