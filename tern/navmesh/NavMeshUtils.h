@@ -1,5 +1,5 @@
 #pragma once
-// The pieces a navigation mesh plugs into Detour's tile cache (its allocator, compressor and mesh
+// What a navigation mesh plugs into Detour's tile cache (its allocator, compressor and mesh
 // process, with the record of off-mesh connections) and the steering functions its path smoothing
 // uses. Main thread only, like the mesh that owns them.
 #include <cstddef>
