@@ -26,3 +26,16 @@ pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(WEBSOCKETS REQUIRED IMPORTED_TARGET libwebsockets)
+
+# Bullet, single precision (the float64 build is a separate package configuration).
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Recast and Detour come without pkg-config or CMake files: headers in recastnavigation/, one library each.
+find_path(RECAST_INCLUDE_DIR DetourNavMesh.h PATH_SUFFIXES recastnavigation REQUIRED)
+set(RECAST_LIBRARIES "")
+foreach(lib DebugUtils DetourTileCache DetourCrowd Detour Recast)
+  find_library(RECAST_${lib}_LIBRARY ${lib} REQUIRED)
+  list(APPEND RECAST_LIBRARIES ${RECAST_${lib}_LIBRARY})
+endforeach()
+add_library(RecastNavigation INTERFACE IMPORTED)
+target_include_directories(RecastNavigation INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(RecastNavigation INTERFACE ${RECAST_LIBRARIES})

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the small seed corpora of the compression, text, nine-patch, tile-map and particle fuzz targets
-into fuzz/corpus/.
+"""Writes the small seed corpora of the compression, text, nine-patch, tile-map, particle and navigation-mesh
+fuzz targets into fuzz/corpus/.
 
 Run from anywhere; the files are committed, so this only needs running again when a seed changes.
 Each seed of inflate and ccz starts with the selector byte that the target reads first.
@@ -228,6 +228,23 @@ def ui_text_seeds():
     write("ui_text", "label_outline_empty_box", b"\x01\x08\x00\x00\x10\x00" + b"x\ny\n\n\xff")
 
 
+def navmesh_file_seeds():
+    """Geometry text, then the navigation data from its magic "TEST" on (tests/data/navmesh/)."""
+    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "navmesh")
+    with open(os.path.join(fixture, "floor_box_link.gset"), "rb") as f:
+        geom = f.read()
+    with open(os.path.join(fixture, "floor_box_link.bin"), "rb") as f:
+        nav = f.read()
+    first_size = struct.unpack_from("<i", nav, 96)[0]
+    write("navmesh_file", "fixture", geom + nav)
+    write("navmesh_file", "first_tile_only", geom + nav[:8] + struct.pack("<i", 1) + nav[12:100 + first_size])
+    write("navmesh_file", "truncated_tile", geom + nav[: len(nav) - 7])
+    write("navmesh_file", "header_only", geom + nav[:92])
+    write("navmesh_file", "bad_body", geom + nav[:100 + 56] + bytes([0xE0]) + nav[100 + 57:])
+    write("navmesh_file", "geometry_only", geom + b"c 1 2 3 4 5 6\n  c 0 0 0  1 1 1 0.5 1 2 3\r\n")
+    write("navmesh_file", "no_geometry", nav)
+
+
 if __name__ == "__main__":
     inflate_seeds()
     ccz_seeds()
@@ -237,3 +254,4 @@ if __name__ == "__main__":
     tmx_reader_seeds()
     particle_plist_seeds()
     ui_text_seeds()
+    navmesh_file_seeds()

@@ -54,6 +54,10 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    TN_SAFE_RELEASE(_physics3DWorld);
+    TN_SAFE_RELEASE(_physics3dDebugCamera);
+    TN_SAFE_RELEASE(_navMesh);
+    TN_SAFE_RELEASE(_navMeshDebugCamera);
     if (_projectionDispatcher) _projectionDispatcher->removeEventListener(_projectionListener);
     TN_SAFE_RELEASE(_projectionListener);
     TN_SAFE_RELEASE(_projectionDispatcher);
@@ -90,11 +94,13 @@ void Scene::render(Renderer* renderer) {
 
     // A copy: a pass may add or remove cameras. One that left the list meanwhile is skipped.
     const std::vector<Camera*> cameras = getCameras();
+    Camera* defaultCamera = nullptr;
     for (Camera* camera : cameras) {
         if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) continue;
         if (!camera->isVisible()) continue;
 
         Camera::_visitingCamera = camera;
+        if (camera->getCameraFlag() == 1) defaultCamera = camera;  // the default flag
 
         director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
@@ -102,11 +108,15 @@ void Scene::render(Renderer* renderer) {
         camera->apply();
         camera->clearBackground();
         visit(renderer, transform, 0);
+        if (_navMesh && _navMeshDebugCamera == camera && _navMesh->drawsSimulationDebug()) {
+            _navMesh->drawSimulationDebug(renderer);
+        }
         // Everything this pass filed goes into this camera's target now.
         renderer->render();
 
         director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     }
+    drawPhysics3DDebug(renderer, defaultCamera);
 
     Camera::_visitingCamera = nullptr;
     experimental::FrameBuffer::applyDefaultFBO();
@@ -121,6 +131,40 @@ void Scene::removeAllChildren() {
     }
 }
 
-void Scene::stepPhysicsAndNavigation(float deltaTime) { (void)deltaTime; }
+void Scene::drawPhysics3DDebug(Renderer* renderer, Camera* defaultCamera) {
+    if (!_physics3DWorld || !_physics3DWorld->drawsSimulationDebug()) return;
+    Camera* camera = _physics3dDebugCamera ? _physics3dDebugCamera : defaultCamera;
+    // Without a camera there is no view to draw the lines in.
+    if (!camera) return;
+    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+    _physics3DWorld->drawSimulationDebug(renderer);
+    renderer->render();
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+}
+
+void Scene::stepPhysicsAndNavigation(float deltaTime) {
+    if (_physics3DWorld) _physics3DWorld->stepSimulation(deltaTime);
+    if (_navMesh) _navMesh->stepSimulation(deltaTime);
+}
+
+void Scene::setPhysics3DDebugCamera(Camera* camera) {
+    TN_SAFE_RETAIN(camera);
+    TN_SAFE_RELEASE(_physics3dDebugCamera);
+    _physics3dDebugCamera = camera;
+}
+
+void Scene::replaceSimulation(SceneSimulation*& slot, SceneSimulation* simulation) {
+    if (slot == simulation) return;
+    TN_SAFE_RETAIN(simulation);
+    TN_SAFE_RELEASE(slot);
+    slot = simulation;
+}
+
+void Scene::setNavMeshDebugCamera(Camera* camera) {
+    TN_SAFE_RETAIN(camera);
+    TN_SAFE_RELEASE(_navMeshDebugCamera);
+    _navMeshDebugCamera = camera;
+}
 
 } // namespace tern

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tern/scene/Node.h"
+#include "tern/scene/SceneSimulation.h"
 
 namespace tern {
 
@@ -14,16 +15,22 @@ class Camera;
 class EventCustom;
 class EventDispatcher;
 class EventListenerCustom;
+class NavMesh;
+class Physics3DWorld;
 
 class Scene : public Node {
 public:
     // Autoreleased scenes; null when allocation or init fails.
     static Scene* create();
     static Scene* createWithSize(const Size& size);
+    // A scene with a 3D physics world of default gravity and no debug drawing; null when the world
+    // cannot be made. Defined in tern_physics3d, which a program using it links.
+    static Scene* createWithPhysics();
 
     // The director's window size as content size.
     bool init() override;
     bool initWithSize(const Size& size);
+    bool initWithPhysics();  // tern_physics3d
     // "<Scene | tag = %d>".
     std::string getDescription() const override;
 
@@ -44,9 +51,19 @@ public:
     void removeAllChildren() override;
     // The default camera follows the director's new projection; other cameras keep theirs.
     void onProjectionChanged(EventCustom* event);
-    // Seconds. TODO(3D physics, navigation mesh): steps the scene's 3D physics world and navigation
-    // mesh, and render debug-draws them, once those wrappers exist; until then a scene has neither.
+    // Seconds: steps the 3D physics world, then the navigation mesh, each when the scene has one.
     void stepPhysicsAndNavigation(float deltaTime);
+
+    // Null unless made with physics. tern_physics3d.
+    Physics3DWorld* getPhysics3DWorld() const;
+    // The camera whose view the world's debug lines are drawn in after all cameras; with none, the
+    // default-flagged camera rendered in the frame. Retained.
+    void setPhysics3DDebugCamera(Camera* camera);
+    // Retained; null removes it. tern_navmesh.
+    void setNavMesh(NavMesh* navMesh);
+    NavMesh* getNavMesh() const;
+    // The mesh is debug-drawn in this camera's pass only. Retained.
+    void setNavMeshDebugCamera(Camera* camera);
 
 protected:
     friend class Camera;
@@ -58,6 +75,18 @@ protected:
     bool _cameraOrderDirty = true;
     EventListenerCustom* _projectionListener = nullptr;  // retained
     EventDispatcher* _projectionDispatcher = nullptr;    // retained: where the listener is registered
+    // The folders above fill these in: a Physics3DWorld and a NavMesh.
+    SceneSimulation* _physics3DWorld = nullptr;          // retained
+    Camera* _physics3dDebugCamera = nullptr;             // retained
+    SceneSimulation* _navMesh = nullptr;                 // retained
+    Camera* _navMeshDebugCamera = nullptr;               // retained
+
+    // Retains the new simulation, releases the old.
+    static void replaceSimulation(SceneSimulation*& slot, SceneSimulation* simulation);
+
+private:
+    // After all cameras: the world's debug lines in the debug camera's (or the frame's default camera's) view.
+    void drawPhysics3DDebug(Renderer* renderer, Camera* defaultCamera);
 };
 
 } // namespace tern
