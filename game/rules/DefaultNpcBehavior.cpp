@@ -8,8 +8,8 @@
 #include "game/elements/MoveableElementLayer.h"
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
 
 namespace {
 

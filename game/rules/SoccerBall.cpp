@@ -20,10 +20,10 @@
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
 #include "game/rules/SoccerBehavior.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/Scene.h"
-#include "tern/base/Director.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Director.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "game/elements/qvGameWorld.h"
 #include "game/net/CommandData.h"
 #include "game/net/ServerModel.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/base/Macros.h"
 
 namespace {
