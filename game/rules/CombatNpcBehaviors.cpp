@@ -18,7 +18,7 @@ namespace {
 constexpr double kPiD = 3.14159265358979323846;
 constexpr float kNoneFarther = 100000.0f;
 
-} // namespace
+}  // namespace
 
 float fleeHeading(const tern::Vec2& position, const tern::Vec2& threat) {
     const double towards = 2.0 * kPiD - std::atan2(double(position.y) - threat.y, double(threat.x) - position.x);
@@ -44,7 +44,7 @@ void approach(DefaultNpcBehavior& behavior, float speed, qvDefaultElement* targe
     }
 }
 
-} // namespace
+}  // namespace
 
 HunterNpcBehavior::HunterNpcBehavior() { gameLogLifecycle("HunterNpcBehavior", "constructor"); }
 HunterNpcBehavior::~HunterNpcBehavior() { gameLogLifecycle("HunterNpcBehavior", "destructor"); }
@@ -165,9 +165,8 @@ ZombieNpcBehavior::ZombieNpcBehavior() { gameLogLifecycle("ZombieNpcBehavior", "
 ZombieNpcBehavior::~ZombieNpcBehavior() { gameLogLifecycle("ZombieNpcBehavior", "destructor"); }
 
 DefaultElementLayer* ZombieNpcBehavior::getNextEmptyVehicleByDistance(float maxDistance) {
-    for (DefaultElementLayer* element : _world->getElementLayerListByType(ELEMENT_PLAYER_TANK, GameElementType(0),
-                                                                          GameElementType(0), GameElementType(0),
-                                                                          GameElementType(0))) {
+    for (DefaultElementLayer* element : _world->getElementLayerListByType(
+             ELEMENT_PLAYER_TANK, GameElementType(0), GameElementType(0), GameElementType(0), GameElementType(0))) {
         auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
         if (vehicle && vehicle->isEmpty() && distanceTo(vehicle->getElementPosition()) < maxDistance) return vehicle;
     }

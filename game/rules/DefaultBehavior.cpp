@@ -6,8 +6,8 @@
 #include "game/elements/ElementTypes.h"
 #include "game/elements/qvDefaultElement.h"
 #include "game/net/ElementData.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
 
 DefaultBehavior::DefaultBehavior() { gameLogLifecycle("DefaultBehavior", "constructor"); }
 

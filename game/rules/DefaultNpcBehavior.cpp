@@ -8,15 +8,15 @@
 #include "game/elements/MoveableElementLayer.h"
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegPerRad = 180.0f / kPi;
 
-} // namespace
+}  // namespace
 
 DefaultNpcBehavior::DefaultNpcBehavior() { gameLogLifecycle("DefaultNpcBehavior", "constructor"); }
 

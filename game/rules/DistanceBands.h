@@ -19,4 +19,4 @@ inline Band bandOf(float d) {
     return Band::Critical;
 }
 
-} // namespace DistanceBands
+}  // namespace DistanceBands

@@ -14,7 +14,7 @@ namespace {
 constexpr double kPiD = 3.14159265358979323846;
 constexpr GameElementType kNone = GameElementType(0);
 
-} // namespace
+}  // namespace
 
 RefereeNpcBehavior::RefereeNpcBehavior() { gameLogLifecycle("RefereeNpcBehavior", "constructor"); }
 RefereeNpcBehavior::~RefereeNpcBehavior() { gameLogLifecycle("RefereeNpcBehavior", "destructor"); }

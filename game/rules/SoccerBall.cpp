@@ -22,8 +22,8 @@
 #include "game/rules/SoccerBehavior.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
-#include "tern/scene/Scene.h"
 #include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ CharElementLayer* playerOf(DefaultElementLayer* element) {
 
 PlayerStats* statsOf(int charUID) { return ServerModel::sharedInstance()->getPlayerStatByCharUID(charUID); }
 
-} // namespace
+}  // namespace
 
 void SoccerBehavior::updateSoccerBall() {
     tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(kNone, kNone, kNone, kNone, kNone);
@@ -128,16 +128,17 @@ void SoccerBehavior::updateSoccerBall() {
             const bool fouled = ball->hasCriticalSpeed() && character && !character->isSpeedMultFast();
             if (player && ball->checkHit(element->getElementUID())) {
                 const tern::Vec2 from = element->getPosition();
-                if (character && (character->isFalling() || character->isBlinking() || character->isExploding())) continue;
+                if (character && (character->isFalling() || character->isBlinking() || character->isExploding()))
+                    continue;
                 if (fouled) {
                     knockDown(character);
                     model->sendPlaySoundFromHost(kFallSound);
                     // The toucher is the fouled character itself by now.
                     if (PlayerStats* stats = statsOf(ball->_lastHitElementUID)) stats->totalDodge += 1;
                 }
-                model->sendElementBodyUpdateFromHost(ball->getElementUID(),
-                                                     ball->getPredictedFuturePosition(ServerModel::delayApply()),
-                                                     velocityFromTo(from, ball->getPosition(), kick), kAngleUnchanged, 0);
+                model->sendElementBodyUpdateFromHost(
+                    ball->getElementUID(), ball->getPredictedFuturePosition(ServerModel::delayApply()),
+                    velocityFromTo(from, ball->getPosition(), kick), kAngleUnchanged, 0);
                 model->sendAddSpriteFromHost(kKickSprite, ball->getPosition(), kKickSpriteZ, 0);
                 if (CharElementLayer* kicker = playerOf(element)) {
                     if (PlayerStats* stats = statsOf(kicker->getElementUID())) stats->totalBalls += 1;
@@ -216,7 +217,8 @@ void SoccerBehavior::onCountdownStart() {
 }
 
 void SoccerBehavior::placeElement(int elementUID, const tern::Vec2& position) {
-    ServerModel::sharedInstance()->sendElementBodyUpdateFromHost(elementUID, position, tern::Vec2::ZERO, kAngleUnchanged, 0);
+    ServerModel::sharedInstance()->sendElementBodyUpdateFromHost(elementUID, position, tern::Vec2::ZERO,
+                                                                 kAngleUnchanged, 0);
 }
 
 void SoccerBehavior::setElements2DefaultPos() {
@@ -230,10 +232,12 @@ void SoccerBehavior::setElements2DefaultPos() {
         placeElement(balls.at(0)->getElementUID(), ballSpots.at(0)->getElementPosition());
     }
 
-    const tern::Vector<StaticElement*> spawns[2] = {markers(ELEMENT_SENSOR_SPAWN_TEAM0), markers(ELEMENT_SENSOR_SPAWN_TEAM1)};
+    const tern::Vector<StaticElement*> spawns[2] = {markers(ELEMENT_SENSOR_SPAWN_TEAM0),
+                                                    markers(ELEMENT_SENSOR_SPAWN_TEAM1)};
     for (int team = 0; team < 2; ++team) {
         if (spawns[team].empty()) {
-            gameLog("SoccerBehavior::setElements2DefaultPos no spawn position defined for team %i; its players stay", team);
+            gameLog("SoccerBehavior::setElements2DefaultPos no spawn position defined for team %i; its players stay",
+                    team);
         }
     }
     size_t spawnIndex[2] = {0, 0};
@@ -270,7 +274,8 @@ void SoccerBehavior::setElements2DefaultPos() {
 }
 
 void SoccerBehavior::removeElementsAddedByGameMode() {
-    for (DefaultElementLayer* item : _world->getElementLayerListByType(ELEMENT_COLLECTABLE, kNone, kNone, kNone, kNone)) {
+    for (DefaultElementLayer* item :
+         _world->getElementLayerListByType(ELEMENT_COLLECTABLE, kNone, kNone, kNone, kNone)) {
         ServerModel::sharedInstance()->sendElementRemoveFromHost(item->getElementUID(), 0.0f);
     }
 }

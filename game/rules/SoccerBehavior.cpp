@@ -17,10 +17,10 @@
 #include "game/elements/qvGameWorld.h"
 #include "game/net/CommandData.h"
 #include "game/net/ServerModel.h"
-#include "tern/scene/Director.h"
+#include "tern/base/Macros.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
-#include "tern/base/Macros.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ MatchData* currentMatch() {
 }
 
 PlayerSlotData* slotAt(TeamSlots* team, int index) {
-    if (!team || index < 0 || size_t(index) >= team->playerSlotList.size()) return nullptr;
+    if (!team || index < 0 || index >= team->playerSlotList.size()) return nullptr;
     return team->playerSlotList.at(size_t(index));
 }
 
@@ -53,7 +53,7 @@ bool isComputerSlot(TeamSlots* team, int index) {
     return slot && slot->type == SLOT_TYPE_NPC;
 }
 
-} // namespace
+}  // namespace
 
 SoccerBehavior::SoccerBehavior() { gameLogLifecycle("SoccerBehavior", "constructor"); }
 
@@ -86,8 +86,8 @@ void SoccerBehavior::start() {
     ++_matchSerial;
     _started = true;
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
-    _eventListeners.push_back(dispatcher->addCustomEventListener(
-        EventNames::LEVELMODEL_COUNTDOWN_START, [this](tern::EventCustom*) { onCountdownStart(); }));
+    _eventListeners.push_back(dispatcher->addCustomEventListener(EventNames::LEVELMODEL_COUNTDOWN_START,
+                                                                 [this](tern::EventCustom*) { onCountdownStart(); }));
     addBall();
     addDoormats();
 }
@@ -114,7 +114,7 @@ bool SoccerBehavior::randomMarker(GameElementType kind, tern::Vec2& position) {
         gameLog("SoccerBehavior: the map has no marker of kind %i; step skipped", int(kind));
         return false;
     }
-    size_t index = std::min(size_t(float(list.size()) * NumberUtils::fRand_0_1()), list.size() - 1);
+    size_t index = std::min(size_t(float(list.size()) * NumberUtils::fRand_0_1()), size_t(list.size() - 1));
     position = list.at(index)->getElementPosition();
     return true;
 }
@@ -187,7 +187,8 @@ void SoccerBehavior::update(float dt) {
 
 int SoccerBehavior::getTotalNpcsByBehaviorIndex(NpcBehaviorIndex behavior, int teamIndex) {
     int total = 0;
-    for (DefaultElementLayer* element : _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNone, kNone, kNone, kNone)) {
+    for (DefaultElementLayer* element :
+         _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNone, kNone, kNone, kNone)) {
         auto* npc = dynamic_cast<NpcCharElementLayer*>(element);
         if (npc && npc->getNpcExtras()->behaviorIndex == behavior && npc->getTeamIndex() == teamIndex) ++total;
     }
@@ -271,7 +272,8 @@ int SoccerBehavior::spawnNpc(int teamIndex, NpcBehaviorIndex behavior, CharAnima
     if (!character) return 0;
     const float r1 = NumberUtils::fRand_0_1();
     const float r2 = NumberUtils::fRand_0_1();
-    character->setPosition(base + tern::Vec2(kSpawnSpread - 2.0f * kSpawnSpread * r1, kSpawnSpread - 2.0f * kSpawnSpread * r2));
+    character->setPosition(
+        base + tern::Vec2(kSpawnSpread - 2.0f * kSpawnSpread * r1, kSpawnSpread - 2.0f * kSpawnSpread * r2));
     ServerModel::sharedInstance()->sendNewElementFromHost(character->getElementData(), 0.0f);
     return uid;
 }
@@ -370,8 +372,8 @@ void SoccerBehavior::dropExplodables() {
         _world->getElementLayerListByType(ELEMENT_EXPLODABLE, kNone, kNone, kNone, kNone);
     for (StaticElement* spot : spots) {
         if (getTotalElementsNear(spot->getElementPosition(), barrels) > 0) continue;
-        ExplodableElementLayer* barrel =
-            ExplodableElementLayer::createExplodableWithSubtype(_world->getNextHostElementUIDSeed(), ExplodableElementLayer::BARREL);
+        ExplodableElementLayer* barrel = ExplodableElementLayer::createExplodableWithSubtype(
+            _world->getNextHostElementUIDSeed(), ExplodableElementLayer::BARREL);
         if (!barrel) continue;
         barrel->setPosition(spot->getElementPosition());
         ServerModel::sharedInstance()->sendNewElementFromHost(barrel->getElementData(), 0.0f);
@@ -379,7 +381,8 @@ void SoccerBehavior::dropExplodables() {
 }
 
 void SoccerBehavior::updateVehicleAmmo() {
-    for (DefaultElementLayer* element : _world->getElementLayerListByType(ELEMENT_PLAYER_TANK, kNone, kNone, kNone, kNone)) {
+    for (DefaultElementLayer* element :
+         _world->getElementLayerListByType(ELEMENT_PLAYER_TANK, kNone, kNone, kNone, kNone)) {
         auto* tank = dynamic_cast<MoveableElementLayer*>(element);
         if (!tank) continue;
         DefaultWeapon* weapon = tank->getWeapon();

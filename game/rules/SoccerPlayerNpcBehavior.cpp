@@ -44,7 +44,7 @@ void countDown(float& timer, float dt) {
     if (timer != 0.0f) timer -= dt;
 }
 
-} // namespace
+}  // namespace
 
 SoccerPlayerNpcBehavior::SoccerPlayerNpcBehavior() { gameLogLifecycle("SoccerPlayerNpcBehavior", "constructor"); }
 SoccerPlayerNpcBehavior::~SoccerPlayerNpcBehavior() { gameLogLifecycle("SoccerPlayerNpcBehavior", "destructor"); }
@@ -71,8 +71,8 @@ void SoccerPlayerNpcBehavior::update(float dt) {
     _decisionTimer = kUpdateSec + NumberUtils::fRand_0_1() * kUpdateSec;
 
     auto* character = dynamic_cast<CharElementLayer*>(_npc);
-    if (character && (character->isFalling() || character->isExploding() || character->getRemoveFlag() ||
-                      !character->hasHP())) {
+    if (character &&
+        (character->isFalling() || character->isExploding() || character->getRemoveFlag() || !character->hasHP())) {
         _fireCooldown = 1.0f;
         _fireTime = 0.0f;
         _boostCooldown = 1.0f;
@@ -206,7 +206,7 @@ bool containsWithEdges(const tern::Rect& rect, const tern::Vec2& point) {
            point.y <= rect.origin.y + rect.size.height;
 }
 
-} // namespace
+}  // namespace
 
 bool SoccerPlayerNpcBehavior::ballInMyHalf() { return containsWithEdges(myHalf(), getBallPosition()); }
 
@@ -223,7 +223,8 @@ bool SoccerPlayerNpcBehavior::hasOtherNpcs() {
 bool SoccerPlayerNpcBehavior::hasOtherNpcsNearBall() {
     const int uid = getNpcUID();
     const tern::Vec2 position = getPosition();
-    for (DefaultElementLayer* other : _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNone, kNone, kNone, kNone)) {
+    for (DefaultElementLayer* other :
+         _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNone, kNone, kNone, kNone)) {
         if (other->getElementUID() != uid && other->getPosition().distance(position) < kNearNpcDistance) return true;
     }
     return false;
@@ -232,8 +233,8 @@ bool SoccerPlayerNpcBehavior::hasOtherNpcsNearBall() {
 DefaultElementLayer* SoccerPlayerNpcBehavior::getElementInFrontOf(int teamIndex, float searchAngle) {
     const int uid = getNpcUID();
     const tern::Vec2 position = getPosition();
-    for (DefaultElementLayer* element :
-         _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNone, kNone)) {
+    for (DefaultElementLayer* element : _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR,
+                                                                          ELEMENT_PLAYER_TANK, kNone, kNone)) {
         if (element->getElementUID() == uid) continue;
         const float d = element->getPosition().distance(position);
         if (d < 1.0f || d > kSearchDistance) continue;
@@ -318,7 +319,8 @@ void SoccerPlayerNpcBehavior::lookForNextHitOrBoost() {
     if (opponent && !opponent->isVehicle(-1) && checkStartBoost()) {
         // Into the opponent where he will be when the command applies; the speed stays.
         auto* change = dynamic_cast<qvPositionChange*>(opponent);
-        rotateSlowlyTo(change ? change->getPredictedFuturePosition(ServerModel::delayApply()) : opponent->getPosition());
+        rotateSlowlyTo(change ? change->getPredictedFuturePosition(ServerModel::delayApply())
+                              : opponent->getPosition());
         return;
     }
     searchForNextPosition();
@@ -347,8 +349,8 @@ tern::Vec2 SoccerPlayerNpcBehavior::searchForNextPosition() {
     const tern::Vec2 goal = getGoalPosition();
     // From the ball back to the player, and on from the goal through the ball to the spot behind it.
     const float alpha = DefaultElementLayer::normaliseDegrees(degreesFromTo(p, ball) - 180.0f) / kDegPerRad;
-    const float beyondDeg =
-        DefaultElementLayer::normaliseDegrees(DefaultElementLayer::normaliseDegrees(degreesFromTo(ball, goal)) + 180.0f);
+    const float beyondDeg = DefaultElementLayer::normaliseDegrees(
+        DefaultElementLayer::normaliseDegrees(degreesFromTo(ball, goal)) + 180.0f);
     const float beta = beyondDeg / kDegPerRad;
 
     std::vector<tern::Vec2> path;
@@ -359,9 +361,9 @@ tern::Vec2 SoccerPlayerNpcBehavior::searchForNextPosition() {
         getPath(ball, alpha, beta, otherWay, true);
         if (getCosts4Path(otherWay) < costs) path.swap(otherWay);
     }
-    path.erase(std::remove_if(path.begin(), path.end(),
-                              [this](tern::Vec2 point) { return _world->hasCollision(point); }),
-               path.end());
+    path.erase(
+        std::remove_if(path.begin(), path.end(), [this](tern::Vec2 point) { return _world->hasCollision(point); }),
+        path.end());
 
     tern::Vec2 target;
     if (path.empty() || (path.size() <= 1 && p.distance(ball) < GameSettings::getBallRad())) {

@@ -25,7 +25,7 @@ float towards(const tern::Vec2& position, const tern::Vec2& target) {
     return float(2.0 * kPiD - std::atan2(double(position.y) - target.y, double(target.x) - position.x));
 }
 
-} // namespace
+}  // namespace
 
 ArtilleryNpcBehavior::ArtilleryNpcBehavior() { gameLogLifecycle("ArtilleryNpcBehavior", "constructor"); }
 ArtilleryNpcBehavior::~ArtilleryNpcBehavior() { gameLogLifecycle("ArtilleryNpcBehavior", "destructor"); }
@@ -54,7 +54,8 @@ void ProtectorNpcBehavior::onEnter() { _timer = 0.0f; }
 DefaultElementLayer* ProtectorNpcBehavior::getNearestEnemy() {
     DefaultElementLayer* nearest = nullptr;
     float best = 100000.0f;
-    for (DefaultElementLayer* element : GunAimHelper::getElements2ShootAt4Player(_world, getNpcUID(), getNpcOwnerUID())) {
+    for (DefaultElementLayer* element :
+         GunAimHelper::getElements2ShootAt4Player(_world, getNpcUID(), getNpcOwnerUID())) {
         const float d = distanceTo(element->getElementPosition());
         if (d < best) {
             best = d;
@@ -106,7 +107,8 @@ void ScaredNpcBehavior::update(float dt) {
     if (!people.empty()) {
         threat = people.at(0)->getPosition();
     } else {
-        for (DefaultElementLayer* element : _world->getElementLayerListByType(ELEMENT_PLAYER_TANK, kNone, kNone, kNone, kNone)) {
+        for (DefaultElementLayer* element :
+             _world->getElementLayerListByType(ELEMENT_PLAYER_TANK, kNone, kNone, kNone, kNone)) {
             auto* tank = dynamic_cast<VehicleElementLayer*>(element);
             if (tank && !tank->isEmpty()) {
                 fleeing = true;
