@@ -126,10 +126,11 @@ void SoccerBehavior::updateSoccerBall() {
 
             auto* character = dynamic_cast<CharElementLayer*>(element);
             const bool fouled = ball->hasCriticalSpeed() && character && !character->isSpeedMultFast();
+            const bool down =
+                character && (character->isFalling() || character->isBlinking() || character->isExploding());
             if (player && ball->checkHit(element->getElementUID())) {
                 const tern::Vec2 from = element->getPosition();
-                if (character && (character->isFalling() || character->isBlinking() || character->isExploding()))
-                    continue;
+                if (down) continue;
                 if (fouled) {
                     knockDown(character);
                     model->sendPlaySoundFromHost(kFallSound);
@@ -143,8 +144,9 @@ void SoccerBehavior::updateSoccerBall() {
                 if (CharElementLayer* kicker = playerOf(element)) {
                     if (PlayerStats* stats = statsOf(kicker->getElementUID())) stats->totalBalls += 1;
                 }
-            } else if (kick == kMinKickSpeed && fouled) {
-                // A slow player touching a fast ball again within its hit window falls without a kick.
+            } else if (kick == kMinKickSpeed && fouled && !down) {
+                // A slow player touching a fast ball again within its hit window falls without a kick;
+                // one that is down or blinking after a respawn does not fall again.
                 knockDown(character);
             }
         }

@@ -1,5 +1,6 @@
 // Headless: the soccer rules on a small pitch with the host's network play: spawning into slots,
 // maps without markers, goals with the delayed kick-off countdown, the timeout and the kick-off reset.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -206,4 +207,50 @@ TEST_F(SoccerRulesTest, TheFirstCountdownMovesNothingAndLaterOnesResetThePitch) 
         const std::string at = "\"posX\":" + std::to_string(int(spot.x)) + ",\"posY\":" + std::to_string(int(spot.y));
         EXPECT_EQ(count(sent, at), 2) << at;
     }
+}
+
+TEST_F(SoccerRulesTest, TouchesKickTheBallAndAFastBallKnocksDownWhomItHits) {
+    begin(Pitch::full());
+    SoccerBallElementLayer* b = ball();
+    ASSERT_NE(b, nullptr);
+    const tern::Vec2 centre = b->getPosition();
+    Soldier1Element* standing = soldier(0, BEHAVIOR_SOCCER_ATTACKER, centre - tern::Vec2(10, 0));
+    PlayerStats* stats = match->getTeamByIndex(0)->playerSlotList.at(0)->getPlayerStats();
+    match->getTeamByIndex(0)->playerSlotList.at(0)->charElementUID = standing->getElementUID();
+    flush();
+
+    // A standing character kicks with the least speed, away from itself.
+    rules->updateSoccerBall();
+    std::vector<std::string> sent = flush();
+    EXPECT_EQ(count(sent, named("ElementBodyUpdateCommand") + ",\"angleDeg\":999"), 1);
+    EXPECT_EQ(count(sent, "\"velocityX\":1,\"velocityY\":"), 1);
+    EXPECT_EQ(count(sent, named("AddSpriteCommand")), 1);
+    EXPECT_EQ(stats->totalBalls, 1);
+    rules->updateSoccerBall();  // within the ball's hit window: no second kick
+    EXPECT_EQ(count(flush(), named("ElementBodyUpdateCommand")), 0);
+
+    // A fast ball: the standing character, slow and within the ball's hit window, falls without a
+    // kick; a blinking one neither kicks nor falls, now or at its next touch.
+    Soldier1Element* blinking = soldier(1, BEHAVIOR_SOCCER_ATTACKER, centre + tern::Vec2(0, 10));
+    blinking->blink(true);
+    b->getBody()->SetLinearDamping(0.0f);
+    b->getBody()->SetLinearVelocity(b2Vec2(6.0f, 0.0f));
+    ASSERT_TRUE(b->hasCriticalSpeed());
+    rules->updateSoccerBall();
+    sent = flush();
+    EXPECT_EQ(count(sent, named("ElementBodyUpdateCommand")), 0);
+    EXPECT_EQ(count(sent, named("FallCommand")), 1);
+    EXPECT_EQ(count(sent, named("PlaySoundCommand")), 0);
+    EXPECT_TRUE(standing->getRemoveFlag());
+    EXPECT_FALSE(blinking->getRemoveFlag());
+
+    Soldier1Element* hit = soldier(1, BEHAVIOR_SOCCER_ATTACKER, centre - tern::Vec2(0, 10));
+    rules->updateSoccerBall();
+    sent = flush();
+    EXPECT_EQ(count(sent, named("FallCommand")), 1);
+    EXPECT_EQ(count(sent, named("PlaySoundCommand") + ",\"soundID\":6"), 1);
+    EXPECT_EQ(count(sent, named("ElementBodyUpdateCommand")), 1);  // the ball is kicked all the same
+    EXPECT_TRUE(hit->getRemoveFlag());
+    EXPECT_FALSE(blinking->getRemoveFlag());
+    EXPECT_EQ(hit->getElementUID(), b->_lastHitElementUID);
 }
