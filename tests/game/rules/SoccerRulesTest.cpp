@@ -6,12 +6,16 @@
 #include <functional>
 
 #include "game/base/EventNames.h"
+#include "game/elements/DelayedElementData.h"
 #include "game/elements/PickupElements.h"
 #include "game/elements/SoccerBallElementLayer.h"
+#include "game/net/ElementData.h"
 #include "game/rules/RulesTestSupport.h"
 #include "game/rules/SoccerBehavior.h"
 #include "support/LogCapture.h"
+#include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
 
 using game::test::Pitch;
@@ -253,4 +257,29 @@ TEST_F(SoccerRulesTest, TouchesKickTheBallAndAFastBallKnocksDownWhomItHits) {
     EXPECT_TRUE(hit->getRemoveFlag());
     EXPECT_FALSE(blinking->getRemoveFlag());
     EXPECT_EQ(hit->getElementUID(), b->_lastHitElementUID);
+}
+
+TEST_F(SoccerRulesTest, ItemsFallOnTheSideOfTheTeamThatIsBehind) {
+    begin(Pitch::full());
+    std::vector<float> heights;
+    tern::EventListenerCustom* listener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        EventNames::ADD_ELEMENT_2_HOST, [&](tern::EventCustom* event) {
+            auto* delayed = static_cast<DelayedElementData*>(event->getUserData());
+            if (delayed->getData()->getType() == ELEMENT_COLLECTABLE) heights.push_back(delayed->getData()->getPos().y);
+            EXPECT_EQ(delayed->getDelay(), 1.0f);
+        });
+    const float middle = world->getSize().height / 2.0f;
+    struct Case {
+        int score0, score1;
+        bool above;
+    };
+    for (Case c : std::vector<Case>{{2, 0, false}, {0, 2, true}, {3, 1, false}, {1, 4, true}}) {
+        match->setScoreByTeam(0, c.score0);
+        match->setScoreByTeam(1, c.score1);
+        for (int i = 0; i < 10; ++i) rules->updateNextItemDrop(8.01f);
+        ASSERT_FALSE(heights.empty());
+        for (float y : heights) EXPECT_EQ(y >= middle, c.above) << c.score0 << ":" << c.score1 << " y " << y;
+        heights.clear();
+    }
+    tern::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
 }
