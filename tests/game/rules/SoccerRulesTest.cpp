@@ -72,8 +72,9 @@ TEST_F(SoccerRulesTest, AMapWithoutMarkersLogsAndSkipsEachStep) {
     EXPECT_TRUE(log.contains("no barrel spot; no barrels"));
     EXPECT_LE(slotUID(0, 0), 0);
 
-    soldier(0, BEHAVIOR_SOCCER_ATTACKER, tern::Vec2(100, 100));
-    EXPECT_FALSE(rules->dropTank());  // three characters are not enough anyway, and there is no spot
+    for (int i = 0; i < 3; ++i) soldier(0, BEHAVIOR_SOCCER_ATTACKER, tern::Vec2(100 + 40 * i, 100));
+    EXPECT_FALSE(rules->dropTank());
+    EXPECT_TRUE(log.contains("no marker of kind 19; step skipped"));
     countdownEvent();
     countdownEvent();  // the reset after a goal
     EXPECT_TRUE(log.contains("no spawn position defined for team 0"));
