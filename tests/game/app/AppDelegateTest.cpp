@@ -17,6 +17,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/rules/DefaultNpcBehavior.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
@@ -187,7 +188,11 @@ TEST(AppDelegate, LaunchWithoutAWindowLogsAndRunReturnsOne) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     tern::test::LogCapture log;
+    const NpcExtras idle = NpcExtras::createExtras(false, BEHAVIOR_IDLE);
+    EXPECT_EQ(makeNpcBehavior(nullptr, idle, nullptr, nullptr), nullptr);
     AppDelegate app;
     EXPECT_EQ(app.run(), 1);
     EXPECT_TRUE(log.contains("AppDelegate: the window could not be opened; ending")) << log.text();
+    // The launch installed the rules' behaviours for the computer players, window or not.
+    EXPECT_NE(dynamic_cast<DefaultNpcBehavior*>(makeNpcBehavior(nullptr, idle, nullptr, nullptr)), nullptr);
 }

@@ -1,9 +1,6 @@
 // Headless: the collision tiles of the walls and the A* search over them.
-#include "game/world/Graph.h"
-
-#include <gtest/gtest.h>
-
 #include <box2d/box2d.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
@@ -12,6 +9,7 @@
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/StaticPieces.h"
 #include "game/elements/qvGameWorld.h"
+#include "game/world/Graph.h"
 #include "game/world/PathFinder.h"
 #include "support/game/HeadlessDirector.h"
 
@@ -22,8 +20,10 @@ class WallWorld : public qvGameWorld {
 public:
     WallWorld(float width, float height) : _size(width, height) {}
     void addWall(float x0, float y0, float x1, float y1) {
-        WallElement* wall = WallElement::createWallWithProperties(
-            {{"x", tern::Value(x0)}, {"y", tern::Value(y0)}, {"width", tern::Value(x1 - x0)}, {"height", tern::Value(y1 - y0)}});
+        WallElement* wall = WallElement::createWallWithProperties({{"x", tern::Value(x0)},
+                                                                   {"y", tern::Value(y0)},
+                                                                   {"width", tern::Value(x1 - x0)},
+                                                                   {"height", tern::Value(y1 - y0)}});
         _walls.pushBack(wall);
     }
     void clearWalls() { _walls.clear(); }
@@ -63,7 +63,7 @@ std::vector<int> markedColumns(Graph* graph, int row) {
     return columns;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Graph, EmptyGridReadsOutsideTheIndexRangeAsBlocked) {
     game::test::headlessDirector();
@@ -79,9 +79,15 @@ TEST(Graph, EmptyGridReadsOutsideTheIndexRangeAsBlocked) {
 
 TEST(Graph, AWallMarksTheTilesItCoversMoreThanHalf) {
     game::test::headlessDirector();
-    struct Case { float x0, x1; std::vector<int> columns; };
+    struct Case {
+        float x0, x1;
+        std::vector<int> columns;
+    };
     const std::vector<Case> cases = {
-        {96, 160, {1}}, {74, 174, {1, 2}}, {70, 120, {1}}, {70, 80, {}},
+        {96, 160, {1}},
+        {74, 174, {1, 2}},
+        {70, 120, {1}},
+        {70, 80, {}},
     };
     for (const Case& c : cases) {
         WallWorld world(640, 384);
@@ -89,7 +95,8 @@ TEST(Graph, AWallMarksTheTilesItCoversMoreThanHalf) {
         // world so that the centre is right.
         b2World physics(b2Vec2(0, 0));
         world.addWall(c.x0, 64, c.x1, 128);
-        for (StaticElement* wall : world.getStaticElementListByType(ELEMENT_WALL, {}, {}, {}, {})) wall->createBody(&physics);
+        for (StaticElement* wall : world.getStaticElementListByType(ELEMENT_WALL, {}, {}, {}, {}))
+            wall->createBody(&physics);
         Graph* graph = Graph::createWithWorld(&world);
         graph->addAllColisionElements();
         EXPECT_EQ(markedColumns(graph, 1), c.columns) << c.x0 << ".." << c.x1;
@@ -106,8 +113,8 @@ TEST(Graph, ConnectionsComeInAFixedOrderWithTheirCosts) {
     WallWorld world(640, 384);
     Graph* graph = Graph::createWithWorld(&world);
     std::vector<Graph::Connection> connections = graph->getConnections(Graph::Node(0, 0));
-    const std::vector<std::string> order = {"{0,0}->{1,0}",  "{0,0}->{-1,0}",  "{0,0}->{0,-1}", "{0,0}->{0,1}",
-                                            "{0,0}->{1,1}",  "{0,0}->{-1,-1}", "{0,0}->{1,-1}", "{0,0}->{-1,1}"};
+    const std::vector<std::string> order = {"{0,0}->{1,0}", "{0,0}->{-1,0}",  "{0,0}->{0,-1}", "{0,0}->{0,1}",
+                                            "{0,0}->{1,1}", "{0,0}->{-1,-1}", "{0,0}->{1,-1}", "{0,0}->{-1,1}"};
     ASSERT_EQ(connections.size(), order.size());
     const float root2 = std::sqrt(2.0f);
     const std::vector<float> costs = {1, 100, 100, 1, root2, root2 + 99, root2 + 99, root2 + 99};
@@ -122,7 +129,10 @@ TEST(PathFinder, FindsStepsFromStartToGoalAndReportsTheirOrder) {
     game::test::headlessDirector();
     WallWorld world(640, 384);
     Graph* graph = Graph::createWithWorld(&world);
-    struct Case { Graph::Node start, goal; std::vector<std::string> steps; };
+    struct Case {
+        Graph::Node start, goal;
+        std::vector<std::string> steps;
+    };
     const std::vector<Case> cases = {
         {Graph::Node(2, 2), Graph::Node(2, 2), {}},
         {Graph::Node(2, 2), Graph::Node(3, 2), {"{2,2}->{3,2}"}},
@@ -130,7 +140,9 @@ TEST(PathFinder, FindsStepsFromStartToGoalAndReportsTheirOrder) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> steps;
-        EXPECT_EQ(PathFinder::find(graph, c.start, c.goal, [&](Graph::Connection& step) { steps.push_back(step.getDesc()); }), 0);
+        EXPECT_EQ(
+            PathFinder::find(graph, c.start, c.goal, [&](Graph::Connection& step) { steps.push_back(step.getDesc()); }),
+            0);
         EXPECT_EQ(steps, c.steps);
     }
 }
@@ -140,11 +152,14 @@ TEST(PathFinder, GoesAroundAWallAndReachesAGoalBehindOne) {
     WallWorld world(640, 384);
     b2World physics(b2Vec2(0, 0));
     world.addWall(192, 0, 256, 320);  // column 3, rows 0 to 4: a gap at row 5
-    for (StaticElement* wall : world.getStaticElementListByType(ELEMENT_WALL, {}, {}, {}, {})) wall->createBody(&physics);
+    for (StaticElement* wall : world.getStaticElementListByType(ELEMENT_WALL, {}, {}, {}, {}))
+        wall->createBody(&physics);
     Graph* graph = Graph::createWithWorld(&world);
     graph->addAllColisionElements();
     std::vector<Graph::Connection> path;
-    ASSERT_EQ(PathFinder::find(graph, Graph::Node(1, 1), Graph::Node(5, 1), [&](Graph::Connection& s) { path.push_back(s); }), 0);
+    ASSERT_EQ(
+        PathFinder::find(graph, Graph::Node(1, 1), Graph::Node(5, 1), [&](Graph::Connection& s) { path.push_back(s); }),
+        0);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front().from, Graph::Node(1, 1));
     EXPECT_EQ(path.back().to, Graph::Node(5, 1));
@@ -162,4 +177,25 @@ TEST(PathFinder, GoesAroundAWallAndReachesAGoalBehindOne) {
                                [&](Graph::Connection& s) { blockedSteps += s.extraCost == 99.0f; }),
               0);
     EXPECT_GT(blockedSteps, 0);
+}
+
+TEST(PathFinder, AWalkBackThatMeetsAReopenedTileEndsWithoutAPath) {
+    game::test::headlessDirector();
+    WallWorld world(256, 64);
+    Graph* graph = Graph::createWithWorld(&world);
+    // An uneven, partly negative estimate: a tile leaves the closed list for a cheaper way and the
+    // goal is taken before that tile is expanded again, so the walk back finds no record for it.
+    const int table[8][5] = {
+        {2, -7, -5, -2, -5}, {4, -4, 1, -6, -8},  {4, -3, -6, -5, -2}, {0, 4, -3, 3, -6},
+        {2, -4, 3, -6, -7},  {-5, 0, -7, -7, -6}, {-8, -8, 3, 0, -4},  {1, -1, -3, -4, -7},
+    };  // columns -2..5, rows -2..2
+    PathFinder::Heuristic estimate = [&](const Graph::Node& node) {
+        int column = int(node.x) + 2, row = int(node.y) + 2;
+        return column >= 0 && column < 8 && row >= 0 && row < 5 ? table[column][row] : 50;
+    };
+    int steps = 0;
+    EXPECT_EQ(
+        PathFinder::find(graph, Graph::Node(0, 0), Graph::Node(3, 0), estimate, [&](Graph::Connection&) { ++steps; }),
+        -1);
+    EXPECT_EQ(steps, 0);
 }

@@ -1,0 +1,118 @@
+// Headless: the computer soccer player: the arc round the ball, base speeds by role, the decision
+// cycle, the countdown and the stuck player.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/elements/SoccerBallElementLayer.h"
+#include "game/rules/NpcBehaviorFactory.h"
+#include "game/rules/RulesTestSupport.h"
+#include "game/rules/SoccerPlayerNpcBehavior.h"
+
+using game::test::Pitch;
+using game::test::RulesTest;
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+struct SoccerPlayerTest : RulesTest {
+    void SetUp() override {
+        RulesTest::SetUp();
+        load(Pitch::full());
+        SoccerBallElementLayer* ball = SoccerBallElementLayer::createSoccerBall(world->getNextHostElementUIDSeed());
+        ball->setPosition(game::test::tileCentre(10, 6));
+        world->addElement(ball, 0);
+    }
+    SoccerPlayerNpcBehavior* playerFor(Soldier1Element* npc) {
+        auto* behavior = static_cast<SoccerPlayerNpcBehavior*>(
+            NpcBehaviorFactory::createBehaviorByNpc(npc, *npc->getNpcExtras(), world));
+        kept.pushBack(behavior);
+        return behavior;
+    }
+    tern::Vector<SoccerPlayerNpcBehavior*> kept;
+};
+
+}  // namespace
+
+TEST(SoccerPlayerPath, TheArcRoundTheBallHasStepsOfAtMostFortyFiveDegrees) {
+    struct Case {
+        float from, to;
+        bool otherWay;
+        size_t points;
+        float lastDeg;
+    };
+    const std::vector<Case> cases = {
+        {0, 100, false, 2, 100}, {100, 0, false, 3, 0},  {0, 40, false, 0, 0},
+        {40, 0, false, 1, 0},    {0, 100, true, 6, 100}, {0, 45, false, 1, 45},
+    };
+    for (const Case& c : cases) {
+        std::vector<tern::Vec2> path;
+        SoccerPlayerNpcBehavior::getPath(tern::Vec2(500, 500), c.from * kDegToRad, c.to * kDegToRad, path, c.otherWay);
+        ASSERT_EQ(path.size(), c.points) << c.from << "->" << c.to << " other way " << c.otherWay;
+        if (path.empty()) continue;
+        const tern::Vec2 last = path.back() - tern::Vec2(500, 500);
+        EXPECT_NEAR(last.length(), 90.0f, 1e-3f);
+        EXPECT_NEAR(last.x, 90.0f * std::cos(c.lastDeg * kDegToRad), 1e-2f);
+        EXPECT_NEAR(last.y, 90.0f * std::sin(c.lastDeg * kDegToRad), 1e-2f);
+    }
+}
+
+TEST_F(SoccerPlayerTest, RolesSetBaseSpeedsAndAttackersAlternateTheirPace) {
+    struct Case {
+        NpcBehaviorIndex role;
+        float normal;
+    };
+    // Counters start with the process: attackers 0.9, 0.8, 0.9; defenders 0.8, 0.7; keepers 0.7.
+    const std::vector<Case> cases = {
+        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * 0.9f}, {BEHAVIOR_SOCCER_ATTACKER, 2.1f * 0.8f},
+        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * 0.9f}, {BEHAVIOR_SOCCER_DEFENDER, 2.1f * 0.8f},
+        {BEHAVIOR_SOCCER_DEFENDER, 2.1f * 0.7f}, {BEHAVIOR_SOCCER_KEEPER, 2.1f * 0.7f},
+    };
+    for (const Case& c : cases) {
+        Soldier1Element* npc = soldier(0, c.role, tern::Vec2(200, 200));
+        playerFor(npc);
+        EXPECT_NEAR(npc->getBaseSpeedNormal(), c.normal, 1e-5f) << int(c.role);
+        EXPECT_NEAR(npc->getBaseSpeedFast(), 2.0f * c.normal, 1e-5f) << int(c.role);
+        EXPECT_EQ(npc->getBaseSpeedSlow(), 1.0f);
+    }
+}
+
+TEST_F(SoccerPlayerTest, DecidesAfterASecondThenEveryHalfToWholeSecondButNotInTheCountdown) {
+    Soldier1Element* npc = soldier(0, BEHAVIOR_SOCCER_ATTACKER, game::test::tileCentre(10, 3));
+    SoccerPlayerNpcBehavior* player = playerFor(npc);
+    player->update(0.99f);
+    EXPECT_FALSE(player->hasPendingChanges());
+    player->update(0.02f);
+    EXPECT_TRUE(player->hasPendingChanges());  // heads for the ball at full speed
+    EXPECT_EQ(player->getPendingSpeed(), 1.0f);
+    for (int i = 0; i < 20; ++i) {
+        const float next = player->getDecisionTimer();
+        EXPECT_GE(next, 0.5f - 0.02f);
+        EXPECT_LE(next, 1.0f);
+        player->update(next + 0.001f);
+    }
+
+    player->sendChanges();
+    match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 5000);
+    player->update(1.01f);
+    EXPECT_FALSE(player->hasPendingChanges());
+}
+
+TEST_F(SoccerPlayerTest, AStuckFieldPlayerRunsStraightForTheBallAndAKeeperDoesNot) {
+    const tern::Vec2 ball = game::test::tileCentre(10, 6);
+    for (NpcBehaviorIndex role : {BEHAVIOR_SOCCER_ATTACKER, BEHAVIOR_SOCCER_KEEPER}) {
+        Soldier1Element* npc = soldier(0, role, ball + tern::Vec2(-300, -200));
+        SoccerPlayerNpcBehavior* player = playerFor(npc);
+        player->update(1.01f);  // first decision: notes its position
+        player->sendChanges();
+        player->update(1.01f);  // it has not moved
+        const tern::Vec2 turn = player->getPendingTurnTargetPoint();
+        if (role == BEHAVIOR_SOCCER_ATTACKER) {
+            EXPECT_EQ(turn, ball);
+        } else {
+            EXPECT_NE(turn, ball);
+        }
+    }
+}
