@@ -4,10 +4,10 @@
 
 #include "game/base/GameLog.h"
 #include "game/hud/HudSupport.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionIntervalAppearance.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/Label.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalAppearance.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/text/Label.h"
 #include "tern/base/Log.h"
 
 CountdownLayer::CountdownLayer() { gameLogLifecycle("CountdownLayer", "constructor"); }

@@ -6,7 +6,7 @@
 // than a minute (a far-off end from a peer) counts down from a minute. Main thread only.
 #include <cstdint>
 
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 namespace tern {
 class Label;

@@ -3,14 +3,14 @@
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/hud/HudSupport.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionEase.h"
-#include "tern/2d/ActionInstant.h"
-#include "tern/2d/ActionIntervalAppearance.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/ActionIntervalTransform.h"
-#include "tern/2d/Label.h"
-#include "tern/2d/LayerColor.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionEase.h"
+#include "tern/action/ActionInstant.h"
+#include "tern/action/ActionIntervalAppearance.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/text/Label.h"
+#include "tern/scene/LayerColor.h"
 
 namespace {
 

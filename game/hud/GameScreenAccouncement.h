@@ -5,7 +5,7 @@
 // run at once. Its content size is the window size. Main thread only.
 #include <string>
 
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 namespace tern {
 class Label;

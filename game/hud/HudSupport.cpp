@@ -4,8 +4,8 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
-#include "tern/2d/Label.h"
-#include "tern/2d/Sprite.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Sprite.h"
 
 namespace hud {
 

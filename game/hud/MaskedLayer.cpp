@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/base/GameLog.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Macros.h"
 #include "tern/platform/GLView.h"
 #include "tern/renderer/Renderer.h"

@@ -7,9 +7,9 @@
 #include "game/base/TimeUtil.h"
 #include "game/hud/HudSupport.h"
 #include "game/widgets/SpriteHelper.h"
-#include "tern/2d/Label.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/ui/UIScale9Sprite.h"
 
 PingLayer::PingLayer() { gameLogLifecycle("PingLayer", "constructor"); }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 class CharElementLayer;
 class qvGameWorld;

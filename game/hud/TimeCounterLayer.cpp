@@ -7,7 +7,7 @@
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/SpriteHelper.h"
-#include "tern/2d/Label.h"
+#include "tern/text/Label.h"
 #include "tern/base/Log.h"
 #include "tern/ui/UIScale9Sprite.h"
 

@@ -2,9 +2,9 @@
 
 #include "game/base/GameLog.h"
 #include "game/models/GlobalLevelModel.h"
-#include "tern/2d/Sprite.h"
-#include "tern/base/Director.h"
-#include "tern/base/Scheduler.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/Scheduler.h"
 #include "tern/base/ternUtils.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/renderer/TextureCache.h"

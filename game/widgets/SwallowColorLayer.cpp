@@ -1,9 +1,9 @@
 #include "game/widgets/SwallowColorLayer.h"
 
 #include "game/base/GameLog.h"
-#include "tern/2d/LayerColor.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerTouch.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerTouch.h"
 
 SwallowColorLayer::SwallowColorLayer() { gameLogLifecycle("SwallowColorLayer", "constructor"); }
 

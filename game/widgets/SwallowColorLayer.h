@@ -3,7 +3,7 @@
 // listener at the sheet's place in the drawing order that stops every touch reaching it, anywhere on
 // the screen, so nothing drawn beneath it can be pressed. Buttons added above it keep working;
 // keyboard and gamepad input is not touched. Main thread only.
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 namespace tern {
 class EventListenerTouchOneByOne;

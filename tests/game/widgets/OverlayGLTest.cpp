@@ -9,7 +9,7 @@
 #include "game/widgets/ScreenshotOverlay.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "support/LogCapture.h"
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 #include "tern/renderer/TextureCache.h"
 
 using game::test::near;
