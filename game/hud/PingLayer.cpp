@@ -10,6 +10,7 @@
 #include "tern/text/Label.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/ui/UIScale9Sprite.h"
 
 PingLayer::PingLayer() { gameLogLifecycle("PingLayer", "constructor"); }

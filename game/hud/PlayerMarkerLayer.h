@@ -47,7 +47,7 @@ public:
     const std::vector<std::pair<tern::Node*, tern::Vec2>>& getTargets() const { return _targets; }
 
 protected:
-    PlayerMarkerLayer() = default;
+    PlayerMarkerLayer();
 
     void computeTargets();
     // Shows (fading in) or hides (fading out) the boost bar when that changes.

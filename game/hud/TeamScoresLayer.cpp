@@ -9,6 +9,7 @@
 #include "tern/scene/Sprite.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/base/Log.h"
 #include "tern/ui/UIScale9Sprite.h"
 

@@ -5,7 +5,7 @@
 #include "tern/scene/Sprite.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/Scheduler.h"
-#include "tern/base/ternUtils.h"
+#include "tern/scene/SceneUtils.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/renderer/TextureCache.h"
 
