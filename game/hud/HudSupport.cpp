@@ -5,7 +5,10 @@
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
 #include "tern/text/Label.h"
+#include "game/widgets/SpriteHelper.h"
+#include "tern/platform/FileUtils.h"
 #include "tern/scene/Sprite.h"
+#include "tern/ui/UIScale9Sprite.h"
 
 namespace hud {
 
@@ -18,6 +21,14 @@ tern::Label* createLabel(const std::string& text, const char* font, float size, 
 
 tern::Sprite* createSprite(const std::string& image, const char* who) {
     tern::Sprite* sprite = tern::Sprite::create(image);
+    if (!sprite) gameLog("%s image %s missing; left out", who, image.c_str());
+    return sprite;
+}
+
+tern::ui::Scale9Sprite* create9Sprite(const std::string& image, const tern::Size& size, const char* who) {
+    // The nine-slice sprite comes back empty rather than null for a missing image.
+    tern::ui::Scale9Sprite* sprite =
+        tern::FileUtils::getInstance()->isFileExist(image) ? SpriteHelper::create9SpriteByName(image, size) : nullptr;
     if (!sprite) gameLog("%s image %s missing; left out", who, image.c_str());
     return sprite;
 }

@@ -8,10 +8,15 @@
 
 #include "game/base/GameTypes.h"
 
+#include "tern/math/ternGeometry.h"
+
 namespace tern {
 class Label;
 class Node;
 class Sprite;
+namespace ui {
+class Scale9Sprite;
+}
 } // namespace tern
 class MatchData;
 
@@ -25,6 +30,10 @@ inline constexpr const char* kTableFont = "fonts/Display-Regular.otf";
 tern::Label* createLabel(const std::string& text, const char* font, float size, const char* who);
 // A sprite of the whole image; null (with a log line naming `who`) when it cannot be loaded.
 tern::Sprite* createSprite(const std::string& image, const char* who);
+
+// A nine-slice sprite of the image stretched to the size; null (with a log line naming `who`) when
+// it cannot be loaded.
+tern::ui::Scale9Sprite* create9Sprite(const std::string& image, const tern::Size& size, const char* who);
 
 // The network play's match record, or null outside a match.
 MatchData* currentMatch();

@@ -6,7 +6,6 @@
 #include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/hud/HudSupport.h"
-#include "game/widgets/SpriteHelper.h"
 #include "tern/text/Label.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -34,7 +33,7 @@ bool PingLayer::init() {
     if (!tern::ui::Widget::init()) return false;
     const tern::Size size = getSize();
     const tern::Vec2 centre(size.width / 2, size.height / 2);
-    if (tern::ui::Scale9Sprite* box = SpriteHelper::create9SpriteByName("iconHudScore.png", size)) {
+    if (tern::ui::Scale9Sprite* box = hud::create9Sprite("iconHudScore.png", size, "PingLayer")) {
         addChild(box);
         box->setPosition(centre);
     }

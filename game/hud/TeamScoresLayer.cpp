@@ -4,7 +4,6 @@
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/hud/HudSupport.h"
-#include "game/widgets/SpriteHelper.h"
 #include "tern/text/Label.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/Director.h"
@@ -58,7 +57,7 @@ bool TeamScoresLayer::initWithWidth(float width) {
     const float h = getSize().height;
     MatchData* match = hud::currentMatch();
 
-    if (tern::ui::Scale9Sprite* box = SpriteHelper::create9SpriteByName("iconHudScore.png", tern::Size(kScoreBoxWidth, h))) {
+    if (tern::ui::Scale9Sprite* box = hud::create9Sprite("iconHudScore.png", tern::Size(kScoreBoxWidth, h), "TeamScoresLayer")) {
         addChild(box);
         box->setPosition(tern::Vec2(width / 2, h / 2));
     }
@@ -76,8 +75,7 @@ tern::Label* TeamScoresLayer::addTeam(int teamIndex, CharAnimationStyle style) {
     const float w = _width, h = getSize().height;
     const bool left = teamIndex == 0;
     const tern::Vec2 anchor(left ? 0.0f : 1.0f, 0.5f);
-    if (tern::ui::Scale9Sprite* container = SpriteHelper::create9SpriteByName(
-            "iconHudTeamContainer.png", tern::Size(w / 2 - kScoreBoxWidth / 2 - 2, h))) {
+    if (tern::ui::Scale9Sprite* container = hud::create9Sprite("iconHudTeamContainer.png", tern::Size(w / 2 - kScoreBoxWidth / 2 - 2, h), "TeamScoresLayer")) {
         addChild(container);
         container->setAnchorPoint(anchor);
         container->setPosition(tern::Vec2(left ? 0.0f : w, h / 2));

@@ -6,7 +6,6 @@
 #include "game/hud/HudSupport.h"
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
-#include "game/widgets/SpriteHelper.h"
 #include "tern/text/Label.h"
 #include "tern/base/Log.h"
 #include "tern/ui/UIScale9Sprite.h"
@@ -30,7 +29,7 @@ TimeCounterLayer* TimeCounterLayer::create() {
 
 bool TimeCounterLayer::init() {
     if (!tern::Layer::init()) return false;
-    if (tern::ui::Scale9Sprite* box = SpriteHelper::create9SpriteByName("iconHudScore.png", tern::Size(85, 30))) {
+    if (tern::ui::Scale9Sprite* box = hud::create9Sprite("iconHudScore.png", tern::Size(85, 30), "TimeCounterLayer")) {
         addChild(box);
         box->setAnchorPoint(tern::Vec2::ZERO);
         box->setPosition(tern::Vec2::ZERO);

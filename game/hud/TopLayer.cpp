@@ -10,6 +10,13 @@
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "tern/platform/FileUtils.h"
+
+namespace {
+
+constexpr const char* kPauseImage = "button_pause.png";
+
+} // namespace
 
 TopLayer::TopLayer() { gameLogLifecycle("TopLayer", "constructor"); }
 
@@ -56,8 +63,12 @@ bool TopLayer::initWithSize(const tern::Size& size) {
         clock->setPosition(tern::Vec2(x, rowY));
     }
 
-    QVGamepadButton* pause =
-        ButtonHelper::create("button_pause.png", "button_pause_press.png", "", tern::ui::Widget::TextureResType::LOCAL);
+    QVGamepadButton* pause = nullptr;
+    if (tern::FileUtils::getInstance()->isFileExist(kPauseImage)) {
+        pause = ButtonHelper::create(kPauseImage, "button_pause_press.png", "", tern::ui::Widget::TextureResType::LOCAL);
+    } else {
+        gameLog("TopLayer image %s missing; pause button left out", kPauseImage);
+    }
     if (pause) {
         pause->pressSoundId = SOUND_UI_MENU_ESCAPE;
         pause->setTouchEnabled(true);

@@ -14,6 +14,7 @@
 #include "game/hud/PingLayer.h"
 #include "game/hud/TeamScoresLayer.h"
 #include "game/hud/TimeCounterLayer.h"
+#include "game/hud/TopLayer.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
@@ -267,4 +268,29 @@ TEST_F(HudTest, MenuVisibilityRecordFollowsTheMenuHoweverItGoes) {
     container->removeAllChildren();
     container->onExit();
     container->release();
+}
+
+TEST_F(HudTest, MissingPicturesAndFontsLeaveTheirChildrenOutWithALogLine) {
+    MatchData* match = clientMatch(1, 0);
+    match->addGamepadIfAbsent("kb");
+    match->getTeamByIndex(0)->getSlotByIndex(0)->gamepadName = "kb";
+    tern::FileUtils* files = tern::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(folder.path());
+    files->setSearchPaths({});
+    tern::test::LogCapture log;
+
+    TopLayer* bar = TopLayer::createWithSize(tern::Size(1024, 96));
+    EXPECT_EQ(bar->getPauseButton(), nullptr);
+    EXPECT_EQ(bar->getTeamScores()->getScoreCountLabel(), nullptr);
+    bar->getTeamScores()->onScoreUpdate();
+    bar->getTimeLayer()->fixedUpdate(0.1f);
+    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(1024, 576));
+    result->createScore(tern::Size(1024, 576));
+    EXPECT_EQ(result->getRows().size(), 3u);
+    EXPECT_EQ(CountdownLayer::createWithTotalMs(3000)->getLabel(), nullptr);
+    for (const char* part : {"iconHudScore.png missing", "iconHudTeamContainer.png missing", "iconEmblemKrautsThumb.png missing",
+                             "button_pause.png missing", "imgPortraitReich2.png missing", "fonts/Poster.ttf missing",
+                             "fonts/Display-Regular.otf missing"}) {
+        EXPECT_TRUE(log.contains(part)) << part;
+    }
 }
