@@ -20,8 +20,10 @@
 #include "game/hud/TimeCounterLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/models/GamepadModel.h"
+#include "game/widgets/QVGamepadButton.h"
 #include "game/world/MapLayer.h"
 #include "game/world/WorldTestSupport.h"
+#include "support/game/EventRecorder.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIButton.h"
@@ -286,4 +288,47 @@ TEST_F(HudScreensGL, ResultScreenOfTheHostOffersRematchAndQuit) {
     EXPECT_TRUE(at(found[1], tern::Vec2(W / 2 + 250, 0.2f * H)));
     EXPECT_FALSE(near(pixel(W / 2 - 250, 0.2f * H), Rgb{0, 50, 0}, 8));
     EXPECT_FALSE(near(pixel(W / 2 + 250, 0.2f * H), Rgb{0, 50, 0}, 8));
+}
+
+TEST_F(HudScreensGL, PauseButtonTogglesAClientsMenuOnReleaseOverIt) {
+    clientMatch(0, 0);
+    game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
+    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    bar->setPosition(tern::Vec2(0, H - H / 6));
+    scene->addChild(bar);
+    frame();
+    ASSERT_NE(bar->getPauseButton(), nullptr);
+    const tern::Vec2 button = bar->convertToWorldSpace(bar->getPauseButton()->getPosition());
+    EXPECT_NEAR(button.x, W - 8 - bar->getPauseButton()->getContentSize().width / 4, 0.01f);
+
+    // Pressed on the button, released elsewhere: nothing.
+    cursorPos(window, button.x, kHeight - button.y);
+    mouseButton(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    cursorPos(window, W / 2, kHeight - H / 2);
+    mouseButton(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_INGAME_MENU), 0u);
+
+    click(button.x, button.y);
+    ASSERT_EQ(events.count(EventNames::LEVELMODEL_SHOW_INGAME_MENU), 1u);
+    EXPECT_EQ(events.last(EventNames::LEVELMODEL_SHOW_INGAME_MENU).intValue, 1);
+    bar->pauseAndTimeout();  // the button still reacts
+    click(button.x, button.y);
+    ASSERT_EQ(events.count(EventNames::LEVELMODEL_SHOW_INGAME_MENU), 2u);
+    EXPECT_EQ(events.last(EventNames::LEVELMODEL_SHOW_INGAME_MENU).intValue, 0);
+}
+
+TEST_F(HudScreensGL, PauseButtonOfTheHostPausesARunningMatch) {
+    game::test::LoopbackPlatform platform{true};
+    game::test::startLoopbackHost(runningMatch(0, 0));
+    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    bar->setPosition(tern::Vec2(0, H - H / 6));
+    scene->addChild(bar);
+    frame();
+    ASSERT_NE(bar->getPauseButton(), nullptr);
+    const tern::Vec2 button = bar->convertToWorldSpace(bar->getPauseButton()->getPosition());
+    click(button.x, button.y);
+    EXPECT_TRUE(ServerModel::sharedInstance()->isPaused());
+    click(button.x, button.y);
+    EXPECT_FALSE(ServerModel::sharedInstance()->isPaused());
+    EXPECT_TRUE(ServerModel::sharedInstance()->getArenaMatchData()->isRunning());
 }
