@@ -7,8 +7,8 @@
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalAppearance.h"
 #include "tern/action/ActionIntervalComposite.h"
-#include "tern/text/Label.h"
 #include "tern/base/Log.h"
+#include "tern/text/Label.h"
 
 CountdownLayer::CountdownLayer() { gameLogLifecycle("CountdownLayer", "constructor"); }
 

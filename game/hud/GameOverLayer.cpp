@@ -46,7 +46,7 @@ std::vector<PlayerSlotData*> slotsOf(MatchData* match, int teamIndex) {
 
 void addShadow(tern::Label* label) { label->enableShadow(tern::Color4B::BLACK, tern::Size(2, -2), 0); }
 
-} // namespace
+}  // namespace
 
 GameOverLayer::GameOverLayer() { gameLogLifecycle("GameOverLayer", "constructor"); }
 
@@ -111,15 +111,15 @@ void GameOverLayer::createScore(const tern::Size& size) {
     for (int i = 0; i < 2; ++i) {
         const int team = order[i];
         PlayerStats* stats = statsOf(match, team);
-        tern::Node* row = addRow({"", tern::StringUtils::format("%i", hud::teamScore(match, team)),
-                                  tern::StringUtils::format("%i", stats->totalKills),
-                                  tern::StringUtils::format("%i", stats->totalDodge),
-                                  tern::StringUtils::format("%i", stats->getPoints())},
-                                 tern::Size(table.size.width, 0.45f * table.size.height),
-                                 tern::Color4B(0, 0, 0, alphas[i]));
+        tern::Node* row = addRow(
+            {"", tern::StringUtils::format("%i", hud::teamScore(match, team)),
+             tern::StringUtils::format("%i", stats->totalKills), tern::StringUtils::format("%i", stats->totalDodge),
+             tern::StringUtils::format("%i", stats->getPoints())},
+            tern::Size(table.size.width, 0.45f * table.size.height), tern::Color4B(0, 0, 0, alphas[i]));
         place(row);
         const tern::Size rowSize = row->getContentSize();
-        tern::Node* icons = createPlayerIcons(slotsOf(match, team), tern::Size(rowSize.width / 5, 0.8f * rowSize.height));
+        tern::Node* icons =
+            createPlayerIcons(slotsOf(match, team), tern::Size(rowSize.width / 5, 0.8f * rowSize.height));
         row->addChild(icons);
         icons->setPosition(tern::Vec2(0, rowSize.height / 2 - icons->getContentSize().height / 2));
         tern::LayerColor* line = tern::LayerColor::create(tern::Color4B::GRAY, table.size.width, 4);
@@ -228,9 +228,12 @@ tern::Node* GameOverLayer::createPlayerMarker(int gamepadIndex, const tern::Size
 std::string GameOverLayer::getCharImage(CharAnimationStyle style, bool ready) {
     const int variant = ready ? 1 : 2;
     switch (style) {
-        case STYLE_REICH: return tern::StringUtils::format("imgPortraitReich%i.png", variant);
-        case STYLE_ALAKBA: return tern::StringUtils::format("imgPortraitIsis%i.png", variant);
-        case STYLE_RAVTOK: return tern::StringUtils::format("imgPortraitRussian%i.png", variant);
+        case STYLE_REICH:
+            return tern::StringUtils::format("imgPortraitReich%i.png", variant);
+        case STYLE_ALAKBA:
+            return tern::StringUtils::format("imgPortraitIsis%i.png", variant);
+        case STYLE_RAVTOK:
+            return tern::StringUtils::format("imgPortraitRussian%i.png", variant);
         default:
             gameLog("GameOverLayer::getCharImage style %i has no portrait; the fallback is shown", int(style));
             return tern::StringUtils::format("imgPortraitIsis%i.png", variant);

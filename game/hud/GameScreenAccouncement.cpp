@@ -9,8 +9,8 @@
 #include "tern/action/ActionIntervalAppearance.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
-#include "tern/text/Label.h"
 #include "tern/scene/LayerColor.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr float kBaseTime = 3.0f;
 constexpr float kShortTime = 0.3f * kBaseTime;  // 0.9 s
 constexpr float kLongTime = 0.7f * kBaseTime;   // 2.1 s
 
-} // namespace
+}  // namespace
 
 GameScreenAccouncement::GameScreenAccouncement() { gameLogLifecycle("GameScreenAccouncement", "constructor"); }
 
@@ -56,13 +56,13 @@ bool GameScreenAccouncement::initWithSize(const tern::Size& size, const std::str
         _text->setPosition(tern::Vec2(w / 2, h / 2));
         _text->setScale(1.8f);
         _text->setOpacity(0);
-        auto* tremble = tern::Sequence::create(tern::CallFuncN::create([](tern::Node* node) {
-                                                   const float r1 = NumberUtils::fRand_0_1();
-                                                   const float r2 = NumberUtils::fRand_0_1();
-                                                   node->setAnchorPoint(tern::Vec2(0.5f + (r1 - 0.5f) / 30,
-                                                                                   0.5f + (r2 - 0.5f) / 30));
-                                               }),
-                                               tern::DelayTime::create(0.03f), nullptr);
+        auto* tremble = tern::Sequence::create(
+            tern::CallFuncN::create([](tern::Node* node) {
+                const float r1 = NumberUtils::fRand_0_1();
+                const float r2 = NumberUtils::fRand_0_1();
+                node->setAnchorPoint(tern::Vec2(0.5f + (r1 - 0.5f) / 30, 0.5f + (r2 - 0.5f) / 30));
+            }),
+            tern::DelayTime::create(0.03f), nullptr);
         _text->runAction(tern::Sequence::create(
             tern::Spawn::create(tern::FadeIn::create(0.7f),
                                 tern::EaseExponentialIn::create(tern::ScaleTo::create(0.7f, 1)), nullptr),
@@ -71,6 +71,10 @@ bool GameScreenAccouncement::initWithSize(const tern::Size& size, const std::str
     }
     runAction(tern::Sequence::create(tern::DelayTime::create(kLifetime), tern::RemoveSelf::create(), nullptr));
     return true;
+}
+
+std::string GameScreenAccouncement::getGoalText(int scoringTeam) {
+    return "GOAL\n" + hud::teamName(hud::teamStyle(hud::currentMatch(), scoringTeam));
 }
 
 void GameScreenAccouncement::removeChild(tern::Node* child, bool cleanup) {

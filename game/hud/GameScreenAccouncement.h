@@ -10,7 +10,7 @@
 namespace tern {
 class Label;
 class LayerColor;
-} // namespace tern
+}  // namespace tern
 
 class GameScreenAccouncement : public tern::Layer {
 public:
@@ -22,6 +22,9 @@ public:
     ~GameScreenAccouncement() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size, const std::string& text);
+    // The text of a goal by that side (0 or 1): "GOAL\n" and the name of the style of the side's first
+    // slot in the current match record; "???" for a side the record does not describe.
+    static std::string getGoalText(int scoringTeam);
 
     // The two children while they run; null once gone (not retained).
     tern::LayerColor* getBand() const { return _band; }

@@ -4,10 +4,10 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
-#include "tern/text/Label.h"
 #include "game/widgets/SpriteHelper.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/scene/Sprite.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
 
 namespace hud {
@@ -49,4 +49,4 @@ int teamScore(MatchData* match, int teamIndex) {
 
 std::string teamName(CharAnimationStyle style) { return GlobalLevelModel::sharedInstance()->getTeamNameByStyle(style); }
 
-} // namespace hud
+}  // namespace hud

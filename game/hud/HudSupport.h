@@ -7,7 +7,6 @@
 #include <string>
 
 #include "game/base/GameTypes.h"
-
 #include "tern/math/ternGeometry.h"
 
 namespace tern {
@@ -17,7 +16,7 @@ class Sprite;
 namespace ui {
 class Scale9Sprite;
 }
-} // namespace tern
+}  // namespace tern
 class MatchData;
 
 namespace hud {
@@ -45,4 +44,4 @@ int teamScore(MatchData* match, int teamIndex);
 // "TEAM REICH", "TEAM ALAKBA", "TEAM RAVTOK", or "???" for any other style.
 std::string teamName(CharAnimationStyle style);
 
-} // namespace hud
+}  // namespace hud

@@ -18,7 +18,7 @@ namespace {
 constexpr float kButtonWidth = 250.0f;
 constexpr float kButtonGap = 16.0f;
 
-} // namespace
+}  // namespace
 
 IngameMenuLayer::IngameMenuLayer() { gameLogLifecycle("IngameMenuLayer", "constructor"); }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "game/base/GameLog.h"
-#include "tern/scene/Director.h"
 #include "tern/base/Macros.h"
 #include "tern/platform/GLView.h"
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/TNGL.h"
+#include "tern/scene/Director.h"
 
 MaskedLayer::MaskedLayer() { gameLogLifecycle("MaskedLayer", "constructor"); }
 

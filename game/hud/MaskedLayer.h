@@ -5,8 +5,8 @@
 // like the layer, and is centred on the layer's position, not anchored there. With clipping off it
 // is visited like any node. Main thread only: visit queues two render commands that set and restore
 // the scissor when the renderer reaches them.
-#include "tern/scene/Layer.h"
 #include "tern/renderer/CustomCommand.h"
+#include "tern/scene/Layer.h"
 
 class MaskedLayer : public tern::Layer {
 public:

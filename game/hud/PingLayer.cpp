@@ -6,10 +6,10 @@
 #include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/hud/HudSupport.h"
-#include "tern/text/Label.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
 
 PingLayer::PingLayer() { gameLogLifecycle("PingLayer", "constructor"); }
@@ -62,9 +62,10 @@ void PingLayer::update(float) {
 void PingLayer::onEnter() {
     tern::ui::Widget::onEnter();
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
-    _listeners.push_back(dispatcher->addCustomEventListener(EventNames::PONG_RECEIVED, [this](tern::EventCustom* event) {
-        if (QVEventData* data = QVEventData::getDataFromEvent(event)) onPingUpdate(data->longValue);
-    }));
+    _listeners.push_back(
+        dispatcher->addCustomEventListener(EventNames::PONG_RECEIVED, [this](tern::EventCustom* event) {
+            if (QVEventData* data = QVEventData::getDataFromEvent(event)) onPingUpdate(data->longValue);
+        }));
     scheduleUpdate();
 }
 

@@ -12,7 +12,7 @@
 namespace tern {
 class EventListenerCustom;
 class Label;
-} // namespace tern
+}  // namespace tern
 
 class PingLayer : public tern::ui::Widget {
 public:

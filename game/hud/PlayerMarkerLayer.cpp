@@ -32,7 +32,7 @@ constexpr float kBarFade = 0.33f;
 
 const std::string& gamepadNameOf(CharElementLayer* character) { return character->_gamepadName; }
 
-} // namespace
+}  // namespace
 
 PlayerMarkerLayer* PlayerMarkerLayer::createWithWorld(qvGameWorld* world) {
     auto* layer = new PlayerMarkerLayer();
@@ -76,9 +76,8 @@ void PlayerMarkerLayer::update(float dt) {
 void PlayerMarkerLayer::computeTargets() {
     if (!_world) return;
     const tern::Vec2 origin = tern::Director::getInstance()->getVisibleOrigin();
-    tern::Vector<DefaultElementLayer*> elements =
-        _world->getElementLayerListByType(ELEMENT_PLAYER_TANK, ELEMENT_PLAYER_CHAR, GameElementType(0),
-                                          GameElementType(0), GameElementType(0));
+    tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
+        ELEMENT_PLAYER_TANK, ELEMENT_PLAYER_CHAR, GameElementType(0), GameElementType(0), GameElementType(0));
     for (DefaultElementLayer* element : elements) {
         if (element->isVehicle(-1)) {
             auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
@@ -125,8 +124,8 @@ void PlayerMarkerLayer::updateDataForCharacter(CharElementLayer* character, cons
         fill->runAction(tern::FadeIn::create(kBarFade));
     } else {
         fill->setUserData(nullptr);
-        frame->runAction(tern::Sequence::create(tern::FadeOut::create(kBarFade),
-                                                tern::CallFunc::create([frame] { frame->setVisible(false); }), nullptr));
+        frame->runAction(tern::Sequence::create(
+            tern::FadeOut::create(kBarFade), tern::CallFunc::create([frame] { frame->setVisible(false); }), nullptr));
         fill->runAction(tern::Sequence::create(tern::FadeOut::create(kBarFade),
                                                tern::CallFunc::create([fill] { fill->setVisible(false); }), nullptr));
     }
@@ -145,8 +144,8 @@ tern::Node* PlayerMarkerLayer::getMarkerByGamepadName(const std::string& gamepad
     plate->setTag(kTagPlayerNumberBg);
     plate->setPosition(tern::Vec2(-kPlateWidth / 2, kBaseHeight - 32));
 
-    if (tern::Label* label = hud::createLabel(tern::StringUtils::format("P%i", index + 1), hud::kPosterFont, 40,
-                                              "PlayerMarkerLayer")) {
+    if (tern::Label* label =
+            hud::createLabel(tern::StringUtils::format("P%i", index + 1), hud::kPosterFont, 40, "PlayerMarkerLayer")) {
         label->setHorizontalAlignment(tern::TextHAlignment::CENTER);
         label->setVerticalAlignment(tern::TextVAlignment::CENTER);
         label->setPosition(tern::Vec2(0, kBaseHeight - 8));
@@ -183,9 +182,8 @@ void PlayerMarkerLayer::setMarkersTargetPosition(tern::Node* marker, const tern:
 
 bool PlayerMarkerLayer::hasElementByGamepadName(const std::string& gamepadName) {
     if (!_world) return false;
-    tern::Vector<DefaultElementLayer*> elements =
-        _world->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, GameElementType(0),
-                                          GameElementType(0), GameElementType(0));
+    tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
+        ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, GameElementType(0), GameElementType(0), GameElementType(0));
     for (DefaultElementLayer* element : elements) {
         if (element->isChar(-1)) {
             auto* character = dynamic_cast<CharElementLayer*>(element);

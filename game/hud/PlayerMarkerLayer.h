@@ -55,6 +55,6 @@ protected:
 
     float _targetCountdown = 1.0f;
     float _cleanupCountdown = 5.0f;
-    qvGameWorld* _world = nullptr;  // not retained
+    qvGameWorld* _world = nullptr;                             // not retained
     std::vector<std::pair<tern::Node*, tern::Vec2>> _targets;  // the markers are the layer's children
 };

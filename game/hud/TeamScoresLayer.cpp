@@ -4,12 +4,12 @@
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/hud/HudSupport.h"
-#include "tern/text/Label.h"
-#include "tern/scene/Sprite.h"
-#include "tern/scene/Director.h"
+#include "tern/base/Log.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
-#include "tern/base/Log.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Sprite.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
 
 namespace {
@@ -25,7 +25,7 @@ tern::Label* makeCentredLabel(const std::string& text) {
     return label;
 }
 
-} // namespace
+}  // namespace
 
 TeamScoresLayer::TeamScoresLayer() { gameLogLifecycle("TeamScoresLayer", "constructor"); }
 
@@ -45,9 +45,12 @@ TeamScoresLayer* TeamScoresLayer::createWithWidth(float width) {
 
 std::string TeamScoresLayer::getEmblemByCharStyle(CharAnimationStyle style) {
     switch (style) {
-        case STYLE_REICH: return "iconEmblemKrautsThumb.png";
-        case STYLE_RAVTOK: return "iconEmblemRavtokThumb.png";
-        default: return "iconEmblemAlakbaThumb.png";
+        case STYLE_REICH:
+            return "iconEmblemKrautsThumb.png";
+        case STYLE_RAVTOK:
+            return "iconEmblemRavtokThumb.png";
+        default:
+            return "iconEmblemAlakbaThumb.png";
     }
 }
 
@@ -57,7 +60,8 @@ bool TeamScoresLayer::initWithWidth(float width) {
     const float h = getSize().height;
     MatchData* match = hud::currentMatch();
 
-    if (tern::ui::Scale9Sprite* box = hud::create9Sprite("iconHudScore.png", tern::Size(kScoreBoxWidth, h), "TeamScoresLayer")) {
+    if (tern::ui::Scale9Sprite* box =
+            hud::create9Sprite("iconHudScore.png", tern::Size(kScoreBoxWidth, h), "TeamScoresLayer")) {
         addChild(box);
         box->setPosition(tern::Vec2(width / 2, h / 2));
     }
@@ -75,7 +79,8 @@ tern::Label* TeamScoresLayer::addTeam(int teamIndex, CharAnimationStyle style) {
     const float w = _width, h = getSize().height;
     const bool left = teamIndex == 0;
     const tern::Vec2 anchor(left ? 0.0f : 1.0f, 0.5f);
-    if (tern::ui::Scale9Sprite* container = hud::create9Sprite("iconHudTeamContainer.png", tern::Size(w / 2 - kScoreBoxWidth / 2 - 2, h), "TeamScoresLayer")) {
+    if (tern::ui::Scale9Sprite* container = hud::create9Sprite(
+            "iconHudTeamContainer.png", tern::Size(w / 2 - kScoreBoxWidth / 2 - 2, h), "TeamScoresLayer")) {
         addChild(container);
         container->setAnchorPoint(anchor);
         container->setPosition(tern::Vec2(left ? 0.0f : w, h / 2));
@@ -96,8 +101,7 @@ tern::Label* TeamScoresLayer::addTeam(int teamIndex, CharAnimationStyle style) {
 void TeamScoresLayer::onScoreUpdate() {
     MatchData* match = hud::currentMatch();
     if (!_scoreCountLabel) return;
-    _scoreCountLabel->setString(
-        tern::StringUtils::format("%i-%i", hud::teamScore(match, 0), hud::teamScore(match, 1)));
+    _scoreCountLabel->setString(tern::StringUtils::format("%i-%i", hud::teamScore(match, 0), hud::teamScore(match, 1)));
 }
 
 void TeamScoresLayer::onEnter() {

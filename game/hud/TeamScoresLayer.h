@@ -14,7 +14,7 @@
 namespace tern {
 class EventListenerCustom;
 class Label;
-} // namespace tern
+}  // namespace tern
 
 class TeamScoresLayer : public tern::ui::Widget {
 public:

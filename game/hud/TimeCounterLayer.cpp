@@ -6,8 +6,8 @@
 #include "game/hud/HudSupport.h"
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
-#include "tern/text/Label.h"
 #include "tern/base/Log.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
 
 TimeCounterLayer::TimeCounterLayer() { gameLogLifecycle("TimeCounterLayer", "constructor"); }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kPauseImage = "button_pause.png";
 
-} // namespace
+}  // namespace
 
 TopLayer::TopLayer() { gameLogLifecycle("TopLayer", "constructor"); }
 
@@ -65,7 +65,8 @@ bool TopLayer::initWithSize(const tern::Size& size) {
 
     QVGamepadButton* pause = nullptr;
     if (tern::FileUtils::getInstance()->isFileExist(kPauseImage)) {
-        pause = ButtonHelper::create(kPauseImage, "button_pause_press.png", "", tern::ui::Widget::TextureResType::LOCAL);
+        pause =
+            ButtonHelper::create(kPauseImage, "button_pause_press.png", "", tern::ui::Widget::TextureResType::LOCAL);
     } else {
         gameLog("TopLayer image %s missing; pause button left out", kPauseImage);
     }

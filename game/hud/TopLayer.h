@@ -43,9 +43,9 @@ public:
 protected:
     TopLayer();
 
-    TeamScoresLayer* _teamScores = nullptr;  // retained
-    PingLayer* _ping = nullptr;              // retained; null when not shown
-    TimeCounterLayer* _timeLayer = nullptr;  // retained
-    QVGamepadButton* _pauseButton = nullptr; // a child; not retained
+    TeamScoresLayer* _teamScores = nullptr;   // retained
+    PingLayer* _ping = nullptr;               // retained; null when not shown
+    TimeCounterLayer* _timeLayer = nullptr;   // retained
+    QVGamepadButton* _pauseButton = nullptr;  // a child; not retained
     float _height = 0.0f;
 };

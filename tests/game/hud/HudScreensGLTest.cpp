@@ -2,8 +2,6 @@
 // sampled pixels: the top bar with scores, clock and player markers over a world, the countdown, a
 // goal banner, the paused-by-host overlay over its screenshot, and the result screen of a host and
 // of a client.
-#include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
-
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "game/world/MapLayer.h"
 #include "game/world/WorldTestSupport.h"
 #include "support/game/EventRecorder.h"
+#include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
 #include "support/game/NetTestSupport.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIButton.h"
@@ -64,7 +63,9 @@ protected:
     }
 
     bool isWhite(Rgb c) const { return c.r > 200 && c.g > 200 && c.b > 200; }
-    int whitePixels(const tern::Rect& box) const { return countPixels(box, [this](Rgb c) { return isWhite(c); }); }
+    int whitePixels(const tern::Rect& box) const {
+        return countPixels(box, [this](Rgb c) { return isWhite(c); });
+    }
 
     static testing::AssertionResult at(tern::Node* node, const tern::Vec2& where) {
         if (node->getPosition().distance(where) < 0.01f) return testing::AssertionSuccess();
@@ -80,7 +81,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(HudScreensGL, TopBarShowsScoresClockAndPlayerMarkers) {
     MatchData* match = clientMatch(0, 0);
@@ -186,8 +187,8 @@ TEST_F(HudScreensGL, GoalBannerOpensABandWithTheTextAndGoesAfterFiveSeconds) {
     GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(tern::Size(W, H), "GOAL\nTEAM REICH");
     banner->retain();
     scene->addChild(banner);
-    frames(70);  // 1.1 s: band open, text zoomed in
-    EXPECT_TRUE(near(pixel(10, H / 2 + H / 5), Rgb{0, 100, 0}, 6));  // half-transparent black over green
+    frames(70);                                                        // 1.1 s: band open, text zoomed in
+    EXPECT_TRUE(near(pixel(10, H / 2 + H / 5), Rgb{0, 100, 0}, 6));    // half-transparent black over green
     EXPECT_TRUE(near(pixel(10, H / 2 + H / 4 + 20), Rgb{0, 200, 0}));  // outside the band
     EXPECT_GT(whitePixels(tern::Rect(W / 2 - 300, H / 2 - 120, 600, 240)), 500);
     frames(250);  // 5.1 s
@@ -260,8 +261,10 @@ TEST_F(HudScreensGL, ResultScreenOfAClientRanksTheSidesAndOffersQuit) {
     // Team 1's first slot is "pad" (index 1): its marker under the first portrait of the first row.
     const tern::Color4B pad = GamepadModel::getGamepadColor(1);
     const float column = 0.9f * W / 5;
-    const int padPixels = countPixels(tern::Rect(0.05f * W, firstY, column, rows[1]->getContentSize().height),
-                                      [&](Rgb c) { return near(c, Rgb{pad.r, pad.g, pad.b}); });
+    const int padPixels =
+        countPixels(tern::Rect(0.05f * W, firstY, column, rows[1]->getContentSize().height), [&](Rgb c) {
+            return near(c, Rgb{pad.r, pad.g, pad.b});
+        });
     EXPECT_GT(padPixels, 50);
 
     std::vector<tern::ui::Button*> found = buttons(result);

@@ -10,8 +10,10 @@
 #include "game/base/QVEventDispatcher.h"
 #include "game/hud/CountdownLayer.h"
 #include "game/hud/GameOverLayer.h"
+#include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/IngameMenuLayer.h"
 #include "game/hud/PingLayer.h"
+#include "game/hud/PlayerMarkerLayer.h"
 #include "game/hud/TeamScoresLayer.h"
 #include "game/hud/TimeCounterLayer.h"
 #include "game/hud/TopLayer.h"
@@ -69,10 +71,13 @@ struct HudTest : testing::Test {
     game::test::GameClock clock;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(HudTest, ClockAndPingTexts) {
-    struct Case { int64_t ms; const char* text; };
+    struct Case {
+        int64_t ms;
+        const char* text;
+    };
     for (Case c : {Case{180000, "03 : 00"}, Case{59999, "00 : 59"}, Case{999, "00 : 00"}, Case{0, "00 : 00"},
                    Case{-1, "TIMEOUT"}, Case{6000000, "100 : 00"}, Case{61500, "01 : 01"}}) {
         EXPECT_EQ(TimeCounterLayer::formatRemaining(c.ms), c.text) << c.ms;
@@ -127,9 +132,13 @@ TEST_F(HudTest, PingTurnsHighAfterOneAndAHalfSecondsWithoutAnswer) {
 }
 
 TEST_F(HudTest, CountdownShowsWaitThenEveryWholeSecondDownToOne) {
-    struct Case { int64_t ms; std::vector<std::string> texts; float firstNumberAt; };
-    for (const Case& c : {Case{4950, {"...wait...", "4", "3", "2", "1"}, 0.95f}, Case{3000, {"...wait...", "3", "2", "1"}, 0.0f},
-                          Case{1000, {"...wait...", "1"}, 0.0f}}) {
+    struct Case {
+        int64_t ms;
+        std::vector<std::string> texts;
+        float firstNumberAt;
+    };
+    for (const Case& c : {Case{4950, {"...wait...", "4", "3", "2", "1"}, 0.95f},
+                          Case{3000, {"...wait...", "3", "2", "1"}, 0.0f}, Case{1000, {"...wait...", "1"}, 0.0f}}) {
         CountdownLayer* layer = CountdownLayer::createWithTotalMs(c.ms);
         ASSERT_NE(layer, nullptr) << c.ms;
         onStage(layer);
@@ -152,7 +161,8 @@ TEST_F(HudTest, CountdownShowsWaitThenEveryWholeSecondDownToOne) {
         for (size_t i = 1; i < changedAt.size(); ++i) EXPECT_NEAR(changedAt[i] - changedAt[i - 1], 1.0f, 0.011f);
         EXPECT_EQ(label->getOpacity(), 0) << c.ms;  // the "1" has faded out at the end
     }
-    for (int64_t ms : {int64_t(999), int64_t(0), int64_t(-1), int64_t(LLONG_MIN)}) EXPECT_EQ(CountdownLayer::createWithTotalMs(ms), nullptr) << ms;
+    for (int64_t ms : {int64_t(999), int64_t(0), int64_t(-1), int64_t(LLONG_MIN)})
+        EXPECT_EQ(CountdownLayer::createWithTotalMs(ms), nullptr) << ms;
 }
 
 TEST_F(HudTest, FarOffCountdownEndIsClampedBeforeItBuildsActions) {
@@ -170,7 +180,11 @@ TEST_F(HudTest, FarOffCountdownEndIsClampedBeforeItBuildsActions) {
 }
 
 TEST_F(HudTest, ResultOrderAndTitle) {
-    struct Case { int goals0, goals1, points0, points1; int first; const char* oneLine; };
+    struct Case {
+        int goals0, goals1, points0, points1;
+        int first;
+        const char* oneLine;
+    };
     // Points count goals x 100 of the players' counters plus balls; the match goals decide first.
     for (Case c : {Case{1, 3, 0, 0, 1, "WINNER TEAM ALAKBA"}, Case{3, 1, 0, 50, 0, "WINNER TEAM REICH"},
                    Case{2, 2, 250, 240, 0, "TIMEOUT - DRAW"}, Case{2, 2, 240, 250, 1, "TIMEOUT - DRAW"},
@@ -222,7 +236,11 @@ TEST_F(HudTest, ScoreStripNamesTeamsByStyleAndFollowsGoals) {
 
 TEST_F(HudTest, PortraitsByStyleWithAFallbackForUnknownStyles) {
     tern::test::LogCapture log;
-    struct Case { int style; bool ready; const char* image; };
+    struct Case {
+        int style;
+        bool ready;
+        const char* image;
+    };
     for (Case c : {Case{1, true, "imgPortraitReich1.png"}, Case{2, false, "imgPortraitIsis2.png"},
                    Case{6, true, "imgPortraitRussian1.png"}, Case{9, true, "imgPortraitIsis1.png"},
                    Case{0, false, "imgPortraitIsis2.png"}}) {
@@ -288,9 +306,54 @@ TEST_F(HudTest, MissingPicturesAndFontsLeaveTheirChildrenOutWithALogLine) {
     result->createScore(tern::Size(1024, 576));
     EXPECT_EQ(result->getRows().size(), 3u);
     EXPECT_EQ(CountdownLayer::createWithTotalMs(3000)->getLabel(), nullptr);
-    for (const char* part : {"iconHudScore.png missing", "iconHudTeamContainer.png missing", "iconEmblemKrautsThumb.png missing",
-                             "button_pause.png missing", "imgPortraitReich2.png missing", "fonts/Poster.ttf missing",
-                             "fonts/Display-Regular.otf missing"}) {
+    for (const char* part :
+         {"iconHudScore.png missing", "iconHudTeamContainer.png missing", "iconEmblemKrautsThumb.png missing",
+          "button_pause.png missing", "imgPortraitReich2.png missing", "fonts/Poster.ttf missing",
+          "fonts/Display-Regular.otf missing"}) {
         EXPECT_TRUE(log.contains(part)) << part;
     }
+}
+
+TEST_F(HudTest, GoalTextNamesTheScoringSide) {
+    MatchData* match = clientMatch(1, 0);
+    match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle = CharAnimationStyle(7);
+    struct Case {
+        int team;
+        const char* text;
+    };
+    for (Case c : {Case{0, "GOAL\nTEAM REICH"}, Case{1, "GOAL\n???"}, Case{2, "GOAL\n???"}, Case{-1, "GOAL\n???"}}) {
+        EXPECT_EQ(GameScreenAccouncement::getGoalText(c.team), c.text) << c.team;
+    }
+    match->setTeam1(TeamSlots::create());  // a side without slots
+    EXPECT_EQ(GameScreenAccouncement::getGoalText(1), "GOAL\n???");
+    ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+    EXPECT_EQ(GameScreenAccouncement::getGoalText(0), "GOAL\n???");
+}
+
+TEST_F(HudTest, MarkersGlideAFractionOfTheWayEachFrame) {
+    MatchData* match = clientMatch(0, 0);
+    match->addGamepadIfAbsent("kb");
+    PlayerMarkerLayer* layer = PlayerMarkerLayer::createWithWorld(nullptr);
+    tern::Node* marker = layer->getMarkerByGamepadName("kb", 0);
+    EXPECT_EQ(layer->getMarkerByGamepadName("kb", 1), marker);  // one per gamepad name
+    EXPECT_EQ(static_cast<tern::Label*>(marker->getChildByTag(PlayerMarkerLayer::kTagLabel))->getString(), "P1");
+    EXPECT_EQ(static_cast<tern::Label*>(
+                  layer->getMarkerByGamepadName("ghost", 0)->getChildByTag(PlayerMarkerLayer::kTagLabel))
+                  ->getString(),
+              "P0");
+    layer->setMarkersTargetPosition(marker, tern::Vec2(10, 10));
+    EXPECT_TRUE(marker->getPosition().equals(tern::Vec2(10, 10)));  // a new marker starts on its target
+    struct Case {
+        float dt;
+        float x;
+    };
+    // Target 110: 16 x dt of the remaining 100 points per frame.
+    for (Case c : {Case{0.0625f, 110}, Case{0.03125f, 60}, Case{0.125f, 210}, Case{0, 10}}) {
+        marker->setPosition(tern::Vec2(10, 10));
+        layer->setMarkersTargetPosition(marker, tern::Vec2(110, 10));
+        layer->update(c.dt);
+        EXPECT_NEAR(marker->getPositionX(), c.x, 1e-3f) << c.dt;
+        EXPECT_NEAR(marker->getPositionY(), 10, 1e-3f);
+    }
+    EXPECT_EQ(layer->getTargets().size(), 1u);
 }

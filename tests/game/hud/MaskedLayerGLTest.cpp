@@ -1,7 +1,6 @@
 // Under Xvfb: the clipping layer of the match view, checked by reading back the drawn frame.
-#include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
-
 #include "game/hud/MaskedLayer.h"
+#include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
 #include "tern/scene/LayerColor.h"
 
 using game::test::near;
@@ -31,7 +30,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MaskedLayerGL, ClipsItsChildrenToItsCentredRectangleOnlyWhileAsked) {
     MaskedLayer* masked = addMasked(scene, tern::Vec2(300, 200), tern::Size(200, 100));
@@ -45,7 +44,8 @@ TEST_F(MaskedLayerGL, ClipsItsChildrenToItsCentredRectangleOnlyWhileAsked) {
     for (auto [x, y] : {std::pair{205.0f, 155.0f}, {395.0f, 245.0f}, {300.0f, 200.0f}}) {
         EXPECT_TRUE(near(pixel(x, y), Rgb{127, 0, 128}, 3)) << x << "," << y;
     }
-    for (auto [x, y] : {std::pair{195.0f, 200.0f}, {405.0f, 200.0f}, {300.0f, 145.0f}, {300.0f, 255.0f}, {50.0f, 50.0f}}) {
+    for (auto [x, y] :
+         {std::pair{195.0f, 200.0f}, {405.0f, 200.0f}, {300.0f, 145.0f}, {300.0f, 255.0f}, {50.0f, 50.0f}}) {
         EXPECT_TRUE(near(pixel(x, y), Rgb{0, 0, 128}, 3)) << x << "," << y;  // only the later layer
     }
     later->removeFromParent();
@@ -70,7 +70,10 @@ TEST_F(MaskedLayerGL, InsideAClippingParentDrawsOnlyInBothRectangles) {
     MaskedLayer* apart = addMasked(outer, tern::Vec2(600, 450), tern::Size(100, 100), 2);  // no overlap
     fill(apart, tern::Color4B(0, 255, 0, 255));
     frame();
-    struct Case { float x, y; Rgb expected; };
+    struct Case {
+        float x, y;
+        Rgb expected;
+    };
     for (Case c : {Case{340, 200, Rgb{0, 255, 0}}, Case{160, 110, Rgb{0, 255, 0}}, Case{360, 200, kBlack},
                    Case{600, 450, kBlack}, Case{100, 100, kBlack}, Case{250, 290, Rgb{0, 255, 0}}}) {
         EXPECT_TRUE(near(pixel(c.x, c.y), c.expected)) << c.x << "," << c.y;
@@ -101,7 +104,10 @@ TEST_F(MaskedLayerGL, ViewRectFollowsScalesAndStaysPositive) {
     holder->addChild(layer);
     // The layer scales about its centre, so its origin moves with its own scale; a negative scale
     // moves the origin back by the scaled size, keeping width and height positive.
-    struct Case { float holderScaleX, layerScaleY; tern::Rect rect; };
+    struct Case {
+        float holderScaleX, layerScaleY;
+        tern::Rect rect;
+    };
     for (Case c : {Case{1, 1, tern::Rect(200, 150, 200, 100)}, Case{2, 1, tern::Rect(400, 150, 400, 100)},
                    Case{-1, 1, tern::Rect(-600, 150, 200, 100)}, Case{1, -0.5f, tern::Rect(200, 200, 200, 50)}}) {
         holder->setScaleX(c.holderScaleX);
