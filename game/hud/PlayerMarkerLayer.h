@@ -50,8 +50,6 @@ protected:
     PlayerMarkerLayer();
 
     void computeTargets();
-    // Shows (fading in) or hides (fading out) the boost bar when that changes.
-    void showBoostBar(tern::Node* marker, bool show);
 
     float _targetCountdown = 1.0f;
     float _cleanupCountdown = 5.0f;
