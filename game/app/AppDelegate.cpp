@@ -15,6 +15,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/flow/KeyboardGamepadHandler.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/rules/NpcBehaviorFactory.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -73,6 +74,7 @@ tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    NpcBehaviorFactory::install();
     tern::Director* director = tern::Director::getInstance();
     const int fullscreen = GlobalLevelModel::sharedInstance()->isInFullscreen();
     if (!director->getOpenGLView()) {

@@ -11,6 +11,7 @@
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/WeaponKinds.h"
+#include "game/net/CommandData.h"
 #include "game/net/ElementData.h"
 #include "game/widgets/SpeechBubbleLayer.h"
 
@@ -132,6 +133,15 @@ void MoveableElementLayer::onEnter() {
 void MoveableElementLayer::setTeamIndex(int team) {
     _teamIndex = team;
     setAngleByTeamIndex();
+}
+
+MoveCommandData* MoveableElementLayer::getCurrentMoveCommandData() {
+    MoveCommandData* data = MoveCommandData::create();
+    data->elementUID = getElementUID();
+    data->pos = getPosition();
+    data->angle = getAngle();
+    data->speed = getCurrentSpeed();
+    return data;
 }
 
 int MoveableElementLayer::setAngleByTeamIndex() {

@@ -13,6 +13,7 @@
 
 class AnimationTrigger;
 class DefaultWeapon;
+class MoveCommandData;
 class PlayerUIData;
 
 class MoveableElementLayer : public DefaultElementLayer,
@@ -36,6 +37,9 @@ public:
     bool rotateSlowlyTo(float angle) override;
     bool rotateSlowlyTo(const tern::Vec2& target) override;
 
+    // A new autoreleased move record of the element as it stands: UID, node position, body angle
+    // (radians) and current speed. Callers change it and send it.
+    virtual MoveCommandData* getCurrentMoveCommandData();
     virtual bool isSpeedMultFast() { return false; }
     bool hasShield() override { return _shield; }
     // Body radius in metres.

@@ -1,0 +1,48 @@
+#include "game/rules/DefaultBehavior.h"
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/elements/DelayedElementData.h"
+#include "game/elements/ElementTypes.h"
+#include "game/elements/qvDefaultElement.h"
+#include "game/net/ElementData.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+
+DefaultBehavior::DefaultBehavior() { gameLogLifecycle("DefaultBehavior", "constructor"); }
+
+DefaultBehavior::~DefaultBehavior() { gameLogLifecycle("DefaultBehavior", "destructor"); }
+
+void DefaultBehavior::update(float) {}
+
+void DefaultBehavior::start() {}
+
+void DefaultBehavior::stop() {}
+
+void DefaultBehavior::post(const char* eventName, void* userData) {
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName, userData);
+}
+
+void DefaultBehavior::addElement2Stage(qvDefaultElement* element) {
+    gameLog("DefaultBehavior::addElement2Stage");
+    post(EventNames::ADD_ELEMENT_2_STAGE, element);
+}
+
+void DefaultBehavior::addElement2Host(qvDefaultElement* element, float delay) {
+    addElement2Host(element->getElementData(), delay);
+}
+
+void DefaultBehavior::addElement2Host(ElementData* data, float delay) {
+    DelayedElementData* delayed = DelayedElementData::create();
+    delayed->setDelay(delay);
+    delayed->setData(data);
+    addElement2Host(delayed);
+}
+
+void DefaultBehavior::addElement2Host(DelayedElementData* data) { post(EventNames::ADD_ELEMENT_2_HOST, data); }
+
+void DefaultBehavior::removeElementByHost(qvDefaultElement* element) {
+    post(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, element);
+}
+
+void DefaultBehavior::addExplosionByHost(ExplosionData& data) { post(EventNames::CREATE_EXPLOSION_BY_HOST, &data); }

@@ -1,0 +1,276 @@
+// The ball step of the soccer rules: goals, kicks, pushes and fouls, and the reset of the pitch at
+// the kick-off after a goal. Touches are found by the distance between element centres and sizes,
+// not by the physics contacts.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
+#include "game/base/NumberUtils.h"
+#include "game/base/TimeUtil.h"
+#include "game/elements/BulletElementLayer.h"
+#include "game/elements/CharElementLayer.h"
+#include "game/elements/ElementTypes.h"
+#include "game/elements/SoccerBallElementLayer.h"
+#include "game/elements/StaticElement.h"
+#include "game/elements/VehicleElementLayer.h"
+#include "game/elements/qvGameWorld.h"
+#include "game/net/CommandData.h"
+#include "game/net/HostCommands.h"
+#include "game/net/ServerModel.h"
+#include "game/rules/SoccerBehavior.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Director.h"
+
+namespace {
+
+constexpr GameElementType kNone = GameElementType(0);
+constexpr int kAngleUnchanged = ElementBodyUpdateCommand::kUndefinedAngle;
+constexpr int kKickSprite = 1;
+constexpr int kKickSpriteZ = 10020;
+constexpr int kGoalSound = 4;
+constexpr int kFallSound = 6;
+// The UID a ball notes once a barrel blew up on it, until it forgets its hits.
+constexpr int kBarrelHitMark = 1;
+constexpr float kBarrelPushStrength = 3.0f;
+constexpr float kDegToRad = 0.017453292519943295f;
+
+// A velocity of the length along the direction from `from` to `to`.
+tern::Vec2 velocityFromTo(const tern::Vec2& from, const tern::Vec2& to, float length) {
+    return tern::Vec2(length, 0.0f).rotate(tern::Vec2::forAngle(DefaultElementLayer::getAngleTo(from, to)));
+}
+
+float halfWidth(qvDefaultElement* element) { return element->getElementSize().width / 2.0f; }
+
+// The character that plays through the element: the driver of a tank, the character itself.
+CharElementLayer* playerOf(DefaultElementLayer* element) {
+    if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
+        return dynamic_cast<CharElementLayer*>(vehicle->getChar());
+    }
+    return dynamic_cast<CharElementLayer*>(element);
+}
+
+PlayerStats* statsOf(int charUID) { return ServerModel::sharedInstance()->getPlayerStatByCharUID(charUID); }
+
+} // namespace
+
+void SoccerBehavior::updateSoccerBall() {
+    tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(kNone, kNone, kNone, kNone, kNone);
+    tern::Vector<StaticElement*> goals =
+        _world->getStaticElementListByType(ELEMENT_SENSOR_GOAL_TEAM0, ELEMENT_SENSOR_GOAL_TEAM1, kNone, kNone, kNone);
+    std::vector<SoccerBallElementLayer*> balls;
+    for (DefaultElementLayer* element : elements) {
+        if (auto* ball = dynamic_cast<SoccerBallElementLayer*>(element)) balls.push_back(ball);
+    }
+
+    // A second goal in the same frame finds the match in the cooldown the first one started.
+    for (StaticElement* goal : goals) {
+        for (SoccerBallElementLayer* ball : balls) {
+            if (goal->getElementPosition().distance(ball->getPosition()) <= halfWidth(ball) + halfWidth(goal)) {
+                onGoalScored(goal, ball);
+            }
+        }
+    }
+
+    ServerModel* model = ServerModel::sharedInstance();
+    for (DefaultElementLayer* element : elements) {
+        if (element->getRemoveFlag()) continue;
+        const bool player = element->isVehicle(-1) || element->isChar(-1);
+        if (!player && !element->canExplode() && !element->isBullet()) continue;
+        for (SoccerBallElementLayer* ball : balls) {
+            if (ball->getRemoveFlag()) continue;
+            if (element->getPosition().distance(ball->getPosition()) >= halfWidth(ball) + halfWidth(element)) continue;
+
+            if (element->isBullet()) {
+                auto* bullet = dynamic_cast<BulletElementLayer*>(element);
+                if (!bullet || !ball->checkHit(bullet->getElementUID())) continue;
+                removeElementByHost(bullet);
+                ExplosionData explosion;
+                explosion.operatorElementUID = bullet->getOperatorElementUID();
+                explosion.pos = bullet->getPosition();
+                explosion.explosionSize = bullet->getExplosionSize();
+                addExplosionByHost(explosion);
+                const float push = float(bullet->getExplosionSize()) * GameSettings::kickSpeedMult();
+                model->sendElementBodyUpdateFromHost(ball->getElementUID(), ball->getPosition(),
+                                                     velocityFromTo(bullet->getPosition(), ball->getPosition(), push),
+                                                     kAngleUnchanged, 0);
+                ball->_lastHitElementUID = bullet->getOperatorElementUID();
+                continue;
+            }
+
+            float kick = 0.0f;
+            if (player) {
+                auto* moveable = dynamic_cast<MoveableElementLayer*>(element);
+                kick = moveable ? moveable->getCurrentSpeed() : 0.0f;
+                if (auto* character = dynamic_cast<CharElementLayer*>(element)) kick *= character->getSpeedMult();
+                kick = std::max(kick * GameSettings::kickSpeedMult(), kMinKickSpeed);
+            }
+
+            if (element->canExplode() && !ball->didHitWithElementUID(kBarrelHitMark)) {
+                ExplosionData explosion;
+                explosion.operatorElementUID = ball->_lastHitElementUID;
+                explosion.pos = element->getPosition();
+                explosion.explosionSize = ExplosionSize(0);
+                addExplosionByHost(explosion);
+                ball->hitWithElement(kBarrelHitMark);
+                ball->checkHit(element->getElementUID());
+                model->sendElementBodyUpdateFromHost(
+                    ball->getElementUID(), ball->getPosition(),
+                    velocityFromTo(element->getPosition(), ball->getPosition(),
+                                   kBarrelPushStrength * GameSettings::kickSpeedMult()),
+                    kAngleUnchanged, 0);
+            }
+
+            auto* character = dynamic_cast<CharElementLayer*>(element);
+            const bool fouled = ball->hasCriticalSpeed() && character && !character->isSpeedMultFast();
+            if (player && ball->checkHit(element->getElementUID())) {
+                const tern::Vec2 from = element->getPosition();
+                if (character && (character->isFalling() || character->isBlinking() || character->isExploding())) continue;
+                if (fouled) {
+                    knockDown(character);
+                    model->sendPlaySoundFromHost(kFallSound);
+                    // The toucher is the fouled character itself by now.
+                    if (PlayerStats* stats = statsOf(ball->_lastHitElementUID)) stats->totalDodge += 1;
+                }
+                model->sendElementBodyUpdateFromHost(ball->getElementUID(),
+                                                     ball->getPredictedFuturePosition(ServerModel::delayApply()),
+                                                     velocityFromTo(from, ball->getPosition(), kick), kAngleUnchanged, 0);
+                model->sendAddSpriteFromHost(kKickSprite, ball->getPosition(), kKickSpriteZ, 0);
+                if (CharElementLayer* kicker = playerOf(element)) {
+                    if (PlayerStats* stats = statsOf(kicker->getElementUID())) stats->totalBalls += 1;
+                }
+            } else if (kick == kMinKickSpeed && fouled) {
+                // A slow player touching a fast ball again within its hit window falls without a kick.
+                knockDown(character);
+            }
+        }
+    }
+}
+
+void SoccerBehavior::knockDown(CharElementLayer* character) {
+    character->setRemoveFlag(GameSettings::secFallTime());
+    ServerModel::sharedInstance()->sendDodgeAndFallFromHost(character->getPosition(), character->getElementUID(), 0);
+}
+
+void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* ball) {
+    ServerModel* model = ServerModel::sharedInstance();
+    MatchData* match = model->isInLevel() ? model->getArenaMatchData() : nullptr;
+    if (!match || model->isInCooldown()) return;
+    const int scoringTeam = goal->getType() == ELEMENT_SENSOR_GOAL_TEAM0 ? 1 : 0;
+
+    // Only the scoring team's own player counts the goal; an own goal counts for nobody.
+    if (DefaultElementLayer* toucher = _world->getElementLayerByUID(ball->_lastHitElementUID)) {
+        CharElementLayer* scorer = playerOf(toucher);
+        if (!toucher->canExplode() && scorer && scorer->getTeamIndex() == scoringTeam) {
+            if (PlayerStats* stats = statsOf(scorer->getElementUID())) stats->totalGoals += 1;
+        }
+    }
+
+    GameModeData* scored = GameModeData::create();
+    scored->addElementValue("teamIndexScored", scoringTeam);
+    scored->addElementValue("scoreValue", match->getScoreByTeam(scoringTeam) + 1);
+    model->sendGameModeUpdateFromHost("goalScored", scored);
+    model->sendPlaySoundFromHost(kGoalSound);
+    match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + kGoalCooldownMs);
+    GameModeData* celebrate = GameModeData::create();
+    celebrate->addElementValue("teamIndexScored", scoringTeam);
+    model->sendGameModeUpdateFromHost("celebrate", celebrate);
+
+    tern::Scene* scene = tern::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        gameLog("SoccerBehavior::onGoalScored no running scene; the kick-off countdown is not announced");
+        return;
+    }
+    // The action keeps the rules alive for as long as it exists; the serial tells whether the match
+    // moved on meanwhile.
+    const int serial = _matchSerial;
+    retain();
+    std::shared_ptr<SoccerBehavior> self(this, [](SoccerBehavior* behavior) { behavior->release(); });
+    auto announce = tern::CallFunc::create([self, serial] { self->announceCountdownAfterGoal(serial); });
+    scene->runAction(tern::Sequence::create(tern::DelayTime::create(kCountdownAfterGoalSec), announce, nullptr));
+}
+
+void SoccerBehavior::announceCountdownAfterGoal(int matchSerial) {
+    ServerModel* model = ServerModel::sharedInstance();
+    MatchData* match = model->isInLevel() ? model->getArenaMatchData() : nullptr;
+    if (!_started || matchSerial != _matchSerial || !match || !match->isRunning()) {
+        gameLog("SoccerBehavior: the match of the goal no longer runs; no kick-off countdown");
+        return;
+    }
+    if (!model->hasConnection2Host()) return;
+    model->sendMatchFromHost();
+    model->sendGameModeUpdateFromHost("countdown", GameModeData::create());
+}
+
+void SoccerBehavior::onCountdownStart() {
+    // The first countdown is the match's start: everything already stands on its spot.
+    if (!_didFirstCountdown) {
+        _didFirstCountdown = true;
+        return;
+    }
+    setElements2DefaultPos();
+    removeElementsAddedByGameMode();
+}
+
+void SoccerBehavior::placeElement(int elementUID, const tern::Vec2& position) {
+    ServerModel::sharedInstance()->sendElementBodyUpdateFromHost(elementUID, position, tern::Vec2::ZERO, kAngleUnchanged, 0);
+}
+
+void SoccerBehavior::setElements2DefaultPos() {
+    ServerModel* model = ServerModel::sharedInstance();
+    tern::Vector<StaticElement*> ballSpots = markers(ELEMENT_SENSOR_BALL_SPAWN);
+    tern::Vector<DefaultElementLayer*> balls =
+        _world->getElementLayerListByType(ELEMENT_SOCCER_BALL, kNone, kNone, kNone, kNone);
+    if (ballSpots.empty()) {
+        gameLog("SoccerBehavior::setElements2DefaultPos the map has no ball spot; the ball stays");
+    } else if (!balls.empty()) {
+        placeElement(balls.at(0)->getElementUID(), ballSpots.at(0)->getElementPosition());
+    }
+
+    const tern::Vector<StaticElement*> spawns[2] = {markers(ELEMENT_SENSOR_SPAWN_TEAM0), markers(ELEMENT_SENSOR_SPAWN_TEAM1)};
+    for (int team = 0; team < 2; ++team) {
+        if (spawns[team].empty()) {
+            gameLog("SoccerBehavior::setElements2DefaultPos no spawn position defined for team %i; its players stay", team);
+        }
+    }
+    size_t spawnIndex[2] = {0, 0};
+    tern::Vector<DefaultElementLayer*> players =
+        _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNone, kNone);
+    for (DefaultElementLayer* element : players) {
+        CharElementLayer* character = dynamic_cast<CharElementLayer*>(element);
+        if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
+            character = dynamic_cast<CharElementLayer*>(vehicle->getChar());
+            if (character) {
+                model->sendExitVehicleFromHost(character->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
+            }
+            tern::Vec2 spot;
+            if (randomMarker(ELEMENT_SENSOR_TANK_SPAWN, spot)) placeElement(vehicle->getElementUID(), spot);
+        }
+        if (!character) continue;
+
+        const int team = character->getTeamIndex();
+        tern::Vec2 position;
+        if (team == 0 || team == 1) {
+            if (spawns[team].empty()) continue;
+            position = spawns[team].at(spawnIndex[team])->getElementPosition();
+            spawnIndex[team] = (spawnIndex[team] + 1) % spawns[team].size();
+        } else if (!getRefereeSpawnPos(position)) {
+            continue;
+        }
+        placeElement(character->getElementUID(), position);
+        MoveCommandData* move = character->getCurrentMoveCommandData();
+        move->pos = position;
+        move->speed = 0.0f;
+        move->angle = float(character->setAngleByTeamIndex()) * kDegToRad;
+        model->sendMoveCommandFromHost(move);
+    }
+}
+
+void SoccerBehavior::removeElementsAddedByGameMode() {
+    for (DefaultElementLayer* item : _world->getElementLayerListByType(ELEMENT_COLLECTABLE, kNone, kNone, kNone, kNone)) {
+        ServerModel::sharedInstance()->sendElementRemoveFromHost(item->getElementUID(), 0.0f);
+    }
+}
