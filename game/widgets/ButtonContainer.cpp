@@ -1,8 +1,8 @@
 #include "game/widgets/ButtonContainer.h"
 
 #include "game/base/GameLog.h"
-#include "tern/2d/Node.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Macros.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/widgets/ButtonContainer.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/deprecated/String.h"
 
 void ButtonHelper::enable(bool on) {

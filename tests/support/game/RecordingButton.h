@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/widgets/QVGamepadArea.h"
-#include "tern/2d/Node.h"
+#include "tern/scene/Node.h"
 
 namespace game::test {
 
