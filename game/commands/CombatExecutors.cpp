@@ -11,12 +11,12 @@
 #include "game/models/LevelModel.h"
 #include "game/net/HostCommands.h"
 #include "game/sound/SoundModel.h"
-#include "tern/2d/ActionEase.h"
-#include "tern/2d/ActionIntervalAppearance.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/ActionIntervalTransform.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/Sprite.h"
+#include "tern/action/ActionEase.h"
+#include "tern/action/ActionIntervalAppearance.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 

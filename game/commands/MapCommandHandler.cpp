@@ -12,10 +12,10 @@
 #include "game/commands/MovementExecutors.h"
 #include "game/commands/PropertyExecutors.h"
 #include "tern/base/Create.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/base/Macros.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "game/models/SpeechModel.h"
 #include "game/net/HostCommands.h"
 #include "game/sound/SoundModel.h"
-#include "tern/2d/Animate.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/Sprite.h"
+#include "tern/action/Animate.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 
