@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/base/TimeUtil.h"
-#include "tern/base/Timer.h"
+#include "tern/runtime/Timer.h"
 
 void FixedUpdateLayer::scheduleFixedUpdate(float interval, float firstDelay) {
     _interval = interval;

@@ -4,7 +4,7 @@
 // interval, with a tolerance of 1 ms, so every peer ticks on the same instants. At most one tick
 // runs per frame and there are no catch-up ticks: fixedUpdate gets the real time since the previous
 // tick and must use it. Main thread only.
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 class FixedUpdateLayer : public tern::Layer {
 public:

@@ -114,7 +114,7 @@ bool SoccerBehavior::randomMarker(GameElementType kind, tern::Vec2& position) {
         gameLog("SoccerBehavior: the map has no marker of kind %i; step skipped", int(kind));
         return false;
     }
-    size_t index = std::min(size_t(float(list.size()) * NumberUtils::fRand_0_1()), list.size() - 1);
+    size_t index = std::min(size_t(float(list.size()) * NumberUtils::fRand_0_1()), size_t(list.size()) - 1);
     position = list.at(index)->getElementPosition();
     return true;
 }

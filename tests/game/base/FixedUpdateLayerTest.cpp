@@ -8,7 +8,7 @@
 #include "game/base/TimeUtil.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
-#include "tern/base/Timer.h"
+#include "tern/runtime/Timer.h"
 
 namespace {
 
