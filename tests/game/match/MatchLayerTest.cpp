@@ -46,7 +46,7 @@ TEST_F(MatchLayerTest, HostBuildsOneCharacterPerHumanSlotWithItsServices) {
     layer->removeFromParent();
     EXPECT_EQ(layer->getListenerCount(), 0u);
     EXPECT_EQ(layer->getMap(), nullptr);
-    layer = nullptr;
+    layer = sim.layer = nullptr;
 }
 
 TEST_F(MatchLayerTest, FixedUpdateTicksAboutThirtyTimesASecondAndCorrectsPositionsAfterOneSecond) {
