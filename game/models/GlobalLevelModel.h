@@ -91,6 +91,9 @@ public:
     void showLevelSelectLayer(bool show);
     // Sets the flag before posting, so listeners already read it.
     void showIngameMenuLayer(bool show);
+    // Records the menu's visibility without posting: the menu itself keeps the record true while it
+    // is on stage and false once it has gone, however it went.
+    void setIngameMenuVisible(bool visible) { _ingameMenuVisible = visible; }
     void pauseLevelFromHost();
     void startCountdown();
     void timeout();

@@ -39,6 +39,8 @@ public:
     void setScoreByTeam(int teamIndex, int score);
     // 0 for an index outside the list; asking before any score was set is a programming error.
     int getScoreByTeam(int teamIndex) const;
+    // Whether goal counts are stored (a peer's record may come without them).
+    bool hasScores() const { return !_goalsScoredByTeam.empty(); }
 
     // Logs the new state and stores it; no transition is refused here.
     void updateState(int state);

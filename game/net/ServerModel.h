@@ -61,6 +61,9 @@ public:
     bool hasConnection2Host() const { return _hasConnection2Host; }
     bool didPublishHost() const { return _didPublishHost; }
     bool isInLevel() const { return _arenaMatchData != nullptr; }
+    // Relay play: the host pings too.
+    bool isOnlineMultiplayer() const { return _isOnlineMultiplayer; }
+    void setOnlineMultiplayer(bool online) { _isOnlineMultiplayer = online; }
     // Both false without a match record.
     bool isPaused() const;
     // The countdown's end lies ahead on the server clock.

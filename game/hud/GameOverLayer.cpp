@@ -1,0 +1,249 @@
+#include "game/hud/GameOverLayer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "game/base/GameLog.h"
+#include "game/flow/LevelCommands.h"
+#include "game/hud/GameScreenAccouncement.h"
+#include "game/hud/HudSupport.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/net/MatchData.h"
+#include "game/net/PlayerSlotData.h"
+#include "game/net/ServerModel.h"
+#include "game/net/TeamSlots.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "game/widgets/SwallowColorLayer.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/Log.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
+#include "tern/text/Label.h"
+
+namespace {
+
+constexpr float kButtonWidth = 250.0f;
+constexpr float kIconGap = 4.0f;
+
+TeamSlots* teamOf(MatchData* match, int teamIndex) { return match ? match->getTeamByIndex(teamIndex) : nullptr; }
+
+// The summed statistics of a team; all zero without the team. Autoreleased.
+PlayerStats* statsOf(MatchData* match, int teamIndex) {
+    TeamSlots* team = teamOf(match, teamIndex);
+    return team ? team->getFullStatsByTeam() : PlayerStats::create();
+}
+
+std::vector<PlayerSlotData*> slotsOf(MatchData* match, int teamIndex) {
+    std::vector<PlayerSlotData*> slots;
+    if (TeamSlots* team = teamOf(match, teamIndex)) {
+        for (PlayerSlotData* slot : team->playerSlotList) slots.push_back(slot);
+    }
+    return slots;
+}
+
+void addShadow(tern::Label* label) { label->enableShadow(tern::Color4B::BLACK, tern::Size(2, -2), 0); }
+
+} // namespace
+
+GameOverLayer::GameOverLayer() { gameLogLifecycle("GameOverLayer", "constructor"); }
+
+GameOverLayer::~GameOverLayer() { gameLogLifecycle("GameOverLayer", "destructor"); }
+
+GameOverLayer* GameOverLayer::createWithSize(const tern::Size& size) {
+    auto* layer = new GameOverLayer();
+    (void)layer->initWithSize(size);
+    layer->autorelease();
+    return layer;
+}
+
+bool GameOverLayer::initWithSize(const tern::Size& size) {
+    if (!tern::ui::Widget::init()) return false;
+    addChild(GameScreenAccouncement::createWithSize(size, getTitleText(true)));
+    runAction(tern::Sequence::create(tern::DelayTime::create(kTableDelay),
+                                     tern::CallFunc::create([this, size] { createScore(size); }), nullptr));
+    return true;
+}
+
+std::string GameOverLayer::getTitleText(bool twoLines) {
+    MatchData* match = hud::currentMatch();
+    const int goals0 = hud::teamScore(match, 0), goals1 = hud::teamScore(match, 1);
+    if (goals0 == goals1) return "TIMEOUT - DRAW";
+    const int winner = goals0 > goals1 ? 0 : 1;
+    return tern::StringUtils::format("WINNER%s%s", twoLines ? "\n" : " ",
+                                     hud::teamName(hud::teamStyle(match, winner)).c_str());
+}
+
+int GameOverLayer::firstTeamIndex(MatchData* match) {
+    const int goals0 = hud::teamScore(match, 0), goals1 = hud::teamScore(match, 1);
+    if (goals0 != goals1) return goals0 > goals1 ? 0 : 1;
+    return statsOf(match, 0)->getPoints() > statsOf(match, 1)->getPoints() ? 0 : 1;
+}
+
+void GameOverLayer::createScore(const tern::Size& size) {
+    const float w = size.width, h = size.height;
+    addChild(SwallowColorLayer::createWithSize(size));
+    MatchData* match = hud::currentMatch();
+    const int first = firstTeamIndex(match);
+    const int order[2] = {first, 1 - first};
+
+    const tern::Rect table(0.05f * w, 0.2f * h, 0.9f * w, 0.6f * h);
+    const float top = table.getMaxY();
+    if (tern::Label* heading = hud::createLabel(getTitleText(false), hud::kPosterFont, 80, "GameOverLayer")) {
+        addChild(heading);
+        addShadow(heading);
+        heading->setPosition(tern::Vec2(w / 2, h + (h - top) / -2));
+    }
+
+    float y = top;
+    _rows.clear();
+    auto place = [&](tern::Node* row) {
+        y -= row->getContentSize().height;
+        row->setPosition(tern::Vec2(table.origin.x, y));
+        addChild(row);
+        _rows.push_back(row);
+    };
+    place(addRow({"Player", "Goals", "Kills", "Fouls", "Balls"}, tern::Size(table.size.width, 0.1f * table.size.height),
+                 tern::Color4B::BLACK));
+    const uint8_t alphas[2] = {150, 200};
+    for (int i = 0; i < 2; ++i) {
+        const int team = order[i];
+        PlayerStats* stats = statsOf(match, team);
+        tern::Node* row = addRow({"", tern::StringUtils::format("%i", hud::teamScore(match, team)),
+                                  tern::StringUtils::format("%i", stats->totalKills),
+                                  tern::StringUtils::format("%i", stats->totalDodge),
+                                  tern::StringUtils::format("%i", stats->getPoints())},
+                                 tern::Size(table.size.width, 0.45f * table.size.height),
+                                 tern::Color4B(0, 0, 0, alphas[i]));
+        place(row);
+        const tern::Size rowSize = row->getContentSize();
+        tern::Node* icons = createPlayerIcons(slotsOf(match, team), tern::Size(rowSize.width / 5, 0.8f * rowSize.height));
+        row->addChild(icons);
+        icons->setPosition(tern::Vec2(0, rowSize.height / 2 - icons->getContentSize().height / 2));
+        tern::LayerColor* line = tern::LayerColor::create(tern::Color4B::GRAY, table.size.width, 4);
+        line->setPosition(row->getPosition());
+        addChild(line);
+    }
+
+    const bool host = ServerModel::sharedInstance()->isHost();
+    if (host) {
+        QVGamepadButton* rematch = ButtonHelper::createWithLabel("REMATCH", 40);
+        rematch->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onRestart(sender, type); });
+        rematch->setName("REMATCH");
+        addChild(rematch);
+        rematch->setPosition(tern::Vec2(w / 2 - kButtonWidth, y));
+        rematch->setContentSize(tern::Size(kButtonWidth, rematch->getContentSize().height));
+    }
+    QVGamepadButton* quit = ButtonHelper::createWithLabel("QUIT", 40);
+    quit->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
+    quit->setName("QUIT");
+    addChild(quit);
+    quit->setPosition(tern::Vec2(host ? w / 2 + kButtonWidth : w / 2, y));
+    quit->setContentSize(tern::Size(kButtonWidth, quit->getContentSize().height));
+}
+
+tern::Node* GameOverLayer::addRow(const std::vector<std::string>& values, const tern::Size& size,
+                                  const tern::Color4B& colour) {
+    tern::Layer* row = tern::Layer::create();
+    row->setContentSize(size);
+    tern::LayerColor* background = tern::LayerColor::create(colour, size.width, size.height);
+    background->setPosition(tern::Vec2::ZERO);
+    row->addChild(background);
+    if (values.empty()) return row;
+    const float column = size.width / float(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        tern::Label* label = hud::createLabel(values[i], hud::kTableFont, 40, "GameOverLayer");
+        if (!label) continue;
+        row->addChild(label);
+        addShadow(label);
+        label->setPosition(tern::Vec2(column / 2 + column * float(i), background->getContentSize().height / 2));
+        label->setColor(tern::Color3B::WHITE);
+    }
+    return row;
+}
+
+tern::Node* GameOverLayer::createPlayerIcons(const std::vector<PlayerSlotData*>& slots, const tern::Size& size) {
+    tern::Node* icons = tern::Node::create();
+    const float W = size.width, H = size.height;
+    const size_t n = slots.size();
+    float height = H;
+    if (n == 0) {
+        icons->setContentSize(size);
+        return icons;
+    }
+    const float portraitWidth = (W - (float(n) * kIconGap + kIconGap)) / float(n);
+    MatchData* match = hud::currentMatch();
+    float x = kIconGap;
+    for (PlayerSlotData* slot : slots) {
+        PlayerProperties* prop = slot->getPlayerProp();
+        const CharAnimationStyle style = prop ? prop->charAnimationStyle : STYLE_UNDEFINED;
+        tern::Sprite* portrait =
+            hud::createSprite(getCharImage(style, slot->isReady() || slot->isNpc()), "GameOverLayer");
+        float pw = portraitWidth, ph = 0;
+        if (portrait) {
+            const float imageWidth = portrait->getContentSize().width;
+            if (imageWidth > 0) portrait->setScale(portraitWidth / imageWidth);
+            icons->addChild(portrait);
+            pw = portrait->getBoundingBox().size.width;
+            ph = portrait->getBoundingBox().size.height;
+        }
+        const float markerHeight = std::min(H - ph, pw);
+        const int index = match ? match->getGamepadIndex(slot->gamepadName) : -1;
+        if (index >= 0) {
+            tern::Node* marker = createPlayerMarker(index, tern::Size(pw, markerHeight));
+            icons->addChild(marker);
+            marker->setPosition(tern::Vec2(x + portraitWidth / 2, markerHeight / 2));
+            height = markerHeight + ph + 4;
+        }
+        if (portrait) {
+            portrait->setAnchorPoint(tern::Vec2::ZERO);
+            portrait->setPosition(tern::Vec2(x, markerHeight + 4));
+        }
+        x += pw + kIconGap;
+    }
+    icons->setContentSize(tern::Size(W, height));
+    return icons;
+}
+
+tern::Node* GameOverLayer::createPlayerMarker(int gamepadIndex, const tern::Size& size) {
+    tern::Layer* marker = tern::Layer::create();
+    marker->setContentSize(size);
+    tern::LayerColor* plate =
+        tern::LayerColor::create(GamepadModel::getGamepadColor(gamepadIndex), size.width, size.height);
+    plate->setPosition(tern::Vec2(-size.width / 2, -size.height / 2));
+    marker->addChild(plate);
+    if (tern::Label* label = hud::createLabel(tern::StringUtils::format("P%i", gamepadIndex + 1), hud::kPosterFont, 32,
+                                              "GameOverLayer")) {
+        label->setHorizontalAlignment(tern::TextHAlignment::CENTER);
+        label->setVerticalAlignment(tern::TextVAlignment::CENTER);
+        label->setPosition(tern::Vec2::ZERO);
+        label->setColor(tern::Color3B::WHITE);
+        marker->addChild(label);
+    }
+    return marker;
+}
+
+std::string GameOverLayer::getCharImage(CharAnimationStyle style, bool ready) {
+    const int variant = ready ? 1 : 2;
+    switch (style) {
+        case STYLE_REICH: return tern::StringUtils::format("imgPortraitReich%i.png", variant);
+        case STYLE_ALAKBA: return tern::StringUtils::format("imgPortraitIsis%i.png", variant);
+        case STYLE_RAVTOK: return tern::StringUtils::format("imgPortraitRussian%i.png", variant);
+        default:
+            gameLog("GameOverLayer::getCharImage style %i has no portrait; the fallback is shown", int(style));
+            return tern::StringUtils::format("imgPortraitIsis%i.png", variant);
+    }
+}
+
+void GameOverLayer::onRestart(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (type != TouchEventType::ENDED) return;
+    RestartLevelCMD::create()->run();
+}
+
+void GameOverLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (type != TouchEventType::ENDED) return;
+    QuitLevelCMD::createAndRun();
+    GlobalLevelModel::sharedInstance()->showModeSelect();
+}

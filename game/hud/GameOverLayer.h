@@ -1,0 +1,53 @@
+#pragma once
+// The result screen shown on every peer when the match time runs out: the result title as a
+// five-second announcement, then a table that ranks the two sides (goals, then points), shows each
+// side's players as portraits with their markers, and the buttons: REMATCH on the host, QUIT on every
+// peer. Everything comes from the network play's match record at the moment it is read; a team the
+// record does not describe reads as style "unknown" and 0 goals, and a style without portraits shows
+// the fallback portrait (logged). Its own content size stays zero; children are placed from its
+// origin in the given size. Main thread only.
+#include <string>
+#include <vector>
+
+#include "game/base/GameTypes.h"
+#include "tern/ui/UIWidget.h"
+
+class MatchData;
+class PlayerSlotData;
+class TeamSlots;
+
+class GameOverLayer : public tern::ui::Widget {
+public:
+    static constexpr float kTableDelay = 5.0f;
+
+    // Returns the screen whatever initWithSize answered.
+    static GameOverLayer* createWithSize(const tern::Size& size);
+    ~GameOverLayer() override;
+
+    // The announcement now, the table after 5 s.
+    [[nodiscard]] bool initWithSize(const tern::Size& size);
+    // "WINNER<sep>TEAM ..." for the side with more goals (separator "\n" or " "), else
+    // "TIMEOUT - DRAW".
+    static std::string getTitleText(bool twoLines);
+    // The team index (0 or 1) of the side listed first: more goals, or on equal goals team 0 only
+    // when its points are strictly higher.
+    static int firstTeamIndex(MatchData* match);
+    void createScore(const tern::Size& size);
+    tern::Node* addRow(const std::vector<std::string>& values, const tern::Size& size, const tern::Color4B& colour);
+    tern::Node* createPlayerIcons(const std::vector<PlayerSlotData*>& slots, const tern::Size& size);
+    tern::Node* createPlayerMarker(int gamepadIndex, const tern::Size& size);
+    // "imgPortraitReich%i.png" (style 1), "imgPortraitIsis%i.png" (2), "imgPortraitRussian%i.png" (6),
+    // with 1 when ready and 2 otherwise; any other style gets the style-2 portrait and a log line.
+    static std::string getCharImage(CharAnimationStyle style, bool ready);
+
+    void onRestart(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+    void onQuit(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+
+    // The rows of the table once built: header, first side, second side (not retained).
+    const std::vector<tern::Node*>& getRows() const { return _rows; }
+
+protected:
+    GameOverLayer();
+
+    std::vector<tern::Node*> _rows;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// A loud announcement over the whole match screen (a goal, the result title): a translucent black
+// band opens from the vertical middle, a very large text zooms in on it, trembles, rests and fades
+// out, the band closes, and after 5 s the announcement removes itself from its parent. Several may
+// run at once. Its content size is the window size. Main thread only.
+#include <string>
+
+#include "tern/scene/Layer.h"
+
+namespace tern {
+class Label;
+class LayerColor;
+} // namespace tern
+
+class GameScreenAccouncement : public tern::Layer {
+public:
+    // The whole show, after which the layer leaves its parent.
+    static constexpr float kLifetime = 5.0f;
+
+    // Returns the announcement whatever initWithSize answered.
+    static GameScreenAccouncement* createWithSize(const tern::Size& size, const std::string& text);
+    ~GameScreenAccouncement() override;
+
+    [[nodiscard]] bool initWithSize(const tern::Size& size, const std::string& text);
+
+    // The two children while they run; null once gone (not retained).
+    tern::LayerColor* getBand() const { return _band; }
+    tern::Label* getText() const { return _text; }
+
+protected:
+    GameScreenAccouncement();
+
+    void removeChild(tern::Node* child, bool cleanup) override;
+
+    tern::LayerColor* _band = nullptr;
+    tern::Label* _text = nullptr;
+};

@@ -1,0 +1,41 @@
+#include "game/hud/HudSupport.h"
+
+#include "game/base/GameLog.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/net/MatchData.h"
+#include "game/net/ServerModel.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Sprite.h"
+
+namespace hud {
+
+tern::Label* createLabel(const std::string& text, const char* font, float size, const char* who) {
+    tern::Label* label = tern::Label::createWithTTF(text, font, size, tern::Size::ZERO, tern::TextHAlignment::LEFT,
+                                                    tern::TextVAlignment::TOP);
+    if (!label) gameLog("%s font %s missing; label \"%s\" left out", who, font, text.c_str());
+    return label;
+}
+
+tern::Sprite* createSprite(const std::string& image, const char* who) {
+    tern::Sprite* sprite = tern::Sprite::create(image);
+    if (!sprite) gameLog("%s image %s missing; left out", who, image.c_str());
+    return sprite;
+}
+
+MatchData* currentMatch() { return ServerModel::sharedInstance()->getArenaMatchData(); }
+
+CharAnimationStyle teamStyle(MatchData* match, int teamIndex) {
+    TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;
+    PlayerSlotData* slot = team ? team->getSlotByIndex(0) : nullptr;
+    PlayerProperties* prop = slot ? slot->getPlayerProp() : nullptr;
+    return prop ? prop->charAnimationStyle : STYLE_UNDEFINED;
+}
+
+int teamScore(MatchData* match, int teamIndex) {
+    if (!match || !match->hasScores()) return 0;
+    return match->getScoreByTeam(teamIndex);
+}
+
+std::string teamName(CharAnimationStyle style) { return GlobalLevelModel::sharedInstance()->getTeamNameByStyle(style); }
+
+} // namespace hud

@@ -1,0 +1,27 @@
+#pragma once
+// The menu a client opens over the running match with its pause button or key: "Menu", RESUME
+// (closes it through the model's event) and QUIT (leaves the match for the mode selection), over the
+// dark touch-swallowing sheet. It pauses nothing. Building it on the host is a programming error.
+// The model's menu-visibility record follows the menu: true while one is on stage, false once the
+// last one has gone, however it went (resumed, replaced by another overlay, the match screen gone).
+// Its own content size stays zero; positions count from its origin. Main thread only.
+#include "tern/ui/UIWidget.h"
+
+class IngameMenuLayer : public tern::ui::Widget {
+public:
+    // Returns the menu whatever initWithSize answered.
+    static IngameMenuLayer* createWithSize(const tern::Size& size);
+    ~IngameMenuLayer() override;
+
+    [[nodiscard]] bool initWithSize(const tern::Size& size);
+    void onResume(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+    void onQuit(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    IngameMenuLayer();
+
+    static int _menusOnStage;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// One marker above every human player of a running match: a plate in the player's colour with the
+// player's number ("P1", "P2", ...) and, for this machine's players, a bar of the boost left. Target
+// positions are worked out at most twenty times a second from the world's player characters and
+// player tanks; every frame each marker glides a fraction of the way to its target. Markers of
+// players that vanished are removed every three seconds. Each marker is a child named by its
+// player's gamepad name. The world is not retained: the match screen holds both and drops the layer
+// with the world. Main thread only.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tern/scene/Layer.h"
+
+class CharElementLayer;
+class qvGameWorld;
+
+class PlayerMarkerLayer : public tern::Layer {
+public:
+    // Tags of a marker's children.
+    static constexpr int kTagPlayerNumberBg = 1;
+    static constexpr int kTagPercentBg = 2;
+    static constexpr int kTagPercentColour = 3;
+    static constexpr int kTagLabel = 4;
+    // Outer size of the boost bar.
+    static const tern::Size kPercentBarSize;
+
+    // Never null; no init step, so the layer keeps a zero content size.
+    static PlayerMarkerLayer* createWithWorld(qvGameWorld* world);
+    ~PlayerMarkerLayer() override;
+
+    void onEnter() override;
+    void onExit() override;
+    // Glide, removal pass every 3 s, target computation every 0.05 s.
+    void update(float dt) override;
+
+    // Whether a live player character, or a player tank driven by one, carries the name.
+    bool hasElementByGamepadName(const std::string& gamepadName);
+    void removeNonExistingPlayer();
+    // The marker of that name, built on first request; the team index has no effect.
+    tern::Node* getMarkerByGamepadName(const std::string& gamepadName, int teamIndex);
+    // A new marker is put on its target at once; a known one glides there.
+    void setMarkersTargetPosition(tern::Node* marker, const tern::Vec2& target);
+    void updateDataForCharacter(CharElementLayer* character, const tern::Vec2& position);
+
+    // The markers and their targets, in the order they were first placed.
+    const std::vector<std::pair<tern::Node*, tern::Vec2>>& getTargets() const { return _targets; }
+
+protected:
+    PlayerMarkerLayer();
+
+    void computeTargets();
+    // Shows (fading in) or hides (fading out) the boost bar when that changes.
+    void showBoostBar(tern::Node* marker, bool show);
+
+    float _targetCountdown = 1.0f;
+    float _cleanupCountdown = 5.0f;
+    qvGameWorld* _world = nullptr;  // not retained
+    std::vector<std::pair<tern::Node*, tern::Vec2>> _targets;  // the markers are the layer's children
+};

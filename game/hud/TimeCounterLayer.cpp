@@ -1,0 +1,69 @@
+#include "game/hud/TimeCounterLayer.h"
+
+#include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
+#include "game/base/TimeUtil.h"
+#include "game/hud/HudSupport.h"
+#include "game/net/MatchData.h"
+#include "game/net/ServerModel.h"
+#include "game/widgets/SpriteHelper.h"
+#include "tern/text/Label.h"
+#include "tern/base/Log.h"
+#include "tern/ui/UIScale9Sprite.h"
+
+TimeCounterLayer::TimeCounterLayer() { gameLogLifecycle("TimeCounterLayer", "constructor"); }
+
+TimeCounterLayer::~TimeCounterLayer() {
+    gameLogLifecycle("TimeCounterLayer", "destructor");
+    setTimeLabel(nullptr);
+}
+
+TimeCounterLayer* TimeCounterLayer::create() {
+    auto* layer = new TimeCounterLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool TimeCounterLayer::init() {
+    if (!tern::Layer::init()) return false;
+    if (tern::ui::Scale9Sprite* box = SpriteHelper::create9SpriteByName("iconHudScore.png", tern::Size(85, 30))) {
+        addChild(box);
+        box->setAnchorPoint(tern::Vec2::ZERO);
+        box->setPosition(tern::Vec2::ZERO);
+    }
+    if (tern::Label* label = hud::createLabel(kInitialText, hud::kPosterFont, 22, "TimeCounterLayer")) {
+        label->setHorizontalAlignment(tern::TextHAlignment::CENTER);
+        label->setVerticalAlignment(tern::TextVAlignment::CENTER);
+        label->setColor(tern::Color3B::WHITE);
+        label->setAnchorPoint(tern::Vec2(0, 0.5f));
+        label->setPosition(tern::Vec2(4, 15));
+        addChild(label);
+        setTimeLabel(label);
+    }
+    scheduleFixedUpdate(0.1f, 0.0f);
+    return true;
+}
+
+std::string TimeCounterLayer::formatRemaining(int64_t remainingMs) {
+    if (remainingMs < 0) return "TIMEOUT";
+    const int64_t minutes = remainingMs / 60000;
+    const int64_t seconds = (remainingMs - minutes * 60000) / 1000;
+    return tern::StringUtils::format("%02lld : %02lld", (long long)minutes, (long long)seconds);
+}
+
+void TimeCounterLayer::fixedUpdate(float) {
+    ServerModel* server = ServerModel::sharedInstance();
+    if (!server->isInLevel()) {
+        unscheduleFixedUpdate();
+        return;
+    }
+    MatchData* match = server->getArenaMatchData();
+    if (!match->isRunning()) return;
+    if (_timeLabel) _timeLabel->setString(formatRemaining(match->getTimeoutTimestamp() - TimeUtil::msNowServer()));
+}
+
+void TimeCounterLayer::setTimeLabel(tern::Label* label) { game::setRetained(_timeLabel, label); }

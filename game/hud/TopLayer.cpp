@@ -1,0 +1,86 @@
+#include "game/hud/TopLayer.h"
+
+#include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
+#include "game/flow/LevelCommands.h"
+#include "game/hud/PingLayer.h"
+#include "game/hud/TeamScoresLayer.h"
+#include "game/hud/TimeCounterLayer.h"
+#include "game/net/ServerModel.h"
+#include "game/sound/SoundTable.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+
+TopLayer::TopLayer() { gameLogLifecycle("TopLayer", "constructor"); }
+
+TopLayer::~TopLayer() {
+    gameLogLifecycle("TopLayer", "destructor");
+    setTimeLayer(nullptr);
+    setTeamScores(nullptr);
+    setPing(nullptr);
+}
+
+TopLayer* TopLayer::createWithSize(const tern::Size& size) {
+    auto* bar = new TopLayer();
+    (void)bar->initWithSize(size);
+    bar->autorelease();
+    return bar;
+}
+
+bool TopLayer::initWithSize(const tern::Size& size) {
+    if (!tern::ui::Widget::init()) return false;
+    const float w = size.width, h = size.height;
+    _height = h;
+
+    TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(kStripWidth);
+    setTeamScores(scores);
+    addChild(scores);
+    const float stripY = h - scores->getSize().height - kMargin;
+    scores->setPosition(tern::Vec2(kMargin, stripY));
+
+    // Exactly the peers whose network play sends pings.
+    ServerModel* server = ServerModel::sharedInstance();
+    const bool showPing = !server->isHost() || server->isOnlineMultiplayer();
+    const float rowY = stripY - PingLayer::getSize().height - kMargin;
+    if (showPing) {
+        if (PingLayer* ping = PingLayer::create()) {
+            setPing(ping);
+            addChild(ping);
+            ping->setPosition(tern::Vec2(kMargin, rowY));
+        }
+    }
+    if (TimeCounterLayer* clock = TimeCounterLayer::create()) {
+        setTimeLayer(clock);
+        addChild(clock);
+        const float x = showPing ? kMargin + PingLayer::getSize().width + 6 : kMargin;
+        clock->setPosition(tern::Vec2(x, rowY));
+    }
+
+    QVGamepadButton* pause =
+        ButtonHelper::create("button_pause.png", "button_pause_press.png", "", tern::ui::Widget::TextureResType::LOCAL);
+    if (pause) {
+        pause->pressSoundId = SOUND_UI_MENU_ESCAPE;
+        pause->setTouchEnabled(true);
+        const tern::Size cs = pause->getContentSize();
+        pause->setPosition(tern::Vec2(w - kMargin - cs.width / 4, h - kMargin - cs.height / 4));
+        pause->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onPauseClick(sender, type); });
+        pause->setScale(0.5f);
+        addChild(pause);
+        _pauseButton = pause;
+    }
+    return true;
+}
+
+void TopLayer::onPauseClick(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (type != TouchEventType::ENDED) return;
+    PauseLevelCMD::create()->run();
+}
+
+void TopLayer::pauseAndTimeout() { pause(); }
+
+void TopLayer::onEnter() { tern::ui::Widget::onEnter(); }
+void TopLayer::onExit() { tern::ui::Widget::onExit(); }
+
+void TopLayer::setTimeLayer(TimeCounterLayer* layer) { game::setRetained(_timeLayer, layer); }
+void TopLayer::setTeamScores(TeamScoresLayer* layer) { game::setRetained(_teamScores, layer); }
+void TopLayer::setPing(PingLayer* layer) { game::setRetained(_ping, layer); }

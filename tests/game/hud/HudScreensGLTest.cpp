@@ -1,0 +1,289 @@
+// Under Xvfb: the heads-up display and the match overlays drawn in a real window and checked by
+// sampled pixels: the top bar with scores, clock and player markers over a world, the countdown, a
+// goal banner, the paused-by-host overlay over its screenshot, and the result screen of a host and
+// of a client.
+#include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
+
+#include <string>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/elements/AnimationCacheLoader.h"
+#include "game/elements/Characters.h"
+#include "game/hud/CountdownLayer.h"
+#include "game/hud/GameOverLayer.h"
+#include "game/hud/GameScreenAccouncement.h"
+#include "game/hud/PauseByHostLayer.h"
+#include "game/hud/PingLayer.h"
+#include "game/hud/PlayerMarkerLayer.h"
+#include "game/hud/TeamScoresLayer.h"
+#include "game/hud/TimeCounterLayer.h"
+#include "game/hud/TopLayer.h"
+#include "game/models/GamepadModel.h"
+#include "game/world/MapLayer.h"
+#include "game/world/WorldTestSupport.h"
+#include "support/game/NetTestSupport.h"
+#include "tern/text/Label.h"
+#include "tern/ui/UIButton.h"
+
+using game::test::near;
+using game::test::Rgb;
+
+namespace {
+
+constexpr float W = 1024, H = 576;
+
+class HudScreensGL : public game::test::GameWindowGLTest {
+protected:
+    void TearDown() override {
+        ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+        GameWindowGLTest::TearDown();
+    }
+
+    // A running match whose first slots hold the gamepads "kb" and "pad", 3 minutes left.
+    MatchData* runningMatch(int goals0, int goals1) {
+        MatchData* match = game::test::makeHostMatch();
+        match->addGamepadIfAbsent("kb");
+        match->addGamepadIfAbsent("pad");
+        match->getTeamByIndex(0)->getSlotByIndex(0)->gamepadName = "kb";
+        match->getTeamByIndex(1)->getSlotByIndex(0)->gamepadName = "pad";
+        match->getTeamByIndex(1)->getSlotByIndex(1)->type = SLOT_TYPE_NPC;
+        match->setScoreByTeam(0, goals0);
+        match->setScoreByTeam(1, goals1);
+        match->updateState(MATCH_STATE_RUNNING);
+        match->setTimeoutTimestamp(clock.nowMs() + 180000);
+        return match;
+    }
+    // As a client holding the host's record.
+    MatchData* clientMatch(int goals0, int goals1) {
+        MatchData* match = runningMatch(goals0, goals1);
+        ServerModel::sharedInstance()->setArenaMatchData(match);
+        return match;
+    }
+
+    bool isWhite(Rgb c) const { return c.r > 200 && c.g > 200 && c.b > 200; }
+    int whitePixels(const tern::Rect& box) const { return countPixels(box, [this](Rgb c) { return isWhite(c); }); }
+
+    static testing::AssertionResult at(tern::Node* node, const tern::Vec2& where) {
+        if (node->getPosition().distance(where) < 0.01f) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << node->getPosition().x << "," << node->getPosition().y;
+    }
+    // The buttons among the node's children, by title.
+    static std::vector<tern::ui::Button*> buttons(tern::Node* node) {
+        std::vector<tern::ui::Button*> found;
+        for (tern::Node* child : node->getChildren()) {
+            if (auto* button = dynamic_cast<tern::ui::Button*>(child)) found.push_back(button);
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(HudScreensGL, TopBarShowsScoresClockAndPlayerMarkers) {
+    MatchData* match = clientMatch(0, 0);
+    addBackdrop(tern::Color4B(0, 120, 0, 255));
+    AnimationCacheLoader::sharedInstance();
+    game::test::TinyMap map;
+    map.columns = 16;
+    map.rows = 9;
+    MapLayer* world = MapLayer::create(map.writeTo(folder, "tiny.tmx"), false);
+    ASSERT_NE(world, nullptr);
+    world->retain();
+    scene->addChild(world->getFullContainer(), -5);
+    PlayerCharacterElement* player = PlayerCharacterElement::createPlayer(1, STYLE_REICH);
+    player->_gamepadName = "pad";
+    player->setTeamIndex(1);
+    player->setPosition(tern::Vec2(500, 200));
+    world->addElement(player, 0);
+
+    PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(world);
+    scene->addChild(markers, 1);
+    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    bar->setPosition(tern::Vec2(0, H - H / 6));
+    scene->addChild(bar, 2);
+    ASSERT_NE(bar->getPing(), nullptr);  // a client pings
+    EXPECT_TRUE(bar->getPing()->getPosition().equals(tern::Vec2(8, H / 6 - 98)));
+    EXPECT_TRUE(bar->getTimeLayer()->getPosition().equals(tern::Vec2(84, H / 6 - 98)));
+
+    match->setScoreByTeam(1, 2);
+    ServerModel::sharedInstance()->dispatchEvent(EventNames::LEVELMODEL_SCORE_UPDATE, 1);
+    frames(70);  // markers appear after a second
+    EXPECT_EQ(bar->getTeamScores()->getScoreCountLabel()->getString(), "0-2");
+    EXPECT_EQ(bar->getTimeLayer()->getTimeLabel()->getString(), "02 : 58");
+    EXPECT_EQ(bar->getPing()->getPingLabel()->getString(), "HIGH!!");
+
+    // The strip, the ping box and the clock cover the backdrop, with white text on them.
+    const float top = H - H / 6;
+    for (tern::Rect box : {tern::Rect(8 + 320, top + H / 6 - 60, 60, 52), tern::Rect(8, top + H / 6 - 98, 70, 30),
+                           tern::Rect(84, top + H / 6 - 98, 85, 30), tern::Rect(8, top + H / 6 - 60, 318, 52)}) {
+        EXPECT_GT(whitePixels(box), 20) << box.origin.x << "," << box.origin.y;
+        EXPECT_FALSE(near(pixel(box.origin.x + 2, box.origin.y + box.size.height / 2), Rgb{0, 120, 0}, 10));
+    }
+    // The pause button in the top-right corner.
+    EXPECT_FALSE(near(pixel(W - 8 - 10, H - 8 - 10), Rgb{0, 120, 0}, 10));
+
+    // The marker of "pad" (index 1 of the record) stands over the player: its plate in the second
+    // gamepad colour, "P2" in white, the bar below it.
+    tern::Node* marker = markers->getChildByName("pad");
+    ASSERT_NE(marker, nullptr);
+    const tern::Vec2 at = marker->getPosition();
+    EXPECT_NEAR(at.x, 500, 1);
+    EXPECT_NEAR(at.y, 200, 1);
+    const tern::Color4B colour = GamepadModel::getGamepadColor(1);
+    EXPECT_TRUE(near(pixel(at.x - 29, at.y + 150), Rgb{colour.r, colour.g, colour.b}));
+    EXPECT_GT(whitePixels(tern::Rect(at.x - 25, at.y + 112, 50, 40)), 20);
+    EXPECT_TRUE(near(pixel(at.x - 30, at.y + 104), Rgb{151, 212, 46}));  // full boost bar of another machine
+
+    // The player leaves: its marker goes at the next removal pass.
+    world->removeElement(player);
+    world->update(0.016f);
+    frames(300);  // the first removal pass comes 5 s after the start
+    EXPECT_EQ(markers->getChildByName("pad"), nullptr);
+    EXPECT_TRUE(markers->getTargets().empty());
+    world->getFullContainer()->removeFromParent();
+    world->removeAll();
+    world->release();
+}
+
+TEST_F(HudScreensGL, HostOfALocalMatchShowsTheClockWithoutPing) {
+    game::test::LoopbackPlatform platform{true};
+    game::test::startLoopbackHost(runningMatch(0, 0));
+    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    scene->addChild(bar);
+    EXPECT_EQ(bar->getPing(), nullptr);
+    EXPECT_TRUE(bar->getTimeLayer()->getPosition().equals(tern::Vec2(8, H / 6 - 98)));
+    bar->pauseAndTimeout();
+    ASSERT_NE(bar->getPauseButton(), nullptr);
+    EXPECT_FALSE(ServerModel::sharedInstance()->isPaused());
+}
+
+TEST_F(HudScreensGL, CountdownShowsEachSecondInTheMiddle) {
+    clientMatch(0, 0);
+    addBackdrop(tern::Color4B(0, 0, 120, 255));
+    CountdownLayer* countdown = CountdownLayer::createWithTotalMs(2500);
+    ASSERT_NE(countdown, nullptr);
+    scene->addChild(countdown);
+    const tern::Rect middle(W / 2 - 100, H / 2 - 40, 200, 80);
+    frame();
+    EXPECT_EQ(countdown->getLabel()->getString(), "...wait...");
+    EXPECT_GT(whitePixels(middle), 50);
+    frames(33);  // 0.53 s: "2" shown at full opacity
+    EXPECT_EQ(countdown->getLabel()->getString(), "2");
+    EXPECT_GT(whitePixels(middle), 20);
+    frames(90);  // 1.98 s: "1" faded in
+    EXPECT_EQ(countdown->getLabel()->getString(), "1");
+    EXPECT_GT(whitePixels(middle), 10);
+    frames(70);  // past the end: faded out
+    EXPECT_EQ(whitePixels(middle), 0);
+}
+
+TEST_F(HudScreensGL, GoalBannerOpensABandWithTheTextAndGoesAfterFiveSeconds) {
+    clientMatch(1, 0);
+    addBackdrop(tern::Color4B(0, 200, 0, 255));
+    GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(tern::Size(W, H), "GOAL\nTEAM REICH");
+    banner->retain();
+    scene->addChild(banner);
+    frames(70);  // 1.1 s: band open, text zoomed in
+    EXPECT_TRUE(near(pixel(10, H / 2 + H / 5), Rgb{0, 100, 0}, 6));  // half-transparent black over green
+    EXPECT_TRUE(near(pixel(10, H / 2 + H / 4 + 20), Rgb{0, 200, 0}));  // outside the band
+    EXPECT_GT(whitePixels(tern::Rect(W / 2 - 300, H / 2 - 120, 600, 240)), 500);
+    frames(250);  // 5.1 s
+    EXPECT_EQ(banner->getParent(), nullptr);
+    EXPECT_TRUE(near(pixel(10, H / 2 + H / 5), Rgb{0, 200, 0}));
+    banner->release();
+}
+
+TEST_F(HudScreensGL, PauseOverlayShowsTheFrozenMatchUnderTheSheetAndAClientsQuitButton) {
+    clientMatch(0, 0);
+    tern::LayerColor* left = tern::LayerColor::create(tern::Color4B(200, 0, 0, 255), W / 2, H);
+    tern::LayerColor* right = tern::LayerColor::create(tern::Color4B(0, 0, 200, 255), W / 2, H);
+    right->setPosition(tern::Vec2(W / 2, 0));
+    scene->addChild(left, -10);
+    scene->addChild(right, -10);
+    frame();
+    PauseByHostLayer* overlay = PauseByHostLayer::createWithSize(tern::Size(W, H));
+    scene->addChild(overlay, 5);
+    ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
+    ASSERT_NE(overlay->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+    // The match view changes under the overlay; the picture keeps the frozen one.
+    left->setColor(tern::Color3B(0, 200, 0));
+    frame();
+    EXPECT_TRUE(near(pixel(100, 100), Rgb{50, 0, 0}, 6));
+    EXPECT_TRUE(near(pixel(W - 100, 100), Rgb{0, 0, 50}, 6));
+    EXPECT_GT(whitePixels(tern::Rect(W / 2 - 250, H - 80, 500, 60)), 100);  // the title
+    std::vector<tern::ui::Button*> found = buttons(overlay);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->getTitleText(), "QUIT");
+    EXPECT_TRUE(at(found[0], tern::Vec2(W / 2, H / 2)));
+    EXPECT_FALSE(near(pixel(W / 2 - W / 6 + 10, H / 2), Rgb{50, 0, 0}, 6));  // the button covers the sheet
+}
+
+TEST_F(HudScreensGL, PauseOverlayOfTheHostHasResumeBelowQuit) {
+    game::test::LoopbackPlatform platform{true};
+    game::test::startLoopbackHost(runningMatch(0, 0));
+    addBackdrop(tern::Color4B(200, 0, 0, 255));
+    PauseByHostLayer* overlay = PauseByHostLayer::createWithSize(tern::Size(W, H));
+    scene->addChild(overlay, 5);
+    ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
+    std::vector<tern::ui::Button*> found = buttons(overlay);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->getTitleText(), "RESUME");
+    EXPECT_TRUE(at(found[0], tern::Vec2(W / 2, H / 2 - 70)));
+    EXPECT_EQ(found[1]->getTitleText(), "QUIT");
+    EXPECT_TRUE(at(found[1], tern::Vec2(W / 2, H / 2 + 70)));
+    frame();
+    EXPECT_FALSE(near(pixel(W / 2 - W / 6 + 10, H / 2 - 70), Rgb{50, 0, 0}, 6));
+    EXPECT_TRUE(near(pixel(20, 20), Rgb{50, 0, 0}, 6));
+}
+
+TEST_F(HudScreensGL, ResultScreenOfAClientRanksTheSidesAndOffersQuit) {
+    clientMatch(1, 3);
+    addBackdrop(tern::Color4B(0, 200, 0, 255));
+    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H));
+    scene->addChild(result, 5);
+    frames(60);
+    EXPECT_TRUE(result->getRows().empty());  // the announcement first
+    EXPECT_GT(whitePixels(tern::Rect(W / 2 - 300, H / 2 - 120, 600, 240)), 300);
+    frames(270);  // past 5 s
+    ASSERT_EQ(result->getRows().size(), 3u);
+    EXPECT_TRUE(near(pixel(0.05f * W + 3, 0.8f * H - 3), Rgb{0, 0, 0}));  // the opaque header row
+    // Team 1 won and comes first, with alpha 150; team 0 second with 200.
+    const std::vector<tern::Node*>& rows = result->getRows();
+    const float firstY = rows[1]->getPosition().y, secondY = rows[2]->getPosition().y;
+    const float midX = 0.05f * W + 0.9f * W * 0.5f;
+    EXPECT_TRUE(near(pixel(midX + 40, firstY + rows[1]->getContentSize().height - 10), Rgb{0, 21, 0}, 6));
+    EXPECT_TRUE(near(pixel(midX + 40, secondY + rows[2]->getContentSize().height - 10), Rgb{0, 11, 0}, 6));
+    EXPECT_TRUE(near(pixel(0.95f * W - 10, secondY + 2), Rgb{166, 166, 166}));  // the separator line
+    // Team 1's first slot is "pad" (index 1): its marker under the first portrait of the first row.
+    const tern::Color4B pad = GamepadModel::getGamepadColor(1);
+    const float column = 0.9f * W / 5;
+    const int padPixels = countPixels(tern::Rect(0.05f * W, firstY, column, rows[1]->getContentSize().height),
+                                      [&](Rgb c) { return near(c, Rgb{pad.r, pad.g, pad.b}); });
+    EXPECT_GT(padPixels, 50);
+
+    std::vector<tern::ui::Button*> found = buttons(result);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->getTitleText(), "QUIT");
+    EXPECT_TRUE(at(found[0], tern::Vec2(W / 2, 0.2f * H)));
+    EXPECT_FALSE(near(pixel(W / 2, 0.2f * H), Rgb{0, 50, 0}, 8));
+}
+
+TEST_F(HudScreensGL, ResultScreenOfTheHostOffersRematchAndQuit) {
+    game::test::LoopbackPlatform platform{true};
+    game::test::startLoopbackHost(runningMatch(2, 2));
+    addBackdrop(tern::Color4B(0, 200, 0, 255));
+    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H));
+    scene->addChild(result, 5);
+    frames(330);
+    ASSERT_EQ(result->getRows().size(), 3u);
+    EXPECT_TRUE(near(pixel(0.05f * W + 3, 0.8f * H - 3), Rgb{0, 0, 0}));  // the opaque header row
+    std::vector<tern::ui::Button*> found = buttons(result);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->getTitleText(), "REMATCH");
+    EXPECT_TRUE(at(found[0], tern::Vec2(W / 2 - 250, 0.2f * H)));
+    EXPECT_EQ(found[1]->getTitleText(), "QUIT");
+    EXPECT_TRUE(at(found[1], tern::Vec2(W / 2 + 250, 0.2f * H)));
+    EXPECT_FALSE(near(pixel(W / 2 - 250, 0.2f * H), Rgb{0, 50, 0}, 8));
+    EXPECT_FALSE(near(pixel(W / 2 + 250, 0.2f * H), Rgb{0, 50, 0}, 8));
+}

@@ -1,0 +1,270 @@
+// Headless: the texts and sums of the heads-up display (clock and ping formats, the countdown's
+// sequence, the result's order and title, portraits) and the screens' reads of incomplete records.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
+#include "game/hud/CountdownLayer.h"
+#include "game/hud/GameOverLayer.h"
+#include "game/hud/IngameMenuLayer.h"
+#include "game/hud/PingLayer.h"
+#include "game/hud/TeamScoresLayer.h"
+#include "game/hud/TimeCounterLayer.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/net/MatchData.h"
+#include "game/net/PlayerSlotData.h"
+#include "game/net/ServerModel.h"
+#include "game/net/TeamSlots.h"
+#include "renderer/TextureTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/game/GameClock.h"
+#include "support/game/HeadlessDirector.h"
+#include "support/game/NetTestSupport.h"
+#include "support/game/TempFolder.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/scene/ActionManager.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
+#include "tern/text/Label.h"
+
+namespace {
+
+struct HudTest : testing::Test {
+    void SetUp() override {
+        static tern::test::RecordingTextureBackend backend;
+        game::test::headlessDirector();
+        tern::TextureBackend::set(&backend);
+        tern::FileUtils* files = tern::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
+        files->setSearchPaths({"ipadhd", "common"});
+    }
+    void TearDown() override { ServerModel::sharedInstance()->setArenaMatchData(nullptr); }
+
+    static void step(float dt) { tern::Director::getInstance()->getActionManager()->update(dt); }
+    // Puts the node on a running scene, so its actions run.
+    static void onStage(tern::Node* node) {
+        tern::Scene* scene = tern::Scene::create();
+        scene->addChild(node);
+        scene->onEnter();
+        scene->retain();  // the test's scenes live for the process
+    }
+
+    // A client's record: team 0 of style 1, team 1 of style 2, with the given goals and points.
+    static MatchData* clientMatch(int goals0, int goals1, int points0 = 0, int points1 = 0) {
+        MatchData* match = game::test::makeHostMatch();
+        match->setScoreByTeam(0, goals0);
+        match->setScoreByTeam(1, goals1);
+        match->getTeamByIndex(0)->getSlotByIndex(0)->getPlayerStats()->totalBalls = points0;
+        match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerStats()->totalBalls = points1;
+        ServerModel::sharedInstance()->setArenaMatchData(match);
+        return match;
+    }
+
+    game::test::TempFolder folder;
+    game::test::GameClock clock;
+};
+
+} // namespace
+
+TEST_F(HudTest, ClockAndPingTexts) {
+    struct Case { int64_t ms; const char* text; };
+    for (Case c : {Case{180000, "03 : 00"}, Case{59999, "00 : 59"}, Case{999, "00 : 00"}, Case{0, "00 : 00"},
+                   Case{-1, "TIMEOUT"}, Case{6000000, "100 : 00"}, Case{61500, "01 : 01"}}) {
+        EXPECT_EQ(TimeCounterLayer::formatRemaining(c.ms), c.text) << c.ms;
+    }
+    for (Case c : {Case{0, "0ms"}, Case{42, "42ms"}, Case{1234, "1234ms"}, Case{1000000, "1000000ms"}}) {
+        EXPECT_EQ(PingLayer::formatPing(c.ms), c.text) << c.ms;
+    }
+}
+
+TEST_F(HudTest, ClockCountsDownOnlyWhileTheMatchRuns) {
+    MatchData* match = clientMatch(0, 0);
+    TimeCounterLayer* counter = TimeCounterLayer::create();
+    ASSERT_NE(counter->getTimeLabel(), nullptr);
+    counter->fixedUpdate(0.1f);
+    EXPECT_EQ(counter->getTimeLabel()->getString(), "00:20:00");  // prepare: untouched
+    match->updateState(MATCH_STATE_RUNNING);
+    match->setTimeoutTimestamp(clock.nowMs() + 180000);
+    counter->fixedUpdate(0.1f);
+    EXPECT_EQ(counter->getTimeLabel()->getString(), "03 : 00");
+    clock.advance(180001);
+    counter->fixedUpdate(0.1f);
+    EXPECT_EQ(counter->getTimeLabel()->getString(), "TIMEOUT");
+    match->updateState(MATCH_STATE_TIMEOUT);
+    match->setTimeoutTimestamp(clock.nowMs() + 60000);
+    counter->fixedUpdate(0.1f);
+    EXPECT_EQ(counter->getTimeLabel()->getString(), "TIMEOUT");  // frozen outside the running state
+}
+
+TEST_F(HudTest, PingTurnsHighAfterOneAndAHalfSecondsWithoutAnswer) {
+    clientMatch(0, 0);
+    PingLayer* ping = PingLayer::create();
+    tern::Scene* scene = tern::Scene::create();
+    scene->addChild(ping);
+    scene->onEnter();
+    EXPECT_EQ(ping->getPingLabel()->getString(), "0ms");
+    ping->update(0.016f);
+    EXPECT_EQ(ping->getPingLabel()->getString(), "HIGH!!");  // no answer yet
+
+    ServerModel* server = ServerModel::sharedInstance();
+    server->dispatchEvent(EventNames::PONG_RECEIVED, int64_t(42));
+    EXPECT_EQ(ping->getPingLabel()->getString(), "42ms");
+    clock.advance(1500);
+    ping->update(0.016f);
+    EXPECT_EQ(ping->getPingLabel()->getString(), "42ms");
+    clock.advance(1);
+    ping->update(0.016f);
+    EXPECT_EQ(ping->getPingLabel()->getString(), "HIGH!!");
+
+    scene->onExit();  // off stage: answers no longer reach it
+    server->dispatchEvent(EventNames::PONG_RECEIVED, int64_t(7));
+    EXPECT_EQ(ping->getPingLabel()->getString(), "HIGH!!");
+}
+
+TEST_F(HudTest, CountdownShowsWaitThenEveryWholeSecondDownToOne) {
+    struct Case { int64_t ms; std::vector<std::string> texts; float firstNumberAt; };
+    for (const Case& c : {Case{4950, {"...wait...", "4", "3", "2", "1"}, 0.95f}, Case{3000, {"...wait...", "3", "2", "1"}, 0.0f},
+                          Case{1000, {"...wait...", "1"}, 0.0f}}) {
+        CountdownLayer* layer = CountdownLayer::createWithTotalMs(c.ms);
+        ASSERT_NE(layer, nullptr) << c.ms;
+        onStage(layer);
+        tern::Label* label = layer->getLabel();
+        ASSERT_NE(label, nullptr);
+        std::vector<std::string> seen{label->getString()};
+        std::vector<float> changedAt;
+        const float dt = 0.005f;
+        float t = 0;
+        for (; t < float(c.ms) / 1000 + 0.2f; t += dt) {
+            step(dt);
+            if (label->getString() != seen.back()) {
+                seen.push_back(label->getString());
+                changedAt.push_back(t + dt);
+            }
+        }
+        EXPECT_EQ(seen, c.texts) << c.ms;
+        ASSERT_FALSE(changedAt.empty());
+        EXPECT_NEAR(changedAt[0], c.firstNumberAt, 0.011f) << c.ms;
+        for (size_t i = 1; i < changedAt.size(); ++i) EXPECT_NEAR(changedAt[i] - changedAt[i - 1], 1.0f, 0.011f);
+        EXPECT_EQ(label->getOpacity(), 0) << c.ms;  // the "1" has faded out at the end
+    }
+    for (int64_t ms : {int64_t(999), int64_t(0), int64_t(-1), int64_t(LLONG_MIN)}) EXPECT_EQ(CountdownLayer::createWithTotalMs(ms), nullptr) << ms;
+}
+
+TEST_F(HudTest, FarOffCountdownEndIsClampedBeforeItBuildsActions) {
+    tern::test::LogCapture log;
+    for (int64_t ms : {int64_t(LLONG_MAX), int64_t(INT_MAX) * 1000 + 999, CountdownLayer::kMaxDurationMs + 1}) {
+        CountdownLayer* layer = CountdownLayer::createWithTotalMs(ms);
+        ASSERT_NE(layer, nullptr) << ms;
+        EXPECT_EQ(layer->getRemainingMs(), CountdownLayer::kMaxDurationMs);
+        onStage(layer);
+        step(0.01f);
+        step(0.01f);
+        EXPECT_EQ(layer->getLabel()->getString(), std::to_string(CountdownLayer::kMaxDurationMs / 1000));
+    }
+    EXPECT_EQ(log.count("too far off"), 3);
+}
+
+TEST_F(HudTest, ResultOrderAndTitle) {
+    struct Case { int goals0, goals1, points0, points1; int first; const char* oneLine; };
+    // Points count goals x 100 of the players' counters plus balls; the match goals decide first.
+    for (Case c : {Case{1, 3, 0, 0, 1, "WINNER TEAM ALAKBA"}, Case{3, 1, 0, 50, 0, "WINNER TEAM REICH"},
+                   Case{2, 2, 250, 240, 0, "TIMEOUT - DRAW"}, Case{2, 2, 240, 250, 1, "TIMEOUT - DRAW"},
+                   Case{2, 2, 240, 240, 1, "TIMEOUT - DRAW"}}) {
+        MatchData* match = clientMatch(c.goals0, c.goals1, c.points0, c.points1);
+        EXPECT_EQ(GameOverLayer::firstTeamIndex(match), c.first) << c.goals0 << "-" << c.goals1;
+        EXPECT_EQ(GameOverLayer::getTitleText(false), c.oneLine);
+    }
+    MatchData* match = clientMatch(1, 3);
+    match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle = STYLE_RAVTOK;
+    EXPECT_EQ(GameOverLayer::getTitleText(true), "WINNER\nTEAM RAVTOK");
+}
+
+TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
+    MatchData* match = MatchData::create();  // a peer's record: no teams, no goal counts
+    match->setTeam0(TeamSlots::create());
+    ServerModel::sharedInstance()->setArenaMatchData(match);
+    EXPECT_EQ(GameOverLayer::getTitleText(false), "TIMEOUT - DRAW");
+    EXPECT_EQ(GameOverLayer::firstTeamIndex(match), 1);
+
+    TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(700);
+    EXPECT_EQ(scores->getTeam0Label()->getString(), "???");
+    EXPECT_EQ(scores->getTeam1Label()->getString(), "???");
+    scores->onScoreUpdate();
+    EXPECT_EQ(scores->getScoreCountLabel()->getString(), "0-0");
+
+    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(1024, 576));
+    result->createScore(tern::Size(1024, 576));
+    ASSERT_EQ(result->getRows().size(), 3u);  // header and both sides, with empty portrait areas
+
+    ServerModel::sharedInstance()->setArenaMatchData(nullptr);  // the match is gone
+    scores->onScoreUpdate();
+    EXPECT_EQ(scores->getScoreCountLabel()->getString(), "0-0");
+}
+
+TEST_F(HudTest, ScoreStripNamesTeamsByStyleAndFollowsGoals) {
+    MatchData* match = clientMatch(0, 0);
+    match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle = STYLE_RAVTOK;
+    TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(700);
+    EXPECT_EQ(scores->getTeam0Label()->getString(), "TEAM REICH");
+    EXPECT_EQ(scores->getTeam1Label()->getString(), "TEAM RAVTOK");
+    EXPECT_EQ(TeamScoresLayer::getEmblemByCharStyle(STYLE_RAVTOK), "iconEmblemRavtokThumb.png");
+    EXPECT_EQ(TeamScoresLayer::getEmblemByCharStyle(CharAnimationStyle(9)), "iconEmblemAlakbaThumb.png");
+    match->setScoreByTeam(0, 10);
+    match->setScoreByTeam(1, 2);
+    scores->onScoreUpdate();
+    EXPECT_EQ(scores->getScoreCountLabel()->getString(), "10-2");
+}
+
+TEST_F(HudTest, PortraitsByStyleWithAFallbackForUnknownStyles) {
+    tern::test::LogCapture log;
+    struct Case { int style; bool ready; const char* image; };
+    for (Case c : {Case{1, true, "imgPortraitReich1.png"}, Case{2, false, "imgPortraitIsis2.png"},
+                   Case{6, true, "imgPortraitRussian1.png"}, Case{9, true, "imgPortraitIsis1.png"},
+                   Case{0, false, "imgPortraitIsis2.png"}}) {
+        EXPECT_EQ(GameOverLayer::getCharImage(CharAnimationStyle(c.style), c.ready), c.image) << c.style;
+    }
+    EXPECT_EQ(log.count("has no portrait"), 2);
+}
+
+TEST_F(HudTest, MenuVisibilityRecordFollowsTheMenuHoweverItGoes) {
+    clientMatch(0, 0);
+    GlobalLevelModel* model = GlobalLevelModel::sharedInstance();
+    tern::Scene* container = tern::Scene::create();
+    container->retain();
+    container->onEnter();
+    const tern::Size size(1024, 576);
+
+    model->showIngameMenuLayer(true);
+    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(size);
+    container->addChild(menu, 0, 1);
+    EXPECT_TRUE(model->isIngameMenuVisible());
+    // Replaced by another modal layer: the record no longer claims a menu.
+    container->removeChildByTag(1);
+    container->addChild(tern::Node::create(), 0, 1);
+    EXPECT_FALSE(model->isIngameMenuVisible());
+
+    // A fresh menu replacing the old one keeps the record up.
+    container->removeChildByTag(1);
+    model->showIngameMenuLayer(true);
+    IngameMenuLayer* first = IngameMenuLayer::createWithSize(size);
+    container->addChild(first, 0, 1);
+    IngameMenuLayer* second = IngameMenuLayer::createWithSize(size);
+    container->addChild(second, 0, 2);
+    container->removeChild(first);
+    EXPECT_TRUE(model->isIngameMenuVisible());
+    // The match screen goes.
+    container->onExit();
+    EXPECT_FALSE(model->isIngameMenuVisible());
+    container->onEnter();
+    EXPECT_TRUE(model->isIngameMenuVisible());
+    // QUIT leaves the match with the record down.
+    second->onQuit(second, tern::ui::Widget::TouchEventType::ENDED);
+    EXPECT_FALSE(model->isIngameMenuVisible());
+    container->removeAllChildren();
+    container->onExit();
+    container->release();
+}

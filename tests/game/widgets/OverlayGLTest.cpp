@@ -1,0 +1,164 @@
+// Under Xvfb: the dark touch-swallowing sheet and the screenshot backdrop of the modal overlays,
+// drawn through the director in a real window and clicked through its mouse callbacks.
+#include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/widgets/ScreenshotOverlay.h"
+#include "game/widgets/SwallowColorLayer.h"
+#include "support/LogCapture.h"
+#include "tern/scene/Sprite.h"
+#include "tern/renderer/TextureCache.h"
+
+using game::test::near;
+using game::test::Rgb;
+
+namespace {
+
+// An overlay whose contents are the dark sheet alone.
+class SheetOverlay : public ScreenshotOverlay {
+public:
+    static SheetOverlay* createWithSize(const tern::Size& size) {
+        auto* overlay = new SheetOverlay();
+        (void)overlay->initWithSize(size);
+        overlay->autorelease();
+        return overlay;
+    }
+
+protected:
+    void addContents() override { addChild(SwallowColorLayer::createWithSize(getOverlaySize())); }
+};
+
+class OverlayGL : public game::test::GameWindowGLTest {
+protected:
+    // A touchable square of 100 points whose lower-left corner is at `origin`; counts its released touches.
+    tern::ui::Widget* addTarget(const tern::Vec2& origin, int* releases, int z = 0) {
+        tern::ui::Widget* target = tern::ui::Widget::create();
+        target->setAnchorPoint(tern::Vec2::ZERO);
+        target->setContentSize(tern::Size(100, 100));
+        target->setPosition(origin);
+        target->setTouchEnabled(true);
+        target->addTouchEventListener([releases](tern::Ref*, tern::ui::Widget::TouchEventType type) {
+            if (type == tern::ui::Widget::TouchEventType::ENDED) ++*releases;
+        });
+        scene->addChild(target, z);
+        return target;
+    }
+    static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+};
+
+} // namespace
+
+TEST_F(OverlayGL, SheetDarkensAndStopsEveryClickBeneathItButNotAbove) {
+    addBackdrop(tern::Color4B::WHITE);
+    int beneath = 0, above = 0;
+    addTarget(tern::Vec2(50, 50), &beneath);
+    SwallowColorLayer* sheet = SwallowColorLayer::createWithSize(tern::Size(300, 200));
+    sheet->setPosition(tern::Vec2(400, 300));
+    scene->addChild(sheet);
+    addTarget(tern::Vec2(800, 50), &above);
+    frame();
+    EXPECT_TRUE(near(pixel(500, 400), Rgb{64, 64, 64}));  // black at 191 of 255 over white
+    EXPECT_TRUE(near(pixel(100, 100), Rgb{255, 255, 255}));
+
+    click(100, 100);  // outside the sheet's rectangle, still stopped
+    click(850, 100);
+    EXPECT_EQ(beneath, 0);
+    EXPECT_EQ(above, 1);
+
+    SwallowColorLayer* second = SwallowColorLayer::createWithSize(tern::Size(300, 200));
+    second->setPosition(tern::Vec2(400, 300));
+    scene->addChild(second);
+    frame();
+    EXPECT_TRUE(near(pixel(500, 400), Rgb{16, 16, 16}));  // twice darkened
+
+    sheet->removeFromParent();
+    second->removeFromParent();
+    frame();
+    click(100, 100);
+    EXPECT_EQ(beneath, 1);
+}
+
+TEST_F(OverlayGL, OverlayShowsAFreshPictureOfTheScreenAndDeletesItWhenItLeaves) {
+    tern::LayerColor* backdrop = addBackdrop(tern::Color4B(200, 0, 0, 255));
+    int beneath = 0;
+    addTarget(tern::Vec2(50, 50), &beneath, -5);
+    frame();
+    const std::string path = ScreenshotOverlay::screenshotFilePath();
+
+    Rgb shown[2];
+    for (int round = 0; round < 2; ++round) {
+        // The second overlay is smaller than the window: its picture is still centred on the window.
+        tern::Size size = round == 0 ? tern::Size(kWidth, kHeight) : tern::Size(600, 400);
+        SheetOverlay* overlay = SheetOverlay::createWithSize(size);
+        scene->addChild(overlay);
+        EXPECT_FALSE(overlay->hasContents());
+        click(100, 100);  // nothing stops touches until the picture is there
+        EXPECT_EQ(beneath, round + 1);
+
+        ASSERT_TRUE(frameUntil([overlay] { return overlay->hasContents(); }));
+        EXPECT_EQ(overlay->getScreenshotPath(), path);
+        EXPECT_TRUE(exists(path));
+        tern::Node* picture = overlay->getChildByName(ScreenshotOverlay::kScreenshotName);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getLocalZOrder(), ScreenshotOverlay::kScreenshotZ);
+        EXPECT_EQ(picture->getPosition(), tern::Vec2(kWidth / 2, kHeight / 2));
+        click(100, 100);
+        EXPECT_EQ(beneath, round + 1);
+
+        backdrop->setColor(tern::Color3B(0, 0, 200));  // hidden under the picture from now on
+        frame();
+        shown[round] = pixel(kWidth / 2, kHeight / 2);
+        overlay->removeFromParent();
+        EXPECT_FALSE(exists(path));
+        EXPECT_EQ(director->getTextureCache()->getTextureForKey(path), nullptr);
+        backdrop->setColor(tern::Color3B(0, 200, 0));
+        frame();
+    }
+    // The sheet darkens the picture to 64/255 of it: red first, then the green of the second screen.
+    EXPECT_TRUE(near(shown[0], Rgb{50, 0, 0}));
+    EXPECT_TRUE(near(shown[1], Rgb{0, 50, 0}));
+}
+
+TEST_F(OverlayGL, CaptureThatCompletesAfterItsOverlayIsGoneLeavesItAlone) {
+    addBackdrop(tern::Color4B(200, 0, 0, 255));
+    const std::string path = ScreenshotOverlay::screenshotFilePath();
+    SheetOverlay* overlay = SheetOverlay::createWithSize(tern::Size(kWidth, kHeight));
+    scene->addChild(overlay);
+    frame();  // the frame is read and written out on a worker thread
+    overlay->removeFromParent();  // destroyed before the completion comes
+    ASSERT_TRUE(frameUntil([path] { return std::filesystem::exists(path); }));
+
+    // Once the first capture has completed, a new overlay gets its own picture.
+    SheetOverlay* next = nullptr;
+    ASSERT_TRUE(frameUntil([&] {
+        if (!next) {
+            next = SheetOverlay::createWithSize(tern::Size(kWidth, kHeight));
+            scene->addChild(next);
+        }
+        if (!next->hasContents()) return false;
+        if (!next->getScreenshotPath().empty()) return true;
+        next->removeFromParent();  // the first one was still being written: try again
+        next = nullptr;
+        return false;
+    }));
+    EXPECT_NE(next->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+}
+
+TEST_F(OverlayGL, SecondCaptureInOneFrameCompletesAsFailed) {
+    addBackdrop(tern::Color4B(200, 0, 0, 255));
+    tern::test::LogCapture log;
+    SheetOverlay* first = SheetOverlay::createWithSize(tern::Size(kWidth, kHeight));
+    SheetOverlay* second = SheetOverlay::createWithSize(tern::Size(kWidth, kHeight));
+    scene->addChild(first);
+    scene->addChild(second);
+    ASSERT_TRUE(frameUntil([&] { return first->hasContents() && second->hasContents(); }));
+    EXPECT_FALSE(first->getScreenshotPath().empty());
+    EXPECT_NE(first->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+    EXPECT_TRUE(second->getScreenshotPath().empty());
+    EXPECT_EQ(second->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+    EXPECT_TRUE(log.contains("a capture is already asked for in this frame"));
+    EXPECT_FALSE(log.contains("CaptureScreen has been called already"));
+}
