@@ -9,6 +9,7 @@
 #include "game/base/NumberUtils.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/qvNpcBehavior.h"
+#include "game/match/IngameContainer.h"
 #include "game/match/IngameLayer.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
@@ -30,8 +31,13 @@ namespace game::test {
 class MatchSimulation {
 public:
     ~MatchSimulation() {
-        if (layer) layer->removeFromParent();
+        if (container) {
+            container->removeFromParent();
+        } else if (layer) {
+            layer->removeFromParent();
+        }
         layer = nullptr;
+        container = nullptr;
         ServerModel::sharedInstance()->closeAllConnections();
         LevelModel::removeAllModels();
         GamepadModel::sharedInstance()->removeAll();
@@ -70,9 +76,16 @@ public:
         current->updateState(MATCH_STATE_RUNNING);
         current->setCountdownCompleteTimestamp(0);
         current->setTimeoutTimestamp(TimeUtil::msNowServer() + timeoutMs);
-        layer = IngameLayer::createWithNewLevelByHost(tern::Size(1600, 900));
-        if (!layer) return false;
-        scene->addChild(layer);
+        if (withContainer) {
+            container = IngameContainer::createWithNewMap(tern::Size(1600, 900));
+            layer = container->getGameWorld();
+            if (!layer) return false;
+            scene->addChild(container);
+        } else {
+            layer = IngameLayer::createWithNewLevelByHost(tern::Size(1600, 900));
+            if (!layer) return false;
+            scene->addChild(layer);
+        }
         platform.clear();
         return true;
     }
@@ -108,6 +121,9 @@ public:
     GameClock clock;
     MatchData* match = nullptr;
     IngameLayer* layer = nullptr;
+    // With withContainer the match screen is built around the layer.
+    bool withContainer = false;
+    IngameContainer* container = nullptr;
     tern::Scene* scene = nullptr;
     std::vector<std::string> broadcasts;
 
