@@ -40,9 +40,11 @@ TEST_F(MatchContainerTest, FixedChildrenAndTheCamera) {
     // The camera moves the world every frame.
     frames(3);
     EXPECT_LE(layer->getMap()->getFullContainer()->getScale(), 1.0f);
-    // A second map is a programming error; leaving the stage removes the listeners.
+    // Leaving the stage removes the listeners.
+    container->retain();
     container->removeFromParent();
     EXPECT_EQ(container->getListenerCount(), 0u);
+    container->release();
     sim.container = nullptr;
     sim.layer = nullptr;
     layer = nullptr;

@@ -43,9 +43,11 @@ TEST_F(MatchLayerTest, HostBuildsOneCharacterPerHumanSlotWithItsServices) {
     EXPECT_TRUE(layer->playerAlive());
     EXPECT_FALSE(layer->playerInVehicle());
 
+    layer->retain();
     layer->removeFromParent();
     EXPECT_EQ(layer->getListenerCount(), 0u);
     EXPECT_EQ(layer->getMap(), nullptr);
+    layer->release();
     layer = sim.layer = nullptr;
 }
 
