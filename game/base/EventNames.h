@@ -60,6 +60,9 @@ inline constexpr const char* BUTTONHELPER_PRESS_ESCAPE_BUTTON = "event.ButtonHel
 inline constexpr const char* APPLY_INIT_MAP_FROM_HOST = "EVENT_APPLY_INIT_MAP_FROM_HOST";
 inline constexpr const char* APPLY_MATCH_DATA = "EVENT_APPLY_MATCH_DATA";
 inline constexpr const char* APPLY_PLAYER_READY = "EVENT_APPLY_PLAYER_READY";
+// Posted by the global model when a game-mode command switches the camera; no payload.
+inline constexpr const char* CAM_FOLLOW_BALL = "EVENT_CAM_FOLLOW_BALL";
+inline constexpr const char* CAM_FOLLOW_DEFAULT = "EVENT_CAM_FOLLOW_DEFAULT";
 inline constexpr const char* CONNECTION_TO_HOST_ESTABLISHED = "EVENT_CONNECTION_TO_HOST_ESTABLISHED";
 // A connection to a host failed before it opened (nothing was open to lose); no data.
 inline constexpr const char* CONNECTION_TO_HOST_FAILED = "EVENT_CONNECTION_TO_HOST_FAILED";

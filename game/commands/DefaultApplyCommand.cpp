@@ -1,0 +1,21 @@
+#include "game/commands/DefaultApplyCommand.h"
+
+#include "game/elements/MoveableElementLayer.h"
+#include "game/models/LevelModel.h"
+
+DefaultApplyCommand::DefaultApplyCommand(const char* className) : _className(className) {
+    gameLogLifecycle(_className, "constructor");
+}
+
+DefaultApplyCommand::~DefaultApplyCommand() { gameLogLifecycle(_className, "destructor"); }
+
+bool DefaultApplyCommand::setupWithWorld(qvGameWorld* world, qvPlayerExistance* players) {
+    _world = world;
+    _playerExistance = players;
+    return true;
+}
+
+LevelModel* DefaultApplyCommand::localModel(MoveableElementLayer* element, int uid) {
+    if (!element || !element->getIsMy() || !LevelModel::hasInstanceByElementUID(uid)) return nullptr;
+    return LevelModel::getInstanceByElementUID(uid);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The base of the host-command executors. The host-command queue (MapCommandHandler) registers one
+// executor per "EVENT_APPLY_" name and hands it, at the command's apply time, the command the
+// network play received. An executor reads one kind of command and changes this peer's world through
+// qvGameWorld and the element classes.
+//
+// Commands come from the host, yet each executor checks what it reads: a command of another class,
+// a UID that names no element, an element of another kind or a value out of range changes nothing
+// (or that one step falls back to its default), with a log line where the host cannot have meant it.
+// No executor answers, retries or re-queues a command. Main thread only.
+#include <string>
+
+#include "game/base/GameLog.h"
+#include "game/elements/DefaultElementLayer.h"
+#include "game/elements/qvGameWorld.h"
+#include "tern/base/Ref.h"
+
+class LevelModel;
+class MoveableElementLayer;
+class qvPlayerExistance;
+
+class DefaultApplyCommand : public tern::Ref {
+public:
+    ~DefaultApplyCommand() override;
+
+    // Stores both (not owned); always true.
+    bool setupWithWorld(qvGameWorld* world, qvPlayerExistance* players);
+    // Applies one command; `command` is the tern::Ref the network play queued, never null.
+    virtual void run(void* command) = 0;
+
+    const std::string& getEventName() const { return _eventName; }
+    void setEventName(const std::string& name) { _eventName = name; }
+    qvGameWorld* getWorld() const { return _world; }
+    qvPlayerExistance* getPlayerExistance() const { return _playerExistance; }
+    const char* getClassName() const { return _className; }
+
+    // The model of the local player who steers the element known by `uid`: null unless the element
+    // is this peer's (getIsMy) and a level model answers to the UID.
+    static LevelModel* localModel(MoveableElementLayer* element, int uid);
+
+protected:
+    // Writes the class's "constructor" line; the destructor writes its "destructor" line.
+    explicit DefaultApplyCommand(const char* className);
+
+    // The command as its class; null (with a log line) for anything else.
+    template <class Command>
+    Command* commandAs(void* command) {
+        auto* typed = dynamic_cast<Command*>(static_cast<tern::Ref*>(command));
+        if (!typed) gameLog("%s: not a %s; dropped", _className, Command::kName);
+        return typed;
+    }
+    // The element layer of that UID viewed as T; null when there is none, it is of another class,
+    // or no world is set.
+    template <class T>
+    T* elementAs(int uid) {
+        return _world ? dynamic_cast<T*>(_world->getElementLayerByUID(uid)) : nullptr;
+    }
+
+private:
+    const char* _className;
+    std::string _eventName;
+    qvGameWorld* _world = nullptr;                  // not owned
+    qvPlayerExistance* _playerExistance = nullptr;  // not owned
+};

@@ -1,0 +1,74 @@
+#pragma once
+// The host-command queue of one map. Every peer, the host included, receives the host's commands as
+// "EVENT_APPLY_" events, each carrying an ApplyCommand with its apply time on the server clock. While
+// listening, the handler keeps every received command in one queue ordered by apply time and, once
+// per frame (runCommands), runs each command that is due through the executor registered for its
+// event name. Commands of equal apply time keep the order in which they arrived, so every peer runs
+// the same sequence however its frames cut the stream.
+//
+// The match layer creates one handler per map, starts it on the map's world and its own player view,
+// calls runCommands every frame while in a level, and removes the listeners before it releases the
+// handler or replaces the map. An executor may cause that removal (a "restart" takes the match down):
+// the running pass then stops after that command, and the handler stays alive until the pass ends.
+// Main thread only.
+#include <cstdint>
+#include <string>
+
+#include "game/commands/DefaultApplyCommand.h"
+#include "game/net/ApplyCommand.h"
+#include "tern/base/Map.h"
+#include "tern/base/Ref.h"
+#include "tern/base/Vector.h"
+
+namespace tern {
+class EventCustom;
+class EventListenerCustom;
+} // namespace tern
+class qvGameWorld;
+class qvPlayerExistance;
+
+class MapCommandHandler : public tern::Ref {
+public:
+    // Autoreleased, idle.
+    static MapCommandHandler* create();
+    // Also unregisters listeners the owner left behind, so no callback outlives the handler.
+    ~MapCommandHandler() override;
+
+    // Always true.
+    bool init() { return true; }
+    // Stores both (not owned) and registers the 22 executors in their fixed order. Calling it while
+    // listening is a programming error.
+    void startCommandListeners(qvGameWorld* world, qvPlayerExistance* players);
+    // Binds the executor (retained) to the event name: sets it up on the stored world and listens.
+    void addCommandListener(const std::string& eventName, DefaultApplyCommand* executor);
+    // Orders the queue by apply time; equal times keep their order.
+    void sortCommands2runByTime();
+    // Runs and removes, in queue order, every command due at the server time read on entry,
+    // including commands that arrive during the pass and are due by then. Stops when the listeners
+    // are removed during the pass; a nested call does nothing.
+    void runCommands();
+    // Unregisters every listener, drops every executor and every queued command unrun, and forgets
+    // the world; the handler can be started again.
+    void removeAllCommandListeners();
+    // A self-test of the ordering (nothing calls it): stops the program when it fails.
+    void testSorting();
+
+    bool isListening() const { return !_listeners.empty(); }
+    const tern::Vector<ApplyCommand*>& getQueuedCommands() const { return _applyCommand2Run; }
+    DefaultApplyCommand* getExecutor(const std::string& eventName) const { return _executorsByEventName.at(eventName); }
+
+private:
+    MapCommandHandler();
+    // The listener of every event name: queues the event's command for its executor.
+    void onCommandEvent(tern::EventCustom* event);
+
+    qvGameWorld* _world = nullptr;                  // not owned
+    qvPlayerExistance* _playerExistance = nullptr;  // not owned
+    tern::Vector<tern::EventListenerCustom*> _listeners;
+    tern::Vector<DefaultApplyCommand*> _executors;
+    tern::Map<std::string, DefaultApplyCommand*> _executorsByEventName;
+    tern::Vector<ApplyCommand*> _applyCommand2Run;
+    // Counts removals, so that a running pass sees one that happened under it.
+    uint64_t _listenerGeneration = 0;
+    bool _running = false;
+};

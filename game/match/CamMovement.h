@@ -1,0 +1,66 @@
+#pragma once
+// The camera of the match screen. Once per frame it asks its provider (the match layer) for the
+// world positions to keep in view, works out a viewport rectangle in world coordinates and hands it
+// back; the provider scales and places the world so that the rectangle fills the view. Each peer runs
+// its own; nothing of it travels. Main thread only.
+#include <vector>
+
+#include "tern/base/Ref.h"
+#include "tern/math/Vec2.h"
+#include "tern/math/ternGeometry.h"
+
+enum CamMovementMode : int {
+    CAM_MODE_DEFAULT = 0,      // stored as CAM_MODE_SHOW_ALL
+    CAM_MODE_FOLLOW_PLAYER = 1,
+    CAM_MODE_FOLLOW_BALL = 2,
+    CAM_MODE_SHOW_ALL = 3,
+};
+
+class CamMovementDataProvider {
+public:
+    // World positions to keep in view for the mode; possibly empty.
+    virtual std::vector<tern::Vec2> getComponentPositionsForFocus(CamMovementMode mode) = 0;
+    // Shows the world rectangle.
+    virtual void changeViewport(tern::Rect viewport) = 0;
+
+protected:
+    ~CamMovementDataProvider() = default;
+};
+
+class CamMovement : public tern::Ref {
+public:
+    // The margin around the positions of the show-all mode.
+    static constexpr float kMargin = 30.0f;
+
+    // Autoreleased; the provider is not retained and must outlive the camera.
+    static CamMovement* create(CamMovementDataProvider* provider, tern::Size viewSize, tern::Size mapSize,
+                               tern::Vec2 start);
+    bool initWithSizes(CamMovementDataProvider* provider, tern::Size viewSize, tern::Size mapSize, tern::Vec2 start);
+
+    // 0 is stored as 3.
+    void updateMode(CamMovementMode mode);
+    CamMovementMode getMode() const { return _mode; }
+    // One step; every step eases by a fixed fraction, dt is not used.
+    void update(float dt);
+    // One easing step of the centre towards the focus plus the first player's lead.
+    tern::Vec2 move(tern::Vec2 focus);
+    // A follow step in layer-offset coordinates, clamped to the map.
+    tern::Vec2 moveRubberBand(tern::Vec2 focus);
+
+    const tern::Rect& getCurrentViewport() const { return _currentViewport; }
+    const tern::Vec2& getCameraCenter() const { return _cameraCenter; }
+
+private:
+    CamMovement() = default;
+
+    tern::Rect _currentViewport;
+    CamMovementMode _mode = CAM_MODE_SHOW_ALL;
+    tern::Size _viewSize;
+    tern::Size _mapSize;
+    CamMovementDataProvider* _provider = nullptr;  // not retained
+    tern::Vec2 _cameraCenter;
+    tern::Vec2 _rubberBandTarget;
+    tern::Vec2 _rubberBandPosition;
+    float _lastRubberBandStepX = 0.0f;
+    float _lastRubberBandStepY = 0.0f;
+};

@@ -1,0 +1,450 @@
+#include "game/match/IngameContainer.h"
+
+#include <map>
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
+#include "game/base/TimeUtil.h"
+#include "game/hud/CountdownLayer.h"
+#include "game/hud/GameOverLayer.h"
+#include "game/hud/GameScreenAccouncement.h"
+#include "game/hud/IngameMenuLayer.h"
+#include "game/hud/MaskedLayer.h"
+#include "game/hud/PauseByHostLayer.h"
+#include "game/hud/PlayerMarkerLayer.h"
+#include "game/hud/TopLayer.h"
+#include "game/match/IngameLayer.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/ItemModel.h"
+#include "game/models/LevelModel.h"
+#include "game/models/QVJoystickEventDispatcher.h"
+#include "game/net/MatchData.h"
+#include "game/net/PlayerSlotData.h"
+#include "game/net/ServerModel.h"
+#include "game/net/TeamSlots.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/world/MapLayer.h"
+#include "tern/action/ActionEase.h"
+#include "tern/action/ActionInstant.h"
+#include "tern/action/ActionIntervalAppearance.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/base/Macros.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/text/Label.h"
+
+namespace {
+
+template <class T>
+void assignRetained(T*& slot, T* value) {
+    if (slot == value) return;
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
+constexpr const char* kFont = "fonts/Poster.ttf";
+
+// A centred white label, or null (with a log line) when the font cannot be had.
+tern::Label* centredLabel(const char* text, float size, tern::Size area) {
+    tern::Label* label = tern::Label::createWithTTF(text, kFont, size);
+    if (!label) {
+        gameLog("IngameContainer: no label for \"%s\"", text);
+        return nullptr;
+    }
+    label->setPosition(area.width / 2, area.height / 2);
+    label->setColor(tern::Color3B::WHITE);
+    return label;
+}
+
+} // namespace
+
+IngameContainer* IngameContainer::createWithNewMap(tern::Size size) {
+    IngameContainer* container = new IngameContainer();
+    container->autorelease();
+    container->initWithSize(size);
+    container->addNewMap();
+    return container;
+}
+
+IngameContainer* IngameContainer::createWithPredefinedMap(tern::Size size, MapData* mapData) {
+    IngameContainer* container = new IngameContainer();
+    container->autorelease();
+    container->initWithSize(size);
+    container->addPredefinedMap(mapData);
+    return container;
+}
+
+IngameContainer::IngameContainer() { gameLog("IngameContainer::IngameContainer()"); }
+
+IngameContainer::~IngameContainer() {
+    gameLog("IngameContainer::~IngameContainer()");
+    setIngameLayerContainer(nullptr);
+    setGameWorld(nullptr);
+    setGOLayer(nullptr);
+    setTLayer(nullptr);
+    setCameraMovement(nullptr);
+    setSpeechNodeUpperLayer(nullptr);
+    setSpeechNpc(nullptr);
+    setLeftHandheldControl(nullptr);
+    setRightHandheldControl(nullptr);
+}
+
+void IngameContainer::setIngameLayerContainer(MaskedLayer* layer) { assignRetained(_ingameLayerContainer, layer); }
+void IngameContainer::setGameWorld(IngameLayer* layer) { assignRetained(_gameWorld, layer); }
+void IngameContainer::setGOLayer(tern::Node* layer) { assignRetained(_GOLayer, layer); }
+void IngameContainer::setTLayer(TopLayer* layer) { assignRetained(_TLayer, layer); }
+void IngameContainer::setCameraMovement(CamMovement* camera) { assignRetained(_cameraMovement, camera); }
+void IngameContainer::setSpeechNodeUpperLayer(tern::Node* node) { assignRetained(_speechNodeUpperLayer, node); }
+void IngameContainer::setSpeechNpc(tern::Node* node) { assignRetained(_speechNpc, node); }
+void IngameContainer::setLeftHandheldControl(tern::Node* node) { assignRetained(_leftHandheldControl, node); }
+void IngameContainer::setRightHandheldControl(tern::Node* node) { assignRetained(_rightHandheldControl, node); }
+
+bool IngameContainer::initWithSize(tern::Size size) {
+    if (!tern::ui::Widget::init()) return false;
+    setContentSize(size);
+    setAnchorPoint(tern::Vec2::ZERO);
+    MaskedLayer* clip = MaskedLayer::create();
+    setIngameLayerContainer(clip);
+    clip->clipChildren = false;
+    clip->setContentSize(size);
+    clip->setPosition(size.width / 2, size.height / 2);
+    addChild(clip, 0, kTagIngame);
+    TopLayer* top = TopLayer::createWithSize(tern::Size(size.width, size.height / 6));
+    setTLayer(top);
+    if (top) {
+        addChild(top, 0, kTagTopLayer);
+        top->setPosition(tern::Vec2(0.0f, size.height - size.height / 6));
+    }
+    return true;
+}
+
+void IngameContainer::addNewMap() {
+    TN_ASSERT(getGameWorld() == nullptr, "map already defined");
+    IngameLayer* layer = IngameLayer::createWithNewLevelByHost(getContentSize());
+    if (!layer) {
+        gameLog("IngameContainer::addNewMap the match layer could not be built");
+        return;
+    }
+    _ingameLayerContainer->addChild(layer);
+    setGameWorld(layer);
+    finishAddingMap();
+}
+
+void IngameContainer::addPredefinedMap(MapData* mapData) {
+    TN_ASSERT(getGameWorld() == nullptr, "map already defined");
+    IngameLayer* layer = IngameLayer::createWithExistingLevelFromHost(getContentSize(), mapData);
+    if (!layer) {
+        gameLog("IngameContainer::addPredefinedMap the host's map could not be built");
+        return;
+    }
+    _ingameLayerContainer->addChild(layer);
+    setGameWorld(layer);
+    finishAddingMap();
+}
+
+void IngameContainer::finishAddingMap() {
+    setupCam();
+    createControls();
+    createHud();
+    createPlayerMarker();
+    scheduleUpdate();
+    updateButtonState();
+}
+
+void IngameContainer::setupCam() {
+    TN_ASSERT(getGameWorld() != nullptr, "map not defined");
+    setCameraMovement(CamMovement::create(_gameWorld, getContentSize(), _gameWorld->getSize(),
+                                          _gameWorld->getPlayersPosition()));
+}
+
+void IngameContainer::createPlayerMarker() {
+    if (!_gameWorld || !_gameWorld->getMap()) return;
+    PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(_gameWorld->getMap());
+    if (!markers) return;
+    markers->setPosition(tern::Vec2::ZERO);
+    addChild(markers);
+}
+
+void IngameContainer::createControls() {
+    removeControls();
+    updateControls();
+}
+
+void IngameContainer::removeControls() {
+    if (_leftHandheldControl) {
+        _leftHandheldControl->removeFromParent();
+        setLeftHandheldControl(nullptr);
+    }
+    if (_rightHandheldControl) {
+        _rightHandheldControl->removeFromParent();
+        setRightHandheldControl(nullptr);
+    }
+}
+
+void IngameContainer::update(float dt) {
+    if (_cameraMovement) _cameraMovement->update(dt);
+    if (_countdownHoldSeconds != 0.0f) {
+        _countdownHoldSeconds -= dt;
+        if (_countdownHoldSeconds < 0.0f) {
+            _countdownHoldSeconds = 0.0f;
+            resumeMovingPlayers4Countdown();
+        }
+    }
+    if (!_aboutToFinishShown) {
+        ServerModel* server = ServerModel::sharedInstance();
+        MatchData* match = server->getArenaMatchData();
+        if (server->isInLevel() && match && match->isRunning() &&
+            match->getTimeoutTimestamp() - kAboutToFinishMs < TimeUtil::msNowServer()) {
+            _aboutToFinishShown = true;
+            onAboutToFinish();
+        }
+    }
+}
+
+void IngameContainer::onAboutToFinish() {
+    tern::Label* label = centredLabel("10 SEC LEFT", 80.0f, getContentSize());
+    if (!label) return;
+    label->setScale(1.8f);
+    label->setOpacity(0);
+    label->runAction(tern::Sequence::create(
+        tern::Spawn::create(tern::FadeIn::create(0.7f), tern::EaseExponentialIn::create(tern::ScaleTo::create(0.7f, 1.0f)),
+                            nullptr),
+        tern::DelayTime::create(0.2f), tern::FadeOut::create(0.1f), tern::FadeIn::create(0.1f),
+        tern::FadeOut::create(0.1f), tern::FadeIn::create(0.1f), tern::FadeOut::create(0.5f),
+        tern::RemoveSelf::create(), nullptr));
+    addChild(label);
+}
+
+void IngameContainer::resumeMovingPlayers4Countdown() {
+    gameLog("IngameContainer::resumeMovingPlayers4Countdown()");
+    const std::map<std::string, LevelModel*> models = LevelModel::getLevelModels();
+    for (const auto& entry : models) entry.second->pauseMoving(false);
+}
+
+void IngameContainer::pauseMovingPlayers4Countdown() {
+    gameLog("IngameContainer::pauseMovingPlayers4Countdown()");
+    const std::map<std::string, LevelModel*> models = LevelModel::getLevelModels();
+    for (const auto& entry : models) entry.second->pauseMoving(true);
+}
+
+// Events, announcements and overlays.
+
+void IngameContainer::addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback) {
+    _listeners.push_back(
+        tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(eventName, callback));
+}
+
+void IngameContainer::onEnter() {
+    tern::ui::Widget::onEnter();
+    auto data = [](tern::EventCustom* event) { return QVEventData::getDataFromEvent(event); };
+    addListener(EventNames::CAM_FOLLOW_BALL, [this](tern::EventCustom*) { onChangeCamMode(CAM_MODE_FOLLOW_BALL); });
+    addListener(EventNames::CAM_FOLLOW_DEFAULT, [this](tern::EventCustom*) { onChangeCamMode(CAM_MODE_DEFAULT); });
+    addListener(EventNames::BUTTONHELPER_PRESS_START_BUTTON, [this](tern::EventCustom*) { onStartButtonPressed(); });
+    addListener(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, [this](tern::EventCustom*) { onPauseGame(); });
+    addListener(EventNames::LEVELMODEL_LEVEL_TIMEOUT, [this](tern::EventCustom*) { onTimeout(); });
+    addListener(EventNames::LEVELMODEL_COLLECT_COIN, [this, data](tern::EventCustom* event) {
+        QVEventData* d = data(event);
+        onCoinCollect(d ? d->vecValue : tern::Vec2::ZERO);
+    });
+    addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this, data](tern::EventCustom* event) {
+        QVEventData* d = data(event);
+        onKeyCollect(d ? d->vecValue : tern::Vec2::ZERO);
+    });
+    addListener(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, [this, data](tern::EventCustom* event) {
+        QVEventData* d = data(event);
+        auto* model = d ? dynamic_cast<LevelModel*>(d->getModelTarget()) : nullptr;
+        auto* change = d ? static_cast<POSCHANGE*>(d->ptrValue) : nullptr;
+        if (!model || !change || !_gameWorld) return;
+        QVJoystickEventDispatcher* joystick = model->getJoystick();
+        const bool sent = _gameWorld->changePlayerDirection(model->getGamepadName(), change->bodyAngle, change->moving);
+        if (!joystick) return;
+        if (sent) {
+            joystick->onDidMoveBody();
+        } else {
+            joystick->onCantMoveBody();
+        }
+    });
+    addListener(EventNames::JOYSTICK_LOCK_WEAPON_ROTATION, [this, data](tern::EventCustom* event) {
+        QVEventData* d = data(event);
+        auto* model = d ? dynamic_cast<LevelModel*>(d->getModelTarget()) : nullptr;
+        if (model && _gameWorld) _gameWorld->lockWeaponDirection(model->getGamepadName(), d->intValue != 0);
+    });
+    addListener(EventNames::JOYSTICK_WEAPON_ROTATION_CHANGED, [this, data](tern::EventCustom* event) {
+        QVEventData* d = data(event);
+        auto* model = d ? dynamic_cast<LevelModel*>(d->getModelTarget()) : nullptr;
+        auto* change = d ? static_cast<POSCHANGE*>(d->ptrValue) : nullptr;
+        if (model && change && _gameWorld) _gameWorld->changeWeaponDirection(model->getGamepadName(), *change);
+    });
+    addListener(EventNames::ITEMMODEL_APPLY_ITEM,
+                [this](tern::EventCustom* event) { onApplyItem(ItemModel::getAppliedItemFromEvent(event)); });
+    addListener(EventNames::LEVELMODEL_NO_AMMO_ALERT, [this](tern::EventCustom*) { onNoAmmoAlert(); });
+    addListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU, [this, data](tern::EventCustom* event) {
+        QVEventData* d = data(event);
+        onShowIngameMenuLayer(d && d->intValue != 0);
+    });
+    addListener(EventNames::LEVELMODEL_COUNTDOWN_START, [this](tern::EventCustom*) {
+        MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+        if (!match) return;
+        onCountdown(match->getCountdownCompleteTimestamp() - TimeUtil::msNowServer());
+    });
+    addListener(EventNames::LEVELMODEL_SCORE_UPDATE, [this, data](tern::EventCustom* event) {
+        QVEventData* d = data(event);
+        if (d) onScoreUpdate(d->intValue);
+    });
+    for (const char* name : {EventNames::LEVELMODEL_UPDATE_WEAPON, EventNames::LEVELMODEL_ON_ENTER_MY_TANK,
+                             EventNames::LEVELMODEL_ON_EXIT_MY_TANK}) {
+        addListener(name, [this](tern::EventCustom*) { updateControls(); });
+    }
+    setSpeechNodeUpperLayer(nullptr);
+    setSpeechNpc(nullptr);
+}
+
+void IngameContainer::onExit() {
+    tern::ui::Widget::onExit();
+    tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
+    for (tern::EventListenerCustom* listener : _listeners) dispatcher->removeEventListener(listener);
+    _listeners.clear();
+    setSpeechNodeUpperLayer(nullptr);
+    setSpeechNpc(nullptr);
+}
+
+void IngameContainer::showModalUILayer(tern::Node* node) {
+    removeModalUILayer();
+    if (!node) return;
+    node->setTag(kTagUILayer);
+    addChild(node);
+}
+
+void IngameContainer::removeModalUILayer() { removeChildByTag(kTagUILayer, true); }
+
+void IngameContainer::pauseUIElements(bool pause) {
+    gameLog("IngameContainer::pauseUIElements %i", int(pause));
+    if (_ingameLayerContainer) _ingameLayerContainer->clipChildren = pause;
+    ButtonHelper::enable(pause);
+    if (pause) {
+        if (_TLayer) _TLayer->pause();
+        removeControls();
+        removeHud();
+    } else {
+        if (_TLayer) _TLayer->resume();
+        createControls();
+        createHud();
+    }
+    updateButtonState();
+}
+
+void IngameContainer::onChangeCamMode(CamMovementMode mode) {
+    if (_cameraMovement) _cameraMovement->updateMode(mode);
+}
+
+void IngameContainer::onScoreUpdate(int teamIndex) {
+    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;
+    PlayerSlotData* slot = team && !team->playerSlotList.empty() ? team->playerSlotList.at(0) : nullptr;
+    const CharAnimationStyle style =
+        slot && slot->getPlayerProp() ? slot->getPlayerProp()->charAnimationStyle : STYLE_UNDEFINED;
+    std::string name = GlobalLevelModel::sharedInstance()->getTeamNameByStyle(style);
+    if (name.empty()) name = "???";
+    GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), "GOAL\n" + name);
+    if (banner) addChild(banner);
+}
+
+void IngameContainer::onCountdown(int64_t ms) {
+    removeChildByTag(kTagAlertTxt, true);
+    if (CountdownLayer* countdown = CountdownLayer::createWithTotalMs(ms)) {
+        countdown->setTag(kTagAlertTxt);
+        addChild(countdown);
+    }
+    _countdownHoldSeconds = float(ms) / 1000.0f + 0.1f;
+    // A hold of exactly 0 would mean "none running": let the next frame resume.
+    if (_countdownHoldSeconds == 0.0f) _countdownHoldSeconds = -0.001f;
+}
+
+void IngameContainer::onPauseGame() {
+    gameLog("IngameContainer::onPauseGame()");
+    if (ServerModel::sharedInstance()->isPaused()) {
+        pauseUIElements(true);
+        showModalUILayer(PauseByHostLayer::createWithSize(getContentSize()));
+    } else {
+        pauseUIElements(false);
+        removeModalUILayer();
+    }
+}
+
+void IngameContainer::onTimeout() {
+    gameLog("IngameContainer::onTimeout()");
+    pauseUIElements(true);
+    if (_TLayer) _TLayer->pauseAndTimeout();
+    showModalUILayer(GameOverLayer::createWithSize(getContentSize()));
+}
+
+void IngameContainer::onShowIngameMenuLayer(bool show) {
+    if (!show) {
+        removeModalUILayer();
+        return;
+    }
+    showModalUILayer(IngameMenuLayer::createWithSize(getContentSize()));
+}
+
+void IngameContainer::onNoAmmoAlert() {
+    tern::Label* label = centredLabel("NO AMMO", 40.0f, getContentSize());
+    if (!label) return;
+    addChild(label);
+    label->runAction(tern::Sequence::create(tern::DelayTime::create(1.0f), tern::RemoveSelf::create(), nullptr));
+}
+
+void IngameContainer::onApplyItem(const ItemData* item) {
+    if (!item || !_gameWorld) return;
+    const std::string& gamepad = GamepadModel::getFirstPlayerGamepadName();
+    LevelModel* model = LevelModel::hasInstanceByGamepadName(gamepad) ? LevelModel::getInstanceByGamepadName(gamepad)
+                                                                       : nullptr;
+    switch (item->itemType) {
+    case 11:
+    case 12:
+        if (model) model->uiUpdateWeapon(WeaponType(item->weaponType), item->count);
+        break;
+    case 13: _gameWorld->addCharHP(item->count); break;
+    case 21: _gameWorld->dropTank(); break;
+    case 22:
+        if (model) model->addTankAmmo(item->count);
+        break;
+    case 23: _gameWorld->addTankHP(item->count); break;
+    case 24: _gameWorld->setTankSpeedUp(); break;
+    case 25: _gameWorld->setTankFrequenceUp(); break;
+    case 31: _gameWorld->enableCoinsMagnet(true); break;
+    case 41: ServerModel::sharedInstance()->sendItemApplyRequestToHost(_gameWorld->getPlayerUID(), 41); break;
+    default: break;
+    }
+}
+
+void IngameContainer::onTeleport() {
+    if (_GOLayer) {
+        _GOLayer->removeFromParent();
+        setGOLayer(nullptr);
+    }
+    if (_speechNodeUpperLayer) {
+        _speechNodeUpperLayer->removeFromParent();
+        setSpeechNodeUpperLayer(nullptr);
+    }
+    setSpeechNpc(nullptr);
+    createControls();
+    createHud();
+}
+
+void IngameContainer::onStartWave(int wave) {
+    gameLog("IngameContainer::onStartWave");
+    char text[64];
+    snprintf(text, sizeof(text), "STARTING WAVE %i \n Level %i", wave, ServerModel::sharedInstance()->getCurrentLevel());
+    tern::Label* label = centredLabel(text, 40.0f, getContentSize());
+    if (!label) return;
+    label->setHorizontalAlignment(tern::TextHAlignment::CENTER);
+    label->setColor(tern::Color3B::RED);
+    addChild(label);
+    label->runAction(tern::Sequence::create(tern::DelayTime::create(5.0f), tern::RemoveSelf::create(), nullptr));
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The match screen of every peer: the clip layer holding the match layer, the camera that moves it,
+// the top bar and the player markers, and the announcements and overlays its listeners add while
+// it is on the stage (goal banners, the kick-off countdown, the paused-by-host overlay, the client's
+// in-match menu, the result screen, "NO AMMO", "10 SEC LEFT"). At most one modal overlay and one
+// countdown at a time. Lives for one match. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "game/match/CamMovement.h"
+#include "tern/ui/UIWidget.h"
+
+namespace tern {
+class EventCustom;
+class EventListenerCustom;
+} // namespace tern
+class IngameLayer;
+class MapData;
+class MaskedLayer;
+class TopLayer;
+struct ItemData;
+
+class IngameContainer : public tern::ui::Widget {
+public:
+    static constexpr int kTagUILayer = 1;
+    static constexpr int kTagIngame = 5;
+    static constexpr int kTagTopLayer = 7;
+    static constexpr int kTagAlertTxt = 8;
+    // The "10 SEC LEFT" warning starts this long before the time-out.
+    static constexpr int64_t kAboutToFinishMs = 11000;
+
+    static IngameContainer* createWithNewMap(tern::Size size);
+    static IngameContainer* createWithPredefinedMap(tern::Size size, MapData* mapData);
+    ~IngameContainer() override;
+
+    bool initWithSize(tern::Size size);
+    void addNewMap();
+    void addPredefinedMap(MapData* mapData);
+    void setupCam();
+    void createPlayerMarker();
+    void createControls();
+    void removeControls();
+    void updateControls() {}
+    void createHud() {}
+    void removeHud() {}
+    void updateButtonState() {}
+
+    void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
+    void onAboutToFinish();
+    void pauseMovingPlayers4Countdown();
+    void resumeMovingPlayers4Countdown();
+
+    void showModalUILayer(tern::Node* node);
+    void removeModalUILayer();
+    void pauseUIElements(bool pause);
+
+    // Handlers of the model events.
+    void onChangeCamMode(CamMovementMode mode);
+    void onStartButtonPressed() { updateButtonState(); }
+    void onPauseGame();
+    void onTimeout();
+    void onCoinCollect(tern::Vec2) {}
+    void onKeyCollect(tern::Vec2) {}
+    void onApplyItem(const ItemData* item);
+    void onNoAmmoAlert();
+    void onShowIngameMenuLayer(bool show);
+    void onTeleport();
+    void onCountdown(int64_t ms);
+    void onScoreUpdate(int teamIndex);
+    void onStartWave(int wave);
+
+    virtual MaskedLayer* getIngameLayerContainer() { return _ingameLayerContainer; }
+    virtual void setIngameLayerContainer(MaskedLayer* layer);
+    virtual IngameLayer* getGameWorld() { return _gameWorld; }
+    virtual void setGameWorld(IngameLayer* layer);
+    virtual tern::Node* getGOLayer() { return _GOLayer; }
+    virtual void setGOLayer(tern::Node* layer);
+    virtual TopLayer* getTLayer() { return _TLayer; }
+    virtual void setTLayer(TopLayer* layer);
+    virtual CamMovement* getCameraMovement() { return _cameraMovement; }
+    virtual void setCameraMovement(CamMovement* camera);
+    virtual tern::Node* getSpeechNodeUpperLayer() { return _speechNodeUpperLayer; }
+    virtual void setSpeechNodeUpperLayer(tern::Node* node);
+    virtual tern::Node* getSpeechNpc() { return _speechNpc; }
+    virtual void setSpeechNpc(tern::Node* node);
+    virtual tern::Node* getLeftHandheldControl() { return _leftHandheldControl; }
+    virtual void setLeftHandheldControl(tern::Node* node);
+    virtual tern::Node* getRightHandheldControl() { return _rightHandheldControl; }
+    virtual void setRightHandheldControl(tern::Node* node);
+
+    bool isAboutToFinishShown() const { return _aboutToFinishShown; }
+    float getCountdownHoldSeconds() const { return _countdownHoldSeconds; }
+    size_t getListenerCount() const { return _listeners.size(); }
+
+protected:
+    IngameContainer();
+    void addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
+    void finishAddingMap();
+
+    MaskedLayer* _ingameLayerContainer = nullptr;   // retained
+    IngameLayer* _gameWorld = nullptr;               // retained
+    tern::Node* _GOLayer = nullptr;                  // retained
+    TopLayer* _TLayer = nullptr;                     // retained
+    CamMovement* _cameraMovement = nullptr;          // retained
+    tern::Node* _speechNodeUpperLayer = nullptr;     // retained
+    tern::Node* _speechNpc = nullptr;                // retained
+    tern::Node* _leftHandheldControl = nullptr;      // retained
+    tern::Node* _rightHandheldControl = nullptr;     // retained
+    bool _aboutToFinishShown = false;
+    float _countdownHoldSeconds = 0.0f;
+    std::vector<tern::EventListenerCustom*> _listeners;
+};

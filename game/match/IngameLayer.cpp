@@ -1,0 +1,553 @@
+#include "game/match/IngameLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/NumberUtils.h"
+#include "game/base/QVEventDispatcher.h"
+#include "game/base/TimeUtil.h"
+#include "game/commands/MapCommandHandler.h"
+#include "game/elements/AnimationCacheLoader.h"
+#include "game/elements/AutoAimBullets.h"
+#include "game/elements/CharElementLayer.h"
+#include "game/elements/DelayedElementData.h"
+#include "game/elements/ElementPhysics.h"
+#include "game/elements/ExplosionElementLayer.h"
+#include "game/elements/MoveableElementLayer.h"
+#include "game/elements/VehicleElementLayer.h"
+#include "game/elements/qvNpc.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/LevelModel.h"
+#include "game/net/ClientRequests.h"
+#include "game/net/ElementData.h"
+#include "game/net/HostCommands.h"
+#include "game/net/MapData.h"
+#include "game/net/MatchData.h"
+#include "game/net/PlayerSlotData.h"
+#include "game/net/ServerModel.h"
+#include "game/rules/SoccerBehavior.h"
+#include "game/sound/SoundModel.h"
+#include "game/world/MapLayer.h"
+#include "game/world/MyContactListener.h"
+#include "tern/action/ActionInstant.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/Macros.h"
+#include "tern/deprecated/String.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/LayerColor.h"
+
+namespace {
+
+template <class T>
+void assignRetained(T*& slot, T* value) {
+    if (slot == value) return;
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
+// Whole draws of the shared generator, as every random choice of the match makes them.
+float drawUnit() { return NumberUtils::fRand_0_1(); }
+
+} // namespace
+
+IngameLayer* IngameLayer::createWithNewLevelByHost(tern::Size size) {
+    IngameLayer* layer = new IngameLayer();
+    if (!layer->initWithNewLevelByHost(size)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+IngameLayer* IngameLayer::createWithExistingLevelFromHost(tern::Size size, MapData* mapData) {
+    IngameLayer* layer = new IngameLayer();
+    if (!layer->initWithExistingLevelFromHost(size, mapData)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+IngameLayer::IngameLayer() = default;
+
+IngameLayer::~IngameLayer() {
+    gameLogLifecycle("IngameLayer", "destructor");
+    if (ServerModel::sharedInstance()) ServerModel::sharedInstance()->setElementOwnership(nullptr);
+    setMap(nullptr);
+    setModeBehavior(nullptr);
+    setCommandsHandler(nullptr);
+    setAutoAim(nullptr);
+}
+
+void IngameLayer::setMap(MapLayer* map) { assignRetained(_map, map); }
+void IngameLayer::setModeBehavior(DefaultBehavior* behavior) { assignRetained(_modeBehavior, behavior); }
+void IngameLayer::setCommandsHandler(MapCommandHandler* handler) { assignRetained(_commandsHandler, handler); }
+void IngameLayer::setAutoAim(AutoAimBullets* autoAim) { assignRetained(_autoAim, autoAim); }
+
+bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
+    if (!tern::Layer::init()) return false;
+    setContentSize(size);
+    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    const int level = match ? match->getCurrentLevel() : -1;
+    addMap(GlobalLevelModel::sharedInstance()->getMapNameByLevel(level), true);
+    if (!_map) return false;
+    scheduleUpdate();
+    scheduleFixedUpdate(kFixedInterval, 0.0f);
+
+    setModeBehavior(SoccerBehavior::createLevelBehavior(_map));
+    if (_modeBehavior) _modeBehavior->start();
+    setAutoAim(AutoAimBullets::createWithWorld(_map));
+    if (_autoAim) {
+        _autoAim->setBodyUpdateSender([](int uid, const tern::Vec2& velocity, int angleDeg) {
+            ServerModel::sharedInstance()->sendElementBodyUpdateFromHost(
+                uid, ElementBodyUpdateCommand::UNDEFINED_VALUE(), velocity, angleDeg, 0);
+        });
+    }
+    if (!match) return true;
+
+    std::vector<std::string> gamepads;
+    for (PlayerSlotData* slot : match->getAllSlots()) {
+        if (slot->type == SLOT_TYPE_USER) gamepads.push_back(slot->gamepadName);
+    }
+    for (const std::string& gamepad : gamepads) {
+        gameLog("IngameLayer::initWithNewLevelByHost add gamepad: %s", gamepad.c_str());
+        const int teamIndex = match->getTeamIndexByGamepad(gamepad);
+        PlayerSlotData* slot = match->getSlotByGamepad(gamepad);
+        // The record comes from the network: a slot without a team or a style is skipped.
+        if (teamIndex < 0 || teamIndex > 2 || !slot) {
+            gameLog("IngameLayer::initWithNewLevelByHost gamepad %s has no team; skipped", gamepad.c_str());
+            continue;
+        }
+        const CharAnimationStyle style = slot->getPlayerProp() ? slot->getPlayerProp()->charAnimationStyle
+                                                               : STYLE_UNDEFINED;
+        if (style == STYLE_UNDEFINED) {
+            gameLog("IngameLayer::initWithNewLevelByHost gamepad %s has no character style; skipped",
+                    gamepad.c_str());
+            continue;
+        }
+        const tern::Vec2 spawn = getRandSpawnPoint(teamIndex);
+        auto* character =
+            dynamic_cast<CharElementLayer*>(_map->createAndAddElement(ELEMENT_PLAYER_CHAR, spawn, int(style), 0));
+        if (!character) continue;
+        character->_gamepadName = gamepad;
+        character->setTeamIndex(teamIndex);
+        if (GamepadModel::sharedInstance()->hasGamepad(gamepad)) character->setIsMy(true);
+        LevelModel::createInstance(gamepad)->setPlayerCharElementUID(character->getElementUID());
+        slot->charElementUID = character->getElementUID();
+    }
+    char query[96];
+    snprintf(query, sizeof(query), "event=match&npc=%i&user=%i", match->getTotalNpcs(), match->getTotalUsers());
+    GlobalLevelModel::sharedInstance()->logUser(query);
+    return true;
+}
+
+bool IngameLayer::initWithExistingLevelFromHost(tern::Size size, MapData* mapData) {
+    if (!tern::Layer::init()) return false;
+    setContentSize(size);
+    if (!mapData) return false;
+    addMap(mapData->mapName, false);
+    if (!_map) return false;
+    // The snapshot's server time is on the host's clock, which this peer knows as its server clock.
+    setCurrentTime(mapData->curTime + float(TimeUtil::msNowServer() - mapData->serverTime) / 1000.0f);
+    int totalChars = 0;
+    for (ElementData* record : mapData->elements) {
+        if (_map->getElementByUID(record->getElementUID())) continue;
+        qvDefaultElement* element = _map->addExistingElement(record);
+        if (!element || !element->isChar(-1)) continue;
+        ++totalChars;
+        auto* character = dynamic_cast<CharElementLayer*>(element);
+        if (!character || character->_gamepadName.empty()) continue;
+        gameLog("IngameLayer::initWithExistingLevelFromHost char with gamepad: %s", character->_gamepadName.c_str());
+        if (GamepadModel::sharedInstance()->hasGamepad(character->_gamepadName)) {
+            character->setIsMy(true);
+            LevelModel::createInstance(character->_gamepadName)->setPlayerCharElementUID(character->getElementUID());
+        }
+    }
+    gameLog("IngameLayer::initWithExistingLevelFromHost total chars added: %i", totalChars);
+    scheduleUpdate();
+    return true;
+}
+
+void IngameLayer::addMap(const std::string& mapName, bool isHost) {
+    _mapName = mapName;
+    AnimationCacheLoader::sharedInstance();
+    removeCurrentMap();
+    setMap(MapLayer::create(mapName, isHost));
+    if (!_map) {
+        gameLog("IngameLayer::addMap map %s could not be loaded", mapName.c_str());
+        return;
+    }
+    setCommandsHandler(MapCommandHandler::create());
+    _commandsHandler->startCommandListeners(_map, this);
+    addChild(_map->getFullContainer());
+}
+
+void IngameLayer::removeCurrentMap() {
+    if (_commandsHandler) {
+        _commandsHandler->removeAllCommandListeners();
+        setCommandsHandler(nullptr);
+    }
+    if (_map) {
+        removeChild(_map->getFullContainer(), true);
+        _map->removeAll();
+        setMap(nullptr);
+    }
+    if (_modeBehavior) {
+        _modeBehavior->stop();
+        setModeBehavior(nullptr);
+    }
+}
+
+tern::Vec2 IngameLayer::getRandSpawnPoint(int teamIndex) {
+    TN_ASSERT(teamIndex >= 0 && teamIndex <= 2, "invalid teamIndex");
+    const GameElementType kind = teamIndex == 0 ? ELEMENT_SENSOR_SPAWN_TEAM0 : ELEMENT_SENSOR_SPAWN_TEAM1;
+    const tern::Size size = getSize();
+    if (!_map) return tern::Vec2(size.width / 2, size.height / 2);
+    tern::Vector<StaticElement*> spawns = _map->getStaticElementListByType(kind, GameElementType(0), GameElementType(0),
+                                                                           GameElementType(0), GameElementType(0));
+    if (spawns.empty()) return tern::Vec2(size.width / 2, size.height / 2);
+    const size_t count = size_t(spawns.size());
+    const size_t index = std::min(size_t(float(count) * drawUnit()), count - 1);
+    return spawns.at(index)->getElementPosition();
+}
+
+qvDefaultElement* IngameLayer::getElementLayerByUID(int uid) { return _map ? _map->getElementByUID(uid) : nullptr; }
+
+tern::Size IngameLayer::getSize() { return _map ? _map->getSize() : tern::Size(10000, 10000); }
+
+tern::Rect IngameLayer::getViewport() {
+    const tern::Size visible = tern::Director::getInstance()->getVisibleSize();
+    tern::Vec2 centre;
+    if (qvDefaultElement* player = getPlayer()) {
+        centre = player->getElementPosition();
+    } else {
+        const tern::Size size = getSize();
+        centre = tern::Vec2(size.width / 2, size.height / 2);
+    }
+    return tern::Rect(centre.x - visible.width / 2, centre.y - visible.height / 2, visible.width, visible.height);
+}
+
+void IngameLayer::update(float dt) {
+    _currentTime += dt;
+    TimeUtil::setCurTime(_currentTime);
+    ServerModel* server = ServerModel::sharedInstance();
+    if (!server->isInLevel()) return;
+    if (_commandsHandler) _commandsHandler->runCommands();
+    // A command may have taken the match down.
+    if (!server->isInLevel() || !_map) return;
+    if (server->isPaused()) return;
+    if (_modeBehavior) _modeBehavior->update(dt);
+    if (_autoAim) _autoAim->update(dt);
+    if (!_map) return;
+    _map->update(dt);
+
+    _expired.clear();
+    for (b2Body* body = _map->getBodyList(); body; body = body->GetNext()) {
+        qvDefaultElement* element = ElementPhysics::elementOf(body);
+        if (!element) continue;
+        if (element->hasTTL()) {
+            element->update(dt);
+        } else {
+            _expired.push_back(element);
+        }
+    }
+    for (qvDefaultElement* element : _expired) _map->removeElement(element);
+    _expired.clear();
+    updateDebrisContacts();
+}
+
+void IngameLayer::updateDebrisContacts() {
+    for (const MyContact& contact : _map->getContacts()) {
+        qvDefaultElement* first = ElementPhysics::elementOf(contact.fixtureA->GetBody());
+        qvDefaultElement* second = ElementPhysics::elementOf(contact.fixtureB->GetBody());
+        if (!first || !second) continue;
+        const bool firstIsDebris = first->getType() == ELEMENT_DEBRIS;
+        if (!firstIsDebris && second->getType() != ELEMENT_DEBRIS) continue;
+        auto* debris = dynamic_cast<DebrisElementLayer*>(firstIsDebris ? first : second);
+        qvDefaultElement* other = firstIsDebris ? second : first;
+        if (!debris) continue;
+        switch (other->getType()) {
+        case ELEMENT_PLAYER_CHAR:
+        case ELEMENT_PLAYER_TANK:
+        case ELEMENT_NPC_SOLDIER:
+        case ELEMENT_SOCCER_BALL:
+            debris->tryMoveInDirection(
+                DefaultElementLayer::getAngleDegFrom(other->getElementPosition(), debris->getElementPosition()));
+            break;
+        case ELEMENT_WALL:
+            if (debris->shouldRemoveOnCollisionWithWall()) debris->setTTL(0.0f);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+std::vector<tern::Vec2> IngameLayer::getComponentPositionsForFocus(CamMovementMode mode) {
+    std::vector<tern::Vec2> positions;
+    if (mode == CAM_MODE_FOLLOW_PLAYER) {
+        positions.push_back(getPlayersPosition());
+        return positions;
+    }
+    if (!_map) return positions;
+    const GameElementType none = GameElementType(0);
+    if (mode == CAM_MODE_FOLLOW_BALL) {
+        for (DefaultElementLayer* ball : _map->getElementLayerListByType(ELEMENT_SOCCER_BALL, none, none, none, none)) {
+            positions.push_back(ball->getPosition());
+        }
+    } else if (mode == CAM_MODE_SHOW_ALL) {
+        for (DefaultElementLayer* element :
+             _map->getElementLayerListByType(ELEMENT_SOCCER_BALL, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, none, none)) {
+            if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
+                if (vehicle->isEmpty()) continue;
+            }
+            positions.push_back(element->getPosition());
+        }
+    }
+    return positions;
+}
+
+void IngameLayer::changeViewport(tern::Rect rect) {
+    if (!_map || rect.size.width <= 0.0f || rect.size.height <= 0.0f) return;
+    const float w = getContentSize().width;
+    const float h = getContentSize().height;
+    float scale = std::min(w / rect.size.width, h / rect.size.height);
+    // An element far off the map would ask for a tiny scale: keep the view usable instead.
+    if (!(scale < kMaxViewportScale && scale > kMinViewportScale)) {
+        gameLog("IngameLayer::changeViewport scale %f out of range; clamped", double(scale));
+        scale = std::clamp(std::isfinite(scale) ? scale : kMaxViewportScale, kMinViewportScale + 0.001f,
+                           kMaxViewportScale - 0.001f);
+    }
+    const tern::Vec2 c(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
+    tern::Layer* container = _map->getFullContainer();
+    container->setPosition(std::floor(w * scale / 2 - w / 2 - c.x * scale), std::floor(h * scale / 2 - h / 2 - c.y * scale));
+    float rounded = std::floor(scale * 1000.0f) / 1000.0f;
+    if (rounded > 0.99f && scale < 1.0f) rounded = 1.0f;
+    container->setScale(rounded);
+}
+
+void IngameLayer::addDebugRect(tern::Rect rect) {
+    if (!_map) return;
+    tern::LayerColor* marker = tern::LayerColor::create(tern::Color4B::BLUE, rect.size.width, rect.size.height);
+    marker->setPosition(rect.origin);
+    marker->setOpacity(uint8_t(int(drawUnit() * 200.0f + 55.0f)));
+    _map->getFullContainer()->addChild(marker);
+    marker->runAction(tern::Sequence::create(tern::DelayTime::create(1.0f), tern::RemoveSelf::create(), nullptr));
+}
+
+void IngameLayer::addDebugPoint(tern::Vec2 point) {
+    if (!_map) return;
+    tern::LayerColor* marker = tern::LayerColor::create(tern::Color4B::RED, 20.0f, 20.0f);
+    marker->setPosition(point.x - 10.0f, point.y - 10.0f);
+    _map->getFullContainer()->addChild(marker);
+    marker->runAction(tern::Sequence::create(tern::DelayTime::create(1.0f), tern::RemoveSelf::create(), nullptr));
+}
+
+// The local player.
+
+qvDefaultElement* IngameLayer::getPlayer() {
+    const std::string& gamepad = GamepadModel::getFirstPlayerGamepadName();
+    if (gamepad.empty()) return nullptr;
+    return getPlayerElementByGamepad(gamepad);
+}
+
+int IngameLayer::getPlayerUID() {
+    qvDefaultElement* player = getPlayer();
+    return player ? player->getElementUID() : -1;
+}
+
+tern::Vec2 IngameLayer::getPlayersPosition() {
+    auto* player = dynamic_cast<DefaultElementLayer*>(getPlayer());
+    return player ? player->getPosition() : tern::Vec2::ZERO;
+}
+
+bool IngameLayer::playerInVehicle() {
+    qvDefaultElement* player = getPlayer();
+    return player && player->isVehicle(-1);
+}
+
+bool IngameLayer::playerAlive() {
+    auto* player = dynamic_cast<qvHitable*>(getPlayer());
+    return player && player->hasHP();
+}
+
+tern::Vector<DefaultElementLayer*> IngameLayer::getPlayersElements() {
+    tern::Vector<DefaultElementLayer*> list;
+    if (!_map) return list;
+    const GameElementType none = GameElementType(0);
+    for (DefaultElementLayer* gun : _map->getElementLayerListByType(ELEMENT_MOBILE_GUN, none, none, none, none)) {
+        list.pushBack(gun);
+    }
+    for (DefaultElementLayer* npc : _map->getElementLayerListByType(ELEMENT_NPC_SOLDIER, none, none, none, none)) {
+        auto* asNpc = dynamic_cast<qvNpc*>(npc);
+        if (asNpc && asNpc->isPlayersElement()) list.pushBack(npc);
+    }
+    return list;
+}
+
+void IngameLayer::setCurrentTime(float seconds) { _currentTime = seconds; }
+
+std::string IngameLayer::getSteeringGamepad(int elementUID) {
+    if (elementUID == 0 || elementUID == -1 || !_map) return std::string();
+    qvDefaultElement* element = _map->getElementByUID(elementUID);
+    if (!element) return std::string();
+    for (const auto& [name, model] : LevelModel::getLevelModels()) {
+        const int charUID = model->getPlayerCharElementUID();
+        if (charUID == 0) continue;
+        if (elementUID == charUID) return name;
+        if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
+            if (vehicle->getChar() && vehicle->getChar()->getElementUID() == charUID) return name;
+        }
+        if (element->getType() == ELEMENT_MOBILE_GUN) {
+            auto* npc = dynamic_cast<qvNpc*>(element);
+            if (npc && npc->isPlayersElement() && npc->getNpcExtras()->ownerUID == charUID) return name;
+        }
+    }
+    return std::string();
+}
+
+// Event wiring.
+
+void IngameLayer::addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback) {
+    _listeners.push_back(
+        tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(eventName, callback));
+}
+
+namespace {
+
+template <class Request>
+Request* requestOf(tern::EventCustom* event) {
+    QVEventData* data = QVEventData::getDataFromEvent(event);
+    return data ? dynamic_cast<Request*>(data->getDataObject()) : nullptr;
+}
+
+std::string gamepadOf(tern::EventCustom* event) {
+    QVEventData* data = QVEventData::getDataFromEvent(event);
+    auto* model = data ? dynamic_cast<LevelModel*>(data->getModelTarget()) : nullptr;
+    return model ? model->getGamepadName() : std::string();
+}
+
+int intOf(tern::EventCustom* event) {
+    QVEventData* data = QVEventData::getDataFromEvent(event);
+    return data ? data->intValue : 0;
+}
+
+} // namespace
+
+void IngameLayer::onEnter() {
+    gameLog("IngameLayer::onEnter()");
+    FixedUpdateLayer::onEnter();
+    ServerModel* server = ServerModel::sharedInstance();
+    if (server->isHost()) {
+        server->setElementOwnership(this);
+        addListener(EventNames::ADD_ELEMENT_2_HOST, [](tern::EventCustom* event) {
+            auto* delayed = static_cast<DelayedElementData*>(event->getUserData());
+            if (!delayed || !delayed->getData()) return;
+            ServerModel::sharedInstance()->sendNewElementFromHost(delayed->getData(), delayed->getDelay());
+        });
+        addListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [](tern::EventCustom* event) {
+            auto* delayed = static_cast<DelayedElementData*>(event->getUserData());
+            if (!delayed || !delayed->getData()) return;
+            ServerModel::sharedInstance()->sendElementRemoveFromHost(delayed->getData()->getElementUID(),
+                                                                     delayed->getDelay());
+        });
+        addListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* event) {
+            addBullet2Host(static_cast<ElementData*>(event->getUserData()));
+        });
+        addListener(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, [this](tern::EventCustom* event) {
+            sendElementToServerForRemoval(static_cast<qvDefaultElement*>(event->getUserData()));
+        });
+        addListener(EventNames::CREATE_EXPLOSION_BY_HOST, [this](tern::EventCustom* event) {
+            auto* data = static_cast<ExplosionData*>(event->getUserData());
+            if (data) createExplosionByHost(data->operatorElementUID, data->pos, data->explosionSize, data->delaySec);
+        });
+    }
+    addListener(EventNames::ADD_ELEMENT_2_STAGE, [this](tern::EventCustom* event) {
+        auto* element = static_cast<qvDefaultElement*>(event->getUserData());
+        if (!element || !_map) return;
+        _map->addElement(element, 0);
+        gameLog("IngameLayer addElement2Stage uid %i, type %i", element->getElementUID(), int(element->getType()));
+    });
+    addListener("debugPoint", [this](tern::EventCustom* event) {
+        if (auto* point = static_cast<tern::Vec2*>(event->getUserData())) addDebugPoint(*point);
+    });
+    addListener("debugRect", [this](tern::EventCustom* event) {
+        if (auto* rect = static_cast<tern::Rect*>(event->getUserData())) addDebugRect(*rect);
+    });
+    addListener(EventNames::BALL_JUMP_SOUND, [](tern::EventCustom*) {
+        if (!ServerModel::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(20));
+    });
+    addListener(EventNames::BALL_WALL_SOUND, [](tern::EventCustom*) {
+        if (!ServerModel::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(22));
+    });
+    addListener(EventNames::REQUEST_PICKUP_OR_DOWN, [this](tern::EventCustom* event) {
+        if (auto* request = requestOf<PickupCommandRequest>(event)) onPickupOrDownRequest(request);
+    });
+    addListener(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [this](tern::EventCustom* event) {
+        if (auto* request = requestOf<MoveCommandRequest>(event)) onMoveRequest(request);
+    });
+    addListener(EventNames::REQUEST_UPDATE_WEAPON_DIRECTION, [this](tern::EventCustom* event) {
+        if (auto* request = requestOf<UpdateWeaponDirectionRequest>(event)) onUpdateWeaponDirectionRequest(request);
+    });
+    addListener(EventNames::REQUEST_UPDATE_WEAPON, [this](tern::EventCustom* event) {
+        if (auto* request = requestOf<UpdateWeaponCommandRequest>(event)) onUpdateWeaponRequest(request);
+    });
+    addListener(EventNames::UI_EXIT_TANK_REQUEST,
+                [this](tern::EventCustom* event) { onUIExitTankRequest(gamepadOf(event)); });
+    addListener(EventNames::REQUEST_FIRE_START, [this](tern::EventCustom* event) {
+        if (auto* request = requestOf<FireStartCommandRequest>(event)) onFireStartRequest(request);
+    });
+    addListener(EventNames::REQUEST_MAP_BY_CLIENT, [this](tern::EventCustom* event) {
+        if (auto* request = requestOf<MapCommandRequest>(event)) onMapRequest(request);
+    });
+    addListener(EventNames::REQUEST_EXIT_VEHICLE, [this](tern::EventCustom* event) {
+        if (auto* request = requestOf<ExitVehicleCommandRequest>(event)) onExitVehicleRequest(request);
+    });
+    addListener(EventNames::REQUEST_REMOVE_PLAYER, [this](tern::EventCustom* event) {
+        QVEventData* data = QVEventData::getDataFromEvent(event);
+        auto* name = data ? dynamic_cast<tern::__String*>(data->getDataObject()) : nullptr;
+        if (name) onRemovePlayerRequest(std::string(name->getCString()));
+    });
+    addListener(EventNames::LEVELMODEL_UI_UPDATE_WEAPON,
+                [this](tern::EventCustom* event) { onUIUpdateWeapon(gamepadOf(event)); });
+    addListener(EventNames::SPEECHMODEL_SPEECH_UPDATE, [this](tern::EventCustom*) { onUpdateSpeech(); });
+    addListener(EventNames::SPEECHMODEL_SPEECH_STOP, [this](tern::EventCustom*) { onStopSpeech(); });
+    addListener(EventNames::LEVELMODEL_OPEN_DOORS, [this](tern::EventCustom* event) { onOpenDoors(intOf(event)); });
+    addListener(EventNames::LEVELMODEL_TANK_AMMO_ADD,
+                [this](tern::EventCustom* event) { onAddTankAmmo(gamepadOf(event), intOf(event)); });
+    addListener(EventNames::LEVELMODEL_UI_FIRE_START,
+                [this](tern::EventCustom* event) { onUIFireStart(gamepadOf(event)); });
+    addListener(EventNames::LEVELMODEL_UI_FIRE_STOP,
+                [this](tern::EventCustom* event) { onUIFireStop(gamepadOf(event)); });
+    addListener(EventNames::LEVELMODEL_UI_BOOST_SPEED,
+                [this](tern::EventCustom* event) { onUIBoostSpeed(gamepadOf(event), intOf(event) != 0); });
+    addListener(EventNames::REQUEST_ITEM_APPLY, [this](tern::EventCustom* event) {
+        if (auto* request = requestOf<ItemApplyCommandRequest>(event)) onItemApplyRequest(request);
+    });
+    addListener(EventNames::REQUEST_BOOST_SPEED, [this](tern::EventCustom* event) {
+        if (auto* request = requestOf<BoostSpeedCommandRequest>(event)) onBoostSpeedRequest(request);
+    });
+    addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this](tern::EventCustom*) { onCollectKey(); });
+}
+
+void IngameLayer::onExit() {
+    gameLog("IngameLayer::onExit()");
+    FixedUpdateLayer::onExit();
+    tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
+    for (tern::EventListenerCustom* listener : _listeners) dispatcher->removeEventListener(listener);
+    _listeners.clear();
+    ServerModel::sharedInstance()->setElementOwnership(nullptr);
+    removeCurrentMap();
+}

@@ -1,0 +1,195 @@
+#pragma once
+// The match scene, one per peer while a match is shown. It owns the match's world, the queue that
+// applies host commands at their apply times and, on the host, the soccer rules and the steering of
+// projectiles. The host builds a new world with a character per human slot and resolves contacts in
+// a fixed update locked to the server clock; a client builds the host's snapshot and follows the
+// host's commands. Input of every peer goes to the host as requests; only the host's commands
+// change a world. Main thread only.
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/base/FixedUpdateLayer.h"
+#include "game/base/GameTypes.h"
+#include "game/elements/ElementTypes.h"
+#include "game/elements/qvPlayerExistance.h"
+#include "game/match/CamMovement.h"
+#include "game/net/ElementOwnership.h"
+#include "tern/base/Value.h"
+#include "tern/base/Vector.h"
+
+namespace tern {
+class EventCustom;
+class EventListenerCustom;
+} // namespace tern
+class AutoAimBullets;
+class BoostSpeedCommandRequest;
+class CharElementLayer;
+class DefaultBehavior;
+class ElementData;
+class ExitVehicleCommandRequest;
+class FireStartCommandRequest;
+class ItemApplyCommandRequest;
+class MapCommandHandler;
+class MapCommandRequest;
+class MapData;
+class MapLayer;
+class MoveCommandRequest;
+class MoveableElementLayer;
+class PickupCommandRequest;
+class PlayerPropertyUpdateCommand;
+class PlayerUIData;
+class UpdateWeaponCommandRequest;
+class UpdateWeaponDirectionRequest;
+class qvDefaultElement;
+struct POSCHANGE;
+
+class IngameLayer : public FixedUpdateLayer,
+                    public qvPlayerExistance,
+                    public CamMovementDataProvider,
+                    public ElementOwnership {
+public:
+    static constexpr float kFixedInterval = 1.0f / 30.0f;
+    // The viewport's scale is kept inside this range.
+    static constexpr float kMinViewportScale = 0.1f;
+    static constexpr float kMaxViewportScale = 2.0f;
+    // Host-only events plus those of every peer.
+    static constexpr int kHostListenerCount = 5;
+    static constexpr int kPeerListenerCount = 25;
+
+    static IngameLayer* createWithNewLevelByHost(tern::Size size);
+    static IngameLayer* createWithExistingLevelFromHost(tern::Size size, MapData* mapData);
+    ~IngameLayer() override;
+
+    [[nodiscard]] bool initWithNewLevelByHost(tern::Size size);
+    [[nodiscard]] bool initWithExistingLevelFromHost(tern::Size size, MapData* mapData);
+    void addMap(const std::string& mapName, bool isHost);
+    void removeCurrentMap();
+    tern::Vec2 getRandSpawnPoint(int teamIndex);
+    qvDefaultElement* getElementLayerByUID(int uid);
+    tern::Size getSize();
+    tern::Rect getViewport();
+    const std::string& getMapName() const { return _mapName; }
+    float getCurrentTime() const { return _currentTime; }
+
+    void update(float dt) override;
+    void fixedUpdate(float dt) override;
+    void onEnter() override;
+    void onExit() override;
+    size_t getListenerCount() const { return _listeners.size(); }
+
+    void addDebugRect(tern::Rect rect);
+    void addDebugPoint(tern::Vec2 point);
+
+    // CamMovementDataProvider.
+    std::vector<tern::Vec2> getComponentPositionsForFocus(CamMovementMode mode) override;
+    // The scale is clamped into (kMinViewportScale, kMaxViewportScale) with a log line.
+    void changeViewport(tern::Rect rect) override;
+
+    // qvPlayerExistance: the player of the first local gamepad.
+    bool playerInVehicle() override;
+    bool playerAlive() override;
+    tern::Vec2 getPlayersPosition() override;
+    tern::Vector<DefaultElementLayer*> getPlayersElements() override;
+    qvDefaultElement* getPlayer() override;
+    int getPlayerUID() override;
+    void setCurrentTime(float seconds) override;
+
+    // ElementOwnership: the gamepad of the human player whose character, vehicle or mobile gun the
+    // element is; empty otherwise.
+    std::string getSteeringGamepad(int elementUID) override;
+
+    virtual MapLayer* getMap() { return _map; }
+    virtual void setMap(MapLayer* map);
+    virtual DefaultBehavior* getModeBehavior() { return _modeBehavior; }
+    virtual void setModeBehavior(DefaultBehavior* behavior);
+    virtual MapCommandHandler* getCommandsHandler() { return _commandsHandler; }
+    virtual void setCommandsHandler(MapCommandHandler* handler);
+    virtual AutoAimBullets* getAutoAim() { return _autoAim; }
+    virtual void setAutoAim(AutoAimBullets* autoAim);
+
+    // Player lookups by gamepad name.
+    MoveableElementLayer* getPlayerElementByGamepad(const std::string& gamepadName);
+    CharElementLayer* getPlayerCharacterByGamepad(const std::string& gamepadName);
+    PlayerUIData* getPlayerUIDDataByElementUID(int uid);
+    PlayerUIData* getPlayerUIDDataByGamepadName(const std::string& gamepadName);
+
+    // Local input into requests.
+    void onUIFireStart(const std::string& gamepadName);
+    void onUIFireStop(const std::string& gamepadName);
+    void onUIBoostSpeed(const std::string& gamepadName, bool start);
+    void onUIExitTankRequest(const std::string& gamepadName);
+    void onUIUpdateWeapon(const std::string& gamepadName);
+    bool changePlayerDirection(const std::string& gamepadName, float heading, float moving);
+    void lockWeaponDirection(const std::string& gamepadName, bool lock);
+    void changeWeaponDirection(const std::string& gamepadName, POSCHANGE& change);
+    float getWeaponAngle(MoveableElementLayer* element, POSCHANGE& change);
+
+    // Requests into host commands (host).
+    void onFireStartRequest(FireStartCommandRequest* request);
+    void onBoostSpeedRequest(BoostSpeedCommandRequest* request);
+    void onMoveRequest(MoveCommandRequest* request);
+    void onUpdateWeaponRequest(UpdateWeaponCommandRequest* request);
+    void onUpdateWeaponDirectionRequest(UpdateWeaponDirectionRequest* request);
+    void onExitVehicleRequest(ExitVehicleCommandRequest* request);
+    void onPickupOrDownRequest(PickupCommandRequest* request);
+    void onMapRequest(MapCommandRequest* request);
+    void onRemovePlayerRequest(const std::string& gamepadName);
+    void onItemApplyRequest(ItemApplyCommandRequest* request);
+    // A projectile request ("addBullet2Host").
+    void addBullet2Host(ElementData* data);
+
+    // Outcomes (host).
+    static float shortestArc(float a, float b);
+    void sendElementToServerForRemoval(qvDefaultElement* element);
+    void hitAndRespawn(CharElementLayer* character, tern::Vec2 operatorPos, HitType hitType);
+    void respawn(CharElementLayer* character, long long delayMs);
+    void sendDebrisFromHost(tern::Vec2 position, int debrisType);
+    void sendElement2ExplodeFromServer(int operatorUID, qvDefaultElement* element);
+    void createExplosionByHost(int operatorUID, tern::Vec2 position, ExplosionSize size, float delaySec);
+    void sendAddCoinToPlayer(int charUID, tern::Vec2 position);
+    void sendAddKeyToPlayer(int charUID, tern::Vec2 position);
+    void sendAddBoosterToPlayer(int charUID, tern::Vec2 position);
+    void sendNpcKillCounterToPlayer(int charUID);
+    void sendAddTankAmmoToPlayer(int charUID, int ammo);
+
+    // Items, keys, doors and speeches.
+    void dropTank();
+    void dropCoin(tern::Vec2 position);
+    void addCharHP(int n);
+    void addTankHP(int n);
+    void setTankSpeedUp();
+    void setTankFrequenceUp();
+    void enableCoinsMagnet(bool) {}
+    void onAddTankAmmo(const std::string& gamepadName, int n);
+    void onCollectKey();
+    void onOpenDoors(int number);
+    void onUpdateSpeech();
+    void onStopSpeech();
+    void pauseGraphics(bool pause);
+    static bool hasProperty(const std::unordered_map<std::string, tern::Value>& map, const std::string& key);
+
+    float getPositionCorrectionCountdown() const { return _positionCorrectionCountdown; }
+
+protected:
+    IngameLayer();
+    // The steps of the fixed update.
+    void resolveContacts(CharElementLayer*& enterChar, MoveableElementLayer*& enterVehicle);
+    void reportAmmoAndHp();
+    void sendPositionCorrection();
+    void sendPlayerReward(int charUID, PlayerPropertyUpdateCommand* command);
+    void addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
+    void updateDebrisContacts();
+
+    float _currentTime = 0.0f;
+    MapLayer* _map = nullptr;                        // retained
+    DefaultBehavior* _modeBehavior = nullptr;        // retained
+    MapCommandHandler* _commandsHandler = nullptr;   // retained
+    AutoAimBullets* _autoAim = nullptr;              // retained
+    std::vector<tern::EventListenerCustom*> _listeners;
+    float _positionCorrectionCountdown = 1.0f;
+    std::string _mapName;
+    // Reused by the frame update, so a frame allocates nothing once it has grown.
+    std::vector<qvDefaultElement*> _expired;
+};

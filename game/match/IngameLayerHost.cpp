@@ -1,0 +1,433 @@
+// The host's fixed update: contacts into outcomes, and the outcomes themselves (hits, respawns,
+// debris, explosions, rewards). Everything but the removal mark travels as host commands.
+#include <cmath>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+
+#include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
+#include "game/base/NumberUtils.h"
+#include "game/elements/BulletElementLayer.h"
+#include "game/elements/CharElementLayer.h"
+#include "game/elements/DecorationElements.h"
+#include "game/elements/ElementPhysics.h"
+#include "game/elements/ExplosionElementLayer.h"
+#include "game/elements/MineElementLayer.h"
+#include "game/elements/PickupElements.h"
+#include "game/elements/PlayerUIData.h"
+#include "game/elements/VehicleElementLayer.h"
+#include "game/match/IngameLayer.h"
+#include "game/models/LevelModel.h"
+#include "game/net/CommandData.h"
+#include "game/net/ElementData.h"
+#include "game/net/HostCommands.h"
+#include "game/net/MatchData.h"
+#include "game/net/PlayerSlotData.h"
+#include "game/net/ServerModel.h"
+#include "game/world/MapLayer.h"
+#include "game/world/MyContactListener.h"
+#include "tern/base/Macros.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kSoundCollectBooster = 3;
+constexpr int kSoundCollectWeapon = 10;
+
+void addKill(int charUID) {
+    if (PlayerStats* stats = ServerModel::sharedInstance()->getPlayerStatByCharUID(charUID)) stats->totalKills += 1;
+}
+
+bool isMarked(qvDefaultElement* element) {
+    auto* layer = dynamic_cast<DefaultElementLayer*>(element);
+    return layer && layer->getRemoveFlag();
+}
+
+void sendWeaponUpdate(int elementUID, int weaponType, int ammo) {
+    UpdateWeaponData* data = UpdateWeaponData::create();
+    data->elementUID = elementUID;
+    data->weaponType = weaponType;
+    data->ammo = ammo;
+    ServerModel::sharedInstance()->sendUpdateWeaponCommandFromHost(data);
+}
+
+} // namespace
+
+float IngameLayer::shortestArc(float a, float b) {
+    const float d = b - a;
+    if (std::fabs(d) < float(kPi)) return d;
+    return b > a ? d - 2 * float(kPi) : d + 2 * float(kPi);
+}
+
+void IngameLayer::fixedUpdate(float dt) {
+    if (!_map) return;
+    CharElementLayer* enterChar = nullptr;
+    MoveableElementLayer* enterVehicle = nullptr;
+    resolveContacts(enterChar, enterVehicle);
+    reportAmmoAndHp();
+    if (enterChar && enterVehicle) {
+        ServerModel::sharedInstance()->sendEnterVehicleFromHost(enterChar->getElementUID(),
+                                                                enterVehicle->getElementUID(),
+                                                                enterChar->getLastAngle(),
+                                                                enterChar->getCurrentSpeed());
+        enterChar->setRemoveFlag(0.0f);
+    }
+    if (_positionCorrectionCountdown < 0.0f) {
+        _positionCorrectionCountdown = 100.0f;
+        sendPositionCorrection();
+    } else {
+        _positionCorrectionCountdown -= dt;
+    }
+}
+
+void IngameLayer::resolveContacts(CharElementLayer*& enterChar, MoveableElementLayer*& enterVehicle) {
+    ServerModel* server = ServerModel::sharedInstance();
+    // The list does not change during the walk: every outcome waits for its command.
+    for (const MyContact& contact : _map->getContacts()) {
+        qvDefaultElement* first = ElementPhysics::elementOf(contact.fixtureA->GetBody());
+        qvDefaultElement* second = ElementPhysics::elementOf(contact.fixtureB->GetBody());
+        if (!first || !second) continue;
+        if (isMarked(first) || isMarked(second)) {
+            if (first->isBullet() || second->isBullet()) gameLog("IngameLayer Ignore Bullet");
+            continue;
+        }
+
+        // Bullets against anything.
+        if (first->isBullet() || second->isBullet()) {
+            qvDefaultElement* bulletElement = first->isBullet() ? first : second;
+            qvDefaultElement* other = bulletElement == first ? second : first;
+            gameLog("IngameLayer bullet has collision");
+            auto* bullet = dynamic_cast<BulletElementLayer*>(bulletElement);
+            TN_ASSERT(bullet, "if the type is bullet it should inherit the bullet class");
+            bullet->doCollision(other);
+            if (!bullet->shouldBeRemoved()) {
+                gameLog("IngameLayer wont remove bullet(%i) collided with(uid:%i,type:%i)", bullet->getElementUID(),
+                        other->getElementUID(), int(other->getType()));
+                continue;
+            }
+            const int op = bullet->getOperatorElementUID();
+            const ExplosionSize size = bullet->getExplosionSize();
+            if (bullet->isLandmine() && other->isExplosion()) {
+                sendElement2ExplodeFromServer(op, other);
+            } else if (size == EXPLOSION_SMALL && other->isChar(-1)) {
+                if (auto* character = dynamic_cast<CharElementLayer*>(other)) {
+                    hitAndRespawn(character, bullet->getPosition(), HIT_SHOT);
+                }
+            } else {
+                createExplosionByHost(op, bullet->getPosition(), size, 0.0f);
+            }
+            if (other->isChar(-1)) {
+                sendDebrisFromHost(other->getElementPosition(), DebrisElementLayer::GUTS);
+                addKill(op);
+            }
+            sendElementToServerForRemoval(bullet);
+            continue;
+        }
+
+        // Vehicles against destroyable decoration.
+        if ((first->isVehicle(-1) && second->isDecoration()) || (second->isVehicle(-1) && first->isDecoration())) {
+            auto* decoration = dynamic_cast<DecorationElementLayer*>(first->isDecoration() ? first : second);
+            if (decoration && decoration->isDestroyable()) sendElementToServerForRemoval(decoration);
+            continue;
+        }
+
+        const bool firstIsExplosion = first->isExplosion();
+        const bool secondIsExplosion = second->isExplosion();
+        if (firstIsExplosion || secondIsExplosion) {
+            auto* explosion = dynamic_cast<ExplosionElementLayer*>(firstIsExplosion ? first : second);
+            qvDefaultElement* other = firstIsExplosion ? second : first;
+            TN_ASSERT(explosion, "unknown condition");
+            if (other->isChar(-1)) {
+                auto* character = dynamic_cast<CharElementLayer*>(other);
+                if (!character || !explosion->canHit(character)) continue;
+                HitType hitType = HIT_NONE;
+                switch (explosion->getExplosionSize()) {
+                case EXPLOSION_SMALL: hitType = HIT_SHOT; break;
+                case EXPLOSION_MEDIUM:
+                case EXPLOSION_LARGE:
+                case EXPLOSION_HUGE: hitType = HIT_EXPLOSION; break;
+                default: break;
+                }
+                if (hitType == HIT_NONE) continue;
+                hitAndRespawn(character, explosion->getPosition(), hitType);
+                addKill(explosion->getOperatorElementUID());
+                if (hitType == HIT_EXPLOSION) {
+                    ElementData* remains = DebrisElementLayer::getElementData(
+                        _map->getNextHostElementUIDSeed(), character->getPosition() + tern::Vec2(0.0f, 10.0f),
+                        tern::Vec2::ZERO, DebrisElementLayer::BLOWN_UP_BODY);
+                    server->sendNewElementFromHost(remains, GameSettings::secHitTime());
+                }
+                continue;
+            }
+            if (other->isVehicle(-1)) {
+                auto* vehicle = dynamic_cast<VehicleElementLayer*>(other);
+                if (!vehicle || !explosion->canHit(vehicle)) continue;
+                HitCommand* hit = HitCommand::create();
+                hit->elementUID = vehicle->getElementUID();
+                hit->elementWasHitPos = vehicle->getPosition();
+                hit->operatorPos = explosion->getPosition();
+                hit->hitType = HIT_EXPLOSION;
+                hit->hpLeft = vehicle->getHp() - int(explosion->getExplosionSize());
+                hit->explosionSize = 0;
+                server->sendHitFromHost(hit);
+                if (hit->hpLeft <= 0) {
+                    if (auto* driver = dynamic_cast<CharElementLayer*>(vehicle->getChar())) {
+                        server->sendExitVehicleFromHost(driver->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
+                        respawn(driver, 0);
+                    }
+                    sendElementToServerForRemoval(vehicle);
+                    sendDebrisFromHost(vehicle->getPosition(), DebrisElementLayer::TANK_SCRAP);
+                }
+                continue;
+            }
+            if (other->canExplode()) {
+                sendElement2ExplodeFromServer(explosion->getOperatorElementUID(), other);
+            }
+            continue;
+        }
+
+        // Collectables against characters.
+        if ((first->isCollectable() && second->isChar(-1)) || (second->isCollectable() && first->isChar(-1))) {
+            auto* item = dynamic_cast<CollectableElementLayer*>(first->isCollectable() ? first : second);
+            auto* character = dynamic_cast<CharElementLayer*>(first->isCollectable() ? second : first);
+            if (!item || !character) continue;
+            const int type = item->getCollectableType();
+            if (character->isNpc(-1)) {
+                if (character->getCharAnimationStyle() == STYLE_REFEREE) continue;
+                if (type == COLLECTABLE_WEAPON) {
+                    sendWeaponUpdate(character->getElementUID(), item->getSubelementID(),
+                                     item->getSubelementID() == WEAPON_SIMPLE_1
+                                         ? GameSettings::collectedWeaponAmmoSimple()
+                                         : GameSettings::collectedWeaponAmmoMine());
+                    server->sendPlaySoundFromHost(kSoundCollectWeapon);
+                } else if (type == COLLECTABLE_BOOSTER) {
+                    server->sendPlaySoundFromHost(kSoundCollectBooster);
+                }
+            } else {
+                const tern::Vec2 p = item->getParent() ? item->getParent()->convertToWorldSpace(item->getPosition())
+                                                       : item->getPosition();
+                const int uid = character->getElementUID();
+                if (type == COLLECTABLE_WEAPON) {
+                    sendWeaponUpdate(uid, item->getSubelementID(),
+                                     item->getSubelementID() == WEAPON_SIMPLE_1
+                                         ? GameSettings::collectedWeaponAmmoSimple()
+                                         : GameSettings::collectedWeaponAmmoMine());
+                    server->sendPlaySoundFromHost(kSoundCollectWeapon);
+                } else if (type == COLLECTABLE_COIN) {
+                    sendAddCoinToPlayer(uid, p);
+                } else if (type == COLLECTABLE_KEY) {
+                    sendAddKeyToPlayer(uid, p);
+                } else if (type == COLLECTABLE_BOOSTER) {
+                    sendAddBoosterToPlayer(uid, p);
+                    server->sendPlaySoundFromHost(kSoundCollectBooster);
+                }
+            }
+            sendElementToServerForRemoval(item);
+            continue;
+        }
+
+        // Characters against vehicles: run over, or a candidate to enter.
+        if ((first->isChar(-1) && second->isVehicle(-1)) || (second->isChar(-1) && first->isVehicle(-1))) {
+            auto* character = dynamic_cast<CharElementLayer*>(first->isChar(-1) ? first : second);
+            auto* vehicle = dynamic_cast<VehicleElementLayer*>(first->isChar(-1) ? second : first);
+            if (!character || !vehicle) continue;
+            if (vehicle->getChar() && vehicle->getCurrentSpeed() > 0.0f) {
+                const tern::Vec2 v = vehicle->getPosition();
+                const tern::Vec2 c = character->getPosition();
+                const double a = 2 * kPi - std::atan2(double(v.y - c.y), double(c.x - v.x));
+                const float arc = shortestArc(vehicle->getLastAngle(), float(a));
+                if (std::fabs(arc) * 57.29577951308232 < 60.0) {
+                    hitAndRespawn(character, v, HIT_RUN_OVER);
+                    sendDebrisFromHost(c, DebrisElementLayer::GUTS);
+                    addKill(vehicle->getChar()->getElementUID());
+                }
+            } else if (vehicle->isEmpty() && !character->isNpc(-1) && !vehicle->isLockedFromEntering()) {
+                enterChar = character;
+                enterVehicle = vehicle;
+            }
+            continue;
+        }
+
+        // Two characters: a boosting one knocks the other down.
+        if (first->isChar(-1) && second->isChar(-1)) {
+            auto* a = dynamic_cast<CharElementLayer*>(first);
+            auto* b = dynamic_cast<CharElementLayer*>(second);
+            if (!a || !b || a->isSpeedMultFast() == b->isSpeedMultFast()) continue;
+            CharElementLayer* booster = a->isSpeedMultFast() ? a : b;
+            CharElementLayer* victim = booster == a ? b : a;
+            if (booster->getCurrentSpeed() <= 0.1f) continue;
+            victim->setRemoveFlag(GameSettings::secFallTime());
+            server->sendDodgeAndFallFromHost(victim->getPosition(), victim->getElementUID(), booster->getElementUID());
+            if (PlayerStats* stats = server->getPlayerStatByCharUID(booster->getElementUID())) stats->totalDodge += 1;
+        }
+    }
+}
+
+void IngameLayer::reportAmmoAndHp() {
+    for (DefaultElementLayer* layer : _map->getAllElementsLayers()) {
+        auto* element = dynamic_cast<MoveableElementLayer*>(layer);
+        if (!element) continue;
+        PlayerUIData* data = element->getPlayerData();
+        if (!data) continue;
+        const int uid = element->getElementUID();
+        const int ammo = element->getAmmo();
+        if (ammo != data->_lastReportedAmmo) {
+            data->_lastReportedAmmo = ammo;
+            if (LevelModel::hasInstanceByElementUID(uid)) LevelModel::getInstanceByElementUID(uid)->inagameChangeCurrentAmmo(ammo);
+            if (ammo == 0) sendWeaponUpdate(uid, WEAPON_NONE, 0);
+        }
+        const int hp = element->getHp();
+        if (hp != data->_lastReportedHp) {
+            data->_lastReportedHp = hp;
+            if (LevelModel::hasInstanceByElementUID(uid)) LevelModel::getInstanceByElementUID(uid)->ingameHpChange(hp);
+        }
+    }
+}
+
+void IngameLayer::sendPositionCorrection() {
+    tern::Vector<ElementData*> list;
+    for (b2Body* body = _map->getBodyList(); body; body = body->GetNext()) {
+        qvDefaultElement* element = ElementPhysics::elementOf(body);
+        if (!element || !element->hasTTL()) continue;
+        if (!element->isSoccerBall() && !element->isVehicle(-1) && !element->isChar(-1)) continue;
+        auto* moving = dynamic_cast<qvPositionChange*>(element);
+        if (!moving) continue;
+        ElementData* record = ElementData::create();
+        record->setElementUID(element->getElementUID());
+        record->setPos(moving->getPredictedFuturePosition(ServerModel::delayApply()));
+        list.pushBack(record);
+    }
+    ServerModel::sharedInstance()->sendElementPositionCorrectionFromHost(list);
+}
+
+void IngameLayer::sendElementToServerForRemoval(qvDefaultElement* element) {
+    auto* layer = dynamic_cast<DefaultElementLayer*>(element);
+    if (!layer || layer->getRemoveFlag()) return;
+    layer->setRemoveFlag(0.0f);
+    ServerModel::sharedInstance()->sendElementRemoveFromHost(layer->getElementUID(), 0.0f);
+}
+
+void IngameLayer::hitAndRespawn(CharElementLayer* character, tern::Vec2 operatorPos, HitType hitType) {
+    gameLog("IngameLayer::hitAndRespawn(%i)", character->getElementUID());
+    HitCommand* hit = HitCommand::create();
+    hit->elementUID = character->getElementUID();
+    hit->elementWasHitPos = character->getPosition();
+    hit->operatorPos = operatorPos;
+    hit->hitType = hitType;
+    hit->hpLeft = 0;
+    hit->explosionSize = 0;
+    ServerModel::sharedInstance()->sendHitFromHost(hit);
+    respawn(character, (long long)(1000.0f * GameSettings::secHitTime()));
+}
+
+void IngameLayer::respawn(CharElementLayer* character, long long delayMs) {
+    gameLog("IngameLayer::respawn(%i)", character->getElementUID());
+    character->setHp(0, 0);
+    character->setRemoveFlag(GameSettings::secBlinkTime() + float(delayMs) / 1000.0f);
+    character->setSpeed(0.0f, true);
+    const int team = character->getTeamIndex();
+    const tern::Vec2 spawn = (team >= 0 && team <= 2) ? getRandSpawnPoint(team)
+                                                      : tern::Vec2(getSize().width / 2, getSize().height / 2);
+    const int angleDeg = character->setAngleByTeamIndex();
+    ServerModel* server = ServerModel::sharedInstance();
+    const int uid = character->getElementUID();
+    server->sendElementBodyUpdateFromHost(uid, spawn, tern::Vec2::ZERO, angleDeg, delayMs);
+    ElementData* blinkOn = ElementData::create();
+    blinkOn->addElementValue("blink", 1);
+    server->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_BLINK", uid, blinkOn);
+    server->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_REGAIN_HP", uid, nullptr);
+    server->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_RESET_MOVEMENT", uid, nullptr);
+    ElementData* blinkOff = ElementData::create();
+    blinkOff->addElementValue("blink", 0);
+    server->sendElementPropertyUpdateFromHost(delayMs + int64_t(1000.0f * GameSettings::secBlinkTime()),
+                                              "PROPERTY_BLINK", uid, blinkOff);
+}
+
+void IngameLayer::sendDebrisFromHost(tern::Vec2 position, int debrisType) {
+    if (!_map) return;
+    const int pieces = (debrisType == DebrisElementLayer::TANK_SCRAP || debrisType == DebrisElementLayer::RUBBLE) ? 16 : 8;
+    for (int i = 0; i < pieces; ++i) {
+        const float r = NumberUtils::fRand_0_1();
+        const float s = NumberUtils::fRand_0_1();
+        const tern::Vec2 force = pieces == 16 ? tern::Vec2(r * 10.0f + 1.0f, 0.0f) : tern::Vec2(r * 5.0f, 0.0f);
+        const float radians = (float(i) * 45.0f + s * 45.0f) * float(kPi) / 180.0f;
+        const tern::Vec2 rotated(force.x * std::cos(radians) - force.y * std::sin(radians),
+                                 force.x * std::sin(radians) + force.y * std::cos(radians));
+        ElementData* record =
+            DebrisElementLayer::getElementData(_map->getNextHostElementUIDSeed(), position, rotated, debrisType);
+        ServerModel::sharedInstance()->sendNewElementFromHost(record, 0.0f);
+    }
+}
+
+void IngameLayer::sendElement2ExplodeFromServer(int operatorUID, qvDefaultElement* element) {
+    if (!element) return;
+    const tern::Vec2 position = element->getElementPosition();
+    if (element->getType() == ELEMENT_EXPLODABLE) {
+        if (auto* explodable = dynamic_cast<ExplodableElementLayer*>(element)) {
+            if (explodable->getSubType() == 1) {
+                ServerModel::sharedInstance()->sendAddSpriteFromHost(2, position, -1400, 0);
+                sendDebrisFromHost(position, DebrisElementLayer::BARREL_SCRAP);
+            } else if (explodable->getSubType() == 2) {
+                sendDebrisFromHost(position, DebrisElementLayer::RUBBLE);
+            }
+        }
+    }
+    sendElementToServerForRemoval(element);
+    createExplosionByHost(operatorUID, position, EXPLOSION_HUGE, 0.1f);
+}
+
+void IngameLayer::createExplosionByHost(int operatorUID, tern::Vec2 position, ExplosionSize size, float delaySec) {
+    if (!_map) return;
+    int secondOperator = -1;
+    if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(_map->getElementByUID(operatorUID))) {
+        if (vehicle->getChar()) secondOperator = vehicle->getChar()->getElementUID();
+    }
+    ElementData* record = ExplosionElementLayer::getElementData(_map->getNextHostElementUIDSeed(), position,
+                                                                operatorUID, secondOperator, size);
+    ServerModel::sharedInstance()->sendNewElementFromHost(record, delaySec);
+}
+
+void IngameLayer::sendPlayerReward(int charUID, PlayerPropertyUpdateCommand* command) {
+    // Only human players have a model; computer players get no rewards.
+    if (!LevelModel::hasInstanceByElementUID(charUID)) {
+        gameLog("IngameLayer: reward for element %i without a player; dropped", charUID);
+        return;
+    }
+    command->operatorElementUID = charUID;
+    const std::string gamepad = LevelModel::getInstanceByElementUID(charUID)->getGamepadName();
+    ServerModel::sharedInstance()->sendPlayerPropertyUpdateFromHost(gamepad, command);
+}
+
+void IngameLayer::sendAddCoinToPlayer(int charUID, tern::Vec2 position) {
+    PlayerPropertyUpdateCommand* command = PlayerPropertyUpdateCommand::create();
+    command->addCoins = 1;
+    command->position = position;
+    sendPlayerReward(charUID, command);
+}
+
+void IngameLayer::sendAddKeyToPlayer(int charUID, tern::Vec2 position) {
+    PlayerPropertyUpdateCommand* command = PlayerPropertyUpdateCommand::create();
+    command->addKeys = 1;
+    command->position = position;
+    sendPlayerReward(charUID, command);
+}
+
+void IngameLayer::sendAddBoosterToPlayer(int charUID, tern::Vec2 position) {
+    PlayerPropertyUpdateCommand* command = PlayerPropertyUpdateCommand::create();
+    command->addBooster = 1;
+    command->position = position;
+    sendPlayerReward(charUID, command);
+}
+
+void IngameLayer::sendNpcKillCounterToPlayer(int charUID) {
+    PlayerPropertyUpdateCommand* command = PlayerPropertyUpdateCommand::create();
+    command->addNpcKillCounter = 1;
+    sendPlayerReward(charUID, command);
+}
+
+void IngameLayer::sendAddTankAmmoToPlayer(int charUID, int ammo) {
+    PlayerPropertyUpdateCommand* command = PlayerPropertyUpdateCommand::create();
+    command->addVehicleAmmo = ammo;
+    sendPlayerReward(charUID, command);
+}

@@ -1,0 +1,256 @@
+// Local input into requests, and the host's answers to requests.
+#include <cmath>
+
+#include <box2d/b2_body.h>
+
+#include "game/base/GameLog.h"
+#include "game/base/TimeUtil.h"
+#include "game/elements/CharElementLayer.h"
+#include "game/elements/DefaultWeapon.h"
+#include "game/elements/PlayerUIData.h"
+#include "game/elements/VehicleElementLayer.h"
+#include "game/match/IngameLayer.h"
+#include "game/models/LevelModel.h"
+#include "game/models/QVJoystickEventDispatcher.h"
+#include "game/net/ClientRequests.h"
+#include "game/net/CommandData.h"
+#include "game/net/ServerModel.h"
+#include "game/world/MapLayer.h"
+#include "tern/base/Macros.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Falling, exploding or blinking characters on stage take no fire start.
+bool isCharacterBusy(MoveableElementLayer* element, bool dodgingCounts) {
+    auto* character = dynamic_cast<CharElementLayer*>(element);
+    if (!character || !character->isOnStage()) return false;
+    if (character->isFalling() || character->isExploding()) return true;
+    return dodgingCounts ? character->isDodging() : character->isBlinking();
+}
+
+} // namespace
+
+MoveableElementLayer* IngameLayer::getPlayerElementByGamepad(const std::string& gamepadName) {
+    if (!LevelModel::hasInstanceByGamepadName(gamepadName)) return nullptr;
+    LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
+    const int uid = model->isInTank() ? model->getPlayerVehicleElementUID() : model->getPlayerCharElementUID();
+    return dynamic_cast<MoveableElementLayer*>(getElementLayerByUID(uid));
+}
+
+CharElementLayer* IngameLayer::getPlayerCharacterByGamepad(const std::string& gamepadName) {
+    MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
+    if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
+        return dynamic_cast<CharElementLayer*>(vehicle->getChar());
+    }
+    return dynamic_cast<CharElementLayer*>(element);
+}
+
+PlayerUIData* IngameLayer::getPlayerUIDDataByElementUID(int uid) {
+    auto* element = dynamic_cast<MoveableElementLayer*>(getElementLayerByUID(uid));
+    return element ? element->getPlayerData() : nullptr;
+}
+
+PlayerUIData* IngameLayer::getPlayerUIDDataByGamepadName(const std::string& gamepadName) {
+    if (!LevelModel::hasInstanceByGamepadName(gamepadName)) return nullptr;
+    if (CharElementLayer* character = getPlayerCharacterByGamepad(gamepadName)) return character->getPlayerData();
+    MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
+    return element ? element->getPlayerData() : nullptr;
+}
+
+float IngameLayer::getWeaponAngle(MoveableElementLayer* element, POSCHANGE& change) {
+    if (change.weaponAngle != 0.0f) return change.weaponAngle;
+    if (change.cursorPos.x == 0.0f && change.cursorPos.y == 0.0f) return 0.0f;
+    const tern::Vec2 p = element->convertToWorldSpace(tern::Vec2::ZERO);
+    double degrees = (2 * kPi - std::atan2(double(p.y - change.cursorPos.y), double(change.cursorPos.x - p.x))) *
+                     180.0 / kPi;
+    long turns = long(degrees / 360.0);
+    if (degrees < 0) turns -= 1;
+    degrees -= 360.0 * double(turns);
+    return float(degrees * kPi / 180.0);
+}
+
+void IngameLayer::onUIFireStart(const std::string& gamepadName) {
+    MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
+    if (!element || element->getHp() < 1) return;
+    if (isCharacterBusy(element, false)) return;
+    if (PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName)) data->_isFiring = true;
+    POSCHANGE change;
+    if (QVJoystickEventDispatcher* joystick = LevelModel::getJoystickByGamepadName(gamepadName)) {
+        change = joystick->getLastPosChange();
+    }
+    const float weaponAngle = getWeaponAngle(element, change);
+    ServerModel::sharedInstance()->sendFireStartRequestToHost(true, element->getElementUID(), element->getAngle(),
+                                                              weaponAngle);
+}
+
+void IngameLayer::onUIFireStop(const std::string& gamepadName) {
+    PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
+    if (!data) return;
+    data->_isFiring = false;
+    MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
+    if (!element || element->getHp() < 1 || !getPlayerCharacterByGamepad(gamepadName) || !element->getWeapon()) return;
+    ServerModel::sharedInstance()->sendFireStartRequestToHost(false, element->getElementUID(), element->getAngle(),
+                                                              element->getWeapon()->getWeaponAngleRadian());
+}
+
+void IngameLayer::onUIBoostSpeed(const std::string& gamepadName, bool start) {
+    CharElementLayer* character = getPlayerCharacterByGamepad(gamepadName);
+    if (!character) return;
+    float heading = 0.0f;
+    if (QVJoystickEventDispatcher* joystick = LevelModel::getJoystickByGamepadName(gamepadName)) {
+        heading = joystick->getLastPosChange().bodyAngle;
+    }
+    ServerModel::sharedInstance()->sendBoostSpeedRequestToHost(start, character->getElementUID(), heading);
+}
+
+void IngameLayer::onUIExitTankRequest(const std::string& gamepadName) {
+    auto* vehicle = dynamic_cast<VehicleElementLayer*>(getPlayerElementByGamepad(gamepadName));
+    if (!vehicle || !vehicle->getChar()) return;
+    MoveableElementLayer* character = vehicle->getChar();
+    PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
+    ServerModel* server = ServerModel::sharedInstance();
+    server->sendFireStartRequestToHost(false, vehicle->getElementUID(), 0.0f, 0.0f);
+    server->sendFireStartRequestToHost(false, character->getElementUID(), 0.0f, 0.0f);
+    server->sendExitVehicleRequestToHost(character->getElementUID(), vehicle->getElementUID(),
+                                         data ? data->_lastRequestedAngle : 0.0f,
+                                         data ? data->_lastRequestedSpeed : 0.0f);
+}
+
+void IngameLayer::onUIUpdateWeapon(const std::string& gamepadName) {
+    if (!LevelModel::hasInstanceByGamepadName(gamepadName)) return;
+    LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
+    gameLog("IngameLayer::onUIUpdateWeapon %s -> %i", gamepadName.c_str(), int(model->getCurrentWeapon()));
+    ServerModel::sharedInstance()->sendUpdateWeaponRequestToHost(model->getPlayerCharElementUID(),
+                                                                 int(model->getCurrentWeapon()),
+                                                                 model->getCurrentAmmo());
+}
+
+bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float heading, float moving) {
+    PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
+    if (!data) {
+        gameLog("IngameLayer::changePlayerDirection unknown gamepad name %s", gamepadName.c_str());
+        return false;
+    }
+    if (heading == data->_lastRequestedAngle && moving == data->_lastRequestedSpeed) return false;
+    MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
+    if (!element || !element->hasHP() || ServerModel::sharedInstance()->isInCooldown()) return false;
+    if (isCharacterBusy(element, true)) return false;
+    data->_lastRequestedAngle = heading;
+    data->_lastRequestedSpeed = moving;
+    if (moving == 0.0f) heading = element->getLastAngle();
+    MoveCommandData* move = element->getCurrentMoveCommandData();
+    move->angle = heading;
+    move->speed = moving;
+    ServerModel::sharedInstance()->sendMoveCommandRequestToHost(move);
+    return true;
+}
+
+void IngameLayer::lockWeaponDirection(const std::string& gamepadName, bool lock) {
+    MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
+    if (element && element->hasHP()) element->lockWeaponRotation(lock);
+}
+
+void IngameLayer::changeWeaponDirection(const std::string& gamepadName, POSCHANGE& change) {
+    MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
+    PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
+    if (!element || !element->hasHP() || !data || !data->_isFiring) return;
+    if (ServerModel::sharedInstance()->isInCooldown()) return;
+    ServerModel::sharedInstance()->sendUpdateWeaponDirectionToHost(element->getElementUID(),
+                                                                   getWeaponAngle(element, change));
+}
+
+// Host side. The network play has already refused requests for elements the sender does not steer.
+
+void IngameLayer::onFireStartRequest(FireStartCommandRequest* request) {
+    FireStartData* data = request->getData();
+    if (!data || !_map) return;
+    if (dynamic_cast<MoveableElementLayer*>(_map->getElementLayerByUID(data->elementUID))) {
+        ServerModel::sharedInstance()->sendFireStartCommandFromHost(data);
+    }
+}
+
+void IngameLayer::onBoostSpeedRequest(BoostSpeedCommandRequest* request) {
+    if (!_map) return;
+    qvDefaultElement* element = _map->getElementByUID(request->elementUID);
+    if (!element) return;
+    gameLog("IngameLayer::onBoostSpeedRequest angle=%f", double(request->angle));
+    ServerModel::sharedInstance()->sendBoostSpeedCommandFromHost(request->start, request->elementUID, request->angle,
+                                                                 element->getElementPosition());
+}
+
+void IngameLayer::onMoveRequest(MoveCommandRequest* request) {
+    MoveCommandData* requested = request->getData();
+    if (!requested || !_map) return;
+    auto* element = dynamic_cast<MoveableElementLayer*>(_map->getElementLayerByUID(requested->elementUID));
+    if (!element) return;
+    MoveCommandData* move = element->getCurrentMoveCommandData();
+    move->pos = element->getPredictedFuturePosition(ServerModel::delayApply());
+    move->angle = requested->angle;
+    move->speed = requested->speed;
+    ServerModel::sharedInstance()->sendMoveCommandFromHost(move);
+}
+
+void IngameLayer::onUpdateWeaponRequest(UpdateWeaponCommandRequest* request) {
+    if (request->getData()) ServerModel::sharedInstance()->sendUpdateWeaponCommandFromHost(request->getData());
+}
+
+void IngameLayer::onUpdateWeaponDirectionRequest(UpdateWeaponDirectionRequest* request) {
+    ServerModel::sharedInstance()->sendUpdateWeaponDirectionFromHost(request->elementUID, request->angle);
+}
+
+void IngameLayer::onExitVehicleRequest(ExitVehicleCommandRequest* request) {
+    if (!_map) return;
+    const GameElementType none = GameElementType(0);
+    for (DefaultElementLayer* element : _map->getElementLayerListByType(ELEMENT_PLAYER_TANK, none, none, none, none)) {
+        auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
+        if (!vehicle || !vehicle->getChar() || vehicle->getElementUID() != request->vehicleUID) continue;
+        ServerModel::sharedInstance()->sendExitVehicleFromHost(vehicle->getChar()->getElementUID(),
+                                                               request->vehicleUID, request->lastAngle,
+                                                               request->lastSpeed);
+        return;
+    }
+}
+
+void IngameLayer::onPickupOrDownRequest(PickupCommandRequest* request) {
+    if (!_map) return;
+    auto* character = dynamic_cast<CharElementLayer*>(_map->getElementLayerByUID(request->operatorElementUID));
+    if (!character) return;
+    ServerModel* server = ServerModel::sharedInstance();
+    if (request->doPickup == 1) {
+        server->sendElementPickupCommandFromHost(request->operatorElementUID, request->pickupElementUID);
+    } else if (request->doPickup == -1) {
+        // Only what the character carries can be put down.
+        DefaultElementLayer* carried = character->getElementPickedUp();
+        if (!carried || carried->getElementUID() != request->pickupElementUID) {
+            gameLog("IngameLayer::onPickupOrDownRequest element %i is not carried by %i", request->pickupElementUID,
+                    request->operatorElementUID);
+            return;
+        }
+        tern::Vec2 drop = character->getPosition();
+        if (b2Body* body = character->getBody()) {
+            const float angle = body->GetAngle();
+            drop += tern::Vec2(30.0f * std::cos(angle), 30.0f * std::sin(angle));
+        }
+        server->sendElementPickdownCommandFromHost(request->operatorElementUID, request->pickupElementUID, drop);
+    }
+}
+
+void IngameLayer::onMapRequest(MapCommandRequest* request) {
+    ServerModel* server = ServerModel::sharedInstance();
+    TN_ASSERT(server->isHost(), "method only allowed when host");
+    if (!_map) return;
+    tern::Vector<ElementData*> records = _map->getAllElementsDataList();
+    server->sendMapFromHost(request->clientUID, TimeUtil::getCurTime(), _mapName, records);
+}
+
+void IngameLayer::onRemovePlayerRequest(const std::string& gamepadName) {
+    if (!LevelModel::hasInstanceByGamepadName(gamepadName)) {
+        gameLog("IngameLayer::onRemovePlayerRequest no model for gamepad %s", gamepadName.c_str());
+        return;
+    }
+    LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
+    const int uid = model->isInTank() ? model->getPlayerVehicleElementUID() : model->getPlayerCharElementUID();
+    ServerModel::sharedInstance()->sendElementRemoveFromHost(uid, 0.0f);
+}

@@ -1,0 +1,300 @@
+// Headless: the host-command queue with a recording stand-in executor: the order in which commands
+// run (by apply time, equal times in order of arrival however the frames cut the stream), what is
+// due, what removing the listeners drops, malformed events, and an executor that takes the handler
+// down while it runs.
+#include "game/commands/MapCommandHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/base/TimeUtil.h"
+#include "game/commands/CommandsTestSupport.h"
+#include "game/net/ServerModel.h"
+#include "support/LogCapture.h"
+#include "support/game/GameClock.h"
+#include "support/game/HeadlessDirector.h"
+#include "tern/base/AutoreleasePool.h"
+
+namespace {
+
+constexpr const char* kEvent = "EVENT_APPLY_HIT";
+constexpr const char* kOtherEvent = "EVENT_APPLY_FALL";
+
+// The command the stand-in runs: a number to recognise it by.
+struct Tagged : tern::Ref {
+    static constexpr const char* kName = "Tagged";
+    static Tagged* create(int id) {
+        auto* tagged = new Tagged();
+        tagged->id = id;
+        tagged->autorelease();
+        return tagged;
+    }
+    int id = 0;
+};
+
+// Records the ids it runs; an optional action runs after recording.
+class RecordingExecutor : public DefaultApplyCommand {
+public:
+    explicit RecordingExecutor(std::vector<int>* ran) : DefaultApplyCommand("RecordingExecutor"), _ran(ran) {}
+    void run(void* command) override {
+        auto* tagged = commandAs<Tagged>(command);
+        if (!tagged) return;
+        _ran->push_back(tagged->id);
+        if (onRun) onRun(tagged->id);
+    }
+    std::function<void(int)> onRun;
+
+private:
+    std::vector<int>* _ran;
+};
+
+struct MapCommandHandlerTest : testing::Test {
+    MapCommandHandlerTest() { game::test::headlessDirector(); }
+    void TearDown() override { tern::PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+    // A started handler with one stand-in bound to kEvent; the test holds one reference.
+    MapCommandHandler* makeHandler(std::vector<int>* ran, RecordingExecutor** executor = nullptr) {
+        MapCommandHandler* handler = MapCommandHandler::create();
+        handler->retain();
+        auto* recorder = new RecordingExecutor(ran);
+        handler->addCommandListener(kEvent, recorder);
+        recorder->release();
+        if (executor) *executor = recorder;
+        return handler;
+    }
+    // As the network play posts a received command.
+    static void receive(int id, int64_t applyTime, const char* event = kEvent) {
+        ServerModel::sharedInstance()->dispatchApplyCommand(event, ApplyCommand::create(applyTime, Tagged::create(id)));
+    }
+    int64_t now() const { return TimeUtil::msNowServer(); }
+
+    game::test::GameClock clock;
+    tern::test::LogCapture log;
+};
+
+} // namespace
+
+TEST_F(MapCommandHandlerTest, DueCommandsRunInApplyTimeOrderAndTheRestWait) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int64_t>> received;  // id, apply time relative to now
+        int64_t runAt;                                  // relative to now
+        std::vector<int> ran;
+        size_t left;
+    };
+    const std::vector<Case> cases = {
+        {"empty queue", {}, 1000, {}, 0},
+        {"received out of order", {{3, 300}, {1, 100}, {2, 200}}, 300, {1, 2, 3}, 0},
+        {"due exactly now", {{1, 100}}, 100, {1}, 0},
+        {"one millisecond early", {{1, 100}}, 99, {}, 1},
+        {"one due, one later", {{1, 100}, {2, 500}}, 300, {1}, 1},
+        {"already late on arrival", {{1, -5000}}, 0, {1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> ran;
+        MapCommandHandler* handler = makeHandler(&ran);
+        const int64_t start = now();
+        for (const auto& [id, at] : c.received) receive(id, start + at);
+        clock.advance(c.runAt);
+        handler->runCommands();
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(size_t(handler->getQueuedCommands().size()), c.left);
+        handler->removeAllCommandListeners();
+        handler->release();
+    }
+}
+
+// Every peer receives the host's stream in the same order, but its frames cut it differently: the
+// queue is sorted at other moments. Equal apply times must still run in the order of arrival.
+TEST_F(MapCommandHandlerTest, EqualApplyTimesRunInArrivalOrderWhateverTheInterleaving) {
+    // Apply times (ms after the stream's start) from four values, mixed.
+    std::vector<std::pair<int, int64_t>> stream;
+    for (int i = 0; i < 48; ++i) stream.emplace_back(i, 10 * ((i * 7 + i / 5) % 4));
+    std::vector<std::pair<int, int64_t>> sorted = stream;
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    std::vector<int> expected;
+    for (const auto& [id, at] : sorted) expected.push_back(id);
+
+    // Chunk sizes of the arrival: all at once, in frames of 5, one by one with a re-sort each time.
+    std::vector<std::vector<int>> runs;
+    for (size_t chunk : {size_t(48), size_t(5), size_t(1)}) {
+        std::vector<int> ran;
+        MapCommandHandler* handler = makeHandler(&ran);
+        const int64_t base = now() + 1000;
+        for (size_t i = 0; i < stream.size(); ++i) {
+            receive(stream[i].first, base + stream[i].second);
+            if ((i + 1) % chunk == 0) {
+                handler->sortCommands2runByTime();
+                handler->runCommands();  // a frame before anything is due
+            }
+        }
+        clock.advance(1100);
+        handler->runCommands();
+        runs.push_back(ran);
+        handler->removeAllCommandListeners();
+        handler->release();
+    }
+    EXPECT_EQ(runs[0], expected);
+    EXPECT_EQ(runs[1], runs[0]);
+    EXPECT_EQ(runs[2], runs[0]);
+}
+
+TEST_F(MapCommandHandlerTest, RemovingTheListenersDropsQueuedCommandsAndLaterEvents) {
+    std::vector<int> ran;
+    MapCommandHandler* handler = makeHandler(&ran);
+    receive(1, now() + 100);
+    receive(2, now() + 200);
+    handler->removeAllCommandListeners();
+    EXPECT_TRUE(handler->getQueuedCommands().empty());
+    EXPECT_FALSE(handler->isListening());
+    receive(3, now());
+    clock.advance(1000);
+    handler->runCommands();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(handler->getQueuedCommands().empty());
+    handler->release();
+}
+
+TEST_F(MapCommandHandlerTest, MalformedEventsAreDroppedWithALogLine) {
+    std::vector<int> ran;
+    MapCommandHandler* handler = makeHandler(&ran);
+    ServerModel::sharedInstance()->dispatchEvent(kEvent, nullptr);
+    ServerModel::sharedInstance()->dispatchApplyCommand(kEvent, ApplyCommand::create(now(), nullptr));
+    ServerModel::sharedInstance()->dispatchEvent(kEvent, static_cast<tern::Ref*>(Tagged::create(9)));
+    EXPECT_TRUE(handler->getQueuedCommands().empty());
+    EXPECT_EQ(log.count("MapCommandHandler: EVENT_APPLY_HIT without a command; dropped"), 3);
+    // A command of another class reaches the executor, which refuses it.
+    ServerModel::sharedInstance()->dispatchApplyCommand(kEvent, ApplyCommand::create(now(), ApplyCommand::create(0, nullptr)));
+    handler->runCommands();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(log.contains("RecordingExecutor: not a Tagged; dropped"));
+    handler->removeAllCommandListeners();
+    handler->release();
+}
+
+TEST_F(MapCommandHandlerTest, ACommandArrivingDuringThePassRunsInItWhenDue) {
+    std::vector<int> ran;
+    RecordingExecutor* executor = nullptr;
+    MapCommandHandler* handler = makeHandler(&ran, &executor);
+    const int64_t start = now();
+    executor->onRun = [&](int id) {
+        if (id == 1) {
+            receive(2, start);           // due: runs in this pass
+            receive(3, start + 50);      // not due: waits
+        }
+    };
+    receive(1, start);
+    handler->runCommands();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(handler->getQueuedCommands().size(), 1);
+    handler->removeAllCommandListeners();
+    handler->release();
+}
+
+// A command whose effect ends the match: the owner removes the listeners and lets go of the handler
+// while the handler is still running it.
+TEST_F(MapCommandHandlerTest, AnExecutorThatTakesTheHandlerDownEndsThePassSafely) {
+    std::vector<int> ran;
+    RecordingExecutor* executor = nullptr;
+    MapCommandHandler* handler = makeHandler(&ran, &executor);
+    tern::PoolManager::getInstance()->getCurrentPool()->clear();  // the test's reference is the only one
+    executor->onRun = [&](int id) {
+        if (id != 2) return;
+        handler->removeAllCommandListeners();
+        handler->release();
+        EXPECT_FALSE(log.contains("MapCommandHandler - destructor"));
+    };
+    for (int id : {1, 2, 3, 4}) receive(id, now());
+    handler->runCommands();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(log.count("MapCommandHandler - destructor"), 1);
+}
+
+TEST_F(MapCommandHandlerTest, ARunStartedFromAnExecutorDoesNothing) {
+    std::vector<int> ran;
+    RecordingExecutor* executor = nullptr;
+    MapCommandHandler* handler = makeHandler(&ran, &executor);
+    executor->onRun = [&](int) { handler->runCommands(); };
+    receive(1, now());
+    receive(2, now());
+    handler->runCommands();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(log.count("runCommands called while running; ignored"), 2);
+    handler->removeAllCommandListeners();
+    handler->release();
+}
+
+TEST_F(MapCommandHandlerTest, EachEventNameReachesItsOwnExecutor) {
+    std::vector<int> ran;
+    std::vector<int> otherRan;
+    MapCommandHandler* handler = makeHandler(&ran);
+    auto* other = new RecordingExecutor(&otherRan);
+    handler->addCommandListener(kOtherEvent, other);
+    other->release();
+    receive(1, now(), kEvent);
+    receive(2, now(), kOtherEvent);
+    handler->runCommands();
+    EXPECT_EQ(ran, std::vector<int>{1});
+    EXPECT_EQ(otherRan, std::vector<int>{2});
+    EXPECT_EQ(handler->getExecutor(kOtherEvent), other);
+    EXPECT_EQ(other->getEventName(), kOtherEvent);
+    handler->removeAllCommandListeners();
+    handler->release();
+}
+
+TEST_F(MapCommandHandlerTest, SelfTestOfTheOrderingLeavesTheQueueEmpty) {
+    MapCommandHandler* handler = MapCommandHandler::create();
+    handler->testSorting();
+    EXPECT_TRUE(handler->getQueuedCommands().empty());
+}
+
+namespace {
+using RegistryTest = game::test::CommandsTest;
+} // namespace
+
+TEST_F(RegistryTest, StartingOnAWorldBindsEveryKindToItsExecutor) {
+    const std::vector<std::pair<const char*, const char*>> registry = {
+        {"EVENT_APPLY_ADD_NEW_ELEMENT", "ApplyNewElementCMD"},
+        {"EVENT_APPLY_REMOVE", "ApplyElementRemoveCMD"},
+        {"EVENT_APPLY_ELEMENT_CHANGE_BY_HOST", "ApplyMoveCMD"},
+        {"EVENT_APPLY_ENTER_VEHICLE", "ApplyEnterVehicleCMD"},
+        {"EVENT_APPLY_EXIT_VEHICLE", "ApplyExitVehicleCMD"},
+        {"EVENT_APPLY_HIT", "ApplyHitCMD"},
+        {"EVENT_APPLY_FIRE_START", "ApplyFireStartCMD"},
+        {"EVENT_APPLY_UPDATE_WEAPON", "ApplyWeaponUpdate"},
+        {"EVENT_APPLY_UPDATE_WEAPON_DIRECTION", "ApplyWeaponDirectionUpdateCMD"},
+        {"EVENT_APPLY_PICKUP_OR_DOWN", "ApplyPickupOrDownCMD"},
+        {"EVENT_APPLY_NPC_UPDATE", "ApplyNpcUpdateCMD"},
+        {"EVENT_APPLY_TELEPORT", "ApplyTeleportCMD"},
+        {"EVENT_APPLY_PLAYER_PROPERTY_UPDATE", "ApplyPlayerPropertyUpdateCMD"},
+        {"EVENT_APPLY_GAME_MODE_UPDATE", "ApplyGameModeUpdateCMD"},
+        {"EVENT_APPLY_ITEM_APPLY", "ApplyItemApplyCMD"},
+        {"EVENT_APPLY_ELEMENT_BODY_UPDATE", "ApplyElementBodyUpdateCMD"},
+        {"EVENT_APPLY_BOOST_SPEED", "ApplyBoostSpeedCMD"},
+        {"EVENT_APPLY_FALL", "ApplyFallCMD"},
+        {"EVENT_APPLY_ELEMENT_PROPERTY_UPDATE", "ApplyElementPropertyUpdateCMD"},
+        {"EVENT_APPLY_ELEMENT_POSITION_CORRECTION", "ApplyElementPositionCorrectionCMD"},
+        {"EVENT_APPLY_ADD_SPRITE", "ApplyAddSpriteCMD"},
+        {"EVENT_APPLY_PLAY_SOUND", "ApplyPlaySoundCMD"},
+    };
+    for (const auto& [event, className] : registry) {
+        SCOPED_TRACE(event);
+        DefaultApplyCommand* executor = handler->getExecutor(event);
+        ASSERT_NE(executor, nullptr);
+        EXPECT_STREQ(executor->getClassName(), className);
+        EXPECT_EQ(executor->getWorld(), static_cast<qvGameWorld*>(world));
+        EXPECT_EQ(executor->getPlayerExistance(), &players);
+    }
+    // Started again only after the listeners are removed.
+    EXPECT_DEATH(handler->startCommandListeners(world, &players), "MapCommandHandler as already predefined commands");
+    handler->removeAllCommandListeners();
+    EXPECT_EQ(log.count("destructor"), 22);
+    handler->startCommandListeners(world, &players);
+    EXPECT_TRUE(handler->isListening());
+}

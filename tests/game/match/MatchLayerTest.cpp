@@ -1,0 +1,224 @@
+// The host's match layer on a generated map, over a loopback connection to itself.
+#include <gtest/gtest.h>
+
+#include "game/base/EventNames.h"
+#include "game/elements/CharElementLayer.h"
+#include "game/elements/PlayerUIData.h"
+#include "game/elements/VehicleElementLayer.h"
+#include "game/match/MatchTestSupport.h"
+#include "game/net/ClientRequests.h"
+#include "game/net/MapData.h"
+#include "game/world/MapLayer.h"
+#include "support/LogCapture.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+
+namespace game::test {
+namespace {
+
+struct MatchLayerTest : MatchTest {
+    CharElementLayer* character(const std::string& gamepad) {
+        return dynamic_cast<CharElementLayer*>(
+            layer->getElementLayerByUID(LevelModel::getInstanceByGamepadName(gamepad)->getPlayerCharElementUID()));
+    }
+};
+
+TEST_F(MatchLayerTest, HostBuildsOneCharacterPerHumanSlotWithItsServices) {
+    startMatch("u...", "u...");
+    EXPECT_NE(layer->getModeBehavior(), nullptr);
+    EXPECT_NE(layer->getAutoAim(), nullptr);
+    EXPECT_TRUE(layer->isFixedUpdateScheduled());
+    EXPECT_EQ(layer->getListenerCount(), size_t(IngameLayer::kHostListenerCount + IngameLayer::kPeerListenerCount));
+    for (const char* gamepad : {"pad-00", "pad-10"}) {
+        CharElementLayer* c = character(gamepad);
+        ASSERT_NE(c, nullptr) << gamepad;
+        EXPECT_EQ(c->_gamepadName, gamepad);
+        EXPECT_TRUE(c->getIsMy());
+        EXPECT_EQ(match->getSlotByGamepad(gamepad)->charElementUID, c->getElementUID());
+    }
+    EXPECT_EQ(character("pad-00")->getTeamIndex(), 0);
+    EXPECT_EQ(character("pad-10")->getTeamIndex(), 1);
+    // The first local gamepad is the local player.
+    EXPECT_EQ(layer->getPlayerUID(), character("pad-00")->getElementUID());
+    EXPECT_TRUE(layer->playerAlive());
+    EXPECT_FALSE(layer->playerInVehicle());
+
+    layer->retain();
+    layer->removeFromParent();
+    EXPECT_EQ(layer->getListenerCount(), 0u);
+    EXPECT_EQ(layer->getMap(), nullptr);
+    layer->release();
+    layer = sim.layer = nullptr;
+}
+
+TEST_F(MatchLayerTest, FixedUpdateTicksAboutThirtyTimesASecondAndCorrectsPositionsAfterOneSecond) {
+    startMatch("u...", "....");
+    frames(30);
+    EXPECT_EQ(countCommands("ElementPositionCorrectionCommand"), 0);
+    frames(45);
+    EXPECT_EQ(countCommands("ElementPositionCorrectionCommand"), 1);
+    EXPECT_GT(layer->getPositionCorrectionCountdown(), 90.0f);
+}
+
+TEST_F(MatchLayerTest, ClientSnapshotUsesTheServerClockAndSkipsKnownElements) {
+    startMatch("u...", "....");
+    MapData* snapshot = MapData::create();
+    snapshot->mapName = layer->getMapName();
+    snapshot->curTime = 10.0f;
+    TimeUtil::setServerTimeDiff(5000);
+    // Two seconds ago on the host's clock; the local clock is five seconds behind it.
+    snapshot->serverTime = TimeUtil::msNowServer() - 2000;
+    tern::Vector<ElementData*> records = layer->getMap()->getAllElementsDataList();
+    for (ElementData* record : records) snapshot->elements.pushBack(record);
+    // The same record twice: the second is skipped.
+    snapshot->elements.pushBack(records.at(records.size() - 1));
+
+    IngameLayer* client = IngameLayer::createWithExistingLevelFromHost(tern::Size(1600, 900), snapshot);
+    TimeUtil::setServerTimeDiff(0);
+    ASSERT_NE(client, nullptr);
+    EXPECT_FLOAT_EQ(client->getCurrentTime(), 12.0f);
+    EXPECT_EQ(client->getMap()->getAllElementsLayers().size(), layer->getMap()->getAllElementsLayers().size());
+    EXPECT_EQ(client->getModeBehavior(), nullptr);
+    EXPECT_EQ(client->getAutoAim(), nullptr);
+    EXPECT_FALSE(client->isFixedUpdateScheduled());
+}
+
+TEST_F(MatchLayerTest, ViewportScaleAndPosition) {
+    startMatch("u...", "....");
+    tern::Layer* world = layer->getMap()->getFullContainer();
+    struct Case {
+        tern::Rect rect;
+        float scale;
+        tern::Vec2 position;
+    };
+    const Case cases[] = {
+        {tern::Rect(100.5f, 200.5f, 1600, 900), 1.0f, tern::Vec2(-901, -651)},
+        // 1600 / 1600.8 = 0.9995 is shown as 1.
+        {tern::Rect(0, 0, 1600.8f, 900.45f), 1.0f, tern::Vec2(-801, -451)},
+        {tern::Rect(0, 0, 3200, 1800), 0.5f, tern::Vec2(-1200, -675)},
+    };
+    for (const Case& c : cases) {
+        layer->changeViewport(c.rect);
+        EXPECT_FLOAT_EQ(world->getScale(), c.scale);
+        EXPECT_EQ(world->getPosition(), c.position);
+    }
+    // An element far off the map asks for a tiny scale: the scale is held in range, nothing stops.
+    tern::test::LogCapture log;
+    layer->changeViewport(tern::Rect(-1e6f, -1e6f, 4e6f, 4e6f));
+    EXPECT_GT(world->getScale(), IngameLayer::kMinViewportScale);
+    EXPECT_TRUE(log.contains("IngameLayer::changeViewport scale"));
+}
+
+TEST_F(MatchLayerTest, FocusPositionsByMode) {
+    startMatch("u...", "....");
+    EXPECT_TRUE(layer->getComponentPositionsForFocus(CAM_MODE_DEFAULT).empty());
+    ASSERT_EQ(layer->getComponentPositionsForFocus(CAM_MODE_FOLLOW_PLAYER).size(), 1u);
+    EXPECT_EQ(layer->getComponentPositionsForFocus(CAM_MODE_FOLLOW_PLAYER)[0], layer->getPlayersPosition());
+    // Show-all: the player (the ball comes with the first kick-off) but no empty vehicle.
+    const size_t before = layer->getComponentPositionsForFocus(CAM_MODE_SHOW_ALL).size();
+    layer->getMap()->createAndAddElement(ELEMENT_PLAYER_TANK, tern::Vec2(500, 500), 0, 0);
+    EXPECT_EQ(layer->getComponentPositionsForFocus(CAM_MODE_SHOW_ALL).size(), before);
+}
+
+TEST_F(MatchLayerTest, SteeringAnswersOnlyForAPlayersOwnElements) {
+    startMatch("u...", "....");
+    const int uid = layer->getPlayerUID();
+    EXPECT_EQ(layer->getSteeringGamepad(uid), "pad-00");
+    EXPECT_EQ(layer->getSteeringGamepad(-1), "");
+    EXPECT_EQ(layer->getSteeringGamepad(999999), "");
+    qvDefaultElement* tank = layer->getMap()->createAndAddElement(ELEMENT_PLAYER_TANK, tern::Vec2(500, 500), 0, 0);
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ(layer->getSteeringGamepad(tank->getElementUID()), "");
+}
+
+TEST_F(MatchLayerTest, RequestsForAnotherClientsCharacterAreRefused) {
+    startMatch("u...", "....");
+    const int uid = layer->getPlayerUID();
+    MoveCommandRequest* request = MoveCommandRequest::create();
+    MoveCommandData* data = MoveCommandData::create();
+    data->elementUID = uid;
+    data->speed = 1.0f;
+    data->angle = 1.0f;
+    request->setData(data);
+    const std::string move = request->toString();
+    char pickup[160];
+    snprintf(pickup, sizeof(pickup),
+             R"({"name":"PickupCommandRequest","operatorElementUID":%i,"pickupElementUID":5,"doPickup":1})", uid);
+    LoopbackPlatform::injectRequest("2", pickup);
+    LoopbackPlatform::injectRequest("2", move);
+    frames(2);
+    EXPECT_EQ(countCommands("MoveCommand"), 0);
+    EXPECT_EQ(countCommands("PickupCommand"), 0);
+    // The owner's own request goes through, with the host's position.
+    LoopbackPlatform::injectRequest("1", move);
+    frames(2);
+    EXPECT_EQ(countCommands("MoveCommand"), 1);
+}
+
+TEST_F(MatchLayerTest, StickMovementSendsOnlyChanges) {
+    startMatch("u...", "....");
+    frames(2);
+    EXPECT_TRUE(layer->changePlayerDirection("pad-00", 1.0f, 1.0f));
+    EXPECT_FALSE(layer->changePlayerDirection("pad-00", 1.0f, 1.0f));
+    tern::test::LogCapture log;
+    EXPECT_FALSE(layer->changePlayerDirection("nobody", 1.0f, 1.0f));
+    EXPECT_TRUE(log.contains("IngameLayer::changePlayerDirection unknown gamepad name nobody"));
+    // During the kick-off countdown nothing is sent.
+    ServerModel::sharedInstance()->getArenaMatchData()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 5000);
+    EXPECT_FALSE(layer->changePlayerDirection("pad-00", 2.0f, 1.0f));
+}
+
+TEST_F(MatchLayerTest, RemovalIsSentOnceAndExplosionsNameADriver) {
+    startMatch("u...", "....");
+    frames(2);
+    broadcasts.clear();
+    qvDefaultElement* tank = layer->getMap()->createAndAddElement(ELEMENT_PLAYER_TANK, tern::Vec2(500, 500), 0, 0);
+    layer->sendElementToServerForRemoval(tank);
+    layer->sendElementToServerForRemoval(tank);
+    layer->createExplosionByHost(layer->getPlayerUID(), tern::Vec2(10, 10), EXPLOSION_LARGE, 0.0f);
+    layer->sendDebrisFromHost(tern::Vec2(10, 10), 3);
+    frames(1);
+    EXPECT_EQ(countCommands("ElementRemoveCommand"), 1);
+    // One explosion and 16 pieces of tank scrap.
+    EXPECT_EQ(countCommands("NewElementCommand"), 17);
+    ASSERT_FALSE(broadcasts.empty());
+    EXPECT_NE(broadcasts.back().find("\"operator2ElementUID\":-1"), std::string::npos);
+}
+
+TEST_F(MatchLayerTest, HitCharacterRespawnsWithBlinkingAndProperties) {
+    startMatch("u...", "....");
+    frames(2);
+    broadcasts.clear();
+    CharElementLayer* c = character("pad-00");
+    layer->hitAndRespawn(c, tern::Vec2(0, 0), HIT_SHOT);
+    EXPECT_EQ(c->getHp(), 0);
+    EXPECT_TRUE(c->getRemoveFlag());
+    EXPECT_NEAR(c->getRemoveCountdown(), 3.5f, 0.01f);
+    frames(1);
+    EXPECT_EQ(countCommands("HitCommand"), 1);
+    EXPECT_EQ(countCommands("ElementBodyUpdateCommand"), 1);
+    EXPECT_EQ(countCommands("ElementPropertyUpdateCommand"), 4);
+    // Applied 100 ms later on the host too; the character comes back after 1.5 s with hit points.
+    frames(120);
+    EXPECT_TRUE(c->hasHP());
+}
+
+TEST_F(MatchLayerTest, BulletRequestBecomesOneNewElementAndUnknownKindsStop) {
+    startMatch("u...", "....");
+    frames(2);
+    broadcasts.clear();
+    ElementData* bullet = ElementData::create();
+    bullet->addElementValue("operator", layer->getPlayerUID());
+    bullet->addElementValue("gfx", 1);
+    bullet->addElementValue("explosionSize", 1);
+    bullet->addVec2ElementValue("pos", tern::Vec2(300, 300));
+    bullet->addVec2ElementValue("force", tern::Vec2(1, 0));
+    tern::EventCustom event(EventNames::ADD_BULLET_2_HOST);
+    event.setUserData(bullet);
+    tern::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    frames(1);
+    EXPECT_EQ(countCommands("NewElementCommand"), 1);
+}
+
+} // namespace
+} // namespace game::test

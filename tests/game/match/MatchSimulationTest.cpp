@@ -1,0 +1,110 @@
+// A whole hosted match of computer players and the referee, run on the test clock with a fixed step.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "game/match/MatchSimulation.h"
+
+namespace game::test {
+namespace {
+
+struct Outcome {
+    size_t commandsHash = 0;
+    int commands = 0;
+    int goals = 0;
+    int score0 = 0;
+    int score1 = 0;
+    int fouls = 0;
+    int timeouts = 0;
+    int finalState = 0;
+    int doubleNpcUpdates = 0;
+    bool started = false;
+};
+
+// Every NPC update of one batch names a different computer player.
+int doubleUpdatesIn(const std::string& batch) {
+    std::set<int> seen;
+    int doubles = 0;
+    const std::string key = "\"npcElementUID\":";
+    for (size_t at = batch.find(key); at != std::string::npos; at = batch.find(key, at + 1)) {
+        const int uid = std::atoi(batch.c_str() + at + key.size());
+        if (!seen.insert(uid).second) ++doubles;
+    }
+    return doubles;
+}
+
+// 3 against 3 computer players and the referee for 120 match seconds at 60 frames per second; the
+// match times out after 115 s.
+Outcome runMatch(uint32_t seed) {
+    Outcome outcome;
+    MatchSimulation sim;
+    sim.seed = seed;
+    outcome.started = sim.start("nnn.", "nnn.", 115000);
+    if (!outcome.started) return outcome;
+    for (int i = 0; i < 120 * 60; ++i) sim.frame(16);
+    std::hash<std::string> hash;
+    for (const std::string& batch : sim.broadcasts) {
+        outcome.commandsHash = outcome.commandsHash * 31 + hash(batch);
+        outcome.doubleNpcUpdates += doubleUpdatesIn(batch);
+    }
+    outcome.commands = int(sim.broadcasts.size());
+    outcome.goals = sim.count("\"gameModeAction\":\"goalScored\"");
+    outcome.timeouts = sim.count("\"gameModeAction\":\"timeout\"");
+    outcome.fouls = sim.count("PROPERTY_WHISTLE");
+    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    if (match) {
+        outcome.score0 = match->getScoreByTeam(0);
+        outcome.score1 = match->getScoreByTeam(1);
+        outcome.finalState = match->matchState;
+    }
+    return outcome;
+}
+
+// The network play is one per process, so each run is a process of its own.
+Outcome runMatchInChild(uint32_t seed) {
+    int fds[2];
+    Outcome outcome;
+    if (pipe(fds) != 0) return outcome;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const Outcome result = runMatch(seed);
+        const ssize_t written = write(fds[1], &result, sizeof(result));
+        _exit(written == ssize_t(sizeof(result)) ? 0 : 1);
+    }
+    close(fds[1]);
+    const ssize_t got = read(fds[0], &outcome, sizeof(outcome));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the match stopped";
+    EXPECT_EQ(got, ssize_t(sizeof(outcome)));
+    return outcome;
+}
+
+TEST(MatchSimulationTest, SeededMatchOfComputerPlayersScoresWhistlesTimesOutAndRepeats) {
+    const uint32_t seed = 11;
+    const Outcome first = runMatchInChild(seed);
+    ASSERT_TRUE(first.started);
+    EXPECT_GE(first.goals, 1);
+    EXPECT_EQ(first.score0 + first.score1, first.goals);
+    EXPECT_GE(first.fouls, 1);
+    EXPECT_EQ(first.timeouts, 1);
+    EXPECT_EQ(first.finalState, MATCH_STATE_TIMEOUT);
+    EXPECT_EQ(first.doubleNpcUpdates, 0);
+
+    const Outcome second = runMatchInChild(seed);
+    EXPECT_EQ(second.commands, first.commands);
+    EXPECT_EQ(second.commandsHash, first.commandsHash);
+    std::printf("commands=%i goals=%i score=%i:%i whistles=%i\n", first.commands, first.goals, first.score0,
+                first.score1, first.fouls);
+}
+
+} // namespace
+} // namespace game::test
