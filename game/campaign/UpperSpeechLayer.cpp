@@ -58,13 +58,15 @@ bool UpperSpeechLayer::initWithSize(const tern::Size& size) {
     _bottomBar->setPosition(tern::Vec2::ZERO);
     _topBar->setPosition(tern::Vec2(0, size.height - _topBar->getContentSize().height));
 
-    _touchListener = tern::EventListenerTouchAllAtOnce::create();
-    _touchListener->onTouchesBegan = [this](const std::vector<tern::Touch*>& t, tern::Event* e) { onTouchesBegan(t, e); };
-    _touchListener->onTouchesMoved = [this](const std::vector<tern::Touch*>& t, tern::Event* e) { onTouchesMoved(t, e); };
-    _touchListener->onTouchesEnded = [this](const std::vector<tern::Touch*>& t, tern::Event* e) { onTouchesEnded(t, e); };
-    _touchListener->onTouchesCancelled = [this](const std::vector<tern::Touch*>& t, tern::Event* e) {
-        onTouchesCancelled(t, e);
+    _touchListener = tern::EventListenerTouchOneByOne::create();
+    _touchListener->setSwallowTouches(true);
+    _touchListener->onTouchBegan = [this](tern::Touch* touch, tern::Event* e) {
+        onTouchesBegan({touch}, e);
+        return true;
     };
+    _touchListener->onTouchMoved = [this](tern::Touch* touch, tern::Event* e) { onTouchesMoved({touch}, e); };
+    _touchListener->onTouchEnded = [this](tern::Touch* touch, tern::Event* e) { onTouchesEnded({touch}, e); };
+    _touchListener->onTouchCancelled = [this](tern::Touch* touch, tern::Event* e) { onTouchesCancelled({touch}, e); };
     _touchListener->retain();
     _mouseListener = tern::EventListenerMouse::create();
     _mouseListener->onMouseDown = [this](tern::EventMouse* e) { onMouseDown(e); };

@@ -1,8 +1,9 @@
 #pragma once
 // The panel over the match while a speech runs: black bars slide in at the top and the bottom, and
 // every touch, mouse button and key stops here. Lifting a finger asks every peer for the next line
-// ("speechNext"); only the host sends it, a client's tap is swallowed with a log line.
-// Main thread only.
+// ("speechNext"); only the host sends it, a client's tap is swallowed with a log line. Touches are
+// taken one by one and claimed, so that widgets beneath (which also take them one by one, ahead of
+// all-at-once listeners) never see them. Main thread only.
 #include <vector>
 
 #include "tern/runtime/EventKeyboard.h"
@@ -11,7 +12,7 @@
 namespace tern {
 class EventListenerKeyboard;
 class EventListenerMouse;
-class EventListenerTouchAllAtOnce;
+class EventListenerTouchOneByOne;
 class EventMouse;
 class LayerColor;
 } // namespace tern
@@ -46,7 +47,7 @@ protected:
 private:
     tern::LayerColor* _topBar = nullptr;
     tern::LayerColor* _bottomBar = nullptr;
-    tern::EventListenerTouchAllAtOnce* _touchListener = nullptr;  // retained
+    tern::EventListenerTouchOneByOne* _touchListener = nullptr;    // retained
     tern::EventListenerMouse* _mouseListener = nullptr;           // retained
     tern::EventListenerKeyboard* _keyboardListener = nullptr;     // retained while on stage
 };
