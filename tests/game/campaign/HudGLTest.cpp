@@ -7,6 +7,8 @@
 #include "game/base/EventNames.h"
 #include "game/campaign/IngameHudLayer.h"
 #include "game/campaign/PercentBar.h"
+#include "game/campaign/PowerUpsLayer.h"
+#include "game/models/ItemModel.h"
 #include "game/campaign/ScreenHelper.h"
 #include "game/campaign/ScoreGoalAlertLayer.h"
 #include "game/net/MatchData.h"
@@ -142,4 +144,67 @@ TEST_F(HudGL, GoalAlertShowsBothScoresInTurnAndLeaves) {
     wait(0.9f);
     EXPECT_EQ(alert->getParent(), nullptr);
     alert->release();
+}
+
+TEST_F(HudGL, PowerUpsBarShowsOneButtonPerItemTypeAndFollowsTheTank) {
+    for (auto [weapon, shortcut] : {std::pair{4, "W2"}, {5, "W3"}, {2, "W9"}, {15, "W12"}, {7, "???"}, {12, "???"},
+                                    {99, "???"}}) {
+        EXPECT_EQ(PowerUpsLayer::getWeaponShortcutByType(WeaponType(weapon)), shortcut) << weapon;
+    }
+    LevelModel* player = localPlayer();
+    ItemModel* items = ItemModel::sharedInstance();
+    items->applyItem(2);  // applied before the bar is there: replayed when it enters
+    PowerUpsLayer* bar = PowerUpsLayer::createWithSize(tern::Size(kScreenWidth, 60));
+    scene->addChild(bar);
+    auto captions = [&] {
+        std::vector<std::string> list;
+        for (tern::ui::Button* button : bar->getButtons()) list.push_back(button->getTitleText());
+        return list;
+    };
+    EXPECT_EQ(captions(), std::vector<std::string>{"W2"});
+    items->applyItem(3);  // the same item type: replaces the first
+    items->applyItem(4);  // a tank and a mobile gun make no button
+    items->applyItem(1);
+    auto record = [](int itemType) {
+        ItemData item;
+        item.itemType = itemType;
+        return item;
+    };
+    bar->onApplyItem(record(IT_TANK_SPEED));
+    bar->onApplyItem(record(IT_COIN_MAGNET));
+    bar->onApplyItem(record(IT_TANK_FIRE_FREQUENCY));
+    bar->onApplyItem(record(IT_TANK_SPEED));  // to the end, the others closed up
+    EXPECT_EQ(captions(), (std::vector<std::string>{"W3", "C", "TF", "TS"}));
+    for (int64_t i = 0; i < bar->getButtons().size(); ++i)
+        EXPECT_EQ(bar->getButtons().at(i)->getPosition(), tern::Vec2(30 + 30 * float(i), 30));
+    frame();
+    keepScreenshot("power-ups");
+    EXPECT_TRUE(near(pixel(5, 5), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(5, 70), 255, 255, 255));
+
+    bar->removeButtonByItemType(IT_COIN_MAGNET);  // leaves a gap until the next layout
+    EXPECT_EQ(bar->getButtons().at(1)->getPosition(), tern::Vec2(90, 30));
+    bar->onApplyItem(record(IT_COIN_MAGNET));
+    tern::ui::Button* weapon = bar->getButtons().at(0);
+    tern::ui::Button* fire = bar->getButtons().at(1);
+    tern::ui::Button* magnet = bar->getButtons().at(3);
+    player->enterTank(nullptr, 9, WeaponType(8), 4);
+    EXPECT_FALSE(weapon->isEnabled());
+    EXPECT_TRUE(fire->isEnabled());
+    player->exitTank(WeaponType(4), 3);
+    EXPECT_TRUE(weapon->isEnabled());
+    EXPECT_FALSE(fire->isEnabled());
+    EXPECT_TRUE(magnet->isEnabled());
+
+    // Without a local player the tank and weapon items hide; the magnet stays.
+    LevelModel::removeAllModels();
+    director->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_ON_ENTER_MY_TANK);
+    EXPECT_FALSE(weapon->isVisible());
+    EXPECT_FALSE(fire->isVisible());
+    EXPECT_TRUE(magnet->isVisible() && magnet->isEnabled());
+    bar->retain();
+    bar->removeFromParent();
+    items->applyItem(2);
+    EXPECT_EQ(bar->getButtons().size(), 4) << "off stage the bar does not follow";
+    bar->release();
 }
