@@ -2,6 +2,8 @@
 // 1600 x 900 and driven with the mouse: the speech panel, the checkpoint shop and the game-won screen.
 #include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
 
+#include <memory>
+
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/campaign/CheckpointLayer.h"
@@ -27,10 +29,9 @@ size_t sentSpeechNext(const LoopbackPlatform& platform) {
     return count;
 }
 
-// The speech panel as the container shows it: made on the update event when none is shown, slid
-// out on the stop event.
+// A speech model of its own with two lines in level 1.
 struct SpeechFixture {
-    explicit SpeechFixture(CampaignScreenGL& test, TempFolder& folder) {
+    explicit SpeechFixture(TempFolder& folder) {
         folder.write("speeches.xml",
                      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                      "<key>level_1</key><array><string>one</string><string>two</string></array>"
@@ -47,7 +48,7 @@ class SpeechPanelGL : public CampaignScreenGL {
 protected:
     void SetUp() override {
         CampaignScreenGL::SetUp();
-        speeches = std::make_unique<SpeechFixture>(*this, folder);
+        speeches = std::make_unique<SpeechFixture>(folder);
         openOn(EventNames::SPEECHMODEL_SPEECH_UPDATE, [this](tern::EventCustom*) -> tern::Node* {
             if (panel) return nullptr;
             panel = UpperSpeechLayer::createWithSize(screenSize());
