@@ -54,7 +54,8 @@ bool SubscribeLayer::initWithSize(const tern::Size& size) {
     _messageLabel->setHorizontalAlignment(tern::TextHAlignment::CENTER);
     addChild(_messageLabel);
 
-    _emailBox = tern::ui::EditBox::create(tern::Size(ow - 300, 70), "shapeTextinput.png");
+    // Without the overlay image the field still gets a size of its own.
+    _emailBox = tern::ui::EditBox::create(tern::Size(ow > 300 ? ow - 300 : 300, 70), "shapeTextinput.png");
     if (_emailBox) {
         _emailBox->setPosition(tern::Vec2(w / 2, h / 2 - oh / 2 + 120));
         _emailBox->setFont(kFieldFont, 40);
