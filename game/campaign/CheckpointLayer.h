@@ -12,7 +12,7 @@ class LevelModel;
 namespace tern::ui {
 class Button;
 class ListView;
-} // namespace tern::ui
+}  // namespace tern::ui
 
 class CheckpointLayer : public tern::ui::Widget {
 public:

@@ -56,8 +56,8 @@ void HostClientSelectLayer::onExit() {
 
 void HostClientSelectLayer::updateServiceListButtons() {
     _listView->removeAllItems();
-    tern::ui::Button* host = addButtonToList(
-        "HOST_GAME", [this](tern::Ref* sender, TouchEventType type) { onHostGame(sender, type); });
+    tern::ui::Button* host =
+        addButtonToList("HOST_GAME", [this](tern::Ref* sender, TouchEventType type) { onHostGame(sender, type); });
     host->setFocused(true);
     const std::vector<std::string> hosts = ServerModel::sharedInstace()->getHostServiceList();
     gameLog("HostClientSelectLayer::updateServiceListButtons() len=%li", long(hosts.size()));

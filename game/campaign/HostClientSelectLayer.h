@@ -14,7 +14,7 @@ class EventListenerCustom;
 namespace tern::ui {
 class Button;
 class ListView;
-} // namespace tern::ui
+}  // namespace tern::ui
 
 class HostClientSelectLayer : public tern::ui::Widget {
 public:

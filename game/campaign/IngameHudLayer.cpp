@@ -21,7 +21,7 @@ LevelModel* modelOf(const std::string& gamepadName) {
     return LevelModel::getInstanceByGamepadName(gamepadName);
 }
 
-} // namespace
+}  // namespace
 
 IngameHudLayer::IngameHudLayer() { gameLogLifecycle("IngameHudLayer", "constructor"); }
 
@@ -68,8 +68,7 @@ tern::ui::Button* IngameHudLayer::createSecondaryButton(const std::string& image
     }
     button->setScale(scale);
     addChild(button, 1);
-    button->setPosition(
-        tern::Vec2(size.width - own.width * scale / 2 - 8, size.height - own.height * scale / 2));
+    button->setPosition(tern::Vec2(size.width - own.width * scale / 2 - 8, size.height - own.height * scale / 2));
     return button;
 }
 

@@ -103,12 +103,12 @@ bool ModeSelect::initWithSize(const tern::Size& size) {
     const tern::Vec2 target2(w - gap / 3 - w2 / 2, h / 2);
     constexpr float kSlide = 0.5f;
     _campaignButton->setPosition(target1 + tern::Vec2(w, 0));
-    _campaignButton->runAction(tern::Sequence::create(
-        tern::DelayTime::create(kSlide / 2), tern::EaseElasticOut::create(tern::MoveTo::create(kSlide, target1), 2.0f),
-        nullptr));
+    _campaignButton->runAction(
+        tern::Sequence::create(tern::DelayTime::create(kSlide / 2),
+                               tern::EaseElasticOut::create(tern::MoveTo::create(kSlide, target1), 2.0f), nullptr));
     _battleArenaButton->setPosition(target2 + tern::Vec2(w, 0));
-    _battleArenaButton->runAction(tern::Sequence::create(
-        tern::DelayTime::create(kSlide), tern::EaseElasticOut::create(tern::MoveTo::create(kSlide, target2), 2.0f),
-        nullptr));
+    _battleArenaButton->runAction(
+        tern::Sequence::create(tern::DelayTime::create(kSlide),
+                               tern::EaseElasticOut::create(tern::MoveTo::create(kSlide, target2), 2.0f), nullptr));
     return true;
 }

@@ -16,7 +16,7 @@ tern::Label* scoreLabel(int score) {
                                       tern::Size::ZERO, tern::TextHAlignment::LEFT, tern::TextVAlignment::TOP);
 }
 
-} // namespace
+}  // namespace
 
 ScoreGoalAlertLayer::ScoreGoalAlertLayer() { gameLogLifecycle("ScoreGoalAlertLayer", "constructor"); }
 ScoreGoalAlertLayer::~ScoreGoalAlertLayer() { gameLogLifecycle("ScoreGoalAlertLayer", "destructor"); }

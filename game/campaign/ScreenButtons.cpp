@@ -30,4 +30,4 @@ float scaleForSide(const tern::Size& size, float side) {
     return 1.0f / longer * side;
 }
 
-} // namespace ScreenButtons
+}  // namespace ScreenButtons

@@ -22,4 +22,4 @@ tern::ui::Button* createWithLabel(const std::string& label, int fontSize);
 // image that did not load), which callers treat as "do not scale".
 float scaleForSide(const tern::Size& size, float side);
 
-} // namespace ScreenButtons
+}  // namespace ScreenButtons

@@ -17,7 +17,7 @@ namespace {
 
 const char* const kFieldFont = "fonts/Display-Regular.otf";
 
-} // namespace
+}  // namespace
 
 SubscribeLayer::SubscribeLayer() { gameLogLifecycle("SubscribeLayer", "constructor"); }
 SubscribeLayer::~SubscribeLayer() { gameLogLifecycle("SubscribeLayer", "destructor"); }
@@ -104,7 +104,7 @@ void SubscribeLayer::onSave(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     _emailBox->removeFromParentAndCleanup(true);
     _emailBox = nullptr;
     _messageLabel->setString("THANK YOU!");
-    runAction(tern::Sequence::create(tern::DelayTime::create(1.5f),
-                                     tern::CallFunc::create([] { GlobalLevelModel::sharedInstance()->showMoreGamesAndStart(); }),
-                                     nullptr));
+    runAction(tern::Sequence::create(
+        tern::DelayTime::create(1.5f),
+        tern::CallFunc::create([] { GlobalLevelModel::sharedInstance()->showMoreGamesAndStart(); }), nullptr));
 }

@@ -10,7 +10,7 @@ class Label;
 namespace tern::ui {
 class Button;
 class EditBox;
-} // namespace tern::ui
+}  // namespace tern::ui
 
 class SubscribeLayer : public tern::ui::Widget {
 public:

@@ -27,7 +27,7 @@ tern::Spawn* slide(tern::ActionInterval* move) {
                                tern::EaseElasticOut::create(move, kElasticPeriod), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 UpperSpeechLayer::UpperSpeechLayer() { gameLogLifecycle("UpperSpeechLayer", "constructor"); }
 

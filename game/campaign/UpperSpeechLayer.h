@@ -15,7 +15,7 @@ class EventListenerMouse;
 class EventListenerTouchOneByOne;
 class EventMouse;
 class LayerColor;
-} // namespace tern
+}  // namespace tern
 
 class UpperSpeechLayer : public tern::Layer {
 public:
@@ -47,7 +47,7 @@ protected:
 private:
     tern::LayerColor* _topBar = nullptr;
     tern::LayerColor* _bottomBar = nullptr;
-    tern::EventListenerTouchOneByOne* _touchListener = nullptr;    // retained
-    tern::EventListenerMouse* _mouseListener = nullptr;           // retained
-    tern::EventListenerKeyboard* _keyboardListener = nullptr;     // retained while on stage
+    tern::EventListenerTouchOneByOne* _touchListener = nullptr;  // retained
+    tern::EventListenerMouse* _mouseListener = nullptr;          // retained
+    tern::EventListenerKeyboard* _keyboardListener = nullptr;    // retained while on stage
 };

@@ -4,9 +4,8 @@
 // take, which turns them into touches), the frame read back after each draw, the network play on a
 // recording platform, and a stand-in for the match container and the main screen that opens a
 // screen when its event is posted. Run with xvfb-run -a -s "-screen 0 1920x1080x24".
-#include <gtest/gtest.h>
-
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -71,10 +70,11 @@ protected:
         tern::FileUtils* files = tern::FileUtils::getInstance();
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
-        director->getEventDispatcher()->addCustomEventListener(tern::Director::EVENT_AFTER_DRAW, [this](tern::EventCustom*) {
-            frameBuffer.assign(size_t(kScreenWidth) * kScreenHeight * 4, 0);
-            glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, frameBuffer.data());
-        });
+        director->getEventDispatcher()->addCustomEventListener(
+            tern::Director::EVENT_AFTER_DRAW, [this](tern::EventCustom*) {
+                frameBuffer.assign(size_t(kScreenWidth) * kScreenHeight * 4, 0);
+                glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, frameBuffer.data());
+            });
         cursorPos = glfwSetCursorPosCallback(window, nullptr);
         glfwSetCursorPosCallback(window, cursorPos);
         mouseButton = glfwSetMouseButtonCallback(window, nullptr);
@@ -90,7 +90,8 @@ protected:
     }
 
     void TearDown() override {
-        for (tern::EventListenerCustom* listener : openers) director->getEventDispatcher()->removeEventListener(listener);
+        for (tern::EventListenerCustom* listener : openers)
+            director->getEventDispatcher()->removeEventListener(listener);
         LevelModel::removeAllModels();
         GamepadModel::sharedInstance()->removeAll();
         // The director and its window stay until the process ends (one test per process): the
@@ -113,8 +114,8 @@ protected:
     // The stand-in for the screens' owners: on the event, `make` builds the screen (null to build
     // none), which is shown over everything and kept in `shown`.
     void openOn(const std::string& eventName, std::function<tern::Node*(tern::EventCustom*)> make) {
-        openers.push_back(director->getEventDispatcher()->addCustomEventListener(
-            eventName, [this, make](tern::EventCustom* event) {
+        openers.push_back(
+            director->getEventDispatcher()->addCustomEventListener(eventName, [this, make](tern::EventCustom* event) {
                 if (tern::Node* screen = make(event)) {
                     scene->addChild(screen, 10);
                     shown = screen;
@@ -194,4 +195,4 @@ protected:
     std::vector<unsigned char> frameBuffer;
 };
 
-} // namespace game::test
+}  // namespace game::test

@@ -1,16 +1,15 @@
 // Under Xvfb: the campaign's in-match displays at 1600 x 900: the touch-screen buttons, the fraction
 // bar and the goal alert.
-#include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
-
 #include <cmath>
 
 #include "game/base/EventNames.h"
+#include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
 #include "game/campaign/IngameHudLayer.h"
 #include "game/campaign/PercentBar.h"
 #include "game/campaign/PowerUpsLayer.h"
-#include "game/models/ItemModel.h"
-#include "game/campaign/ScreenHelper.h"
 #include "game/campaign/ScoreGoalAlertLayer.h"
+#include "game/campaign/ScreenHelper.h"
+#include "game/models/ItemModel.h"
 #include "game/net/MatchData.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
@@ -21,7 +20,7 @@ namespace {
 
 using HudGL = CampaignScreenGL;
 
-} // namespace
+}  // namespace
 
 TEST_F(HudGL, TheTouchButtonsFollowTheTankAndWeaponAndAct) {
     LevelModel* player = localPlayer();
@@ -147,8 +146,8 @@ TEST_F(HudGL, GoalAlertShowsBothScoresInTurnAndLeaves) {
 }
 
 TEST_F(HudGL, PowerUpsBarShowsOneButtonPerItemTypeAndFollowsTheTank) {
-    for (auto [weapon, shortcut] : {std::pair{4, "W2"}, {5, "W3"}, {2, "W9"}, {15, "W12"}, {7, "???"}, {12, "???"},
-                                    {99, "???"}}) {
+    for (auto [weapon, shortcut] :
+         {std::pair{4, "W2"}, {5, "W3"}, {2, "W9"}, {15, "W12"}, {7, "???"}, {12, "???"}, {99, "???"}}) {
         EXPECT_EQ(PowerUpsLayer::getWeaponShortcutByType(WeaponType(weapon)), shortcut) << weapon;
     }
     LevelModel* player = localPlayer();

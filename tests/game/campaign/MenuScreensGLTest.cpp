@@ -1,8 +1,7 @@
 // Under Xvfb: the campaign's menu screens at 1600 x 900, driven with the mouse: the update-news
 // sign-up, the mode selection, host-or-join and the level selection.
-#include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
-
 #include "game/base/EventNames.h"
+#include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
 #include "game/campaign/HostClientSelectLayer.h"
 #include "game/campaign/LevelSelect.h"
 #include "game/campaign/ModeSelect.h"
@@ -36,7 +35,7 @@ struct TouchProbe {
     int began = 0;
 };
 
-} // namespace
+}  // namespace
 
 class SubscribeGL : public CampaignScreenGL {
 protected:
@@ -78,10 +77,9 @@ TEST_F(SubscribeGL, AnAcceptedAddressGoesToTheEndpointPercentEncodedOnce) {
     click(button);  // the button is gone: one request only
     ASSERT_EQ(requests.size(), 1u);
     const int language = int(tern::Application::getInstance()->getCurrentLanguage());
-    EXPECT_EQ(requests[0], "http://news.test/list?userid=" +
-                               std::to_string(GlobalLevelModel::sharedInstance()->getUserID()) +
-                               "&action=subscribe&email=a%26b%3Dc%2Bd%20e%40x.org&platform=2&locale=" +
-                               std::to_string(language));
+    EXPECT_EQ(requests[0],
+              "http://news.test/list?userid=" + std::to_string(GlobalLevelModel::sharedInstance()->getUserID()) +
+                  "&action=subscribe&email=a%26b%3Dc%2Bd%20e%40x.org&platform=2&locale=" + std::to_string(language));
     EXPECT_EQ(screen()->getSubscribeButton(), nullptr);
     EXPECT_EQ(screen()->getEmailBox(), nullptr);
     EXPECT_EQ(screen()->getMessageLabel()->getString(), "THANK YOU!");
@@ -172,9 +170,9 @@ TEST_F(MenuScreensGL, HostOrJoinFollowsTheHostListWhileOnStage) {
 
     hosts->retain();
     hosts->removeFromParent();
-    LoopbackPlatform::inject("nativeClientReceiveHostList",
-                             {{"hostList", tern::Value(tern::ValueVector{tern::Value("gamma")})},
-                              {"operator", tern::Value("local-wifi")}});
+    LoopbackPlatform::inject(
+        "nativeClientReceiveHostList",
+        {{"hostList", tern::Value(tern::ValueVector{tern::Value("gamma")})}, {"operator", tern::Value("local-wifi")}});
     frame(2);
     EXPECT_EQ(hosts->getListView()->getItems().size(), 3) << "off stage the list is not followed";
     hosts->release();

@@ -1,11 +1,10 @@
 // Under Xvfb: the screens the match container shows over the match, each opened by its event at
 // 1600 x 900 and driven with the mouse: the speech panel, the checkpoint shop and the game-won screen.
-#include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
-
 #include <memory>
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
 #include "game/campaign/CheckpointLayer.h"
 #include "game/campaign/GameWonLayer.h"
 #include "game/campaign/UpperSpeechLayer.h"
@@ -42,7 +41,7 @@ struct SpeechFixture {
     SpeechModel* model = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 class SpeechPanelGL : public CampaignScreenGL {
 protected:
@@ -201,9 +200,8 @@ TEST_F(CheckpointGL, WithoutALocalPlayerBuyButtonsHideAndExitStillCloses) {
 }
 
 TEST_F(ModalScreensGL, GameWonQuitsTheMatchThenAsksForTheModeSelection) {
-    openOn(EventNames::LEVELMODEL_LEVEL_WON, [](tern::EventCustom*) -> tern::Node* {
-        return GameWonLayer::createWithSize(screenSize());
-    });
+    openOn(EventNames::LEVELMODEL_LEVEL_WON,
+           [](tern::EventCustom*) -> tern::Node* { return GameWonLayer::createWithSize(screenSize()); });
     startLoopbackHost(makeHostMatch());
     director->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_LEVEL_WON);
     ASSERT_NE(shown, nullptr);
