@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/base/EventNames.h"
-#include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
+#include "game/campaign/CampaignScreenGLSupport.h"
 #include "game/campaign/IngameHudLayer.h"
 #include "game/campaign/PercentBar.h"
 #include "game/campaign/PowerUpsLayer.h"

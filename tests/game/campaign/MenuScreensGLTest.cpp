@@ -1,7 +1,7 @@
 // Under Xvfb: the campaign's menu screens at 1600 x 900, driven with the mouse: the update-news
 // sign-up, the mode selection, host-or-join and the level selection.
 #include "game/base/EventNames.h"
-#include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
+#include "game/campaign/CampaignScreenGLSupport.h"
 #include "game/campaign/HostClientSelectLayer.h"
 #include "game/campaign/LevelSelect.h"
 #include "game/campaign/ModeSelect.h"

@@ -4,7 +4,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
-#include "game/campaign/CampaignScreenGLSupport.h"  // epoxy and GLFW first
+#include "game/campaign/CampaignScreenGLSupport.h"
 #include "game/campaign/CheckpointLayer.h"
 #include "game/campaign/GameWonLayer.h"
 #include "game/campaign/UpperSpeechLayer.h"
