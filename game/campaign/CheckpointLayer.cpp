@@ -119,8 +119,9 @@ void CheckpointLayer::onBuyItem(tern::Ref* sender, tern::ui::Widget::TouchEventT
 
 void CheckpointLayer::onBtnExit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    GlobalLevelModel::sharedInstance()->enterCheckpoint(false);
+    // Closing takes the screen away at once: nothing of it is used after that.
     LevelModel* player = levelModel();
+    GlobalLevelModel::sharedInstance()->enterCheckpoint(false);
     if (!player) {
         gameLog("CheckpointLayer::onBtnExit without a local player; no movement to stop");
         return;
