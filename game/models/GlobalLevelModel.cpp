@@ -238,6 +238,22 @@ std::string GlobalLevelModel::getUrl(const std::string& query) const {
     return webEndpoint() + "?userid=" + std::to_string(_userId) + "&" + encodeQueryValues(query);
 }
 
+std::string GlobalLevelModel::getUrl(const std::vector<std::pair<std::string, std::string>>& pairs) const {
+    if (webEndpoint().empty()) return "";
+    std::string url = webEndpoint() + "?userid=" + std::to_string(_userId);
+    for (const auto& [key, value] : pairs) url += "&" + key + "=" + percentEncode(value);
+    return url;
+}
+
+void GlobalLevelModel::sendRequest(const std::string& url) {
+    if (url.empty()) return;
+    if (!requestSender()) {
+        gameLog("GlobalLevelModel::sendRequest: no HTTP client; not sent");
+        return;
+    }
+    requestSender()(url);
+}
+
 void GlobalLevelModel::logUser(const std::string& query) {
     const std::string url = getUrl("action=log&" + query);
     if (url.empty()) return;

@@ -6,6 +6,8 @@
 // Main thread only.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/base/GameTypes.h"
 #include "game/base/QVEventDispatcher.h"
@@ -63,6 +65,10 @@ public:
     // The endpoint's address, "?userid=<id>&", then the query with every value percent-encoded.
     // Empty while no endpoint is configured.
     std::string getUrl(const std::string& query) const;
+    // The same with the query given as (key, raw value) pairs, so that a value may hold "&" or "=".
+    std::string getUrl(const std::vector<std::pair<std::string, std::string>>& pairs) const;
+    // One GET of the URL through the request sender; nothing for an empty URL or without a sender.
+    static void sendRequest(const std::string& url);
     // Sends "action=log&<query>" to the endpoint; nothing without an endpoint or a sender.
     void logUser(const std::string& query);
     // The usage-log and news endpoint (scheme, host and path); empty sends nothing. Defaults to the

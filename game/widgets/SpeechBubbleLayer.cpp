@@ -59,8 +59,12 @@ void SpeechBubbleLayer::update(float dt) {
     if (_revealDelay > 0.0f || _revealIndex < 0) return;
     getChildByTag(kBoxTag)->setVisible(true);
     _shownText.push_back(_fullText[size_t(_revealIndex)]);
-    static_cast<tern::Label*>(getChildByTag(kLabelTag))->setString(_shownText);
     ++_revealIndex;
+    // One byte per frame, but the label gets whole characters only: a character of several bytes
+    // shows on the frame of its last byte.
+    const bool midCharacter = _revealIndex < int(_fullText.size()) &&
+                              (static_cast<unsigned char>(_fullText[size_t(_revealIndex)]) & 0xC0) == 0x80;
+    if (!midCharacter) static_cast<tern::Label*>(getChildByTag(kLabelTag))->setString(_shownText);
     if (_revealIndex >= int(_fullText.size())) {
         unscheduleUpdate();
         _revealIndex = -1;

@@ -1,7 +1,7 @@
 #pragma once
 // The bubble above a speaking element: a white box as large as the text (200 points wide, as high
 // as the text wrapped at that width), which stays hidden for 1.5 s and then writes the text one byte
-// per frame. Main thread only.
+// per frame; the label shows whole characters only. Main thread only.
 #include <string>
 
 #include "tern/scene/Layer.h"

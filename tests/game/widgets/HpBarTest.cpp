@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/widgets/SpeechBubbleLayer.h"
 #include "renderer/TextureTestSupport.h"
@@ -99,4 +100,18 @@ TEST_F(WidgetTest, SpeechBubbleWaitsThenWritesOneBytePerFrame) {
     EXPECT_TRUE(bubble->isComplete());
     bubble->update(0.016f);
     EXPECT_EQ(bubble->getShownText(), "");
+}
+
+TEST_F(WidgetTest, SpeechBubbleLabelShowsWholeCharactersOnly) {
+    // "é" is two bytes and "€" three: each takes as many frames, and the label never holds a part.
+    SpeechBubbleLayer* bubble = SpeechBubbleLayer::createWithText("a\xC3\xA9\xE2\x82\xAC");
+    ASSERT_NE(bubble, nullptr);
+    auto* label = static_cast<tern::Label*>(bubble->getChildByTag(SpeechBubbleLayer::kLabelTag));
+    bubble->update(1.5f);
+    const std::vector<std::string> labels = {"a", "a", "a\xC3\xA9", "a\xC3\xA9", "a\xC3\xA9", "a\xC3\xA9\xE2\x82\xAC"};
+    for (size_t frame = 0; frame < labels.size(); ++frame) {
+        if (frame > 0) bubble->update(0.016f);
+        EXPECT_EQ(label->getString(), labels[frame]) << "frame " << frame;
+    }
+    EXPECT_TRUE(bubble->isComplete());
 }

@@ -1,0 +1,49 @@
+#pragma once
+// One button per level in rows that fill the screen's width, inside a vertical list. A level
+// button posts "levelButtonClicked" with itself; the level select answers by starting to host.
+// Main thread only.
+#include "tern/math/ternTypes.h"
+#include "tern/ui/UIWidget.h"
+
+namespace tern::ui {
+class ListView;
+}
+
+// 0xRRGGBBAA as a colour.
+tern::Color4B tnc4FromUInt(unsigned int rgba);
+
+class LevelButton : public tern::ui::Widget {
+public:
+    static constexpr const char* kClickedEvent = "levelButtonClicked";
+
+    static LevelButton* createWithLevel(int level);
+    [[nodiscard]] bool initWithLevel(int level);
+    int getLevel() const { return _level; }
+    void TouchEnd(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+
+protected:
+    LevelButton() = default;
+
+private:
+    int _level = 0;
+};
+
+class LevelSelect : public tern::ui::Widget {
+public:
+    static LevelSelect* createWithSize(const tern::Size& size);
+    ~LevelSelect() override;
+
+    [[nodiscard]] bool initWithSize(const tern::Size& size);
+    void onEnter() override;
+    // Removes every listener of "levelButtonClicked", not only this screen's.
+    void onExit() override;
+    void onClick(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+
+    tern::ui::ListView* getListView() const { return _listView; }
+
+protected:
+    LevelSelect();
+
+private:
+    tern::ui::ListView* _listView = nullptr;
+};
