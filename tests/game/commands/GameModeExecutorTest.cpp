@@ -146,6 +146,8 @@ TEST_F(GameModeExecutorTest, ExplodeCamerasAndUnknownActions) {
 }
 
 TEST_F(GameModeExecutorTest, ARestartWaitsForTheMapOnClientsOnly) {
+    ServerModel::sharedInstance()->closeAllConnections();
+    ASSERT_FALSE(ServerModel::sharedInstance()->isHost());
     mode("restart");
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 1u);
     EXPECT_EQ(stoppedSounds(), std::vector<int>{21});
