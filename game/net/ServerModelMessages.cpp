@@ -199,7 +199,10 @@ void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
     // A record that cannot be read leaves the previous one in place.
     MatchCommand* command = MatchCommand::fromDocument(doc);
     if (!command) return;
-    setArenaMatchData(command->getData());
+    // The host keeps its own record: the copy that comes back through its own client is as old as
+    // its sending, and taking it would undo whatever the host changed since (a second join in the
+    // same frame would lose the first).
+    if (!_deviceIsHost) setArenaMatchData(command->getData());
     dispatchEvent(EventNames::APPLY_MATCH_DATA, static_cast<tern::Ref*>(command));
 }
 

@@ -14,9 +14,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <random>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +40,7 @@
 #include "native/WSHostAndClientApp.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
+#include "support/game/HostilePeerSupport.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/RefPtr.h"
@@ -67,6 +70,8 @@ public:
     bool connect(int port) {
         beast::error_code error;
         _ws.next_layer().connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), error);
+        // Many small frames in a row: without this each waits for the previous one's delayed ACK.
+        if (!error) _ws.next_layer().set_option(tcp::no_delay(true), error);
         if (!error) _ws.handshake("127.0.0.1:" + std::to_string(port), "/", error);
         if (error) return false;
         read();
@@ -185,6 +190,8 @@ struct RemotePeer {
             if (MatchCommand* command = MatchCommand::fromDocument(message)) {
                 match = command->getData();
             }
+        } else if (name == PongCommand::kName) {
+            if (PongCommand* pong = PongCommand::fromDocument(message)) lastPong = pong->sequenceNum;
         }
     }
 
@@ -192,6 +199,7 @@ struct RemotePeer {
     PeerQueue queue;
     WirePeer wire;
     tern::RefPtr<MatchData> match;
+    int lastPong = -1;
 };
 
 // Stands in for the host's match layer: move and fire requests become host commands; the last ready
@@ -279,6 +287,17 @@ struct NetworkPlayTest : testing::Test {
         }
         return true;
     }
+    // Hosts, connects the host's own client and both others; the port, or 0.
+    int startHostAndConnect() {
+        model->startAsHost(game::test::makeHostMatch());
+        if (!frameUntil([&] { return !model->getCurrentHostName().empty(); })) return 0;
+        const std::string host = model->getCurrentHostName();
+        const int port = std::stoi(host.substr(host.rfind(':') + 1));
+        model->connect2Host(host);
+        if (!frameUntil([&] { return model->hasConnection2Host(); })) return 0;
+        if (!a.wire.connect(port) || !b.wire.connect(port)) return 0;
+        return port;
+    }
     // Every queue runs what is due on the shared server clock.
     void runQueues() {
         for (PeerQueue* queue : {&own, &a.queue, &b.queue}) queue->handler->runCommands();
@@ -296,15 +315,7 @@ struct NetworkPlayTest : testing::Test {
 } // namespace
 
 TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) {
-    model->startAsHost(game::test::makeHostMatch());
-    ASSERT_TRUE(frameUntil([&] { return !model->getCurrentHostName().empty(); }));
-    const std::string host = model->getCurrentHostName();
-    const int port = std::stoi(host.substr(host.rfind(':') + 1));
-    ASSERT_GT(port, 0);
-    model->connect2Host(host);
-    ASSERT_TRUE(frameUntil([&] { return model->hasConnection2Host(); }));
-    ASSERT_TRUE(a.wire.connect(port));
-    ASSERT_TRUE(b.wire.connect(port));
+    ASSERT_GT(startHostAndConnect(), 0);
 
     // Joins: the host's keyboard, a gamepad on each client; b asks for a slot of team 1.
     model->sendMatchJoinRequestToHost("keyboard", -1);
@@ -378,4 +389,102 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
         EXPECT_EQ(text.find("\"elementUID\":11,\"speed\":9"), std::string::npos);
         EXPECT_EQ(text.find("\"elementUID\":13,\"speed\":9"), std::string::npos);
     }
+}
+
+// Client b turns hostile: 100,000 malformed, oversized, forged and out-of-order messages over its
+// socket, in chunks that each end with a ping whose answer says the host has read the chunk. The
+// host keeps running and serving a, nobody else's slot changes, no command moves or fires anybody
+// else's element, and the host's live heap stays flat.
+TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
+    ASSERT_GT(startHostAndConnect(), 0);
+    model->sendMatchJoinRequestToHost("keyboard", -1);
+    a.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
+    b.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"evil"})");
+    ASSERT_TRUE(frameUntil([&] {
+        return model->hasGamepadInSlot("keyboard") && model->hasGamepadInSlot("pad-a") && model->hasGamepadInSlot("evil");
+    }));
+    MatchData* match = model->getArenaMatchData();
+    match->getSlotByGamepad("keyboard")->charElementUID = 11;
+    match->getSlotByGamepad("pad-a")->charElementUID = 12;
+    match->getSlotByGamepad("evil")->charElementUID = 66;
+    match->updateState(MATCH_STATE_RUNNING);
+    model->sendMatchFromHost();
+    const std::string hostile = match->getSlotByGamepad("evil")->clientUID;
+    auto others = [&] {
+        std::string out;
+        for (PlayerSlotData* slot : model->getArenaMatchData()->getAllSlots()) {
+            if (!slot->clientUID.empty() && slot->clientUID != hostile) out += slot->toString() + "\n";
+        }
+        return out;
+    };
+    const std::string before = others();
+    const int otherSlotUid = match->getSlotByGamepad("pad-a")->slotUid;
+
+    // a's moves that reached the host's own client, queued or run.
+    auto honestMoves = [&] {
+        size_t count = 0;
+        auto isHonest = [](const std::string& text) {
+            return text.find(MoveCommand::kName) != std::string::npos &&
+                   text.find("\"elementUID\":12,\"speed\":1,") != std::string::npos;
+        };
+        for (const std::string& text : own.applied) count += isHonest(text) ? 1 : 0;
+        for (ApplyCommand* queued : own.handler->getQueuedCommands()) {
+            auto* move = dynamic_cast<MoveCommand*>(queued->getCommandFromServer());
+            count += move && isHonest(move->toString()) ? 1 : 0;
+        }
+        return count;
+    };
+    std::mt19937 rng(7);
+    const auto repertoire = game::test::hostileMessages(otherSlotUid);
+    const int kMessages = 100000;
+    const int kChunk = 500;
+    const int kMarker = 2000000000;
+    size_t heapAfterWarmUp = 0;
+    {
+        game::test::QuietStdout quiet;
+        for (int sent = 0, chunk = 0; sent < kMessages; sent += kChunk, ++chunk) {
+            for (int i = 0; i < kChunk; ++i) {
+                std::string text = repertoire[rng() % repertoire.size()](rng);
+                // A text frame that is not UTF-8 ends the connection (below, last).
+                if (std::any_of(text.begin(), text.end(), [](char c) { return (unsigned char)c >= 0x80; })) {
+                    text = "[]";
+                }
+                b.wire.send(std::move(text));
+            }
+            b.wire.send(R"({"name":"PingCommandRequest","sequenceNum":)" + std::to_string(kMarker + chunk) + "}");
+            a.wire.send(moveText(12, 1.0f, float(chunk)));
+            ASSERT_TRUE(frameUntil([&] { return b.lastPong == kMarker + chunk && honestMoves() == size_t(chunk + 1); }))
+                << chunk;
+            clock.advance(16);
+            runQueues();
+            if (sent == 20000) heapAfterWarmUp = game::test::liveHeapBytes();
+        }
+        clock.advance(1000);
+        runQueues();
+    }
+    EXPECT_TRUE(model->isHost());
+    EXPECT_TRUE(model->hasConnection2Host());
+    ASSERT_NE(model->getArenaMatchData(), nullptr);
+    EXPECT_TRUE(model->getArenaMatchData()->isRunning());
+    EXPECT_EQ(others(), before);
+    for (const std::string& text : own.applied) {
+        const bool ofOthers = text.find("\"elementUID\":11,") != std::string::npos ||
+                              text.find("\"elementUID\":12,") != std::string::npos;
+        if (text.find(MoveCommand::kName) != std::string::npos && ofOthers) {
+            EXPECT_NE(text.find("\"speed\":1,"), std::string::npos) << text;  // only a's own moves
+        }
+        if (text.find(FireStartCommand::kName) != std::string::npos) {
+            EXPECT_FALSE(ofOthers) << text;
+        }
+    }
+    EXPECT_EQ(honestMoves(), size_t(kMessages / kChunk));
+    const size_t heapAtEnd = game::test::liveHeapBytes();
+    EXPECT_LT(heapAtEnd, heapAfterWarmUp + 4u * 1024u * 1024u) << heapAfterWarmUp << " -> " << heapAtEnd;
+
+    // Text that is not UTF-8 ends the hostile connection and frees its slot; a plays on.
+    b.wire.send("{\"name\":\"\xff\xfe\"}");
+    ASSERT_TRUE(frameUntil([&] { return !model->hasGamepadInSlot("evil"); }));
+    EXPECT_EQ(others(), before);
+    a.wire.send(moveText(12, 1.0f, 0.5f));
+    EXPECT_TRUE(frameUntil([&] { return honestMoves() == size_t(kMessages / kChunk + 1); }));
 }
