@@ -1,4 +1,5 @@
-// A host command from the host's send to its run on a client: the platform side hosts on a loopback
+// The host-command queue: a client's queueing and running of one 200-command batch, and a host
+// command from the host's send to its run on a client: the platform side hosts on a loopback
 // port and the network play is the host and its own client over that socket, as in every match. Each
 // iteration sends one command, then pumps frames without pause (the bridge, the network play and the
 // command queue) until the command has run. "arrival_ms" is the part until the command sits in the
@@ -135,6 +136,32 @@ void BM_HostCommandToAppliedOnLoopbackClient(benchmark::State& state) {
     frame();
     app->shutdown();
 }
+// 200 commands arrive in one batch (apply times spread over 10 ms, some equal), are queued, and run
+// together once due.
+void BM_ClientQueuesAndRunsTwoHundredCommands(benchmark::State& state) {
+    auto* dispatcher = new tern::EventDispatcher();
+    MapCommandHandler* handler = MapCommandHandler::create(dispatcher);
+    dispatcher->release();
+    handler->retain();
+    auto* executor = new CountingExecutor();
+    handler->addCommandListener(EventNames::APPLY_PLAY_SOUND, executor);
+    tern::Vector<ApplyCommand*> batch;
+    for (int i = 0; i < 200; ++i) {
+        PlaySoundCommand* command = PlaySoundCommand::create();
+        command->soundID = i;
+        batch.pushBack(ApplyCommand::create(int64_t((i * 37) % 10), command));
+    }
+    for (auto _ : state) {
+        for (ApplyCommand* command : batch) handler->queueCommand(EventNames::APPLY_PLAY_SOUND, command);
+        handler->runCommands();  // every apply time lies in the past of the real server clock
+    }
+    if (executor->ran != int(state.iterations()) * 200) state.SkipWithError("not every command ran");
+    handler->removeAllCommandListeners();
+    handler->release();
+    executor->release();
+}
+BENCHMARK(BM_ClientQueuesAndRunsTwoHundredCommands)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_HostCommandToAppliedOnLoopbackClient)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 } // namespace
