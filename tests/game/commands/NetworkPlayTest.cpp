@@ -391,7 +391,7 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
     }
 }
 
-// Client b turns hostile: 100,000 malformed, oversized, forged and out-of-order messages over its
+// Client b turns hostile: 100,000 (sanitized: 20,000) malformed, oversized, forged and out-of-order messages over its
 // socket, in chunks that each end with a ping whose answer says the host has read the chunk. The
 // host keeps running and serving a, nobody else's slot changes, no command moves or fires anybody
 // else's element, and the host's live heap stays flat.
@@ -436,7 +436,11 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
     };
     std::mt19937 rng(7);
     const auto repertoire = game::test::hostileMessages(otherSlotUid);
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    const int kMessages = 20000;  // sanitized builds are ten times slower; the suite's limit is 120 s
+#else
     const int kMessages = 100000;
+#endif
     const int kChunk = 500;
     const int kMarker = 2000000000;
     size_t heapAfterWarmUp = 0;
@@ -457,7 +461,7 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
                 << chunk;
             clock.advance(16);
             runQueues();
-            if (sent == 20000) heapAfterWarmUp = game::test::liveHeapBytes();
+            if (sent == kMessages / 5) heapAfterWarmUp = game::test::liveHeapBytes();
         }
         clock.advance(1000);
         runQueues();
