@@ -42,6 +42,9 @@ public:
                                                                               const tcp::endpoint&) {
                 if (self->_closed) return;
                 if (error) return self->fail(error.message());
+                // Requests are small and go out at once, not after the previous one's ACK.
+                beast::error_code noDelayError;
+                beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), noDelayError);
                 self->handshake();
             });
         });

@@ -299,6 +299,9 @@ private:
                 socket.close(ignored);
             } else {
                 nativeLog("WSServer Server should accept request: %s", peer.address().to_string().c_str());
+                // One small batch per frame: Nagle's wait for the previous one's ACK would hold it back.
+                boost::system::error_code noDelayError;
+                socket.set_option(tcp::no_delay(true), noDelayError);
                 auto session = std::make_shared<Session>(std::move(socket), self, !peerError && isLoopback(peer.address()));
                 self->_handshaking.push_back(session);
                 session->run();

@@ -20,8 +20,6 @@
 
 namespace {
 
-tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
-
 bool earlier(ApplyCommand* a, ApplyCommand* b) { return a->applyTime < b->applyTime; }
 
 // Registers a new executor of the class under the name; the handler holds the only references.
@@ -34,20 +32,25 @@ void bind(MapCommandHandler* handler, const char* eventName) {
 
 } // namespace
 
-MapCommandHandler* MapCommandHandler::create() {
-    return tern::autoreleasedOrNull(new MapCommandHandler(), true);
+MapCommandHandler* MapCommandHandler::create(tern::EventDispatcher* dispatcher) {
+    return tern::autoreleasedOrNull(new MapCommandHandler(dispatcher), true);
 }
 
-MapCommandHandler::MapCommandHandler() { gameLogLifecycle("MapCommandHandler", "constructor"); }
+MapCommandHandler::MapCommandHandler(tern::EventDispatcher* dispatcher)
+    : _dispatcher(dispatcher ? dispatcher : tern::Director::getInstance()->getEventDispatcher()) {
+    _dispatcher->retain();
+    gameLogLifecycle("MapCommandHandler", "constructor");
+}
 
 MapCommandHandler::~MapCommandHandler() {
     gameLogLifecycle("MapCommandHandler", "destructor");
     if (isListening()) {
         gameLog("MapCommandHandler: released while listening; listeners removed");
-        for (tern::EventListenerCustom* listener : _listeners) dispatcher()->removeEventListener(listener);
+        for (tern::EventListenerCustom* listener : _listeners) _dispatcher->removeEventListener(listener);
     }
     _world = nullptr;
     _playerExistance = nullptr;
+    _dispatcher->release();
 }
 
 void MapCommandHandler::startCommandListeners(qvGameWorld* world, qvPlayerExistance* players) {
@@ -85,23 +88,25 @@ void MapCommandHandler::addCommandListener(const std::string& eventName, Default
     executor->setupWithWorld(_world, _playerExistance);
     executor->setEventName(eventName);
     tern::EventListenerCustom* listener =
-        dispatcher()->addCustomEventListener(eventName, [this](tern::EventCustom* event) { onCommandEvent(event); });
+        _dispatcher->addCustomEventListener(eventName, [this](tern::EventCustom* event) { onCommandEvent(event); });
     _listeners.pushBack(listener);
     _executors.pushBack(executor);
     _executorsByEventName.insert(eventName, executor);
 }
 
 void MapCommandHandler::onCommandEvent(tern::EventCustom* event) {
-    const std::string& name = event->getEventName();
     QVEventData* data = event->getUserData() ? QVEventData::getDataFromEvent(event) : nullptr;
-    auto* command = data ? dynamic_cast<ApplyCommand*>(data->getDataObject()) : nullptr;
+    queueCommand(event->getEventName(), data ? dynamic_cast<ApplyCommand*>(data->getDataObject()) : nullptr);
+}
+
+void MapCommandHandler::queueCommand(const std::string& eventName, ApplyCommand* command) {
     if (!command || !command->getCommandFromServer()) {
-        gameLog("MapCommandHandler: %s without a command; dropped", name.c_str());
+        gameLog("MapCommandHandler: %s without a command; dropped", eventName.c_str());
         return;
     }
-    DefaultApplyCommand* executor = _executorsByEventName.at(name);
+    DefaultApplyCommand* executor = _executorsByEventName.at(eventName);
     if (!executor) {
-        gameLog("MapCommandHandler: no executor for %s; dropped", name.c_str());
+        gameLog("MapCommandHandler: no executor for %s; dropped", eventName.c_str());
         return;
     }
     command->setCommand2ExecuteOnClient(executor);
@@ -144,7 +149,7 @@ void MapCommandHandler::runCommands() {
 }
 
 void MapCommandHandler::removeAllCommandListeners() {
-    for (tern::EventListenerCustom* listener : _listeners) dispatcher()->removeEventListener(listener);
+    for (tern::EventListenerCustom* listener : _listeners) _dispatcher->removeEventListener(listener);
     _executors.clear();
     _listeners.clear();
     _executorsByEventName.clear();

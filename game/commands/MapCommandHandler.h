@@ -22,6 +22,7 @@
 
 namespace tern {
 class EventCustom;
+class EventDispatcher;
 class EventListenerCustom;
 } // namespace tern
 class qvGameWorld;
@@ -29,8 +30,9 @@ class qvPlayerExistance;
 
 class MapCommandHandler : public tern::Ref {
 public:
-    // Autoreleased, idle.
-    static MapCommandHandler* create();
+    // Autoreleased, idle. It listens on the director's event dispatcher, or on `dispatcher`
+    // (retained) for a peer that is not this process's network play (a test's or a benchmark's).
+    static MapCommandHandler* create(tern::EventDispatcher* dispatcher = nullptr);
     // Also unregisters listeners the owner left behind, so no callback outlives the handler.
     ~MapCommandHandler() override;
 
@@ -41,6 +43,10 @@ public:
     void startCommandListeners(qvGameWorld* world, qvPlayerExistance* players);
     // Binds the executor (retained) to the event name: sets it up on the stored world and listens.
     void addCommandListener(const std::string& eventName, DefaultApplyCommand* executor);
+    // What the listener of `eventName` does with the command its event carries: attaches the
+    // executor of that name and queues the command after every command of an equal or earlier apply
+    // time. A name without an executor, or a command without a received message, is dropped.
+    void queueCommand(const std::string& eventName, ApplyCommand* command);
     // Orders the queue by apply time; equal times keep their order.
     void sortCommands2runByTime();
     // Runs and removes, in queue order, every command due at the server time read on entry,
@@ -58,10 +64,11 @@ public:
     DefaultApplyCommand* getExecutor(const std::string& eventName) const { return _executorsByEventName.at(eventName); }
 
 private:
-    MapCommandHandler();
+    explicit MapCommandHandler(tern::EventDispatcher* dispatcher);
     // The listener of every event name: queues the event's command for its executor.
     void onCommandEvent(tern::EventCustom* event);
 
+    tern::EventDispatcher* _dispatcher = nullptr;   // retained
     qvGameWorld* _world = nullptr;                  // not owned
     qvPlayerExistance* _playerExistance = nullptr;  // not owned
     tern::Vector<tern::EventListenerCustom*> _listeners;

@@ -218,8 +218,6 @@ private:
     bool isRequestAllowed(const std::string& clientUID, const UpdateWeaponCommandRequest* request) const;
     template <class Request>
     bool isRequestAllowed(const std::string& clientUID, const Request* request) const;
-    template <class Command>
-    void queueCommand(const rapidjson::Value& doc, const char* eventName);
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);

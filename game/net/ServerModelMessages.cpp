@@ -11,6 +11,7 @@
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ElementOwnership.h"
+#include "game/net/HostCommandReader.h"
 #include "game/net/NativeParams.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
@@ -172,59 +173,16 @@ void ServerModel::dispatchApplyCommand(const std::string& eventName, ApplyComman
     dispatchEvent(eventName, static_cast<tern::Ref*>(command));
 }
 
-template <class Command>
-void ServerModel::queueCommand(const rapidjson::Value& doc, const char* eventName) {
-    Command* command = Command::fromDocument(doc);
-    if (!command) return;  // the reader logged why
-    dispatchApplyCommand(eventName, ApplyCommand::create(command->applyTime, command));
-}
-
 void ServerModel::executeApplyCommandFromHost(const rapidjson::Value& doc) {
-    using Handler = void (ServerModel::*)(const rapidjson::Value&, const char*);
-    struct Kind {
-        const char* name;
-        const char* eventName;
-        Handler queue;
-    };
-    static const Kind kQueued[] = {
-        {PlaySoundCommand::kName, EventNames::APPLY_PLAY_SOUND, &ServerModel::queueCommand<PlaySoundCommand>},
-        {AddSpriteCommand::kName, EventNames::APPLY_ADD_SPRITE, &ServerModel::queueCommand<AddSpriteCommand>},
-        {ElementPositionCorrectionCommand::kName, EventNames::APPLY_ELEMENT_POSITION_CORRECTION,
-         &ServerModel::queueCommand<ElementPositionCorrectionCommand>},
-        {ElementPropertyUpdateCommand::kName, EventNames::APPLY_ELEMENT_PROPERTY_UPDATE,
-         &ServerModel::queueCommand<ElementPropertyUpdateCommand>},
-        {ElementBodyUpdateCommand::kName, EventNames::APPLY_ELEMENT_BODY_UPDATE,
-         &ServerModel::queueCommand<ElementBodyUpdateCommand>},
-        {ItemApplyCommand::kName, EventNames::APPLY_ITEM_APPLY, &ServerModel::queueCommand<ItemApplyCommand>},
-        {GameModeCommand::kName, EventNames::APPLY_GAME_MODE_UPDATE, &ServerModel::queueCommand<GameModeCommand>},
-        {PlayerPropertyUpdateCommand::kName, EventNames::APPLY_PLAYER_PROPERTY_UPDATE,
-         &ServerModel::queueCommand<PlayerPropertyUpdateCommand>},
-        {TeleportCommand::kName, EventNames::APPLY_TELEPORT, &ServerModel::queueCommand<TeleportCommand>},
-        {PickupCommand::kName, EventNames::APPLY_PICKUP_OR_DOWN, &ServerModel::queueCommand<PickupCommand>},
-        {NewElementCommand::kName, EventNames::APPLY_ADD_NEW_ELEMENT, &ServerModel::queueCommand<NewElementCommand>},
-        {MoveCommand::kName, EventNames::APPLY_ELEMENT_CHANGE_BY_HOST, &ServerModel::queueCommand<MoveCommand>},
-        {HitCommand::kName, EventNames::APPLY_HIT, &ServerModel::queueCommand<HitCommand>},
-        {ElementRemoveCommand::kName, EventNames::APPLY_REMOVE, &ServerModel::queueCommand<ElementRemoveCommand>},
-        {EnterVehicleCommand::kName, EventNames::APPLY_ENTER_VEHICLE, &ServerModel::queueCommand<EnterVehicleCommand>},
-        {ExitVehicleCommand::kName, EventNames::APPLY_EXIT_VEHICLE, &ServerModel::queueCommand<ExitVehicleCommand>},
-        {FireStartCommand::kName, EventNames::APPLY_FIRE_START, &ServerModel::queueCommand<FireStartCommand>},
-        {UpdateWeaponCommand::kName, EventNames::APPLY_UPDATE_WEAPON, &ServerModel::queueCommand<UpdateWeaponCommand>},
-        {UpdateWeaponDirectionCommand::kName, EventNames::APPLY_UPDATE_WEAPON_DIRECTION,
-         &ServerModel::queueCommand<UpdateWeaponDirectionCommand>},
-        {NpcUpdateCommand::kName, EventNames::APPLY_NPC_UPDATE, &ServerModel::queueCommand<NpcUpdateCommand>},
-        {BoostSpeedCommand::kName, EventNames::APPLY_BOOST_SPEED, &ServerModel::queueCommand<BoostSpeedCommand>},
-        {FallCommand::kName, EventNames::APPLY_FALL, &ServerModel::queueCommand<FallCommand>},
-    };
     const std::string_view name = messageName(doc);
     if (name.empty()) {
         gameLog("ServerModel: host message without a name; dropped");
         return;
     }
-    for (const Kind& kind : kQueued) {
-        if (name == kind.name) {
-            (this->*kind.queue)(doc, kind.eventName);
-            return;
-        }
+    if (const char* eventName = hostcommands::queuedEventName(name)) {
+        // A message its reader refuses was logged there and goes no further.
+        if (ApplyCommand* command = hostcommands::readQueued(doc, name)) dispatchApplyCommand(eventName, command);
+        return;
     }
     if (name == PongCommand::kName) {
         if (PongCommand* pong = PongCommand::fromDocument(doc)) pongReceived(pong->sequenceNum);
@@ -241,7 +199,10 @@ void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
     // A record that cannot be read leaves the previous one in place.
     MatchCommand* command = MatchCommand::fromDocument(doc);
     if (!command) return;
-    setArenaMatchData(command->getData());
+    // The host keeps its own record: the copy that comes back through its own client is as old as
+    // its sending, and taking it would undo whatever the host changed since (a second join in the
+    // same frame would lose the first).
+    if (!_deviceIsHost) setArenaMatchData(command->getData());
     dispatchEvent(EventNames::APPLY_MATCH_DATA, static_cast<tern::Ref*>(command));
 }
 

@@ -14,10 +14,13 @@
 
 #include "game/base/TimeUtil.h"
 #include "game/commands/CommandsTestSupport.h"
+#include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
 
 namespace {
@@ -297,4 +300,44 @@ TEST_F(RegistryTest, StartingOnAWorldBindsEveryKindToItsExecutor) {
     EXPECT_EQ(log.count("destructor"), 22);
     handler->startCommandListeners(world, &players);
     EXPECT_TRUE(handler->isListening());
+}
+
+// The way every peer gets its commands: the host's batch text reaches the network play, which posts
+// each command's event; the queue holds them until their apply times and the executors change the
+// world.
+TEST_F(RegistryTest, AHostsBatchReachesTheExecutorsAtItsApplyTimes) {
+    game::test::LoopbackPlatform platform;
+    ServerModel* model = game::test::netModel();
+    model->connect2Host("host:3000");
+    game::test::LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    game::test::netFrame();
+    ASSERT_TRUE(model->hasConnection2Host());
+
+    PlayerCharacterElement* p = player({300, 300});
+    MoveCommand* move = MoveCommand::create();
+    MoveCommandData* data = MoveCommandData::create();
+    data->elementUID = p->getElementUID();
+    data->pos = tern::Vec2(300, 300);
+    data->speed = 2.0f;
+    data->angle = 1.0f;
+    move->setData(data);
+    move->applyTime = TimeUtil::msNowServer() + 100;
+    PlaySoundCommand* sound = PlaySoundCommand::create();
+    sound->soundID = 36;
+    sound->applyTime = TimeUtil::msNowServer() + 50;
+    game::test::LoopbackPlatform::inject("nativeClientReceiveMessage",
+                                         {{"message", tern::Value("[" + move->toString() + "," + sound->toString() + "]")}});
+    game::test::netFrame();
+    EXPECT_EQ(handler->getQueuedCommands().size(), 2);
+    handler->runCommands();
+    EXPECT_TRUE(sounds().empty());
+    clock.advance(50);
+    handler->runCommands();
+    EXPECT_EQ(sounds(), std::vector<int>{36});
+    EXPECT_EQ(p->getCurrentSpeed(), 0.0f);
+    clock.advance(50);
+    handler->runCommands();
+    EXPECT_NEAR(p->getCurrentSpeed(), 2.0f, 1e-5f);
+    EXPECT_TRUE(handler->getQueuedCommands().empty());
+    model->closeAllConnections();
 }

@@ -1,0 +1,160 @@
+// Headless: the match's flow by host command: goals, countdowns, celebrations, the end of play,
+// pause and restart, on the local players, the match record, the music and the model events.
+#include "game/commands/ApplyGameModeUpdateCMD.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/base/EventNames.h"
+#include "game/commands/CommandsTestSupport.h"
+#include "game/elements/AnimationTrigger.h"
+#include "game/net/HostCommands.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/NetTestSupport.h"
+
+using game::test::CommandsTest;
+using game::test::EventRecorder;
+
+namespace {
+
+struct GameModeExecutorTest : CommandsTest {
+    void SetUp() override {
+        CommandsTest::SetUp();
+        match = game::test::makeHostMatch();
+        ServerModel::sharedInstance()->setArenaMatchData(match);
+    }
+    void mode(const char* action, std::vector<std::pair<const char*, int>> values = {}) {
+        GameModeCommand* command = GameModeCommand::create();
+        command->gameModeAction = action;
+        GameModeData* data = GameModeData::create();
+        for (const auto& [key, value] : values) data->addElementValue(key, value);
+        command->setData(data);
+        apply(EventNames::APPLY_GAME_MODE_UPDATE, command);
+    }
+    PlayerTank1Element* drivenTankOf(PlayerCharacterElement* driver) {
+        PlayerTank1Element* t = tank();
+        EXPECT_TRUE(t->enterVehicle(driver));
+        world->removeElementLayer(driver);
+        return t;
+    }
+    static bool celebrating(CharElementLayer* c) {
+        return c->getAniTrigger()->getNewAnimationIndex2Trigger() == CharElementLayer::ANI_CELEBRATE;
+    }
+
+    MatchData* match = nullptr;
+    game::test::LoopbackPlatform platform;
+    EventRecorder events{{EventNames::LEVELMODEL_SCORE_UPDATE, EventNames::LEVELMODEL_COUNTDOWN_START,
+                          EventNames::LEVELMODEL_LEVEL_TIMEOUT, EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST,
+                          EventNames::LEVELMODEL_SHOW_TEAM_SELECT, EventNames::CAM_FOLLOW_BALL,
+                          EventNames::CAM_FOLLOW_DEFAULT, EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST}};
+};
+
+} // namespace
+
+TEST_F(GameModeExecutorTest, AGoalStopsTheLocalPlayersKeepsTheScoreAndTellsTheDisplay) {
+    PlayerCharacterElement* p = player();
+    LevelModel* model = local(p);
+    model->getJoystick()->changeBodyMovement(90.0f, 1.0f);
+    model->boostSpeed(true);
+    events.clear();
+    mode("goalScored", {{"teamIndexScored", 1}, {"scoreValue", 3}});
+    EXPECT_EQ(match->getScoreByTeam(1), 3);
+    EXPECT_EQ(match->getScoreByTeam(0), 0);
+    // Input stopped before the display hears of the goal.
+    ASSERT_EQ(events.names().back(), EventNames::LEVELMODEL_SCORE_UPDATE);
+    EXPECT_EQ(events.last(EventNames::LEVELMODEL_SCORE_UPDATE).intValue, 1);
+    EXPECT_EQ(events.count(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST), 1u);
+}
+
+TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {
+    const std::vector<std::vector<std::pair<const char*, int>>> cases = {
+        {}, {{"teamIndexScored", 1}}, {{"scoreValue", 2}}, {{"teamIndexScored", 2}, {"scoreValue", 2}},
+        {{"teamIndexScored", -1}, {"scoreValue", 2}}};
+    for (const auto& values : cases) mode("goalScored", values);
+    EXPECT_EQ(match->getScoreByTeam(0), 0);
+    EXPECT_EQ(match->getScoreByTeam(1), 0);
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 0u);
+    EXPECT_EQ(log.count("ApplyGameModeUpdateCMD: goalScored"), 5);
+    // Without a match record the display still hears of the goal.
+    ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+    mode("goalScored", {{"teamIndexScored", 0}, {"scoreValue", 1}});
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 1u);
+}
+
+TEST_F(GameModeExecutorTest, ACountdownBlocksEveryLocalPlayerAndStartsOnce) {
+    local(player({300, 300}), "pad-1");
+    local(player({500, 300}), "pad-2");
+    match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 3000);
+    mode("countdown");
+    EXPECT_EQ(log.count("QVJoystickEventDispatcher::blockUntil, totalms: 3000"), 2);
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_COUNTDOWN_START), 1u);
+}
+
+TEST_F(GameModeExecutorTest, CelebrationsFollowTheScoringTeam) {
+    PlayerCharacterElement* scorer = player({300, 300}, 0);
+    PlayerCharacterElement* loser = player({400, 300}, 1);
+    Soldier1Element* referee = soldier({500, 300}, 0, STYLE_REFEREE);
+    PlayerTank1Element* t = drivenTankOf(player({200, 200}, 1));
+    for (MoveableElementLayer* e : std::vector<MoveableElementLayer*>{scorer, loser, referee, t}) e->setSpeed(1.0f, true);
+    mode("celebrate", {{"teamIndexScored", 0}});
+    EXPECT_TRUE(celebrating(scorer));
+    EXPECT_FALSE(celebrating(loser));
+    EXPECT_FALSE(celebrating(referee));  // the referee keeps his animation
+    for (MoveableElementLayer* e : std::vector<MoveableElementLayer*>{scorer, loser, referee, t}) {
+        EXPECT_EQ(e->getCurrentSpeed(), 0.0f);
+    }
+    // Without a team everybody celebrates.
+    mode("celebrate");
+    EXPECT_TRUE(celebrating(loser));
+}
+
+TEST_F(GameModeExecutorTest, TheEndOfPlayAndThePauseChangeTheMusic) {
+    mode("timeout");
+    const std::vector<std::string>& lines = log.lines();
+    auto at = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    EXPECT_LT(at("SoundModel::stopAll"), at("SoundModel::playSound 18"));
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_LEVEL_TIMEOUT), 1u);
+
+    match->updateState(MATCH_STATE_PAUSED);
+    mode("pause");
+    EXPECT_EQ(stoppedSounds().back(), 17);
+    match->updateState(MATCH_STATE_RUNNING);
+    mode("pause");
+    EXPECT_EQ(sounds().back(), 17);
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST), 2u);
+}
+
+TEST_F(GameModeExecutorTest, ExplodeCamerasAndUnknownActions) {
+    PlayerCharacterElement* p = player();
+    Soldier1Element* referee = soldier({500, 300}, 0, STYLE_REFEREE);
+    mode("explode");
+    EXPECT_TRUE(p->isExploding());
+    EXPECT_TRUE(referee->isExploding());
+    mode("camFollowBall");
+    mode("camFollowDefault");
+    EXPECT_EQ(events.count(EventNames::CAM_FOLLOW_BALL), 1u);
+    EXPECT_EQ(events.count(EventNames::CAM_FOLLOW_DEFAULT), 1u);
+    events.clear();
+    log.clear();
+    for (const char* action : {"speechNext", "", "noSuchAction"}) mode(action);
+    EXPECT_TRUE(events.events().empty());
+    EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(GameModeExecutorTest, ARestartWaitsForTheMapOnClientsOnly) {
+    ServerModel::sharedInstance()->closeAllConnections();
+    ASSERT_FALSE(ServerModel::sharedInstance()->isHost());
+    mode("restart");
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 1u);
+    EXPECT_EQ(stoppedSounds(), std::vector<int>{21});
+    EXPECT_TRUE(log.contains("Wait4MapFromServerCMD - constructor"));
+    log.clear();
+    ServerModel::sharedInstance()->startAsHost(game::test::makeHostMatch());
+    mode("restart");
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 2u);
+    EXPECT_FALSE(log.contains("Wait4MapFromServerCMD - constructor"));
+}
