@@ -4,6 +4,7 @@
 // platform receives; and the posting of the level events.
 #include <rapidjson/document.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct SentCommand {
     int uid = 0, type = 0, x = 0, y = 0;
     std::vector<int> payloadTypes;  // kinds of the records inside "data"'s payload
     std::map<std::string, int> values;  // "data" of a game-mode command
+    std::map<std::string, double> fields;  // the command's own numbers, and "moveData.<key>"
 };
 
 // A host over a recording platform; the batch leaves at every flush().
@@ -103,6 +105,15 @@ private:
         SentCommand c;
         c.name = command["name"].GetString();
         if (command.HasMember("gameModeAction")) c.gameModeAction = command["gameModeAction"].GetString();
+        for (auto it = command.MemberBegin(); it != command.MemberEnd(); ++it) {
+            if (it->value.IsNumber()) c.fields[it->name.GetString()] = it->value.GetDouble();
+        }
+        if (command.HasMember("moveData")) {
+            const rapidjson::Value& move = command["moveData"];
+            for (auto it = move.MemberBegin(); it != move.MemberEnd(); ++it) {
+                if (it->value.IsNumber()) c.fields[std::string("moveData.") + it->name.GetString()] = it->value.GetDouble();
+            }
+        }
         if (!command.HasMember("data")) return c;
         const rapidjson::Value& data = command["data"];
         for (auto it = data.MemberBegin(); it != data.MemberEnd(); ++it) {
