@@ -1,0 +1,91 @@
+#include "game/campaign/LevelFlowActions.h"
+
+#include "game/base/GameLog.h"
+#include "game/campaign/LevelProperties.h"
+#include "game/elements/qvGameWorld.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/ItemModel.h"
+#include "game/models/SpeechModel.h"
+#include "game/net/CommandData.h"
+#include "game/net/ServerModel.h"
+#include "tern/deprecated/Integer.h"
+
+// ActionNextLevel
+
+ActionNextLevel::ActionNextLevel() { gameLogLifecycle("ActionNextLevel", "constructor"); }
+
+ActionNextLevel::~ActionNextLevel() { gameLogLifecycle("ActionNextLevel", "destructor"); }
+
+void ActionNextLevel::run() {
+    ServerModel* server = ServerModel::sharedInstace();
+    MatchData* match = server->getArenaMatchData();
+    if (!match) {
+        gameLog("ActionNextLevel::run without a match record; nothing changes");
+        return;
+    }
+    const int mode = server->getCurrentMode();
+    const int level = server->getCurrentLevel();
+    GlobalLevelModel::sharedInstance()->unlockLevel(mode, level + 1, 0);
+    GlobalLevelModel::sharedInstance()->saveTempCoins();
+    ItemModel::sharedInstance()->removeAppliedItems();
+    SpeechModel::sharedInstance()->stopSpeech();
+    match->setCurrentLevel(level + 1);
+}
+
+// ActionOpenDoors
+
+ActionOpenDoors::ActionOpenDoors() { gameLogLifecycle("ActionOpenDoors", "constructor"); }
+
+ActionOpenDoors::~ActionOpenDoors() { gameLogLifecycle("ActionOpenDoors", "destructor"); }
+
+void ActionOpenDoors::run() {
+    int id = -1;
+    if (hasProperty("elementMapID")) {
+        if (!LevelProperties::readInt(_properties, "elementMapID", "ActionOpenDoors", &id) || id < 0) {
+            gameLog("ActionOpenDoors: if mapID is defined, it should be greater or equal 0; no door opens");
+            return;
+        }
+    }
+    GlobalLevelModel::sharedInstance()->openDoors(id);
+}
+
+// ActionSpeech
+
+ActionSpeech::ActionSpeech() { gameLogLifecycle("ActionSpeech", "constructor"); }
+
+ActionSpeech::~ActionSpeech() { gameLogLifecycle("ActionSpeech", "destructor"); }
+
+void ActionSpeech::run() {
+    gameLog("ActionSpeech::run()");
+    int wanted = -1;
+    const int level = ServerModel::sharedInstace()->getCurrentLevel();
+    if (tern::Ref* parameter = getAdditionalParameterFromObservers()) {
+        auto* number = dynamic_cast<tern::__Integer*>(parameter);
+        if (!number) {
+            gameLog("ActionSpeech::run parameter is not a number; nobody speaks");
+            return;
+        }
+        wanted = number->getValue();
+    }
+    if (!_world) return;
+    constexpr GameElementType kNone = GameElementType(0);
+    tern::Vector<DefaultElementLayer*> soldiers =
+        _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNone, kNone, kNone, kNone);
+    for (DefaultElementLayer* soldier : soldiers) {
+        if (!soldier) continue;
+        if (wanted != -1 && soldier->_elementMapID != wanted) continue;
+        GameModeData* data = GameModeData::create();
+        data->addElementValue("elementUID", soldier->getElementUID());
+        data->addElementValue("currentLevel", level);
+        ServerModel::sharedInstace()->sendGameModeUpdateFromHost("speechStart", data);
+        return;
+    }
+}
+
+// ActionWinGame
+
+ActionWinGame::ActionWinGame() { gameLogLifecycle("ActionWinGame", "constructor"); }
+
+ActionWinGame::~ActionWinGame() { gameLogLifecycle("ActionWinGame", "destructor"); }
+
+void ActionWinGame::run() {}

@@ -1,0 +1,38 @@
+#pragma once
+// Plays one campaign level of the generated-levels file: {"waves": [wave entries]}. It builds and
+// starts the first wave, drives the current wave every frame, and moves to the next wave once the
+// current one has run its ActionNextWave. The last wave ends the level through its own actions
+// (opening the doors); the script then keeps driving it. Main thread only.
+#include "tern/base/Ref.h"
+#include "tern/base/Value.h"
+
+class LevelWave;
+class qvGameWorld;
+
+class LevelScript : public tern::Ref {
+public:
+    // Autoreleased; a level without a "waves" list (logged) has no wave.
+    static LevelScript* createWithLevel(qvGameWorld* world, const tern::ValueMap& level);
+    ~LevelScript() override;
+
+    // Starts the first wave.
+    void start();
+    void update(float dt);
+    void pause(bool paused);
+
+    // -1 before start or for a level without waves.
+    int getCurrentWaveIndex() const { return _currentWave; }
+    int getTotalWaves() const { return static_cast<int>(_waves.size()); }
+    LevelWave* getCurrentWave() const { return _wave; }
+
+private:
+    LevelScript() = default;
+    void startWave(int index);
+    bool hasRunNextWave() const;
+
+    qvGameWorld* _world = nullptr;
+    tern::ValueVector _waves;
+    int _currentWave = -1;
+    LevelWave* _wave = nullptr;  // owned
+    bool _paused = false;
+};
