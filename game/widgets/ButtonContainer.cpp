@@ -1,7 +1,6 @@
 #include "game/widgets/ButtonContainer.h"
 
 #include "game/base/GameLog.h"
-#include "tern/2d/Node.h"
 #include "tern/base/Director.h"
 #include "tern/base/Macros.h"
 
@@ -9,7 +8,7 @@ namespace {
 
 QVGamepadArea* areaOf(GamepadWidget* widget) { return dynamic_cast<QVGamepadArea*>(widget); }
 
-tern::Vec2 worldPosition(GamepadWidget* widget) { return widget->convertToWorldSpace(widget->getAnchorPointInPoints()); }
+tern::Vec2 worldPosition(GamepadWidget* widget) { return widget->getWorldPosition(); }
 
 } // namespace
 
@@ -91,20 +90,36 @@ GamepadWidget* ButtonContainer::getButtonByDirection(const tern::Vec2& origin, i
     return result;
 }
 
+GamepadWidget* ButtonContainer::getNearestButton(const tern::Vec2& origin) const {
+    float best = 1000000.0f;
+    GamepadWidget* result = nullptr;
+    for (GamepadWidget* button : _registeredButtons) {
+        const float d = worldPosition(button).distance(origin);
+        if (d < best) {
+            result = button;
+            best = d;
+        }
+    }
+    return result;
+}
+
 void ButtonContainer::preselectButton(const std::string& gamepadName, int dx, int dy) {
     if (!_enabled) return;
     GamepadWidget* current = getPreselectedButton(gamepadName);
     const tern::Size win = tern::Director::getInstance()->getWinSize();
     tern::Vec2 origin;
+    GamepadWidget* next = nullptr;
     if (current) {
         origin = worldPosition(current);
+        next = getButtonByDirection(origin, dx, dy);
     } else {
-        origin = tern::Vec2(win.width / 2, win.height / 2);
+        // The first move lands next to the window centre whatever its direction, also on a button
+        // lying right at the centre (a lone button in the middle must be reachable).
+        next = getNearestButton(tern::Vec2(win.width / 2, win.height / 2));
         dx = 0;
         dy = 0;
     }
-    GamepadWidget* next = getButtonByDirection(origin, dx, dy);
-    if (!next) {
+    if (!next && (dx != 0 || dy != 0)) {
         // Wrap around once: search again from the opposite edge.
         if (dx == -1) origin.x = win.width;
         if (dx == 1) origin.x = 0;
@@ -128,7 +143,7 @@ void ButtonContainer::pressPreselectedButton(const std::string& gamepadName) {
     gameLog("ButtonContainer::pressPreselectedButton()");
     GamepadWidget* button = getPreselectedButton(gamepadName);
     if (!button) return;
-    areaOf(button)->press();
+    areaOf(button)->press(gamepadName);
     gameLog("ButtonContainer::pressPreselectedButton press");
 }
 

@@ -19,8 +19,8 @@ public:
     bool isEnabled() const { return _enabled; }
     // A change of state clears every gamepad's preselection.
     void enable(bool on);
-    // Registers a focusable button once; anything that is not a node is ignored, a node that is
-    // not a QVGamepadArea is a programming error.
+    // Registers a focusable button once; anything that is not a widget is ignored, a widget that
+    // is not a QVGamepadArea is a programming error.
     void addButton(tern::Ref* object);
     // Unregisters the button and drops every gamepad's preselection of it.
     void removeButton(tern::Ref* object);
@@ -30,12 +30,16 @@ public:
     void removePreselectedButton(const std::string& gamepadName);
     // Removes the gamepad's marker and entry.
     void unselectPreselectedButton(const std::string& gamepadName);
-    // One step in the direction (dx, dy: -1, 0 or +1; +1 is right or up); the first move of a
-    // gamepad lands on the button nearest to the window centre. Nothing while disabled.
+    // One step in the direction (dx, dy: -1, 0 or +1; +1 is right or up), wrapping once around the
+    // window; the first move of a gamepad lands on the button nearest to the window centre, even
+    // one right at the centre. Nothing while disabled.
     void preselectButton(const std::string& gamepadName, int dx, int dy);
     // The nearest registered button strictly on the named side(s) of the origin; for (0, 0) the
     // nearest more than 1 point away. Null when none lies within 1,000,000 points.
     GamepadWidget* getButtonByDirection(const tern::Vec2& origin, int dx, int dy) const;
+    // The nearest registered button at any distance (within 1,000,000 points), or null.
+    GamepadWidget* getNearestButton(const tern::Vec2& origin) const;
+    // The press is made by (and credited to) that gamepad.
     void pressPreselectedButton(const std::string& gamepadName);
     void printDesc() const;
 

@@ -3,9 +3,37 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/widgets/ButtonContainer.h"
+#include "game/widgets/QVGamepadButton.h"
 #include "tern/base/Director.h"
 #include "tern/base/EventDispatcher.h"
 #include "tern/deprecated/String.h"
+
+namespace {
+
+// Registered with the shared registry while on stage and visible.
+QVGamepadButton* wired(QVGamepadButton* button) {
+    button->setHandler(button, ButtonContainer::sharedInstance(),
+                       static_cast<QVGamepadArea::Handler>(&ButtonContainer::addButton),
+                       static_cast<QVGamepadArea::Handler>(&ButtonContainer::removeButton));
+    return button;
+}
+
+} // namespace
+
+QVGamepadButton* ButtonHelper::createWithLabel(const std::string& label, int fontSize) {
+    return wired(QVGamepadButton::createWithLabel(label, fontSize));
+}
+
+QVGamepadButton* ButtonHelper::createWithLabel(const std::string& label, const std::string& fontFile, int fontSize) {
+    return wired(QVGamepadButton::createWithLabel(label, fontFile, fontSize));
+}
+
+QVGamepadButton* ButtonHelper::create(const std::string& normalImage, const std::string& selectedImage,
+                                      const std::string& disabledImage, tern::ui::Widget::TextureResType texType) {
+    QVGamepadButton* button = QVGamepadButton::create(normalImage, selectedImage, disabledImage, texType);
+    button->setTitleFontName("fonts/Poster.ttf");
+    return wired(button);
+}
 
 void ButtonHelper::enable(bool on) {
     gameLog("ButtonHelper enable(%i)", on ? 1 : 0);

@@ -4,16 +4,10 @@
 // registry while it is reachable (set by ButtonHelper's factories).
 #include <string>
 
-#include "tern/base/Ref.h"
+#include "tern/ui/UIWidget.h"
 
-namespace tern {
-class Node;
-}
-
-// Until the widget toolkit lands, a focusable button is a node; its position is the world point
-// of its anchor, as a widget's world position is.
-// TODO(widgets): becomes tern::ui::Widget with the widget toolkit.
-using GamepadWidget = tern::Node;
+// A focusable button is a widget; its position is the world point of its anchor.
+using GamepadWidget = tern::ui::Widget;
 
 class QVGamepadArea {
 public:
@@ -22,8 +16,8 @@ public:
     virtual ~QVGamepadArea() = default;
     // Shows (on) or removes the preselection marker of that gamepad.
     virtual void setPreselected(const std::string& gamepadName, bool on) = 0;
-    // A complete click on the button.
-    virtual void press() = 0;
+    // A complete click on the button by that gamepad.
+    virtual void press(const std::string& gamepadName) = 0;
 
     // The widget and the registry are not retained.
     void setHandler(GamepadWidget* widget, tern::Ref* target, Handler enter, Handler exit) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/base/EventNames.h"
@@ -70,11 +71,14 @@ TEST_F(ButtonContainerTest, MovesStepToTheNearestButtonInTheirDirection) {
     }
 }
 
-TEST_F(ButtonContainerTest, NoMoveLandsOnAButtonAtTheCentre) {
+TEST_F(ButtonContainerTest, TheFirstMoveReachesALoneButtonAtTheCentre) {
+    // Without a current button the search from the centre takes any distance.
     add("centre", 0.5f, 0.5f);
-    container->preselectButton("pad", 1, 0);
-    EXPECT_EQ(selected("pad"), "");
-    EXPECT_TRUE(TestButton::calls.empty());
+    for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 0}, std::pair{-1, -1}}) {
+        container->unselectPreselectedButton("pad");
+        container->preselectButton("pad", dx, dy);
+        EXPECT_EQ(selected("pad"), "centre") << dx << "," << dy;
+    }
 }
 
 TEST_F(ButtonContainerTest, EqualDistancesGoToTheEarlierButtonAndFindingTheSameChangesNothing) {
@@ -100,7 +104,7 @@ TEST_F(ButtonContainerTest, GamepadsKeepTheirOwnPreselections) {
     EXPECT_EQ(TestButton::calls, (std::vector<std::string>{"a+one", "a+two", "a-one", "b+one"}));
     container->pressPreselectedButton("two");
     container->pressPreselectedButton("nobody");
-    EXPECT_EQ(TestButton::calls.back(), "a pressed");
+    EXPECT_EQ(TestButton::calls.back(), "a pressed by two");
 }
 
 TEST_F(ButtonContainerTest, SwitchingNavigationClearsEveryPreselection) {
@@ -136,7 +140,9 @@ TEST_F(ButtonContainerTest, UnregisteringAPreselectedButtonClearsItForEveryGamep
     EXPECT_TRUE(container->getRegisteredButtons().empty());
     container->addButton(nullptr);
     container->removeButton(nullptr);
-    tern::Node* plain = tern::Node::create();
+    container->addButton(tern::Node::create());  // not a widget: ignored
+    EXPECT_TRUE(container->getRegisteredButtons().empty());
+    tern::ui::Widget* plain = tern::ui::Widget::create();
     EXPECT_DEATH(container->addButton(plain), "have to implement QVGamepadArea");
 }
 

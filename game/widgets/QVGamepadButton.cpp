@@ -1,0 +1,162 @@
+#include "game/widgets/QVGamepadButton.h"
+
+#include "game/base/GameLog.h"
+#include "game/models/GamepadModel.h"
+#include "game/net/ServerModel.h"
+#include "game/sound/SoundModel.h"
+#include "tern/2d/ActionIntervalComposite.h"
+#include "tern/2d/ActionIntervalTransform.h"
+#include "tern/2d/Label.h"
+#include "tern/2d/Layer.h"
+#include "tern/2d/LayerColor.h"
+#include "tern/2d/Sprite.h"
+#include "tern/base/Log.h"
+
+namespace {
+
+constexpr float kBorderThickness = 4.0f;
+constexpr float kBorderGrowSeconds = 0.2f;
+const char* const kPosterFont = "fonts/Poster.ttf";
+
+// The engine logs a missing tag; a button without a border is the normal case.
+void removeBorder(tern::Node* button) {
+    if (tern::Node* border = button->getChildByTag(QVGamepadButton::kBorderTag)) button->removeChild(border, true);
+}
+
+} // namespace
+
+QVGamepadButton* QVGamepadButton::create(const std::string& normalImage, const std::string& selectedImage,
+                                         const std::string& disabledImage, TextureResType texType) {
+    auto* button = new QVGamepadButton();
+    (void)button->init(normalImage, selectedImage, disabledImage, texType);
+    button->autorelease();
+    return button;
+}
+
+QVGamepadButton* QVGamepadButton::createWithLabel(const std::string& label, const std::string& fontFile,
+                                                  int fontSize) {
+    auto* button = new QVGamepadButton();
+    (void)button->init("btnAction_hover.png", "btnAction_press.png", "btnAction_press.png", TextureResType::LOCAL);
+    button->setScale9Enabled(true);
+    button->setTitleFontSize(float(fontSize));
+    button->setTitleFontName(fontFile);
+    button->setTitleText(label);
+    const tern::Size title = button->getTitleRenderer()->getContentSize();
+    button->setContentSize(tern::Size(1.1f * title.width, 1.1f * title.height + 20));
+    button->autorelease();
+    return button;
+}
+
+QVGamepadButton* QVGamepadButton::createWithLabel(const std::string& label, int fontSize) {
+    return createWithLabel(label, kPosterFont, fontSize);
+}
+
+QVGamepadButton::~QVGamepadButton() = default;
+
+const std::string& QVGamepadButton::getGamepadName() const {
+    return _pressedByTouch ? GamepadModel::getTouchScreenGamepadName() : _pressingGamepadName;
+}
+
+void QVGamepadButton::setVisible(bool visible) {
+    tern::ui::Button::setVisible(visible);
+    if (visible) {
+        // Off stage the button is not reachable; entering the stage registers it.
+        if (isRunning()) executeEnterCall();
+    } else {
+        removeBorder(this);
+        executeExitCall();
+    }
+}
+
+void QVGamepadButton::onEnter() {
+    _pressedByTouch = true;
+    if (isVisible()) executeEnterCall();
+    tern::ui::Button::onEnter();
+}
+
+void QVGamepadButton::onExit() {
+    executeExitCall();
+    removeBorder(this);
+    tern::ui::Button::onExit();
+}
+
+void QVGamepadButton::press(const std::string& gamepadName) {
+    // A handler may take the button off the stage and drop the last reference to it.
+    retain();
+    _pressedByTouch = false;
+    _pressingGamepadName = gamepadName;
+    pushDownEvent();
+    releaseUpEvent();
+    _pressedByTouch = true;
+    release();
+}
+
+void QVGamepadButton::onPressStateChangedToPressed() {
+    tern::ui::Button::onPressStateChangedToPressed();
+    SoundModel::sharedInstance()->playSound(SoundID(pressSoundId != 0 ? pressSoundId : SOUND_UI_MENU_CONFIRM));
+}
+
+void QVGamepadButton::setPreselected(const std::string& gamepadName, bool on) {
+    removeBorder(this);
+    if (!on) return;
+    _gamepadName = gamepadName;
+    const tern::Size size = getContentSize();
+    ServerModel* server = ServerModel::sharedInstance();
+    if (!server->isInLevel()) {
+        addBorder(tern::Color4B::WHITE);
+        return;
+    }
+    // In a match the border shows the player's colour; a gamepad outside the match gets none.
+    const int index = server->getArenaMatchData()->getGamepadIndex(gamepadName);
+    if (index == -1) return;
+    tern::Layer* border = addBorder(GamepadModel::getGamepadColor(index));
+    tern::Sprite* marker = tern::Sprite::create(tern::StringUtils::format("shapePlayerMarker%i.png", index + 1));
+    float labelY = 4;
+    if (marker) {
+        marker->setVisible(false);
+        marker->setPosition(size.width / 2, 0);
+        marker->setAnchorPoint(tern::Vec2(0.5f, 0));
+        border->addChild(marker);
+        labelY = marker->getPositionY() + marker->getContentSize().height / 2 + 4;
+    } else {
+        gameLog("QVGamepadButton::setPreselected no marker for player %i", index + 1);
+    }
+    tern::Label* label = tern::Label::createWithTTF(tern::StringUtils::format("P%i", index + 1), kPosterFont, 40);
+    if (label) {
+        label->setPosition(size.width / 2, labelY);
+        label->setVisible(false);
+        border->addChild(label);
+    }
+}
+
+tern::Layer* QVGamepadButton::addBorder(const tern::Color4B& color) {
+    const tern::Size size = getContentSize();
+    const float t = kBorderThickness;
+    tern::Layer* border = tern::Layer::create();
+    border->setTag(kBorderTag);
+    struct Bar {
+        tern::Size size;
+        tern::Vec2 position;
+        bool horizontal;
+    };
+    const Bar bars[] = {
+        {{size.width, t}, {0, size.height - t}, true},
+        {{size.width, t}, {0, 0}, true},
+        {{t, size.height}, {0, 0}, false},
+        {{t, size.height}, {size.width - t, 0}, false},
+    };
+    for (const Bar& bar : bars) {
+        tern::LayerColor* layer = tern::LayerColor::create(color, bar.size.width, bar.size.height);
+        layer->setPosition(bar.position);
+        if (bar.horizontal) {
+            layer->setScaleX(0);
+        } else {
+            layer->setScaleY(0);
+        }
+        layer->runAction(tern::Sequence::create(tern::DelayTime::create(0),
+                                                tern::ScaleTo::create(kBorderGrowSeconds, 1, 1), nullptr));
+        border->addChild(layer);
+    }
+    addChild(border);
+    return border;
+}

@@ -1,0 +1,184 @@
+// Under Xvfb: focusable buttons on a running scene: registration while on stage and visible,
+// preselection borders, gamepad presses, the labelled factory's size, and the sprite helpers.
+#include "2d/WindowGLTestSupport.h"  // epoxy and GLFW first
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/models/GamepadModel.h"
+#include "game/net/ServerModel.h"
+#include "game/widgets/ButtonContainer.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "game/widgets/SpriteHelper.h"
+#include "support/game/HeadlessDirector.h"
+#include "support/game/NetTestSupport.h"
+#include "tern/2d/Label.h"
+#include "tern/2d/Layer.h"
+#include "tern/2d/LayerColor.h"
+#include "tern/2d/Sprite.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/ui/UIScale9Sprite.h"
+
+namespace {
+
+class QVGamepadButtonGLTest : public tern::test::WindowGLTest {
+protected:
+    void SetUp() override {
+        WindowGLTest::SetUp();
+        tern::FileUtils* files = tern::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
+        files->setSearchPaths({"ipadhd", "common"});
+        scene = tern::Scene::create();
+        show(scene);
+        frame(0);
+    }
+    void TearDown() override {
+        ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+        scene->removeAllChildren();
+        WindowGLTest::TearDown();
+    }
+    // A labelled focusable button on stage, recording its touch phases with the name it reports.
+    QVGamepadButton* addButton(const std::string& label, float x, float y) {
+        QVGamepadButton* button = ButtonHelper::createWithLabel(label, 40);
+        button->setPosition(tern::Vec2(x, y));
+        button->addTouchEventListener([this, button](tern::Ref*, tern::ui::Widget::TouchEventType type) {
+            phases.push_back(std::to_string(int(type)) + " " + button->getGamepadName());
+        });
+        scene->addChild(button);
+        return button;
+    }
+    static bool registered(QVGamepadButton* button) {
+        return ButtonContainer::sharedInstance()->getRegisteredButtons().contains(button);
+    }
+    static tern::Node* border(QVGamepadButton* button) { return button->getChildByTag(QVGamepadButton::kBorderTag); }
+    static tern::Color3B borderColour(QVGamepadButton* button) {
+        return static_cast<tern::LayerColor*>(border(button)->getChildren().at(0))->getColor();
+    }
+
+    tern::Scene* scene = nullptr;
+    std::vector<std::string> phases;
+};
+
+} // namespace
+
+TEST_F(QVGamepadButtonGLTest, IsReachableExactlyWhileOnStageAndVisible) {
+    QVGamepadButton* button = addButton("A", 20, 20);
+    EXPECT_TRUE(registered(button));
+    ButtonContainer::sharedInstance()->preselectButton("pad", 0, 0);
+    ASSERT_NE(border(button), nullptr);
+
+    button->setVisible(false);
+    EXPECT_FALSE(registered(button));
+    EXPECT_EQ(border(button), nullptr);
+    EXPECT_EQ(ButtonContainer::sharedInstance()->getPreselectedButton("pad"), nullptr);
+    button->setVisible(true);
+    EXPECT_TRUE(registered(button));
+    EXPECT_EQ(border(button), nullptr);
+
+    button->retain();
+    button->removeFromParent();
+    EXPECT_FALSE(registered(button));
+    button->setVisible(true);  // off stage: joins again only when it enters
+    EXPECT_FALSE(registered(button));
+    scene->addChild(button);
+    EXPECT_TRUE(registered(button));
+    button->release();
+
+    // Without the factory's handlers a button never registers.
+    QVGamepadButton* plain = QVGamepadButton::createWithLabel("B", 40);
+    scene->addChild(plain);
+    EXPECT_FALSE(registered(plain));
+}
+
+TEST_F(QVGamepadButtonGLTest, TheBorderShowsThePlayerColourOnceAMatchRecordExists) {
+    QVGamepadButton* button = addButton("A", 20, 20);
+    button->setPreselected("pad1", true);
+    EXPECT_EQ(borderColour(button), tern::Color3B::WHITE);
+
+    MatchData* match = game::test::makeHostMatch();
+    match->gamepadNames = {"pad0", "pad1", "pad2"};
+    ServerModel::sharedInstance()->setArenaMatchData(match);
+    struct Case {
+        const char* pad;
+        bool bordered;
+        tern::Color4B colour;
+    };
+    for (const Case& c : {Case{"pad2", true, GamepadModel::getGamepadColor(2)}, Case{"pad1", true, GamepadModel::getGamepadColor(1)},
+                          Case{"stranger", false, {}}}) {
+        button->setPreselected(c.pad, true);
+        ASSERT_EQ(border(button) != nullptr, c.bordered) << c.pad;
+        if (c.bordered) {
+            EXPECT_EQ(borderColour(button), tern::Color3B(c.colour)) << c.pad;
+        }
+    }
+    // Two gamepads on one button: the last one's colour, and any one leaving removes the border.
+    button->setPreselected("pad0", true);
+    button->setPreselected("pad2", true);
+    EXPECT_EQ(borderColour(button), tern::Color3B(GamepadModel::getGamepadColor(2)));
+    EXPECT_EQ(button->getChildrenCount(), 1);
+    button->setPreselected("pad0", false);
+    EXPECT_EQ(border(button), nullptr);
+}
+
+TEST_F(QVGamepadButtonGLTest, BorderBarsGrowFromNothingAlongTheEdges) {
+    QVGamepadButton* button = addButton("A", 100, 100);
+    tern::Layer* frameLayer = button->addBorder(tern::Color4B::WHITE);
+    const tern::Size size = button->getContentSize();
+    auto& bars = frameLayer->getChildren();
+    ASSERT_EQ(bars.size(), 4);
+    EXPECT_EQ(bars.at(0)->getPosition(), tern::Vec2(0, size.height - 4));
+    EXPECT_EQ(bars.at(3)->getPosition(), tern::Vec2(size.width - 4, 0));
+    EXPECT_EQ(bars.at(0)->getScaleX(), 0);
+    EXPECT_EQ(bars.at(2)->getScaleY(), 0);
+    for (int i = 0; i < 15; ++i) frame(1.0f / 60);
+    for (tern::Node* bar : bars) {
+        EXPECT_EQ(bar->getScaleX(), 1);
+        EXPECT_EQ(bar->getScaleY(), 1);
+    }
+}
+
+TEST_F(QVGamepadButtonGLTest, AGamepadPressIsCreditedToThePressingGamepad) {
+    QVGamepadButton* button = addButton("A", 20, 20);
+    const std::string& touch = GamepadModel::getTouchScreenGamepadName();
+    ButtonContainer* container = ButtonContainer::sharedInstance();
+    container->preselectButton("first", 0, 0);
+    container->preselectButton("second", 0, 0);  // the button's last preselector
+    container->pressPreselectedButton("first");
+    button->pushDownEvent();  // a mouse click on it
+    button->releaseUpEvent();
+    EXPECT_EQ(phases, (std::vector<std::string>{"0 first", "2 first", "0 " + touch, "2 " + touch}));
+    EXPECT_EQ(button->getPreselectingGamepadName(), "second");
+    EXPECT_FALSE(button->isHighlighted());  // no pressed look for a gamepad press
+}
+
+TEST_F(QVGamepadButtonGLTest, ALabelledButtonIsSizedByItsTitle) {
+    for (int fontSize : {20, 40}) {
+        QVGamepadButton* button = ButtonHelper::createWithLabel("START GAME", fontSize);
+        const tern::Size title = button->getTitleRenderer()->getContentSize();
+        EXPECT_GT(title.width, 0);
+        EXPECT_FLOAT_EQ(button->getContentSize().width, 1.1f * title.width);
+        EXPECT_FLOAT_EQ(button->getContentSize().height, 1.1f * title.height + 20);
+    }
+}
+
+TEST_F(QVGamepadButtonGLTest, SpriteHelpersTrimAroundTheMiddleAndStretchNineSlices) {
+    struct Case {
+        tern::Size size;
+        tern::Rect expected;
+    };
+    // "btnAction_hover.png" is 96 x 48.
+    for (const Case& c : {Case{{80, 80}, {8, 0, 80, 48}}, Case{{200, 200}, {0, 0, 96, 48}}, Case{{40, 20}, {28, 14, 40, 20}}}) {
+        tern::Sprite* sprite = SpriteHelper::spriteByName("btnAction_hover.png");
+        ASSERT_NE(sprite, nullptr);
+        SpriteHelper::trimToSize(sprite, c.size);
+        EXPECT_TRUE(sprite->getTextureRect().equals(c.expected)) << c.size.width;
+    }
+    EXPECT_EQ(SpriteHelper::spriteByName("no-such-image.png"), nullptr);
+    tern::ui::Scale9Sprite* nine = SpriteHelper::create9SpriteByName("iconHudScore.png", tern::Size(200, 30));
+    ASSERT_NE(nine, nullptr);
+    EXPECT_TRUE(nine->getContentSize().equals(tern::Size(200, 30)));
+    EXPECT_EQ(nine->getPosition(), tern::Vec2::ZERO);
+}
