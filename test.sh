@@ -9,11 +9,12 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
 BUILD_DIR=build
-CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# CI runs this script: warnings fail the build.
+CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERN_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   BUILD_DIR=build-asan
-  CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=Debug -DTERN_SANITIZE=address,undefined -DTERN_BUILD_BENCH=OFF)
+  CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=Debug -DTERN_SANITIZE=address,undefined -DTERN_BUILD_BENCH=OFF -DTERN_WERROR=ON)
 fi
 
 # Paths relative to the checkout, so that a fresh clone in another folder still hits the compiler cache.

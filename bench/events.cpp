@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
 
 using namespace tern;
 

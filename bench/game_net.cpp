@@ -11,9 +11,9 @@
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ServerModel.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/SoccerBallElementLayer.h"
 #include "game/world/MapLayer.h"
-#include "tern/2d/Layer.h"
-#include "tern/2d/Scene.h"
+#include "tern/scene/Layer.h"
+#include "tern/scene/Scene.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/platform/FileUtils.h"
 #include "tools/support/NullTextureBackend.h"
 

@@ -2,8 +2,8 @@
 // (one flag test per node) and after moving the root (every model-view transform recomputed).
 #include <benchmark/benchmark.h>
 
-#include "tern/2d/Node.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/scene/Node.h"
 
 using namespace tern;
 

@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tern/2d/Scene.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Director.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/platform/Application.h"
 #include "tern/platform/Image.h"

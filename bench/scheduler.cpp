@@ -5,7 +5,7 @@
 
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Ref.h"
-#include "tern/base/Scheduler.h"
+#include "tern/runtime/Scheduler.h"
 
 using namespace tern;
 

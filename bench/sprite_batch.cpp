@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteBatchNode.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureBackend.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteBatchNode.h"
 
 using namespace tern;
 

@@ -12,11 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tern/2d/Camera.h"
-#include "tern/2d/Scene.h"
-#include "tern/2d/Sprite.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
 #include "tern/math/Vec3.h"
 #include "tern/math/Vec4.h"
 #include "tern/math/ternGeometry.h"
@@ -27,6 +23,10 @@
 #include "tern/renderer/RendererEnvironment.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureBackend.h"
+#include "tern/scene/Camera.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Sprite.h"
 
 using namespace tern;
 

@@ -20,14 +20,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tern/2d/Scene.h"
-#include "tern/2d/Sprite.h"
-#include "tern/base/Director.h"
-#include "tern/base/Scheduler.h"
 #include "tern/platform/Application.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/runtime/Scheduler.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Sprite.h"
 
 using namespace tern;
 

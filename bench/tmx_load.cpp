@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/TextureAtlas.h"
 #include "tern/renderer/TextureBackend.h"

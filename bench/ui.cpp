@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tern/2d/Label.h"
-#include "tern/2d/Scene.h"
-#include "tern/2d/SpriteFrame.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/SpriteFrame.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventTouch.h"
-#include "tern/base/Touch.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventTouch.h"
+#include "tern/runtime/Touch.h"
 #include "tern/platform/Application.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/desktop/GLViewImpl.h"

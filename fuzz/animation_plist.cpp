@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "tern/2d/Animate.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/AnimationCache.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteFrame.h"
-#include "tern/2d/SpriteFrameCache.h"
+#include "tern/action/Animate.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Value.h"
 #include "tern/platform/Plist.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/AnimationCache.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/scene/SpriteFrameCache.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tern/2d/BMFontConfiguration.h"
+#include "tern/text/BMFontConfiguration.h"
 
 namespace {
 void check(bool ok, const char* what) {

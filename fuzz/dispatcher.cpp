@@ -22,21 +22,21 @@
 #include <string>
 #include <vector>
 
-#include "tern/2d/Camera.h"
-#include "tern/2d/Node.h"
-#include "tern/2d/Scene.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventKeyboard.h"
-#include "tern/base/EventListenerCustom.h"
-#include "tern/base/EventListenerKeyboard.h"
-#include "tern/base/EventListenerMouse.h"
-#include "tern/base/EventListenerTouch.h"
-#include "tern/base/EventMouse.h"
-#include "tern/base/EventTouch.h"
-#include "tern/base/Scheduler.h"
-#include "tern/base/Touch.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventKeyboard.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/runtime/EventListenerKeyboard.h"
+#include "tern/runtime/EventListenerMouse.h"
+#include "tern/runtime/EventListenerTouch.h"
+#include "tern/runtime/EventMouse.h"
+#include "tern/runtime/EventTouch.h"
+#include "tern/runtime/Scheduler.h"
+#include "tern/runtime/Touch.h"
+#include "tern/scene/Camera.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Scene.h"
 
 using namespace tern;
 

@@ -9,7 +9,7 @@
 #include "game/net/WireJson.h"
 #include "game/world/ElementFactory.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 
 namespace {
 

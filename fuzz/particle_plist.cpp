@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Value.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/platform/Plist.h"

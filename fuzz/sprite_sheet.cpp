@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteFrame.h"
-#include "tern/2d/SpriteFrameCache.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Value.h"
 #include "tern/platform/Plist.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/scene/SpriteFrameCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tern::Value root;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/TextureBackend.h"
 #include "tern/renderer/TextureCache.h"

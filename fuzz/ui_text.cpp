@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tern/2d/Label.h"
+#include "tern/text/Label.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/UTF8.h"
 #include "tern/renderer/TextureBackend.h"

@@ -13,7 +13,7 @@
 #include "native/Relauncher.h"
 #include "native/WSClient.h"
 #include "native/WSServer.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "game/base/TimeUtil.h"
 #include "game/flow/KeyboardGamepadHandler.h"
 #include "game/models/GlobalLevelModel.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 

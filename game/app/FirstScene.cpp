@@ -6,10 +6,10 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
 #include "game/sound/SoundModel.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/LayerColor.h"
-#include "tern/base/Director.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Director.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The content of the first scene: the start screen centred in the visible area. Until the menus
 // exist the start screen is a plain placeholder that starts the menu music, sends the usage log
 // of a start and asks the platform side for the device data, as the main screen does.
-#include "tern/2d/Scene.h"
+#include "tern/scene/Scene.h"
 
 class FirstScene : public tern::Scene {
 public:

@@ -4,7 +4,7 @@
 // messages, then the network play's update (the host's batch, the ping), then every level model's
 // update in gamepad-name order. A child of the first scene for
 // the whole run. Main thread only.
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 class NativeBinder : public tern::Layer {
 public:

@@ -3,9 +3,9 @@
 #include "game/base/GameLog.h"
 #include "game/base/Retained.h"
 #include "tern/base/Create.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/base/Macros.h"
 
 QVEventData* QVEventData::create() { return tern::autoreleasedOrNull(new QVEventData(), true); }

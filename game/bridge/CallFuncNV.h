@@ -3,7 +3,7 @@
 // action only by descent; the bridge runs it itself with execute and never starts it on a node, so
 // its target stays null.
 #include "game/bridge/NativeHelper.h"
-#include "tern/2d/ActionCallFunc.h"
+#include "tern/action/ActionCallFunc.h"
 
 class CallFuncNV : public tern::CallFunc {
 public:

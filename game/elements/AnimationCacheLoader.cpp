@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "game/base/GameLog.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/Animate.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/AnimationCache.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteFrame.h"
-#include "tern/2d/SpriteFrameCache.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/Animate.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/AnimationCache.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/scene/SpriteFrameCache.h"
 #include "tern/base/Macros.h"
 #include "tern/platform/FileUtils.h"
 

@@ -14,9 +14,9 @@
 #include "game/elements/HostElementUIDs.h"
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
-#include "tern/2d/ActionIntervalTransform.h"
-#include "tern/2d/Animate.h"
-#include "tern/2d/Sprite.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/action/Animate.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
 

@@ -8,7 +8,7 @@
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
 #include "game/net/ElementData.h"
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 
 namespace {

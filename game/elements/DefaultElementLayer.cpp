@@ -10,12 +10,12 @@
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/net/ElementData.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteFrame.h"
-#include "tern/2d/SpriteFrameCache.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/scene/SpriteFrameCache.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/base/Macros.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "game/base/GameTypes.h"
 #include "game/elements/qvDefaultElement.h"
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 namespace tern {
 class Animation;

@@ -13,8 +13,8 @@
 #include "game/elements/qvDefaultElement.h"
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
 
 DefaultWeapon::DefaultWeapon() { gameLogLifecycle("DefaultWeapon", "constructor"); }
 DefaultWeapon::~DefaultWeapon() { gameLogLifecycle("DefaultWeapon", "destructor"); }

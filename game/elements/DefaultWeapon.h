@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "game/elements/ElementTypes.h"
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 class b2Body;
 struct b2Vec2;

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "game/base/NumberUtils.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/Animate.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/AnimationCache.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteFrame.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/Animate.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/AnimationCache.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteFrame.h"
 #include "tern/base/Log.h"
 
 namespace ElementSprites {

@@ -11,9 +11,9 @@
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
 #include "game/net/ElementData.h"
-#include "tern/2d/Animate.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/Sprite.h"
+#include "tern/action/Animate.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 

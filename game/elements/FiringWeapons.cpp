@@ -8,8 +8,8 @@
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/ElementSprites.h"
-#include "tern/2d/LayerColor.h"
-#include "tern/2d/Sprite.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/particle/ParticleSystemQuad.h"
 

@@ -12,7 +12,7 @@
 #include "game/elements/qvNpcBehavior.h"
 #include "game/net/ElementData.h"
 #include "game/widgets/HpBar.h"
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 
 namespace {

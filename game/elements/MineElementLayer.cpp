@@ -6,10 +6,10 @@
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
 #include "game/net/ElementData.h"
-#include "tern/2d/ActionEase.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/ActionIntervalTransform.h"
-#include "tern/2d/Sprite.h"
+#include "tern/action/ActionEase.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 
 namespace {

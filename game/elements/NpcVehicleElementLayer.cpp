@@ -6,7 +6,7 @@
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/ElementSprites.h"
 #include "game/elements/qvNpcBehavior.h"
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A sprite that hides itself when it leaves the running scene and stays hidden if it is attached
 // again, until someone makes it visible.
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 
 class RemoveableSprite : public tern::Sprite {
 public:

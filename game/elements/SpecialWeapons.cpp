@@ -10,10 +10,10 @@
 #include "game/elements/MineElementLayer.h"
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/ActionIntervalTransform.h"
-#include "tern/2d/Sprite.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 
 namespace {

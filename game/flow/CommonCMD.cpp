@@ -1,9 +1,9 @@
 #include "game/flow/CommonCMD.h"
 
 #include "game/base/GameLog.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "game/models/LevelModel.h"
 #include "game/models/SpeechModel.h"
 #include "game/widgets/ButtonHelper.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerKeyboard.h"
-#include "tern/base/EventListenerMouse.h"
-#include "tern/base/EventMouse.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerKeyboard.h"
+#include "tern/runtime/EventListenerMouse.h"
+#include "tern/runtime/EventMouse.h"
 #include "tern/base/Macros.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // the whole run; its listeners receive events while it is on stage. Main thread only.
 #include <string>
 
-#include "tern/2d/Layer.h"
-#include "tern/base/EventKeyboard.h"
+#include "tern/scene/Layer.h"
+#include "tern/runtime/EventKeyboard.h"
 
 namespace tern {
 class Event;

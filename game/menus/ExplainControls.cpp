@@ -2,7 +2,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/menus/MenuNodes.h"
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 
 ExplainControls* ExplainControls::createWithSize(const tern::Size& size) {
     auto* layer = new ExplainControls();

@@ -9,9 +9,9 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "game/menus/MenuNodes.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/sound/SoundModel.h"
-#include "tern/2d/ActionInstant.h"
-#include "tern/2d/ActionIntervalAppearance.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/Sprite.h"
+#include "tern/action/ActionInstant.h"
+#include "tern/action/ActionIntervalAppearance.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // picture in the first four runs of the application, a neutral one from then on, scaled to cover
 // the layer. Entering the stage stops every sound; leaving it starts the match music.
 // Main thread only.
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 class LevelPreloadLayer : public tern::Layer {
 public:

@@ -5,10 +5,10 @@
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/2d/Label.h"
-#include "tern/2d/Sprite.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
 
 namespace {
 

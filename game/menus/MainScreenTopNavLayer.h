@@ -5,7 +5,7 @@
 // Main thread only.
 #include <string>
 
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern {

@@ -1,9 +1,9 @@
 #include "game/menus/MenuNodes.h"
 
 #include "game/base/GameLog.h"
-#include "tern/2d/Label.h"
-#include "tern/2d/LayerColor.h"
-#include "tern/2d/Sprite.h"
+#include "tern/text/Label.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
 
 namespace menus {
 

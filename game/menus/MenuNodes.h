@@ -3,7 +3,7 @@
 // a missing image or font logs one line and leaves that node out.
 #include <string>
 
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 #include "tern/math/ternGeometry.h"
 #include "tern/ui/UIWidget.h"
 

@@ -6,8 +6,8 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/2d/Label.h"
-#include "tern/2d/Layer.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Layer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // changes only with the records it is given. Main thread only.
 #include <string>
 
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern {

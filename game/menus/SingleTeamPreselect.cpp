@@ -4,8 +4,8 @@
 #include "game/menus/MenuNodes.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 

@@ -7,10 +7,10 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/Sprite.h"
-#include "tern/base/Director.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/Director.h"
 
 StartLayer* StartLayer::createWithSize(const tern::Size& size) {
     auto* layer = new StartLayer();

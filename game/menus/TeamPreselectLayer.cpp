@@ -9,10 +9,10 @@
 #include "game/menus/SingleTeamPreselect.h"
 #include "game/models/PlayerModel.h"
 #include "game/net/ServerModel.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/Label.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/text/Label.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/base/Log.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
-#include "tern/2d/Label.h"
-#include "tern/2d/Sprite.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/deprecated/String.h"
 
 namespace {

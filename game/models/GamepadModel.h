@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/base/QVEventDispatcher.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 
 class GamepadModel : public QVEventDispatcher {
 public:

@@ -3,9 +3,9 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/base/Macros.h"
 
 ItemModel* ItemModel::sharedInstance() {

@@ -2,8 +2,8 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/platform/FileUtils.h"
 
 SpeechModel* SpeechModel::sharedInstance() {

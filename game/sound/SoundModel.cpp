@@ -5,10 +5,10 @@
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/sound/SoundOutput.h"
-#include "tern/2d/ActionCallFunc.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/Scene.h"
-#include "tern/base/Director.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Director.h"
 
 SoundModel* SoundModel::sharedInstance() {
     static SoundModel* instance = new SoundModel(SoundOutput::defaultOutput());

@@ -1,7 +1,8 @@
 #include "game/widgets/ButtonContainer.h"
 
 #include "game/base/GameLog.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Node.h"
 #include "tern/base/Macros.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "game/base/GameLog.h"
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/deprecated/String.h"
 
 namespace {

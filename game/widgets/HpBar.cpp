@@ -2,9 +2,9 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
-#include "tern/2d/ActionIntervalAppearance.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/LayerColor.h"
+#include "tern/action/ActionIntervalAppearance.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/LayerColor.h"
 
 namespace {
 

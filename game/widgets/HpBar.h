@@ -2,7 +2,7 @@
 // The small hit-point bar under a player's tank and a mobile gun: a black frame with a red bar as
 // wide as the share of hit points left. Each update flashes it (fade in 0.1 s, stay 1 s, fade out
 // 0.5 s); a new bar is visible until its first update. Draws only. Main thread only.
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 namespace tern {
 class Action;

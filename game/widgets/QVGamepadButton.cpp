@@ -4,12 +4,12 @@
 #include "game/models/GamepadModel.h"
 #include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
-#include "tern/2d/ActionIntervalComposite.h"
-#include "tern/2d/ActionIntervalTransform.h"
-#include "tern/2d/Label.h"
-#include "tern/2d/Layer.h"
-#include "tern/2d/LayerColor.h"
-#include "tern/2d/Sprite.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Layer.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Log.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/widgets/QVGamepadArea.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 #include "tern/ui/UIButton.h"
 
 namespace tern {

@@ -4,7 +4,7 @@
 // per frame. Main thread only.
 #include <string>
 
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 
 class SpeechBubbleLayer : public tern::Layer {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 #include "tern/ui/UIScale9Sprite.h"
 
 tern::Sprite* SpriteHelper::spriteByName(const std::string& name) { return tern::Sprite::create(name); }

@@ -4,7 +4,7 @@
 
 #include <box2d/box2d.h>
 
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramCache.h"

@@ -8,7 +8,7 @@
 #include <box2d/b2_collision.h>
 #include <box2d/b2_draw.h>
 
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 #include "tern/renderer/CustomCommand.h"
 
 namespace tern {

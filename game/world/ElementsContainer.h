@@ -10,7 +10,7 @@
 
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 #include "tern/base/Vector.h"
 
 class b2World;

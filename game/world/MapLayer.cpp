@@ -16,7 +16,7 @@
 #include "game/world/Graph.h"
 #include "game/world/MyContactListener.h"
 #include "game/world/PathFinder.h"
-#include "tern/2d/Layer.h"
+#include "tern/scene/Layer.h"
 #include "tern/tilemap/TMXLayer.h"
 #include "tern/tilemap/TMXTiledMap.h"
 

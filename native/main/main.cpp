@@ -9,9 +9,9 @@
 #include "game/app/AppDelegate.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/DesktopJoystick.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
-#include "tern/base/Scheduler.h"
+#include "tern/runtime/Scheduler.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "tern/audio/TASoundEngine.h"
 #include "tern/audio/TAAudioManager.h"
 #include "tern/audio/TAStreamedSoundInternal.h"
-#include "tern/base/AsyncTaskPool.h"
-#include "tern/base/Scheduler.h"
+#include "tern/runtime/AsyncTaskPool.h"
+#include "tern/runtime/Scheduler.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ PoolManager* PoolManager::s_singleInstance = nullptr;
 
 PoolManager* PoolManager::getInstance() {
     if (s_singleInstance == nullptr) {
-        s_singleInstance = new (std::nothrow) PoolManager();
+        s_singleInstance = new PoolManager();
         TN_ASSERT(s_singleInstance, "FATAL: Not enough memory");
         // Stored before the first pool is built: its constructor comes back here to push itself.
         new AutoreleasePool("tern autorelease pool");

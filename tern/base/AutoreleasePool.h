@@ -2,6 +2,7 @@
 // Autorelease pools: each entry owes one release to an object, paid when the pool is cleared.
 // The director clears the current pool once after every drawn frame.
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tern {
@@ -40,6 +41,8 @@ public:
 
     AutoreleasePool* getCurrentPool() const { return _releasePoolStack.back(); }
     bool isObjectInPools(Ref* object) const;
+    // Whether the caller runs on the pools' thread, the one that made the manager (the main thread).
+    bool isPoolThread() const { return std::this_thread::get_id() == _thread; }
 
 private:
     friend class AutoreleasePool;
@@ -50,6 +53,7 @@ private:
 
     static PoolManager* s_singleInstance;
     std::vector<AutoreleasePool*> _releasePoolStack;
+    std::thread::id _thread = std::this_thread::get_id();
 };
 
 } // namespace tern

@@ -19,7 +19,7 @@ T* autoreleasedOrNull(T* object, bool initialised) {
 // whether it succeeded).
 template <class T, class Init>
 T* createWith(Init init) {
-    auto* object = new (std::nothrow) T();
+    auto* object = new T();
     return autoreleasedOrNull(object, object && init(object));
 }
 

@@ -5,7 +5,12 @@
 // "Assert failed: %s" with its message and stops the program in every build type. Data from a file
 // or a peer is never checked with it: readers test the data and drop what does not fit.
 
+#include <cstdint>
+
 namespace tern {
+// What index lookups return when they find nothing.
+inline constexpr int64_t TN_INVALID_INDEX = -1;
+
 // Offers the message to an installed script engine; true when it took the message.
 bool tn_assert_script_compatible(const char* msg);
 namespace detail {
@@ -29,7 +34,7 @@ namespace detail {
 // The two-phase create: allocate, init, autorelease on success, delete and return null on failure.
 #define CREATE_FUNC(__TYPE__)                          \
     static __TYPE__* create() {                        \
-        __TYPE__* pRet = new (std::nothrow) __TYPE__(); \
+        __TYPE__* pRet = new __TYPE__();               \
         if (pRet && pRet->init()) {                    \
             pRet->autorelease();                       \
             return pRet;                               \

@@ -21,7 +21,7 @@ ObjectFactory::TInfo::~TInfo() {
 }
 
 ObjectFactory* ObjectFactory::getInstance() {
-    if (!_sharedFactory) _sharedFactory = new (std::nothrow) ObjectFactory();
+    if (!_sharedFactory) _sharedFactory = new ObjectFactory();
     return _sharedFactory;
 }
 

@@ -20,6 +20,8 @@ public:
 class Ref {
 public:
     void retain();
+    // Deletes the object at zero. Debug and sanitizer builds (TERN_POOL_CHECK) also stop the program
+    // when a pool still owes the deleted object a release: every pool is searched then.
     void release();
     // Hands one release to the current autorelease pool; returns this.
     Ref* autorelease();

@@ -8,7 +8,7 @@
 // Entries may repeat. The capacity is never 0.
 #include <cstdint>
 
-#include "tern/base/ternTypes.h"
+#include "tern/base/Macros.h"
 
 namespace tern {
 

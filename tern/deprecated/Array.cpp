@@ -19,7 +19,7 @@ namespace {
 // Two-phase creation shared by the create functions: autoreleased on success, null otherwise.
 template <typename Init>
 __Array* makeArray(Init init) {
-    auto* array = new (std::nothrow) __Array();
+    auto* array = new __Array();
     if (array && init(array)) {
         array->autorelease();
         return array;
@@ -69,7 +69,7 @@ __Array* __Array::createWithContentsOfFileThreadSafe(const std::string& fileName
     FileUtils* files = FileUtils::getInstance();
     const ValueVector values = files ? files->getValueVectorFromFile(fileName) : ValueVector();
 
-    auto* array = new (std::nothrow) __Array();
+    auto* array = new __Array();
     if (!array) return nullptr;
     array->initWithCapacity(static_cast<int64_t>(values.size()));
     size_t skipped = 0;

@@ -7,7 +7,7 @@
 namespace tern {
 
 __Integer* __Integer::create(int value) {
-    auto* integer = new (std::nothrow) __Integer(value);
+    auto* integer = new __Integer(value);
     if (integer) integer->autorelease();
     return integer;
 }

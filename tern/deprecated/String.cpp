@@ -28,7 +28,7 @@ bool formatInto(std::string& out, const char* format, va_list args) {
 } // namespace
 
 __String* __String::create(const std::string& str) {
-    auto* string = new (std::nothrow) __String(str);
+    auto* string = new __String(str);
     if (string) string->autorelease();
     return string;
 }

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <map>
 
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
-#include "tern/base/Scheduler.h"
+#include "tern/runtime/Scheduler.h"
 #include "tern/network/DownloaderLinuxInternal.h"
 #include "tern/platform/FileUtils.h"
 

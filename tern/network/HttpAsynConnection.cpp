@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "tern/base/Data.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
-#include "tern/base/Scheduler.h"
+#include "tern/runtime/Scheduler.h"
 #include "tern/base/base64.h"
 #include "tern/platform/FileUtils.h"
 

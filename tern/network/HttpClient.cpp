@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
-#include "tern/base/Scheduler.h"
+#include "tern/runtime/Scheduler.h"
 #include "tern/platform/FileUtils.h"
 
 namespace tern::network {

@@ -11,12 +11,12 @@
 #include <system_error>
 #include <thread>
 
-#include "tern/base/Director.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/base/Log.h"
-#include "tern/base/Scheduler.h"
+#include "tern/runtime/Scheduler.h"
 #include "tern/network/WebSocketFrameInternal.h"
 
 namespace tern::network {

@@ -1,7 +1,7 @@
 #include "tern/particle/ParticleBatchNode.h"
 
 #include "tern/base/Create.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/particle/ParticleSystem.h"

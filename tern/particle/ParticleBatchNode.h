@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "tern/2d/Node.h"
-#include "tern/base/Protocols.h"
-#include "tern/base/ternTypes.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Protocols.h"
+#include "tern/math/ternTypes.h"
 #include "tern/renderer/BatchCommand.h"
 
 namespace tern {

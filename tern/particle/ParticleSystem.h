@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <string>
 
-#include "tern/2d/Node.h"
-#include "tern/base/Protocols.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Protocols.h"
 #include "tern/base/Value.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 
 namespace tern {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tern/2d/SpriteFrame.h"
+#include "tern/scene/SpriteFrame.h"
 #include "tern/base/Create.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/math/Mat4.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 #include "tern/particle/ParticleSystem.h"
 #include "tern/renderer/QuadCommand.h"
 

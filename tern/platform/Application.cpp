@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
 #include "tern/base/FrameClock.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/GLView.h"
+#include "tern/platform/ViewOwner.h"
 
 namespace tern {
 
@@ -53,8 +53,8 @@ int Application::run() {
     initGLContextAttrs();
     if (!applicationDidFinishLaunching()) return 1;
 
-    Director* director = Director::getInstance();
-    GLView* glview = director->getOpenGLView();
+    ViewOwner* director = ViewOwner::get();
+    GLView* glview = director ? director->getOpenGLView() : nullptr;
     if (!glview) {
         log("tern: Application: the launch callback gave the director no view; nothing to run");
         return 1;
@@ -65,7 +65,7 @@ int Application::run() {
     while (!glview->windowShouldClose()) {
         int64_t frameStart = currentMilliseconds();
         // The director may have been purged and rebuilt: always ask for the current one.
-        Director::getInstance()->mainLoop();
+        if (ViewOwner* current = ViewOwner::get()) current->mainLoop();
         glview->pollEvents();
         // The interval is read anew every pass, so a new one applies from the next pass. The sleep
         // never exceeds the interval and never goes negative, whatever the clock did meanwhile.
@@ -77,7 +77,7 @@ int Application::run() {
 
     // The user closed the window: end and purge the director, which lets the view give up its window.
     if (glview->isOpenGLReady()) {
-        director = Director::getInstance();
+        director = ViewOwner::get();
         director->end();
         director->mainLoop();
     }

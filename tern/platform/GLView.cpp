@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-#include "tern/2d/Camera.h"
-#include "tern/base/Director.h"
 #include "tern/base/Macros.h"
-#include "tern/renderer/FrameBuffer.h"
+#include "tern/math/Viewport.h"
+#include "tern/platform/ViewOwner.h"
 
 namespace tern {
 
@@ -30,6 +29,8 @@ void GLView::setGLContextAttrs(GLContextAttrs& glContextAttrs) { _glContextAttrs
 GLContextAttrs GLView::getGLContextAttrs() { return _glContextAttrs; }
 
 const experimental::Viewport& GLView::getDefaultViewport() { return s_defaultViewport; }
+
+void GLView::setDefaultViewport(const experimental::Viewport& viewport) { s_defaultViewport = viewport; }
 
 Size GLView::getVisibleSize() const {
     if (_resolutionPolicy == ResolutionPolicy::COVER) {
@@ -90,12 +91,8 @@ void GLView::updateDesignResolutionSize() {
 
     // Only the view the director draws into drives the director (a view without a window, as in the
     // headless tests, has no GL state to reapply).
-    Director* director = Director::getInstanceIfCreated();
-    if (director && director->getOpenGLView() == this) {
-        director->_winSizeInPoints = getDesignResolutionSize();
-        director->_isStatusLabelUpdated = true;
-        director->setGLDefaultValues();
-    }
+    ViewOwner* owner = ViewOwner::getIfCreated();
+    if (owner && owner->getOpenGLView() == this) owner->viewDesignResolutionChanged();
 }
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
@@ -105,9 +102,8 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h) {
     vp._bottom = y * _scaleY * rz + _viewPortRect.origin.y * rz;
     vp._width = w * _scaleX * rz;
     vp._height = h * _scaleY * rz;
-    s_defaultViewport = vp;
     // Screen cameras set this as their GL viewport.
-    Camera::setDefaultViewport(vp);
+    s_defaultViewport = vp;
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {

@@ -112,9 +112,10 @@ public:
     static GLContextAttrs getGLContextAttrs();
     static GLContextAttrs _glContextAttrs;
 
-    // The viewport cameras draw into by default, as last handed by setViewPortInPoints.
-    // Also handed to Camera::setDefaultViewport, which screen cameras apply.
+    // The viewport cameras draw into by default (screen cameras apply it), as last handed by
+    // setViewPortInPoints. Camera::getDefaultViewport and setDefaultViewport read and write the same.
     static const experimental::Viewport& getDefaultViewport();
+    static void setDefaultViewport(const experimental::Viewport& viewport);
 
 protected:
     GLView() = default;

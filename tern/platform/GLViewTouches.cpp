@@ -4,11 +4,11 @@
 
 #include <map>
 
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventTouch.h"
 #include "tern/base/Log.h"
-#include "tern/base/Touch.h"
+#include "tern/platform/ViewOwner.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventTouch.h"
+#include "tern/runtime/Touch.h"
 
 namespace tern {
 namespace {
@@ -36,7 +36,9 @@ void removeUsedIndexBit(int index) {
 }
 
 void dispatchTouchEvent(EventTouch* event) {
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(event);
+    ViewOwner* owner = ViewOwner::get();
+    EventDispatcher* dispatcher = owner ? owner->getEventDispatcher() : nullptr;
+    if (dispatcher) dispatcher->dispatchEvent(event);
 }
 
 } // namespace

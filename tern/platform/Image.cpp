@@ -15,8 +15,6 @@ namespace tern {
 
 namespace {
 
-using PixelFormat = Texture2D::PixelFormat;
-
 bool s_pvrImagesHavePremultipliedAlpha = false;
 
 // Formats the table has no row for: compressed formats that are only uploaded after expansion.
@@ -220,7 +218,7 @@ bool Image::isATITC(const unsigned char* data, ssize_t dataLen) {
 }
 
 int Image::getBitPerPixel() const {
-    const auto& table = Texture2D::getPixelFormatInfoMap();
+    const auto& table = pixelFormatInfoMap();
     const auto row = table.find(_renderFormat);
     if (row != table.end()) return row->second.bpp;
     const FallbackInfo* info = fallbackInfo(_renderFormat);
@@ -228,7 +226,7 @@ int Image::getBitPerPixel() const {
 }
 
 bool Image::hasAlpha() const {
-    const auto& table = Texture2D::getPixelFormatInfoMap();
+    const auto& table = pixelFormatInfoMap();
     const auto row = table.find(_renderFormat);
     if (row != table.end()) return row->second.alpha;
     const FallbackInfo* info = fallbackInfo(_renderFormat);
@@ -236,7 +234,7 @@ bool Image::hasAlpha() const {
 }
 
 bool Image::isCompressed() const {
-    const auto& table = Texture2D::getPixelFormatInfoMap();
+    const auto& table = pixelFormatInfoMap();
     const auto row = table.find(_renderFormat);
     if (row != table.end()) return row->second.compressed;
     return fallbackInfo(_renderFormat) != nullptr;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tern/base/Ref.h"
-#include "tern/renderer/Texture2D.h"
+#include "tern/platform/PixelFormat.h"
 
 namespace tern {
 
@@ -68,7 +68,7 @@ public:
     unsigned char* getData() const { return _data; }
     ssize_t getDataLen() const { return _dataLen; }
     Format getFileType() const { return _fileType; }
-    Texture2D::PixelFormat getRenderFormat() const { return _renderFormat; }
+    PixelFormat getRenderFormat() const { return _renderFormat; }
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     int getNumberOfMipmaps() const { return _numberOfMipmaps; }
@@ -128,7 +128,7 @@ protected:
     int _height = 0;
     bool _unpack = false;  // the levels own their buffers (then _data is the first of them)
     Format _fileType = Format::UNKNOWN;
-    Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
+    PixelFormat _renderFormat = PixelFormat::NONE;
     _MipmapInfo _mipmaps[kMaxMipmaps];
     int _numberOfMipmaps = 0;
     bool _hasPremultipliedAlpha = true;

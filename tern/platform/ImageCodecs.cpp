@@ -19,8 +19,6 @@ namespace tern {
 
 namespace {
 
-using PixelFormat = Texture2D::PixelFormat;
-
 bool sizeAcceptable(const char* kind, uint64_t width, uint64_t height) {
     if (width > 0 && height > 0 && width <= uint64_t(Image::kMaxSide) && height <= uint64_t(Image::kMaxSide))
         return true;

@@ -18,8 +18,6 @@ namespace tern {
 
 namespace {
 
-using PixelFormat = Texture2D::PixelFormat;
-
 std::string suitablePath(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     return files ? files->getSuitableFOpen(path) : path;

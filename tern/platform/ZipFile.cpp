@@ -39,7 +39,7 @@ struct MemoryCursor {
 
 voidpf ZCALLBACK memoryOpen(voidpf opaque, const void* /*filename*/, int mode) {
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
-    return new (std::nothrow) MemoryCursor{static_cast<const MemoryArchive*>(opaque), 0};
+    return new MemoryCursor{static_cast<const MemoryArchive*>(opaque), 0};
 }
 
 uLong ZCALLBACK memoryRead(voidpf /*opaque*/, voidpf stream, void* buf, uLong size) {
@@ -110,7 +110,7 @@ ZipFile::~ZipFile() {
 }
 
 ZipFile* ZipFile::createWithBuffer(const void* buffer, uint64_t size) {
-    auto* zip = new (std::nothrow) ZipFile();
+    auto* zip = new ZipFile();
     if (zip && zip->initWithBuffer(buffer, size)) return zip;
     delete zip;
     return nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a whole texture atlas in one call with a program and a blend function; sprite and particle batch
 // nodes file it. The texture is the one the atlas had at init. Main thread only.
-#include "tern/base/ternTypes.h"
 #include "tern/math/Mat4.h"
+#include "tern/math/ternTypes.h"
 #include "tern/renderer/RenderCommand.h"
 
 namespace tern {

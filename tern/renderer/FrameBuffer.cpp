@@ -26,7 +26,7 @@ FrameBuffer::~FrameBuffer() {
 }
 
 FrameBuffer* FrameBuffer::create(uint8_t fid, unsigned int width, unsigned int height) {
-    auto* frameBuffer = new (std::nothrow) FrameBuffer();
+    auto* frameBuffer = new FrameBuffer();
     if (frameBuffer && frameBuffer->init(fid, width, height)) {
         frameBuffer->autorelease();
         return frameBuffer;
@@ -57,7 +57,7 @@ bool FrameBuffer::initWithGLView(GLView* view) {
 
 FrameBuffer* FrameBuffer::getOrCreateDefaultFBO(GLView* view) {
     if (_defaultFBO) return _defaultFBO;
-    auto* frameBuffer = new (std::nothrow) FrameBuffer();
+    auto* frameBuffer = new FrameBuffer();
     if (frameBuffer && frameBuffer->initWithGLView(view)) {
         frameBuffer->autorelease();
         frameBuffer->_isDefault = true;

@@ -7,7 +7,8 @@
 #include <set>
 
 #include "tern/base/Ref.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/Viewport.h"
+#include "tern/math/ternTypes.h"
 
 namespace tern {
 
@@ -17,19 +18,6 @@ namespace experimental {
 
 class RenderTargetBase;
 class RenderTargetDepthStencil;
-
-// A rectangle for viewports: left, bottom, width, height. Cameras that draw into a frame buffer read
-// it as fractions of the frame buffer's size; the view builds one in pixels.
-struct Viewport {
-    Viewport() = default;
-    Viewport(float left, float bottom, float width, float height)
-        : _left(left), _bottom(bottom), _width(width), _height(height) {}
-
-    float _left = 0;
-    float _bottom = 0;
-    float _width = 1;
-    float _height = 1;
-};
 
 class FrameBuffer : public Ref {
 public:

@@ -149,7 +149,7 @@ const char* const kBuiltInUniformNames[GLProgram::UNIFORM_MAX] = {
 
 template <class Init>
 GLProgram* createProgram(Init&& init) {
-    auto* program = new (std::nothrow) GLProgram();
+    auto* program = new GLProgram();
     if (!program) return nullptr;
     if (init(program) && program->link()) {
         program->updateUniforms();

@@ -68,7 +68,7 @@ constexpr int kLitKinds[] = {20, 21, 22, 23, 24};
 
 GLProgramCache* GLProgramCache::getInstance() {
     if (!s_sharedGLProgramCache) {
-        s_sharedGLProgramCache = new (std::nothrow) GLProgramCache();
+        s_sharedGLProgramCache = new GLProgramCache();
         if (s_sharedGLProgramCache && !s_sharedGLProgramCache->init()) TN_SAFE_DELETE(s_sharedGLProgramCache);
     }
     return s_sharedGLProgramCache;
@@ -93,7 +93,7 @@ bool GLProgramCache::init() {
 
 void GLProgramCache::loadDefaultGLPrograms() {
     for (int kind : kBuildOrder) {
-        auto* program = new (std::nothrow) GLProgram();
+        auto* program = new GLProgram();
         if (!program) {
             log("tern: GLProgramCache: out of memory building '%s'", *kRecipes[kind].key);
             continue;

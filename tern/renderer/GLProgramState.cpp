@@ -254,7 +254,7 @@ GLProgramState::AutoBindingResolver::~AutoBindingResolver() {
 }
 
 GLProgramState* GLProgramState::create(GLProgram* glprogram) {
-    auto* state = new (std::nothrow) GLProgramState();
+    auto* state = new GLProgramState();
     if (state && state->init(glprogram)) {
         state->autorelease();
         return state;
@@ -297,7 +297,7 @@ GLProgramState::GLProgramState() = default;
 GLProgramState::~GLProgramState() { TN_SAFE_RELEASE(_glprogram); }
 
 GLProgramState* GLProgramState::clone() const {
-    auto* copy = new (std::nothrow) GLProgramState();
+    auto* copy = new GLProgramState();
     if (!copy) return nullptr;
     copy->_glprogram = _glprogram;
     TN_SAFE_RETAIN(copy->_glprogram);

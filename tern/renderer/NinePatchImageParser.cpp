@@ -23,7 +23,7 @@ bool NinePatchImageParser::isNinePatchImage(const std::string& filepath) {
 }
 
 bool NinePatchImageParser::canParse(const Image* image) {
-    return image && image->getRenderFormat() == Texture2D::PixelFormat::RGBA8888 && image->getData() &&
+    return image && image->getRenderFormat() == PixelFormat::RGBA8888 && image->getData() &&
            image->getDataLen() >= ssize_t(image->getWidth()) * image->getHeight() * ssize_t(kBytesPerPixel);
 }
 

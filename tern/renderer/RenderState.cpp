@@ -5,7 +5,7 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 #include "tern/renderer/GLStateCache.h"
 
 namespace tern {
@@ -87,7 +87,7 @@ void RenderState::cloneInto(RenderState* renderState) const {
 // StateBlock
 
 RenderState::StateBlock* RenderState::StateBlock::create() {
-    auto* block = new (std::nothrow) StateBlock();
+    auto* block = new StateBlock();
     if (block) block->autorelease();
     return block;
 }

@@ -33,7 +33,7 @@ void deleteRenderBuffer(uint32_t* buffer) {
 
 template <class T, class... Args>
 T* createTarget(Args... args) {
-    auto* target = new (std::nothrow) T();
+    auto* target = new T();
     if (target && target->init(args...)) {
         target->autorelease();
         return target;

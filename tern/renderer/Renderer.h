@@ -15,7 +15,7 @@
 #include <deque>
 #include <vector>
 
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 #include "tern/renderer/RenderQueue.h"
 
 namespace tern {

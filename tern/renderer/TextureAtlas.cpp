@@ -31,7 +31,7 @@ void pointVertexAttributes() {
 } // namespace
 
 TextureAtlas* TextureAtlas::create(const std::string& file, ssize_t capacity) {
-    auto* atlas = new (std::nothrow) TextureAtlas();
+    auto* atlas = new TextureAtlas();
     if (atlas && atlas->initWithFile(file, capacity)) {
         atlas->autorelease();
         return atlas;
@@ -41,7 +41,7 @@ TextureAtlas* TextureAtlas::create(const std::string& file, ssize_t capacity) {
 }
 
 TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, ssize_t capacity) {
-    auto* atlas = new (std::nothrow) TextureAtlas();
+    auto* atlas = new TextureAtlas();
     if (atlas && atlas->initWithTexture(texture, capacity)) {
         atlas->autorelease();
         return atlas;
@@ -126,6 +126,12 @@ void TextureAtlas::setupIndices() {
         quad[4] = static_cast<unsigned short>(base + 2);
         quad[5] = static_cast<unsigned short>(base + 1);
     }
+}
+
+void TextureAtlas::setQuads(V3F_C4B_T2F_Quad* quads) {
+    if (quads == _quads) return;  // the array held already stays
+    std::free(_quads);
+    _quads = quads;
 }
 
 void TextureAtlas::updateQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tern/base/Ref.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 
 namespace tern {
 
@@ -81,8 +81,9 @@ public:
     void setTexture(Texture2D* texture);
     // Marks the quads dirty, since the caller may write through the pointer.
     V3F_C4B_T2F_Quad* getQuads();
-    // Takes the array over (freed with the atlas); it must hold capacity quads. The old array is not freed.
-    void setQuads(V3F_C4B_T2F_Quad* quads) { _quads = quads; }
+    // Takes the array over: it must hold capacity quads and come from malloc or calloc (the atlas frees
+    // it with std::free). The array it replaces is freed; the dirty flag stays as it is.
+    void setQuads(V3F_C4B_T2F_Quad* quads);
     bool isDirty() const { return _dirty; }
     void setDirty(bool dirty) { _dirty = dirty; }
 

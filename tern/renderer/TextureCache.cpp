@@ -18,7 +18,7 @@ std::string fullPathOf(const std::string& name) { return FileUtils::getInstance(
 
 // A decoded image of the file, or null (the decoder has logged why). The caller releases it.
 Image* decodeFile(const std::string& path) {
-    Image* image = new (std::nothrow) Image();
+    Image* image = new Image();
     if (!image) return nullptr;
     if (!image->initWithImageFile(path)) {
         image->release();
@@ -59,7 +59,7 @@ Texture2D* TextureCache::addImage(const std::string& filepath) {
 
     Image* image = decodeFile(fullpath);
     if (!image) return nullptr;
-    Texture2D* texture = new (std::nothrow) Texture2D();
+    Texture2D* texture = new Texture2D();
     if (texture && texture->initWithImage(image)) {
         _textures.emplace(fullpath, texture);  // the texture's first reference is the cache's
         parseNinePatchImage(image, texture, filepath);
@@ -76,7 +76,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     const auto cached = _textures.find(key);
     if (cached != _textures.end()) return cached->second;
 
-    Texture2D* texture = new (std::nothrow) Texture2D();
+    Texture2D* texture = new Texture2D();
     if (!texture || !texture->initWithImage(image)) {
         log("tern: Couldn't add UIImage in TextureCache");
         TN_SAFE_RELEASE(texture);

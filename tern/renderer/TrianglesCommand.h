@@ -5,8 +5,8 @@
 // Main thread only.
 #include <cstdint>
 
-#include "tern/base/ternTypes.h"
 #include "tern/math/Mat4.h"
+#include "tern/math/ternTypes.h"
 #include "tern/renderer/RenderCommand.h"
 
 namespace tern {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"

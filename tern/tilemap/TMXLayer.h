@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tern/2d/SpriteBatchNode.h"
+#include "tern/scene/SpriteBatchNode.h"
 #include "tern/base/Value.h"
 #include "tern/tilemap/TMXXMLParser.h"
 

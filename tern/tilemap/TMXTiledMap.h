@@ -7,7 +7,7 @@
 // and its records in TMXXMLParser.h. Main thread only.
 #include <string>
 
-#include "tern/2d/Node.h"
+#include "tern/scene/Node.h"
 #include "tern/base/Value.h"
 #include "tern/base/Vector.h"
 #include "tern/tilemap/TMXObjectGroup.h"

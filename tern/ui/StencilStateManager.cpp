@@ -1,6 +1,6 @@
 #include "tern/ui/StencilStateManager.h"
 
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/GLProgram.h"

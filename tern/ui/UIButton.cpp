@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tern/2d/ActionIntervalTransform.h"
-#include "tern/2d/Label.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteFrame.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteFrame.h"
 #include "tern/base/Create.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/ui/UIHelper.h"

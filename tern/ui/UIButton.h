@@ -4,7 +4,7 @@
 // font and a zoom while pressed. Touch handling and callbacks are the widget's. Main thread only.
 #include <string>
 
-#include "tern/2d/TextTypes.h"
+#include "tern/platform/TextTypes.h"
 #include "tern/base/ObjectFactory.h"
 #include "tern/ui/UIWidget.h"
 

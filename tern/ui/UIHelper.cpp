@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/platform/GLView.h"
 #include "tern/ui/UILayoutComponent.h"
 #include "tern/ui/UIWidget.h"

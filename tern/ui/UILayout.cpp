@@ -1,9 +1,9 @@
 #include "tern/ui/UILayout.h"
 
-#include "tern/2d/DrawNode.h"
-#include "tern/2d/LayerColor.h"
+#include "tern/scene/DrawNode.h"
+#include "tern/scene/LayerColor.h"
 #include "tern/base/Create.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/platform/GLView.h"

@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "tern/2d/Node.h"
+#include "tern/scene/Node.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/ui/UIHelper.h"

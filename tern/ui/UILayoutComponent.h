@@ -6,7 +6,7 @@
 // refreshes the components of the owner's children. Main thread only.
 #include <string>
 
-#include "tern/2d/Component.h"
+#include "tern/scene/Component.h"
 #include "tern/math/Vec2.h"
 #include "tern/math/ternGeometry.h"
 

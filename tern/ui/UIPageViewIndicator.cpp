@@ -1,9 +1,10 @@
 #include "tern/ui/UIPageViewIndicator.h"
 
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/ternUtils.h"
+#include "tern/scene/SceneUtils.h"
 #include "tern/ui/UIBuiltinImagesInternal.h"
 
 namespace tern::ui {

@@ -1,7 +1,7 @@
 #pragma once
 // tern::ui::PageViewIndicator shows one dot per page of a page view, centred on its origin along the
 // view's direction, and a highlighted dot over the current page. Main thread only.
-#include "tern/2d/ProtectedNode.h"
+#include "tern/scene/ProtectedNode.h"
 #include "tern/ui/UIScrollView.h"
 
 namespace tern {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tern/2d/Camera.h"
-#include "tern/2d/PolygonInfo.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteBatchNode.h"
-#include "tern/2d/SpriteFrame.h"
-#include "tern/2d/SpriteFrameCache.h"
+#include "tern/scene/Camera.h"
+#include "tern/scene/PolygonInfo.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteBatchNode.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/scene/SpriteFrameCache.h"
 #include "tern/base/Create.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/math/Vec4.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tern/2d/Node.h"
-#include "tern/base/Protocols.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Protocols.h"
 #include "tern/renderer/TrianglesCommand.h"
 
 namespace tern {

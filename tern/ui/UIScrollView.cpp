@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "tern/base/Create.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/FrameClock.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ScriptSupport.h"
-#include "tern/base/Touch.h"
+#include "tern/runtime/Touch.h"
 #include "tern/platform/Device.h"
 #include "tern/platform/GLView.h"
 #include "tern/ui/UIRetainInternal.h"

@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "tern/2d/TweenFunction.h"
+#include "tern/action/TweenFunction.h"
 #include "tern/base/Log.h"
 
 namespace tern::ui {

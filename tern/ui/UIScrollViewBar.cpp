@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/base/ternUtils.h"
+#include "tern/scene/SceneUtils.h"
 #include "tern/ui/UIBuiltinImagesInternal.h"
 
 namespace tern::ui {

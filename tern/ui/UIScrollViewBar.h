@@ -3,7 +3,7 @@
 // or bottom edge (horizontal). Its length shows how much of the content is visible, its place where
 // the visible part lies, and it shrinks while the content is overscrolled. It shows on every move of
 // the content and fades out shortly after the last one. Main thread only.
-#include "tern/2d/ProtectedNode.h"
+#include "tern/scene/ProtectedNode.h"
 #include "tern/ui/UIScrollView.h"
 
 namespace tern {

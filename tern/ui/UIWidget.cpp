@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "tern/base/Create.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerTouch.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerTouch.h"
 #include "tern/base/Log.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/renderer/GLProgram.h"

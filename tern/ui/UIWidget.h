@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "tern/2d/ProtectedNode.h"
+#include "tern/scene/ProtectedNode.h"
 #include "tern/base/Map.h"
 #include "tern/ui/UILayoutParameter.h"
 

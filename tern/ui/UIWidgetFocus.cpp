@@ -2,11 +2,11 @@
 // navigator.
 #include "tern/ui/UIWidget.h"
 
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventFocus.h"
-#include "tern/base/EventKeyboard.h"
-#include "tern/base/EventListenerKeyboard.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventFocus.h"
+#include "tern/runtime/EventKeyboard.h"
+#include "tern/runtime/EventListenerKeyboard.h"
 #include "tern/ui/UILayout.h"
 
 namespace tern::ui {

@@ -2,11 +2,11 @@
 // the press look following the finger, propagation to the widget parents and the callbacks.
 #include "tern/ui/UIWidget.h"
 
-#include "tern/2d/Camera.h"
-#include "tern/2d/ScreenHitTest.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerTouch.h"
-#include "tern/base/Touch.h"
+#include "tern/scene/Camera.h"
+#include "tern/ui/ScreenHitTest.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerTouch.h"
+#include "tern/runtime/Touch.h"
 #include "tern/ui/UILayout.h"
 #include "tern/ui/UIRetainInternal.h"
 

@@ -10,8 +10,8 @@
 
 #include "audio/AudioTestSupport.h"
 #include "tern/audio/TASoundEngine.h"
-#include "tern/base/Director.h"
-#include "tern/base/Scheduler.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/Scheduler.h"
 
 using tern::test::TempFolder;
 

@@ -76,6 +76,7 @@ TEST(Ref, DestroyInstanceReleasesAndStartsAfresh) {
 }
 
 TEST(RefDeathTest, ReleasingToZeroWhileInPoolStops) {
+    if (!TERN_POOL_CHECK) GTEST_SKIP() << "the pool check is built into debug and sanitizer builds only";
     EXPECT_DEATH(
         {
             int deaths = 0;

@@ -11,14 +11,14 @@
 
 #include "platform/PlatformTestSupport.h"
 #include "support/KeepGLDriverLoaded.h"
-#include "tern/2d/SpriteBatchNode.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/renderer/TNGL.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/SpriteBatchNode.h"
 
 namespace tern {
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <thread>
 
-#include "tern/base/Director.h"
-#include "tern/base/Scheduler.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/Scheduler.h"
 
 namespace tern::test {
 

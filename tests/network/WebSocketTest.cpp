@@ -17,7 +17,7 @@
 #include "network/LoopbackHttpServer.h"
 #include "network/LoopbackWebSocketServer.h"
 #include "network/NetworkTestSupport.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/network/WebSocketFrameInternal.h"
 
 using namespace tern;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "2d/SpriteTestSupport.h"
+#include "scene/SpriteTestSupport.h"
 #include "particle/ParticleTestSupport.h"
 #include "renderer/RendererTestSupport.h"
 #include "tern/particle/ParticleBatchNode.h"

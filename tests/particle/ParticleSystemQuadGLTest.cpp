@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "2d/WindowGLTestSupport.h"  // epoxy and GLFW first
+#include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
 #include "particle/ParticleTestSupport.h"
 #include "renderer/TextureTestSupport.h"
-#include "tern/2d/Scene.h"
+#include "tern/scene/Scene.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/platform/FileUtils.h"
 

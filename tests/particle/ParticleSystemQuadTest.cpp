@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "2d/SpriteTestSupport.h"
+#include "scene/SpriteTestSupport.h"
 #include "particle/ParticleTestSupport.h"
 #include "renderer/RendererTestSupport.h"
 #include "tern/particle/ParticleSystemQuad.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/SpriteTestSupport.h"
+#include "scene/SpriteTestSupport.h"
 #include "particle/ParticleTestSupport.h"
 #include "tern/particle/ParticleSystem.h"
 #include "tern/particle/ParticleSystemQuad.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
-#include "tern/base/Director.h"
 #include "tern/platform/linux/ApplicationLinuxInternal.h"
+#include "tern/scene/Director.h"
 
 using namespace tern;
 using tern::test::CountingApplication;

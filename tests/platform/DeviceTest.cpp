@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/FileTestSupport.h"
-#include "tern/2d/TextTypes.h"
+#include "tern/platform/TextTypes.h"
 #include "tern/platform/linux/DeviceLinux.h"
 
 using namespace tern;

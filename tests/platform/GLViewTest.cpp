@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerTouch.h"
-#include "tern/base/EventTouch.h"
-#include "tern/base/Touch.h"
 #include "tern/renderer/FrameBuffer.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerTouch.h"
+#include "tern/runtime/EventTouch.h"
+#include "tern/runtime/Touch.h"
+#include "tern/scene/Director.h"
 
 using namespace tern;
 using tern::test::HeadlessView;

@@ -13,7 +13,6 @@
 
 using namespace tern;
 using namespace tern::test;
-using PixelFormat = Texture2D::PixelFormat;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "renderer/GLTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/ternTypes.h"
+#include "tern/math/ternTypes.h"
 
 using namespace tern;
 using Block = RenderState::StateBlock;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "RendererTestSupport.h"
 #include "tern/renderer/Texture2D.h"
@@ -123,6 +125,21 @@ TEST_F(TextureAtlasTest, EditsOutsideTheCapacityOrTheQuadsInUseAreRefused) {
         TextureAtlas* atlas = atlasWith(3, 4);
         EXPECT_DEATH(c.edit(*atlas), c.message) << c.name;
     }
+}
+
+TEST_F(TextureAtlasTest, SetQuadsFreesTheArrayItReplacesAndKeepsTheOneItHolds) {
+    TextureAtlas* atlas = atlasWith(2, 4);
+    // The arrays taken over are freed by the atlas: the sanitizer build reports one that leaks or
+    // is freed twice.
+    auto* first = static_cast<V3F_C4B_T2F_Quad*>(std::calloc(4, sizeof(V3F_C4B_T2F_Quad)));
+    first[0] = quad(7);
+    atlas->setQuads(first);
+    atlas->setQuads(first);
+    EXPECT_FALSE(atlas->isDirty());
+    EXPECT_EQ(tags(*atlas), (std::vector<float>{7, 0}));
+    auto* second = static_cast<V3F_C4B_T2F_Quad*>(std::calloc(4, sizeof(V3F_C4B_T2F_Quad)));
+    atlas->setQuads(second);
+    EXPECT_EQ(tags(*atlas), (std::vector<float>{0, 0}));
 }
 
 TEST_F(TextureAtlasTest, CapacityIsCappedBySixteenBitIndices) {

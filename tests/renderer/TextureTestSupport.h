@@ -12,6 +12,7 @@
 #include "tern/base/Log.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/GLEnvironment.h"
+#include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureBackend.h"
 #include "support/LogCapture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tern/2d/Scene.h"
+#include "tern/scene/Scene.h"
 
 namespace tern::test {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/SpriteTestSupport.h"
-#include "tern/2d/Sprite.h"
+#include "scene/SpriteTestSupport.h"
+#include "tern/scene/Sprite.h"
 #include "tern/renderer/TextureAtlas.h"
 #include "tern/tilemap/TMXLayer.h"
 #include "tern/tilemap/TMXTiledMap.h"

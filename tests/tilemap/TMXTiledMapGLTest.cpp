@@ -1,8 +1,8 @@
 // Under Xvfb: a TMX map drawn by the director, its pixels compared with the tileset picture.
 #include <gtest/gtest.h>
 
-#include "2d/WindowGLTestSupport.h"  // epoxy and GLFW first
-#include "tern/2d/Scene.h"
+#include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
+#include "tern/scene/Scene.h"
 #include "tern/platform/Image.h"
 #include "tern/tilemap/TMXTiledMap.h"
 #include "tilemap/TilemapTestSupport.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/SpriteTestSupport.h"
+#include "scene/SpriteTestSupport.h"
 #include "tern/tilemap/TMXLayer.h"
 #include "tern/tilemap/TMXTiledMap.h"
 #include "tilemap/TilemapTestSupport.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/SpriteTestSupport.h"
+#include "scene/SpriteTestSupport.h"
 #include "tern/tilemap/TMXXMLParser.h"
 #include "tilemap/TilemapTestSupport.h"
 

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "tern/2d/Label.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
 #include "ui/UITestSupport.h"
 

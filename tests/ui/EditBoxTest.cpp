@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tern/2d/Label.h"
-#include "tern/base/IMEDispatcher.h"
+#include "tern/text/Label.h"
+#include "tern/runtime/IMEDispatcher.h"
 #include "tern/ui/UIEditBox/UIEditBoxImplLinux.h"
 #include "tern/ui/UIEditBox/UITextInputLinux.h"
 #include "tern/ui/UIScale9Sprite.h"

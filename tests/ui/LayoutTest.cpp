@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "tern/2d/LayerColor.h"
+#include "tern/scene/LayerColor.h"
 #include "tern/ui/UILayoutManager.h"
 #include "ui/UITestSupport.h"
 

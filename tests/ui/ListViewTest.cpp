@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 #include "tern/platform/Device.h"
 #include "tern/ui/UIPageView.h"
 #include "tern/ui/UIPageViewIndicator.h"

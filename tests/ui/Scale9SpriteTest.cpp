@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "2d/SpriteTestSupport.h"
-#include "tern/2d/PolygonInfo.h"
-#include "tern/2d/Sprite.h"
+#include "scene/SpriteTestSupport.h"
+#include "tern/scene/PolygonInfo.h"
+#include "tern/scene/Sprite.h"
 
 using namespace tern;
 using namespace tern::ui;

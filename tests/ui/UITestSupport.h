@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "2d/SpriteTestSupport.h"
-#include "tern/2d/Camera.h"
-#include "tern/2d/Scene.h"
-#include "tern/2d/ScreenHitTest.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventTouch.h"
+#include "scene/SpriteTestSupport.h"
+#include "tern/scene/Camera.h"
+#include "tern/scene/Scene.h"
+#include "tern/ui/ScreenHitTest.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventTouch.h"
 #include "tern/base/FrameClock.h"
-#include "tern/base/Touch.h"
+#include "tern/runtime/Touch.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern::test {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tern/base/EventFocus.h"
-#include "tern/base/EventListenerFocus.h"
+#include "tern/runtime/EventFocus.h"
+#include "tern/runtime/EventListenerFocus.h"
 #include "tern/base/ObjectFactory.h"
 #include "tern/ui/UILayout.h"
 #include "ui/UITestSupport.h"

@@ -3,21 +3,21 @@
 #include <cmath>
 #include <new>
 
-#include "tern/2d/DrawNode.h"
-#include "tern/2d/LayerColor.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteBatchNode.h"
-#include "tern/2d/SpriteFrame.h"
-#include "tern/2d/SpriteFrameCache.h"
 #include "tern/base/Log.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/scene/DrawNode.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteBatchNode.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/scene/SpriteFrameCache.h"
 
 using namespace tern;
 
 namespace demo {
 
 DemoScene* DemoScene::create(bool animated) {
-    auto* scene = new (std::nothrow) DemoScene();
+    auto* scene = new DemoScene();
     if (scene && scene->init(animated)) {
         scene->autorelease();
         return scene;
@@ -74,7 +74,7 @@ bool DemoScene::init(bool animated) {
     shapes->drawSegment(Vec2(kShapeLeft, kShapeTop + 40), Vec2(kShapeRight, kShapeTop + 40), 4, Color4F(0, 1, 1, 1));
     addChild(shapes);
 
-    auto* titleTexture = new (std::nothrow) Texture2D();
+    auto* titleTexture = new Texture2D();
     if (titleTexture && titleTexture->initWithString("tern engine demo", "sans", 64)) {
         Sprite* title = Sprite::createWithTexture(titleTexture);
         title->setPosition(kTitlePosition);

@@ -1,8 +1,8 @@
 #pragma once
 // The demo's scene: one of each drawing piece of the engine on a 1600 x 900 design, placed where the
 // demo scene test samples them. Reads "demo/ball.png" and "demo/sheet.plist" from the resources.
-#include "tern/2d/Scene.h"
 #include "tern/math/Vec2.h"
+#include "tern/scene/Scene.h"
 
 namespace tern {
 class Sprite;

@@ -11,17 +11,17 @@
 #include <new>
 #include <unordered_map>
 
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventKeyboard.h"
-#include "tern/base/EventMouse.h"
-#include "tern/base/IMEDispatcher.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/UTF8.h"
 #include "tern/base/ternUtils.h"
 #include "tern/platform/Application.h"
 #include "tern/platform/MessageBox.h"
+#include "tern/platform/ViewOwner.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventKeyboard.h"
+#include "tern/runtime/EventMouse.h"
+#include "tern/runtime/IMEDispatcher.h"
 
 namespace tern {
 
@@ -217,7 +217,15 @@ bool isControlCharacter(char32_t c) {
     }
 }
 
-void dispatch(Event* event) { Director::getInstance()->getEventDispatcher()->dispatchEvent(event); }
+void dispatch(Event* event) {
+    ViewOwner* owner = ViewOwner::get();
+    EventDispatcher* dispatcher = owner ? owner->getEventDispatcher() : nullptr;
+    if (dispatcher) dispatcher->dispatchEvent(event);
+}
+
+void applyViewport() {
+    if (ViewOwner* owner = ViewOwner::get()) owner->setViewport();
+}
 
 } // namespace
 
@@ -245,7 +253,7 @@ GLViewImpl* GLViewImpl::create(const std::string& viewName) {
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor,
                                        bool resizable) {
-    auto* ret = new (std::nothrow) GLViewImpl(true);
+    auto* ret = new GLViewImpl(true);
     if (ret && ret->initWithRect(viewName, rect, frameZoomFactor, resizable)) {
         ret->autorelease();
         return ret;
@@ -255,7 +263,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, f
 }
 
 GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
-    auto* ret = new (std::nothrow) GLViewImpl(true);
+    auto* ret = new GLViewImpl(true);
     if (ret && ret->initWithFullScreen(viewName)) {
         ret->autorelease();
         return ret;
@@ -266,7 +274,7 @@ GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
 
 GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName, const GLFWvidmode& videoMode,
                                              GLFWmonitor* monitor) {
-    auto* ret = new (std::nothrow) GLViewImpl(true);
+    auto* ret = new GLViewImpl(true);
     if (ret && ret->initWithFullscreen(viewName, videoMode, monitor)) {
         ret->autorelease();
         return ret;
@@ -432,7 +440,7 @@ void GLViewImpl::onGLFWError(int errorID, const char* errorDesc) {
 
 void GLViewImpl::onGLFWWindowPosCallback(GLFWwindow* /*window*/, int /*x*/, int /*y*/) {
     if (!_mainWindow) return;
-    Director::getInstance()->setViewport();
+    applyViewport();
 }
 
 void GLViewImpl::onGLFWframebuffersize(GLFWwindow* /*window*/, int w, int h) {
@@ -461,7 +469,7 @@ void GLViewImpl::onGLFWWindowSizeFunCallback(GLFWwindow* /*window*/, int width, 
     ResolutionPolicy policy = _resolutionPolicy;
     setFrameSize(float(int(width / _frameZoomFactor)), float(int(height / _frameZoomFactor)));
     setDesignResolutionSize(designSize.width, designSize.height, policy);
-    Director::getInstance()->setViewport();
+    applyViewport();
 }
 
 void GLViewImpl::onGLFWWindowIconifyCallback(GLFWwindow* /*window*/, int iconified) {

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tern/2d/TextTypes.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/platform/TextTypes.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -56,7 +56,7 @@ int removeEntry(const char* path, const struct stat*, int, FTW*) {
 
 FileUtils* FileUtils::getInstance() {
     if (s_sharedFileUtils) return s_sharedFileUtils;
-    s_sharedFileUtils = new (std::nothrow) FileUtilsLinux();
+    s_sharedFileUtils = new FileUtilsLinux();
     if (!s_sharedFileUtils || !s_sharedFileUtils->init()) {
         delete s_sharedFileUtils;
         s_sharedFileUtils = nullptr;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <utility>
 
-#include "tern/base/Director.h"
 #include "tern/platform/GLView.h"
+#include "tern/platform/ViewOwner.h"
 #include "tern/platform/linux/MessageBoxLinuxInternal.h"
 
 extern char** environ;
@@ -47,8 +47,8 @@ bool startDialog(const std::string& msg, const std::string& title, pid_t* pid) {
 }
 
 bool hasWindow() {
-    Director* director = Director::getInstanceIfCreated();
-    GLView* view = director ? director->getOpenGLView() : nullptr;
+    ViewOwner* owner = ViewOwner::getIfCreated();
+    GLView* view = owner ? owner->getOpenGLView() : nullptr;
     return view && view->isOpenGLReady();
 }
 

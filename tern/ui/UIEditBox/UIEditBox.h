@@ -6,7 +6,7 @@
 // Main thread only.
 #include <string>
 
-#include "tern/base/IMEDelegate.h"
+#include "tern/runtime/IMEDelegate.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern::ui {

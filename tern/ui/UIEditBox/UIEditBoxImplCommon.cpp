@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tern/2d/Label.h"
+#include "tern/text/Label.h"
 #include "tern/base/Log.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/ui/UIHelper.h"

@@ -1,13 +1,13 @@
 #include "tern/ui/UIEditBox/UITextInputLinux.h"
 
-#include "tern/2d/Label.h"
-#include "tern/2d/LayerColor.h"
+#include "tern/text/Label.h"
+#include "tern/scene/LayerColor.h"
 #include "tern/base/Create.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerTouch.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerTouch.h"
 #include "tern/base/Macros.h"
-#include "tern/base/Touch.h"
+#include "tern/runtime/Touch.h"
 #include "tern/platform/GLView.h"
 
 namespace tern::ui {

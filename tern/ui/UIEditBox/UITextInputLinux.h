@@ -8,8 +8,8 @@
 #include <climits>
 #include <string>
 
-#include "tern/2d/Node.h"
-#include "tern/base/IMEDelegate.h"
+#include "tern/scene/Node.h"
+#include "tern/runtime/IMEDelegate.h"
 #include "tern/ui/UIEditBox/UITextEditBuffer.h"
 
 namespace tern {

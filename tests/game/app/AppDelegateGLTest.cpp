@@ -13,9 +13,9 @@
 #include "game/flow/KeyboardGamepadHandler.h"
 #include "support/KeepGLDriverLoaded.h"
 #include "support/game/TempFolder.h"
-#include "tern/2d/Scene.h"
-#include "tern/base/Director.h"
-#include "tern/base/Scheduler.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/Scheduler.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/GLView.h"
 

@@ -5,7 +5,7 @@
 
 #include "support/LogCapture.h"
 #include "support/game/HeadlessDirector.h"
-#include "tern/2d/Node.h"
+#include "tern/scene/Node.h"
 
 TEST(RemoveableSprite, HidesOnLeavingARunningParentAndStaysHidden) {
     game::test::headlessDirector();

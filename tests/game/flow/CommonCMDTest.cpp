@@ -9,9 +9,9 @@
 
 #include "support/game/HeadlessDirector.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 
 namespace {
 

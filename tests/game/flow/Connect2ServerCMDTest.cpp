@@ -11,7 +11,7 @@
 #include "FlowTestSupport.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/runtime/EventListenerCustom.h"
 
 using game::test::EventRecorder;
 using game::test::flowFrame;

@@ -22,10 +22,10 @@
 #include "support/game/NetTestSupport.h"
 #include "support/game/TempFolder.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 
 namespace game::test {
 

@@ -18,7 +18,7 @@
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/RecordingButton.h"
-#include "tern/2d/Node.h"
+#include "tern/scene/Node.h"
 
 using game::test::EventRecorder;
 

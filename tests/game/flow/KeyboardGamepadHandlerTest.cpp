@@ -10,10 +10,10 @@
 #include "game/models/LevelModel.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/GameClock.h"
-#include "tern/2d/Scene.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventKeyboard.h"
-#include "tern/base/EventMouse.h"
+#include "tern/scene/Scene.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventKeyboard.h"
+#include "tern/runtime/EventMouse.h"
 
 namespace {
 

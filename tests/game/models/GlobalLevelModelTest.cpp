@@ -16,8 +16,8 @@
 #include "support/game/HeadlessDirector.h"
 #include "support/game/TempFolder.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventListenerCustom.h"
 
 using game::test::EventRecorder;
 using game::test::readRoot;

@@ -8,9 +8,9 @@
 
 #include "game/base/EventNames.h"
 #include "support/game/HeadlessDirector.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 
 TEST(ItemModel, TableHoldsTheFourItemsInOrder) {
     ItemModel* model = ItemModel::sharedInstance();

@@ -11,10 +11,10 @@
 #include "game/base/TimeUtil.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 
 using game::test::EventRecorder;
 

@@ -10,10 +10,10 @@
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/TempFolder.h"
-#include "tern/base/Director.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/platform/FileUtils.h"
 
 using game::test::EventRecorder;

@@ -21,9 +21,9 @@
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/base/EventCustom.h"
-#include "tern/base/EventDispatcher.h"
-#include "tern/base/EventListenerCustom.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's count of live heap bytes (its allocator keeps freed blocks a while).

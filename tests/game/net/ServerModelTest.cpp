@@ -15,8 +15,8 @@
 #include "support/game/HeadlessDirector.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
-#include "tern/2d/Scene.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/Director.h"
 #include "tern/deprecated/String.h"
 
 using game::test::EventRecorder;

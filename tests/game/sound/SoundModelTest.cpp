@@ -11,7 +11,7 @@
 #include "support/LogCapture.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
-#include "tern/2d/Scene.h"
+#include "tern/scene/Scene.h"
 #include "tern/platform/FileUtils.h"
 
 namespace {

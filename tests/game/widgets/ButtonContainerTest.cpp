@@ -13,7 +13,7 @@
 #include "support/game/EventRecorder.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/RecordingButton.h"
-#include "tern/2d/Node.h"
+#include "tern/scene/Node.h"
 #include "tern/deprecated/String.h"
 
 using game::test::EventRecorder;

@@ -1,6 +1,6 @@
 // Under Xvfb: focusable buttons on a running scene: registration while on stage and visible,
 // preselection borders, gamepad presses, the labelled factory's size, and the sprite helpers.
-#include "2d/WindowGLTestSupport.h"  // epoxy and GLFW first
+#include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "game/widgets/SpriteHelper.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/NetTestSupport.h"
-#include "tern/2d/Label.h"
-#include "tern/2d/Layer.h"
-#include "tern/2d/LayerColor.h"
-#include "tern/2d/Sprite.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Layer.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/ui/UIScale9Sprite.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "game/world/WorldTestSupport.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/AnimationCache.h"
-#include "tern/2d/ActionManager.h"
-#include "tern/2d/Node.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteFrame.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/AnimationCache.h"
+#include "tern/scene/ActionManager.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteFrame.h"
 
 using game::test::WorldTest;
 

@@ -16,10 +16,10 @@
 #include "support/LogCapture.h"
 #include "support/game/RecordingNpcBehavior.h"
 #include "game/world/WorldTestSupport.h"
-#include "tern/2d/Animate.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/AnimationCache.h"
-#include "tern/2d/Sprite.h"
+#include "tern/action/Animate.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/AnimationCache.h"
+#include "tern/scene/Sprite.h"
 
 using game::test::TinyMap;
 using game::test::WorldTest;

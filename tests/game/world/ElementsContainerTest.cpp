@@ -10,7 +10,7 @@
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/StaticPieces.h"
 #include "support/LogCapture.h"
-#include "tern/2d/Node.h"
+#include "tern/scene/Node.h"
 #include "game/world/WorldTestSupport.h"
 
 using game::test::WorldTest;

@@ -11,7 +11,7 @@
 #include "game/base/NumberUtils.h"
 #include "support/game/EventRecorder.h"
 #include "game/world/WorldTestSupport.h"
-#include "tern/2d/Sprite.h"
+#include "tern/scene/Sprite.h"
 
 using game::test::EventRecorder;
 using game::test::TinyMap;

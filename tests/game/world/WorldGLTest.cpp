@@ -1,7 +1,7 @@
 // Under Xvfb: the world drawn through the director: the generated match maps as host and as client,
 // characters of every look running every cached animation, and the physics overlay lying on the
 // map's walls. Run with xvfb-run -a -s "-screen 0 1920x1080x24" and LIBGL_ALWAYS_SOFTWARE=1.
-#include "2d/WindowGLTestSupport.h"  // epoxy and GLFW first
+#include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,13 @@
 #include "game/elements/Characters.h"
 #include "game/world/B2DebugDrawLayer.h"
 #include "game/world/MapLayer.h"
-#include "tern/2d/Animate.h"
-#include "tern/2d/Animation.h"
-#include "tern/2d/AnimationCache.h"
-#include "tern/2d/Layer.h"
-#include "tern/2d/RenderTexture.h"
-#include "tern/2d/Sprite.h"
-#include "tern/2d/SpriteFrame.h"
+#include "tern/action/Animate.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/AnimationCache.h"
+#include "tern/scene/Layer.h"
+#include "tern/scene/RenderTexture.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteFrame.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/Renderer.h"

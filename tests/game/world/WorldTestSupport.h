@@ -11,7 +11,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/world/MapLayer.h"
-#include "tern/2d/Scene.h"
+#include "tern/scene/Scene.h"
 #include "renderer/TextureTestSupport.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"

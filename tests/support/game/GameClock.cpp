@@ -1,7 +1,7 @@
 #include "support/game/GameClock.h"
 
 #include "game/base/TimeUtil.h"
-#include "tern/base/Director.h"
+#include "tern/scene/Director.h"
 #include "tern/base/FrameClock.h"
 
 namespace game::test {

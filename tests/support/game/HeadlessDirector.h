@@ -1,8 +1,8 @@
 #pragma once
 // The director of headless game tests (scenes run when a HeadlessApplication exists): no view is ever set, so its event dispatcher, which the
 // engine enables together with a view, is enabled here.
-#include "tern/base/Director.h"
-#include "tern/base/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/platform/Application.h"
 
 namespace game::test {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/widgets/QVGamepadArea.h"
+#include "tern/scene/Node.h"
 
 namespace game::test {
 

@@ -1,9 +1,0 @@
-#include "tern/base/Event.h"
-
-namespace tern {
-
-Event::Event(Type type) : _type(type) {}
-
-Event::~Event() = default;
-
-} // namespace tern

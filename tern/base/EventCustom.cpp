@@ -1,7 +1,0 @@
-#include "tern/base/EventCustom.h"
-
-namespace tern {
-
-EventCustom::EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName) {}
-
-} // namespace tern

@@ -1,8 +1,0 @@
-#include "tern/base/EventFocus.h"
-
-namespace tern {
-
-EventFocus::EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus)
-    : Event(Type::FOCUS), _widgetGetFocus(widgetGetFocus), _widgetLoseFocus(widgetLoseFocus) {}
-
-} // namespace tern

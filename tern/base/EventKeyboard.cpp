@@ -1,8 +1,0 @@
-#include "tern/base/EventKeyboard.h"
-
-namespace tern {
-
-EventKeyboard::EventKeyboard(KeyCode keyCode, bool isPressed)
-    : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
-
-} // namespace tern

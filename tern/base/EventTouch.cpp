@@ -1,7 +1,0 @@
-#include "tern/base/EventTouch.h"
-
-namespace tern {
-
-EventTouch::EventTouch() : Event(Type::TOUCH) { _touches.reserve(MAX_TOUCHES); }
-
-} // namespace tern

@@ -1,0 +1,94 @@
+#pragma once
+// The brushes a camera clears its target with at the start of each pass. They draw with their own GL
+// calls when the camera's clearBackground calls them, outside the renderer's queues; main thread only,
+// with the view's context current.
+#include <string>
+
+#include "tern/base/Ref.h"
+#include "tern/math/ternTypes.h"
+
+namespace tern {
+
+class Camera;
+class CameraBackgroundColorBrush;
+class CameraBackgroundDepthBrush;
+class GLProgramState;
+
+// The plain brush: draws nothing.
+class CameraBackgroundBrush : public Ref {
+public:
+    enum class BrushType {
+        NONE = 0,
+        DEPTH = 1,
+        COLOR = 2,
+        SKYBOX = 3,
+    };
+
+    // Autoreleased; null when memory runs out.
+    static CameraBackgroundBrush* createNoneBrush();
+    static CameraBackgroundColorBrush* createColorBrush(const Color4F& color, float depth);
+    static CameraBackgroundDepthBrush* createDepthBrush(float depth = 0.0f);
+    // TODO(sky box): createSkyboxBrush with the six face images joins these with the sky-box brush.
+
+    CameraBackgroundBrush() = default;
+    ~CameraBackgroundBrush() override;
+
+    virtual BrushType getBrushType() const { return BrushType::NONE; }
+    // Clears the camera's target (bound, with its viewport set, by the camera's apply).
+    virtual void drawBackground(Camera* camera) { (void)camera; }
+    virtual bool isValid() { return true; }
+    virtual bool init() { return true; }
+
+    // Null until the brush first draws.
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+
+protected:
+    GLProgramState* _glProgramState = nullptr;  // retained
+};
+
+// Resets the depth buffer over the viewport to its depth (1: the far plane), colour untouched.
+class CameraBackgroundDepthBrush : public CameraBackgroundBrush {
+public:
+    static CameraBackgroundDepthBrush* create(float depth);
+
+    CameraBackgroundDepthBrush() = default;
+    ~CameraBackgroundDepthBrush() override = default;
+
+    BrushType getBrushType() const override { return BrushType::DEPTH; }
+    // Draws a quad over the viewport at the depth with the depth test set to always; restores the
+    // depth state afterwards, leaves the stencil mask and colour mask fully open.
+    void drawBackground(Camera* camera) override;
+    bool init() override;
+
+    // Clip-space z: -1 the near plane, 1 the far plane.
+    void setDepth(float depth) { _depth = depth; }
+    float getDepth() const { return _depth; }
+    bool isClearColor() const { return _clearColor; }
+    const V3F_C4B_T2F_Quad& getQuad() const { return _quad; }
+
+protected:
+    // The shared state of the camera-clear program, taken at the first draw: a brush (and so a
+    // camera, and a scene) can be made before a GL context exists.
+    bool ensureProgramState();
+
+    float _depth = 0.0f;
+    bool _clearColor = false;  // colour writes stay on while the quad is drawn
+    V3F_C4B_T2F_Quad _quad;
+};
+
+// Also fills the viewport with its colour, opaque whatever the colour's alpha.
+class CameraBackgroundColorBrush : public CameraBackgroundDepthBrush {
+public:
+    static CameraBackgroundColorBrush* create(const Color4F& color, float depth);
+
+    CameraBackgroundColorBrush() = default;
+    ~CameraBackgroundColorBrush() override = default;
+
+    BrushType getBrushType() const override { return BrushType::COLOR; }
+    bool init() override;
+
+    // Stored in the four corners of the quad as bytes.
+    void setColor(const Color4F& color);
+};
+
+} // namespace tern

@@ -1,0 +1,260 @@
+// Label text layout: line breaking by word or by letter, letter records, alignment offsets, the clamp
+// tests and the shrink-to-fit search.
+#include "tern/text/Label.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "tern/base/Log.h"
+#include "tern/base/UTF8.h"
+#include "tern/scene/SpriteTextures.h"
+#include "tern/text/FontAtlas.h"
+#include "tern/text/FontFNT.h"
+
+namespace tern {
+
+namespace {
+
+// A token of one unit for a CJK unit, a space or a line feed; otherwise the run up to the next of those.
+int getFirstWordLen(const std::u16string& utf16Text, int startIndex, int textLen) {
+    auto breaksWords = [](char16_t unit) {
+        return unit == u'\n' || StringUtils::isUnicodeSpace(unit) || StringUtils::isCJKUnicode(unit);
+    };
+    if (breaksWords(utf16Text[size_t(startIndex)])) return 1;
+    int len = 1;
+    for (int index = startIndex + 1; index < textLen && !breaksWords(utf16Text[size_t(index)]); ++index) ++len;
+    return len;
+}
+
+int getFirstCharLen(const std::u16string&, int, int) { return 1; }
+
+} // namespace
+
+bool Label::multilineTextWrapByWord() { return multilineTextWrap(getFirstWordLen); }
+
+bool Label::multilineTextWrapByChar() { return multilineTextWrap(getFirstCharLen); }
+
+void Label::layoutLines() {
+    if (_maxLineWidth > 0 && !_lineBreakWithoutSpaces)
+        multilineTextWrapByWord();
+    else
+        multilineTextWrapByChar();
+    computeAlignmentOffset();
+}
+
+void Label::updateBMFontScale() {
+    _bmfontScale = 1.0f;
+    if (_currentLabelType != LabelType::BMFONT || !_fontAtlas) return;
+    const auto* font = dynamic_cast<const FontFNT*>(_fontAtlas->getFont());
+    const int originalFontSize = font ? font->getOriginalFontSize() : 0;
+    // A description that gives no size leaves the letters at the size they were drawn.
+    if (originalFontSize > 0) _bmfontScale = _bmFontSize * spriteContentScaleFactor() / static_cast<float>(originalFontSize);
+}
+
+bool Label::multilineTextWrap(const std::function<int(const std::u16string&, int, int)>& nextTokenLength) {
+    const int textLen = getStringLength();
+    updateBMFontScale();
+    if (!_fontAtlas) return true;
+
+    const float contentScale = spriteContentScaleFactor();
+    const float lineAdvance = _lineHeight * _bmfontScale + _lineSpacing * contentScale;  // pixels
+    int lineIndex = 0;
+    float nextTokenX = 0.0f;  // pixels
+    float nextTokenY = 0.0f;  // pixels
+    float longestLine = 0.0f;
+    float letterRight = 0.0f;
+    float highestY = 0.0f;
+    float lowestY = 0.0f;
+    bool nextChangeSize = true;
+    std::unordered_set<char16_t> reportedMissing;  // one log line per missing unit and layout
+    FontLetterDefinition letterDef;
+    Vec2 letterPosition;
+
+    auto startNewLine = [&]() {
+        _linesWidth.push_back(letterRight);
+        letterRight = 0.0f;
+        ++lineIndex;
+        nextTokenX = 0.0f;
+        nextTokenY -= lineAdvance;
+    };
+
+    for (int index = 0; index < textLen;) {
+        char16_t unit = _utf16Text[size_t(index)];
+        if (unit == u'\n') {
+            startNewLine();
+            recordPlaceholderInfo(index, unit);
+            ++index;
+            continue;
+        }
+
+        const int tokenLen = std::max(1, nextTokenLength(_utf16Text, index, textLen));
+        float tokenHighestY = highestY;
+        float tokenLowestY = lowestY;
+        float tokenRight = letterRight;
+        float nextLetterX = nextTokenX;
+        bool newLine = false;
+        for (int offset = 0; offset < tokenLen && index + offset < textLen; ++offset) {
+            const int letterIndex = index + offset;
+            unit = _utf16Text[size_t(letterIndex)];
+            if (unit == u'\r') {
+                recordPlaceholderInfo(letterIndex, unit);
+                continue;
+            }
+            if (unit == u'\b') {
+                // The next letter keeps the pen where it is.
+                nextChangeSize = false;
+                recordPlaceholderInfo(letterIndex, unit);
+                continue;
+            }
+            if (!_fontAtlas->getLetterDefinitionForChar(unit, letterDef)) {
+                recordPlaceholderInfo(letterIndex, unit);
+                if (reportedMissing.insert(unit).second)
+                    log("Label layout error:can't find letter definition in font file for letter: %c",
+                        unit < 0x80 ? static_cast<int>(unit) : '?');
+                continue;
+            }
+
+            const float letterX = (nextLetterX + letterDef.offsetX * _bmfontScale) / contentScale;
+            // A token that is not the first on its line and would cross the width starts the next line whole.
+            if (_enableWrap && _maxLineWidth > 0 && nextTokenX > 0 &&
+                letterX + letterDef.width * _bmfontScale > _maxLineWidth && !StringUtils::isUnicodeSpace(unit) &&
+                nextChangeSize) {
+                startNewLine();
+                newLine = true;
+                break;
+            }
+            letterPosition.x = letterX;
+            letterPosition.y = (nextTokenY - letterDef.offsetY * _bmfontScale) / contentScale;
+            recordLetterInfo(letterPosition, unit, letterIndex, lineIndex);
+
+            if (nextChangeSize) {
+                if (_horizontalKernings && letterIndex + 1 < textLen && letterIndex + 1 < _horizontalKerningsLength)
+                    nextLetterX += static_cast<float>(_horizontalKernings[letterIndex + 1]);
+                nextLetterX += static_cast<float>(letterDef.xAdvance) * _bmfontScale + _additionalKerning;
+                tokenRight = letterPosition.x + letterDef.width * _bmfontScale;
+            }
+            nextChangeSize = true;
+            tokenHighestY = std::max(tokenHighestY, letterPosition.y);
+            tokenLowestY = std::min(tokenLowestY, letterPosition.y - letterDef.height * _bmfontScale);
+        }
+        if (newLine) continue;
+
+        nextTokenX = nextLetterX;
+        letterRight = tokenRight;
+        highestY = std::max(highestY, tokenHighestY);
+        lowestY = std::min(lowestY, tokenLowestY);
+        longestLine = std::max(longestLine, letterRight);
+        index += tokenLen;
+    }
+
+    _linesWidth.push_back(letterRight);
+    _numberOfLines = lineIndex + 1;
+    _textDesiredHeight = static_cast<float>(_numberOfLines) * _lineHeight * _bmfontScale / contentScale;
+    if (_numberOfLines > 1) _textDesiredHeight += static_cast<float>(_numberOfLines - 1) * _lineSpacing;
+
+    Size contentSize(_labelWidth, _labelHeight);
+    if (_labelWidth <= 0) contentSize.width = longestLine;
+    if (_labelHeight <= 0) contentSize.height = _textDesiredHeight;
+    Node::setContentSize(contentSize);
+
+    _tailoredTopY = contentSize.height;
+    _tailoredBottomY = 0.0f;
+    if (highestY > 0) _tailoredTopY = contentSize.height + highestY;
+    if (lowestY < -_textDesiredHeight) _tailoredBottomY = _textDesiredHeight + lowestY;
+    return true;
+}
+
+void Label::recordPlaceholderInfo(int letterIndex, char16_t utf16Char) {
+    if (size_t(letterIndex) >= _lettersInfo.size()) _lettersInfo.resize(size_t(letterIndex) + 1);
+    LetterInfo& info = _lettersInfo[size_t(letterIndex)];
+    info.utf16Char = utf16Char;
+    info.valid = false;
+}
+
+void Label::recordLetterInfo(const Vec2& point, char16_t utf16Char, int letterIndex, int lineIndex) {
+    if (size_t(letterIndex) >= _lettersInfo.size()) _lettersInfo.resize(size_t(letterIndex) + 1);
+    LetterInfo& info = _lettersInfo[size_t(letterIndex)];
+    info.lineIndex = lineIndex;
+    info.utf16Char = utf16Char;
+    const auto& definitions = _fontAtlas->getLetterDefinitions();
+    auto found = definitions.find(utf16Char);
+    info.valid = found != definitions.end() && found->second.validDefinition;
+    info.positionX = point.x;
+    info.positionY = point.y;
+}
+
+void Label::computeAlignmentOffset() {
+    _linesOffsetX.clear();
+    const float width = _contentSize.width;
+    switch (_hAlignment) {
+        case TextHAlignment::LEFT: _linesOffsetX.assign(size_t(std::max(_numberOfLines, 0)), 0.0f); break;
+        case TextHAlignment::CENTER:
+            for (float lineWidth : _linesWidth) _linesOffsetX.push_back((width - lineWidth) / 2);
+            break;
+        case TextHAlignment::RIGHT:
+            for (float lineWidth : _linesWidth) _linesOffsetX.push_back(width - lineWidth);
+            break;
+    }
+    switch (_vAlignment) {
+        case TextVAlignment::TOP: _letterOffsetY = _contentSize.height; break;
+        case TextVAlignment::CENTER: _letterOffsetY = (_contentSize.height + _textDesiredHeight) / 2; break;
+        case TextVAlignment::BOTTOM: _letterOffsetY = _textDesiredHeight; break;
+    }
+}
+
+bool Label::isVerticalClamp() const { return _textDesiredHeight > _contentSize.height; }
+
+bool Label::isHorizontalClamp() const {
+    if (_labelWidth <= 0 || !_fontAtlas) return false;
+    const auto& definitions = _fontAtlas->getLetterDefinitions();
+    const int length = std::min(_lengthOfString, static_cast<int>(_lettersInfo.size()));
+    for (int i = 0; i < length; ++i) {
+        const LetterInfo& info = _lettersInfo[size_t(i)];
+        if (!info.valid) continue;
+        auto found = definitions.find(info.utf16Char);
+        if (found == definitions.end()) continue;
+        const float centre = info.positionX + found->second.width / 2 * _bmfontScale;
+        if (centre <= _contentSize.width) continue;
+        if (!_enableWrap) return true;
+        const float lineWidth =
+            info.lineIndex >= 0 && size_t(info.lineIndex) < _linesWidth.size() ? _linesWidth[size_t(info.lineIndex)] : 0;
+        if (lineWidth > _contentSize.width) return true;
+    }
+    return false;
+}
+
+void Label::shrinkLabelToContentSize(const std::function<bool()>& lambda) {
+    // A character map has one size only: there is nothing to search.
+    if (_currentLabelType == LabelType::CHARMAP || !_fontAtlas) return;
+    const float fontSize = getRenderingFontSize();
+    FontAtlas::LetterDefinitions& atlasDefinitions = _fontAtlas->getLetterDefinitions();
+    FontAtlas::LetterDefinitions saved = atlasDefinitions;
+    FontAtlas::LetterDefinitions working = saved;
+    const float originalLineHeight = _lineHeight;
+
+    // Measure smaller sizes on scaled copies of the definitions, one point per step.
+    int i = 0;
+    while (lambda()) {
+        ++i;
+        const float newFontSize = fontSize - static_cast<float>(i);
+        if (newFontSize <= 0) break;
+        const float scale = newFontSize / fontSize;
+        std::swap(atlasDefinitions, working);
+        _fontAtlas->scaleFontLetterDefinition(scale);
+        _lineHeight = originalLineHeight * scale;
+        layoutLines();
+        working = saved;
+    }
+    _lineHeight = originalLineHeight;
+    std::swap(atlasDefinitions, saved);
+
+    if (i > 0 && fontSize - static_cast<float>(i) >= 0) {
+        scaleFontSizeDown(fontSize - static_cast<float>(i));
+    } else if (i > 0) {
+        // No size was taken: lay out again with the definitions the atlas really holds.
+        layoutLines();
+    }
+}
+
+} // namespace tern
