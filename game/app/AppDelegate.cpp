@@ -14,6 +14,7 @@
 #include "game/base/NumberUtils.h"
 #include "game/base/TimeUtil.h"
 #include "game/flow/KeyboardGamepadHandler.h"
+#include "game/menus/LevelObserver.h"
 #include "game/models/GlobalLevelModel.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -112,7 +113,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         setHostedMatch(&networkPlay);
     }
     scene->addChild(KeyboardGamepadHandler::createKeyboard());
-    // The level observer joins here once the menus exist.
+    // Navigation and the start and escape buttons follow the game's state for the whole run.
+    LevelObserver::create()->retain();
 
     director->getEventDispatcher()->addCustomEventListener(tern::Director::EVENT_AFTER_DRAW,
                                                            [this](tern::EventCustom*) { onFrameDrawn(); });

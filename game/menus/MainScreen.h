@@ -5,6 +5,7 @@
 // each builds its screen, sets the top bar, slides the new screen in from the right while the old
 // one slides out and goes, and installs what the top bar's BACK does. It also hands over from the
 // menus to a match. Main thread only.
+#include <functional>
 #include <vector>
 
 #include "tern/ui/UIWidget.h"
@@ -12,6 +13,7 @@
 namespace tern {
 class Action;
 class CallFunc;
+class EventCustom;
 class EventListenerCustom;
 } // namespace tern
 class MainScreenTopNavLayer;

@@ -13,6 +13,7 @@
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/text/Label.h"
 #include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/base/Log.h"
 
 namespace {

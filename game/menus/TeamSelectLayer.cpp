@@ -17,6 +17,7 @@
 #include "tern/scene/Sprite.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
 #include "tern/deprecated/String.h"
 
 namespace {

@@ -1,0 +1,88 @@
+#include "game/widgets/ScreenshotOverlay.h"
+
+#include "game/base/GameLog.h"
+#include "game/models/GlobalLevelModel.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/Scheduler.h"
+#include "tern/scene/SceneUtils.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/renderer/TextureCache.h"
+
+namespace {
+
+// The engine takes one capture request per drawn frame and silently drops the others; the frame
+// count tells whether a request of this frame is still waiting for its frame to be drawn.
+bool requestWaiting = false;
+unsigned int requestFrame = 0;
+
+} // namespace
+
+ScreenshotOverlay::ScreenshotOverlay() : _captureTarget(std::make_shared<CaptureTarget>()) {
+    _captureTarget->overlay = this;
+}
+
+ScreenshotOverlay::~ScreenshotOverlay() { _captureTarget->overlay = nullptr; }
+
+std::string ScreenshotOverlay::screenshotFilePath() {
+    return GlobalLevelModel::getFileInWriteableFolder(kScreenshotFileName);
+}
+
+bool ScreenshotOverlay::initWithSize(const tern::Size& size) {
+    if (!tern::ui::Widget::init()) return false;
+    _overlaySize = size;
+    capture();
+    return true;
+}
+
+void ScreenshotOverlay::capture() {
+    std::shared_ptr<CaptureTarget> target = _captureTarget;
+    auto deliver = [target](bool succeeded, const std::string& path) {
+        if (target->overlay) target->overlay->afterCaptured(succeeded, path);
+    };
+    tern::Director* director = tern::Director::getInstance();
+    std::string path = screenshotFilePath();
+    if (requestWaiting && requestFrame == director->getTotalFrames()) {
+        gameLog("ScreenshotOverlay::capture a capture is already asked for in this frame; this one fails");
+        director->getScheduler()->performFunctionInMainThread([deliver, path] { deliver(false, path); });
+        return;
+    }
+    requestWaiting = true;
+    requestFrame = director->getTotalFrames();
+    tern::utils::captureScreen(deliver, path);
+}
+
+void ScreenshotOverlay::afterCaptured(bool succeeded, const std::string& path) {
+    if (_contentsAdded) return;
+    if (succeeded) {
+        _screenshotPath = path;
+        if (tern::Sprite* picture = tern::Sprite::create(path)) {
+            tern::Size winSize = tern::Director::getInstance()->getWinSize();
+            picture->setPosition(tern::Vec2(winSize.width / 2, winSize.height / 2));
+            addChild(picture, kScreenshotZ, kScreenshotName);
+        } else {
+            gameLog("ScreenshotOverlay::afterCaptured %s cannot be shown; no picture", path.c_str());
+        }
+    }
+    _contentsAdded = true;
+    addContents();
+}
+
+void ScreenshotOverlay::onExit() {
+    tern::ui::Widget::onExit();
+    _captureTarget->overlay = nullptr;
+    if (_screenshotPath.empty()) return;
+    tern::FileUtils::getInstance()->removeFile(_screenshotPath);
+    tern::Director::getInstance()->getTextureCache()->removeTextureForKey(_screenshotPath);
+}
+
+void ScreenshotOverlay::addOverlayButton(tern::ui::Widget* button, float centreY, const ccWidgetTouchCallback& onTouch) {
+    if (!button) {
+        gameLog("ScreenshotOverlay::addOverlayButton no button; left out");
+        return;
+    }
+    button->setContentSize(tern::Size(_overlaySize.width / 3, button->getContentSize().height + 50));
+    button->addTouchEventListener(onTouch);
+    addChild(button, 0);
+    button->setPosition(tern::Vec2(_overlaySize.width / 2, centreY));
+}

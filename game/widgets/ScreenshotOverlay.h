@@ -1,0 +1,61 @@
+#pragma once
+// The base of the modal overlays that show a still picture of the screen as it was when they
+// opened (the leave-application overlay of the menus, the paused-by-host overlay of a match). On
+// creation the overlay asks for a capture of the next drawn frame into "GrubbletonScreen.png" in the
+// game's writable folder; it stays empty, letting touches through, until the capture completes. Then
+// it puts the picture at the bottom (z -100, name "screenshot", centred on the window) and builds
+// its own contents with addContents, also when the capture failed. Leaving the scene deletes the
+// picture file and drops its texture-cache entry, so the next overlay shows a fresh picture.
+//
+// A completion that arrives after the overlay left the scene (or was destroyed) is dropped without
+// touching it; a second capture asked for in the same frame, which the engine would drop without
+// ever answering, completes as failed in the next scheduler pass instead. Main thread only.
+#include <memory>
+#include <string>
+
+#include "tern/ui/UIWidget.h"
+
+class ScreenshotOverlay : public tern::ui::Widget {
+public:
+    static constexpr const char* kScreenshotFileName = "GrubbletonScreen.png";
+    static constexpr const char* kScreenshotName = "screenshot";
+    static constexpr int kScreenshotZ = -100;
+
+    ~ScreenshotOverlay() override;
+
+    // Records the size and asks for the capture; false only when the widget's init fails.
+    [[nodiscard]] bool initWithSize(const tern::Size& size);
+    // Asks the engine for a capture of the next drawn frame into the picture file.
+    void capture();
+    // Once per overlay, on the main thread: the picture (on success), then addContents.
+    virtual void afterCaptured(bool succeeded, const std::string& path);
+    // Deletes the picture file and its texture-cache entry; later completions are dropped.
+    void onExit() override;
+
+    // The full path of the picture once a capture succeeded; empty before and after a failure.
+    const std::string& getScreenshotPath() const { return _screenshotPath; }
+    const tern::Size& getOverlaySize() const { return _overlaySize; }
+    bool hasContents() const { return _contentsAdded; }
+    // The picture file's full path below the writable folder.
+    static std::string screenshotFilePath();
+
+protected:
+    ScreenshotOverlay();
+
+    // The overlay's own sheet, texts and buttons, built once after the capture.
+    virtual void addContents() = 0;
+    // The overlays' one button style: sized (W/3, its own height + 50), added at z 0 and centred at
+    // (W/2, centreY), its touch listener set to `onTouch`. A null button is skipped with a log line.
+    void addOverlayButton(tern::ui::Widget* button, float centreY, const ccWidgetTouchCallback& onTouch);
+
+private:
+    // What a pending completion reaches the overlay through; cleared when the overlay leaves.
+    struct CaptureTarget {
+        ScreenshotOverlay* overlay = nullptr;
+    };
+
+    std::shared_ptr<CaptureTarget> _captureTarget;
+    std::string _screenshotPath;
+    tern::Size _overlaySize;
+    bool _contentsAdded = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The dark sheet under the game's overlays: black at 191 of 255 over the given size, with a touch
+// listener at the sheet's place in the drawing order that stops every touch reaching it, anywhere on
+// the screen, so nothing drawn beneath it can be pressed. Buttons added above it keep working;
+// keyboard and gamepad input is not touched. Main thread only.
+#include "tern/scene/Layer.h"
+
+namespace tern {
+class EventListenerTouchOneByOne;
+}
+
+class SwallowColorLayer : public tern::Layer {
+public:
+    // Returns the layer whatever initWithSize answered (without its sheet and listener then).
+    static SwallowColorLayer* createWithSize(const tern::Size& size);
+    ~SwallowColorLayer() override;
+
+    [[nodiscard]] bool initWithSize(const tern::Size& size);
+
+    // The listener registered by initWithSize; null before. Not retained here (the dispatcher holds it).
+    tern::EventListenerTouchOneByOne* getTouchListener() const { return _touchListener; }
+
+protected:
+    SwallowColorLayer();
+
+    tern::EventListenerTouchOneByOne* _touchListener = nullptr;
+};
