@@ -1,5 +1,6 @@
-// The game's entry point: the platform side first (the gamepad watcher, reporting through the
-// native bridge), then the application delegate on this stack frame; returns what run returns.
+// The game's entry point: the platform side first (the receiver of the game's messages, and the
+// gamepad watcher reporting through the native bridge), then the application delegate on this stack
+// frame; returns what run returns.
 //
 // One optional argument: a number of frames after which the game ends (0 or none: run until the
 // window is closed).
@@ -9,6 +10,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/DesktopJoystick.h"
+#include "native/WSHostAndClientApp.h"
 #include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/runtime/Scheduler.h"
@@ -30,6 +32,8 @@ long parseFrameLimit(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The platform side answers the game's messages from the first frame on.
+    WSHostAndClientApp receiver;
     // The watcher's messages reach the game through the bridge's queue, which the bridge's node
     // drains in the same frame: the watcher polls first, right after the frame's event poll.
     DesktopJoystick watcher([](const std::string& name, const tern::ValueMap& params) {
@@ -40,5 +44,7 @@ int main(int argc, char** argv) {
     tern::Director::getInstance()->getScheduler()->schedulePerFrame([&watcher](float) { watcher.poll(); }, &watcher,
                                                                     -1, false);
     AppDelegate app(parseFrameLimit(argc, argv));
-    return tern::Application::getInstance()->run();
+    const int result = tern::Application::getInstance()->run();
+    receiver.shutdown();
+    return result;
 }
