@@ -11,7 +11,14 @@
 #include "game/menus/MoreGamesLayer.h"
 #include "game/menus/MoreGamesPreviewLayer.h"
 #include "game/menus/SingleTeamPreselect.h"
+#include "game/menus/PlayerContainerLayer.h"
 #include "game/menus/StartLayer.h"
+#include "game/menus/TeamSelectLayer.h"
+#include "game/menus/TeamSelectSlots.h"
+#include "game/flow/StartServerCMD.h"
+#include "game/net/MatchData.h"
+#include "game/net/TeamSlots.h"
+#include "game/net/PlayerSlotData.h"
 #include "game/menus/TeamPreselectLayer.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
@@ -268,4 +275,51 @@ TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAnd
     // The dark sheet covers the screen and 200 points above it.
     const tern::Color4B dark = pixelAt(40, 40);
     EXPECT_LT(dark.r + dark.g + dark.b, 3 * 80);
+}
+
+TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputerPlayers) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad("padA");
+    GamepadModel::sharedInstance()->connectGamepad("padB");
+    PlayerModel::sharedInstance()->preferredTeamIndex = 0;
+    ServerModel* server = ServerModel::sharedInstance();
+    StartServerCMD::createAndRun();
+    run(0.5f);
+    MatchData* match = server->getArenaMatchData();
+    ASSERT_NE(match, nullptr);
+    ASSERT_EQ(match->getTotalUsers(), 2);
+    ASSERT_EQ(match->getTeamByIndex(0)->getSlotUIDByGamepad("padB"), match->getTeamByIndex(0)->getSlotByIndex(1)->slotUid);
+
+    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(teams);
+    run(0.2f);
+    EXPECT_FALSE(teams->getStartButton()->isVisible()) << "team 1 is empty";
+
+    // padB and then padA preselect an empty tile of team 1; padB presses it and takes the seat.
+    PlayerContainerLayer* tile = teams->getTsRight()->getTile(0);
+    ASSERT_NE(tile, nullptr);
+    QVGamepadButton* seat = tile->getButton();
+    ButtonContainer::sharedInstance()->setPreselectedButton("padB", seat);
+    seat->setPreselected("padB", true);
+    ButtonContainer::sharedInstance()->setPreselectedButton("padA", seat);
+    seat->setPreselected("padA", true);
+    ButtonHelper::pressPreselectedButton("padB");
+    run(0.3f);
+    match = server->getArenaMatchData();
+    EXPECT_EQ(match->getTeamByIndex(1)->getSlotUIDByGamepad("padB"), tile->getSlotData()->slotUid);
+    EXPECT_LT(match->getTeamByIndex(1)->getSlotUIDByGamepad("padA"), 0);
+    EXPECT_TRUE(teams->getStartButton()->isVisible());
+
+    // ADD COM fills one empty slot per press; a full team offers REMOVE COM.
+    TeamSelectSlots* right = teams->getTsRight();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(right->getNpcBtn()->getTitleText(), "ADD COM");
+        press(right->getNpcBtn());
+        run(0.2f);
+    }
+    EXPECT_EQ(right->getNpcBtn()->getTitleText(), "REMOVE COM");
+    EXPECT_EQ(server->getArenaMatchData()->getTeamByIndex(1)->getSlotUIDByType(SLOT_TYPE_EMPTY), -1);
+    press(right->getNpcBtn());
+    run(0.2f);
+    EXPECT_EQ(right->getNpcBtn()->getTitleText(), "ADD COM");
 }
