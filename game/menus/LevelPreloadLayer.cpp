@@ -25,6 +25,8 @@ LevelPreloadLayer* LevelPreloadLayer::createWithSize(const tern::Size& size) {
     return layer;
 }
 
+LevelPreloadLayer::LevelPreloadLayer() { gameLogLifecycle("LevelPreloadLayer", "constructor"); }
+
 LevelPreloadLayer::~LevelPreloadLayer() { gameLogLifecycle("LevelPreloadLayer", "destructor"); }
 
 bool LevelPreloadLayer::initWithSize(const tern::Size& size) {

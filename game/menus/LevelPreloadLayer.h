@@ -20,5 +20,5 @@ public:
     void fadeOutScreenAndRemove(float delay);
 
 private:
-    LevelPreloadLayer() = default;
+    LevelPreloadLayer();
 };

@@ -271,6 +271,7 @@ void MainScreen::askToLeaveApp() {
 }
 
 void MainScreen::onShowIngameContainer(MapData* map) {
+    gameLog("MainScreen::onShowIngameContainer %s", map ? map->mapName.c_str() : "new map");
     showMainScreenTopNavLayer(false);
     installGoBack(nullptr);
 
@@ -293,6 +294,7 @@ void MainScreen::onShowIngameContainer(MapData* map) {
         tern::Node* container = installMatchContainer(loading, record.get());
         record.reset();
         if (!container) return;
+        gameLog("MainScreen: the match container is on stage");
         GlobalLevelModel::sharedInstance()->ingameContainerCreated();
         showBg(false);
     });

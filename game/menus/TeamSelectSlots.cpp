@@ -97,8 +97,10 @@ void TeamSelectSlots::onSelectNpcsButton(tern::Ref*, tern::ui::Widget::TouchEven
     if (!menus::isPressEnd(type) || !_ts) return;
     ServerModel* server = ServerModel::sharedInstance();
     if (_ts->getSlotUIDByType(SLOT_TYPE_EMPTY) >= 0) {
+        gameLog("TeamSelectSlots: computer player added to team %i", _ts->teamIndex);
         server->sendAddNpcFromHost(_ts->teamIndex);
     } else {
+        gameLog("TeamSelectSlots: computer players removed from team %i", _ts->teamIndex);
         server->sendRemoveAllNpcsFromHost(_ts->teamIndex);
     }
 }

@@ -11,6 +11,7 @@
 #include "game/bridge/NativeHelper.h"
 #include "native/DesktopJoystick.h"
 #include "native/WSHostAndClientApp.h"
+#include "tern/audio/SimpleAudioEngine.h"
 #include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/runtime/Scheduler.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
                                                                     -1, false);
     AppDelegate app(parseFrameLimit(argc, argv));
     const int result = tern::Application::getInstance()->run();
+    // The audio device is closed here: left to the audio library's exit handler it aborts the exit.
+    TernAudio::SimpleAudioEngine::end();
     receiver.shutdown();
     return result;
 }
