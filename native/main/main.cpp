@@ -6,10 +6,12 @@
 // window is closed).
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "game/app/AppDelegate.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/DesktopJoystick.h"
+#include "native/NativeSettings.h"
 #include "native/WSHostAndClientApp.h"
 #include "tern/audio/SimpleAudioEngine.h"
 #include "tern/scene/Director.h"
@@ -30,10 +32,36 @@ long parseFrameLimit(int argc, char** argv) {
     return value;
 }
 
+// GRUBBLETON_RELAY=host or host:port chooses the relay server of online play; unset, there is none.
+void readRelaySetting() {
+    const char* setting = std::getenv("GRUBBLETON_RELAY");
+    if (setting == nullptr || *setting == '\0') return;
+    std::string text(setting);
+    RelayAddress relay;
+    const size_t colon = text.rfind(':');
+    relay.host = text.substr(0, colon);
+    if (colon != std::string::npos) {
+        char* end = nullptr;
+        errno = 0;
+        const long port = std::strtol(text.c_str() + colon + 1, &end, 10);
+        if (errno != 0 || *end != '\0' || port < 1 || port > 65535) {
+            tern::log("grubbleton: GRUBBLETON_RELAY \"%s\" has no valid port; no relay", setting);
+            return;
+        }
+        relay.port = int(port);
+    }
+    if (relay.host.empty()) {
+        tern::log("grubbleton: GRUBBLETON_RELAY \"%s\" has no host; no relay", setting);
+        return;
+    }
+    NativeSettings::setRelay(relay);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // The platform side answers the game's messages from the first frame on.
+    readRelaySetting();
     WSHostAndClientApp receiver;
     // The watcher's messages reach the game through the bridge's queue, which the bridge's node
     // drains in the same frame: the watcher polls first, right after the frame's event poll.
