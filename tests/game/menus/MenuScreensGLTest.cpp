@@ -6,6 +6,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/NumberUtils.h"
 #include "game/menus/ConnectionLostLayer.h"
+#include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/ModeSelectLayer.h"
 #include "game/menus/MoreGamesLayer.h"
@@ -322,4 +323,37 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
     press(right->getNpcBtn());
     run(0.2f);
     EXPECT_EQ(right->getNpcBtn()->getTitleText(), "ADD COM");
+}
+
+TEST_F(MenusGLTest, TheTopBarsTitleMovesIntoTheBarOnLowWindowsAndItsButtonsPostBackAndControls) {
+    struct Case {
+        float windowHeight;
+        float titleY;
+    } cases[] = {{900, 0}, {700, 0}, {650, 50}, {600, 64}, {400, 64}};
+    tern::GLView* view = director->getOpenGLView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windowHeight);
+        view->setDesignResolutionSize(menus::test::kWidth, c.windowHeight, tern::ResolutionPolicy::FIT);
+        auto* bar = MainScreenTopNavLayer::createWithSize(tern::Size(menus::test::kWidth, 66));
+        EXPECT_FLOAT_EQ(bar->getTitle()->getPositionY(), c.titleY);
+    }
+    view->setDesignResolutionSize(menus::test::kWidth, menus::test::kHeight, tern::ResolutionPolicy::FIT);
+
+    game::test::EventRecorder events({MainScreenTopNavLayer::kGoBackEvent, EventNames::SHOW_CONTROLS}, false);
+    auto* bar = MainScreenTopNavLayer::createWithSize(tern::Size(menus::test::kWidth, 66));
+    scene->addChild(bar);
+    EXPECT_TRUE(bar->getBackBtn()->getContentSize().equals(tern::Size(180, 62)));
+    EXPECT_EQ(bar->getBackBtn()->getPosition(), tern::Vec2(94, 33));
+    EXPECT_EQ(bar->getBackBtn()->pressSoundId, 15);
+    EXPECT_EQ(bar->getControlsBtn()->pressSoundId, 15);
+    press(bar->getBackBtn());
+    press(bar->getControlsBtn());
+    EXPECT_EQ(events.names(), (std::vector<std::string>{MainScreenTopNavLayer::kGoBackEvent, EventNames::SHOW_CONTROLS}));
+
+    // A hidden CONTROLS button leaves the focus navigation; shown again it comes back.
+    ButtonContainer* registry = ButtonContainer::sharedInstance();
+    bar->showControlsButton(false);
+    EXPECT_FALSE(registry->getRegisteredButtons().contains(bar->getControlsBtn()));
+    bar->showControlsButton(true);
+    EXPECT_TRUE(registry->getRegisteredButtons().contains(bar->getControlsBtn()));
 }
