@@ -185,9 +185,10 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
     setCurrentLayer(node);
     node->setPosition(startPos);
     const float w = getCurrentLayerSize().width;
+    auto* then = dynamic_cast<tern::FiniteTimeAction*>(action);
+    if (action && !then) gameLog("MainScreen::moveInScreenWithStartPos an endless action cannot follow the slide; left out");
     auto* slide = tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(-w),
-                                         tern::DelayTime::create(kSlidePause),
-                                         static_cast<tern::FiniteTimeAction*>(action), nullptr);
+                                         tern::DelayTime::create(kSlidePause), then, nullptr);
     node->runAction(slide);
     showBg(true);
 }

@@ -13,6 +13,7 @@
 #include "game/menus/MainScreen.h"
 #include "game/menus/MatchContainerCreators.h"
 #include "game/models/GamepadModel.h"
+#include "game/models/LevelModel.h"
 #include "game/net/MapData.h"
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/QVGamepadButton.h"
@@ -70,6 +71,8 @@ protected:
     void TearDown() override {
         MatchContainerCreators::install({});
         scene->removeAllChildren();
+        // The registry goes at exit without releasing its models.
+        LevelModel::removeAllModels();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &_frameBuffer);
         glDeleteRenderbuffers(1, &_colour);
