@@ -99,8 +99,12 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
         tern::Node* screen = main->getCurrentLayer();
         ASSERT_TRUE(c.isScreen(screen));
         EXPECT_EQ(topBarShown(main), c.topBar);
-        if (c.title) EXPECT_EQ(main->getTopNav()->getTitle()->getString(), c.title);
-        if (c.controls >= 0) EXPECT_EQ(main->getTopNav()->getControlsBtn()->isVisible(), c.controls == 1);
+        if (c.title) {
+            EXPECT_EQ(main->getTopNav()->getTitle()->getString(), c.title);
+        }
+        if (c.controls >= 0) {
+            EXPECT_EQ(main->getTopNav()->getControlsBtn()->isVisible(), c.controls == 1);
+        }
         run(0.2f);
         EXPECT_EQ(before->getParent(), main) << "the old screen slides out before it goes";
         run(0.6f);
