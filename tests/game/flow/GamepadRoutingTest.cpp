@@ -36,7 +36,8 @@ RecordingButton* addButton(const std::string& label, float x, float y) {
 std::vector<std::string> takePresses() {
     std::vector<std::string> presses;
     for (const std::string& call : RecordingButton::calls) {
-        if (call.ends_with(" pressed")) presses.push_back(call.substr(0, call.size() - 8));
+        const size_t at = call.find(" pressed by ");
+        if (at != std::string::npos) presses.push_back(call.substr(0, at));
     }
     RecordingButton::calls.clear();
     return presses;
