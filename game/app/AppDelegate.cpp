@@ -15,6 +15,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/flow/KeyboardGamepadHandler.h"
 #include "game/menus/LevelObserver.h"
+#include "tern/base/Ref.h"
 #include "game/models/GlobalLevelModel.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -44,7 +45,9 @@ int register_all_packages() { return 0; }
 
 AppDelegate::AppDelegate(long frameLimit) : _frameLimit(frameLimit), _startMs(TimeUtil::msNowLocal()) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    if (_levelObserver) _levelObserver->release();
+}
 
 void AppDelegate::initGLContextAttrs() {
     tern::GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
@@ -114,7 +117,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     scene->addChild(KeyboardGamepadHandler::createKeyboard());
     // Navigation and the start and escape buttons follow the game's state for the whole run.
-    LevelObserver::create()->retain();
+    if (!_levelObserver) {
+        _levelObserver = LevelObserver::create();
+        _levelObserver->retain();
+    }
 
     director->getEventDispatcher()->addCustomEventListener(tern::Director::EVENT_AFTER_DRAW,
                                                            [this](tern::EventCustom*) { onFrameDrawn(); });
