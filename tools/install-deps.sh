@@ -8,6 +8,8 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  # window dumps of the game played through its window (xwd)
+  x11-apps
   # window, GL
   libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri libepoxy-dev
   # images, compression, fonts, XML

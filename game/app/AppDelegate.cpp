@@ -14,6 +14,10 @@
 #include "game/base/NumberUtils.h"
 #include "game/base/TimeUtil.h"
 #include "game/flow/KeyboardGamepadHandler.h"
+#include "game/match/IngameContainer.h"
+#include "game/menus/LevelObserver.h"
+#include "game/menus/MatchContainerCreators.h"
+#include "tern/base/Ref.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/rules/NpcBehaviorFactory.h"
 #include "tern/scene/Director.h"
@@ -44,7 +48,9 @@ int register_all_packages() { return 0; }
 
 AppDelegate::AppDelegate(long frameLimit) : _frameLimit(frameLimit), _startMs(TimeUtil::msNowLocal()) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    if (_levelObserver) _levelObserver->release();
+}
 
 void AppDelegate::initGLContextAttrs() {
     tern::GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
@@ -75,6 +81,11 @@ tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight
 
 bool AppDelegate::applicationDidFinishLaunching() {
     NpcBehaviorFactory::install();
+    MatchContainerCreators::install(
+        {[](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(size); },
+         [](const tern::Size& size, MapData* map) -> tern::Node* {
+             return IngameContainer::createWithPredefinedMap(size, map);
+         }});
     tern::Director* director = tern::Director::getInstance();
     const int fullscreen = GlobalLevelModel::sharedInstance()->isInFullscreen();
     if (!director->getOpenGLView()) {
@@ -114,7 +125,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
         setHostedMatch(&networkPlay);
     }
     scene->addChild(KeyboardGamepadHandler::createKeyboard());
-    // The level observer joins here once the menus exist.
+    // Navigation and the start and escape buttons follow the game's state for the whole run.
+    if (!_levelObserver) {
+        _levelObserver = LevelObserver::create();
+        _levelObserver->retain();
+    }
 
     director->getEventDispatcher()->addCustomEventListener(tern::Director::EVENT_AFTER_DRAW,
                                                            [this](tern::EventCustom*) { onFrameDrawn(); });

@@ -12,6 +12,9 @@
 #include "tern/platform/Application.h"
 
 class HostedMatch;
+namespace tern {
+class Ref;
+}
 
 class AppDelegate : public tern::Application {
 public:
@@ -50,6 +53,8 @@ private:
     long _frameLimit = 0;
     long _frames = 0;
     int64_t _startMs = 0;
+    // Kept for the whole run; let go when the program ends.
+    tern::Ref* _levelObserver = nullptr;
 };
 
 // Registers nothing; kept for the launch order. Always 0.

@@ -3,40 +3,10 @@
 #include <cmath>
 
 #include "game/base/GameLog.h"
-#include "game/models/GlobalLevelModel.h"
-#include "game/models/PlayerModel.h"
-#include "game/sound/SoundModel.h"
+#include "game/menus/MainScreen.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
-#include "tern/scene/LayerColor.h"
 #include "tern/scene/Director.h"
-
-namespace {
-
-// Stands in for the main screen until the menus exist.
-class StartPlaceholder : public tern::LayerColor {
-public:
-    static StartPlaceholder* createWithSize(const tern::Size& size) {
-        auto* screen = new StartPlaceholder();
-        if (!screen->initWithColor(tern::Color4B(24, 40, 32, 255), size.width, size.height)) {
-            delete screen;
-            return nullptr;
-        }
-        screen->setIgnoreAnchorPointForPosition(false);
-        screen->setAnchorPoint(tern::Vec2(0.5f, 0.5f));
-        screen->setName(FirstScene::START_SCREEN_NAME);
-        screen->autorelease();
-        SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
-        GlobalLevelModel::sharedInstance()->logUser("event=start");
-        return screen;
-    }
-    void onEnter() override {
-        tern::LayerColor::onEnter();
-        PlayerModel::sharedInstance()->requestDeviceData();
-    }
-};
-
-} // namespace
 
 tern::Scene* FirstScene::createMainScene() {
     tern::Scene* scene = tern::Scene::create();
@@ -54,9 +24,9 @@ bool FirstScene::init() {
     tern::Director* director = tern::Director::getInstance();
     const tern::Size size = director->getVisibleSize();
     const tern::Vec2 origin = director->getVisibleOrigin();
-    StartPlaceholder* screen = StartPlaceholder::createWithSize(size);
-    if (!screen) return false;
-    screen->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
+    MainScreen* screen = MainScreen::createWithSize(size);
+    screen->setName(START_SCREEN_NAME);
+    screen->setPosition(tern::Vec2(origin.x + size.width / 2, origin.y + size.height / 2));
     addChild(screen);
     return true;
 }

@@ -1,0 +1,66 @@
+#include "game/menus/AskLeaveAppLayer.h"
+
+#include "game/base/GameLog.h"
+#include "game/bridge/NativeHelper.h"
+#include "game/menus/MenuNodes.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "game/widgets/SwallowColorLayer.h"
+#include "tern/action/ActionInstant.h"
+#include "tern/base/Value.h"
+
+namespace {
+
+constexpr float kRowGap = 130;
+
+// The platform ends the program, and starts it again when asked to.
+void quitApp(bool restart) {
+    tern::ValueMap params;
+    params["restart"] = tern::Value(restart ? "1" : "0");
+    sendMessageWithParams("cppQuitApp", tern::Value(params));
+}
+
+} // namespace
+
+AskLeaveAppLayer* AskLeaveAppLayer::createWithSize(const tern::Size& size) {
+    auto* layer = new AskLeaveAppLayer();
+    (void)layer->initWithSize(size);
+    layer->autorelease();
+    return layer;
+}
+
+AskLeaveAppLayer::AskLeaveAppLayer() { gameLogLifecycle("AskLeaveAppLayer", "constructor"); }
+
+AskLeaveAppLayer::~AskLeaveAppLayer() { gameLogLifecycle("AskLeaveAppLayer", "destructor"); }
+
+void AskLeaveAppLayer::addContents() {
+    const tern::Size size = getOverlaySize();
+    addChild(SwallowColorLayer::createWithSize(size));
+    const bool fullscreen = GlobalLevelModel::sharedInstance()->isInFullscreen() == 1;
+    addOverlayButton(ButtonHelper::createWithLabel(fullscreen ? "LEAVE FULLSCREEN" : "RESTART FULLSCREEN", 40),
+                     size.height / 2 + kRowGap,
+                     [this](tern::Ref* sender, TouchEventType type) { onFullscreen(sender, type); });
+    addOverlayButton(ButtonHelper::createWithLabel("QUIT GAME", 40), size.height / 2,
+                     [this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
+    addOverlayButton(ButtonHelper::createWithLabel("RESUME", 40), size.height / 2 - kRowGap,
+                     [this](tern::Ref* sender, TouchEventType type) { onResume(sender, type); });
+}
+
+void AskLeaveAppLayer::onFullscreen(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (!menus::isPressEnd(type)) return;
+    GlobalLevelModel* model = GlobalLevelModel::sharedInstance();
+    (void)model->setFullscreen(model->isInFullscreen() != 1);
+    quitApp(true);
+}
+
+void AskLeaveAppLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (!menus::isPressEnd(type)) return;
+    quitApp(false);
+}
+
+void AskLeaveAppLayer::onResume(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (!menus::isPressEnd(type)) return;
+    // Not inside the button's own callback: the overlay goes in the next action step.
+    runAction(tern::RemoveSelf::create());
+}

@@ -1,0 +1,44 @@
+#include "game/menus/ConnectionLostLayer.h"
+
+#include "game/base/GameLog.h"
+#include "game/flow/LevelCommands.h"
+#include "game/menus/MenuNodes.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "game/widgets/SwallowColorLayer.h"
+#include "tern/text/Label.h"
+
+ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size) {
+    auto* layer = new ConnectionLostLayer();
+    (void)layer->initWithSize(size);
+    layer->autorelease();
+    return layer;
+}
+
+ConnectionLostLayer::ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "constructor"); }
+
+ConnectionLostLayer::~ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "destructor"); }
+
+bool ConnectionLostLayer::initWithSize(const tern::Size& size) {
+    if (!tern::ui::Widget::init()) return false;
+    addChild(SwallowColorLayer::createWithSize(tern::Size(size.width, size.height + 200)));
+    if (tern::Label* title = menus::makeLabel("SERVER CONNECTION LOST", menus::kPosterFont, 40)) {
+        addChild(title);
+        title->setPosition(size.width / 2, size.height - title->getContentSize().height - 10);
+    }
+    _layerSize = size;
+    QVGamepadButton* quit = ButtonHelper::createWithLabel("QUIT LEVEL", 40);
+    quit->setContentSize(tern::Size(250, quit->getContentSize().height));
+    quit->setTouchEnabled(true);
+    quit->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onQuitLevel(sender, type); });
+    quit->setPosition(tern::Vec2(_layerSize.width / 2, _layerSize.height / 2));
+    addChild(quit);
+    return true;
+}
+
+void ConnectionLostLayer::onQuitLevel(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (!menus::isPressEnd(type)) return;
+    QuitLevelCMD::createAndRun();
+    GlobalLevelModel::sharedInstance()->showModeSelect();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The HOW TO PLAY screen: a framed dark panel, sized by the overlay image, with the artwork that
+// explains the desktop controls. No buttons: the top bar's BACK leads away. Main thread only.
+#include "tern/ui/UIWidget.h"
+
+class ExplainControls : public tern::ui::Widget {
+public:
+    // Autoreleased; built whatever initWithSize answers.
+    static ExplainControls* createWithSize(const tern::Size& size);
+    ~ExplainControls() override;
+
+    bool initWithSize(const tern::Size& size);
+    const tern::Size& getPanelSize() const { return _panelSize; }
+
+private:
+    ExplainControls();
+
+    tern::Size _layerSize;
+    tern::Size _panelSize;
+};

@@ -1,0 +1,93 @@
+#include "game/menus/LevelObserver.h"
+
+#include <functional>
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
+#include "game/flow/LevelCommands.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/net/ServerModel.h"
+#include "game/widgets/ButtonHelper.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+
+namespace {
+
+// Posted by nothing in the game, still heard.
+constexpr const char* kLevelQuit = "LevelModel EVENT_LEVEL_QUIT";
+
+} // namespace
+
+LevelObserver* LevelObserver::create() {
+    auto* observer = new LevelObserver();
+    if (!observer->init()) {
+        delete observer;
+        return nullptr;
+    }
+    observer->autorelease();
+    return observer;
+}
+
+LevelObserver::LevelObserver() { gameLogLifecycle("LevelObserver", "constructor"); }
+
+LevelObserver::~LevelObserver() { gameLogLifecycle("LevelObserver", "destructor"); }
+
+bool LevelObserver::init() {
+    gameLog("LevelObserver::init()");
+    tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
+    auto listen = [&](const char* name, const std::function<void(tern::EventCustom*)>& callback) {
+        _listeners.push_back(dispatcher->addCustomEventListener(name, callback));
+    };
+    auto update = [this](tern::EventCustom*) { updateState(); };
+    listen(kLevelQuit, update);
+    listen(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, update);
+    listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, update);
+    listen(EventNames::LEVELMODEL_SHOW_INGAME_MENU, update);
+    listen(EventNames::INGAME_CONTAINER_CREATED, update);
+    listen(EventNames::BUTTONHELPER_PRESS_START_BUTTON, [this](tern::EventCustom*) { onStartButtonPressed(); });
+    listen(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, [this](tern::EventCustom*) { onEscapeButtonPressed(); });
+    listen(EventNames::CONNECTION_TO_HOST_LOST, [this](tern::EventCustom* event) {
+        QVEventData* data = QVEventData::getDataFromEvent(event);
+        onConnectionToHostLost(data ? data->intValue : 0);
+    });
+    ButtonHelper::enable(true);
+    return true;
+}
+
+void LevelObserver::updateState() {
+    gameLog("LevelObserver::updateState()");
+    ServerModel* server = ServerModel::sharedInstance();
+    if (!server->isInLevel()) {
+        gameLog("LevelObserver::updateState() not in level");
+        ButtonHelper::enable(true);
+        return;
+    }
+    const bool paused = server->isPaused() || GlobalLevelModel::sharedInstance()->isIngameMenuVisible();
+    if (!server->hasConnection2Host()) {
+        gameLog("LevelObserver::updateState() no connection but in level");
+        ButtonHelper::enable(true);
+    } else if (paused) {
+        gameLog("LevelObserver::updateState() is paused");
+        ButtonHelper::enable(true);
+    } else {
+        gameLog("LevelObserver::updateState() game is running");
+        ButtonHelper::enable(false);
+    }
+}
+
+void LevelObserver::onStartButtonPressed() { onEscapeButtonPressed(); }
+
+void LevelObserver::onEscapeButtonPressed() {
+    if (ServerModel::sharedInstance()->isInLevel()) {
+        PauseLevelCMD::create()->run();
+    } else {
+        GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    }
+}
+
+void LevelObserver::onConnectionToHostLost(int wasHost) {
+    if (wasHost == 0) GlobalLevelModel::sharedInstance()->showConnectionLost();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Decides from the state of the game whether gamepads and the keyboard move a preselection over the
+// buttons (in the menus, while a match is paused or has lost its host) or steer their players (while
+// a match runs), and what start and escape do outside the buttons: pause handling in a match, the
+// leave-the-application question elsewhere. A lost client connection asks for the connection-lost
+// screen. One object for the whole run, kept by the application; it acts only through listeners.
+// Main thread only.
+#include <vector>
+
+#include "tern/base/Ref.h"
+
+namespace tern {
+class EventListenerCustom;
+}
+
+class LevelObserver : public tern::Ref {
+public:
+    // Autoreleased after init, or null.
+    static LevelObserver* create();
+    // Leaves its listeners registered: the observer lives as long as the process.
+    ~LevelObserver() override;
+
+    // Registers the eight listeners and switches navigation on. Always true.
+    bool init();
+    // Navigation on unless a match runs with its host connected and unpaused.
+    void updateState();
+    void onStartButtonPressed();
+    void onEscapeButtonPressed();
+
+private:
+    LevelObserver();
+    void onConnectionToHostLost(int wasHost);
+
+    std::vector<tern::EventListenerCustom*> _listeners;  // held by the event dispatcher
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The loading picture that covers the screen while the match container is built: the controls
+// picture in the first four runs of the application, a neutral one from then on, scaled to cover
+// the layer. Entering the stage stops every sound; leaving it starts the match music.
+// Main thread only.
+#include "tern/scene/Layer.h"
+
+class LevelPreloadLayer : public tern::Layer {
+public:
+    static constexpr int kPictureTag = 1;
+
+    // Autoreleased; built whatever initWithSize answers.
+    static LevelPreloadLayer* createWithSize(const tern::Size& size);
+    ~LevelPreloadLayer() override;
+
+    bool initWithSize(const tern::Size& size);
+    void onEnter() override;
+    void onExit() override;
+    // Fades the picture out after the delay (0.33 s) and then removes the layer.
+    void fadeOutScreenAndRemove(float delay);
+
+private:
+    LevelPreloadLayer();
+};

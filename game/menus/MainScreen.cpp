@@ -1,0 +1,326 @@
+#include "game/menus/MainScreen.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
+#include "game/base/RetainedSetter.h"
+#include "game/flow/LevelCommands.h"
+#include "game/menus/AskLeaveAppLayer.h"
+#include "game/menus/ConnectionLostLayer.h"
+#include "game/menus/ExplainControls.h"
+#include "game/menus/LevelPreloadLayer.h"
+#include "game/menus/MainScreenTopNavLayer.h"
+#include "game/menus/MatchContainerCreators.h"
+#include "game/menus/ModeSelectLayer.h"
+#include "game/menus/MoreGamesLayer.h"
+#include "game/menus/MoreGamesPreviewLayer.h"
+#include "game/menus/StartLayer.h"
+#include "game/menus/TeamPreselectLayer.h"
+#include "game/menus/TeamSelectLayer.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/PlayerModel.h"
+#include "game/net/MapData.h"
+#include "game/sound/SoundModel.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionEase.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Sprite.h"
+
+namespace {
+
+constexpr float kSlideSeconds = 0.5f;
+constexpr float kSlidePause = 0.1f;
+constexpr float kElasticPeriod = 2.0f;
+constexpr float kLoadingFadeDelay = 2.0f;
+
+tern::ActionInterval* elasticSlide(float dx) {
+    return tern::EaseElasticOut::create(tern::MoveBy::create(kSlideSeconds, tern::Vec2(dx, 0)), kElasticPeriod);
+}
+
+} // namespace
+
+MainScreen* MainScreen::createWithSize(const tern::Size& size) {
+    auto* screen = new MainScreen();
+    (void)screen->initWithSize(size);
+    screen->autorelease();
+    return screen;
+}
+
+MainScreen::MainScreen() { gameLogLifecycle("MainScreen", "constructor"); }
+
+MainScreen::~MainScreen() {
+    gameLogLifecycle("MainScreen", "destructor");
+    tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
+    for (tern::EventListenerCustom* listener : _screenListeners) dispatcher->removeEventListener(listener);
+    if (_goBackListener) dispatcher->removeEventListener(_goBackListener);
+    setTopNav(nullptr);
+    setCurrentLayer(nullptr);
+    setBGLayer(nullptr);
+}
+
+void MainScreen::setTopNav(MainScreenTopNavLayer* topNav) { game::setRetained(_topNav, topNav); }
+void MainScreen::setCurrentLayer(tern::Node* layer) { game::setRetained(_currentLayer, layer); }
+void MainScreen::setBGLayer(tern::Node* layer) { game::setRetained(_bgLayer, layer); }
+
+bool MainScreen::initWithSize(const tern::Size& size) {
+    if (!tern::ui::Widget::init()) return false;
+    _screenSize = size;
+    setContentSize(size);
+
+    if (tern::Sprite* wallpaper = tern::Sprite::create("wallpaper-soccer.jpg")) {
+        setBGLayer(wallpaper);
+        const tern::Size own = wallpaper->getContentSize();
+        wallpaper->setPosition(size.width / 2, 0);
+        if (own.width > 0 && own.height > 0) wallpaper->setScale(std::max(size.height / own.height, size.width / own.width));
+        wallpaper->setAnchorPoint(tern::Vec2(0.5f, 0));
+        addChild(wallpaper, kWallpaperZ);
+    } else {
+        gameLog("MainScreen: wallpaper-soccer.jpg is missing; no wallpaper");
+    }
+
+    MainScreenTopNavLayer* bar = createTopLayer(tern::Size(size.width, kTopBarHeight));
+    bar->setPosition(0, size.height - bar->getContentSize().height);
+
+    createStartlayer();
+
+    listen(EventNames::SHOW_CONTROLS, [this](tern::EventCustom*) { createControlsLayer(); });
+    listen("EVENT_SHOW_MORE_GAMES_DETAILS", [this](tern::EventCustom*) { createMoreGamesDetails(); });
+    listen("EVENT_SHOW_MORE_GAMES_AND_START", [this](tern::EventCustom*) { createMoreGamesAndStartLayer(); });
+    // The newsletter screen belongs to the campaign; nothing in the program asks for it yet.
+    listen("LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", [](tern::EventCustom*) {
+        gameLog("MainScreen: the subscribe screen is not part of this build");
+    });
+    listen(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, [this](tern::EventCustom*) { createTeamPreselectLayer(); });
+    listen(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [this](tern::EventCustom*) { createModeSelectLayer(); });
+    listen(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, [this](tern::EventCustom*) { createConnectionLostLayer(); });
+    listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [](tern::EventCustom*) {
+        gameLog("MainScreen: the level selection is not part of this build");
+    });
+    listen(EventNames::LEVELMODEL_SHOW_TEAM_SELECT, [this](tern::EventCustom*) { createTeamSelectLayer(); });
+    listen(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, [this](tern::EventCustom* event) {
+        QVEventData* data = QVEventData::getDataFromEvent(event);
+        onShowIngameContainer(data ? dynamic_cast<MapData*>(data->getDataObject()) : nullptr);
+    });
+    listen(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, [this](tern::EventCustom*) { onShowIngameContainer(nullptr); });
+    listen(EventNames::SHOW_ASK_LEAVE_APP_LAYER, [this](tern::EventCustom*) { askToLeaveApp(); });
+
+    GlobalLevelModel::sharedInstance()->logUser("event=start");
+    return true;
+}
+
+void MainScreen::listen(const char* eventName, const std::function<void(tern::EventCustom*)>& callback) {
+    _screenListeners.push_back(getEventDispatcher()->addCustomEventListener(eventName, callback));
+}
+
+void MainScreen::onEnter() {
+    tern::ui::Widget::onEnter();
+    PlayerModel::sharedInstance()->requestDeviceData();
+}
+
+MainScreenTopNavLayer* MainScreen::createTopLayer(const tern::Size& size) {
+    MainScreenTopNavLayer* bar = MainScreenTopNavLayer::createWithSize(size);
+    setTopNav(bar);
+    showMainScreenTopNavLayer(true);
+    return bar;
+}
+
+tern::Size MainScreen::getCurrentLayerSize() const {
+    const float barHeight = _topNav ? _topNav->getContentSize().height : kTopBarHeight;
+    return tern::Size(_screenSize.width, _screenSize.height - barHeight);
+}
+
+void MainScreen::showMainScreenTopNavLayer(bool show) {
+    if (!_topNav) return;
+    if (show && _topNav->getParent() != this) {
+        addChild(_topNav);
+    } else if (!show && _topNav->getParent() == this) {
+        _topNav->removeFromParentAndCleanup(true);
+    }
+}
+
+void MainScreen::showBg(bool show) {
+    if (!_bgLayer) return;
+    if (show && _bgLayer->getParent() != this) {
+        addChild(_bgLayer, kWallpaperZ);
+    } else if (!show && _bgLayer->getParent() == this) {
+        _bgLayer->removeFromParentAndCleanup(true);
+    }
+}
+
+void MainScreen::showTopBar(const char* title, int controlsButton) {
+    showMainScreenTopNavLayer(true);
+    if (!_topNav) return;
+    if (title) _topNav->updateTitle(title);
+    if (controlsButton >= 0) _topNav->showControlsButton(controlsButton == 1);
+}
+
+void MainScreen::installGoBack(const std::function<void()>& handler) {
+    tern::EventDispatcher* dispatcher = getEventDispatcher();
+    if (_goBackListener) dispatcher->removeEventListener(_goBackListener);
+    _goBackListener = nullptr;
+    if (!handler) return;
+    _goBackListener = tern::EventListenerCustom::create(MainScreenTopNavLayer::kGoBackEvent,
+                                                        [handler](tern::EventCustom*) { handler(); });
+    dispatcher->addEventListenerWithFixedPriority(_goBackListener, 1);
+}
+
+void MainScreen::moveInScreen(tern::Node* node, tern::CallFunc* action) {
+    moveInScreenWithStartPos(node, action, tern::Vec2(getCurrentLayerSize().width, 0));
+}
+
+void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action, const tern::Vec2& startPos) {
+    if (!node) return;
+    if (node->getParent() != this) addChild(node, kScreenZ);
+    if (_currentLayer) {
+        moveOutScreenAndRemove(_currentLayer);
+        setCurrentLayer(nullptr);
+    }
+    setCurrentLayer(node);
+    node->setPosition(startPos);
+    const float w = getCurrentLayerSize().width;
+    auto* then = dynamic_cast<tern::FiniteTimeAction*>(action);
+    if (action && !then) gameLog("MainScreen::moveInScreenWithStartPos an endless action cannot follow the slide; left out");
+    auto* slide = tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(-w),
+                                         tern::DelayTime::create(kSlidePause), then, nullptr);
+    node->runAction(slide);
+    showBg(true);
+}
+
+void MainScreen::moveOutScreenAndRemove(tern::Node* node) {
+    if (!node) return;
+    const float w = getCurrentLayerSize().width;
+    node->runAction(tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(w),
+                                           tern::CallFunc::create([node] { node->removeFromParent(); }), nullptr));
+}
+
+void MainScreen::removeCurrentScreen() {
+    if (!_currentLayer) return;
+    moveOutScreenAndRemove(_currentLayer);
+    setCurrentLayer(nullptr);
+}
+
+void MainScreen::createStartlayer() {
+    showMainScreenTopNavLayer(false);
+    moveInScreen(StartLayer::createWithSize(getCurrentLayerSize()), nullptr);
+}
+
+void MainScreen::createMoreGamesAndStartLayer() {
+    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
+    showMainScreenTopNavLayer(false);
+    installGoBack(nullptr);
+    moveInScreen(MoreGamesPreviewLayer::createWithSize(getCurrentLayerSize()), nullptr);
+}
+
+void MainScreen::createMoreGamesDetails() {
+    showTopBar("MORE GAMES AND NEWS", 0);
+    moveInScreen(MoreGamesLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    installGoBack([this] { createMoreGamesAndStartLayer(); });
+}
+
+void MainScreen::createModeSelectLayer() {
+    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
+    showTopBar("START A GAME", 1);
+    moveInScreen(ModeSelectLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    installGoBack([this] { createMoreGamesAndStartLayer(); });
+}
+
+void MainScreen::createControlsLayer() {
+    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
+    showTopBar("HOW TO PLAY", 0);
+    moveInScreen(ExplainControls::createWithSize(getCurrentLayerSize()), nullptr);
+    installGoBack([this] { createModeSelectLayer(); });
+}
+
+void MainScreen::createTeamPreselectLayer() {
+    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
+    showTopBar("SELECT TEAMS", 0);
+    moveInScreen(TeamPreselectLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    installGoBack([this] { createModeSelectLayer(); });
+}
+
+void MainScreen::createTeamSelectLayer() {
+    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
+    showTopBar("SELECT PLAYERS", -1);
+    moveInScreen(TeamSelectLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    installGoBack([this] {
+        QuitLevelCMD::createAndRun();
+        createTeamPreselectLayer();
+    });
+}
+
+void MainScreen::createConnectionLostLayer() {
+    showMainScreenTopNavLayer(false);
+    moveInScreen(ConnectionLostLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    installGoBack(nullptr);
+}
+
+void MainScreen::askToLeaveApp() {
+    if (tern::Node* open = getChildByTag(kAskLeaveAppTag)) {
+        open->removeFromParentAndCleanup(true);
+        return;
+    }
+    AskLeaveAppLayer* overlay = AskLeaveAppLayer::createWithSize(_screenSize);
+    overlay->setTag(kAskLeaveAppTag);
+    addChild(overlay, kOverlayZ);
+}
+
+void MainScreen::onShowIngameContainer(MapData* map) {
+    gameLog("MainScreen::onShowIngameContainer %s", map ? map->mapName.c_str() : "new map");
+    showMainScreenTopNavLayer(false);
+    installGoBack(nullptr);
+
+    LevelPreloadLayer* loading = LevelPreloadLayer::createWithSize(_screenSize);
+    // The steps hold the record; it goes when they have run or when they are dropped unrun (the
+    // loading screen left the stage before its slide ended).
+    std::shared_ptr<MapData> record;
+    if (map) {
+        map->retain();
+        record.reset(map, [](MapData* held) { held->release(); });
+    }
+    // Both steps run in one frame, and only while the loading screen is still the current screen:
+    // a screen asked for during the slide has replaced it, and then no match is built.
+    auto* steps = tern::CallFunc::create([this, loading, record]() mutable {
+        if (_currentLayer != loading) {
+            gameLog("MainScreen: the loading screen was replaced; no match container");
+            record.reset();
+            return;
+        }
+        tern::Node* container = installMatchContainer(loading, record.get());
+        record.reset();
+        if (!container) return;
+        gameLog("MainScreen: the match container is on stage");
+        GlobalLevelModel::sharedInstance()->ingameContainerCreated();
+        showBg(false);
+    });
+    moveInScreenWithStartPos(loading, steps, tern::Vec2(_screenSize.width * 1.5f, _screenSize.height / 2));
+}
+
+tern::Node* MainScreen::installMatchContainer(tern::Node* loading, MapData* map) {
+    const MatchContainerCreators& creators = MatchContainerCreators::installed();
+    tern::Node* container = nullptr;
+    if (map) {
+        if (creators.withPredefinedMap) container = creators.withPredefinedMap(_screenSize, map);
+    } else if (creators.withNewMap) {
+        container = creators.withNewMap(_screenSize);
+    }
+    if (!container) {
+        gameLog("MainScreen: no match container could be built; back to the mode selection");
+        QuitLevelCMD::createAndRun();
+        GlobalLevelModel::sharedInstance()->showModeSelect();
+        return nullptr;
+    }
+    static_cast<LevelPreloadLayer*>(loading)->fadeOutScreenAndRemove(kLoadingFadeDelay);
+    setCurrentLayer(nullptr);
+    addChild(container, kMatchContainerZ);
+    container->setPosition(0, 0);
+    setCurrentLayer(container);
+    if (_topNav && _topNav->getParent() == this) _topNav->removeFromParentAndCleanup(true);
+    return container;
+}

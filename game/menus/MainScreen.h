@@ -1,0 +1,95 @@
+#pragma once
+// The root of every menu, made once by the first scene and on stage for the whole run: the
+// wallpaper, the top bar, one current screen (a menu screen, the loading screen or the match
+// container) and, while open, the leave-application overlay. It answers the models' screen events:
+// each builds its screen, sets the top bar, slides the new screen in from the right while the old
+// one slides out and goes, and installs what the top bar's BACK does. It also hands over from the
+// menus to a match. Main thread only.
+#include <functional>
+#include <vector>
+
+#include "tern/ui/UIWidget.h"
+
+namespace tern {
+class Action;
+class CallFunc;
+class EventCustom;
+class EventListenerCustom;
+} // namespace tern
+class MainScreenTopNavLayer;
+class MapData;
+
+class MainScreen : public tern::ui::Widget {
+public:
+    static constexpr float kTopBarHeight = 66;
+    static constexpr int kAskLeaveAppTag = 3004;
+    static constexpr int kScreenZ = 1;
+    static constexpr int kMatchContainerZ = -1;
+    static constexpr int kWallpaperZ = -1000;
+    static constexpr int kOverlayZ = 100;
+
+    // Autoreleased; built whatever initWithSize answers.
+    static MainScreen* createWithSize(const tern::Size& size);
+    ~MainScreen() override;
+
+    // Wallpaper, top bar, the start screen sliding in, the screen listeners, the usage-log entry
+    // "event=start".
+    bool initWithSize(const tern::Size& size);
+    void onEnter() override;
+    void update(float dt) override { (void)dt; }
+
+    MainScreenTopNavLayer* createTopLayer(const tern::Size& size);
+    void createStartlayer();
+    void createMoreGamesAndStartLayer();
+    void createMoreGamesDetails();
+    void createModeSelectLayer();
+    void createControlsLayer();
+    void createTeamPreselectLayer();
+    void createTeamSelectLayer();
+    void createConnectionLostLayer();
+    void showMainScreenTopNavLayer(bool show);
+    void showBg(bool show);
+    // The main screen's width by its height less the top bar's; every screen gets this size.
+    tern::Size getCurrentLayerSize() const;
+
+    // Slides the node in from just beyond the right edge, then runs the action (may be null).
+    void moveInScreen(tern::Node* node, tern::CallFunc* action);
+    void moveInScreenWithStartPos(tern::Node* node, tern::Action* action, const tern::Vec2& startPos);
+    // Slides the node out to the right and removes it 0.6 s later.
+    void moveOutScreenAndRemove(tern::Node* node);
+    void removeCurrentScreen();
+    // Opens the leave-application overlay, or closes it when it is open.
+    void askToLeaveApp();
+    // The hand-over to a match: the loading screen slides in, then the match container is built
+    // under it (from the map record on a client, a new map on the host) and announced. The steps
+    // run only while the loading screen is still the current screen; otherwise the record is
+    // released and nothing is built.
+    void onShowIngameContainer(MapData* map);
+
+    // Retained members.
+    virtual MainScreenTopNavLayer* getTopNav() { return _topNav; }
+    virtual void setTopNav(MainScreenTopNavLayer* topNav);
+    virtual tern::Node* getCurrentLayer() { return _currentLayer; }
+    virtual void setCurrentLayer(tern::Node* layer);
+    virtual tern::Node* getBGLayer() { return _bgLayer; }
+    virtual void setBGLayer(tern::Node* layer);
+
+    tern::EventListenerCustom* getGoBackListener() const { return _goBackListener; }
+
+private:
+    MainScreen();
+    // Replaces the "goBack" handler (none for an empty function).
+    void installGoBack(const std::function<void()>& handler);
+    void listen(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
+    // The top-bar steps of a builder: shown, then the title, then CONTROLS.
+    void showTopBar(const char* title, int controlsButton);
+    // Step A of the hand-over: builds and installs the container. Null when it was not built.
+    tern::Node* installMatchContainer(tern::Node* loading, MapData* map);
+
+    tern::EventListenerCustom* _goBackListener = nullptr;  // registered with the event dispatcher
+    tern::Size _screenSize;
+    std::vector<tern::EventListenerCustom*> _screenListeners;
+    MainScreenTopNavLayer* _topNav = nullptr;
+    tern::Node* _currentLayer = nullptr;
+    tern::Node* _bgLayer = nullptr;
+};

@@ -1,0 +1,103 @@
+#include "game/menus/MainScreenTopNavLayer.h"
+
+#include "game/base/RetainedSetter.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/sound/SoundTable.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+
+namespace {
+
+constexpr float kBackWidth = 180;
+constexpr float kControlsWidth = 250;
+constexpr float kEdgeInset = 4;
+
+bool ended(tern::ui::Widget::TouchEventType type) { return type == tern::ui::Widget::TouchEventType::ENDED; }
+
+} // namespace
+
+MainScreenTopNavLayer* MainScreenTopNavLayer::createWithSize(const tern::Size& size) {
+    auto* bar = new MainScreenTopNavLayer();
+    (void)bar->initWithSize(size);
+    bar->autorelease();
+    return bar;
+}
+
+MainScreenTopNavLayer::~MainScreenTopNavLayer() {
+    setBackBtn(nullptr);
+    setTitle(nullptr);
+    setControlsBtn(nullptr);
+}
+
+void MainScreenTopNavLayer::setControlsBtn(QVGamepadButton* button) { game::setRetained(_controlsBtn, button); }
+void MainScreenTopNavLayer::setBackBtn(QVGamepadButton* button) { game::setRetained(_backBtn, button); }
+void MainScreenTopNavLayer::setTitle(tern::Label* title) { game::setRetained(_title, title); }
+
+bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
+    if (!tern::Layer::init()) return false;
+    setContentSize(size);
+    const float barHeight = size.height;
+
+    tern::Sprite* backIcon = tern::Sprite::create("iconBtnBack.png");
+    setBackBtn(ButtonHelper::createWithLabel("BACK", 40));
+    addChild(_backBtn);
+    if (backIcon) {
+        _backBtn->addChild(backIcon);
+        backIcon->setPosition(22, _backBtn->getContentSize().height / 2);
+        backIcon->setScale(0.75f);
+    }
+    _backBtn->setContentSize(tern::Size(kBackWidth, barHeight - kEdgeInset));
+    _backBtn->setPosition(tern::Vec2(kBackWidth / 2 + kEdgeInset, barHeight / 2));
+    _backBtn->addTouchEventListener([this](tern::Ref* sender, tern::ui::Widget::TouchEventType type) { onGoBack(sender, type); });
+    _backBtn->pressSoundId = SOUND_UI_MENU_ESCAPE;
+
+    tern::Label* title = tern::Label::createWithTTF("", "fonts/Poster.ttf", 60, tern::Size::ZERO, tern::TextHAlignment::LEFT,
+                                                    tern::TextVAlignment::TOP);
+    if (title) {
+        title->setPosition(size.width / 2, 0);
+        title->setAnchorPoint(tern::Vec2(0.5f, 1));
+        title->enableShadow(tern::Color4B::BLACK, tern::Size(2, -2), 0);
+        title->setHorizontalAlignment(tern::TextHAlignment::CENTER);
+        setTitle(title);
+        // On low windows the title moves up into the bar, at most to 2 points below its top.
+        const float winHeight = tern::Director::getInstance()->getWinSize().height;
+        if (winHeight < 700) title->setPositionY(700 - winHeight);
+        if (title->getPositionY() > barHeight - 2) title->setPositionY(barHeight - 2);
+        addChild(title);
+    }
+
+    setControlsBtn(ButtonHelper::createWithLabel("CONTROLS", 30));
+    if (tern::Sprite* icon = tern::Sprite::create("iconControlsKeyboard.png")) {
+        icon->setScale(0.75f);
+        icon->setPosition(30, _controlsBtn->getContentSize().height / 2 + 10);
+        _controlsBtn->addChild(icon);
+    }
+    _controlsBtn->setContentSize(tern::Size(kControlsWidth, barHeight - kEdgeInset));
+    _controlsBtn->setPosition(tern::Vec2(size.width - kControlsWidth / 2 - kEdgeInset, barHeight / 2));
+    _controlsBtn->addTouchEventListener([this](tern::Ref* sender, tern::ui::Widget::TouchEventType type) { onControls(sender, type); });
+    _controlsBtn->pressSoundId = SOUND_UI_MENU_ESCAPE;
+    addChild(_controlsBtn);
+    return true;
+}
+
+void MainScreenTopNavLayer::updateTitle(const std::string& title) {
+    if (_title) _title->setString(title);
+}
+
+void MainScreenTopNavLayer::showControlsButton(bool show) {
+    if (_controlsBtn) _controlsBtn->setVisible(show);
+}
+
+void MainScreenTopNavLayer::showBackButton(bool) {}
+
+void MainScreenTopNavLayer::onGoBack(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (ended(type)) getEventDispatcher()->dispatchCustomEvent(kGoBackEvent);
+}
+
+void MainScreenTopNavLayer::onControls(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (ended(type)) GlobalLevelModel::sharedInstance()->showControls();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The menu top bar along the main screen's top edge: BACK on the left (posts "goBack"; the main
+// screen's current screen builder decides where it leads), the screen's title hanging below the
+// bar, and CONTROLS on the right (asks for the HOW TO PLAY screen). No background of its own.
+// Main thread only.
+#include <string>
+
+#include "tern/scene/Layer.h"
+#include "tern/ui/UIWidget.h"
+
+namespace tern {
+class Label;
+}
+class QVGamepadButton;
+
+class MainScreenTopNavLayer : public tern::Layer {
+public:
+    static constexpr const char* kGoBackEvent = "goBack";
+
+    // Autoreleased; built whatever initWithSize answers.
+    static MainScreenTopNavLayer* createWithSize(const tern::Size& size);
+    ~MainScreenTopNavLayer() override;
+
+    bool initWithSize(const tern::Size& size);
+    void updateTitle(const std::string& title);
+    // Hidden, CONTROLS also leaves focus navigation.
+    void showControlsButton(bool show);
+    // Changes nothing: BACK stays visible whenever the bar is shown.
+    void showBackButton(bool show);
+    void onGoBack(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+    void onControls(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+
+    // Retained members.
+    virtual QVGamepadButton* getControlsBtn() { return _controlsBtn; }
+    virtual void setControlsBtn(QVGamepadButton* button);
+    virtual QVGamepadButton* getBackBtn() { return _backBtn; }
+    virtual void setBackBtn(QVGamepadButton* button);
+    virtual tern::Label* getTitle() { return _title; }
+    virtual void setTitle(tern::Label* title);
+
+private:
+    MainScreenTopNavLayer() = default;
+
+    QVGamepadButton* _controlsBtn = nullptr;
+    QVGamepadButton* _backBtn = nullptr;
+    tern::Label* _title = nullptr;
+};

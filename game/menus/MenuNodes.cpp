@@ -1,0 +1,35 @@
+#include "game/menus/MenuNodes.h"
+
+#include "game/base/GameLog.h"
+#include "tern/text/Label.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
+
+namespace menus {
+
+tern::Sprite* addSprite(tern::Node* parent, const std::string& image, int localZ) {
+    tern::Sprite* sprite = tern::Sprite::create(image);
+    if (!sprite) {
+        gameLog("menus: image %s is missing; left out", image.c_str());
+        return nullptr;
+    }
+    parent->addChild(sprite, localZ);
+    return sprite;
+}
+
+tern::Label* makeLabel(const std::string& text, const std::string& font, float size) {
+    tern::Label* label =
+        tern::Label::createWithTTF(text, font, size, tern::Size::ZERO, tern::TextHAlignment::LEFT, tern::TextVAlignment::TOP);
+    if (!label) gameLog("menus: font %s is missing; label \"%s\" left out", font.c_str(), text.c_str());
+    return label;
+}
+
+tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, const tern::Size& size,
+                                const tern::Vec2& lowerLeft) {
+    tern::LayerColor* layer = tern::LayerColor::create(color, size.width, size.height);
+    layer->setPosition(lowerLeft);
+    parent->addChild(layer);
+    return layer;
+}
+
+} // namespace menus

@@ -1,0 +1,32 @@
+#pragma once
+// Small builders shared by the menu screens. Every picture or label the screens make is checked:
+// a missing image or font logs one line and leaves that node out.
+#include <string>
+
+#include "tern/math/ternTypes.h"
+#include "tern/math/ternGeometry.h"
+#include "tern/ui/UIWidget.h"
+
+namespace tern {
+class Label;
+class LayerColor;
+class Node;
+class Sprite;
+} // namespace tern
+
+namespace menus {
+
+inline constexpr const char* kPosterFont = "fonts/Poster.ttf";
+inline constexpr const char* kDisplayFont = "fonts/Display-Regular.otf";
+
+// A sprite of the image added to the parent (at the local z), or null (logged).
+tern::Sprite* addSprite(tern::Node* parent, const std::string& image, int localZ = 0);
+// A TrueType label, aligned left and top, not wrapped; null (logged) when the font is missing.
+tern::Label* makeLabel(const std::string& text, const std::string& font, float size);
+// A colour layer of that size whose lower-left corner is at the position, added to the parent.
+tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, const tern::Size& size,
+                                const tern::Vec2& lowerLeft);
+// Only the ended phase (a release on the button or a gamepad press) acts.
+inline bool isPressEnd(tern::ui::Widget::TouchEventType type) { return type == tern::ui::Widget::TouchEventType::ENDED; }
+
+} // namespace menus

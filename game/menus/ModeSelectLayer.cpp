@@ -1,0 +1,159 @@
+#include "game/menus/ModeSelectLayer.h"
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
+#include "game/flow/Connect2ServerCMD.h"
+#include "game/menus/MenuNodes.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/net/ServerModel.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Layer.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/deprecated/String.h"
+#include "tern/ui/UIListView.h"
+
+namespace {
+
+constexpr float kPanelGap = 16;
+constexpr float kTitleHeight = 50;
+constexpr int kBackgroundZ = -100;
+constexpr float kListInset = 25;
+constexpr float kRowHeight = 80;
+
+} // namespace
+
+ModeSelectLayer* ModeSelectLayer::createWithSize(const tern::Size& size) {
+    auto* layer = new ModeSelectLayer();
+    (void)layer->initWithSize(size);
+    layer->autorelease();
+    return layer;
+}
+
+ModeSelectLayer::ModeSelectLayer() { gameLogLifecycle("ModeSelectLayer", "constructor"); }
+
+ModeSelectLayer::~ModeSelectLayer() {
+    game::setRetained(_hostListView, static_cast<tern::ui::ListView*>(nullptr));
+    game::setRetained(_noMatchesLabel, static_cast<tern::Label*>(nullptr));
+    gameLogLifecycle("ModeSelectLayer", "destructor");
+}
+
+bool ModeSelectLayer::initWithSize(const tern::Size& size) {
+    if (!tern::ui::Widget::init()) return false;
+    _screenSize = size;
+    tern::Layer* gameMode = createMenuContainerGameModeBattlearena();
+    const float w1 = gameMode->getContentSize().width;
+    gameMode->setPosition(size.width / 2 - w1 / 2 - kPanelGap, size.height / 2);
+    addChild(gameMode);
+    // Placed by the game-mode panel's width, so that equal backgrounds stand symmetric.
+    tern::Layer* hostList = createMenuContainerHostList();
+    hostList->setPosition(size.width / 2 + w1 / 2 + kPanelGap, size.height / 2);
+    addChild(hostList);
+    return true;
+}
+
+tern::Layer* ModeSelectLayer::createBackgroundLayerWithLabel(const std::string& label, const std::string& image,
+                                                             bool asButton) {
+    tern::Layer* panel = tern::Layer::create();
+    tern::Label* title = menus::makeLabel(label, menus::kPosterFont, 40);
+    if (title) panel->addChild(title);
+    tern::Node* background = nullptr;
+    if (asButton) {
+        QVGamepadButton* button = ButtonHelper::create(image, image, "", TextureResType::LOCAL);
+        button->setTouchEnabled(true);
+        button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { TouchEnd(sender, type); });
+        background = button;
+    } else {
+        background = tern::Sprite::create(image);
+        if (!background) gameLog("ModeSelectLayer: image %s is missing", image.c_str());
+    }
+    const float backgroundHeight = background ? background->getContentSize().height : 0;
+    if (title) title->setPosition(0, kTitleHeight - backgroundHeight / 2);
+    if (background) {
+        panel->addChild(background, kBackgroundZ);
+        background->setPosition(tern::Vec2::ZERO);
+        panel->setContentSize(background->getContentSize());
+    }
+    return panel;
+}
+
+tern::Layer* ModeSelectLayer::createMenuContainerGameModeBattlearena() {
+    return createBackgroundLayerWithLabel("START NEW MATCH", "shapeMenueContainer_PlayGame.png", true);
+}
+
+tern::Layer* ModeSelectLayer::createMenuContainerHostList() {
+    tern::Layer* panel = createBackgroundLayerWithLabel("JOIN WiFi MATCH", "shapeMenueContainer_Online.png", false);
+    const tern::Size size = panel->getContentSize();
+    tern::ui::ListView* list = tern::ui::ListView::create();
+    list->setItemsMargin(0);
+    list->setGravity(tern::ui::ListView::Gravity::TOP);
+    // A 25-point inset at the top and the sides, and a band of 75 at the bottom for the title.
+    list->setContentSize(tern::Size(size.width - 2 * kListInset, size.height - 2 * kListInset - kTitleHeight));
+    list->setPosition(tern::Vec2(kListInset - size.width / 2, kListInset - size.height / 2 + kTitleHeight));
+    game::setRetained(_hostListView, list);
+    const std::vector<std::string> hosts = ServerModel::sharedInstance()->getHostServiceList();
+    for (const std::string& host : hosts) addHostRow(host);
+    panel->addChild(list);
+
+    tern::Label* hint = menus::makeLabel(kNoMatchesText, menus::kDisplayFont, 20);
+    if (hint) {
+        hint->setColor(tern::Color3B::GRAY);
+        hint->setPositionY(40);
+        hint->setVisible(hosts.empty());
+        panel->addChild(hint);
+        game::setRetained(_noMatchesLabel, hint);
+    }
+    return panel;
+}
+
+void ModeSelectLayer::addHostRow(const std::string& hostEntry) {
+    const tern::Size rowSize(_hostListView->getContentSize().width, kRowHeight);
+    tern::ui::Widget* row = tern::ui::Widget::create();
+    QVGamepadButton* button = ButtonHelper::createWithLabel(hostEntry, menus::kDisplayFont, 40);
+    button->setContentSize(rowSize);
+    button->setPosition(tern::Vec2(rowSize.width / 2, kRowHeight / 2));
+    button->setTouchEnabled(true);
+    button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onConnect2Host(sender, type); });
+    button->setUserObject(tern::__String::create(hostEntry));
+    row->addChild(button);
+    row->setContentSize(rowSize);
+    _hostListView->pushBackCustomItem(row);
+}
+
+void ModeSelectLayer::TouchEnd(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (menus::isPressEnd(type)) GlobalLevelModel::sharedInstance()->showTeamPreselectSelect();
+}
+
+void ModeSelectLayer::onConnect2Host(tern::Ref* sender, tern::ui::Widget::TouchEventType type) {
+    if (!menus::isPressEnd(type)) return;
+    auto* entry = dynamic_cast<tern::__String*>(static_cast<tern::Node*>(sender)->getUserObject());
+    if (!entry) return;
+    Connect2ServerCMD::createAndRun(entry->getCString());
+}
+
+void ModeSelectLayer::rebuildHostList() {
+    _hostListView->removeAllItems();
+    const std::vector<std::string> hosts = ServerModel::sharedInstance()->getHostServiceList();
+    for (const std::string& host : hosts) addHostRow(host);
+    if (_noMatchesLabel) _noMatchesLabel->setVisible(hosts.empty());
+}
+
+void ModeSelectLayer::onEnter() {
+    tern::ui::Widget::onEnter();
+    _listeners.pushBack(tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        EventNames::HOST_UPDATE_SERVICE_LIST, [this](tern::EventCustom*) { rebuildHostList(); }));
+    ServerModel::sharedInstance()->sendHostServiceListRequest(true);
+}
+
+void ModeSelectLayer::onExit() {
+    tern::ui::Widget::onExit();
+    tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
+    for (tern::EventListenerCustom* listener : _listeners) dispatcher->removeEventListener(listener);
+    _listeners.clear();
+    ServerModel::sharedInstance()->sendHostServiceListRequest(false);
+}

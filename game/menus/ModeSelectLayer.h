@@ -1,0 +1,54 @@
+#pragma once
+// The screen on which a player starts a new match as its host ("START NEW MATCH") or joins a match
+// hosted on the local network ("JOIN WiFi MATCH": one row per host found). While on stage it keeps
+// the search for hosts running and rebuilds the rows on every host-list update. Main thread only.
+#include <string>
+
+#include "tern/base/Vector.h"
+#include "tern/ui/UIWidget.h"
+
+namespace tern {
+class EventListenerCustom;
+class Label;
+class Layer;
+namespace ui {
+class ListView;
+}
+} // namespace tern
+
+class ModeSelectLayer : public tern::ui::Widget {
+public:
+    static constexpr const char* kNoMatchesText = "(NO MATCHES IN WiFi FOUND)";
+
+    // Autoreleased; built whatever initWithSize answers.
+    static ModeSelectLayer* createWithSize(const tern::Size& size);
+    ~ModeSelectLayer() override;
+
+    bool initWithSize(const tern::Size& size);
+    tern::Layer* createMenuContainerGameModeBattlearena();
+    tern::Layer* createMenuContainerHostList();
+    // A panel: a title 50 points above the background's lower edge, over a background that is a
+    // focusable button (pressing it calls TouchEnd) or a plain sprite; the panel's origin is the
+    // background's centre.
+    tern::Layer* createBackgroundLayerWithLabel(const std::string& label, const std::string& image, bool asButton);
+    void addHostRow(const std::string& hostEntry);
+    // The game-mode panel: on to team preselection.
+    void TouchEnd(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+    // A host row: joins the host named by the row's entry.
+    void onConnect2Host(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+
+    void onEnter() override;
+    void onExit() override;
+
+    tern::ui::ListView* getHostListView() const { return _hostListView; }
+    tern::Label* getNoMatchesLabel() const { return _noMatchesLabel; }
+
+private:
+    ModeSelectLayer();
+    void rebuildHostList();
+
+    tern::Vector<tern::EventListenerCustom*> _listeners;
+    tern::Label* _noMatchesLabel = nullptr;       // retained
+    tern::ui::ListView* _hostListView = nullptr;  // retained
+    tern::Size _screenSize;
+};

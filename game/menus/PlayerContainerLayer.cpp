@@ -1,0 +1,221 @@
+#include "game/menus/PlayerContainerLayer.h"
+
+#include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
+#include "game/menus/MenuNodes.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/PlayerModel.h"
+#include "game/net/ServerModel.h"
+#include "game/sound/SoundTable.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "tern/action/ActionEase.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/action/ActionIntervalTransform.h"
+#include "tern/text/Label.h"
+#include "tern/scene/Layer.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
+#include "tern/base/Log.h"
+#include "tern/ui/UIScale9Sprite.h"
+
+namespace {
+
+constexpr float kTileMargin = 16;
+constexpr float kStripThickness = 6;
+
+// The portrait format of a look ("%i": 1 bright, 2 dimmed), or null for a look without one.
+const char* portraitFormat(int style) {
+    switch (style) {
+    case STYLE_REICH: return "imgPortraitReich%i.png";
+    case STYLE_ALAKBA: return "imgPortraitIsis%i.png";
+    case STYLE_RAVTOK: return "imgPortraitRussian%i.png";
+    default: return nullptr;
+    }
+}
+
+int styleOf(PlayerSlotData* slot) {
+    PlayerProperties* prop = slot ? slot->getPlayerProp() : nullptr;
+    return prop ? int(prop->charAnimationStyle) : int(STYLE_UNDEFINED);
+}
+
+} // namespace
+
+PlayerContainerLayer* PlayerContainerLayer::createWithPlayer(int teamIndex, PlayerSlotData* slot) {
+    auto* tile = new PlayerContainerLayer();
+    (void)tile->initWithPlayer(teamIndex, slot);
+    tile->autorelease();
+    return tile;
+}
+
+PlayerContainerLayer::~PlayerContainerLayer() {
+    setSlotData(nullptr);
+    setButton(nullptr);
+}
+
+void PlayerContainerLayer::setSlotData(PlayerSlotData* slot) { game::setRetained(_slotData, slot); }
+void PlayerContainerLayer::setButton(QVGamepadButton* button) { game::setRetained(_button, button); }
+
+bool PlayerContainerLayer::initWithPlayer(int teamIndex, PlayerSlotData* slot) {
+    if (!tern::ui::Widget::init()) return false;
+    _teamIndex = teamIndex;
+    setSlotData(slot);
+    const std::string dimmed = getImage(false);
+    QVGamepadButton* button = ButtonHelper::create(dimmed, dimmed, "", TextureResType::LOCAL);
+    button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onAddButtonevent(sender, type); });
+    switch (styleOf(slot)) {
+    case STYLE_REICH: button->pressSoundId = SOUND_NAZI1_REACTION; break;
+    case STYLE_ALAKBA: button->pressSoundId = SOUND_TERRORIST_REACTION; break;
+    case STYLE_RAVTOK: button->pressSoundId = SOUND_RUSSIAN1_REACTION; break;
+    default: break;
+    }
+    setButton(button);
+    _tileSize = button->getContentSize() + tern::Size(kTileMargin, kTileMargin);
+    const tern::Vec2 centre(_tileSize.width / 2, _tileSize.height / 2);
+    if (tern::ui::Scale9Sprite* background = tern::ui::Scale9Sprite::create("shapeContainerSmall.png")) {
+        addChild(background);
+        background->setContentSize(_tileSize);
+        background->setPosition(centre);
+    } else {
+        gameLog("PlayerContainerLayer: image shapeContainerSmall.png is missing");
+    }
+    addChild(button);
+    button->setPosition(centre);
+    updatePlayerData(slot);
+    return true;
+}
+
+void PlayerContainerLayer::updatePlayerData(PlayerSlotData* slot) {
+    if (!slot) {
+        gameLog("PlayerContainerLayer::updatePlayerData no slot in the record; tile kept");
+        return;
+    }
+    if (_slotData) {
+        const bool otherSlot = _slotData->slotUid != slot->slotUid;
+        const bool gamepadChanged = otherSlot || _shownGamepadName != slot->gamepadName;
+        const bool typeChanged = otherSlot || _shownType != int(slot->type);
+        if (!otherSlot && !gamepadChanged && !typeChanged) {
+            gameLog("PlayerContainerLayer::updatePlayerData wont change %i %i %i", 0, 0, 0);
+            return;
+        }
+        setSlotData(nullptr);
+    }
+    gameLog("PlayerContainerLayer::updatePlayerData empty: %i", slot->type == SLOT_TYPE_EMPTY ? 1 : 0);
+    _shownType = int(slot->type);
+    _shownGamepadName = slot->gamepadName;
+    setSlotData(slot);
+    if (_shownType != SLOT_TYPE_EMPTY) {
+        insertPlayer();
+    } else {
+        setEmptySlot();
+    }
+}
+
+std::string PlayerContainerLayer::getImage(bool bright) const {
+    const int style = styleOf(_slotData);
+    const char* format = portraitFormat(style);
+    if (!format) {
+        const int fallback = PlayerModel::sharedInstance()->getPredefinedCharStyleByTeamIndex(_teamIndex);
+        gameLog("PlayerContainerLayer: no portrait for look %i; the look %i is shown", style, fallback);
+        format = portraitFormat(fallback);
+    }
+    return tern::StringUtils::format(format, bright ? 1 : 2);
+}
+
+void PlayerContainerLayer::insertPlayer() {
+    if (tern::Node* old = _button->getChildByTag(kDecorationTag)) _button->removeChild(old, true);
+    const bool npc = _slotData->isNpc();
+    tern::Layer* decoration = nullptr;
+    std::string text;
+    std::string markerImage;
+    if (npc) {
+        decoration = addBorder(tern::Color4B::WHITE);
+        text = "COM";
+        markerImage = "shapeComMarker1.png";
+    } else {
+        MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+        const int index = match ? match->getGamepadIndex(_slotData->gamepadName) : -1;
+        decoration = addBorder(GamepadModel::getGamepadColor(index));
+        text = tern::StringUtils::format("P%i", index + 1);
+        markerImage = tern::StringUtils::format("shapePlayerMarker%i.png", index + 1);
+    }
+    float labelY = _tileSize.height + 4;
+    if (tern::Sprite* marker = menus::addSprite(decoration, markerImage)) {
+        marker->setPosition(_tileSize.width / 2, _tileSize.height - 10);
+        marker->setAnchorPoint(tern::Vec2(0.5f, 0));
+        if (!npc) hoover(marker);
+        labelY = marker->getPositionY() + marker->getContentSize().height / 2 + 4;
+    }
+    if (tern::Label* label = menus::makeLabel(text, menus::kPosterFont, 40)) {
+        label->setPosition(_tileSize.width / 2, labelY);
+        decoration->addChild(label);
+        if (!npc) hoover(label);
+    }
+    // Out of the way of the button's own preselection border, which it removes by tag.
+    decoration->setTag(kDecorationTag);
+    showPortrait(true);
+}
+
+void PlayerContainerLayer::setEmptySlot() {
+    if (tern::Node* old = _button->getChildByTag(kDecorationTag)) _button->removeChild(old, true);
+    showPortrait(false);
+}
+
+void PlayerContainerLayer::showPortrait(bool bright) {
+    tern::Sprite* portrait = tern::Sprite::create(getImage(bright));
+    if (!portrait) {
+        gameLog("PlayerContainerLayer: portrait %s is missing", getImage(bright).c_str());
+        return;
+    }
+    _button->getRendererNormal()->setSpriteFrame(portrait->getSpriteFrame(), tern::Rect::ZERO);
+    _button->getRendererClicked()->setSpriteFrame(portrait->getSpriteFrame(), tern::Rect::ZERO);
+}
+
+tern::Layer* PlayerContainerLayer::addBorder(const tern::Color4B& color) {
+    const float w = _tileSize.width - kTileMargin;
+    const float h = _tileSize.height - kTileMargin;
+    const float t = kStripThickness;
+    tern::Layer* border = tern::Layer::create();
+    border->setTag(QVGamepadButton::kBorderTag);
+    struct Strip {
+        tern::Size size;
+        tern::Vec2 position;
+        bool horizontal;
+    };
+    const Strip strips[] = {
+        {{w, t}, {0, h - t}, true},
+        {{w, t}, {0, 0}, true},
+        {{t, h}, {0, 0}, false},
+        {{t, h}, {w - t, 0}, false},
+    };
+    for (const Strip& strip : strips) {
+        tern::LayerColor* layer = tern::LayerColor::create(color, strip.size.width, strip.size.height);
+        layer->setPosition(strip.position);
+        if (strip.horizontal) {
+            layer->setScaleX(0);
+        } else {
+            layer->setScaleY(0);
+        }
+        layer->runAction(tern::Sequence::create(tern::DelayTime::create(0), tern::ScaleTo::create(0.2f, 1, 1), nullptr));
+        border->addChild(layer, -1);
+    }
+    _button->addChild(border);
+    return border;
+}
+
+void PlayerContainerLayer::hoover(tern::Node* node) {
+    const tern::Vec2 p = node->getPosition();
+    node->runAction(tern::RepeatForever::create(tern::Sequence::create(
+        tern::EaseInOut::create(tern::MoveTo::create(1, p - tern::Vec2(0, 10)), 2),
+        tern::EaseInOut::create(tern::MoveTo::create(1, p), 2), nullptr)));
+}
+
+void PlayerContainerLayer::onAddButtonevent(tern::Ref* sender, tern::ui::Widget::TouchEventType type) {
+    if (!menus::isPressEnd(type)) return;
+    gameLog("PlayerContainerLayer::onAddButtonevent");
+    auto* button = dynamic_cast<QVGamepadButton*>(sender);
+    if (!button || !_slotData) return;
+    const std::string name = button->getGamepadName();
+    if (name.empty()) return;
+    ServerModel::sharedInstance()->sendMatchJoinRequestToHost(name, _slotData->slotUid);
+}

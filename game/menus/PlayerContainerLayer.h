@@ -1,0 +1,57 @@
+#pragma once
+// One player slot tile of the player selection: a framed portrait button that shows the slot of
+// the match record: empty (dimmed portrait), a computer player (bright portrait, white border,
+// "COM") or a person (bright portrait, border in the gamepad's colour, "P<n>" and the player
+// marker bobbing). Pressing it asks the host to seat the pressing gamepad in this slot. The tile
+// changes only with the records it is given. Main thread only.
+#include <string>
+
+#include "tern/math/ternTypes.h"
+#include "tern/ui/UIWidget.h"
+
+namespace tern {
+class Layer;
+}
+class PlayerSlotData;
+class QVGamepadButton;
+
+class PlayerContainerLayer : public tern::ui::Widget {
+public:
+    static constexpr int kDecorationTag = 40404;
+
+    // Autoreleased; built whatever initWithPlayer answers.
+    static PlayerContainerLayer* createWithPlayer(int teamIndex, PlayerSlotData* slot);
+    ~PlayerContainerLayer() override;
+
+    bool initWithPlayer(int teamIndex, PlayerSlotData* slot);
+    // Redraws only when the slot, its type or its gamepad changed.
+    void updatePlayerData(PlayerSlotData* slot);
+    // The button's size plus 16 in each direction.
+    const tern::Size& getSize() const { return _tileSize; }
+    // The portrait of the slot's look, bright or dimmed; a look without a portrait (from a peer's
+    // record) takes the team's default look, with a log line.
+    std::string getImage(bool bright) const;
+    void insertPlayer();
+    void setEmptySlot();
+    tern::Layer* addBorder(const tern::Color4B& color);
+    // Moves the node 10 points down and back, every 2 s, for ever.
+    void hoover(tern::Node* node);
+    void onAddButtonevent(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+
+    // Retained.
+    virtual PlayerSlotData* getSlotData() const { return _slotData; }
+    virtual void setSlotData(PlayerSlotData* slot);
+    virtual QVGamepadButton* getButton() { return _button; }
+    virtual void setButton(QVGamepadButton* button);
+
+private:
+    PlayerContainerLayer() = default;
+    void showPortrait(bool bright);
+
+    int _shownType = 0;
+    std::string _shownGamepadName;
+    int _teamIndex = -1;
+    tern::Size _tileSize;
+    PlayerSlotData* _slotData = nullptr;
+    QVGamepadButton* _button = nullptr;
+};

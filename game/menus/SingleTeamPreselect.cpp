@@ -1,0 +1,119 @@
+#include "game/menus/SingleTeamPreselect.h"
+
+#include "game/base/RetainedSetter.h"
+#include "game/menus/MenuNodes.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "tern/scene/Director.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/base/Log.h"
+#include "tern/base/Macros.h"
+
+namespace {
+
+constexpr float kArrowOffset = 250;
+constexpr float kNarrowArrowOffset = 160;
+constexpr float kNarrowWindowWidth = 1000;
+constexpr int kArrowZ = 100;
+
+QVGamepadButton* makeArrow() {
+    return ButtonHelper::create("btnArrow_regular.png", "btnArrow_hover.png", "btnArrow_deactivated.png",
+                                tern::ui::Widget::TextureResType::LOCAL);
+}
+
+} // namespace
+
+SingleTeamPreselect* SingleTeamPreselect::createWithTeamIndex(int teamIndex, CharAnimationStyle style,
+                                                              CharAnimationStyle ignored) {
+    auto* chooser = new SingleTeamPreselect();
+    chooser->autorelease();
+    (void)chooser->initWithTeamIndex(teamIndex, style, ignored);
+    return chooser;
+}
+
+SingleTeamPreselect::~SingleTeamPreselect() { setBtnTeam(nullptr); }
+
+void SingleTeamPreselect::setBtnTeam(QVGamepadButton* button) { game::setRetained(_btnTeam, button); }
+
+bool SingleTeamPreselect::initWithTeamIndex(int teamIndex, CharAnimationStyle style, CharAnimationStyle ignored) {
+    if (!tern::ui::Widget::init()) return false;
+    _ignoredStyle = ignored;
+    _currentPosition = 0;
+    _teamIndex = teamIndex;
+    _styleImages = {{1, "imgTeamSelection_Reich.png"},
+                    {2, "imgTeamSelection_Alakba.png"},
+                    {6, "imgTeamSelection_Ravtok.png"},
+                    {7, "imgTeamSelection_Kimchi.png"},
+                    {9, "imgTeamSelection_Muricah.png"}};
+    int count = 0;
+    for (const auto& [value, image] : _styleImages) {
+        _styleList.push_back(image);
+        if (value == int(style)) _currentPosition = count;
+        ++count;
+    }
+    menus::addSprite(this, "shapeTeamSelection_frame.png");
+    const bool narrow = tern::Director::getInstance()->getWinSize().width < kNarrowWindowWidth;
+    const float offset = narrow ? kNarrowArrowOffset : kArrowOffset;
+
+    _backwardArrow = makeArrow();
+    _backwardArrow->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onArrowButtonEventLeft(sender, type); });
+    addChild(_backwardArrow, kArrowZ);
+    _backwardArrow->setPosition(tern::Vec2(offset, 0));
+
+    _forwardArrow = makeArrow();
+    _forwardArrow->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onArrowButtonEventRight(sender, type); });
+    addChild(_forwardArrow, kArrowZ);
+    _forwardArrow->setPosition(tern::Vec2(-offset, 0));
+    _forwardArrow->setRotation(180);
+
+    updateTeamButtonByStyle();
+    return true;
+}
+
+CharAnimationStyle SingleTeamPreselect::getCurrentStyle() const {
+    int count = 0;
+    for (const auto& entry : _styleImages) {
+        if (count == _currentPosition) return CharAnimationStyle(entry.first);
+        ++count;
+    }
+    TN_ASSERT(false, "error");
+    return STYLE_UNDEFINED;
+}
+
+void SingleTeamPreselect::showNext() {
+    _currentPosition = (_currentPosition + 1) % int(_styleList.size());
+    updateTeamButtonByStyle();
+}
+
+void SingleTeamPreselect::step(int direction) {
+    const int count = int(_styleList.size());
+    auto move = [&] { _currentPosition = (_currentPosition + direction + count) % count; };
+    move();
+    if (getCurrentStyle() == _ignoredStyle) move();
+    updateTeamButtonByStyle();
+    getEventDispatcher()->dispatchCustomEvent(tern::StringUtils::format("changeTeam_%i", _teamIndex));
+}
+
+void SingleTeamPreselect::updateTeamButtonByStyle() {
+    const std::string& image = _styleList[size_t(_currentPosition)];
+    if (_btnTeam) removeChild(_btnTeam, true);
+    QVGamepadButton* button = ButtonHelper::create(image, image, "", TextureResType::LOCAL);
+    setBtnTeam(button);
+    addChild(button, 1);
+    button->setPosition(tern::Vec2::ZERO);
+    button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onTeamButtonEvent(sender, type); });
+}
+
+void SingleTeamPreselect::onArrowButtonEventLeft(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (menus::isPressEnd(type)) step(-1);
+}
+
+void SingleTeamPreselect::onArrowButtonEventRight(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (menus::isPressEnd(type)) step(+1);
+}
+
+void SingleTeamPreselect::onTeamButtonEvent(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (menus::isPressEnd(type)) {
+        getEventDispatcher()->dispatchCustomEvent(tern::StringUtils::format("selectTeam_%i", _teamIndex));
+    }
+}

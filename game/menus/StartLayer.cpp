@@ -1,0 +1,65 @@
+#include "game/menus/StartLayer.h"
+
+#include <algorithm>
+
+#include "game/base/GameLog.h"
+#include "game/menus/MenuNodes.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/Director.h"
+
+StartLayer* StartLayer::createWithSize(const tern::Size& size) {
+    auto* layer = new StartLayer();
+    (void)layer->initWithSize(size);
+    layer->autorelease();
+    return layer;
+}
+
+StartLayer::StartLayer() { gameLogLifecycle("StartLayer", "constructor"); }
+
+StartLayer::~StartLayer() { gameLogLifecycle("StartLayer", "destructor"); }
+
+bool StartLayer::initWithSize(const tern::Size& size) {
+    if (!tern::ui::Widget::init()) return false;
+    _layerSize = size;
+    // The artwork is made for 1920 x 1280 and covers the visible area.
+    const tern::Size visible = tern::Director::getInstance()->getVisibleSize();
+    const float scale = std::max(visible.height / 1280, visible.width / 1920);
+
+    if (tern::Sprite* logo = menus::addSprite(this, "logo_dribblemark.png")) {
+        logo->setAnchorPoint(tern::Vec2(0.5f, 0.5f));
+        logo->setPosition(size.width / 2, size.height - (logo->getContentSize().height / 2 * scale - 60));
+        logo->setScale(scale);
+    }
+    if (tern::Sprite* art = menus::addSprite(this, "titlescreen_dribblemark_chars.png")) {
+        art->setPosition(size.width / 2, 100 * scale);
+        art->setScale(scale);
+        art->setAnchorPoint(tern::Vec2(0.5f, 0));
+    }
+    if (tern::Sprite* badge = menus::addSprite(this, "logo_alpha.png")) {
+        badge->setAnchorPoint(tern::Vec2(1, 0.5f));
+        badge->setPosition(size.width - 8, size.height / 2 + 100);
+    }
+
+    QVGamepadButton* start = ButtonHelper::createWithLabel("START GAME", 40);
+    addChild(start);
+    start->setTouchEnabled(true);
+    start->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { TouchEnd(sender, type); });
+    const float height = start->getContentSize().height;
+    start->setPosition(tern::Vec2(size.width / 2, height / 2 + 32));
+    start->setContentSize(tern::Size(400, height));
+
+    // Runs once the screen is on stage; leaving the stage stops it.
+    runAction(tern::Sequence::create(tern::DelayTime::create(kAutoAdvanceSeconds),
+                                     tern::CallFunc::create([] { GlobalLevelModel::sharedInstance()->showMoreGamesAndStart(); }),
+                                     nullptr));
+    return true;
+}
+
+void StartLayer::TouchEnd(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (type == TouchEventType::ENDED) GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+}

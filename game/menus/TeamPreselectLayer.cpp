@@ -1,0 +1,139 @@
+#include "game/menus/TeamPreselectLayer.h"
+
+#include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
+#include "game/base/NumberUtils.h"
+#include "game/base/RetainedSetter.h"
+#include "game/flow/StartServerCMD.h"
+#include "game/menus/MenuNodes.h"
+#include "game/menus/SingleTeamPreselect.h"
+#include "game/models/PlayerModel.h"
+#include "game/net/ServerModel.h"
+#include "tern/action/ActionCallFunc.h"
+#include "tern/action/ActionIntervalComposite.h"
+#include "tern/text/Label.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/base/Log.h"
+
+namespace {
+
+constexpr int kShakeActionTag = 0x5a4e;
+constexpr int kShakeSteps = 20;
+constexpr float kShakeStepSeconds = 0.02f;
+
+} // namespace
+
+CharAnimationStyle TeamPreselectLayer::predefinedStyle0 = STYLE_UNDEFINED;
+CharAnimationStyle TeamPreselectLayer::predefinedStyle1 = STYLE_UNDEFINED;
+
+TeamPreselectLayer* TeamPreselectLayer::createWithSize(const tern::Size& size) {
+    auto* layer = new TeamPreselectLayer();
+    layer->autorelease();
+    (void)layer->initWithSize(size);
+    return layer;
+}
+
+TeamPreselectLayer::TeamPreselectLayer() { gameLogLifecycle("TeamPreselectLayer", "constructor"); }
+
+TeamPreselectLayer::~TeamPreselectLayer() {
+    setT0Preselect(nullptr);
+    setT1Preselect(nullptr);
+    gameLogLifecycle("TeamPreselectLayer", "destructor");
+}
+
+void TeamPreselectLayer::setT0Preselect(SingleTeamPreselect* chooser) { game::setRetained(_t0Preselect, chooser); }
+void TeamPreselectLayer::setT1Preselect(SingleTeamPreselect* chooser) { game::setRetained(_t1Preselect, chooser); }
+
+bool TeamPreselectLayer::initWithSize(const tern::Size& size) {
+    if (!tern::ui::Widget::init()) return false;
+    PlayerModel* players = PlayerModel::sharedInstance();
+    if (predefinedStyle0 == STYLE_UNDEFINED) predefinedStyle0 = players->getPredefinedCharStyleByTeamIndex(0);
+    if (predefinedStyle1 == STYLE_UNDEFINED) predefinedStyle1 = players->getPredefinedCharStyleByTeamIndex(1);
+    setT0Preselect(SingleTeamPreselect::createWithTeamIndex(0, predefinedStyle0, predefinedStyle1));
+    addChild(_t0Preselect);
+    setT1Preselect(SingleTeamPreselect::createWithTeamIndex(1, predefinedStyle1, predefinedStyle0));
+    addChild(_t1Preselect);
+    _t0Preselect->setPosition(tern::Vec2(size.width / 4 + 4, size.height / 2));
+    _t1Preselect->setPosition(tern::Vec2(size.width - size.width / 4 - 4, size.height / 2));
+
+    _hostFailedLabel = menus::makeLabel(kHostFailedText, menus::kDisplayFont, 30);
+    if (_hostFailedLabel) {
+        _hostFailedLabel->setPosition(size.width / 2, 40);
+        _hostFailedLabel->setVisible(false);
+        addChild(_hostFailedLabel);
+    }
+    return true;
+}
+
+void TeamPreselectLayer::onEnter() {
+    tern::ui::Widget::onEnter();
+    tern::EventDispatcher* dispatcher = getEventDispatcher();
+    for (int i : {0, 1}) {
+        _listeners.push_back(dispatcher->addCustomEventListener(tern::StringUtils::format("selectTeam_%i", i),
+                                                                [this, i](tern::EventCustom*) { onTeamChosen(i); }));
+    }
+    for (int i : {0, 1}) {
+        _listeners.push_back(dispatcher->addCustomEventListener(tern::StringUtils::format("changeTeam_%i", i),
+                                                                [this, i](tern::EventCustom*) { onLookChanged(i); }));
+    }
+    _listeners.push_back(dispatcher->addCustomEventListener(EventNames::SHOW_HOST_START_FAILED, [this](tern::EventCustom*) {
+        if (_hostFailedLabel) _hostFailedLabel->setVisible(true);
+    }));
+}
+
+void TeamPreselectLayer::onExit() {
+    tern::ui::Widget::onExit();
+    // Only this screen's listeners: a new instance sliding in while this one slides out has its own.
+    for (tern::EventListenerCustom* listener : _listeners) getEventDispatcher()->removeEventListener(listener);
+    _listeners.clear();
+}
+
+void TeamPreselectLayer::onLookChanged(int teamIndex) {
+    const CharAnimationStyle look = chooser(teamIndex)->getCurrentStyle();
+    chooser(1 - teamIndex)->ignoreStyle(look);
+    (teamIndex == 0 ? predefinedStyle0 : predefinedStyle1) = look;
+}
+
+void TeamPreselectLayer::onTeamChosen(int teamIndex) {
+    (teamIndex == 0 ? predefinedStyle0 : predefinedStyle1) = chooser(teamIndex)->getCurrentStyle();
+    PlayerModel::sharedInstance()->preferredTeamIndex = teamIndex;
+    startMatch(false);
+}
+
+void TeamPreselectLayer::startMatch(bool online) {
+    PlayerModel* players = PlayerModel::sharedInstance();
+    const CharAnimationStyle look0 = _t0Preselect->getCurrentStyle();
+    const CharAnimationStyle look1 = _t1Preselect->getCurrentStyle();
+    if (!players->isValidAnimationType(look0)) return shake(_t0Preselect);
+    if (!players->isValidAnimationType(look1)) return shake(_t1Preselect);
+    if (_hostFailedLabel) _hostFailedLabel->setVisible(false);
+    ServerModel::sharedInstance()->_isOnlineMultiplayer = online;
+    std::vector<CharAnimationStyle> looks = {look0, look1};
+    StartServerCMD::createAndRun(looks);
+}
+
+void TeamPreselectLayer::shake(tern::Node* node) {
+    auto rest = _shakeRest.find(node);
+    if (rest == _shakeRest.end() || !node->getActionByTag(kShakeActionTag)) {
+        _shakeRest[node] = node->getPosition();
+    } else {
+        node->stopActionByTag(kShakeActionTag);
+    }
+    const tern::Vec2 place = _shakeRest[node];
+    auto jitter = tern::CallFuncN::create([place](tern::Node* target) {
+        const float dx = 10 * NumberUtils::fRand_0_1() - 5;
+        const float dy = 10 * NumberUtils::fRand_0_1() - 5;
+        target->setPosition(place + tern::Vec2(dx, dy));
+    });
+    auto back = tern::CallFuncN::create([place](tern::Node* target) { target->setPosition(place); });
+    tern::Action* action = tern::Sequence::create(
+        tern::Repeat::create(tern::Sequence::create(jitter, tern::DelayTime::create(kShakeStepSeconds), nullptr), kShakeSteps),
+        back, nullptr);
+    action->setTag(kShakeActionTag);
+    node->runAction(action);
+}
+
+void TeamPreselectLayer::onBtn(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (menus::isPressEnd(type)) startMatch(true);
+}

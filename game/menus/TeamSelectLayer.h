@@ -1,0 +1,55 @@
+#pragma once
+// The player selection shown on every peer while a match is prepared: team 0's and team 1's slot
+// columns with "VS" between them and, on the host, START (visible while both teams hold a player).
+// On stage it follows every match record the host sends, asks the host to seat each gamepad seen
+// for the first time, and covers itself once the match loads. Main thread only.
+#include <string>
+
+#include "tern/ui/UIWidget.h"
+
+namespace tern {
+class EventListenerCustom;
+}
+class MatchData;
+class QVGamepadButton;
+class TeamSelectSlots;
+
+class TeamSelectLayer : public tern::ui::Widget {
+public:
+    static constexpr float kStartWidth = 200;
+
+    // Autoreleased; built whatever initWithSize answers.
+    static TeamSelectLayer* createWithSize(const tern::Size& size);
+    ~TeamSelectLayer() override;
+
+    // Builds from the network play's current match record.
+    bool initWithSize(const tern::Size& size);
+    void onEnter() override;
+    void onExit() override;
+    void onStartMatchButtonEvent(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+    void updateList(MatchData* match);
+    // A record in the loading state adds a touch-swallowing cover over the screen.
+    void updateState(MatchData* match);
+    void updateStartButton();
+    void onGamepadConnected(const std::string& gamepadName);
+    // The pressing gamepad, else the first connected one, else empty.
+    std::string getGamepadNameByButton(tern::Ref* sender);
+
+    // Retained.
+    virtual QVGamepadButton* getStartButton() { return _startButton; }
+    virtual void setStartButton(QVGamepadButton* button);
+    virtual TeamSelectSlots* getTsLeft() { return _tsLeft; }
+    virtual void setTsLeft(TeamSelectSlots* column);
+    virtual TeamSelectSlots* getTsRight() { return _tsRight; }
+    virtual void setTsRight(TeamSelectSlots* column);
+
+private:
+    TeamSelectLayer();
+
+    tern::Size _screenSize;
+    QVGamepadButton* _startButton = nullptr;
+    TeamSelectSlots* _tsLeft = nullptr;
+    TeamSelectSlots* _tsRight = nullptr;
+    tern::EventListenerCustom* _matchListener = nullptr;
+    tern::EventListenerCustom* _gamepadListener = nullptr;
+};

@@ -1,0 +1,111 @@
+#include "game/menus/TeamSelectSlots.h"
+
+#include <algorithm>
+
+#include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
+#include "game/menus/MenuNodes.h"
+#include "game/menus/PlayerContainerLayer.h"
+#include "game/net/ServerModel.h"
+#include "game/net/TeamSlots.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
+
+TeamSelectSlots* TeamSelectSlots::createWithSize(const tern::Size& size, TeamSlots* team) {
+    auto* column = new TeamSelectSlots();
+    column->autorelease();
+    (void)column->initWithSize(size, team);
+    return column;
+}
+
+TeamSelectSlots::TeamSelectSlots() { gameLogLifecycle("TeamSelectSlots", "constructor"); }
+
+TeamSelectSlots::~TeamSelectSlots() {
+    setTS(nullptr);
+    setNpcBtn(nullptr);
+    gameLogLifecycle("TeamSelectSlots", "destructor");
+}
+
+void TeamSelectSlots::setTS(TeamSlots* team) { game::setRetained(_ts, team); }
+void TeamSelectSlots::setNpcBtn(QVGamepadButton* button) { game::setRetained(_npcBtn, button); }
+
+bool TeamSelectSlots::initWithSize(const tern::Size& size, TeamSlots* team) {
+    if (!tern::ui::Widget::init()) return false;
+    setTS(team);
+    _columnSize = size;
+    float npcHeight = 0;
+    if (ServerModel::sharedInstance()->isHost()) {
+        updateNpcButton();
+        npcHeight = _npcBtn->getContentSize().height;
+    }
+    _slotAreaSize = tern::Size(size.width, size.height - npcHeight);
+    const float aw = _slotAreaSize.width;
+    const float ah = _slotAreaSize.height;
+    const tern::Vec2 o(-aw / 2, npcHeight / 2 - ah / 2);
+    for (int slotIndex = kSlotsPerTeam - 1; slotIndex >= 0; --slotIndex) {
+        PlayerSlotData* slot = team ? team->getSlotByIndex(slotIndex) : nullptr;
+        if (!slot) {
+            gameLog("TeamSelectSlots: the team record has no slot %i; no tile", slotIndex);
+            _tiles.push_back(nullptr);
+            continue;
+        }
+        PlayerContainerLayer* tile = PlayerContainerLayer::createWithPlayer(team->teamIndex, slot);
+        addChild(tile, slotIndex - kSlotsPerTeam);
+        _tiles.push_back(tile);
+        const tern::Size b = tile->getSize();
+        const tern::Size s = getSpaceBetweenButtons(b);
+        const bool upper = slotIndex < 2;
+        const bool left = slotIndex % 2 == 0;
+        const float x = left ? o.x + s.width : o.x + 2 * s.width + b.width;
+        const float y = upper ? o.y + 2 * s.height + b.height : o.y + s.height;
+        tile->setPosition(tern::Vec2(x, y));
+    }
+    return true;
+}
+
+tern::Size TeamSelectSlots::getSpaceBetweenButtons(const tern::Size& tileSize) const {
+    const float sx = std::clamp((_slotAreaSize.width - 2 * tileSize.width) / 3, 0.0f, 100.0f);
+    const float sy = std::clamp((_slotAreaSize.height - 2 * tileSize.height) / 3, 0.0f, 100.0f);
+    return tern::Size(sx, sy);
+}
+
+void TeamSelectSlots::updateNpcButton() {
+    if (!_npcBtn) {
+        QVGamepadButton* button = ButtonHelper::createWithLabel("ADD COM", 40);
+        setNpcBtn(button);
+        button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onSelectNpcsButton(sender, type); });
+        const float height = button->getContentSize().height;
+        button->setContentSize(tern::Size(_columnSize.width, height));
+        button->setPosition(tern::Vec2(0, height / 2 - _columnSize.height / 2));
+        addChild(button);
+    }
+    const bool hasEmptySlot = _ts && _ts->getSlotUIDByType(SLOT_TYPE_EMPTY) >= 0;
+    _npcBtn->setTitleText(hasEmptySlot ? "ADD COM" : "REMOVE COM");
+}
+
+void TeamSelectSlots::updateSlots(TeamSlots* team) {
+    setTS(team);
+    int slotIndex = kSlotsPerTeam - 1;
+    for (PlayerContainerLayer* tile : _tiles) {
+        if (tile) tile->updatePlayerData(team ? team->getSlotByIndex(slotIndex) : nullptr);
+        --slotIndex;
+    }
+    if (ServerModel::sharedInstance()->isHost()) updateNpcButton();
+}
+
+void TeamSelectSlots::onSelectNpcsButton(tern::Ref*, tern::ui::Widget::TouchEventType type) {
+    if (!menus::isPressEnd(type) || !_ts) return;
+    ServerModel* server = ServerModel::sharedInstance();
+    if (_ts->getSlotUIDByType(SLOT_TYPE_EMPTY) >= 0) {
+        gameLog("TeamSelectSlots: computer player added to team %i", _ts->teamIndex);
+        server->sendAddNpcFromHost(_ts->teamIndex);
+    } else {
+        gameLog("TeamSelectSlots: computer players removed from team %i", _ts->teamIndex);
+        server->sendRemoveAllNpcsFromHost(_ts->teamIndex);
+    }
+}
+
+PlayerContainerLayer* TeamSelectSlots::getTile(int slotIndex) const {
+    const int at = kSlotsPerTeam - 1 - slotIndex;
+    return at >= 0 && at < int(_tiles.size()) ? _tiles[size_t(at)] : nullptr;
+}

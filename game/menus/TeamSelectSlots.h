@@ -1,0 +1,48 @@
+#pragma once
+// One team's column on the player selection: four slot tiles in a two-by-two grid (slot 0 upper
+// left, slot 3 lower right) and, on the host, a button under them that adds a computer player to the
+// first free slot or, on a full team, removes every computer player. Main thread only.
+#include <vector>
+
+#include "tern/ui/UIWidget.h"
+
+class PlayerContainerLayer;
+class QVGamepadButton;
+class TeamSlots;
+
+class TeamSelectSlots : public tern::ui::Widget {
+public:
+    static constexpr int kSlotsPerTeam = 4;
+
+    // Autoreleased; built whatever initWithSize answers.
+    static TeamSelectSlots* createWithSize(const tern::Size& size, TeamSlots* team);
+    ~TeamSelectSlots() override;
+
+    // A slot missing from the record gets no tile (logged).
+    bool initWithSize(const tern::Size& size, TeamSlots* team);
+    // Each tile shows the slot of its own index in the new record.
+    void updateSlots(TeamSlots* team);
+    void updateNpcButton();
+    // (area width - 2 tile widths) / 3 and the same for heights, each kept within 0 to 100.
+    tern::Size getSpaceBetweenButtons(const tern::Size& tileSize) const;
+    void onSelectNpcsButton(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+
+    // Retained.
+    virtual TeamSlots* getTS() { return _ts; }
+    virtual void setTS(TeamSlots* team);
+    virtual QVGamepadButton* getNpcBtn() { return _npcBtn; }
+    virtual void setNpcBtn(QVGamepadButton* button);
+
+    // The tile of a slot index, or null.
+    PlayerContainerLayer* getTile(int slotIndex) const;
+
+private:
+    TeamSelectSlots();
+
+    TeamSlots* _ts = nullptr;
+    QVGamepadButton* _npcBtn = nullptr;
+    tern::Size _columnSize;
+    tern::Size _slotAreaSize;
+    // Slots 3, 2, 1, 0 in that order (children of the column); null where the record had no slot.
+    std::vector<PlayerContainerLayer*> _tiles;
+};

@@ -1,0 +1,95 @@
+// The level observer: navigation follows the game's state, start and escape ask to leave outside a
+// match, and a client's lost connection asks for the connection-lost screen.
+#include <gtest/gtest.h>
+
+#include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
+#include "game/menus/LevelObserver.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/net/ServerModel.h"
+#include "game/widgets/ButtonHelper.h"
+#include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/HeadlessDirector.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
+#include "support/game/TempFolder.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
+
+namespace {
+
+void post(const char* name, int value = 0) {
+    auto* data = QVEventData::create();
+    data->intValue = value;
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, data);
+}
+
+struct LevelObserverTest : testing::Test {
+    LevelObserverTest() {
+        game::test::headlessDirector();
+        game::test::netModel();
+        observer = LevelObserver::create();
+        observer->retain();
+    }
+    ~LevelObserverTest() override { observer->release(); }
+
+    game::test::TempFolder folder;
+    tern::test::LogCapture log;
+    game::test::EventRecorder events{{EventNames::SHOW_ASK_LEAVE_APP_LAYER, EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER}};
+    LevelObserver* observer = nullptr;
+};
+
+} // namespace
+
+TEST_F(LevelObserverTest, OutsideAMatchNavigationIsOnAndStartOrEscapeAskToLeave) {
+    ButtonHelper::enable(false);
+    post(EventNames::INGAME_CONTAINER_CREATED);
+    EXPECT_TRUE(ButtonHelper::isEnabled());
+    EXPECT_TRUE(log.contains("LevelObserver::updateState() not in level"));
+
+    std::string pad = "pad1";
+    ButtonHelper::pressEscapeButton(pad);
+    ButtonHelper::pressStartButton(pad);
+    EXPECT_EQ(events.count(EventNames::SHOW_ASK_LEAVE_APP_LAYER), 2u);
+
+    // Only a client's lost connection (payload 0) asks for the connection-lost screen.
+    post(EventNames::CONNECTION_TO_HOST_LOST, 1);
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 0u);
+    post(EventNames::CONNECTION_TO_HOST_LOST, 0);
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 1u);
+}
+
+TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrTheConnectionGoes) {
+    game::test::LoopbackPlatform platform{true};
+    game::test::startLoopbackHost(game::test::makeHostMatch());
+    ServerModel* server = ServerModel::sharedInstance();
+    ASSERT_TRUE(server->isInLevel());
+    ASSERT_TRUE(server->hasConnection2Host());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool navigation;
+    } steps[] = {
+        {"container created", [] { post(EventNames::INGAME_CONTAINER_CREATED); }, false},
+        {"menu opened", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(true); }, true},
+        {"menu closed", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(false); }, false},
+        {"connection gone", [] {
+             game::test::LoopbackPlatform::inject("nativeClientReceiveCloseEventFromHost");
+             game::test::netFrame();
+             post(EventNames::LEVELMODEL_SHOW_INGAME_MENU);
+         }, true},
+    };
+    post(EventNames::INGAME_CONTAINER_CREATED);
+    // In a match escape goes to the pause handling, never to the leave question.
+    std::string pad = "pad1";
+    ButtonHelper::pressEscapeButton(pad);
+    EXPECT_EQ(events.count(EventNames::SHOW_ASK_LEAVE_APP_LAYER), 0u);
+    EXPECT_TRUE(log.contains("PauseLevelCMD"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(ButtonHelper::isEnabled(), step.navigation);
+    }
+}

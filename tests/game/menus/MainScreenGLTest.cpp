@@ -1,0 +1,243 @@
+// Under Xvfb at 1600 x 900: the main screen's start, its answer to every screen event (screen, top
+// bar, BACK), the host's way from the start screen to the match hand-over pressing the screens' own
+// buttons over a loopback platform, and the hand-over's guard against a replaced loading screen.
+#include "MenusGLTestSupport.h"  // GL first
+
+#include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
+#include "game/menus/AskLeaveAppLayer.h"
+#include "game/menus/ConnectionLostLayer.h"
+#include "game/menus/ExplainControls.h"
+#include "game/menus/LevelPreloadLayer.h"
+#include "game/menus/MainScreenTopNavLayer.h"
+#include "game/menus/ModeSelectLayer.h"
+#include "game/menus/MoreGamesLayer.h"
+#include "game/menus/MoreGamesPreviewLayer.h"
+#include "game/menus/SingleTeamPreselect.h"
+#include "game/menus/StartLayer.h"
+#include "game/menus/TeamPreselectLayer.h"
+#include "game/menus/TeamSelectLayer.h"
+#include "game/menus/TeamSelectSlots.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/net/MatchData.h"
+#include "game/net/ServerModel.h"
+#include "tern/text/Label.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "game/widgets/ButtonHelper.h"
+
+using menus::test::MenusGLTest;
+
+namespace {
+
+void post(const char* name, tern::Ref* data = nullptr) {
+    auto* event = QVEventData::create();
+    event->setDataObject(data);
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, event);
+}
+
+bool topBarShown(MainScreen* main) { return main->getTopNav()->getParent() == main; }
+
+} // namespace
+
+TEST_F(MenusGLTest, StartsWithTheStartScreenSlidingInOverTheWallpaper) {
+    addMainScreen();
+    ASSERT_NE(current<StartLayer>(), nullptr);
+    EXPECT_FALSE(topBarShown(main));
+    EXPECT_FLOAT_EQ(main->getCurrentLayerSize().height, menus::test::kHeight - 66);
+    EXPECT_EQ(main->getCurrentLayer()->getPositionX(), menus::test::kWidth);
+    run(0.8f);
+    EXPECT_NEAR(main->getCurrentLayer()->getPositionX(), 0, 0.5f);
+    EXPECT_EQ(main->getGoBackListener(), nullptr);
+
+    // Sampled pixels: the wallpaper covers the window (its middle at the window's middle), and the
+    // START GAME button stands over it 32 points above the bottom.
+    const tern::Color4B middle = imagePixel("wallpaper-soccer.jpg", 480, 270);
+    QVGamepadButton* start = buttonTitled(main->getCurrentLayer(), "START GAME");
+    ASSERT_NE(start, nullptr);
+    const tern::Vec2 centre = start->getWorldPosition();
+    EXPECT_NEAR(centre.y - start->getContentSize().height / 2, 32, 0.5f);
+    const tern::Color4B onButton = pixelAt(int(centre.x - 150), int(centre.y));
+    EXPECT_FALSE(tern::test::near(onButton, middle, 8)) << "the button is not drawn";
+    // The artwork leaves the very corner to the wallpaper's corner.
+    EXPECT_TRUE(tern::test::near(pixelAt(2, menus::test::kHeight / 2), imagePixel("wallpaper-soccer.jpg", 1, 270), 12));
+}
+
+TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
+    addMainScreen();
+    run(1);
+    struct Case {
+        const char* event;
+        std::function<bool(tern::Node*)> isScreen;
+        bool topBar;
+        const char* title;     // null: not checked
+        int controls;          // 1 shown, 0 hidden, -1 not checked
+        std::function<bool(tern::Node*)> afterBack;  // null: BACK leads nowhere
+    };
+    auto is = [](auto* sample) {
+        using T = std::remove_pointer_t<decltype(sample)>;
+        return std::function<bool(tern::Node*)>([](tern::Node* n) { return dynamic_cast<T*>(n) != nullptr; });
+    };
+    const Case cases[] = {
+        {"EVENT_SHOW_MORE_GAMES_AND_START", is((MoreGamesPreviewLayer*)nullptr), false, nullptr, -1, nullptr},
+        {"EVENT_SHOW_MORE_GAMES_DETAILS", is((MoreGamesLayer*)nullptr), true, "MORE GAMES AND NEWS", 0,
+         is((MoreGamesPreviewLayer*)nullptr)},
+        {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, is((ModeSelectLayer*)nullptr), true, "START A GAME", 1,
+         is((MoreGamesPreviewLayer*)nullptr)},
+        {EventNames::SHOW_CONTROLS, is((ExplainControls*)nullptr), true, "HOW TO PLAY", 0, is((ModeSelectLayer*)nullptr)},
+        {EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, is((TeamPreselectLayer*)nullptr), true, "SELECT TEAMS", 0,
+         is((ModeSelectLayer*)nullptr)},
+        {EventNames::LEVELMODEL_SHOW_TEAM_SELECT, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", -1,
+         is((TeamPreselectLayer*)nullptr)},
+        {EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, is((ConnectionLostLayer*)nullptr), false, nullptr, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        tern::Node* before = main->getCurrentLayer();
+        before->retain();
+        post(c.event);
+        tern::Node* screen = main->getCurrentLayer();
+        ASSERT_TRUE(c.isScreen(screen));
+        EXPECT_EQ(topBarShown(main), c.topBar);
+        if (c.title) {
+            EXPECT_EQ(main->getTopNav()->getTitle()->getString(), c.title);
+        }
+        if (c.controls >= 0) {
+            EXPECT_EQ(main->getTopNav()->getControlsBtn()->isVisible(), c.controls == 1);
+        }
+        run(0.2f);
+        EXPECT_EQ(before->getParent(), main) << "the old screen slides out before it goes";
+        run(0.6f);
+        EXPECT_EQ(before->getParent(), nullptr);
+        before->release();
+        EXPECT_NEAR(screen->getPositionX(), 0, 0.5f);
+        EXPECT_NE(pixelAt(menus::test::kWidth / 2, 100).a, 0);
+        if (c.afterBack) {
+            post(MainScreenTopNavLayer::kGoBackEvent);
+            EXPECT_TRUE(c.afterBack(main->getCurrentLayer()));
+            run(1);
+        } else {
+            EXPECT_EQ(main->getGoBackListener(), nullptr);
+        }
+    }
+}
+
+TEST_F(MenusGLTest, TheHostGoesFromTheStartScreenToTheMatchHandOverByPressingButtons) {
+    game::test::LoopbackPlatform platform{true};
+    game::test::EventRecorder events({EventNames::INGAME_CONTAINER_CREATED, EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP});
+    GamepadModel::sharedInstance()->connectGamepad(keyboard());
+    addMainScreen();
+    run(1);
+
+    // The keyboard's first move lands on the only button, START GAME; its press leads on.
+    ButtonHelper::preselectButton(keyboard(), 0, 1);
+    ButtonHelper::pressPreselectedButton(keyboard());
+    ASSERT_NE(current<MoreGamesPreviewLayer>(), nullptr);
+    run(1);
+    press(buttonsUnder(main->getCurrentLayer()).at(0));  // PLAY
+    ASSERT_NE(current<ModeSelectLayer>(), nullptr);
+    run(1);
+    press(buttonsUnder(main->getCurrentLayer()).at(0));  // the game-mode panel
+    ASSERT_NE(current<TeamPreselectLayer>(), nullptr);
+    run(1);
+    press(current<TeamPreselectLayer>()->getT0Preselect()->getBtnTeam());
+    run(1);
+    ASSERT_NE(current<TeamSelectLayer>(), nullptr) << "the match record arrived and team selection followed";
+    ServerModel* server = ServerModel::sharedInstance();
+    EXPECT_TRUE(server->isHost());
+    EXPECT_EQ(server->getArenaMatchData()->getTotalUsers(), 1);
+    run(1);
+
+    auto* teams = current<TeamSelectLayer>();
+    for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsRight()}) {
+        QVGamepadButton* add = column->getNpcBtn();
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->getTitleText(), "ADD COM");
+        press(add);
+        run(0.3f);
+    }
+    ASSERT_TRUE(teams->getStartButton()->isVisible());
+    press(teams->getStartButton());
+    EXPECT_EQ(events.count(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP), 1u);
+    ASSERT_NE(current<LevelPreloadLayer>(), nullptr);
+    EXPECT_FALSE(topBarShown(main));
+    EXPECT_EQ(main->getGoBackListener(), nullptr);
+    run(0.5f);
+    EXPECT_TRUE(containers.empty()) << "built only after the slide";
+    run(0.4f);
+    ASSERT_EQ(containers.size(), 1u);
+    EXPECT_FALSE(containers[0].predefined);
+    EXPECT_FLOAT_EQ(containers[0].size.width, menus::test::kWidth);
+    EXPECT_FLOAT_EQ(containers[0].size.height, menus::test::kHeight);
+    EXPECT_EQ(main->getCurrentLayer()->getName(), "recorded container");
+    EXPECT_EQ(events.count(EventNames::INGAME_CONTAINER_CREATED), 1u);
+    EXPECT_EQ(main->getBGLayer()->getParent(), nullptr);
+    run(3);
+    EXPECT_EQ(main->getChildrenCount(), 1u) << "only the container stays";
+    GlobalLevelModel::sharedInstance()->showModeSelect();
+    EXPECT_NE(main->getBGLayer()->getParent(), nullptr) << "the wallpaper comes back with the menus";
+}
+
+TEST_F(MenusGLTest, AClientsHandOverUsesTheMapRecordOnlyWhileTheLoadingScreenIsCurrent) {
+    addMainScreen();
+    run(1);
+    // A screen asked for during the slide replaces the loading screen: nothing is built, and the
+    // record is let go.
+    MapData* map = MapData::create();
+    map->mapName = "dmk-map-1-regular.tmx";
+    map->retain();
+    post(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, map);
+    EXPECT_GT(map->getReferenceCount(), 1u);
+    run(0.3f);
+    post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);
+    run(2);
+    EXPECT_TRUE(containers.empty());
+    EXPECT_EQ(map->getReferenceCount(), 1u);
+
+    // Undisturbed, the container is made from that record.
+    post(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, map);
+    run(1);
+    ASSERT_EQ(containers.size(), 1u);
+    EXPECT_TRUE(containers[0].predefined);
+    EXPECT_EQ(containers[0].mapName, "dmk-map-1-regular.tmx");
+    run(3);
+    EXPECT_EQ(map->getReferenceCount(), 1u);
+    map->release();
+
+    // Data that is no map record gives a new map.
+    post(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, tern::Node::create());
+    run(1);
+    ASSERT_EQ(containers.size(), 2u);
+    EXPECT_FALSE(containers[1].predefined);
+}
+
+TEST_F(MenusGLTest, TheLeaveOverlayOpensAndClosesAndAsksThePlatformToQuitOrRestart) {
+    game::test::LoopbackPlatform platform;
+    addMainScreen();
+    run(1);
+    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getLocalZOrder(), MainScreen::kOverlayZ);
+    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    EXPECT_EQ(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
+
+    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
+    run(0.3f);  // the capture completes
+    ASSERT_TRUE(overlay->hasContents());
+    const int before = GlobalLevelModel::sharedInstance()->isInFullscreen();
+    ASSERT_NE(buttonTitled(overlay, before == 1 ? "LEAVE FULLSCREEN" : "RESTART FULLSCREEN"), nullptr);
+    press(buttonTitled(overlay, "QUIT GAME"));
+    EXPECT_EQ(platform.last("cppQuitApp").text("restart"), "0");
+    EXPECT_EQ(GlobalLevelModel::sharedInstance()->isInFullscreen(), before);
+    press(buttonTitled(overlay, before == 1 ? "LEAVE FULLSCREEN" : "RESTART FULLSCREEN"));
+    EXPECT_EQ(platform.last("cppQuitApp").text("restart"), "1");
+    EXPECT_EQ(GlobalLevelModel::sharedInstance()->isInFullscreen(), before == 1 ? 0 : 1);
+
+    press(buttonTitled(overlay, "RESUME"));
+    run(0.1f);
+    EXPECT_EQ(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
+    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    EXPECT_NE(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
+}

@@ -1,0 +1,359 @@
+// Under Xvfb at 1600 x 900: each menu screen's buttons and what they post or send, with the platform
+// played by a recording stand-in: the start screen, the start hub and its links, the news list, the
+// mode selection's host list, team preselection and the connection-lost screen.
+#include "MenusGLTestSupport.h"  // GL first
+
+#include "game/base/EventNames.h"
+#include "game/base/NumberUtils.h"
+#include "game/menus/ConnectionLostLayer.h"
+#include "game/menus/MainScreenTopNavLayer.h"
+#include "game/menus/MenuLinks.h"
+#include "game/menus/ModeSelectLayer.h"
+#include "game/menus/MoreGamesLayer.h"
+#include "game/menus/MoreGamesPreviewLayer.h"
+#include "game/menus/SingleTeamPreselect.h"
+#include "game/menus/PlayerContainerLayer.h"
+#include "game/menus/StartLayer.h"
+#include "game/menus/TeamSelectLayer.h"
+#include "game/menus/TeamSelectSlots.h"
+#include "game/flow/StartServerCMD.h"
+#include "game/net/MatchData.h"
+#include "game/net/TeamSlots.h"
+#include "game/net/PlayerSlotData.h"
+#include "game/menus/TeamPreselectLayer.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/PlayerModel.h"
+#include "game/net/ServerModel.h"
+#include "game/widgets/ButtonHelper.h"
+#include "tern/platform/linux/ApplicationLinuxInternal.h"
+#include "tern/text/Label.h"
+#include "tern/ui/UIListView.h"
+
+using menus::test::MenusGLTest;
+
+namespace {
+
+constexpr auto kEnded = tern::ui::Widget::TouchEventType::ENDED;
+constexpr auto kCanceled = tern::ui::Widget::TouchEventType::CANCELED;
+
+// Every label text below the node, in drawing-tree order.
+std::vector<std::string> textsUnder(tern::Node* node) {
+    std::vector<std::string> texts;
+    std::function<void(tern::Node*)> walk = [&](tern::Node* n) {
+        if (auto* label = dynamic_cast<tern::Label*>(n)) texts.push_back(label->getString());
+        for (tern::Node* child : n->getChildren()) walk(child);
+    };
+    walk(node);
+    return texts;
+}
+
+bool hasText(tern::Node* node, const std::string& text) {
+    for (const std::string& t : textsUnder(node))
+        if (t == text) return true;
+    return false;
+}
+
+// Records the links handed to the browser instead of starting it.
+struct BrowserRecorder {
+    BrowserRecorder() {
+        tern::setUrlLauncher([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    ~BrowserRecorder() { tern::setUrlLauncher(nullptr); }
+    std::vector<std::string> opened;
+};
+
+} // namespace
+
+TEST_F(MenusGLTest, TheStartScreenMovesOnByItsButtonOrAfterTenSeconds) {
+    game::test::EventRecorder events({"EVENT_SHOW_MORE_GAMES_AND_START"}, false);
+    auto* start = StartLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(start);
+    start->TouchEnd(nullptr, kCanceled);
+    start->TouchEnd(nullptr, tern::ui::Widget::TouchEventType::BEGAN);
+    EXPECT_EQ(events.count("EVENT_SHOW_MORE_GAMES_AND_START"), 0u);
+    press(buttonTitled(start, "START GAME"));
+    EXPECT_EQ(events.count("EVENT_SHOW_MORE_GAMES_AND_START"), 1u);
+    EXPECT_FLOAT_EQ(buttonTitled(start, "START GAME")->getContentSize().width, 400);
+
+    run(9.8f);
+    EXPECT_EQ(events.count("EVENT_SHOW_MORE_GAMES_AND_START"), 1u);
+    run(0.4f);
+    EXPECT_EQ(events.count("EVENT_SHOW_MORE_GAMES_AND_START"), 2u);
+}
+
+TEST_F(MenusGLTest, TheStartHubLogsEachLinkClickAndOpensOnlyWebAddresses) {
+    BrowserRecorder browser;
+    game::test::EventRecorder events(
+        {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, "EVENT_SHOW_MORE_GAMES_DETAILS"}, false);
+    std::vector<std::string> sent;
+    GlobalLevelModel::setRequestSender([&sent](const std::string& url) { sent.push_back(url); });
+
+    // No endpoint and no links (the defaults): a click sends nothing and opens nothing.
+    ASSERT_EQ(GlobalLevelModel::getWebEndpoint(), "");
+    ASSERT_EQ(MenuLinks::getLink(MenuLinks::Link::Facebook), "");
+    auto* hub = MoreGamesPreviewLayer::createWithSize(tern::Size(1100, 834));
+    scene->addChild(hub);
+    EXPECT_FALSE(hasText(hub, MoreGamesPreviewLayer::kVersion)) << "no version label at 1100";
+    std::vector<QVGamepadButton*> buttons = buttonsUnder(hub);
+    ASSERT_EQ(buttons.size(), 5u);
+    press(buttons[2]);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(browser.opened.empty());
+    press(buttons[0]);
+    press(buttons[1]);
+    EXPECT_EQ(events.names(), (std::vector<std::string>{EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER,
+                                                       "EVENT_SHOW_MORE_GAMES_DETAILS"}));
+    EXPECT_NEAR(buttons[2]->getWorldPosition().x, 180, 0.5f);
+    EXPECT_NEAR(buttons[4]->getWorldPosition().x, 800, 0.5f);
+
+    GlobalLevelModel::setWebEndpoint("http://stats.example/api");
+    MenuLinks::setLink(MenuLinks::Link::Facebook, "https://facebook.example/grubbleton");
+    MenuLinks::setLink(MenuLinks::Link::Twitter, "javascript:alert(1)");
+    MenuLinks::setLink(MenuLinks::Link::Newsletter, "file:///etc/passwd");
+    auto* wide = MoreGamesPreviewLayer::createWithSize(tern::Size(1101, 834));
+    scene->addChild(wide);
+    EXPECT_TRUE(hasText(wide, MoreGamesPreviewLayer::kVersion));
+    buttons = buttonsUnder(wide);
+    for (int i : {2, 3, 4}) press(buttons[size_t(i)]);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_NE(sent[0].find("click=fb"), std::string::npos);
+    EXPECT_NE(sent[1].find("click=tw"), std::string::npos) << "the click is logged even when its link is refused";
+    EXPECT_NE(sent[2].find("click=sub"), std::string::npos);
+    EXPECT_EQ(browser.opened, (std::vector<std::string>{"https://facebook.example/grubbleton"}));
+    GlobalLevelModel::setWebEndpoint("");
+    GlobalLevelModel::setRequestSender(nullptr);
+}
+
+TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLinks) {
+    BrowserRecorder browser;
+    ASSERT_EQ(GlobalLevelModel::getWebEndpoint(), "");
+    auto* news = MoreGamesLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(news);
+    ASSERT_EQ(news->getListView()->getItems().size(), 1u);
+    EXPECT_TRUE(hasText(news->getListView(), MoreGamesLayer::kNoNewsText));
+    EXPECT_TRUE(log.contains("no web endpoint set"));
+
+    struct Case {
+        const char* body;
+        std::vector<std::string> titles;  // empty: one "PARSE ERROR" row
+    } cases[] = {
+        {R"({"elements":[{"title":"Cup night","url":"https://news.example/cup"},{"title":"No link"},)"
+         R"({"title":"Sneaky","url":"file:///home"},{"url":"https://news.example/untitled"}]})",
+         {"Cup night", "No link", "Sneaky"}},
+        {R"([1,2])", {}},
+        {R"({"elements":{}})", {}},
+        {"not json", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        news->getListView()->removeAllItems();
+        news->showNews(c.body);
+        std::vector<std::string> rows;
+        for (tern::ui::Widget* row : news->getListView()->getItems()) {
+            std::vector<std::string> texts = textsUnder(row);
+            rows.push_back(texts.empty() ? "" : texts[0]);
+        }
+        EXPECT_EQ(rows, c.titles.empty() ? std::vector<std::string>{MoreGamesLayer::kParseErrorText} : c.titles);
+    }
+    news->getListView()->removeAllItems();
+    news->showNews(cases[0].body);
+    std::vector<QVGamepadButton*> details = buttonsUnder(news->getListView());
+    ASSERT_EQ(details.size(), 2u) << "rows with a link get a details button";
+    for (QVGamepadButton* button : details) press(button);
+    EXPECT_EQ(browser.opened, (std::vector<std::string>{"https://news.example/cup"}));
+}
+
+TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
+    game::test::LoopbackPlatform platform;
+    auto* modes = ModeSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(modes);
+    run(0.3f);
+    EXPECT_TRUE(modes->getNoMatchesLabel()->isVisible());
+    EXPECT_EQ(modes->getHostListView()->getItems().size(), 0u);
+    const size_t asked = platform.count("cppClientLoadHostList");
+    EXPECT_GE(asked, 1u);
+
+    auto hosts = [](const char* op, std::vector<std::string> names) {
+        tern::ValueVector list;
+        for (const std::string& name : names) list.emplace_back(name);
+        game::test::LoopbackPlatform::inject("nativeClientReceiveHostList",
+                                             {{"operator", tern::Value(op)}, {"hostList", tern::Value(list)}});
+    };
+    hosts("local-wifi", {"Kitchen PC", "Den; rm -rf ~"});
+    hosts("online", {"room-7"});
+    run(0.1f);
+    std::vector<std::string> rows;
+    for (QVGamepadButton* row : buttonsUnder(modes->getHostListView())) rows.push_back(row->getTitleText());
+    EXPECT_EQ(rows, (std::vector<std::string>{"room-7", "Kitchen PC", "Den; rm -rf ~"}));
+    EXPECT_FALSE(modes->getNoMatchesLabel()->isVisible());
+
+    press(buttonsUnder(modes->getHostListView()).at(2));
+    EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), "Den; rm -rf ~");
+
+    hosts("local-wifi", {});
+    hosts("online", {});
+    run(0.1f);
+    EXPECT_EQ(modes->getHostListView()->getItems().size(), 0u);
+    EXPECT_TRUE(modes->getNoMatchesLabel()->isVisible());
+
+    modes->removeFromParent();
+    run(0.3f);
+    EXPECT_TRUE(log.contains("ServerModel::sendHostServiceListRequest 0"));
+}
+
+TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHosts) {
+    game::test::LoopbackPlatform platform;
+    NumberUtils::setSeed(7);
+    auto* teams = TeamPreselectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(teams);
+    SingleTeamPreselect* left = teams->getT0Preselect();
+    SingleTeamPreselect* right = teams->getT1Preselect();
+    EXPECT_EQ(left->getCurrentStyle(), 2);
+    EXPECT_EQ(right->getCurrentStyle(), 6);
+
+    // Stepping the left chooser never shows the right one's look; 7 cannot be played.
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        press(left->getForwardArrow());
+        seen.push_back(left->getCurrentStyle());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{7, 9, 1, 2}));
+    EXPECT_EQ(TeamPreselectLayer::predefinedStyle0, 2);
+    press(left->getForwardArrow());
+    ASSERT_EQ(left->getCurrentStyle(), 7);
+
+    // A choice shakes the unplayable chooser and starts nothing; a second choice during the shake
+    // ends at the first rest position.
+    const tern::Vec2 rest = left->getPosition();
+    press(right->getBtnTeam());
+    run(0.2f);
+    EXPECT_NE(left->getPosition(), rest);
+    press(right->getBtnTeam());
+    run(0.1f);
+    press(left->getBtnTeam());
+    run(1);
+    EXPECT_EQ(left->getPosition(), rest);
+    EXPECT_EQ(right->getPosition(), tern::Vec2(menus::test::kWidth - menus::test::kWidth / 4 - 4, (menus::test::kHeight - 66) / 2));
+    EXPECT_EQ(platform.count("cppHostStart"), 0u);
+
+    press(left->getBackwardArrow());
+    ASSERT_EQ(left->getCurrentStyle(), 2);
+    ServerModel::sharedInstance()->_isOnlineMultiplayer = true;
+    press(right->getBtnTeam());
+    EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, 1);
+    EXPECT_FALSE(ServerModel::sharedInstance()->_isOnlineMultiplayer);
+    run(0.2f);
+    EXPECT_EQ(platform.count("cppHostStart"), 1u);
+    ASSERT_NE(ServerModel::sharedInstance()->getArenaMatchData(), nullptr);
+    EXPECT_EQ(ServerModel::sharedInstance()->getArenaMatchData()->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle, 6);
+
+    // A later visit shows the looks chosen last.
+    auto* again = TeamPreselectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    EXPECT_EQ(again->getT0Preselect()->getCurrentStyle(), 2);
+    EXPECT_EQ(again->getT1Preselect()->getCurrentStyle(), 6);
+}
+
+TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAndLeavesTheMatch) {
+    game::test::LoopbackPlatform platform;
+    game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER}, false);
+    // Sized as the whole window, its button stands exactly at the window's centre.
+    auto* lost = ConnectionLostLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight));
+    scene->addChild(lost);
+    QVGamepadButton* quit = buttonTitled(lost, "QUIT LEVEL");
+    ASSERT_NE(quit, nullptr);
+    ASSERT_EQ(quit->getWorldPosition(), tern::Vec2(menus::test::kWidth / 2, menus::test::kHeight / 2));
+    EXPECT_TRUE(hasText(lost, "SERVER CONNECTION LOST"));
+
+    ButtonHelper::preselectButton(keyboard(), 1, 0);
+    EXPECT_EQ(ButtonContainer::sharedInstance()->getPreselectedButton(keyboard()), quit);
+    ButtonHelper::pressPreselectedButton(keyboard());
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER), 1u);
+    EXPECT_TRUE(log.contains("QuitLevelCMD"));
+
+    // The dark sheet covers the screen and 200 points above it.
+    const tern::Color4B dark = pixelAt(40, 40);
+    EXPECT_LT(dark.r + dark.g + dark.b, 3 * 80);
+}
+
+TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputerPlayers) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad("padA");
+    GamepadModel::sharedInstance()->connectGamepad("padB");
+    PlayerModel::sharedInstance()->preferredTeamIndex = 0;
+    ServerModel* server = ServerModel::sharedInstance();
+    StartServerCMD::createAndRun();
+    run(0.5f);
+    MatchData* match = server->getArenaMatchData();
+    ASSERT_NE(match, nullptr);
+    ASSERT_EQ(match->getTotalUsers(), 2);
+    ASSERT_EQ(match->getTeamByIndex(0)->getSlotUIDByGamepad("padB"), match->getTeamByIndex(0)->getSlotByIndex(1)->slotUid);
+
+    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(teams);
+    run(0.2f);
+    EXPECT_FALSE(teams->getStartButton()->isVisible()) << "team 1 is empty";
+
+    // padB and then padA preselect an empty tile of team 1; padB presses it and takes the seat.
+    PlayerContainerLayer* tile = teams->getTsRight()->getTile(0);
+    ASSERT_NE(tile, nullptr);
+    QVGamepadButton* seat = tile->getButton();
+    ButtonContainer::sharedInstance()->setPreselectedButton("padB", seat);
+    seat->setPreselected("padB", true);
+    ButtonContainer::sharedInstance()->setPreselectedButton("padA", seat);
+    seat->setPreselected("padA", true);
+    ButtonHelper::pressPreselectedButton("padB");
+    run(0.3f);
+    match = server->getArenaMatchData();
+    EXPECT_EQ(match->getTeamByIndex(1)->getSlotUIDByGamepad("padB"), tile->getSlotData()->slotUid);
+    EXPECT_LT(match->getTeamByIndex(1)->getSlotUIDByGamepad("padA"), 0);
+    EXPECT_TRUE(teams->getStartButton()->isVisible());
+
+    // ADD COM fills one empty slot per press; a full team offers REMOVE COM.
+    TeamSelectSlots* right = teams->getTsRight();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(right->getNpcBtn()->getTitleText(), "ADD COM");
+        press(right->getNpcBtn());
+        run(0.2f);
+    }
+    EXPECT_EQ(right->getNpcBtn()->getTitleText(), "REMOVE COM");
+    EXPECT_EQ(server->getArenaMatchData()->getTeamByIndex(1)->getSlotUIDByType(SLOT_TYPE_EMPTY), -1);
+    press(right->getNpcBtn());
+    run(0.2f);
+    EXPECT_EQ(right->getNpcBtn()->getTitleText(), "ADD COM");
+}
+
+TEST_F(MenusGLTest, TheTopBarsTitleMovesIntoTheBarOnLowWindowsAndItsButtonsPostBackAndControls) {
+    struct Case {
+        float windowHeight;
+        float titleY;
+    } cases[] = {{900, 0}, {700, 0}, {650, 50}, {600, 64}, {400, 64}};
+    tern::GLView* view = director->getOpenGLView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windowHeight);
+        view->setDesignResolutionSize(menus::test::kWidth, c.windowHeight, tern::ResolutionPolicy::FIT);
+        auto* bar = MainScreenTopNavLayer::createWithSize(tern::Size(menus::test::kWidth, 66));
+        EXPECT_FLOAT_EQ(bar->getTitle()->getPositionY(), c.titleY);
+    }
+    view->setDesignResolutionSize(menus::test::kWidth, menus::test::kHeight, tern::ResolutionPolicy::FIT);
+
+    game::test::EventRecorder events({MainScreenTopNavLayer::kGoBackEvent, EventNames::SHOW_CONTROLS}, false);
+    auto* bar = MainScreenTopNavLayer::createWithSize(tern::Size(menus::test::kWidth, 66));
+    scene->addChild(bar);
+    EXPECT_TRUE(bar->getBackBtn()->getContentSize().equals(tern::Size(180, 62)));
+    EXPECT_EQ(bar->getBackBtn()->getPosition(), tern::Vec2(94, 33));
+    EXPECT_EQ(bar->getBackBtn()->pressSoundId, 15);
+    EXPECT_EQ(bar->getControlsBtn()->pressSoundId, 15);
+    press(bar->getBackBtn());
+    press(bar->getControlsBtn());
+    EXPECT_EQ(events.names(), (std::vector<std::string>{MainScreenTopNavLayer::kGoBackEvent, EventNames::SHOW_CONTROLS}));
+
+    // A hidden CONTROLS button leaves the focus navigation; shown again it comes back.
+    ButtonContainer* registry = ButtonContainer::sharedInstance();
+    bar->showControlsButton(false);
+    EXPECT_FALSE(registry->getRegisteredButtons().contains(bar->getControlsBtn()));
+    bar->showControlsButton(true);
+    EXPECT_TRUE(registry->getRegisteredButtons().contains(bar->getControlsBtn()));
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The menus on a running scene under Xvfb: a hidden 1600 x 900 window, the main screen on it, the
+// platform played by a loopback stand-in, frames of the director and the network play, and the
+// match container made by a recording stand-in.
+#include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/menus/MainScreen.h"
+#include "game/menus/MatchContainerCreators.h"
+#include "game/models/GamepadModel.h"
+#include "game/models/LevelModel.h"
+#include "game/net/MapData.h"
+#include "game/widgets/ButtonContainer.h"
+#include "game/widgets/QVGamepadButton.h"
+#include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
+#include "support/game/TempFolder.h"
+#include "tern/audio/SimpleAudioEngine.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/platform/Image.h"
+#include "tern/scene/Layer.h"
+
+namespace menus::test {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 900;
+
+// What the hand-over asked the match container for.
+struct ContainerRequest {
+    tern::Size size;
+    std::string mapName;  // empty for a new map
+    bool predefined = false;
+};
+
+class MenusGLTest : public tern::test::WindowGLTest {
+protected:
+    void SetUp() override {
+        // The hidden window is small: the frames are drawn into a frame buffer of the full size, which
+        // the director takes for the window's when its view is made.
+        ASSERT_TRUE(tern::test::ensureGLContext()) << "no GL context: run under xvfb-run";
+        glGenRenderbuffers(1, &_colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, _colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glGenFramebuffers(1, &_frameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        WindowGLTest::SetUp();
+        glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
+        tern::GLView* view = director->getOpenGLView();
+        view->setFrameSize(kWidth, kHeight);
+        view->setDesignResolutionSize(kWidth, kHeight, tern::ResolutionPolicy::FIT);
+        tern::FileUtils* files = tern::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
+        files->setSearchPaths({"ipadhd", "common"});
+        game::test::netModel();
+        MatchContainerCreators::install(
+            {[this](const tern::Size& size) { return madeContainer({size, "", false}); },
+             [this](const tern::Size& size, MapData* map) { return madeContainer({size, map ? map->mapName : "?", true}); }});
+        scene = tern::Scene::create();
+        show(scene);
+        frame(0);
+    }
+    void TearDown() override {
+        MatchContainerCreators::install({});
+        scene->removeAllChildren();
+        // The registry goes at exit without releasing its models.
+        LevelModel::removeAllModels();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &_frameBuffer);
+        glDeleteRenderbuffers(1, &_colour);
+        // The audio device is closed before the process ends, not by the library's exit handler.
+        TernAudio::SimpleAudioEngine::end();
+        WindowGLTest::TearDown();
+    }
+
+    MainScreen* addMainScreen() {
+        main = MainScreen::createWithSize(tern::Size(kWidth, kHeight));
+        main->setPosition(tern::Vec2(kWidth / 2, kHeight / 2));
+        scene->addChild(main);
+        return main;
+    }
+
+    // Frames of 50 ms for that long: the director's frame, then the platform's queue and the network play.
+    void run(float seconds) {
+        for (float t = 0; t < seconds; t += 0.05f) {
+            frame(0.05f);
+            game::test::netFrame(0.05f);
+        }
+    }
+
+    template <class T>
+    T* current() const {
+        return dynamic_cast<T*>(main->getCurrentLayer());
+    }
+
+    // Every focusable button below the node, in drawing-tree order.
+    static std::vector<QVGamepadButton*> buttonsUnder(tern::Node* node) {
+        std::vector<QVGamepadButton*> found;
+        std::function<void(tern::Node*)> walk = [&](tern::Node* n) {
+            if (auto* button = dynamic_cast<QVGamepadButton*>(n)) found.push_back(button);
+            for (tern::Node* child : n->getChildren()) walk(child);
+        };
+        walk(node);
+        return found;
+    }
+    static QVGamepadButton* buttonTitled(tern::Node* node, const std::string& title) {
+        for (QVGamepadButton* button : buttonsUnder(node))
+            if (button->getTitleText() == title) return button;
+        return nullptr;
+    }
+    // A complete press as the keyboard's pseudo gamepad makes it.
+    static void press(QVGamepadButton* button) {
+        ASSERT_NE(button, nullptr);
+        button->press(GamepadModel::getTouchScreenGamepadName());
+    }
+    static std::string keyboard() { return GamepadModel::getTouchScreenGamepadName(); }
+
+    // The window's pixel at (x, y) from its lower left, after one more frame.
+    tern::Color4B pixelAt(int x, int y) {
+        frame(0);
+        return readPixel(x, y);
+    }
+    // The pixel of the image file at (x, y) from its upper left.
+    static tern::Color4B imagePixel(const std::string& file, int x, int y) {
+        tern::Image image;
+        if (!image.initWithImageFile(tern::FileUtils::getInstance()->fullPathForFilename(file))) return {};
+        const unsigned char* p = image.getData() + (size_t(y) * image.getWidth() + x) * (image.hasAlpha() ? 4 : 3);
+        return tern::Color4B(p[0], p[1], p[2], 255);
+    }
+
+    tern::Node* madeContainer(const ContainerRequest& request) {
+        containers.push_back(request);
+        auto* container = tern::Layer::create();
+        container->setName("recorded container");
+        return container;
+    }
+
+    game::test::TempFolder folder;
+    tern::test::LogCapture log;
+    tern::Scene* scene = nullptr;
+    MainScreen* main = nullptr;
+    std::vector<ContainerRequest> containers;
+
+private:
+    GLuint _frameBuffer = 0;
+    GLuint _colour = 0;
+};
+
+} // namespace menus::test
