@@ -36,9 +36,14 @@ bool CallFunc::initWithTarget(Ref* target) {
     return true;
 }
 
+// The member-function calls below read the object and the arguments into locals first: GCC 12's
+// -fsanitize=vptr miscompiles a call through a member-function pointer whose object is a base-class
+// member read through this and whose argument is another member (the check, and under some flags
+// the call, takes the argument for the object).
+
 void CallFunc::execute() {
     if (_memberFunction) {
-        if (_callTarget) (_callTarget->*_memberFunction)();
+        if (Ref* object = _callTarget) (object->*_memberFunction)();
     } else if (_function) {
         _function();
     }
@@ -86,7 +91,9 @@ bool CallFuncN::initWithTarget(Ref* target, SEL_CallFuncN selector) {
 
 void CallFuncN::execute() {
     if (_memberFunctionN) {
-        if (_callTarget) (_callTarget->*_memberFunctionN)(_target);
+        Ref* object = _callTarget;
+        Node* node = _target;
+        if (object) (object->*_memberFunctionN)(node);
     } else if (_nodeFunction) {
         _nodeFunction(_target);
     }
@@ -119,7 +126,10 @@ bool __TNCallFuncND::initWithTarget(Ref* target, SEL_CallFuncND selector, void* 
 }
 
 void __TNCallFuncND::execute() {
-    if (_memberFunctionND && _callTarget) (_callTarget->*_memberFunctionND)(_target, _data);
+    Ref* object = _callTarget;
+    Node* node = _target;
+    void* data = _data;
+    if (_memberFunctionND && object) (object->*_memberFunctionND)(node, data);
 }
 
 __TNCallFuncND* __TNCallFuncND::clone() const {
@@ -147,7 +157,9 @@ bool __TNCallFuncO::initWithTarget(Ref* target, SEL_CallFuncO selector, Ref* obj
 }
 
 void __TNCallFuncO::execute() {
-    if (_memberFunctionO && _callTarget) (_callTarget->*_memberFunctionO)(_object);
+    Ref* object = _callTarget;
+    Ref* argument = _object;
+    if (_memberFunctionO && object) (object->*_memberFunctionO)(argument);
 }
 
 __TNCallFuncO* __TNCallFuncO::clone() const {

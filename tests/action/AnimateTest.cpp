@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,18 @@ TEST_F(AnimateTest, FramesAppearAtTheirSplitTimes) {
         EXPECT_EQ(play(animate, c.progress), c.seen);
         animate->stop();
     }
+}
+
+TEST_F(AnimateTest, SplitTimesAreExactFloatsOfTheirOwnOrder) {
+    // Three frames of 0.1 s: the splits are (units x duration per unit) / pass duration in float,
+    // 0.333333313 and 0.666666627, a little below 1/3 and 2/3 taken as floats.
+    const float first = 0.333333313f;
+    const float second = 0.666666627f;
+    Animate* animate = Animate::create(animation({1, 1, 1}, 0.1f, 1));
+    ASSERT_NE(animate, nullptr);
+    EXPECT_EQ(play(animate, {std::nextafter(first, 0.0f), first, std::nextafter(second, 0.0f), second}),
+              (std::vector<int>{0, 1, 1, 2}));
+    animate->stop();
 }
 
 TEST_F(AnimateTest, ShowingAFrameWithUserInfoPostsTheNotification) {

@@ -158,6 +158,11 @@ TEST(TweenFunction, ExactValuesWhereTheFormulaFixesThem) {
     EXPECT_EQ(elasticEaseOut(1, 0.3f), 1.0f);
     EXPECT_EQ(elasticEaseInOut(1, 0.3f), 1.0f);
     EXPECT_EQ(bounceEaseOut(1), 1.0f);
+    // The circular curves take the root and the arithmetic around it in double: a root taken in
+    // float gives 0.00501257181 and 0.0101020634 here.
+    EXPECT_EQ(circEaseIn(0.1f), 0.00501255831f);
+    EXPECT_EQ(circEaseInOut(0.1f), 0.0101020569f);
+    EXPECT_EQ(circEaseInOut(0.25f), 0.0669872984f);
 }
 
 TEST(TweenFunction, ExpoEaseInDipsBelowZeroJustAfterTheStart) {

@@ -267,6 +267,29 @@ TEST_F(ActionManagerTest, UpdateCalledFromInsideAStepIsRefused) {
     EXPECT_EQ(journal, (Journal{"a:start", "a:update 0"}));
 }
 
+TEST_F(ActionManagerTest, EmptiedEntryRefilledDuringItsTurnSurvivesIt) {
+    Node* node = heldNode();
+    bool destroyed = false;
+    JournalInterval* a = JournalInterval::create(1.0f, &journal, "a");
+    a->destroyed = &destroyed;
+    a->onUpdate = [&](float) {
+        manager->removeAllActionsFromTarget(node);
+        manager->addAction(JournalInterval::create(1.0f, &journal, "b"), node, false);
+        EXPECT_FALSE(destroyed);
+    };
+    manager->addAction(a, node, false);
+    manager->addAction(JournalInterval::create(1.0f, &journal, "gone"), node, false);
+    clearPool();
+    manager->update(0.0f);
+    // The turn ended with the removal: neither the removed action nor the new one stepped in it.
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(journal, (Journal{"a:start", "gone:start", "a:update 0", "b:start"}));
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 1);
+    EXPECT_EQ(node->getReferenceCount(), 2u);  // the entry stayed
+    manager->update(0.5f);
+    EXPECT_EQ(journal.back(), "b:update 0");
+}
+
 TEST_F(ActionManagerTest, StopThatRemovesItsOwnActionReleasesItOnce) {
     Node* node = heldNode();
     bool destroyed = false;

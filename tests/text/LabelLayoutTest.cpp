@@ -217,6 +217,38 @@ TEST_F(LabelLayoutTest, ClampCutsLettersWhoseCentreLeavesTheBox) {
     EXPECT_EQ(quadsOnPage(label), 9);
 }
 
+TEST_F(LabelLayoutTest, OverflowModesTable) {
+    // "abcd efgh" is 90 points on one line (the space has a cell); centres at 5, 15 ... 85.
+    struct Case {
+        const char* name;
+        Label::Overflow overflow;
+        float boxWidth;
+        Label::Overflow kept;
+        int lines;
+        Size content;
+        int64_t quads;
+    } cases[] = {
+        {"none", Label::Overflow::NONE, 50, Label::Overflow::NONE, 1, Size(50, 20), 9},
+        {"clamp", Label::Overflow::CLAMP, 50, Label::Overflow::CLAMP, 1, Size(50, 20), 5},
+        // Without a box width nothing is ever clamped.
+        {"clamp without width", Label::Overflow::CLAMP, 0, Label::Overflow::CLAMP, 1, Size(90, 20), 9},
+        // Wrapping forced on, the height follows the text.
+        {"resize height", Label::Overflow::RESIZE_HEIGHT, 50, Label::Overflow::RESIZE_HEIGHT, 2, Size(50, 40), 9},
+        // A character map cannot shrink: the setting is refused.
+        {"shrink", Label::Overflow::SHRINK, 50, Label::Overflow::NONE, 1, Size(50, 20), 9},
+    };
+    for (const Case& c : cases) {
+        PageLabel* label = charMap("abcd efgh");
+        label->enableWrap(false);
+        label->setDimensions(c.boxWidth, 20);
+        label->setOverflow(c.overflow);
+        EXPECT_EQ(label->getOverflow(), c.kept) << c.name;
+        EXPECT_TRUE(sizeIs(label->getContentSize(), c.content.width, c.content.height)) << c.name;
+        EXPECT_EQ(label->getStringNumLines(), c.lines) << c.name;
+        EXPECT_EQ(quadsOnPage(label), c.quads) << c.name;
+    }
+}
+
 TEST_F(LabelLayoutTest, BoxHeightCutsLettersAtItsTopAndBottom) {
     // Two 20-point lines centred in a 30-point box stick out 5 points at each end.
     PageLabel* label = charMap("a\nb");
