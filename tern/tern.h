@@ -55,6 +55,7 @@
 #include "tern/base/base64.h"
 #include "tern/base/ternUtils.h"
 #include "tern/base/tnArray.h"
+#include "tern/console/Console.h"
 #include "tern/deprecated/Array.h"
 #include "tern/deprecated/DataVisitor.h"
 #include "tern/deprecated/Integer.h"

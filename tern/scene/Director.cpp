@@ -53,6 +53,8 @@ const char* Director::EVENT_RESET = "director_reset";
 namespace {
 
 Director* s_SharedDirector = nullptr;
+Console* (*s_createConsole)() = nullptr;
+void (*s_destroyConsole)(Console*) = nullptr;
 
 using Hooks = std::vector<void (*)()>;
 // Function statics: fonts may hook in before any director exists.
@@ -114,6 +116,11 @@ Director* Director::getInstance() {
 
 Director* Director::getInstanceIfCreated() { return s_SharedDirector; }
 
+void Director::setConsoleFactory(Console* (*create)(), void (*destroy)(Console*)) {
+    s_createConsole = create;
+    s_destroyConsole = destroy;
+}
+
 void Director::addPurgeHook(void (*hook)()) { addHook(purgeHooks(), hook); }
 
 void Director::addResetHook(void (*hook)()) { addHook(resetHooks(), hook); }
@@ -135,8 +142,8 @@ bool Director::init() {
     _winSizeInPoints = Size::ZERO;
     _contentScaleFactor = 1.0f;
 
-    // TODO(console): the console is created first, and its forwarder installed with
-    // setLogForwarder; no line is logged before that.
+    // First, so that it forwards every line logged from here on.
+    if (s_createConsole && !_console) _console = s_createConsole();
     installDirectorEnvironments();
     _scheduler = RefPtr<Scheduler>::adopt(new Scheduler());
     // Task completions come back to the main thread through this scheduler's queue.
@@ -211,6 +218,9 @@ void Director::setDefaultValues() {
 }
 
 Director::~Director() {
+    // The console's thread queues work for the scheduler: it stops first.
+    if (_console && s_destroyConsole) s_destroyConsole(_console);
+    _console = nullptr;
     // In this order: the scenes, then the services they use.
     _runningScene = nullptr;
     _notificationNode = nullptr;
@@ -399,6 +409,23 @@ void Director::drawScene() {
 
 void Director::end() { _purgeDirectorInNextLoop = true; }
 
+void Director::request(Request request) {
+    switch (request) {
+        case Request::PAUSE: _pauseRequest = 1; break;
+        case Request::RESUME: _pauseRequest = 2; break;
+        case Request::START_ANIMATION: _startRequested = true; break;
+        case Request::END: _endRequested = true; break;
+    }
+}
+
+void Director::applyRequests() {
+    if (_endRequested.exchange(false)) end();
+    if (_startRequested.exchange(false)) startAnimation();
+    const int pauseRequest = _pauseRequest.exchange(0);
+    if (pauseRequest == 1) pause();
+    if (pauseRequest == 2) resume();
+}
+
 void Director::restart() { _restartDirectorInNextLoop = true; }
 
 void Director::pause() {
@@ -521,6 +548,7 @@ void Director::destroyTextureCache() {
 // DisplayLinkDirector
 
 void DisplayLinkDirector::mainLoop() {
+    applyRequests();
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         purgeDirector();
