@@ -99,6 +99,7 @@
 #include "tern/platform/SAXParser.h"
 #include "tern/platform/TGAReader.h"
 #include "tern/platform/TextTypes.h"
+#include "tern/platform/UserDefault.h"
 #include "tern/platform/ViewOwner.h"
 #include "tern/platform/ZipFile.h"
 #include "tern/platform/ZipUtils.h"

@@ -20,6 +20,7 @@
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/GLView.h"
 #include "tern/platform/Image.h"
+#include "tern/platform/UserDefault.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/GLProgramCache.h"
 #include "tern/renderer/GLProgramStateCache.h"
@@ -85,8 +86,8 @@ void addHook(Hooks& hooks, void (*hook)()) {
 constexpr float kMaxDeltaTime = 0.2f;
 constexpr float kStallDeltaTime = 1.0f / 60;
 
-// Seams for subsystems that are not part of the engine yet (statistics labels, draw primitives, user
-// defaults); each does nothing until its subsystem lands.
+// Seams for subsystems that are not part of the engine yet (statistics labels, draw primitives); each
+// does nothing until its subsystem lands.
 
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
@@ -98,8 +99,8 @@ void purgeFontAndSpriteCaches() {
     SpriteFrameCache::destroyInstance();
 }
 
-// TODO(user defaults): UserDefault::destroyInstance, after the task pool.
-void destroyUserDefaults() {}
+// After the task pool.
+void destroyUserDefaults() { UserDefault::destroyInstance(); }
 
 } // namespace
 
