@@ -181,6 +181,7 @@
 #include "tern/scene/SpriteFrame.h"
 #include "tern/scene/SpriteFrameCache.h"
 #include "tern/scene/SpriteTextures.h"
+#include "tern/scene/StatsLabels.h"
 #include "tern/text/AtlasNode.h"
 #include "tern/text/BMFontConfiguration.h"
 #include "tern/text/Font.h"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "tern/scene/Node.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/SpriteFrameCache.h"
+#include "tern/scene/StatsLabels.h"
 
 namespace tern {
 
@@ -55,6 +57,7 @@ namespace {
 
 Director* s_SharedDirector = nullptr;
 Console* (*s_createConsole)() = nullptr;
+StatsLabels* (*s_createStatsLabels)() = nullptr;
 void (*s_destroyConsole)(Console*) = nullptr;
 
 using Hooks = std::vector<void (*)()>;
@@ -86,11 +89,8 @@ void addHook(Hooks& hooks, void (*hook)()) {
 constexpr float kMaxDeltaTime = 0.2f;
 constexpr float kStallDeltaTime = 1.0f / 60;
 
-// Seams for subsystems that are not part of the engine yet (statistics labels, draw primitives); each
-// does nothing until its subsystem lands.
-
-// TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
-void showStats() {}
+// Seams for subsystems that are not part of the engine yet (draw primitives); each does nothing until
+// its subsystem lands.
 
 // TODO(draw primitives): DrawPrimitives::free comes between the fonts and the animations.
 void purgeFontAndSpriteCaches() {
@@ -121,6 +121,8 @@ void Director::setConsoleFactory(Console* (*create)(), void (*destroy)(Console*)
     s_createConsole = create;
     s_destroyConsole = destroy;
 }
+
+void Director::setStatsLabelsFactory(StatsLabels* (*create)()) { s_createStatsLabels = create; }
 
 void Director::addPurgeHook(void (*hook)()) { addHook(purgeHooks(), hook); }
 
@@ -231,6 +233,7 @@ Director::~Director() {
     // Whoever else holds the default frame buffer keeps it.
     _defaultFBO = nullptr;
 
+    _statsLabels.reset();
     delete _renderer;
     _renderer = nullptr;
 
@@ -404,6 +407,64 @@ void Director::drawScene() {
     _totalFrames++;
 
     if (_openGLView) _openGLView->swapBuffers();
+    if (_displayStats) calculateMPF();
+}
+
+// Frame statistics
+
+void Director::createStatsLabel() {
+    if (!_statsLabels && s_createStatsLabels) _statsLabels.reset(s_createStatsLabels());
+    if (!_statsLabels) return;
+    Vec2 origin = _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
+    (void)_statsLabels->build(_contentScaleFactor, origin);
+}
+
+void Director::showStats() {
+    if (_isStatusLabelUpdated) {
+        createStatsLabel();
+        _isStatusLabelUpdated = false;
+    }
+    _accumDt += _deltaTime;
+    if (!_displayStats || !_statsLabels || !_statsLabels->isBuilt()) return;
+
+    // Smoothed so that the text can be read; the same for the seconds per frame.
+    static float prevDeltaTime = 0.016f;
+    static unsigned long prevCalls = 0;
+    static unsigned long prevVerts = 0;
+    const float dt = _deltaTime * 0.1f + prevDeltaTime * 0.9f;
+    prevDeltaTime = dt;
+    _frameRate = 1.0f / dt;
+
+    char text[64];
+    if (_accumDt > 0.1f) {
+        std::snprintf(text, sizeof(text), "%.1f / %.3f", _frameRate, _secondsPerFrame);
+        _statsLabels->setFrameRateText(text);
+        _accumDt = 0;
+    }
+    const auto calls = static_cast<unsigned long>(_renderer->getDrawnBatches());
+    const auto verts = static_cast<unsigned long>(_renderer->getDrawnVertices());
+    if (calls != prevCalls) {
+        std::snprintf(text, sizeof(text), "GL calls:%6lu", calls);
+        _statsLabels->setDrawCallsText(text);
+        prevCalls = calls;
+    }
+    if (verts != prevVerts) {
+        std::snprintf(text, sizeof(text), "GL verts:%6lu", verts);
+        _statsLabels->setVerticesText(text);
+        prevVerts = verts;
+    }
+    _statsLabels->visit(_renderer);
+}
+
+void Director::calculateMPF() {
+    static float prevSecondsPerFrame = 0;
+    int64_t now = 0;
+    if (!FrameClock::now(&now)) return;
+    // From this frame's start to after its swap: what the frame itself took.
+    float secondsPerFrame = float(now - _lastUpdate) / 1000000.0f;
+    secondsPerFrame = secondsPerFrame * 0.1f + prevSecondsPerFrame * 0.9f;
+    _secondsPerFrame = secondsPerFrame;
+    prevSecondsPerFrame = secondsPerFrame;
 }
 
 // Ending, restarting, pausing
@@ -463,7 +524,9 @@ void Director::reset() {
 
     // A node still on the stage must leave it before its last release.
     setNotificationNode(nullptr);
-    // TODO(statistics): release the three statistics labels.
+    // Built again, from a fresh glyph texture, by the next frame that shows them.
+    _statsLabels.reset();
+    _isStatusLabelUpdated = true;
 
     purgeFontAndSpriteCaches();
     // The listeners went first (above), so no program-cache listener outlives its cache.

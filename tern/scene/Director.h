@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "tern/base/Ref.h"
 #include "tern/base/RefPtr.h"
@@ -24,7 +25,7 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
-class LabelAtlas;
+class StatsLabels;
 class Node;
 class Renderer;
 class Scene;
@@ -111,6 +112,12 @@ public:
     bool isDisplayStats() const { return _displayStats.load(std::memory_order_relaxed); }
     void setDisplayStats(bool displayStats) { _displayStats.store(displayStats, std::memory_order_relaxed); }
     float getSecondsPerFrame() { return _secondsPerFrame; }
+    // The smoothed frame rate the statistics show.
+    float getFrameRate() const { return _frameRate; }
+    // The statistics' labels; null until the first frame that shows them, or without a factory.
+    StatsLabels* getStatsLabels() const { return _statsLabels.get(); }
+    // How the labels are made; the folder of the character-map labels installs this before main.
+    static void setStatsLabelsFactory(StatsLabels* (*create)());
 
     // A node visited after the scene every frame; retained. Exits the old node and enters the new one.
     void setNotificationNode(Node* node);
@@ -190,6 +197,11 @@ protected:
     // Seconds since the previous frame on the frame clock (0 after a start, resume or a backward
     // clock; 1/60 after a stall of more than 0.2 s).
     void calculateDeltaTime();
+    // The frame statistics: (re)builds the labels when asked, updates their texts and visits them.
+    void showStats();
+    void createStatsLabel();
+    // After the buffer swap: the smoothed seconds the frame itself took.
+    void calculateMPF();
     void reset();
     void purgeDirector();
     void restartDirector();
@@ -229,9 +241,7 @@ protected:
     std::atomic<bool> _displayStats{false};
     float _accumDt = 0.0f;
     float _frameRate = 0.0f;
-    LabelAtlas* _FPSLabel = nullptr;             // TODO(statistics): the statistics labels
-    LabelAtlas* _drawnBatchesLabel = nullptr;
-    LabelAtlas* _drawnVerticesLabel = nullptr;
+    std::unique_ptr<StatsLabels> _statsLabels;   // made on the first frame that shows the statistics
     bool _paused = false;
     unsigned int _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
