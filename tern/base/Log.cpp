@@ -14,6 +14,7 @@ constexpr int kLogBufferSize = 16384;
 constexpr size_t kFormatBufferSize = 100 * 1024;
 
 std::atomic<LogForwarder> s_forwarder{nullptr};
+std::atomic<LogForwarder> s_consoleSink{nullptr};
 
 void _log(const char* format, va_list args) {
     int size = kLogBufferSize;
@@ -39,6 +40,7 @@ void _log(const char* format, va_list args) {
     std::fprintf(stdout, "%s", buf);
     std::fflush(stdout);
     if (LogForwarder forward = s_forwarder.load(std::memory_order_acquire)) forward(buf);
+    if (LogForwarder sink = s_consoleSink.load(std::memory_order_acquire)) sink(buf);
     std::free(buf);
 }
 
@@ -59,6 +61,8 @@ void TNLog(const char* format, ...) {
 }
 
 void setLogForwarder(LogForwarder forwarder) { s_forwarder.store(forwarder, std::memory_order_release); }
+
+void setConsoleLogSink(LogForwarder sink) { s_consoleSink.store(sink, std::memory_order_release); }
 
 namespace StringUtils {
 std::string format(const char* format, ...) {

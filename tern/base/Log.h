@@ -14,6 +14,9 @@ void TNLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // and removes it when it is destroyed, so a line logged after that only reaches standard output.
 using LogForwarder = void (*)(const char* line);
 void setLogForwarder(LogForwarder forwarder);
+// A second receiver of every line, apart from the forwarder above so that neither replaces the other:
+// the debug console's queue.
+void setConsoleLogSink(LogForwarder sink);
 
 namespace StringUtils {
 // printf-style formatting into a string; at most 102399 characters.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/GLView.h"
 #include "tern/platform/Image.h"
+#include "tern/platform/UserDefault.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/GLProgramCache.h"
 #include "tern/renderer/GLProgramStateCache.h"
@@ -40,6 +42,7 @@
 #include "tern/scene/Node.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/SpriteFrameCache.h"
+#include "tern/scene/StatsLabels.h"
 
 namespace tern {
 
@@ -53,6 +56,9 @@ const char* Director::EVENT_RESET = "director_reset";
 namespace {
 
 Director* s_SharedDirector = nullptr;
+Console* (*s_createConsole)() = nullptr;
+StatsLabels* (*s_createStatsLabels)() = nullptr;
+void (*s_destroyConsole)(Console*) = nullptr;
 
 using Hooks = std::vector<void (*)()>;
 // Function statics: fonts may hook in before any director exists.
@@ -83,11 +89,8 @@ void addHook(Hooks& hooks, void (*hook)()) {
 constexpr float kMaxDeltaTime = 0.2f;
 constexpr float kStallDeltaTime = 1.0f / 60;
 
-// Seams for subsystems that are not part of the engine yet (statistics labels, draw primitives, user
-// defaults); each does nothing until its subsystem lands.
-
-// TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
-void showStats() {}
+// Seams for subsystems that are not part of the engine yet (draw primitives); each does nothing until
+// its subsystem lands.
 
 // TODO(draw primitives): DrawPrimitives::free comes between the fonts and the animations.
 void purgeFontAndSpriteCaches() {
@@ -96,8 +99,8 @@ void purgeFontAndSpriteCaches() {
     SpriteFrameCache::destroyInstance();
 }
 
-// TODO(user defaults): UserDefault::destroyInstance, after the task pool.
-void destroyUserDefaults() {}
+// After the task pool.
+void destroyUserDefaults() { UserDefault::destroyInstance(); }
 
 } // namespace
 
@@ -113,6 +116,13 @@ Director* Director::getInstance() {
 }
 
 Director* Director::getInstanceIfCreated() { return s_SharedDirector; }
+
+void Director::setConsoleFactory(Console* (*create)(), void (*destroy)(Console*)) {
+    s_createConsole = create;
+    s_destroyConsole = destroy;
+}
+
+void Director::setStatsLabelsFactory(StatsLabels* (*create)()) { s_createStatsLabels = create; }
 
 void Director::addPurgeHook(void (*hook)()) { addHook(purgeHooks(), hook); }
 
@@ -135,8 +145,8 @@ bool Director::init() {
     _winSizeInPoints = Size::ZERO;
     _contentScaleFactor = 1.0f;
 
-    // TODO(console): the console is created first, and its forwarder installed with
-    // setLogForwarder; no line is logged before that.
+    // First, so that it forwards every line logged from here on.
+    if (s_createConsole && !_console) _console = s_createConsole();
     installDirectorEnvironments();
     _scheduler = RefPtr<Scheduler>::adopt(new Scheduler());
     // Task completions come back to the main thread through this scheduler's queue.
@@ -211,6 +221,9 @@ void Director::setDefaultValues() {
 }
 
 Director::~Director() {
+    // The console's thread queues work for the scheduler: it stops first.
+    if (_console && s_destroyConsole) s_destroyConsole(_console);
+    _console = nullptr;
     // In this order: the scenes, then the services they use.
     _runningScene = nullptr;
     _notificationNode = nullptr;
@@ -220,6 +233,7 @@ Director::~Director() {
     // Whoever else holds the default frame buffer keeps it.
     _defaultFBO = nullptr;
 
+    _statsLabels.reset();
     delete _renderer;
     _renderer = nullptr;
 
@@ -393,11 +407,86 @@ void Director::drawScene() {
     _totalFrames++;
 
     if (_openGLView) _openGLView->swapBuffers();
+    if (_displayStats) calculateMPF();
+}
+
+// Frame statistics
+
+void Director::createStatsLabel() {
+    if (!_statsLabels && s_createStatsLabels) _statsLabels.reset(s_createStatsLabels());
+    if (!_statsLabels) return;
+    Vec2 origin = _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
+    (void)_statsLabels->build(_contentScaleFactor, origin);
+}
+
+void Director::showStats() {
+    if (_isStatusLabelUpdated) {
+        createStatsLabel();
+        _isStatusLabelUpdated = false;
+    }
+    _accumDt += _deltaTime;
+    if (!_displayStats || !_statsLabels || !_statsLabels->isBuilt()) return;
+
+    // Smoothed so that the text can be read; the same for the seconds per frame.
+    static float prevDeltaTime = 0.016f;
+    static unsigned long prevCalls = 0;
+    static unsigned long prevVerts = 0;
+    const float dt = _deltaTime * 0.1f + prevDeltaTime * 0.9f;
+    prevDeltaTime = dt;
+    _frameRate = 1.0f / dt;
+
+    char text[64];
+    if (_accumDt > 0.1f) {
+        std::snprintf(text, sizeof(text), "%.1f / %.3f", _frameRate, _secondsPerFrame);
+        _statsLabels->setFrameRateText(text);
+        _accumDt = 0;
+    }
+    const auto calls = static_cast<unsigned long>(_renderer->getDrawnBatches());
+    const auto verts = static_cast<unsigned long>(_renderer->getDrawnVertices());
+    if (calls != prevCalls) {
+        std::snprintf(text, sizeof(text), "GL calls:%6lu", calls);
+        _statsLabels->setDrawCallsText(text);
+        prevCalls = calls;
+    }
+    if (verts != prevVerts) {
+        std::snprintf(text, sizeof(text), "GL verts:%6lu", verts);
+        _statsLabels->setVerticesText(text);
+        prevVerts = verts;
+    }
+    _statsLabels->visit(_renderer);
+}
+
+void Director::calculateMPF() {
+    static float prevSecondsPerFrame = 0;
+    int64_t now = 0;
+    if (!FrameClock::now(&now)) return;
+    // From this frame's start to after its swap: what the frame itself took.
+    float secondsPerFrame = float(now - _lastUpdate) / 1000000.0f;
+    secondsPerFrame = secondsPerFrame * 0.1f + prevSecondsPerFrame * 0.9f;
+    _secondsPerFrame = secondsPerFrame;
+    prevSecondsPerFrame = secondsPerFrame;
 }
 
 // Ending, restarting, pausing
 
 void Director::end() { _purgeDirectorInNextLoop = true; }
+
+void Director::request(Request request) {
+    switch (request) {
+        case Request::PAUSE: _pauseRequest = 1; break;
+        case Request::RESUME: _pauseRequest = 2; break;
+        case Request::START_ANIMATION: _startRequested = true; break;
+        case Request::END: _endRequested = true; break;
+    }
+}
+
+void Director::applyRequests() {
+    if (_endRequested.exchange(false)) end();
+    if (_startRequested.exchange(false)) startAnimation();
+    const int pauseRequest = _pauseRequest.exchange(0);
+    if (pauseRequest == 1) pause();
+    if (pauseRequest == 2) resume();
+}
 
 void Director::restart() { _restartDirectorInNextLoop = true; }
 
@@ -437,7 +526,9 @@ void Director::reset() {
 
     // A node still on the stage must leave it before its last release.
     setNotificationNode(nullptr);
-    // TODO(statistics): release the three statistics labels.
+    // Built again, from a fresh glyph texture, by the next frame that shows them.
+    _statsLabels.reset();
+    _isStatusLabelUpdated = true;
 
     purgeFontAndSpriteCaches();
     // The listeners went first (above), so no program-cache listener outlives its cache.
@@ -523,6 +614,7 @@ void Director::destroyTextureCache() {
 // DisplayLinkDirector
 
 void DisplayLinkDirector::mainLoop() {
+    applyRequests();
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         purgeDirector();

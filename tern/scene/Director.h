@@ -5,8 +5,10 @@
 // mainLoop. Exactly one exists at a time, always a DisplayLinkDirector, created on first use.
 //
 // Main thread only. Other threads hand work in through Scheduler::performFunctionInMainThread.
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "tern/base/Ref.h"
 #include "tern/base/RefPtr.h"
@@ -23,7 +25,7 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
-class LabelAtlas;
+class StatsLabels;
 class Node;
 class Renderer;
 class Scene;
@@ -87,6 +89,12 @@ public:
     void resume();
     bool isPaused() { return _paused; }
 
+    // What other threads may ask of the director. Any thread; the next mainLoop applies the requests
+    // first thing, on the main thread: end, then start of the animation, then the latest of pause and
+    // resume.
+    enum class Request { PAUSE, RESUME, START_ANIMATION, END };
+    void request(Request request);
+
     // Seconds.
     float getAnimationInterval() { return _animationInterval; }
     virtual void setAnimationInterval(float interval) = 0;
@@ -100,9 +108,16 @@ public:
     // Seconds; the time the current frame advances the game by.
     float getDeltaTime() const { return _deltaTime; }
     unsigned int getTotalFrames() { return _totalFrames; }
-    bool isDisplayStats() { return _displayStats; }
-    void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+    // Any thread may read the flag.
+    bool isDisplayStats() const { return _displayStats.load(std::memory_order_relaxed); }
+    void setDisplayStats(bool displayStats) { _displayStats.store(displayStats, std::memory_order_relaxed); }
     float getSecondsPerFrame() { return _secondsPerFrame; }
+    // The smoothed frame rate the statistics show.
+    float getFrameRate() const { return _frameRate; }
+    // The statistics' labels; null until the first frame that shows them, or without a factory.
+    StatsLabels* getStatsLabels() const { return _statsLabels.get(); }
+    // How the labels are made; the folder of the character-map labels installs this before main.
+    static void setStatsLabelsFactory(StatsLabels* (*create)());
 
     // A node visited after the scene every frame; retained. Exits the old node and enters the new one.
     void setNotificationNode(Node* node);
@@ -119,7 +134,11 @@ public:
     void setActionManager(ActionManager* actionManager);
     Renderer* getRenderer() const { return _renderer; }
     TextureCache* getTextureCache() const { return _textureCache; }
+    // The debug console; null unless the console folder is linked in (it installs the factory below).
     Console* getConsole() const { return _console; }
+    // How init makes the console and the destructor deletes it; the console's folder sits above the
+    // director and installs these before main.
+    static void setConsoleFactory(Console* (*create)(), void (*destroy)(Console*));
 
     // Purges the caches of fonts, sprite frames, unused textures and resolved file paths.
     void purgeCachedData();
@@ -178,9 +197,16 @@ protected:
     // Seconds since the previous frame on the frame clock (0 after a start, resume or a backward
     // clock; 1/60 after a stall of more than 0.2 s).
     void calculateDeltaTime();
+    // The frame statistics: (re)builds the labels when asked, updates their texts and visits them.
+    void showStats();
+    void createStatsLabel();
+    // After the buffer swap: the smoothed seconds the frame itself took.
+    void calculateMPF();
     void reset();
     void purgeDirector();
     void restartDirector();
+    // Applies what other threads asked for with request.
+    void applyRequests();
     void initMatrixStack();
     void initTextureCache();
     void destroyTextureCache();
@@ -212,12 +238,10 @@ protected:
     RefPtr<TextureCache> _textureCache;          // created by initTextureCache
     float _animationInterval = 1.0f / 60;        // seconds
     float _oldAnimationInterval = 1.0f / 60;     // restored by resume
-    bool _displayStats = false;
+    std::atomic<bool> _displayStats{false};
     float _accumDt = 0.0f;
     float _frameRate = 0.0f;
-    LabelAtlas* _FPSLabel = nullptr;             // TODO(statistics): the statistics labels
-    LabelAtlas* _drawnBatchesLabel = nullptr;
-    LabelAtlas* _drawnVerticesLabel = nullptr;
+    std::unique_ptr<StatsLabels> _statsLabels;   // made on the first frame that shows the statistics
     bool _paused = false;
     unsigned int _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
@@ -230,6 +254,11 @@ protected:
     int64_t _lastUpdate = 0;  // frame-clock microseconds at the start of the last frame
     bool _nextDeltaTimeZero = false;
 
+    // Requests of other threads: flags, and the latest of pause (1) and resume (2), 0 for none.
+    std::atomic<bool> _endRequested{false};
+    std::atomic<bool> _startRequested{false};
+    std::atomic<int> _pauseRequest{0};
+
     Projection _projection = Projection::DEFAULT;
     Size _winSizeInPoints;
     float _contentScaleFactor = 1.0f;
@@ -237,7 +266,7 @@ protected:
 
     Renderer* _renderer = nullptr;                     // created by init, owned
     RefPtr<experimental::FrameBuffer> _defaultFBO;     // the view's frame buffer
-    Console* _console = nullptr;                          // TODO(console): created by init, owned
+    Console* _console = nullptr;  // made by init through the console factory, owned
     bool _isStatusLabelUpdated = true;
 };
 
