@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "tern/audio/TAAsynchBufferLoader.h"
 #include "tern/audio/TANotificationCenter.h"
@@ -65,6 +66,9 @@ bool TASoundEngine::init() {
     return true;
 }
 
+TASoundEngine* TASoundEngine::s_liveEngine = nullptr;
+std::mutex TASoundEngine::s_liveEngineLock;
+
 bool TASoundEngine::_initOpenAL() {
     context = nullptr;
     alcMacOSXMixerOutputRateProc(s_mixerSampleRateSet ? s_mixerSampleRate : 44100.0);
@@ -76,6 +80,14 @@ bool TASoundEngine::_initOpenAL() {
         return false;
     }
     alcMakeContextCurrent(context);
+    {
+        // A device still open when the program exits makes OpenAL Soft's own exit handler abort the
+        // exit, so the live engine closes its device at exit when nobody ended it before.
+        std::lock_guard<std::mutex> lock(s_liveEngineLock);
+        s_liveEngine = this;
+    }
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(&TASoundEngine::_closeLiveEngineAtExit); });
     _generateBuffers(0, static_cast<int>(_buffers.size()) - 1);
     _generateSources();
     // Music plays in a context of its own where each thread can pick its context.
@@ -132,6 +144,14 @@ TASoundEngine::~TASoundEngine() {
     _joinFinishedLoaders(true);
     stopAllSounds();
     _freeSourceGroups();
+    _closeOpenAL();
+}
+
+void TASoundEngine::_closeOpenAL() {
+    {
+        std::lock_guard<std::mutex> lock(s_liveEngineLock);
+        if (s_liveEngine == this) s_liveEngine = nullptr;
+    }
     if (!context) return;
     alcMakeContextCurrent(context);
     for (int i = 0; i < kMaxSources; ++i) {
@@ -139,6 +159,7 @@ TASoundEngine::~TASoundEngine() {
         if (!info.usable) continue;
         alSourcei(info.alSourceId, AL_BUFFER, 0);
         alDeleteSources(1, &info.alSourceId);
+        info.usable = false;
         lastErrorCode_ = alGetError();
     }
     {
@@ -151,6 +172,20 @@ TASoundEngine::~TASoundEngine() {
     if (_musicContext) alcDestroyContext(_musicContext);
     alcDestroyContext(context);
     if (device) alcCloseDevice(device);
+    _musicContext = nullptr;
+    context = nullptr;
+    functioning_ = false;
+}
+
+void TASoundEngine::_closeLiveEngineAtExit() {
+    TASoundEngine* engine = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_liveEngineLock);
+        engine = s_liveEngine;
+    }
+    if (!engine) return;
+    engine->stopAllSounds();
+    engine->_closeOpenAL();
 }
 
 // Source groups

@@ -137,6 +137,12 @@ private:
     };
 
     bool _initOpenAL();
+    // Deletes the sources and buffers and closes the context and device; nothing without a context.
+    void _closeOpenAL();
+    // The exit handler: closes the device of the engine still alive, if any.
+    static void _closeLiveEngineAtExit();
+    static TASoundEngine* s_liveEngine;  // the engine whose device is open
+    static std::mutex s_liveEngineLock;
     void _generateSources();
     void _generateBuffers(int startIndex, int endIndex);
     void _testGetGain();
