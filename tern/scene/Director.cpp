@@ -35,6 +35,7 @@
 #include "tern/runtime/Scheduler.h"
 #include "tern/runtime/ViewCoordinates.h"
 #include "tern/scene/ActionManager.h"
+#include "tern/scene/DrawPrimitives.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/DirectorEnvironmentsInternal.h"
 #include "tern/scene/Node.h"
@@ -83,15 +84,15 @@ void addHook(Hooks& hooks, void (*hook)()) {
 constexpr float kMaxDeltaTime = 0.2f;
 constexpr float kStallDeltaTime = 1.0f / 60;
 
-// Seams for subsystems that are not part of the engine yet (statistics labels, draw primitives, user
+// Seams for subsystems that are not part of the engine yet (statistics labels, user
 // defaults); each does nothing until its subsystem lands.
 
 // TODO(statistics): the statistics labels (showStats) and the seconds per frame (calculateMPF).
 void showStats() {}
 
-// TODO(draw primitives): DrawPrimitives::free comes between the fonts and the animations.
 void purgeFontAndSpriteCaches() {
     for (auto* hook : resetHooks()) hook();
+    DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
 }
