@@ -26,11 +26,13 @@ namespace {
 
 constexpr int kSize = 64;
 
+// The normal is there for the binding to skip: the colour program has no such attribute.
 struct CubeVertex {
     float position[3];
+    float normal[3];
     float colour[4];
 };
-static_assert(sizeof(CubeVertex) == 28, "the attribute offsets below assume this");
+static_assert(sizeof(CubeVertex) == 40, "the attribute offsets below assume this");
 
 struct Face {
     Vec3 normal, u, v;
@@ -54,7 +56,7 @@ void cubeData(std::vector<CubeVertex>* vertices, std::vector<uint16_t>* indices)
         const auto base = uint16_t(vertices->size());
         for (const auto& c : corners) {
             const Vec3 p = face.normal * 0.5f + face.u * c[0] + face.v * c[1];
-            vertices->push_back({{p.x, p.y, p.z}, {face.colour.r, face.colour.g, face.colour.b, face.colour.a}});
+            vertices->push_back({{p.x, p.y, p.z}, {0, 0, 0}, {face.colour.r, face.colour.g, face.colour.b, face.colour.a}});
         }
         for (uint16_t i : {0, 1, 2, 0, 2, 3}) indices->push_back(uint16_t(base + i));
     }
@@ -88,9 +90,11 @@ TEST_P(MeshGL, CubeWithAMaterialPassDrawsItsFrontFaces) {
     ASSERT_NE(ib, nullptr);
     ASSERT_TRUE(vb->updateVertices(vertices.data(), int(vertices.size()), 0));
     ASSERT_TRUE(ib->updateIndices(indices.data(), int(indices.size()), 0));
-    MeshVertexData* vertexData = MeshVertexData::create(
-        vb, {{3, GL_FLOAT, GLProgram::VERTEX_ATTRIB_POSITION, 12}, {4, GL_FLOAT, GLProgram::VERTEX_ATTRIB_COLOR, 16}});
+    MeshVertexData* vertexData = MeshVertexData::create(vb, {{3, GL_FLOAT, GLProgram::VERTEX_ATTRIB_POSITION, 12},
+                                                             {3, GL_FLOAT, GLProgram::VERTEX_ATTRIB_NORMAL, 12},
+                                                             {4, GL_FLOAT, GLProgram::VERTEX_ATTRIB_COLOR, 16}});
     MeshIndexData* indexData = MeshIndexData::create(ib, vertexData);
+    test::LogCapture log;
 
     GLProgramState* state =
         GLProgramState::create(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR));
@@ -102,6 +106,7 @@ TEST_P(MeshGL, CubeWithAMaterialPassDrawsItsFrontFaces) {
     technique->addPass(pass);
     VertexAttribBinding* binding = VertexAttribBinding::create(indexData, state);
     ASSERT_NE(binding, nullptr);
+    EXPECT_TRUE(log.contains("tern: warning: Attribute not found: a_normal"));
     EXPECT_EQ(VertexAttribBinding::create(indexData, state), binding);  // shared per pair
     EXPECT_EQ(binding->getVAO() != 0, GetParam());
     EXPECT_EQ(binding->getVertexAttribsFlags(), 0b11u);
@@ -148,7 +153,7 @@ TEST_P(MeshGL, PrimitiveCommandDrawsTheCubeFromItsStreams) {
     ASSERT_TRUE(ib->updateIndices(indices.data(), int(indices.size()), 0));
     VertexData* data = VertexData::create();
     // Given colour first: streams are applied by ascending location whatever the order of setting.
-    ASSERT_TRUE(data->setStream(vb, {false, 12, GLProgram::VERTEX_ATTRIB_COLOR, GL_FLOAT, 4}));
+    ASSERT_TRUE(data->setStream(vb, {false, 24, GLProgram::VERTEX_ATTRIB_COLOR, GL_FLOAT, 4}));
     ASSERT_TRUE(data->setStream(vb, {false, 0, GLProgram::VERTEX_ATTRIB_POSITION, GL_FLOAT, 3}));
     EXPECT_FALSE(data->setStream(nullptr, {}));
     EXPECT_EQ(data->getVertexStreamCount(), 2);
@@ -172,6 +177,50 @@ TEST_P(MeshGL, PrimitiveCommandDrawsTheCubeFromItsStreams) {
     EXPECT_EQ(describe(target.pixel(21, 32)), describe(Color4B(255, 255, 0, 255)));
     EXPECT_EQ(test::currentInteger(GL_ARRAY_BUFFER_BINDING), 0);
     EXPECT_EQ(test::currentInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0);
+}
+
+TEST_P(MeshGL, PassWithoutAProgramStateDrawsWithItsTargetsAndClonesShareTheBinding) {
+    std::vector<CubeVertex> vertices;
+    std::vector<uint16_t> indices;
+    cubeData(&vertices, &indices);
+    VertexBuffer* vb = VertexBuffer::create(sizeof(CubeVertex), int(vertices.size()));
+    IndexBuffer* ib = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, int(indices.size()));
+    ASSERT_TRUE(vb->updateVertices(vertices.data(), int(vertices.size()), 0));
+    ASSERT_TRUE(ib->updateIndices(indices.data(), int(indices.size()), 0));
+    MeshIndexData* indexData = MeshIndexData::create(
+        ib, MeshVertexData::create(vb, {{3, GL_FLOAT, GLProgram::VERTEX_ATTRIB_POSITION, 24},
+                                        {4, GL_FLOAT, GLProgram::VERTEX_ATTRIB_COLOR, 16}}));
+    GLProgramState* targetState =
+        GLProgramState::create(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR));
+    Material* material = Material::create();
+    material->setTarget(nullptr, [targetState] { return targetState; });
+    Technique* technique = Technique::create(material);
+    material->addTechnique(technique);
+    Pass* pass = Pass::create(technique);
+    technique->addPass(pass);
+    VertexAttribBinding* binding = VertexAttribBinding::create(indexData, targetState);
+    pass->setVertexAttribBinding(binding);
+    pass->getStateBlock()->setCullFace(true);
+
+    const unsigned int references = binding->getReferenceCount();
+    pass->setGLProgramState(targetState);
+    Pass* copy = pass->clone();
+    EXPECT_EQ(binding->getReferenceCount(), references + 1);
+    EXPECT_EQ(copy->getVertexAttributeBinding(), binding);
+    ASSERT_NE(copy->getGLProgramState(), nullptr);
+    EXPECT_NE(copy->getGLProgramState(), targetState);
+    EXPECT_EQ(pass->getHash(), targetState->getGLProgram()->getProgram() ^ 0xFFFFFFFFu ^ 0x12345678u);
+    pass->setGLProgramState(nullptr);
+
+    ColourTarget target(kSize);
+    MeshCommand command;
+    command.init(0, material, vb->getVBO(), ib->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT, ssize_t(indices.size()),
+                 cubeModelView(), 0);
+    command.setSkipBatching(true);
+    renderer->addCommand(&command);
+    renderer->render();
+    EXPECT_EQ(describe(target.pixel(43, 32)), describe(Color4B(255, 0, 0, 255)));
+    EXPECT_EQ(describe(target.pixel(21, 32)), describe(Color4B(255, 255, 0, 255)));
 }
 
 INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, MeshGL, ::testing::Bool(),
@@ -211,6 +260,28 @@ TEST_F(BuffersGL, UpdatesOutsideTheStoreAreRefusedWithALogLine) {
     EXPECT_EQ(back[0], 0xABCDEF01u);
     EXPECT_EQ(back[95], 96u);
     EXPECT_EQ(back[99], 100u);
+}
+
+TEST_F(BuffersGL, ReplacingAStreamReleasesOnlyAnotherBuffer) {
+    VertexBuffer* first = VertexBuffer::create(8, 4);
+    VertexBuffer* second = VertexBuffer::create(8, 4);
+    VertexData* data = VertexData::create();
+    const VertexStreamAttribute position{false, 0, GLProgram::VERTEX_ATTRIB_POSITION, GL_FLOAT, 2};
+    ASSERT_TRUE(data->setStream(first, position));
+    EXPECT_EQ(first->getReferenceCount(), 2u);
+    ASSERT_TRUE(data->setStream(first, position));
+    EXPECT_EQ(first->getReferenceCount(), 2u);
+    ASSERT_TRUE(data->setStream(second, position));
+    EXPECT_EQ(first->getReferenceCount(), 1u);
+    EXPECT_EQ(data->getStreamBuffer(GLProgram::VERTEX_ATTRIB_POSITION), second);
+    data->removeStream(GLProgram::VERTEX_ATTRIB_POSITION);
+    EXPECT_EQ(second->getReferenceCount(), 1u);
+    EXPECT_EQ(data->getVertexStreamCount(), 0);
+    EXPECT_EQ(Primitive::create(nullptr, nullptr, GL_TRIANGLES), nullptr);
+}
+
+TEST(PassDeathTest, TargetNeedsATechniqueAndAMaterial) {
+    EXPECT_DEATH(Pass::create(nullptr)->getTarget(), "Pass must have a Technique and Material");
 }
 
 TEST(MeshCommand, MaterialIdHashesATwentyEightByteRecord) {
