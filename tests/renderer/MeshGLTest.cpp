@@ -223,6 +223,56 @@ TEST_P(MeshGL, PassWithoutAProgramStateDrawsWithItsTargetsAndClonesShareTheBindi
     EXPECT_EQ(describe(target.pixel(21, 32)), describe(Color4B(255, 255, 0, 255)));
 }
 
+TEST_P(MeshGL, BatchedCommandsWithAProgramStateShareOneSetUp) {
+    std::vector<CubeVertex> vertices;
+    std::vector<uint16_t> indices;
+    cubeData(&vertices, &indices);
+    VertexBuffer* vb = VertexBuffer::create(sizeof(CubeVertex), int(vertices.size()));
+    IndexBuffer* ib = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, int(indices.size()));
+    ASSERT_TRUE(vb->updateVertices(vertices.data(), int(vertices.size()), 0));
+    ASSERT_TRUE(ib->updateIndices(indices.data(), int(indices.size()), 0));
+    GLProgramState* state =
+        GLProgramState::create(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR));
+    state->setVertexAttribPointer(GLProgram::ATTRIBUTE_NAME_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(CubeVertex),
+                                  reinterpret_cast<GLvoid*>(offsetof(CubeVertex, position)));
+    state->setVertexAttribPointer(GLProgram::ATTRIBUTE_NAME_COLOR, 4, GL_FLOAT, GL_FALSE, sizeof(CubeVertex),
+                                  reinterpret_cast<GLvoid*>(offsetof(CubeVertex, colour)));
+    RenderState::StateBlock* block = RenderState::StateBlock::create();
+    block->setCullFace(true);
+    block->setBlend(false);
+
+    // Two cubes, left and right of the middle, both through one set-up of buffers and arrays.
+    ColourTarget target(kSize);
+    Mat4 left = cubeModelView(), right = cubeModelView();
+    left.scale(0.5f);
+    right.scale(0.5f);
+    left.m[12] = -0.5f;
+    right.m[12] = 0.5f;
+    MeshCommand first, second;
+    first.init(0, 0, state, block, vb->getVBO(), ib->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
+               ssize_t(indices.size()), left, 0);
+    second.init(0, 0, state, block, vb->getVBO(), ib->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
+                ssize_t(indices.size()), right, 0);
+    renderer->clearDrawStats();
+    renderer->addCommand(&first);
+    renderer->addCommand(&second);
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(renderer->getDrawnVertices(), 72);
+    // Half-size cubes centred at x 16 and 48: each shows its left side (yellow) and front (red).
+    const struct {
+        int x, y;
+        Color4B colour;
+    } samples[] = {
+        {10, 32, Color4B(255, 255, 0, 255)}, {22, 32, Color4B(255, 0, 0, 255)}, {32, 32, Color4B(0, 0, 0, 255)},
+        {42, 32, Color4B(255, 255, 0, 255)}, {54, 32, Color4B(255, 0, 0, 255)}, {16, 50, Color4B(0, 0, 0, 255)},
+    };
+    for (const auto& s : samples)
+        EXPECT_EQ(describe(target.pixel(s.x, s.y)), describe(s.colour)) << "at (" << s.x << ", " << s.y << ")";
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(test::currentInteger(GL_ARRAY_BUFFER_BINDING), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, MeshGL, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithVAO" : "WithoutVAO"; });
 
