@@ -165,6 +165,8 @@ public:
     // The next state down the parent chain below `below` (the root first when below is null).
     RenderState* getTopmost(RenderState* below);
 
+    // The next state up the chain, or null; not owned.
+    RenderState* getParent() const { return _parent; }
     // Sets the parent (not null); a state can be given a parent once. Always true.
     bool init(RenderState* parent);
     // Copies the block's values, the name, the texture (retained) and the parent into a fresh state.

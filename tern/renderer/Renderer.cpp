@@ -18,15 +18,8 @@
 #include "tern/renderer/TNGL.h"
 #include "tern/renderer/TrianglesCommand.h"
 
-// Mesh and primitive commands are drawn here once their classes exist.
-#if __has_include("tern/renderer/MeshCommand.h")
 #include "tern/renderer/MeshCommand.h"
-#define TERN_HAS_MESH_COMMAND 1
-#endif
-#if __has_include("tern/renderer/PrimitiveCommand.h")
 #include "tern/renderer/PrimitiveCommand.h"
-#define TERN_HAS_PRIMITIVE_COMMAND 1
-#endif
 
 namespace tern {
 
@@ -220,7 +213,6 @@ void Renderer::processRenderCommand(RenderCommand* command) {
     }
     case RenderCommand::Type::MESH_COMMAND: {
         flush2D();
-#ifdef TERN_HAS_MESH_COMMAND
         auto* cmd = static_cast<MeshCommand*>(command);
         if (!cmd->isSkipBatching() && _lastBatchedMeshCommand &&
             _lastBatchedMeshCommand->getMaterialID() == cmd->getMaterialID()) {
@@ -235,7 +227,6 @@ void Renderer::processRenderCommand(RenderCommand* command) {
                 _lastBatchedMeshCommand = cmd;
             }
         }
-#endif
         break;
     }
     case RenderCommand::Type::GROUP_COMMAND: {
@@ -255,9 +246,7 @@ void Renderer::processRenderCommand(RenderCommand* command) {
         break;
     case RenderCommand::Type::PRIMITIVE_COMMAND:
         flush();
-#ifdef TERN_HAS_PRIMITIVE_COMMAND
         static_cast<PrimitiveCommand*>(command)->execute();
-#endif
         break;
     default:
         log("Unknown commands in renderQueue");
@@ -271,12 +260,10 @@ void Renderer::flush() {
 }
 
 void Renderer::flush3D() {
-#ifdef TERN_HAS_MESH_COMMAND
     if (_lastBatchedMeshCommand) {
         _lastBatchedMeshCommand->postBatchDraw();
         _lastBatchedMeshCommand = nullptr;
     }
-#endif
 }
 
 void Renderer::drawBatchedTriangles() {

@@ -37,6 +37,7 @@
 #include "tern/runtime/Scheduler.h"
 #include "tern/runtime/ViewCoordinates.h"
 #include "tern/scene/ActionManager.h"
+#include "tern/scene/DrawPrimitives.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/DirectorEnvironmentsInternal.h"
 #include "tern/scene/Node.h"
@@ -89,12 +90,9 @@ void addHook(Hooks& hooks, void (*hook)()) {
 constexpr float kMaxDeltaTime = 0.2f;
 constexpr float kStallDeltaTime = 1.0f / 60;
 
-// Seams for subsystems that are not part of the engine yet (draw primitives); each does nothing until
-// its subsystem lands.
-
-// TODO(draw primitives): DrawPrimitives::free comes between the fonts and the animations.
 void purgeFontAndSpriteCaches() {
     for (auto* hook : resetHooks()) hook();
+    DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
 }
