@@ -1,7 +1,6 @@
 #pragma once
-// How the campaign's screens make their buttons: the images and title font every screen uses, in
-// one place, so that the focusable buttons of the widgets folder can take over without touching the
-// screens. Main thread only.
+// How the campaign's screens make their buttons: the focusable buttons of the widgets folder, which
+// mouse, keyboard and gamepads reach alike. Main thread only.
 #include <string>
 
 #include "tern/math/ternTypes.h"
