@@ -131,7 +131,11 @@ TEST_F(SimpleAudioEngineTest, EffectsAndLoopingMusicReachTheDevice) {
             ASSERT_NE(id, kRefused);
             ASSERT_NE(id, kNoSource);
         } else {
-            audio->playBackgroundMusic((dir + "/music.wav").c_str(), true);
+            // The game's main-menu music, as its start-up plays it, or a short looping file.
+            const std::string music = std::string(which) == "game music"
+                                          ? std::string(TERN_RESOURCES_DIR) + "common/sounds/main_menu.wav"
+                                          : dir + "/music.wav";
+            audio->playBackgroundMusic(music.c_str(), true);
             ASSERT_TRUE(audio->isBackgroundMusicPlaying());
         }
         // 0.8 s more of 32-bit float stereo at 44100 Hz: the device has been writing since it opened.
@@ -151,6 +155,7 @@ TEST_F(SimpleAudioEngineTest, EffectsAndLoopingMusicReachTheDevice) {
     const Case cases[] = {
         {"effect", 0.1},  // of its 0.2 s
         {"music", 0.3},   // three times the 0.1 s file: it loops
+        {"game music", 0.3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.which);
