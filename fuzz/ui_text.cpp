@@ -19,6 +19,7 @@
 #include "tern/ui/UIEditBox/UIEditBoxImplCommon.h"
 #include "tern/ui/UIEditBox/UITextEditBuffer.h"
 #include "tern/ui/UIEditBox/UITextInputLinux.h"
+#include "tools/support/NullTextureBackend.h"
 
 namespace {
 
@@ -28,26 +29,6 @@ void check(bool ok, const char* what) {
         std::abort();
     }
 }
-
-// Textures without GL: names are handed out and uploads dropped.
-class NullTextureBackend : public tern::TextureBackend {
-public:
-    int getMaxTextureSize() override { return 4096; }
-    uint32_t generateTexture() override { return ++_next; }
-    void bindTexture(uint32_t) override {}
-    void deleteTexture(uint32_t) override {}
-    void setUnpackAlignment(int) override {}
-    void setParameter(uint32_t, int) override {}
-    void texImage(int, uint32_t, int, int, uint32_t, uint32_t, const void*) override {}
-    void compressedTexImage(int, uint32_t, int, int, int, const void*) override {}
-    void texSubImage(int, int, int, int, uint32_t, uint32_t, const void*) override {}
-    void generateMipmap() override {}
-    uint32_t getError() override { return 0; }
-    tern::GLProgram* getDefaultProgram() override { return nullptr; }
-
-private:
-    uint32_t _next = 0;
-};
 
 bool isWellFormed(const std::string& text) {
     std::u16string utf16;
@@ -111,7 +92,7 @@ void editScript(const uint8_t* data, size_t size) {
 
 void labelLayout(const uint8_t* data, size_t size) {
     if (size < 6) return;
-    static NullTextureBackend backend;
+    static tern::tools::NullTextureBackend backend;
     tern::TextureBackend::set(&backend);
     const float fontSize = float(1 + data[1] % 64);
     const float width = float(data[2]) * 2;
