@@ -24,6 +24,12 @@ tern::Label* makeLabel(const std::string& text, const std::string& font, float s
     return label;
 }
 
+void fitLabelWidth(tern::Label* label, float width) {
+    if (!label || !(width > 0.0f)) return;
+    const float labelWidth = label->getContentSize().width;
+    if (labelWidth > width) label->setScale(width / labelWidth);
+}
+
 tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, const tern::Size& size,
                                 const tern::Vec2& lowerLeft) {
     tern::LayerColor* layer = tern::LayerColor::create(color, size.width, size.height);

@@ -23,6 +23,9 @@ inline constexpr const char* kDisplayFont = "fonts/Display-Regular.otf";
 tern::Sprite* addSprite(tern::Node* parent, const std::string& image, int localZ = 0);
 // A TrueType label, aligned left and top, not wrapped; null (logged) when the font is missing.
 tern::Label* makeLabel(const std::string& text, const std::string& font, float size);
+// Scales a label down so that it is at most `width` wide (panel titles must not run into the next
+// panel); a narrower label, or a width of 0, leaves it as it is.
+void fitLabelWidth(tern::Label* label, float width);
 // A colour layer of that size whose lower-left corner is at the position, added to the parent.
 tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, const tern::Size& size,
                                 const tern::Vec2& lowerLeft);

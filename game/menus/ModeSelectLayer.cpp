@@ -74,6 +74,7 @@ tern::Layer* ModeSelectLayer::createBackgroundLayerWithLabel(const std::string& 
     }
     const float backgroundHeight = background ? background->getContentSize().height : 0;
     if (title) title->setPosition(0, kTitleHeight - backgroundHeight / 2);
+    if (background) menus::fitLabelWidth(title, background->getContentSize().width * 0.9f);
     if (background) {
         panel->addChild(background, kBackgroundZ);
         background->setPosition(tern::Vec2::ZERO);

@@ -81,13 +81,8 @@ tern::Layer* MoreGamesPreviewLayer::createGroup(const std::string& text, const s
     QVGamepadButton* button = ButtonHelper::create(image, "", "", TextureResType::LOCAL);
     button->setTouchEnabled(true);
     button->addTouchEventListener([this, handler](tern::Ref* sender, TouchEventType type) { (this->*handler)(sender, type); });
-    if (label) {
-        label->setPosition(0, 50 - button->getContentSize().height / 2);
-        // A title wider than its panel would run into the next one: it shrinks to fit inside.
-        const float room = button->getContentSize().width * 0.9f;
-        const float width = label->getContentSize().width;
-        if (width > room && room > 0.0f) label->setScale(room / width);
-    }
+    if (label) label->setPosition(0, 50 - button->getContentSize().height / 2);
+    menus::fitLabelWidth(label, button->getContentSize().width * 0.9f);
     group->addChild(button, -100);
     group->setContentSize(button->getContentSize());
     return group;
