@@ -8,6 +8,7 @@
 
 #include "tern/audio/TAAsynchBufferLoader.h"
 #include "tern/audio/TANotificationCenter.h"
+#include "tern/audio/TAStreamedSoundInternal.h"
 #include "tern/base/Log.h"
 
 namespace {
@@ -183,6 +184,8 @@ void TASoundEngine::_closeLiveEngineAtExit() {
         std::lock_guard<std::mutex> lock(s_liveEngineLock);
         engine = s_liveEngine;
     }
+    // Stream threads still running would reach into the device after OpenAL has torn it down.
+    TAStreamedSound::abandonAllStreams();
     if (!engine) return;
     engine->stopAllSounds();
     engine->_closeOpenAL();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <unordered_set>
 
 #include "tern/base/Log.h"
 
@@ -80,6 +81,16 @@ sf_count_t memoryRead(void* to, sf_count_t count, void* user) {
 sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t memoryTell(void* user) { return static_cast<TAStreamedSound::MemoryFile*>(user)->position; }
 
+// Every sound whose stream thread runs. Never destroyed, so that it outlives the exit handlers.
+struct LiveStreams {
+    std::mutex lock;
+    std::unordered_set<TAStreamedSound*> sounds;
+};
+LiveStreams& liveStreams() {
+    static auto* live = new LiveStreams;
+    return *live;
+}
+
 } // namespace
 
 std::unique_ptr<TAStreamedSound> TAStreamedSound::openFile(const std::string& path, ALCcontext* context) {
@@ -145,17 +156,41 @@ bool TAStreamedSound::setUp(ALCcontext* context) {
         tern::log("tern: audio: cannot start the music stream thread (%s)", e.what());
         return false;
     }
+    std::lock_guard<std::mutex> live(liveStreams().lock);
+    liveStreams().sounds.insert(this);
     return true;
 }
 
+void TAStreamedSound::abandonAllStreams() {
+    // Held throughout: a sound destroyed meanwhile waits here, then finds itself abandoned.
+    std::lock_guard<std::mutex> live(liveStreams().lock);
+    for (TAStreamedSound* sound : liveStreams().sounds) {
+        {
+            std::lock_guard<std::mutex> lock(sound->_mutex);
+            sound->_quit = true;
+            sound->_abandoned = true;
+            // Stopped with nothing queued: every later call but play and setVolume leaves OpenAL alone.
+            sound->_state = State::STOPPED;
+            sound->_queued.clear();
+        }
+        sound->_wake.notify_all();
+        if (sound->_thread.joinable()) sound->_thread.join();
+    }
+    liveStreams().sounds.clear();
+}
+
 TAStreamedSound::~TAStreamedSound() {
+    {
+        std::lock_guard<std::mutex> live(liveStreams().lock);
+        liveStreams().sounds.erase(this);
+    }
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _quit = true;
     }
     _wake.notify_all();
     if (_thread.joinable()) _thread.join();
-    if (_source) {
+    if (_source && !_abandoned) {
         ContextScope scope(_context);
         alSourceStop(_source);
         alSourcei(_source, AL_BUFFER, 0);
@@ -268,7 +303,7 @@ void TAStreamedSound::serviceLocked() {
 
 bool TAStreamedSound::play() {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_state != State::STOPPED) return false;
+    if (_state != State::STOPPED || _abandoned) return false;
     ContextScope scope(_context);
     startLocked();
     return true;
@@ -313,6 +348,7 @@ bool TAStreamedSound::isPlaying() const {
 void TAStreamedSound::setVolume(float volume) {
     std::lock_guard<std::mutex> lock(_mutex);
     _volume = volume;
+    if (_abandoned) return;
     ContextScope scope(_context);
     alSourcef(_source, AL_GAIN, volume);
     alGetError();

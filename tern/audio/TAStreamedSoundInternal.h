@@ -48,6 +48,10 @@ public:
     // sound has gone back to stopped at its start.
     void setFinishHandler(std::function<void()> handler);
 
+    // Ends every stream thread and lets go of the OpenAL objects without touching them: for the
+    // engine closing its device at exit, while sounds nobody destroyed may still be streaming.
+    static void abandonAllStreams();
+
     // Memory read by the decoder of openData.
     struct MemoryFile {
         std::vector<unsigned char> bytes;
@@ -75,6 +79,7 @@ private:
     std::condition_variable _wake;
     std::thread _thread;
     bool _quit = false;
+    bool _abandoned = false;  // by abandonAllStreams: no OpenAL call is made any more
 
     ALCcontext* _context = nullptr;
     SNDFILE* _file = nullptr;
