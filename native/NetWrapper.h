@@ -11,6 +11,8 @@ public:
     virtual void start(int port) = 0;
     // Stops serving and drops every connection, without any native message.
     virtual void stop() = 0;
+    // No native message comes from this server any more, until it starts again.
+    virtual void silence() = 0;
     virtual void broadcastMessage(const std::string& message) = 0;
     virtual void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) = 0;
 };
@@ -23,4 +25,6 @@ public:
     virtual void send(const std::string& message) = 0;
     // Disconnects without any native message.
     virtual void close() = 0;
+    // No native message comes from this connection any more, until it opens again.
+    virtual void silence() = 0;
 };

@@ -81,3 +81,7 @@ void ProxyClient::close() {
     _loop.post([link = std::move(_link)] { link->close(); });
     _link.reset();
 }
+
+void ProxyClient::silence() {
+    if (_reporter) _reporter->detach();
+}

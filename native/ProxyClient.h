@@ -19,6 +19,7 @@ public:
     void open(const std::string& address) override;
     void send(const std::string& message) override;
     void close() override;
+    void silence() override;
 
 private:
     class Link;

@@ -96,3 +96,7 @@ void ProxyServer::sendMessageToSingleClient(const std::string& message, const st
 void ProxyServer::hideRoom() {
     if (_link) _loop.post([link = _link] { link->hideRoom(); });
 }
+
+void ProxyServer::silence() {
+    if (_reporter) _reporter->detach();
+}

@@ -19,6 +19,7 @@ public:
     // The port is not used: the relay's own port is (NativeSettings).
     void start(int port) override;
     void stop() override;
+    void silence() override;
     void broadcastMessage(const std::string& message) override;
     void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) override;
     // Asks the relay to leave the room out of the room list.

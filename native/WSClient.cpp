@@ -178,3 +178,7 @@ void WSClient::close() {
     _loop.post([session = std::move(_session)] { session->close(); });
     _session.reset();
 }
+
+void WSClient::silence() {
+    if (_reporter) _reporter->detach();
+}

@@ -18,6 +18,7 @@ public:
     // Dropped until the connection is open.
     void send(const std::string& message) override;
     void close() override;
+    void silence() override;
 
 private:
     class Session;

@@ -78,14 +78,18 @@ void WSHostAndClientApp::cppRequestDeviceData(const NativeParams&) {
 }
 
 void WSHostAndClientApp::cppCloseAllConnections(const NativeParams&) {
-    if (_clientWrapper) {
-        _clientWrapper->close();
-        _clientWrapper.reset();
-    }
+    // Both go quiet before either closes: the host's own client closing would otherwise reach the
+    // game as a peer that left, and the server closing as a lost host.
+    if (_serverWrapper) _serverWrapper->silence();
+    if (_clientWrapper) _clientWrapper->silence();
     if (_serverWrapper) {
         _serverWrapper->stop();
         _serverWrapper.reset();
         _proxyServer = nullptr;
+    }
+    if (_clientWrapper) {
+        _clientWrapper->close();
+        _clientWrapper.reset();
     }
 }
 

@@ -351,3 +351,7 @@ void WSServer::sendMessageToSingleClient(const std::string& message, const std::
     }
     _loop.post([listener = _listener, message, id] { listener->sendTo(id, message); });
 }
+
+void WSServer::silence() {
+    if (_reporter) _reporter->detach();
+}

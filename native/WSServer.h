@@ -26,6 +26,7 @@ public:
     // Port 0 takes a free port; the one taken is reported.
     void start(int port) override;
     void stop() override;
+    void silence() override;
     void broadcastMessage(const std::string& message) override;
     void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) override;
 
