@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -300,8 +301,9 @@ TEST_F(ConsoleGLTest, DebugMessagesAndFrameStatisticsSwitch) {
         return client->received().find("a line for the console\n") != std::string::npos;
     }));
     client->take();
-    EXPECT_EQ(ask(*client, "debugmsg on now"), "> ");
-    client->take();
+    // Lines logged by the frames in between may still arrive ahead of the prompt while forwarding is on.
+    const std::string off = ask(*client, "debugmsg on now");
+    EXPECT_EQ(off.substr(off.size() - std::min<size_t>(off.size(), 2)), "> ") << off;
     EXPECT_EQ(ask(*client, "debugmsg"), "Debug message is: off\n> ");
 
     EXPECT_EQ(ask(*client, "fps"), "FPS is: off\n> ");
