@@ -60,7 +60,14 @@ AvahiClient* AvahiSession::connect() {
     return _client;
 }
 
-void AvahiSession::addStateListener(StateListener listener) { _listeners.push_back(std::move(listener)); }
+int AvahiSession::addStateListener(StateListener listener) {
+    _listeners.emplace_back(_nextListenerId, std::move(listener));
+    return _nextListenerId++;
+}
+
+void AvahiSession::removeStateListener(int id) {
+    std::erase_if(_listeners, [id](const auto& entry) { return entry.first == id; });
+}
 
 void AvahiSession::onClientState(AvahiClient* client, int state, void* data) {
     auto* session = static_cast<AvahiSession*>(data);
@@ -70,5 +77,5 @@ void AvahiSession::onClientState(AvahiClient* client, int state, void* data) {
         session->_loggedOff = true;
         session->_failed = true;
     }
-    for (const StateListener& listener : session->_listeners) listener(client, state);
+    for (const auto& [id, listener] : session->_listeners) listener(client, state);
 }

@@ -6,6 +6,7 @@
 // Avahi calls back on its poll thread with the poll's lock held. Other threads take the lock (Lock)
 // around every Avahi call and around the state that the callbacks share.
 #include <functional>
+#include <utility>
 #include <vector>
 
 struct AvahiClient;
@@ -39,7 +40,10 @@ public:
     // Under the lock: called on the poll thread when the client's state changes (running, collision,
     // failure). On a failure the listeners free their Avahi objects before the client goes.
     using StateListener = std::function<void(AvahiClient* client, int state)>;
-    void addStateListener(StateListener listener);
+    // Under the lock (the poll thread may be calling the listeners); the id to remove it with. An
+    // object that adds a listener removes it before it goes, as the poll thread outlives it.
+    int addStateListener(StateListener listener);
+    void removeStateListener(int id);
 
 private:
     static void onClientState(AvahiClient* client, int state, void* session);
@@ -48,5 +52,6 @@ private:
     AvahiClient* _client = nullptr;  // null while off
     bool _failed = false;            // the daemon went away; replaced at the next connect
     bool _loggedOff = false;
-    std::vector<StateListener> _listeners;
+    std::vector<std::pair<int, StateListener>> _listeners;
+    int _nextListenerId = 1;
 };

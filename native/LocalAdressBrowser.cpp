@@ -33,11 +33,13 @@ std::string addressText(const AvahiAddress* address, int interface, uint16_t por
 } // namespace
 
 LocalAdressBrowser::LocalAdressBrowser(AvahiSession& session) : _session(session) {
-    session.addStateListener([this](AvahiClient*, int state) { onClientState(state); });
+    AvahiSession::Lock lock(session);
+    _listenerId = session.addStateListener([this](AvahiClient*, int state) { onClientState(state); });
 }
 
 LocalAdressBrowser::~LocalAdressBrowser() {
     AvahiSession::Lock lock(_session);
+    _session.removeStateListener(_listenerId);
     stopLocked();
 }
 

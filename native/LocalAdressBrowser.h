@@ -53,6 +53,7 @@ private:
                     const void* address, uint16_t port);
 
     AvahiSession& _session;
+    int _listenerId = 0;
     // Shared with Avahi's poll thread under the session's lock:
     AvahiServiceBrowser* _serviceBrowser = nullptr;
     std::map<std::string, Pending> _pending;  // by name and instance

@@ -35,10 +35,17 @@ std::string avahiServiceType(const std::string& type) {
 }
 
 LocalAdressPublish::LocalAdressPublish(AvahiSession& session) : _session(session), _baseName(serviceLabel(deviceName())) {
-    session.addStateListener([this](AvahiClient* client, int state) { onClientState(client, state); });
+    AvahiSession::Lock lock(session);
+    _listenerId = session.addStateListener([this](AvahiClient* client, int state) { onClientState(client, state); });
 }
 
-LocalAdressPublish::~LocalAdressPublish() { stopPublish(); }
+LocalAdressPublish::~LocalAdressPublish() {
+    {
+        AvahiSession::Lock lock(_session);
+        _session.removeStateListener(_listenerId);
+    }
+    stopPublish();
+}
 
 void LocalAdressPublish::setServiceName(std::string name) {
     AvahiSession::Lock lock(_session);

@@ -29,6 +29,7 @@ private:
     void onGroupState(AvahiEntryGroup* group, int state);
 
     AvahiSession& _session;
+    int _listenerId = 0;
     // Shared with Avahi's poll thread under the session's lock:
     AvahiEntryGroup* _group = nullptr;
     bool _wanted = false;

@@ -93,7 +93,8 @@ void TcpServerDelegate::setReadTimeouts(std::chrono::milliseconds first, std::ch
 
 struct TcpClientDelegate::State {
     std::shared_ptr<LineSocket> clientSocket;
-    bool connected = false;  // loop thread
+    bool connected = false;       // loop thread
+    std::atomic<bool> ended{false};  // set on the loop thread, read on the main thread
 };
 
 TcpClientDelegate::TcpClientDelegate(NetLoop& loop, std::shared_ptr<NativeReporter> reporter)
@@ -114,6 +115,7 @@ TcpClientDelegate::TcpClientDelegate(NetLoop& loop, std::shared_ptr<NativeReport
     events.ended = [reporter, weak](const std::string& why) {
         auto state = weak.lock();
         nativeLog("TcpClientDelegate: disconnected: %s", why.c_str());
+        if (state) state->ended = true;
         if (state && state->connected) {
             reporter->send("nativeClientReceiveCloseEventFromHost", jsonParams({{"message", jsonText("closed")}}));
         } else {
@@ -133,6 +135,8 @@ bool TcpClientDelegate::connectToHost(const std::string& host, int port) {
     return true;
 }
 
+bool TcpClientDelegate::hasEnded() const { return _state->ended; }
+
 void TcpClientDelegate::sendToHost(const std::string& message) {
     _loop.post([state = _state, line = asOneLine(message) + "\r\n"] { state->clientSocket->write(line); });
 }
@@ -150,12 +154,14 @@ TcpHostAndClientApp::TcpHostAndClientApp(NetLoop& loop) : _loop(loop), _reporter
         if (!present && !address.empty() && splitHostPort(address, host, portText)) port = std::atoi(portText.c_str());
     };
     addHandler("cppClientConnectToHost", [this, hostAndPort](const NativeParams& params) {
-        if (_clientDelegate) return;
+        // A half whose connection failed or ended makes way for the new one.
+        if (_clientDelegate && !_clientDelegate->hasEnded()) return;
         std::string host;
         int port = 0;
         hostAndPort(params, host, port);
         _clientDelegate = std::make_unique<TcpClientDelegate>(_loop, _reporter);
         if (!_clientDelegate->connectToHost(host, port)) {
+            _clientDelegate.reset();
             _reporter->send("nativeClientReceiveErrorFromHost", jsonParams({{"message", jsonText("can not connect")}}));
         }
     });
@@ -176,6 +182,8 @@ TcpHostAndClientApp::TcpHostAndClientApp(NetLoop& loop) : _loop(loop), _reporter
                             jsonParams({{"ipOrServiceName", jsonText("localhost:" + std::to_string(bound))},
                                         {"port", json_integer(bound)}}));
         } else {
+            // A half that never listened would refuse every later start.
+            _hostDelegate.reset();
             _reporter->send("nativeServerHostError", jsonParams({{"message", jsonText("cannot acceptOnPort")}}));
         }
     });

@@ -45,6 +45,8 @@ public:
     // False when there is nothing to connect to; a failed connection is reported later.
     bool connectToHost(const std::string& host, int port);
     void sendToHost(const std::string& message);
+    // True once the connection failed or ended; from any thread.
+    bool hasEnded() const;
 
 private:
     struct State;

@@ -183,6 +183,7 @@ const std::deque<Mat4>& Director::stackOf(MATRIX_STACK_TYPE type) const {
         return _textureMatrixStack;
     }
     TN_ASSERT(false, "unknow matrix stack type");
+    return _modelViewMatrixStack;
 }
 
 void Director::initMatrixStack() {

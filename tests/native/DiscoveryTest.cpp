@@ -132,6 +132,14 @@ public:
         return "";
     }
 
+    // Ends the daemon this test started; false for the system's own.
+    bool stopAvahi() {
+        if (_avahi <= 0) return false;
+        stop(_avahi);
+        _avahi = -1;
+        return true;
+    }
+
     ~AvahiDaemon() {
         stop(_avahi);
         stop(_dbus);
@@ -231,6 +239,20 @@ TEST(Discovery, APublishedHostIsFoundByNameAndAddress) {
             EXPECT_NE(host.asString(), "Own " + std::to_string(getpid()));
         }
     }
+
+    // A publisher and a browser that are gone hear nothing more from the session's poll thread when
+    // the daemon goes; the live ones hear of it.
+    {
+        LocalAdressPublish gonePublisher(session);
+        LocalAdressBrowser goneBrowser(session);
+        gonePublisher.setServiceName("Gone " + std::to_string(getpid()));
+        gonePublisher.publish(kType, 3002);
+        goneBrowser.listServers(kType, lists.completion());
+        ASSERT_TRUE(waitUntil([&] { return gonePublisher.getPublishedHostName().has_value(); }));
+    }
+    NativeLogCapture log;
+    if (!daemon.stopAvahi()) return;  // the system's own daemon is not stopped by a test
+    EXPECT_TRUE(waitUntil([&] { return log.count("the Avahi daemon connection failed") >= 2; }));
 }
 
 TEST(Discovery, WithoutADaemonTheHostStartsAndTheLogSaysWhy) {

@@ -87,7 +87,8 @@ TEST(TcpHostAndClientApp, ASilentPeerGetsOneKeepOpenLineThenIsDropped) {
     ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
 }
 
-TEST(TcpHostAndClientApp, AConnectionThatFailsIsReported) {
+TEST(TcpHostAndClientApp, AFailedStartOrConnectionIsReportedAndAnotherTryWorks) {
+    NativeSettings::setLanBindAddress("127.0.0.1");
     NativeMessages messages;
     NetLoop loop;
     TcpHostAndClientApp app(loop);
@@ -99,4 +100,14 @@ TEST(TcpHostAndClientApp, AConnectionThatFailsIsReported) {
     send("cppClientConnectToHost", {{"host", Value("127.0.0.1")}, {"port", Value(closedPort)}});
     ASSERT_TRUE(messages.waitForCount("nativeClientReceiveErrorFromHost", 1));
     EXPECT_EQ(messages.last("nativeClientReceiveErrorFromHost").get("message"), "can not connect");
+
+    RawServer taken;
+    send("cppHostStart", {{"port", Value(taken.port())}});
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1));
+    EXPECT_EQ(messages.last("nativeServerHostError").get("message"), "cannot acceptOnPort");
+
+    int port = startHost(messages);
+    ASSERT_NE(port, 0);
+    send("cppClientConnectToHost", {{"host", Value("127.0.0.1")}, {"port", Value(port)}});
+    EXPECT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
 }

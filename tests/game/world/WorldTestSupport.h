@@ -99,7 +99,10 @@ protected:
     void TearDown() override { tern::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
     // Puts the world's node tree into a running scene, so that its elements enter the stage.
-    void stage(MapLayer* world) {
+    void stage(MapLayer* world) { runningScene()->addChild(world->getFullContainer()); }
+
+    // The test's scene, running in the director from the first call on.
+    tern::Scene* runningScene() {
         if (!scene) {
             static HeadlessApplication application;
             scene = tern::Scene::create();
@@ -111,7 +114,7 @@ protected:
             }
             clock.runFrames(1);
         }
-        scene->addChild(world->getFullContainer());
+        return scene;
     }
 
     tern::Scene* scene = nullptr;
