@@ -1,13 +1,27 @@
-// The match screen around the host's match layer: its fixed children, the countdown hold, the
-// last-ten-seconds warning and the modal overlay slot.
+// The match screen around the host's match layer: its fixed children and listeners, the countdown
+// hold, the last-ten-seconds warning, the modal overlay slot, goals, and the campaign's speech panel,
+// screens and touch display.
 #include <gtest/gtest.h>
 
 #include "game/base/EventNames.h"
+#include "game/campaign/CheckpointLayer.h"
+#include "game/campaign/GameWonLayer.h"
+#include "game/campaign/IngameHudLayer.h"
+#include "game/campaign/ScoreGoalAlertLayer.h"
+#include "game/campaign/UpperSpeechLayer.h"
+#include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/MaskedLayer.h"
+#include "game/hud/PauseByHostLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/models/SpeechModel.h"
+#include "game/net/CommandData.h"
+#include "game/widgets/ButtonHelper.h"
 #include "support/LogCapture.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/ui/UIListView.h"
 
 namespace game::test {
 namespace {
@@ -19,6 +33,23 @@ struct MatchContainerTest : MatchTest {
         container = sim.container;
     }
     MatchData* record() { return ServerModel::sharedInstance()->getArenaMatchData(); }
+    template <class T>
+    std::vector<T*> childrenOf() const {
+        std::vector<T*> found;
+        for (tern::Node* child : container->getChildren()) {
+            if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
+        }
+        return found;
+    }
+    tern::Node* modal() const { return container->getChildByTag(IngameContainer::kTagUILayer); }
+    void post(const char* name) { tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name); }
+    // The interface as a pause leaves it: clipping and focus navigation on, no touch display.
+    void expectInterfacePaused(bool paused) {
+        EXPECT_EQ(container->getIngameLayerContainer()->clipChildren, paused);
+        EXPECT_EQ(ButtonHelper::isEnabled(), paused);
+        EXPECT_EQ(container->getHud() == nullptr, paused);
+        EXPECT_EQ(childrenOf<IngameHudLayer>().size(), paused ? 0u : 1u);
+    }
 
     IngameContainer* container = nullptr;
 };
@@ -35,8 +66,38 @@ TEST_F(MatchContainerTest, FixedChildrenAndTheCamera) {
     EXPECT_EQ(static_cast<TopLayer*>(top)->getHeight(), 150.0f);
     ASSERT_NE(container->getCameraMovement(), nullptr);
     EXPECT_EQ(container->getCameraMovement()->getMode(), CAM_MODE_SHOW_ALL);
-    // The campaign adds its speech, checkpoint, level-won and teleport rows.
-    EXPECT_EQ(container->getListenerCount(), 18u);
+    // The touch display fills the container below the top bar.
+    ASSERT_NE(container->getHud(), nullptr);
+    EXPECT_EQ(container->getHud()->getParent(), container);
+    EXPECT_EQ(tern::Vec2(container->getHud()->getContentSize()), tern::Vec2(1600, 750));
+    // One listener per model event, in this order.
+    const char* events[] = {"EVENT_CAM_FOLLOW_BALL",
+                            "EVENT_CAM_FOLLOW_DEFAULT",
+                            "event.ButtonHelper.pressStartButton",
+                            "SpeechModel EVENT_SPEECH_UPDATE",
+                            "SpeechModel EVENT_SPEECH_STOP",
+                            "LevelModel EVENT_LEVEL_PAUSE_FROM_HOST",
+                            "LevelModel EVENT_LEVEL_TIMEOUT",
+                            "LevelModel EVENT_LEVEL_WON",
+                            "LevelModel EVENT_COLLECT_COIN",
+                            "LevelModel EVENT_LEVEL_CHECKPOINT",
+                            "LevelModel EVENT_COLLECT_KEY",
+                            "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST",
+                            "EVENT_JOYSTICK_LOCK_WEAPON_ROTATION",
+                            "EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED",
+                            "ItemModel EVENT_APPLY_ITEM",
+                            "LevelModel EVENT_NO_AMMO_ALERT",
+                            "LevelModel EVENT_SHOW_INGAME_MENU",
+                            "LevelModel EVENT_TELEPORT",
+                            "LevelModel EVENT_COUNTDOWN_START",
+                            "LevelModel EVENT_SCORE_UPDATE",
+                            "LevelModel EVENT_UPDATE_WEAPON",
+                            "LevelModel EVENT_ON_ENTER_MY_TANK",
+                            "LevelModel EVENT_ON_EXIT_MY_TANK"};
+    ASSERT_EQ(container->getListenerCount(), std::size(events));
+    for (size_t i = 0; i < std::size(events); ++i) {
+        EXPECT_EQ(container->getListeners()[i]->getListenerID(), events[i]) << i;
+    }
     // The camera moves the world every frame.
     frames(3);
     EXPECT_LE(layer->getMap()->getFullContainer()->getScale(), 1.0f);
@@ -93,11 +154,84 @@ TEST_F(MatchContainerTest, PauseOverlayTakesTheModalSlotAndTheResumeClearsIt) {
     EXPECT_FALSE(container->getIngameLayerContainer()->clipChildren);
 }
 
-TEST_F(MatchContainerTest, GoalOfATeamWithoutSlotsStillAnnounces) {
-    const size_t children = container->getChildrenCount();
+TEST_F(MatchContainerTest, GoalShowsTheBannerAndTheScoresEvenWithoutSlotsOrCounts) {
+    // A peer's record without score counts or teams: 0 and 0, "???", no stop.
+    MatchData* running = record();
+    running->retain();
+    ServerModel::sharedInstance()->setArenaMatchData(MatchData::create());
+    ASSERT_FALSE(record()->hasScores());
     container->onScoreUpdate(1);
     container->onScoreUpdate(7);
-    EXPECT_EQ(container->getChildrenCount(), children + 2);
+    ServerModel::sharedInstance()->setArenaMatchData(running);
+    running->release();
+    EXPECT_EQ(childrenOf<GameScreenAccouncement>().size(), 2u);
+    EXPECT_EQ(childrenOf<ScoreGoalAlertLayer>().size(), 2u);
+    // A goal from the host: the alert reads the stored score, below the banner.
+    GameModeData* goal = GameModeData::create();
+    goal->addElementValue("teamIndexScored", 0);
+    goal->addElementValue("scoreValue", 3);
+    ServerModel::sharedInstance()->sendGameModeUpdateFromHost("goalScored", goal);
+    frames(12);
+    std::vector<ScoreGoalAlertLayer*> alerts = childrenOf<ScoreGoalAlertLayer>();
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts.back()->getPosition(), tern::Vec2(800, 150));
+    // The alerts leave by themselves after 3 s, the banners after 5 s.
+    frames(200);
+    EXPECT_TRUE(childrenOf<ScoreGoalAlertLayer>().empty());
+    EXPECT_EQ(childrenOf<GameScreenAccouncement>().size(), 3u);
+    frames(120);
+    EXPECT_TRUE(childrenOf<GameScreenAccouncement>().empty());
+}
+
+TEST_F(MatchContainerTest, CampaignScreensTakeTheModalSlotAndPauseTheInterface) {
+    ASSERT_NE(container->getHud(), nullptr);
+    container->showModalUILayer(PauseByHostLayer::createWithSize(container->getContentSize()));
+    post(EventNames::LEVELMODEL_LEVEL_WON);
+    ASSERT_NE(dynamic_cast<GameWonLayer*>(modal()), nullptr);
+    expectInterfacePaused(true);
+    EXPECT_EQ(childrenOf<PauseByHostLayer>().size(), 0u);
+
+    // The checkpoint screen replaces it, sized to the area below the top bar; closing it resumes.
+    GlobalLevelModel::sharedInstance()->enterCheckpoint(true);
+    auto* checkpoint = dynamic_cast<CheckpointLayer*>(modal());
+    ASSERT_NE(checkpoint, nullptr);
+    EXPECT_EQ(childrenOf<GameWonLayer>().size(), 0u);
+    EXPECT_EQ(tern::Vec2(checkpoint->getItemList()->getContentSize()), tern::Vec2(1600 - 40, 750 - 120));
+    expectInterfacePaused(true);
+    GlobalLevelModel::sharedInstance()->enterCheckpoint(false);
+    EXPECT_EQ(modal(), nullptr);
+    expectInterfacePaused(false);
+}
+
+TEST_F(MatchContainerTest, SpeechPanelComesOnceFadesOutOnStopAndLeavesAtOnceOnTeleport) {
+    SpeechModel* speech = SpeechModel::sharedInstance();
+    const int speaker = layer->getPlayerUID();
+    speech->startSpeech(speaker, 0);
+    ASSERT_TRUE(speech->hasSpeech());
+    ASSERT_TRUE(speech->nextSpeech());
+    ASSERT_EQ(childrenOf<UpperSpeechLayer>().size(), 1u);
+    EXPECT_EQ(container->getSpeechNodeUpperLayer(), childrenOf<UpperSpeechLayer>()[0]);
+    EXPECT_EQ(tern::Vec2(container->getSpeechNodeUpperLayer()->getContentSize()), tern::Vec2(1600, 900));
+    EXPECT_EQ(container->getSpeechNpc(), dynamic_cast<tern::Node*>(layer->getElementLayerByUID(speaker)));
+    EXPECT_NE(container->getSpeechNpc(), nullptr);
+    EXPECT_EQ(container->getHud(), nullptr);
+
+    speech->stopSpeech();
+    EXPECT_EQ(container->getSpeechNodeUpperLayer(), nullptr);
+    EXPECT_EQ(container->getSpeechNpc(), nullptr);
+    EXPECT_NE(container->getHud(), nullptr);
+    EXPECT_EQ(childrenOf<UpperSpeechLayer>().size(), 1u);  // sliding out
+    frames(40);
+    EXPECT_TRUE(childrenOf<UpperSpeechLayer>().empty());
+
+    // A teleport takes the panel away without its slide.
+    speech->startSpeech(speaker, 1);
+    ASSERT_EQ(childrenOf<UpperSpeechLayer>().size(), 1u);
+    post(EventNames::LEVELMODEL_TELEPORT);
+    EXPECT_TRUE(childrenOf<UpperSpeechLayer>().empty());
+    EXPECT_EQ(container->getSpeechNodeUpperLayer(), nullptr);
+    EXPECT_EQ(container->getSpeechNpc(), nullptr);
+    EXPECT_NE(container->getHud(), nullptr);
 }
 
 } // namespace
