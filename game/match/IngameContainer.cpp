@@ -22,15 +22,12 @@
 #include "game/hud/TopLayer.h"
 #include "game/match/IngameLayer.h"
 #include "game/models/GamepadModel.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "game/models/SpeechModel.h"
 #include "game/net/MatchData.h"
-#include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
-#include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/world/MapLayer.h"
 #include "tern/action/ActionEase.h"
@@ -106,7 +103,7 @@ IngameContainer::~IngameContainer() {
 void IngameContainer::setHud(IngameHudLayer* hud) { assignRetained(_hud, hud); }
 void IngameContainer::setIngameLayerContainer(MaskedLayer* layer) { assignRetained(_ingameLayerContainer, layer); }
 void IngameContainer::setGameWorld(IngameLayer* layer) { assignRetained(_gameWorld, layer); }
-void IngameContainer::setGOLayer(tern::Node* layer) { assignRetained(_GOLayer, layer); }
+void IngameContainer::setGOLayer(GameOverLayer* layer) { assignRetained(_GOLayer, layer); }
 void IngameContainer::setTLayer(TopLayer* layer) { assignRetained(_TLayer, layer); }
 void IngameContainer::setCameraMovement(CamMovement* camera) { assignRetained(_cameraMovement, camera); }
 void IngameContainer::setSpeechNodeUpperLayer(tern::Node* node) { assignRetained(_speechNodeUpperLayer, node); }
@@ -385,14 +382,8 @@ void IngameContainer::onChangeCamMode(CamMovementMode mode) {
 }
 
 void IngameContainer::onScoreUpdate(int teamIndex) {
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
-    TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;
-    PlayerSlotData* slot = team && !team->playerSlotList.empty() ? team->playerSlotList.at(0) : nullptr;
-    const CharAnimationStyle style =
-        slot && slot->getPlayerProp() ? slot->getPlayerProp()->charAnimationStyle : STYLE_UNDEFINED;
-    std::string name = GlobalLevelModel::sharedInstance()->getTeamNameByStyle(style);
-    if (name.empty()) name = "???";
-    GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), "GOAL\n" + name);
+    GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(),
+                                                                           GameScreenAccouncement::getGoalText(teamIndex));
     if (banner) addChild(banner);
     // The new score of both teams under the banner; it leaves by itself after 3 s.
     if (ScoreGoalAlertLayer* alert = ScoreGoalAlertLayer::create()) {

@@ -17,6 +17,7 @@ namespace tern {
 class EventCustom;
 class EventListenerCustom;
 } // namespace tern
+class GameOverLayer;
 class IngameHudLayer;
 class IngameLayer;
 class MapData;
@@ -86,8 +87,8 @@ public:
     virtual void setIngameLayerContainer(MaskedLayer* layer);
     virtual IngameLayer* getGameWorld() { return _gameWorld; }
     virtual void setGameWorld(IngameLayer* layer);
-    virtual tern::Node* getGOLayer() { return _GOLayer; }
-    virtual void setGOLayer(tern::Node* layer);
+    virtual GameOverLayer* getGOLayer() { return _GOLayer; }
+    virtual void setGOLayer(GameOverLayer* layer);
     virtual TopLayer* getTLayer() { return _TLayer; }
     virtual void setTLayer(TopLayer* layer);
     virtual CamMovement* getCameraMovement() { return _cameraMovement; }
@@ -114,7 +115,7 @@ protected:
     IngameHudLayer* _hud = nullptr;                  // retained
     MaskedLayer* _ingameLayerContainer = nullptr;   // retained
     IngameLayer* _gameWorld = nullptr;               // retained
-    tern::Node* _GOLayer = nullptr;                  // retained
+    GameOverLayer* _GOLayer = nullptr;               // retained
     TopLayer* _TLayer = nullptr;                     // retained
     CamMovement* _cameraMovement = nullptr;          // retained
     tern::Node* _speechNodeUpperLayer = nullptr;     // retained

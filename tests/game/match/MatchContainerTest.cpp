@@ -21,6 +21,7 @@
 #include "support/LogCapture.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIListView.h"
 
 namespace game::test {
@@ -164,7 +165,12 @@ TEST_F(MatchContainerTest, GoalShowsTheBannerAndTheScoresEvenWithoutSlotsOrCount
     container->onScoreUpdate(7);
     ServerModel::sharedInstance()->setArenaMatchData(running);
     running->release();
-    EXPECT_EQ(childrenOf<GameScreenAccouncement>().size(), 2u);
+    std::vector<GameScreenAccouncement*> banners = childrenOf<GameScreenAccouncement>();
+    ASSERT_EQ(banners.size(), 2u);
+    for (GameScreenAccouncement* banner : banners) {
+        ASSERT_NE(banner->getText(), nullptr);
+        EXPECT_EQ(banner->getText()->getString(), "GOAL\n???");
+    }
     EXPECT_EQ(childrenOf<ScoreGoalAlertLayer>().size(), 2u);
     // A goal from the host: the alert reads the stored score, below the banner.
     GameModeData* goal = GameModeData::create();
@@ -175,6 +181,8 @@ TEST_F(MatchContainerTest, GoalShowsTheBannerAndTheScoresEvenWithoutSlotsOrCount
     std::vector<ScoreGoalAlertLayer*> alerts = childrenOf<ScoreGoalAlertLayer>();
     ASSERT_EQ(alerts.size(), 3u);
     EXPECT_EQ(alerts.back()->getPosition(), tern::Vec2(800, 150));
+    EXPECT_EQ(static_cast<tern::Label*>(alerts.back()->getChildren().at(0))->getString(), "3");
+    EXPECT_EQ(childrenOf<GameScreenAccouncement>().back()->getText()->getString(), "GOAL\nTEAM REICH");
     // The alerts leave by themselves after 3 s, the banners after 5 s.
     frames(200);
     EXPECT_TRUE(childrenOf<ScoreGoalAlertLayer>().empty());
