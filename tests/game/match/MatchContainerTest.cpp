@@ -9,16 +9,20 @@
 #include "game/campaign/IngameHudLayer.h"
 #include "game/campaign/ScoreGoalAlertLayer.h"
 #include "game/campaign/UpperSpeechLayer.h"
+#include "game/hud/GameOverLayer.h"
 #include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/MaskedLayer.h"
 #include "game/hud/PauseByHostLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/models/ItemModel.h"
+#include "game/models/QVJoystickEventDispatcher.h"
 #include "game/models/SpeechModel.h"
 #include "game/net/CommandData.h"
 #include "game/widgets/ButtonHelper.h"
 #include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/text/Label.h"
@@ -240,6 +244,88 @@ TEST_F(MatchContainerTest, SpeechPanelComesOnceFadesOutOnStopAndLeavesAtOnceOnTe
     EXPECT_EQ(container->getSpeechNodeUpperLayer(), nullptr);
     EXPECT_EQ(container->getSpeechNpc(), nullptr);
     EXPECT_NE(container->getHud(), nullptr);
+}
+
+TEST_F(MatchContainerTest, TimeoutPutsTheResultScreenInPlaceOfAnOpenOverlay) {
+    container->showModalUILayer(PauseByHostLayer::createWithSize(container->getContentSize()));
+    GlobalLevelModel::sharedInstance()->timeout();
+    ASSERT_NE(dynamic_cast<GameOverLayer*>(modal()), nullptr);
+    EXPECT_TRUE(childrenOf<PauseByHostLayer>().empty());
+    expectInterfacePaused(true);
+}
+
+TEST_F(MatchContainerTest, NoAmmoAlertsOverlapAndEachLeavesOneSecondAfterItCame) {
+    auto alerts = [this] {
+        int n = 0;
+        for (tern::Label* label : childrenOf<tern::Label>()) n += label->getString() == "NO AMMO";
+        return n;
+    };
+    LevelModel* player = LevelModel::getInstanceByGamepadName("pad-00");
+    player->inagameChangeCurrentAmmo(0);
+    for (int i = 0; i < 3; ++i) {
+        player->fireStart();
+        frames(10);
+    }
+    frames(20);  // 0.8 s after the first
+    EXPECT_EQ(alerts(), 3);
+    frames(20);  // 1.12 s after the first, 0.96 s after the second
+    EXPECT_EQ(alerts(), 2);
+    frames(30);
+    EXPECT_EQ(alerts(), 0);
+}
+
+TEST_F(MatchContainerTest, StickChangesGoToTheMatchLayerOneRequestAtATime) {
+    const char* request = EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST;
+    EventRecorder requests({request});
+    // A player of the match: the first change is sent, the next waits for the host's answer.
+    QVJoystickEventDispatcher* player = LevelModel::getJoystickByGamepadName("pad-00");
+    player->changeBodyMovement(90, 1);
+    player->changeBodyMovement(180, 1);
+    EXPECT_EQ(requests.count(request), 1u);
+    // A pad without a character in the match sends nothing, so nothing waits.
+    GamepadModel::sharedInstance()->connectGamepad("pad-x");
+    LevelModel::createInstance("pad-x");
+    QVJoystickEventDispatcher* stranger = LevelModel::getJoystickByGamepadName("pad-x");
+    stranger->changeBodyMovement(90, 1);
+    stranger->changeBodyMovement(180, 1);
+    EXPECT_EQ(requests.count(request), 3u);
+}
+
+TEST_F(MatchContainerTest, AppliedItemsActOnTheFirstPlayerOrTheHost) {
+    struct Case {
+        int kind, weapon, amount;
+        const char* effect;  // the event it posts, or "tank" for a new tank; null for none
+    };
+    const Case cases[] = {
+        {11, 4, 30, EventNames::LEVELMODEL_UI_UPDATE_WEAPON},
+        {12, 5, 20, EventNames::LEVELMODEL_UI_UPDATE_WEAPON},
+        {22, 0, 5, EventNames::LEVELMODEL_TANK_AMMO_ADD},
+        {21, 0, 1, "tank"},
+        {41, 0, 1, EventNames::REQUEST_ITEM_APPLY},
+        {31, 0, 1, nullptr},
+        {99, 3, 7, nullptr},
+    };
+    const std::vector<std::string> names = {EventNames::LEVELMODEL_UI_UPDATE_WEAPON,
+                                            EventNames::LEVELMODEL_TANK_AMMO_ADD, EventNames::REQUEST_ITEM_APPLY};
+    EventRecorder events(names);
+    const GameElementType none = GameElementType(0);
+    auto tanks = [&] {
+        return layer->getMap()->getElementLayerListByType(ELEMENT_PLAYER_TANK, none, none, none, none).size();
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        const size_t tanksBefore = tanks();
+        ItemData item;
+        item.itemType = c.kind;
+        item.weaponType = c.weapon;
+        item.count = c.amount;
+        container->onApplyItem(&item);
+        frames(12);
+        for (const std::string& name : names) {
+            EXPECT_EQ(events.count(name), c.effect && name == c.effect ? 1u : 0u) << c.kind << " " << name;
+        }
+        EXPECT_EQ(tanks() - tanksBefore, c.effect && std::string(c.effect) == "tank" ? 1u : 0u) << c.kind;
+    }
 }
 
 } // namespace
