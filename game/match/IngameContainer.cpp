@@ -382,8 +382,8 @@ void IngameContainer::onChangeCamMode(CamMovementMode mode) {
 }
 
 void IngameContainer::onScoreUpdate(int teamIndex) {
-    GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(),
-                                                                           GameScreenAccouncement::getGoalText(teamIndex));
+    const std::string text = GameScreenAccouncement::getGoalText(teamIndex);
+    GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), text);
     if (banner) addChild(banner);
     // The new score of both teams under the banner; it leaves by itself after 3 s.
     if (ScoreGoalAlertLayer* alert = ScoreGoalAlertLayer::create()) {
@@ -424,8 +424,9 @@ void IngameContainer::onSpeechUpdate() {
             setSpeechNodeUpperLayer(panel);
         }
     }
-    if (!_speechNpc && _gameWorld) {
-        const int speakerUID = SpeechModel::sharedInstance()->getCurrentSpeekerUID();
+    // UID 0 names no speaker (static elements all carry it).
+    const int speakerUID = SpeechModel::sharedInstance()->getCurrentSpeekerUID();
+    if (!_speechNpc && _gameWorld && speakerUID != 0) {
         setSpeechNpc(dynamic_cast<tern::Node*>(_gameWorld->getElementLayerByUID(speakerUID)));
     }
     removeControls();

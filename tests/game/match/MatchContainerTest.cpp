@@ -151,12 +151,12 @@ TEST_F(MatchContainerTest, PauseOverlayTakesTheModalSlotAndTheResumeClearsIt) {
     ServerModel::sharedInstance()->sendPauseFromHost(true);
     frames(12);
     ASSERT_TRUE(ServerModel::sharedInstance()->isPaused());
-    ASSERT_NE(container->getChildByTag(IngameContainer::kTagUILayer), nullptr);
-    EXPECT_TRUE(container->getIngameLayerContainer()->clipChildren);
+    ASSERT_NE(dynamic_cast<PauseByHostLayer*>(modal()), nullptr);
+    expectInterfacePaused(true);
     ServerModel::sharedInstance()->sendPauseFromHost(false);
     frames(12);
-    EXPECT_EQ(container->getChildByTag(IngameContainer::kTagUILayer), nullptr);
-    EXPECT_FALSE(container->getIngameLayerContainer()->clipChildren);
+    EXPECT_EQ(modal(), nullptr);
+    expectInterfacePaused(false);
 }
 
 TEST_F(MatchContainerTest, GoalShowsTheBannerAndTheScoresEvenWithoutSlotsOrCounts) {
