@@ -32,6 +32,8 @@ inline constexpr const char* LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER = "LevelModel 
 inline constexpr const char* LEVELMODEL_SHOW_SUBSCRIBE_LAYER = "LevelModel EVENT_SHOW_SUBSCRIBE_LAYER";
 inline constexpr const char* LEVELMODEL_SHOW_TEAM_SELECT = "LevelModel EVENT_SHOW_TEAM_SELECT";
 inline constexpr const char* LEVELMODEL_SPEND_COINS = "LevelModel EVENT_SPEND_COINS";
+// Posted when a campaign player steps into a teleport; the level's observer and the match screen listen.
+inline constexpr const char* LEVELMODEL_TELEPORT = "LevelModel EVENT_TELEPORT";
 inline constexpr const char* LEVELMODEL_TANK_AMMO_ADD = "LevelModel EVENT_TANK_AMMO_ADD";
 inline constexpr const char* LEVELMODEL_UI_BOOST_SPEED = "LevelModel EVENT_UI_BOOST_SPEED";
 inline constexpr const char* LEVELMODEL_UI_FIRE_START = "LevelModel EVENT_UI_FIRE_START";

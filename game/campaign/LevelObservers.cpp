@@ -14,8 +14,6 @@
 namespace {
 
 constexpr GameElementType kNone = GameElementType(0);
-// The event a teleport would post; nothing posts it yet, the match screen listens for it too.
-constexpr const char* kTeleportEvent = "LevelModel EVENT_TELEPORT";
 
 tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
 
@@ -69,7 +67,8 @@ SpeechStopObserver::~SpeechStopObserver() { gameLogLifecycle("SpeechStopObserver
 
 // TeleportObserver
 
-TeleportObserver::TeleportObserver() : EventLevelObserver(kTeleportEvent, [this] { onEnterTeleport(); }) {
+TeleportObserver::TeleportObserver()
+    : EventLevelObserver(EventNames::LEVELMODEL_TELEPORT, [this] { onEnterTeleport(); }) {
     gameLogLifecycle("TeleportObserver", "constructor");
 }
 

@@ -6,6 +6,12 @@
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
+#include "game/campaign/CheckpointLayer.h"
+#include "game/campaign/GameWonLayer.h"
+#include "game/campaign/IngameHudLayer.h"
+#include "game/campaign/ScoreGoalAlertLayer.h"
+#include "game/campaign/UpperSpeechLayer.h"
+#include "game/elements/qvDefaultElement.h"
 #include "game/hud/CountdownLayer.h"
 #include "game/hud/GameOverLayer.h"
 #include "game/hud/GameScreenAccouncement.h"
@@ -16,14 +22,12 @@
 #include "game/hud/TopLayer.h"
 #include "game/match/IngameLayer.h"
 #include "game/models/GamepadModel.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
+#include "game/models/SpeechModel.h"
 #include "game/net/MatchData.h"
-#include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
-#include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/world/MapLayer.h"
 #include "tern/action/ActionEase.h"
@@ -85,6 +89,7 @@ IngameContainer::IngameContainer() { gameLog("IngameContainer::IngameContainer()
 IngameContainer::~IngameContainer() {
     gameLog("IngameContainer::~IngameContainer()");
     setIngameLayerContainer(nullptr);
+    setHud(nullptr);
     setGameWorld(nullptr);
     setGOLayer(nullptr);
     setTLayer(nullptr);
@@ -95,9 +100,10 @@ IngameContainer::~IngameContainer() {
     setRightHandheldControl(nullptr);
 }
 
+void IngameContainer::setHud(IngameHudLayer* hud) { assignRetained(_hud, hud); }
 void IngameContainer::setIngameLayerContainer(MaskedLayer* layer) { assignRetained(_ingameLayerContainer, layer); }
 void IngameContainer::setGameWorld(IngameLayer* layer) { assignRetained(_gameWorld, layer); }
-void IngameContainer::setGOLayer(tern::Node* layer) { assignRetained(_GOLayer, layer); }
+void IngameContainer::setGOLayer(GameOverLayer* layer) { assignRetained(_GOLayer, layer); }
 void IngameContainer::setTLayer(TopLayer* layer) { assignRetained(_TLayer, layer); }
 void IngameContainer::setCameraMovement(CamMovement* camera) { assignRetained(_cameraMovement, camera); }
 void IngameContainer::setSpeechNodeUpperLayer(tern::Node* node) { assignRetained(_speechNodeUpperLayer, node); }
@@ -187,6 +193,27 @@ void IngameContainer::removeControls() {
     }
 }
 
+void IngameContainer::createHud() {
+    if (_hud) return;
+    // Its buttons sit in its top right corner: keep it below the top bar.
+    const tern::Size size = getContentSize();
+    const float topBar = _TLayer ? _TLayer->getHeight() : 0.0f;
+    IngameHudLayer* hud = IngameHudLayer::createWithSize(tern::Size(size.width, size.height - topBar));
+    if (!hud) {
+        gameLog("IngameContainer::createHud the display could not be built");
+        return;
+    }
+    hud->setPosition(tern::Vec2::ZERO);
+    addChild(hud);
+    setHud(hud);
+}
+
+void IngameContainer::removeHud() {
+    if (!_hud) return;
+    _hud->removeFromParent();
+    setHud(nullptr);
+}
+
 void IngameContainer::update(float dt) {
     if (_cameraMovement) _cameraMovement->update(dt);
     if (_countdownHoldSeconds != 0.0f) {
@@ -246,11 +273,21 @@ void IngameContainer::onEnter() {
     addListener(EventNames::CAM_FOLLOW_BALL, [this](tern::EventCustom*) { onChangeCamMode(CAM_MODE_FOLLOW_BALL); });
     addListener(EventNames::CAM_FOLLOW_DEFAULT, [this](tern::EventCustom*) { onChangeCamMode(CAM_MODE_DEFAULT); });
     addListener(EventNames::BUTTONHELPER_PRESS_START_BUTTON, [this](tern::EventCustom*) { onStartButtonPressed(); });
+    addListener(EventNames::SPEECHMODEL_SPEECH_UPDATE, [this](tern::EventCustom*) { onSpeechUpdate(); });
+    addListener(EventNames::SPEECHMODEL_SPEECH_STOP, [this](tern::EventCustom*) { onSpeechStop(); });
     addListener(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, [this](tern::EventCustom*) { onPauseGame(); });
     addListener(EventNames::LEVELMODEL_LEVEL_TIMEOUT, [this](tern::EventCustom*) { onTimeout(); });
+    addListener(EventNames::LEVELMODEL_LEVEL_WON, [this](tern::EventCustom*) { onGameWon(); });
     addListener(EventNames::LEVELMODEL_COLLECT_COIN, [this, data](tern::EventCustom* event) {
         QVEventData* d = data(event);
         onCoinCollect(d ? d->vecValue : tern::Vec2::ZERO);
+    });
+    addListener(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, [this, data](tern::EventCustom* event) {
+        // The global model posts the address of its flag; an integer flag is read as well.
+        QVEventData* d = data(event);
+        bool entered = false;
+        if (d) entered = d->ptrValue ? *static_cast<const bool*>(d->ptrValue) : d->intValue != 0;
+        onEnterCheckpoint(entered);
     });
     addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this, data](tern::EventCustom* event) {
         QVEventData* d = data(event);
@@ -288,6 +325,7 @@ void IngameContainer::onEnter() {
         QVEventData* d = data(event);
         onShowIngameMenuLayer(d && d->intValue != 0);
     });
+    addListener(EventNames::LEVELMODEL_TELEPORT, [this](tern::EventCustom*) { onTeleport(); });
     addListener(EventNames::LEVELMODEL_COUNTDOWN_START, [this](tern::EventCustom*) {
         MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
         if (!match) return;
@@ -344,15 +382,15 @@ void IngameContainer::onChangeCamMode(CamMovementMode mode) {
 }
 
 void IngameContainer::onScoreUpdate(int teamIndex) {
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
-    TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;
-    PlayerSlotData* slot = team && !team->playerSlotList.empty() ? team->playerSlotList.at(0) : nullptr;
-    const CharAnimationStyle style =
-        slot && slot->getPlayerProp() ? slot->getPlayerProp()->charAnimationStyle : STYLE_UNDEFINED;
-    std::string name = GlobalLevelModel::sharedInstance()->getTeamNameByStyle(style);
-    if (name.empty()) name = "???";
-    GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), "GOAL\n" + name);
+    const std::string text = GameScreenAccouncement::getGoalText(teamIndex);
+    GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), text);
     if (banner) addChild(banner);
+    // The new score of both teams under the banner; it leaves by itself after 3 s.
+    if (ScoreGoalAlertLayer* alert = ScoreGoalAlertLayer::create()) {
+        const tern::Size size = getContentSize();
+        alert->setPosition(size.width / 2, size.height / 6);
+        addChild(alert);
+    }
 }
 
 void IngameContainer::onCountdown(int64_t ms) {
@@ -375,6 +413,50 @@ void IngameContainer::onPauseGame() {
         pauseUIElements(false);
         removeModalUILayer();
     }
+}
+
+void IngameContainer::onSpeechUpdate() {
+    gameLog("IngameContainer::onSpeechUpdate()");
+    if (!_speechNodeUpperLayer) {
+        UpperSpeechLayer* panel = UpperSpeechLayer::createWithSize(getContentSize());
+        if (panel) {
+            addChild(panel);
+            setSpeechNodeUpperLayer(panel);
+        }
+    }
+    // UID 0 names no speaker (static elements all carry it).
+    const int speakerUID = SpeechModel::sharedInstance()->getCurrentSpeekerUID();
+    if (!_speechNpc && _gameWorld && speakerUID != 0) {
+        setSpeechNpc(dynamic_cast<tern::Node*>(_gameWorld->getElementLayerByUID(speakerUID)));
+    }
+    removeControls();
+    removeHud();
+}
+
+void IngameContainer::onSpeechStop() {
+    gameLog("IngameContainer::onSpeechStop()");
+    if (auto* panel = dynamic_cast<UpperSpeechLayer*>(_speechNodeUpperLayer)) panel->fadeOutAndRemoveFromParent();
+    setSpeechNodeUpperLayer(nullptr);
+    setSpeechNpc(nullptr);
+    createControls();
+    createHud();
+}
+
+void IngameContainer::onGameWon() {
+    gameLog("IngameContainer::onGameWon()");
+    pauseUIElements(true);
+    showModalUILayer(GameWonLayer::createWithSize(getContentSize()));
+}
+
+void IngameContainer::onEnterCheckpoint(bool entered) {
+    pauseUIElements(entered);
+    if (!entered) {
+        removeModalUILayer();
+        return;
+    }
+    const tern::Size size = getContentSize();
+    const float topBar = _TLayer ? _TLayer->getHeight() : 0.0f;
+    showModalUILayer(CheckpointLayer::createWithSize(tern::Size(size.width, size.height - topBar)));
 }
 
 void IngameContainer::onTimeout() {

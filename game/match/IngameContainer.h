@@ -1,9 +1,11 @@
 #pragma once
 // The match screen of every peer: the clip layer holding the match layer, the camera that moves it,
 // the top bar and the player markers, and the announcements and overlays its listeners add while
-// it is on the stage (goal banners, the kick-off countdown, the paused-by-host overlay, the client's
-// in-match menu, the result screen, "NO AMMO", "10 SEC LEFT"). At most one modal overlay and one
-// countdown at a time. Lives for one match. Main thread only.
+// it is on the stage (goal banners and the score alert, the kick-off countdown, the paused-by-host
+// overlay, the client's in-match menu, the result screen, "NO AMMO", "10 SEC LEFT", and the campaign's
+// speech panel, checkpoint and level-won screens). The campaign's touch display sits below the top
+// bar while the interface is not paused. At most one modal overlay and one countdown at a time.
+// Lives for one match. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -15,6 +17,8 @@ namespace tern {
 class EventCustom;
 class EventListenerCustom;
 } // namespace tern
+class GameOverLayer;
+class IngameHudLayer;
 class IngameLayer;
 class MapData;
 class MaskedLayer;
@@ -42,8 +46,9 @@ public:
     void createControls();
     void removeControls();
     void updateControls() {}
-    void createHud() {}
-    void removeHud() {}
+    // The touch display below the top bar; creating keeps one that is there.
+    void createHud();
+    void removeHud();
     void updateButtonState() {}
 
     void update(float dt) override;
@@ -60,9 +65,13 @@ public:
     // Handlers of the model events.
     void onChangeCamMode(CamMovementMode mode);
     void onStartButtonPressed() { updateButtonState(); }
+    void onSpeechUpdate();
+    void onSpeechStop();
     void onPauseGame();
     void onTimeout();
+    void onGameWon();
     void onCoinCollect(tern::Vec2) {}
+    void onEnterCheckpoint(bool entered);
     void onKeyCollect(tern::Vec2) {}
     void onApplyItem(const ItemData* item);
     void onNoAmmoAlert();
@@ -72,12 +81,14 @@ public:
     void onScoreUpdate(int teamIndex);
     void onStartWave(int wave);
 
+    virtual IngameHudLayer* getHud() { return _hud; }
+    virtual void setHud(IngameHudLayer* hud);
     virtual MaskedLayer* getIngameLayerContainer() { return _ingameLayerContainer; }
     virtual void setIngameLayerContainer(MaskedLayer* layer);
     virtual IngameLayer* getGameWorld() { return _gameWorld; }
     virtual void setGameWorld(IngameLayer* layer);
-    virtual tern::Node* getGOLayer() { return _GOLayer; }
-    virtual void setGOLayer(tern::Node* layer);
+    virtual GameOverLayer* getGOLayer() { return _GOLayer; }
+    virtual void setGOLayer(GameOverLayer* layer);
     virtual TopLayer* getTLayer() { return _TLayer; }
     virtual void setTLayer(TopLayer* layer);
     virtual CamMovement* getCameraMovement() { return _cameraMovement; }
@@ -94,15 +105,17 @@ public:
     bool isAboutToFinishShown() const { return _aboutToFinishShown; }
     float getCountdownHoldSeconds() const { return _countdownHoldSeconds; }
     size_t getListenerCount() const { return _listeners.size(); }
+    const std::vector<tern::EventListenerCustom*>& getListeners() const { return _listeners; }
 
 protected:
     IngameContainer();
     void addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
     void finishAddingMap();
 
+    IngameHudLayer* _hud = nullptr;                  // retained
     MaskedLayer* _ingameLayerContainer = nullptr;   // retained
     IngameLayer* _gameWorld = nullptr;               // retained
-    tern::Node* _GOLayer = nullptr;                  // retained
+    GameOverLayer* _GOLayer = nullptr;               // retained
     TopLayer* _TLayer = nullptr;                     // retained
     CamMovement* _cameraMovement = nullptr;          // retained
     tern::Node* _speechNodeUpperLayer = nullptr;     // retained

@@ -1,13 +1,32 @@
-// The match screen around the host's match layer: its fixed children, the countdown hold, the
-// last-ten-seconds warning and the modal overlay slot.
+// The match screen around the host's match layer: its fixed children and listeners, the countdown
+// hold, the last-ten-seconds warning, the modal overlay slot, goals, and the campaign's speech panel,
+// screens and touch display.
 #include <gtest/gtest.h>
 
 #include "game/base/EventNames.h"
+#include "game/campaign/CheckpointLayer.h"
+#include "game/campaign/GameWonLayer.h"
+#include "game/campaign/IngameHudLayer.h"
+#include "game/campaign/ScoreGoalAlertLayer.h"
+#include "game/campaign/UpperSpeechLayer.h"
+#include "game/hud/GameOverLayer.h"
+#include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/MaskedLayer.h"
+#include "game/hud/PauseByHostLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/models/ItemModel.h"
+#include "game/models/QVJoystickEventDispatcher.h"
+#include "game/models/SpeechModel.h"
+#include "game/net/CommandData.h"
+#include "game/widgets/ButtonHelper.h"
 #include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/text/Label.h"
+#include "tern/ui/UIListView.h"
 
 namespace game::test {
 namespace {
@@ -19,6 +38,23 @@ struct MatchContainerTest : MatchTest {
         container = sim.container;
     }
     MatchData* record() { return ServerModel::sharedInstance()->getArenaMatchData(); }
+    template <class T>
+    std::vector<T*> childrenOf() const {
+        std::vector<T*> found;
+        for (tern::Node* child : container->getChildren()) {
+            if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
+        }
+        return found;
+    }
+    tern::Node* modal() const { return container->getChildByTag(IngameContainer::kTagUILayer); }
+    void post(const char* name) { tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name); }
+    // The interface as a pause leaves it: clipping and focus navigation on, no touch display.
+    void expectInterfacePaused(bool paused) {
+        EXPECT_EQ(container->getIngameLayerContainer()->clipChildren, paused);
+        EXPECT_EQ(ButtonHelper::isEnabled(), paused);
+        EXPECT_EQ(container->getHud() == nullptr, paused);
+        EXPECT_EQ(childrenOf<IngameHudLayer>().size(), paused ? 0u : 1u);
+    }
 
     IngameContainer* container = nullptr;
 };
@@ -35,8 +71,38 @@ TEST_F(MatchContainerTest, FixedChildrenAndTheCamera) {
     EXPECT_EQ(static_cast<TopLayer*>(top)->getHeight(), 150.0f);
     ASSERT_NE(container->getCameraMovement(), nullptr);
     EXPECT_EQ(container->getCameraMovement()->getMode(), CAM_MODE_SHOW_ALL);
-    // The campaign adds its speech, checkpoint, level-won and teleport rows.
-    EXPECT_EQ(container->getListenerCount(), 18u);
+    // The touch display fills the container below the top bar.
+    ASSERT_NE(container->getHud(), nullptr);
+    EXPECT_EQ(container->getHud()->getParent(), container);
+    EXPECT_EQ(tern::Vec2(container->getHud()->getContentSize()), tern::Vec2(1600, 750));
+    // One listener per model event, in this order.
+    const char* events[] = {"EVENT_CAM_FOLLOW_BALL",
+                            "EVENT_CAM_FOLLOW_DEFAULT",
+                            "event.ButtonHelper.pressStartButton",
+                            "SpeechModel EVENT_SPEECH_UPDATE",
+                            "SpeechModel EVENT_SPEECH_STOP",
+                            "LevelModel EVENT_LEVEL_PAUSE_FROM_HOST",
+                            "LevelModel EVENT_LEVEL_TIMEOUT",
+                            "LevelModel EVENT_LEVEL_WON",
+                            "LevelModel EVENT_COLLECT_COIN",
+                            "LevelModel EVENT_LEVEL_CHECKPOINT",
+                            "LevelModel EVENT_COLLECT_KEY",
+                            "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST",
+                            "EVENT_JOYSTICK_LOCK_WEAPON_ROTATION",
+                            "EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED",
+                            "ItemModel EVENT_APPLY_ITEM",
+                            "LevelModel EVENT_NO_AMMO_ALERT",
+                            "LevelModel EVENT_SHOW_INGAME_MENU",
+                            "LevelModel EVENT_TELEPORT",
+                            "LevelModel EVENT_COUNTDOWN_START",
+                            "LevelModel EVENT_SCORE_UPDATE",
+                            "LevelModel EVENT_UPDATE_WEAPON",
+                            "LevelModel EVENT_ON_ENTER_MY_TANK",
+                            "LevelModel EVENT_ON_EXIT_MY_TANK"};
+    ASSERT_EQ(container->getListenerCount(), std::size(events));
+    for (size_t i = 0; i < std::size(events); ++i) {
+        EXPECT_EQ(container->getListeners()[i]->getListenerID(), events[i]) << i;
+    }
     // The camera moves the world every frame.
     frames(3);
     EXPECT_LE(layer->getMap()->getFullContainer()->getScale(), 1.0f);
@@ -85,19 +151,181 @@ TEST_F(MatchContainerTest, PauseOverlayTakesTheModalSlotAndTheResumeClearsIt) {
     ServerModel::sharedInstance()->sendPauseFromHost(true);
     frames(12);
     ASSERT_TRUE(ServerModel::sharedInstance()->isPaused());
-    ASSERT_NE(container->getChildByTag(IngameContainer::kTagUILayer), nullptr);
-    EXPECT_TRUE(container->getIngameLayerContainer()->clipChildren);
+    ASSERT_NE(dynamic_cast<PauseByHostLayer*>(modal()), nullptr);
+    expectInterfacePaused(true);
     ServerModel::sharedInstance()->sendPauseFromHost(false);
     frames(12);
-    EXPECT_EQ(container->getChildByTag(IngameContainer::kTagUILayer), nullptr);
-    EXPECT_FALSE(container->getIngameLayerContainer()->clipChildren);
+    EXPECT_EQ(modal(), nullptr);
+    expectInterfacePaused(false);
 }
 
-TEST_F(MatchContainerTest, GoalOfATeamWithoutSlotsStillAnnounces) {
-    const size_t children = container->getChildrenCount();
+TEST_F(MatchContainerTest, GoalShowsTheBannerAndTheScoresEvenWithoutSlotsOrCounts) {
+    // A peer's record without score counts or teams: 0 and 0, "???", no stop.
+    MatchData* running = record();
+    running->retain();
+    ServerModel::sharedInstance()->setArenaMatchData(MatchData::create());
+    ASSERT_FALSE(record()->hasScores());
     container->onScoreUpdate(1);
     container->onScoreUpdate(7);
-    EXPECT_EQ(container->getChildrenCount(), children + 2);
+    ServerModel::sharedInstance()->setArenaMatchData(running);
+    running->release();
+    std::vector<GameScreenAccouncement*> banners = childrenOf<GameScreenAccouncement>();
+    ASSERT_EQ(banners.size(), 2u);
+    for (GameScreenAccouncement* banner : banners) {
+        ASSERT_NE(banner->getText(), nullptr);
+        EXPECT_EQ(banner->getText()->getString(), "GOAL\n???");
+    }
+    EXPECT_EQ(childrenOf<ScoreGoalAlertLayer>().size(), 2u);
+    // A goal from the host: the alert reads the stored score, below the banner.
+    GameModeData* goal = GameModeData::create();
+    goal->addElementValue("teamIndexScored", 0);
+    goal->addElementValue("scoreValue", 3);
+    ServerModel::sharedInstance()->sendGameModeUpdateFromHost("goalScored", goal);
+    frames(12);
+    std::vector<ScoreGoalAlertLayer*> alerts = childrenOf<ScoreGoalAlertLayer>();
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts.back()->getPosition(), tern::Vec2(800, 150));
+    EXPECT_EQ(static_cast<tern::Label*>(alerts.back()->getChildren().at(0))->getString(), "3");
+    EXPECT_EQ(childrenOf<GameScreenAccouncement>().back()->getText()->getString(), "GOAL\nTEAM REICH");
+    // The alerts leave by themselves after 3 s, the banners after 5 s.
+    frames(200);
+    EXPECT_TRUE(childrenOf<ScoreGoalAlertLayer>().empty());
+    EXPECT_EQ(childrenOf<GameScreenAccouncement>().size(), 3u);
+    frames(120);
+    EXPECT_TRUE(childrenOf<GameScreenAccouncement>().empty());
+}
+
+TEST_F(MatchContainerTest, CampaignScreensTakeTheModalSlotAndPauseTheInterface) {
+    ASSERT_NE(container->getHud(), nullptr);
+    container->showModalUILayer(PauseByHostLayer::createWithSize(container->getContentSize()));
+    post(EventNames::LEVELMODEL_LEVEL_WON);
+    ASSERT_NE(dynamic_cast<GameWonLayer*>(modal()), nullptr);
+    expectInterfacePaused(true);
+    EXPECT_EQ(childrenOf<PauseByHostLayer>().size(), 0u);
+
+    // The checkpoint screen replaces it, sized to the area below the top bar; closing it resumes.
+    GlobalLevelModel::sharedInstance()->enterCheckpoint(true);
+    auto* checkpoint = dynamic_cast<CheckpointLayer*>(modal());
+    ASSERT_NE(checkpoint, nullptr);
+    EXPECT_EQ(childrenOf<GameWonLayer>().size(), 0u);
+    EXPECT_EQ(tern::Vec2(checkpoint->getItemList()->getContentSize()), tern::Vec2(1600 - 40, 750 - 120));
+    expectInterfacePaused(true);
+    GlobalLevelModel::sharedInstance()->enterCheckpoint(false);
+    EXPECT_EQ(modal(), nullptr);
+    expectInterfacePaused(false);
+}
+
+TEST_F(MatchContainerTest, SpeechPanelComesOnceFadesOutOnStopAndLeavesAtOnceOnTeleport) {
+    SpeechModel* speech = SpeechModel::sharedInstance();
+    const int speaker = layer->getPlayerUID();
+    speech->startSpeech(speaker, 0);
+    ASSERT_TRUE(speech->hasSpeech());
+    ASSERT_TRUE(speech->nextSpeech());
+    ASSERT_EQ(childrenOf<UpperSpeechLayer>().size(), 1u);
+    EXPECT_EQ(container->getSpeechNodeUpperLayer(), childrenOf<UpperSpeechLayer>()[0]);
+    EXPECT_EQ(tern::Vec2(container->getSpeechNodeUpperLayer()->getContentSize()), tern::Vec2(1600, 900));
+    EXPECT_EQ(container->getSpeechNpc(), dynamic_cast<tern::Node*>(layer->getElementLayerByUID(speaker)));
+    EXPECT_NE(container->getSpeechNpc(), nullptr);
+    EXPECT_EQ(container->getHud(), nullptr);
+
+    speech->stopSpeech();
+    EXPECT_EQ(container->getSpeechNodeUpperLayer(), nullptr);
+    EXPECT_EQ(container->getSpeechNpc(), nullptr);
+    EXPECT_NE(container->getHud(), nullptr);
+    EXPECT_EQ(childrenOf<UpperSpeechLayer>().size(), 1u);  // sliding out
+    frames(40);
+    EXPECT_TRUE(childrenOf<UpperSpeechLayer>().empty());
+
+    // A teleport takes the panel away without its slide.
+    speech->startSpeech(speaker, 1);
+    ASSERT_EQ(childrenOf<UpperSpeechLayer>().size(), 1u);
+    post(EventNames::LEVELMODEL_TELEPORT);
+    EXPECT_TRUE(childrenOf<UpperSpeechLayer>().empty());
+    EXPECT_EQ(container->getSpeechNodeUpperLayer(), nullptr);
+    EXPECT_EQ(container->getSpeechNpc(), nullptr);
+    EXPECT_NE(container->getHud(), nullptr);
+}
+
+TEST_F(MatchContainerTest, TimeoutPutsTheResultScreenInPlaceOfAnOpenOverlay) {
+    container->showModalUILayer(PauseByHostLayer::createWithSize(container->getContentSize()));
+    GlobalLevelModel::sharedInstance()->timeout();
+    ASSERT_NE(dynamic_cast<GameOverLayer*>(modal()), nullptr);
+    EXPECT_TRUE(childrenOf<PauseByHostLayer>().empty());
+    expectInterfacePaused(true);
+}
+
+TEST_F(MatchContainerTest, NoAmmoAlertsOverlapAndEachLeavesOneSecondAfterItCame) {
+    auto alerts = [this] {
+        int n = 0;
+        for (tern::Label* label : childrenOf<tern::Label>()) n += label->getString() == "NO AMMO";
+        return n;
+    };
+    LevelModel* player = LevelModel::getInstanceByGamepadName("pad-00");
+    player->inagameChangeCurrentAmmo(0);
+    for (int i = 0; i < 3; ++i) {
+        player->fireStart();
+        frames(10);
+    }
+    frames(20);  // 0.8 s after the first
+    EXPECT_EQ(alerts(), 3);
+    frames(20);  // 1.12 s after the first, 0.96 s after the second
+    EXPECT_EQ(alerts(), 2);
+    frames(30);
+    EXPECT_EQ(alerts(), 0);
+}
+
+TEST_F(MatchContainerTest, StickChangesGoToTheMatchLayerOneRequestAtATime) {
+    const char* request = EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST;
+    EventRecorder requests({request});
+    // A player of the match: the first change is sent, the next waits for the host's answer.
+    QVJoystickEventDispatcher* player = LevelModel::getJoystickByGamepadName("pad-00");
+    player->changeBodyMovement(90, 1);
+    player->changeBodyMovement(180, 1);
+    EXPECT_EQ(requests.count(request), 1u);
+    // A pad without a character in the match sends nothing, so nothing waits.
+    GamepadModel::sharedInstance()->connectGamepad("pad-x");
+    LevelModel::createInstance("pad-x");
+    QVJoystickEventDispatcher* stranger = LevelModel::getJoystickByGamepadName("pad-x");
+    stranger->changeBodyMovement(90, 1);
+    stranger->changeBodyMovement(180, 1);
+    EXPECT_EQ(requests.count(request), 3u);
+}
+
+TEST_F(MatchContainerTest, AppliedItemsActOnTheFirstPlayerOrTheHost) {
+    struct Case {
+        int kind, weapon, amount;
+        const char* effect;  // the event it posts, or "tank" for a new tank; null for none
+    };
+    const Case cases[] = {
+        {11, 4, 30, EventNames::LEVELMODEL_UI_UPDATE_WEAPON},
+        {12, 5, 20, EventNames::LEVELMODEL_UI_UPDATE_WEAPON},
+        {22, 0, 5, EventNames::LEVELMODEL_TANK_AMMO_ADD},
+        {21, 0, 1, "tank"},
+        {41, 0, 1, EventNames::REQUEST_ITEM_APPLY},
+        {31, 0, 1, nullptr},
+        {99, 3, 7, nullptr},
+    };
+    const std::vector<std::string> names = {EventNames::LEVELMODEL_UI_UPDATE_WEAPON,
+                                            EventNames::LEVELMODEL_TANK_AMMO_ADD, EventNames::REQUEST_ITEM_APPLY};
+    EventRecorder events(names);
+    const GameElementType none = GameElementType(0);
+    auto tanks = [&] {
+        return layer->getMap()->getElementLayerListByType(ELEMENT_PLAYER_TANK, none, none, none, none).size();
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        const size_t tanksBefore = tanks();
+        ItemData item;
+        item.itemType = c.kind;
+        item.weaponType = c.weapon;
+        item.count = c.amount;
+        container->onApplyItem(&item);
+        frames(12);
+        for (const std::string& name : names) {
+            EXPECT_EQ(events.count(name), c.effect && name == c.effect ? 1u : 0u) << c.kind << " " << name;
+        }
+        EXPECT_EQ(tanks() - tanksBefore, c.effect && std::string(c.effect) == "tank" ? 1u : 0u) << c.kind;
+    }
 }
 
 } // namespace
