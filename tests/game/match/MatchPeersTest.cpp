@@ -8,15 +8,13 @@
 // batch the host flushed in earlier frames has reached it, which a real network delivers well within
 // the apply delay. The host tells each client, through a pipe, how many batches that is.
 #include <gtest/gtest.h>
-
 #include <jansson.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -43,7 +41,7 @@ namespace {
 
 constexpr int kClients = 2;
 // How long a peer waits for another before it gives up (a hang, never a measure).
-constexpr int kPatienceMs = 60000;
+constexpr int kPatienceMs = 20000;
 // A position correction leaves an element closer than this where it is.
 constexpr float kCorrectionTolerance = 20.0f;
 
@@ -118,16 +116,19 @@ public:
         ServerModel* model = netModel();
         NativeSelector take = NativeHelper::getSelectorByName("nativeClientReceiveMessage");
         NativeHelper::removeSelectorsInGroup("NativeBinder");
-        NativeHelper::addSelector("MatchPeers", "nativeClientReceiveMessage", [this, take](tern::Node* node, tern::Value params) {
-            if (params.getType() == tern::Value::Type::MAP) {
-                auto it = params.asValueMap().find("message");
-                if (it != params.asValueMap().end() && it->second.getType() == tern::Value::Type::STRING &&
-                    it->second.asString().starts_with("[")) {
-                    ++received;
+        NativeHelper::addSelector(
+            "MatchPeers", "nativeClientReceiveMessage",
+            [this, take](tern::Node* node, tern::Value params) {
+                if (params.getType() == tern::Value::Type::MAP) {
+                    auto it = params.asValueMap().find("message");
+                    if (it != params.asValueMap().end() && it->second.getType() == tern::Value::Type::STRING &&
+                        it->second.asString().starts_with("[")) {
+                        ++received;
+                    }
                 }
-            }
-            take(node, std::move(params));
-        }, nullptr);
+                take(node, std::move(params));
+            },
+            nullptr);
         model->registerNativeCallbacks("NativeBinder", nullptr);
     }
     ~RealTransport() {
@@ -137,8 +138,9 @@ public:
 
     // Runs the platform's callbacks until `done`; false after too long.
     bool pumpUntil(const std::function<bool()>& done) {
-        for (int waited = 0; !done(); ++waited) {
-            if (waited > kPatienceMs * 10) return false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
             NativeHelper::update(0.0f);
             usleep(100);
         }
@@ -161,8 +163,8 @@ std::string describe(IngameLayer* layer) {
         // Debris flies apart with every peer's own draws.
         if (element->getType() == ELEMENT_DEBRIS) continue;
         const tern::Vec2 pos = element->getPosition();
-        out << "element " << element->getElementUID() << " " << int(element->getType()) << " " << pos.x << " "
-            << pos.y << "\n";
+        out << "element " << element->getElementUID() << " " << int(element->getType()) << " " << pos.x << " " << pos.y
+            << "\n";
     }
     return out.str();
 }
@@ -226,6 +228,12 @@ struct Pipes {
     }
 };
 
+// A peer gives up: says where, for the test's output, and ends its process with a failure.
+int stopped(const char* peer, const char* step) {
+    std::fprintf(stderr, "%s stopped: %s\n", peer, step);
+    return 1;
+}
+
 struct PeerRun {
     uint32_t seed = 11;
     int frames = 0;
@@ -235,7 +243,8 @@ struct PeerRun {
 // The host: the seeded match of computer players and the referee, hosted on a real socket.
 int runHost(Pipes& pipes, const PeerRun& run) {
     std::vector<int> ends = {pipes.result[0].writeEnd(), pipes.release.readEnd()};
-    for (int i = 0; i < kClients; ++i) ends.insert(ends.end(), {pipes.toClient[i].writeEnd(), pipes.fromClient[i].readEnd()});
+    for (int i = 0; i < kClients; ++i)
+        ends.insert(ends.end(), {pipes.toClient[i].writeEnd(), pipes.fromClient[i].readEnd()});
     pipes.keep(ends);
 
     std::unique_ptr<RealTransport> transport;  // outlives the match, which closes its connections
@@ -252,14 +261,16 @@ int runHost(Pipes& pipes, const PeerRun& run) {
         model->connect2Host(host);
         return transport->pumpUntil([&] { return model->hasConnection2Host(); });
     };
-    if (!sim.start("nnn.", "nnn.", run.timeoutMs)) return 2;
+    if (!sim.start("nnn.", "nnn.", run.timeoutMs)) return stopped("host", "hosting the match");
     ServerModel* model = ServerModel::sharedInstance();
 
     // The clients join one after the other and take their snapshots; nothing is flushed meanwhile,
     // so every batch from here on reaches all three peers.
     for (int i = 0; i < kClients; ++i) {
-        if (!pipes.toClient[i].put(port) || !pipes.toClient[i].put(sim.clock.nowMs())) return 3;
-        if (!transport->pumpUntil([&] { return pipes.fromClient[i].readable(0); })) return 4;
+        if (!pipes.toClient[i].put(port) || !pipes.toClient[i].put(sim.clock.nowMs()))
+            return stopped("host", "inviting a client");
+        if (!transport->pumpUntil([&] { return pipes.fromClient[i].readable(0); }))
+            return stopped("host", "waiting for a client's snapshot");
     }
     const int64_t before = transport->flushed;
     model->sendMatchFromHost();
@@ -268,13 +279,14 @@ int runHost(Pipes& pipes, const PeerRun& run) {
     for (int frame = 0; frame < run.frames; ++frame) {
         const int64_t due = transport->flushed;
         for (Channel& client : pipes.toClient) {
-            if (!client.put(due - before)) return 5;
+            if (!client.put(due - before)) return stopped("host", "a client is gone");
         }
-        if (!transport->pumpUntil([&] { return transport->received >= due; })) return 6;
+        if (!transport->pumpUntil([&] { return transport->received >= due; }))
+            return stopped("host", "its own client lags");
         model->update(1.0f / 60.0f);
         sim.clock.runFrames(1, 16);
     }
-    if (!pipes.result[0].putText(describe(sim.layer))) return 7;
+    if (!pipes.result[0].putText(describe(sim.layer))) return stopped("host", "reporting");
     pipes.result[0].keepOnly(-1);
     int64_t go = 0;
     pipes.release.get(go);
@@ -283,7 +295,8 @@ int runHost(Pipes& pipes, const PeerRun& run) {
 
 // A client: joins, builds its world from the host's snapshot and follows the host's commands.
 int runClient(Pipes& pipes, int index, const PeerRun& run) {
-    pipes.keep({pipes.toClient[index].readEnd(), pipes.fromClient[index].writeEnd(), pipes.result[index + 1].writeEnd()});
+    pipes.keep(
+        {pipes.toClient[index].readEnd(), pipes.fromClient[index].writeEnd(), pipes.result[index + 1].writeEnd()});
     const Channel& fromHost = pipes.toClient[index];
 
     TempFolder folder{true};
@@ -299,12 +312,12 @@ int runClient(Pipes& pipes, int index, const PeerRun& run) {
 
     int64_t port = 0;
     int64_t hostNow = 0;
-    if (!fromHost.get(port) || !fromHost.get(hostNow)) return 2;
+    if (!fromHost.get(port) || !fromHost.get(hostNow)) return stopped("client", "no invitation");
     clock.advance(hostNow - clock.nowMs());
     RealTransport transport;
     ServerModel* model = ServerModel::sharedInstance();
     model->connect2Host("127.0.0.1:" + std::to_string(port));
-    if (!transport.pumpUntil([&] { return model->hasConnection2Host(); })) return 3;
+    if (!transport.pumpUntil([&] { return model->hasConnection2Host(); })) return stopped("client", "connecting");
 
     tern::RefPtr<MapData> snapshot;
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
@@ -315,21 +328,23 @@ int runClient(Pipes& pipes, int index, const PeerRun& run) {
             transport.received = 0;  // the batches that count come after the snapshot
         });
     model->sendMapRequestToHost();
-    if (!transport.pumpUntil([&] { return snapshot.get() != nullptr; })) return 4;
+    if (!transport.pumpUntil([&] { return snapshot.get() != nullptr; }))
+        return stopped("client", "waiting for the snapshot");
     dispatcher->removeEventListener(listener);
     IngameLayer* layer = IngameLayer::createWithExistingLevelFromHost(tern::Size(1600, 900), snapshot.get());
-    if (!layer) return 5;
+    if (!layer) return stopped("client", "building its world");
     scene->addChild(layer);
-    if (!pipes.fromClient[index].put(1)) return 6;
+    if (!pipes.fromClient[index].put(1)) return stopped("client", "the host is gone");
 
     for (int frame = 0; frame < run.frames; ++frame) {
         int64_t due = 0;
-        if (!fromHost.get(due)) return 7;
-        if (!transport.pumpUntil([&] { return transport.received >= due; })) return 8;
+        if (!fromHost.get(due)) return stopped("client", "the host stopped");
+        if (!transport.pumpUntil([&] { return transport.received >= due; }))
+            return stopped("client", "batches missing");
         model->update(1.0f / 60.0f);
         clock.runFrames(1, 16);
     }
-    if (!pipes.result[index + 1].putText(describe(layer))) return 9;
+    if (!pipes.result[index + 1].putText(describe(layer))) return stopped("client", "reporting");
     return 0;
 }
 
@@ -359,8 +374,7 @@ std::vector<std::string> runPeers(const PeerRun& run) {
     for (size_t i = 0; i < pids.size(); ++i) {
         int status = 0;
         waitpid(pids[i], &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "peer " << i << " stopped with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (i == 0 ? "the host" : "a client") << " failed";
     }
     return states;
 }
@@ -393,12 +407,12 @@ TEST(MatchPeersTest, HostAndTwoClientsEndTheSeededMatchWithTheSameScoresAndPlace
                 << "," << it->second.pos.y << " on the host at " << element.pos.x << "," << element.pos.y;
         }
         for (const auto& [uid, element] : client.elements) {
-            EXPECT_TRUE(host.elements.count(uid)) << "client " << i << " holds element " << uid << " of kind "
-                                                  << element.kind << " the host does not";
+            EXPECT_TRUE(host.elements.count(uid))
+                << "client " << i << " holds element " << uid << " of kind " << element.kind << " the host does not";
         }
     }
     std::printf("score=%i:%i elements=%zu\n", host.score0, host.score1, host.elements.size());
 }
 
-} // namespace
-} // namespace game::test
+}  // namespace
+}  // namespace game::test
