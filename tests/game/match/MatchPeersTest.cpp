@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kClients = 2;
 // How long a peer waits for another before it gives up (a hang, never a measure).
-constexpr int kPatienceMs = 20000;
+constexpr int kPatienceMs = 30000;
 // A position correction leaves an element closer than this where it is.
 constexpr float kCorrectionTolerance = 20.0f;
 
@@ -264,12 +264,13 @@ int runHost(Pipes& pipes, const PeerRun& run) {
     if (!sim.start("nnn.", "nnn.", run.timeoutMs)) return stopped("host", "hosting the match");
     ServerModel* model = ServerModel::sharedInstance();
 
-    // The clients join one after the other and take their snapshots; nothing is flushed meanwhile,
-    // so every batch from here on reaches all three peers.
-    for (int i = 0; i < kClients; ++i) {
-        if (!pipes.toClient[i].put(port) || !pipes.toClient[i].put(sim.clock.nowMs()))
-            return stopped("host", "inviting a client");
-        if (!transport->pumpUntil([&] { return pipes.fromClient[i].readable(0); }))
+    // The clients join and take their snapshots of the same world; nothing is flushed meanwhile, so
+    // every batch from here on reaches all three peers.
+    for (Channel& client : pipes.toClient) {
+        if (!client.put(port) || !client.put(sim.clock.nowMs())) return stopped("host", "inviting a client");
+    }
+    for (Channel& client : pipes.fromClient) {
+        if (!transport->pumpUntil([&] { return client.readable(0); }))
             return stopped("host", "waiting for a client's snapshot");
     }
     const int64_t before = transport->flushed;
