@@ -103,6 +103,18 @@ void ApplyElementPropertyUpdateCMD::run(void* command) {
         if (auto* tank = dynamic_cast<VehicleElementLayer*>(element)) refillTank(tank);
     } else if (property == "PROPERTY_RESET_MOVEMENT") {
         if (moveable) resetMovement(moveable);
+    } else if (property == "PROPERTY_BASE_SPEED") {
+        auto* character = dynamic_cast<CharElementLayer*>(element);
+        ElementData* data = message->getData();
+        if (!character) return;
+        if (!data || !data->hasValue("baseSpeedSlow") || !data->hasValue("baseSpeedNormal") ||
+            !data->hasValue("baseSpeedFast")) {
+            gameLog("ApplyElementPropertyUpdateCMD: PROPERTY_BASE_SPEED without its speeds; dropped");
+            return;
+        }
+        character->updateBaseSpeed(ElementData::fromFixed(data->getValue("baseSpeedSlow")),
+                                   ElementData::fromFixed(data->getValue("baseSpeedNormal")),
+                                   ElementData::fromFixed(data->getValue("baseSpeedFast")));
     }
     // "PROPERTY_EXPLODE" and names no row holds change nothing.
 }

@@ -57,7 +57,17 @@ bool SoccerPlayerNpcBehavior::initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWo
     } else if (isRole(BEHAVIOR_SOCCER_DEFENDER)) {
         factor = ++_defenceCounter % 2 == 0 ? 0.7f : 0.8f;
     }
-    _npc->npcUpdateBaseSpeed(1.0f, GameSettings::normalSpeed() * factor, GameSettings::boostSpeed() * factor);
+    // The speeds travel in the records' fixed point; the host takes the values the other peers read,
+    // so that every copy of this player runs at exactly the same pace.
+    const float speeds[3] = {1.0f, GameSettings::normalSpeed() * factor, GameSettings::boostSpeed() * factor};
+    const char* keys[3] = {"baseSpeedSlow", "baseSpeedNormal", "baseSpeedFast"};
+    ElementData* record = ElementData::create();
+    for (int i = 0; i < 3; ++i) record->addElementValue(keys[i], ElementData::toFixed(speeds[i]));
+    _npc->npcUpdateBaseSpeed(ElementData::fromFixed(record->getValue(keys[0])),
+                             ElementData::fromFixed(record->getValue(keys[1])),
+                             ElementData::fromFixed(record->getValue(keys[2])));
+    ServerModel* server = ServerModel::sharedInstance();
+    if (server->isHost()) server->sendElementPropertyUpdateFromHost(0, "PROPERTY_BASE_SPEED", getNpcUID(), record);
     return true;
 }
 

@@ -22,11 +22,14 @@ namespace {
 
 struct PropertyExecutorsTest : CommandsTest {
     void property(int uid, const char* name, int blink = -1) {
+        ElementData* data = ElementData::create();
+        if (blink != -1) data->addElementValue("blink", blink);
+        property(uid, name, data);
+    }
+    void property(int uid, const char* name, ElementData* data) {
         ElementPropertyUpdateCommand* command = ElementPropertyUpdateCommand::create();
         command->elementUID = uid;
         command->propertyName = name;
-        ElementData* data = ElementData::create();
-        if (blink != -1) data->addElementValue("blink", blink);
         command->setData(data);
         apply(EventNames::APPLY_ELEMENT_PROPERTY_UPDATE, command);
     }
@@ -69,6 +72,27 @@ TEST_F(PropertyExecutorsTest, BlinkFollowsTheRecordAndWithoutAValueNothingChange
         property(p->getElementUID(), "PROPERTY_BLINK", off);
         EXPECT_FALSE(p->isBlinking());
     }
+}
+
+TEST_F(PropertyExecutorsTest, BaseSpeedsComeFromTheRecordAndAnIncompleteRecordChangesNothing) {
+    PlayerCharacterElement* p = player();
+    const float normal = p->getBaseSpeedNormal();
+    ElementData* partial = ElementData::create();
+    partial->addElementValue("baseSpeedNormal", 9000);
+    property(p->getElementUID(), "PROPERTY_BASE_SPEED", partial);
+    EXPECT_EQ(p->getBaseSpeedNormal(), normal);
+    EXPECT_TRUE(log.contains("PROPERTY_BASE_SPEED without its speeds; dropped"));
+
+    ElementData* speeds = ElementData::create();
+    speeds->addElementValue("baseSpeedSlow", 10000);
+    speeds->addElementValue("baseSpeedNormal", 16800);
+    speeds->addElementValue("baseSpeedFast", 33600);
+    p->setSpeedMultFast();
+    property(p->getElementUID(), "PROPERTY_BASE_SPEED", speeds);
+    EXPECT_EQ(p->getBaseSpeedSlow(), 1.0f);
+    EXPECT_EQ(p->getBaseSpeedNormal(), 1.68f);
+    EXPECT_EQ(p->getBaseSpeedFast(), 3.36f);
+    EXPECT_FALSE(p->isSpeedMultFast());
 }
 
 TEST_F(PropertyExecutorsTest, TankAmmunitionIsRefilledToSixAndCharactersIgnoreIt) {

@@ -3,6 +3,7 @@
 // running match on one of the generated maps, with the host's match layer in a running scene.
 // Each frame steps the bridge, the network play and the director; every broadcast batch of host
 // commands is kept. Used by the match tests and the match benchmark.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,11 @@ public:
                 }
             }
         }
-        startLoopbackHost(match);
+        if (startHost) {
+            if (!startHost(match)) return false;
+        } else {
+            startLoopbackHost(match);
+        }
         stageScene();
         MatchData* current = ServerModel::sharedInstance()->getArenaMatchData();
         current->updateState(MATCH_STATE_RUNNING);
@@ -117,6 +122,8 @@ public:
     // The engine's writable folder for the run: no saved files of earlier runs, none left behind.
     TempFolder folder{true};
     uint32_t seed = 7;
+    // Hosts the match and connects the host's own client; by default over the loopback platform.
+    std::function<bool(MatchData*)> startHost;
     LoopbackPlatform platform{true};
     GameClock clock;
     MatchData* match = nullptr;

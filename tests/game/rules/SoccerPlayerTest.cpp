@@ -76,6 +76,11 @@ TEST_F(SoccerPlayerTest, RolesSetBaseSpeedsAndAttackersAlternateTheirPace) {
         EXPECT_NEAR(npc->getBaseSpeedNormal(), c.normal, 1e-5f) << int(c.role);
         EXPECT_NEAR(npc->getBaseSpeedFast(), 2.0f * c.normal, 1e-5f) << int(c.role);
         EXPECT_EQ(npc->getBaseSpeedSlow(), 1.0f);
+        // The other peers' copies get the same speeds, in the records' fixed point.
+        const std::vector<std::string> sent = flush();
+        EXPECT_EQ(count(sent, "\"PROPERTY_BASE_SPEED\""), 1);
+        EXPECT_EQ(count(sent, "\"baseSpeedNormal\":" + std::to_string(ElementData::toFixed(c.normal))), 1);
+        EXPECT_EQ(ElementData::fromFixed(ElementData::toFixed(npc->getBaseSpeedNormal())), npc->getBaseSpeedNormal());
     }
 }
 
