@@ -130,6 +130,7 @@ void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera) {
     _glProgramState->setUniformMat4("u_cameraRot", cameraRotation);
     _glProgramState->apply(Mat4::IDENTITY);
 
+    flushWaitingDepthClear();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_ALWAYS);

@@ -404,6 +404,7 @@ void Director::drawScene() {
 
     _totalFrames++;
 
+    _renderer->endFrame();
     if (_openGLView) _openGLView->swapBuffers();
     if (_displayStats) calculateMPF();
 }
