@@ -10,6 +10,7 @@
 #include "tern/math/ternGeometry.h"
 #include "tern/renderer/BatchCommand.h"
 #include "tern/renderer/CustomCommand.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLStateCache.h"
 #include "tern/renderer/GroupCommand.h"
@@ -182,7 +183,7 @@ void Renderer::setGroupRenderState(RenderQueue::QUEUE_GROUP group) {
     } else if (group == RenderQueue::TRANSPARENT_3D) {
         depthTest = true, depthWrite = false, blend = true, cull = true;
     }
-    if (depthTest) flushDepthClear();
+    if (depthTest) DeferredClear::flush();
     setEnabled(GL_DEPTH_TEST, depthTest);
     glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
     setEnabled(GL_BLEND, blend);
@@ -214,7 +215,7 @@ void Renderer::processRenderCommand(RenderCommand* command) {
     }
     case RenderCommand::Type::MESH_COMMAND: {
         flush2D();
-        flushDepthClear();
+        DeferredClear::flush();
         auto* cmd = static_cast<MeshCommand*>(command);
         if (!cmd->isSkipBatching() && _lastBatchedMeshCommand &&
             _lastBatchedMeshCommand->getMaterialID() == cmd->getMaterialID()) {
@@ -241,7 +242,7 @@ void Renderer::processRenderCommand(RenderCommand* command) {
     // Custom and primitive commands draw as they like, maybe with the depth test on.
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
-        flushDepthClear();
+        DeferredClear::flush();
         static_cast<CustomCommand*>(command)->execute();
         break;
     case RenderCommand::Type::BATCH_COMMAND:
@@ -250,7 +251,7 @@ void Renderer::processRenderCommand(RenderCommand* command) {
         break;
     case RenderCommand::Type::PRIMITIVE_COMMAND:
         flush();
-        flushDepthClear();
+        DeferredClear::flush();
         static_cast<PrimitiveCommand*>(command)->execute();
         break;
     default:
@@ -382,56 +383,13 @@ void Renderer::drawTriangleBatches(int batchCount) {
 }
 
 void Renderer::clear() {
-    // A depth clear costs a software rasteriser as much as a colour clear, and most 2D frames never
-    // test depth: it waits for the first thing that may (flushDepthClear).
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    _depthClear.waiting = true;
-    _depthClear.framebuffer = framebuffer;
-    _depthClear.scissorTest = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
-    if (_depthClear.scissorTest) glGetIntegerv(GL_SCISSOR_BOX, _depthClear.scissorBox);
-    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &_depthClear.value);
-
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    GLfloat depth = 1;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    DeferredClear::requestDepth(depth);
     glDepthMask(GL_FALSE);
     if (auto* defaultState = RenderState::StateBlock::_defaultState) defaultState->setDepthWrite(false);
-}
-
-void Renderer::flushDepthClear() {
-    if (!_depthClear.waiting) return;
-    _depthClear.waiting = false;
-
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    GLfloat clearDepth = 1;
-    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
-    GLboolean depthWrite = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
-    const bool scissorTest = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
-    GLint box[4] = {};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-
-    if (framebuffer != _depthClear.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(_depthClear.framebuffer));
-    setEnabled(GL_SCISSOR_TEST, _depthClear.scissorTest);
-    const GLint* clearBox = _depthClear.scissorBox;
-    if (_depthClear.scissorTest) glScissor(clearBox[0], clearBox[1], clearBox[2], clearBox[3]);
-    glDepthMask(GL_TRUE);
-    glClearDepth(double(_depthClear.value));
-    glClear(GL_DEPTH_BUFFER_BIT);
-
-    glClearDepth(double(clearDepth));
-    glDepthMask(depthWrite);
-    if (_depthClear.scissorTest) glScissor(box[0], box[1], box[2], box[3]);
-    setEnabled(GL_SCISSOR_TEST, scissorTest);
-    if (framebuffer != _depthClear.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-}
-
-bool Renderer::isDepthClearWaiting(float windowDepth) const {
-    if (!_depthClear.waiting || _depthClear.scissorTest || _depthClear.value != windowDepth) return false;
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    return framebuffer == _depthClear.framebuffer;
 }
 
 void Renderer::setDepthTest(bool enable) {

@@ -61,19 +61,9 @@ public:
     void render();
     // Empties every queue and the queued triangles.
     void clean();
-    // Starts a frame's drawing: clears colour with the clear colour now, and depth (to the clear depth
-    // value) as soon as something may test depth: a group drawn with the depth test on, a mesh, custom
-    // or primitive command, or code that calls flushDepthClear. A frame that tests no depth writes none
-    // (GL writes depth only with the depth test on), so its depth clear is dropped by endFrame.
+    // Clears colour with the clear colour now, and asks for depth to be cleared to the GL clear depth
+    // before anything may test it (DeferredClear.h).
     void clear();
-    // Makes the waiting depth clear now, in the framebuffer and scissor box it was asked for. Code that
-    // draws with the depth test on through its own GL calls, outside render commands, calls it first.
-    void flushDepthClear();
-    // True when a depth clear of the whole bound framebuffer to that window depth is waiting: clearing
-    // it again before anything draws would change nothing.
-    bool isDepthClearWaiting(float windowDepth) const;
-    // Called by the director once the frame is drawn: a depth clear still waiting is not needed.
-    void endFrame() { _depthClear.waiting = false; }
     void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
     const Color4F& getClearColor() const { return _clearColor; }
     // Depth test (and depth writes) for the three 2D groups.
@@ -130,17 +120,7 @@ protected:
     void setupVBO();
     void mapBuffers();
 
-    // The depth part of clear, until something needs it.
-    struct DepthClear {
-        bool waiting = false;
-        bool scissorTest = false;
-        int framebuffer = 0;
-        int scissorBox[4] = {0, 0, 0, 0};
-        float value = 1;
-    };
-
     Color4F _clearColor = Color4F::BLACK;
-    DepthClear _depthClear;
     std::vector<int> _commandGroupStack{DEFAULT_RENDER_QUEUE};
     // A deque, so that a queue created while rendering (a group command built in a callback) moves no
     // queue that is being visited.

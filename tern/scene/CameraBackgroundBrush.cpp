@@ -5,13 +5,12 @@
 
 #include "tern/base/Macros.h"
 #include "tern/math/Mat4.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramCache.h"
 #include "tern/renderer/GLProgramState.h"
 #include "tern/renderer/GLStateCache.h"
-#include "tern/renderer/Renderer.h"
 #include "tern/renderer/TNGL.h"
-#include "tern/scene/Director.h"
 
 namespace tern {
 
@@ -35,10 +34,6 @@ CameraBackgroundColorBrush* CameraBackgroundBrush::createColorBrush(const Color4
 
 CameraBackgroundDepthBrush* CameraBackgroundBrush::createDepthBrush(float depth) {
     return CameraBackgroundDepthBrush::create(depth);
-}
-
-void CameraBackgroundBrush::flushWaitingDepthClear() {
-    if (Director* director = Director::getInstanceIfCreated()) director->getRenderer()->flushDepthClear();
 }
 
 // Depth brush
@@ -84,11 +79,9 @@ void CameraBackgroundDepthBrush::clearDepthOverViewport() {
         GLfloat range[2] = {0, 1};
         glGetFloatv(GL_DEPTH_RANGE, range);
         const double windowDepth = double(range[0]) + double(range[1] - range[0]) * (double(_depth) + 1) / 2;
-        Director* director = Director::getInstanceIfCreated();
-        Renderer* renderer = director ? director->getRenderer() : nullptr;
         // The frame's own depth clear, still waiting, already gives every pixel this depth.
-        if (!renderer || !renderer->isDepthClearWaiting(float(windowDepth))) {
-            if (renderer) renderer->flushDepthClear();
+        if (!DeferredClear::coversDepth(float(windowDepth))) {
+            DeferredClear::flush();
             clearDepthTo(windowDepth);
         }
     }
@@ -140,7 +133,7 @@ void CameraBackgroundDepthBrush::drawBackground(Camera* camera) {
         return;
     }
     if (!ensureProgramState()) return;
-    flushWaitingDepthClear();
+    DeferredClear::flush();
 
     const GLboolean colorWrites = _clearColor ? GL_TRUE : GL_FALSE;
     glColorMask(colorWrites, colorWrites, colorWrites, colorWrites);

@@ -47,9 +47,6 @@ public:
     GLProgramState* getGLProgramState() const { return _glProgramState; }
 
 protected:
-    // Makes the director's waiting depth clear before a brush draws with the depth test on.
-    static void flushWaitingDepthClear();
-
     GLProgramState* _glProgramState = nullptr;  // retained
 };
 

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "tern/renderer/CustomCommand.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/GroupCommand.h"
 #include "tern/renderer/QuadCommand.h"
 #include "tern/renderer/RenderState.h"
@@ -243,11 +244,11 @@ TEST_F(RendererGLTest, DepthClearIsMadeBeforeWhatMayTestDepth) {
             };
             renderer->addCommand(&custom);
         }
-        if (c.then == Then::Flush) renderer->flushDepthClear();
+        if (c.then == Then::Flush) DeferredClear::flush();
         GLint boundBefore = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundBefore);
         renderer->render();
-        renderer->endFrame();
+        DeferredClear::drop();
         renderer->setDepthTest(false);
 
         GLint boundAfter = 0;
