@@ -189,6 +189,44 @@ TEST_F(RendererGLTest, ClearUsesTheClearColourAndLeavesDepthWritesOff) {
     EXPECT_FALSE(RenderState::StateBlock::_defaultState->isDepthWriteEnabled());
 }
 
+// Frames of several runs: the first upload of a frame reuses the buffers' storage, later ones get
+// new storage of their own size, and the next frame grows the storage back when it needs more.
+TEST_F(RendererGLTest, RunsOfSeveralFramesEachDrawTheirOwnVertices) {
+    for (bool vao : {true, false}) {
+        SCOPED_TRACE(vao ? "vao" : "no vao");
+        useRenderer(vao);
+        ColourTarget target(32);
+        Texture2D* white = renderEnv.makeTexture(Color4B(255, 255, 255, 255));
+        const uint32_t texture = renderEnv.getTextureName(white);
+        const Color4B colours[] = {kRed, kGreen, kBlue};
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer->clear();
+            Grid grid(*renderer, noMVPState());
+            std::deque<CustomCommand> customs;
+            // Frame 0 ends on a one-quad run; frames 1 and 2 fill the grid in one run.
+            const int quads = frame == 0 ? 4 : 16;
+            const Color4B colour = colours[frame];
+            for (int i = 0; i < quads; ++i) {
+                if (frame == 0 && i == 3) {
+                    customs.emplace_back().init(0);
+                    renderer->addCommand(&customs.back());
+                }
+                grid.add(i % 4, i / 4, texture, colour);
+            }
+            renderer->clearDrawStats();
+            renderer->render();
+            DeferredClear::drop();
+            EXPECT_EQ(renderer->getDrawnBatches(), frame == 0 ? 2 : 1) << "frame " << frame;
+            for (int i = 0; i < 16; ++i) {
+                const Color4B expected = i < quads ? colour : kBlack;
+                EXPECT_EQ(describe(target.cell(i % 4, i / 4, 4)), describe(expected)) << "frame " << frame << " cell " << i;
+            }
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        }
+        white->release();
+    }
+}
+
 // The clear's depth part is made before the first thing that may test depth, in the framebuffer and
 // scissor box it was asked in, and not at all when nothing does.
 TEST_F(RendererGLTest, DepthClearIsMadeBeforeWhatMayTestDepth) {
