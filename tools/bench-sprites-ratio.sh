@@ -1,8 +1,9 @@
 #!/bin/bash
 # Runs bench_sprites and bench_sprites_floor interleaved at 1,000 and 10,000 sprites with the software
-# rasteriser and prints each program's median milliseconds per frame and their ratio (engine / floor).
-# The order of the two alternates from round to round, so that a load that comes or goes on a shared
-# machine weighs on both alike. Without a display it starts its own Xvfb.
+# rasteriser and prints each program's median milliseconds per frame, the ratio of the medians and the
+# median of each round's ratio (engine / floor). The order of the two alternates from round to round, so
+# that a load that comes or goes on a shared machine weighs on both alike; on a loaded machine the
+# rounds' ratio is the steadier figure. Without a display it starts its own Xvfb.
 #
 # Usage: tools/bench-sprites-ratio.sh [BUILD_DIR] [ROUNDS] [FRAMES]   (defaults build, 5 and 300)
 set -eu
@@ -35,17 +36,21 @@ median() {
 for sprites in 1000 10000; do
     engine=()
     floor=()
+    ratios=()
     for ((round = 0; round < rounds; ++round)); do
         if ((round % 2 == 0)); then
-            engine+=("$(measure bench_sprites "$sprites")")
-            floor+=("$(measure bench_sprites_floor "$sprites")")
+            e=$(measure bench_sprites "$sprites")
+            f=$(measure bench_sprites_floor "$sprites")
         else
-            floor+=("$(measure bench_sprites_floor "$sprites")")
-            engine+=("$(measure bench_sprites "$sprites")")
+            f=$(measure bench_sprites_floor "$sprites")
+            e=$(measure bench_sprites "$sprites")
         fi
+        engine+=("$e")
+        floor+=("$f")
+        ratios+=("$(awk -v e="$e" -v f="$f" 'BEGIN { printf "%.3f", e / f }')")
     done
     e=$(median "${engine[@]}")
     f=$(median "${floor[@]}")
     echo "sprites=$sprites engine_ms=$e floor_ms=$f ratio=$(awk -v e="$e" -v f="$f" 'BEGIN { printf "%.3f", e / f }')" \
-         "(engine: ${engine[*]}; floor: ${floor[*]})"
+         "round_ratio=$(median "${ratios[@]}") (engine: ${engine[*]}; floor: ${floor[*]})"
 done
