@@ -86,8 +86,6 @@ void Renderer::setupVBOAndVAO() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(unsigned short) * INDEX_VBO_SIZE), _indices.data(),
                  GL_STATIC_DRAW);
-    _bufferBytes[0] = kVertexBytes * VBO_SIZE;
-    _bufferBytes[1] = sizeof(unsigned short) * INDEX_VBO_SIZE;
 
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -109,8 +107,6 @@ void Renderer::mapBuffers() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(unsigned short) * INDEX_VBO_SIZE), _indices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    _bufferBytes[0] = kVertexBytes * VBO_SIZE;
-    _bufferBytes[1] = sizeof(unsigned short) * INDEX_VBO_SIZE;
     TN_CHECK_GL_ERROR();
 }
 
@@ -341,43 +337,32 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd) {
     _filledIndex += indexCount;
 }
 
-void Renderer::uploadBuffer(uint32_t target, int which, const void* data, size_t bytes, size_t fullBytes,
-                            uint32_t usage) {
-    const auto size = GLsizeiptr(bytes);
-    if (_firstUploadOfFrame) {
-        // The previous frame is done with this storage (its buffers were swapped): write over it rather
-        // than have GL allocate new storage every frame.
-        if (_bufferBytes[which] < bytes) {
-            glBufferData(target, GLsizeiptr(fullBytes), nullptr, usage);
-            _bufferBytes[which] = fullBytes;
-        }
-        if (size) glBufferSubData(target, 0, size, data);
-    } else {
-        // Earlier batches of this frame may still be drawn from the present storage: new storage for
-        // this one, so that GL need not wait for them.
-        glBufferData(target, size, data, usage);
-        _bufferBytes[which] = bytes;
-    }
-}
-
 void Renderer::drawTriangleBatches(int batchCount) {
-    const size_t vertexBytes = kVertexBytes * size_t(_filledVertex);
-    const size_t indexBytes = sizeof(unsigned short) * size_t(_filledIndex);
+    const auto vertexBytes = GLsizeiptr(kVertexBytes * size_t(_filledVertex));
+    const auto indexBytes = GLsizeiptr(sizeof(unsigned short) * size_t(_filledIndex));
     if (_buffersVAO) {
         GL::bindVAO(_buffersVAO);
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        uploadBuffer(GL_ARRAY_BUFFER, 0, _verts.data(), vertexBytes, kVertexBytes * VBO_SIZE, GL_DYNAMIC_DRAW);
+        // Orphaning the old storage lets GL keep drawing from it while we write the new one.
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
+        void* mapped = vertexBytes ? glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY) : nullptr;
+        if (mapped) {
+            std::memcpy(mapped, _verts.data(), size_t(vertexBytes));
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+        } else if (vertexBytes) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, _verts.data());
+        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        uploadBuffer(GL_ARRAY_BUFFER, 0, _verts.data(), vertexBytes, kVertexBytes * VBO_SIZE, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts.data(), GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         pointVertexAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, 1, _indices.data(), indexBytes, sizeof(unsigned short) * INDEX_VBO_SIZE,
-                 GL_STATIC_DRAW);
-    _firstUploadOfFrame = false;
 
     for (int i = 0; i < batchCount; ++i) {
         const TriBatchToDraw& batch = _triBatchesToDraw[size_t(i)];
@@ -398,7 +383,6 @@ void Renderer::drawTriangleBatches(int batchCount) {
 }
 
 void Renderer::clear() {
-    _firstUploadOfFrame = true;
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     GLfloat depth = 1;

@@ -119,9 +119,6 @@ protected:
     void setupVBOAndVAO();
     void setupVBO();
     void mapBuffers();
-    // Writes bytes from data into the bound buffer `which` (0 vertices, 1 indices) of the target; the
-    // full size is what the buffer is given when its storage is too small.
-    void uploadBuffer(uint32_t target, int which, const void* data, size_t bytes, size_t fullBytes, uint32_t usage);
 
     Color4F _clearColor = Color4F::BLACK;
     std::vector<int> _commandGroupStack{DEFAULT_RENDER_QUEUE};
@@ -134,8 +131,6 @@ protected:
     std::vector<unsigned short> _indices = std::vector<unsigned short>(INDEX_VBO_SIZE);
     uint32_t _buffersVAO = 0;
     uint32_t _buffersVBO[2] = {0, 0};  // [0] vertices, [1] indices
-    size_t _bufferBytes[2] = {0, 0};    // the size of their present storage
-    bool _firstUploadOfFrame = false;   // set by clear
     int _triBatchesToDrawCapacity = BATCH_TRIAGCOMMAND_RESERVED_SIZE;
     std::vector<TriBatchToDraw> _triBatchesToDraw = std::vector<TriBatchToDraw>(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
     int _filledVertex = 0;
