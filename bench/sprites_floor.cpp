@@ -3,8 +3,8 @@
 // can be read against what the GL itself costs. Only the window and its context come from the engine.
 //
 // Per frame: move the sprites, write their quads (two floats of position in pixels and two of texture
-// coordinates per corner) into one array, upload it to one vertex buffer, clear the colour buffer and draw
-// everything with one glDrawElements from an index buffer filled once. The shaders do a scale and offset
+// coordinates per corner) into one array, upload it to one vertex buffer (orphaned each frame), clear the
+// colour buffer and draw everything with one glDrawElements from an index buffer filled once. The shaders do a scale and offset
 // and one texture read.
 //
 // Usage: bench_sprites_floor [N] [F]   (defaults 10000 and 300)
@@ -271,6 +271,9 @@ int main(int argc, char** argv) {
             out[3] = Vertex{right, bottom, 1, 1};
             out += 4;
         }
+        // Fresh storage every frame: writing over storage that the last frame drew from makes the
+        // software rasteriser finish that frame first, and costs it half its speed at 10,000 sprites.
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
         glClear(GL_COLOR_BUFFER_BIT);
         glDrawElements(GL_TRIANGLES, indexCount, indexType, nullptr);
