@@ -4,6 +4,7 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/RenderTarget.h"
 #include "tern/renderer/RendererEnvironment.h"
 #include "tern/renderer/TNGL.h"
@@ -121,7 +122,14 @@ void FrameBuffer::clearFBO() {
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClearDepth(_clearDepth);
     glClearStencil(_clearStencil);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (_isDefault) {
+        // The window's depth and stencil are cleared every frame, and most frames test neither.
+        glClear(GL_COLOR_BUFFER_BIT);
+        DeferredClear::requestDepth(_clearDepth);
+        DeferredClear::requestStencil(_clearStencil);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
 
     glDepthMask(depthWrite);
     glStencilMask(GLuint(stencilWrite));

@@ -10,6 +10,7 @@
 #include "tern/math/ternGeometry.h"
 #include "tern/renderer/BatchCommand.h"
 #include "tern/renderer/CustomCommand.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLStateCache.h"
 #include "tern/renderer/GroupCommand.h"
@@ -182,6 +183,7 @@ void Renderer::setGroupRenderState(RenderQueue::QUEUE_GROUP group) {
     } else if (group == RenderQueue::TRANSPARENT_3D) {
         depthTest = true, depthWrite = false, blend = true, cull = true;
     }
+    if (depthTest) DeferredClear::flush();
     setEnabled(GL_DEPTH_TEST, depthTest);
     glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
     setEnabled(GL_BLEND, blend);
@@ -213,6 +215,7 @@ void Renderer::processRenderCommand(RenderCommand* command) {
     }
     case RenderCommand::Type::MESH_COMMAND: {
         flush2D();
+        DeferredClear::flush();
         auto* cmd = static_cast<MeshCommand*>(command);
         if (!cmd->isSkipBatching() && _lastBatchedMeshCommand &&
             _lastBatchedMeshCommand->getMaterialID() == cmd->getMaterialID()) {
@@ -236,8 +239,10 @@ void Renderer::processRenderCommand(RenderCommand* command) {
         visitRenderQueue(_renderGroups[size_t(queueID)]);
         break;
     }
+    // Custom and primitive commands draw as they like, maybe with the depth test on.
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
+        DeferredClear::flush();
         static_cast<CustomCommand*>(command)->execute();
         break;
     case RenderCommand::Type::BATCH_COMMAND:
@@ -246,6 +251,7 @@ void Renderer::processRenderCommand(RenderCommand* command) {
         break;
     case RenderCommand::Type::PRIMITIVE_COMMAND:
         flush();
+        DeferredClear::flush();
         static_cast<PrimitiveCommand*>(command)->execute();
         break;
     default:
@@ -377,9 +383,11 @@ void Renderer::drawTriangleBatches(int batchCount) {
 }
 
 void Renderer::clear() {
-    glDepthMask(GL_TRUE);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLfloat depth = 1;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    DeferredClear::requestDepth(depth);
     glDepthMask(GL_FALSE);
     if (auto* defaultState = RenderState::StateBlock::_defaultState) defaultState->setDepthWrite(false);
 }

@@ -61,7 +61,8 @@ public:
     void render();
     // Empties every queue and the queued triangles.
     void clean();
-    // Clears colour and depth with the clear colour.
+    // Clears colour with the clear colour now, and asks for depth to be cleared to the GL clear depth
+    // before anything may test it (DeferredClear.h).
     void clear();
     void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
     const Color4F& getClearColor() const { return _clearColor; }

@@ -1,9 +1,11 @@
 #include "tern/scene/CameraBackgroundBrush.h"
 
+#include <algorithm>
 #include <new>
 
 #include "tern/base/Macros.h"
 #include "tern/math/Mat4.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramCache.h"
 #include "tern/renderer/GLProgramState.h"
@@ -70,9 +72,68 @@ bool CameraBackgroundDepthBrush::ensureProgramState() {
     return _glProgramState != nullptr;
 }
 
+void CameraBackgroundDepthBrush::clearDepthOverViewport() {
+    // The quad at clip z = depth lands at window depth near + (far - near) * (depth + 1) / 2 on every
+    // pixel of the viewport; outside [-1, 1] it is clipped away and changes nothing.
+    if (_depth >= -1.0f && _depth <= 1.0f) {
+        GLfloat range[2] = {0, 1};
+        glGetFloatv(GL_DEPTH_RANGE, range);
+        const double windowDepth = double(range[0]) + double(range[1] - range[0]) * (double(_depth) + 1) / 2;
+        // The frame's own depth clear, still waiting, already gives every pixel this depth.
+        if (!DeferredClear::coversDepth(float(windowDepth))) {
+            DeferredClear::flush();
+            clearDepthTo(windowDepth);
+        }
+    }
+    // The masks as the quad leaves them.
+    glStencilMask(0xFFFFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    TN_CHECK_GL_ERROR_DEBUG();
+}
+
+void CameraBackgroundDepthBrush::clearDepthTo(double windowDepth) {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    const GLboolean scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    GLfloat oldClearDepth = 1;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldClearDepth);
+    GLboolean oldDepthWrite = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthWrite);
+
+    // A clear ignores the viewport and keeps to the scissor box: the box becomes the part of the
+    // viewport that the quad would have reached. A box over the whole target costs GL nothing.
+    GLint left = viewport[0], bottom = viewport[1];
+    GLint right = viewport[0] + viewport[2], top = viewport[1] + viewport[3];
+    if (scissorTest) {
+        left = std::max(left, box[0]);
+        bottom = std::max(bottom, box[1]);
+        right = std::min(right, box[0] + box[2]);
+        top = std::min(top, box[1] + box[3]);
+    }
+    if (right <= left || top <= bottom) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, bottom, right - left, top - bottom);
+    glDepthMask(GL_TRUE);
+    glClearDepth(windowDepth);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(double(oldClearDepth));
+    if (!oldDepthWrite) glDepthMask(GL_FALSE);
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissorTest) glDisable(GL_SCISSOR_TEST);
+}
+
 void CameraBackgroundDepthBrush::drawBackground(Camera* camera) {
     (void)camera;
+    // Depth alone: a clear writes the same values as the quad, and a software rasteriser does it far
+    // cheaper than shading every pixel of the viewport.
+    if (!_clearColor) {
+        clearDepthOverViewport();
+        return;
+    }
     if (!ensureProgramState()) return;
+    DeferredClear::flush();
 
     const GLboolean colorWrites = _clearColor ? GL_TRUE : GL_FALSE;
     glColorMask(colorWrites, colorWrites, colorWrites, colorWrites);

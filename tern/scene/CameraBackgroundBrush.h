@@ -59,8 +59,9 @@ public:
     ~CameraBackgroundDepthBrush() override = default;
 
     BrushType getBrushType() const override { return BrushType::DEPTH; }
-    // Draws a quad over the viewport at the depth with the depth test set to always; restores the
-    // depth state afterwards, leaves the stencil mask and colour mask fully open.
+    // Sets the depth buffer over the viewport to the depth, as a quad at that depth drawn with the depth
+    // test set to always would (the colour brush draws that quad); restores the depth state afterwards,
+    // leaves the stencil mask and colour mask fully open.
     void drawBackground(Camera* camera) override;
     bool init() override;
 
@@ -74,6 +75,9 @@ protected:
     // The shared state of the camera-clear program, taken at the first draw: a brush (and so a
     // camera, and a scene) can be made before a GL context exists.
     bool ensureProgramState();
+    // The depth-only brush's work, done with a clear kept to the viewport.
+    void clearDepthOverViewport();
+    void clearDepthTo(double windowDepth);
 
     float _depth = 0.0f;
     bool _clearColor = false;  // colour writes stay on while the quad is drawn

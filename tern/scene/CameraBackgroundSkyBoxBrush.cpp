@@ -5,6 +5,7 @@
 #include "tern/base/Macros.h"
 #include "tern/math/Mat4.h"
 #include "tern/math/Vec4.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramCache.h"
@@ -130,6 +131,7 @@ void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera) {
     _glProgramState->setUniformMat4("u_cameraRot", cameraRotation);
     _glProgramState->apply(Mat4::IDENTITY);
 
+    DeferredClear::flush();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_ALWAYS);

@@ -22,6 +22,7 @@
 #include "tern/platform/GLView.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/UserDefault.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/GLProgramCache.h"
 #include "tern/renderer/GLProgramStateCache.h"
@@ -404,6 +405,8 @@ void Director::drawScene() {
 
     _totalFrames++;
 
+    // Depth and stencil clears still waiting were needed by nothing this frame.
+    DeferredClear::drop();
     if (_openGLView) _openGLView->swapBuffers();
     if (_displayStats) calculateMPF();
 }

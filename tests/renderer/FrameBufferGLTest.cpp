@@ -1,5 +1,6 @@
 #include "RendererGLTestSupport.h"
 
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/QuadCommand.h"
 #include "tern/renderer/RenderTarget.h"
@@ -155,6 +156,32 @@ TEST_F(FrameBufferGLTest, TheDefaultFrameBufferWrapsTheBoundOneAndIsClearedWithE
     FrameBuffer::applyDefaultFBO();
     EXPECT_EQ(boundFramebuffer(), 0u);
     for (FrameBuffer* fb : FrameBuffer::getAllFrameBuffers()) EXPECT_FALSE(fb->isDefaultFBO());
+}
+
+// The window's depth and stencil wait until something may test them, then get the clear values.
+TEST_F(FrameBufferGLTest, TheDefaultFrameBuffersDepthAndStencilAreClearedBeforeUse) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);  // the hidden window's own
+    FrameBuffer* defaultFBO = FrameBuffer::getOrCreateDefaultFBO(view());
+    ASSERT_NE(defaultFBO, nullptr);
+    defaultFBO->retain();
+    glDepthMask(GL_TRUE);
+    glClearDepth(0.25);
+    glClearStencil(7);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    glStencilMask(0x0F);
+
+    FrameBuffer::clearAllFBOs();
+    DeferredClear::flush();
+    GLint stencil = -1, stencilMask = 0;
+    glReadPixels(5, 5, 1, 1, GL_STENCIL_INDEX, GL_INT, &stencil);
+    EXPECT_FLOAT_EQ(depthAt(5, 5), 1.0f);
+    EXPECT_EQ(stencil, 0);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    EXPECT_EQ(stencilMask & 0xFF, 0x0F) << "write masks are left as they were";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glStencilMask(~0u);
+    defaultFBO->release();
 }
 
 TEST_F(FrameBufferGLTest, AttachingChecksSizesAndKeepsTargetsAlive) {

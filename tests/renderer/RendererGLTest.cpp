@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "tern/renderer/CustomCommand.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/GroupCommand.h"
 #include "tern/renderer/QuadCommand.h"
 #include "tern/renderer/RenderState.h"
@@ -186,6 +187,126 @@ TEST_F(RendererGLTest, ClearUsesTheClearColourAndLeavesDepthWritesOff) {
     glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
     EXPECT_EQ(mask, GL_FALSE);
     EXPECT_FALSE(RenderState::StateBlock::_defaultState->isDepthWriteEnabled());
+}
+
+// Frames of several runs: the first upload of a frame reuses the buffers' storage, later ones get
+// new storage of their own size, and the next frame grows the storage back when it needs more.
+TEST_F(RendererGLTest, RunsOfSeveralFramesEachDrawTheirOwnVertices) {
+    for (bool vao : {true, false}) {
+        SCOPED_TRACE(vao ? "vao" : "no vao");
+        useRenderer(vao);
+        ColourTarget target(32);
+        Texture2D* white = renderEnv.makeTexture(Color4B(255, 255, 255, 255));
+        const uint32_t texture = renderEnv.getTextureName(white);
+        const Color4B colours[] = {kRed, kGreen, kBlue};
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer->clear();
+            Grid grid(*renderer, noMVPState());
+            std::deque<CustomCommand> customs;
+            // Frame 0 ends on a one-quad run; frames 1 and 2 fill the grid in one run.
+            const int quads = frame == 0 ? 4 : 16;
+            const Color4B colour = colours[frame];
+            for (int i = 0; i < quads; ++i) {
+                if (frame == 0 && i == 3) {
+                    customs.emplace_back().init(0);
+                    renderer->addCommand(&customs.back());
+                }
+                grid.add(i % 4, i / 4, texture, colour);
+            }
+            renderer->clearDrawStats();
+            renderer->render();
+            DeferredClear::drop();
+            EXPECT_EQ(renderer->getDrawnBatches(), frame == 0 ? 2 : 1) << "frame " << frame;
+            for (int i = 0; i < 16; ++i) {
+                const Color4B expected = i < quads ? colour : kBlack;
+                EXPECT_EQ(describe(target.cell(i % 4, i / 4, 4)), describe(expected)) << "frame " << frame << " cell " << i;
+            }
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        }
+        white->release();
+    }
+}
+
+// The clear's depth part is made before the first thing that may test depth, in the framebuffer and
+// scissor box it was asked in, and not at all when nothing does.
+TEST_F(RendererGLTest, DepthClearIsMadeBeforeWhatMayTestDepth) {
+    enum class Then { Nothing, FlatQuads, DepthTestedQuads, CustomCommand, Flush };
+    struct Case {
+        const char* name;
+        Then then;
+        bool scissored;    // a scissor box over the bottom-left 16 x 16 pixels when clear is called
+        bool otherTarget;  // another framebuffer bound after clear
+        float nearCorner, farCorner;  // depth read at (5, 5) and (30, 30) in the window afterwards
+    };
+    const Case cases[] = {
+        {"flat quads only", Then::FlatQuads, false, false, 0.25f, 0.25f},
+        {"quads with the depth test", Then::DepthTestedQuads, false, false, 1, 1},
+        {"custom command", Then::CustomCommand, false, false, 1, 1},
+        {"flush", Then::Flush, false, false, 1, 1},
+        {"flush in the scissor box", Then::Flush, true, false, 1, 0.25f},
+        {"custom command drawing elsewhere", Then::CustomCommand, false, true, 1, 1},
+    };
+    useRenderer(true);
+    Texture2D* white = renderEnv.makeTexture(Color4B(255, 255, 255, 255));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, 64, 64);
+        glDepthMask(GL_TRUE);
+        glClearDepth(0.25);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1);
+        if (c.scissored) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 16, 16);
+        }
+        renderer->clear();
+        glDisable(GL_SCISSOR_TEST);
+
+        std::unique_ptr<ColourTarget> other;
+        if (c.otherTarget) other = std::make_unique<ColourTarget>(8);
+        float seenInCallback = -1;
+        CustomCommand custom;
+        Grid grid(*renderer, noMVPState());
+        renderer->setDepthTest(c.then == Then::DepthTestedQuads);
+        if (c.then == Then::FlatQuads || c.then == Then::DepthTestedQuads)
+            grid.add(3, 3, renderEnv.getTextureName(white));
+        if (c.then == Then::CustomCommand) {
+            custom.init(0);
+            custom.drawCallback = [&seenInCallback] {
+                GLint bound = 0;
+                glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &seenInCallback);
+                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+            };
+            renderer->addCommand(&custom);
+        }
+        if (c.then == Then::Flush) DeferredClear::flush();
+        GLint boundBefore = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundBefore);
+        renderer->render();
+        DeferredClear::drop();
+        renderer->setDepthTest(false);
+
+        GLint boundAfter = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundAfter);
+        EXPECT_EQ(boundAfter, boundBefore);
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+        if (c.then == Then::CustomCommand) {
+            EXPECT_FLOAT_EQ(seenInCallback, 1.0f);
+        }
+        other.reset();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        float nearCorner = -1, farCorner = -1;
+        glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &nearCorner);
+        glReadPixels(30, 30, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &farCorner);
+        EXPECT_NEAR(nearCorner, c.nearCorner, 1e-6);
+        EXPECT_NEAR(farCorner, c.farCorner, 1e-6);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    glDepthMask(GL_FALSE);
+    white->release();
 }
 
 } // namespace

@@ -207,6 +207,62 @@ TEST_F(SceneGLTest, BrushesClearTheViewportAndLeaveTheStateAsPromised) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The depth brush gives the pixels of the viewport inside the scissor box the window depth of its
+// clip-space depth, and changes nothing when that depth is outside clip space.
+TEST_F(SceneGLTest, DepthBrushKeepsToTheViewportAndTheScissorBox) {
+    struct Case {
+        const char* name;
+        float depth;
+        bool scissored;  // the box covers the bottom half; the viewport is the left half
+        float inside, rightOfViewport, aboveBox;
+    };
+    const Case cases[] = {
+        {"far plane", 1, false, 1, 0.25f, 1},
+        {"middle", 0, false, 0.5f, 0.25f, 0.5f},
+        {"near plane in a scissor box", -1, true, 0, 0.25f, 0.25f},
+        {"beyond the far plane", 1.5f, false, 0.25f, 0.25f, 0.25f},
+    };
+    Scene* scene = Scene::create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        experimental::FrameBuffer::applyDefaultFBO();
+        glViewport(0, 0, kSize, kSize);
+        glDepthMask(GL_TRUE);
+        glClearDepth(0.25);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1);
+        glDepthMask(GL_FALSE);
+        glViewport(0, 0, kSize / 2, kSize);
+        if (c.scissored) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, kSize, kSize / 2);
+        }
+        CameraBackgroundBrush::createDepthBrush(c.depth)->drawBackground(scene->getDefaultCamera());
+
+        GLint box[4] = {}, viewport[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), c.scissored ? GL_TRUE : GL_FALSE);
+        if (c.scissored) {
+            EXPECT_EQ(box[3], kSize / 2);
+        }
+        EXPECT_EQ(viewport[2], kSize / 2);
+        GLboolean depthWrite = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+        EXPECT_EQ(depthWrite, GL_FALSE);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, kSize, kSize);
+        float inside = -1, right = -1, above = -1;
+        glReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &inside);
+        glReadPixels(50, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &right);
+        glReadPixels(10, 50, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &above);
+        EXPECT_NEAR(inside, c.inside, 1e-6);
+        EXPECT_NEAR(right, c.rightOfViewport, 1e-6);
+        EXPECT_NEAR(above, c.aboveBox, 1e-6);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
 TEST_F(SceneGLTest, PassesFollowRenderOrderAndSkipInvisibleCameras) {
     Scene* scene = Scene::create();
     // A camera drawing into its own frame buffer renders before the screen cameras.
