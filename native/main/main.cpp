@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/app/AppDelegate.h"
+#include "game/base/GameSettings.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/DesktopJoystick.h"
 #include "native/NativeSettings.h"
@@ -57,11 +58,19 @@ void readRelaySetting() {
     NativeSettings::setRelay(relay);
 }
 
+// GRUBBLETON_MATCH_SECONDS=N makes hosted matches end N seconds after their start; unset, they last
+// the standard 3 minutes.
+void readMatchLengthSetting() {
+    const char* setting = std::getenv("GRUBBLETON_MATCH_SECONDS");
+    if (setting != nullptr && *setting != '\0') (void)GameSettings::setMatchSeconds(setting);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // The platform side answers the game's messages from the first frame on.
     readRelaySetting();
+    readMatchLengthSetting();
     WSHostAndClientApp receiver;
     // The watcher's messages reach the game through the bridge's queue, which the bridge's node
     // drains in the same frame: the watcher polls first, right after the frame's event poll.
