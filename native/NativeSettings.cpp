@@ -3,6 +3,7 @@
 namespace {
 RelayAddress relay;
 std::string lanBindAddress;
+int lanPort = -1;
 std::chrono::milliseconds roomListInterval{5000};
 } // namespace
 
@@ -10,5 +11,7 @@ RelayAddress NativeSettings::getRelay() { return relay; }
 void NativeSettings::setRelay(RelayAddress address) { relay = std::move(address); }
 std::string NativeSettings::getLanBindAddress() { return lanBindAddress; }
 void NativeSettings::setLanBindAddress(std::string address) { lanBindAddress = std::move(address); }
+int NativeSettings::getLanPort() { return lanPort; }
+void NativeSettings::setLanPort(int port) { lanPort = port; }
 std::chrono::milliseconds NativeSettings::getRoomListInterval() { return roomListInterval; }
 void NativeSettings::setRoomListInterval(std::chrono::milliseconds interval) { roomListInterval = interval; }

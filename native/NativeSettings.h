@@ -17,6 +17,10 @@ public:
     // The address the LAN server listens on; empty: every local interface.
     static std::string getLanBindAddress();
     static void setLanBindAddress(std::string address);
+    // The port the LAN server listens on instead of the game's own (0: any free port, the one taken
+    // is published); -1, the default: the game's port.
+    static int getLanPort();
+    static void setLanPort(int port);
 
     // How often the room list is asked for again.
     static std::chrono::milliseconds getRoomListInterval();

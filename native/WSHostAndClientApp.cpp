@@ -121,6 +121,7 @@ void WSHostAndClientApp::cppHostStart(const NativeParams& params) {
         _serverWrapper = std::move(proxy);
     } else {
         _serverWrapper = std::make_unique<WSServer>(*_netLoop, NativeSettings::getLanBindAddress());
+        if (NativeSettings::getLanPort() >= 0) port = NativeSettings::getLanPort();
     }
     _serverWrapper->start(port);
 }

@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/base/TimeUtil.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int64_t kCountdownMs = 5000;
-constexpr int64_t kMatchMs = 180000;
 
 // Every state change goes to every client, the host's own included.
 void changeState(MatchData* match, int state) {
@@ -89,7 +89,7 @@ void BeginHostMatchCMD::startWhenAllReady() {
     gameLog("BeginHostMatchCMD::listen4Players2BeReady() rest: %i", rest);
     if (rest > 0) return;
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + kCountdownMs);
-    match->setTimeoutTimestamp(TimeUtil::msNowServer() + kMatchMs);
+    match->setTimeoutTimestamp(TimeUtil::msNowServer() + GameSettings::msMatchTime());
     changeState(match, MATCH_STATE_RUNNING);
     ServerModel::sharedInstance()->sendGameModeUpdateFromHost("countdown", nullptr);
     removeListenerByName(EventNames::APPLY_PLAYER_READY);

@@ -1,6 +1,7 @@
 #include "game/menus/MainScreenTopNavLayer.h"
 
 #include "game/base/RetainedSetter.h"
+#include "game/menus/MenuNodes.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
@@ -16,7 +17,31 @@ constexpr float kBackWidth = 180;
 constexpr float kControlsWidth = 250;
 constexpr float kEdgeInset = 4;
 
+constexpr float kIconInset = 8;
+constexpr float kIconGap = 6;
+constexpr float kIconScale = 0.75f;
+
 bool ended(tern::ui::Widget::TouchEventType type) { return type == tern::ui::Widget::TouchEventType::ENDED; }
+
+// The icon at the button's left edge and the title centred in the room to its right (shrunk to fit
+// it), so that neither covers the other. After the button's last size change: a new size centres
+// the title again. A missing icon image leaves the title centred.
+void placeIconBeforeTitle(QVGamepadButton* button, const char* image) {
+    tern::Sprite* icon = tern::Sprite::create(image);
+    if (!icon) return;
+    const tern::Size size = button->getContentSize();
+    const float iconWidth = icon->getContentSize().width * kIconScale;
+    icon->setScale(kIconScale);
+    icon->setPosition(kIconInset + iconWidth / 2, size.height / 2);
+    icon->setName(MainScreenTopNavLayer::kIconName);
+    button->addChild(icon);
+    tern::Label* title = button->getTitleRenderer();
+    if (!title) return;
+    const float left = kIconInset + iconWidth + kIconGap;
+    const float room = size.width - left - kIconInset;
+    menus::fitLabelWidth(title, room);
+    title->setPositionX(left + room / 2);
+}
 
 } // namespace
 
@@ -42,15 +67,10 @@ bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
     setContentSize(size);
     const float barHeight = size.height;
 
-    tern::Sprite* backIcon = tern::Sprite::create("iconBtnBack.png");
     setBackBtn(ButtonHelper::createWithLabel("BACK", 40));
     addChild(_backBtn);
-    if (backIcon) {
-        _backBtn->addChild(backIcon);
-        backIcon->setPosition(22, _backBtn->getContentSize().height / 2);
-        backIcon->setScale(0.75f);
-    }
     _backBtn->setContentSize(tern::Size(kBackWidth, barHeight - kEdgeInset));
+    placeIconBeforeTitle(_backBtn, "iconBtnBack.png");
     _backBtn->setPosition(tern::Vec2(kBackWidth / 2 + kEdgeInset, barHeight / 2));
     _backBtn->addTouchEventListener([this](tern::Ref* sender, tern::ui::Widget::TouchEventType type) { onGoBack(sender, type); });
     _backBtn->pressSoundId = SOUND_UI_MENU_ESCAPE;
@@ -71,12 +91,8 @@ bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
     }
 
     setControlsBtn(ButtonHelper::createWithLabel("CONTROLS", 30));
-    if (tern::Sprite* icon = tern::Sprite::create("iconControlsKeyboard.png")) {
-        icon->setScale(0.75f);
-        icon->setPosition(30, _controlsBtn->getContentSize().height / 2 + 10);
-        _controlsBtn->addChild(icon);
-    }
     _controlsBtn->setContentSize(tern::Size(kControlsWidth, barHeight - kEdgeInset));
+    placeIconBeforeTitle(_controlsBtn, "iconControlsKeyboard.png");
     _controlsBtn->setPosition(tern::Vec2(size.width - kControlsWidth / 2 - kEdgeInset, barHeight / 2));
     _controlsBtn->addTouchEventListener([this](tern::Ref* sender, tern::ui::Widget::TouchEventType type) { onControls(sender, type); });
     _controlsBtn->pressSoundId = SOUND_UI_MENU_ESCAPE;

@@ -16,6 +16,8 @@ class QVGamepadButton;
 class MainScreenTopNavLayer : public tern::Layer {
 public:
     static constexpr const char* kGoBackEvent = "goBack";
+    // The name of each button's icon, which stands left of the button's title.
+    static constexpr const char* kIconName = "icon";
 
     // Autoreleased; built whatever initWithSize answers.
     static MainScreenTopNavLayer* createWithSize(const tern::Size& size);

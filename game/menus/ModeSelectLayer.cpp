@@ -104,7 +104,8 @@ tern::Layer* ModeSelectLayer::createMenuContainerHostList() {
     tern::Label* hint = menus::makeLabel(kNoMatchesText, menus::kDisplayFont, 20);
     if (hint) {
         hint->setColor(tern::Color3B::GRAY);
-        hint->setPositionY(40);
+        // Where the first host row would stand: above the picture's disc.
+        hint->setPositionY(size.height / 2 - kListInset);
         hint->setVisible(hosts.empty());
         panel->addChild(hint);
         game::setRetained(_noMatchesLabel, hint);

@@ -5,10 +5,12 @@
 // One optional argument: a number of frames after which the game ends (0 or none: run until the
 // window is closed).
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
 #include "game/app/AppDelegate.h"
+#include "game/base/GameSettings.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/DesktopJoystick.h"
 #include "native/NativeSettings.h"
@@ -20,12 +22,19 @@
 
 namespace {
 
-long parseFrameLimit(int argc, char** argv) {
-    if (argc < 2) return 0;
+// A whole number from `lowest` to `highest` with nothing after it, else -1.
+long parseWholeNumber(const char* text, long lowest, long highest) {
     errno = 0;
     char* end = nullptr;
-    long value = std::strtol(argv[1], &end, 10);
-    if (errno != 0 || end == argv[1] || *end != '\0' || value < 0) {
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < lowest || value > highest) return -1;
+    return value;
+}
+
+long parseFrameLimit(int argc, char** argv) {
+    if (argc < 2) return 0;
+    const long value = parseWholeNumber(argv[1], 0, LONG_MAX);
+    if (value < 0) {
         tern::log("grubbleton: frame limit \"%s\" is not a whole number of frames; running until closed", argv[1]);
         return 0;
     }
@@ -41,10 +50,8 @@ void readRelaySetting() {
     const size_t colon = text.rfind(':');
     relay.host = text.substr(0, colon);
     if (colon != std::string::npos) {
-        char* end = nullptr;
-        errno = 0;
-        const long port = std::strtol(text.c_str() + colon + 1, &end, 10);
-        if (errno != 0 || *end != '\0' || port < 1 || port > 65535) {
+        const long port = parseWholeNumber(text.c_str() + colon + 1, 1, 65535);
+        if (port < 0) {
             tern::log("grubbleton: GRUBBLETON_RELAY \"%s\" has no valid port; no relay", setting);
             return;
         }
@@ -57,11 +64,33 @@ void readRelaySetting() {
     NativeSettings::setRelay(relay);
 }
 
+// GRUBBLETON_MATCH_SECONDS=N makes hosted matches end N seconds after their start; unset, they last
+// the standard 3 minutes.
+void readMatchLengthSetting() {
+    const char* setting = std::getenv("GRUBBLETON_MATCH_SECONDS");
+    if (setting != nullptr && *setting != '\0') (void)GameSettings::setMatchSeconds(setting);
+}
+
+// GRUBBLETON_LAN_PORT=N makes a LAN host listen on port N (0: any free port) instead of the
+// game's own; for tests running several games side by side.
+void readLanPortSetting() {
+    const char* setting = std::getenv("GRUBBLETON_LAN_PORT");
+    if (setting == nullptr || *setting == '\0') return;
+    const long port = parseWholeNumber(setting, 0, 65535);
+    if (port < 0) {
+        tern::log("grubbleton: GRUBBLETON_LAN_PORT \"%s\" is no port; the game's own is used", setting);
+        return;
+    }
+    NativeSettings::setLanPort(int(port));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // The platform side answers the game's messages from the first frame on.
     readRelaySetting();
+    readMatchLengthSetting();
+    readLanPortSetting();
     WSHostAndClientApp receiver;
     // The watcher's messages reach the game through the bridge's queue, which the bridge's node
     // drains in the same frame: the watcher polls first, right after the frame's event poll.

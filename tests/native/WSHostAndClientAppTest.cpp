@@ -64,6 +64,19 @@ TEST_F(WSHostAndClientAppTest, HostsAMatchAndIsItsOwnClient) {
     EXPECT_EQ(messages.count("nativeClientReceiveMessage"), 2u);
 }
 
+TEST_F(WSHostAndClientAppTest, TheLanPortSettingOverridesTheGamesPort) {
+    RawServer busy;  // holds the port the game asks for
+    const Value asked(std::to_string(busy.port()));
+    send("cppHostStart", {{"port", asked}, {"onlineMultiplayer", Value(false)}});
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1));
+    NativeSettings::setLanPort(0);
+    send("cppHostStart", {{"port", asked}, {"onlineMultiplayer", Value(false)}});
+    NativeSettings::setLanPort(-1);
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    EXPECT_NE(messages.last("nativeServerHostStarted").get("port"), asked.asString());
+    EXPECT_EQ(messages.count("nativeServerHostError"), 1u);
+}
+
 TEST_F(WSHostAndClientAppTest, ChoosesTheRelayOnlyForRoomsTheBrowserDoesNotKnow) {
     app->getBrowser().recordResolved("Bedroom Mac", "1/0", {"127.0.0.1:9"});
     app->getBrowser().recordResolved("Guest room", "1/0", {});

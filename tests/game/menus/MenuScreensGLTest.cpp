@@ -172,6 +172,12 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     scene->addChild(modes);
     run(0.3f);
     EXPECT_TRUE(modes->getNoMatchesLabel()->isVisible());
+    // The hint stands inside its panel, clear of the picture's disc (radius 60, 20 above the centre).
+    const tern::Rect hint = modes->getNoMatchesLabel()->getBoundingBox();
+    const tern::Size panel = modes->getNoMatchesLabel()->getParent()->getContentSize();
+    const tern::Rect inside(-panel.width / 2, -panel.height / 2, panel.width, panel.height);
+    EXPECT_TRUE(inside.containsPoint(hint.origin) && inside.containsPoint(hint.origin + tern::Vec2(hint.size)));
+    EXPECT_FALSE(hint.intersectsCircle(tern::Vec2(0, 20), 60));
     EXPECT_EQ(modes->getHostListView()->getItems().size(), 0u);
     const size_t asked = platform.count("cppClientLoadHostList");
     EXPECT_GE(asked, 1u);
@@ -346,6 +352,17 @@ TEST_F(MenusGLTest, TheTopBarsTitleMovesIntoTheBarOnLowWindowsAndItsButtonsPostB
     EXPECT_EQ(bar->getBackBtn()->getPosition(), tern::Vec2(94, 33));
     EXPECT_EQ(bar->getBackBtn()->pressSoundId, 15);
     EXPECT_EQ(bar->getControlsBtn()->pressSoundId, 15);
+    // Each icon stands left of its title, and both inside the button.
+    for (QVGamepadButton* button : {bar->getBackBtn(), bar->getControlsBtn()}) {
+        SCOPED_TRACE(button->getTitleText());
+        tern::Node* icon = button->getChildByName(MainScreenTopNavLayer::kIconName);
+        ASSERT_NE(icon, nullptr);
+        const tern::Rect iconBox = icon->getBoundingBox();
+        const tern::Rect titleBox = button->getTitleRenderer()->getBoundingBox();
+        EXPECT_LT(iconBox.getMaxX(), titleBox.getMinX());
+        EXPECT_GE(iconBox.getMinX(), 0.0f);
+        EXPECT_LE(titleBox.getMaxX(), button->getContentSize().width);
+    }
     press(bar->getBackBtn());
     press(bar->getControlsBtn());
     EXPECT_EQ(events.names(), (std::vector<std::string>{MainScreenTopNavLayer::kGoBackEvent, EventNames::SHOW_CONTROLS}));
