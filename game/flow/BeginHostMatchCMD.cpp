@@ -1,5 +1,6 @@
 #include "game/flow/BeginHostMatchCMD.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 namespace {
 
 constexpr int64_t kCountdownMs = 5000;
-constexpr int64_t kMatchMs = 180000;
+constexpr int kDefaultMatchSeconds = 180;
+int matchSeconds = kDefaultMatchSeconds;
 
 // Every state change goes to every client, the host's own included.
 void changeState(MatchData* match, int state) {
@@ -23,6 +25,10 @@ void changeState(MatchData* match, int state) {
 }
 
 } // namespace
+
+void BeginHostMatchCMD::setMatchSeconds(int seconds) { matchSeconds = std::max(1, seconds); }
+
+int BeginHostMatchCMD::getMatchSeconds() { return matchSeconds; }
 
 BeginHostMatchCMD::BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "constructor"); }
 BeginHostMatchCMD::~BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "destructor"); }
@@ -89,7 +95,7 @@ void BeginHostMatchCMD::startWhenAllReady() {
     gameLog("BeginHostMatchCMD::listen4Players2BeReady() rest: %i", rest);
     if (rest > 0) return;
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + kCountdownMs);
-    match->setTimeoutTimestamp(TimeUtil::msNowServer() + kMatchMs);
+    match->setTimeoutTimestamp(TimeUtil::msNowServer() + int64_t(matchSeconds) * 1000);
     changeState(match, MATCH_STATE_RUNNING);
     ServerModel::sharedInstance()->sendGameModeUpdateFromHost("countdown", nullptr);
     removeListenerByName(EventNames::APPLY_PLAYER_READY);

@@ -19,6 +19,11 @@ public:
     // Also counts at once: a match whose humans are all on this machine starts now.
     void listen4Players2BeReady();
 
+    // The length of the matches this host starts from now on (3 min unless set; at least 1 s). The
+    // program sets it from GRUBBLETON_MATCH_SECONDS for tests that play a match to its end.
+    static void setMatchSeconds(int seconds);
+    static int getMatchSeconds();
+
 private:
     BeginHostMatchCMD();
     void onHostContainerCreated();

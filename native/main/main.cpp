@@ -10,6 +10,8 @@
 
 #include "game/app/AppDelegate.h"
 #include "game/bridge/NativeHelper.h"
+#include "game/flow/BeginHostMatchCMD.h"
+#include "game/net/ServerModel.h"
 #include "native/DesktopJoystick.h"
 #include "native/NativeSettings.h"
 #include "native/WSHostAndClientApp.h"
@@ -55,6 +57,24 @@ void readRelaySetting() {
         return;
     }
     NativeSettings::setRelay(relay);
+    ServerModel::setRelayAvailable(true);
+}
+
+// GRUBBLETON_MATCH_SECONDS=N makes the matches this program hosts last N seconds (tests play a
+// match to its end with it); unset, a match lasts its normal 3 minutes.
+void readMatchLengthSetting() {
+    const char* setting = std::getenv("GRUBBLETON_MATCH_SECONDS");
+    if (setting == nullptr || *setting == '\0') return;
+    char* end = nullptr;
+    errno = 0;
+    const long seconds = std::strtol(setting, &end, 10);
+    if (errno != 0 || *end != '\0' || seconds < 1 || seconds > 24 * 3600) {
+        tern::log("grubbleton: GRUBBLETON_MATCH_SECONDS \"%s\" is not a number of seconds from 1 to 86400; "
+                  "the normal length", setting);
+        return;
+    }
+    BeginHostMatchCMD::setMatchSeconds(int(seconds));
+    tern::log("grubbleton: matches last %ld s", seconds);
 }
 
 } // namespace
@@ -62,6 +82,7 @@ void readRelaySetting() {
 int main(int argc, char** argv) {
     // The platform side answers the game's messages from the first frame on.
     readRelaySetting();
+    readMatchLengthSetting();
     WSHostAndClientApp receiver;
     // The watcher's messages reach the game through the bridge's queue, which the bridge's node
     // drains in the same frame: the watcher polls first, right after the frame's event poll.
