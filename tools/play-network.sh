@@ -56,7 +56,16 @@ case "$MODE" in
   lan)
     why=$(avahi_missing)
     [ -z "$why" ] || skip "$why"
-    start_avahi "$WORK/avahi"
+    # Both games and the daemon in a network namespace of their own when the machine allows it, so
+    # that no other test's published matches show up in the list (nor this one in theirs).
+    if command -v ip >/dev/null && ip netns add "tern-lan-$$" 2>/dev/null; then
+      NETNS+=("tern-lan-$$")
+      HOST_NETNS="tern-lan-$$" CLIENT_NETNS="tern-lan-$$"
+      ip -n "$HOST_NETNS" link set lo up multicast on
+    else
+      echo "$PLAY_NAME: no network namespace here; the games share the machine's network"
+    fi
+    start_avahi "$WORK/avahi" "$HOST_NETNS"
     HOST_BUS=$AVAHI_BUS CLIENT_BUS=$AVAHI_BUS
     ;;
   lan-netns)
@@ -178,10 +187,19 @@ use_game host
 # The host's record of the match has a human player in team 1's first slot.
 wait_for '"team1":{"teamName":"","teamIndex":1,"playerSlotList":[{"type":2'
 shot host-players-joined
-click 400 158 # ADD COM, team 0
-wait_for "TeamSelectSlots: computer player added to team 0"
-click 1200 158 # ADD COM, team 1
-wait_for "TeamSelectSlots: computer player added to team 1"
+# ADD COM, once per team (PLAY_FILL_TEAMS set: until each team has four players).
+ADDS=1
+[ -z "${PLAY_FILL_TEAMS:-}" ] || ADDS=3
+for team in 0 1; do
+  for added in $(seq 1 "$ADDS"); do
+    click $((400 + 800 * team)) 158
+    for _ in $(seq 1 300); do
+      [ "$(grep -c "computer player added to team $team" "$LOG")" -ge "$added" ] && break
+      sleep 0.1
+    done
+    [ "$(grep -c "computer player added to team $team" "$LOG")" -ge "$added" ] || fail "ADD COM did not add to team $team"
+  done
+done
 click 800 158 # START
 for name in host client; do
   use_game "$name"
@@ -196,18 +214,41 @@ done
 # The client's player runs and shoots a while; then both wait for the time-out.
 use_game client
 DISPLAY=$CLIENT_DISPLAY xdotool windowfocus --sync "$(game_window)"
-for keys in "Left" "Down" "Right" "Up"; do
-  DISPLAY=$CLIENT_DISPLAY xdotool keydown "$keys"
+for direction in Left Down Right Up; do
+  DISPLAY=$CLIENT_DISPLAY xdotool keydown "$direction"
   sleep 0.6
-  DISPLAY=$CLIENT_DISPLAY xdotool key space keyup "$keys"
+  DISPLAY=$CLIENT_DISPLAY xdotool keyup "$direction"
+  DISPLAY=$CLIENT_DISPLAY xdotool key space
 done
+wait_for "IngameLayer::changePlayerDirection touch"
+# While the match runs: with PLAY_SAMPLE_SECONDS set, both games' resident memory every that many
+# seconds (into $WORK/memory.txt; the games log their frame times themselves).
+use_game host
+END=$((SECONDS + GRUBBLETON_MATCH_SECONDS + 90))
+NEXT_SAMPLE=$SECONDS
+while ! grep -qE "GameOverLayer: .*, score" "$LOG" && [ "$SECONDS" -lt "$END" ]; do
+  if [ -n "${PLAY_SAMPLE_SECONDS:-}" ] && [ "$SECONDS" -ge "$NEXT_SAMPLE" ]; then
+    line="$(date -u +%T)"
+    for name in host client; do
+      use_game "$name"
+      kill -0 "$(game_pid)" 2>/dev/null || fail "the game ended during the match"
+      line="$line $name $(awk '/^VmRSS/ { print $2 }' "/proc/$(game_pid)/status") kB"
+    done
+    use_game host
+    echo "$line" | tee -a "$WORK/memory.txt"
+    NEXT_SAMPLE=$((NEXT_SAMPLE + PLAY_SAMPLE_SECONDS))
+  fi
+  sleep 1
+done
+
+# The result screen: its table's black heading row across the dimmed pitch.
 for name in host client; do
   use_game "$name"
-  wait_for "GameOverLayer: result" $((GRUBBLETON_MATCH_SECONDS + 90))
-  shot "$name-result"
+  wait_for "GameOverLayer: " 90
+  wait_for_pixel "$name-result" 100 700 "0 0 0"
 done
-HOST_RESULT=$(grep -o "GameOverLayer: result [0-9]*:[0-9]*" "$WORK/host.log" | tail -n 1)
-CLIENT_RESULT=$(grep -o "GameOverLayer: result [0-9]*:[0-9]*" "$WORK/client.log" | tail -n 1)
+HOST_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$WORK/host.log" | tail -n 1)
+CLIENT_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$WORK/client.log" | tail -n 1)
 [ "$HOST_RESULT" = "$CLIENT_RESULT" ] || fail "the peers disagree: host \"$HOST_RESULT\", client \"$CLIENT_RESULT\""
 for name in host client; do
   use_game "$name"

@@ -21,6 +21,12 @@ public:
     static float secDodgeTime() { return 0.3f; }
     static int64_t msDodgeTime() { return int64_t(secDodgeTime() * 1000.0f); }
     static float autoAimUpdateIntervalSec() { return 0.25f; }
+    // The time from a hosted match's start (its countdown included) to its time-out: 3 minutes
+    // unless the program was started with another length (GRUBBLETON_MATCH_SECONDS).
+    static int64_t msMatchTime();
+    // Takes a whole number of seconds from 1 to 3600; anything else is logged and the length stays.
+    // True when taken.
+    static bool setMatchSeconds(const char* text);
 
     // Speeds in metres per second of the body, and multipliers.
     static float normalSpeed() { return 2.1f; }

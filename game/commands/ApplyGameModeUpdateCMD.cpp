@@ -96,6 +96,8 @@ void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeComm
         const int team = data->getValue(kTeamScored);
         if (MatchData* match = server->getArenaMatchData()) {
             match->setScoreByTeam(team, data->getValue(kScore));
+            gameLog("ApplyGameModeUpdateCMD: goal for team %i, score %i : %i", team, match->getScoreByTeam(0),
+                    match->getScoreByTeam(1));
         } else {
             gameLog("ApplyGameModeUpdateCMD: goalScored without a match record; score not kept");
         }

@@ -1,11 +1,11 @@
 #include "game/flow/BeginHostMatchCMD.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/base/TimeUtil.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int64_t kCountdownMs = 5000;
-constexpr int kDefaultMatchSeconds = 180;
-int matchSeconds = kDefaultMatchSeconds;
 
 // Every state change goes to every client, the host's own included.
 void changeState(MatchData* match, int state) {
@@ -25,10 +23,6 @@ void changeState(MatchData* match, int state) {
 }
 
 } // namespace
-
-void BeginHostMatchCMD::setMatchSeconds(int seconds) { matchSeconds = std::max(1, seconds); }
-
-int BeginHostMatchCMD::getMatchSeconds() { return matchSeconds; }
 
 BeginHostMatchCMD::BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "constructor"); }
 BeginHostMatchCMD::~BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "destructor"); }
@@ -95,7 +89,7 @@ void BeginHostMatchCMD::startWhenAllReady() {
     gameLog("BeginHostMatchCMD::listen4Players2BeReady() rest: %i", rest);
     if (rest > 0) return;
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + kCountdownMs);
-    match->setTimeoutTimestamp(TimeUtil::msNowServer() + int64_t(matchSeconds) * 1000);
+    match->setTimeoutTimestamp(TimeUtil::msNowServer() + GameSettings::msMatchTime());
     changeState(match, MATCH_STATE_RUNNING);
     ServerModel::sharedInstance()->sendGameModeUpdateFromHost("countdown", nullptr);
     removeListenerByName(EventNames::APPLY_PLAYER_READY);

@@ -1,10 +1,10 @@
 #pragma once
 // Starts a hosted match from the team selection: loading (level models for every human slot, the
 // host's own container with a new map), beginning (the local players ready, clients fetch the
-// map), and running once no human player is unready (countdown 5 s and time-out 3 min ahead on the
-// server clock, then "countdown" to everybody). Refuses while a team has no player or no gamepad
-// is connected here. After the start it listens only for the loss of the connections. Main thread
-// only.
+// map), and running once no human player is unready (countdown 5 s and time-out the match length
+// ahead on the server clock, then "countdown" to everybody). Refuses while a team has no player or
+// no gamepad is connected here. After the start it listens only for the loss of the connections.
+// Main thread only.
 #include "game/flow/CommonCMD.h"
 
 class BeginHostMatchCMD : public CommonCMD {
@@ -18,11 +18,6 @@ public:
     void startLoadingHostMapFirst();
     // Also counts at once: a match whose humans are all on this machine starts now.
     void listen4Players2BeReady();
-
-    // The length of the matches this host starts from now on (3 min unless set; at least 1 s). The
-    // program sets it from GRUBBLETON_MATCH_SECONDS for tests that play a match to its end.
-    static void setMatchSeconds(int seconds);
-    static int getMatchSeconds();
 
 private:
     BeginHostMatchCMD();

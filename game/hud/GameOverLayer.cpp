@@ -62,7 +62,8 @@ GameOverLayer* GameOverLayer::createWithSize(const tern::Size& size) {
 bool GameOverLayer::initWithSize(const tern::Size& size) {
     if (!tern::ui::Widget::init()) return false;
     MatchData* match = hud::currentMatch();
-    gameLog("GameOverLayer: result %i:%i", hud::teamScore(match, 0), hud::teamScore(match, 1));
+    gameLog("GameOverLayer: %s, score %i : %i", getTitleText(false).c_str(), hud::teamScore(match, 0),
+            hud::teamScore(match, 1));
     addChild(GameScreenAccouncement::createWithSize(size, getTitleText(true)));
     runAction(tern::Sequence::create(tern::DelayTime::create(kTableDelay),
                                      tern::CallFunc::create([this, size] { createScore(size); }), nullptr));

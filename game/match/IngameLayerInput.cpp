@@ -143,6 +143,8 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
     MoveCommandData* move = element->getCurrentMoveCommandData();
     move->angle = heading;
     move->speed = moving;
+    gameLog("IngameLayer::changePlayerDirection %s angle %.0f speed %.1f", gamepadName.c_str(), double(heading),
+            double(moving));
     ServerModel::sharedInstance()->sendMoveCommandRequestToHost(move);
     return true;
 }

@@ -145,3 +145,22 @@ expect_not_pixel() {
   got=$(pixel_of "$1" "$2" "$3")
   [ "$got" != "$4" ] || fail "$1: pixel ($2, $3) is still $got"
 }
+
+# Takes shot NAME again and again until the pixel at design point (x, y) is within 16 of "R G B",
+# at most about SECONDS (30 by default): a screen that a slow machine draws late still passes.
+wait_for_pixel() {
+  local name=$1 x=$2 y=$3 want=$4 end=$((SECONDS + ${5:-30})) got r g b er eg eb d near
+  read -r er eg eb <<<"$want"
+  local tries=0
+  while :; do
+    shot "$name"
+    tries=$((tries + 1))
+    [ -z "${PLAY_KEEP_PNG:-}" ] || cp "$SHOTS/$name.png" "$SHOTS/$name-$tries.png"
+    got=$(pixel_of "$name" "$x" "$y")
+    read -r r g b <<<"$got"
+    near=1
+    for d in $((r - er)) $((g - eg)) $((b - eb)); do [ "${d#-}" -le 16 ] || near=0; done
+    [ "$near" -eq 0 ] || return 0
+    [ "$SECONDS" -lt "$end" ] || fail "$name: pixel ($x, $y) is $got, not $want"
+  done
+}

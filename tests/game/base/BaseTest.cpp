@@ -84,3 +84,24 @@ TEST(GameSettings, DerivedValuesTruncateTheSecondsTimes) {
     EXPECT_TRUE(GameSettings::getTileSize().equals(tern::Size(64, 64)));
     EXPECT_EQ(GameSettings::startPlayerCharStartWeaponType(), WEAPON_NONE);
 }
+
+TEST(GameSettings, MatchLengthTakesOnlyWholeSecondsInRange) {
+    EXPECT_EQ(GameSettings::msMatchTime(), 180000);
+    struct Case {
+        const char* text;
+        bool taken;
+        int64_t ms;  // the length afterwards
+    };
+    const Case cases[] = {
+        {"45", true, 45000},     {"0", false, 45000},     {"-5", false, 45000},
+        {"3601", false, 45000},  {"12x", false, 45000},   {"", false, 45000},
+        {"abc", false, 45000},   {nullptr, false, 45000}, {"99999999999999999999", false, 45000},
+        {"3600", true, 3600000}, {"1", true, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        EXPECT_EQ(GameSettings::setMatchSeconds(c.text), c.taken);
+        EXPECT_EQ(GameSettings::msMatchTime(), c.ms);
+    }
+    (void)GameSettings::setMatchSeconds("180");
+}
