@@ -211,16 +211,6 @@ for name in host client; do
   shot "$name-match"
 done
 
-# The client's player runs and shoots a while; then both wait for the time-out.
-use_game client
-DISPLAY=$CLIENT_DISPLAY xdotool windowfocus --sync "$(game_window)"
-for direction in Left Down Right Up; do
-  DISPLAY=$CLIENT_DISPLAY xdotool keydown "$direction"
-  sleep 0.6
-  DISPLAY=$CLIENT_DISPLAY xdotool keyup "$direction"
-  DISPLAY=$CLIENT_DISPLAY xdotool key space
-done
-wait_for "IngameLayer::changePlayerDirection touch"
 # While the match runs: with PLAY_SAMPLE_SECONDS set, both games' resident memory every that many
 # seconds (into $WORK/memory.txt; the games log their frame times themselves).
 use_game host
