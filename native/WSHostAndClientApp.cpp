@@ -28,6 +28,16 @@ void closeWindow() {
     }
 }
 
+// Tells the game the names found by one source ("local-wifi" or "online").
+void sendHostList(const std::vector<std::string>& names, const char* source) {
+    json_t* list = json_array();
+    for (const std::string& name : names) {
+        if (json_t* text = jsonText(name)) json_array_append_new(list, text);
+    }
+    DesktopNativeHelper::sendMessage("nativeClientReceiveHostList",
+                                     jsonParams({{"hostList", list}, {"operator", jsonText(source)}}));
+}
+
 } // namespace
 
 WSHostAndClientApp::WSHostAndClientApp()
@@ -142,13 +152,12 @@ void WSHostAndClientApp::cppClientLoadHostList(const NativeParams& params) {
     _adressBrowser.ignoreHost(_adressPublish.getPublishedHostName());
     if (params.getFlag("update")) {
         _adressBrowser.listServers(params.getString("type"), [](const std::vector<std::string>& names) {
-            json_t* list = json_array();
-            for (const std::string& name : names) {
-                if (json_t* text = jsonText(name)) json_array_append_new(list, text);
-            }
-            DesktopNativeHelper::sendMessage("nativeClientReceiveHostList",
-                                             jsonParams({{"hostList", list}, {"operator", jsonText("local-wifi")}}));
+            sendHostList(names, "local-wifi");
         });
+        // With a relay, its open rooms are listed too, so that online matches can be joined.
+        if (!NativeSettings::getRelay().host.empty()) {
+            _roomClient.start([](const std::vector<std::string>& rooms) { sendHostList(rooms, "online"); });
+        }
     } else {
         _roomClient.stop();
         _adressBrowser.stopListener();

@@ -25,8 +25,9 @@ PACKAGES=(
   libbox2d-dev libbullet-dev librecast-dev libpolyclipping-dev
   # networking
   libcurl4-openssl-dev libwebsockets-dev libboost-dev libavahi-client-dev
-  # service discovery tests start their own bus and daemon
-  avahi-daemon dbus-daemon
+  # service discovery tests start their own bus and daemon (the network match tests in network
+  # namespaces of their own: ip)
+  avahi-daemon dbus-daemon iproute2
   # sound
   libopenal-dev libsndfile1-dev
 )

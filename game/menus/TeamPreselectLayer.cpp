@@ -9,6 +9,8 @@
 #include "game/menus/SingleTeamPreselect.h"
 #include "game/models/PlayerModel.h"
 #include "game/net/ServerModel.h"
+#include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/text/Label.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr int kShakeActionTag = 0x5a4e;
 constexpr int kShakeSteps = 20;
 constexpr float kShakeStepSeconds = 0.02f;
+constexpr float kOnlineButtonY = 140;
 
 } // namespace
 
@@ -56,6 +59,15 @@ bool TeamPreselectLayer::initWithSize(const tern::Size& size) {
     addChild(_t1Preselect);
     _t0Preselect->setPosition(tern::Vec2(size.width / 4 + 4, size.height / 2));
     _t1Preselect->setPosition(tern::Vec2(size.width - size.width / 4 - 4, size.height / 2));
+
+    // With a relay server, the match can also be hosted online (both looks as chosen here).
+    if (ServerModel::isRelayAvailable()) {
+        QVGamepadButton* online = ButtonHelper::createWithLabel("HOST ONLINE MATCH", 40);
+        online->setName("HOST ONLINE MATCH");
+        online->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onBtn(sender, type); });
+        online->setPosition(tern::Vec2(size.width / 2, kOnlineButtonY));
+        addChild(online);
+    }
 
     _hostFailedLabel = menus::makeLabel(kHostFailedText, menus::kDisplayFont, 30);
     if (_hostFailedLabel) {

@@ -64,6 +64,10 @@ public:
     // Relay play: the host pings too.
     bool isOnlineMultiplayer() const { return _isOnlineMultiplayer; }
     void setOnlineMultiplayer(bool online) { _isOnlineMultiplayer = online; }
+    // Whether the program has a relay server for online play (set at start-up from the platform's
+    // setting); without one nothing offers to host online.
+    static void setRelayAvailable(bool available) { relayAvailable() = available; }
+    static bool isRelayAvailable() { return relayAvailable(); }
     // Both false without a match record.
     bool isPaused() const;
     // The countdown's end lies ahead on the server clock.
@@ -251,4 +255,8 @@ private:
     std::vector<PongData> _pongDataList;
     int64_t _mapRequestTime = 0;
     ElementOwnership* _ownership = nullptr;  // not owned
+    static bool& relayAvailable() {
+        static bool available = false;
+        return available;
+    }
 };

@@ -4,6 +4,7 @@
 //
 // One optional argument: a number of frames after which the game ends (0 or none: run until the
 // window is closed).
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/base/GameSettings.h"
 #include "game/bridge/NativeHelper.h"
+#include "game/net/ServerModel.h"
 #include "native/DesktopJoystick.h"
 #include "native/NativeSettings.h"
 #include "native/WSHostAndClientApp.h"
@@ -62,6 +64,7 @@ void readRelaySetting() {
         return;
     }
     NativeSettings::setRelay(relay);
+    ServerModel::setRelayAvailable(true);
 }
 
 // GRUBBLETON_MATCH_SECONDS=N makes hosted matches end N seconds after their start; unset, they last
@@ -84,6 +87,43 @@ void readLanPortSetting() {
     NativeSettings::setLanPort(int(port));
 }
 
+// Frame times over each period, for long runs under test: GRUBBLETON_FRAME_LOG_SECONDS=N logs one
+// line every N seconds with the period's frame count, mean and longest frame.
+class FrameTimeLog {
+public:
+    void start() {
+        const char* setting = std::getenv("GRUBBLETON_FRAME_LOG_SECONDS");
+        if (setting == nullptr || *setting == '\0') return;
+        const long seconds = std::strtol(setting, nullptr, 10);
+        if (seconds < 1) {
+            tern::log("grubbleton: GRUBBLETON_FRAME_LOG_SECONDS \"%s\" is not a number of seconds; no frame log",
+                      setting);
+            return;
+        }
+        _period = float(seconds);
+        tern::Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { frame(dt); }, this, 0,
+                                                                        false);
+    }
+
+private:
+    void frame(float dt) {
+        ++_frames;
+        _elapsed += dt;
+        _longest = std::max(_longest, dt);
+        if (_elapsed < _period) return;
+        tern::log("grubbleton: frames %d in %.1f s, mean %.2f ms, longest %.2f ms", _frames, double(_elapsed),
+                  1000.0 * double(_elapsed) / _frames, 1000.0 * double(_longest));
+        _frames = 0;
+        _elapsed = 0;
+        _longest = 0;
+    }
+
+    float _period = 0;
+    int _frames = 0;
+    float _elapsed = 0;
+    float _longest = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +141,8 @@ int main(int argc, char** argv) {
     watcher.start();
     tern::Director::getInstance()->getScheduler()->schedulePerFrame([&watcher](float) { watcher.poll(); }, &watcher,
                                                                     -1, false);
+    FrameTimeLog frameTimes;
+    frameTimes.start();
     AppDelegate app(parseFrameLimit(argc, argv));
     const int result = tern::Application::getInstance()->run();
     // The audio device is closed here: left to the audio library's exit handler it aborts the exit.

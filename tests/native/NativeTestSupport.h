@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/support/RelayHarness.h"
 #include "tern/base/Value.h"
 
 namespace native::test {
@@ -126,24 +127,10 @@ private:
     std::string _buffer;
 };
 
-// A relay on 127.0.0.1 that does what the relay transport relies on: rooms named "roomN" created on
-// "createRoom;", members "uN" joined with "joinRoom;", frames passed on with their sender's id, the room
-// list, hidden rooms, and "open"/"close" announcements. Runs on its own thread.
-class RelayStub {
+// The relay harness, failing the test when it cannot listen.
+class RelayStub : public RelayHarness {
 public:
     RelayStub();
-    ~RelayStub();
-    int port() const { return _port; }
-    // Every line received, as "uN: text", in arrival order.
-    std::vector<std::string> received() const;
-
-private:
-    struct State;
-    void run();
-
-    int _port = 0;
-    std::unique_ptr<State> _state;
-    std::thread _thread;
 };
 
 } // namespace native::test

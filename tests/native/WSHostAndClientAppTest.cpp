@@ -1,6 +1,8 @@
 // The platform receiver driven by the game's messages, as the network play sends them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "NativeTestSupport.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeSettings.h"
@@ -130,6 +132,48 @@ TEST_F(WSHostAndClientAppTest, HostsOnlineThroughTheRelay) {
         ASSERT_TRUE(relay.readLine(link, line));
         EXPECT_EQ(line, expected);
     }
+}
+
+TEST_F(WSHostAndClientAppTest, BrowsingListsTheRelaysRoomsOnlyWithARelay) {
+    ValueMap browse{{"type", Value("_grubbletondribblemark._tcp.")}, {"update", Value(1)}};
+    auto onlineLists = [&] {
+        std::vector<std::string> lists;
+        for (const NativeMessage& message : messages.named("nativeClientReceiveHostList")) {
+            if (message.get("operator") != "online") continue;
+            std::string names;
+            for (const Value& name : message.params.at("hostList").asValueVector()) names += name.asString() + ",";
+            lists.push_back(names);
+        }
+        return lists;
+    };
+    // Without a relay no room list is asked for.
+    send("cppClientLoadHostList", browse);
+    messages.settle();
+    EXPECT_TRUE(onlineLists().empty());
+
+    RelayStub relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    const auto interval = NativeSettings::getRoomListInterval();
+    NativeSettings::setRoomListInterval(std::chrono::milliseconds(20));
+    send("cppHostStart", {{"port", Value("3000")}, {"onlineMultiplayer", Value(true)}});
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    send("cppClientLoadHostList", browse);
+    ASSERT_TRUE(messages.waitFor([&](const NativeMessages&) { return !onlineLists().empty(); }));
+    EXPECT_EQ(onlineLists().back(), "room1,");
+
+    // Stopping the browse stops the room list: the relay hears no more asking.
+    send("cppClientLoadHostList", {{"update", Value(0)}});
+    auto asked = [&] {
+        auto lines = relay.received();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.ends_with(": getRooms;"); });
+    };
+    messages.settle();
+    const long before = asked();
+    EXPECT_GE(before, 1);
+    messages.settle();
+    EXPECT_EQ(asked(), before);
+    NativeSettings::setRoomListInterval(interval);
 }
 
 TEST_F(WSHostAndClientAppTest, QuittingTerminatesAfterStartingTheRelaunchWhenAsked) {

@@ -262,6 +262,25 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
     EXPECT_EQ(again->getT1Preselect()->getCurrentStyle(), 6);
 }
 
+TEST_F(MenusGLTest, TeamPreselectionHostsOnlineOnlyWithARelay) {
+    game::test::LoopbackPlatform platform;
+    const tern::Size size(menus::test::kWidth, menus::test::kHeight - 66);
+    auto* lan = TeamPreselectLayer::createWithSize(size);
+    scene->addChild(lan);
+    EXPECT_EQ(buttonTitled(lan, "HOST ONLINE MATCH"), nullptr);
+    lan->removeFromParent();
+
+    ServerModel::setRelayAvailable(true);
+    auto* teams = TeamPreselectLayer::createWithSize(size);
+    ServerModel::setRelayAvailable(false);
+    scene->addChild(teams);
+    press(buttonTitled(teams, "HOST ONLINE MATCH"));
+    run(0.2f);
+    ASSERT_EQ(platform.count("cppHostStart"), 1u);
+    EXPECT_TRUE(platform.last("cppHostStart").params.asValueMap().at("onlineMultiplayer").asBool());
+    EXPECT_TRUE(ServerModel::sharedInstance()->isOnlineMultiplayer());
+}
+
 TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAndLeavesTheMatch) {
     game::test::LoopbackPlatform platform;
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER}, false);

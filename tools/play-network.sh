@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# Two real game processes, each on an X display of its own, play one network match through their
+# windows with xdotool keys and mouse clicks only: the host starts a match, the other finds it in its
+# host list, joins, sits in a slot of the other team, and both play to the result screen, where they
+# must show the same scores. Checked by the games' logs and by sampled pixels of window dumps (kept
+# in $PLAY_SHOTS when set).
+#   tools/play-network.sh lan GAME             the host publishes through an avahi-daemon of the test's
+#                                              own; the client finds it in its LAN host list
+#   tools/play-network.sh lan-netns GAME       the same with each game in a network namespace of its
+#                                              own, joined by a virtual Ethernet pair (root)
+#   tools/play-network.sh online GAME RELAY    both meet in a room of the relay harness program RELAY
+#                                              (tern-relay-harness): room created, listed, joined
+# Without what a mode needs (avahi, dbus, root, namespaces) it exits 77: skipped, with the reason.
+# GRUBBLETON_MATCH_SECONDS (default 20) sets the match's length.
+set -euo pipefail
+MODE=${1:?usage: play-network.sh lan|lan-netns|online GAME [RELAY]}
+GAME=${2:?usage: play-network.sh lan|lan-netns|online GAME [RELAY]}
+RELAY=${3:-}
+TOOLS=$(cd "$(dirname "$0")" && pwd)
+PLAY_NAME="play-network $MODE"
+skip() {
+  echo "$PLAY_NAME: skipped: $*"
+  exit 77
+}
+for tool in xdotool xwd python3 Xvfb; do
+  command -v "$tool" >/dev/null || { echo "$PLAY_NAME: $tool is missing (tools/install-deps.sh)"; exit 1; }
+done
+
+# With PLAY_SHOTS set, the logs and screenshots stay there.
+WORK=${PLAY_SHOTS:-$(mktemp -d)}
+SHOTS=$WORK
+[ -z "${PLAY_SHOTS:-}" ] || PLAY_KEEP_PNG=1
+mkdir -p "$SHOTS"
+source "$TOOLS/support/window-play.sh"
+source "$TOOLS/support/private-avahi.sh"
+NETNS=()
+RELAY_PID=""
+cleanup() {
+  stop_games
+  [ -z "$RELAY_PID" ] || { kill "$RELAY_PID" 2>/dev/null || true; wait "$RELAY_PID" 2>/dev/null || true; }
+  stop_avahi
+  stop_displays
+  local netns
+  for netns in "${NETNS[@]}"; do ip netns del "$netns" 2>/dev/null || true; done
+  [ -n "${PLAY_SHOTS:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 1' TERM INT
+
+export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+export GRUBBLETON_MATCH_SECONDS=${GRUBBLETON_MATCH_SECONDS:-20}
+unset GRUBBLETON_RELAY
+HOST_NETNS="" CLIENT_NETNS=""
+HOST_BUS="" CLIENT_BUS=""
+case "$MODE" in
+  lan)
+    why=$(avahi_missing)
+    [ -z "$why" ] || skip "$why"
+    # Both games and the daemon in a network namespace of their own when the machine allows it, so
+    # that no other test's published matches show up in the list (nor this one in theirs).
+    if command -v ip >/dev/null && ip netns add "tern-lan-$$" 2>/dev/null; then
+      NETNS+=("tern-lan-$$")
+      HOST_NETNS="tern-lan-$$" CLIENT_NETNS="tern-lan-$$"
+      ip -n "$HOST_NETNS" link set lo up multicast on
+    else
+      echo "$PLAY_NAME: no network namespace here; the games share the machine's network"
+    fi
+    start_avahi "$WORK/avahi" "$HOST_NETNS"
+    HOST_BUS=$AVAHI_BUS CLIENT_BUS=$AVAHI_BUS
+    ;;
+  lan-netns)
+    why=$(avahi_missing)
+    [ -z "$why" ] || skip "$why"
+    command -v ip >/dev/null || skip "ip (iproute2) is missing"
+    HOST_NETNS="tern-host-$$" CLIENT_NETNS="tern-client-$$"
+    ip netns add "$HOST_NETNS" 2>/dev/null || skip "network namespaces cannot be made here (ip netns add fails)"
+    NETNS+=("$HOST_NETNS")
+    ip netns add "$CLIENT_NETNS"
+    NETNS+=("$CLIENT_NETNS")
+    # One link between the two, like two computers on one switch; multicast for mDNS.
+    ip link add "th$$" netns "$HOST_NETNS" type veth peer name "tc$$" netns "$CLIENT_NETNS"
+    ip -n "$HOST_NETNS" addr add 10.231.0.1/24 dev "th$$"
+    ip -n "$CLIENT_NETNS" addr add 10.231.0.2/24 dev "tc$$"
+    for pair in "$HOST_NETNS th$$" "$CLIENT_NETNS tc$$"; do
+      read -r netns link <<<"$pair"
+      ip -n "$netns" link set lo up
+      ip -n "$netns" link set "$link" up multicast on
+    done
+    start_avahi "$WORK/avahi-host" "$HOST_NETNS"
+    HOST_BUS=$AVAHI_BUS
+    start_avahi "$WORK/avahi-client" "$CLIENT_NETNS"
+    CLIENT_BUS=$AVAHI_BUS
+    ;;
+  online)
+    [ -x "$RELAY" ] || { echo "$PLAY_NAME: no relay harness program \"$RELAY\""; exit 1; }
+    "$RELAY" 0 >"$WORK/relay.log" 2>&1 &
+    RELAY_PID=$!
+    for _ in $(seq 1 100); do grep -q "listening on" "$WORK/relay.log" && break; sleep 0.1; done
+    RELAY_ADDRESS=$(sed -n 's/^relay-harness: listening on //p' "$WORK/relay.log")
+    [ -n "$RELAY_ADDRESS" ] || { echo "$PLAY_NAME: the relay harness did not start"; cat "$WORK/relay.log"; exit 1; }
+    export GRUBBLETON_RELAY=$RELAY_ADDRESS
+    # No discovery at all: the games meet only through the relay.
+    HOST_BUS=unix:path=/nonexistent/tern-no-bus CLIENT_BUS=$HOST_BUS
+    ;;
+  *)
+    echo "usage: play-network.sh lan|lan-netns|online GAME [RELAY]"
+    exit 2
+    ;;
+esac
+
+start_display HOST_DISPLAY
+start_display CLIENT_DISPLAY
+# Each game has its own folders (player names, settings) and its own network view.
+for pair in "host $HOST_DISPLAY $HOST_BUS $HOST_NETNS" "client $CLIENT_DISPLAY $CLIENT_BUS $CLIENT_NETNS"; do
+  read -r name display bus netns <<<"$pair"
+  mkdir -p "$WORK/$name-data"
+  XDG_DATA_HOME="$WORK/$name-data" XDG_CONFIG_HOME="$WORK/$name-data/config" DBUS_SYSTEM_BUS_ADDRESS=$bus \
+    start_game "$name" "$display" env DISPLAY="$display" ${netns:+ip netns exec "$netns"} "$GAME"
+done
+for name in host client; do
+  use_game "$name"
+  wait_for "first frame drawn" 60
+  find_window
+done
+
+# Start screen to the mode selection, on each game: the first key connects the keyboard's pseudo
+# gamepad; the start screen moves on to the start hub by itself (a key pressed while it does would
+# land on the hub), then PLAY.
+for name in host client; do
+  use_game "$name"
+  key Up
+  wait_for "GamepadModel::connectGamepad touch"
+done
+for name in host client; do
+  use_game "$name"
+  wait_for "StartLayer - destructor" 60
+  shot "$name-hub"
+  click 584 483 # PLAY
+  wait_for "ModeSelectLayer - constructor"
+done
+
+# The host: START NEW MATCH, then team 0's look hosts the match (online: the online button).
+use_game host
+shot host-modes
+click 584 417
+wait_for "TeamPreselectLayer - constructor"
+shot host-teams
+if [ "$MODE" = online ]; then
+  click 800 140 # HOST ONLINE MATCH
+  wait_for "ProxyServer"
+  grep -q "createRoom;" "$WORK/relay.log" || fail "the relay saw no room created"
+else
+  click 404 417
+  wait_for "LocalAdressPublish published"
+fi
+wait_for "TeamSelectLayer - constructor"
+shot host-players
+
+# The client: the match shows up as a row of the host list, and a click on it joins.
+use_game client
+if [ "$MODE" = online ]; then
+  wait_for "RoomClient start"
+  # The relay lists the room to anyone who asks, as it does to the game.
+  exec 7<>"/dev/tcp/${RELAY_ADDRESS%:*}/${RELAY_ADDRESS##*:}"
+  printf 'getRooms;\r\n' >&7
+  read -r -t 10 ROOMS <&7 || true
+  exec 7<&-
+  [[ "$ROOMS" == rooms\;room* ]] || fail "the relay lists no room: \"$ROOMS\""
+fi
+for _ in $(seq 1 600); do
+  grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" && break
+  sleep 0.1
+done
+grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" || fail "the host never showed up in the host list"
+shot client-hosts
+# The list's row: a button drawn over the panel, which the host's own empty list shows bare.
+expect_not_pixel client-hosts 870 475 "$(pixel_of host-modes 870 475)"
+click 870 483
+wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
+wait_for "TeamSelectLayer - constructor"
+shot client-players
+# Sits in the first slot of team 1 (the host's keyboard player holds team 0's first).
+click 1110 537
+wait_for "-> slot 5"
+
+use_game host
+# The host's record of the match has a human player in team 1's first slot.
+wait_for '"team1":{"teamName":"","teamIndex":1,"playerSlotList":[{"type":2'
+shot host-players-joined
+# ADD COM, once per team (PLAY_FILL_TEAMS set: until each team has four players).
+ADDS=1
+[ -z "${PLAY_FILL_TEAMS:-}" ] || ADDS=3
+for team in 0 1; do
+  for added in $(seq 1 "$ADDS"); do
+    click $((400 + 800 * team)) 158
+    for _ in $(seq 1 300); do
+      [ "$(grep -c "computer player added to team $team" "$LOG")" -ge "$added" ] && break
+      sleep 0.1
+    done
+    [ "$(grep -c "computer player added to team $team" "$LOG")" -ge "$added" ] || fail "ADD COM did not add to team $team"
+  done
+done
+click 800 158 # START
+for name in host client; do
+  use_game "$name"
+  wait_for "MainScreen: the match container is on stage" 90
+done
+for name in host client; do
+  use_game "$name"
+  wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 60
+  shot "$name-match"
+done
+
+# While the match runs: with PLAY_SAMPLE_SECONDS set, both games' resident memory every that many
+# seconds (into $WORK/memory.txt; the games log their frame times themselves).
+use_game host
+END=$((SECONDS + GRUBBLETON_MATCH_SECONDS + 90))
+NEXT_SAMPLE=$SECONDS
+while ! grep -qE "GameOverLayer: .*, score" "$LOG" && [ "$SECONDS" -lt "$END" ]; do
+  if [ -n "${PLAY_SAMPLE_SECONDS:-}" ] && [ "$SECONDS" -ge "$NEXT_SAMPLE" ]; then
+    line="$(date -u +%T)"
+    for name in host client; do
+      use_game "$name"
+      kill -0 "$(game_pid)" 2>/dev/null || fail "the game ended during the match"
+      line="$line $name $(awk '/^VmRSS/ { print $2 }' "/proc/$(game_pid)/status") kB"
+    done
+    use_game host
+    echo "$line" | tee -a "$WORK/memory.txt"
+    NEXT_SAMPLE=$((NEXT_SAMPLE + PLAY_SAMPLE_SECONDS))
+  fi
+  sleep 1
+done
+
+# The result screen: its table's black heading row across the dimmed pitch.
+for name in host client; do
+  use_game "$name"
+  wait_for "GameOverLayer: " 90
+  wait_for_pixel "$name-result" 100 700 "0 0 0"
+done
+HOST_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$WORK/host.log" | tail -n 1)
+CLIENT_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$WORK/client.log" | tail -n 1)
+[ "$HOST_RESULT" = "$CLIENT_RESULT" ] || fail "the peers disagree: host \"$HOST_RESULT\", client \"$CLIENT_RESULT\""
+for name in host client; do
+  use_game "$name"
+  kill -0 "$(game_pid)" 2>/dev/null || fail "the game ended before its result was checked"
+done
+echo "$PLAY_NAME: both games reached the result screen with ${HOST_RESULT#GameOverLayer: }"
