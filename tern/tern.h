@@ -124,6 +124,7 @@
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/renderer/BatchCommand.h"
 #include "tern/renderer/CustomCommand.h"
+#include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLProgram.h"

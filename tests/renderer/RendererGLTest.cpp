@@ -189,8 +189,8 @@ TEST_F(RendererGLTest, ClearUsesTheClearColourAndLeavesDepthWritesOff) {
     EXPECT_FALSE(RenderState::StateBlock::_defaultState->isDepthWriteEnabled());
 }
 
-// Frames of several runs: the first upload of a frame reuses the buffers' storage, later ones get
-// new storage of their own size, and the next frame grows the storage back when it needs more.
+// Uploads over frames: a frame of two runs, the second small, then frames that need more room than
+// that last upload had; each run draws its own vertices.
 TEST_F(RendererGLTest, RunsOfSeveralFramesEachDrawTheirOwnVertices) {
     for (bool vao : {true, false}) {
         SCOPED_TRACE(vao ? "vao" : "no vao");
