@@ -72,8 +72,8 @@ step "waiting for a goal or the time-out"
 log_mark
 for _ in $(seq 1 $(((MATCH_SECONDS + 30) * 10))); do
   if logged "ApplyGameModeUpdateCMD: goal for team"; then
-    shot goal
-    expect_pixel goal 165 866 "$TEAM_PANEL"
+    # The goal's flash dims the top bar for a moment.
+    shot_until goal 165 866 "$TEAM_PANEL"
     break
   fi
   logged "IngameContainer::onTimeout()" && break
