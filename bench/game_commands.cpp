@@ -21,6 +21,7 @@
 #include "native/DesktopNativeHelper.h"
 #include "native/NativeSettings.h"
 #include "native/WSHostAndClientApp.h"
+#include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
@@ -36,10 +37,6 @@ public:
     int ran = 0;
 };
 
-void frame() {
-    NativeHelper::update(1.0f / 60.0f);
-    ServerModel::sharedInstance()->update(1.0f / 60.0f);
-}
 
 // Pumps until `done` or 5 s; false when it never held.
 template <class Done>
@@ -47,7 +44,7 @@ bool frameUntil(Done done) {
     const auto end = Clock::now() + std::chrono::seconds(5);
     while (!done()) {
         if (Clock::now() > end) return false;
-        frame();
+        game::test::netFrame();
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
@@ -55,22 +52,7 @@ bool frameUntil(Done done) {
 }
 
 MatchData* twoTeams() {
-    MatchData* match = MatchData::create();
-    for (int index : {0, 1}) {
-        TeamSlots* team = TeamSlots::create();
-        team->teamIndex = index;
-        for (int i = 0; i < 4; ++i) {
-            PlayerSlotData* slot = PlayerSlotData::create();
-            slot->setPlayerProp(PlayerProperties::create());
-            slot->setPlayerStats(PlayerStats::create());
-            team->playerSlotList.pushBack(slot);
-        }
-        if (index == 0) {
-            match->setTeam0(team);
-        } else {
-            match->setTeam1(team);
-        }
-    }
+    MatchData* match = game::test::makeHostMatch();
     match->updateState(MATCH_STATE_RUNNING);
     return match;
 }
@@ -110,7 +92,7 @@ void BM_HostCommandToAppliedOnLoopbackClient(benchmark::State& state) {
         bool queued = false;
         model->sendPlaySoundFromHost(1);
         while (executor->ran == before) {
-            frame();
+            game::test::netFrame();
             if (!queued && !handler->getQueuedCommands().empty()) {
                 queued = true;
                 arrived = Clock::now();
@@ -133,7 +115,7 @@ void BM_HostCommandToAppliedOnLoopbackClient(benchmark::State& state) {
     handler->release();
     executor->release();
     model->closeAllConnections();
-    frame();
+    game::test::netFrame();
     app->shutdown();
 }
 // 200 commands arrive in one batch (apply times spread over 10 ms, some equal), are queued, and run

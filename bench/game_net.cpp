@@ -10,6 +10,7 @@
 #include "game/base/EventNames.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ServerModel.h"
+#include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -19,25 +20,18 @@ namespace {
 
 constexpr int kPlayers = 8;
 
+// Every slot a user's, with its gamepad, client and character.
 MatchData* eightPlayerMatch() {
-    MatchData* match = MatchData::create();
+    MatchData* match = game::test::makeHostMatch();
     for (int index : {0, 1}) {
-        TeamSlots* team = TeamSlots::create();
-        team->teamIndex = index;
+        TeamSlots* team = match->getTeamByIndex(index);
         for (int i = 0; i < 4; ++i) {
-            PlayerSlotData* slot = PlayerSlotData::create();
+            PlayerSlotData* slot = team->playerSlotList.at(i);
             slot->type = SLOT_TYPE_USER;
             slot->gamepadName = "pad-" + std::to_string(index * 4 + i);
             slot->clientUID = std::to_string(2 + index * 4 + i);
             slot->charElementUID = 100 + index * 4 + i;
             slot->setPlayerProp(PlayerProperties::createWithTestValues());
-            slot->setPlayerStats(PlayerStats::create());
-            team->playerSlotList.pushBack(slot);
-        }
-        if (index == 0) {
-            match->setTeam0(team);
-        } else {
-            match->setTeam1(team);
         }
     }
     match->updateState(MATCH_STATE_RUNNING);

@@ -7,9 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include "game/base/NumberUtils.h"
+#include "bench/support/GeneratedMapStage.h"
 #include "game/base/TimeUtil.h"
-#include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/Characters.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/SoccerBallElementLayer.h"
@@ -17,28 +16,16 @@
 #include "game/net/ServerModel.h"
 #include "game/rules/NpcBehaviorFactory.h"
 #include "game/rules/SoccerBehavior.h"
-#include "game/world/MapLayer.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/platform/FileUtils.h"
-#include "tern/scene/Director.h"
-#include "tern/scene/Scene.h"
-#include "tools/support/NullTextureBackend.h"
 
 namespace {
 
 constexpr GameElementType kNone = GameElementType(0);
 
-struct ComputerMatch {
+struct ComputerMatch : game::bench::GeneratedMapStage {
     ComputerMatch() {
-        tern::Director::getInstance();
-        tern::TextureBackend::set(&backend);
-        tern::FileUtils* files = tern::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
-        files->setSearchPaths({"ipadhd", "common"});
-        NumberUtils::setSeed(1);
         NpcBehaviorFactory::install();
-        AnimationCacheLoader::sharedInstance();
 
         MatchData* match = game::test::makeHostMatch();
         for (TeamSlots* team : {match->getTeam0(), match->getTeam1()}) {
@@ -47,12 +34,7 @@ struct ComputerMatch {
         match->updateState(MATCH_STATE_RUNNING);
         ServerModel::sharedInstance()->startAsHost(match);
 
-        world = MapLayer::create("dmk-map-1-regular.tmx", true);
-        world->retain();
-        scene = tern::Scene::create();
-        scene->retain();
-        scene->onEnter();
-        scene->addChild(world->getFullContainer());
+        stageMap();
         rules = SoccerBehavior::createLevelBehavior(world);
         rules->retain();
         rules->start();
@@ -89,9 +71,6 @@ struct ComputerMatch {
         TimeUtil::setCurTime(time);
     }
 
-    tern::tools::NullTextureBackend backend;
-    MapLayer* world = nullptr;
-    tern::Scene* scene = nullptr;
     SoccerBehavior* rules = nullptr;
     float time = 0;
 };

@@ -8,38 +8,18 @@
 
 #include <cmath>
 
-#include "game/base/NumberUtils.h"
+#include "bench/support/GeneratedMapStage.h"
 #include "game/base/TimeUtil.h"
-#include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/Characters.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/SoccerBallElementLayer.h"
-#include "game/world/MapLayer.h"
-#include "tern/scene/Layer.h"
-#include "tern/scene/Scene.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
-#include "tern/platform/FileUtils.h"
-#include "tools/support/NullTextureBackend.h"
 
 namespace {
 
-struct FullWorld {
+struct FullWorld : game::bench::GeneratedMapStage {
     FullWorld() {
-        tern::Director::getInstance();
-        tern::TextureBackend::set(&backend);
-        tern::FileUtils* files = tern::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
-        files->setSearchPaths({"ipadhd", "common"});
-        NumberUtils::setSeed(1);
-        AnimationCacheLoader::sharedInstance();
-        world = MapLayer::create("dmk-map-1-regular.tmx", true);
-        world->retain();
-        // A stage of its own, so that the elements enter it and build their bodies.
-        scene = tern::Scene::create();
-        scene->retain();
-        scene->onEnter();
-        scene->addChild(world->getFullContainer());
+        stageMap();
         const CharAnimationStyle styles[] = {STYLE_REICH, STYLE_ALAKBA};
         for (int i = 0; i < 8; ++i) {
             // The team is set before the character enters the stage, as the match layer does.
@@ -66,9 +46,6 @@ struct FullWorld {
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
-    tern::tools::NullTextureBackend backend;
-    MapLayer* world = nullptr;
-    tern::Scene* scene = nullptr;
     float time = 0;
 };
 

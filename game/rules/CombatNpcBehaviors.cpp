@@ -44,21 +44,24 @@ void approach(DefaultNpcBehavior& behavior, float speed, qvDefaultElement* targe
     }
 }
 
+// The hunter's and the zombie's decision step: every 1-2 s, the player to go for, or none (and
+// standing still). Null also while the timer runs.
+DefaultElementLayer* decideOnTarget(DefaultNpcBehavior& behavior, float& timer, float dt) {
+    timer -= dt;
+    if (timer >= 0.0f) return nullptr;
+    timer = 1.0f + NumberUtils::fRand_0_1();
+    DefaultElementLayer* target = behavior.getSomePlayer2ShootAt();
+    if (!target) behavior.setSpeed(0.0f);
+    return target;
+}
 }  // namespace
 
 HunterNpcBehavior::HunterNpcBehavior() { gameLogLifecycle("HunterNpcBehavior", "constructor"); }
 HunterNpcBehavior::~HunterNpcBehavior() { gameLogLifecycle("HunterNpcBehavior", "destructor"); }
 
 void HunterNpcBehavior::update(float dt) {
-    _timer -= dt;
-    if (_timer >= 0.0f) return;
-    _timer = 1.0f + NumberUtils::fRand_0_1();
-
-    DefaultElementLayer* target = getSomePlayer2ShootAt();
-    if (!target) {
-        setSpeed(0.0f);
-        return;
-    }
+    DefaultElementLayer* target = decideOnTarget(*this, _timer, dt);
+    if (!target) return;
     const float d = distanceTo(target->getElementPosition());
     // A manned vehicle close by is run from, unless the hunter carries a bomb to it.
     const bool runFromIt = target->isVehicle(-1) && !_npc->hasBombAttached();
@@ -174,15 +177,8 @@ DefaultElementLayer* ZombieNpcBehavior::getNextEmptyVehicleByDistance(float maxD
 }
 
 void ZombieNpcBehavior::update(float dt) {
-    _timer -= dt;
-    if (_timer >= 0.0f) return;
-    _timer = 1.0f + NumberUtils::fRand_0_1();
-
-    DefaultElementLayer* target = getSomePlayer2ShootAt();
-    if (!target) {
-        setSpeed(0.0f);
-        return;
-    }
+    DefaultElementLayer* target = decideOnTarget(*this, _timer, dt);
+    if (!target) return;
     if (target->isVehicle(-1) && !_npc->hasBombAttached()) {
         setSpeed(1.0f);
         rotateSlowlyTo(fleeHeading(getPosition(), target->getElementPosition()));
