@@ -1,5 +1,7 @@
 #include "game/hud/PlayerMarkerLayer.h"
 
+#include <algorithm>
+
 #include "game/base/GameLog.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/VehicleElementLayer.h"
@@ -12,16 +14,17 @@
 #include "tern/action/ActionIntervalAppearance.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/base/Log.h"
-#include "tern/scene/Director.h"
 #include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 
 const tern::Size PlayerMarkerLayer::kPercentBarSize(64, 10);
 
 namespace {
 
-// Markers stand this far above their player's point.
-constexpr float kBaseHeight = 140.0f;
+// A marker's point is the top of its player's figure as drawn; the plate and the bar stand this far
+// above it, in screen points, so the bar clears the head by a few points whatever the zoom.
+constexpr float kBaseHeight = 42.0f;
 constexpr float kPlateWidth = 64.0f;
 constexpr float kPlateHeight = 50.0f;
 // Part of the remaining distance a marker covers per second of frame time.
@@ -31,6 +34,9 @@ constexpr float kCleanupPeriod = 3.0f;
 constexpr float kBarFade = 0.33f;
 
 const std::string& gamepadNameOf(CharElementLayer* character) { return character->_gamepadName; }
+
+// The top of a figure in its element's space: the sprite's upper edge, or the element's point.
+float figureTop(tern::Node* sprite) { return sprite ? std::max(0.0f, sprite->getBoundingBox().getMaxY()) : 0.0f; }
 
 }  // namespace
 
@@ -73,9 +79,16 @@ void PlayerMarkerLayer::update(float dt) {
     }
 }
 
+tern::Vec2 PlayerMarkerLayer::markerPointOf(tern::Node* element, float top) {
+    // The element's own point, lifted to the figure's top in the element's parent: the world's zoom
+    // and scroll then apply to the lift as they do to the figure.
+    tern::Vec2 point = element->getPosition() + tern::Vec2(0, top);
+    if (tern::Node* parent = element->getParent()) point = parent->convertToWorldSpace(point);
+    return getParent() ? convertToNodeSpace(point) : point;
+}
+
 void PlayerMarkerLayer::computeTargets() {
     if (!_world) return;
-    const tern::Vec2 origin = tern::Director::getInstance()->getVisibleOrigin();
     tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
         ELEMENT_PLAYER_TANK, ELEMENT_PLAYER_CHAR, GameElementType(0), GameElementType(0), GameElementType(0));
     for (DefaultElementLayer* element : elements) {
@@ -84,13 +97,9 @@ void PlayerMarkerLayer::computeTargets() {
             if (!vehicle || vehicle->isEmpty() || vehicle->getChar()->isNpcChar(-1)) continue;
             auto* driver = dynamic_cast<CharElementLayer*>(vehicle->getChar());
             if (!driver) continue;
-            tern::Vec2 position = vehicle->getElementPosition();
-            if (tern::Node* parent = vehicle->getParent()) position = parent->convertToWorldSpace(position);
-            updateDataForCharacter(driver, position - origin);
+            updateDataForCharacter(driver, markerPointOf(vehicle, figureTop(vehicle->getVehicleBodySprite())));
         } else if (auto* character = dynamic_cast<CharElementLayer*>(element)) {
-            tern::Vec2 position = character->getPosition() - origin;
-            if (tern::Node* parent = character->getParent()) position = parent->convertToWorldSpace(position);
-            updateDataForCharacter(character, position);
+            updateDataForCharacter(character, markerPointOf(character, figureTop(character->getCharSprite())));
         }
     }
 }

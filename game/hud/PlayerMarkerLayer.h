@@ -1,6 +1,8 @@
 #pragma once
 // One marker above every human player of a running match: a plate in the player's colour with the
-// player's number ("P1", "P2", ...) and, for this machine's players, a bar of the boost left. Target
+// player's number ("P1", "P2", ...) and, for this machine's players, a bar of the boost left. A
+// marker's position is the top of its player's figure (the character's sprite, or the tank's hull,
+// as the world's zoom and scroll draw it); plate and bar stand just above that point. Target
 // positions are worked out at most twenty times a second from the world's player characters and
 // player tanks; every frame each marker glides a fraction of the way to its target. Markers of
 // players that vanished are removed every three seconds. Each marker is a child named by its
@@ -50,6 +52,8 @@ protected:
     PlayerMarkerLayer();
 
     void computeTargets();
+    // The point `top` above the element's own point, in this layer's space.
+    tern::Vec2 markerPointOf(tern::Node* element, float top);
 
     float _targetCountdown = 1.0f;
     float _cleanupCountdown = 5.0f;

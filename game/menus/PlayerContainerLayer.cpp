@@ -23,6 +23,11 @@ namespace {
 
 constexpr float kTileMargin = 16;
 constexpr float kStripThickness = 6;
+// The title stands over the tile: the marker kTitleGap above the tile's upper edge even at the
+// lowest point of its bob, the label kTitleGap above the marker.
+constexpr float kTitleGap = 4;
+constexpr float kBob = 10;
+constexpr float kTitleFontSize = 40;
 
 // The portrait format of a look ("%i": 1 bright, 2 dimmed), or null for a look without one.
 const char* portraitFormat(int style) {
@@ -139,15 +144,19 @@ void PlayerContainerLayer::insertPlayer() {
         text = tern::StringUtils::format("P%i", index + 1);
         markerImage = tern::StringUtils::format("shapePlayerMarker%i.png", index + 1);
     }
-    float labelY = _tileSize.height + 4;
+    // The decoration lies in the button's space, whose origin is the tile's (8, 8); the layout is
+    // worked out in the tile's.
+    const tern::Vec2 toButton(-kTileMargin / 2, -kTileMargin / 2);
+    float y = _tileSize.height + kBob + kTitleGap;
     if (tern::Sprite* marker = menus::addSprite(decoration, markerImage)) {
-        marker->setPosition(_tileSize.width / 2, _tileSize.height - 10);
         marker->setAnchorPoint(tern::Vec2(0.5f, 0));
+        marker->setPosition(tern::Vec2(_tileSize.width / 2, y) + toButton);
         if (!npc) hoover(marker);
-        labelY = marker->getPositionY() + marker->getContentSize().height / 2 + 4;
+        y += marker->getContentSize().height + kTitleGap;
     }
-    if (tern::Label* label = menus::makeLabel(text, menus::kPosterFont, 40)) {
-        label->setPosition(_tileSize.width / 2, labelY);
+    if (tern::Label* label = menus::makeLabel(text, menus::kPosterFont, kTitleFontSize)) {
+        label->setAnchorPoint(tern::Vec2(0.5f, 0));
+        label->setPosition(tern::Vec2(_tileSize.width / 2, y) + toButton);
         decoration->addChild(label);
         if (!npc) hoover(label);
     }
@@ -203,10 +212,21 @@ tern::Layer* PlayerContainerLayer::addBorder(const tern::Color4B& color) {
     return border;
 }
 
+float PlayerContainerLayer::getTitleHeight() {
+    float height = kBob + kTitleGap;
+    if (tern::Sprite* marker = tern::Sprite::create("shapeComMarker1.png")) {
+        height += marker->getContentSize().height + kTitleGap;
+    }
+    if (tern::Label* label = menus::makeLabel("P8", menus::kPosterFont, kTitleFontSize)) {
+        height += label->getContentSize().height;
+    }
+    return height;
+}
+
 void PlayerContainerLayer::hoover(tern::Node* node) {
     const tern::Vec2 p = node->getPosition();
     node->runAction(tern::RepeatForever::create(tern::Sequence::create(
-        tern::EaseInOut::create(tern::MoveTo::create(1, p - tern::Vec2(0, 10)), 2),
+        tern::EaseInOut::create(tern::MoveTo::create(1, p - tern::Vec2(0, kBob)), 2),
         tern::EaseInOut::create(tern::MoveTo::create(1, p), 2), nullptr)));
 }
 

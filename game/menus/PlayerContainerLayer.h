@@ -2,8 +2,9 @@
 // One player slot tile of the player selection: a framed portrait button that shows the slot of
 // the match record: empty (dimmed portrait), a computer player (bright portrait, white border,
 // "COM") or a person (bright portrait, border in the gamepad's colour, "P<n>" and the player
-// marker bobbing). Pressing it asks the host to seat the pressing gamepad in this slot. The tile
-// changes only with the records it is given. Main thread only.
+// marker bobbing). The title stands over the tile, clear of it: the marker arrow above the tile's
+// upper edge and the label above the arrow. Pressing it asks the host to seat the pressing gamepad
+// in this slot. The tile changes only with the records it is given. Main thread only.
 #include <string>
 
 #include "tern/math/ternTypes.h"
@@ -28,6 +29,9 @@ public:
     void updatePlayerData(PlayerSlotData* slot);
     // The button's size plus 16 in each direction.
     const tern::Size& getSize() const { return _tileSize; }
+    // How far above a tile's upper edge its title reaches (marker, label and their bob); the column
+    // keeps that much free over each tile.
+    static float getTitleHeight();
     // The portrait of the slot's look, bright or dimmed; a look without a portrait (from a peer's
     // record) takes the team's default look, with a log line.
     std::string getImage(bool bright) const;

@@ -42,6 +42,7 @@ bool TeamSelectSlots::initWithSize(const tern::Size& size, TeamSlots* team) {
     const float aw = _slotAreaSize.width;
     const float ah = _slotAreaSize.height;
     const tern::Vec2 o(-aw / 2, npcHeight / 2 - ah / 2);
+    const float titleHeight = PlayerContainerLayer::getTitleHeight();
     for (int slotIndex = kSlotsPerTeam - 1; slotIndex >= 0; --slotIndex) {
         PlayerSlotData* slot = team ? team->getSlotByIndex(slotIndex) : nullptr;
         if (!slot) {
@@ -57,7 +58,12 @@ bool TeamSelectSlots::initWithSize(const tern::Size& size, TeamSlots* team) {
         const bool upper = slotIndex < 2;
         const bool left = slotIndex % 2 == 0;
         const float x = left ? o.x + s.width : o.x + 2 * s.width + b.width;
-        const float y = upper ? o.y + 2 * s.height + b.height : o.y + s.height;
+        // Each row keeps its titles' height free over its tiles, so a title meets neither the
+        // tile under it nor the row above; only a very low area squeezes them back together.
+        const float free = ah - 2 * (b.height + titleHeight);
+        const float gap = free >= 0 ? std::min(free / 3, 100.0f) : s.height;
+        const float band = free >= 0 ? titleHeight : 0.0f;
+        const float y = upper ? o.y + 2 * gap + b.height + band : o.y + gap;
         tile->setPosition(tern::Vec2(x, y));
     }
     return true;

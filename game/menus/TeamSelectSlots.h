@@ -1,6 +1,6 @@
 #pragma once
 // One team's column on the player selection: four slot tiles in a two-by-two grid (slot 0 upper
-// left, slot 3 lower right) and, on the host, a button under them that adds a computer player to the
+// left, slot 3 lower right), each row with room above its tiles for their titles, and, on the host, a button under them that adds a computer player to the
 // first free slot or, on a full team, removes every computer player. Main thread only.
 #include <vector>
 
@@ -23,7 +23,8 @@ public:
     // Each tile shows the slot of its own index in the new record.
     void updateSlots(TeamSlots* team);
     void updateNpcButton();
-    // (area width - 2 tile widths) / 3 and the same for heights, each kept within 0 to 100.
+    // (area width - 2 tile widths) / 3 and the same for heights, each kept within 0 to 100. The
+    // rows use the height only when the area is too low for the tiles and their titles.
     tern::Size getSpaceBetweenButtons(const tern::Size& tileSize) const;
     void onSelectNpcsButton(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 

@@ -24,6 +24,7 @@
 #include "support/game/EventRecorder.h"
 #include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
 #include "support/game/NetTestSupport.h"
+#include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIButton.h"
 
@@ -65,6 +66,11 @@ protected:
     bool isWhite(Rgb c) const { return c.r > 200 && c.g > 200 && c.b > 200; }
     int whitePixels(const tern::Rect& box) const {
         return countPixels(box, [this](Rgb c) { return isWhite(c); });
+    }
+
+    // The upper edge of a character's figure above its point, unzoomed.
+    static float figureTop(CharElementLayer* character) {
+        return character->getCharSprite() ? character->getCharSprite()->getBoundingBox().getMaxY() : 0.0f;
     }
 
     static testing::AssertionResult at(tern::Node* node, const tern::Vec2& where) {
@@ -126,17 +132,17 @@ TEST_F(HudScreensGL, TopBarShowsScoresClockAndPlayerMarkers) {
     // The pause button in the top-right corner.
     EXPECT_FALSE(near(pixel(W - 8 - 10, H - 8 - 10), Rgb{0, 120, 0}, 10));
 
-    // The marker of "pad" (index 1 of the record) stands over the player: its plate in the second
-    // gamepad colour, "P2" in white, the bar below it.
+    // The marker of "pad" (index 1 of the record) stands on the top of the player's figure: its
+    // plate in the second gamepad colour, "P2" in white, the bar below it.
     tern::Node* marker = markers->getChildByName("pad");
     ASSERT_NE(marker, nullptr);
     const tern::Vec2 at = marker->getPosition();
     EXPECT_NEAR(at.x, 500, 1);
-    EXPECT_NEAR(at.y, 200, 1);
+    EXPECT_NEAR(at.y, 200 + figureTop(player), 1);
     const tern::Color4B colour = GamepadModel::getGamepadColor(1);
-    EXPECT_TRUE(near(pixel(at.x - 29, at.y + 150), Rgb{colour.r, colour.g, colour.b}));
-    EXPECT_GT(whitePixels(tern::Rect(at.x - 25, at.y + 112, 50, 40)), 20);
-    EXPECT_TRUE(near(pixel(at.x - 30, at.y + 104), Rgb{151, 212, 46}));  // full boost bar of another machine
+    EXPECT_TRUE(near(pixel(at.x - 29, at.y + 55), Rgb{colour.r, colour.g, colour.b}));
+    EXPECT_GT(whitePixels(tern::Rect(at.x - 25, at.y + 15, 50, 40)), 20);
+    EXPECT_TRUE(near(pixel(at.x - 30, at.y + 6), Rgb{151, 212, 46}));  // full boost bar of another machine
 
     // The player leaves: its marker goes at the next removal pass.
     world->removeElement(player);
@@ -144,6 +150,56 @@ TEST_F(HudScreensGL, TopBarShowsScoresClockAndPlayerMarkers) {
     frames(300);  // the first removal pass comes 5 s after the start
     EXPECT_EQ(markers->getChildByName("pad"), nullptr);
     EXPECT_TRUE(markers->getTargets().empty());
+    world->getFullContainer()->removeFromParent();
+    world->removeAll();
+    world->release();
+}
+
+TEST_F(HudScreensGL, MarkersSitJustAboveTheirPlayersHeadAtAnyZoom) {
+    clientMatch(0, 0);
+    addBackdrop(tern::Color4B(0, 120, 0, 255));
+    AnimationCacheLoader::sharedInstance();
+    game::test::TinyMap map;
+    map.columns = 16;
+    map.rows = 9;
+    MapLayer* world = MapLayer::create(map.writeTo(folder, "tiny.tmx"), false);
+    ASSERT_NE(world, nullptr);
+    world->retain();
+    scene->addChild(world->getFullContainer(), -5);
+    PlayerCharacterElement* player = PlayerCharacterElement::createPlayer(1, STYLE_REICH);
+    player->_gamepadName = "pad";
+    player->setTeamIndex(1);
+    player->setPosition(tern::Vec2(300, 150));
+    world->addElement(player, 0);
+    const float top = figureTop(player);
+    ASSERT_GT(top, 30.0f);
+    PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(world);
+    scene->addChild(markers, 1);
+
+    // The camera zooms and scrolls the world; the marker keeps to the head as drawn.
+    struct Case {
+        float scale;
+        tern::Vec2 scroll;
+    };
+    for (Case c : {Case{1.0f, {0, 0}}, Case{0.5f, {120, 60}}, Case{0.75f, {-40, 10}}}) {
+        world->getFullContainer()->setScale(c.scale);
+        world->getFullContainer()->setPosition(c.scroll);
+        frames(80);  // the first targets come after a second; then the marker glides onto them
+        tern::Node* marker = markers->getChildByName("pad");
+        ASSERT_NE(marker, nullptr) << c.scale;
+        const tern::Vec2 feet = player->getParent()->convertToWorldSpace(player->getPosition());
+        const tern::Vec2 head = feet + tern::Vec2(0, top * c.scale);
+        EXPECT_NEAR(marker->getPositionX(), head.x, 1) << c.scale;
+        EXPECT_NEAR(marker->getPositionY(), head.y, 1) << c.scale;
+        // The bar a few points over the figure's upper edge, the plate above it; the figure below.
+        EXPECT_TRUE(near(pixel(head.x - 28, head.y + 7), Rgb{151, 212, 46})) << c.scale;
+        const tern::Color4B colour = GamepadModel::getGamepadColor(1);
+        EXPECT_TRUE(near(pixel(head.x - 29, head.y + 55), Rgb{colour.r, colour.g, colour.b})) << c.scale;
+        EXPECT_GT(countPixels(tern::Rect(head.x - 10, head.y - 24 * c.scale, 20, 20 * c.scale),
+                              [](Rgb p) { return !near(p, Rgb{0, 120, 0}, 10); }),
+                  20)
+            << "the head right under the bar at " << c.scale;
+    }
     world->getFullContainer()->removeFromParent();
     world->removeAll();
     world->release();

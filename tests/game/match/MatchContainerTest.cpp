@@ -3,6 +3,8 @@
 // screens and touch display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/base/EventNames.h"
 #include "game/campaign/CheckpointLayer.h"
 #include "game/campaign/GameWonLayer.h"
@@ -13,6 +15,7 @@
 #include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/MaskedLayer.h"
 #include "game/hud/PauseByHostLayer.h"
+#include "game/hud/PlayerMarkerLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/models/GlobalLevelModel.h"
@@ -47,6 +50,19 @@ struct MatchContainerTest : MatchTest {
         return found;
     }
     tern::Node* modal() const { return container->getChildByTag(IngameContainer::kTagUILayer); }
+    // Whether the open overlay is drawn over the pitch's player markers (later in drawing order).
+    testing::AssertionResult overlayCoversMarkers() const {
+        container->sortAllChildren();
+        const auto& children = container->getChildren();
+        const auto markers = std::find_if(children.begin(), children.end(),
+                                          [](tern::Node* n) { return dynamic_cast<PlayerMarkerLayer*>(n); });
+        const auto overlay = std::find(children.begin(), children.end(), modal());
+        if (markers == children.end() || overlay == children.end()) {
+            return testing::AssertionFailure() << "no markers or no overlay";
+        }
+        if (overlay > markers) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the markers are drawn over the overlay";
+    }
     void post(const char* name) { tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name); }
     // The interface as a pause leaves it: clipping and focus navigation on, no touch display.
     void expectInterfacePaused(bool paused) {
@@ -152,6 +168,7 @@ TEST_F(MatchContainerTest, PauseOverlayTakesTheModalSlotAndTheResumeClearsIt) {
     frames(12);
     ASSERT_TRUE(ServerModel::sharedInstance()->isPaused());
     ASSERT_NE(dynamic_cast<PauseByHostLayer*>(modal()), nullptr);
+    EXPECT_TRUE(overlayCoversMarkers());
     expectInterfacePaused(true);
     ServerModel::sharedInstance()->sendPauseFromHost(false);
     frames(12);
@@ -250,6 +267,7 @@ TEST_F(MatchContainerTest, TimeoutPutsTheResultScreenInPlaceOfAnOpenOverlay) {
     container->showModalUILayer(PauseByHostLayer::createWithSize(container->getContentSize()));
     GlobalLevelModel::sharedInstance()->timeout();
     ASSERT_NE(dynamic_cast<GameOverLayer*>(modal()), nullptr);
+    EXPECT_TRUE(overlayCoversMarkers());
     EXPECT_TRUE(childrenOf<PauseByHostLayer>().empty());
     expectInterfacePaused(true);
 }

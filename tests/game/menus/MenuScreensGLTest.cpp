@@ -26,6 +26,7 @@
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "tern/platform/linux/ApplicationLinuxInternal.h"
+#include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIListView.h"
 
@@ -348,6 +349,83 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
     press(right->getNpcBtn());
     run(0.2f);
     EXPECT_EQ(right->getNpcBtn()->getTitleText(), "ADD COM");
+}
+
+// A node's box in screen space.
+tern::Rect screenBox(tern::Node* node) {
+    const tern::Rect box = node->getBoundingBox();
+    tern::Node* parent = node->getParent();
+    const tern::Vec2 lo = parent->convertToWorldSpace(box.origin);
+    const tern::Vec2 hi = parent->convertToWorldSpace(tern::Vec2(box.getMaxX(), box.getMaxY()));
+    return tern::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
+bool overlap(const tern::Rect& a, const tern::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+TEST_F(MenusGLTest, PlayerSelectionTitlesStandOverTheirArrowsAndTheArrowsOverTheTiles) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad("padA");
+    GamepadModel::sharedInstance()->connectGamepad("padB");
+    PlayerModel::sharedInstance()->preferredTeamIndex = 0;
+    StartServerCMD::createAndRun();
+    run(0.5f);
+    const float height = menus::test::kHeight - 66;
+    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, height));
+    scene->addChild(teams);
+    run(0.2f);
+    // Two people and two computer players in team 0, four computer players in team 1.
+    for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsRight(), teams->getTsRight(),
+                                    teams->getTsRight(), teams->getTsRight(), teams->getTsLeft()}) {
+        press(column->getNpcBtn());
+        run(0.2f);
+    }
+    run(0.7f);  // the people's titles are half-way down their bob
+
+    std::vector<tern::Rect> tiles;
+    struct Title {
+        tern::Rect marker, label;
+        bool bobs;
+    };
+    std::vector<Title> titles;
+    for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsRight()}) {
+        for (int slot = 0; slot < TeamSelectSlots::kSlotsPerTeam; ++slot) {
+            PlayerContainerLayer* tile = column->getTile(slot);
+            ASSERT_NE(tile, nullptr);
+            const tern::Vec2 at = tile->convertToWorldSpace(tern::Vec2::ZERO);
+            tiles.emplace_back(at.x, at.y, tile->getSize().width, tile->getSize().height);
+            tern::Node* decoration = tile->getButton()->getChildByTag(PlayerContainerLayer::kDecorationTag);
+            ASSERT_NE(decoration, nullptr) << "every slot holds a player";
+            Title title{};
+            int found = 0;
+            for (tern::Node* child : decoration->getChildren()) {
+                if (dynamic_cast<tern::Sprite*>(child)) title.marker = screenBox(child), ++found;
+                if (dynamic_cast<tern::Label*>(child)) title.label = screenBox(child), ++found;
+            }
+            ASSERT_EQ(found, 2);
+            title.bobs = !tile->getSlotData()->isNpc();
+            titles.push_back(title);
+        }
+    }
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const Title& t = titles[i];
+        // Where the bob has moved the title, its rest and its lowest point.
+        const float down = t.bobs ? 10 : 0;
+        const float restLift = t.bobs ? 10 : 0;
+        tern::Rect marker = t.marker, label = t.label;
+        marker.size.height += restLift + down, marker.origin.y -= down;
+        label.size.height += restLift + down, label.origin.y -= down;
+        EXPECT_GE(t.label.getMinY(), t.marker.getMaxY()) << "title " << i << " over its arrow";
+        EXPECT_NEAR(t.marker.getMidX(), tiles[i].getMidX(), 1) << i;
+        EXPECT_GT(marker.getMinY(), tiles[i].getMaxY()) << "arrow " << i << " over its tile";
+        EXPECT_LE(label.getMaxY(), height) << "title " << i << " on the screen";
+        for (size_t j = 0; j < tiles.size(); ++j) {
+            EXPECT_FALSE(overlap(marker, tiles[j])) << "arrow " << i << " on tile " << j;
+            EXPECT_FALSE(overlap(label, tiles[j])) << "title " << i << " on tile " << j;
+        }
+    }
 }
 
 TEST_F(MenusGLTest, TheTopBarsTitleMovesIntoTheBarOnLowWindowsAndItsButtonsPostBackAndControls) {
