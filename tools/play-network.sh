@@ -273,7 +273,7 @@ while ! grep -qE "GameOverLayer: .*, score" "$LOG" && [ "$SECONDS" -lt "$END" ];
     for name in host client; do
       use_game "$name"
       kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the match"
-      line="$line $name $(awk '/^VmRSS/ { print $2 }' "/proc/$(game_pid)/status") kB"
+      line="$line $name $(awk '/^VmRSS/ { print $2 }' "/proc/$GAME_PID/status") kB"
     done
     use_game host
     echo "$line" | tee -a "$PLAY_WORK/memory.txt"
