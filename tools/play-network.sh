@@ -2,8 +2,9 @@
 # Two real game processes, each on an X display of its own, play one network match through their
 # windows with xdotool keys and mouse clicks only: the host starts a match, the other finds it in its
 # host list, joins, sits in a slot of the other team, and both play to the result screen, where they
-# must show the same scores. Checked by the games' logs and by sampled pixels of window dumps (kept
-# in $PLAY_SHOTS when set).
+# must show the same scores. During the match the client's player moves by its arrow keys, seen in
+# both games' worlds, and the host refuses no request of either. Checked by the games' logs and by
+# sampled pixels of window dumps (kept in $PLAY_SHOTS when set).
 #   tools/play-network.sh lan GAME             the host publishes through an avahi-daemon of the test's
 #                                              own; the client finds it in its LAN host list
 #   tools/play-network.sh lan-netns GAME       the same with each game in a network namespace of its
@@ -11,7 +12,7 @@
 #   tools/play-network.sh online GAME RELAY    both meet in a room of the relay harness program RELAY
 #                                              (tern-relay-harness): room created, listed, joined
 # Without what a mode needs (avahi, dbus, root, namespaces) it exits 77: skipped, with the reason.
-# GRUBBLETON_MATCH_SECONDS (default 20) sets the match's length.
+# GRUBBLETON_MATCH_SECONDS (default 30) sets the match's length.
 set -euo pipefail
 MODE=${1:?usage: play-network.sh lan|lan-netns|online GAME [RELAY]}
 GAME=${2:?usage: play-network.sh lan|lan-netns|online GAME [RELAY]}
@@ -22,33 +23,27 @@ skip() {
   echo "$PLAY_NAME: skipped: $*"
   exit 77
 }
-for tool in xdotool xwd python3 Xvfb; do
-  command -v "$tool" >/dev/null || { echo "$PLAY_NAME: $tool is missing (tools/install-deps.sh)"; exit 1; }
-done
-
+command -v Xvfb >/dev/null || { echo "$PLAY_NAME: Xvfb is missing (tools/install-deps.sh)"; exit 1; }
 # With PLAY_SHOTS set, the logs and screenshots stay there.
-WORK=${PLAY_SHOTS:-$(mktemp -d)}
-SHOTS=$WORK
-[ -z "${PLAY_SHOTS:-}" ] || PLAY_KEEP_PNG=1
-mkdir -p "$SHOTS"
-source "$TOOLS/support/window-play.sh"
+source "$TOOLS/support/play-window.sh"
 source "$TOOLS/support/private-avahi.sh"
 NETNS=()
 RELAY_PID=""
-cleanup() {
-  stop_games
+stop_relay() {
   [ -z "$RELAY_PID" ] || { kill "$RELAY_PID" 2>/dev/null || true; wait "$RELAY_PID" 2>/dev/null || true; }
-  stop_avahi
-  stop_displays
+}
+remove_netns() {
   local netns
   for netns in "${NETNS[@]}"; do ip netns del "$netns" 2>/dev/null || true; done
-  [ -n "${PLAY_SHOTS:-}" ] || rm -rf "$WORK"
 }
-trap cleanup EXIT
-trap 'exit 1' TERM INT
+play_on_exit stop_relay
+play_on_exit stop_avahi
+play_on_exit remove_netns
 
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
-export GRUBBLETON_MATCH_SECONDS=${GRUBBLETON_MATCH_SECONDS:-20}
+export GRUBBLETON_MATCH_SECONDS=${GRUBBLETON_MATCH_SECONDS:-30}
+# A free port for a LAN host: other games may be hosting on this machine.
+export GRUBBLETON_LAN_PORT=0
 unset GRUBBLETON_RELAY
 HOST_NETNS="" CLIENT_NETNS=""
 HOST_BUS="" CLIENT_BUS=""
@@ -65,7 +60,7 @@ case "$MODE" in
     else
       echo "$PLAY_NAME: no network namespace here; the games share the machine's network"
     fi
-    start_avahi "$WORK/avahi" "$HOST_NETNS"
+    start_avahi "$PLAY_WORK/avahi" "$HOST_NETNS"
     HOST_BUS=$AVAHI_BUS CLIENT_BUS=$AVAHI_BUS
     ;;
   lan-netns)
@@ -86,18 +81,18 @@ case "$MODE" in
       ip -n "$netns" link set lo up
       ip -n "$netns" link set "$link" up multicast on
     done
-    start_avahi "$WORK/avahi-host" "$HOST_NETNS"
+    start_avahi "$PLAY_WORK/avahi-host" "$HOST_NETNS"
     HOST_BUS=$AVAHI_BUS
-    start_avahi "$WORK/avahi-client" "$CLIENT_NETNS"
+    start_avahi "$PLAY_WORK/avahi-client" "$CLIENT_NETNS"
     CLIENT_BUS=$AVAHI_BUS
     ;;
   online)
     [ -x "$RELAY" ] || { echo "$PLAY_NAME: no relay harness program \"$RELAY\""; exit 1; }
-    "$RELAY" 0 >"$WORK/relay.log" 2>&1 &
+    "$RELAY" 0 >"$PLAY_WORK/relay.log" 2>&1 &
     RELAY_PID=$!
-    for _ in $(seq 1 100); do grep -q "listening on" "$WORK/relay.log" && break; sleep 0.1; done
-    RELAY_ADDRESS=$(sed -n 's/^relay-harness: listening on //p' "$WORK/relay.log")
-    [ -n "$RELAY_ADDRESS" ] || { echo "$PLAY_NAME: the relay harness did not start"; cat "$WORK/relay.log"; exit 1; }
+    for _ in $(seq 1 100); do grep -q "listening on" "$PLAY_WORK/relay.log" && break; sleep 0.1; done
+    RELAY_ADDRESS=$(sed -n 's/^relay-harness: listening on //p' "$PLAY_WORK/relay.log")
+    [ -n "$RELAY_ADDRESS" ] || fail "the relay harness did not start: $(cat "$PLAY_WORK/relay.log")"
     export GRUBBLETON_RELAY=$RELAY_ADDRESS
     # No discovery at all: the games meet only through the relay.
     HOST_BUS=unix:path=/nonexistent/tern-no-bus CLIENT_BUS=$HOST_BUS
@@ -113,8 +108,8 @@ start_display CLIENT_DISPLAY
 # Each game has its own folders (player names, settings) and its own network view.
 for pair in "host $HOST_DISPLAY $HOST_BUS $HOST_NETNS" "client $CLIENT_DISPLAY $CLIENT_BUS $CLIENT_NETNS"; do
   read -r name display bus netns <<<"$pair"
-  mkdir -p "$WORK/$name-data"
-  XDG_DATA_HOME="$WORK/$name-data" XDG_CONFIG_HOME="$WORK/$name-data/config" DBUS_SYSTEM_BUS_ADDRESS=$bus \
+  mkdir -p "$PLAY_WORK/$name-data"
+  XDG_DATA_HOME="$PLAY_WORK/$name-data" XDG_CONFIG_HOME="$PLAY_WORK/$name-data/config" DBUS_SYSTEM_BUS_ADDRESS=$bus \
     start_game "$name" "$display" env DISPLAY="$display" ${netns:+ip netns exec "$netns"} "$GAME"
 done
 for name in host client; do
@@ -148,7 +143,7 @@ shot host-teams
 if [ "$MODE" = online ]; then
   click 800 140 # HOST ONLINE MATCH
   wait_for "ProxyServer"
-  grep -q "createRoom;" "$WORK/relay.log" || fail "the relay saw no room created"
+  grep -q "createRoom;" "$PLAY_WORK/relay.log" || fail "the relay saw no room created"
 else
   click 404 417
   wait_for "LocalAdressPublish published"
@@ -174,7 +169,7 @@ done
 grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" || fail "the host never showed up in the host list"
 shot client-hosts
 # The list's row: a button drawn over the panel, which the host's own empty list shows bare.
-expect_not_pixel client-hosts 870 475 "$(pixel_of host-modes 870 475)"
+expect_not_pixel client-hosts 870 475 "$(pixel host-modes 870 475)"
 click 870 483
 wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
 wait_for "TeamSelectLayer - constructor"
@@ -208,11 +203,67 @@ done
 for name in host client; do
   use_game "$name"
   wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 60
+done
+
+# The client's player moves through the client's window: a held arrow is a move request with speed
+# 1 and its release one with speed 0, each logged by the client with the character's place there
+# and accepted by the host, which logs the place in its own world. The character moved on both
+# peers when both places differ between the start and the stop. A press does nothing while the
+# character is down or the pitch is reset after a goal, so another arrow is tried, but only while
+# the match runs: after it, the arrows would move the focus of the result screen.
+step "the client's player moves"
+CLIENT_PAD=$(grep -o "GamepadModel::connectGamepad touch[0-9]*" "$PLAY_WORK/client.log" | head -n 1)
+CLIENT_PAD=${CLIENT_PAD##* }
+[ -n "$CLIENT_PAD" ] || fail "the client's keyboard has no gamepad name in its log"
+match_over() { grep -qF "IngameContainer::onTimeout()" "${GAME_LOGS[host]}"; }
+# The last line from game $1's mark on matching the regular expression $2, polled for at most $3
+# seconds; nothing when there is none by then or the match is over.
+poll_line() {
+  use_game "$1"
+  local line
+  for _ in $(seq 1 $(($3 * 10))); do
+    line=$(log_since_mark | grep -E -- "$2" | tail -n 1 || true)
+    [ -z "$line" ] || { echo "$line"; return 0; }
+    match_over && return 0
+    sleep 0.1
+  done
+}
+place() { sed -n 's/.* at (\(-\{0,1\}[0-9]*\), \(-\{0,1\}[0-9]*\))$/\1 \2/p' <<<"$1"; }
+SENT="IngameLayer::changePlayerDirection $CLIENT_PAD angle [0-9]+ speed"
+ACCEPTED="IngameLayer::onMoveRequest $CLIENT_PAD element [0-9]+ angle [0-9]+ speed"
+MOVED=""
+for arrow in Up Left Down Right Up Left Down Right; do
+  match_over && break
+  for name in host client; do
+    use_game "$name"
+    log_mark
+  done
+  key_down "$arrow"
+  sent=$(poll_line client "$SENT 1\.0 at" 5)
+  accepted=$(poll_line host "$ACCEPTED 1\.0 at" 5)
+  sleep 1  # the player holds the arrow for a second
+  use_game client
+  key_up "$arrow"
+  [ -n "$sent" ] && [ -n "$accepted" ] || continue
+  stopped=$(poll_line client "$SENT 0\.0 at" 5)
+  stop_accepted=$(poll_line host "$ACCEPTED 0\.0 at" 5)
+  [ -n "$stopped" ] && [ -n "$stop_accepted" ] || continue
+  step "client: from $(place "$sent") to $(place "$stopped");" \
+    "host: from $(place "$accepted") to $(place "$stop_accepted")"
+  if [ "$(place "$sent")" != "$(place "$stopped")" ] && [ "$(place "$accepted")" != "$(place "$stop_accepted")" ]; then
+    MOVED=1
+    break
+  fi
+done
+use_game client
+[ -n "$MOVED" ] || fail "the client's player did not move on both peers before the time-out"
+for name in host client; do
+  use_game "$name"
   shot "$name-match"
 done
 
 # While the match runs: with PLAY_SAMPLE_SECONDS set, both games' resident memory every that many
-# seconds (into $WORK/memory.txt; the games log their frame times themselves).
+# seconds (into $PLAY_WORK/memory.txt; the games log their frame times themselves).
 use_game host
 END=$((SECONDS + GRUBBLETON_MATCH_SECONDS + 90))
 NEXT_SAMPLE=$SECONDS
@@ -221,11 +272,11 @@ while ! grep -qE "GameOverLayer: .*, score" "$LOG" && [ "$SECONDS" -lt "$END" ];
     line="$(date -u +%T)"
     for name in host client; do
       use_game "$name"
-      kill -0 "$(game_pid)" 2>/dev/null || fail "the game ended during the match"
-      line="$line $name $(awk '/^VmRSS/ { print $2 }' "/proc/$(game_pid)/status") kB"
+      kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the match"
+      line="$line $name $(awk '/^VmRSS/ { print $2 }' "/proc/$GAME_PID/status") kB"
     done
     use_game host
-    echo "$line" | tee -a "$WORK/memory.txt"
+    echo "$line" | tee -a "$PLAY_WORK/memory.txt"
     NEXT_SAMPLE=$((NEXT_SAMPLE + PLAY_SAMPLE_SECONDS))
   fi
   sleep 1
@@ -235,13 +286,18 @@ done
 for name in host client; do
   use_game "$name"
   wait_for "GameOverLayer: " 90
-  wait_for_pixel "$name-result" 100 700 "0 0 0"
+  wait_for "SwallowColorLayer - constructor" 30  # the table follows the announcement
+  shot_until "$name-result" 100 700 "0 0 0"
 done
-HOST_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$WORK/host.log" | tail -n 1)
-CLIENT_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$WORK/client.log" | tail -n 1)
+HOST_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/host.log" | tail -n 1)
+CLIENT_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/client.log" | tail -n 1)
 [ "$HOST_RESULT" = "$CLIENT_RESULT" ] || fail "the peers disagree: host \"$HOST_RESULT\", client \"$CLIENT_RESULT\""
 for name in host client; do
   use_game "$name"
-  kill -0 "$(game_pid)" 2>/dev/null || fail "the game ended before its result was checked"
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its result was checked"
 done
-echo "$PLAY_NAME: both games reached the result screen with ${HOST_RESULT#GameOverLayer: }"
+# The host refused no request: every peer asks only for what its own players steer.
+use_game host
+LOG_FROM=1
+logged "who does not steer it" && fail "the host refused a request: $(grep -m 1 -F "who does not steer it" "$LOG")"
+echo "$PLAY_NAME: the client's player moved; both games reached the result screen with ${HOST_RESULT#GameOverLayer: }"

@@ -10,6 +10,7 @@
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/match/IngameLayer.h"
+#include "game/models/GamepadModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "game/net/ClientRequests.h"
@@ -29,6 +30,11 @@ bool isCharacterBusy(MoveableElementLayer* element, bool dodgingCounts) {
     if (character->isFalling() || character->isExploding()) return true;
     return dodgingCounts ? character->isDodging() : character->isBlinking();
 }
+
+// Requests go out only for the players of this machine's gamepads. The host keeps a level model
+// for every player of the match, remote ones too, and their resets (countdown, goal, speech) would
+// otherwise send requests for characters it does not steer, which it refuses.
+bool steeredHere(const std::string& gamepadName) { return GamepadModel::sharedInstance()->hasGamepad(gamepadName); }
 
 } // namespace
 
@@ -72,6 +78,7 @@ float IngameLayer::getWeaponAngle(MoveableElementLayer* element, POSCHANGE& chan
 }
 
 void IngameLayer::onUIFireStart(const std::string& gamepadName) {
+    if (!steeredHere(gamepadName)) return;
     MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
     if (!element || element->getHp() < 1) return;
     if (isCharacterBusy(element, false)) return;
@@ -86,6 +93,7 @@ void IngameLayer::onUIFireStart(const std::string& gamepadName) {
 }
 
 void IngameLayer::onUIFireStop(const std::string& gamepadName) {
+    if (!steeredHere(gamepadName)) return;
     PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
     if (!data) return;
     data->_isFiring = false;
@@ -96,6 +104,7 @@ void IngameLayer::onUIFireStop(const std::string& gamepadName) {
 }
 
 void IngameLayer::onUIBoostSpeed(const std::string& gamepadName, bool start) {
+    if (!steeredHere(gamepadName)) return;
     CharElementLayer* character = getPlayerCharacterByGamepad(gamepadName);
     if (!character) return;
     float heading = 0.0f;
@@ -106,6 +115,7 @@ void IngameLayer::onUIBoostSpeed(const std::string& gamepadName, bool start) {
 }
 
 void IngameLayer::onUIExitTankRequest(const std::string& gamepadName) {
+    if (!steeredHere(gamepadName)) return;
     auto* vehicle = dynamic_cast<VehicleElementLayer*>(getPlayerElementByGamepad(gamepadName));
     if (!vehicle || !vehicle->getChar()) return;
     MoveableElementLayer* character = vehicle->getChar();
@@ -119,7 +129,7 @@ void IngameLayer::onUIExitTankRequest(const std::string& gamepadName) {
 }
 
 void IngameLayer::onUIUpdateWeapon(const std::string& gamepadName) {
-    if (!LevelModel::hasInstanceByGamepadName(gamepadName)) return;
+    if (!steeredHere(gamepadName) || !LevelModel::hasInstanceByGamepadName(gamepadName)) return;
     LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
     gameLog("IngameLayer::onUIUpdateWeapon %s -> %i", gamepadName.c_str(), int(model->getCurrentWeapon()));
     ServerModel::sharedInstance()->sendUpdateWeaponRequestToHost(model->getPlayerCharElementUID(),
@@ -133,6 +143,7 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
         gameLog("IngameLayer::changePlayerDirection unknown gamepad name %s", gamepadName.c_str());
         return false;
     }
+    if (!steeredHere(gamepadName)) return false;
     if (heading == data->_lastRequestedAngle && moving == data->_lastRequestedSpeed) return false;
     MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
     if (!element || !element->hasHP() || ServerModel::sharedInstance()->isInCooldown()) return false;
@@ -143,8 +154,9 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
     MoveCommandData* move = element->getCurrentMoveCommandData();
     move->angle = heading;
     move->speed = moving;
-    gameLog("IngameLayer::changePlayerDirection %s angle %.0f speed %.1f", gamepadName.c_str(), double(heading),
-            double(moving));
+    const tern::Vec2 at = element->getPosition();
+    gameLog("IngameLayer::changePlayerDirection %s angle %.0f speed %.1f at (%.0f, %.0f)", gamepadName.c_str(),
+            double(heading), double(moving), double(at.x), double(at.y));
     ServerModel::sharedInstance()->sendMoveCommandRequestToHost(move);
     return true;
 }
@@ -155,6 +167,7 @@ void IngameLayer::lockWeaponDirection(const std::string& gamepadName, bool lock)
 }
 
 void IngameLayer::changeWeaponDirection(const std::string& gamepadName, POSCHANGE& change) {
+    if (!steeredHere(gamepadName)) return;
     MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
     PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
     if (!element || !element->hasHP() || !data || !data->_isFiring) return;
@@ -191,6 +204,9 @@ void IngameLayer::onMoveRequest(MoveCommandRequest* request) {
     move->pos = element->getPredictedFuturePosition(ServerModel::delayApply());
     move->angle = requested->angle;
     move->speed = requested->speed;
+    gameLog("IngameLayer::onMoveRequest %s element %i angle %.0f speed %.1f at (%.0f, %.0f)",
+            getSteeringGamepad(requested->elementUID).c_str(), requested->elementUID, double(move->angle),
+            double(move->speed), double(move->pos.x), double(move->pos.y));
     ServerModel::sharedInstance()->sendMoveCommandFromHost(move);
 }
 

@@ -1,15 +1,27 @@
 # Helpers for scripts that play the game through its real window with xdotool keys and mouse clicks
-# only, checking each step by the game's log and by sampled pixels of window dumps. Sourced (bash);
-# the script sets PLAY_NAME (its name in messages) first. One game per script:
-#   play_start GAME [ARGS...]   starts it on $DISPLAY, logging to $LOG, and finds its window
-#   wait_for TEXT [SECONDS]     polls the log for a line holding TEXT (default at most 60 s) from
-#                               the last log_mark on
-#   key KEY, key_down KEY, key_up KEY, click X Y
-#   shot NAME, expect_pixel NAME X Y "R G B", expect_not_pixel ..., shot_until NAME X Y "R G B"
-#   play_to_match               the menus from the start screen to a hosted match with computer
-#                               players on both teams, up to the match's hand-over
+# only, checking each step by the game's log and by sampled pixels of window dumps. Sourced (bash,
+# set -euo pipefail); the script sets PLAY_NAME (its name in messages) first.
+#
+# One or more games, each on an X display of its own, are started and then addressed by name:
+# use_game NAME makes the helpers below act on that game (its log $LOG, pid $GAME_PID, window and
+# display, and its log mark $LOG_FROM).
+#   play_start GAME [ARGS...]      one game, "game", on $DISPLAY, and waits for its first frame
+#   start_display VAR              an Xvfb of its own; its display name goes into variable VAR
+#   start_game NAME DISPLAY CMD... starts CMD on DISPLAY, its log in $PLAY_WORK/NAME.log
+#   find_window                    waits for the current game's window
+#   log_mark                       later waits read only the lines logged from now on
+#   wait_for TEXT [SECONDS]        polls the log from the mark on for TEXT (default at most 60 s)
+#   logged TEXT, logged_matching REGEX   whether a line from the mark on holds it
+#   key KEYS..., key_down KEY, key_up KEY, click X Y
+#   shot NAME, pixel NAME X Y, expect_pixel NAME X Y "R G B", expect_not_pixel ...,
+#   shot_until NAME X Y "R G B" [SECONDS]   dumps until the pixel is near the colour
+#   play_to_match                  the menus from the start screen to a hosted match with computer
+#                                  players on both teams, up to the match's hand-over
 #   play_quit_through_leave_overlay   escape, QUIT GAME, and the game must end with status 0
-# Window dumps, their PNGs (written at the end) and the log stay in $PLAY_SHOTS when it is set.
+#   play_on_exit FUNCTION          runs FUNCTION at exit, after the games end and before the displays
+# Everything (logs, window dumps, the games' data folders) is in $PLAY_WORK, which is $PLAY_SHOTS when
+# set (kept, with a PNG of each dump) and a temporary folder otherwise (removed at exit). At exit every
+# key still held is released, and every game and display started here is ended, by pid.
 # Points are design points of the 1600 x 900 window, origin at the lower left.
 
 PLAY_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,38 +29,120 @@ for tool in xdotool xwd python3; do
   command -v "$tool" >/dev/null || { echo "$PLAY_NAME: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
 
-PLAY_WORK=$(mktemp -d)
-SHOTS=${PLAY_SHOTS:-$PLAY_WORK}
-mkdir -p "$SHOTS"
-LOG="$PLAY_WORK/game.log"
-GAME_PID=
-WINDOW=
-LOG_FROM=1  # the first log line that wait_for reads
+PLAY_WORK=${PLAY_SHOTS:-$(mktemp -d)}
+mkdir -p "$PLAY_WORK"
+SHOTS=$PLAY_WORK
+declare -A GAME_PIDS=() GAME_DISPLAYS=() GAME_WINDOWS=() GAME_LOGS=() GAME_MARKS=()
+CURRENT_GAME=""
+LOG=""
+GAME_PID=""
+LOG_FROM=1  # the first line of the current game's log that the waits read
+XVFB_PIDS=()
+HELD_KEYS=()  # "DISPLAY KEY" of each key pressed by key_down and not yet released
+PLAY_EXIT_STEPS=()
+
+play_on_exit() { PLAY_EXIT_STEPS+=("$1"); }
 
 play_cleanup() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-    kill "$GAME_PID"
-    for _ in $(seq 1 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$GAME_PID" 2>/dev/null && kill -KILL "$GAME_PID"
-    wait "$GAME_PID" 2>/dev/null || true
-  fi
+  local held step name pid dump
+  # A key left down would stay down for whatever next uses the display.
+  for held in "${HELD_KEYS[@]}"; do
+    DISPLAY=${held% *} xdotool keyup "${held##* }" 2>/dev/null || true
+  done
+  HELD_KEYS=()
+  for name in "${!GAME_PIDS[@]}"; do stop_game "$name"; done
+  for step in "${PLAY_EXIT_STEPS[@]}"; do "$step" || true; done
+  for pid in "${XVFB_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   if [ -n "${PLAY_SHOTS:-}" ]; then
-    cp "$LOG" "$PLAY_SHOTS/" 2>/dev/null || true
-    for dump in "$PLAY_SHOTS"/*.xwd; do
+    for dump in "$PLAY_WORK"/*.xwd; do
       [ -f "$dump" ] && "$PLAY_TOOLS/xwd-sample.py" "$dump" --png "${dump%.xwd}.png"
     done
+  else
+    rm -rf "$PLAY_WORK"
   fi
-  rm -rf "$PLAY_WORK"
 }
 trap play_cleanup EXIT
+trap 'exit 1' TERM INT
 # A command failing outside a check ends the script (set -e): say where.
 set -E
 trap 'echo "$PLAY_NAME: the command at line $LINENO of ${BASH_SOURCE[0]} failed"' ERR
 
 fail() {
-  echo "$PLAY_NAME: $*"
-  [ -f "$LOG" ] && tail -n 40 "$LOG"
+  echo "$PLAY_NAME: ${CURRENT_GAME:+[$CURRENT_GAME] }$*"
+  [ -z "$LOG" ] || [ ! -f "$LOG" ] || tail -n 40 "$LOG"
   exit 1
+}
+
+# One progress line with the time, for reading a slow or failed run.
+step() { echo "$PLAY_NAME: $(date +%T) $*"; }
+
+# An X server of its own on a free display number, whose name goes into the variable named $1.
+start_display() {
+  local fifo number
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$fifo" >/dev/null 2>&1 &
+  XVFB_PIDS+=($!)
+  read -r -t 30 number <"$fifo" || number=""
+  rm -f "$fifo"
+  [ -n "$number" ] || fail "Xvfb did not start"
+  printf -v "$1" ':%s' "$number"
+}
+
+start_game() {
+  local name=$1 display=$2
+  shift 2
+  GAME_LOGS[$name]="$PLAY_WORK/$name.log"
+  GAME_DISPLAYS[$name]=$display
+  GAME_MARKS[$name]=1
+  DISPLAY=$display "$@" >"${GAME_LOGS[$name]}" 2>&1 &
+  GAME_PIDS[$name]=$!
+  use_game "$name"
+}
+
+use_game() {
+  [ -z "$CURRENT_GAME" ] || GAME_MARKS[$CURRENT_GAME]=$LOG_FROM
+  CURRENT_GAME=$1
+  LOG=${GAME_LOGS[$1]}
+  LOG_FROM=${GAME_MARKS[$1]}
+  GAME_PID=${GAME_PIDS[$1]:-}
+}
+
+game_display() { echo "${GAME_DISPLAYS[$CURRENT_GAME]}"; }
+game_window() { echo "${GAME_WINDOWS[$CURRENT_GAME]}"; }
+
+# Ends one game: TERM, then KILL after about 5 s.
+stop_game() {
+  local pid=${GAME_PIDS[$1]:-}
+  [ -n "$pid" ] || return 0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+  fi
+  wait "$pid" 2>/dev/null || true
+  unset "GAME_PIDS[$1]"
+  [ "$1" != "$CURRENT_GAME" ] || GAME_PID=""
+}
+
+# Waits for the current game's window (the only one named so on its display) and remembers it.
+find_window() {
+  local window
+  window=$(DISPLAY=$(game_display) xdotool search --sync --name '^ravtok$' | head -n 1)
+  [ -n "$window" ] || fail "the game's window was not found"
+  GAME_WINDOWS[$CURRENT_GAME]=$window
+}
+
+# One game on $DISPLAY, with a data folder of its own.
+play_start() {
+  export XDG_DATA_HOME="$PLAY_WORK/game-data" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+  mkdir -p "$XDG_DATA_HOME"
+  start_game game "$DISPLAY" "$@"
+  wait_for "first frame drawn"
+  find_window
 }
 
 # Later waits read only the lines logged from now on.
@@ -63,7 +157,8 @@ logged() { grep -qF -- "$1" < <(log_since_mark); }
 # Whether a line from the mark on matches the extended regular expression.
 logged_matching() { grep -qE -- "$1" < <(log_since_mark); }
 
-# Polls the game's log for a line holding the text; fails when the game ends or time runs out.
+# Polls the log from the mark on for a line holding the text; fails when the game ends or time runs
+# out.
 wait_for() {
   local tenths=$((${2:-60} * 10))
   for _ in $(seq 1 "$tenths"); do
@@ -71,42 +166,41 @@ wait_for() {
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
   done
+  logged "$1" && return 0
   fail "no \"$1\" in the game's log"
 }
 
-play_start() {
-  export XDG_DATA_HOME="$PLAY_WORK" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
-  "$@" >"$LOG" 2>&1 &
-  GAME_PID=$!
-  wait_for "first frame drawn"
-  WINDOW=$(xdotool search --sync --pid "$GAME_PID" --name '^ravtok$')
-  WINDOW=${WINDOW%%$'\n'*}
-  [ -n "$WINDOW" ] || fail "the game's window was not found"
-}
+xdo() { DISPLAY=$(game_display) xdotool "$@"; }
 
 key() {
-  xdotool windowfocus --sync "$WINDOW"
-  xdotool key --delay 50 "$@"
+  xdo windowfocus --sync "$(game_window)"
+  xdo key --delay 50 "$@"
 }
+# Every key_down needs its key_up; one the script leaves down (a failed check) is released at exit.
 key_down() {
-  xdotool windowfocus --sync "$WINDOW"
-  xdotool keydown "$1"
+  xdo windowfocus --sync "$(game_window)"
+  HELD_KEYS+=("$(game_display) $1")
+  xdo keydown "$1"
 }
-key_up() { xdotool keyup "$1"; }
+key_up() {
+  local held kept=()
+  xdo keyup "$1"
+  for held in "${HELD_KEYS[@]}"; do
+    [ "$held" = "$(game_display) $1" ] || kept+=("$held")
+  done
+  HELD_KEYS=("${kept[@]}")
+}
 
 click() {
-  xdotool mousemove --window "$WINDOW" "$1" $((900 - $2))
+  xdo mousemove --window "$(game_window)" "$1" $((900 - $2))
   sleep 0.2
-  xdotool click 1
+  xdo click 1
 }
-
-# One progress line with the time, for reading a slow or failed run.
-step() { echo "$PLAY_NAME: $(date +%T) $*"; }
 
 shot() {
   step "$1"
   sleep 1.2  # the slide of a new screen has ended
-  xwd -silent -id "$WINDOW" -out "$SHOTS/$1.xwd"
+  DISPLAY=$(game_display) xwd -silent -id "$(game_window)" -out "$SHOTS/$1.xwd"
 }
 
 # "R G B" of the design point (x, y) in a dump.
@@ -127,23 +221,23 @@ expect_pixel() {
   near_colour "$got" "$4" || fail "$1: pixel ($2, $3) is $got, not $4"
 }
 
-# Dumps the window until the pixel at design point (x, y) is near the colour "R G B", for screens
-# that fade in: at most 20 dumps.
-shot_until() {
-  local got
-  for _ in $(seq 1 20); do
-    shot "$1"
-    got=$(pixel "$1" "$2" "$3")
-    near_colour "$got" "$4" && return 0
-  done
-  fail "$1: pixel ($2, $3) stayed $got, not $4"
-}
-
 # The pixel at design point (x, y) differs from the colour "R G B".
 expect_not_pixel() {
   local got
   got=$(pixel "$1" "$2" "$3")
   [ "$got" != "$4" ] || fail "$1: pixel ($2, $3) is still $got"
+}
+
+# Dumps the window until the pixel at design point (x, y) is near the colour "R G B", for screens
+# that fade in or that a slow machine draws late: for at most about SECONDS (30 by default).
+shot_until() {
+  local end=$((SECONDS + ${5:-30})) got
+  while :; do
+    shot "$1"
+    got=$(pixel "$1" "$2" "$3")
+    near_colour "$got" "$4" && return 0
+    [ "$SECONDS" -lt "$end" ] || fail "$1: pixel ($2, $3) stayed $got, not $4"
+  done
 }
 
 PLAY_WALLPAPER="60 132 59"  # the wallpaper's left edge at mid height
@@ -201,6 +295,7 @@ play_quit_through_leave_overlay() {
   kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end after QUIT GAME"
   local status=0
   wait "$GAME_PID" || status=$?
+  unset "GAME_PIDS[$CURRENT_GAME]"
   GAME_PID=
   [ "$status" -eq 0 ] || fail "the game ended with status $status"
   if grep -qE "runtime error:|Sanitizer" "$LOG"; then fail "the sanitizers reported"; fi

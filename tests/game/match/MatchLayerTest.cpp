@@ -1,6 +1,8 @@
 // The host's match layer on a generated map, over a loopback connection to itself.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/base/EventNames.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/PlayerUIData.h"
@@ -166,6 +168,41 @@ TEST_F(MatchLayerTest, StickMovementSendsOnlyChanges) {
     // During the kick-off countdown nothing is sent.
     ServerModel::sharedInstance()->getArenaMatchData()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 5000);
     EXPECT_FALSE(layer->changePlayerDirection("pad-00", 2.0f, 1.0f));
+}
+
+// The host keeps a level model and a character for a player on another machine as well, but only
+// its own players' input becomes requests: the host refuses requests for what the sender does not
+// steer, and the end of the countdown re-sends every model's stick.
+TEST_F(MatchLayerTest, OnlyThisMachinesPlayersSendRequests) {
+    sim.withContainer = true;
+    startMatch("u...", "r...");
+    frames(2);
+    ASSERT_NE(character("pad-10"), nullptr);
+    struct Case {
+        const char* input;
+        std::function<void(const std::string&)> press;
+    };
+    const Case cases[] = {
+        {"move", [this](const std::string& pad) { layer->changePlayerDirection(pad, 1.0f, 1.0f); }},
+        {"fire start", [this](const std::string& pad) { layer->onUIFireStart(pad); }},
+        {"boost", [this](const std::string& pad) { layer->onUIBoostSpeed(pad, true); }},
+        {"weapon", [this](const std::string& pad) { layer->onUIUpdateWeapon(pad); }},
+    };
+    for (const Case& c : cases) {
+        for (const char* pad : {"pad-00", "pad-10"}) {
+            sim.platform.clear();
+            c.press(pad);
+            EXPECT_EQ(sim.platform.count("cppClientSendToHost"), pad == std::string("pad-00") ? 1u : 0u)
+                << c.input << " of " << pad;
+        }
+    }
+    tern::test::LogCapture log;
+    sim.platform.clear();
+    sim.container->resumeMovingPlayers4Countdown();
+    EXPECT_EQ(sim.platform.count("cppClientSendToHost"), 1u);
+    frames(10);
+    EXPECT_EQ(log.count("who does not steer it"), 0);
+    EXPECT_GT(log.count("IngameLayer::onMoveRequest pad-00 element"), 0);
 }
 
 TEST_F(MatchLayerTest, RemovalIsSentOnceAndExplosionsNameADriver) {

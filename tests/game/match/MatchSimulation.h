@@ -45,8 +45,8 @@ public:
         setNpcBehaviorMaker(nullptr);
     }
 
-    // Slot kinds per team, slots 0 to 3: 'u' a human on this machine ("pad-<team><slot>"), 'n' a
-    // computer player, '.' empty. The match runs until its time-out, timeoutMs from now.
+    // Slot kinds per team, slots 0 to 3: 'u' a human on this machine ("pad-<team><slot>"), 'r' a
+    // human on another machine (the same names, client "2"), 'n' a computer player, '.' empty. The match runs until its time-out, timeoutMs from now.
     bool start(const std::string& team0, const std::string& team1, int64_t timeoutMs = 120000) {
         installHeadlessResources();
         TimeUtil::setCurTime(0.0f);
@@ -66,6 +66,10 @@ public:
                     slot->clientUID = "1";
                     GamepadModel::sharedInstance()->connectGamepad(slot->gamepadName);
                     LevelModel::createInstance(slot->gamepadName);
+                } else if (teams[t][size_t(i)] == 'r') {
+                    slot->type = SLOT_TYPE_USER;
+                    slot->gamepadName = "pad-" + std::to_string(t) + std::to_string(i);
+                    slot->clientUID = "2";
                 } else if (teams[t][size_t(i)] == 'n') {
                     slot->type = SLOT_TYPE_NPC;
                 }
