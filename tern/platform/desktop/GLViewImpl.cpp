@@ -234,13 +234,13 @@ void applyViewport() {
 // first command arrives and takes it back while drawing. From glibc's starting thresholds that freed top
 // of the heap goes back to the kernel each frame and every page of it faults in again, zeroed: at
 // 10,000 sprites that was a third of the frame. Start instead where glibc's own dynamic thresholds
-// stop growing, so freed memory up to that size stays with the process.
+// stop growing, so freed memory up to that size stays with the process. Only a hint: a sanitizer's
+// allocator ignores it, and nothing depends on it but speed.
 void keepFreedHeap() {
 #if defined(__GLIBC__)
     constexpr int kMmapThreshold = 32 * 1024 * 1024;
-    constexpr int kTrimThreshold = 2 * kMmapThreshold;
-    if (mallopt(M_MMAP_THRESHOLD, kMmapThreshold) != 1 || mallopt(M_TRIM_THRESHOLD, kTrimThreshold) != 1)
-        log("tern: the heap's thresholds could not be set");
+    (void)mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    (void)mallopt(M_TRIM_THRESHOLD, 2 * kMmapThreshold);
 #endif
 }
 
