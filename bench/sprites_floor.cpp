@@ -2,10 +2,13 @@
 // command line and result line) drawn with raw GL as cheaply as we know how, so that the engine's figure
 // can be read against what the GL itself costs. Only the window and its context come from the engine.
 //
-// Per frame: move the sprites, write their quads (two floats of position in pixels and two of texture
-// coordinates per corner) into one array, upload it to one vertex buffer (orphaned each frame), clear the
-// colour buffer and draw everything with one glDrawElements from an index buffer filled once. The shaders do a scale and offset
-// and one texture read.
+// Per frame: move the sprites, write their quads into one array, upload it to one vertex buffer (orphaned
+// each frame), clear the colour buffer and draw everything with one glDrawElements from an index buffer
+// filled once. The shaders do a scale and offset, one texture read and a multiply by the vertex colour.
+//
+// Each corner carries what an engine sprite's corner carries by the renderer's rules: three floats of
+// position, a colour of four bytes (a sprite's tint and opacity, multiplied into the texel) and two floats
+// of texture coordinates. A floor without the colour would skip work that the engine cannot skip.
 //
 // Usage: bench_sprites_floor [N] [F]   (defaults 10000 and 300)
 #include "tern/renderer/TNGL.h"  // epoxy before GLFW
@@ -37,6 +40,10 @@ constexpr float kWidth = 1600;
 constexpr float kHeight = 900;
 constexpr int kTextureSide = 16;
 constexpr float kHalfSide = kTextureSide / 2.0f;
+// A sprite's texture coordinates stop half a texel inside the texture's edges, as the engine's do: the
+// same picture, texel for texel.
+constexpr float kTexelLow = 1.0f / (2 * kTextureSide);
+constexpr float kTexelHigh = 1.0f - kTexelLow;
 
 // The window's focus callbacks reach the application singleton.
 class BenchApplication : public Application {
@@ -56,13 +63,16 @@ long parseCount(const char* text) {
 
 // Pixels in, clip space out.
 const char kVertexShader[] = R"(
-attribute vec2 a_position;
+attribute vec3 a_position;
+attribute vec4 a_color;
 attribute vec2 a_texCoord;
 uniform vec2 u_scale;
+varying vec4 v_color;
 varying vec2 v_texCoord;
 void main()
 {
-    gl_Position = vec4(a_position * u_scale - 1.0, 0.0, 1.0);
+    gl_Position = vec4(a_position.xy * u_scale - 1.0, a_position.z, 1.0);
+    v_color = a_color;
     v_texCoord = a_texCoord;
 }
 )";
@@ -72,10 +82,11 @@ const char kFragmentShader[] = R"(
 precision lowp float;
 #endif
 uniform sampler2D u_texture;
+varying vec4 v_color;
 varying vec2 v_texCoord;
 void main()
 {
-    gl_FragColor = texture2D(u_texture, v_texCoord);
+    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
 }
 )";
 
@@ -103,7 +114,8 @@ GLuint makeProgram() {
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glBindAttribLocation(program, 0, "a_position");
-    glBindAttribLocation(program, 1, "a_texCoord");
+    glBindAttribLocation(program, 1, "a_color");
+    glBindAttribLocation(program, 2, "a_texCoord");
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -146,7 +158,9 @@ struct Mover {
 };
 
 struct Vertex {
-    float x, y, u, v;
+    float x, y, z;
+    uint8_t r, g, b, a;
+    float u, v;
 };
 
 void bounce(float& position, float& velocity, float limit) {
@@ -249,8 +263,10 @@ int main(int argc, char** argv) {
     glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<GLvoid*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<GLvoid*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<GLvoid*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<GLvoid*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<GLvoid*>(offsetof(Vertex, u)));
     std::vector<Vertex> vertices(size_t(sprites) * 4);
     const auto indexCount = GLsizei(sprites * 6);
 
@@ -265,10 +281,10 @@ int main(int argc, char** argv) {
             bounce(m.y, m.vy, kHeight);
             const float left = m.x - kHalfSide, right = m.x + kHalfSide;
             const float bottom = m.y - kHalfSide, top = m.y + kHalfSide;
-            out[0] = Vertex{left, top, 0, 0};
-            out[1] = Vertex{left, bottom, 0, 1};
-            out[2] = Vertex{right, top, 1, 0};
-            out[3] = Vertex{right, bottom, 1, 1};
+            out[0] = Vertex{left, top, 0, 255, 255, 255, 255, kTexelLow, kTexelLow};
+            out[1] = Vertex{left, bottom, 0, 255, 255, 255, 255, kTexelLow, kTexelHigh};
+            out[2] = Vertex{right, top, 0, 255, 255, 255, 255, kTexelHigh, kTexelLow};
+            out[3] = Vertex{right, bottom, 0, 255, 255, 255, 255, kTexelHigh, kTexelHigh};
             out += 4;
         }
         // Fresh storage every frame: writing over storage that the last frame drew from makes the

@@ -313,6 +313,11 @@ void Renderer::drawBatchedTriangles() {
         firstCommand = false;
     }
 
+    // The index buffer holds the first _uploadedIndices entries of the index array as they are now,
+    // unless an entry changed since it was uploaded.
+    _uploadIndices = _indicesChanged || _filledIndex > _uploadedIndices;
+    if (_uploadIndices) _uploadedIndices = _filledIndex;
+    _indicesChanged = false;
     drawTriangleBatches(batchIndex + 1);
 
     _queuedTriangleCommands.clear();
@@ -324,14 +329,29 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd) {
     const int vertexCount = cmd->getVertexCount();
     V3F_C4B_T2F* vertices = _verts.data() + _filledVertex;
     std::memcpy(vertices, cmd->getVertices(), kVertexBytes * size_t(vertexCount));
-    const Mat4& modelView = cmd->getModelView();
-    for (int i = 0; i < vertexCount; ++i) modelView.transformPoint(&vertices[i].position);
+    // Mat4::transformPoint's arithmetic, inlined: this runs for every vertex of every frame.
+    const float* m = cmd->getModelView().m;
+    for (int i = 0; i < vertexCount; ++i) {
+        Vec3& p = vertices[i].position;
+        const float x = p.x, y = p.y, z = p.z;
+        p.x = x * m[0] + y * m[4] + z * m[8] + m[12];
+        p.y = x * m[1] + y * m[5] + z * m[9] + m[13];
+        p.z = x * m[2] + y * m[6] + z * m[10] + m[14];
+    }
 
     const unsigned short* indices = cmd->getIndices();
     const int indexCount = cmd->getIndexCount();
     unsigned short* out = _indices.data() + _filledIndex;
     const auto offset = static_cast<unsigned short>(_filledVertex);
-    for (int i = 0; i < indexCount; ++i) out[i] = static_cast<unsigned short>(offset + indices[i]);
+    // Compared as they are written: most frames repeat the last frame's indices, and then the index
+    // buffer keeps what it has.
+    bool changed = false;
+    for (int i = 0; i < indexCount; ++i) {
+        const auto index = static_cast<unsigned short>(offset + indices[i]);
+        changed |= out[i] != index;
+        out[i] = index;
+    }
+    _indicesChanged |= changed;
 
     _filledVertex += vertexCount;
     _filledIndex += indexCount;
@@ -354,14 +374,14 @@ void Renderer::drawTriangleBatches(int batchCount) {
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);
+        if (_uploadIndices) glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
         glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts.data(), GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         pointVertexAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);
+        if (_uploadIndices) glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);
     }
 
     for (int i = 0; i < batchCount; ++i) {

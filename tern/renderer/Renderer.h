@@ -6,7 +6,8 @@
 // group command's place. render() sorts the queues and draws queue 0 group by group, each group with
 // fixed depth, blend and cull state. Consecutive triangles commands are copied into one shared vertex
 // and index array (positions moved into world space on the CPU) and each run of equal material id is
-// drawn with one glDrawElements after one upload of both arrays.
+// drawn with one glDrawElements after one upload of the vertex array; the index array is uploaded only
+// when it differs from what the index buffer holds (frames of the same quads repeat their indices).
 //
 // The director owns one renderer. The GL work goes through the protected hooks below, so that filing,
 // sorting, batching and the order of execution can run (and be measured) without a context.
@@ -103,7 +104,8 @@ protected:
     virtual void restoreRenderState(RenderQueue& queue) { queue.restoreRenderState(); }
     // Sets depth test, depth write, blending and culling for the group, in GL and in the default block.
     virtual void setGroupRenderState(RenderQueue::QUEUE_GROUP group);
-    // Uploads the filled vertex and index arrays and draws batches 0 to batchCount - 1, counting them.
+    // Uploads the filled vertex array (and the index array when _uploadIndices says so) and draws
+    // batches 0 to batchCount - 1, counting them.
     virtual void drawTriangleBatches(int batchCount);
 
     void visitRenderQueue(RenderQueue& queue);
@@ -135,6 +137,11 @@ protected:
     std::vector<TriBatchToDraw> _triBatchesToDraw = std::vector<TriBatchToDraw>(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
     int _filledVertex = 0;
     int _filledIndex = 0;
+    // Entries of the index array that the index buffer holds, an entry written with another value since
+    // then, and whether the draw at hand uploads the index array.
+    int _uploadedIndices = 0;
+    bool _indicesChanged = false;
+    bool _uploadIndices = true;
     bool _glViewAssigned = false;
     int64_t _drawnBatches = 0;
     int64_t _drawnVertices = 0;

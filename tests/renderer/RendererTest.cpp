@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -141,6 +142,38 @@ TEST_F(RendererTest, FullSharedArraysDrawWhatIsQueuedBeforeTheCommandThatWouldOv
     }
     renderer.render();
     EXPECT_EQ(renderer.uploads, 2);
+}
+
+TEST_F(RendererTest, TheIndexArrayIsUploadedOnlyWhenTheIndexBufferDoesNotHoldItAlready) {
+    // Frames in order; each draws commands of that many quads (a negative count: that many quads with
+    // their corners in another order).
+    struct Frame {
+        std::vector<int> commands;
+        bool uploadsIndices;
+    };
+    const Frame frames[] = {
+        {{3, 2}, true},    // the first frame
+        {{3, 2}, false},   // the same quads
+        {{5}, false},      // the same indices from one command
+        {{2}, false},      // fewer
+        {{6}, true},       // more than the buffer holds
+        {{-2, 4}, true},   // as many, in another order
+        {{-2, 4}, false},
+        {{2, 4}, true},    // the order back
+    };
+    for (size_t f = 0; f < std::size(frames); ++f) {
+        std::deque<TriangleData> data;
+        std::deque<TrianglesCommand> commands;
+        for (int quads : frames[f].commands) {
+            TriangleData& d = data.emplace_back(quads < 0 ? -quads : quads);
+            if (quads < 0) std::reverse(d.indices.begin(), d.indices.end());
+            commands.emplace_back().init(0, 7, state, BlendFunc::DISABLE, d.triangles(), Mat4());
+            renderer.addCommand(&commands.back());
+        }
+        const int before = renderer.indexUploads;
+        renderer.render();
+        EXPECT_EQ(renderer.indexUploads - before, frames[f].uploadsIndices ? 1 : 0) << "frame " << f;
+    }
 }
 
 TEST_F(RendererTest, BatchRecordsGrowByOnePointFour) {

@@ -34,6 +34,7 @@ public:
     std::vector<std::string> events;
     std::vector<DrawRecord> draws;
     int uploads = 0;
+    int indexUploads = 0;  // uploads that also sent the index array
     int lastFilledVertices = 0;
     int lastFilledIndices = 0;
     std::vector<Vec3> lastPositions;  // world-space positions of the last upload
@@ -50,6 +51,7 @@ protected:
     }
     void drawTriangleBatches(int batchCount) override {
         ++uploads;
+        if (_uploadIndices) ++indexUploads;
         lastFilledVertices = _filledVertex;
         lastFilledIndices = _filledIndex;
         lastPositions.clear();

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <new>
 #include <unordered_map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
@@ -227,6 +230,20 @@ void applyViewport() {
     if (ViewOwner* owner = ViewOwner::get()) owner->setViewport();
 }
 
+// The software GL driver frees its binning memory (megabytes with many sprites) when the next frame's
+// first command arrives and takes it back while drawing. From glibc's starting thresholds that freed top
+// of the heap goes back to the kernel each frame and every page of it faults in again, zeroed: at
+// 10,000 sprites that was a third of the frame. Start instead where glibc's own dynamic thresholds
+// stop growing, so freed memory up to that size stays with the process. Only a hint: a sanitizer's
+// allocator ignores it, and nothing depends on it but speed.
+void keepFreedHeap() {
+#if defined(__GLIBC__)
+    constexpr int kMmapThreshold = 32 * 1024 * 1024;
+    (void)mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    (void)mallopt(M_TRIM_THRESHOLD, 2 * kMmapThreshold);
+#endif
+}
+
 } // namespace
 
 GLViewImpl::GLViewImpl(bool initGLFW) {
@@ -296,6 +313,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float fram
     glfwWindowHint(GLFW_ALPHA_BITS, _glContextAttrs.alphaBits);
     glfwWindowHint(GLFW_DEPTH_BITS, _glContextAttrs.depthBits);
     glfwWindowHint(GLFW_STENCIL_BITS, _glContextAttrs.stencilBits);
+
+    keepFreedHeap();
 
     int neededWidth = int(rect.size.width * _frameZoomFactor);
     int neededHeight = int(rect.size.height * _frameZoomFactor);
