@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameSettings.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
@@ -58,6 +59,20 @@ TEST_F(MatchLayerTest, FixedUpdateTicksAboutThirtyTimesASecondAndCorrectsPositio
     frames(45);
     EXPECT_EQ(countCommands("ElementPositionCorrectionCommand"), 1);
     EXPECT_GT(layer->getPositionCorrectionCountdown(), 90.0f);
+}
+
+TEST_F(MatchLayerTest, PositionLogNamesTheBallAndTheLocalPlayersOncePerPeriod) {
+    startMatch("u...", "....");
+    tern::test::LogCapture log;
+    frames(10);
+    EXPECT_EQ(log.count("IngameLayer positions:"), 0);  // no period set
+    ASSERT_TRUE(GameSettings::setPositionLogMs("100"));
+    frames(10);  // 160 ms: at once, then after 100 ms
+    EXPECT_EQ(log.count("IngameLayer positions: ball ("), 2);
+    EXPECT_EQ(log.count(") pad-00 ("), 2);
+    ASSERT_TRUE(GameSettings::setPositionLogMs("0"));
+    frames(10);
+    EXPECT_EQ(log.count("IngameLayer positions:"), 2);
 }
 
 TEST_F(MatchLayerTest, ClientSnapshotUsesTheServerClockAndSkipsKnownElements) {
