@@ -26,11 +26,11 @@ wait_for "GameSettings: matches last $MATCH_SECONDS s"
 
 play_to_match
 wait_for "match container is on stage"
-# The other team's goal, read from the map while the match loads: the tile 13 of its elements
-# layer, counted from the layer's first tile as the game counts them, in map points.
+# The goals, read from the map while the match loads: the tiles 12 and 13 of its elements layer,
+# counted from the layer's first tile as the game counts them, in map points.
 MAP=$(sed -n 's/.*IngameLayer::addMap //p' "$LOG" | tail -n 1)
 [ -n "$MAP" ] || fail "the log does not name the match's map"
-GOAL_SPOT=$(python3 - "$PLAY_TOOLS/../resources/common/$MAP" <<'EOF'
+GOALS=$(python3 - "$PLAY_TOOLS/../resources/common/$MAP" <<'EOF'
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 columns, rows = int(root.get("width")), int(root.get("height"))
@@ -39,20 +39,20 @@ for layer in root.iter("layer"):
     if layer.get("name") == "elements":
         tiles = [int(t) for t in layer.find("data").text.replace("\n", "").split(",") if t.strip()]
         for i, tile in enumerate(tiles):
-            if tile and tile - tiles[0] == 13:
+            if tile and tile - tiles[0] in (12, 13):
                 print((i % columns) * width + width // 2, (rows - i // columns) * height - height // 2)
-                sys.exit()
 EOF
 )
-[ -n "$GOAL_SPOT" ] || fail "the map $MAP has no goal for team 1"
+[ -n "$GOALS" ] || fail "the map $MAP has no goals"
 GOAL="ApplyGameModeUpdateCMD: goal for team"
 
 # The keyboard player, steered from the game's position log: it walks to the nearest gun (or else
 # mine layer) lying about, the map's own or one dropped during the match, shoots it empty with the
-# first button, then kicks the ball toward the other team's goal until someone scores. Moves are
+# first button, then kicks the ball toward the goal nearer to the ball until someone scores: in
+# its own half it helps the other team's computer player, whose goal counts as well. Moves are
 # refused until the countdown has ended.
-# shellcheck disable=SC2086  # X Y
-"$PLAY_TOOLS/steer-player.py" "$LOG" "$WINDOW" $GOAL_SPOT --until "$GOAL" --seconds $((MATCH_SECONDS + 30)) &
+# shellcheck disable=SC2086  # X Y pairs
+"$PLAY_TOOLS/steer-player.py" "$LOG" "$WINDOW" $GOALS --until "$GOAL" --seconds $((MATCH_SECONDS + 30)) &
 PLAYER_PID=$!
 trap 'kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
 

@@ -3,13 +3,13 @@
 through xdotool, reading where the player, the ball and the weapons to pick up are from the game's
 position log (GRUBBLETON_POSITION_LOG_MS):
 
-  steer-player.py LOG WINDOW GOAL_X GOAL_Y
+  steer-player.py LOG WINDOW GOAL_X GOAL_Y [GOAL_X GOAL_Y ...]
 
 walks to the nearest gun (or else mine layer) lying about until the player carries one, presses
-the first button until every shot is spent, then kicks the ball toward the goal at (GOAL_X,
-GOAL_Y) until a line logged since its start matches --until REGEX. Exits 0 then, 1 when the match
-ends or --seconds run out first. Points are map points, y up. STEER_DEBUG=1 prints every change of
-the held keys.
+the first button until every shot is spent, then kicks the ball toward the goal nearest to it
+until a line logged since its start matches --until REGEX. Exits 0 then, 1 when the match ends or
+--seconds run out first. Points are map points, y up. STEER_DEBUG=1 prints every change of the
+held keys.
 """
 import argparse
 import math
@@ -29,6 +29,7 @@ SPENT = re.compile(rb"LevelModel::updateWeapon 1 -> 0")  # and took the empty on
 OVER = re.compile(rb"IngameContainer::onTimeout\(\)")  # keys would press the result screen's buttons
 NEAR = 40.0  # the player is at a spot within this distance
 BALL_REACH = 95.0  # from the ball's centre to a player about to kick it: both radii and a margin
+SWITCH = 400.0  # another goal is aimed at once it is this much nearer to the ball
 
 
 class Game:
@@ -155,16 +156,21 @@ def shoot(game, deadline):
     return False
 
 
-def kick(game, target, deadline):
-    """Gets behind the ball, seen from the target, and runs into it: a kick sends the ball on the
-    line from the player through it. A player beside or ahead of the ball goes round it first."""
+def kick(game, goals, deadline):
+    """Gets behind the ball, seen from the goal aimed at, and runs into it: a kick sends the ball on
+    the line from the player through it. A player beside or ahead of the ball goes round it first.
+    Aims at the goal nearest to the ball, and keeps it until another is clearly nearer."""
     steering = Steering(game)
+    target = None
     while time.monotonic() < deadline and not game.over:
         game.read()
         if game.seen:
             return True
         bx, by = game.ball
         px, py = game.player
+        nearest = min(goals, key=lambda g: math.dist(g, game.ball))
+        if target is None or math.dist(nearest, game.ball) + SWITCH < math.dist(target, game.ball):
+            target = nearest
         to_target = math.hypot(target[0] - bx, target[1] - by) or 1.0
         ux, uy = (target[0] - bx) / to_target, (target[1] - by) / to_target
         behind = (bx - ux * BALL_REACH, by - uy * BALL_REACH)
@@ -190,16 +196,19 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("log")
     parser.add_argument("window")
-    parser.add_argument("goal", type=float, nargs=2)
+    parser.add_argument("goals", type=float, nargs="+")
     parser.add_argument("--until", required=True)
     parser.add_argument("--seconds", type=float, default=120)
     args = parser.parse_args()
+    if len(args.goals) % 2:
+        parser.error("goals come as X Y pairs")
+    goals = list(zip(args.goals[0::2], args.goals[1::2]))
     game = Game(args.log, args.window, args.until)
     deadline = time.monotonic() + args.seconds
     if not game.wait_positions(deadline):
         sys.exit("steer-player: no positions in the log (GRUBBLETON_POSITION_LOG_MS)")
     try:
-        done = arm(game, deadline) and shoot(game, deadline) and kick(game, args.goal, deadline)
+        done = arm(game, deadline) and shoot(game, deadline) and kick(game, goals, deadline)
     finally:
         game.hold(set())
     sys.exit(0 if done else 1)
