@@ -36,6 +36,7 @@ class Game:
     def __init__(self, log, window, until):
         self.log = open(log, "rb")
         self.log.seek(0, 2)
+        self.partial = b""
         self.window = window
         self.until = re.compile(until.encode())
         self.seen = False
@@ -48,8 +49,10 @@ class Game:
         self.held = set()
 
     def read(self):
-        """Takes in the lines logged since the last read."""
-        for line in self.log.read().splitlines():
+        """Takes in the lines logged since the last read; a line still being written waits."""
+        self.partial += self.log.read()
+        *lines, self.partial = self.partial.split(b"\n")
+        for line in lines:
             self.seen = self.seen or bool(self.until.search(line))
             self.armed = self.armed or bool(ARMED.search(line))
             self.spent = self.spent or (self.armed and bool(SPENT.search(line)))
