@@ -46,21 +46,22 @@ EOF
 [ -n "$GOALS" ] || fail "the map $MAP has no goals"
 GOAL="ApplyGameModeUpdateCMD: goal for team"
 
-# The keyboard player, steered from the game's position log: it walks to the nearest gun (or else
-# mine layer) lying about, the map's own or one dropped during the match, shoots it empty with the
-# first button, then kicks the ball toward the goal nearer to the ball until someone scores: in
-# its own half it helps the other team's computer player, whose goal counts as well. Moves are
-# refused until the countdown has ended.
-# shellcheck disable=SC2086  # X Y pairs
-"$PLAY_TOOLS/steer-player.py" "$LOG" "$WINDOW" $GOALS --until "$GOAL" --seconds $((MATCH_SECONDS + 30)) &
-PLAYER_PID=$!
-trap 'kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
-
 wait_for "CountdownLayer - constructor"
 wait_for "LevelPreloadLayer - destructor"  # the loading screen has faded out over the countdown
 shot countdown
 TEAM_PANEL="42 69 102"  # the top bar's left team panel
 expect_pixel countdown 165 866 "$TEAM_PANEL"
+
+# The keyboard player, steered from the game's position log: it walks to the nearest gun (or else
+# mine layer) lying about, the map's own or one dropped during the match, shoots it empty with the
+# first button, then kicks the ball toward the goal nearer to the ball until someone scores: in
+# its own half it helps the other team's computer player, whose goal counts as well. Moves are
+# refused until the countdown has ended; it starts after the countdown's dump, which samples the
+# top bar over the pitch at the keyboard player's spawn.
+# shellcheck disable=SC2086  # X Y pairs
+"$PLAY_TOOLS/steer-player.py" "$LOG" "$WINDOW" $GOALS --until "$GOAL" --seconds $((MATCH_SECONDS + 30)) &
+PLAYER_PID=$!
+trap 'kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
 wait_for "IngameContainer::resumeMovingPlayers4Countdown()"
 
 # Polls the log from the mark on for a line matching the extended regular expression.
@@ -83,8 +84,9 @@ step "shooting"
 LOG_FROM=$(grep -nE "LevelModel::updateWeapon [23] -> " "$LOG" | head -n 1 | cut -d: -f1)
 wait_for "LevelModel::updateWeapon 1 -> 0" $MATCH_SECONDS
 logged "LevelModel::fireStart()" || fail "the first button did not fire the keyboard player's weapon"
-shot moving
-expect_pixel moving 165 866 "$TEAM_PANEL"
+# The top bar's panels let the pitch show through a little: an object passing under the sampled
+# point is waited out.
+shot_until moving 165 866 "$TEAM_PANEL"
 
 step "kicking"
 for _ in $(seq 1 $(((MATCH_SECONDS + 30) * 10))); do
