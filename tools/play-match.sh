@@ -17,7 +17,7 @@ PLAY_NAME=play-match
 # shellcheck source=support/play-window.sh
 . "$(dirname "$0")/support/play-window.sh"
 
-MATCH_SECONDS=120
+MATCH_SECONDS=150
 # A free port for the match's host: other games may be hosting on this machine.
 # The match's positions every tenth of a second steer the keyboard player.
 export GRUBBLETON_MATCH_SECONDS=$MATCH_SECONDS GRUBBLETON_LAN_PORT=0 GRUBBLETON_POSITION_LOG_MS=100
