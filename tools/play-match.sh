@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays a whole local match through the game's real window with xdotool keys and mouse clicks only:
 # the menus up to a hosted match with computer players on both teams, the countdown, the keyboard
-# player moving and pressing its first button (a shot when armed, a sprint otherwise), the goals
-# the computer players score, the time-out and the result screen, QUIT back to the menus, and QUIT GAME through the leave overlay.
+# player walking to a weapon and shooting it empty, then kicking the ball until someone scores, the
+# time-out and the result screen, QUIT back to the menus, and QUIT GAME through the leave overlay.
+# The keyboard player is steered by tools/steer-player.py from the positions the game logs.
 # Each step is checked by the game's log and by sampled pixels of a window dump (kept with the log
 # in $PLAY_SHOTS when set); the game must end by itself with status 0 and no sanitizer report.
 #   tools/play-match.sh PATH/TO/grubbleton
@@ -16,72 +17,97 @@ PLAY_NAME=play-match
 # shellcheck source=support/play-window.sh
 . "$(dirname "$0")/support/play-window.sh"
 
-MATCH_SECONDS=75
+MATCH_SECONDS=150
 # A free port for the match's host: other games may be hosting on this machine.
-export GRUBBLETON_MATCH_SECONDS=$MATCH_SECONDS GRUBBLETON_LAN_PORT=0
+# The match's positions every tenth of a second steer the keyboard player.
+export GRUBBLETON_MATCH_SECONDS=$MATCH_SECONDS GRUBBLETON_LAN_PORT=0 GRUBBLETON_POSITION_LOG_MS=100
 play_start "$GAME" 100000
 wait_for "GameSettings: matches last $MATCH_SECONDS s"
 
 play_to_match
 wait_for "match container is on stage"
+# The goals, read from the map while the match loads: the tiles 12 and 13 of its elements layer,
+# counted from the layer's first tile as the game counts them, in map points.
+MAP=$(sed -n 's/.*IngameLayer::addMap //p' "$LOG" | tail -n 1)
+[ -n "$MAP" ] || fail "the log does not name the match's map"
+GOALS=$(python3 - "$PLAY_TOOLS/../resources/common/$MAP" <<'EOF'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+columns, rows = int(root.get("width")), int(root.get("height"))
+width, height = int(root.get("tilewidth")), int(root.get("tileheight"))
+for layer in root.iter("layer"):
+    if layer.get("name") == "elements":
+        tiles = [int(t) for t in layer.find("data").text.replace("\n", "").split(",") if t.strip()]
+        for i, tile in enumerate(tiles):
+            if tile and tile - tiles[0] in (12, 13):
+                print((i % columns) * width + width // 2, (rows - i // columns) * height - height // 2)
+EOF
+)
+[ -n "$GOALS" ] || fail "the map $MAP has no goals"
+GOAL="ApplyGameModeUpdateCMD: goal for team"
+
 wait_for "CountdownLayer - constructor"
 wait_for "LevelPreloadLayer - destructor"  # the loading screen has faded out over the countdown
 shot countdown
 TEAM_PANEL="42 69 102"  # the top bar's left team panel
 expect_pixel countdown 165 866 "$TEAM_PANEL"
+
+# The keyboard player, steered from the game's position log: it walks to the nearest gun (or else
+# mine layer) lying about, the map's own or one dropped during the match, shoots it empty with the
+# first button, then kicks the ball toward the goal nearer to the ball until someone scores: in
+# its own half it helps the other team's computer player, whose goal counts as well. Moves are
+# refused until the countdown has ended; it starts after the countdown's dump, which samples the
+# top bar over the pitch at the keyboard player's spawn.
+# shellcheck disable=SC2086  # X Y pairs
+"$PLAY_TOOLS/steer-player.py" "$LOG" "$WINDOW" $GOALS --until "$GOAL" --seconds $((MATCH_SECONDS + 30)) &
+PLAYER_PID=$!
+trap 'kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
 wait_for "IngameContainer::resumeMovingPlayers4Countdown()"
 
-# The keyboard player moves: each held arrow is one move request of its character. A request is
-# refused while the character is down or the pitch is reset after a goal, so the keys are tried
-# again until the host has one.
-step "moving"
-MOVED="IngameLayer::changePlayerDirection touch[0-9]+ angle [0-9]+ speed 1"
-log_mark
-for _ in $(seq 1 30); do
-  for arrow in Up Right Down Left; do
-    key_down "$arrow"
-    sleep 0.3
-    key_up "$arrow"
-    logged_matching "$MOVED" && break 2
+# Polls the log from the mark on for a line matching the extended regular expression.
+wait_matching() {
+  for _ in $(seq 1 $(($2 * 10))); do
+    logged_matching "$1" && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  logged "IngameContainer::onTimeout()" && break
-done
-logged_matching "$MOVED" || fail "the keyboard player's character did not move before the time-out"
+  fail "no line matching \"$1\" in the game's log"
+}
 
-# The first button: a shot with a weapon picked up on the way, else a sprint. Pressed only while
-# the match runs: on the result screen it would press REMATCH.
-step "first button"
-FIRST_BUTTON="LevelModel::fireStart\(\)|IngameLayer::onBoostSpeedRequest"
-log_mark
-for _ in $(seq 1 30); do
-  logged "IngameContainer::onTimeout()" && break
-  key_down Up
-  key space
-  key_up Up
-  logged_matching "$FIRST_BUTTON" && break
-  sleep 0.5
-done
-logged_matching "$FIRST_BUTTON" || fail "the first button did nothing before the time-out"
-shot moving
-expect_pixel moving 165 866 "$TEAM_PANEL"
+# The host's weapon update names a gun (3) or a mine layer (2); once every shot is spent, it takes
+# the empty weapon away.
+step "moving"
+wait_matching "LevelModel::updateWeapon [23] -> " $MATCH_SECONDS
+grep -qE -- "IngameLayer::changePlayerDirection touch[0-9]+ angle -?[0-9]+ speed 1" "$LOG" ||
+  fail "the keyboard player's character did not move"
+step "shooting"
+LOG_FROM=$(grep -nE "LevelModel::updateWeapon [23] -> " "$LOG" | head -n 1 | cut -d: -f1)
+wait_for "LevelModel::updateWeapon 1 -> 0" $MATCH_SECONDS
+logged "LevelModel::fireStart()" || fail "the first button did not fire the keyboard player's weapon"
+# The top bar's panels let the pitch show through a little: an object passing under the sampled
+# point is waited out.
+shot_until moving 165 866 "$TEAM_PANEL"
 
-# A goal by anyone: the computer players score about once a minute, but not always, so a match
-# without one must end as a draw. Every goal shows in the log with the score, and the result
-# screen's title and score follow the last one. A goal from now on is shot under its banner.
-step "waiting for a goal or the time-out"
-log_mark
+step "kicking"
 for _ in $(seq 1 $(((MATCH_SECONDS + 30) * 10))); do
-  if logged "ApplyGameModeUpdateCMD: goal for team"; then
-    # The goal's flash dims the top bar for a moment.
-    shot_until goal 165 866 "$TEAM_PANEL"
-    break
-  fi
+  grep -qF -- "$GOAL" "$LOG" && break
   logged "IngameContainer::onTimeout()" && break
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the match"
   sleep 0.1
 done
 
+# Someone scored: every goal shows in the log with the score, and the result screen's title and
+# score follow the last one. The goal's flash dims the top bar for a moment.
+step "goal"
+grep -qF -- "$GOAL" "$LOG" || fail "nobody scored before the time-out"
+shot_until goal 165 866 "$TEAM_PANEL"
+
 wait_for "IngameContainer::onTimeout()" $((MATCH_SECONDS + 30))
+# The keyboard player lets go of its keys and stops at the time-out.
+for _ in $(seq 1 100); do
+  kill -0 "$PLAYER_PID" 2>/dev/null || break
+  sleep 0.1
+done
 wait_for "GameOverLayer: "
 LAST_SCORE=$( (grep -F "ApplyGameModeUpdateCMD: goal for team" "$LOG" || true) | tail -n 1 | sed 's/.*score //')
 [ -n "$LAST_SCORE" ] || LAST_SCORE="0 : 0"
@@ -115,4 +141,4 @@ log_mark
 key Up
 wait_for "GamepadModel::connectGamepad touch"
 play_quit_through_leave_overlay
-echo "play-match: menus, countdown, moves, time-out at $LAST_SCORE, result, menus and quit played through the window"
+echo "play-match: menus, countdown, moves, a weapon shot empty, a goal, time-out at $LAST_SCORE, result, menus and quit played"

@@ -27,6 +27,12 @@ public:
     // Takes a whole number of seconds from 1 to 3600; anything else is logged and the length stays.
     // True when taken.
     static bool setMatchSeconds(const char* text);
+    // The period of the match's position log (the ball, the local players and the weapons to pick
+    // up), 0 without one: set by GRUBBLETON_POSITION_LOG_MS for scripts that play the game through
+    // its window. Takes a whole number of ms from 0 to 60000; anything else is logged and the
+    // period stays. True when taken.
+    static int msPositionLog();
+    static bool setPositionLogMs(const char* text);
 
     // Speeds in metres per second of the body, and multipliers.
     static float normalSpeed() { return 2.1f; }

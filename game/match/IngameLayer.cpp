@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
@@ -19,6 +22,7 @@
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ExplosionElementLayer.h"
 #include "game/elements/MoveableElementLayer.h"
+#include "game/elements/PickupElements.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvNpc.h"
 #include "game/models/GamepadModel.h"
@@ -184,6 +188,7 @@ void IngameLayer::addMap(const std::string& mapName, bool isHost) {
     _mapName = mapName;
     AnimationCacheLoader::sharedInstance();
     removeCurrentMap();
+    gameLog("IngameLayer::addMap %s", mapName.c_str());
     setMap(MapLayer::create(mapName, isHost));
     if (!_map) {
         gameLog("IngameLayer::addMap map %s could not be loaded", mapName.c_str());
@@ -252,6 +257,7 @@ void IngameLayer::update(float dt) {
     if (_autoAim) _autoAim->update(dt);
     if (!_map) return;
     _map->update(dt);
+    logPositions(dt);
 
     _expired.clear();
     for (b2Body* body = _map->getBodyList(); body; body = body->GetNext()) {
@@ -266,6 +272,37 @@ void IngameLayer::update(float dt) {
     for (qvDefaultElement* element : _expired) _map->removeElement(element);
     _expired.clear();
     updateDebrisContacts();
+}
+
+void IngameLayer::logPositions(float dt) {
+    const int periodMs = GameSettings::msPositionLog();
+    if (periodMs <= 0) return;
+    _positionLogCountdown -= dt;
+    if (_positionLogCountdown > 0.0f) return;
+    _positionLogCountdown = float(periodMs) / 1000.0f;
+    std::string line = "IngameLayer positions:";
+    char part[160];
+    const GameElementType none = GameElementType(0);
+    for (DefaultElementLayer* ball : _map->getElementLayerListByType(ELEMENT_SOCCER_BALL, none, none, none, none)) {
+        const tern::Vec2 at = ball->getPosition();
+        snprintf(part, sizeof(part), " ball (%.0f, %.0f)", double(at.x), double(at.y));
+        line += part;
+    }
+    for (const auto& [gamepad, model] : LevelModel::getLevelModels()) {
+        MoveableElementLayer* element = getPlayerElementByGamepad(gamepad);
+        if (!element) continue;
+        const tern::Vec2 at = element->getPosition();
+        snprintf(part, sizeof(part), " %.60s (%.0f, %.0f)", gamepad.c_str(), double(at.x), double(at.y));
+        line += part;
+    }
+    for (DefaultElementLayer* element : _map->getElementLayerListByType(ELEMENT_COLLECTABLE, none, none, none, none)) {
+        auto* item = dynamic_cast<CollectableElementLayer*>(element);
+        if (!item || item->getCollectableType() != COLLECTABLE_WEAPON) continue;
+        const tern::Vec2 at = item->getPosition();
+        snprintf(part, sizeof(part), " weapon%d (%.0f, %.0f)", item->getSubelementID(), double(at.x), double(at.y));
+        line += part;
+    }
+    gameLog("%s", line.c_str());
 }
 
 void IngameLayer::updateDebrisContacts() {

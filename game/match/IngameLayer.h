@@ -181,8 +181,12 @@ protected:
     void sendPlayerReward(int charUID, PlayerPropertyUpdateCommand* command);
     void addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
     void updateDebrisContacts();
+    // One line with the positions of the ball, the local players and the weapons to pick up, every
+    // period of the setting.
+    void logPositions(float dt);
 
     float _currentTime = 0.0f;
+    float _positionLogCountdown = 0.0f;
     MapLayer* _map = nullptr;                        // retained
     DefaultBehavior* _modeBehavior = nullptr;        // retained
     MapCommandHandler* _commandsHandler = nullptr;   // retained

@@ -80,6 +80,13 @@ void readMatchLengthSetting() {
     if (setting != nullptr && *setting != '\0') (void)GameSettings::setMatchSeconds(setting);
 }
 
+// GRUBBLETON_POSITION_LOG_MS=N logs the ball's and the local players' positions every N ms of a
+// match, for scripts that play the game through its window; unset, nothing is logged.
+void readPositionLogSetting() {
+    const char* setting = std::getenv("GRUBBLETON_POSITION_LOG_MS");
+    if (setting != nullptr && *setting != '\0') (void)GameSettings::setPositionLogMs(setting);
+}
+
 // GRUBBLETON_LAN_PORT=N makes a LAN host listen on port N (0: any free port) instead of the
 // game's own; for tests running several games side by side.
 void readLanPortSetting() {
@@ -153,6 +160,7 @@ int main(int argc, char** argv) {
     // The platform side answers the game's messages from the first frame on.
     readRelaySetting();
     readMatchLengthSetting();
+    readPositionLogSetting();
     readLanPortSetting();
     WSHostAndClientApp receiver;
     // The watcher's messages reach the game through the bridge's queue, which the bridge's node

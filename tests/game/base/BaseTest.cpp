@@ -105,3 +105,21 @@ TEST(GameSettings, MatchLengthTakesOnlyWholeSecondsInRange) {
     }
     (void)GameSettings::setMatchSeconds("180");
 }
+
+TEST(GameSettings, PositionLogTakesOnlyWholeMillisecondsInRange) {
+    EXPECT_EQ(GameSettings::msPositionLog(), 0);
+    struct Case {
+        const char* text;
+        bool taken;
+        int ms;  // the period afterwards
+    };
+    const Case cases[] = {
+        {"200", true, 200},   {"-1", false, 200},    {"60001", false, 200}, {"5 ", false, 200},
+        {"", false, 200},     {nullptr, false, 200}, {"60000", true, 60000}, {"0", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        EXPECT_EQ(GameSettings::setPositionLogMs(c.text), c.taken);
+        EXPECT_EQ(GameSettings::msPositionLog(), c.ms);
+    }
+}

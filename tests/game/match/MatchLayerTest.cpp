@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameSettings.h"
 #include "game/elements/CharElementLayer.h"
+#include "game/elements/ElementTypes.h"
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/match/MatchTestSupport.h"
@@ -60,6 +62,27 @@ TEST_F(MatchLayerTest, FixedUpdateTicksAboutThirtyTimesASecondAndCorrectsPositio
     frames(45);
     EXPECT_EQ(countCommands("ElementPositionCorrectionCommand"), 1);
     EXPECT_GT(layer->getPositionCorrectionCountdown(), 90.0f);
+}
+
+TEST_F(MatchLayerTest, PositionLogNamesTheBallThePlayersAndTheWeaponsOncePerPeriod) {
+    startMatch("u...", "....");
+    ASSERT_NE(layer->getMap()->createAndAddElement(ELEMENT_COLLECTABLE, tern::Vec2(300, 400), COLLECTABLE_WEAPON,
+                                                   WEAPON_SIMPLE_1),
+              nullptr);
+    ASSERT_NE(layer->getMap()->createAndAddElement(ELEMENT_COLLECTABLE, tern::Vec2(500, 400), COLLECTABLE_BOOSTER, 0),
+              nullptr);
+    tern::test::LogCapture log;
+    frames(10);
+    EXPECT_EQ(log.count("IngameLayer positions:"), 0);  // no period set
+    ASSERT_TRUE(GameSettings::setPositionLogMs("100"));
+    frames(10);  // 160 ms: at once, then after 100 ms
+    EXPECT_EQ(log.count("IngameLayer positions: ball ("), 2);
+    EXPECT_EQ(log.count(") pad-00 ("), 2);
+    EXPECT_EQ(log.count(" weapon3 (300, 400)"), 2);
+    EXPECT_EQ(log.count("(500, 400)"), 0);  // a booster is no weapon
+    ASSERT_TRUE(GameSettings::setPositionLogMs("0"));
+    frames(10);
+    EXPECT_EQ(log.count("IngameLayer positions:"), 2);
 }
 
 TEST_F(MatchLayerTest, ClientSnapshotUsesTheServerClockAndSkipsKnownElements) {
