@@ -263,7 +263,9 @@ for name in host client; do
 done
 
 # While the match runs: with PLAY_SAMPLE_SECONDS set, both games' resident memory every that many
-# seconds (into $PLAY_WORK/memory.txt; the games log their frame times themselves).
+# seconds, with the resident part of the allocator's main heap apart (into $PLAY_WORK/memory.txt; the games
+# log their frame times and the heap bytes in use themselves).
+heap_rss() { awk '/ \[heap\]$/ { h = 1; next } /^[0-9a-f]+-/ { h = 0 } h && /^Rss:/ { print $2 }' "/proc/$1/smaps"; }
 use_game host
 END=$((SECONDS + GRUBBLETON_MATCH_SECONDS + 90))
 NEXT_SAMPLE=$SECONDS
@@ -273,7 +275,7 @@ while ! grep -qE "GameOverLayer: .*, score" "$LOG" && [ "$SECONDS" -lt "$END" ];
     for name in host client; do
       use_game "$name"
       kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the match"
-      line="$line $name $(awk '/^VmRSS/ { print $2 }' "/proc/$GAME_PID/status") kB"
+      line="$line $name $(awk '/^VmRSS/ { print $2 }' "/proc/$GAME_PID/status") kB (heap $(heap_rss "$GAME_PID") kB)"
     done
     use_game host
     echo "$line" | tee -a "$PLAY_WORK/memory.txt"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A long LAN match under Xvfb (not part of ./test.sh): a host and one client, four against four
 # (each team one idle human player and three computer players), 30 minutes by default. Fails on a
-# crash; prints both games' resident memory every minute and their frame times per minute (from the
-# games' own frame log), then the first and last figures.
+# crash; prints both games' resident memory every minute (the allocator's main heap apart) and their
+# frame times and heap bytes in use per minute (from the games' own frame log), then the first and last
+# figures.
 #   tools/soak.sh [PATH/TO/grubbleton] [MINUTES]
 # Keep its logs with PLAY_SHOTS=FOLDER.
 set -euo pipefail

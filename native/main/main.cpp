@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,9 @@ void readLanPortSetting() {
 }
 
 // Frame times over each period, for long runs under test: GRUBBLETON_FRAME_LOG_SECONDS=N logs one
-// line every N seconds with the period's frame count, mean and longest frame.
+// line every N seconds with the period's frame count, mean and longest frame, and the bytes the
+// allocator has handed out and not had back. Resident memory alone cannot tell a leak from pages the
+// allocator keeps after a peak (the GL driver's per-frame buffers make such peaks).
 class FrameTimeLog {
 public:
     void start() {
@@ -124,8 +127,10 @@ private:
         _elapsed += dt;
         _longest = std::max(_longest, dt);
         if (_elapsed < _period) return;
-        tern::log("grubbleton: frames %d in %.1f s, mean %.2f ms, longest %.2f ms", _frames, double(_elapsed),
-                  1000.0 * double(_elapsed) / _frames, 1000.0 * double(_longest));
+        const struct mallinfo2 heap = mallinfo2();
+        tern::log("grubbleton: frames %d in %.1f s, mean %.2f ms, longest %.2f ms, heap in use %.1f MB", _frames,
+                  double(_elapsed), 1000.0 * double(_elapsed) / _frames, 1000.0 * double(_longest),
+                  double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0));
         _frames = 0;
         _elapsed = 0;
         _longest = 0;
