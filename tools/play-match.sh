@@ -59,7 +59,7 @@ expect_pixel countdown 165 866 "$TEAM_PANEL"
 # refused until the countdown has ended; it starts after the countdown's dump, which samples the
 # top bar over the pitch at the keyboard player's spawn.
 # shellcheck disable=SC2086  # X Y pairs
-"$PLAY_TOOLS/steer-player.py" "$LOG" "$WINDOW" $GOALS --until "$GOAL" --seconds $((MATCH_SECONDS + 30)) &
+"$PLAY_TOOLS/steer-player.py" "$LOG" "$(game_window)" $GOALS --until "$GOAL" --seconds $((MATCH_SECONDS + 30)) &
 PLAYER_PID=$!
 trap 'kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
 wait_for "IngameContainer::resumeMovingPlayers4Countdown()"
