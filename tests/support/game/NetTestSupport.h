@@ -66,6 +66,13 @@ inline void startLoopbackHost(MatchData* match) {
     netFrame();
 }
 
+// Ends what startLoopbackHost began (role, connections, match record), so the next test of the
+// process hosts anew; the loopback platform must still be the receiver.
+inline void stopLoopbackHost() {
+    ServerModel::sharedInstance()->closeAllConnections();
+    netFrame();
+}
+
 // The world's answers, set by the test: element UID -> the gamepad that steers it.
 class TestOwnership : public ElementOwnership {
 public:
