@@ -54,7 +54,6 @@ protected:
     static constexpr int kHeight = 576;
 
     void SetUp() override {
-        static tern::test::CountingApplication app;  // the director's animation start asks the application
         director = tern::Director::getInstance();
         tern::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
         tern::GLView::setGLContextAttrs(attrs);
@@ -144,6 +143,7 @@ protected:
         return backdrop;
     }
 
+    tern::test::CountingApplication app;  // the director's animation start asks the application
     TempFolder folder;
     GameClock clock;
     tern::Director* director = nullptr;
