@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/models/GamepadModel.h"
+#include "game/models/ItemModel.h"
 #include "game/models/LevelModel.h"
 #include "platform/PlatformTestSupport.h"
 #include "renderer/TextureTestSupport.h"
@@ -94,6 +95,8 @@ protected:
             director->getEventDispatcher()->removeEventListener(listener);
         LevelModel::removeAllModels();
         GamepadModel::sharedInstance()->removeAll();
+        ItemModel::sharedInstance()->removeAppliedItems();
+        stopLoopbackHost();
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
         // The director goes first, while the window's context is still there, then the window.
         if (tern::Director* d = tern::Director::getInstanceIfCreated()) {
