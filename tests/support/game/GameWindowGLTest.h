@@ -79,7 +79,10 @@ protected:
         tern::FileUtils* files = tern::FileUtils::getInstance();
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
-        GlobalLevelModel::sharedInstance();  // makes the game's folder below the writable path
+        // The model's first use makes the game's folder below the writable path, once per process:
+        // this test's own writable folder gets one too.
+        GlobalLevelModel::sharedInstance();
+        files->createDirectory(GlobalLevelModel::getFileInWriteableFolder(""));
 
         scene = tern::Scene::create();
         director->runWithScene(scene);

@@ -66,10 +66,11 @@ inline void startLoopbackHost(MatchData* match) {
     netFrame();
 }
 
-// Ends what startLoopbackHost began (role, connections, match record, the installed ownership), so
+// Ends what startLoopbackHost began (publication, role, connections, match record, the installed ownership), so
 // the next test of the process hosts anew; the loopback platform must still be the receiver.
 inline void stopLoopbackHost() {
     ServerModel* model = ServerModel::sharedInstance();
+    model->publishCurrentHost(false);  // a closed host keeps its publication flag otherwise
     model->closeAllConnections();
     model->setElementOwnership(nullptr);
     netFrame();
