@@ -28,7 +28,8 @@ constexpr int kWindow = 64;
 
 class WindowlessView : public GLView {
 public:
-    void end() override {}
+    // The director's end gives up its reference through this.
+    void end() override { release(); }
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
     void setIMEKeyboardState(bool) override {}
@@ -69,7 +70,7 @@ protected:
         RenderState::finalize();
         RenderState::initialize();
         test::resetGLState();
-        if (!director->getOpenGLView()) {
+        {
             auto* view = new WindowlessView();
             view->setFrameSize(kWindow, kWindow);
             director->setOpenGLView(view);
@@ -85,6 +86,9 @@ protected:
         director->setContentScaleFactor(1);
         PoolManager::getInstance()->getCurrentPool()->clear();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        // The next test starts from a fresh director; its GL objects go while the context is current.
+        director->end();
+        director->mainLoop();
         test::resetGLState();
     }
 

@@ -39,6 +39,7 @@ class HudScreensGL : public game::test::GameWindowGLTest {
 protected:
     void TearDown() override {
         ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+        game::test::stopLoopbackHost();  // a later test is no host unless it hosts itself
         GameWindowGLTest::TearDown();
     }
 

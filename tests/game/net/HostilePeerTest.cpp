@@ -93,6 +93,7 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
     ServerModel* model = game::test::netModel();
     game::test::TestOwnership world;
     model->setElementOwnership(&world);
+    game::test::LoopbackHostScope hosting;
     {
         tern::AutoreleasePool pool;
         game::test::startLoopbackHost(game::test::makeHostMatch());

@@ -77,6 +77,7 @@ std::string joinText(const std::string& gamepad, int slotUID) {
 
 TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
     LoopbackPlatform platform;
+    game::test::LoopbackHostScope hosting;
     struct Case {
         const char* what;
         std::string before;
@@ -122,6 +123,7 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
 
 TEST(ServerModelRequests, JoinRefusesEmptyNamesAndOtherClientsGamepads) {
     LoopbackPlatform platform;
+    game::test::LoopbackHostScope hosting;
     tern::test::LogCapture log;
     MatchData* match = layout("o.......");
     hostWith(match);
@@ -138,6 +140,7 @@ TEST(ServerModelRequests, JoinRefusesEmptyNamesAndOtherClientsGamepads) {
 
 TEST(ServerModelRequests, ReadinessOnlyForTheSendersOwnSlots) {
     LoopbackPlatform platform;
+    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::APPLY_PLAYER_READY});
     MatchData* match = layout("ho......");
     hostWith(match);
@@ -155,6 +158,7 @@ TEST(ServerModelRequests, ReadinessOnlyForTheSendersOwnSlots) {
 
 TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
     LoopbackPlatform platform;
+    game::test::LoopbackHostScope hosting;
     MatchData* match = layout("ho......");
     hostWith(match);
     PlayerSlotData* own = match->getSlotByGamepad("h00");
@@ -205,6 +209,7 @@ TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
 
 TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
     LoopbackPlatform platform;
+    game::test::LoopbackHostScope hosting;
     MatchData* match = layout("ho......");
     match->getSlotByGamepad("h00")->charElementUID = 21;
     match->getSlotByGamepad("o01")->charElementUID = 31;
@@ -278,6 +283,7 @@ TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
 
 TEST(ServerModelRequests, WeaponUpdatesNeedATableWeaponAndAmmunition) {
     LoopbackPlatform platform;
+    game::test::LoopbackHostScope hosting;
     MatchData* match = layout("h.......");
     match->getSlotByGamepad("h00")->charElementUID = 21;
     hostWith(match);
@@ -303,6 +309,7 @@ TEST(ServerModelRequests, WeaponUpdatesNeedATableWeaponAndAmmunition) {
 
 TEST(ServerModelRequests, MapAndPingAnswerTheConnectionTheyCameFrom) {
     LoopbackPlatform platform;
+    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::REQUEST_MAP_BY_CLIENT});
     hostWith(layout("........"));
     LoopbackPlatform::injectRequest("3", R"({"name":"MapCommandRequest","clientUID":"2"})");
@@ -321,6 +328,7 @@ TEST(ServerModelRequests, MapAndPingAnswerTheConnectionTheyCameFrom) {
 
 TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
     LoopbackPlatform platform;
+    game::test::LoopbackHostScope hosting;
     MatchData* match = layout("nnnh....");
     ServerModel* model = hostWith(match);
     EXPECT_FALSE(model->canStartHost());
@@ -338,6 +346,7 @@ TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
 
 TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
     LoopbackPlatform platform;
+    game::test::LoopbackHostScope hosting;
     hostWith(layout("h......."));
     for (int i = 0; i < 50; ++i) LoopbackPlatform::injectRequest("2", R"({"name":"MatchRequest"})");
     netFrame();

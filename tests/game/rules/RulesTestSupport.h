@@ -65,6 +65,7 @@ public:
             world->removeAll();
             world->release();
         }
+        stopLoopbackHost();
         WorldTest::TearDown();
     }
     void load(const Pitch& pitch) {
