@@ -83,6 +83,8 @@ protected:
         glViewport(0, 0, kWindow, kWindow);
     }
     void TearDown() override {
+        // Without a context SetUp stopped before the director: nothing to undo.
+        if (!director) return;
         director->setContentScaleFactor(1);
         PoolManager::getInstance()->getCurrentPool()->clear();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
