@@ -86,6 +86,24 @@ protected:
         }
         return found;
     }
+    // A 16 x 9 tiny map behind the screen with one player of gamepad "pad" in team 1 at `at`; the
+    // map retained (null when it does not load).
+    MapLayer* stageWorldWithPlayer(tern::Vec2 at, PlayerCharacterElement** player) {
+        AnimationCacheLoader::sharedInstance();
+        game::test::TinyMap map;
+        map.columns = 16;
+        map.rows = 9;
+        MapLayer* world = MapLayer::create(map.writeTo(folder, "tiny.tmx"), false);
+        if (!world) return nullptr;
+        world->retain();
+        scene->addChild(world->getFullContainer(), -5);
+        *player = PlayerCharacterElement::createPlayer(1, STYLE_REICH);
+        (*player)->_gamepadName = "pad";
+        (*player)->setTeamIndex(1);
+        (*player)->setPosition(at);
+        world->addElement(*player, 0);
+        return world;
+    }
 };
 
 }  // namespace
@@ -93,19 +111,9 @@ protected:
 TEST_F(HudScreensGL, TopBarShowsScoresClockAndPlayerMarkers) {
     MatchData* match = clientMatch(0, 0);
     addBackdrop(tern::Color4B(0, 120, 0, 255));
-    AnimationCacheLoader::sharedInstance();
-    game::test::TinyMap map;
-    map.columns = 16;
-    map.rows = 9;
-    MapLayer* world = MapLayer::create(map.writeTo(folder, "tiny.tmx"), false);
+    PlayerCharacterElement* player = nullptr;
+    MapLayer* world = stageWorldWithPlayer(tern::Vec2(500, 200), &player);
     ASSERT_NE(world, nullptr);
-    world->retain();
-    scene->addChild(world->getFullContainer(), -5);
-    PlayerCharacterElement* player = PlayerCharacterElement::createPlayer(1, STYLE_REICH);
-    player->_gamepadName = "pad";
-    player->setTeamIndex(1);
-    player->setPosition(tern::Vec2(500, 200));
-    world->addElement(player, 0);
 
     PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(world);
     scene->addChild(markers, 1);
@@ -159,19 +167,9 @@ TEST_F(HudScreensGL, TopBarShowsScoresClockAndPlayerMarkers) {
 TEST_F(HudScreensGL, MarkersSitJustAboveTheirPlayersHeadAtAnyZoom) {
     clientMatch(0, 0);
     addBackdrop(tern::Color4B(0, 120, 0, 255));
-    AnimationCacheLoader::sharedInstance();
-    game::test::TinyMap map;
-    map.columns = 16;
-    map.rows = 9;
-    MapLayer* world = MapLayer::create(map.writeTo(folder, "tiny.tmx"), false);
+    PlayerCharacterElement* player = nullptr;
+    MapLayer* world = stageWorldWithPlayer(tern::Vec2(300, 150), &player);
     ASSERT_NE(world, nullptr);
-    world->retain();
-    scene->addChild(world->getFullContainer(), -5);
-    PlayerCharacterElement* player = PlayerCharacterElement::createPlayer(1, STYLE_REICH);
-    player->_gamepadName = "pad";
-    player->setTeamIndex(1);
-    player->setPosition(tern::Vec2(300, 150));
-    world->addElement(player, 0);
     const float top = figureTop(player);
     ASSERT_GT(top, 30.0f);
     PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(world);
