@@ -55,8 +55,7 @@ public:
     // Endless loops are written as this count.
     static constexpr int kLoopForever = 9999;
 
-    // The one loader; the first call loads everything. The director's reset drops it with the
-    // caches it filled, and the next call loads them again.
+    // The one loader; the first call loads everything.
     static AnimationCacheLoader* sharedInstance();
     ~AnimationCacheLoader() override;
 

@@ -26,8 +26,7 @@ constexpr int kWindowSize = 64;
 
 class WindowlessView : public GLView {
 public:
-    // The director's end gives up its reference through this.
-    void end() override { release(); }
+    void end() override {}
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
     void setIMEKeyboardState(bool) override {}
@@ -49,13 +48,14 @@ inline ::testing::AssertionResult near(const Color4B& actual, const Color4B& exp
 class WindowGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        static CountingApplication app;  // the director's animation start asks the application
         ASSERT_TRUE(ensureGLContext()) << "no GL context: run under xvfb-run";
         director = Director::getInstance();
         installDirectorEnvironments();
         RenderState::finalize();
         RenderState::initialize();
         resetGLState();
-        {
+        if (!director->getOpenGLView()) {
             auto* view = new WindowlessView();
             view->setFrameSize(kWindowSize, kWindowSize);
             director->setOpenGLView(view);
@@ -77,11 +77,6 @@ protected:
         // Without a context (SetUp failed) any GL call would abort the process and hide the failure.
         if (!ensureGLContext()) return;
         PoolManager::getInstance()->getCurrentPool()->clear();
-        // The next test starts from a fresh director; its GL objects go while the context is current.
-        if (Director* d = Director::getInstanceIfCreated()) {
-            d->end();
-            d->mainLoop();
-        }
         resetGLState();
     }
 
@@ -108,7 +103,6 @@ protected:
         return Color4B(p[0], p[1], p[2], p[3]);
     }
 
-    CountingApplication app;  // the director's animation start asks the application
     Director* director = nullptr;
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
-// Support for the renderer's GL tests: one hidden GLFW window with a compatibility context, made again
-// only when a window view of another test ended GLFW (tests with such views end them in their teardown),
+// Support for the renderer's GL tests: one hidden GLFW window with a compatibility context per test
+// process (GL objects are never re-created after glfwTerminate, so it lives until the process ends),
 // a drivable GLEnvironment, and a 1x1 render target for reading back what a shader drew.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" with LIBGL_ALWAYS_SOFTWARE=1.
 #include "tern/renderer/TNGL.h"  // epoxy before GLFW
@@ -23,28 +23,14 @@
 
 namespace tern::test {
 
-// Whether GLFW has been terminated since it was last initialised (a window view's end does that,
-// taking every window of the process with it). The probe's error is kept from the error callback.
-inline bool glfwWasTerminated() {
-    GLFWerrorfun callback = glfwSetErrorCallback(nullptr);
-    glfwGetError(nullptr);
-    (void)glfwGetTime();
-    const bool terminated = glfwGetError(nullptr) == GLFW_NOT_INITIALIZED;
-    glfwSetErrorCallback(callback);
-    return terminated;
-}
-
-// The hidden window is made again when a test with a window view ended GLFW since; the GL objects of
-// the old context are gone with it.
 inline bool ensureGLContext() {
-    static GLFWwindow* window = nullptr;
-    if (!window || glfwWasTerminated()) {
-        window = nullptr;
-        if (!glfwInit()) return false;
+    static GLFWwindow* window = [] {
+        if (!glfwInit()) return static_cast<GLFWwindow*>(nullptr);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);
-        if (window) keepGLDriverLoaded();
-    }
+        GLFWwindow* created = glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);
+        if (created) keepGLDriverLoaded();
+        return created;
+    }();
     if (window) glfwMakeContextCurrent(window);
     return window != nullptr;
 }

@@ -28,8 +28,7 @@ constexpr int kWindow = 64;
 
 class WindowlessView : public GLView {
 public:
-    // The director's end gives up its reference through this.
-    void end() override { release(); }
+    void end() override {}
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
     void setIMEKeyboardState(bool) override {}
@@ -70,7 +69,7 @@ protected:
         RenderState::finalize();
         RenderState::initialize();
         test::resetGLState();
-        {
+        if (!director->getOpenGLView()) {
             auto* view = new WindowlessView();
             view->setFrameSize(kWindow, kWindow);
             director->setOpenGLView(view);
@@ -88,9 +87,6 @@ protected:
         director->setContentScaleFactor(1);
         PoolManager::getInstance()->getCurrentPool()->clear();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        // The next test starts from a fresh director; its GL objects go while the context is current.
-        director->end();
-        director->mainLoop();
         test::resetGLState();
     }
 

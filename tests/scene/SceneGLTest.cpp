@@ -1,5 +1,6 @@
 // Under Xvfb: scenes drawn by the director through their cameras into a hidden 64 x 64 window, read
-// back pixel by pixel. The director and its view are made once for the suite and end with it.
+// back pixel by pixel. The director and its view are made once per process and kept: GL objects are
+// never re-created after glfwTerminate.
 #include "tern/platform/desktop/GLViewImpl.h"
 
 #include <epoxy/gl.h>
@@ -53,33 +54,20 @@ Color4B readPixel(int x, int y) {
 class SceneGLTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_app = new test::CountingApplication();
-        s_ready = [] {
+        static test::CountingApplication app;
+        static bool ready = [] {
             if (!glfwInit()) return false;
             GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
             GLView::setGLContextAttrs(attrs);
             glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
             GLViewImpl* view = GLViewImpl::createWithRect("scene test", Rect(0, 0, kSize, kSize), 1.0f, false);
             if (view == nullptr) return false;
-            // The context must outlive the director's renderer, as the application's run keeps it.
-            view->retain();
-            s_view = view;
             Director* director = Director::getInstance();
             director->setOpenGLView(view);
             view->setDesignResolutionSize(kSize, kSize, ResolutionPolicy::STRETCH);
             return true;
         }();
-    }
-    // The director goes first, then the view and its window.
-    static void TearDownTestSuite() {
-        if (Director* director = Director::getInstanceIfCreated()) {
-            director->end();
-            director->mainLoop();
-        }
-        if (s_view) s_view->release();
-        s_view = nullptr;
-        delete s_app;
-        s_app = nullptr;
+        s_ready = ready;
     }
 
     void SetUp() override {
@@ -97,7 +85,7 @@ protected:
     void TearDown() override {
         director->getEventDispatcher()->removeEventListener(_afterDraw);
         // The running scene stays until the next test replaces it: ending the director would end the
-        // view as well, which the suite's teardown does.
+        // view as well.
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
@@ -116,8 +104,6 @@ protected:
     Director* director = nullptr;
 
 private:
-    static inline test::CountingApplication* s_app = nullptr;
-    static inline GLViewImpl* s_view = nullptr;
     static inline bool s_ready = false;
     EventListenerCustom* _afterDraw = nullptr;
     std::function<void()> _onDrawn;

@@ -43,12 +43,6 @@ protected:
         env.textureCache = nullptr;
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
         GLEnvironment::set(nullptr);
-        // The director made above goes too, its textures through the recording backend, so that no
-        // later test of the process finds them.
-        if (Director* director = Director::getInstanceIfCreated()) {
-            director->end();
-            director->mainLoop();
-        }
         TextureBackend::set(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);

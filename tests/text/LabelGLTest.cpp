@@ -89,11 +89,6 @@ protected:
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
-        // Its caches hold programs of this context: they go with it, not into the next test.
-        if (Director* director = Director::getInstanceIfCreated()) {
-            director->end();
-            director->mainLoop();
-        }
         test::GLTest::TearDown();
     }
 

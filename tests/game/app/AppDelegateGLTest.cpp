@@ -10,7 +10,6 @@
 
 #include "game/app/FirstScene.h"
 #include "game/app/NativeBinder.h"
-#include "game/elements/qvNpcBehavior.h"
 #include "game/flow/KeyboardGamepadHandler.h"
 #include "support/KeepGLDriverLoaded.h"
 #include "support/game/TempFolder.h"
@@ -70,10 +69,6 @@ private:
 
 TEST(AppDelegateGL, LaunchOpensTheWindowOnTheDesignSizeAndRunsTheFirstScene) {
     game::test::TempFolder folder;
-    // The launch installs the computer players' behaviours; later tests start without them.
-    struct Uninstall {
-        ~Uninstall() { setNpcBehaviorMaker(nullptr); }
-    } uninstall;
     ProbingDelegate app(folder);
     EXPECT_EQ(app.run(), 0);
     EXPECT_TRUE(app.filesWritten);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,7 +138,6 @@ TEST(NativeBinder, RoutesTheGamepadAndDeviceMessagesAndUpdatesLevelModelsInNameO
 TEST(NativeBinder, RunsTheNetworkPlaysMessagesAndThenItsUpdateInOnePump) {
     game::test::headlessDirector();
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::LOCAL_HOST_STARTED, EventNames::CONNECTION_TO_HOST_ESTABLISHED});
     NativeBinder* binder = NativeBinder::create();
     ServerModel* server = ServerModel::sharedInstance();
@@ -160,7 +158,6 @@ TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
     game::test::GameClock clock;
     game::test::headlessDirector();
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     NativeBinder* binder = NativeBinder::create();
     ServerModel* server = ServerModel::sharedInstance();
     MatchData* match = game::test::makeHostMatch();
@@ -187,22 +184,9 @@ TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
 
 TEST(AppDelegate, LaunchWithoutAWindowLogsAndRunReturnsOne) {
     TempFolder folder;
-    // No display: GLFW cannot open a window. The display and the behaviours the launch installs
-    // are given back when the test ends.
-    struct Restore {
-        ~Restore() {
-            for (const auto& [name, value] : saved) {
-                if (value) setenv(name, value->c_str(), 1);
-            }
-            setNpcBehaviorMaker(nullptr);
-        }
-        std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-    } restore;
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        restore.saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        unsetenv(name);
-    }
+    // No display: GLFW cannot open a window.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     tern::test::LogCapture log;
     const NpcExtras idle = NpcExtras::createExtras(false, BEHAVIOR_IDLE);
     EXPECT_EQ(makeNpcBehavior(nullptr, idle, nullptr, nullptr), nullptr);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "game/models/GamepadModel.h"
-#include "game/models/ItemModel.h"
 #include "game/models/LevelModel.h"
 #include "platform/PlatformTestSupport.h"
 #include "renderer/TextureTestSupport.h"
@@ -56,12 +55,12 @@ inline std::string describe(Pixel p) {
 class CampaignScreenGL : public testing::Test {
 protected:
     void SetUp() override {
+        static tern::test::CountingApplication app;  // the director's animation start asks the application
         director = tern::Director::getInstance();
         tern::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
         tern::GLView::setGLContextAttrs(attrs);
         view = tern::GLViewImpl::createWithRect("campaign", tern::Rect(0, 0, kScreenWidth, kScreenHeight), 1.0f, false);
         ASSERT_NE(view, nullptr) << "no window: run under xvfb-run";
-        view->retain();  // the context must outlive the director's renderer, as the application's run keeps it
         tern::test::keepGLDriverLoaded();
         window = view->getWindow();
         director->setOpenGLView(view);
@@ -95,15 +94,9 @@ protected:
             director->getEventDispatcher()->removeEventListener(listener);
         LevelModel::removeAllModels();
         GamepadModel::sharedInstance()->removeAll();
-        ItemModel::sharedInstance()->removeAppliedItems();
-        stopLoopbackHost();
+        // The director and its window stay until the process ends (one test per process): the
+        // renderer's teardown needs the context the window's end takes away.
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
-        // The director goes first, while the window's context is still there, then the window.
-        if (tern::Director* d = tern::Director::getInstanceIfCreated()) {
-            d->end();
-            d->mainLoop();
-        }
-        if (view) view->release();
     }
 
     // One frame 16 ms later: the bridge and the network play first, as the binder runs them.
@@ -186,7 +179,6 @@ protected:
         return LevelModel::createInstance(name);
     }
 
-    tern::test::CountingApplication app;  // the director's animation start asks the application
     TempFolder folder;
     GameClock clock;
     tern::test::LogCapture log;

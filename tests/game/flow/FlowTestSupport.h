@@ -10,7 +10,6 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
-#include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/net/ApplyCommand.h"
@@ -36,12 +35,6 @@ struct FlowTest : testing::Test {
     FlowTest() { headlessDirector(); }
     // The registry goes at exit without releasing its models.
     ~FlowTest() override { LevelModel::removeAllModels(); }
-    // While the test's loopback platform is still there: the next test hosts anew, with no
-    // gamepad of this one.
-    void TearDown() override {
-        stopLoopbackHost();
-        GamepadModel::sharedInstance()->removeAll();
-    }
 
     // The match container's answer, once it exists.
     static void containerCreated() { GlobalLevelModel::sharedInstance()->ingameContainerCreated(); }

@@ -39,7 +39,6 @@ class HudScreensGL : public game::test::GameWindowGLTest {
 protected:
     void TearDown() override {
         ServerModel::sharedInstance()->setArenaMatchData(nullptr);
-        game::test::stopLoopbackHost();  // a later test is no host unless it hosts itself
         GameWindowGLTest::TearDown();
     }
 

@@ -4,7 +4,6 @@
 // Each frame steps the bridge, the network play and the director; every broadcast batch of host
 // commands is kept. Used by the match tests and the match benchmark.
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,6 @@
 #include "game/world/WorldTestSupport.h"
 #include "support/game/NetTestSupport.h"
 #include "support/game/TempFolder.h"
-#include "tern/audio/SimpleAudioEngine.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
@@ -45,12 +43,6 @@ public:
         LevelModel::removeAllModels();
         GamepadModel::sharedInstance()->removeAll();
         setNpcBehaviorMaker(nullptr);
-        // Before the loopback platform goes: the host's close reaches it.
-        netFrame();
-        endHeadlessResources();
-        // The audio device and its stream threads go too: a later test's forked child cannot join
-        // threads it did not inherit.
-        TernAudio::SimpleAudioEngine::end();
     }
 
     // Slot kinds per team, slots 0 to 3: 'u' a human on this machine ("pad-<team><slot>"), 'r' a
@@ -147,10 +139,8 @@ public:
     std::vector<std::string> broadcasts;
 
 private:
-    std::optional<HeadlessApplication> application;  // the director's animation start asks it
-
     void stageScene() {
-        application.emplace();
+        static HeadlessApplication application;
         scene = tern::Scene::create();
         tern::Director* director = tern::Director::getInstance();
         if (director->getRunningScene()) {

@@ -19,7 +19,6 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
-#include "game/models/GlobalLevelModel.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
 #include "support/game/TempFolder.h"
@@ -61,8 +60,6 @@ protected:
         tern::FileUtils* files = tern::FileUtils::getInstance();
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
-        // The model's first use makes the game's folder once per process: this test's folder gets one.
-        files->createDirectory(GlobalLevelModel::getFileInWriteableFolder(""));
         game::test::netModel();
         MatchContainerCreators::install(
             {[this](const tern::Size& size) { return madeContainer({size, "", false}); },
@@ -72,7 +69,6 @@ protected:
         frame(0);
     }
     void TearDown() override {
-        game::test::stopLoopbackHost();  // the next test hosts anew
         MatchContainerCreators::install({});
         scene->removeAllChildren();
         // The registry goes at exit without releasing its models.

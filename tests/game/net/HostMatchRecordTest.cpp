@@ -27,7 +27,6 @@ void receiveFromHost(MatchData* record) {
 TEST(HostMatchRecord, AnEchoOfAnOlderRecordDoesNotUndoTheHostsLaterJoin) {
     game::test::headlessDirector();
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     game::test::GameClock clock;
     ServerModel* model = game::test::netModel();
     game::test::startLoopbackHost(game::test::makeHostMatch());

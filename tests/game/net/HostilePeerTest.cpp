@@ -93,7 +93,6 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
     ServerModel* model = game::test::netModel();
     game::test::TestOwnership world;
     model->setElementOwnership(&world);
-    game::test::LoopbackHostScope hosting;
     {
         tern::AutoreleasePool pool;
         game::test::startLoopbackHost(game::test::makeHostMatch());

@@ -74,7 +74,6 @@ std::string moveText(int elementUID, float speed) {
 
 TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     GameClock clock;
     StandInMatchLayer matchLayer;
     EventRecorder matchEvents({EventNames::APPLY_MATCH_DATA, EventNames::APPLY_GAME_MODE_UPDATE});

@@ -50,7 +50,6 @@ void receive(const std::string& text) {
 
 TEST(ServerModelEnvelope, OneFrameOfCommandsLeavesAsOneArray) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     GameClock clock;
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
@@ -72,7 +71,6 @@ TEST(ServerModelEnvelope, OneFrameOfCommandsLeavesAsOneArray) {
 
 TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     GameClock clock;
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
@@ -98,13 +96,11 @@ TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {
 
 TEST(ServerModelEnvelope, SendingACommandWhenNotHostingIsAProgrammingError) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     EXPECT_DEATH(netModel()->sendPlaySoundFromHost(1), "only host is suppost to call this function");
 }
 
 TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     tern::test::LogCapture log;
     EventRecorder events({EventNames::APPLY_PLAY_SOUND});
     netModel();
@@ -136,7 +132,6 @@ TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {
 
 TEST(ServerModelEnvelope, RequestsBeforeTheHostsOwnConnectionAreDropped) {
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     tern::test::LogCapture log;
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
@@ -154,7 +149,6 @@ TEST(ServerModelEnvelope, RequestsBeforeTheHostsOwnConnectionAreDropped) {
 
 TEST(ServerModelEnvelope, PauseAndResumeMoveTheTimeoutAndTravelWithTheRecord) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     GameClock clock;
     ServerModel* model = netModel();
     MatchData* match = game::test::makeHostMatch();
@@ -181,7 +175,6 @@ TEST(ServerModelEnvelope, PauseAndResumeMoveTheTimeoutAndTravelWithTheRecord) {
 
 TEST(ServerModelEnvelope, AClientQueuesEveryTimedKindWithItsApplyTime) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     struct Kind { const char* name; const char* event; std::string text; };
     const std::string at = R"("applyTime":"1700000000777")";
     const std::vector<Kind> kinds = {
@@ -261,7 +254,6 @@ TEST(ServerModelEnvelope, AClientQueuesEveryTimedKindWithItsApplyTime) {
 
 TEST(ServerModelEnvelope, MalformedOrUnknownCommandsAreDroppedOneByOne) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     tern::test::LogCapture log;
     EventRecorder events({EventNames::APPLY_REMOVE});
     connectedClient();
@@ -281,7 +273,6 @@ TEST(ServerModelEnvelope, MalformedOrUnknownCommandsAreDroppedOneByOne) {
 
 TEST(ServerModelEnvelope, MatchCommandsReplaceTheRecordAndBadOnesKeepIt) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::APPLY_MATCH_DATA});
     ServerModel* model = connectedClient();
     MatchData* sent = game::test::makeHostMatch();
@@ -303,7 +294,6 @@ TEST(ServerModelEnvelope, MatchCommandsReplaceTheRecordAndBadOnesKeepIt) {
 
 TEST(ServerModelEnvelope, PlayerPropertyUpdatesGoToTheGamepadsClientOnly) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     tern::test::LogCapture log;
     ServerModel* model = netModel();
     MatchData* match = game::test::makeHostMatch();

@@ -77,7 +77,6 @@ std::string joinText(const std::string& gamepad, int slotUID) {
 
 TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     struct Case {
         const char* what;
         std::string before;
@@ -123,7 +122,6 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
 
 TEST(ServerModelRequests, JoinRefusesEmptyNamesAndOtherClientsGamepads) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     tern::test::LogCapture log;
     MatchData* match = layout("o.......");
     hostWith(match);
@@ -140,7 +138,6 @@ TEST(ServerModelRequests, JoinRefusesEmptyNamesAndOtherClientsGamepads) {
 
 TEST(ServerModelRequests, ReadinessOnlyForTheSendersOwnSlots) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::APPLY_PLAYER_READY});
     MatchData* match = layout("ho......");
     hostWith(match);
@@ -158,7 +155,6 @@ TEST(ServerModelRequests, ReadinessOnlyForTheSendersOwnSlots) {
 
 TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     MatchData* match = layout("ho......");
     hostWith(match);
     PlayerSlotData* own = match->getSlotByGamepad("h00");
@@ -209,7 +205,6 @@ TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
 
 TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     MatchData* match = layout("ho......");
     match->getSlotByGamepad("h00")->charElementUID = 21;
     match->getSlotByGamepad("o01")->charElementUID = 31;
@@ -283,7 +278,6 @@ TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
 
 TEST(ServerModelRequests, WeaponUpdatesNeedATableWeaponAndAmmunition) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     MatchData* match = layout("h.......");
     match->getSlotByGamepad("h00")->charElementUID = 21;
     hostWith(match);
@@ -309,7 +303,6 @@ TEST(ServerModelRequests, WeaponUpdatesNeedATableWeaponAndAmmunition) {
 
 TEST(ServerModelRequests, MapAndPingAnswerTheConnectionTheyCameFrom) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::REQUEST_MAP_BY_CLIENT});
     hostWith(layout("........"));
     LoopbackPlatform::injectRequest("3", R"({"name":"MapCommandRequest","clientUID":"2"})");
@@ -328,7 +321,6 @@ TEST(ServerModelRequests, MapAndPingAnswerTheConnectionTheyCameFrom) {
 
 TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     MatchData* match = layout("nnnh....");
     ServerModel* model = hostWith(match);
     EXPECT_FALSE(model->canStartHost());
@@ -346,7 +338,6 @@ TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
 
 TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     hostWith(layout("h......."));
     for (int i = 0; i < 50; ++i) LoopbackPlatform::injectRequest("2", R"({"name":"MatchRequest"})");
     netFrame();

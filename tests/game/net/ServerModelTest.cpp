@@ -35,7 +35,6 @@ int intParam(const game::test::PlatformMessage& message, const char* key) {
 
 TEST(ServerModel, StartingTwiceSendsOneHostStart) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     ServerModel* model = netModel();
     EXPECT_EQ(ServerModel::sharedInstace(), model);
     model->startAsHost(game::test::makeHostMatch());
@@ -49,7 +48,6 @@ TEST(ServerModel, StartingTwiceSendsOneHostStart) {
 
 TEST(ServerModel, HostJoinsItselfAndKnowsItsOwnClientByLoopback) {
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::LOCAL_HOST_STARTED, EventNames::CONNECTION_TO_HOST_ESTABLISHED});
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
@@ -71,7 +69,6 @@ TEST(ServerModel, HostJoinsItselfAndKnowsItsOwnClientByLoopback) {
 
 TEST(ServerModel, ClosingWithoutConnectionOnAClientOnlyDropsTheRecord) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
     ServerModel* model = netModel();
     model->setArenaMatchData(game::test::makeHostMatch());
@@ -95,7 +92,6 @@ TEST(ServerModel, AClientConnectionThatFailsBeforeOpeningIsReportedAsFailedNotLo
         {"close after open", "nativeClientReceiveCloseEventFromHost", true, 0, 1},
     };
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     ServerModel* model = netModel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +116,6 @@ TEST(ServerModel, AHostThatNeverRanReportsItsFailedStartBeforeClosing) {
         {"error while running", "nativeServerHostError", true, {EventNames::CONNECTION_TO_HOST_LOST}},
     };
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     ServerModel* model = netModel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,7 +134,6 @@ TEST(ServerModel, AHostThatNeverRanReportsItsFailedStartBeforeClosing) {
 
 TEST(ServerModel, HostWhoseOwnJoinFailedClosesItsServerAndCanHostAgain) {
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
@@ -157,7 +151,6 @@ TEST(ServerModel, HostWhoseOwnJoinFailedClosesItsServerAndCanHostAgain) {
 
 TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleButKeepsThePublication) {
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
     ServerModel* model = netModel();
     game::test::startLoopbackHost(game::test::makeHostMatch());
@@ -181,7 +174,6 @@ TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleButKeepsThePublicati
 
 TEST(ServerModel, HostListsArriveByOperator) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::HOST_UPDATE_SERVICE_LIST});
     ServerModel* model = netModel();
     auto list = [](std::vector<std::string> names) {
@@ -207,7 +199,6 @@ TEST(ServerModel, HostListsArriveByOperator) {
 
 TEST(ServerModel, BrowsingRequestReadsItsFlagWhenItRuns) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     game::test::HeadlessApplication app;
     GameClock clock;
     game::test::headlessDirector()->runWithScene(tern::Scene::create());
@@ -228,7 +219,6 @@ TEST(ServerModel, BrowsingRequestReadsItsFlagWhenItRuns) {
 
 TEST(ServerModel, AClientThatLeavesLosesEverySlotAndTheMatchIsSent) {
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     EventRecorder events({EventNames::REQUEST_REMOVE_PLAYER});
     MatchData* match = game::test::makeHostMatch();
     game::test::startLoopbackHost(match);
@@ -261,7 +251,6 @@ TEST(ServerModel, AClientThatLeavesLosesEverySlotAndTheMatchIsSent) {
 
 TEST(ServerModel, PingsCountUpAndFollowTheTransportsPeriod) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     GameClock clock;
     ServerModel* model = netModel();
     LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
@@ -284,7 +273,6 @@ TEST(ServerModel, PingsCountUpAndFollowTheTransportsPeriod) {
 
 TEST(ServerModel, AHostOnTheLocalNetworkNeverPings) {
     LoopbackPlatform platform(true);
-    game::test::LoopbackHostScope hosting;
     game::test::startLoopbackHost(game::test::makeHostMatch());
     for (int i = 0; i < 200; ++i) netFrame(0.016f);
     EXPECT_EQ(platform.count("cppClientSendToHost"), 0u);
@@ -292,7 +280,6 @@ TEST(ServerModel, AHostOnTheLocalNetworkNeverPings) {
 
 TEST(ServerModel, PongsPostTheRoundTripOnceAndLostPingsExpire) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     GameClock clock;
     EventRecorder events({EventNames::PONG_RECEIVED});
     ServerModel* model = netModel();
@@ -316,7 +303,6 @@ TEST(ServerModel, PongsPostTheRoundTripOnceAndLostPingsExpire) {
 
 TEST(ServerModel, MapAnswerSetsTheServerClockOffsetFromHalfTheRoundTrip) {
     LoopbackPlatform platform;
-    game::test::LoopbackHostScope hosting;
     GameClock clock;
     tern::test::LogCapture log;
     ServerModel* model = netModel();

@@ -65,7 +65,6 @@ public:
             world->removeAll();
             world->release();
         }
-        stopLoopbackHost();
         WorldTest::TearDown();
     }
     void load(const Pitch& pitch) {

@@ -60,20 +60,15 @@ TEST(SoccerPlayerPath, TheArcRoundTheBallHasStepsOfAtMostFortyFiveDegrees) {
 }
 
 TEST_F(SoccerPlayerTest, RolesSetBaseSpeedsAndAttackersAlternateTheirPace) {
-    // The pace follows process-wide counters, read here rather than assumed to start at 0: attackers
-    // alternate 0.9 and 0.8 (odd count 0.9), defenders 0.8 and 0.7, keepers always 0.7.
-    const auto attacker = [](int n) { return 2.1f * (n % 2 == 0 ? 0.8f : 0.9f); };
-    const auto defender = [](int n) { return 2.1f * (n % 2 == 0 ? 0.7f : 0.8f); };
-    const int strikers = SoccerPlayerNpcBehavior::getStrikerCounter();
-    const int defence = SoccerPlayerNpcBehavior::getDefenceCounter();
     struct Case {
         NpcBehaviorIndex role;
         float normal;
     };
+    // Counters start with the process: attackers 0.9, 0.8, 0.9; defenders 0.8, 0.7; keepers 0.7.
     const std::vector<Case> cases = {
-        {BEHAVIOR_SOCCER_ATTACKER, attacker(strikers + 1)}, {BEHAVIOR_SOCCER_ATTACKER, attacker(strikers + 2)},
-        {BEHAVIOR_SOCCER_ATTACKER, attacker(strikers + 3)}, {BEHAVIOR_SOCCER_DEFENDER, defender(defence + 1)},
-        {BEHAVIOR_SOCCER_DEFENDER, defender(defence + 2)},  {BEHAVIOR_SOCCER_KEEPER, 2.1f * 0.7f},
+        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * 0.9f}, {BEHAVIOR_SOCCER_ATTACKER, 2.1f * 0.8f},
+        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * 0.9f}, {BEHAVIOR_SOCCER_DEFENDER, 2.1f * 0.8f},
+        {BEHAVIOR_SOCCER_DEFENDER, 2.1f * 0.7f}, {BEHAVIOR_SOCCER_KEEPER, 2.1f * 0.7f},
     };
     for (const Case& c : cases) {
         Soldier1Element* npc = soldier(0, c.role, tern::Vec2(200, 200));

@@ -12,7 +12,6 @@
 #include "game/widgets/ButtonHelper.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/HeadlessDirector.h"
-#include "tern/scene/Director.h"
 #include "support/game/RecordingButton.h"
 #include "tern/scene/Node.h"
 #include "tern/deprecated/String.h"
@@ -33,11 +32,6 @@ struct ButtonContainerTest : testing::Test {
         for (auto* button : std::vector<GamepadWidget*>(container->getRegisteredButtons().begin(),
                                                         container->getRegisteredButtons().end())) {
             container->removeButton(button);
-        }
-        container->enable(true);  // as the next test's buttons find it
-        if (tern::Director* director = tern::Director::getInstanceIfCreated()) {
-            director->end();
-            director->mainLoop();
         }
     }
     TestButton* add(const std::string& label, float x, float y) {
@@ -153,13 +147,6 @@ TEST_F(ButtonContainerTest, UnregisteringAPreselectedButtonClearsItForEveryGamep
 }
 
 TEST(ButtonHelper, StartAndEscapePostTheGamepadName) {
-    // The shared container is given back as the next test finds it: enabled, no keyboard flag.
-    struct Restore {
-        ~Restore() {
-            ButtonHelper::enable(true);
-            ButtonHelper::setKeyboardEvent(false);
-        }
-    } restore;
     EventRecorder events({EventNames::BUTTONHELPER_PRESS_START_BUTTON, EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON},
                          false);
     ButtonHelper::pressStartButton("pad1");

@@ -28,14 +28,6 @@ struct WidgetTest : testing::Test {
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
     }
-    // The director and its textures go through the recording backend, then GL has textures back.
-    void TearDown() override {
-        if (tern::Director* director = tern::Director::getInstanceIfCreated()) {
-            director->end();
-            director->mainLoop();
-        }
-        tern::TextureBackend::set(nullptr);
-    }
     // Steps the actions of every node by dt.
     static void step(float dt) { tern::Director::getInstance()->getActionManager()->update(dt); }
 };

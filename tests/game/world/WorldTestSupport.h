@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@
 
 namespace game::test {
 
-// Textures go to a recording backend until endHeadlessResources; the game's resources are found
+// Textures go to a recording backend for the rest of the process; the game's resources are found
 // through its two search paths.
 inline void installHeadlessResources() {
     static tern::test::RecordingTextureBackend backend;
@@ -33,16 +32,6 @@ inline void installHeadlessResources() {
     tern::FileUtils* files = tern::FileUtils::getInstance();
     files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
     files->setSearchPaths({"ipadhd", "common"});
-}
-
-// Ends the director (its scene, listeners and caches reach no later test of the process), then
-// hands textures back to GL.
-inline void endHeadlessResources() {
-    if (tern::Director* director = tern::Director::getInstanceIfCreated()) {
-        director->end();
-        director->mainLoop();
-    }
-    tern::TextureBackend::set(nullptr);
 }
 
 // A map of columns x rows 64-point tiles with the pitch tile sets. `elements` holds one GID per tile
@@ -107,10 +96,7 @@ protected:
         installHeadlessResources();
         TimeUtil::setCurTime(0.0f);
     }
-    void TearDown() override {
-        tern::PoolManager::getInstance()->getCurrentPool()->clear();
-        endHeadlessResources();
-    }
+    void TearDown() override { tern::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
     // Puts the world's node tree into a running scene, so that its elements enter the stage.
     void stage(MapLayer* world) { runningScene()->addChild(world->getFullContainer()); }
@@ -118,7 +104,7 @@ protected:
     // The test's scene, running in the director from the first call on.
     tern::Scene* runningScene() {
         if (!scene) {
-            application.emplace();
+            static HeadlessApplication application;
             scene = tern::Scene::create();
             tern::Director* director = tern::Director::getInstance();
             if (director->getRunningScene()) {
@@ -131,7 +117,6 @@ protected:
         return scene;
     }
 
-    std::optional<HeadlessApplication> application;  // the director's animation start asks it
     tern::Scene* scene = nullptr;
     GameClock clock;
     TempFolder folder{true};

@@ -54,6 +54,7 @@ protected:
     static constexpr int kHeight = 576;
 
     void SetUp() override {
+        static tern::test::CountingApplication app;  // the director's animation start asks the application
         director = tern::Director::getInstance();
         tern::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
         tern::GLView::setGLContextAttrs(attrs);
@@ -79,10 +80,7 @@ protected:
         tern::FileUtils* files = tern::FileUtils::getInstance();
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
-        // The model's first use makes the game's folder below the writable path, once per process:
-        // this test's own writable folder gets one too.
-        GlobalLevelModel::sharedInstance();
-        files->createDirectory(GlobalLevelModel::getFileInWriteableFolder(""));
+        GlobalLevelModel::sharedInstance();  // makes the game's folder below the writable path
 
         scene = tern::Scene::create();
         director->runWithScene(scene);
@@ -146,7 +144,6 @@ protected:
         return backdrop;
     }
 
-    tern::test::CountingApplication app;  // the director's animation start asks the application
     TempFolder folder;
     GameClock clock;
     tern::Director* director = nullptr;

@@ -66,24 +66,6 @@ inline void startLoopbackHost(MatchData* match) {
     netFrame();
 }
 
-// Ends what startLoopbackHost began (publication, role, connections, match record, the installed ownership), so
-// the next test of the process hosts anew; the loopback platform must still be the receiver.
-inline void stopLoopbackHost() {
-    ServerModel* model = ServerModel::sharedInstance();
-    model->publishCurrentHost(false);  // a closed host keeps its publication flag otherwise
-    model->closeAllConnections();
-    model->setElementOwnership(nullptr);
-    netFrame();
-}
-
-// Declared after the test's LoopbackPlatform: stops the hosting when the test ends, however it ends.
-struct LoopbackHostScope {
-    LoopbackHostScope() = default;
-    LoopbackHostScope(const LoopbackHostScope&) = delete;
-    LoopbackHostScope& operator=(const LoopbackHostScope&) = delete;
-    ~LoopbackHostScope() { stopLoopbackHost(); }
-};
-
 // The world's answers, set by the test: element UID -> the gamepad that steers it.
 class TestOwnership : public ElementOwnership {
 public:
