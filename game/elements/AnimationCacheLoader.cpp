@@ -8,6 +8,7 @@
 #include "tern/action/Animate.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
+#include "tern/scene/Director.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
 #include "tern/scene/SpriteFrameCache.h"
@@ -136,13 +137,26 @@ void cacheAnimation(const tern::Vector<tern::SpriteFrame*>& frames, float delay,
 AnimationCacheLoader::AnimationCacheLoader() { gameLogLifecycle("AnimationCacheLoader", "constructor"); }
 AnimationCacheLoader::~AnimationCacheLoader() { gameLogLifecycle("AnimationCacheLoader", "destructor"); }
 
+namespace {
+
+AnimationCacheLoader* s_loader = nullptr;
+
+// The director's reset (its end or restart) empties the animation and sprite-frame caches: the
+// loader goes with them, so that the next use loads everything again.
+void dropLoader() {
+    if (s_loader) s_loader->release();
+    s_loader = nullptr;
+}
+
+} // namespace
+
 AnimationCacheLoader* AnimationCacheLoader::sharedInstance() {
-    static AnimationCacheLoader* instance = nullptr;
-    if (!instance) {
-        instance = new AnimationCacheLoader();
-        (void)instance->init();
+    if (!s_loader) {
+        s_loader = new AnimationCacheLoader();
+        (void)s_loader->init();
+        tern::Director::addResetHook(&dropLoader);
     }
-    return instance;
+    return s_loader;
 }
 
 bool AnimationCacheLoader::init() {

@@ -55,7 +55,8 @@ public:
     // Endless loops are written as this count.
     static constexpr int kLoopForever = 9999;
 
-    // The one loader; the first call loads everything.
+    // The one loader; the first call loads everything. The director's reset drops it with the
+    // caches it filled, and the next call loads them again.
     static AnimationCacheLoader* sharedInstance();
     ~AnimationCacheLoader() override;
 

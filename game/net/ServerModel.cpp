@@ -171,6 +171,12 @@ void ServerModel::closeAllConnections() {
     _currentHostName.clear();
     _currentHostPort = 0;
     _deviceIsHost = false;
+    // Apply times, pings and a map request belonged to the closed connection: the next one starts
+    // its own.
+    _lastApplyTime = 0;
+    _pongDataList.clear();
+    _pingCountdown = 1.0f;
+    _mapRequestPending = false;
     sendMessageWithParams("cppCloseAllConnections", tern::Value(tern::ValueMap()));
     dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, wasHost ? 1 : 0);
 }

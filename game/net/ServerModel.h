@@ -95,8 +95,9 @@ public:
     // Starts or stops browsing for hosts after 0.1 s; only when the flag changes.
     void sendHostServiceListRequest(bool update);
     // Drops the match record and the online flag; when a connection was open or this process
-    // hosted, also the role, the host's name, port and own client, closes every connection on the
-    // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (1 when this was the host).
+    // hosted, also the role, the host's name, port and own client, the apply-time sequence, the
+    // pending pings and map request, closes every connection on the platform side and posts
+    // "EVENT_CONNECTION_TO_HOST_LOST" (1 when this was the host).
     void closeAllConnections();
     // Every frame: flushes the host's batch, then sends a ping when one is due.
     void update(float dt);

@@ -330,3 +330,28 @@ TEST(ServerModel, MapAnswerSetsTheServerClockOffsetFromHalfTheRoundTrip) {
     model->connect2Host("elsewhere");
     EXPECT_EQ(TimeUtil::msNowServer(), TimeUtil::msNowLocal());
 }
+
+TEST(ServerModel, AMapRequestEndsWithItsConnection) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    tern::test::LogCapture log;
+    ServerModel* model = netModel();
+    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    netFrame();
+    model->sendMapRequestToHost();
+    LoopbackPlatform::inject("nativeClientReceiveCloseEventFromHost");
+    netFrame();
+    ASSERT_FALSE(model->hasConnection2Host());
+
+    // The next connection's host sends a map this client never asked it for.
+    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    netFrame();
+    MapCommand* command = MapCommand::create();
+    MapData* map = MapData::create();
+    map->serverTime = 50000;
+    command->setData(map);
+    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(command->toString())}});
+    netFrame();
+    EXPECT_EQ(TimeUtil::getServerTimeDiff(), 0);
+    EXPECT_TRUE(log.contains("without a request"));
+}

@@ -12,6 +12,7 @@
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/ActionManager.h"
+#include "tern/scene/Director.h"
 #include "tern/scene/Node.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
@@ -76,6 +77,20 @@ TEST_F(WorldTest, LoaderCachesEveryRegistrationOfTheGamesSheets) {
               cache->getAnimation("charStyle1_action70_rotation3_")->getFrames().at(0)->getSpriteFrame());
     EXPECT_EQ(AnimationCacheLoader::getAnimationByCacheName("ball1", 0), cache->getAnimation("ball1_rotation0"));
     EXPECT_EQ(AnimationCacheLoader::getAnimationByCacheName("nothing", 0), nullptr);
+}
+
+TEST_F(WorldTest, LoaderLoadsAgainAfterTheDirectorsResetEmptiedTheCaches) {
+    runningScene();
+    AnimationCacheLoader::sharedInstance();
+    ASSERT_NE(tern::AnimationCache::getInstance()->getAnimation("guts"), nullptr);
+
+    tern::Director::getInstance()->restart();
+    clock.runFrames(1);
+    ASSERT_EQ(tern::AnimationCache::getInstance()->getAnimation("guts"), nullptr);
+
+    game::test::installHeadlessResources();
+    AnimationCacheLoader::sharedInstance();
+    EXPECT_NE(tern::AnimationCache::getInstance()->getAnimation("guts"), nullptr);
 }
 
 TEST_F(WorldTest, EveryRegisteredLookHasEveryActionInEveryDirection) {
