@@ -10,12 +10,6 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <string>
-#include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-#endif
 
 #include "game/app/AppDelegate.h"
 #include "game/base/GameSettings.h"
@@ -27,6 +21,7 @@
 #include "tern/audio/SimpleAudioEngine.h"
 #include "tern/scene/Director.h"
 #include "tern/base/Log.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/runtime/Scheduler.h"
 
 namespace {
@@ -142,22 +137,6 @@ private:
     float _longest = 0;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-// Mesa's software driver keeps two small blocks past context teardown, reachable only from its own
-// data; once the window's end unloads the driver, LeakSanitizer reports them with frames it cannot
-// name. Sanitizer builds pin every module loaded by the first frame, so those blocks stay reachable.
-void pinLoadedModules() {
-    std::vector<std::string> names;  // collected first: the loader's list is locked while walked
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name && *info->dlpi_name)
-                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-#endif
 
 } // namespace
 
@@ -178,11 +157,12 @@ int main(int argc, char** argv) {
     tern::Director::getInstance()->getScheduler()->schedulePerFrame([&watcher](float) { watcher.poll(); }, &watcher,
                                                                     -1, false);
 #if defined(__SANITIZE_ADDRESS__)
+    // The first frame has the GL driver loaded.
     static int pinKey = 0;
     tern::Director::getInstance()->getScheduler()->schedulePerFrame(
         [](float) {
             static bool pinned = false;
-            if (!pinned) pinLoadedModules();
+            if (!pinned) tern::pinLoadedModules();
             pinned = true;
         },
         &pinKey, 0, false);

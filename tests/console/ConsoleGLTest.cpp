@@ -23,7 +23,7 @@
 
 #include "platform/FileTestSupport.h"
 #include "platform/PlatformTestSupport.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "support/LogCapture.h"
 #include "tern/base/Log.h"
 #include "tern/platform/Configuration.h"
@@ -107,7 +107,7 @@ protected:
         _director = Director::getInstance();
         _view = GLViewImpl::createWithRect("console", Rect(0, 0, kWidth, kHeight), 1.0f, false);
         ASSERT_NE(_view, nullptr);
-        test::keepGLDriverLoaded();
+        pinLoadedModules();
         _view->retain();
         _director->setOpenGLView(_view);
         _view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::FIT);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/PlatformTestSupport.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/renderer/TNGL.h"
@@ -40,7 +40,7 @@ protected:
         _director = Director::getInstance();
         _view = GLViewImpl::createWithRect("demo", Rect(0, 0, kWidth, kHeight), 1.0f, false);
         ASSERT_NE(_view, nullptr);
-        test::keepGLDriverLoaded();
+        pinLoadedModules();
         _view->retain();  // as the run loop does: the purge still needs the context
         _director->setOpenGLView(_view);
         _director->setProjection(Director::Projection::_2D);

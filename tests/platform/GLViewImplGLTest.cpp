@@ -27,7 +27,7 @@
 #include "tern/runtime/Touch.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 
 using namespace tern;
 
@@ -51,7 +51,7 @@ public:
         Director* director = Director::getInstance();
         auto* view = GLViewImpl::createWithRect("ravtok", Rect(0, 0, 1600, 900), 1.0f, false);
         if (!view) return false;
-        test::keepGLDriverLoaded();
+        pinLoadedModules();
         director->setOpenGLView(view);
         director->setProjection(Director::Projection::_2D);
         director->setAnimationInterval(1.0f / 60);

@@ -19,7 +19,7 @@
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLStateCache.h"
 #include "tern/renderer/RenderState.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 
 namespace tern::test {
 
@@ -28,7 +28,7 @@ inline bool ensureGLContext() {
         if (!glfwInit()) return static_cast<GLFWwindow*>(nullptr);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         GLFWwindow* created = glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);
-        if (created) keepGLDriverLoaded();
+        if (created) pinLoadedModules();
         return created;
     }();
     if (window) glfwMakeContextCurrent(window);

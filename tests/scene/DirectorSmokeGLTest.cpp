@@ -19,7 +19,7 @@
 #include "tern/renderer/TextureCache.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Scene.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 
 using namespace tern;
 
@@ -65,7 +65,7 @@ TEST(DirectorSmokeGL, RunsAScene300FramesCapturesTheScreenAndEnds) {
     Director* director = Director::getInstance();
     auto* view = GLViewImpl::createWithRect("ravtok", Rect(0, 0, 1600, 900), 1.0f, false);
     ASSERT_NE(view, nullptr);
-    test::keepGLDriverLoaded();
+    pinLoadedModules();
     // As the run loop does: the view outlives the director's purge, which still needs its context.
     view->retain();
     director->setOpenGLView(view);

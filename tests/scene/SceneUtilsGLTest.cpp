@@ -24,7 +24,7 @@
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/Sprite.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 
 using namespace tern;
 
@@ -72,7 +72,7 @@ protected:
         _director = Director::getInstance();
         _view = GLViewImpl::createWithRect("ravtok", Rect(0, 0, 320, 200), 1.0f, false);
         ASSERT_NE(_view, nullptr);
-        test::keepGLDriverLoaded();
+        pinLoadedModules();
         _view->retain();  // as the run loop does: the purge still needs the context
         _director->setOpenGLView(_view);
         _director->setProjection(Director::Projection::_2D);

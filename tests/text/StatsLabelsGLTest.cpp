@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/PlatformTestSupport.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
@@ -43,7 +43,7 @@ TEST(StatsLabelsGL, ThreeLinesInTheCornerWithTheSmoothedFrameRate) {
     Director* director = Director::getInstance();
     auto* view = GLViewImpl::createWithRect("stats", Rect(0, 0, kWidth, kHeight), 1.0f, false);
     ASSERT_NE(view, nullptr);
-    test::keepGLDriverLoaded();
+    pinLoadedModules();
     view->retain();
     director->setOpenGLView(view);
     view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::FIT);

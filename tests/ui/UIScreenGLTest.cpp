@@ -15,7 +15,7 @@
 
 #include "platform/PlatformTestSupport.h"
 #include "renderer/TextureTestSupport.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/text/Label.h"
 #include "tern/scene/Scene.h"
 #include "tern/base/AutoreleasePool.h"
@@ -141,7 +141,7 @@ protected:
         GLView::setGLContextAttrs(attrs);
         view = GLViewImpl::createWithRect("ui", Rect(0, 0, kWidth, kHeight), 1.0f, false);
         ASSERT_NE(view, nullptr) << "no window: run under xvfb-run";
-        test::keepGLDriverLoaded();
+        pinLoadedModules();
         window = view->getWindow();
         director->setOpenGLView(view);
         view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::FIT);

@@ -11,7 +11,7 @@
 #include "game/app/FirstScene.h"
 #include "game/app/NativeBinder.h"
 #include "game/flow/KeyboardGamepadHandler.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "support/game/TempFolder.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/Director.h"
@@ -29,7 +29,7 @@ public:
     bool applicationDidFinishLaunching() override {
         if (!AppDelegate::applicationDidFinishLaunching()) return false;
         filesWritten = _folder.exists("grubbleton/userdata.txt") && _folder.exists("grubbleton/ravtok_unlockedLevels.txt");
-        tern::test::keepGLDriverLoaded();
+        tern::pinLoadedModules();
         tern::Director* director = tern::Director::getInstance();
         frameSize = director->getOpenGLView()->getFrameSize();
         designSize = director->getOpenGLView()->getDesignResolutionSize();

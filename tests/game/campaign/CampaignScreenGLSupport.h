@@ -18,7 +18,7 @@
 #include "game/models/LevelModel.h"
 #include "platform/PlatformTestSupport.h"
 #include "renderer/TextureTestSupport.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
@@ -61,7 +61,7 @@ protected:
         tern::GLView::setGLContextAttrs(attrs);
         view = tern::GLViewImpl::createWithRect("campaign", tern::Rect(0, 0, kScreenWidth, kScreenHeight), 1.0f, false);
         ASSERT_NE(view, nullptr) << "no window: run under xvfb-run";
-        tern::test::keepGLDriverLoaded();
+        tern::pinLoadedModules();
         window = view->getWindow();
         director->setOpenGLView(view);
         view->setDesignResolutionSize(kScreenWidth, kScreenHeight, tern::ResolutionPolicy::FIT);

@@ -18,7 +18,7 @@
 
 #include "game/models/GlobalLevelModel.h"
 #include "platform/PlatformTestSupport.h"
-#include "support/KeepGLDriverLoaded.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "support/game/GameClock.h"
 #include "support/game/TempFolder.h"
 #include "tern/scene/LayerColor.h"
@@ -61,7 +61,7 @@ protected:
         view = tern::GLViewImpl::createWithRect("game test", tern::Rect(0, 0, kWidth, kHeight), 1.0f, false);
         ASSERT_NE(view, nullptr) << "no window: run under xvfb-run";
         view->retain();  // the context must outlive the director's renderer, as the application's run keeps it
-        tern::test::keepGLDriverLoaded();
+        tern::pinLoadedModules();
         window = view->getWindow();
         director->setOpenGLView(view);
         view->setDesignResolutionSize(kWidth, kHeight, tern::ResolutionPolicy::FIT);
