@@ -176,6 +176,19 @@ protected:
         client.send(line + "\n");
         return answer(client, prompts);
     }
+    // For lines the console thread answers by itself: waits for the prompt without running a frame,
+    // so that a request the line made is still waiting for the top of the loop.
+    std::string askWithoutFrames(Client& client, const std::string& line) {
+        client.send(line + "\n");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            client.pollInput();
+            const std::string& text = client.received();
+            if (text.size() >= 2 && text.compare(text.size() - 2, 2, "> ") == 0) break;
+            ::usleep(1000);
+        }
+        return client.take();
+    }
     // A line answered at once, then a report made on the main thread with its own prompt.
     std::string askMain(Client& client, const std::string& line) {
         std::string text = ask(client, line, 2);
@@ -317,15 +330,15 @@ TEST_F(ConsoleGLTest, DebugMessagesAndFrameStatisticsSwitch) {
 TEST_F(ConsoleGLTest, DirectorRequestsApplyAtTheTopOfTheLoop) {
     auto* director = static_cast<DisplayLinkDirector*>(_director);
     auto client = connect();
-    EXPECT_EQ(ask(*client, "director pause"), "> ");
+    EXPECT_EQ(askWithoutFrames(*client, "director pause"), "> ");
     EXPECT_FALSE(director->isPaused());  // no frame has run since
     frame();
     EXPECT_TRUE(director->isPaused());
     EXPECT_FLOAT_EQ(director->getAnimationInterval(), 0.25f);
 
     // The later of pause and resume wins.
-    EXPECT_EQ(ask(*client, "director pause"), "> ");
-    EXPECT_EQ(ask(*client, "director resume"), "> ");
+    EXPECT_EQ(askWithoutFrames(*client, "director pause"), "> ");
+    EXPECT_EQ(askWithoutFrames(*client, "director resume"), "> ");
     frame();
     EXPECT_FALSE(director->isPaused());
 
