@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ namespace tern::test {
 
 inline bool ensureGLContext() {
     static GLFWwindow* window = [] {
+        // Says why, when the display or the context cannot be had.
+        glfwSetErrorCallback([](int code, const char* text) { fprintf(stderr, "GLFW error %d: %s\n", code, text); });
         if (!glfwInit()) return static_cast<GLFWwindow*>(nullptr);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         GLFWwindow* created = glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);

@@ -70,6 +70,7 @@ protected:
     }
     void TearDown() override {
         MatchContainerCreators::install({});
+        if (!scene) return;  // set-up found no GL context
         scene->removeAllChildren();
         // The registry goes at exit without releasing its models.
         LevelModel::removeAllModels();

@@ -28,6 +28,7 @@ class QVGamepadButtonGLTest : public tern::test::WindowGLTest {
 protected:
     void SetUp() override {
         WindowGLTest::SetUp();
+        if (HasFatalFailure()) return;
         tern::FileUtils* files = tern::FileUtils::getInstance();
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
@@ -37,7 +38,7 @@ protected:
     }
     void TearDown() override {
         ServerModel::sharedInstance()->setArenaMatchData(nullptr);
-        scene->removeAllChildren();
+        if (scene) scene->removeAllChildren();
         WindowGLTest::TearDown();
     }
     // A labelled focusable button on stage, recording its touch phases with the name it reports.
