@@ -27,6 +27,7 @@
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/Sprite.h"
+#include "tools/support/NullTextureBackend.h"
 
 using namespace tern;
 
@@ -37,25 +38,6 @@ constexpr int kSpritesEach = 100;
 constexpr int kSprites = kParents * kSpritesEach;
 constexpr float kWidth = 1600;
 constexpr float kHeight = 900;
-
-class NullTextureBackend : public TextureBackend {
-public:
-    int getMaxTextureSize() override { return 4096; }
-    uint32_t generateTexture() override { return ++_next; }
-    void bindTexture(uint32_t) override {}
-    void deleteTexture(uint32_t) override {}
-    void setUnpackAlignment(int) override {}
-    void setParameter(uint32_t, int) override {}
-    void texImage(int, uint32_t, int, int, uint32_t, uint32_t, const void*) override {}
-    void compressedTexImage(int, uint32_t, int, int, int, const void*) override {}
-    void texSubImage(int, int, int, int, uint32_t, uint32_t, const void*) override {}
-    void generateMipmap() override {}
-    uint32_t getError() override { return 0; }
-    GLProgram* getDefaultProgram() override { return nullptr; }
-
-private:
-    uint32_t _next = 0;
-};
 
 // The renderer with every GL hook emptied: filing, sorting and batching remain.
 class CpuOnlyRenderer : public Renderer {
@@ -170,7 +152,7 @@ struct SpriteTree {
         }
     }
 
-    NullTextureBackend backend;
+    tools::NullTextureBackend backend;
     CpuOnlyRenderer renderer;
     Texture2D* texture = nullptr;
     GLProgramState* programState = nullptr;
