@@ -27,6 +27,7 @@
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/Sprite.h"
+#include "bench/support/CpuOnlyRenderer.h"
 #include "tools/support/NullTextureBackend.h"
 
 using namespace tern;
@@ -38,19 +39,6 @@ constexpr int kSpritesEach = 100;
 constexpr int kSprites = kParents * kSpritesEach;
 constexpr float kWidth = 1600;
 constexpr float kHeight = 900;
-
-// The renderer with every GL hook emptied: filing, sorting and batching remain.
-class CpuOnlyRenderer : public Renderer {
-public:
-    int64_t draws = 0;
-
-protected:
-    void setupBuffer() override {}
-    void saveRenderState(RenderQueue&) override {}
-    void restoreRenderState(RenderQueue&) override {}
-    void setGroupRenderState(RenderQueue::QUEUE_GROUP) override {}
-    void drawTriangleBatches(int batchCount) override { draws += batchCount; }
-};
 
 // What the director's environment answers while a running scene's default 2D camera visits a
 // 1600 x 900 view.
@@ -153,7 +141,7 @@ struct SpriteTree {
     }
 
     tools::NullTextureBackend backend;
-    CpuOnlyRenderer renderer;
+    bench::CpuOnlyRenderer renderer;
     Texture2D* texture = nullptr;
     GLProgramState* programState = nullptr;
     Camera* camera = nullptr;
