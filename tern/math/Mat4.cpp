@@ -20,6 +20,10 @@ constexpr float kPiOver2 = 1.57079632679489661923f;
 // The matrix storage seen as four aligned columns (__m128 may alias float).
 inline const __m128* lanes(const Mat4& mat) { return reinterpret_cast<const __m128*>(mat.m); }
 inline __m128* lanes(Mat4* mat) { return reinterpret_cast<__m128*>(mat->m); }
+#else
+// Without SSE the kernels take the float storage itself.
+inline const float* lanes(const Mat4& mat) { return mat.m; }
+inline float* lanes(Mat4* mat) { return mat->m; }
 #endif
 
 // Sine and cosine in double precision from the single-precision angle, each rounded to single.
@@ -301,33 +305,21 @@ void Mat4::add(float scalar) { add(scalar, this); }
 
 void Mat4::add(float scalar, Mat4* dst) const {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::addMatrix(lanes(*this), scalar, lanes(dst));
-#else
-    MathUtil::addMatrix(m, scalar, dst->m);
-#endif
 }
 
 void Mat4::add(const Mat4& mat) { add(*this, mat, this); }
 
 void Mat4::add(const Mat4& m1, const Mat4& m2, Mat4* dst) {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::addMatrix(lanes(m1), lanes(m2), lanes(dst));
-#else
-    MathUtil::addMatrix(m1.m, m2.m, dst->m);
-#endif
 }
 
 void Mat4::subtract(const Mat4& mat) { subtract(*this, mat, this); }
 
 void Mat4::subtract(const Mat4& m1, const Mat4& m2, Mat4* dst) {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::subtractMatrix(lanes(m1), lanes(m2), lanes(dst));
-#else
-    MathUtil::subtractMatrix(m1.m, m2.m, dst->m);
-#endif
 }
 
 void Mat4::multiply(float scalar) { multiply(*this, scalar, this); }
@@ -336,22 +328,14 @@ void Mat4::multiply(float scalar, Mat4* dst) const { multiply(*this, scalar, dst
 
 void Mat4::multiply(const Mat4& mat, float scalar, Mat4* dst) {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::multiplyMatrix(lanes(mat), scalar, lanes(dst));
-#else
-    MathUtil::multiplyMatrix(mat.m, scalar, dst->m);
-#endif
 }
 
 void Mat4::multiply(const Mat4& mat) { multiply(*this, mat, this); }
 
 void Mat4::multiply(const Mat4& m1, const Mat4& m2, Mat4* dst) {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::multiplyMatrix(lanes(m1), lanes(m2), lanes(dst));
-#else
-    MathUtil::multiplyMatrix(m1.m, m2.m, dst->m);
-#endif
 }
 
 void Mat4::negate() {
@@ -370,11 +354,7 @@ Mat4 Mat4::getNegated() const {
 }
 
 void Mat4::transpose() {
-#ifdef TN_MATH_SSE
     MathUtil::transposeMatrix(lanes(*this), lanes(this));
-#else
-    MathUtil::transposeMatrix(m, m);
-#endif
 }
 
 Mat4 Mat4::getTransposed() const {
