@@ -6,27 +6,20 @@
 // of live particles at the end.
 //
 // Usage: bench_particles [E] [P] [F]   (defaults 10, 500 and 300)
-#include "tern/renderer/TNGL.h"  // epoxy before GLFW
+#include "bench/support/WindowBench.h"  // epoxy before GLFW
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "tern/scene/Scene.h"
-#include "tern/scene/Director.h"
 #include "tern/particle/ParticleSystemQuad.h"
-#include "tern/platform/Application.h"
-#include "tern/platform/Image.h"
-#include "tern/platform/desktop/GLViewImpl.h"
-#include "tern/renderer/Texture2D.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
 
 using namespace tern;
+using namespace tern::bench;
 
 namespace {
 
@@ -35,36 +28,7 @@ constexpr float kWidth = 1600;
 constexpr float kHeight = 900;
 constexpr float kLife = 2.0f;
 
-class BenchApplication : public Application {
-public:
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
-
-// A whole number in [1, max], or -1.
-long parseCount(const char* text, long max) {
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 1 || value > max) return -1;
-    return value;
-}
-
-Texture2D* makeTexture() {
-    std::vector<unsigned char> pixels(16 * 16 * 4, 255);
-    auto* image = new Image();
-    Texture2D* texture = nullptr;
-    if (image->initWithRawData(pixels.data(), ssize_t(pixels.size()), 16, 16, 8, true)) {
-        texture = new Texture2D();
-        if (!texture->initWithImage(image, Texture2D::PixelFormat::RGBA8888)) {
-            texture->release();
-            texture = nullptr;
-        }
-    }
-    image->release();
-    return texture;
-}
+Texture2D* makeTexture() { return textureFromPixels(std::vector<unsigned char>(16 * 16 * 4, 255), 16); }
 
 ParticleSystemQuad* makeEmitter(long particles, Texture2D* texture, float x, float y) {
     ParticleSystemQuad* system = ParticleSystemQuad::createWithTotalParticles(int(particles));
@@ -96,28 +60,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The engine logs to standard output: send that to standard error so that the result line is alone.
-    std::fflush(stdout);
-    const int resultFd = dup(STDOUT_FILENO);
-    if (resultFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-        std::perror("bench_particles: standard output");
-        return 1;
-    }
+    const int resultFd = takeResultOutput("bench_particles");
+    if (resultFd < 0) return 1;
 
     BenchApplication app;
-    GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
-    GLView::setGLContextAttrs(attrs);
+    GLViewImpl* view = openWindow("bench_particles", "tern particles bench", kWidth, kHeight);
+    if (!view) return 1;
     Director* director = Director::getInstance();
-    auto* view = GLViewImpl::createWithRect("tern particles bench", Rect(0, 0, kWidth, kHeight), 1.0f, false);
-    if (!view) {
-        std::fprintf(stderr, "bench_particles: cannot open the window (is there a display?)\n");
-        return 1;
-    }
-    glfwSwapInterval(0);
-    view->retain();
-    director->setOpenGLView(view);
-    director->setProjection(Director::Projection::_2D);
-    view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::COVER);
 
     Texture2D* texture = makeTexture();
     if (!texture) {

@@ -19,25 +19,13 @@
 #include "tern/renderer/QuadCommand.h"
 #include "tern/renderer/RenderState.h"
 #include "tern/renderer/Renderer.h"
+#include "bench/support/CpuOnlyRenderer.h"
 
 using namespace tern;
 
 namespace {
 
 constexpr int kQuads = 10000;
-
-// The renderer with every GL hook emptied: what remains is the CPU side of a frame.
-class CpuOnlyRenderer : public Renderer {
-public:
-    int64_t draws = 0;
-
-protected:
-    void setupBuffer() override {}
-    void saveRenderState(RenderQueue&) override {}
-    void restoreRenderState(RenderQueue&) override {}
-    void setGroupRenderState(RenderQueue::QUEUE_GROUP) override {}
-    void drawTriangleBatches(int batchCount) override { draws += batchCount; }
-};
 
 // The quads and commands of 10,000 sprites on a 100 x 100 grid.
 struct SpriteField {
@@ -72,7 +60,7 @@ struct SpriteField {
 };
 
 void runCpuFrame(benchmark::State& state, bool spreadOrders) {
-    CpuOnlyRenderer renderer;
+    bench::CpuOnlyRenderer renderer;
     renderer.initGLView();
     auto* program = new GLProgram();  // unlinked: no GL, name 0
     GLProgramState* programState = GLProgramState::create(program);

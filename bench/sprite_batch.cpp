@@ -12,29 +12,11 @@
 #include "tern/scene/Director.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteBatchNode.h"
+#include "tools/support/NullTextureBackend.h"
 
 using namespace tern;
 
 namespace {
-
-class NullTextureBackend : public TextureBackend {
-public:
-    int getMaxTextureSize() override { return 4096; }
-    uint32_t generateTexture() override { return ++_next; }
-    void bindTexture(uint32_t) override {}
-    void deleteTexture(uint32_t) override {}
-    void setUnpackAlignment(int) override {}
-    void setParameter(uint32_t, int) override {}
-    void texImage(int, uint32_t, int, int, uint32_t, uint32_t, const void*) override {}
-    void compressedTexImage(int, uint32_t, int, int, int, const void*) override {}
-    void texSubImage(int, int, int, int, uint32_t, uint32_t, const void*) override {}
-    void generateMipmap() override {}
-    uint32_t getError() override { return 0; }
-    GLProgram* getDefaultProgram() override { return nullptr; }
-
-private:
-    uint32_t _next = 0;
-};
 
 struct Scene {
     Scene() {
@@ -64,7 +46,7 @@ struct Scene {
         TextureBackend::set(nullptr);
     }
 
-    NullTextureBackend backend;
+    tools::NullTextureBackend backend;
     Texture2D* texture = nullptr;
     SpriteBatchNode* batch = nullptr;
     std::vector<Sprite*> sprites;

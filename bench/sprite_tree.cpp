@@ -27,6 +27,8 @@
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/Sprite.h"
+#include "bench/support/CpuOnlyRenderer.h"
+#include "tools/support/NullTextureBackend.h"
 
 using namespace tern;
 
@@ -37,38 +39,6 @@ constexpr int kSpritesEach = 100;
 constexpr int kSprites = kParents * kSpritesEach;
 constexpr float kWidth = 1600;
 constexpr float kHeight = 900;
-
-class NullTextureBackend : public TextureBackend {
-public:
-    int getMaxTextureSize() override { return 4096; }
-    uint32_t generateTexture() override { return ++_next; }
-    void bindTexture(uint32_t) override {}
-    void deleteTexture(uint32_t) override {}
-    void setUnpackAlignment(int) override {}
-    void setParameter(uint32_t, int) override {}
-    void texImage(int, uint32_t, int, int, uint32_t, uint32_t, const void*) override {}
-    void compressedTexImage(int, uint32_t, int, int, int, const void*) override {}
-    void texSubImage(int, int, int, int, uint32_t, uint32_t, const void*) override {}
-    void generateMipmap() override {}
-    uint32_t getError() override { return 0; }
-    GLProgram* getDefaultProgram() override { return nullptr; }
-
-private:
-    uint32_t _next = 0;
-};
-
-// The renderer with every GL hook emptied: filing, sorting and batching remain.
-class CpuOnlyRenderer : public Renderer {
-public:
-    int64_t draws = 0;
-
-protected:
-    void setupBuffer() override {}
-    void saveRenderState(RenderQueue&) override {}
-    void restoreRenderState(RenderQueue&) override {}
-    void setGroupRenderState(RenderQueue::QUEUE_GROUP) override {}
-    void drawTriangleBatches(int batchCount) override { draws += batchCount; }
-};
 
 // What the director's environment answers while a running scene's default 2D camera visits a
 // 1600 x 900 view.
@@ -170,8 +140,8 @@ struct SpriteTree {
         }
     }
 
-    NullTextureBackend backend;
-    CpuOnlyRenderer renderer;
+    tools::NullTextureBackend backend;
+    bench::CpuOnlyRenderer renderer;
     Texture2D* texture = nullptr;
     GLProgramState* programState = nullptr;
     Camera* camera = nullptr;

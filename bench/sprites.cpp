@@ -6,30 +6,22 @@
 // X runs from the start of the first frame to a glFinish after the last one.
 //
 // Usage: bench_sprites [N] [F]   (defaults 10000 and 300)
-#include "tern/renderer/TNGL.h"  // epoxy before GLFW
+#include "bench/support/WindowBench.h"  // epoxy before GLFW
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <unistd.h>
 #include <vector>
 
-#include "tern/platform/Application.h"
-#include "tern/platform/Image.h"
-#include "tern/platform/desktop/GLViewImpl.h"
-#include "tern/renderer/Texture2D.h"
 #include "tern/runtime/Scheduler.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/Sprite.h"
 
 using namespace tern;
+using namespace tern::bench;
 
 namespace {
 
@@ -39,23 +31,6 @@ constexpr long kMaxCount = 10000000;
 constexpr float kWidth = 1600;
 constexpr float kHeight = 900;
 constexpr int kTextureSide = 16;
-
-// Only there because the director needs the application singleton; main sets everything up itself.
-class BenchApplication : public Application {
-public:
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
-
-// A whole number in [1, kMaxCount], or -1.
-long parseCount(const char* text) {
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 1 || value > kMaxCount) return -1;
-    return value;
-}
 
 // A white disc with a soft rim on transparent black, premultiplied.
 Texture2D* makeTexture() {
@@ -70,17 +45,7 @@ Texture2D* makeTexture() {
             p[0] = p[1] = p[2] = p[3] = a;
         }
     }
-    auto* image = new Image();
-    Texture2D* texture = nullptr;
-    if (image->initWithRawData(pixels.data(), ssize_t(pixels.size()), kTextureSide, kTextureSide, 8, true)) {
-        texture = new Texture2D();
-        if (!texture->initWithImage(image, Texture2D::PixelFormat::RGBA8888)) {
-            texture->release();
-            texture = nullptr;
-        }
-    }
-    image->release();
-    return texture;
+    return textureFromPixels(pixels, kTextureSide);
 }
 
 struct Mover {
@@ -104,38 +69,20 @@ void bounce(float& position, float& velocity, float limit) {
 int main(int argc, char** argv) {
     long sprites = kDefaultSprites;
     long frames = kDefaultFrames;
-    if (argc > 3 || (argc > 1 && (sprites = parseCount(argv[1])) < 0) ||
-        (argc > 2 && (frames = parseCount(argv[2])) < 0)) {
+    if (argc > 3 || (argc > 1 && (sprites = parseCount(argv[1], kMaxCount)) < 0) ||
+        (argc > 2 && (frames = parseCount(argv[2], kMaxCount)) < 0)) {
         std::fprintf(stderr, "usage: %s [sprites] [frames]\n  whole numbers from 1 to %ld; defaults %ld and %ld\n",
                      argv[0], kMaxCount, kDefaultSprites, kDefaultFrames);
         return 2;
     }
 
-    // The engine logs to standard output; send that to standard error so that standard output carries
-    // the result line alone.
-    std::fflush(stdout);
-    const int resultFd = dup(STDOUT_FILENO);
-    if (resultFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-        std::perror("bench_sprites: standard output");
-        return 1;
-    }
+    const int resultFd = takeResultOutput("bench_sprites");
+    if (resultFd < 0) return 1;
 
     BenchApplication app;
-    GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
-    GLView::setGLContextAttrs(attrs);
+    GLViewImpl* view = openWindow("bench_sprites", "tern sprites bench", kWidth, kHeight);
+    if (!view) return 1;
     Director* director = Director::getInstance();
-    auto* view = GLViewImpl::createWithRect("tern sprites bench", Rect(0, 0, kWidth, kHeight), 1.0f, false);
-    if (!view) {
-        std::fprintf(stderr, "bench_sprites: cannot open the window (is there a display?)\n");
-        return 1;
-    }
-    // The view's context is current: no waiting for the vertical blank on swap.
-    glfwSwapInterval(0);
-    // As Application::run does: the view outlives the director's purge, which still needs its context.
-    view->retain();
-    director->setOpenGLView(view);
-    director->setProjection(Director::Projection::_2D);
-    view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::COVER);
 
     Texture2D* texture = makeTexture();
     if (!texture) {

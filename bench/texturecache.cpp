@@ -7,6 +7,7 @@
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureBackend.h"
 #include "tern/renderer/TextureCache.h"
+#include "tools/support/NullTextureBackend.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,25 +17,6 @@
 #include <vector>
 
 namespace {
-
-class NameOnlyBackend : public tern::TextureBackend {
-public:
-    int getMaxTextureSize() override { return 4096; }
-    uint32_t generateTexture() override { return ++_next; }
-    void bindTexture(uint32_t) override {}
-    void deleteTexture(uint32_t) override {}
-    void setUnpackAlignment(int) override {}
-    void setParameter(uint32_t, int) override {}
-    void texImage(int, uint32_t, int, int, uint32_t, uint32_t, const void*) override {}
-    void compressedTexImage(int, uint32_t, int, int, int, const void*) override {}
-    void texSubImage(int, int, int, int, uint32_t, uint32_t, const void*) override {}
-    void generateMipmap() override {}
-    uint32_t getError() override { return 0; }
-    tern::GLProgram* getDefaultProgram() override { return nullptr; }
-
-private:
-    uint32_t _next = 0;
-};
 
 constexpr int kTextures = 300;
 
@@ -68,7 +50,7 @@ struct LoadedCache {
         std::filesystem::remove_all(root);
     }
     std::string root;
-    NameOnlyBackend backend;
+    tern::tools::NullTextureBackend backend;
     tern::TextureCache* cache = nullptr;
     bool ready = false;
 };

@@ -4,45 +4,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
 #include "game/net/WireJson.h"
 #include "game/world/ElementFactory.h"
+#include "support/game/EmptyWorld.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/scene/Director.h"
 
 namespace {
 
-// A world that holds nothing: the factory only hands it to computer-controlled kinds.
-class EmptyWorld : public qvGameWorld {
-public:
-    bool hasCollision(tern::Vec2&) override { return false; }
-    std::vector<tern::Vec2> calculatePath(tern::Vec2, tern::Vec2) override { return {}; }
-    int getNextHostElementUIDSeed() override { return 1; }
-    void addChild(tern::Node*, int) override {}
-    void removeChildWithDelay(tern::Node*, float) override {}
-    qvDefaultElement* addExistingElement(ElementData*) override { return nullptr; }
-    tern::Vector<StaticElement*> getStaticElementListByType(GameElementType, GameElementType, GameElementType,
-                                                            GameElementType, GameElementType) override {
-        return {};
-    }
-    tern::Vector<DefaultElementLayer*> getElementLayerListByType(GameElementType, GameElementType, GameElementType,
-                                                                 GameElementType, GameElementType) override {
-        return {};
-    }
-    DefaultElementLayer* getElementLayerByUID(int) override { return nullptr; }
-    void addStaticElement(StaticElement*) override {}
-    void addElementLayer(DefaultElementLayer*) override {}
-    void addElementLayerWithDelay(float, DefaultElementLayer*) override {}
-    void removeElementLayer(DefaultElementLayer*) override {}
-    void removeStaticElement(StaticElement*) override {}
-    tern::Size getSize() override { return tern::Size(10000, 10000); }
-};
-
 ElementFactory* factory() {
     static ElementFactory* instance = [] {
         tern::Director::getInstance();
-        static EmptyWorld world;
+        // The factory only hands the world to computer-controlled kinds.
+        static game::test::EmptyWorld world;
         ElementFactory* f = ElementFactory::createWithWorld(&world, nullptr);
         f->retain();
         return f;

@@ -185,12 +185,9 @@ void BulletElementLayer::createBody() {
     def.fixedRotation = true;
     def.bullet = true;
     def.linearVelocity = b2Vec2(_force.x, _force.y);
-    ElementPhysics::setElement(def, this);
-    b2Body* body = _world->CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = _rad;
     b2FixtureDef fixture;
-    fixture.shape = &circle;
     fixture.friction = 0.0f;
     fixture.density = 0.0f;
     Collision::kBullet.applyTo(fixture);
@@ -203,8 +200,7 @@ void BulletElementLayer::createBody() {
         fixture.restitution = 1.0f;
         fixture.isSensor = false;
     }
-    body->CreateFixture(&fixture);
-    setBody(body);
+    setBody(ElementPhysics::createBody(_world, this, def, circle, fixture));
 }
 
 void BulletElementLayer::onEnter() {

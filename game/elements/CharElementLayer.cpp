@@ -121,18 +121,14 @@ void CharElementLayer::createBody() {
     def.angle = _lastAngle;
     def.linearDamping = 0.0f;
     def.angularDamping = 4.0f;
-    ElementPhysics::setElement(def, this);
-    b2Body* body = _world->CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = _elementRad;
     b2FixtureDef fixture;
-    fixture.shape = &circle;
     fixture.density = 0.0f;
     fixture.friction = 0.5f;
     fixture.restitution = 0.0f;
     Collision::kCharacter.applyTo(fixture);
-    body->CreateFixture(&fixture);
-    setBody(body);
+    setBody(ElementPhysics::createBody(_world, this, def, circle, fixture));
 }
 
 void CharElementLayer::onEnter() {

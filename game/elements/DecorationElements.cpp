@@ -19,16 +19,12 @@ b2Body* createStaticBody(b2World* world, qvDefaultElement* element, b2Shape& sha
     def.type = b2_staticBody;
     def.fixedRotation = true;
     def.enabled = active;
-    ElementPhysics::setElement(def, element);
-    b2Body* body = world->CreateBody(&def);
     b2FixtureDef fixture;
-    fixture.shape = &shape;
     fixture.density = density;
     fixture.friction = friction;
     fixture.restitution = restitution;
     filter.applyTo(fixture);
-    body->CreateFixture(&fixture);
-    return body;
+    return ElementPhysics::createBody(world, element, def, shape, fixture);
 }
 
 }  // namespace

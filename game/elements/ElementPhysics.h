@@ -7,6 +7,7 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
 
 #include "tern/math/Vec2.h"
 
@@ -32,6 +33,17 @@ inline void setElement(b2BodyDef& def, qvDefaultElement* element) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(element);
 }
 inline void clearElement(b2Body* body) { body->GetUserData().pointer = 0; }
+
+// The element's body as `def` describes it, linked to the element, with one fixture: `fixture` on
+// `shape` (Box2D copies the shape).
+inline b2Body* createBody(b2World* world, qvDefaultElement* element, b2BodyDef def, const b2Shape& shape,
+                          b2FixtureDef fixture) {
+    setElement(def, element);
+    b2Body* body = world->CreateBody(&def);
+    fixture.shape = &shape;
+    body->CreateFixture(&fixture);
+    return body;
+}
 
 } // namespace ElementPhysics
 

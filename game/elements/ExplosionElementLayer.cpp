@@ -105,19 +105,15 @@ void ExplosionElementLayer::createBody() {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.fixedRotation = true;
-    ElementPhysics::setElement(def, this);
-    b2Body* body = _world->CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = _circleRadius;
     b2FixtureDef fixture;
-    fixture.shape = &circle;
     fixture.isSensor = true;
     fixture.friction = 0.0f;
     fixture.restitution = 0.0f;
     fixture.density = 0.0f;
     Collision::kExplosion.applyTo(fixture);
-    body->CreateFixture(&fixture);
-    setBody(body);
+    setBody(ElementPhysics::createBody(_world, this, def, circle, fixture));
 }
 
 bool ExplosionElementLayer::canHit(qvHitable* target) {
@@ -220,18 +216,15 @@ bool DebrisElementLayer::setupDebris(const tern::Vec2& force, int type) {
 void DebrisElementLayer::createBody() {
     b2BodyDef def;
     def.type = b2_dynamicBody;
-    ElementPhysics::setElement(def, this);
-    b2Body* body = _world->CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = getContentSize().width / 2.0f / ElementPhysics::kPointsPerMetre;
     b2FixtureDef fixture;
-    fixture.shape = &circle;
     fixture.isSensor = true;
     fixture.friction = 0.0f;
     fixture.restitution = 0.0f;
     fixture.density = 0.0f;
     Collision::kDebris.applyTo(fixture);
-    body->CreateFixture(&fixture);
+    b2Body* body = ElementPhysics::createBody(_world, this, def, circle, fixture);
     if (_debrisType != BLOWN_UP_BODY) {
         body->ApplyLinearImpulseToCenter(b2Vec2(_debrisForce.x, _debrisForce.y), true);
         body->SetAngularVelocity(10.0f * NumberUtils::fRand_0_1());

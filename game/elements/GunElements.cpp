@@ -30,15 +30,11 @@ b2Body* createGunBody(b2World* world, qvDefaultElement* element) {
     b2BodyDef def;
     def.type = b2_staticBody;
     def.fixedRotation = true;
-    ElementPhysics::setElement(def, element);
-    b2Body* body = world->CreateBody(&def);
     b2PolygonShape box;
     box.SetAsBox(0.3f, 0.3f);
     b2FixtureDef fixture;
-    fixture.shape = &box;
     Collision::kVehicle.applyTo(fixture);
-    body->CreateFixture(&fixture);
-    return body;
+    return ElementPhysics::createBody(world, element, def, box, fixture);
 }
 
 void appendAccepted(tern::Vector<DefaultElementLayer*>& out, const tern::Vector<DefaultElementLayer*>& in, int uid,

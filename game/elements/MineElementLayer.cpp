@@ -85,14 +85,10 @@ void DynamiteElementLayer::createBody() {
     b2BodyDef def;
     def.type = b2_staticBody;
     def.fixedRotation = true;
-    ElementPhysics::setElement(def, this);
-    b2Body* body = _world->CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = 0.3f;
     b2FixtureDef fixture;
-    fixture.shape = &circle;
     fixture.isSensor = true;
     Collision::kDecoration.applyTo(fixture);
-    body->CreateFixture(&fixture);
-    setBody(body);
+    setBody(ElementPhysics::createBody(_world, this, def, circle, fixture));
 }

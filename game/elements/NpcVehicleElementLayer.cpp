@@ -61,27 +61,24 @@ void NpcVehicleElementLayer::onExit() { VehicleElementLayer::onExit(); }
 
 bool NpcVehicleElementLayer::isUsableSpeed(float speed) { return std::isfinite(speed) && speed >= 0.0f; }
 
+void NpcVehicleElementLayer::takeTurnSpeed(float speed) {
+    if (speed == -1.0f) return;
+    if (isUsableSpeed(speed)) {
+        setSpeed(speed, false);
+    } else {
+        gameLog("NpcVehicleElementLayer::npcRotateSlowlyTo ignored speed %f", double(speed));
+    }
+}
+
 void NpcVehicleElementLayer::npcRotateAndAimAt(qvDefaultElement* target) { rotateAndAimAt(target); }
 
 bool NpcVehicleElementLayer::npcRotateSlowlyTo(float angle, float speed) {
-    if (speed != -1.0f) {
-        if (isUsableSpeed(speed)) {
-            setSpeed(speed, false);
-        } else {
-            gameLog("NpcVehicleElementLayer::npcRotateSlowlyTo ignored speed %f", double(speed));
-        }
-    }
+    takeTurnSpeed(speed);
     return rotateSlowlyTo(angle);
 }
 
 bool NpcVehicleElementLayer::npcRotateSlowlyTo(tern::Vec2& target, float speed) {
-    if (speed != -1.0f) {
-        if (isUsableSpeed(speed)) {
-            setSpeed(speed, false);
-        } else {
-            gameLog("NpcVehicleElementLayer::npcRotateSlowlyTo ignored speed %f", double(speed));
-        }
-    }
+    takeTurnSpeed(speed);
     return rotateSlowlyTo(target);
 }
 

@@ -50,6 +50,8 @@ protected:
 
     // Whether the speed of a command can be given to the vehicle.
     static bool isUsableSpeed(float speed);
+    // A turn command's speed: -1 keeps the current one, an unusable one is logged and ignored.
+    void takeTurnSpeed(float speed);
 
     qvGameWorld* _gameWorld = nullptr;          // not owned
     qvPlayerExistance* _players = nullptr;      // not owned

@@ -51,17 +51,13 @@ b2Body* PickupableElementLayer::createStaticBody(b2Shape& shape, bool sensor, fl
     b2BodyDef def;
     def.type = b2_staticBody;
     def.fixedRotation = true;
-    ElementPhysics::setElement(def, this);
-    b2Body* body = _world->CreateBody(&def);
     b2FixtureDef fixture;
-    fixture.shape = &shape;
     fixture.density = 0.0f;
     fixture.friction = friction;
     fixture.restitution = 0.0f;
     fixture.isSensor = sensor;
     filter.applyTo(fixture);
-    body->CreateFixture(&fixture);
-    return body;
+    return ElementPhysics::createBody(_world, this, def, shape, fixture);
 }
 
 // --- ammunition box ---
@@ -270,19 +266,15 @@ void CollectableElementLayer::createBody() {
     b2BodyDef def;
     def.type = b2_staticBody;
     def.fixedRotation = true;
-    ElementPhysics::setElement(def, this);
-    b2Body* body = _world->CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = 0.3f;
     b2FixtureDef fixture;
-    fixture.shape = &circle;
     fixture.density = 0.0f;
     fixture.friction = 0.2f;
     fixture.restitution = 0.0f;
     fixture.isSensor = true;
     Collision::kCollectable.applyTo(fixture);
-    body->CreateFixture(&fixture);
-    setBody(body);
+    setBody(ElementPhysics::createBody(_world, this, def, circle, fixture));
 }
 
 void CollectableElementLayer::onEnter() {

@@ -86,18 +86,14 @@ void SoccerBallElementLayer::createBody() {
     def.fixedRotation = true;
     def.position = ElementPhysics::toMetres(getPosition());
     def.linearDamping = 1.01f;
-    ElementPhysics::setElement(def, this);
-    b2Body* body = _world->CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = getContentSize().width / 2.0f / ElementPhysics::kPointsPerMetre;
     b2FixtureDef fixture;
-    fixture.shape = &circle;
     fixture.density = 0.0001f;
     fixture.friction = 0.0f;
     fixture.restitution = 0.5f;
     Collision::kBall.applyTo(fixture);
-    body->CreateFixture(&fixture);
-    setBody(body);
+    setBody(ElementPhysics::createBody(_world, this, def, circle, fixture));
 }
 
 void SoccerBallElementLayer::onEnter() {

@@ -23,19 +23,15 @@ b2Body* createStaticBox(b2World* world, qvDefaultElement* element, const tern::V
     def.type = b2_staticBody;
     def.position = ElementPhysics::toMetres(center);
     def.angle = 0.0f;
-    ElementPhysics::setElement(def, element);
-    b2Body* body = world->CreateBody(&def);
     b2PolygonShape box;
     box.SetAsBox(size.width / ElementPhysics::kPointsPerMetre / 2.0f, size.height / ElementPhysics::kPointsPerMetre / 2.0f);
     b2FixtureDef fixture;
-    fixture.shape = &box;
     fixture.density = spec.density;
     fixture.friction = spec.friction;
     fixture.restitution = spec.restitution;
     fixture.isSensor = spec.sensor;
     spec.filter.applyTo(fixture);
-    body->CreateFixture(&fixture);
-    return body;
+    return ElementPhysics::createBody(world, element, def, box, fixture);
 }
 
 float floatProperty(const tern::ValueMap& properties, const char* key) {

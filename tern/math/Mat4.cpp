@@ -20,7 +20,32 @@ constexpr float kPiOver2 = 1.57079632679489661923f;
 // The matrix storage seen as four aligned columns (__m128 may alias float).
 inline const __m128* lanes(const Mat4& mat) { return reinterpret_cast<const __m128*>(mat.m); }
 inline __m128* lanes(Mat4* mat) { return reinterpret_cast<__m128*>(mat->m); }
+#else
+// Without SSE the kernels take the float storage itself.
+inline const float* lanes(const Mat4& mat) { return mat.m; }
+inline float* lanes(Mat4* mat) { return mat->m; }
 #endif
+
+// The 2 x 2 minors of the column-major storage: of the first two columns' row pairs (a) and of the last
+// two's (b); the determinant and the adjugate are built from them.
+struct Minors {
+    explicit Minors(const float* m)
+        : a0(m[0] * m[5] - m[1] * m[4]),
+          a1(m[0] * m[6] - m[2] * m[4]),
+          a2(m[0] * m[7] - m[3] * m[4]),
+          a3(m[1] * m[6] - m[2] * m[5]),
+          a4(m[1] * m[7] - m[3] * m[5]),
+          a5(m[2] * m[7] - m[3] * m[6]),
+          b0(m[8] * m[13] - m[9] * m[12]),
+          b1(m[8] * m[14] - m[10] * m[12]),
+          b2(m[8] * m[15] - m[11] * m[12]),
+          b3(m[9] * m[14] - m[10] * m[13]),
+          b4(m[9] * m[15] - m[11] * m[13]),
+          b5(m[10] * m[15] - m[11] * m[14]) {}
+    float determinant() const { return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0; }
+
+    float a0, a1, a2, a3, a4, a5, b0, b1, b2, b3, b4, b5;
+};
 
 // Sine and cosine in double precision from the single-precision angle, each rounded to single.
 inline float sinOf(float angle) { return float(std::sin(double(angle))); }
@@ -301,33 +326,21 @@ void Mat4::add(float scalar) { add(scalar, this); }
 
 void Mat4::add(float scalar, Mat4* dst) const {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::addMatrix(lanes(*this), scalar, lanes(dst));
-#else
-    MathUtil::addMatrix(m, scalar, dst->m);
-#endif
 }
 
 void Mat4::add(const Mat4& mat) { add(*this, mat, this); }
 
 void Mat4::add(const Mat4& m1, const Mat4& m2, Mat4* dst) {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::addMatrix(lanes(m1), lanes(m2), lanes(dst));
-#else
-    MathUtil::addMatrix(m1.m, m2.m, dst->m);
-#endif
 }
 
 void Mat4::subtract(const Mat4& mat) { subtract(*this, mat, this); }
 
 void Mat4::subtract(const Mat4& m1, const Mat4& m2, Mat4* dst) {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::subtractMatrix(lanes(m1), lanes(m2), lanes(dst));
-#else
-    MathUtil::subtractMatrix(m1.m, m2.m, dst->m);
-#endif
 }
 
 void Mat4::multiply(float scalar) { multiply(*this, scalar, this); }
@@ -336,22 +349,14 @@ void Mat4::multiply(float scalar, Mat4* dst) const { multiply(*this, scalar, dst
 
 void Mat4::multiply(const Mat4& mat, float scalar, Mat4* dst) {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::multiplyMatrix(lanes(mat), scalar, lanes(dst));
-#else
-    MathUtil::multiplyMatrix(mat.m, scalar, dst->m);
-#endif
 }
 
 void Mat4::multiply(const Mat4& mat) { multiply(*this, mat, this); }
 
 void Mat4::multiply(const Mat4& m1, const Mat4& m2, Mat4* dst) {
     TN_ASSERT(dst, "");
-#ifdef TN_MATH_SSE
     MathUtil::multiplyMatrix(lanes(m1), lanes(m2), lanes(dst));
-#else
-    MathUtil::multiplyMatrix(m1.m, m2.m, dst->m);
-#endif
 }
 
 void Mat4::negate() {
@@ -370,11 +375,7 @@ Mat4 Mat4::getNegated() const {
 }
 
 void Mat4::transpose() {
-#ifdef TN_MATH_SSE
     MathUtil::transposeMatrix(lanes(*this), lanes(this));
-#else
-    MathUtil::transposeMatrix(m, m);
-#endif
 }
 
 Mat4 Mat4::getTransposed() const {
@@ -451,39 +452,15 @@ void Mat4::translate(const Vec3& t) { translate(t.x, t.y, t.z, this); }
 
 void Mat4::translate(const Vec3& t, Mat4* dst) const { translate(t.x, t.y, t.z, dst); }
 
-float Mat4::determinant() const {
-    float a0 = m[0] * m[5] - m[1] * m[4];
-    float a1 = m[0] * m[6] - m[2] * m[4];
-    float a2 = m[0] * m[7] - m[3] * m[4];
-    float a3 = m[1] * m[6] - m[2] * m[5];
-    float a4 = m[1] * m[7] - m[3] * m[5];
-    float a5 = m[2] * m[7] - m[3] * m[6];
-    float b0 = m[8] * m[13] - m[9] * m[12];
-    float b1 = m[8] * m[14] - m[10] * m[12];
-    float b2 = m[8] * m[15] - m[11] * m[12];
-    float b3 = m[9] * m[14] - m[10] * m[13];
-    float b4 = m[9] * m[15] - m[11] * m[13];
-    float b5 = m[10] * m[15] - m[11] * m[14];
-    return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0;
-}
+float Mat4::determinant() const { return Minors(m).determinant(); }
 
 bool Mat4::inverse() {
-    float a0 = m[0] * m[5] - m[1] * m[4];
-    float a1 = m[0] * m[6] - m[2] * m[4];
-    float a2 = m[0] * m[7] - m[3] * m[4];
-    float a3 = m[1] * m[6] - m[2] * m[5];
-    float a4 = m[1] * m[7] - m[3] * m[5];
-    float a5 = m[2] * m[7] - m[3] * m[6];
-    float b0 = m[8] * m[13] - m[9] * m[12];
-    float b1 = m[8] * m[14] - m[10] * m[12];
-    float b2 = m[8] * m[15] - m[11] * m[12];
-    float b3 = m[9] * m[14] - m[10] * m[13];
-    float b4 = m[9] * m[15] - m[11] * m[13];
-    float b5 = m[10] * m[15] - m[11] * m[14];
-    float det = a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0;
+    const Minors minors(m);
+    const float det = minors.determinant();
     // A NaN determinant passes and yields a NaN matrix.
     if (std::fabs(double(det)) <= double(kTolerance)) return false;
 
+    const auto& [a0, a1, a2, a3, a4, a5, b0, b1, b2, b3, b4, b5] = minors;
     Mat4 adjugate;
     float* n = adjugate.m;
     n[0] = m[5] * b5 - m[6] * b4 + m[7] * b3;

@@ -23,6 +23,19 @@ std::string suitablePath(const std::string& path) {
     return files ? files->getSuitableFOpen(path) : path;
 }
 
+// The file to save an image of width x height pixels to, or null: without the pixels the size asks
+// for (logged) or when it cannot be opened. `path` receives the path used.
+FILE* openToSave(const std::string& filePath, const unsigned char* data, ssize_t dataLen, int width, int height,
+                 bool withAlpha, std::string* path) {
+    const int64_t needed = int64_t(width) * height * (withAlpha ? 4 : 3);
+    if (!data || width <= 0 || height <= 0 || dataLen < needed) {
+        log("tern: Image: %s: no %dx%d pixels to save", filePath.c_str(), width, height);
+        return nullptr;
+    }
+    *path = suitablePath(filePath);
+    return std::fopen(path->c_str(), "wb");
+}
+
 // Removes what a failed write left, but only a regular file: a device or pipe named as the target
 // must survive the failure.
 void removePartialFile(const std::string& path) {
@@ -148,13 +161,8 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
 
 bool Image::saveImageToPNG(const std::string& filePath, bool isToRGB) {
     const bool withAlpha = hasAlpha();
-    const int64_t needed = int64_t(_width) * _height * (withAlpha ? 4 : 3);
-    if (!_data || _width <= 0 || _height <= 0 || _dataLen < needed) {
-        log("tern: Image: %s: no %dx%d pixels to save", filePath.c_str(), _width, _height);
-        return false;
-    }
-    const std::string path = suitablePath(filePath);
-    FILE* file = std::fopen(path.c_str(), "wb");
+    std::string path;
+    FILE* file = openToSave(filePath, _data, _dataLen, _width, _height, withAlpha, &path);
     if (!file) return false;
 
     bool ok = false;
@@ -172,13 +180,8 @@ bool Image::saveImageToPNG(const std::string& filePath, bool isToRGB) {
 
 bool Image::saveImageToJPG(const std::string& filePath) {
     const bool withAlpha = hasAlpha();
-    const int64_t needed = int64_t(_width) * _height * (withAlpha ? 4 : 3);
-    if (!_data || _width <= 0 || _height <= 0 || _dataLen < needed) {
-        log("tern: Image: %s: no %dx%d pixels to save", filePath.c_str(), _width, _height);
-        return false;
-    }
-    const std::string path = suitablePath(filePath);
-    FILE* file = std::fopen(path.c_str(), "wb");
+    std::string path;
+    FILE* file = openToSave(filePath, _data, _dataLen, _width, _height, withAlpha, &path);
     if (!file) return false;
 
     JpegWrite state;

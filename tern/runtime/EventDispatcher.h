@@ -153,6 +153,12 @@ protected:
     bool takesPart(const EventListener* listener) const;
     EventListenerVector* getListeners(const EventListener::ListenerID& listenerID) const;
     void dispatchTouchEvent(EventTouch* event);
+    // Walks the scene graph's listeners; true when the event was stopped.
+    using SceneGraphWalk = std::function<bool(const ListenerList&)>;
+    // Fixed priorities below 0, then the scene graph's listeners as the walk delivers them, then
+    // fixed priorities above 0, ending where the step stops the event.
+    void dispatchInPriorityOrder(EventListenerVector* listeners, const PerListener& onEvent,
+                                 const SceneGraphWalk& walkSceneGraph);
     // The plain order. The step returns true to end the delivery.
     void dispatchEventToListeners(EventListenerVector* listeners, const PerListener& onEvent);
     // The same with the node-bound listeners delivered once per visible camera.

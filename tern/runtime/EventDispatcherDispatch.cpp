@@ -115,7 +115,8 @@ EventDispatcher::EventListenerVector* EventDispatcher::getListeners(const EventL
 
 // The lists do not change size while a dispatch runs (removals only mark, additions wait), so
 // they can be walked by index while callbacks change the registry.
-void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, const PerListener& onEvent) {
+void EventDispatcher::dispatchInPriorityOrder(EventListenerVector* listeners, const PerListener& onEvent,
+                                              const SceneGraphWalk& walkSceneGraph) {
     bool shouldStopPropagation = false;
     ListenerList* fixedPriorityListeners = listeners->getFixedPriorityListeners();
     ListenerList* sceneGraphPriorityListeners = listeners->getSceneGraphPriorityListeners();
@@ -135,15 +136,8 @@ void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, c
         }
     }
 
-    if (sceneGraphPriorityListeners && !shouldStopPropagation) {
-        for (size_t j = 0; j < sceneGraphPriorityListeners->size(); ++j) {
-            EventListener* l = (*sceneGraphPriorityListeners)[j];
-            if (takesPart(l) && onEvent(l)) {
-                shouldStopPropagation = true;
-                break;
-            }
-        }
-    }
+    if (sceneGraphPriorityListeners && !shouldStopPropagation)
+        shouldStopPropagation = walkSceneGraph(*sceneGraphPriorityListeners);
 
     if (fixedPriorityListeners && !shouldStopPropagation) {
         const auto size = static_cast<int64_t>(fixedPriorityListeners->size());
@@ -154,38 +148,30 @@ void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, c
     }
 }
 
-void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listeners, const PerListener& onEvent) {
-    bool shouldStopPropagation = false;
-    ListenerList* fixedPriorityListeners = listeners->getFixedPriorityListeners();
-    ListenerList* sceneGraphPriorityListeners = listeners->getSceneGraphPriorityListeners();
-
-    int64_t i = 0;
-    if (fixedPriorityListeners) {
-        TN_ASSERT(listeners->getGt0Index() <= static_cast<int64_t>(fixedPriorityListeners->size()),
-                  "Out of range exception!");
-        if (!fixedPriorityListeners->empty()) {
-            for (; i < listeners->getGt0Index(); ++i) {
-                EventListener* l = (*fixedPriorityListeners)[static_cast<size_t>(i)];
-                if (takesPart(l) && onEvent(l)) {
-                    shouldStopPropagation = true;
-                    break;
-                }
-            }
+void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, const PerListener& onEvent) {
+    dispatchInPriorityOrder(listeners, onEvent, [&](const ListenerList& sceneGraphListeners) {
+        for (size_t j = 0; j < sceneGraphListeners.size(); ++j) {
+            EventListener* l = sceneGraphListeners[j];
+            if (takesPart(l) && onEvent(l)) return true;
         }
-    }
+        return false;
+    });
+}
 
-    Scene* scene = getRunningScene();
-    if (scene && sceneGraphPriorityListeners && !shouldStopPropagation) {
+void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listeners, const PerListener& onEvent) {
+    dispatchInPriorityOrder(listeners, onEvent, [&](const ListenerList& sceneGraphListeners) {
+        Scene* scene = getRunningScene();
+        if (!scene) return false;
         // Tested once, before the cameras; a listener taken out during the walk is skipped from
         // then on.
         ListenerList sceneListeners;
-        sceneListeners.reserve(sceneGraphPriorityListeners->size());
-        for (auto* l : *sceneGraphPriorityListeners) {
+        sceneListeners.reserve(sceneGraphListeners.size());
+        for (auto* l : sceneGraphListeners) {
             if (takesPart(l)) sceneListeners.push_back(l);
         }
 
         EventNodeGraph* graph = EventNodeGraph::get();
-        shouldStopPropagation = graph->forEachVisibleCamera(scene, [&](uint16_t cameraFlag) {
+        return graph->forEachVisibleCamera(scene, [&](uint16_t cameraFlag) {
             for (auto* l : sceneListeners) {
                 Node* node = l->getAssociatedNode();
                 if (!isLive(l) || node == nullptr || (graph->getCameraMask(node) & cameraFlag) == 0) continue;
@@ -193,15 +179,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
             }
             return false;
         });
-    }
-
-    if (fixedPriorityListeners && !shouldStopPropagation) {
-        const auto size = static_cast<int64_t>(fixedPriorityListeners->size());
-        for (; i < size; ++i) {
-            EventListener* l = (*fixedPriorityListeners)[static_cast<size_t>(i)];
-            if (takesPart(l) && onEvent(l)) break;
-        }
-    }
+    });
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {

@@ -432,28 +432,9 @@ void DrawNode::drawCubicBezier(const Vec2& origin, const Vec2& control1, const V
 
 void DrawNode::drawCardinalSpline(const std::vector<Vec2>& controlPoints, float tension, unsigned int segments,
                                   const Color4F& color) {
-    // Without control points there is nothing to clamp an index into; without segments no step.
-    if (controlPoints.empty() || segments == 0) return;
-    std::unique_ptr<Vec2[]> vertices(new (std::nothrow) Vec2[size_t(segments) + 1]);
-    if (!vertices) return;
-
-    const int64_t n = int64_t(controlPoints.size());
-    const auto at = [&](int64_t index) { return controlPoints[size_t(std::clamp<int64_t>(index, 0, n - 1))]; };
-    const float deltaT = 1.0f / float(n);
-    for (unsigned int i = 0; i <= segments; ++i) {
-        const float dt = float(i) / float(segments);
-        int64_t p;
-        float lt;
-        if (dt == 1) {
-            p = n - 1;
-            lt = 1;
-        } else {
-            p = int64_t(dt / deltaT);
-            lt = (dt - deltaT * float(p)) / deltaT;
-        }
-        vertices[i] = tnCardinalSplineAt(at(p - 1), at(p), at(p + 1), at(p + 2), tension, lt);
-    }
-    drawPoly(vertices.get(), segments + 1, false, color);
+    const std::vector<Vec2> vertices = tnCardinalSplinePoints(controlPoints, tension, segments);
+    if (vertices.empty()) return;
+    drawPoly(vertices.data(), segments + 1, false, color);
 }
 
 void DrawNode::drawCardinalSpline(const PointArray* controlPoints, float tension, unsigned int segments,

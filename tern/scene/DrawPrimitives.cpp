@@ -172,25 +172,12 @@ void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& contr
 }
 
 void drawCardinalSpline(PointArray* config, float tension, unsigned int segments) {
-    if (config == nullptr || config->count() == 0) return;
-    std::vector<Vec2> vertices(size_t(segments) + 1);
-    const ptrdiff_t n = config->count();
-    const float deltaT = 1.0f / float(n);
-    for (unsigned int i = 0; i <= segments; ++i) {
-        const float dt = float(i) / float(segments);
-        ptrdiff_t p;
-        float lt;
-        if (dt == 1.0f) {
-            p = n - 1;
-            lt = 1.0f;
-        } else {
-            p = ptrdiff_t(dt / deltaT);
-            lt = (dt - deltaT * float(p)) / deltaT;
-        }
-        vertices[i] = tnCardinalSplineAt(config->getControlPointAtIndex(p - 1), config->getControlPointAtIndex(p),
-                                         config->getControlPointAtIndex(p + 1),
-                                         config->getControlPointAtIndex(p + 2), tension, lt);
-    }
+    if (config == nullptr) return;
+    std::vector<Vec2> points;
+    points.reserve(size_t(config->count()));
+    for (ptrdiff_t i = 0; i < config->count(); ++i) points.push_back(config->getControlPointAtIndex(i));
+    const std::vector<Vec2> vertices = tnCardinalSplinePoints(points, tension, segments);
+    if (vertices.empty()) return;
     drawVertices(GL_LINE_STRIP, vertices.data(), segments + 1);
 }
 

@@ -45,6 +45,7 @@ void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int
 void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments);
 void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
                      unsigned int segments);
+// No control points or zero segments draw nothing.
 void drawCardinalSpline(PointArray* config, float tension, unsigned int segments);
 void drawCatmullRom(PointArray* points, unsigned int segments);
 

@@ -1,6 +1,7 @@
 #include "tern/scene/PointArray.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "tern/base/Log.h"
@@ -118,6 +119,29 @@ Vec2 tnCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Ve
     const float b3 = s * (t3 - 2 * t2 + t) + (-2 * t3 + 3 * t2);
     const float b4 = s * (t3 - t2);
     return Vec2(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
+}
+
+std::vector<Vec2> tnCardinalSplinePoints(const std::vector<Vec2>& controlPoints, float tension, unsigned int segments) {
+    // Without control points there is nothing to clamp an index into; without segments no step.
+    if (controlPoints.empty() || segments == 0) return {};
+    std::vector<Vec2> vertices(size_t(segments) + 1);
+    const int64_t n = int64_t(controlPoints.size());
+    const auto at = [&](int64_t index) { return controlPoints[size_t(std::clamp<int64_t>(index, 0, n - 1))]; };
+    const float deltaT = 1.0f / float(n);
+    for (unsigned int i = 0; i <= segments; ++i) {
+        const float dt = float(i) / float(segments);
+        int64_t p;
+        float lt;
+        if (dt == 1) {
+            p = n - 1;
+            lt = 1;
+        } else {
+            p = int64_t(dt / deltaT);
+            lt = (dt - deltaT * float(p)) / deltaT;
+        }
+        vertices[i] = tnCardinalSplineAt(at(p - 1), at(p), at(p + 1), at(p + 2), tension, lt);
+    }
+    return vertices;
 }
 
 } // namespace tern

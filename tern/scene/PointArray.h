@@ -53,4 +53,9 @@ private:
 // accepted (the weights always add up to 1), values outside 0..1 overshoot more.
 Vec2 tnCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t);
 
+// segments + 1 points along the cardinal spline through the control points, from the first to the
+// last; beyond the ends the end points stand in for the missing neighbours. Empty without control
+// points or segments.
+std::vector<Vec2> tnCardinalSplinePoints(const std::vector<Vec2>& controlPoints, float tension, unsigned int segments);
+
 } // namespace tern

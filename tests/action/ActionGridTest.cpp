@@ -17,18 +17,8 @@ namespace {
 using Shaky = HeadlessEffect<ShakyTiles3D>;
 using Waves = HeadlessEffect<WavesTiles3D>;
 
-class GridActionTest : public test::GridHeadless {
+class GridActionTest : public test::NodeGridHeadless {
 protected:
-    void SetUp() override {
-        test::GridHeadless::SetUp();
-        node = NodeGrid::create();
-        node->retain();
-    }
-    void TearDown() override {
-        node->release();
-        test::GridHeadless::TearDown();
-    }
-
     // Starts the action on the node and runs it to the end.
     void run(Action* action) {
         action->startWithTarget(node);
@@ -47,8 +37,6 @@ protected:
                 grid->setTile(Vec2(float(i), float(j)), tile);
             }
     }
-
-    NodeGrid* node = nullptr;
 };
 
 } // namespace

@@ -6,31 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "action/ActionRunSupport.h"
 #include "scene/NodeTestSupport.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/scene/ActionManager.h"
 #include "tern/scene/Node.h"
 
 using namespace tern;
+using tern::testing_support::at;
 using tern::testing_support::clearPool;
-
-namespace {
-
-void runToEnd(Node* node, Action* action, float dt) {
-    auto* manager = new ActionManager();
-    manager->addAction(action, node, false);
-    for (int frame = 0; frame < 1000 && manager->getNumberOfRunningActionsInTarget(node) > 0; ++frame)
-        manager->update(dt);
-    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
-    manager->release();
-}
-
-void at(ActionInterval* action, Node* node, float t) {
-    action->startWithTarget(node);
-    action->update(t);
-}
-
-} // namespace
+using tern::testing_support::runToEnd;
 
 TEST(AppearanceActions, ReachTheirEndValuesExactly) {
     struct Case {

@@ -5,31 +5,18 @@
 #include <functional>
 #include <string>
 
+#include "action/ActionRunSupport.h"
 #include "scene/NodeTestSupport.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/scene/ActionManager.h"
 #include "tern/scene/Node.h"
 
 using namespace tern;
+using tern::testing_support::at;
 using tern::testing_support::clearPool;
+using tern::testing_support::runToEnd;
 
 namespace {
-
-// Steps the action through a private manager in frames of dt until it leaves the manager.
-void runToEnd(Node* node, Action* action, float dt = 0.3f) {
-    auto* manager = new ActionManager();
-    manager->addAction(action, node, false);
-    for (int frame = 0; frame < 1000 && manager->getNumberOfRunningActionsInTarget(node) > 0; ++frame)
-        manager->update(dt);
-    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
-    manager->release();
-}
-
-// Starts the action and updates it at progress t.
-void at(ActionInterval* action, Node* node, float t) {
-    action->startWithTarget(node);
-    action->update(t);
-}
 
 struct State {
     Vec3 position;

@@ -16,18 +16,8 @@ using test::HeadlessEffect;
 
 namespace {
 
-class TiledEffectTest : public test::GridHeadless {
+class TiledEffectTest : public test::NodeGridHeadless {
 protected:
-    void SetUp() override {
-        test::GridHeadless::SetUp();
-        node = NodeGrid::create();
-        node->retain();
-    }
-    void TearDown() override {
-        node->release();
-        test::GridHeadless::TearDown();
-    }
-
     TiledGrid3D* grid() const { return dynamic_cast<TiledGrid3D*>(node->getGrid()); }
     Quad3 tile(int i, int j) const { return grid()->getTile(Vec2(float(i), float(j))); }
     Quad3 rest(int i, int j) const { return grid()->getOriginalTile(Vec2(float(i), float(j))); }
@@ -51,8 +41,6 @@ protected:
         for (int k = 0; k < draws; ++k) (void)rand();
         return rand();
     }
-
-    NodeGrid* node = nullptr;
 };
 
 } // namespace

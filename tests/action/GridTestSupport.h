@@ -11,6 +11,7 @@
 #include "renderer/TextureTestSupport.h"
 #include "tern/action/ActionGrid.h"
 #include "tern/action/Grid.h"
+#include "tern/action/NodeGrid.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/scene/Director.h"
@@ -106,6 +107,22 @@ protected:
 
     RecordingTextureBackend backend;
     TextureTestEnvironment textureEnv;
+};
+
+// The same with a grid node, held by the fixture, for the effects to run on.
+class NodeGridHeadless : public GridHeadless {
+protected:
+    void SetUp() override {
+        GridHeadless::SetUp();
+        node = NodeGrid::create();
+        node->retain();
+    }
+    void TearDown() override {
+        node->release();
+        GridHeadless::TearDown();
+    }
+
+    NodeGrid* node = nullptr;
 };
 
 } // namespace tern::test

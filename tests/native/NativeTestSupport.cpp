@@ -17,6 +17,7 @@
 
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeLog.h"
+#include "tools/support/LoopbackSocket.h"
 
 namespace native::test {
 
@@ -50,32 +51,13 @@ int64_t millisecondsLeft(std::chrono::steady_clock::time_point end) {
         0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
 }
 
-bool sendAll(int fd, const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += size_t(n);
-    }
-    return true;
-}
+using tern::tools::sendAll;
 
+// On any free port.
 int listenOnLoopback(int& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0) {
-        ADD_FAILURE() << "cannot listen on loopback";
-        ::close(fd);
-        return -1;
-    }
-    socklen_t length = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
+    port = 0;
+    const int fd = tern::tools::listenOnLoopback(port);
+    if (fd < 0) ADD_FAILURE() << "cannot listen on loopback";
     return fd;
 }
 

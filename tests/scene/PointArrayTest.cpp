@@ -182,3 +182,17 @@ TEST(CardinalSpline, WeightsAddUpToOne) {
         }
     }
 }
+
+TEST(CardinalSpline, PointsRunFromTheFirstControlPointToTheLast) {
+    const std::vector<Vec2> controls = {Vec2(0, 0), Vec2(10, 0), Vec2(10, 10)};
+    const std::vector<Vec2> points = tnCardinalSplinePoints(controls, 0.5f, 6);
+    ASSERT_EQ(points.size(), 7u);
+    expectPoint(points[0], 0, 0, "start");
+    expectPoint(points[2], 10, 0, "inner control point");
+    expectPoint(points[6], 10, 10, "end");
+}
+
+TEST(CardinalSpline, NoControlPointsOrNoSegmentsGiveNoPoints) {
+    EXPECT_TRUE(tnCardinalSplinePoints({}, 0.5f, 4).empty());
+    EXPECT_TRUE(tnCardinalSplinePoints({Vec2(1, 2), Vec2(5, 6)}, 0.5f, 0).empty());
+}

@@ -1,17 +1,19 @@
 // Labels drawn through the renderer into a frame buffer and read back: a TrueType label, its outline
 // and shadow, a character-map label and a LabelAtlas. Needs a display: run under xvfb-run with
 // LIBGL_ALWAYS_SOFTWARE=1.
-#include "renderer/GLTestSupport.h"  // epoxy and GLFW first
+#include "scene/NodeDrawGLTestSupport.h"  // epoxy and GLFW first
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "text/FontTestSupport.h"
+#include "renderer/RendererGLTestSupport.h"
 #include "renderer/TextureTestSupport.h"
+#include "text/FontTestSupport.h"
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/RendererEnvironment.h"
 #include "tern/renderer/Texture2D.h"
@@ -28,15 +30,12 @@ namespace {
 constexpr int kSize = 64;
 const char* const kFullBlock = "\xE2\x96\x88";  // U+2588, a solid glyph in DejaVu Sans
 
-class LabelRendererEnvironment : public RendererEnvironment {
+class LabelRendererEnvironment : public test::NodeDrawEnvironment {
 public:
-    Renderer* getRenderer() const override { return renderer; }
-    uint32_t getTextureName(const Texture2D* texture) const override { return texture ? texture->getName() : 0; }
     // When culling, the visible area is the frame buffer.
     bool isDefaultCameraVisiting() const override { return culling; }
     Rect getVisibleRect() const override { return Rect(0, 0, kSize, kSize); }
     Vec2 projectGL(const Vec3& point) const override { return Vec2(point.x, point.y); }
-    Renderer* renderer = nullptr;
     bool culling = false;
 };
 
@@ -52,52 +51,23 @@ struct Box {
     }
 };
 
-class LabelGLTest : public test::GLTest {
+class LabelGLTest : public test::NodeDrawGLTest<LabelRendererEnvironment> {
 protected:
     void SetUp() override {
-        Director::getInstance();
-        test::GLTest::SetUp();
-        env.textureCache = new TextureCache();
-        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
-        renderer = std::make_unique<Renderer>();
-        renderer->initGLView();
-        renderEnv.renderer = renderer.get();
-        RendererEnvironment::set(&renderEnv);
+        NodeDrawGLTest::SetUp();
         Mat4::createOrthographicOffCenter(0, kSize, 0, kSize, -1024, 1024, &env.projection);
-        folder = std::filesystem::temp_directory_path() / ("tern_label_gl_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
         fontPath = test::testFontPath();
-
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        glViewport(0, 0, kSize, kSize);
-        GL::invalidateStateCache();
+        target.emplace(kSize);
     }
     void TearDown() override {
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &colour);
-        env.textureCache->release();
-        renderer.reset();
-        RendererEnvironment::set(nullptr);
-        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        test::GLTest::TearDown();
+        target.reset();
+        NodeDrawGLTest::TearDown();
     }
 
     void drawFrame(Node* node) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        node->visit(renderer.get(), Mat4::IDENTITY, FLAGS_TRANSFORM_DIRTY);
-        renderer->clearDrawStats();
-        renderer->render();
+        renderNode(node);
         pixels.assign(size_t(kSize) * kSize * 4, 0);
         glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     }
@@ -137,12 +107,8 @@ protected:
         return path;
     }
 
-    LabelRendererEnvironment renderEnv;
-    std::unique_ptr<Renderer> renderer;
-    std::filesystem::path folder;
     std::string fontPath;
-    GLuint fbo = 0;
-    GLuint colour = 0;
+    std::optional<test::ColourTarget> target;
     std::vector<unsigned char> pixels;
 };
 

@@ -8,15 +8,15 @@
 
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/StaticPieces.h"
-#include "game/elements/qvGameWorld.h"
 #include "game/world/Graph.h"
 #include "game/world/PathFinder.h"
+#include "support/game/EmptyWorld.h"
 #include "support/game/HeadlessDirector.h"
 
 namespace {
 
 // A world of a given size whose only content is its walls.
-class WallWorld : public qvGameWorld {
+class WallWorld : public game::test::EmptyWorld {
 public:
     WallWorld(float width, float height) : _size(width, height) {}
     void addWall(float x0, float y0, float x1, float y1) {
@@ -33,22 +33,6 @@ public:
         return t1 == ELEMENT_WALL ? _walls : tern::Vector<StaticElement*>();
     }
     tern::Size getSize() override { return _size; }
-    bool hasCollision(tern::Vec2&) override { return false; }
-    std::vector<tern::Vec2> calculatePath(tern::Vec2, tern::Vec2) override { return {}; }
-    int getNextHostElementUIDSeed() override { return 0; }
-    void addChild(tern::Node*, int) override {}
-    void removeChildWithDelay(tern::Node*, float) override {}
-    qvDefaultElement* addExistingElement(ElementData*) override { return nullptr; }
-    tern::Vector<DefaultElementLayer*> getElementLayerListByType(GameElementType, GameElementType, GameElementType,
-                                                                 GameElementType, GameElementType) override {
-        return {};
-    }
-    DefaultElementLayer* getElementLayerByUID(int) override { return nullptr; }
-    void addStaticElement(StaticElement*) override {}
-    void addElementLayer(DefaultElementLayer*) override {}
-    void addElementLayerWithDelay(float, DefaultElementLayer*) override {}
-    void removeElementLayer(DefaultElementLayer*) override {}
-    void removeStaticElement(StaticElement*) override {}
 
 private:
     tern::Size _size;
