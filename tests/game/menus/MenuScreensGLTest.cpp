@@ -292,6 +292,9 @@ TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAnd
     ASSERT_NE(quit, nullptr);
     ASSERT_EQ(quit->getWorldPosition(), tern::Vec2(menus::test::kWidth / 2, menus::test::kHeight / 2));
     EXPECT_TRUE(hasText(lost, "SERVER CONNECTION LOST"));
+    // At least 250 wide, and never narrower than its label.
+    EXPECT_GE(quit->getContentSize().width, 250);
+    EXPECT_GE(quit->getContentSize().width, quit->getTitleRenderer()->getContentSize().width);
 
     ButtonHelper::preselectButton(keyboard(), 1, 0);
     EXPECT_EQ(ButtonContainer::sharedInstance()->getPreselectedButton(keyboard()), quit);
