@@ -6,6 +6,7 @@
 #include "game/menus/MainScreen.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/scene/Camera.h"
 #include "tern/scene/Director.h"
 
 tern::Scene* FirstScene::createMainScene() {
@@ -21,6 +22,9 @@ FirstScene::~FirstScene() { gameLogLifecycle("FirstScene", "destructor"); }
 
 bool FirstScene::init() {
     if (!tern::Scene::init()) return false;
+    // Nested in the outer scene, this scene's own camera would join the outer one's: every frame
+    // would be drawn twice and every mouse press delivered twice. The outer camera shows it all.
+    if (tern::Camera* own = getDefaultCamera()) own->setVisible(false);
     tern::Director* director = tern::Director::getInstance();
     const tern::Size size = director->getVisibleSize();
     const tern::Vec2 origin = director->getVisibleOrigin();

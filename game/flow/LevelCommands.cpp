@@ -25,14 +25,18 @@ PauseLevelCMD::~PauseLevelCMD() { gameLogLifecycle("PauseLevelCMD", "destructor"
 PauseLevelCMD* PauseLevelCMD::create() { return tern::autoreleasedOrNull(new PauseLevelCMD(), true); }
 
 void PauseLevelCMD::run() {
-    if (!currentMatch("PauseLevelCMD::run")) return;
+    MatchData* match = currentMatch("PauseLevelCMD::run");
+    if (!match) return;
     ServerModel* server = ServerModel::sharedInstance();
     const bool paused = server->isPaused();
     if (server->isHost()) {
         server->sendPauseFromHost(!paused);
     } else if (!paused) {
         GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
-        global->showIngameMenuLayer(!global->isIngameMenuVisible());
+        // The menu opens only on a match being played: before it no screen holds the menu, and after
+        // it the menu would take the result screen's place.
+        const bool played = match->isBeginning() || match->isRunning();
+        if (global->isIngameMenuVisible() || played) global->showIngameMenuLayer(!global->isIngameMenuVisible());
     }
 }
 

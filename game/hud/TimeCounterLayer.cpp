@@ -29,7 +29,7 @@ TimeCounterLayer* TimeCounterLayer::create() {
 
 bool TimeCounterLayer::init() {
     if (!tern::Layer::init()) return false;
-    if (tern::ui::Scale9Sprite* box = hud::create9Sprite("iconHudScore.png", tern::Size(85, 30), "TimeCounterLayer")) {
+    if (tern::ui::Scale9Sprite* box = hud::create9Sprite("iconHudScore.png", tern::Size(kBoxWidth, 30), "TimeCounterLayer")) {
         addChild(box);
         box->setAnchorPoint(tern::Vec2::ZERO);
         box->setPosition(tern::Vec2::ZERO);
@@ -39,9 +39,10 @@ bool TimeCounterLayer::init() {
         label->setVerticalAlignment(tern::TextVAlignment::CENTER);
         label->setColor(tern::Color3B::WHITE);
         label->setAnchorPoint(tern::Vec2(0, 0.5f));
-        label->setPosition(tern::Vec2(4, 15));
+        label->setPosition(tern::Vec2(kTextInset, 15));
         addChild(label);
         setTimeLabel(label);
+        fitTextIntoBox();
     }
     scheduleFixedUpdate(0.1f, 0.0f);
     return true;
@@ -62,7 +63,16 @@ void TimeCounterLayer::fixedUpdate(float) {
     }
     MatchData* match = server->getArenaMatchData();
     if (!match->isRunning()) return;
-    if (_timeLabel) _timeLabel->setString(formatRemaining(match->getTimeoutTimestamp() - TimeUtil::msNowServer()));
+    if (!_timeLabel) return;
+    _timeLabel->setString(formatRemaining(match->getTimeoutTimestamp() - TimeUtil::msNowServer()));
+    fitTextIntoBox();
+}
+
+void TimeCounterLayer::fitTextIntoBox() {
+    // A text wider than the box ("TIMEOUT" in a broad font) shrinks to fit rather than run over its edge.
+    const float room = kBoxWidth - 2 * kTextInset;
+    const float width = _timeLabel->getContentSize().width;
+    _timeLabel->setScale(width > room ? room / width : 1.0f);
 }
 
 void TimeCounterLayer::setTimeLabel(tern::Label* label) { game::setRetained(_timeLabel, label); }

@@ -17,6 +17,9 @@ class Label;
 class TimeCounterLayer : public FixedUpdateLayer {
 public:
     static constexpr const char* kInitialText = "00:20:00";
+    static constexpr float kBoxWidth = 85;
+    // From the box's left edge to the text, and the least room kept on the right.
+    static constexpr float kTextInset = 4;
 
     // Null when init fails.
     static TimeCounterLayer* create();
@@ -34,6 +37,8 @@ public:
 
 protected:
     TimeCounterLayer();
+
+    void fitTextIntoBox();
 
     tern::Label* _timeLabel = nullptr;  // retained
 };

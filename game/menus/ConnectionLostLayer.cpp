@@ -1,5 +1,7 @@
 #include "game/menus/ConnectionLostLayer.h"
 
+#include <algorithm>
+
 #include "game/base/GameLog.h"
 #include "game/flow/LevelCommands.h"
 #include "game/menus/MenuNodes.h"
@@ -8,6 +10,12 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/text/Label.h"
+
+namespace {
+
+constexpr float kQuitWidth = 250;
+
+} // namespace
 
 ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size) {
     auto* layer = new ConnectionLostLayer();
@@ -29,7 +37,9 @@ bool ConnectionLostLayer::initWithSize(const tern::Size& size) {
     }
     _layerSize = size;
     QVGamepadButton* quit = ButtonHelper::createWithLabel("QUIT LEVEL", 40);
-    quit->setContentSize(tern::Size(250, quit->getContentSize().height));
+    // 250 wide, or as wide as the factory made it for a label that needs more.
+    const tern::Size made = quit->getContentSize();
+    quit->setContentSize(tern::Size(std::max(kQuitWidth, made.width), made.height));
     quit->setTouchEnabled(true);
     quit->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onQuitLevel(sender, type); });
     quit->setPosition(tern::Vec2(_layerSize.width / 2, _layerSize.height / 2));

@@ -99,6 +99,7 @@ tern::Layer* ModeSelectLayer::createMenuContainerHostList() {
     game::setRetained(_hostListView, list);
     const std::vector<std::string> hosts = ServerModel::sharedInstance()->getHostServiceList();
     for (const std::string& host : hosts) addHostRow(host);
+    _shownHosts = hosts;
     panel->addChild(list);
 
     tern::Label* hint = menus::makeLabel(kNoMatchesText, menus::kDisplayFont, 20);
@@ -139,9 +140,12 @@ void ModeSelectLayer::onConnect2Host(tern::Ref* sender, tern::ui::Widget::TouchE
 }
 
 void ModeSelectLayer::rebuildHostList() {
-    _hostListView->removeAllItems();
     const std::vector<std::string> hosts = ServerModel::sharedInstance()->getHostServiceList();
+    // The list comes again every few seconds; new rows would take a focused row away from its gamepad.
+    if (hosts == _shownHosts) return;
+    _hostListView->removeAllItems();
     for (const std::string& host : hosts) addHostRow(host);
+    _shownHosts = hosts;
     if (_noMatchesLabel) _noMatchesLabel->setVisible(hosts.empty());
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The screen on which a player starts a new match as its host ("START NEW MATCH") or joins a match
 // hosted on the local network ("JOIN WiFi MATCH": one row per host found). While on stage it keeps
-// the search for hosts running and rebuilds the rows on every host-list update. Main thread only.
+// the search for hosts running and rebuilds the rows when a host-list update changes the list (an
+// unchanged list keeps its rows, and with them the focus a gamepad has on one). Main thread only.
 #include <string>
+#include <vector>
 
 #include "tern/base/Vector.h"
 #include "tern/ui/UIWidget.h"
@@ -50,5 +52,6 @@ private:
     tern::Vector<tern::EventListenerCustom*> _listeners;
     tern::Label* _noMatchesLabel = nullptr;       // retained
     tern::ui::ListView* _hostListView = nullptr;  // retained
+    std::vector<std::string> _shownHosts;         // the entries of the rows, in order
     tern::Size _screenSize;
 };

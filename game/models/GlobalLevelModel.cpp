@@ -293,7 +293,12 @@ void GlobalLevelModel::showIngameContainerWithExistingMap(tern::Ref* mapData) {
     dispatchEvent(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, mapData);
 }
 
-void GlobalLevelModel::ingameContainerCreated() { dispatchEvent(EventNames::INGAME_CONTAINER_CREATED, nullptr); }
+void GlobalLevelModel::ingameContainerCreated() {
+    // A new match screen has no menu open: one asked for before it (a client's escape on the player
+    // selection) would otherwise keep the buttons, and the player's keys, on menu focus in the match.
+    _ingameMenuVisible = false;
+    dispatchEvent(EventNames::INGAME_CONTAINER_CREATED, nullptr);
+}
 
 void GlobalLevelModel::startMatch() { dispatchEvent(EventNames::START_MATCH, nullptr); }
 

@@ -13,6 +13,10 @@
 #include "game/flow/KeyboardGamepadHandler.h"
 #include "tern/platform/linux/LoadedModules.h"
 #include "support/game/TempFolder.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerMouse.h"
+#include "tern/runtime/EventMouse.h"
+#include "tern/scene/Camera.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/Scheduler.h"
@@ -43,18 +47,34 @@ public:
         tern::Scene* scene = tern::Director::getInstance()->getRunningScene();
         if (sceneProbed || !scene) return;
         sceneProbed = true;
+        for (tern::Camera* camera : scene->getCameras()) visibleCameras += camera->isVisible() ? 1 : 0;
         for (tern::Node* child : scene->getChildren()) {
             if (dynamic_cast<FirstScene*>(child)) {
                 tern::Node* start = child->getChildByName(FirstScene::START_SCREEN_NAME);
                 if (start) startScreenPosition = start->getPosition();
                 children.push_back("first scene");
+                countMousePresses(child);
             }
             if (dynamic_cast<NativeBinder*>(child)) children.push_back("bridge node");
             if (dynamic_cast<KeyboardGamepadHandler*>(child)) children.push_back("keyboard");
         }
     }
 
+    // One press of a mouse button reaches a listener on the first scene as many times as it counts.
+    void countMousePresses(tern::Node* node) {
+        tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
+        auto* listener = tern::EventListenerMouse::create();
+        listener->onMouseDown = [this](tern::EventMouse*) { ++mousePresses; };
+        dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+        tern::EventMouse press(tern::EventMouse::MouseEventType::MOUSE_DOWN);
+        press.setMouseButton(2);
+        dispatcher->dispatchEvent(&press);
+        dispatcher->removeEventListener(listener);
+    }
+
     bool filesWritten = false;
+    int visibleCameras = 0;
+    int mousePresses = 0;
     bool sceneProbed = false;
     tern::Size frameSize, designSize;
     std::vector<std::string> searchPaths;
@@ -82,4 +102,7 @@ TEST(AppDelegateGL, LaunchOpensTheWindowOnTheDesignSizeAndRunsTheFirstScene) {
     EXPECT_TRUE(app.searchPaths[1].ends_with("common/")) << app.searchPaths[1];
     EXPECT_EQ(app.children, (std::vector<std::string>{"first scene", "bridge node", "keyboard"}));
     EXPECT_EQ(app.startScreenPosition, tern::Vec2(800, 450));
+    // The nested first scene draws through the outer scene's camera only: once per frame.
+    EXPECT_EQ(app.visibleCameras, 1);
+    EXPECT_EQ(app.mousePresses, 1);
 }

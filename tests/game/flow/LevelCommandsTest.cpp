@@ -73,6 +73,25 @@ TEST_F(LevelCommandsTest, OnAClientPauseTogglesTheMenuUnlessTheHostPausedAndResu
     EXPECT_TRUE(platform.messages().empty());
 }
 
+TEST_F(LevelCommandsTest, OnAClientPauseOpensTheMenuOnlyWhileTheMatchIsPlayed) {
+    LoopbackPlatform platform;
+    struct Case { MatchState state; bool opens; };
+    for (Case c : {Case{MATCH_STATE_PREPARE, false}, Case{MATCH_STATE_LOADING, false},
+                   Case{MATCH_STATE_BEGINNING, true}, Case{MATCH_STATE_RUNNING, true},
+                   Case{MATCH_STATE_TIMEOUT, false}}) {
+        SCOPED_TRACE(c.state);
+        EventRecorder menu({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
+        server->setArenaMatchData(game::test::matchInState(c.state));
+        pressPause();
+        EXPECT_EQ(GlobalLevelModel::sharedInstance()->isIngameMenuVisible(), c.opens);
+        EXPECT_EQ(menu.events().size(), c.opens ? 1u : 0u);
+        // An open menu closes whatever the state has become meanwhile.
+        GlobalLevelModel::sharedInstance()->setIngameMenuVisible(true);
+        pressPause();
+        EXPECT_FALSE(GlobalLevelModel::sharedInstance()->isIngameMenuVisible());
+    }
+}
+
 TEST_F(LevelCommandsTest, WithoutAMatchRecordPauseResumeAndRestartDoNothing) {
     LoopbackPlatform platform(true);
     EventRecorder screens({EventNames::LEVELMODEL_SHOW_INGAME_MENU});

@@ -100,6 +100,11 @@ TEST_F(HudTest, ClockCountsDownOnlyWhileTheMatchRuns) {
     clock.advance(180001);
     counter->fixedUpdate(0.1f);
     EXPECT_EQ(counter->getTimeLabel()->getString(), "TIMEOUT");
+    // Every text stays inside the 85-point box, the broad "TIMEOUT" too.
+    tern::Label* label = counter->getTimeLabel();
+    const float right = label->getPositionX() + label->getContentSize().width * label->getScaleX();
+    EXPECT_GT(label->getContentSize().width, 0.0f);
+    EXPECT_LE(right, TimeCounterLayer::kBoxWidth - TimeCounterLayer::kTextInset + 0.01f);
     match->updateState(MATCH_STATE_TIMEOUT);
     match->setTimeoutTimestamp(clock.nowMs() + 60000);
     counter->fixedUpdate(0.1f);

@@ -73,6 +73,11 @@ TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrThe
         bool navigation;
     } steps[] = {
         {"container created", [] { post(EventNames::INGAME_CONTAINER_CREATED); }, false},
+        // A menu asked for before the match's screen existed (escape on the player selection).
+        {"menu asked for, then a new container", [] {
+             GlobalLevelModel::sharedInstance()->showIngameMenuLayer(true);
+             GlobalLevelModel::sharedInstance()->ingameContainerCreated();
+         }, false},
         {"menu opened", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(true); }, true},
         {"menu closed", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(false); }, false},
         {"connection gone", [] {

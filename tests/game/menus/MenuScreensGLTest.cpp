@@ -197,6 +197,16 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     EXPECT_EQ(rows, (std::vector<std::string>{"room-7", "Kitchen PC", "Den; rm -rf ~"}));
     EXPECT_FALSE(modes->getNoMatchesLabel()->isVisible());
 
+    // The same list again (it comes every few seconds) keeps the rows, and the keyboard's focus on one.
+    const std::vector<QVGamepadButton*> shown = buttonsUnder(modes->getHostListView());
+    ButtonContainer::sharedInstance()->setPreselectedButton(keyboard(), shown.at(1));
+    hosts("local-wifi", {"Kitchen PC", "Den; rm -rf ~"});
+    hosts("online", {"room-7"});
+    run(0.1f);
+    EXPECT_EQ(buttonsUnder(modes->getHostListView()), shown);
+    ButtonHelper::pressPreselectedButton(keyboard());
+    EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), "Kitchen PC");
+
     press(buttonsUnder(modes->getHostListView()).at(2));
     EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), "Den; rm -rf ~");
 
@@ -292,6 +302,9 @@ TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAnd
     ASSERT_NE(quit, nullptr);
     ASSERT_EQ(quit->getWorldPosition(), tern::Vec2(menus::test::kWidth / 2, menus::test::kHeight / 2));
     EXPECT_TRUE(hasText(lost, "SERVER CONNECTION LOST"));
+    // At least 250 wide, and never narrower than its label.
+    EXPECT_GE(quit->getContentSize().width, 250);
+    EXPECT_GE(quit->getContentSize().width, quit->getTitleRenderer()->getContentSize().width);
 
     ButtonHelper::preselectButton(keyboard(), 1, 0);
     EXPECT_EQ(ButtonContainer::sharedInstance()->getPreselectedButton(keyboard()), quit);
