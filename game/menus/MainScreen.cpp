@@ -7,6 +7,9 @@
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
+#include "game/campaign/HostClientSelectLayer.h"
+#include "game/campaign/LevelSelect.h"
+#include "game/campaign/SubscribeLayer.h"
 #include "game/flow/LevelCommands.h"
 #include "game/menus/AskLeaveAppLayer.h"
 #include "game/menus/ConnectionLostLayer.h"
@@ -93,16 +96,12 @@ bool MainScreen::initWithSize(const tern::Size& size) {
     listen(EventNames::SHOW_CONTROLS, [this](tern::EventCustom*) { createControlsLayer(); });
     listen("EVENT_SHOW_MORE_GAMES_DETAILS", [this](tern::EventCustom*) { createMoreGamesDetails(); });
     listen("EVENT_SHOW_MORE_GAMES_AND_START", [this](tern::EventCustom*) { createMoreGamesAndStartLayer(); });
-    // The newsletter screen belongs to the campaign; nothing in the program asks for it yet.
-    listen("LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", [](tern::EventCustom*) {
-        gameLog("MainScreen: the subscribe screen is not part of this build");
-    });
+    listen("LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", [this](tern::EventCustom*) { createSubscribeLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, [this](tern::EventCustom*) { createTeamPreselectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [this](tern::EventCustom*) { createModeSelectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, [this](tern::EventCustom*) { createConnectionLostLayer(); });
-    listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [](tern::EventCustom*) {
-        gameLog("MainScreen: the level selection is not part of this build");
-    });
+    // Whatever the event's flag.
+    listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [this](tern::EventCustom*) { createLevelSelectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_TEAM_SELECT, [this](tern::EventCustom*) { createTeamSelectLayer(); });
     listen(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, [this](tern::EventCustom* event) {
         QVEventData* data = QVEventData::getDataFromEvent(event);
@@ -243,6 +242,25 @@ void MainScreen::createTeamPreselectLayer() {
     showTopBar("SELECT TEAMS", 0);
     moveInScreen(TeamPreselectLayer::createWithSize(getCurrentLayerSize()), nullptr);
     installGoBack([this] { createModeSelectLayer(); });
+}
+
+void MainScreen::createSubscribeLayer() {
+    showTopBar("SUBSCRIBE", 0);
+    moveInScreen(SubscribeLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    installGoBack([this] { createMoreGamesAndStartLayer(); });
+}
+
+// The level selection and the host-or-join screen keep the BACK handler of the screen before them.
+void MainScreen::createLevelSelectLayer() {
+    if (_topNav) _topNav->showBackButton(false);
+    showTopBar("SELECT LEVEL", -1);
+    moveInScreen(LevelSelect::createWithSize(getCurrentLayerSize()), nullptr);
+}
+
+void MainScreen::createHostSelectLayer() {
+    if (_topNav) _topNav->showBackButton(false);
+    showTopBar("SELECT HOST", -1);
+    moveInScreen(HostClientSelectLayer::createWithSize(getCurrentLayerSize()), nullptr);
 }
 
 void MainScreen::createTeamSelectLayer() {

@@ -47,6 +47,10 @@ public:
     void createTeamPreselectLayer();
     void createTeamSelectLayer();
     void createConnectionLostLayer();
+    // The campaign's screens: the newsletter sign-up, the level selection and the host-or-join screen.
+    void createSubscribeLayer();
+    void createLevelSelectLayer();
+    void createHostSelectLayer();
     void showMainScreenTopNavLayer(bool show);
     void showBg(bool show);
     // The main screen's width by its height less the top bar's; every screen gets this size.

@@ -5,6 +5,9 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/campaign/HostClientSelectLayer.h"
+#include "game/campaign/LevelSelect.h"
+#include "game/campaign/SubscribeLayer.h"
 #include "game/menus/AskLeaveAppLayer.h"
 #include "game/menus/ConnectionLostLayer.h"
 #include "game/menus/ExplainControls.h"
@@ -89,7 +92,11 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
          is((ModeSelectLayer*)nullptr)},
         {EventNames::LEVELMODEL_SHOW_TEAM_SELECT, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", -1,
          is((TeamPreselectLayer*)nullptr)},
+        {"LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", is((SubscribeLayer*)nullptr), true, "SUBSCRIBE", 0,
+         is((MoreGamesPreviewLayer*)nullptr)},
         {EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, is((ConnectionLostLayer*)nullptr), false, nullptr, -1, nullptr},
+        // Keeps the BACK handler it found, here none.
+        {EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, is((LevelSelect*)nullptr), true, "SELECT LEVEL", -1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -120,6 +127,20 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
             EXPECT_EQ(main->getGoBackListener(), nullptr);
         }
     }
+}
+
+TEST_F(MenusGLTest, TheHostOrJoinScreenKeepsTheBackHandlerOfTheScreenBefore) {
+    addMainScreen();
+    run(1);
+    post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);
+    tern::EventListenerCustom* back = main->getGoBackListener();
+    ASSERT_NE(back, nullptr);
+    main->createHostSelectLayer();
+    ASSERT_NE(current<HostClientSelectLayer>(), nullptr);
+    EXPECT_TRUE(topBarShown(main));
+    EXPECT_EQ(main->getTopNav()->getTitle()->getString(), "SELECT HOST");
+    EXPECT_EQ(main->getGoBackListener(), back);
+    run(1);
 }
 
 TEST_F(MenusGLTest, TheHostGoesFromTheStartScreenToTheMatchHandOverByPressingButtons) {
