@@ -518,6 +518,9 @@ void Director::reset() {
     if (_eventDispatcher) _eventDispatcher->dispatchEvent(_eventResetDirector);
 
     _scheduler->unscheduleAll();
+    // Each action holds its node and each node this action manager: a node off the stage that still
+    // runs one would keep both, and the scheduler and dispatcher the node holds, alive past the end.
+    if (_actionManager) _actionManager->removeAllActions();
     // The cache's loader thread reads files: it stops before the file utilities go below.
     if (_textureCache) _textureCache->waitForQuit();
     if (_eventDispatcher) _eventDispatcher->removeAllEventListeners();

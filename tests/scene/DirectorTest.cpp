@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/PlatformTestSupport.h"
+#include "tern/action/ActionIntervalComposite.h"
 #include "tern/base/Value.h"
 #include "tern/platform/Configuration.h"
 #include "tern/renderer/TextureCache.h"
@@ -16,6 +17,7 @@
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/runtime/Scheduler.h"
+#include "tern/scene/ActionManager.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/Scene.h"
@@ -30,6 +32,16 @@ std::vector<std::string>& g_calls = test::recordedSceneCalls;
 
 void hookA() { g_calls.push_back("hook A"); }
 void hookB() { g_calls.push_back("hook B"); }
+
+// Counts its destructions.
+class CountedNode : public Node {
+public:
+    explicit CountedNode(int* destroyed) : _destroyed(destroyed) {}
+    ~CountedNode() override { ++*_destroyed; }
+
+private:
+    int* _destroyed;
+};
 
 class DirectorTest : public testing::Test {
 protected:
@@ -299,6 +311,32 @@ TEST_F(DirectorTest, RestartStartsWithEmptyAnimationAndSpriteFrameCaches) {
     _director->restart();
     frame();
     EXPECT_EQ(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
+}
+
+TEST_F(DirectorTest, RestartAndEndLetGoOfNodesThatStillRunActionsOffTheStage) {
+    for (bool ending : {false, true}) {
+        SCOPED_TRACE(ending ? "end" : "restart");
+        Director* director = Director::getInstance();
+        director->runWithScene(RecordingScene::make("A"));
+        int destroyed = 0;
+        auto* node = new CountedNode(&destroyed);
+        node->runAction(RepeatForever::create(DelayTime::create(1.0f)));
+        RefPtr<ActionManager> manager = director->getActionManager();
+        frame();
+        // Its owner lets go within the last frame: only its action holds it now, and the node holds
+        // the action manager.
+        node->release();
+        ASSERT_EQ(destroyed, 0);
+
+        ending ? director->end() : director->restart();
+        frame();
+        EXPECT_EQ(destroyed, 1);
+        // Only this test's reference is left once the director has ended.
+        if (ending) {
+            EXPECT_EQ(manager->getReferenceCount(), 1u);
+        }
+        manager = nullptr;
+    }
 }
 
 TEST_F(DirectorTest, CacheHooksRunOnceEachInTheOrderHooked) {
