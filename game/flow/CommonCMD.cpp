@@ -1,6 +1,9 @@
 #include "game/flow/CommonCMD.h"
 
+#include <vector>
+
 #include "game/base/GameLog.h"
+#include "tern/base/RefPtr.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -8,6 +11,12 @@
 namespace {
 
 tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
+
+// The commands that hold themselves, in the order they began listening.
+std::vector<CommonCMD*>& listening() {
+    static std::vector<CommonCMD*> commands;
+    return commands;
+}
 
 } // namespace
 
@@ -26,7 +35,7 @@ tern::EventListenerCustom* CommonCMD::addListener(const char* eventName, const C
             release();
         });
     listener->retain();
-    if (eventDataList.empty()) retain();
+    if (eventDataList.empty()) holdSelf();
     eventDataList.push_back({eventName, listener});
     return listener;
 }
@@ -65,9 +74,32 @@ void CommonCMD::removeAllListeners() {
         dispatcher()->removeEventListener(record.listener);
         record.listener->release();
     }
-    release();
+    releaseSelf();
 }
 
 void CommonCMD::releaseIfEmptied(size_t countBefore) {
-    if (countBefore > 0 && eventDataList.empty()) release();
+    if (countBefore > 0 && eventDataList.empty()) releaseSelf();
+}
+
+void CommonCMD::holdSelf() {
+    // Once per process: the reset leaves the commands' listeners unregistered, so nothing could
+    // ever wake or end them after it.
+    static const bool hooked = [] {
+        tern::Director::addResetHook(&CommonCMD::endAllListening);
+        return true;
+    }();
+    (void)hooked;
+    retain();
+    listening().push_back(this);
+}
+
+void CommonCMD::releaseSelf() {
+    std::erase(listening(), this);
+    release();
+}
+
+void CommonCMD::endAllListening() {
+    // Held meanwhile: ending one command may end or destroy another of the list.
+    std::vector<tern::RefPtr<CommonCMD>> commands(listening().begin(), listening().end());
+    for (const tern::RefPtr<CommonCMD>& command : commands) command->removeAllListeners();
 }

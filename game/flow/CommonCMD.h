@@ -2,7 +2,8 @@
 // The base of the flow commands that take a match from hosting or joining to its start. Such a
 // command reacts to named events over several frames; nobody keeps it, so it keeps itself alive
 // exactly while it has at least one registered listener, and ends by removing them. Each handler
-// call holds the command too, so a handler may end its own command and still run to its end.
+// call holds the command too, so a handler may end its own command and still run to its end. The
+// director's reset unregisters every listener, so it ends every listening command too.
 // Main thread only.
 #include <functional>
 #include <string>
@@ -48,4 +49,8 @@ protected:
 private:
     // Gives back the self-reference when a removal emptied the list.
     void releaseIfEmptied(size_t countBefore);
+    // Takes and gives back the self-reference, keeping the list of listening commands.
+    void holdSelf();
+    void releaseSelf();
+    static void endAllListening();
 };

@@ -137,3 +137,23 @@ TEST(CommonCMD, ACommandThatNeverListensGoesWithThePool) {
     clearPool();
     EXPECT_TRUE(destroyed);
 }
+
+TEST(CommonCMD, TheDirectorsEndEndsEveryListeningCommand) {
+    // Its reset unregisters every listener: a command still waiting could never be woken nor end.
+    game::test::headlessDirector();
+    bool firstDestroyed = false, secondDestroyed = false;
+    auto* first = new ProbeCMD(&firstDestroyed);
+    auto* second = new ProbeCMD(&secondDestroyed);
+    first->listen("a");
+    first->listen("b");
+    second->listen("a");
+    first->release();
+    second->release();
+
+    tern::Director* director = tern::Director::getInstance();
+    director->end();
+    director->mainLoop();
+    ASSERT_EQ(tern::Director::getInstanceIfCreated(), nullptr);
+    EXPECT_TRUE(firstDestroyed);
+    EXPECT_TRUE(secondDestroyed);
+}
