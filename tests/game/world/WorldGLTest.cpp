@@ -8,6 +8,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -198,8 +199,9 @@ TEST_F(WorldGLTest, ThePhysicsOverlayShowsWallsWhereTheMapHasThem) {
     tern::Image* overlaid = render(world, kScale);
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(overlaid, nullptr);
-    // Kept beside the test binary for a look.
-    EXPECT_TRUE(overlaid->saveToFile("world-physics-overlay.png", false));
+    // Kept beside the test binary for a look, wherever the binary was started from.
+    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_TRUE(overlaid->saveToFile((beside / "world-physics-overlay.png").string(), false));
 
     auto changed = [&](float x, float y) {
         int px = int(x * kScale), py = int(y * kScale);
