@@ -76,11 +76,11 @@ struct Channel {
         pollfd p{fds[0], POLLIN, 0};
         return poll(&p, 1, timeoutMs) == 1;
     }
-    // Everything until the other side closes.
-    std::string getText() const {
+    // Everything until the other side closes, or stays silent for `patienceMs`.
+    std::string getText(int patienceMs) const {
         std::string text;
         char buffer[4096];
-        while (readable(kPatienceMs)) {
+        while (readable(patienceMs)) {
             const ssize_t n = read(fds[0], buffer, sizeof(buffer));
             if (n <= 0) break;
             text.append(buffer, size_t(n));
@@ -369,7 +369,9 @@ std::vector<std::string> runPeers(const PeerRun& run) {
     for (Channel& result : pipes.result) ends.push_back(result.readEnd());
     pipes.keep(ends);
     std::vector<std::string> states;
-    for (Channel& result : pipes.result) states.push_back(result.getText());
+    // A peer reports only after its whole run, which takes longer than a step's patience in slow
+    // (sanitized, loaded) builds; one that stops closes its end at once.
+    for (Channel& result : pipes.result) states.push_back(result.getText(int(run.timeoutMs)));
     pipes.release.put(1);
     pipes.release.keepOnly(-1);
     for (size_t i = 0; i < pids.size(); ++i) {
