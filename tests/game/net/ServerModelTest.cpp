@@ -31,6 +31,15 @@ int intParam(const game::test::PlatformMessage& message, const char* key) {
     return message.params.asValueMap().at(key).asInt();
 }
 
+// The host's answer to a map request, stamped with the host's clock.
+std::string mapAnswer(int64_t serverTime) {
+    MapCommand* command = MapCommand::create();
+    MapData* map = MapData::create();
+    map->serverTime = serverTime;
+    command->setData(map);
+    return command->toString();
+}
+
 } // namespace
 
 TEST(ServerModel, StartingTwiceSendsOneHostStart) {
@@ -308,13 +317,6 @@ TEST(ServerModel, MapAnswerSetsTheServerClockOffsetFromHalfTheRoundTrip) {
     ServerModel* model = netModel();
     LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
     netFrame();
-    auto mapAnswer = [](int64_t serverTime) {
-        MapCommand* command = MapCommand::create();
-        MapData* map = MapData::create();
-        map->serverTime = serverTime;
-        command->setData(map);
-        return command->toString();
-    };
     // A map nobody asked for changes nothing.
     LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(mapAnswer(5))}});
     netFrame();
@@ -346,11 +348,7 @@ TEST(ServerModel, AMapRequestEndsWithItsConnection) {
     // The next connection's host sends a map this client never asked it for.
     LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
     netFrame();
-    MapCommand* command = MapCommand::create();
-    MapData* map = MapData::create();
-    map->serverTime = 50000;
-    command->setData(map);
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(command->toString())}});
+    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(mapAnswer(50000))}});
     netFrame();
     EXPECT_EQ(TimeUtil::getServerTimeDiff(), 0);
     EXPECT_TRUE(log.contains("without a request"));
