@@ -9,7 +9,6 @@
 #include "game/campaign/CheckpointLayer.h"
 #include "game/campaign/GameWonLayer.h"
 #include "game/campaign/IngameHudLayer.h"
-#include "game/campaign/ScoreGoalAlertLayer.h"
 #include "game/campaign/UpperSpeechLayer.h"
 #include "game/elements/qvDefaultElement.h"
 #include "game/hud/CountdownLayer.h"
@@ -193,27 +192,6 @@ void IngameContainer::removeControls() {
     }
 }
 
-void IngameContainer::createHud() {
-    if (_hud) return;
-    // Its buttons sit in its top right corner: keep it below the top bar.
-    const tern::Size size = getContentSize();
-    const float topBar = _TLayer ? _TLayer->getHeight() : 0.0f;
-    IngameHudLayer* hud = IngameHudLayer::createWithSize(tern::Size(size.width, size.height - topBar));
-    if (!hud) {
-        gameLog("IngameContainer::createHud the display could not be built");
-        return;
-    }
-    hud->setPosition(tern::Vec2::ZERO);
-    addChild(hud);
-    setHud(hud);
-}
-
-void IngameContainer::removeHud() {
-    if (!_hud) return;
-    _hud->removeFromParent();
-    setHud(nullptr);
-}
-
 void IngameContainer::update(float dt) {
     if (_cameraMovement) _cameraMovement->update(dt);
     if (_countdownHoldSeconds != 0.0f) {
@@ -385,12 +363,6 @@ void IngameContainer::onScoreUpdate(int teamIndex) {
     const std::string text = GameScreenAccouncement::getGoalText(teamIndex);
     GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), text);
     if (banner) addChild(banner);
-    // The new score of both teams under the banner; it leaves by itself after 3 s.
-    if (ScoreGoalAlertLayer* alert = ScoreGoalAlertLayer::create()) {
-        const tern::Size size = getContentSize();
-        alert->setPosition(size.width / 2, size.height / 6);
-        addChild(alert);
-    }
 }
 
 void IngameContainer::onCountdown(int64_t ms) {
