@@ -65,6 +65,12 @@ tern::Label* centredLabel(const char* text, float size, tern::Size area) {
     return label;
 }
 
+// Removes the child with the tag when there is one: most often there is none (the match's first
+// overlay or countdown), and asking the engine to remove a missing child logs a warning.
+void removeTaggedChild(tern::Node* parent, int tag) {
+    if (tern::Node* child = parent->getChildByTag(tag)) parent->removeChild(child, true);
+}
+
 } // namespace
 
 IngameContainer* IngameContainer::createWithNewMap(tern::Size size) {
@@ -337,7 +343,7 @@ void IngameContainer::showModalUILayer(tern::Node* node) {
     addChild(node);
 }
 
-void IngameContainer::removeModalUILayer() { removeChildByTag(kTagUILayer, true); }
+void IngameContainer::removeModalUILayer() { removeTaggedChild(this, kTagUILayer); }
 
 void IngameContainer::pauseUIElements(bool pause) {
     gameLog("IngameContainer::pauseUIElements %i", int(pause));
@@ -366,7 +372,7 @@ void IngameContainer::onScoreUpdate(int teamIndex) {
 }
 
 void IngameContainer::onCountdown(int64_t ms) {
-    removeChildByTag(kTagAlertTxt, true);
+    removeTaggedChild(this, kTagAlertTxt);
     if (CountdownLayer* countdown = CountdownLayer::createWithTotalMs(ms)) {
         countdown->setTag(kTagAlertTxt);
         addChild(countdown);

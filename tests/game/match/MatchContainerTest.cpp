@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "game/base/EventNames.h"
 #include "game/campaign/CheckpointLayer.h"
@@ -176,6 +178,27 @@ TEST_F(MatchContainerTest, PauseOverlayTakesTheModalSlotAndTheResumeClearsIt) {
     frames(12);
     EXPECT_EQ(modal(), nullptr);
     expectInterfacePaused(false);
+}
+
+TEST_F(MatchContainerTest, OverlaysComeAndGoWithoutRemovingWhatIsNotThere) {
+    tern::test::LogCapture log;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"first countdown",
+         [&] {
+             record()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 3500);
+             GlobalLevelModel::sharedInstance()->startCountdown();
+         }},
+        {"menu closed with none open", [&] { container->onShowIngameMenuLayer(false); }},
+        {"pause", [] { ServerModel::sharedInstance()->sendPauseFromHost(true); }},
+        {"resume", [] { ServerModel::sharedInstance()->sendPauseFromHost(false); }},
+        {"time-out", [] { GlobalLevelModel::sharedInstance()->timeout(); }},
+    };
+    for (const auto& [name, act] : steps) {
+        act();
+        frames(12);
+        EXPECT_EQ(log.count("child not found"), 0) << name;
+    }
+    EXPECT_NE(dynamic_cast<GameOverLayer*>(modal()), nullptr);
 }
 
 TEST_F(MatchContainerTest, GoalShowsTheBannerAloneEvenWithoutSlotsOrCounts) {
