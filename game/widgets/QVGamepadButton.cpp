@@ -2,6 +2,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/models/GamepadModel.h"
+#include "game/widgets/ButtonContainer.h"
 #include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
 #include "tern/action/ActionIntervalComposite.h"
@@ -66,6 +67,12 @@ void QVGamepadButton::setVisible(bool visible) {
         removeBorder(this);
         executeExitCall();
     }
+}
+
+void QVGamepadButton::setEnabled(bool enabled) {
+    tern::ui::Button::setEnabled(enabled);
+    // A focus must not stay on a button that cannot be pressed.
+    if (!enabled) ButtonContainer::sharedInstance()->unselectUnreachableButtons();
 }
 
 void QVGamepadButton::onEnter() {

@@ -37,6 +37,8 @@ public:
     tern::Layer* addBorder(const tern::Color4B& color);
 
     void setVisible(bool visible) override;
+    // A disabled button loses every gamepad's preselection.
+    void setEnabled(bool enabled) override;
     void onEnter() override;
     void onExit() override;
     void press(const std::string& gamepadName) override;

@@ -12,6 +12,7 @@
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "game/widgets/SwallowColorLayer.h"
 #include "game/widgets/SpriteHelper.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/NetTestSupport.h"
@@ -139,6 +140,54 @@ TEST_F(QVGamepadButtonGLTest, BorderBarsGrowFromNothingAlongTheEdges) {
         EXPECT_EQ(bar->getScaleX(), 1);
         EXPECT_EQ(bar->getScaleY(), 1);
     }
+}
+
+TEST_F(QVGamepadButtonGLTest, AFocusNeverRestsUnderAnOverlaysSheet) {
+    // Scene children from the bottom up: F the focused button, T a button to its right, S a sheet,
+    // s a hidden sheet.
+    struct Case { const char* order; bool reachable; };
+    for (const Case& c : {Case{"FT", true}, Case{"TSF", false}, Case{"STF", true}, Case{"TsF", true}, Case{"FTS", false}}) {
+        scene->removeAllChildren();
+        QVGamepadButton* from = nullptr;
+        QVGamepadButton* target = nullptr;
+        for (const char* at = c.order; *at; ++at) {
+            switch (*at) {
+                case 'F': from = addButton("F", 20, 32); break;
+                case 'T': target = addButton("T", 44, 32); break;
+                default: {
+                    SwallowColorLayer* sheet = SwallowColorLayer::createWithSize(tern::Size(64, 64));
+                    sheet->setVisible(*at == 'S');
+                    scene->addChild(sheet);
+                }
+            }
+        }
+        ButtonContainer* container = ButtonContainer::sharedInstance();
+        container->setPreselectedButton("pad", from);
+        container->preselectButton("pad", 1, 0);
+        GamepadWidget* focused = container->getPreselectedButton("pad");
+        if (c.reachable) {
+            EXPECT_EQ(focused, target) << c.order;
+        } else {
+            EXPECT_NE(focused, target) << c.order;
+        }
+        container->unselectPreselectedButton("pad");
+    }
+
+    // A sheet arriving over the focused button takes the focus away; a press then does nothing.
+    scene->removeAllChildren();
+    phases.clear();
+    QVGamepadButton* button = addButton("A", 32, 32);
+    ButtonContainer* container = ButtonContainer::sharedInstance();
+    container->preselectButton("pad", 0, 0);
+    ASSERT_EQ(container->getPreselectedButton("pad"), button);
+    scene->addChild(SwallowColorLayer::createWithSize(tern::Size(64, 64)));
+    EXPECT_EQ(container->getPreselectedButton("pad"), nullptr);
+    EXPECT_EQ(border(button), nullptr);
+    container->setPreselectedButton("pad", button);
+    container->pressPreselectedButton("pad");
+    EXPECT_TRUE(phases.empty());
+    container->preselectButton("pad", 1, 0);
+    EXPECT_EQ(container->getPreselectedButton("pad"), nullptr);
 }
 
 TEST_F(QVGamepadButtonGLTest, AGamepadPressIsCreditedToThePressingGamepad) {
