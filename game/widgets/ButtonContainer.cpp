@@ -58,7 +58,8 @@ private:
             tern::EventNodeGraph::get()->forEachInDrawingOrder(scene, [&order, &place](tern::Node* node, float z) {
                 const DrawKey key{z, place++};
                 order.keys[node] = key;
-                if (dynamic_cast<SwallowColorLayer*>(node) && shown(node) && (!order.topSheet || key > *order.topSheet)) {
+                if (dynamic_cast<SwallowColorLayer*>(node) && shown(node) &&
+                    (!order.topSheet || key > *order.topSheet)) {
                     order.topSheet = key;
                 }
             });

@@ -171,7 +171,8 @@ TEST_F(QVGamepadButtonGLTest, AFocusNeverRestsUnderAnOverlaysSheet) {
     // Scene children from the bottom up: F the focused button, T a button to its right, S a sheet,
     // s a hidden sheet.
     struct Case { const char* order; bool reachable; };
-    for (const Case& c : {Case{"FT", true}, Case{"TSF", false}, Case{"STF", true}, Case{"TsF", true}, Case{"FTS", false}}) {
+    const Case cases[] = {{"FT", true}, {"TSF", false}, {"STF", true}, {"TsF", true}, {"FTS", false}};
+    for (const Case& c : cases) {
         scene->removeAllChildren();
         QVGamepadButton* from = nullptr;
         QVGamepadButton* target = nullptr;
