@@ -98,3 +98,19 @@ TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrThe
         EXPECT_EQ(ButtonHelper::isEnabled(), step.navigation);
     }
 }
+
+TEST_F(LevelObserverTest, WhileAMatchIsPreparedStartAndEscapeNeitherAskToLeaveNorPause) {
+    // The player selection holds the match record already: the presses go to the pause handling,
+    // which has nothing to pause before the match runs.
+    game::test::LoopbackPlatform platform{true};
+    game::test::startLoopbackHost(game::test::makeHostMatch());
+    ServerModel* server = ServerModel::sharedInstance();
+    ASSERT_TRUE(server->getArenaMatchData()->isPrepare());
+    std::string pad = "pad1";
+    ButtonHelper::pressEscapeButton(pad);
+    ButtonHelper::pressStartButton(pad);
+    game::test::netFrame();
+    EXPECT_EQ(events.count(EventNames::SHOW_ASK_LEAVE_APP_LAYER), 0u);
+    EXPECT_TRUE(server->getArenaMatchData()->isPrepare());
+    EXPECT_FALSE(GlobalLevelModel::sharedInstance()->isIngameMenuVisible());
+}
