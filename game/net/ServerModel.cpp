@@ -164,8 +164,8 @@ void ServerModel::closeAllConnections() {
     // closed too, so that hosting can start again.
     if (!_hasConnection2Host && !_deviceIsHost) return;
     const bool wasHost = _deviceIsHost;
-    _outgoingHostData.assign(1, '[');
-    _lastMatchText.clear();
+    _outgoingHostData.clear();
+    _matchCommandAt = kNoMatchCommand;
     _hasConnection2Host = false;
     _hostClientUID.clear();
     _currentHostName.clear();

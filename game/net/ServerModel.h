@@ -119,7 +119,9 @@ public:
     // The envelope.
     // Host only (a programming error elsewhere): appends one command to this frame's batch.
     void sendCommandToAllClientsViaHost(const std::string& text);
-    // Sends the batch as one JSON array when it holds a command.
+    // Sends the batch as one JSON array when it holds a command, split into arrays of at most
+    // wire::kMaxHostMessageBytes (what every client reads); a command longer than that alone is
+    // dropped with a log line.
     void flushOutgoingHostData();
     // The host's local clock + 100 ms, and at least 1 ms after the last one handed out.
     int64_t getNextApplyTime();
@@ -141,6 +143,9 @@ public:
     const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
 
     // Host commands (host only). The record arguments are retained by the command they travel in.
+    // The record goes once per batch: a later send in the same frame replaces the batch's last
+    // record where it stands, unless the match state changed meanwhile (the flows wait for each
+    // state), so that no number of requests makes a batch carry the record more than that.
     void sendMatchFromHost();
     // Pause only a running match, resume only a paused one; then the record and "pause" go out.
     void sendPauseFromHost(bool pause);
@@ -209,6 +214,8 @@ public:
     bool _isOnlineMultiplayer = false;  // relay mode; written by the flows that start a match
 
 private:
+    static constexpr size_t kNoMatchCommand = size_t(-1);
+
     ServerModel();
 
     // Request handling on the host.
@@ -245,11 +252,12 @@ private:
     MatchData* _arenaMatchData = nullptr;  // retained
     std::vector<std::string> _localHostList;
     std::vector<std::string> _onlineHostList;
-    std::string _outgoingHostData = "[";
-    // The last match text in the batch and the batch's length right after it: an identical record
-    // straight after it adds nothing.
-    std::string _lastMatchText;
-    size_t _lastMatchEnd = 0;
+    // This frame's host commands, in the order made; flushed as one array, or as several when one
+    // would grow past what a client reads.
+    std::vector<std::string> _outgoingHostData;
+    // Where the frame's last match record stands in it and the match state it carries.
+    size_t _matchCommandAt = kNoMatchCommand;
+    int _matchCommandState = 0;
     int64_t _lastApplyTime = 0;
     int64_t _pauseStartTime = 0;
     float _pingCountdown = 1.0f;

@@ -62,20 +62,33 @@ int requestedElement(const BoostSpeedCommandRequest* r) { return r->elementUID; 
 
 void ServerModel::sendCommandToAllClientsViaHost(const std::string& text) {
     TN_ASSERT(_deviceIsHost, "only host is suppost to call this function");
-    if (_outgoingHostData.size() > 2) _outgoingHostData += ',';
-    _outgoingHostData += text;
+    _outgoingHostData.push_back(text);
 }
 
 void ServerModel::flushOutgoingHostData() {
-    if (_outgoingHostData.size() <= 2) return;
-    std::string batch;
-    batch.swap(_outgoingHostData);
-    _outgoingHostData.assign(1, '[');
-    _lastMatchText.clear();
-    batch += ']';
-    tern::ValueMap params;
-    params["message"] = tern::Value(std::move(batch));
-    sendMessageWithParams("cppHostBroadcastMessage", tern::Value(std::move(params)));
+    if (_outgoingHostData.empty()) return;
+    std::vector<std::string> commands;
+    commands.swap(_outgoingHostData);
+    _matchCommandAt = kNoMatchCommand;
+    auto send = [this](std::string& batch) {
+        batch += ']';
+        tern::ValueMap params;
+        params["message"] = tern::Value(std::move(batch));
+        sendMessageWithParams("cppHostBroadcastMessage", tern::Value(std::move(params)));
+        batch.assign(1, '[');
+    };
+    std::string batch = "[";
+    for (const std::string& command : commands) {
+        if (command.size() + 2 > wire::kMaxHostMessageBytes) {
+            gameLog("ServerModel: a host command of %zu bytes is more than a client reads; dropped", command.size());
+            continue;
+        }
+        // With the comma before it and the closing bracket.
+        if (batch.size() > 1 && batch.size() + command.size() + 2 > wire::kMaxHostMessageBytes) send(batch);
+        if (batch.size() > 1) batch += ',';
+        batch += command;
+    }
+    if (batch.size() > 1) send(batch);
 }
 
 int64_t ServerModel::getNextApplyTime() {
