@@ -175,10 +175,20 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
         gameLog("ServerModel::onNativeServerHostReceiveMessage has has invalid json");
         return;
     }
-    if (doc.IsArray()) {
-        for (const rapidjson::Value& element : doc.GetArray()) executeRequestCommandByHost(clientUID, element);
-    } else {
+    if (!doc.IsArray()) {
         executeRequestCommandByHost(clientUID, doc);
+        return;
+    }
+    // A client seats a gamepad with one request; a message moving it again and again would only
+    // make the host rewrite and resend the record.
+    size_t joins = 0;
+    for (const rapidjson::Value& element : doc.GetArray()) {
+        if (messageName(element) == MatchJoinRequest::kName && ++joins > 1) continue;
+        executeRequestCommandByHost(clientUID, element);
+    }
+    if (joins > 1) {
+        gameLog("ServerModel: %zu joins in one message from client %s; all but the first refused", joins,
+                clientUID.c_str());
     }
 }
 
@@ -348,10 +358,16 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson:
         return;
     }
     const std::string& gamepadName = request->gamepadName;
+    if (gamepadName.empty() || gamepadName.size() > wire::kMaxGamepadNameBytes) {
+        gameLog("ServerModel: join of gamepad \"%.*s\" from client %s refused: %s",
+                int(std::min(gamepadName.size(), wire::kMaxGamepadNameBytes)), gamepadName.c_str(), clientUID.c_str(),
+                gamepadName.empty() ? "no name" : "a longer name than a gamepad has");
+        return;
+    }
     PlayerSlotData* held = match->getSlotByGamepad(gamepadName);
-    if (gamepadName.empty() || (held && held->clientUID != clientUID)) {
-        gameLog("ServerModel: join of gamepad \"%s\" from client %s refused: %s", gamepadName.c_str(),
-                clientUID.c_str(), gamepadName.empty() ? "no name" : "another client holds it");
+    if (held && held->clientUID != clientUID) {
+        gameLog("ServerModel: join of gamepad \"%s\" from client %s refused: another client holds it",
+                gamepadName.c_str(), clientUID.c_str());
         return;
     }
     // A gamepad holds at most one slot: asking again moves it.
@@ -389,6 +405,13 @@ void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjso
     if (!current || current->clientUID.empty() || current->clientUID != clientUID) {
         gameLog("ServerModel: update of slot %i in team %i from client %s, which does not hold it; refused",
                 received->slotUid, request->teamIndex, clientUID.c_str());
+        return;
+    }
+    // The name travels in every record the host sends; the look names the team on the screens.
+    PlayerProperties* prop = received->getPlayerProp();
+    if (prop && (prop->name.size() > wire::kMaxPlayerNameBytes || !isTeamStyle(prop->charAnimationStyle))) {
+        gameLog("ServerModel: update of slot %i from client %s with a %zu-byte name and look %i; refused",
+                received->slotUid, clientUID.c_str(), prop->name.size(), int(prop->charAnimationStyle));
         return;
     }
     // The client chooses its player's name and look; who plays in the slot, readiness, character

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/bridge/WireLimits.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
@@ -343,4 +344,64 @@ TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
     netFrame();
     const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
     EXPECT_EQ(batch.find("MatchCommand"), batch.rfind("MatchCommand"));
+}
+
+// What a peer names travels in every record the host sends: names longer than the caps, looks no
+// team wears and every join of a message after its first are refused.
+TEST(ServerModelRequests, PeerChosenNamesLooksAndRepeatedJoinsAreBounded) {
+    LoopbackPlatform platform;
+    tern::test::LogCapture log;
+    auto update = [](int slotUid, const std::string& name, int style) {
+        MatchUpdateRequest* request = MatchUpdateRequest::create();
+        request->teamIndex = 0;
+        PlayerSlotData* slot = PlayerSlotData::create();
+        slot->slotUid = slotUid;
+        PlayerProperties* prop = PlayerProperties::create();
+        prop->name = name;
+        prop->charAnimationStyle = CharAnimationStyle(style);
+        slot->setPlayerProp(prop);
+        request->setSlotData(slot);
+        return request->toString();
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(int slotUid)> text;
+        std::string after;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"gamepad name at the cap", [](int) { return joinText(std::string(wire::kMaxGamepadNameBytes, 'g'), -1); },
+         "hg......", "player"},
+        {"gamepad name past the cap",
+         [](int) { return joinText(std::string(wire::kMaxGamepadNameBytes + 1, 'g'), -1); }, "h.......", "player"},
+        {"player name at the cap",
+         [&](int uid) { return update(uid, std::string(wire::kMaxPlayerNameBytes, 'n'), STYLE_RAVTOK); }, "h.......",
+         std::string(wire::kMaxPlayerNameBytes, 'n')},
+        {"a 30 KB player name", [&](int uid) { return update(uid, std::string(30000, 'n'), STYLE_RAVTOK); },
+         "h.......", "player"},
+        {"a look no team wears", [&](int uid) { return update(uid, "x", STYLE_UNDEFINED); }, "h.......", "player"},
+        {"the referee's look", [&](int uid) { return update(uid, "x", STYLE_REFEREE); }, "h.......", "player"},
+        {"200 joins in one message",
+         [](int uid) {
+             std::string text = "[";
+             for (int i = 0; i < 200; ++i) text += (i ? "," : "") + joinText("a", uid + 1 + i % 2);
+             return text + "]";
+         },
+         "ha......", "player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchData* match = layout("h.......");
+        hostWith(match);
+        // Slot UIDs count up as the slots are made: team 0's slots 1 and 2 follow slot 0.
+        PlayerSlotData* own = match->getTeam0()->getSlotByIndex(0);
+        LoopbackPlatform::injectRequest("2", c.text(own->slotUid));
+        log.clear();
+        netFrame();
+        EXPECT_EQ(letters(match), c.after);
+        EXPECT_EQ(match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->name, c.name);
+        EXPECT_EQ(match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle,
+                  c.name == "player" ? STYLE_REICH : STYLE_RAVTOK);
+    }
+    EXPECT_TRUE(log.contains("200 joins in one message from client 2; all but the first refused"));
 }
