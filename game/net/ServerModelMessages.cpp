@@ -423,6 +423,7 @@ void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjso
     received->gamepadName = current->gamepadName;
     received->setPlayerStats(current->getPlayerStats());
     if (!received->getPlayerProp()) received->setPlayerProp(current->getPlayerProp());
+    received->copyEmptyLookFrom(*current);
     _arenaMatchData->updateSlot(request->teamIndex, received);
     sendMatchFromHost();
 }

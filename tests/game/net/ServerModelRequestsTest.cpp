@@ -405,3 +405,45 @@ TEST(ServerModelRequests, PeerChosenNamesLooksAndRepeatedJoinsAreBounded) {
     }
     EXPECT_TRUE(log.contains("200 joins in one message from client 2; all but the first refused"));
 }
+
+// A slot a player leaves shows the look it had while empty, not the player's choice.
+TEST(ServerModelRequests, AnEmptiedSlotGetsItsEmptyLookBack) {
+    LoopbackPlatform platform;
+    MatchData* match = layout("........");
+    hostWith(match);
+    PlayerSlotData* first = match->getTeam0()->getSlotByIndex(0);
+    LoopbackPlatform::injectRequest("2", joinText("a", first->slotUid));
+    netFrame();
+    MatchUpdateRequest* request = MatchUpdateRequest::create();
+    request->teamIndex = 0;
+    PlayerSlotData* chosen = PlayerSlotData::create();
+    chosen->slotUid = first->slotUid;
+    PlayerProperties* prop = PlayerProperties::create();
+    prop->name = "Zed";
+    prop->charAnimationStyle = STYLE_RAVTOK;
+    chosen->setPlayerProp(prop);
+    request->setSlotData(chosen);
+    LoopbackPlatform::injectRequest("2", request->toString());
+    netFrame();
+    ASSERT_EQ(match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->name, "Zed");
+    struct Case { const char* what; std::function<void()> empty; };
+    const std::vector<Case> cases = {
+        {"the player's connection closes",
+         [] { LoopbackPlatform::inject("nativeServerUserClosed", {{"clientUID", tern::Value("2")}}); }},
+        {"the player's gamepad moves on",
+         [&] { LoopbackPlatform::injectRequest("2", joinText("a", match->getTeam1()->getSlotByIndex(0)->slotUid)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackPlatform::injectRequest("2", joinText("a", first->slotUid));
+        netFrame();
+        match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->name = "Zed";
+        match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle = STYLE_RAVTOK;
+        c.empty();
+        netFrame();
+        PlayerSlotData* slot = match->getTeam0()->getSlotByIndex(0);
+        EXPECT_TRUE(slot->isEmpty());
+        EXPECT_EQ(slot->getPlayerProp()->name, "player");
+        EXPECT_EQ(slot->getPlayerProp()->charAnimationStyle, STYLE_REICH);
+    }
+}
