@@ -225,7 +225,8 @@ private:
     template <class Request>
     void postElementRequest(const std::string& clientUID, const rapidjson::Value& doc, const char* eventName);
     // Whether the client steers the element (its player's character, that character's vehicle or
-    // mobile gun): asked of the installed ownership, else of the match record's character UIDs.
+    // mobile gun): the installed ownership names the character (without one, only a character
+    // itself counts), and a person's slot of that client must hold it.
     bool isSteeredBy(int elementUID, const std::string& clientUID) const;
     bool isRequestAllowed(const std::string& clientUID, const UpdateWeaponCommandRequest* request) const;
     template <class Request>

@@ -16,6 +16,7 @@
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
 #include "tern/base/Macros.h"
+#include "tern/deprecated/String.h"
 
 namespace {
 
@@ -250,14 +251,11 @@ void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
 
 bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) const {
     if (!_arenaMatchData || clientUID.empty()) return false;
-    if (_ownership) {
-        const std::string gamepadName = _ownership->getSteeringGamepad(elementUID);
-        PlayerSlotData* slot = _arenaMatchData->getSlotByGamepad(gamepadName);
-        return slot && slot->clientUID == clientUID;
-    }
-    if (elementUID == -1) return false;  // the character UID of a slot without a character
+    const int charUID = _ownership ? _ownership->getSteeringCharacter(elementUID) : elementUID;
+    if (charUID == -1) return false;  // also the character UID of a slot without a character
+    // The slot that holds the character decides, so an emptied slot's character obeys nobody.
     for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
-        if (slot->type == SLOT_TYPE_USER && slot->clientUID == clientUID && slot->charElementUID == elementUID) {
+        if (slot->type == SLOT_TYPE_USER && slot->clientUID == clientUID && slot->charElementUID == charUID) {
             return true;
         }
     }
@@ -370,8 +368,13 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson:
                 gamepadName.c_str(), clientUID.c_str());
         return;
     }
-    // A gamepad holds at most one slot: asking again moves it.
-    if (held) match->emptySlot(held->slotUid);
+    // A gamepad holds at most one slot: asking again moves it. A character in the slot it leaves
+    // goes, as a leaving player's does: nobody steers it any more.
+    if (held) {
+        const bool hadCharacter = held->charElementUID != -1;
+        match->emptySlot(held->slotUid);
+        if (hadCharacter) dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
+    }
     // A person displaces a computer player from the wanted slot.
     PlayerSlotData* wanted = match->getSlotByUID(request->slotUID);
     if (wanted && wanted->isNpc()) match->emptySlot(wanted->slotUid);

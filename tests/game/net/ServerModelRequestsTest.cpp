@@ -211,7 +211,7 @@ TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
     match->getSlotByGamepad("o01")->charElementUID = 31;
     ServerModel* model = hostWith(match);
     game::test::TestOwnership world;
-    world.steering = {{21, "h00"}, {22, "h00"}, {31, "o01"}, {32, "o01"}};
+    world.steering = {{21, 21}, {22, 21}, {31, 31}, {32, 31}};
 
     struct Kind { const char* event; std::function<std::string(int)> text; };
     const std::vector<Kind> kinds = {
@@ -404,6 +404,53 @@ TEST(ServerModelRequests, PeerChosenNamesLooksAndRepeatedJoinsAreBounded) {
                   c.name == "player" ? STYLE_REICH : STYLE_RAVTOK);
     }
     EXPECT_TRUE(log.contains("200 joins in one message from client 2; all but the first refused"));
+}
+
+// Steering follows the slot that holds the character and the connection in it, not the gamepad
+// name: a client that moves its gamepad out of its character's slot leaves the character to nobody
+// (it is removed, as a leaving player's is), and a later connection joining under that name gets
+// nothing of it.
+TEST(ServerModelRequests, AGamepadNameTakenOverDoesNotSteerTheCharacterItOnceHad) {
+    LoopbackPlatform platform;
+    EventRecorder events({EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, EventNames::REQUEST_REMOVE_PLAYER});
+    MatchData* match = layout("hoooooo.");
+    match->getSlotByGamepad("h00")->charElementUID = 2601;
+    ServerModel* model = hostWith(match);
+    game::test::TestOwnership world;
+    world.steering = {{2601, 2601}};
+    model->setElementOwnership(&world);
+    auto move = [] {
+        auto* request = MoveCommandRequest::create();
+        auto* data = MoveCommandData::create();
+        data->elementUID = 2601;
+        request->setData(data);
+        return request->toString();
+    };
+    struct Step { const char* what; const char* client; std::string text; size_t moves; size_t removals; };
+    const std::vector<Step> steps = {
+        {"the owner steers its character", "2", move(), 1, 0},
+        {"another connection does not", "4", move(), 0, 0},
+        // Asking again empties its slot (the character goes) and seats it anew, without a character.
+        {"the owner moves its gamepad", "2", joinText("h00", -1), 0, 1},
+        {"the owner no longer steers the old character", "2", move(), 0, 0},
+        // The gamepad gives up its slot; its name is free.
+        {"the owner's gamepad leaves", "2", R"({"name":"MatchJoinRequest","slotUID":99999,"gamepadName":"h00"})", 0, 0},
+        {"a newcomer joins under the name", "4", joinText("h00", -1), 0, 0},
+        {"the newcomer gets nothing of the character", "4", move(), 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        events.clear();
+        LoopbackPlatform::injectRequest(step.client, step.text);
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT), step.moves);
+        EXPECT_EQ(events.count(EventNames::REQUEST_REMOVE_PLAYER), step.removals);
+    }
+    PlayerSlotData* taken = match->getSlotByGamepad("h00");
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->clientUID, "4");
+    EXPECT_EQ(taken->charElementUID, -1);
+    model->setElementOwnership(nullptr);
 }
 
 // A slot a player leaves shows the look it had while empty, not the player's choice.
