@@ -94,10 +94,12 @@ public:
     void publishCurrentHost(bool publish);
     // Starts or stops browsing for hosts after 0.1 s; only when the flag changes.
     void sendHostServiceListRequest(bool update);
+    // The payload of "EVENT_CONNECTION_TO_HOST_LOST": not zero when this process was the host.
+    enum ConnectionLoss { LOST_BY_CLIENT = 0, CLOSED_BY_HOST = 1, LOST_BY_HOST = 2 };
     // Drops the match record and the online flag; when a connection was open or this process
     // hosted, also the role, the host's name, port and own client, the apply-time sequence, the
     // pending pings and map request, closes every connection on the platform side and posts
-    // "EVENT_CONNECTION_TO_HOST_LOST" (1 when this was the host).
+    // "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the host, else LOST_BY_CLIENT).
     void closeAllConnections();
     // Every frame: flushes the host's batch, then sends a ping when one is due.
     void update(float dt);
@@ -234,6 +236,9 @@ private:
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);
+    // closeAllConnections; `lost` when the platform reported the end (a host connected to itself
+    // then posts LOST_BY_HOST and withdraws its publication).
+    void closeConnections(bool lost);
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
     void closeClientConnection();
