@@ -300,6 +300,24 @@ struct NetworkPlayTest : testing::Test {
         if (!a.wire.connect(port) || !b.wire.connect(port)) return 0;
         return port;
     }
+    // Hosts with both clients connected and seats the host's keyboard, a's "pad-a" and b's "evil";
+    // the first two get the characters 11 and 12. The record, or null.
+    MatchData* seatThreePlayers() {
+        if (startHostAndConnect() == 0) return nullptr;
+        model->sendMatchJoinRequestToHost("keyboard", -1);
+        a.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
+        b.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"evil"})");
+        if (!frameUntil([&] {
+                return model->hasGamepadInSlot("keyboard") && model->hasGamepadInSlot("pad-a") &&
+                       model->hasGamepadInSlot("evil");
+            })) {
+            return nullptr;
+        }
+        MatchData* match = model->getArenaMatchData();
+        match->getSlotByGamepad("keyboard")->charElementUID = 11;
+        match->getSlotByGamepad("pad-a")->charElementUID = 12;
+        return match;
+    }
     // Every queue runs what is due on the shared server clock.
     void runQueues() {
         for (PeerQueue* queue : {&own, &a.queue, &b.queue}) queue->handler->runCommands();
@@ -398,16 +416,8 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
 // host keeps running and serving a, nobody else's slot changes, no command moves or fires anybody
 // else's element, and the host's live heap stays flat.
 TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
-    ASSERT_GT(startHostAndConnect(), 0);
-    model->sendMatchJoinRequestToHost("keyboard", -1);
-    a.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
-    b.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"evil"})");
-    ASSERT_TRUE(frameUntil([&] {
-        return model->hasGamepadInSlot("keyboard") && model->hasGamepadInSlot("pad-a") && model->hasGamepadInSlot("evil");
-    }));
-    MatchData* match = model->getArenaMatchData();
-    match->getSlotByGamepad("keyboard")->charElementUID = 11;
-    match->getSlotByGamepad("pad-a")->charElementUID = 12;
+    MatchData* match = seatThreePlayers();
+    ASSERT_NE(match, nullptr);
     match->getSlotByGamepad("evil")->charElementUID = 66;
     match->updateState(MATCH_STATE_RUNNING);
     model->sendMatchFromHost();
@@ -499,17 +509,8 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
 // empty slots, 200 times in one message and about 2,000 times in two more. The host sends nothing
 // longer than a client reads, its own client stays connected, the match runs on and a still plays.
 TEST_F(NetworkPlayTest, AJoinFloodWithALongNameLeavesTheMatchRunningForTheOthers) {
-    ASSERT_GT(startHostAndConnect(), 0);
-    model->sendMatchJoinRequestToHost("keyboard", -1);
-    a.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
-    b.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"evil"})");
-    ASSERT_TRUE(frameUntil([&] {
-        return model->hasGamepadInSlot("keyboard") && model->hasGamepadInSlot("pad-a") &&
-               model->hasGamepadInSlot("evil");
-    }));
-    MatchData* match = model->getArenaMatchData();
-    match->getSlotByGamepad("keyboard")->charElementUID = 11;
-    match->getSlotByGamepad("pad-a")->charElementUID = 12;
+    MatchData* match = seatThreePlayers();
+    ASSERT_NE(match, nullptr);
     match->updateState(MATCH_STATE_RUNNING);
     model->sendMatchFromHost();
     PlayerSlotData* evil = match->getSlotByGamepad("evil");
