@@ -121,6 +121,7 @@
 #include "tern/platform/ViewOwner.h"
 #include "tern/platform/ZipFile.h"
 #include "tern/platform/ZipUtils.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/renderer/BatchCommand.h"
 #include "tern/renderer/CustomCommand.h"

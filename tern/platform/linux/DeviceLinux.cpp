@@ -16,6 +16,7 @@
 #include "tern/base/Macros.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/TextTypes.h"
+#include "tern/platform/desktop/GLFWStart.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -385,7 +386,7 @@ int Device::getDPI() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     if (monitor || glfwGetError(nullptr) != GLFW_NOT_INITIALIZED) return primaryMonitorDpi();
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display || !glfwInit()) return 96;
+    if (!display || !*display || !initGLFW()) return 96;
     const int dpi = primaryMonitorDpi();
     glfwTerminate();
     return dpi;
