@@ -1,6 +1,9 @@
 #include "native/OwnConnections.h"
 
+#include <cstdio>
+#include <map>
 #include <mutex>
+#include <random>
 #include <set>
 
 #include "native/HostAddresses.h"
@@ -10,7 +13,7 @@ using tcp = boost::asio::ip::tcp;
 
 namespace {
 
-std::mutex& portsMutex() {
+std::mutex& portsMutex() {  // also guards the room claims
     static std::mutex mutex;
     return mutex;
 }
@@ -18,6 +21,11 @@ std::mutex& portsMutex() {
 std::multiset<uint16_t>& ports() {
     static std::multiset<uint16_t> held;
     return held;
+}
+
+std::map<std::string, std::string>& roomClaims() {
+    static std::map<std::string, std::string> claims;
+    return claims;
 }
 
 } // namespace
@@ -47,4 +55,29 @@ bool OwnConnections::isOwn(const tcp::endpoint& peer) {
     if (!isLoopbackAddress(peer.address())) return false;
     std::lock_guard<std::mutex> lock(portsMutex());
     return ports().count(peer.port()) != 0;
+}
+
+std::string OwnConnections::claimRoom(const std::string& room) {
+    std::random_device random;
+    std::string claim;
+    for (int i = 0; i < 4; ++i) {
+        char word[9];
+        std::snprintf(word, sizeof(word), "%08x", unsigned(random()));
+        claim += word;
+    }
+    std::lock_guard<std::mutex> lock(portsMutex());
+    roomClaims()[room] = claim;
+    return claim;
+}
+
+std::string OwnConnections::roomClaim(const std::string& room) {
+    std::lock_guard<std::mutex> lock(portsMutex());
+    auto found = roomClaims().find(room);
+    return found == roomClaims().end() ? std::string() : found->second;
+}
+
+void OwnConnections::forgetRoom(const std::string& room, const std::string& claim) {
+    std::lock_guard<std::mutex> lock(portsMutex());
+    auto found = roomClaims().find(room);
+    if (found != roomClaims().end() && found->second == claim) roomClaims().erase(found);
 }
