@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "game/bridge/WireLimits.h"
 #include "native/DesktopNativeHelper.h"
 #include "native/HostAddresses.h"
 #include "native/NativeLog.h"
@@ -15,7 +16,6 @@
 #include "native/NetLoop.h"
 #include "native/OwnConnections.h"
 #include "native/RelayFraming.h"
-#include "native/WSServer.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -102,7 +102,7 @@ private:
     void handshake() {
         beast::get_lowest_layer(_ws).expires_never();
         _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-        _ws.read_message_max(WSServer::kMaxMessageBytes);
+        _ws.read_message_max(wire::kMaxTransportMessageBytes);
         std::string hostHeader = (_host.find(':') != std::string::npos ? "[" + _host + "]" : _host) + ":" + _port;
         _ws.async_handshake(hostHeader, "/", [self = shared_from_this()](const beast::error_code& error) {
             if (self->_closed) return;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "game/bridge/WireLimits.h"
 #include "native/NetWrapper.h"
 
 class NativeReporter;
@@ -19,7 +20,7 @@ class NetLoop;
 class WSServer : public NetWrapperServer {
 public:
     // Longest message taken from a peer; a longer one ends its connection.
-    static constexpr size_t kMaxMessageBytes = size_t(4) << 20;
+    static constexpr size_t kMaxMessageBytes = wire::kMaxTransportMessageBytes;
     // Open connections (and handshakes) at once; more are refused at once.
     static constexpr size_t kMaxConnections = 64;
 

@@ -9,7 +9,6 @@
 #include "game/campaign/CheckpointLayer.h"
 #include "game/campaign/GameWonLayer.h"
 #include "game/campaign/IngameHudLayer.h"
-#include "game/campaign/ScoreGoalAlertLayer.h"
 #include "game/campaign/UpperSpeechLayer.h"
 #include "game/elements/qvDefaultElement.h"
 #include "game/hud/CountdownLayer.h"
@@ -64,6 +63,12 @@ tern::Label* centredLabel(const char* text, float size, tern::Size area) {
     label->setPosition(area.width / 2, area.height / 2);
     label->setColor(tern::Color3B::WHITE);
     return label;
+}
+
+// Removes the child with the tag when there is one: most often there is none (the match's first
+// overlay or countdown), and asking the engine to remove a missing child logs a warning.
+void removeTaggedChild(tern::Node* parent, int tag) {
+    if (tern::Node* child = parent->getChildByTag(tag)) parent->removeChild(child, true);
 }
 
 } // namespace
@@ -191,27 +196,6 @@ void IngameContainer::removeControls() {
         _rightHandheldControl->removeFromParent();
         setRightHandheldControl(nullptr);
     }
-}
-
-void IngameContainer::createHud() {
-    if (_hud) return;
-    // Its buttons sit in its top right corner: keep it below the top bar.
-    const tern::Size size = getContentSize();
-    const float topBar = _TLayer ? _TLayer->getHeight() : 0.0f;
-    IngameHudLayer* hud = IngameHudLayer::createWithSize(tern::Size(size.width, size.height - topBar));
-    if (!hud) {
-        gameLog("IngameContainer::createHud the display could not be built");
-        return;
-    }
-    hud->setPosition(tern::Vec2::ZERO);
-    addChild(hud);
-    setHud(hud);
-}
-
-void IngameContainer::removeHud() {
-    if (!_hud) return;
-    _hud->removeFromParent();
-    setHud(nullptr);
 }
 
 void IngameContainer::update(float dt) {
@@ -359,7 +343,7 @@ void IngameContainer::showModalUILayer(tern::Node* node) {
     addChild(node);
 }
 
-void IngameContainer::removeModalUILayer() { removeChildByTag(kTagUILayer, true); }
+void IngameContainer::removeModalUILayer() { removeTaggedChild(this, kTagUILayer); }
 
 void IngameContainer::pauseUIElements(bool pause) {
     gameLog("IngameContainer::pauseUIElements %i", int(pause));
@@ -385,16 +369,10 @@ void IngameContainer::onScoreUpdate(int teamIndex) {
     const std::string text = GameScreenAccouncement::getGoalText(teamIndex);
     GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), text);
     if (banner) addChild(banner);
-    // The new score of both teams under the banner; it leaves by itself after 3 s.
-    if (ScoreGoalAlertLayer* alert = ScoreGoalAlertLayer::create()) {
-        const tern::Size size = getContentSize();
-        alert->setPosition(size.width / 2, size.height / 6);
-        addChild(alert);
-    }
 }
 
 void IngameContainer::onCountdown(int64_t ms) {
-    removeChildByTag(kTagAlertTxt, true);
+    removeTaggedChild(this, kTagAlertTxt);
     if (CountdownLayer* countdown = CountdownLayer::createWithTotalMs(ms)) {
         countdown->setTag(kTagAlertTxt);
         addChild(countdown);

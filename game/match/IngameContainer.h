@@ -1,10 +1,9 @@
 #pragma once
 // The match screen of every peer: the clip layer holding the match layer, the camera that moves it,
 // the top bar and the player markers, and the announcements and overlays its listeners add while
-// it is on the stage (goal banners and the score alert, the kick-off countdown, the paused-by-host
-// overlay, the client's in-match menu, the result screen, "NO AMMO", "10 SEC LEFT", and the campaign's
-// speech panel, checkpoint and level-won screens). The campaign's touch display sits below the top
-// bar while the interface is not paused. At most one modal overlay and one countdown at a time.
+// it is on the stage (goal banners, the kick-off countdown, the paused-by-host overlay, the client's
+// in-match menu, the result screen, "NO AMMO", "10 SEC LEFT", and the campaign's speech panel,
+// checkpoint and level-won screens). At most one modal overlay and one countdown at a time.
 // Lives for one match. Main thread only.
 #include <cstdint>
 #include <functional>
@@ -46,9 +45,9 @@ public:
     void createControls();
     void removeControls();
     void updateControls() {}
-    // The touch display below the top bar; creating keeps one that is there.
-    void createHud();
-    void removeHud();
+    // Hooks for a touch-screen display; this game has no touch-screen controls.
+    void createHud() {}
+    void removeHud() {}
     void updateButtonState() {}
 
     void update(float dt) override;

@@ -1,6 +1,7 @@
 #include "game/widgets/SwallowColorLayer.h"
 
 #include "game/base/GameLog.h"
+#include "game/widgets/ButtonContainer.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerTouch.h"
@@ -35,4 +36,9 @@ bool SwallowColorLayer::initWithSize(const tern::Size& size) {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     _touchListener = listener;
     return true;
+}
+
+void SwallowColorLayer::onEnter() {
+    tern::Layer::onEnter();
+    ButtonContainer::sharedInstance()->unselectUnreachableButtons();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The dark sheet under the game's overlays: black at 191 of 255 over the given size, with a touch
 // listener at the sheet's place in the drawing order that stops every touch reaching it, anywhere on
-// the screen, so nothing drawn beneath it can be pressed. Buttons added above it keep working;
-// keyboard and gamepad input is not touched. Main thread only.
+// the screen, so nothing drawn beneath it can be pressed. Buttons added above it keep working; the
+// focus navigation passes over the buttons beneath it, and a focus resting on one when the sheet
+// comes is dropped. Main thread only.
 #include "tern/scene/Layer.h"
 
 namespace tern {
@@ -16,6 +17,7 @@ public:
     ~SwallowColorLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
+    void onEnter() override;
 
     // The listener registered by initWithSize; null before. Not retained here (the dispatcher holds it).
     tern::EventListenerTouchOneByOne* getTouchListener() const { return _touchListener; }

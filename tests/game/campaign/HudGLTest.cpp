@@ -107,6 +107,13 @@ TEST_F(HudGL, PercentBarClampsAndShrinksAboutItsCentre) {
 }
 
 TEST_F(HudGL, GoalAlertShowsBothScoresInTurnAndLeaves) {
+    // A peer's record without score counts reads as before the first goal.
+    ServerModel::sharedInstance()->setArenaMatchData(MatchData::create());
+    ScoreGoalAlertLayer* early = ScoreGoalAlertLayer::create();
+    ASSERT_NE(early, nullptr);
+    ASSERT_EQ(early->getChildrenCount(), 2u);
+    for (tern::Node* label : early->getChildren()) EXPECT_EQ(static_cast<tern::Label*>(label)->getString(), "0");
+
     MatchData* match = makeHostMatch();
     startLoopbackHost(match);
     ServerModel::sharedInstance()->getArenaMatchData()->setScoreByTeam(0, 2);

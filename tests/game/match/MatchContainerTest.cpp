@@ -1,9 +1,11 @@
 // The match screen around the host's match layer: its fixed children and listeners, the countdown
-// hold, the last-ten-seconds warning, the modal overlay slot, goals, and the campaign's speech panel,
-// screens and touch display.
+// hold, the last-ten-seconds warning, the modal overlay slot, goals, and the campaign's speech panel
+// and screens. The campaign's touch display and goal alert never show in a match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "game/base/EventNames.h"
 #include "game/campaign/CheckpointLayer.h"
@@ -64,12 +66,17 @@ struct MatchContainerTest : MatchTest {
         return testing::AssertionFailure() << "the markers are drawn over the overlay";
     }
     void post(const char* name) { tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name); }
-    // The interface as a pause leaves it: clipping and focus navigation on, no touch display.
+    // The interface as a pause leaves it: clipping and focus navigation on.
     void expectInterfacePaused(bool paused) {
         EXPECT_EQ(container->getIngameLayerContainer()->clipChildren, paused);
         EXPECT_EQ(ButtonHelper::isEnabled(), paused);
-        EXPECT_EQ(container->getHud() == nullptr, paused);
-        EXPECT_EQ(childrenOf<IngameHudLayer>().size(), paused ? 0u : 1u);
+        expectNoCampaignDisplays();
+    }
+    // Neither the touch buttons (which would act on another local player) nor the goal alert.
+    void expectNoCampaignDisplays() {
+        EXPECT_EQ(container->getHud(), nullptr);
+        EXPECT_TRUE(childrenOf<IngameHudLayer>().empty());
+        EXPECT_TRUE(childrenOf<ScoreGoalAlertLayer>().empty());
     }
 
     IngameContainer* container = nullptr;
@@ -87,10 +94,7 @@ TEST_F(MatchContainerTest, FixedChildrenAndTheCamera) {
     EXPECT_EQ(static_cast<TopLayer*>(top)->getHeight(), 150.0f);
     ASSERT_NE(container->getCameraMovement(), nullptr);
     EXPECT_EQ(container->getCameraMovement()->getMode(), CAM_MODE_SHOW_ALL);
-    // The touch display fills the container below the top bar.
-    ASSERT_NE(container->getHud(), nullptr);
-    EXPECT_EQ(container->getHud()->getParent(), container);
-    EXPECT_EQ(tern::Vec2(container->getHud()->getContentSize()), tern::Vec2(1600, 750));
+    expectNoCampaignDisplays();
     // One listener per model event, in this order.
     const char* events[] = {"EVENT_CAM_FOLLOW_BALL",
                             "EVENT_CAM_FOLLOW_DEFAULT",
@@ -176,8 +180,29 @@ TEST_F(MatchContainerTest, PauseOverlayTakesTheModalSlotAndTheResumeClearsIt) {
     expectInterfacePaused(false);
 }
 
-TEST_F(MatchContainerTest, GoalShowsTheBannerAndTheScoresEvenWithoutSlotsOrCounts) {
-    // A peer's record without score counts or teams: 0 and 0, "???", no stop.
+TEST_F(MatchContainerTest, OverlaysComeAndGoWithoutRemovingWhatIsNotThere) {
+    tern::test::LogCapture log;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"first countdown",
+         [&] {
+             record()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 3500);
+             GlobalLevelModel::sharedInstance()->startCountdown();
+         }},
+        {"menu closed with none open", [&] { container->onShowIngameMenuLayer(false); }},
+        {"pause", [] { ServerModel::sharedInstance()->sendPauseFromHost(true); }},
+        {"resume", [] { ServerModel::sharedInstance()->sendPauseFromHost(false); }},
+        {"time-out", [] { GlobalLevelModel::sharedInstance()->timeout(); }},
+    };
+    for (const auto& [name, act] : steps) {
+        act();
+        frames(12);
+        EXPECT_EQ(log.count("child not found"), 0) << name;
+    }
+    EXPECT_NE(dynamic_cast<GameOverLayer*>(modal()), nullptr);
+}
+
+TEST_F(MatchContainerTest, GoalShowsTheBannerAloneEvenWithoutSlotsOrCounts) {
+    // A peer's record without score counts or teams: "???", no stop.
     MatchData* running = record();
     running->retain();
     ServerModel::sharedInstance()->setArenaMatchData(MatchData::create());
@@ -192,28 +217,23 @@ TEST_F(MatchContainerTest, GoalShowsTheBannerAndTheScoresEvenWithoutSlotsOrCount
         ASSERT_NE(banner->getText(), nullptr);
         EXPECT_EQ(banner->getText()->getString(), "GOAL\n???");
     }
-    EXPECT_EQ(childrenOf<ScoreGoalAlertLayer>().size(), 2u);
-    // A goal from the host: the alert reads the stored score, below the banner.
+    expectNoCampaignDisplays();
+    // A goal from the host.
     GameModeData* goal = GameModeData::create();
     goal->addElementValue("teamIndexScored", 0);
     goal->addElementValue("scoreValue", 3);
     ServerModel::sharedInstance()->sendGameModeUpdateFromHost("goalScored", goal);
     frames(12);
-    std::vector<ScoreGoalAlertLayer*> alerts = childrenOf<ScoreGoalAlertLayer>();
-    ASSERT_EQ(alerts.size(), 3u);
-    EXPECT_EQ(alerts.back()->getPosition(), tern::Vec2(800, 150));
-    EXPECT_EQ(static_cast<tern::Label*>(alerts.back()->getChildren().at(0))->getString(), "3");
+    expectNoCampaignDisplays();
     EXPECT_EQ(childrenOf<GameScreenAccouncement>().back()->getText()->getString(), "GOAL\nTEAM REICH");
-    // The alerts leave by themselves after 3 s, the banners after 5 s.
+    // The banners leave by themselves after 5 s.
     frames(200);
-    EXPECT_TRUE(childrenOf<ScoreGoalAlertLayer>().empty());
     EXPECT_EQ(childrenOf<GameScreenAccouncement>().size(), 3u);
     frames(120);
     EXPECT_TRUE(childrenOf<GameScreenAccouncement>().empty());
 }
 
 TEST_F(MatchContainerTest, CampaignScreensTakeTheModalSlotAndPauseTheInterface) {
-    ASSERT_NE(container->getHud(), nullptr);
     container->showModalUILayer(PauseByHostLayer::createWithSize(container->getContentSize()));
     post(EventNames::LEVELMODEL_LEVEL_WON);
     ASSERT_NE(dynamic_cast<GameWonLayer*>(modal()), nullptr);
@@ -243,12 +263,11 @@ TEST_F(MatchContainerTest, SpeechPanelComesOnceFadesOutOnStopAndLeavesAtOnceOnTe
     EXPECT_EQ(tern::Vec2(container->getSpeechNodeUpperLayer()->getContentSize()), tern::Vec2(1600, 900));
     EXPECT_EQ(container->getSpeechNpc(), dynamic_cast<tern::Node*>(layer->getElementLayerByUID(speaker)));
     EXPECT_NE(container->getSpeechNpc(), nullptr);
-    EXPECT_EQ(container->getHud(), nullptr);
 
     speech->stopSpeech();
     EXPECT_EQ(container->getSpeechNodeUpperLayer(), nullptr);
     EXPECT_EQ(container->getSpeechNpc(), nullptr);
-    EXPECT_NE(container->getHud(), nullptr);
+    expectNoCampaignDisplays();
     EXPECT_EQ(childrenOf<UpperSpeechLayer>().size(), 1u);  // sliding out
     frames(40);
     EXPECT_TRUE(childrenOf<UpperSpeechLayer>().empty());
@@ -260,7 +279,7 @@ TEST_F(MatchContainerTest, SpeechPanelComesOnceFadesOutOnStopAndLeavesAtOnceOnTe
     EXPECT_TRUE(childrenOf<UpperSpeechLayer>().empty());
     EXPECT_EQ(container->getSpeechNodeUpperLayer(), nullptr);
     EXPECT_EQ(container->getSpeechNpc(), nullptr);
-    EXPECT_NE(container->getHud(), nullptr);
+    expectNoCampaignDisplays();
 }
 
 TEST_F(MatchContainerTest, TimeoutPutsTheResultScreenInPlaceOfAnOpenOverlay) {

@@ -484,3 +484,41 @@ TEST_F(MenusGLTest, TheTopBarsTitleMovesIntoTheBarOnLowWindowsAndItsButtonsPostB
     bar->showControlsButton(true);
     EXPECT_TRUE(registry->getRegisteredButtons().contains(bar->getControlsBtn()));
 }
+
+TEST_F(MenusGLTest, PlayerSelectionFocusMovesToTheNearestButtonInThePressedDirection) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad("padA");
+    PlayerModel::sharedInstance()->preferredTeamIndex = 0;
+    StartServerCMD::createAndRun();
+    run(0.5f);
+    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(teams);
+    run(0.2f);
+    TeamSelectSlots* left = teams->getTsLeft();
+    TeamSelectSlots* right = teams->getTsRight();
+    press(right->getNpcBtn());
+    run(0.2f);
+    QVGamepadButton* start = teams->getStartButton();
+    ASSERT_TRUE(start->isVisible());
+    // Tiles: 0 upper left, 1 upper right, 2 lower left, 3 lower right of their column.
+    auto tile = [](TeamSelectSlots* column, int slot) { return column->getTile(slot)->getButton(); };
+    struct Case { const char* what; QVGamepadButton* from; int dx, dy; QVGamepadButton* expected; };
+    const Case cases[] = {
+        {"right from team 0's upper tiles to team 1's", tile(left, 1), 1, 0, tile(right, 0)},
+        {"right from the lower tiles to START, nearer than team 1's", tile(left, 3), 1, 0, start},
+        {"left back to team 0", tile(right, 0), -1, 0, tile(left, 1)},
+        {"down a column", tile(left, 1), 0, -1, tile(left, 3)},
+        {"down from the lower tiles to their column's button", tile(left, 2), 0, -1, left->getNpcBtn()},
+        {"down from the lower right tile too", tile(left, 3), 0, -1, left->getNpcBtn()},
+        {"right to START", left->getNpcBtn(), 1, 0, start},
+        {"right from START", start, 1, 0, right->getNpcBtn()},
+        {"up a column", tile(right, 3), 0, 1, tile(right, 1)},
+    };
+    ButtonContainer* container = ButtonContainer::sharedInstance();
+    for (const Case& c : cases) {
+        container->setPreselectedButton("pad", c.from);
+        container->preselectButton("pad", c.dx, c.dy);
+        EXPECT_EQ(container->getPreselectedButton("pad"), c.expected) << c.what;
+    }
+    container->unselectPreselectedButton("pad");
+}
