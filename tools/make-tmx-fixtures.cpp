@@ -1,5 +1,6 @@
 // Writes the TMX maps the tile-map tests read: a tileset picture, a map that uses every tile-data
-// encoding and every kind of record, a map to draw, and maps with damaged or hostile content.
+// encoding and every kind of record, a map to draw, maps with damaged or hostile content, and a map the
+// engine refuses (an infinite one).
 //
 //   tern-make-tmx-fixtures OUTPUT_FOLDER      (the committed copy lives in tests/tilemap/data/)
 //
@@ -202,6 +203,25 @@ bool writeLoops(const std::string& folder) {
            writeText(folder + "cycle_b.tsx", cycleB) && writeText(folder + "no_tileset.tmx", noTileset);
 }
 
+// infinite.tmx: an infinite map as the editor writes one, its layer in two chunks of 4 x 4 tiles,
+// each chunk its own zlib stream.
+bool writeInfinite(const std::string& folder) {
+    using tern::tmxwriter::base64Text;
+    using tern::tmxwriter::deflateBytes;
+    using tern::tmxwriter::gidBytes;
+    auto chunk = [](int x, uint32_t gid) {
+        return "   <chunk x=\"" + std::to_string(x) + "\" y=\"0\" width=\"4\" height=\"4\">" +
+               base64Text(deflateBytes(gidBytes(std::vector<uint32_t>(16, gid)), false)) + "</chunk>\n";
+    };
+    std::string map = mapStart(8, 4);
+    map.insert(map.find(" tilewidth="), " infinite=\"1\"");
+    map += tileset("tiles", 1) + layer("ground", 8, 4,
+                                       "  <data encoding=\"base64\" compression=\"zlib\">\n" + chunk(0, 1) +
+                                           chunk(4, 2) + "  </data>\n") +
+           "</map>\n";
+    return writeText(folder + "infinite.tmx", map);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +232,6 @@ int main(int argc, char** argv) {
     std::string folder = argv[1];
     if (folder.back() != '/') folder += '/';
     const bool ok = writeTileset(folder) && writeEverything(folder) && writeDraw(folder) && writeShortLayers(folder) &&
-                    writeOrphans(folder) && writeLoops(folder);
+                    writeOrphans(folder) && writeLoops(folder) && writeInfinite(folder);
     return ok ? 0 : 1;
 }
