@@ -90,8 +90,10 @@ TEST_F(TMXTiledMapTest, MapWithoutTilesetFails) {
     LogCapture logs;
     EXPECT_EQ(TMXTiledMap::create(tmxData("no_tileset.tmx")), nullptr);
     EXPECT_TRUE(logs.contains("TMXTiledMap: Map not found. Please check the filename."));
+    EXPECT_TRUE(logs.contains("map " + tmxData("no_tileset.tmx") + " has no tileset"));
     EXPECT_EQ(TMXTiledMap::create(tmxData("self.tmx")), nullptr);  // its only tileset file names itself
     EXPECT_EQ(TMXTiledMap::create(tmxData("missing.tmx")), nullptr);
+    EXPECT_EQ(TMXTiledMap::create(tmxData("infinite.tmx")), nullptr);
 }
 
 TEST_F(TMXTiledMapTest, LayerDrawsFromTheHighestTilesetItReaches) {
