@@ -1,6 +1,6 @@
 // Writes the TMX maps the tile-map tests read: a tileset picture, a map that uses every tile-data
-// encoding and every kind of record, a map to draw, maps with damaged or hostile content, and a map the
-// engine refuses (an infinite one).
+// encoding and every kind of record, a map to draw, maps with damaged or hostile content, and maps the
+// engine refuses (an infinite one, one whose tileset picture is a GIF).
 //
 //   tern-make-tmx-fixtures OUTPUT_FOLDER      (the committed copy lives in tests/tilemap/data/)
 //
@@ -222,6 +222,62 @@ bool writeInfinite(const std::string& folder) {
     return writeText(folder + "infinite.tmx", map);
 }
 
+// tiles.gif: a picture of the tileset's size in a format the engine does not decode (GIF, one grey
+// colour), and gif_tileset.tmx, whose only tileset uses it.
+bool writeGifTileset(const std::string& folder) {
+    const int width = kColumns * kTile;
+    const int height = kRows * kTile;
+    std::string gif = "GIF89a";
+    auto put16 = [&gif](int value) {
+        gif += char(value & 0xFF);
+        gif += char(value >> 8);
+    };
+    put16(width);
+    put16(height);
+    gif += '\x80';                  // a global table of two colours
+    gif += std::string(2, '\0');    // background colour, aspect
+    gif += std::string("\x80\x80\x80\0\0\0", 6);  // grey, black
+    gif += ',';
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(height);
+    gif += '\0';
+    // LZW with 2-bit literals: a clear code before every pixel keeps every code 3 bits wide.
+    std::string codes;
+    uint32_t bits = 0;
+    int count = 0;
+    auto code = [&](uint32_t value) {
+        bits |= value << count;
+        count += 3;
+        while (count >= 8) {
+            codes += char(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < width * height; ++i) {
+        code(4);
+        code(0);
+    }
+    code(5);
+    if (count > 0) codes += char(bits & 0xFF);
+    gif += '\x02';
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const std::string block = codes.substr(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    gif += '\0';
+    gif += ';';
+    const std::string map = mapStart(2, 2) +
+                            " <tileset firstgid=\"1\" name=\"grey\" tilewidth=\"8\" tileheight=\"8\">\n"
+                            "  <image source=\"tiles.gif\" width=\"32\" height=\"16\"/>\n </tileset>\n" +
+                            layer("ground", 2, 2, tern::tmxwriter::dataElement({1, 2, 3, 4}, 2, Encoding::Csv, "  ")) +
+                            "</map>\n";
+    return writeText(folder + "tiles.gif", gif) && writeText(folder + "gif_tileset.tmx", map);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +288,7 @@ int main(int argc, char** argv) {
     std::string folder = argv[1];
     if (folder.back() != '/') folder += '/';
     const bool ok = writeTileset(folder) && writeEverything(folder) && writeDraw(folder) && writeShortLayers(folder) &&
-                    writeOrphans(folder) && writeLoops(folder) && writeInfinite(folder);
+                    writeOrphans(folder) && writeLoops(folder) && writeInfinite(folder) &&
+                    writeGifTileset(folder);
     return ok ? 0 : 1;
 }

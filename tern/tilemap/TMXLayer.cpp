@@ -68,7 +68,11 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
 
     TextureCache* cache = GLEnvironment::get()->getTextureCache();
     Texture2D* texture = cache ? cache->addImage(tilesetInfo->_sourceImage) : nullptr;
-    if (!texture) return false;
+    if (!texture) {
+        log("tern: TMX Layer '%s': the image %s of tileset '%s' could not be loaded; layer skipped",
+            layerInfo->_name.c_str(), tilesetInfo->_sourceImage.c_str(), tilesetInfo->_name.c_str());
+        return false;
+    }
     if (!SpriteBatchNode::initWithTexture(texture, capacity) || _textureAtlas->getCapacity() != capacity) return false;
 
     _layerName = layerInfo->_name;

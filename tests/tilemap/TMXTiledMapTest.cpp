@@ -96,6 +96,17 @@ TEST_F(TMXTiledMapTest, MapWithoutTilesetFails) {
     EXPECT_EQ(TMXTiledMap::create(tmxData("infinite.tmx")), nullptr);
 }
 
+TEST_F(TMXTiledMapTest, ATilesetImageThatCannotBeDecodedIsNamedWithItsTileset) {
+    LogCapture logs;
+    TMXTiledMap* map = TMXTiledMap::create(tmxData("gif_tileset.tmx"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->getChildren().empty());
+    EXPECT_EQ(logs.count("tern: unsupported image format! (" + tmxData("tiles.gif") + ")"), 1) << logs.text();
+    EXPECT_EQ(logs.count("Layer 'ground': the image " + tmxData("tiles.gif") + " of tileset 'grey' could not be loaded"),
+              1)
+        << logs.text();
+}
+
 TEST_F(TMXTiledMapTest, LayerDrawsFromTheHighestTilesetItReaches) {
     const struct {
         std::vector<uint32_t> gids;
