@@ -1,6 +1,6 @@
 // Writes the TMX maps the tile-map tests read: a tileset picture, a map that uses every tile-data
-// encoding and every kind of record, a map to draw, maps with damaged or hostile content, and maps the
-// engine refuses (an infinite one, one whose tileset picture is a GIF).
+// encoding and every kind of record, maps to draw (one of 100,000 tiles), maps with damaged or hostile
+// content, and maps the engine refuses (an infinite one, one whose tileset picture is a GIF).
 //
 //   tern-make-tmx-fixtures OUTPUT_FOLDER      (the committed copy lives in tests/tilemap/data/)
 //
@@ -203,6 +203,22 @@ bool writeLoops(const std::string& folder) {
            writeText(folder + "cycle_b.tsx", cycleB) && writeText(folder + "no_tileset.tmx", noTileset);
 }
 
+// large_layer.tmx: one layer of 400 x 250 = 100,000 tiles, more than 16-bit indices reach; the tile
+// at (x, y) has GID (x + y) % 8 + 1, so a quad drawn in another tile's place shows the wrong colour.
+bool writeLargeLayer(const std::string& folder) {
+    constexpr int width = 400;
+    constexpr int height = 250;
+    std::vector<uint32_t> gids(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) gids[size_t(y) * width + x] = uint32_t((x + y) % 8 + 1);
+    }
+    const std::string map =
+        mapStart(width, height) + tileset("tiles", 1) +
+        layer("large", width, height, tern::tmxwriter::dataElement(gids, width, Encoding::Base64Zlib, "  ")) +
+        "</map>\n";
+    return writeText(folder + "large_layer.tmx", map);
+}
+
 // infinite.tmx: an infinite map as the editor writes one, its layer in two chunks of 4 x 4 tiles,
 // each chunk its own zlib stream.
 bool writeInfinite(const std::string& folder) {
@@ -289,6 +305,6 @@ int main(int argc, char** argv) {
     if (folder.back() != '/') folder += '/';
     const bool ok = writeTileset(folder) && writeEverything(folder) && writeDraw(folder) && writeShortLayers(folder) &&
                     writeOrphans(folder) && writeLoops(folder) && writeInfinite(folder) &&
-                    writeGifTileset(folder);
+                    writeGifTileset(folder) && writeLargeLayer(folder);
     return ok ? 0 : 1;
 }
