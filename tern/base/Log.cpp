@@ -15,6 +15,7 @@ constexpr size_t kFormatBufferSize = 100 * 1024;
 
 std::atomic<LogForwarder> s_forwarder{nullptr};
 std::atomic<LogForwarder> s_consoleSink{nullptr};
+std::atomic<bool> s_enabled{true};
 
 void _log(const char* format, va_list args) {
     int size = kLogBufferSize;
@@ -47,6 +48,7 @@ void _log(const char* format, va_list args) {
 } // namespace
 
 void log(const char* format, ...) {
+    if (!s_enabled.load(std::memory_order_relaxed)) return;
     va_list args;
     va_start(args, format);
     _log(format, args);
@@ -54,6 +56,7 @@ void log(const char* format, ...) {
 }
 
 void TNLog(const char* format, ...) {
+    if (!s_enabled.load(std::memory_order_relaxed)) return;
     va_list args;
     va_start(args, format);
     _log(format, args);
@@ -63,6 +66,10 @@ void TNLog(const char* format, ...) {
 void setLogForwarder(LogForwarder forwarder) { s_forwarder.store(forwarder, std::memory_order_release); }
 
 void setConsoleLogSink(LogForwarder sink) { s_consoleSink.store(sink, std::memory_order_release); }
+
+void setLogEnabled(bool enabled) { s_enabled.store(enabled, std::memory_order_relaxed); }
+
+bool isLogEnabled() { return s_enabled.load(std::memory_order_relaxed); }
 
 namespace StringUtils {
 std::string format(const char* format, ...) {

@@ -137,7 +137,11 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
         if (tga && tga->status == TGA_OK) {
             ok = initWithTGAData(tga);
         } else {
-            log("tern: unsupported image format!");
+            if (_filePath.empty()) {
+                log("tern: unsupported image format!");
+            } else {
+                log("tern: unsupported image format! (%s)", _filePath.c_str());
+            }
         }
         tgaDestroy(tga);
         break;
