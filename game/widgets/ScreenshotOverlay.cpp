@@ -2,6 +2,8 @@
 
 #include "game/base/GameLog.h"
 #include "game/models/GlobalLevelModel.h"
+#include "tern/math/AffineTransform.h"
+#include "tern/scene/Camera.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/Scheduler.h"
@@ -60,6 +62,7 @@ void ScreenshotOverlay::afterCaptured(bool succeeded, const std::string& path) {
             tern::Size winSize = tern::Director::getInstance()->getWinSize();
             picture->setPosition(tern::Vec2(winSize.width / 2, winSize.height / 2));
             addChild(picture, kScreenshotZ, kScreenshotName);
+            hideCoveredNodes(picture);
         } else {
             gameLog("ScreenshotOverlay::afterCaptured %s cannot be shown; no picture", path.c_str());
         }
@@ -68,8 +71,41 @@ void ScreenshotOverlay::afterCaptured(bool succeeded, const std::string& path) {
     addContents();
 }
 
+void ScreenshotOverlay::hideCoveredNodes(tern::Sprite* picture) {
+    if (!getParent() || picture->getDisplayedOpacity() < 255) return;
+    const tern::Rect box = tern::RectApplyAffineTransform(tern::Rect(tern::Vec2::ZERO, picture->getContentSize()),
+                                                          picture->getNodeToWorldAffineTransform());
+    tern::Director* director = tern::Director::getInstance();
+    const tern::Vec2 origin = director->getVisibleOrigin();
+    const tern::Size size = director->getVisibleSize();
+    if (box.getMinX() > origin.x || box.getMinY() > origin.y || box.getMaxX() < origin.x + size.width ||
+        box.getMaxY() < origin.y + size.height) {
+        return;
+    }
+    // The screen's own pixels, opaque: nothing beneath shows through, so nothing beneath is blended.
+    picture->setBlendFunc(tern::BlendFunc::DISABLE);
+    // At every level up to the scene, the siblings drawn before the branch that holds the overlay.
+    tern::Node* branch = this;
+    for (tern::Node* parent = getParent(); parent; branch = parent, parent = parent->getParent()) {
+        parent->sortAllChildren();
+        for (tern::Node* sibling : parent->getChildren()) {
+            if (sibling == branch) break;
+            // A scene's cameras are its children too; a hidden camera would draw nothing at all.
+            if (!sibling->isVisible() || dynamic_cast<tern::Camera*>(sibling)) continue;
+            sibling->setVisible(false);
+            _coveredNodes.pushBack(sibling);
+        }
+    }
+}
+
+void ScreenshotOverlay::showCoveredNodes() {
+    for (tern::Node* node : _coveredNodes) node->setVisible(true);
+    _coveredNodes.clear();
+}
+
 void ScreenshotOverlay::onExit() {
     tern::ui::Widget::onExit();
+    showCoveredNodes();
     _captureTarget->overlay = nullptr;
     if (_screenshotPath.empty()) return;
     tern::FileUtils::getInstance()->removeFile(_screenshotPath);
