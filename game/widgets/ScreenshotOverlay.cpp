@@ -1,8 +1,12 @@
 #include "game/widgets/ScreenshotOverlay.h"
 
+#include <algorithm>
+
 #include "game/base/GameLog.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/widgets/SwallowColorLayer.h"
 #include "tern/math/AffineTransform.h"
+#include "tern/scene/LayerColor.h"
 #include "tern/scene/Camera.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/Director.h"
@@ -17,6 +21,17 @@ namespace {
 // count tells whether a request of this frame is still waiting for its frame to be drawn.
 bool requestWaiting = false;
 unsigned int requestFrame = 0;
+
+// Whether the node's rectangle covers all of the window.
+bool coversWindow(const tern::Node* node) {
+    const tern::Rect box = tern::RectApplyAffineTransform(tern::Rect(tern::Vec2::ZERO, node->getContentSize()),
+                                                          node->getNodeToWorldAffineTransform());
+    tern::Director* director = tern::Director::getInstance();
+    const tern::Vec2 origin = director->getVisibleOrigin();
+    const tern::Size size = director->getVisibleSize();
+    return box.getMinX() <= origin.x && box.getMinY() <= origin.y && box.getMaxX() >= origin.x + size.width &&
+           box.getMaxY() >= origin.y + size.height;
+}
 
 } // namespace
 
@@ -69,19 +84,11 @@ void ScreenshotOverlay::afterCaptured(bool succeeded, const std::string& path) {
     }
     _contentsAdded = true;
     addContents();
+    if (auto* picture = dynamic_cast<tern::Sprite*>(getChildByName(kScreenshotName))) foldSheetIntoPicture(picture);
 }
 
 void ScreenshotOverlay::hideCoveredNodes(tern::Sprite* picture) {
-    if (!getParent() || picture->getDisplayedOpacity() < 255) return;
-    const tern::Rect box = tern::RectApplyAffineTransform(tern::Rect(tern::Vec2::ZERO, picture->getContentSize()),
-                                                          picture->getNodeToWorldAffineTransform());
-    tern::Director* director = tern::Director::getInstance();
-    const tern::Vec2 origin = director->getVisibleOrigin();
-    const tern::Size size = director->getVisibleSize();
-    if (box.getMinX() > origin.x || box.getMinY() > origin.y || box.getMaxX() < origin.x + size.width ||
-        box.getMaxY() < origin.y + size.height) {
-        return;
-    }
+    if (!getParent() || picture->getDisplayedOpacity() < 255 || !coversWindow(picture)) return;
     // The screen's own pixels, opaque: nothing beneath shows through, so nothing beneath is blended.
     picture->setBlendFunc(tern::BlendFunc::DISABLE);
     // At every level up to the scene, the siblings drawn before the branch that holds the overlay.
@@ -96,6 +103,24 @@ void ScreenshotOverlay::hideCoveredNodes(tern::Sprite* picture) {
             _coveredNodes.pushBack(sibling);
         }
     }
+}
+
+void ScreenshotOverlay::foldSheetIntoPicture(tern::Sprite* picture) {
+    if (_coveredNodes.empty()) return;  // the picture does not cover the window
+    sortAllChildren();
+    const auto& children = getChildren();
+    auto at = std::find(children.begin(), children.end(), picture);
+    if (at == children.end() || ++at == children.end()) return;
+    auto* layer = dynamic_cast<SwallowColorLayer*>(*at);
+    tern::LayerColor* sheet = layer ? layer->getSheet() : nullptr;
+    if (!sheet || !layer->isVisible() || !sheet->isVisible() || sheet->getColor() != tern::Color3B::BLACK ||
+        !coversWindow(sheet)) {
+        return;
+    }
+    // Black at opacity a over the picture leaves (255 - a) / 255 of each channel.
+    const auto kept = static_cast<uint8_t>(255 - sheet->getDisplayedOpacity());
+    picture->setColor(tern::Color3B(kept, kept, kept));
+    sheet->setVisible(false);
 }
 
 void ScreenshotOverlay::showCoveredNodes() {

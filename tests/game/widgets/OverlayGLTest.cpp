@@ -185,8 +185,15 @@ TEST_F(OverlayGL, PictureCoveringTheWindowHidesWhatIsDrawnBeforeItUntilItLeaves)
     EXPECT_FALSE(backdrop->isVisible());
     EXPECT_FALSE(before->isVisible());
     EXPECT_TRUE(after->isVisible());
+    // The sheet right above the picture is folded into the picture's colour: the same darkening.
+    tern::LayerColor* sheet = nullptr;
+    for (tern::Node* child : overlay->getChildren()) {
+        if (auto* layer = dynamic_cast<SwallowColorLayer*>(child)) sheet = layer->getSheet();
+    }
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->isVisible());
     frame();
-    EXPECT_TRUE(near(pixel(kWidth / 2, kHeight / 2), Rgb{50, 0, 0}));  // the picture, darkened by the sheet
+    EXPECT_TRUE(near(pixel(kWidth / 2, kHeight / 2), Rgb{50, 0, 0}));  // the picture, darkened
 
     overlay->removeFromParent();
     EXPECT_TRUE(backdrop->isVisible());
