@@ -28,8 +28,16 @@ echo "frame-phases: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg
 PHASE_FROM=1
 phase_begin() { PHASE_FROM=$(($(wc -l <"$LOG") + 1)); }
 phase_end() {
-  echo "$1 (load average $(cut -d' ' -f1 /proc/loadavg)):"
+  echo "$1 (load average $(cut -d' ' -f1 /proc/loadavg), resident $(sed -n 's/^VmRSS: *//p' "/proc/$GAME_PID/status")):"
   tail -n "+$PHASE_FROM" "$LOG" | grep -E "grubbleton: (frames|frame [0-9]+ took)" | tail -n +2 | sed 's/^/  /' || true
+}
+# The game's resident memory by mapping (the heap, the GL driver's libraries, the shared image of the
+# window, ...), the largest first.
+memory_by_mapping() {
+  echo "resident memory by mapping (KiB):"
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { name = $6; if (name == "") name = "[anonymous]" }
+       /^Rss:/ { rss[name] += $2 }
+       END { for (n in rss) if (rss[n] >= 1024) print rss[n], n }' "/proc/$GAME_PID/smaps" | sort -rn | sed 's/^/  /'
 }
 
 key Up
@@ -70,6 +78,7 @@ phase_begin
 sleep $((MATCH_SECONDS / 2))
 shot match
 phase_end "match, first half"
+memory_by_mapping
 
 log_mark
 key Escape
