@@ -1,6 +1,7 @@
 #include "game/widgets/ScreenshotOverlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/base/GameLog.h"
 #include "game/models/GlobalLevelModel.h"
@@ -13,6 +14,8 @@
 #include "tern/runtime/Scheduler.h"
 #include "tern/scene/SceneUtils.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/platform/GLView.h"
+#include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
 
 namespace {
@@ -31,6 +34,21 @@ bool coversWindow(const tern::Node* node) {
     const tern::Size size = director->getVisibleSize();
     return box.getMinX() <= origin.x && box.getMinY() <= origin.y && box.getMaxX() >= origin.x + size.width &&
            box.getMaxY() >= origin.y + size.height;
+}
+
+// Whether the sprite's texels land one to one on whole pixels of the window.
+bool showsTexelForPixel(const tern::Sprite* sprite) {
+    const tern::GLView* view = tern::Director::getInstance()->getOpenGLView();
+    if (!view || view->getScaleX() != 1.0f || view->getScaleY() != 1.0f || sprite->isFlippedX() ||
+        sprite->isFlippedY() || sprite->isTextureRectRotated()) {
+        return false;
+    }
+    const tern::AffineTransform t = sprite->getNodeToWorldAffineTransform();
+    const tern::Size size = sprite->getContentSize();
+    const tern::Texture2D* texture = sprite->getTexture();
+    return t.a == 1.0f && t.b == 0.0f && t.c == 0.0f && t.d == 1.0f && t.tx == std::floor(t.tx) &&
+           t.ty == std::floor(t.ty) && texture && size.width == float(texture->getPixelsWide()) &&
+           size.height == float(texture->getPixelsHigh());
 }
 
 } // namespace
@@ -91,6 +109,8 @@ void ScreenshotOverlay::hideCoveredNodes(tern::Sprite* picture) {
     if (!getParent() || picture->getDisplayedOpacity() < 255 || !coversWindow(picture)) return;
     // The screen's own pixels, opaque: nothing beneath shows through, so nothing beneath is blended.
     picture->setBlendFunc(tern::BlendFunc::DISABLE);
+    // Texel for pixel, linear filtering reads each texel alone: nearest is the same picture, cheaper.
+    if (showsTexelForPixel(picture)) picture->getTexture()->setAliasTexParameters();
     // At every level up to the scene, the siblings drawn before the branch that holds the overlay.
     tern::Node* branch = this;
     for (tern::Node* parent = getParent(); parent; branch = parent, parent = parent->getParent()) {
