@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "tern/base/WorkCounters.h"
+
 namespace tern {
 namespace {
 
@@ -38,6 +40,7 @@ void _log(const char* format, va_list args) {
     while (buf[len]) ++len;
     buf[len] = '\n';
     buf[len + 1] = '\0';
+    WorkCounters::add(WorkCounters::LOG_LINES);
     std::fprintf(stdout, "%s", buf);
     std::fflush(stdout);
     if (LogForwarder forward = s_forwarder.load(std::memory_order_acquire)) forward(buf);
