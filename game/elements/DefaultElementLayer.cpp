@@ -7,10 +7,10 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/TimeUtil.h"
+#include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/net/ElementData.h"
-#include "tern/scene/Animation.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
 #include "tern/scene/SpriteFrameCache.h"
@@ -242,16 +242,7 @@ tern::Sprite* DefaultElementLayer::createSpriteByImgName(const char* name) {
 
 tern::Animation* DefaultElementLayer::createAnimationByImgNames(const std::vector<std::string>& names, int loops,
                                                                 float fps) {
-    tern::Vector<tern::SpriteFrame*> frames;
-    for (const std::string& name : names) {
-        tern::SpriteFrame* frame = getFrameCache()->getSpriteFrameByName(name);
-        if (frame) {
-            frames.pushBack(frame);
-        } else {
-            gameLog("DefaultElementLayer::createAnimationByImgNames unknown frame %s", name.c_str());
-        }
-    }
-    return tern::Animation::createWithSpriteFrames(frames, 1.0f / fps, unsigned(loops));
+    return AnimationCacheLoader::createAnimationByImgNames(names, loops, fps);
 }
 
 void DefaultElementLayer::addElement2Stage(qvDefaultElement* element) {

@@ -13,6 +13,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/commands/MapCommandHandler.h"
 #include "game/elements/AnimationCacheLoader.h"
@@ -51,14 +52,6 @@
 
 namespace {
 
-template <class T>
-void assignRetained(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
-
 // Whole draws of the shared generator, as every random choice of the match makes them.
 float drawUnit() { return NumberUtils::fRand_0_1(); }
 
@@ -95,10 +88,10 @@ IngameLayer::~IngameLayer() {
     setAutoAim(nullptr);
 }
 
-void IngameLayer::setMap(MapLayer* map) { assignRetained(_map, map); }
-void IngameLayer::setModeBehavior(DefaultBehavior* behavior) { assignRetained(_modeBehavior, behavior); }
-void IngameLayer::setCommandsHandler(MapCommandHandler* handler) { assignRetained(_commandsHandler, handler); }
-void IngameLayer::setAutoAim(AutoAimBullets* autoAim) { assignRetained(_autoAim, autoAim); }
+void IngameLayer::setMap(MapLayer* map) { game::setRetained(_map, map); }
+void IngameLayer::setModeBehavior(DefaultBehavior* behavior) { game::setRetained(_modeBehavior, behavior); }
+void IngameLayer::setCommandsHandler(MapCommandHandler* handler) { game::setRetained(_commandsHandler, handler); }
+void IngameLayer::setAutoAim(AutoAimBullets* autoAim) { game::setRetained(_autoAim, autoAim); }
 
 bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
     if (!tern::Layer::init()) return false;

@@ -116,7 +116,8 @@ public:
     PlayerUIData* getPlayerUIDDataByElementUID(int uid);
     PlayerUIData* getPlayerUIDDataByGamepadName(const std::string& gamepadName);
 
-    // Local input into requests.
+    // Local input into requests. Each is an entry of its own (listeners, the container and tests call
+    // them) and starts with steeredHere.
     void onUIFireStart(const std::string& gamepadName);
     void onUIFireStop(const std::string& gamepadName);
     void onUIBoostSpeed(const std::string& gamepadName, bool start);
@@ -175,6 +176,10 @@ public:
 
 protected:
     IngameLayer();
+    // Requests go out only for the players of this machine's gamepads. The host keeps a level model
+    // for every player of the match, remote ones too, and their resets (countdown, goal, speech) would
+    // otherwise send requests for characters it does not steer, which it refuses.
+    static bool steeredHere(const std::string& gamepadName);
     // The steps of the fixed update.
     void resolveContacts(CharElementLayer*& enterChar, MoveableElementLayer*& enterVehicle);
     void reportAmmoAndHp();

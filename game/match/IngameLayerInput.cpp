@@ -31,12 +31,11 @@ bool isCharacterBusy(MoveableElementLayer* element, bool dodgingCounts) {
     return dodgingCounts ? character->isDodging() : character->isBlinking();
 }
 
-// Requests go out only for the players of this machine's gamepads. The host keeps a level model
-// for every player of the match, remote ones too, and their resets (countdown, goal, speech) would
-// otherwise send requests for characters it does not steer, which it refuses.
-bool steeredHere(const std::string& gamepadName) { return GamepadModel::sharedInstance()->hasGamepad(gamepadName); }
-
 } // namespace
+
+bool IngameLayer::steeredHere(const std::string& gamepadName) {
+    return GamepadModel::sharedInstance()->hasGamepad(gamepadName);
+}
 
 MoveableElementLayer* IngameLayer::getPlayerElementByGamepad(const std::string& gamepadName) {
     if (!LevelModel::hasInstanceByGamepadName(gamepadName)) return nullptr;

@@ -3,7 +3,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
-#include "game/base/Retained.h"
+#include "game/base/RetainedSetter.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "tern/base/Macros.h"
 
@@ -89,7 +89,7 @@ void LevelModel::setup(const std::string& gamepadName) {
     _boosting = false;
 }
 
-void LevelModel::setJoystick(QVJoystickEventDispatcher* joystick) { game::assignRetained(_joystick, joystick); }
+void LevelModel::setJoystick(QVJoystickEventDispatcher* joystick) { game::setRetained(_joystick, joystick); }
 
 const std::string& LevelModel::getGamepadName() const {
     static const std::string none;

@@ -1,6 +1,6 @@
 #include "game/net/PlayerSlotData.h"
 
-#include "game/base/Retained.h"
+#include "game/base/RetainedSetter.h"
 #include "tern/base/Create.h"
 
 namespace {
@@ -39,9 +39,9 @@ PlayerSlotData::~PlayerSlotData() {
     setPlayerStats(nullptr);
 }
 
-void PlayerSlotData::setPlayerProp(PlayerProperties* prop) { game::assignRetained(_prop, prop); }
+void PlayerSlotData::setPlayerProp(PlayerProperties* prop) { game::setRetained(_prop, prop); }
 
-void PlayerSlotData::setPlayerStats(PlayerStats* stats) { game::assignRetained(_stats, stats); }
+void PlayerSlotData::setPlayerStats(PlayerStats* stats) { game::setRetained(_stats, stats); }
 
 void PlayerSlotData::emptySlot() {
     type = SLOT_TYPE_EMPTY;

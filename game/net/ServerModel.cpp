@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/NativeParams.h"
@@ -41,12 +42,7 @@ ServerModel::~ServerModel() {
     setArenaMatchData(nullptr);
 }
 
-void ServerModel::setArenaMatchData(MatchData* match) {
-    if (match == _arenaMatchData) return;
-    TN_SAFE_RETAIN(match);
-    TN_SAFE_RELEASE(_arenaMatchData);
-    _arenaMatchData = match;
-}
+void ServerModel::setArenaMatchData(MatchData* match) { game::setRetained(_arenaMatchData, match); }
 
 void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target) {
     using Handler = void (ServerModel::*)(tern::Ref*, tern::Value);

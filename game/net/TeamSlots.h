@@ -38,9 +38,14 @@ public:
     // Replaces the first slot with the same UID (retaining the new one); nothing when none.
     void updateSlot(PlayerSlotData* slot);
 
-    // {"teamName":..,"teamIndex":..,"playerSlotList":[slots]}; the reader requires all three.
     std::string toString() const;
     static TeamSlots* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("teamName", teamName);
+        v("teamIndex", teamIndex);
+        v("playerSlotList", playerSlotList);
+    }
 
     tern::Vector<PlayerSlotData*> playerSlotList;
     std::string teamName;
