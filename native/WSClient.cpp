@@ -24,7 +24,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
-constexpr size_t kMaxPendingBytes = size_t(32) << 20;
 constexpr std::chrono::seconds kConnectTimeout(10);
 } // namespace
 
@@ -58,7 +57,7 @@ public:
             nativeLog("WSClient: not connected; message dropped");
             return;
         }
-        if (_pendingBytes + message.size() > kMaxPendingBytes) {
+        if (_pendingBytes + message.size() > wire::kMaxPendingSendBytes) {
             nativeLog("WSClient: the host does not take its messages; connection dropped");
             return closeSocket();
         }

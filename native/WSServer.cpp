@@ -28,9 +28,6 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// Bytes waiting for one slow peer past which its connection is dropped.
-constexpr size_t kMaxPendingBytes = size_t(32) << 20;
-
 websocket::stream_base::timeout serverTimeouts() {
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = std::chrono::seconds(10);  // also bounds the closing handshake
@@ -87,7 +84,7 @@ public:
 
     void send(const std::shared_ptr<const std::string>& text) {
         if (!_open || _shut) return;
-        if (_pendingBytes + text->size() > kMaxPendingBytes) {
+        if (_pendingBytes + text->size() > wire::kMaxPendingSendBytes) {
             nativeLog("WSServer: client %llu does not take its messages; connection dropped", (unsigned long long)_id);
             return closeSocket();  // the pending read then reports the failure
         }
