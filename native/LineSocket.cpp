@@ -3,6 +3,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/write.hpp>
 
+#include "game/bridge/WireLimits.h"
 #include "native/HostAddresses.h"
 #include "native/NativeLog.h"
 
@@ -103,7 +104,7 @@ void LineSocket::read() {
 
 void LineSocket::write(std::string bytes) {
     if (_closed) return;
-    if (_pendingBytes + bytes.size() > kMaxPendingBytes) {
+    if (_pendingBytes + bytes.size() > wire::kMaxPendingSendBytes) {
         nativeLog("LineSocket: %s does not take its data; connection dropped", peerText().c_str());
         return end("send queue full");
     }

@@ -18,9 +18,6 @@
 
 class LineSocket : public std::enable_shared_from_this<LineSocket> {
 public:
-    // Bytes waiting to be written past which the connection is closed as too slow.
-    static constexpr size_t kMaxPendingBytes = size_t(32) << 20;
-
     struct Events {
         std::function<void()> connected;
         std::function<void(std::string&& line)> line;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "game/bridge/BridgeMessages.h"
 #include "native/DesktopNativeHelper.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
@@ -42,27 +43,31 @@ protected:
             OwnConnections::forgetRoom(_room, _claim);
             _room = b;
             _claim = OwnConnections::claimRoom(_room);
-            reporter().send("nativeServerHostStarted",
-                            jsonParams({{"ipOrServiceName", jsonText(b)}, {"port", json_integer(relay().port)}}));
+            reporter().send(bridge::kNativeServerHostStarted,
+                            jsonParams({{bridge::param::kIpOrServiceName, jsonText(b)},
+                                        {bridge::param::kPort, json_integer(relay().port)}}));
         } else if (b == "open") {
             // The relay names the host's own connection first.
             if (_hostUID.empty()) {
                 _hostUID = a;
             } else if (a != _hostUID) {
                 sendTo(a, "hostUID");
-                reporter().send("nativeServerUserOpened",
-                                jsonParams({{"clientUID", jsonText(a)}, {"loopback", json_integer(0)}}));
+                reporter().send(bridge::kNativeServerUserOpened,
+                                jsonParams({{bridge::param::kClientUID, jsonText(a)},
+                                            {bridge::param::kLoopback, json_integer(0)}}));
             }
         } else if (b == "close") {
             if (a != _hostUID) {
-                reporter().send("nativeServerUserClosed",
-                                jsonParams({{"clientUID", jsonText(a)}, {"message", jsonText("closed")}}));
+                reporter().send(bridge::kNativeServerUserClosed,
+                                jsonParams({{bridge::param::kClientUID, jsonText(a)},
+                                            {bridge::param::kMessage, jsonText("closed")}}));
             }
         } else if (b.starts_with(OwnConnections::kRoomClaimPrefix)) {
             claimedBy(a, b.substr(std::strlen(OwnConnections::kRoomClaimPrefix)));
         } else if (a != _hostUID) {
-            reporter().send("nativeServerHostReceiveMessage",
-                            jsonParams({{"message", jsonText(b)}, {"clientUID", jsonText(a)}}));
+            reporter().send(
+                bridge::kNativeServerHostReceiveMessage,
+                jsonParams({{bridge::param::kMessage, jsonText(b)}, {bridge::param::kClientUID, jsonText(a)}}));
         }
     }
 
@@ -74,12 +79,13 @@ protected:
             return;
         }
         _ownClient = member;
-        reporter().send("nativeServerUserOpened",
-                        jsonParams({{"clientUID", jsonText(member)}, {"loopback", json_integer(1)}}));
+        reporter().send(bridge::kNativeServerUserOpened, jsonParams({{bridge::param::kClientUID, jsonText(member)},
+                                                                     {bridge::param::kLoopback, json_integer(1)}}));
     }
 
     void onEnded(const std::string& why) override {
-        reporter().send("nativeServerHostError", jsonParams({{"message", jsonText("relay connection: " + why)}}));
+        reporter().send(bridge::kNativeServerHostError,
+                        jsonParams({{bridge::param::kMessage, jsonText("relay connection: " + why)}}));
     }
 
 private:

@@ -11,11 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "game/bridge/WireLimits.h"
+
 // Splits a byte stream into lines. A line longer than the cap (its CR not counted) is dropped whole, up
 // to its LF, and the next line is read as usual.
 class LineReader {
 public:
-    static constexpr size_t kMaxLineBytes = size_t(4) << 20;
+    // A line (and a relay frame) carries one message with its framing: the transports' cap on a message.
+    static constexpr size_t kMaxLineBytes = wire::kMaxTransportMessageBytes;
 
     explicit LineReader(size_t maxLineBytes = kMaxLineBytes) : _maxLineBytes(maxLineBytes) {}
 

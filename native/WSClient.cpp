@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
 #include "native/DesktopNativeHelper.h"
 #include "native/HostAddresses.h"
@@ -23,7 +24,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
-constexpr size_t kMaxPendingBytes = size_t(32) << 20;
 constexpr std::chrono::seconds kConnectTimeout(10);
 } // namespace
 
@@ -57,7 +57,7 @@ public:
             nativeLog("WSClient: not connected; message dropped");
             return;
         }
-        if (_pendingBytes + message.size() > kMaxPendingBytes) {
+        if (_pendingBytes + message.size() > wire::kMaxPendingSendBytes) {
             nativeLog("WSClient: the host does not take its messages; connection dropped");
             return closeSocket();
         }
@@ -110,7 +110,7 @@ private:
             self->_open = true;
             self->_ws.text(true);
             nativeLog("WSClient did open");
-            self->_reporter->send("nativeClientReceiveOpenEventFromHost", jsonParams());
+            self->_reporter->send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
             self->read();
         });
     }
@@ -120,8 +120,9 @@ private:
             if (self->_closed) return;
             if (error) return self->ended(error);
             if (self->_ws.got_text()) {
-                self->_reporter->send("nativeClientReceiveMessage",
-                                      jsonParams({{"message", jsonText(beast::buffers_to_string(self->_buffer.data()))}}));
+                self->_reporter->send(
+                    bridge::kNativeClientReceiveMessage,
+                    jsonParams({{bridge::param::kMessage, jsonText(beast::buffers_to_string(self->_buffer.data()))}}));
             } else {
                 nativeLog("WSClient: a binary message from the host dropped");
             }
@@ -138,8 +139,9 @@ private:
         std::string text(reason.reason.data(), reason.reason.size());
         nativeLog("WSClient did close with code: %d, reason: %s", int(reason.code), text.c_str());
         if (text.empty() || !isValidUtf8(text)) text = "closed";
-        _reporter->send("nativeClientReceiveCloseEventFromHost",
-                        jsonParams({{"clientUID", jsonText(std::to_string(_id))}, {"message", jsonText(text)}}));
+        _reporter->send(bridge::kNativeClientReceiveCloseEventFromHost,
+                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(_id))},
+                                    {bridge::param::kMessage, jsonText(text)}}));
     }
 
     void fail(const std::string& error) {
@@ -147,8 +149,9 @@ private:
         _open = false;
         _closed = true;
         closeSocket();
-        _reporter->send("nativeClientReceiveErrorFromHost",
-                        jsonParams({{"clientUID", jsonText(std::to_string(_id))}, {"message", jsonText(error)}}));
+        _reporter->send(bridge::kNativeClientReceiveErrorFromHost,
+                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(_id))},
+                                    {bridge::param::kMessage, jsonText(error)}}));
     }
 
     void writeNext() {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <vector>
 
+#include "game/bridge/BridgeMessages.h"
 #include "native/DesktopNativeHelper.h"
 #include "native/HostAddresses.h"
 #include "native/NativeLog.h"
@@ -26,9 +27,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-// Bytes waiting for one slow peer past which its connection is dropped.
-constexpr size_t kMaxPendingBytes = size_t(32) << 20;
 
 websocket::stream_base::timeout serverTimeouts() {
     websocket::stream_base::timeout timeouts;
@@ -86,7 +84,7 @@ public:
 
     void send(const std::shared_ptr<const std::string>& text) {
         if (!_open || _shut) return;
-        if (_pendingBytes + text->size() > kMaxPendingBytes) {
+        if (_pendingBytes + text->size() > wire::kMaxPendingSendBytes) {
             nativeLog("WSServer: client %llu does not take its messages; connection dropped", (unsigned long long)_id);
             return closeSocket();  // the pending read then reports the failure
         }
@@ -199,14 +197,16 @@ public:
         boost::system::error_code error;
         if (!listen(bindAddress, port, error)) {
             nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
-            _reporter->send("nativeServerHostError", jsonParams({{"message", jsonText(error.message())}}));
+            _reporter->send(bridge::kNativeServerHostError,
+                            jsonParams({{bridge::param::kMessage, jsonText(error.message())}}));
             return;
         }
         _running = true;
         int boundPort = _acceptor.local_endpoint(error).port();
-        _reporter->send("nativeServerHostStarted",
-                        jsonParams({{"ipOrServiceName", jsonText("localhost:" + std::to_string(boundPort))},
-                                    {"port", json_integer(boundPort)}}));
+        _reporter->send(
+            bridge::kNativeServerHostStarted,
+            jsonParams({{bridge::param::kIpOrServiceName, jsonText("localhost:" + std::to_string(boundPort))},
+                        {bridge::param::kPort, json_integer(boundPort)}}));
         accept();
     }
 
@@ -235,27 +235,30 @@ public:
     void opened(const std::shared_ptr<Session>& session) override {
         std::erase(_handshaking, session);
         _clients.push_back(session);
-        _reporter->send("nativeServerUserOpened", jsonParams({{"clientUID", jsonText(uid(*session))},
-                                                              {"loopback", json_integer(session->isOwn())}}));
+        _reporter->send(bridge::kNativeServerUserOpened,
+                        jsonParams({{bridge::param::kClientUID, jsonText(uid(*session))},
+                                    {bridge::param::kLoopback, json_integer(session->isOwn())}}));
     }
 
     void handshakeFailed(Session& session) override { forget(session); }
 
     void received(Session& session, std::string&& text) override {
-        _reporter->send("nativeServerHostReceiveMessage",
-                        jsonParams({{"message", jsonText(text)}, {"clientUID", jsonText(uid(session))}}));
+        _reporter->send(bridge::kNativeServerHostReceiveMessage,
+                        jsonParams({{bridge::param::kMessage, jsonText(text)},
+                                    {bridge::param::kClientUID, jsonText(uid(session))}}));
     }
 
     void closed(Session& session, const std::string& reason) override {
         auto keep = forget(session);
-        _reporter->send("nativeServerUserClosed",
-                        jsonParams({{"clientUID", jsonText(uid(session))}, {"message", jsonText(reason)}}));
+        _reporter->send(bridge::kNativeServerUserClosed,
+                        jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
+                                    {bridge::param::kMessage, jsonText(reason)}}));
     }
 
     void failed(Session& session, const std::string& error) override {
         auto keep = forget(session);
-        _reporter->send("nativeServerUserError",
-                        jsonParams({{"clientUID", jsonText(uid(session))}, {"message", jsonText(error)}}));
+        _reporter->send(bridge::kNativeServerUserError, jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
+                                                                    {bridge::param::kMessage, jsonText(error)}}));
     }
 
 private:

@@ -16,6 +16,10 @@ constexpr size_t kMaxHostMessageBytes = 1024 * 1024;
 // the game would have taken (it drops an oversized request itself, with a log line).
 constexpr size_t kMaxTransportMessageBytes = 4 * 1024 * 1024;
 static_assert(kMaxRequestBytes <= kMaxHostMessageBytes && 2 * kMaxHostMessageBytes <= kMaxTransportMessageBytes);
+// Bytes waiting to be written to one peer past which a transport drops the connection as too slow:
+// room for several of the longest messages.
+constexpr size_t kMaxPendingSendBytes = 32 * 1024 * 1024;
+static_assert(4 * kMaxTransportMessageBytes <= kMaxPendingSendBytes);
 
 // Names a peer chooses travel in every match record the host sends, so they are short.
 constexpr size_t kMaxPlayerNameBytes = 32;

@@ -51,7 +51,7 @@ public:
     virtual void setArenaMatchData(MatchData* match);
 
     // Registers the twelve platform callbacks with the bridge under `group`, each under its
-    // platform name ("nativeServerUserClosed" -> onNativeServerUserClosed).
+    // platform name (bridge::kNativeServerUserClosed -> onNativeServerUserClosed).
     void registerNativeCallbacks(const char* group, tern::Node* target);
     // Installs the world's answer to "who steers this element" (not owned; null uninstalls).
     void setElementOwnership(ElementOwnership* ownership) { _ownership = ownership; }

@@ -8,6 +8,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/GameTypes.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ElementOwnership.h"
@@ -74,8 +75,8 @@ void ServerModel::flushOutgoingHostData() {
     auto send = [this](std::string& batch) {
         batch += ']';
         tern::ValueMap params;
-        params["message"] = tern::Value(std::move(batch));
-        sendMessageWithParams("cppHostBroadcastMessage", tern::Value(std::move(params)));
+        params[bridge::param::kMessage] = tern::Value(std::move(batch));
+        sendMessageWithParams(bridge::kCppHostBroadcastMessage, tern::Value(std::move(params)));
         batch.assign(1, '[');
     };
     std::string batch = "[";
@@ -101,15 +102,15 @@ int64_t ServerModel::getNextApplyTime() {
 
 void ServerModel::sendCommandRequestToHost(const std::string& text) {
     tern::ValueMap params;
-    params["message"] = tern::Value(text);
-    sendMessageWithParams("cppClientSendToHost", tern::Value(std::move(params)));
+    params[bridge::param::kMessage] = tern::Value(text);
+    sendMessageWithParams(bridge::kCppClientSendToHost, tern::Value(std::move(params)));
 }
 
 void ServerModel::sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text) {
     tern::ValueMap params;
-    params["message"] = tern::Value(text);
-    params["clientUID"] = tern::Value(clientUID);
-    sendMessageWithParams("cppHostSendMessageToSingleClient", tern::Value(std::move(params)));
+    params[bridge::param::kMessage] = tern::Value(text);
+    params[bridge::param::kClientUID] = tern::Value(clientUID);
+    sendMessageWithParams(bridge::kCppHostSendMessageToSingleClient, tern::Value(std::move(params)));
 }
 
 bool ServerModel::getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params,
@@ -119,14 +120,15 @@ bool ServerModel::getJsonFromIncomingNativeMessage(rapidjson::Document& doc, con
         return false;
     }
     const tern::ValueMap& map = params.asValueMap();
-    auto it = map.find("message");
+    auto it = map.find(bridge::param::kMessage);
     if (it == map.end()) return false;
     if (it->second.getType() != tern::Value::Type::STRING) {
         gameLog("invalid message=(not a text)");
         return false;
     }
     const std::string text = it->second.asString();
-    if (text.size() < 3 || text == "keepopen" || text == "keepopen_client" || text == "keepopen_server") {
+    if (text.size() < 3 || text == bridge::kKeepOpen || text == bridge::kKeepOpenClient ||
+        text == bridge::kKeepOpenServer) {
         gameLog("invalid message=%s", text.c_str());
         return false;
     }
@@ -168,8 +170,8 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
         gameLog("ServerModel::onNativeServerHostReceiveMessage: this process does not host; dropped");
         return;
     }
-    NativeParams in(params, "nativeServerHostReceiveMessage");
-    const std::string clientUID = in.text("clientUID");
+    NativeParams in(params, bridge::kNativeServerHostReceiveMessage);
+    const std::string clientUID = in.text(bridge::param::kClientUID);
     if (!in.ok()) return;
     rapidjson::Document doc;
     if (!getJsonFromIncomingNativeMessage(doc, params, wire::kMaxRequestBytes)) {

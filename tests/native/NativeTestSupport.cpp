@@ -15,6 +15,7 @@
 #include <boost/beast/websocket.hpp>
 #include <map>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeLog.h"
 #include "tools/support/LoopbackSocket.h"
@@ -24,11 +25,19 @@ namespace native::test {
 namespace {
 
 const char* const kNativeMessageNames[] = {
-    "nativeClientReceiveHostList",   "nativeClientReceiveOpenEventFromHost", "nativeClientReceiveErrorFromHost",
-    "nativeClientReceiveCloseEventFromHost", "nativeClientReceiveMessage", "nativeServerHostReceiveMessage",
-    "nativeServerHostStarted",       "nativeServerHostStopped",            "nativeServerHostError",
-    "nativeServerUserOpened",        "nativeServerUserClosed",             "nativeServerUserError",
-    "nativeReceiveDeviceData",
+    bridge::kNativeClientReceiveHostList,
+    bridge::kNativeClientReceiveOpenEventFromHost,
+    bridge::kNativeClientReceiveErrorFromHost,
+    bridge::kNativeClientReceiveCloseEventFromHost,
+    bridge::kNativeClientReceiveMessage,
+    bridge::kNativeServerHostReceiveMessage,
+    bridge::kNativeServerHostStarted,
+    bridge::kNativeServerHostStopped,
+    bridge::kNativeServerHostError,
+    bridge::kNativeServerUserOpened,
+    bridge::kNativeServerUserClosed,
+    bridge::kNativeServerUserError,
+    bridge::kNativeReceiveDeviceData,
 };
 
 std::mutex& logMutex() {

@@ -12,6 +12,7 @@
 #include "game/app/NativeBinder.h"
 #include "game/app/NetworkPlayHost.h"
 #include "game/base/EventNames.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
@@ -145,9 +146,9 @@ TEST(NativeBinder, RoutesTheGamepadAndDeviceMessagesAndUpdatesLevelModelsInNameO
     game::test::headlessDirector();
     NativeBinder* binder = NativeBinder::create();
     tern::Value added(tern::ValueMap{{"gamepadName", tern::Value("padB")}});
-    NativeHelper::handleMessageWithValue("nativeReceiveDesktopGamepadAdded", added);
+    NativeHelper::handleMessageWithValue(bridge::kNativeReceiveDesktopGamepadAdded, added);
     tern::Value device(tern::ValueMap{{"name", tern::Value("desk")}});
-    NativeHelper::handleMessageWithValue("nativeReceiveDeviceData", device);
+    NativeHelper::handleMessageWithValue(bridge::kNativeReceiveDeviceData, device);
     EXPECT_FALSE(GamepadModel::sharedInstance()->hasGamepad("padB"));
 
     LevelModel* b = LevelModel::createInstance("padB");
@@ -175,7 +176,7 @@ TEST(NativeBinder, RunsTheNetworkPlaysMessagesAndThenItsUpdateInOnePump) {
     // The host's answer to a request handled in this pump leaves in the same pump.
     server->sendMatchRequestToHost();
     binder->update(0.016f);
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
 }
 
 TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
@@ -199,8 +200,9 @@ TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
     EXPECT_TRUE(server->isPaused());
     EXPECT_FALSE(server->didPublishHost());
     // No frame runs in the background: the pause left at once.
-    ASSERT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
-    EXPECT_NE(platform.last("cppHostBroadcastMessage").text("message").find("\"matchState\":6"), std::string::npos);
+    ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    EXPECT_NE(platform.last(bridge::kCppHostBroadcastMessage).text("message").find("\"matchState\":6"),
+              std::string::npos);
     app.applicationWillEnterForeground();
     EXPECT_TRUE(server->didPublishHost());
     EXPECT_TRUE(server->isPaused());

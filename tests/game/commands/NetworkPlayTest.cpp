@@ -28,6 +28,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/commands/MapCommandHandler.h"
 #include "game/net/ClientRequests.h"
@@ -260,7 +261,7 @@ struct NetworkPlayTest : testing::Test {
         app = std::make_unique<WSHostAndClientApp>();
         // The host starts on a port the system picks, so parallel tests never collide.
         NativeHelper::setPlatformReceiver([](const char* name, json_t* params) {
-            if (std::string(name) == "cppHostStart" && json_is_object(params)) {
+            if (std::string(name) == bridge::kCppHostStart && json_is_object(params)) {
                 json_object_set_new(params, "port", json_string("0"));
             }
             DesktopNativeHelper::receiveCPPMessage(name, params);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FlowTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/HostNames.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
@@ -73,7 +74,7 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
             expected.push_back("MatchJoinRequest " + c.gamepads[i] + " " + std::to_string(uid));
         }
         Connect2ServerCMD::createAndRun("host-b");
-        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         EXPECT_EQ(game::test::sentRequests(platform), expected);
         EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, c.preferredAfter);
@@ -83,7 +84,7 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
     useGamepads({});
     PlayerModel::sharedInstance()->preferredTeamIndex = 1;
     Connect2ServerCMD::createAndRun("host-b");
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     flowFrame();
     EXPECT_EQ(game::test::sentRequests(platform), std::vector<std::string>{"MatchRequest"});
     EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, 1);
@@ -103,7 +104,7 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
         reset();
         EventRecorder screens({EventNames::LEVELMODEL_SHOW_TEAM_SELECT, EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
         Connect2ServerCMD* command = Connect2ServerCMD::createAndRun("host-b");
-        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         std::vector<std::string> listening;
         for (const EventData& record : command->getEventDataList()) listening.push_back(record.eventName);
@@ -114,7 +115,7 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
         EXPECT_EQ(screens.names(), c.screens);
         waits += c.waitsForMap ? 1 : 0;
         EXPECT_EQ(log.count("Wait4MapFromServerCMD - constructor"), waits);
-        EXPECT_EQ(platform.count("cppCloseAllConnections"), c.left ? 1u : 0u);
+        EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), c.left ? 1u : 0u);
         EXPECT_EQ(server->isInLevel(), !c.left);
         EXPECT_TRUE(GamepadModel::sharedInstance()->getGamepadNames().empty() == c.left);
         useGamepads({"pad"});
@@ -133,7 +134,7 @@ TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
         reset();
         Connect2ServerCMD::createAndRun(c.address);
         EXPECT_EQ(server->_isOnlineMultiplayer, c.online);
-        EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), c.address);
+        EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), c.address);
     }
 }
 
@@ -142,7 +143,10 @@ TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) 
     const std::vector<Case> cases = {
         {"a newer join", [] { Connect2ServerCMD::createAndRun("host-b"); }, 1},
         {"its connection fails",
-         [] { LoopbackPlatform::inject("nativeClientReceiveErrorFromHost", {{"message", tern::Value("refused")}}); }, 0},
+         [] {
+             LoopbackPlatform::inject(bridge::kNativeClientReceiveErrorFromHost, {{"message", tern::Value("refused")}});
+         },
+         0},
     };
     useGamepads({"pad"});
     for (const Case& c : cases) {
@@ -153,7 +157,7 @@ TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) 
         flowFrame();
         // Whatever opens next is answered once at most: by the newer join, never by the stale one.
         server->connect2Host("host-b");
-        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         EXPECT_EQ(game::test::sentRequests(platform).size(), c.joinRequests);
     }

@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameSettings.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/ElementTypes.h"
 #include "game/elements/PlayerUIData.h"
@@ -215,14 +216,14 @@ TEST_F(MatchLayerTest, OnlyThisMachinesPlayersSendRequests) {
         for (const char* pad : {"pad-00", "pad-10"}) {
             sim.platform.clear();
             c.press(pad);
-            EXPECT_EQ(sim.platform.count("cppClientSendToHost"), pad == std::string("pad-00") ? 1u : 0u)
+            EXPECT_EQ(sim.platform.count(bridge::kCppClientSendToHost), pad == std::string("pad-00") ? 1u : 0u)
                 << c.input << " of " << pad;
         }
     }
     tern::test::LogCapture log;
     sim.platform.clear();
     sim.container->resumeMovingPlayers4Countdown();
-    EXPECT_EQ(sim.platform.count("cppClientSendToHost"), 1u);
+    EXPECT_EQ(sim.platform.count(bridge::kCppClientSendToHost), 1u);
     frames(10);
     EXPECT_EQ(log.count("who does not steer it"), 0);
     EXPECT_GT(log.count("IngameLayer::onMoveRequest pad-00 element"), 0);

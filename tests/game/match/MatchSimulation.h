@@ -9,6 +9,7 @@
 
 #include "game/base/NumberUtils.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/elements/qvNpcBehavior.h"
 #include "game/match/IngameContainer.h"
 #include "game/match/IngameLayer.h"
@@ -110,7 +111,7 @@ public:
     void frame(int ms = 16) {
         netFrame(float(ms) / 1000.0f);
         clock.runFrames(1, ms);
-        for (const PlatformMessage& message : platform.named("cppHostBroadcastMessage")) {
+        for (const PlatformMessage& message : platform.named(bridge::kCppHostBroadcastMessage)) {
             broadcasts.push_back(message.text("message"));
         }
         platform.clear();

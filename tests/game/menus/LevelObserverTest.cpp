@@ -4,6 +4,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/match/MatchSimulation.h"
 #include "game/menus/LevelObserver.h"
 #include "game/models/GlobalLevelModel.h"
@@ -85,7 +86,7 @@ TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrThe
         {"menu opened", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(true); }, true},
         {"menu closed", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(false); }, false},
         {"connection gone", [] {
-             game::test::LoopbackPlatform::inject("nativeClientReceiveCloseEventFromHost");
+             game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost);
              game::test::netFrame();
              post(EventNames::LEVELMODEL_SHOW_INGAME_MENU);
          }, true},
@@ -131,7 +132,8 @@ TEST(LevelObserverOfAHost, AHostWhoseOwnClientIsCutShowsTheConnectionLostScreenA
     ServerModel* server = ServerModel::sharedInstance();
     sim.frames(10);  // well before the first position correction, a second into the match
     ASSERT_TRUE(server->isHost());
-    game::test::LoopbackPlatform::inject("nativeClientReceiveCloseEventFromHost", {{"message", tern::Value("cut")}});
+    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost,
+                                         {{"message", tern::Value("cut")}});
     sim.frame();
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 1u);
     EXPECT_FALSE(server->isHost());

@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/campaign/HostClientSelectLayer.h"
 #include "game/campaign/LevelSelect.h"
 #include "game/campaign/SubscribeLayer.h"
@@ -250,10 +251,10 @@ TEST_F(MenusGLTest, TheLeaveOverlayOpensAndClosesAndAsksThePlatformToQuitOrResta
     const int before = GlobalLevelModel::sharedInstance()->isInFullscreen();
     ASSERT_NE(buttonTitled(overlay, before == 1 ? "LEAVE FULLSCREEN" : "RESTART FULLSCREEN"), nullptr);
     press(buttonTitled(overlay, "QUIT GAME"));
-    EXPECT_EQ(platform.last("cppQuitApp").text("restart"), "0");
+    EXPECT_EQ(platform.last(bridge::kCppQuitApp).text("restart"), "0");
     EXPECT_EQ(GlobalLevelModel::sharedInstance()->isInFullscreen(), before);
     press(buttonTitled(overlay, before == 1 ? "LEAVE FULLSCREEN" : "RESTART FULLSCREEN"));
-    EXPECT_EQ(platform.last("cppQuitApp").text("restart"), "1");
+    EXPECT_EQ(platform.last(bridge::kCppQuitApp).text("restart"), "1");
     EXPECT_EQ(GlobalLevelModel::sharedInstance()->isInFullscreen(), before == 1 ? 0 : 1);
 
     press(buttonTitled(overlay, "RESUME"));

@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/NumberUtils.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/menus/ConnectionLostLayer.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/MenuLinks.h"
@@ -180,13 +181,13 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     EXPECT_TRUE(inside.containsPoint(hint.origin) && inside.containsPoint(hint.origin + tern::Vec2(hint.size)));
     EXPECT_FALSE(hint.intersectsCircle(tern::Vec2(0, 20), 60));
     EXPECT_EQ(modes->getHostListView()->getItems().size(), 0u);
-    const size_t asked = platform.count("cppClientLoadHostList");
+    const size_t asked = platform.count(bridge::kCppClientLoadHostList);
     EXPECT_GE(asked, 1u);
 
     auto hosts = [](const char* op, std::vector<std::string> names) {
         tern::ValueVector list;
         for (const std::string& name : names) list.emplace_back(name);
-        game::test::LoopbackPlatform::inject("nativeClientReceiveHostList",
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
                                              {{"operator", tern::Value(op)}, {"hostList", tern::Value(list)}});
     };
     hosts("local-wifi", {"Kitchen PC", "Den; rm -rf ~"});
@@ -205,10 +206,10 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     run(0.1f);
     EXPECT_EQ(buttonsUnder(modes->getHostListView()), shown);
     ButtonHelper::pressPreselectedButton(keyboard());
-    EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), "Kitchen PC");
+    EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "Kitchen PC");
 
     press(buttonsUnder(modes->getHostListView()).at(2));
-    EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), "Den; rm -rf ~");
+    EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "Den; rm -rf ~");
 
     hosts("local-wifi", {});
     hosts("online", {});
@@ -254,7 +255,7 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
     run(1);
     EXPECT_EQ(left->getPosition(), rest);
     EXPECT_EQ(right->getPosition(), tern::Vec2(menus::test::kWidth - menus::test::kWidth / 4 - 4, (menus::test::kHeight - 66) / 2));
-    EXPECT_EQ(platform.count("cppHostStart"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostStart), 0u);
 
     press(left->getBackwardArrow());
     ASSERT_EQ(left->getCurrentStyle(), 2);
@@ -263,7 +264,7 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
     EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, 1);
     EXPECT_FALSE(ServerModel::sharedInstance()->_isOnlineMultiplayer);
     run(0.2f);
-    EXPECT_EQ(platform.count("cppHostStart"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
     ASSERT_NE(ServerModel::sharedInstance()->getArenaMatchData(), nullptr);
     EXPECT_EQ(ServerModel::sharedInstance()->getArenaMatchData()->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle, 6);
 
@@ -287,8 +288,8 @@ TEST_F(MenusGLTest, TeamPreselectionHostsOnlineOnlyWithARelay) {
     scene->addChild(teams);
     press(buttonTitled(teams, "HOST ONLINE MATCH"));
     run(0.2f);
-    ASSERT_EQ(platform.count("cppHostStart"), 1u);
-    EXPECT_TRUE(platform.last("cppHostStart").params.asValueMap().at("onlineMultiplayer").asBool());
+    ASSERT_EQ(platform.count(bridge::kCppHostStart), 1u);
+    EXPECT_TRUE(platform.last(bridge::kCppHostStart).params.asValueMap().at("onlineMultiplayer").asBool());
     EXPECT_TRUE(ServerModel::sharedInstance()->isOnlineMultiplayer());
 }
 

@@ -10,6 +10,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/net/ServerModel.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
@@ -137,7 +138,7 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
             clock.advance(16);
             netFrame(0.016f);
             for (size_t i = before; i < requests.elements.size(); ++i) honestAnswered += requests.elements[i] == 12 ? 1 : 0;
-            for (const auto& message : platform.named("cppHostBroadcastMessage")) {
+            for (const auto& message : platform.named(bridge::kCppHostBroadcastMessage)) {
                 largestBroadcast = std::max(largestBroadcast, message.text("message").size());
             }
             if (sent == 20000) heapAfterWarmUp = game::test::liveHeapBytes();

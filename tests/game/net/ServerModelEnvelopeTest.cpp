@@ -7,6 +7,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
@@ -37,13 +38,13 @@ std::vector<int64_t> applyTimes(const std::string& batch) {
 // A client (not the host) whose connection to the host is open.
 ServerModel* connectedClient() {
     ServerModel* model = netModel();
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     netFrame();
     return model;
 }
 
 void receive(const std::string& text) {
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(text)}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(text)}});
     netFrame();
 }
 
@@ -55,19 +56,19 @@ TEST(ServerModelEnvelope, OneFrameOfCommandsLeavesAsOneArray) {
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
     netFrame();
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     model->sendPlaySoundFromHost(1);
     model->sendPlaySoundFromHost(2);
     netFrame();
     const int64_t t = clock.nowMs() + 100;
-    ASSERT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
-    EXPECT_EQ(platform.last("cppHostBroadcastMessage").text("message"),
+    ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostBroadcastMessage).text("message"),
               "[{\"name\":\"PlaySoundCommand\",\"soundID\":1,\"applyTime\":\"" + std::to_string(t) +
                   "\"},{\"name\":\"PlaySoundCommand\",\"soundID\":2,\"applyTime\":\"" + std::to_string(t + 1) + "\"}]");
     model->sendPlaySoundFromHost(3);
     netFrame();
-    EXPECT_EQ(platform.last("cppHostBroadcastMessage").text("message").substr(0, 2), "[{");
-    EXPECT_EQ(applyTimes(platform.last("cppHostBroadcastMessage").text("message")), std::vector<int64_t>{t + 2});
+    EXPECT_EQ(platform.last(bridge::kCppHostBroadcastMessage).text("message").substr(0, 2), "[{");
+    EXPECT_EQ(applyTimes(platform.last(bridge::kCppHostBroadcastMessage).text("message")), std::vector<int64_t>{t + 2});
 }
 
 // A command text of exactly `bytes` bytes.
@@ -99,7 +100,7 @@ TEST(ServerModelEnvelope, ABatchIsSplitAtWhatAClientReads) {
         log.clear();
         for (size_t bytes : c.commands) model->sendCommandToAllClientsViaHost(commandOfSize(bytes));
         netFrame();
-        const auto sent = platform.named("cppHostBroadcastMessage");
+        const auto sent = platform.named(bridge::kCppHostBroadcastMessage);
         ASSERT_EQ(sent.size(), c.sent.size());
         for (size_t i = 0; i < sent.size(); ++i) {
             const std::string text = sent[i].text("message");
@@ -140,7 +141,7 @@ TEST(ServerModelEnvelope, AFrameCarriesTheMatchRecordOncePerState) {
     model->sendPlaySoundFromHost(2);
     model->sendMatchFromHost();
     netFrame();
-    const auto sent = platform.named("cppHostBroadcastMessage");
+    const auto sent = platform.named(bridge::kCppHostBroadcastMessage);
     ASSERT_EQ(sent.size(), 2u);
     auto records = [](const std::string& batch) {
         rapidjson::Document doc;
@@ -181,7 +182,7 @@ TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {
     clock.advance(50);
     model->sendDodgeAndFallFromHost(tern::Vec2(1.0f, 2.0f), 4, 5);
     netFrame();
-    const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
+    const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     EXPECT_EQ(applyTimes(batch),
               (std::vector<int64_t>{t + 500, t + 1 + 2500, t + 2 + 1, t + 3 + 250, t + 4 + 40, t + 5, t + 50}));
     EXPECT_NE(batch.find(R"("propertyName":"PROPERTY_BLINK","data":{"payload":[]})"), std::string::npos);
@@ -220,8 +221,8 @@ TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {
         EXPECT_TRUE(log.contains(c.line)) << c.text.substr(0, 20);
     }
     log.clear();
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(7)}});
-    LoopbackPlatform::inject("nativeClientReceiveMessage");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(7)}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage);
     netFrame();
     EXPECT_EQ(events.count(EventNames::APPLY_PLAY_SOUND), 0u);
 }
@@ -252,14 +253,14 @@ TEST(ServerModelEnvelope, PauseAndResumeMoveTheTimeoutAndTravelWithTheRecord) {
     model->sendPauseFromHost(true);
     model->sendPauseFromHost(false);
     netFrame();
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     match->updateState(MATCH_STATE_RUNNING);
     match->setTimeoutTimestamp(clock.nowMs() + 180000);
     const int64_t timeout = match->getTimeoutTimestamp();
     model->sendPauseFromHost(true);
     EXPECT_TRUE(model->isPaused());
     netFrame();
-    const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
+    const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     EXPECT_LT(batch.find("\"matchState\":6"), batch.find("\"gameModeAction\":\"pause\""));
     EXPECT_EQ(batch.find("\"data\":{\"somethingelse\""), std::string::npos);
     clock.advance(7000);
@@ -402,14 +403,17 @@ TEST(ServerModelEnvelope, PlayerPropertyUpdatesGoToTheGamepadsClientOnly) {
     model->sendPlayerPropertyUpdateFromHost("nobody", command);
     EXPECT_TRUE(log.contains("ServerModel::sendPlayerPropertyUpdateFromHost unknown client for char 12"));
     model->sendPlayerPropertyUpdateFromHost("pad", command);
-    ASSERT_EQ(platform.count("cppHostSendMessageToSingleClient"), 1u);
-    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("clientUID"), "3");
-    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("message").substr(0, 16), R"({"applyTime":"0")");
+    ASSERT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("clientUID"), "3");
+    EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("message").substr(0, 16),
+              R"({"applyTime":"0")");
     tern::Vector<ElementData*> elements;
     elements.pushBack(ElementData::create());
     model->sendMapFromHost("3", 12.5f, "dmk-map-1-regular.tmx", elements);
-    EXPECT_NE(platform.last("cppHostSendMessageToSingleClient").text("message").find("\"elements\":[{\"payload\":[]}]"),
+    EXPECT_NE(platform.last(bridge::kCppHostSendMessageToSingleClient)
+                  .text("message")
+                  .find("\"elements\":[{\"payload\":[]}]"),
               std::string::npos);
     netFrame();
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
@@ -27,7 +28,7 @@ ServerModel* hostWith(MatchData* match) {
     ServerModel* model = netModel();
     if (!model->isHost()) {
         model->startAsHost(match);
-        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         netFrame();
     }
     model->setArenaMatchData(match);
@@ -109,7 +110,7 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         LoopbackPlatform::injectRequest("2", joinText(c.gamepad, slotUID));
         netFrame();
         EXPECT_EQ(letters(model->getArenaMatchData()), c.after);
-        EXPECT_EQ(platform.count("cppHostBroadcastMessage"), c.sent ? 1u : 0u);
+        EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), c.sent ? 1u : 0u);
         PlayerSlotData* joined = match->getSlotByGamepad(c.gamepad);
         if (c.sent) {
             ASSERT_NE(joined, nullptr);
@@ -132,7 +133,7 @@ TEST(ServerModelRequests, JoinRefusesEmptyNamesAndOtherClientsGamepads) {
     netFrame();
     EXPECT_EQ(letters(match), "o.......");
     EXPECT_EQ(match->getTeam0()->getSlotByIndex(0)->clientUID, "3");
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     EXPECT_EQ(log.count("another client holds it"), 2);
     EXPECT_EQ(log.count("no name"), 1);
 }
@@ -187,7 +188,7 @@ TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
     netFrame();
     EXPECT_EQ(match->getTeam0()->getSlotByIndex(1), other);
     EXPECT_EQ(other->getPlayerProp()->name, "player");
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     LoopbackPlatform::injectRequest("2", updateText(0, own->slotUid));
     netFrame();
     PlayerSlotData* updated = match->getTeam0()->getSlotByIndex(0);
@@ -201,7 +202,7 @@ TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
     EXPECT_EQ(updated->charElementUID, 21);
     EXPECT_EQ(updated->getPlayerStats()->totalGoals, 0);
     EXPECT_EQ(letters(match), "ho......");
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
 }
 
 TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
@@ -313,11 +314,11 @@ TEST(ServerModelRequests, MapAndPingAnswerTheConnectionTheyCameFrom) {
     auto* request = dynamic_cast<MapCommandRequest*>(events.last(EventNames::REQUEST_MAP_BY_CLIENT).dataObject);
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->clientUID, "3");
-    ASSERT_EQ(platform.count("cppHostSendMessageToSingleClient"), 1u);
-    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("clientUID"), "3");
-    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("message"),
+    ASSERT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("clientUID"), "3");
+    EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("message"),
               R"({"name":"PongCommand","sequenceNum":7})");
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
 }
 
 TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
@@ -334,7 +335,7 @@ TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
     model->sendRemoveAllNpcsFromHost(1);
     EXPECT_EQ(letters(match), "...h....");
     netFrame();
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
 }
 
 TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
@@ -342,7 +343,7 @@ TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
     hostWith(layout("h......."));
     for (int i = 0; i < 50; ++i) LoopbackPlatform::injectRequest("2", R"({"name":"MatchRequest"})");
     netFrame();
-    const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
+    const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     EXPECT_EQ(batch.find("MatchCommand"), batch.rfind("MatchCommand"));
 }
 
@@ -476,7 +477,7 @@ TEST(ServerModelRequests, AnEmptiedSlotGetsItsEmptyLookBack) {
     struct Case { const char* what; std::function<void()> empty; };
     const std::vector<Case> cases = {
         {"the player's connection closes",
-         [] { LoopbackPlatform::inject("nativeServerUserClosed", {{"clientUID", tern::Value("2")}}); }},
+         [] { LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("2")}}); }},
         {"the player's gamepad moves on",
          [&] { LoopbackPlatform::injectRequest("2", joinText("a", match->getTeam1()->getSlotByIndex(0)->slotUid)); }},
     };
