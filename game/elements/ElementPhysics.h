@@ -105,3 +105,13 @@ inline constexpr bool touches(const CollisionFilter& a, const CollisionFilter& b
     return (a.category & b.mask) != 0 && (b.category & a.mask) != 0;
 }
 } // namespace Collision
+
+namespace ElementPhysics {
+
+// Where a body of the filter and radius (metres) put from `from` to `to` may rest: `to`, unless
+// its centre would lie inside something solid that never moves and that the filter touches (a
+// wall). Box2D pushes such a body out on the nearer side, which can be the far one, off the pitch;
+// instead it stops touching the wall on the side it came from.
+b2Vec2 stopAtWall(b2World* world, const CollisionFilter& filter, const b2Vec2& from, const b2Vec2& to, float radius);
+
+} // namespace ElementPhysics

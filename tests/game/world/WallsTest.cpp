@@ -166,3 +166,53 @@ TEST_F(WallsTest, TheFrameHoldsEveryKindInEveryDirectionAtAnyFrameLength) {
         unload();
     }
 }
+
+// A jump (a host's correction or prediction, a reset) that would put a body's centre into the
+// right frame wall, past its middle, ends short of the wall on the side the body came from; so
+// does a driver stepping out of a tank that faces the wall.
+TEST_F(WallsTest, AJumpIntoAWallEndsOnTheSideItCameFrom) {
+    load("dmk-map-1-regular.tmx");
+    const float face = world->getSize().width - kFrame;
+    const float y = world->getSize().height / 2;
+    const tern::Vec2 before(face - 200, y);
+    const tern::Vec2 inside(face + 40, y);  // nearer the wall's far face
+    struct Jump {
+        const char* name;
+        std::function<DefaultElementLayer*()> put;
+    };
+    const Jump jumps[] = {
+        {"character",
+         [&] {
+             DefaultElementLayer* c = character(world, before, false);
+             c->setPosition(inside);
+             return c;
+         }},
+        {"ball",
+         [&] {
+             DefaultElementLayer* ball = kMovers[3].make(world, before, 0);
+             ball->getBody()->SetLinearVelocity(b2Vec2(0, 0));
+             ball->setPosition(inside);
+             return ball;
+         }},
+        {"tank",
+         [&] {
+             DefaultElementLayer* tank = kMovers[2].make(world, before, 0);
+             tank->setPosition(inside);
+             return tank;
+         }},
+        {"driver of a tank at the wall",
+         [&] {
+             auto* tank = static_cast<VehicleElementLayer*>(kMovers[2].make(world, tern::Vec2(face - 100, y), 0));
+             tank->setAngleAndSpeed(0, 0);
+             return static_cast<DefaultElementLayer*>(tank->leaveVehicle());
+         }},
+    };
+    for (const Jump& jump : jumps) {
+        DefaultElementLayer* element = jump.put();
+        ASSERT_NE(element, nullptr) << jump.name;
+        for (int i = 0; i < 30; ++i) frame(1.0f / 60);
+        EXPECT_LE(element->getPosition().x + radiusOf(element), face + kSlop) << jump.name;
+        EXPECT_GT(element->getPosition().x, face - 200) << jump.name;
+        world->removeElement(element);
+    }
+}
