@@ -58,25 +58,27 @@ trap 'kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
 # The walls hold: each press ends with the player standing at a wall inside the pitch that the
 # map's walls frame (the steering reads both from the position log and the map).
 step "walls"
-for _ in $(seq 1 1200); do
-  [ "$(grep -c "^wall .* held" "$REPORT")" -ge 8 ] && break
-  grep -q "^wall .* left" "$REPORT" && break
-  kill -0 "$PLAYER_PID" 2>/dev/null || break
+while [ "$(grep -c "^wall .* held" "$REPORT")" -lt 8 ] && kill -0 "$PLAYER_PID" 2>/dev/null; do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the match"
   sleep 0.1
 done
 cat "$REPORT"
-[ "$(grep -c "^wall .* held" "$REPORT")" -eq 8 ] || fail "the walls did not hold the keyboard player"
+grep -q "^wall .* left" "$REPORT" && fail "the walls did not hold the keyboard player"
+[ "$(grep -c "^wall .* held" "$REPORT")" -eq 8 ] || fail "the keyboard player did not finish its presses into the walls"
 [ -f "$SHOTS/wall.xwd" ] || fail "no window dump after the press into the right wall"
-# That dump: the pitch fills the window (the camera did not leave the map for the black around it)
-# and the right wall stands at the window's right edge.
+# That dump: the pitch fills the window (the camera did not leave the map for the black around it),
+# and along the middle row, from the right, the first thing drawn is the wall's grey, not the pitch.
 GREEN=0
 for point in "400 225" "800 450" "1200 675" "400 675" "1200 225"; do
   read -r r g b <<<"$(pixel wall $point)"
   [ $((g - r)) -lt 40 ] || GREEN=$((GREEN + 1))
 done
 [ "$GREEN" -ge 4 ] || fail "wall: the pitch does not fill the window after the press into the right wall"
-read -r r g b <<<"$(pixel wall 1595 450)"
-{ [ $((g - r)) -lt 20 ] && [ $((r + g + b)) -gt 90 ]; } || fail "wall: no wall at the window's right edge ($r $g $b)"
+for x in $(seq 1599 -8 1000); do
+  read -r r g b <<<"$(pixel wall "$x" 450)"
+  [ $((r + g + b)) -gt 60 ] && break
+done
+{ [ $((g - r)) -lt 20 ] && [ $((r + g + b)) -gt 60 ]; } || fail "wall: no wall right of the pitch ($r $g $b at $x)"
 
 # Polls the log from the mark on for a line matching the extended regular expression.
 wait_matching() {

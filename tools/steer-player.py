@@ -468,7 +468,8 @@ def walls(game, pitch, shot, deadline):
         p = game.player
         ahead = pitch.wall_ahead(p, d, game.radius())
         inside = pitch.inside(p, game.radius())
-        verdict = "held" if inside and game.moved_since(1.0) < STILL and ahead <= 8 else "left"
+        # Stopped short: something else than a wall stood in the way to the end.
+        verdict = "left" if not inside else "held" if game.moved_since(1.0) < STILL and ahead <= 8 else "short"
         game.note("wall %s %s %s: at (%.0f, %.0f) after %.1f s, %.0f points from a wall ahead, inside %.0f..%.0f x "
                   "%.0f..%.0f: %s, fastest %.0f points/s%s" %
                   (arrow, gait, verdict, p[0], p[1], time.monotonic() - start, ahead, pitch.left, pitch.right,
