@@ -207,12 +207,14 @@ class Game:
         self.held = set()
         self.trail = collections.deque(maxlen=50)  # (game clock seconds, position) of the player
         self.knocked = []  # game clock seconds of knock-downs not yet looked at
+        self.downs = []  # and of all of them
         self.knock_downs_seen = 0
         self.goals = []  # game clock seconds of goals
         self.resumed = []  # and of the kick-offs after them
         self.lag = 0.0  # how far the log's clock is behind ours
         self.name = None  # the player's gamepad
         self.in_tank = False
+        self.body = RADIUS  # the radius of what the last position is of
         self.left_tank_at = 0.0
 
     def note(self, text):
@@ -236,13 +238,16 @@ class Game:
             self.lag = max(0.0, now_of_day() - at)
             if KNOCKED_DOWN.search(line):
                 self.knocked.append(at)
+                self.downs.append(at)
             if GOAL.search(line):
                 self.goals.append(at)
             if RESUMED.search(line):
                 self.resumed.append(at)
             tank = IN_TANK.search(line) or OUT_OF_TANK.search(line)
-            if tank and tank.group(1).decode() == self.name:
+            if tank and tank.group(1).decode() == self.name and self.in_tank != (tank.re is IN_TANK):
+                # The positions logged from now on are the tank's, or again the character's.
                 self.in_tank = tank.re is IN_TANK
+                self.trail.clear()
             text = line.decode(errors="replace")
             if POSITIONS not in text:
                 continue
@@ -256,9 +261,10 @@ class Game:
                 self.ball, self.player = named["ball"][0], named[players[0]][0]
                 self.weapons = [named.get(kind, []) for kind in WEAPONS]
                 self.trail.append((at, self.player))
+                self.body = TANK_RADIUS if self.in_tank else RADIUS
 
     def radius(self):
-        return TANK_RADIUS if self.in_tank else RADIUS
+        return self.body
 
     def leave_tank(self):
         """The second button leaves a tank the player walked into: weapons are picked up and the
@@ -273,12 +279,13 @@ class Game:
         return now_of_day() - self.lag
 
     def moved_since(self, seconds):
-        """How far the player went in the last seconds of the log."""
-        if not self.trail:
-            return 0.0
+        """How far the player went in the last seconds of the log; infinite while the log covers
+        less time than that."""
+        if not self.trail or self.trail[-1][0] - self.trail[0][0] < seconds:
+            return math.inf
         last = self.trail[-1][0]
         past = [p for at, p in self.trail if at >= last - seconds]
-        return max(math.dist(past[0], p) for p in past) if past else 0.0
+        return max(math.dist(past[0], p) for p in past)
 
     def velocity(self):
         """The player's points per second over the last half second of the log."""
@@ -293,6 +300,10 @@ class Game:
     def play_stopped(self, since):
         """A goal since then: the players stand until the next kick-off."""
         return any(t > since for t in self.goals)
+
+    def knocked_down(self, since):
+        """Knocked down (or hit and put back on its spawn) since then."""
+        return any(t > since for t in self.downs)
 
     def wait_kick_off(self, pitch):
         """Waits for the kick-off after the last goal."""
@@ -415,7 +426,7 @@ class Steering:
         via = self.pitch.waypoint(here, point)
         keys = arrows(via[0] - here[0], via[1] - here[1]) | extra
         held_arrows = game.held & {"Up", "Down", "Left", "Right"}
-        if held_arrows and keys == game.held and game.moved_since(1.0) < STILL and game.trail[-1][0] - game.trail[0][0] > 1.0:
+        if held_arrows and keys == game.held and game.moved_since(1.0) < STILL:
             dx, dy = direction_of(held_arrows)
             side = arrows(-dy, dx) if int(now) % 2 else arrows(dy, -dx)
             self.aside = (side, now + 0.6)
@@ -461,6 +472,10 @@ def walls(game, pitch, shot, deadline):
             game.note("wall %s %s: a goal came between; again after the kick-off" % (arrow, gait))
             game.hold(set())
             game.wait_kick_off(pitch)
+            continue
+        if game.knocked_down(since) and pitch.inside(game.player, game.radius()):
+            game.note("wall %s %s: knocked down on the way; again" % (arrow, gait))
+            game.sleep(BLOCK_END, pitch)
             continue
         if arrow == "Right" and gait == "walking" and shot:
             subprocess.run(["xwd", "-silent", "-id", game.window, "-out", shot], check=True)
