@@ -287,6 +287,14 @@ class Game:
         past = [p for at, p in self.trail if at >= last - seconds]
         return max(math.dist(past[0], p) for p in past)
 
+    def moved_along(self, d, seconds):
+        """How far the player went along the unit direction d in the last seconds of the log."""
+        if not self.trail or self.trail[-1][0] - self.trail[0][0] < seconds:
+            return math.inf
+        last = self.trail[-1][0]
+        past = [p for at, p in self.trail if at >= last - seconds]
+        return max((p[0] - past[0][0]) * d[0] + (p[1] - past[0][1]) * d[1] for p in past)
+
     def velocity(self):
         """The player's points per second over the last half second of the log."""
         if len(self.trail) < 2:
@@ -483,8 +491,9 @@ def walls(game, pitch, shot, deadline):
         p = game.player
         ahead = pitch.wall_ahead(p, d, game.radius())
         inside = pitch.inside(p, game.radius())
+        # Held: it goes no further toward the wall it touches (something may push it along the wall).
         # Stopped short: something else than a wall stood in the way to the end.
-        verdict = "left" if not inside else "held" if game.moved_since(1.0) < STILL and ahead <= 8 else "short"
+        verdict = "left" if not inside else "held" if game.moved_along(d, 1.0) < STILL and ahead <= 8 else "short"
         game.note("wall %s %s %s: at (%.0f, %.0f) after %.1f s, %.0f points from a wall ahead, inside %.0f..%.0f x "
                   "%.0f..%.0f: %s, fastest %.0f points/s%s" %
                   (arrow, gait, verdict, p[0], p[1], time.monotonic() - start, ahead, pitch.left, pitch.right,
