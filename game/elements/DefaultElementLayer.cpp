@@ -108,11 +108,25 @@ void DefaultElementLayer::destroyBody() {
 void DefaultElementLayer::freeze(bool) {}
 
 void DefaultElementLayer::setPosition(const tern::Vec2& position) {
-    tern::Layer::setPosition(position);
-    if (!_body) return;
     b2Vec2 metres = ElementPhysics::toMetres(position);
     // The node following its body sets the same place back: no need to touch the broad phase then.
-    if (metres == _body->GetPosition()) return;
+    if (!_body || metres == _body->GetPosition()) {
+        tern::Layer::setPosition(position);
+        return;
+    }
+    // A jump (a correction, a prediction, a reset) lands short of a wall rather than in it.
+    tern::Vec2 point = position;
+    const b2Fixture* fixture = _body->GetFixtureList();
+    if (fixture && _body->GetType() == b2_dynamicBody) {
+        const b2Filter& filter = fixture->GetFilterData();
+        const b2Vec2 rest = ElementPhysics::stopAtWall(_world, CollisionFilter{filter.categoryBits, filter.maskBits},
+                                                       _body->GetPosition(), metres, fixture->GetShape()->m_radius);
+        if (!(rest == metres)) {
+            metres = rest;
+            point = ElementPhysics::toPoints(rest);
+        }
+    }
+    tern::Layer::setPosition(point);
     _body->SetTransform(metres, _body->GetAngle());
 }
 

@@ -165,7 +165,11 @@ MoveableElementLayer* VehicleElementLayer::leaveVehicle() {
     }
     float distance = (getElementRad() + driver->getElementRad()) * ElementPhysics::kPointsPerMetre * 1.2f;
     float angle = getLastAngle();
-    driver->setPosition(getPosition() + tern::Vec2(std::cos(angle) * distance, std::sin(angle) * distance));
+    // A vehicle facing a wall lets its driver out short of the wall, not into it.
+    const tern::Vec2 door = getPosition() + tern::Vec2(std::cos(angle) * distance, std::sin(angle) * distance);
+    driver->setPosition(ElementPhysics::toPoints(
+        ElementPhysics::stopAtWall(_world, Collision::kCharacter, ElementPhysics::toMetres(getPosition()),
+                                   ElementPhysics::toMetres(door), driver->getElementRad())));
     driver->setAngle(angle);
     driver->setVisible(true);
     if (_elementsContainer) _elementsContainer->addElement(driver, 0);

@@ -143,12 +143,17 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
         return false;
     }
     if (!steeredHere(gamepadName)) return false;
-    if (heading == data->_lastRequestedAngle && moving == data->_lastRequestedSpeed) return false;
     MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
+    // The same request again changes nothing, unless the host has stopped the player since its
+    // answer (a fall, a kick-off): then the stick still held moves it again.
+    const bool asRequested =
+        !element || data->_awaitingMove || element->isMoving() == (data->_lastRequestedSpeed > 0.0f);
+    if (heading == data->_lastRequestedAngle && moving == data->_lastRequestedSpeed && asRequested) return false;
     if (!element || !element->hasHP() || ServerModel::sharedInstance()->isInCooldown()) return false;
     if (isCharacterBusy(element, true)) return false;
     data->_lastRequestedAngle = heading;
     data->_lastRequestedSpeed = moving;
+    data->_awaitingMove = true;
     if (moving == 0.0f) heading = element->getLastAngle();
     MoveCommandData* move = element->getCurrentMoveCommandData();
     move->angle = heading;

@@ -190,6 +190,7 @@ void LevelModel::enterTank(tern::Ref* vehicle, int vehicleUID, WeaponType weapon
     _currentWeapon = weapon;
     _inTank = true;
     _playerVehicleElementUID = vehicleUID;
+    gameLog("LevelModel::enterTank %s -> %i", getGamepadName().c_str(), vehicleUID);
     dispatchEvent(EventNames::LEVELMODEL_ON_ENTER_MY_TANK, vehicle);
 }
 
@@ -198,6 +199,7 @@ void LevelModel::exitTank(WeaponType weapon, int ammo) {
     _currentWeapon = weapon;
     _currentAmmo = ammo;
     _inTank = false;
+    gameLog("LevelModel::exitTank %s", getGamepadName().c_str());
     dispatchEvent(EventNames::LEVELMODEL_ON_EXIT_MY_TANK, nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/match/MatchTestSupport.h"
+#include "game/models/QVJoystickEventDispatcher.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/MapData.h"
 #include "game/world/MapLayer.h"
@@ -192,6 +193,36 @@ TEST_F(MatchLayerTest, StickMovementSendsOnlyChanges) {
     // During the kick-off countdown nothing is sent.
     ServerModel::sharedInstance()->getArenaMatchData()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 5000);
     EXPECT_FALSE(layer->changePlayerDirection("pad-00", 2.0f, 1.0f));
+}
+
+// A stick (or key) held through a knock-down moves the player again once the block after it ends,
+// without a new press: after a fall, and after a hit and the respawn.
+TEST_F(MatchLayerTest, AStickHeldThroughAKnockDownMovesThePlayerAgain) {
+    sim.withContainer = true;
+    startMatch("u...", "....");
+    frames(2);
+    struct Case {
+        const char* name;
+        std::function<void(CharElementLayer*)> knockDown;
+    };
+    const Case cases[] = {
+        {"fall",
+         [](CharElementLayer* c) {
+             ServerModel::sharedInstance()->sendDodgeAndFallFromHost(c->getPosition(), c->getElementUID(), 0);
+         }},
+        {"hit", [this](CharElementLayer* c) { layer->hitAndRespawn(c, c->getPosition(), HIT_SHOT); }},
+    };
+    LevelModel::getJoystickByGamepadName("pad-00")->changeBodyMovement(0, 1);
+    for (const Case& c : cases) {
+        frames(20);
+        CharElementLayer* player = character("pad-00");
+        ASSERT_TRUE(player->isMoving()) << c.name;
+        c.knockDown(player);
+        frames(30);
+        EXPECT_FALSE(player->isMoving()) << c.name;
+        frames(300);  // down, up again, and the block's end
+        EXPECT_TRUE(player->isMoving()) << c.name;
+    }
 }
 
 // The host keeps a level model and a character for a player on another machine as well, but only

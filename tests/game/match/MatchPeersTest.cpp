@@ -236,7 +236,7 @@ int stopped(const char* peer, const char* step) {
 }
 
 struct PeerRun {
-    uint32_t seed = 11;
+    uint32_t seed = 2;
     int frames = 0;
     int64_t timeoutMs = 0;
 };

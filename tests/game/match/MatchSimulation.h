@@ -4,6 +4,7 @@
 // Each frame steps the bridge, the network play and the director; every broadcast batch of host
 // commands is kept. Used by the match tests and the match benchmark.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,10 +107,14 @@ public:
         return true;
     }
 
-    // One frame: the bridge's callbacks and the network play (which flushes the batch), then the
-    // director (the match layer's update and fixed update).
+    // One frame: the bridge's callbacks, the network play (which flushes the batch) and the players'
+    // models, as the binder runs them, then the director (the match layer's update and fixed update).
     void frame(int ms = 16) {
         netFrame(float(ms) / 1000.0f);
+        const std::map<std::string, LevelModel*> models = LevelModel::getLevelModels();
+        for (const auto& [name, model] : models) model->retain();
+        for (const auto& [name, model] : models) model->update(float(ms) / 1000.0f);
+        for (const auto& [name, model] : models) model->release();
         clock.runFrames(1, ms);
         for (const PlatformMessage& message : platform.named(bridge::kCppHostBroadcastMessage)) {
             broadcasts.push_back(message.text("message"));
