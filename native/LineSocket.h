@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "native/RelayFraming.h"
 
@@ -52,6 +53,7 @@ public:
 
 private:
     LineSocket(boost::asio::io_context& context, Events events, size_t maxLineBytes);
+    void connectTo(std::vector<boost::asio::ip::tcp::endpoint> endpoints);
     void read();
     void armTimeout();
     void waitTimeout(std::chrono::milliseconds duration);

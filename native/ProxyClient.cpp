@@ -6,6 +6,7 @@
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
 #include "native/NetLoop.h"
+#include "native/OwnConnections.h"
 #include "native/RelayLink.h"
 
 class ProxyClient::Link : public RelayLink {
@@ -30,6 +31,10 @@ protected:
         if (_hostUID.empty() && b == "hostUID") {
             _hostUID = a;
             writeLine("joinRoom;" + _room + "!");
+            // In the process that hosts the room: the host learns that this member is its own client
+            // before any message of the game's.
+            std::string claim = OwnConnections::roomClaim(_room);
+            if (!claim.empty()) writeLine(_hostUID + ";" + OwnConnections::kRoomClaimPrefix + claim + "!");
             reporter().send("nativeClientReceiveOpenEventFromHost", jsonParams());
         } else if (b == "close" && a == _hostUID) {
             reporter().send("nativeClientReceiveCloseEventFromHost",

@@ -6,13 +6,16 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <vector>
 
+#include "game/bridge/WireLimits.h"
 #include "native/DesktopNativeHelper.h"
+#include "native/HostAddresses.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
 #include "native/NetLoop.h"
+#include "native/OwnConnections.h"
 #include "native/RelayFraming.h"
-#include "native/WSServer.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -30,23 +33,21 @@ public:
     Session(asio::io_context& context, std::shared_ptr<NativeReporter> reporter)
         : _resolver(context), _ws(context), _reporter(std::move(reporter)), _id(nextConnectionId()) {}
 
+    ~Session() { forgetOwnPort(); }
+
     void open(const std::string& address) {
         nativeLog("WSClient open ws://%s", address.c_str());
         if (!splitHostPort(address, _host, _port)) return fail("no host in the address \"" + address + "\"");
+        // "localhost" and addresses need no resolver, which may not know "localhost" at all.
+        std::vector<tcp::endpoint> known = endpointsWithoutLookup(_host, _port);
+        if (!known.empty()) return connect(std::move(known), 0, {});
         _resolver.async_resolve(_host, _port, [self = shared_from_this()](const boost::system::error_code& error,
                                                                           tcp::resolver::results_type results) {
             if (self->_closed) return;
             if (error) return self->fail(error.message());
-            beast::get_lowest_layer(self->_ws).expires_after(kConnectTimeout);
-            beast::get_lowest_layer(self->_ws).async_connect(results, [self](const beast::error_code& error,
-                                                                              const tcp::endpoint&) {
-                if (self->_closed) return;
-                if (error) return self->fail(error.message());
-                // Requests are small and go out at once, not after the previous one's ACK.
-                beast::error_code noDelayError;
-                beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), noDelayError);
-                self->handshake();
-            });
+            std::vector<tcp::endpoint> endpoints;
+            for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+            self->connect(std::move(endpoints), 0, {});
         });
     }
 
@@ -77,10 +78,31 @@ public:
     }
 
 private:
+    // Tries the endpoints in order until one connects.
+    void connect(std::vector<tcp::endpoint> endpoints, size_t index, const beast::error_code& lastError) {
+        closeSocket();
+        if (index >= endpoints.size()) return fail(lastError ? lastError.message() : "no address to connect to");
+        const tcp::endpoint target = endpoints[index];
+        auto& stream = beast::get_lowest_layer(_ws);
+        // To this machine the port is held before connecting: its server knows this connection as the
+        // process's own from the first byte on.
+        if (isLoopbackAddress(target.address())) _ownPort = OwnConnections::bindAndNote(stream.socket(), target.protocol());
+        stream.expires_after(kConnectTimeout);
+        stream.async_connect(target, [self = shared_from_this(), endpoints = std::move(endpoints),
+                                      index](const beast::error_code& error) mutable {
+            if (self->_closed) return;
+            if (error) return self->connect(std::move(endpoints), index + 1, error);
+            // Requests are small and go out at once, not after the previous one's ACK.
+            beast::error_code noDelayError;
+            beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), noDelayError);
+            self->handshake();
+        });
+    }
+
     void handshake() {
         beast::get_lowest_layer(_ws).expires_never();
         _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-        _ws.read_message_max(WSServer::kMaxMessageBytes);
+        _ws.read_message_max(wire::kMaxTransportMessageBytes);
         std::string hostHeader = (_host.find(':') != std::string::npos ? "[" + _host + "]" : _host) + ":" + _port;
         _ws.async_handshake(hostHeader, "/", [self = shared_from_this()](const beast::error_code& error) {
             if (self->_closed) return;
@@ -140,8 +162,15 @@ private:
     }
 
     void closeSocket() {
+        forgetOwnPort();
         beast::error_code ignored;
         beast::get_lowest_layer(_ws).socket().close(ignored);
+    }
+
+    // Before the port is given up, so that no other connection is taken for this one.
+    void forgetOwnPort() {
+        OwnConnections::forget(_ownPort);
+        _ownPort = 0;
     }
 
     tcp::resolver _resolver;
@@ -151,6 +180,7 @@ private:
     uint64_t _id;
     std::string _host;
     std::string _port;
+    uint16_t _ownPort = 0;  // held for a connection to this machine
     std::deque<std::string> _queue;
     size_t _pendingBytes = 0;
     bool _open = false;

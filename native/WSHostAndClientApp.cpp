@@ -171,7 +171,7 @@ void WSHostAndClientApp::cppClientConnectToHost(const NativeParams& params) {
         _clientWrapper.reset();
     }
     std::optional<std::vector<std::string>> addresses = _adressBrowser.getHostAdressListByName(name);
-    if (joinsThroughRelay(name, addresses.has_value())) {
+    if (joinsThroughRelay(name)) {
         _clientWrapper = std::make_unique<ProxyClient>(*_netLoop);
         _clientWrapper->open(name);
         return;

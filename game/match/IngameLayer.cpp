@@ -436,21 +436,27 @@ tern::Vector<DefaultElementLayer*> IngameLayer::getPlayersElements() {
 
 void IngameLayer::setCurrentTime(float seconds) { _currentTime = seconds; }
 
-std::string IngameLayer::getSteeringGamepad(int elementUID) {
-    if (elementUID == 0 || elementUID == -1 || !_map) return std::string();
+int IngameLayer::getSteeringCharacter(int elementUID) {
+    if (elementUID == 0 || elementUID == -1 || !_map) return -1;
     qvDefaultElement* element = _map->getElementByUID(elementUID);
-    if (!element) return std::string();
+    if (!element) return -1;
+    if (element->getType() == ELEMENT_PLAYER_CHAR) return elementUID;
+    if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
+        MoveableElementLayer* driver = vehicle->getChar();
+        return driver && driver->getType() == ELEMENT_PLAYER_CHAR ? driver->getElementUID() : -1;
+    }
+    if (element->getType() == ELEMENT_MOBILE_GUN) {
+        auto* npc = dynamic_cast<qvNpc*>(element);
+        if (npc && npc->isPlayersElement()) return npc->getNpcExtras()->ownerUID;
+    }
+    return -1;
+}
+
+std::string IngameLayer::getSteeringGamepad(int elementUID) {
+    const int charUID = getSteeringCharacter(elementUID);
+    if (charUID == -1) return std::string();
     for (const auto& [name, model] : LevelModel::getLevelModels()) {
-        const int charUID = model->getPlayerCharElementUID();
-        if (charUID == 0) continue;
-        if (elementUID == charUID) return name;
-        if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
-            if (vehicle->getChar() && vehicle->getChar()->getElementUID() == charUID) return name;
-        }
-        if (element->getType() == ELEMENT_MOBILE_GUN) {
-            auto* npc = dynamic_cast<qvNpc*>(element);
-            if (npc && npc->isPlayersElement() && npc->getNpcExtras()->ownerUID == charUID) return name;
-        }
+        if (model->getPlayerCharElementUID() == charUID) return name;
     }
     return std::string();
 }

@@ -96,9 +96,10 @@ public:
     int getPlayerUID() override;
     void setCurrentTime(float seconds) override;
 
-    // ElementOwnership: the gamepad of the human player whose character, vehicle or mobile gun the
-    // element is; empty otherwise.
-    std::string getSteeringGamepad(int elementUID) override;
+    // ElementOwnership: the player character whose own, driven or owned element it is; -1 otherwise.
+    int getSteeringCharacter(int elementUID) override;
+    // The gamepad of the player steering the element (through its character); empty otherwise.
+    std::string getSteeringGamepad(int elementUID);
 
     virtual MapLayer* getMap() { return _map; }
     virtual void setMap(MapLayer* map);

@@ -60,6 +60,4 @@ CharAnimationStyle PlayerModel::getPredefinedCharStyleByTeamIndex(int teamIndex)
     return teamIndex == 1 ? STYLE_RAVTOK : STYLE_ALAKBA;
 }
 
-bool PlayerModel::isValidAnimationType(CharAnimationStyle style) const {
-    return style == STYLE_REICH || style == STYLE_ALAKBA || style == STYLE_RAVTOK;
-}
+bool PlayerModel::isValidAnimationType(CharAnimationStyle style) const { return isTeamStyle(style); }

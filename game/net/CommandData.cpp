@@ -10,10 +10,11 @@
 namespace {
 
 // value x 10000 truncated through a 32-bit count and back: four decimals kept. Saturated so that
-// no value makes the cast undefined.
+// no finite value makes the cast undefined; a value that is not finite stays so, for the writer,
+// which writes 0 for every one.
 float cutToFourDecimals(float value) {
+    if (!std::isfinite(value)) return value;
     float scaled = value * 10000.0f;
-    if (std::isnan(scaled)) return 0.0f;
     int32_t count = 0;
     if (scaled >= 2147483647.0f) {
         count = INT32_MAX;

@@ -49,4 +49,22 @@ void PlayerSlotData::emptySlot() {
     gamepadName.clear();
     charElementUID = -1;
     readyState = 0;
+    if (!_hasEmptyLook) return;
+    PlayerProperties* look = PlayerProperties::create();
+    look->name = _emptyName;
+    look->charAnimationStyle = _emptyStyle;
+    setPlayerProp(look);
+}
+
+void PlayerSlotData::keepEmptyLook() {
+    if (!isEmpty() || !_prop) return;
+    _hasEmptyLook = true;
+    _emptyName = _prop->name;
+    _emptyStyle = _prop->charAnimationStyle;
+}
+
+void PlayerSlotData::copyEmptyLookFrom(const PlayerSlotData& other) {
+    _hasEmptyLook = other._hasEmptyLook;
+    _emptyName = other._emptyName;
+    _emptyStyle = other._emptyStyle;
 }

@@ -156,16 +156,23 @@ void ServerModel::sendHostListUpdate() {
     sendMessageWithParams("cppClientLoadHostList", tern::Value(std::move(params)));
 }
 
-void ServerModel::closeAllConnections() {
+void ServerModel::closeAllConnections() { closeConnections(false); }
+
+void ServerModel::closeConnections(bool lost) {
     gameLog("ServerModel::closeAllConnections()");
+    // A host that loses its own client or its server is told so like a client, unless it never
+    // got as far as its own client; its publication goes with it (a deliberate leave withdraws it
+    // first).
+    const bool hostLost = lost && _deviceIsHost && _hasConnection2Host;
+    if (hostLost) publishCurrentHost(false);
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
     if (!_hasConnection2Host && !_deviceIsHost) return;
     const bool wasHost = _deviceIsHost;
-    _outgoingHostData.assign(1, '[');
-    _lastMatchText.clear();
+    _outgoingHostData.clear();
+    _matchCommandAt = kNoMatchCommand;
     _hasConnection2Host = false;
     _hostClientUID.clear();
     _currentHostName.clear();
@@ -178,7 +185,8 @@ void ServerModel::closeAllConnections() {
     _pingCountdown = 1.0f;
     _mapRequestPending = false;
     sendMessageWithParams("cppCloseAllConnections", tern::Value(tern::ValueMap()));
-    dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, wasHost ? 1 : 0);
+    const ConnectionLoss loss = hostLost ? LOST_BY_HOST : wasHost ? CLOSED_BY_HOST : LOST_BY_CLIENT;
+    dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, int(loss));
 }
 
 void ServerModel::update(float dt) {
@@ -229,7 +237,7 @@ void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Valu
 void ServerModel::closeClientConnection() {
     // Nothing was open to lose: the join waiting for this connection learns it failed.
     const bool failedBeforeOpen = !_hasConnection2Host && !_deviceIsHost;
-    closeAllConnections();
+    closeConnections(true);
     if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
 }
 
@@ -257,7 +265,7 @@ void ServerModel::closeHost() {
     // A host that never reported running did not start; that is told before the connections
     // close, so that the hosting flow ends with an error rather than as a plain loss.
     if (_deviceIsHost && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
-    closeAllConnections();
+    closeConnections(true);
 }
 
 void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {

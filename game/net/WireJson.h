@@ -9,15 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/bridge/WireLimits.h"
 #include "rapidjson/document.h"
 
 namespace wire {
 
 // Objects and arrays nest at most this deep in a peer's text.
 constexpr int kMaxDepth = 32;
-// Longest text accepted from a client (one request) and from the host (a batch or the map).
-constexpr size_t kMaxRequestBytes = 64 * 1024;
-constexpr size_t kMaxHostMessageBytes = 8 * 1024 * 1024;
 
 // Parses `text` into `doc`. False (and `error` says why) for text that is not one JSON value, nests
 // deeper than kMaxDepth, is not UTF-8 or holds a number beyond the double range.

@@ -8,6 +8,7 @@
 
 namespace tern {
 class EventListenerTouchOneByOne;
+class LayerColor;
 }
 
 class SwallowColorLayer : public tern::Layer {
@@ -21,9 +22,12 @@ public:
 
     // The listener registered by initWithSize; null before. Not retained here (the dispatcher holds it).
     tern::EventListenerTouchOneByOne* getTouchListener() const { return _touchListener; }
+    // The dark sheet drawn by this layer (a child); null before initWithSize.
+    tern::LayerColor* getSheet() const { return _sheet; }
 
 protected:
     SwallowColorLayer();
 
     tern::EventListenerTouchOneByOne* _touchListener = nullptr;
+    tern::LayerColor* _sheet = nullptr;
 };

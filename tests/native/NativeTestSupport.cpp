@@ -176,11 +176,19 @@ WsPeer::~WsPeer() {
     _impl->ws.next_layer().close(ignored);
 }
 
-bool WsPeer::connect(const std::string& host, int port) {
+bool WsPeer::connect(const std::string& host, int port, const std::string& from) {
     beast::error_code error;
     tcp::resolver resolver(_impl->context);
     auto results = resolver.resolve(host, std::to_string(port), error);
-    if (!error) boost::asio::connect(_impl->ws.next_layer(), results, error);
+    if (!error && !from.empty()) {
+        tcp::socket& socket = _impl->ws.next_layer();
+        tcp::endpoint source(boost::asio::ip::make_address(from), 0);
+        socket.open(source.protocol(), error);
+        if (!error) socket.bind(source, error);
+        if (!error) socket.connect(results.begin()->endpoint(), error);
+    } else if (!error) {
+        boost::asio::connect(_impl->ws.next_layer(), results, error);
+    }
     if (!error) _impl->ws.handshake(host + ":" + std::to_string(port), "/", error);
     return !error;
 }

@@ -271,3 +271,38 @@ TEST(Relay, AMatchMessageCrossesTheRelayBothWays) {
     messages.settle();
     EXPECT_EQ(messages.count("nativeClientReceiveCloseEventFromHost"), 0u);  // closing is silent
 }
+
+TEST(Relay, TheHostKnowsItsOwnMemberWhoeverJoinsFirst) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    RelayStub relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyServer host(loop);
+    host.start(3000);
+    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    const std::string room = messages.last("nativeServerHostStarted").get("ipOrServiceName");
+
+    // A stranger joins before the host's own client and claims to be it.
+    RawClient stranger;
+    ASSERT_TRUE(stranger.connect(relay.port()));
+    stranger.send("joinRoom;" + room + "\r\n");
+    std::string greeting;
+    ASSERT_TRUE(stranger.readLine(greeting));
+    const std::string hostId = greeting.substr(0, greeting.find(';'));
+    stranger.send(hostId + ";ownClient:00000000000000000000000000000000!\r\n" + hostId + ";ownClient:!\r\n");
+    ASSERT_TRUE(messages.waitFor([&](const NativeMessages&) {
+        return log.count("claims to be the host's own client; dropped") == 2;
+    }));
+
+    ProxyClient own(loop);
+    own.open(room);
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 3));
+    std::vector<NativeMessage> opened = messages.named("nativeServerUserOpened");
+    EXPECT_EQ(opened[0].get("loopback"), "0");  // the stranger
+    EXPECT_EQ(opened[1].get("loopback"), "0");  // the own client, as the relay announced it
+    EXPECT_EQ(opened[2].get("loopback"), "1");  // and once it proved to be the host's own
+    EXPECT_EQ(opened[2].get("clientUID"), opened[1].get("clientUID"));
+    EXPECT_NE(opened[2].get("clientUID"), opened[0].get("clientUID"));
+    EXPECT_EQ(messages.count("nativeServerHostReceiveMessage"), 0u);  // claims never reach the game
+}

@@ -111,3 +111,27 @@ TEST(TcpHostAndClientApp, AFailedStartOrConnectionIsReportedAndAnotherTryWorks) 
     send("cppClientConnectToHost", {{"host", Value("127.0.0.1")}, {"port", Value(port)}});
     EXPECT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
 }
+
+TEST(TcpHostAndClientApp, ItsOwnClientReachesTheReportedLocalhostWhicheverLoopbackTheHostHolds) {
+    for (const char* bound : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(bound);
+        NativeSettings::setLanBindAddress(bound);
+        NativeMessages messages;
+        NetLoop loop;
+        TcpHostAndClientApp app(loop);
+        send("cppHostStart", {{"port", Value(0)}});
+        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+            return m.count("nativeServerHostStarted") + m.count("nativeServerHostError") == 1;
+        }));
+        if (messages.count("nativeServerHostError")) {
+            std::printf("no %s on this machine: not tried\n", bound);
+            continue;
+        }
+        const std::string address = messages.last("nativeServerHostStarted").get("ipOrServiceName");
+        EXPECT_TRUE(address.starts_with("localhost:")) << address;
+        send("cppClientConnectToHost", {{"ipOrServiceName", Value(address)}});
+        ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+        ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
+    }
+    NativeSettings::setLanBindAddress("");
+}

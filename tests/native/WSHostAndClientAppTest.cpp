@@ -9,6 +9,7 @@
 #include "native/ProxyClient.h"
 #include "native/WSClient.h"
 #include "native/WSHostAndClientApp.h"
+#include "native/WSServer.h"
 
 using namespace native::test;
 using tern::Value;
@@ -64,6 +65,93 @@ TEST_F(WSHostAndClientAppTest, HostsAMatchAndIsItsOwnClient) {
     EXPECT_EQ(messages.count("nativeServerUserClosed"), 0u);
     EXPECT_EQ(messages.count("nativeClientReceiveCloseEventFromHost"), 0u);
     EXPECT_EQ(messages.count("nativeClientReceiveMessage"), 2u);
+}
+
+TEST_F(WSHostAndClientAppTest, AFloodFromOneAddressLocksOutNeitherTheHostNorANewPeer) {
+    // Only the limits can let them in: nobody is closed for silence during the test.
+    NativeSettings::setJoinTimeout(std::chrono::seconds(600));
+    struct Case {
+        const char* what;
+        bool handshake;  // false: bare TCP connections
+        int connections;
+    };
+    const std::vector<Case> cases = {{"held WebSocket connections", true, 63}, {"bare TCP connections", false, 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        send("cppCloseAllConnections");
+        messages.clear();
+        std::string address = startLanHost(messages);
+        ASSERT_FALSE(address.empty());
+        const int port = std::stoi(address.substr(address.find(':') + 1));
+        std::vector<std::unique_ptr<WsPeer>> peers;
+        std::vector<std::unique_ptr<RawClient>> bare;
+        size_t held = 0;
+        for (int i = 0; i < c.connections; ++i) {
+            if (c.handshake) {
+                peers.push_back(std::make_unique<WsPeer>());
+                // Each one that gets in sends a message, so that it holds its place.
+                if (peers.back()->connect("127.0.0.1", port) && peers.back()->send("{}")) ++held;
+            } else {
+                bare.push_back(std::make_unique<RawClient>());
+                ASSERT_TRUE(bare.back()->connect(port));
+            }
+        }
+        if (c.handshake) {
+            EXPECT_EQ(held, WSServer::kMaxConnectionsPerAddress);
+            ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", held));
+        }
+        messages.clear();
+
+        // The host joins its own match from the same address.
+        send("cppClientConnectToHost", {{"ipOrServiceName", Value(address)}});
+        ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+        ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
+        EXPECT_EQ(messages.last("nativeServerUserOpened").get("loopback"), "1");
+
+        // A player of another machine joins and plays.
+        WsPeer player;
+        ASSERT_TRUE(player.connect("127.0.0.1", port, "127.0.0.2"));
+        ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 2));
+        NativeMessage opened = messages.last("nativeServerUserOpened");
+        EXPECT_EQ(opened.get("loopback"), "0");
+        ASSERT_TRUE(player.send(R"({"name":"join"})"));
+        ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
+        EXPECT_EQ(messages.last("nativeServerHostReceiveMessage").get("clientUID"), opened.get("clientUID"));
+        send("cppHostSendMessageToSingleClient", {{"message", Value("[1]")}, {"clientUID", Value(opened.get("clientUID"))}});
+        std::string text;
+        ASSERT_TRUE(player.read(text));
+        EXPECT_EQ(text, "[1]");
+    }
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
+}
+
+TEST_F(WSHostAndClientAppTest, APeerThatSendsNothingInTimeIsClosedButTheHostsOwnClientStays) {
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(1500));
+    std::string address = startLanHost(messages);
+    ASSERT_FALSE(address.empty());
+    const int port = std::stoi(address.substr(address.find(':') + 1));
+    send("cppClientConnectToHost", {{"ipOrServiceName", Value(address)}});  // it sends nothing either
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    WsPeer talker, silent;
+    ASSERT_TRUE(talker.connect("127.0.0.1", port));
+    ASSERT_TRUE(talker.send("{}"));
+    ASSERT_TRUE(silent.connect("127.0.0.1", port));
+    RawClient bare;
+    ASSERT_TRUE(bare.connect(port));
+    EXPECT_TRUE(silent.waitClosed());
+    EXPECT_TRUE(bare.waitEnded());
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
+    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 3));
+    EXPECT_EQ(messages.last("nativeServerUserClosed").get("clientUID"),
+              messages.named("nativeServerUserOpened")[2].get("clientUID"));
+
+    send("cppHostBroadcastMessage", {{"message", Value("[1]")}});
+    std::string text;
+    ASSERT_TRUE(talker.read(text));
+    EXPECT_EQ(text, "[1]");
+    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 1));
+    EXPECT_EQ(messages.count("nativeServerUserClosed"), 1u);
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
 TEST_F(WSHostAndClientAppTest, TheLanPortSettingOverridesTheGamesPort) {

@@ -43,6 +43,7 @@ TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
     EXPECT_LT(ownId, idA);
     EXPECT_LT(idA, idB);
     EXPECT_EQ(opened[0].get("loopback"), "1");
+    EXPECT_EQ(opened[1].get("loopback"), "0");  // on this machine too, but not opened by this process
 
     // Peers to the host; a binary message is dropped.
     own.send(R"({"name":"hello"})");
@@ -168,4 +169,27 @@ TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {
     messages.settle();
     EXPECT_EQ(messages.count("nativeClientReceiveErrorFromHost"), 2u);
     EXPECT_EQ(messages.count("nativeClientReceiveCloseEventFromHost"), 0u);
+}
+
+TEST(WSClient, ReachesLocalhostWithoutTheResolverWhicheverLoopbackTheServerHolds) {
+    NativeMessages messages;
+    NetLoop loop;
+    for (const char* bound : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(bound);
+        messages.clear();
+        WSServer server(loop, bound);
+        server.start(0);
+        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+            return m.count("nativeServerHostStarted") + m.count("nativeServerHostError") == 1;
+        }));
+        if (messages.count("nativeServerHostError")) {
+            std::printf("no %s on this machine: not tried\n", bound);
+            continue;
+        }
+        WSClient client(loop);
+        client.open(messages.last("nativeServerHostStarted").get("ipOrServiceName"));
+        ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+        ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
+        EXPECT_EQ(messages.last("nativeServerUserOpened").get("loopback"), "1");
+    }
 }

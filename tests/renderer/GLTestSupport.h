@@ -20,6 +20,7 @@
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLStateCache.h"
 #include "tern/renderer/RenderState.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/platform/linux/LoadedModules.h"
 
 namespace tern::test {
@@ -28,7 +29,7 @@ inline bool ensureGLContext() {
     static GLFWwindow* window = [] {
         // Says why, when the display or the context cannot be had.
         glfwSetErrorCallback([](int code, const char* text) { fprintf(stderr, "GLFW error %d: %s\n", code, text); });
-        if (!glfwInit()) return static_cast<GLFWwindow*>(nullptr);
+        if (!initGLFW()) return static_cast<GLFWwindow*>(nullptr);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         GLFWwindow* created = glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);
         if (created) pinLoadedModules();

@@ -15,6 +15,7 @@
 
 #include "platform/PlatformTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/RenderTarget.h"
 #include "tern/renderer/Renderer.h"
@@ -56,7 +57,7 @@ protected:
     static void SetUpTestSuite() {
         static test::CountingApplication app;
         static bool ready = [] {
-            if (!glfwInit()) return false;
+            if (!initGLFW()) return false;
             GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
             GLView::setGLContextAttrs(attrs);
             glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);

@@ -116,6 +116,31 @@ TEST(FirstScene, ShortestArcTurnsLessThanHalfACircle) {
     }
 }
 
+TEST(FirstScene, TestMatchHostsLevelThreeWithTwoTeamsOfFourEmptySlotsInTheirLooks) {
+    TempFolder folder;
+    game::test::headlessDirector();
+    LoopbackPlatform platform;
+    ServerModel* server = game::test::netModel();
+    FirstScene::startTestMatch();
+    MatchData* match = server->getArenaMatchData();
+    ASSERT_NE(match, nullptr);
+    EXPECT_TRUE(server->isHost());
+    EXPECT_EQ(match->getCurrentLevel(), 3);
+    for (int team : {0, 1}) {
+        TeamSlots* slots = match->getTeamByIndex(team);
+        ASSERT_NE(slots, nullptr);
+        EXPECT_EQ(slots->teamIndex, team);
+        ASSERT_EQ(slots->playerSlotList.size(), 4u);
+        EXPECT_EQ(PlayerModel::sharedInstance()->getSlotList(team).at(0), slots->playerSlotList.at(0));
+        for (PlayerSlotData* slot : slots->playerSlotList) {
+            EXPECT_TRUE(slot->isEmpty());
+            EXPECT_EQ(slot->getPlayerProp()->charAnimationStyle, team == 0 ? STYLE_ALAKBA : STYLE_REICH);
+        }
+    }
+    EXPECT_EQ(platform.count("cppHostStart"), 1u);
+    server->closeAllConnections();
+}
+
 TEST(NativeBinder, RoutesTheGamepadAndDeviceMessagesAndUpdatesLevelModelsInNameOrder) {
     game::test::headlessDirector();
     NativeBinder* binder = NativeBinder::create();

@@ -269,4 +269,10 @@ TEST(HostNames, OnlyUnknownNamesWithRoomGoThroughTheRelay) {
         {"Bedroom Mac", true, false}, {"Bedroom Mac", false, true}, {"localhost:3000", false, false},
     };
     for (const Case& c : cases) EXPECT_EQ(joinsThroughRelay(c.name, c.knownOnLan), c.relay) << c.name;
+
+    // Known on the LAN: once the browser has resolved the name.
+    EXPECT_TRUE(joinsThroughRelay("Storeroom PC"));
+    noteLanHostName("Storeroom PC");
+    EXPECT_FALSE(joinsThroughRelay("Storeroom PC"));
+    EXPECT_TRUE(joinsThroughRelay("Storeroom PC 2"));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FlowTestSupport.h"
+#include "game/bridge/HostNames.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -122,8 +123,11 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
 }
 
 TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
+    // A LAN host named after a room is joined over the LAN, as the platform side joins it.
+    noteLanHostName("Bedroom");
     struct Case { const char* address; bool online; };
-    const std::vector<Case> cases = {{"room-7", true}, {"myroom", true}, {"Room-7", false}, {"localhost:3000", false}};
+    const std::vector<Case> cases = {{"room-7", true},          {"myroom", true},  {"Room-7", false},
+                                     {"localhost:3000", false}, {"Bedroom", false}, {"Guest bedroom", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         reset();

@@ -48,7 +48,13 @@ public:
     // Slot kinds per team, slots 0 to 3: 'u' a human on this machine ("pad-<team><slot>"), 'r' a
     // human on another machine (the same names, client "2"), 'n' a computer player, '.' empty. The match runs until its time-out, timeoutMs from now.
     bool start(const std::string& team0, const std::string& team1, int64_t timeoutMs = 120000) {
-        installHeadlessResources();
+        if (realPictures) {
+            tern::FileUtils* files = tern::FileUtils::getInstance();
+            files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
+            files->setSearchPaths({"ipadhd", "common"});
+        } else {
+            installHeadlessResources();
+        }
         TimeUtil::setCurTime(0.0f);
         // The shell's first start draws from the generator (a new user id): done before seeding.
         GlobalLevelModel::sharedInstance();
@@ -134,13 +140,18 @@ public:
     IngameLayer* layer = nullptr;
     // With withContainer the match screen is built around the layer.
     bool withContainer = false;
+    // With realPictures the textures go to the GL context of a window that the caller has opened,
+    // under an application of its own.
+    bool realPictures = false;
     IngameContainer* container = nullptr;
     tern::Scene* scene = nullptr;
     std::vector<std::string> broadcasts;
 
 private:
     void stageScene() {
-        static HeadlessApplication application;
+        if (!realPictures) {
+            static HeadlessApplication application;
+        }
         scene = tern::Scene::create();
         tern::Director* director = tern::Director::getInstance();
         if (director->getRunningScene()) {

@@ -106,7 +106,7 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
         match->getSlotByGamepad("keyboard")->charElementUID = 11;
         match->getSlotByGamepad("pad-a")->charElementUID = 12;
         match->getSlotByGamepad("evil")->charElementUID = 66;
-        world.steering = {{11, "keyboard"}, {12, "pad-a"}, {21, "pad-a"}, {66, "evil"}, {67, "evil"}};
+        world.steering = {{11, 11}, {12, 12}, {21, 12}, {66, 66}, {67, 66}};
         match->updateState(MATCH_STATE_RUNNING);
         model->sendMatchFromHost();
         for (int i = 0; i < 2; ++i) netFrame();

@@ -9,6 +9,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ServerModel.h"
+#include "game/net/WireJson.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
@@ -67,6 +68,101 @@ TEST(ServerModelEnvelope, OneFrameOfCommandsLeavesAsOneArray) {
     netFrame();
     EXPECT_EQ(platform.last("cppHostBroadcastMessage").text("message").substr(0, 2), "[{");
     EXPECT_EQ(applyTimes(platform.last("cppHostBroadcastMessage").text("message")), std::vector<int64_t>{t + 2});
+}
+
+// A command text of exactly `bytes` bytes.
+std::string commandOfSize(size_t bytes) {
+    const std::string head = R"({"name":"PlaySoundCommand","pad":")";
+    return head + std::string(bytes - head.size() - 2, 'a') + "\"}";
+}
+
+// The host never sends a text longer than a client reads: a frame's commands that would be are split
+// into arrays of at most that size, whole commands each; a command too long on its own is dropped.
+TEST(ServerModelEnvelope, ABatchIsSplitAtWhatAClientReads) {
+    LoopbackPlatform platform;
+    tern::test::LogCapture log;
+    ServerModel* model = netModel();
+    model->startAsHost(game::test::makeHostMatch());
+    const size_t limit = wire::kMaxHostMessageBytes;
+    struct Case { const char* what; std::vector<size_t> commands; std::vector<size_t> sent; };
+    // "[a,b]" is 3 bytes more than its two commands.
+    const std::vector<Case> cases = {
+        {"exactly at the limit", {limit / 2, limit - limit / 2 - 3}, {limit}},
+        {"one byte over", {limit / 2, limit - limit / 2 - 2}, {limit / 2 + 2, limit - limit / 2}},
+        {"one command at the limit", {limit - 2}, {limit}},
+        {"a command too long alone, between two", {100, limit - 1, 200}, {100 + 200 + 3}},
+        {"three that fill two", {limit / 2, limit / 2, 100}, {limit / 2 + 2, limit / 2 + 100 + 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.clear();
+        log.clear();
+        for (size_t bytes : c.commands) model->sendCommandToAllClientsViaHost(commandOfSize(bytes));
+        netFrame();
+        const auto sent = platform.named("cppHostBroadcastMessage");
+        ASSERT_EQ(sent.size(), c.sent.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const std::string text = sent[i].text("message");
+            EXPECT_EQ(text.size(), c.sent[i]);
+            // What a client's reader takes, with the same limit.
+            rapidjson::Document doc;
+            tern::ValueMap params{{"message", tern::Value(text)}};
+            EXPECT_TRUE(model->getJsonFromIncomingNativeMessage(doc, tern::Value(params), limit));
+            EXPECT_TRUE(doc.IsArray());
+        }
+        EXPECT_EQ(log.contains("more than a client reads; dropped"), c.commands.size() == 3 && c.sent.size() == 1);
+    }
+    // One byte past the limit is what a client refuses.
+    rapidjson::Document doc;
+    tern::ValueMap params{{"message", tern::Value("[" + commandOfSize(limit - 1) + "]")}};
+    EXPECT_FALSE(model->getJsonFromIncomingNativeMessage(doc, tern::Value(params), limit));
+}
+
+// However many requests change the record in one frame, the batch carries it once, as it stands
+// at the last change; a change of match state keeps the record before it.
+TEST(ServerModelEnvelope, AFrameCarriesTheMatchRecordOncePerState) {
+    LoopbackPlatform platform(true);
+    ServerModel* model = netModel();
+    game::test::startLoopbackHost(game::test::makeHostMatch());
+    platform.clear();
+    for (int i = 0; i < 50; ++i) {
+        LoopbackPlatform::injectRequest("2", R"({"name":"MatchRequest"})");
+        const std::string pad = "p" + std::to_string(i % 2);
+        LoopbackPlatform::injectRequest("2",
+                                        R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":")" + pad + "\"}");
+    }
+    LoopbackPlatform::injectRequest("2", R"({"name":"PingCommandRequest","sequenceNum":1})");
+    netFrame();
+    model->sendPlaySoundFromHost(1);
+    model->sendMatchFromHost();
+    model->getArenaMatchData()->updateState(MATCH_STATE_LOADING);
+    model->sendMatchFromHost();
+    model->sendPlaySoundFromHost(2);
+    model->sendMatchFromHost();
+    netFrame();
+    const auto sent = platform.named("cppHostBroadcastMessage");
+    ASSERT_EQ(sent.size(), 2u);
+    auto records = [](const std::string& batch) {
+        rapidjson::Document doc;
+        std::vector<std::string> out;
+        if (!wire::parse(doc, batch) || !doc.IsArray()) return out;
+        for (const rapidjson::Value& command : doc.GetArray()) {
+            const std::string name = command["name"].GetString();
+            if (name != "MatchCommand") {
+                out.push_back(name);
+                continue;
+            }
+            MatchCommand* match = MatchCommand::fromDocument(command);
+            out.push_back(match ? "state " + std::to_string(match->getData()->matchState) + " " +
+                                      std::to_string(match->getData()->getTotalUsers())
+                                : "bad");
+        }
+        return out;
+    };
+    // The requests' frame: one record with both gamepads seated, as after the last join.
+    EXPECT_EQ(records(sent[0].text("message")), std::vector<std::string>{"state 1 2"});
+    EXPECT_EQ(records(sent[1].text("message")),
+              (std::vector<std::string>{"PlaySoundCommand", "state 1 2", "state 2 2", "PlaySoundCommand"}));
 }
 
 TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {

@@ -181,6 +181,33 @@ TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleButKeepsThePublicati
     EXPECT_EQ(platform.count("cppHostPublish"), 1u);  // no longer the host
 }
 
+// The host connected to itself is told of its own lost connection like a client (the screen asks
+// for it) and withdraws its publication, which nobody else would: a deliberate leave does that first.
+TEST(ServerModel, AHostThatLosesItsOwnClientOrServerIsToldSoAndWithdrawsItsPublication) {
+    const std::vector<const char*> reports = {"nativeClientReceiveCloseEventFromHost",
+                                              "nativeClientReceiveErrorFromHost", "nativeServerHostError",
+                                              "nativeServerHostStopped"};
+    LoopbackPlatform platform(true);
+    ServerModel* model = netModel();
+    for (const char* report : reports) {
+        SCOPED_TRACE(report);
+        EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST, EventNames::LOCAL_HOST_START_FAILED});
+        game::test::startLoopbackHost(game::test::makeHostMatch());
+        ASSERT_TRUE(model->hasConnection2Host());
+        model->publishCurrentHost(true);
+        platform.clear();
+        LoopbackPlatform::inject(report, {{"message", tern::Value("gone")}});
+        netFrame();
+        EXPECT_EQ(events.names(), std::vector<std::string>{EventNames::CONNECTION_TO_HOST_LOST});
+        EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, ServerModel::LOST_BY_HOST);
+        EXPECT_FALSE(model->isHost());
+        EXPECT_FALSE(model->didPublishHost());
+        ASSERT_EQ(platform.count("cppHostPublish"), 1u);
+        EXPECT_EQ(intParam(platform.last("cppHostPublish"), "publish"), 0);
+        EXPECT_EQ(platform.names().back(), "cppCloseAllConnections");
+    }
+}
+
 TEST(ServerModel, HostListsArriveByOperator) {
     LoopbackPlatform platform;
     EventRecorder events({EventNames::HOST_UPDATE_SERVICE_LIST});
