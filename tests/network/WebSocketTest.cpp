@@ -206,15 +206,20 @@ TEST_F(WebSocketTest, FragmentedMessageArrivesOnceJoined) {
 }
 
 TEST_F(WebSocketTest, SendBeforeOpenIsDropped) {
-    auto* ws = new WebSocket();
-    ws->init(delegate, server.url());
+    // A peer that never answers the handshake keeps the socket connecting however the threads run.
+    SilentListener silent;
+    auto* waiting = new WebSocket();
+    waiting->init(delegate, silent.url());
     testing::internal::CaptureStdout();
-    ws->send("too early");
+    waiting->send("too early");
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("Couldn't send message since websocket wasn't opened!"), std::string::npos);
-    ASSERT_TRUE(frameUntil([&] { return delegate.saw("open"); }));
+    delete waiting;
+
+    RecordingDelegate recorder;
+    WebSocket* ws = openSocket(recorder, server.url());
     ws->send("later");
-    ASSERT_TRUE(frameUntil([&] { return delegate.saw("text:later"); }));
+    ASSERT_TRUE(frameUntil([&] { return recorder.saw("text:later"); }));
     EXPECT_EQ(server.received().size(), 1u);
     delete ws;
 }
