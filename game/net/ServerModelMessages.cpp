@@ -16,6 +16,7 @@
 #include "game/net/NativeParams.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
+#include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/deprecated/String.h"
 
@@ -398,7 +399,8 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson:
         // the list, such names would pile up in every record a client can make the host send.
         match->removeGamepadName(gamepadName);
     }
-    gameLog("MatchJoinRequest new match data: %s", match->toString().c_str());
+    // The record is written out only for a log that is read: it is the costliest part of a join.
+    if (tern::isLogEnabled()) gameLog("MatchJoinRequest new match data: %s", match->toString().c_str());
 }
 
 void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjson::Value& doc) {
