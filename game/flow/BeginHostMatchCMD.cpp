@@ -79,6 +79,9 @@ void BeginHostMatchCMD::onHostContainerCreated() {
 
 void BeginHostMatchCMD::listen4Players2BeReady() {
     addListener(EventNames::APPLY_PLAYER_READY, [this](tern::EventCustom*) { startWhenAllReady(); });
+    // A player who leaves before reporting ready may be the last one the start waits for; no
+    // report would ever come for him.
+    addListener(EventNames::REQUEST_REMOVE_PLAYER, [this](tern::EventCustom*) { startWhenAllReady(); });
     startWhenAllReady();
 }
 
@@ -93,4 +96,5 @@ void BeginHostMatchCMD::startWhenAllReady() {
     changeState(match, MATCH_STATE_RUNNING);
     ServerModel::sharedInstance()->sendGameModeUpdateFromHost("countdown", nullptr);
     removeListenerByName(EventNames::APPLY_PLAYER_READY);
+    removeListenerByName(EventNames::REQUEST_REMOVE_PLAYER);
 }

@@ -124,6 +124,21 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
     EXPECT_EQ(inbox.received(), (std::vector<std::string>{"match 2", "match 3", "match 4", "mode countdown"}));
 }
 
+// Nobody else is left to report ready: the leave itself must start the match, or it never starts.
+TEST_F(BeginHostMatchCMDTest, ARemotePlayerWhoLeavesBeforeReportingReadyIsNotWaitedFor) {
+    hostWith({"padA"});
+    remoteJoins("2", "pad-remote");
+    ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
+    flowFrame(2);
+    containerCreated();
+    EXPECT_EQ(rests(1), 1);
+    LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                             {{bridge::param::kClientUID, tern::Value("2")}, {bridge::param::kMessage, tern::Value("gone")}});
+    flowFrame(2);
+    EXPECT_EQ(rests(0), 1);
+    EXPECT_TRUE(server->getArenaMatchData()->isRunning());
+}
+
 TEST_F(BeginHostMatchCMDTest, LeavingTheMatchEndsItWhileLoadingAndAfterTheStart) {
     struct Case { const char* what; bool started; };
     int ended = 0;
