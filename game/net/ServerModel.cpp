@@ -187,6 +187,12 @@ void ServerModel::closeConnections(bool lost) {
 }
 
 void ServerModel::update(float dt) {
+    for (const auto& [clientUID, count] : _requestsThisFrame) {
+        if (count.dropped == 0) continue;
+        gameLog("ServerModel: %zu requests from client %s past the %zu of a frame; dropped", count.dropped,
+                clientUID.c_str(), kMaxRequestsPerClientPerFrame);
+    }
+    _requestsThisFrame.clear();
     flushOutgoingHostData();
     if (!_hasConnection2Host) return;
     if (_deviceIsHost && !_isOnlineMultiplayer) return;  // a host on the local network never pings

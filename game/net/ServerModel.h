@@ -13,6 +13,7 @@
 // Main thread only. The bridge runs the platform's callbacks (the twelve onNative... methods) from
 // its queue before update() in every frame.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct PongData {
 
 class ServerModel : public QVEventDispatcher {
 public:
+    // Requests the host takes from one client in one frame. An honest client sends a few (its
+    // players' moves and aims, a ping); the rest of a flood is dropped unread, so that one peer
+    // cannot stall the host's frame or fill its log.
+    static constexpr size_t kMaxRequestsPerClientPerFrame = 64;
+
     // The one instance, made on first use and never destroyed. sharedInstace is the same.
     static ServerModel* sharedInstance();
     static ServerModel* sharedInstace() { return sharedInstance(); }
@@ -231,6 +237,8 @@ private:
     // itself counts), and a person's slot of that client must hold it.
     bool isSteeredBy(int elementUID, const std::string& clientUID) const;
     bool isRequestAllowed(const std::string& clientUID, const UpdateWeaponCommandRequest* request) const;
+    bool isRequestAllowed(const std::string& clientUID, const MoveCommandRequest* request) const;
+    bool isRequestAllowed(const std::string& clientUID, const ExitVehicleCommandRequest* request) const;
     template <class Request>
     bool isRequestAllowed(const std::string& clientUID, const Request* request) const;
     void takeMatchCommand(const rapidjson::Value& doc);
@@ -270,6 +278,14 @@ private:
     std::vector<PongData> _pongDataList;
     int64_t _mapRequestTime = 0;
     ElementOwnership* _ownership = nullptr;  // not owned
+    // Per client of this frame: the requests taken and those dropped past the budget.
+    struct RequestCount {
+        size_t taken = 0;
+        size_t dropped = 0;
+    };
+    std::map<std::string, RequestCount> _requestsThisFrame;
+    // Counts one request of the client against its budget; false when it is spent.
+    bool takeRequest(const std::string& clientUID);
     static bool& relayAvailable() {
         static bool available = false;
         return available;

@@ -51,6 +51,10 @@ bool isWeaponOfTable(int weaponType) {
     }
 }
 
+// A player's speed is relative: 0 stands, 1 runs (the character's own speeds scale it). More would
+// let a peer's character outrun everyone and kick the ball as hard as the physics allow.
+bool isRelativeSpeed(float speed) { return speed >= 0.0f && speed <= 1.0f; }
+
 // The element an element request names.
 int requestedElement(const UpdateWeaponDirectionRequest* r) { return r->elementUID; }
 int requestedElement(const ExitVehicleCommandRequest* r) { return r->vehicleUID; }
@@ -174,6 +178,8 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
     NativeParams in(params, bridge::kNativeServerHostReceiveMessage);
     const std::string clientUID = in.text(bridge::param::kClientUID);
     if (!in.ok()) return;
+    // Each message counts, read or not; in an array each request counts as well.
+    if (!takeRequest(clientUID)) return;
     rapidjson::Document doc;
     if (!getJsonFromIncomingNativeMessage(doc, params, wire::kMaxRequestBytes)) {
         gameLog("ServerModel::onNativeServerHostReceiveMessage has has invalid json");
@@ -188,12 +194,22 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
     size_t joins = 0;
     for (const rapidjson::Value& element : doc.GetArray()) {
         if (messageName(element) == MatchJoinRequest::kName && ++joins > 1) continue;
-        executeRequestCommandByHost(clientUID, element);
+        if (takeRequest(clientUID)) executeRequestCommandByHost(clientUID, element);
     }
     if (joins > 1) {
         gameLog("ServerModel: %zu joins in one message from client %s; all but the first refused", joins,
                 clientUID.c_str());
     }
+}
+
+bool ServerModel::takeRequest(const std::string& clientUID) {
+    RequestCount& count = _requestsThisFrame[clientUID];
+    if (count.taken < kMaxRequestsPerClientPerFrame) {
+        ++count.taken;
+        return true;
+    }
+    ++count.dropped;
+    return false;
 }
 
 void ServerModel::dispatchApplyCommand(const std::string& eventName, ApplyCommand* command) {
@@ -280,6 +296,25 @@ bool ServerModel::isRequestAllowed(const std::string& clientUID, const UpdateWea
     return isSteeredBy(data->elementUID, clientUID);
 }
 
+bool ServerModel::isRequestAllowed(const std::string& clientUID, const MoveCommandRequest* request) const {
+    const MoveCommandData* data = request->getData();
+    if (!isRelativeSpeed(data->speed)) {
+        gameLog("ServerModel: move request with speed %g from client %s; refused", double(data->speed),
+                clientUID.c_str());
+        return false;
+    }
+    return isSteeredBy(data->elementUID, clientUID);
+}
+
+bool ServerModel::isRequestAllowed(const std::string& clientUID, const ExitVehicleCommandRequest* request) const {
+    if (!isRelativeSpeed(request->lastSpeed)) {
+        gameLog("ServerModel: vehicle exit with speed %g from client %s; refused", double(request->lastSpeed),
+                clientUID.c_str());
+        return false;
+    }
+    return isSteeredBy(request->vehicleUID, clientUID);
+}
+
 template <class Request>
 void ServerModel::postElementRequest(const std::string& clientUID, const rapidjson::Value& doc,
                                      const char* eventName) {
@@ -356,6 +391,13 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson:
     MatchData* match = _arenaMatchData;
     if (!match) {
         gameLog("ServerModel: join from client %s without a match; ignored", clientUID.c_str());
+        return;
+    }
+    // Seats are taken while the match is prepared. A join later would add a player without a
+    // character, or push a computer player out of the running match.
+    if (!match->isPrepare()) {
+        gameLog("ServerModel: join from client %s in match state %i, not while the match is being prepared; refused",
+                clientUID.c_str(), match->matchState);
         return;
     }
     const std::string& gamepadName = request->gamepadName;

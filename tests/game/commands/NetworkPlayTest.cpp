@@ -381,9 +381,9 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
     size_t expectedMoves = 0;
     for (int round = 0; round < 20; ++round) {
         a.wire.send(moveText(12, 1.0f, float(round)));
-        b.wire.send(moveText(13, 2.0f, float(round)));
-        b.wire.send(moveText(11, 9.0f, float(round)));  // the host's character: refused
-        a.wire.send(moveText(13, 9.0f, float(round)));  // b's character: refused
+        b.wire.send(moveText(13, 0.5f, float(round)));
+        b.wire.send(moveText(11, 0.25f, float(round)));  // the host's character: refused
+        a.wire.send(moveText(13, 0.25f, float(round)));  // b's character: refused
         model->sendFireStartRequestToHost(round % 2 == 0, 11, 90.0f, 0.0f);
         expectedMoves += 2;
         const size_t before = own.handler->getQueuedCommands().size() + own.applied.size();
@@ -407,8 +407,8 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
     EXPECT_EQ(b.queue.hash(), own.hash());
     EXPECT_EQ(a.queue.applied, own.applied);
     for (const std::string& text : own.applied) {
-        EXPECT_EQ(text.find("\"elementUID\":11,\"speed\":9"), std::string::npos);
-        EXPECT_EQ(text.find("\"elementUID\":13,\"speed\":9"), std::string::npos);
+        EXPECT_EQ(text.find("\"elementUID\":11,\"speed\":0.25"), std::string::npos);
+        EXPECT_EQ(text.find("\"elementUID\":13,\"speed\":0.25"), std::string::npos);
     }
 }
 
@@ -468,10 +468,16 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
                 }
                 b.wire.send(std::move(text));
             }
-            b.wire.send(R"({"name":"PingCommandRequest","sequenceNum":)" + std::to_string(kMarker + chunk) + "}");
+            const std::string marker =
+                R"({"name":"PingCommandRequest","sequenceNum":)" + std::to_string(kMarker + chunk) + "}";
+            b.wire.send(marker);
             a.wire.send(moveText(12, 1.0f, float(chunk)));
-            ASSERT_TRUE(frameUntil([&] { return b.lastPong == kMarker + chunk && honestMoves() == size_t(chunk + 1); }))
-                << chunk;
+            // The host drops what a client sends past its budget of a frame, the marker too when it
+            // comes at the tail of a flood: b asks again until it is answered.
+            ASSERT_TRUE(frameUntil([&] {
+                if (b.lastPong != kMarker + chunk) b.wire.send(marker);
+                return b.lastPong == kMarker + chunk && honestMoves() == size_t(chunk + 1);
+            })) << chunk;
             clock.advance(16);
             runQueues();
             if (sent == kMessages / 5) heapAfterWarmUp = game::test::liveHeapBytes();

@@ -133,8 +133,8 @@ TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     LoopbackPlatform::injectRequest("2", moveText(12, 1.0f));
     model->sendMoveCommandRequestToHost(MoveCommandData::create());  // element 0: nobody's; refused
     model->sendFireStartRequestToHost(true, 11, 90.0f, 0.0f);
-    LoopbackPlatform::injectRequest("3", moveText(13, 2.0f));
-    LoopbackPlatform::injectRequest("3", moveText(12, 3.0f));  // forged: pad-a's character
+    LoopbackPlatform::injectRequest("3", moveText(13, 0.5f));
+    LoopbackPlatform::injectRequest("3", moveText(12, 1.0f));  // forged: pad-a's character
     netFrame();
     netFrame();
     ASSERT_EQ(applied.events().size(), 3u);

@@ -3,6 +3,7 @@
 // own process (the model is a process singleton).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -300,6 +301,111 @@ TEST(ServerModelRequests, WeaponUpdatesNeedATableWeaponAndAmmunition) {
         netFrame();
         EXPECT_EQ(events.count(EventNames::REQUEST_UPDATE_WEAPON), c.accepted ? 1u : 0u)
             << c.weaponType << " " << c.ammo;
+    }
+}
+
+// A client asks to stand (0) or run (1); any other speed would outrun the physics' own limits.
+TEST(ServerModelRequests, MovesAndVehicleExitsOnlyAtARelativeSpeed) {
+    LoopbackPlatform platform;
+    MatchData* match = layout("h.......");
+    match->getSlotByGamepad("h00")->charElementUID = 21;
+    hostWith(match);
+    struct Case { float speed; bool accepted; };
+    const std::vector<Case> cases = {
+        {0.0f, true}, {1.0f, true}, {0.5f, true}, {1.0001f, false}, {3e38f, false}, {-1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        EventRecorder events({EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, EventNames::REQUEST_EXIT_VEHICLE});
+        auto* move = MoveCommandRequest::create();
+        auto* data = MoveCommandData::create();
+        data->elementUID = 21;
+        data->speed = c.speed;
+        move->setData(data);
+        auto* exit = ExitVehicleCommandRequest::create();
+        exit->vehicleUID = 21;
+        exit->lastSpeed = c.speed;
+        LoopbackPlatform::injectRequest("2", move->toString());
+        LoopbackPlatform::injectRequest("2", exit->toString());
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT), c.accepted ? 1u : 0u);
+        EXPECT_EQ(events.count(EventNames::REQUEST_EXIT_VEHICLE), c.accepted ? 1u : 0u);
+    }
+}
+
+// Seats are taken on the team selection only: a join in any later state changes no slot, and a
+// computer player keeps its place in the running match.
+TEST(ServerModelRequests, JoinsOnlyWhileTheMatchIsPrepared) {
+    LoopbackPlatform platform;
+    tern::test::LogCapture log;
+    const std::vector<int> states = {MATCH_STATE_LOADING, MATCH_STATE_BEGINNING, MATCH_STATE_RUNNING,
+                                     MATCH_STATE_PAUSED, MATCH_STATE_TIMEOUT};
+    for (int state : states) {
+        SCOPED_TRACE(state);
+        MatchData* match = layout("h..n....");
+        match->updateState(state);
+        hostWith(match);
+        platform.clear();
+        LoopbackPlatform::injectRequest("4", joinText("a", match->getTeam0()->getSlotByIndex(3)->slotUid));
+        LoopbackPlatform::injectRequest("2", joinText("h00", -1));
+        netFrame();
+        EXPECT_EQ(letters(match), "h..n....");
+        EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
+    }
+    EXPECT_EQ(log.count("not while the match is being prepared; refused"), 2 * int(states.size()));
+}
+
+// A flood of requests in one frame, as separate messages or as one array, is cut at the budget of a
+// frame: one log line says how many were dropped, another client's request still goes through, and
+// the next frame the flooding client is heard again.
+TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
+    LoopbackPlatform platform;
+    tern::test::LogCapture log;
+    MatchData* match = layout("ho......");
+    match->getSlotByGamepad("h00")->charElementUID = 21;
+    match->getSlotByGamepad("o01")->charElementUID = 31;
+    hostWith(match);
+    auto move = [](int uid) {
+        auto* request = MoveCommandRequest::create();
+        auto* data = MoveCommandData::create();
+        data->elementUID = uid;
+        request->setData(data);
+        return request->toString();
+    };
+    const size_t budget = ServerModel::kMaxRequestsPerClientPerFrame;
+    std::string array = "[";
+    for (size_t i = 0; i < 500; ++i) array += (i ? "," : "") + move(21);
+    array += "]";
+    struct Case { const char* what; std::function<void()> flood; size_t taken; };
+    const std::vector<Case> cases = {
+        {"separate messages", [&] { for (int i = 0; i < 5000; ++i) LoopbackPlatform::injectRequest("2", move(21)); },
+         budget},
+        {"bad messages first", [&] {
+             for (int i = 0; i < 5000; ++i) LoopbackPlatform::injectRequest("2", "[1]");
+             LoopbackPlatform::injectRequest("2", move(21));
+         }, 0},
+        // The message counts once and each request in it once more.
+        {"one array", [&] { LoopbackPlatform::injectRequest("2", array); }, budget - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventRecorder events({EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT});
+        log.clear();
+        c.flood();
+        LoopbackPlatform::injectRequest("3", move(31));
+        netFrame();
+        std::vector<int> moved;
+        for (const auto& event : events.events()) {
+            moved.push_back(static_cast<MoveCommandRequest*>(event.dataObject)->getData()->elementUID);
+        }
+        EXPECT_EQ(std::count(moved.begin(), moved.end(), 21), std::ptrdiff_t(c.taken));
+        EXPECT_EQ(std::count(moved.begin(), moved.end(), 31), 1);
+        EXPECT_LT(log.count("ServerModel"), 2 * int(budget));
+        EXPECT_EQ(log.count("past the 64 of a frame; dropped"), 1);
+        events.clear();
+        LoopbackPlatform::injectRequest("2", move(21));
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT), 1u);
     }
 }
 
