@@ -8,7 +8,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <cstdint>
+#include <algorithm>
+#include <atomic>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "game/bridge/BridgeMessages.h"
@@ -54,9 +57,14 @@ class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, asio::ip::address address, bool own)
         : _ws(std::move(socket)), _joinTimer(_ws.get_executor()), _owner(std::move(owner)), _address(address),
-          _own(own) {}
+          _own(own) {
+        static std::atomic<uint64_t> accepted{0};
+        _order = ++accepted;
+    }
 
     uint64_t id() const { return _id; }
+    // Counts up in the order the connections were accepted.
+    uint64_t order() const { return _order; }
     const asio::ip::address& address() const { return _address; }
     // Opened by this process to itself: the host's own client.
     bool isOwn() const { return _own; }
@@ -179,6 +187,7 @@ private:
     std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
     size_t _pendingBytes = 0;
     uint64_t _id = 0;  // given when the connection opens
+    uint64_t _order = 0;
     asio::ip::address _address;  // the peer's, IPv4 unmapped
     bool _own = false;
     bool _open = false;
@@ -337,17 +346,39 @@ private:
     }
 
     // Why a new peer from the address cannot be taken, or null. The host's own client does not count.
-    const char* refusal(const asio::ip::address& address) const {
-        size_t total = 0, fromAddress = 0;
+    // One machine (an IPv4 address, an IPv6 /64) holds a few places; when every place is taken, a
+    // machine that holds fewer than the one that holds most takes that one's newest place, so that a
+    // flood from a handful of machines never locks out a player.
+    const char* refusal(const asio::ip::address& address) {
+        const asio::ip::address machine = machineOf(address);
+        std::map<asio::ip::address, std::vector<std::shared_ptr<Session>>> byMachine;
+        size_t total = 0;
         for (const auto* list : {&_handshaking, &_clients}) {
             for (const auto& session : *list) {
                 if (session->isOwn()) continue;
                 ++total;
-                if (session->address() == address) ++fromAddress;
+                byMachine[machineOf(session->address())].push_back(session);
             }
         }
-        if (total >= kMaxConnections) return "all connections taken";
-        if (fromAddress >= kMaxConnectionsPerAddress) return "all connections of the address taken";
+        const size_t fromMachine = byMachine[machine].size();
+        if (fromMachine >= kMaxConnectionsPerAddress) return "all connections of the address taken";
+        if (total < kMaxConnections) return nullptr;
+        const std::vector<std::shared_ptr<Session>>* most = nullptr;
+        for (const auto& [other, sessions] : byMachine) {
+            if (!most || sessions.size() > most->size()) most = &sessions;
+        }
+        if (!most || most->size() <= fromMachine + 1) return "all connections taken";
+        std::shared_ptr<Session> newest = *std::max_element(
+            most->begin(), most->end(), [](const auto& a, const auto& b) { return a->order() < b->order(); });
+        nativeLog("WSServer: all connections taken; the newest of %s's closed for a peer of %s",
+                  newest->address().to_string().c_str(), address.to_string().c_str());
+        const bool open = std::find(_clients.begin(), _clients.end(), newest) != _clients.end();
+        newest->shutdown();
+        if (open) {
+            closed(*newest, "its address holds too many connections");
+        } else {
+            forget(*newest);
+        }
         return nullptr;
     }
 

@@ -128,6 +128,44 @@ TEST_F(WSHostAndClientAppTest, AFloodFromOneAddressLocksOutNeitherTheHostNorANew
     NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
+// Eight machines fill every place, each connection having sent a message; a player of a ninth still
+// gets in, in the newest place of a machine that holds most, whose close the game hears of.
+TEST_F(WSHostAndClientAppTest, AFloodFromSeveralAddressesLocksOutNoNewPeer) {
+    NativeSettings::setJoinTimeout(std::chrono::seconds(600));
+    std::string address = startLanHost(messages);
+    ASSERT_FALSE(address.empty());
+    const int port = std::stoi(address.substr(address.find(':') + 1));
+    std::vector<std::unique_ptr<WsPeer>> flood;
+    const size_t machines = WSServer::kMaxConnections / WSServer::kMaxConnectionsPerAddress;
+    for (size_t machine = 0; machine < machines; ++machine) {
+        for (size_t i = 0; i < WSServer::kMaxConnectionsPerAddress; ++i) {
+            flood.push_back(std::make_unique<WsPeer>());
+            ASSERT_TRUE(flood.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(2 + machine)));
+            ASSERT_TRUE(flood.back()->send("{}"));
+        }
+    }
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, WSServer::kMaxConnections));
+    messages.clear();
+
+    WsPeer player;
+    ASSERT_TRUE(player.connect("127.0.0.1", port, "127.0.0.100"));
+    ASSERT_TRUE(player.send(R"({"name":"join"})"));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    const std::string playerUID = messages.last(bridge::kNativeServerHostReceiveMessage).get("clientUID");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_NE(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), playerUID);
+    send(bridge::kCppHostSendMessageToSingleClient, {{"message", Value("[1]")}, {"clientUID", Value(playerUID)}});
+    std::string text;
+    ASSERT_TRUE(player.read(text));
+    EXPECT_EQ(text, "[1]");
+    // A flooding machine cannot take the place back: it holds no fewer than the others.
+    WsPeer again;
+    EXPECT_FALSE(again.connect("127.0.0.1", port, "127.0.0.2") && again.send("{}") && !again.waitClosed());
+    messages.settle();
+    EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 1u);
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
+}
+
 TEST_F(WSHostAndClientAppTest, APeerThatSendsNothingInTimeIsClosedButTheHostsOwnClientStays) {
     NativeSettings::setJoinTimeout(std::chrono::milliseconds(1500));
     std::string address = startLanHost(messages);
