@@ -11,10 +11,18 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/net/ServerModel.h"
+#include "tern/runtime/Scheduler.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
 constexpr int64_t kCountdownMs = 5000;
+// How long the start waits for the players' ready reports. Loading takes a few seconds; a peer
+// that never reports would otherwise hold everybody on the pitch for good.
+constexpr float kReadyWaitSeconds = 30.0f;
+constexpr const char* kReadyDeadline = "BeginHostMatchCMD ready deadline";
+
+tern::Scheduler* scheduler() { return tern::Director::getInstance()->getScheduler(); }
 
 // Every state change goes to every client, the host's own included.
 void changeState(MatchData* match, int state) {
@@ -25,7 +33,10 @@ void changeState(MatchData* match, int state) {
 } // namespace
 
 BeginHostMatchCMD::BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "constructor"); }
-BeginHostMatchCMD::~BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "destructor"); }
+BeginHostMatchCMD::~BeginHostMatchCMD() {
+    scheduler()->unschedule(kReadyDeadline, this);
+    gameLogLifecycle("BeginHostMatchCMD", "destructor");
+}
 
 BeginHostMatchCMD* BeginHostMatchCMD::createAndRun() {
     auto* command = new BeginHostMatchCMD();
@@ -82,15 +93,23 @@ void BeginHostMatchCMD::listen4Players2BeReady() {
     // A player who leaves before reporting ready may be the last one the start waits for; no
     // report would ever come for him.
     addListener(EventNames::REQUEST_REMOVE_PLAYER, [this](tern::EventCustom*) { startWhenAllReady(); });
+    // A player still loading when the wait is over joins the running match with his late report.
+    scheduler()->schedule([this](float) { startWhenAllReady(true); }, this, 0.0f, 0, kReadyWaitSeconds, false,
+                          kReadyDeadline);
     startWhenAllReady();
 }
 
-void BeginHostMatchCMD::startWhenAllReady() {
+void BeginHostMatchCMD::startWhenAllReady(bool waitedLongEnough) {
     MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
     if (!match) return;
     const int rest = match->totalPlayersNotReady();
     gameLog("BeginHostMatchCMD::listen4Players2BeReady() rest: %i", rest);
-    if (rest > 0) return;
+    if (rest > 0 && !waitedLongEnough) return;
+    if (rest > 0) {
+        gameLog("BeginHostMatchCMD: %i players not ready after %.0f s; the match starts without waiting", rest,
+                double(kReadyWaitSeconds));
+    }
+    scheduler()->unschedule(kReadyDeadline, this);
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + kCountdownMs);
     match->setTimeoutTimestamp(TimeUtil::msNowServer() + GameSettings::msMatchTime());
     changeState(match, MATCH_STATE_RUNNING);

@@ -1,8 +1,8 @@
 #pragma once
 // Starts a hosted match from the team selection: loading (level models for every human slot, the
 // host's own container with a new map), beginning (the local players ready, clients fetch the
-// map), and running once no human player is unready (countdown 5 s and time-out the match length
-// ahead on the server clock, then "countdown" to everybody). Refuses while a team has no player or
+// map), and running once no human player is unready or 30 s have passed (countdown 5 s and time-out
+// the match length ahead on the server clock, then "countdown" to everybody). Refuses while a team has no player or
 // no gamepad is connected here. After the start it listens only for the loss of the connections.
 // Main thread only.
 #include "game/flow/CommonCMD.h"
@@ -22,5 +22,6 @@ public:
 private:
     BeginHostMatchCMD();
     void onHostContainerCreated();
-    void startWhenAllReady();
+    // Also starts with players unready once the wait for them is over.
+    void startWhenAllReady(bool waitedLongEnough = false);
 };

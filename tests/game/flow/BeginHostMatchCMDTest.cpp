@@ -39,6 +39,15 @@ struct BeginHostMatchCMDTest : game::test::FlowTest {
                                                        R"(","slotUID":)" + std::to_string(slot) + "}");
         flowFrame(2);
     }
+    // Begun, with padA here and a remote player not yet ready.
+    void beginWithAnUnreadyRemotePlayer() {
+        hostWith({"padA"});
+        remoteJoins("2", "pad-remote");
+        ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
+        flowFrame(2);
+        containerCreated();
+        EXPECT_EQ(rests(1), 1);
+    }
     // How often the ready count logged that many unready players.
     int rests(int rest) const {
         return log.count("BeginHostMatchCMD::listen4Players2BeReady() rest: " + std::to_string(rest));
@@ -126,17 +135,27 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
 
 // Nobody else is left to report ready: the leave itself must start the match, or it never starts.
 TEST_F(BeginHostMatchCMDTest, ARemotePlayerWhoLeavesBeforeReportingReadyIsNotWaitedFor) {
-    hostWith({"padA"});
-    remoteJoins("2", "pad-remote");
-    ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
-    flowFrame(2);
-    containerCreated();
-    EXPECT_EQ(rests(1), 1);
+    beginWithAnUnreadyRemotePlayer();
     LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
                              {{bridge::param::kClientUID, tern::Value("2")}, {bridge::param::kMessage, tern::Value("gone")}});
     flowFrame(2);
     EXPECT_EQ(rests(0), 1);
     EXPECT_TRUE(server->getArenaMatchData()->isRunning());
+}
+
+// A peer that never reports ready holds the start for the wait only; its late report changes nothing.
+TEST_F(BeginHostMatchCMDTest, APlayerWhoNeverReportsReadyHoldsTheStartForTheWaitOnly) {
+    beginWithAnUnreadyRemotePlayer();
+    clock.runFrames(290, 100);  // the director counts a longer step as a stall
+    EXPECT_TRUE(server->getArenaMatchData()->isBeginning());
+    clock.runFrames(20, 100);
+    EXPECT_TRUE(server->getArenaMatchData()->isRunning());
+    EXPECT_EQ(log.count("1 players not ready after 30 s; the match starts without waiting"), 1);
+    LoopbackPlatform::injectRequest("2", R"({"name":"PlayerReadyCommand","gamepadName":"pad-remote"})");
+    flowFrame(2);
+    clock.runFrames(400, 100);
+    EXPECT_EQ(rests(0), 0);
+    EXPECT_EQ(log.count("the match starts without waiting"), 1);
 }
 
 TEST_F(BeginHostMatchCMDTest, LeavingTheMatchEndsItWhileLoadingAndAfterTheStart) {
