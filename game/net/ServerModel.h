@@ -236,11 +236,6 @@ private:
     // mobile gun): the installed ownership names the character (without one, only a character
     // itself counts), and a person's slot of that client must hold it.
     bool isSteeredBy(int elementUID, const std::string& clientUID) const;
-    bool isRequestAllowed(const std::string& clientUID, const UpdateWeaponCommandRequest* request) const;
-    bool isRequestAllowed(const std::string& clientUID, const MoveCommandRequest* request) const;
-    bool isRequestAllowed(const std::string& clientUID, const ExitVehicleCommandRequest* request) const;
-    template <class Request>
-    bool isRequestAllowed(const std::string& clientUID, const Request* request) const;
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);

@@ -65,6 +65,34 @@ int requestedElement(const PickupCommandRequest* r) { return r->operatorElementU
 int requestedElement(const ItemApplyCommandRequest* r) { return r->operatorElementUID; }
 int requestedElement(const BoostSpeedCommandRequest* r) { return r->elementUID; }
 
+// Whether the values of a request are ones the game's own clients send; a refusal is logged.
+template <class Request>
+bool hasAllowedValues(const Request*, const std::string&) {
+    return true;
+}
+
+bool hasAllowedValues(const UpdateWeaponCommandRequest* request, const std::string& clientUID) {
+    const UpdateWeaponData* data = request->getData();
+    if (isWeaponOfTable(data->weaponType) && data->ammo >= 0) return true;
+    gameLog("ServerModel: weapon request with weapon %i and ammunition %i from client %s; refused", data->weaponType,
+            data->ammo, clientUID.c_str());
+    return false;
+}
+
+bool hasAllowedValues(const MoveCommandRequest* request, const std::string& clientUID) {
+    const float speed = request->getData()->speed;
+    if (isRelativeSpeed(speed)) return true;
+    gameLog("ServerModel: move request with speed %g from client %s; refused", double(speed), clientUID.c_str());
+    return false;
+}
+
+bool hasAllowedValues(const ExitVehicleCommandRequest* request, const std::string& clientUID) {
+    if (isRelativeSpeed(request->lastSpeed)) return true;
+    gameLog("ServerModel: vehicle exit with speed %g from client %s; refused", double(request->lastSpeed),
+            clientUID.c_str());
+    return false;
+}
+
 } // namespace
 
 void ServerModel::sendCommandToAllClientsViaHost(const std::string& text) {
@@ -282,45 +310,12 @@ bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) cons
 }
 
 template <class Request>
-bool ServerModel::isRequestAllowed(const std::string& clientUID, const Request* request) const {
-    return isSteeredBy(requestedElement(request), clientUID);
-}
-
-bool ServerModel::isRequestAllowed(const std::string& clientUID, const UpdateWeaponCommandRequest* request) const {
-    const UpdateWeaponData* data = request->getData();
-    if (!isWeaponOfTable(data->weaponType) || data->ammo < 0) {
-        gameLog("ServerModel: weapon request with weapon %i and ammunition %i from client %s; refused",
-                data->weaponType, data->ammo, clientUID.c_str());
-        return false;
-    }
-    return isSteeredBy(data->elementUID, clientUID);
-}
-
-bool ServerModel::isRequestAllowed(const std::string& clientUID, const MoveCommandRequest* request) const {
-    const MoveCommandData* data = request->getData();
-    if (!isRelativeSpeed(data->speed)) {
-        gameLog("ServerModel: move request with speed %g from client %s; refused", double(data->speed),
-                clientUID.c_str());
-        return false;
-    }
-    return isSteeredBy(data->elementUID, clientUID);
-}
-
-bool ServerModel::isRequestAllowed(const std::string& clientUID, const ExitVehicleCommandRequest* request) const {
-    if (!isRelativeSpeed(request->lastSpeed)) {
-        gameLog("ServerModel: vehicle exit with speed %g from client %s; refused", double(request->lastSpeed),
-                clientUID.c_str());
-        return false;
-    }
-    return isSteeredBy(request->vehicleUID, clientUID);
-}
-
-template <class Request>
 void ServerModel::postElementRequest(const std::string& clientUID, const rapidjson::Value& doc,
                                      const char* eventName) {
     Request* request = Request::fromDocument(doc);
     if (!request) return;
-    if (!isRequestAllowed(clientUID, request)) {
+    if (!hasAllowedValues(request, clientUID)) return;
+    if (!isSteeredBy(requestedElement(request), clientUID)) {
         gameLog("ServerModel: %s for element %i from client %s, who does not steer it; refused", Request::kName,
                 requestedElement(request), clientUID.c_str());
         return;

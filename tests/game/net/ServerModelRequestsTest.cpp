@@ -307,6 +307,7 @@ TEST(ServerModelRequests, WeaponUpdatesNeedATableWeaponAndAmmunition) {
 // A client asks to stand (0) or run (1); any other speed would outrun the physics' own limits.
 TEST(ServerModelRequests, MovesAndVehicleExitsOnlyAtARelativeSpeed) {
     LoopbackPlatform platform;
+    tern::test::LogCapture log;
     MatchData* match = layout("h.......");
     match->getSlotByGamepad("h00")->charElementUID = 21;
     hostWith(match);
@@ -331,6 +332,9 @@ TEST(ServerModelRequests, MovesAndVehicleExitsOnlyAtARelativeSpeed) {
         EXPECT_EQ(events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT), c.accepted ? 1u : 0u);
         EXPECT_EQ(events.count(EventNames::REQUEST_EXIT_VEHICLE), c.accepted ? 1u : 0u);
     }
+    // Refused for the speed, not for whose the character is.
+    EXPECT_EQ(log.count("who does not steer it"), 0);
+    EXPECT_EQ(log.count("with speed"), 6);
 }
 
 // Seats are taken on the team selection only: a join in any later state changes no slot, and a
