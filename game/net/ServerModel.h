@@ -42,10 +42,11 @@ struct PongData {
 
 class ServerModel : public QVEventDispatcher {
 public:
-    // Requests the host takes from one client in one frame. An honest client sends a few (its
-    // players' moves and aims, a ping); the rest of a flood is dropped unread, so that one peer
-    // cannot stall the host's frame or fill its log.
-    static constexpr size_t kMaxRequestsPerClientPerFrame = 64;
+    // Requests the host takes from one client in one frame. An honest client sends a few a frame of
+    // its own (its players' moves and aims, a ping), and a host frame held up for a second by
+    // a slow machine still finds room for all it sent meanwhile; the rest of a flood is dropped
+    // unread, so that one peer cannot stall the host's frame or fill its log.
+    static constexpr size_t kMaxRequestsPerClientPerFrame = 256;
 
     // The one instance, made on first use and never destroyed. sharedInstace is the same.
     static ServerModel* sharedInstance();

@@ -405,7 +405,7 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
         EXPECT_EQ(std::count(moved.begin(), moved.end(), 21), std::ptrdiff_t(c.taken));
         EXPECT_EQ(std::count(moved.begin(), moved.end(), 31), 1);
         EXPECT_LT(log.count("ServerModel"), 2 * int(budget));
-        EXPECT_EQ(log.count("past the 64 of a frame; dropped"), 1);
+        EXPECT_EQ(log.count("past the " + std::to_string(budget) + " of a frame; dropped"), 1);
         events.clear();
         LoopbackPlatform::injectRequest("2", move(21));
         netFrame();
