@@ -4,6 +4,7 @@
 // Each frame steps the bridge, the network play and the director; every broadcast batch of host
 // commands is kept. Used by the match tests and the match benchmark.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,8 +140,10 @@ public:
     std::vector<std::string> broadcasts;
 
 private:
+    std::optional<HeadlessApplication> application;  // the director's animation start asks it
+
     void stageScene() {
-        static HeadlessApplication application;
+        application.emplace();
         scene = tern::Scene::create();
         tern::Director* director = tern::Director::getInstance();
         if (director->getRunningScene()) {

@@ -1,0 +1,18 @@
+// After each test of a binary that links game/models: no gamepad, level model or applied item of the
+// test is left, and no in-game menu is recorded as shown.
+#include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
+#include "game/models/ItemModel.h"
+#include "game/models/LevelModel.h"
+#include "support/EachTestAlone.h"
+
+namespace {
+
+const bool kAdded = tern::test::afterEachTest([] {
+    LevelModel::removeAllModels();
+    GamepadModel::sharedInstance()->removeAll();
+    ItemModel::sharedInstance()->removeAppliedItems();
+    GlobalLevelModel::sharedInstance()->setIngameMenuVisible(false);
+});
+
+} // namespace
