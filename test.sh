@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
 BUILD_DIR=build
-# CI runs this script: warnings fail the build.
+# CI runs this script: warnings fail the build. ./run.sh builds the game in the same tree with the
+# same configuration, so that neither compiles what the other has.
 CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERN_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   shift

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "game/base/EventNames.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/commands/MapCommandHandler.h"
 #include "game/net/HostCommands.h"
@@ -62,7 +63,7 @@ void BM_HostCommandToAppliedOnLoopbackClient(benchmark::State& state) {
     NativeSettings::setLanBindAddress("127.0.0.1");
     auto app = std::make_unique<WSHostAndClientApp>();
     NativeHelper::setPlatformReceiver([](const char* name, json_t* params) {
-        if (std::string(name) == "cppHostStart" && json_is_object(params)) {
+        if (std::string(name) == bridge::kCppHostStart && json_is_object(params)) {
             json_object_set_new(params, "port", json_string("0"));
         }
         DesktopNativeHelper::receiveCPPMessage(name, params);

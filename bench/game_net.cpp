@@ -1,14 +1,17 @@
-// The network play's two hot paths: one host frame with 8 players (their commands written into the
-// batch and the batch handed to the platform), and a client reading and dispatching a batch of 200
-// host commands. The platform side drops what it is given; one listener takes the queued kinds as
-// the host-command queue would.
+// The network play's hot paths: one host frame with 8 players (their commands written into the
+// batch and the batch handed to the platform), a client reading and dispatching a batch of 200
+// host commands, and the host's batch at its limits (a join flood, a frame past what a client
+// reads). The platform side drops what it is given; one listener takes the queued kinds as the
+// host-command queue would.
 #include <benchmark/benchmark.h>
+#include <jansson.h>
 
 #include <string>
 #include <vector>
 
 #include "game/base/EventNames.h"
 #include "game/bridge/NativeHelper.h"
+#include "game/bridge/WireLimits.h"
 #include "game/net/ServerModel.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
@@ -145,5 +148,64 @@ void BM_ClientReadsAndDispatchesTwoHundredCommands(benchmark::State& state) {
     if (queued != int64_t(state.iterations()) * 200) state.SkipWithError("not every command was dispatched");
 }
 BENCHMARK(BM_ClientReadsAndDispatchesTwoHundredCommands)->Unit(benchmark::kMicrosecond);
+
+// A client that holds one slot sends one message of 200 joins moving its gamepad back and forth
+// between two empty slots; the host handles it and flushes its frame. Bytes sent per message are
+// counted as the platform receives them.
+void BM_HostAnswersAJoinFlood(benchmark::State& state) {
+    ServerModel* model = benchHost();
+    MatchData* match = game::test::makeHostMatch();
+    PlayerSlotData* held = match->joinPlayer(SLOT_TYPE_USER, "evil", -1);
+    held->clientUID = "9";
+    match->addGamepadIfAbsent("evil");
+    model->setArenaMatchData(match);
+    const int slotA = match->getTeam1()->getSlotByIndex(2)->slotUid;
+    const int slotB = match->getTeam1()->getSlotByIndex(3)->slotUid;
+    std::string flood = "[";
+    for (int i = 0; i < 200; ++i) {
+        flood += (i ? "," : "") + std::string(R"({"name":"MatchJoinRequest","slotUID":)") +
+                 std::to_string(i % 2 ? slotA : slotB) + R"(,"gamepadName":"evil"})";
+    }
+    flood += "]";
+    tern::ValueMap params;
+    params["message"] = tern::Value(flood);
+    params["clientUID"] = tern::Value("9");
+    const tern::Value message(params);
+    static int64_t sentBytes = 0;
+    NativeHelper::setPlatformReceiver([](const char*, json_t* sent) {
+        if (json_t* text = json_object_get(sent, "message")) sentBytes += int64_t(json_string_length(text));
+    });
+    sentBytes = 0;
+    for (auto _ : state) {
+        tern::AutoreleasePool pool;
+        model->onNativeServerHostReceiveMessage(nullptr, message);
+        model->flushOutgoingHostData();
+    }
+    NativeHelper::setPlatformReceiver([](const char*, json_t*) {});
+    state.counters["bytes_out_per_message"] = double(sentBytes) / double(state.iterations());
+    state.counters["bytes_in_per_message"] = double(flood.size());
+    model->setArenaMatchData(eightPlayerMatch());
+}
+BENCHMARK(BM_HostAnswersAJoinFlood)->Unit(benchmark::kMicrosecond);
+
+// A frame whose commands fill the batch past what a client reads: 2 x the limit in 1 KB commands,
+// flushed as three arrays.
+void BM_HostFlushesABatchTwiceTheLimit(benchmark::State& state) {
+    ServerModel* model = benchHost();
+    const std::string head = R"({"name":"PlaySoundCommand","pad":")";
+    const std::string command = head + std::string(1024 - head.size() - 2, 'a') + "\"}";
+    const size_t count = 2 * wire::kMaxHostMessageBytes / command.size();
+    static int64_t messages = 0;
+    NativeHelper::setPlatformReceiver([](const char*, json_t*) { ++messages; });
+    messages = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < count; ++i) model->sendCommandToAllClientsViaHost(command);
+        model->flushOutgoingHostData();
+    }
+    NativeHelper::setPlatformReceiver([](const char*, json_t*) {});
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * command.size()));
+    state.counters["messages_per_flush"] = double(messages) / double(state.iterations());
+}
+BENCHMARK(BM_HostFlushesABatchTwiceTheLimit)->Unit(benchmark::kMillisecond);
 
 } // namespace

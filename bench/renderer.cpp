@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tern/base/AutoreleasePool.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/math/Mat4.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramCache.h"
@@ -85,7 +86,7 @@ BENCHMARK(BM_RendererCpuFrameSortedQuads)->Unit(benchmark::kMicrosecond);
 
 GLFWwindow* glContext() {
     static GLFWwindow* window = [] {
-        if (!glfwInit()) return static_cast<GLFWwindow*>(nullptr);
+        if (!tern::initGLFW()) return static_cast<GLFWwindow*>(nullptr);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         return glfwCreateWindow(256, 256, "tern renderer bench", nullptr, nullptr);
     }();

@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     why.clear();
     tern::ValueVector levels;
     if (PersistedFiles::readUnlockedLevels(file, &levels, &why)) {
-        // What the level-result rule reads of every element.
-        int sum = 0;
+        // What the level-result rule reads of every element; each may be INT_MAX, so the sum is wide.
+        int64_t sum = 0;
         for (const tern::Value& level : levels) {
             const tern::ValueMap& entry = level.asValueMap();
-            sum += entry.at("level").asInt() + entry.at("score").asInt() + entry.at("mode").asInt();
+            sum += int64_t(entry.at("level").asInt()) + entry.at("score").asInt() + entry.at("mode").asInt();
         }
         (void)sum;
     }

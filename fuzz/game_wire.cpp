@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Log.h"
 
 namespace {
 
@@ -110,13 +109,9 @@ ServerModel* runningHost() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Nearly every refused input logs a line; none of them is of use here.
-    std::fflush(stdout);
-    int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) {
-        dup2(devNull, 1);
-        close(devNull);
-    }
+    // Every reader that refuses an input logs a line, dozens per input; formatting them (with the
+    // clock) cost more than the reading. None is of use here.
+    tern::setLogEnabled(false);
     return 0;
 }
 

@@ -1,6 +1,10 @@
 // TMX reader and tiled map: any bytes, read as a map whose tileset file "fuzz.tsx" holds the same
 // bytes, must give records whose layer arrays hold exactly width x height GIDs, and a map node built
 // from them must answer every tile query, never crash. Textures go to a backend that calls no GL.
+//
+// Per input only the input is paid for: the file is rewritten only when the input names a source, and
+// on tmpfs (a disk file truncated and rewritten is flushed at every close); the tileset picture stays
+// decoded; nothing is logged.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,9 +15,11 @@
 #include <vector>
 
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Log.h"
 #include "tern/scene/Director.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/TextureBackend.h"
+#include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/tilemap/TMXLayer.h"
 #include "tern/tilemap/TMXTiledMap.h"
@@ -60,27 +66,40 @@ void checkMap(tern::TMXTiledMap* map) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tern::setLogEnabled(false);
     tern::Director::getInstance();
     tern::TextureBackend::set(&backend);
-    folder = (std::filesystem::temp_directory_path() / ("tern_fuzz_tmx_" + std::to_string(::getpid()))).string();
+    std::error_code error;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    folder = (base / ("tern_fuzz_tmx_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     std::vector<unsigned char> pixels(32 * 16 * 4, 200);
     auto* image = new tern::Image();
     if (!image->initWithRawData(pixels.data(), ssize_t(pixels.size()), 32, 16, 8) ||
         !image->saveToFile(folder + "/tiles.png", false))
         std::abort();
     image->release();
+    // Held for the whole run: only textures of other images are dropped after each input.
+    tern::Texture2D* tiles = tern::Director::getInstance()->getTextureCache()->addImage(folder + "/tiles.png");
+    if (!tiles) std::abort();
+    tiles->retain();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::ofstream(folder + "/fuzz.tsx", std::ios::binary) << text;
+    // Only a source attribute (a tileset file's, or an image's) can make the reader open a file.
+    if (text.find("source") != std::string::npos) std::ofstream(folder + "/fuzz.tsx", std::ios::binary) << text;
 
     if (tern::TMXMapInfo* info = tern::TMXMapInfo::createWithXML(text, folder)) checkRecords(info);
     if (tern::TMXTiledMap* map = tern::TMXTiledMap::createWithXML(text, folder)) checkMap(map);
 
     tern::PoolManager::getInstance()->getCurrentPool()->clear();
-    tern::Director::getInstance()->getTextureCache()->removeAllTextures();
+    tern::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     return 0;
 }

@@ -6,14 +6,21 @@
 // UTF-16 count matches a real conversion and the password mask has one bullet per byte. Odd: a
 // TrueType label with a size, box, overflow, wrapping and alignment from the next bytes and the rest as
 // its text, checking that the laid-out size and every letter's place are finite.
+//
+// The font atlases are kept from one input to the next (up to a bound), so that an input pays for the
+// glyphs it adds, not for reading the font file and making its atlas anew; nothing is logged.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "tern/text/FontAtlas.h"
+#include "tern/text/FontAtlasCache.h"
 #include "tern/text/Label.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Log.h"
 #include "tern/base/UTF8.h"
 #include "tern/renderer/TextureBackend.h"
 #include "tern/ui/UIEditBox/UIEditBoxImplCommon.h"
@@ -90,10 +97,34 @@ void editScript(const uint8_t* data, size_t size) {
     }
 }
 
+// Atlases held between inputs (at most 64 sizes, each plain or with one of four outlines); all are let
+// go once their pages pass the bound (512 x 512 bytes each), so memory stays within about 128 MB.
+constexpr size_t kMaxKeptPages = 512;
+std::vector<tern::FontAtlas*> keptAtlases;
+
+void releaseKeptAtlases() {
+    for (tern::FontAtlas* kept : keptAtlases) tern::FontAtlasCache::releaseFontAtlas(kept);
+    keptAtlases.clear();
+}
+
+void keepAtlas(tern::FontAtlas* atlas) {
+    if (!atlas) return;
+    bool known = false;
+    size_t pages = 0;
+    for (tern::FontAtlas* kept : keptAtlases) {
+        known = known || kept == atlas;
+        pages += kept->getTextures().size();
+    }
+    if (!known) {
+        atlas->retain();
+        keptAtlases.push_back(atlas);
+        pages += atlas->getTextures().size();
+    }
+    if (pages > kMaxKeptPages) releaseKeptAtlases();
+}
+
 void labelLayout(const uint8_t* data, size_t size) {
     if (size < 6) return;
-    static tern::tools::NullTextureBackend backend;
-    tern::TextureBackend::set(&backend);
     const float fontSize = float(1 + data[1] % 64);
     const float width = float(data[2]) * 2;
     const float height = float(data[3]);
@@ -105,21 +136,34 @@ void labelLayout(const uint8_t* data, size_t size) {
                                    tern::Size(width, height), tern::TextHAlignment(data[5] % 3),
                                    tern::TextVAlignment((data[5] / 3) % 3));
     if (label) {
+        keepAtlas(label->getFontAtlas());
         label->setOverflow(overflow);
         label->enableWrap(data[4] & 4);
         label->setLineBreakWithoutSpace(data[4] & 8);
-        if (data[4] & 16) label->enableOutline(tern::Color4B(255, 0, 0, 255), 1 + data[4] / 64);
+        if (data[4] & 16) {
+            label->enableOutline(tern::Color4B(255, 0, 0, 255), 1 + data[4] / 64);
+            keepAtlas(label->getFontAtlas());
+        }
         const tern::Size& laidOut = label->getContentSize();
         check(std::isfinite(laidOut.width) && std::isfinite(laidOut.height), "label size not finite");
         check(laidOut.width >= 0 && laidOut.height >= 0, "negative label size");
         for (const auto& letter : label->getLettersInfo())
             check(std::isfinite(letter.positionX) && std::isfinite(letter.positionY), "letter placed at infinity");
+        keepAtlas(label->getFontAtlas());  // a shrunk label's smaller size
     }
     tern::PoolManager::getInstance()->getCurrentPool()->clear();
-    tern::TextureBackend::set(nullptr);
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static tern::tools::NullTextureBackend backend;
+    tern::TextureBackend::set(&backend);
+    tern::setLogEnabled(false);
+    // Before the leak check at exit, which would count kept atlases as lost.
+    std::atexit(releaseKeptAtlases);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/bridge/BridgeMessages.h"
 #include "tern/base/Log.h"
 #include "tern/base/Random.h"
 
@@ -173,7 +174,8 @@ void DesktopJoystick::onButtonDown(Device& device, int button) {
         // The first press registers the device and does nothing else.
         _activatedJoysticksDataList.push_back(std::make_unique<JoystickData>(device.tag));
         device.data = _activatedJoysticksDataList.back().get();
-        _sink("nativeReceiveDesktopGamepadAdded", {{"gamepadName", tern::Value(device.data->getGamepadName())}});
+        _sink(bridge::kNativeReceiveDesktopGamepadAdded,
+              {{bridge::param::kGamepadName, tern::Value(device.data->getGamepadName())}});
         return;
     }
     JoystickData& data = *device.data;
@@ -191,14 +193,14 @@ void DesktopJoystick::onButtonDown(Device& device, int button) {
         case GamepadButtonKind::Up: data.leftJoystickYpercent = 1.0f; onUpdateLeftJoystickValues(data); break;
         case GamepadButtonKind::Start:
             tern::log("onUpdateRightJoystickValueson JoystickButtonStart");
-            sendButton(data, "start", nullptr);
+            sendButton(data, bridge::kButtonStart, nullptr);
             break;
         case GamepadButtonKind::Select:
             tern::log("onUpdateRightJoystickValueson onJoystickButtonSelect");
-            sendButton(data, "select", nullptr);
+            sendButton(data, bridge::kButtonSelect, nullptr);
             break;
-        case GamepadButtonKind::Primary: sendButton(data, "primary", "1"); break;
-        case GamepadButtonKind::Secundary: sendButton(data, "secundary", "1"); break;
+        case GamepadButtonKind::Primary: sendButton(data, bridge::kButtonPrimary, "1"); break;
+        case GamepadButtonKind::Secundary: sendButton(data, bridge::kButtonSecundary, "1"); break;
         default: break;
     }
 }
@@ -211,8 +213,8 @@ void DesktopJoystick::onButtonUp(Device& device, int button) {
         case GamepadButtonKind::Right: data.leftJoystickXpercent = 0.0f; onUpdateLeftJoystickValues(data); break;
         case GamepadButtonKind::Down:
         case GamepadButtonKind::Up: data.leftJoystickYpercent = 0.0f; onUpdateLeftJoystickValues(data); break;
-        case GamepadButtonKind::Primary: sendButton(data, "primary", "0"); break;
-        case GamepadButtonKind::Secundary: sendButton(data, "secundary", "0"); break;
+        case GamepadButtonKind::Primary: sendButton(data, bridge::kButtonPrimary, "0"); break;
+        case GamepadButtonKind::Secundary: sendButton(data, bridge::kButtonSecundary, "0"); break;
         default: break;
     }
 }
@@ -225,7 +227,8 @@ tern::ValueMap DesktopJoystick::createDictWithJoystickData(float x, float y) {
     float s = ::sqrtf(y * y + x * x);
     if (s > 1.0f) s = 1.0f;
     const float strength = ::truncf(4.0f * s) / 4.0f;
-    return {{"angleDeg", tern::Value(double(angleDeg))}, {"strength", tern::Value(double(strength))}};
+    return {{bridge::param::kAngleDeg, tern::Value(double(angleDeg))},
+            {bridge::param::kStrength, tern::Value(double(strength))}};
 }
 
 void DesktopJoystick::onUpdateLeftJoystickValues(JoystickData& data) {
@@ -241,18 +244,19 @@ void DesktopJoystick::onUpdateRightJoystickValues(JoystickData& data) {
 void DesktopJoystick::sendStick(const JoystickData& data, float x, float y, float* lastAngle, float* lastStrength,
                                 const char* pos) {
     tern::ValueMap params = createDictWithJoystickData(x, y);
-    const float angle = params["angleDeg"].asFloat();
-    const float strength = params["strength"].asFloat();
+    const float angle = params[bridge::param::kAngleDeg].asFloat();
+    const float strength = params[bridge::param::kStrength].asFloat();
     if (angle == *lastAngle && strength == *lastStrength) return;
     *lastAngle = angle;
     *lastStrength = strength;
-    params["gamepadName"] = tern::Value(data.getGamepadName());
+    params[bridge::param::kGamepadName] = tern::Value(data.getGamepadName());
     params["pos"] = tern::Value(pos);
-    _sink("nativeReceiveDesktopGamepadJoystick", params);
+    _sink(bridge::kNativeReceiveDesktopGamepadJoystick, params);
 }
 
 void DesktopJoystick::sendButton(JoystickData& data, const char* button, const char* press) {
-    tern::ValueMap params{{"button", tern::Value(button)}, {"gamepadName", tern::Value(data.getGamepadName())}};
-    if (press) params["press"] = tern::Value(press);
-    _sink("nativeReceiveDesktopGamepadButtons", params);
+    tern::ValueMap params{{bridge::param::kButton, tern::Value(button)},
+                          {bridge::param::kGamepadName, tern::Value(data.getGamepadName())}};
+    if (press) params[bridge::param::kPress] = tern::Value(press);
+    _sink(bridge::kNativeReceiveDesktopGamepadButtons, params);
 }

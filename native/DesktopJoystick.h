@@ -1,8 +1,8 @@
 #pragma once
 // The platform side's gamepad watcher: reads the joysticks GLFW knows, through GLFW's standard
-// gamepad mapping where a device has one, and reports them to the game as four native messages
-// ("nativeReceiveDesktopGamepadAdded", "...Removed", "...Joystick", "...Buttons") through one
-// message sink. A device is known to the game after its first button press, under the name
+// gamepad mapping where a device has one, and reports them to the game as the bridge's desktop gamepad
+// messages (bridge::kNativeReceiveDesktopGamepadAdded, ...Joystick, ...Buttons) through one message
+// sink. A device is known to the game after its first button press, under the name
 // "macNativeJoystick_<tag>"; sticks report whole-degree angles and quarter-step strengths, and only
 // when one of them changes. Main thread only: poll runs after the frame's window event poll.
 #include <functional>

@@ -3,6 +3,8 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/write.hpp>
 
+#include "game/bridge/WireLimits.h"
+#include "native/HostAddresses.h"
 #include "native/NativeLog.h"
 
 namespace asio = boost::asio;
@@ -24,18 +26,28 @@ std::shared_ptr<LineSocket> LineSocket::adopt(asio::io_context& context, tcp::so
 }
 
 void LineSocket::connect(const std::string& host, int port) {
+    // "localhost" and addresses need no resolver, which may not know "localhost" at all.
+    std::vector<tcp::endpoint> known = endpointsWithoutLookup(host, std::to_string(port));
+    if (!known.empty()) return connectTo(std::move(known));
     auto self = shared_from_this();
     _resolver.async_resolve(host, std::to_string(port), [self](const boost::system::error_code& error,
                                                                 tcp::resolver::results_type results) {
         if (self->_closed) return;
         if (error) return self->end(error.message());
-        asio::async_connect(self->_socket, results, [self](const boost::system::error_code& error, const tcp::endpoint&) {
-            if (self->_closed) return;
-            if (error) return self->end(error.message());
-            self->_open = true;
-            if (self->_events.connected) self->_events.connected();
-            if (!self->_closed) self->start();
-        });
+        std::vector<tcp::endpoint> endpoints;
+        for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+        self->connectTo(std::move(endpoints));
+    });
+}
+
+void LineSocket::connectTo(std::vector<tcp::endpoint> endpoints) {
+    auto self = shared_from_this();
+    asio::async_connect(_socket, endpoints, [self](const boost::system::error_code& error, const tcp::endpoint&) {
+        if (self->_closed) return;
+        if (error) return self->end(error.message());
+        self->_open = true;
+        if (self->_events.connected) self->_events.connected();
+        if (!self->_closed) self->start();
     });
 }
 
@@ -92,7 +104,7 @@ void LineSocket::read() {
 
 void LineSocket::write(std::string bytes) {
     if (_closed) return;
-    if (_pendingBytes + bytes.size() > kMaxPendingBytes) {
+    if (_pendingBytes + bytes.size() > wire::kMaxPendingSendBytes) {
         nativeLog("LineSocket: %s does not take its data; connection dropped", peerText().c_str());
         return end("send queue full");
     }

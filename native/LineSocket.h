@@ -12,14 +12,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "native/RelayFraming.h"
 
 class LineSocket : public std::enable_shared_from_this<LineSocket> {
 public:
-    // Bytes waiting to be written past which the connection is closed as too slow.
-    static constexpr size_t kMaxPendingBytes = size_t(32) << 20;
-
     struct Events {
         std::function<void()> connected;
         std::function<void(std::string&& line)> line;
@@ -52,6 +50,7 @@ public:
 
 private:
     LineSocket(boost::asio::io_context& context, Events events, size_t maxLineBytes);
+    void connectTo(std::vector<boost::asio::ip::tcp::endpoint> endpoints);
     void read();
     void armTimeout();
     void waitTimeout(std::chrono::milliseconds duration);

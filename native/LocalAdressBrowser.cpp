@@ -6,6 +6,7 @@
 #include <avahi-common/error.h>
 #include <net/if.h>
 
+#include "game/bridge/HostNames.h"
 #include "native/AvahiSession.h"
 #include "native/LocalAdressPublish.h"
 #include "native/NativeLog.h"
@@ -87,6 +88,7 @@ std::vector<std::string> LocalAdressBrowser::getCurrentServiceNameList() {
 void LocalAdressBrowser::recordResolved(const std::string& name, const std::string& instance,
                                         const std::vector<std::string>& addresses) {
     AvahiSession::Lock lock(_session);
+    noteLanHostName(name);
     _services.resolved(name, instance, addresses);
     dispatchFoundHostList();
 }
@@ -163,6 +165,7 @@ void LocalAdressBrowser::onResolved(AvahiServiceResolver* resolver, int interfac
     if (pending == _pending.end() || pending->second.resolver != resolver) return;
     _pending.erase(pending);
     if (event == AVAHI_RESOLVER_FOUND && address != nullptr) {
+        noteLanHostName(name ? name : "");
         _services.resolved(name, instance, {addressText(static_cast<const AvahiAddress*>(address), interface, port)});
     } else {
         nativeLog("LocalAdressBrowser: %s could not be resolved", name ? name : "");

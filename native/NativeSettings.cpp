@@ -5,6 +5,7 @@ RelayAddress relay;
 std::string lanBindAddress;
 int lanPort = -1;
 std::chrono::milliseconds roomListInterval{5000};
+std::chrono::milliseconds joinTimeout{5000};
 } // namespace
 
 RelayAddress NativeSettings::getRelay() { return relay; }
@@ -15,3 +16,5 @@ int NativeSettings::getLanPort() { return lanPort; }
 void NativeSettings::setLanPort(int port) { lanPort = port; }
 std::chrono::milliseconds NativeSettings::getRoomListInterval() { return roomListInterval; }
 void NativeSettings::setRoomListInterval(std::chrono::milliseconds interval) { roomListInterval = interval; }
+std::chrono::milliseconds NativeSettings::getJoinTimeout() { return joinTimeout; }
+void NativeSettings::setJoinTimeout(std::chrono::milliseconds timeout) { joinTimeout = timeout; }

@@ -22,6 +22,11 @@ public:
     static int getLanPort();
     static void setLanPort(int port);
 
+    // How long a peer of the LAN server has, from its connecting on, to send its first message; then
+    // it is closed. The host's own client has no such limit.
+    static std::chrono::milliseconds getJoinTimeout();
+    static void setJoinTimeout(std::chrono::milliseconds timeout);
+
     // How often the room list is asked for again.
     static std::chrono::milliseconds getRoomListInterval();
     static void setRoomListInterval(std::chrono::milliseconds interval);

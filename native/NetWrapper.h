@@ -7,7 +7,7 @@
 class NetWrapperServer {
 public:
     virtual ~NetWrapperServer() = default;
-    // Starts serving; reported as "nativeServerHostStarted" or "nativeServerHostError".
+    // Starts serving; reported as bridge::kNativeServerHostStarted or bridge::kNativeServerHostError.
     virtual void start(int port) = 0;
     // Stops serving and drops every connection, without any native message.
     virtual void stop() = 0;
@@ -20,7 +20,7 @@ public:
 class NetWrapperClient {
 public:
     virtual ~NetWrapperClient() = default;
-    // Connects; reported as "nativeClientReceiveOpenEventFromHost", or an error or close message.
+    // Connects; reported as bridge::kNativeClientReceiveOpenEventFromHost, or an error or close message.
     virtual void open(const std::string& address) = 0;
     virtual void send(const std::string& message) = 0;
     // Disconnects without any native message.

@@ -2,10 +2,12 @@
 
 #include <jansson.h>
 
+#include "game/bridge/BridgeMessages.h"
 #include "native/DesktopNativeHelper.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
 #include "native/NetLoop.h"
+#include "native/OwnConnections.h"
 #include "native/RelayLink.h"
 
 class ProxyClient::Link : public RelayLink {
@@ -30,21 +32,27 @@ protected:
         if (_hostUID.empty() && b == "hostUID") {
             _hostUID = a;
             writeLine("joinRoom;" + _room + "!");
-            reporter().send("nativeClientReceiveOpenEventFromHost", jsonParams());
+            // In the process that hosts the room: the host learns that this member is its own client
+            // before any message of the game's.
+            std::string claim = OwnConnections::roomClaim(_room);
+            if (!claim.empty()) writeLine(_hostUID + ";" + OwnConnections::kRoomClaimPrefix + claim + "!");
+            reporter().send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
         } else if (b == "close" && a == _hostUID) {
-            reporter().send("nativeClientReceiveCloseEventFromHost",
-                            jsonParams({{"clientUID", jsonText(_hostUID)}, {"message", jsonText("host closed")}}));
+            reporter().send(bridge::kNativeClientReceiveCloseEventFromHost,
+                            jsonParams({{bridge::param::kClientUID, jsonText(_hostUID)},
+                                        {bridge::param::kMessage, jsonText("host closed")}}));
         } else if (b == "open" || b == "rooms") {
             // Not for members.
         } else if (!_hostUID.empty() && a == _hostUID) {
-            reporter().send("nativeClientReceiveMessage", jsonParams({{"message", jsonText(b)}}));
+            reporter().send(bridge::kNativeClientReceiveMessage, jsonParams({{bridge::param::kMessage, jsonText(b)}}));
         }
     }
 
     void onEnded(const std::string&) override {
         json_t* host = _hostUID.empty() ? nullptr : jsonText(_hostUID);
-        reporter().send("nativeClientReceiveCloseEventFromHost",
-                        jsonParams({{"clientUID", host}, {"message", jsonText("client closed")}}));
+        reporter().send(
+            bridge::kNativeClientReceiveCloseEventFromHost,
+            jsonParams({{bridge::param::kClientUID, host}, {bridge::param::kMessage, jsonText("client closed")}}));
     }
 
 private:
@@ -64,7 +72,8 @@ void ProxyClient::open(const std::string& address) {
     if (!isRelayField(address)) {
         // The name would break the join line apart.
         nativeLog("ProxyClient: %s cannot name a room", address.c_str());
-        _reporter->send("nativeClientReceiveCloseEventFromHost", jsonParams({{"message", jsonText("client closed")}}));
+        _reporter->send(bridge::kNativeClientReceiveCloseEventFromHost,
+                        jsonParams({{bridge::param::kMessage, jsonText("client closed")}}));
         return;
     }
     RelayAddress relay = NativeSettings::getRelay();

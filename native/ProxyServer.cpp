@@ -2,15 +2,20 @@
 
 #include <jansson.h>
 
+#include <cstring>
+
+#include "game/bridge/BridgeMessages.h"
 #include "native/DesktopNativeHelper.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
 #include "native/NetLoop.h"
+#include "native/OwnConnections.h"
 #include "native/RelayLink.h"
 
 class ProxyServer::Link : public RelayLink {
 public:
     Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter) : RelayLink(loop, "ProxyServer", std::move(reporter)) {}
+    ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
     void broadcast(const std::string& message) {
         writeLine("*;" + escapeRelayBody(message) + "!", "ProxyServer broadcastMessage:");
@@ -35,35 +40,59 @@ protected:
         const std::string& a = fields[0];
         const std::string& b = fields[1];
         if (a == "create") {
+            OwnConnections::forgetRoom(_room, _claim);
             _room = b;
-            reporter().send("nativeServerHostStarted",
-                            jsonParams({{"ipOrServiceName", jsonText(b)}, {"port", json_integer(relay().port)}}));
+            _claim = OwnConnections::claimRoom(_room);
+            reporter().send(bridge::kNativeServerHostStarted,
+                            jsonParams({{bridge::param::kIpOrServiceName, jsonText(b)},
+                                        {bridge::param::kPort, json_integer(relay().port)}}));
         } else if (b == "open") {
             // The relay names the host's own connection first.
             if (_hostUID.empty()) {
                 _hostUID = a;
             } else if (a != _hostUID) {
                 sendTo(a, "hostUID");
-                reporter().send("nativeServerUserOpened", jsonParams({{"clientUID", jsonText(a)}}));
+                reporter().send(bridge::kNativeServerUserOpened,
+                                jsonParams({{bridge::param::kClientUID, jsonText(a)},
+                                            {bridge::param::kLoopback, json_integer(0)}}));
             }
         } else if (b == "close") {
             if (a != _hostUID) {
-                reporter().send("nativeServerUserClosed",
-                                jsonParams({{"clientUID", jsonText(a)}, {"message", jsonText("closed")}}));
+                reporter().send(bridge::kNativeServerUserClosed,
+                                jsonParams({{bridge::param::kClientUID, jsonText(a)},
+                                            {bridge::param::kMessage, jsonText("closed")}}));
             }
+        } else if (b.starts_with(OwnConnections::kRoomClaimPrefix)) {
+            claimedBy(a, b.substr(std::strlen(OwnConnections::kRoomClaimPrefix)));
         } else if (a != _hostUID) {
-            reporter().send("nativeServerHostReceiveMessage",
-                            jsonParams({{"message", jsonText(b)}, {"clientUID", jsonText(a)}}));
+            reporter().send(
+                bridge::kNativeServerHostReceiveMessage,
+                jsonParams({{bridge::param::kMessage, jsonText(b)}, {bridge::param::kClientUID, jsonText(a)}}));
         }
     }
 
+    // The member that knows this room's secret is the host's own client, and is told again as such.
+    // Only the first: the secret stays in this process, but a log may show it afterwards.
+    void claimedBy(const std::string& member, const std::string& claim) {
+        if (!_ownClient.empty() || member == _hostUID || claim.empty() || claim != _claim) {
+            nativeLog("ProxyServer: %s claims to be the host's own client; dropped", member.c_str());
+            return;
+        }
+        _ownClient = member;
+        reporter().send(bridge::kNativeServerUserOpened, jsonParams({{bridge::param::kClientUID, jsonText(member)},
+                                                                     {bridge::param::kLoopback, json_integer(1)}}));
+    }
+
     void onEnded(const std::string& why) override {
-        reporter().send("nativeServerHostError", jsonParams({{"message", jsonText("relay connection: " + why)}}));
+        reporter().send(bridge::kNativeServerHostError,
+                        jsonParams({{bridge::param::kMessage, jsonText("relay connection: " + why)}}));
     }
 
 private:
     std::string _room;
+    std::string _claim;      // the secret of the room
     std::string _hostUID;
+    std::string _ownClient;  // the member that proved to be the host's own client
 };
 
 ProxyServer::ProxyServer(NetLoop& loop) : _loop(loop) {}

@@ -2,7 +2,7 @@
 // The host's side of the relay transport: one TCP connection to the relay, on which the host creates a
 // room and talks to each member by the member's id. It reports with the LAN server's native messages,
 // so the game does not know which transport carries the match; a relay that cannot be reached, or a
-// connection that is lost, is reported as "nativeServerHostError".
+// connection that is lost, is reported as bridge::kNativeServerHostError.
 #include <memory>
 #include <string>
 

@@ -36,19 +36,29 @@ void LineReader::clear() {
 }
 
 bool RelayFrameBuffer::append(std::string_view text) {
-    if (_buffer.size() + text.size() > _maxBytes) {
-        _buffer.clear();
+    if (size() + text.size() > _maxBytes) {
+        clear();
         return false;
+    }
+    // Taken frames leave the front once per line, not once per frame.
+    if (_start > 0) {
+        _movedBytes += _buffer.size() - _start;
+        _buffer.erase(0, _start);
+        _scanned -= _start;
+        _start = 0;
     }
     _buffer.append(text);
     return true;
 }
 
 RelayFrameBuffer::Result RelayFrameBuffer::next(std::string& text, std::vector<std::string>& fields) {
-    size_t end = _buffer.find('!');
-    if (end == std::string::npos) return Result::None;
-    std::string frame = _buffer.substr(0, end);
-    _buffer.erase(0, end + 1);
+    size_t end = _buffer.find('!', _scanned);
+    if (end == std::string::npos) {
+        _scanned = _buffer.size();
+        return Result::None;
+    }
+    std::string_view frame(_buffer.data() + _start, end - _start);
+    _start = _scanned = end + 1;
     if (!isValidUtf8(frame)) return Result::NotUtf8;
     text.clear();
     for (char c : frame) {
@@ -63,6 +73,11 @@ RelayFrameBuffer::Result RelayFrameBuffer::next(std::string& text, std::vector<s
         start = separator + 1;
     }
     return Result::Frame;
+}
+
+void RelayFrameBuffer::clear() {
+    _buffer.clear();
+    _start = _scanned = 0;
 }
 
 std::string escapeRelayBody(std::string_view body) {

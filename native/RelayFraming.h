@@ -11,11 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "game/bridge/WireLimits.h"
+
 // Splits a byte stream into lines. A line longer than the cap (its CR not counted) is dropped whole, up
 // to its LF, and the next line is read as usual.
 class LineReader {
 public:
-    static constexpr size_t kMaxLineBytes = size_t(4) << 20;
+    // A line (and a relay frame) carries one message with its framing: the transports' cap on a message.
+    static constexpr size_t kMaxLineBytes = wire::kMaxTransportMessageBytes;
 
     explicit LineReader(size_t maxLineBytes = kMaxLineBytes) : _maxLineBytes(maxLineBytes) {}
 
@@ -32,7 +35,8 @@ private:
     size_t _maxLineBytes;
 };
 
-// Collects line text and cuts relay frames out of it.
+// Collects line text and cuts relay frames out of it. Each byte is scanned once and moved at most once,
+// so the work grows with the bytes received, however many frames a line holds.
 class RelayFrameBuffer {
 public:
     explicit RelayFrameBuffer(size_t maxBytes = LineReader::kMaxLineBytes) : _maxBytes(maxBytes) {}
@@ -48,12 +52,18 @@ public:
     };
     // Takes the next frame: its text without CR and LF, and that text split at every ";".
     Result next(std::string& text, std::vector<std::string>& fields);
-    void clear() { _buffer.clear(); }
-    size_t size() const { return _buffer.size(); }
+    void clear();
+    // Bytes not yet taken as frames.
+    size_t size() const { return _buffer.size() - _start; }
+    // Bytes shifted to the front of the buffer so far: the work done beyond reading each byte once.
+    size_t movedBytes() const { return _movedBytes; }
 
 private:
     std::string _buffer;
+    size_t _start = 0;    // taken frames end here
+    size_t _scanned = 0;  // no "!" before this
     size_t _maxBytes;
+    size_t _movedBytes = 0;
 };
 
 // The body as it travels in a relay frame: "!" and ";" as \u escapes, CR and LF (JSON white space

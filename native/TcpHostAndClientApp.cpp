@@ -5,6 +5,7 @@
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "game/bridge/BridgeMessages.h"
 #include "native/LineServer.h"
 #include "native/LineSocket.h"
 #include "native/NativeLog.h"
@@ -41,20 +42,23 @@ std::string asOneLine(const std::string& text) {
 TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReporter> reporter) : _loop(loop) {
     LineServer::Events events;
     events.opened = [reporter](uint64_t number) {
-        reporter->send("nativeServerUserOpened", jsonParams({{"clientUID", jsonText(std::to_string(number))}}));
+        reporter->send(bridge::kNativeServerUserOpened,
+                       jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(number))}}));
     };
     events.line = [reporter](uint64_t number, std::string&& line) {
         if (!isValidUtf8(line)) {
             nativeLog("TcpServerDelegate: a line from %llu that is not UTF-8 dropped", (unsigned long long)number);
             return;
         }
-        reporter->send("nativeServerHostReceiveMessage",
-                       jsonParams({{"clientUID", jsonText(std::to_string(number))}, {"message", jsonText(line)}}));
+        reporter->send(bridge::kNativeServerHostReceiveMessage,
+                       jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(number))},
+                                   {bridge::param::kMessage, jsonText(line)}}));
     };
     events.closed = [reporter](uint64_t number) {
-        reporter->send("nativeServerUserClosed", jsonParams({{"clientUID", jsonText(std::to_string(number))}}));
+        reporter->send(bridge::kNativeServerUserClosed,
+                       jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(number))}}));
     };
-    events.keepOpen = [](uint64_t) { return std::string("keepopen_server\r\n"); };
+    events.keepOpen = [](uint64_t) { return std::string(bridge::kKeepOpenServer) + "\r\n"; };
     _server = LineServer::create(loop.context(), std::move(events), nextClientNumber,
                                  {std::chrono::milliseconds(firstTimeoutMs.load()), std::chrono::milliseconds(extensionMs.load())});
 }
@@ -103,23 +107,25 @@ TcpClientDelegate::TcpClientDelegate(NetLoop& loop, std::shared_ptr<NativeReport
     LineSocket::Events events;
     events.connected = [reporter, weak] {
         if (auto state = weak.lock()) state->connected = true;
-        reporter->send("nativeClientReceiveOpenEventFromHost", jsonParams());
+        reporter->send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
     };
     events.line = [reporter](std::string&& line) {
         if (!isValidUtf8(line)) {
             nativeLog("TcpClientDelegate: a line that is not UTF-8 dropped");
             return;
         }
-        reporter->send("nativeClientReceiveMessage", jsonParams({{"message", jsonText(line)}}));
+        reporter->send(bridge::kNativeClientReceiveMessage, jsonParams({{bridge::param::kMessage, jsonText(line)}}));
     };
     events.ended = [reporter, weak](const std::string& why) {
         auto state = weak.lock();
         nativeLog("TcpClientDelegate: disconnected: %s", why.c_str());
         if (state) state->ended = true;
         if (state && state->connected) {
-            reporter->send("nativeClientReceiveCloseEventFromHost", jsonParams({{"message", jsonText("closed")}}));
+            reporter->send(bridge::kNativeClientReceiveCloseEventFromHost,
+                           jsonParams({{bridge::param::kMessage, jsonText("closed")}}));
         } else {
-            reporter->send("nativeClientReceiveErrorFromHost", jsonParams({{"message", jsonText("can not connect")}}));
+            reporter->send(bridge::kNativeClientReceiveErrorFromHost,
+                           jsonParams({{bridge::param::kMessage, jsonText("can not connect")}}));
         }
     };
     _state->clientSocket = LineSocket::create(loop.context(), std::move(events));
@@ -148,12 +154,12 @@ TcpHostAndClientApp::TcpHostAndClientApp(NetLoop& loop) : _loop(loop), _reporter
     auto hostAndPort = [](const NativeParams& params, std::string& host, int& port) {
         bool present = false;
         host = params.getString("host", &present);
-        port = params.getInt("port");
-        std::string address = params.getString("ipOrServiceName");
+        port = params.getInt(bridge::param::kPort);
+        std::string address = params.getString(bridge::param::kIpOrServiceName);
         std::string portText;
         if (!present && !address.empty() && splitHostPort(address, host, portText)) port = std::atoi(portText.c_str());
     };
-    addHandler("cppClientConnectToHost", [this, hostAndPort](const NativeParams& params) {
+    addHandler(bridge::kCppClientConnectToHost, [this, hostAndPort](const NativeParams& params) {
         // A half whose connection failed or ended makes way for the new one.
         if (_clientDelegate && !_clientDelegate->hasEnded()) return;
         std::string host;
@@ -162,15 +168,16 @@ TcpHostAndClientApp::TcpHostAndClientApp(NetLoop& loop) : _loop(loop), _reporter
         _clientDelegate = std::make_unique<TcpClientDelegate>(_loop, _reporter);
         if (!_clientDelegate->connectToHost(host, port)) {
             _clientDelegate.reset();
-            _reporter->send("nativeClientReceiveErrorFromHost", jsonParams({{"message", jsonText("can not connect")}}));
+            _reporter->send(bridge::kNativeClientReceiveErrorFromHost,
+                            jsonParams({{bridge::param::kMessage, jsonText("can not connect")}}));
         }
     });
-    addHandler("cppClientSendToHost", [this](const NativeParams& params) {
+    addHandler(bridge::kCppClientSendToHost, [this](const NativeParams& params) {
         bool present = false;
-        std::string message = params.getString("message", &present);
+        std::string message = params.getString(bridge::param::kMessage, &present);
         if (_clientDelegate && present) _clientDelegate->sendToHost(message);
     });
-    addHandler("cppHostStart", [this, hostAndPort](const NativeParams& params) {
+    addHandler(bridge::kCppHostStart, [this, hostAndPort](const NativeParams& params) {
         if (_hostDelegate) return;
         std::string host;
         int port = 0;
@@ -178,24 +185,26 @@ TcpHostAndClientApp::TcpHostAndClientApp(NetLoop& loop) : _loop(loop), _reporter
         _hostDelegate = std::make_unique<TcpServerDelegate>(_loop, _reporter);
         if (_hostDelegate->openHost(host, port)) {
             int bound = _hostDelegate->port();
-            _reporter->send("nativeServerHostStarted",
-                            jsonParams({{"ipOrServiceName", jsonText("localhost:" + std::to_string(bound))},
-                                        {"port", json_integer(bound)}}));
+            _reporter->send(
+                bridge::kNativeServerHostStarted,
+                jsonParams({{bridge::param::kIpOrServiceName, jsonText("localhost:" + std::to_string(bound))},
+                            {bridge::param::kPort, json_integer(bound)}}));
         } else {
             // A half that never listened would refuse every later start.
             _hostDelegate.reset();
-            _reporter->send("nativeServerHostError", jsonParams({{"message", jsonText("cannot acceptOnPort")}}));
+            _reporter->send(bridge::kNativeServerHostError,
+                            jsonParams({{bridge::param::kMessage, jsonText("cannot acceptOnPort")}}));
         }
     });
-    addHandler("cppHostBroadcastMessage", [this](const NativeParams& params) {
+    addHandler(bridge::kCppHostBroadcastMessage, [this](const NativeParams& params) {
         bool present = false;
-        std::string message = params.getString("message", &present);
+        std::string message = params.getString(bridge::param::kMessage, &present);
         if (_hostDelegate && present) _hostDelegate->broadcastMessage(message);
     });
-    addHandler("cppHostSendMessageToSingleClient", [this](const NativeParams& params) {
+    addHandler(bridge::kCppHostSendMessageToSingleClient, [this](const NativeParams& params) {
         bool present = false;
-        std::string message = params.getString("message", &present);
-        int number = params.getInt("clientUID");
+        std::string message = params.getString(bridge::param::kMessage, &present);
+        int number = params.getInt(bridge::param::kClientUID);
         if (_hostDelegate && present && number > 0) _hostDelegate->sendToSingleClient(uint64_t(number), message);
     });
     DesktopNativeHelper::setNativeReceiver(this);

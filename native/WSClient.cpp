@@ -6,13 +6,17 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <vector>
 
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/WireLimits.h"
 #include "native/DesktopNativeHelper.h"
+#include "native/HostAddresses.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
 #include "native/NetLoop.h"
+#include "native/OwnConnections.h"
 #include "native/RelayFraming.h"
-#include "native/WSServer.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -20,7 +24,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
-constexpr size_t kMaxPendingBytes = size_t(32) << 20;
 constexpr std::chrono::seconds kConnectTimeout(10);
 } // namespace
 
@@ -30,23 +33,21 @@ public:
     Session(asio::io_context& context, std::shared_ptr<NativeReporter> reporter)
         : _resolver(context), _ws(context), _reporter(std::move(reporter)), _id(nextConnectionId()) {}
 
+    ~Session() { forgetOwnPort(); }
+
     void open(const std::string& address) {
         nativeLog("WSClient open ws://%s", address.c_str());
         if (!splitHostPort(address, _host, _port)) return fail("no host in the address \"" + address + "\"");
+        // "localhost" and addresses need no resolver, which may not know "localhost" at all.
+        std::vector<tcp::endpoint> known = endpointsWithoutLookup(_host, _port);
+        if (!known.empty()) return connect(std::move(known), 0, {});
         _resolver.async_resolve(_host, _port, [self = shared_from_this()](const boost::system::error_code& error,
                                                                           tcp::resolver::results_type results) {
             if (self->_closed) return;
             if (error) return self->fail(error.message());
-            beast::get_lowest_layer(self->_ws).expires_after(kConnectTimeout);
-            beast::get_lowest_layer(self->_ws).async_connect(results, [self](const beast::error_code& error,
-                                                                              const tcp::endpoint&) {
-                if (self->_closed) return;
-                if (error) return self->fail(error.message());
-                // Requests are small and go out at once, not after the previous one's ACK.
-                beast::error_code noDelayError;
-                beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), noDelayError);
-                self->handshake();
-            });
+            std::vector<tcp::endpoint> endpoints;
+            for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+            self->connect(std::move(endpoints), 0, {});
         });
     }
 
@@ -56,7 +57,7 @@ public:
             nativeLog("WSClient: not connected; message dropped");
             return;
         }
-        if (_pendingBytes + message.size() > kMaxPendingBytes) {
+        if (_pendingBytes + message.size() > wire::kMaxPendingSendBytes) {
             nativeLog("WSClient: the host does not take its messages; connection dropped");
             return closeSocket();
         }
@@ -77,10 +78,31 @@ public:
     }
 
 private:
+    // Tries the endpoints in order until one connects.
+    void connect(std::vector<tcp::endpoint> endpoints, size_t index, const beast::error_code& lastError) {
+        closeSocket();
+        if (index >= endpoints.size()) return fail(lastError ? lastError.message() : "no address to connect to");
+        const tcp::endpoint target = endpoints[index];
+        auto& stream = beast::get_lowest_layer(_ws);
+        // To this machine the port is held before connecting: its server knows this connection as the
+        // process's own from the first byte on.
+        if (isLoopbackAddress(target.address())) _ownPort = OwnConnections::bindAndNote(stream.socket(), target.protocol());
+        stream.expires_after(kConnectTimeout);
+        stream.async_connect(target, [self = shared_from_this(), endpoints = std::move(endpoints),
+                                      index](const beast::error_code& error) mutable {
+            if (self->_closed) return;
+            if (error) return self->connect(std::move(endpoints), index + 1, error);
+            // Requests are small and go out at once, not after the previous one's ACK.
+            beast::error_code noDelayError;
+            beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), noDelayError);
+            self->handshake();
+        });
+    }
+
     void handshake() {
         beast::get_lowest_layer(_ws).expires_never();
         _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-        _ws.read_message_max(WSServer::kMaxMessageBytes);
+        _ws.read_message_max(wire::kMaxTransportMessageBytes);
         std::string hostHeader = (_host.find(':') != std::string::npos ? "[" + _host + "]" : _host) + ":" + _port;
         _ws.async_handshake(hostHeader, "/", [self = shared_from_this()](const beast::error_code& error) {
             if (self->_closed) return;
@@ -88,7 +110,7 @@ private:
             self->_open = true;
             self->_ws.text(true);
             nativeLog("WSClient did open");
-            self->_reporter->send("nativeClientReceiveOpenEventFromHost", jsonParams());
+            self->_reporter->send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
             self->read();
         });
     }
@@ -98,8 +120,9 @@ private:
             if (self->_closed) return;
             if (error) return self->ended(error);
             if (self->_ws.got_text()) {
-                self->_reporter->send("nativeClientReceiveMessage",
-                                      jsonParams({{"message", jsonText(beast::buffers_to_string(self->_buffer.data()))}}));
+                self->_reporter->send(
+                    bridge::kNativeClientReceiveMessage,
+                    jsonParams({{bridge::param::kMessage, jsonText(beast::buffers_to_string(self->_buffer.data()))}}));
             } else {
                 nativeLog("WSClient: a binary message from the host dropped");
             }
@@ -116,8 +139,9 @@ private:
         std::string text(reason.reason.data(), reason.reason.size());
         nativeLog("WSClient did close with code: %d, reason: %s", int(reason.code), text.c_str());
         if (text.empty() || !isValidUtf8(text)) text = "closed";
-        _reporter->send("nativeClientReceiveCloseEventFromHost",
-                        jsonParams({{"clientUID", jsonText(std::to_string(_id))}, {"message", jsonText(text)}}));
+        _reporter->send(bridge::kNativeClientReceiveCloseEventFromHost,
+                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(_id))},
+                                    {bridge::param::kMessage, jsonText(text)}}));
     }
 
     void fail(const std::string& error) {
@@ -125,8 +149,9 @@ private:
         _open = false;
         _closed = true;
         closeSocket();
-        _reporter->send("nativeClientReceiveErrorFromHost",
-                        jsonParams({{"clientUID", jsonText(std::to_string(_id))}, {"message", jsonText(error)}}));
+        _reporter->send(bridge::kNativeClientReceiveErrorFromHost,
+                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(_id))},
+                                    {bridge::param::kMessage, jsonText(error)}}));
     }
 
     void writeNext() {
@@ -140,8 +165,15 @@ private:
     }
 
     void closeSocket() {
+        forgetOwnPort();
         beast::error_code ignored;
         beast::get_lowest_layer(_ws).socket().close(ignored);
+    }
+
+    // Before the port is given up, so that no other connection is taken for this one.
+    void forgetOwnPort() {
+        OwnConnections::forget(_ownPort);
+        _ownPort = 0;
     }
 
     tcp::resolver _resolver;
@@ -151,6 +183,7 @@ private:
     uint64_t _id;
     std::string _host;
     std::string _port;
+    uint16_t _ownPort = 0;  // held for a connection to this machine
     std::deque<std::string> _queue;
     size_t _pendingBytes = 0;
     bool _open = false;

@@ -4,6 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/HostNames.h"
 #include "native/DeviceName.h"
 #include "native/NativeLog.h"
@@ -28,14 +29,15 @@ void closeWindow() {
     }
 }
 
-// Tells the game the names found by one source ("local-wifi" or "online").
+// Tells the game the names found by one source (bridge::kHostListFromLan or bridge::kHostListFromRelay).
 void sendHostList(const std::vector<std::string>& names, const char* source) {
     json_t* list = json_array();
     for (const std::string& name : names) {
         if (json_t* text = jsonText(name)) json_array_append_new(list, text);
     }
-    DesktopNativeHelper::sendMessage("nativeClientReceiveHostList",
-                                     jsonParams({{"hostList", list}, {"operator", jsonText(source)}}));
+    DesktopNativeHelper::sendMessage(
+        bridge::kNativeClientReceiveHostList,
+        jsonParams({{bridge::param::kHostList, list}, {bridge::param::kOperator, jsonText(source)}}));
 }
 
 } // namespace
@@ -48,16 +50,16 @@ WSHostAndClientApp::WSHostAndClientApp()
             if (!_shutDown) (this->*handler)(params);
         });
     };
-    bind("cppQuitApp", &WSHostAndClientApp::cppQuitApp);
-    bind("cppRequestDeviceData", &WSHostAndClientApp::cppRequestDeviceData);
-    bind("cppCloseAllConnections", &WSHostAndClientApp::cppCloseAllConnections);
-    bind("cppHostPublish", &WSHostAndClientApp::cppHostPublish);
-    bind("cppHostStart", &WSHostAndClientApp::cppHostStart);
-    bind("cppHostBroadcastMessage", &WSHostAndClientApp::cppHostBroadcastMessage);
-    bind("cppHostSendMessageToSingleClient", &WSHostAndClientApp::cppHostSendMessageToSingleClient);
-    bind("cppClientLoadHostList", &WSHostAndClientApp::cppClientLoadHostList);
-    bind("cppClientConnectToHost", &WSHostAndClientApp::cppClientConnectToHost);
-    bind("cppClientSendToHost", &WSHostAndClientApp::cppClientSendToHost);
+    bind(bridge::kCppQuitApp, &WSHostAndClientApp::cppQuitApp);
+    bind(bridge::kCppRequestDeviceData, &WSHostAndClientApp::cppRequestDeviceData);
+    bind(bridge::kCppCloseAllConnections, &WSHostAndClientApp::cppCloseAllConnections);
+    bind(bridge::kCppHostPublish, &WSHostAndClientApp::cppHostPublish);
+    bind(bridge::kCppHostStart, &WSHostAndClientApp::cppHostStart);
+    bind(bridge::kCppHostBroadcastMessage, &WSHostAndClientApp::cppHostBroadcastMessage);
+    bind(bridge::kCppHostSendMessageToSingleClient, &WSHostAndClientApp::cppHostSendMessageToSingleClient);
+    bind(bridge::kCppClientLoadHostList, &WSHostAndClientApp::cppClientLoadHostList);
+    bind(bridge::kCppClientConnectToHost, &WSHostAndClientApp::cppClientConnectToHost);
+    bind(bridge::kCppClientSendToHost, &WSHostAndClientApp::cppClientSendToHost);
     DesktopNativeHelper::setNativeReceiver(this);
 }
 
@@ -77,14 +79,15 @@ void WSHostAndClientApp::shutdown() {
 }
 
 void WSHostAndClientApp::cppQuitApp(const NativeParams& params) {
-    if (params.getInt("restart") == 1) _relaunch();
+    if (params.getInt(bridge::param::kRestart) == 1) _relaunch();
     _terminate();
 }
 
 void WSHostAndClientApp::cppRequestDeviceData(const NativeParams&) {
     std::string name = _deviceName();
     if (name.empty()) name = "unknownName";
-    DesktopNativeHelper::sendMessage("nativeReceiveDeviceData", jsonParams({{"name", jsonText(name)}}));
+    DesktopNativeHelper::sendMessage(bridge::kNativeReceiveDeviceData,
+                                     jsonParams({{bridge::param::kName, jsonText(name)}}));
 }
 
 void WSHostAndClientApp::cppCloseAllConnections(const NativeParams&) {
@@ -104,10 +107,10 @@ void WSHostAndClientApp::cppCloseAllConnections(const NativeParams&) {
 }
 
 void WSHostAndClientApp::cppHostPublish(const NativeParams& params) {
-    std::string type = params.getString("type");
-    int port = params.getInt("port");
-    bool publish = params.getInt("publish") != 0;
-    if (params.getFlag("onlineMultiplayer")) {
+    std::string type = params.getString(bridge::param::kType);
+    int port = params.getInt(bridge::param::kPort);
+    bool publish = params.getInt(bridge::param::kPublish) != 0;
+    if (params.getFlag(bridge::param::kOnlineMultiplayer)) {
         if (_proxyServer) publish ? _proxyServer->showRoom() : _proxyServer->hideRoom();
         return;
     }
@@ -124,8 +127,8 @@ void WSHostAndClientApp::cppHostStart(const NativeParams& params) {
         _serverWrapper.reset();
         _proxyServer = nullptr;
     }
-    int port = params.getInt("port");
-    if (params.getFlag("onlineMultiplayer")) {
+    int port = params.getInt(bridge::param::kPort);
+    if (params.getFlag(bridge::param::kOnlineMultiplayer)) {
         auto proxy = std::make_unique<ProxyServer>(*_netLoop);
         _proxyServer = proxy.get();
         _serverWrapper = std::move(proxy);
@@ -138,25 +141,27 @@ void WSHostAndClientApp::cppHostStart(const NativeParams& params) {
 
 void WSHostAndClientApp::cppHostBroadcastMessage(const NativeParams& params) {
     bool present = false;
-    std::string message = params.getString("message", &present);
+    std::string message = params.getString(bridge::param::kMessage, &present);
     if (_serverWrapper && present) _serverWrapper->broadcastMessage(message);
 }
 
 void WSHostAndClientApp::cppHostSendMessageToSingleClient(const NativeParams& params) {
     bool present = false;
-    std::string message = params.getString("message", &present);
-    if (_serverWrapper && present) _serverWrapper->sendMessageToSingleClient(message, params.getString("clientUID"));
+    std::string message = params.getString(bridge::param::kMessage, &present);
+    if (!_serverWrapper || !present) return;
+    _serverWrapper->sendMessageToSingleClient(message, params.getString(bridge::param::kClientUID));
 }
 
 void WSHostAndClientApp::cppClientLoadHostList(const NativeParams& params) {
     _adressBrowser.ignoreHost(_adressPublish.getPublishedHostName());
-    if (params.getFlag("update")) {
-        _adressBrowser.listServers(params.getString("type"), [](const std::vector<std::string>& names) {
-            sendHostList(names, "local-wifi");
+    if (params.getFlag(bridge::param::kUpdate)) {
+        _adressBrowser.listServers(params.getString(bridge::param::kType), [](const std::vector<std::string>& names) {
+            sendHostList(names, bridge::kHostListFromLan);
         });
         // With a relay, its open rooms are listed too, so that online matches can be joined.
         if (!NativeSettings::getRelay().host.empty()) {
-            _roomClient.start([](const std::vector<std::string>& rooms) { sendHostList(rooms, "online"); });
+            _roomClient.start(
+                [](const std::vector<std::string>& rooms) { sendHostList(rooms, bridge::kHostListFromRelay); });
         }
     } else {
         _roomClient.stop();
@@ -165,13 +170,13 @@ void WSHostAndClientApp::cppClientLoadHostList(const NativeParams& params) {
 }
 
 void WSHostAndClientApp::cppClientConnectToHost(const NativeParams& params) {
-    std::string name = params.getString("ipOrServiceName");
+    std::string name = params.getString(bridge::param::kIpOrServiceName);
     if (_clientWrapper) {
         _clientWrapper->close();
         _clientWrapper.reset();
     }
     std::optional<std::vector<std::string>> addresses = _adressBrowser.getHostAdressListByName(name);
-    if (joinsThroughRelay(name, addresses.has_value())) {
+    if (joinsThroughRelay(name)) {
         _clientWrapper = std::make_unique<ProxyClient>(*_netLoop);
         _clientWrapper->open(name);
         return;
@@ -182,6 +187,6 @@ void WSHostAndClientApp::cppClientConnectToHost(const NativeParams& params) {
 
 void WSHostAndClientApp::cppClientSendToHost(const NativeParams& params) {
     bool present = false;
-    std::string message = params.getString("message", &present);
+    std::string message = params.getString(bridge::param::kMessage, &present);
     if (_clientWrapper && present) _clientWrapper->send(message);
 }

@@ -11,10 +11,14 @@
 #include <deque>
 #include <vector>
 
+#include "game/bridge/BridgeMessages.h"
 #include "native/DesktopNativeHelper.h"
+#include "native/HostAddresses.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
+#include "native/NativeSettings.h"
 #include "native/NetLoop.h"
+#include "native/OwnConnections.h"
 #include "native/RelayFraming.h"
 
 namespace asio = boost::asio;
@@ -23,17 +27,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-// Bytes waiting for one slow peer past which its connection is dropped.
-constexpr size_t kMaxPendingBytes = size_t(32) << 20;
-
-bool isLoopback(const asio::ip::address& address) {
-    if (address.is_loopback()) return true;
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).is_loopback();
-    }
-    return false;
-}
 
 websocket::stream_base::timeout serverTimeouts() {
     websocket::stream_base::timeout timeouts;
@@ -59,15 +52,19 @@ public:
 // One peer's connection. After shutdown it reports nothing more.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, bool loopback)
-        : _ws(std::move(socket)), _owner(std::move(owner)), _loopback(loopback) {}
+    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, asio::ip::address address, bool own)
+        : _ws(std::move(socket)), _joinTimer(_ws.get_executor()), _owner(std::move(owner)), _address(address),
+          _own(own) {}
 
     uint64_t id() const { return _id; }
-    bool isLoopback() const { return _loopback; }
+    const asio::ip::address& address() const { return _address; }
+    // Opened by this process to itself: the host's own client.
+    bool isOwn() const { return _own; }
 
-    void run() {
+    void run(std::chrono::milliseconds joinTimeout) {
         _ws.set_option(serverTimeouts());
         _ws.read_message_max(WSServer::kMaxMessageBytes);
+        if (!_own) awaitJoin(joinTimeout);
         _ws.async_accept([self = shared_from_this()](const beast::error_code& error) {
             auto owner = self->_owner.lock();
             if (self->_shut || !owner) return;
@@ -87,7 +84,7 @@ public:
 
     void send(const std::shared_ptr<const std::string>& text) {
         if (!_open || _shut) return;
-        if (_pendingBytes + text->size() > kMaxPendingBytes) {
+        if (_pendingBytes + text->size() > wire::kMaxPendingSendBytes) {
             nativeLog("WSServer: client %llu does not take its messages; connection dropped", (unsigned long long)_id);
             return closeSocket();  // the pending read then reports the failure
         }
@@ -100,6 +97,7 @@ public:
     void shutdown() {
         if (_shut) return;
         _shut = true;
+        _joinTimer.cancel();
         if (!_open) return closeSocket();
         _open = false;
         _ws.async_close(websocket::close_code::going_away,
@@ -107,12 +105,31 @@ public:
     }
 
 private:
+    // A peer that has joined has sent a message; one that does not within the time only holds a place.
+    void awaitJoin(std::chrono::milliseconds timeout) {
+        _joinTimer.expires_after(timeout);
+        _joinTimer.async_wait([weak = weak_from_this(), timeout](const boost::system::error_code& error) {
+            auto self = weak.lock();
+            if (error || !self || self->_shut) return;
+            nativeLog("WSServer: %s sent nothing within %lld ms; closed", self->_address.to_string().c_str(),
+                      (long long)timeout.count());
+            if (!self->_open) return self->closeSocket();  // the handshake then fails
+            // No closing handshake to wait for: the connection ends here, and so do its reports.
+            auto owner = self->_owner.lock();
+            self->_open = false;
+            self->_shut = true;
+            self->closeSocket();
+            if (owner) owner->closed(*self, "sent nothing in time");
+        });
+    }
+
     void read() {
         _ws.async_read(_buffer, [self = shared_from_this()](const beast::error_code& error, size_t) {
             auto owner = self->_owner.lock();
             if (self->_shut || !owner) return;
             if (error) return self->ended(*owner, error);
             if (self->_ws.got_text()) {
+                self->_joinTimer.cancel();
                 owner->received(*self, beast::buffers_to_string(self->_buffer.data()));
             } else {
                 nativeLog("WSServer: a binary message from client %llu dropped", (unsigned long long)self->_id);
@@ -150,17 +167,20 @@ private:
     }
 
     void closeSocket() {
+        _joinTimer.cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(_ws).socket().close(ignored);
     }
 
     websocket::stream<beast::tcp_stream> _ws;
+    asio::steady_timer _joinTimer;
     beast::flat_buffer _buffer;
     std::weak_ptr<SessionOwner> _owner;
     std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
     size_t _pendingBytes = 0;
     uint64_t _id = 0;  // given when the connection opens
-    bool _loopback = false;
+    asio::ip::address _address;  // the peer's, IPv4 unmapped
+    bool _own = false;
     bool _open = false;
     bool _shut = false;
 };
@@ -170,21 +190,23 @@ private:
 // The loop-thread half of one running server.
 class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
 public:
-    Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter)
-        : _acceptor(context), _retry(context), _reporter(std::move(reporter)) {}
+    Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout)
+        : _acceptor(context), _retry(context), _reporter(std::move(reporter)), _joinTimeout(joinTimeout) {}
 
     void start(const std::string& bindAddress, int port) {
         boost::system::error_code error;
         if (!listen(bindAddress, port, error)) {
             nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
-            _reporter->send("nativeServerHostError", jsonParams({{"message", jsonText(error.message())}}));
+            _reporter->send(bridge::kNativeServerHostError,
+                            jsonParams({{bridge::param::kMessage, jsonText(error.message())}}));
             return;
         }
         _running = true;
         int boundPort = _acceptor.local_endpoint(error).port();
-        _reporter->send("nativeServerHostStarted",
-                        jsonParams({{"ipOrServiceName", jsonText("localhost:" + std::to_string(boundPort))},
-                                    {"port", json_integer(boundPort)}}));
+        _reporter->send(
+            bridge::kNativeServerHostStarted,
+            jsonParams({{bridge::param::kIpOrServiceName, jsonText("localhost:" + std::to_string(boundPort))},
+                        {bridge::param::kPort, json_integer(boundPort)}}));
         accept();
     }
 
@@ -213,27 +235,30 @@ public:
     void opened(const std::shared_ptr<Session>& session) override {
         std::erase(_handshaking, session);
         _clients.push_back(session);
-        _reporter->send("nativeServerUserOpened", jsonParams({{"clientUID", jsonText(uid(*session))},
-                                                              {"loopback", json_integer(session->isLoopback())}}));
+        _reporter->send(bridge::kNativeServerUserOpened,
+                        jsonParams({{bridge::param::kClientUID, jsonText(uid(*session))},
+                                    {bridge::param::kLoopback, json_integer(session->isOwn())}}));
     }
 
     void handshakeFailed(Session& session) override { forget(session); }
 
     void received(Session& session, std::string&& text) override {
-        _reporter->send("nativeServerHostReceiveMessage",
-                        jsonParams({{"message", jsonText(text)}, {"clientUID", jsonText(uid(session))}}));
+        _reporter->send(bridge::kNativeServerHostReceiveMessage,
+                        jsonParams({{bridge::param::kMessage, jsonText(text)},
+                                    {bridge::param::kClientUID, jsonText(uid(session))}}));
     }
 
     void closed(Session& session, const std::string& reason) override {
         auto keep = forget(session);
-        _reporter->send("nativeServerUserClosed",
-                        jsonParams({{"clientUID", jsonText(uid(session))}, {"message", jsonText(reason)}}));
+        _reporter->send(bridge::kNativeServerUserClosed,
+                        jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
+                                    {bridge::param::kMessage, jsonText(reason)}}));
     }
 
     void failed(Session& session, const std::string& error) override {
         auto keep = forget(session);
-        _reporter->send("nativeServerUserError",
-                        jsonParams({{"clientUID", jsonText(uid(session))}, {"message", jsonText(error)}}));
+        _reporter->send(bridge::kNativeServerUserError, jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
+                                                                    {bridge::param::kMessage, jsonText(error)}}));
     }
 
 private:
@@ -292,27 +317,44 @@ private:
             }
             boost::system::error_code peerError;
             tcp::endpoint peer = socket.remote_endpoint(peerError);
-            if (self->_handshaking.size() + self->_clients.size() >= kMaxConnections) {
-                nativeLog("WSServer: %zu connections already; %s refused", kMaxConnections,
-                          peer.address().to_string().c_str());
+            const asio::ip::address address = plainAddress(peer.address());
+            const bool own = !peerError && OwnConnections::isOwn(peer);
+            if (const char* full = own ? nullptr : self->refusal(address)) {
+                nativeLog("WSServer: %s; %s refused", full, address.to_string().c_str());
                 boost::system::error_code ignored;
                 socket.close(ignored);
             } else {
-                nativeLog("WSServer Server should accept request: %s", peer.address().to_string().c_str());
+                nativeLog("WSServer Server should accept request: %s", address.to_string().c_str());
                 // One small batch per frame: Nagle's wait for the previous one's ACK would hold it back.
                 boost::system::error_code noDelayError;
                 socket.set_option(tcp::no_delay(true), noDelayError);
-                auto session = std::make_shared<Session>(std::move(socket), self, !peerError && isLoopback(peer.address()));
+                auto session = std::make_shared<Session>(std::move(socket), self, address, own);
                 self->_handshaking.push_back(session);
-                session->run();
+                session->run(self->_joinTimeout);
             }
             self->accept();
         });
     }
 
+    // Why a new peer from the address cannot be taken, or null. The host's own client does not count.
+    const char* refusal(const asio::ip::address& address) const {
+        size_t total = 0, fromAddress = 0;
+        for (const auto* list : {&_handshaking, &_clients}) {
+            for (const auto& session : *list) {
+                if (session->isOwn()) continue;
+                ++total;
+                if (session->address() == address) ++fromAddress;
+            }
+        }
+        if (total >= kMaxConnections) return "all connections taken";
+        if (fromAddress >= kMaxConnectionsPerAddress) return "all connections of the address taken";
+        return nullptr;
+    }
+
     tcp::acceptor _acceptor;
     asio::steady_timer _retry;
     std::shared_ptr<NativeReporter> _reporter;
+    std::chrono::milliseconds _joinTimeout;
     std::vector<std::shared_ptr<Session>> _handshaking;
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
     bool _running = false;
@@ -325,7 +367,7 @@ WSServer::~WSServer() { stop(); }
 void WSServer::start(int port) {
     stop();
     _reporter = std::make_shared<NativeReporter>();
-    _listener = std::make_shared<Listener>(_loop.context(), _reporter);
+    _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout());
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 

@@ -2,11 +2,16 @@
 // The host's LAN transport: a WebSocket server that accepts every peer, keeps the open connections in
 // the order they opened, and passes each text message to the game with the id of its connection.
 // Connection ids count up for the whole process and are never reused. The server also tells the game
-// whether a connection comes from the loopback address, where the host's own client connects from.
+// which connection is the host's own client: one this process opened to itself (OwnConnections).
+//
+// No peer can lock others out: a connection that has not sent its first message within the join
+// timeout (NativeSettings) is closed, and one address holds only a few of the connections at once.
+// The host's own client is exempt from both and from the overall cap.
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "game/bridge/WireLimits.h"
 #include "native/NetWrapper.h"
 
 class NativeReporter;
@@ -15,9 +20,12 @@ class NetLoop;
 class WSServer : public NetWrapperServer {
 public:
     // Longest message taken from a peer; a longer one ends its connection.
-    static constexpr size_t kMaxMessageBytes = size_t(4) << 20;
+    static constexpr size_t kMaxMessageBytes = wire::kMaxTransportMessageBytes;
     // Open connections (and handshakes) at once; more are refused at once.
     static constexpr size_t kMaxConnections = 64;
+
+    // Connections (and handshakes) from one address at once.
+    static constexpr size_t kMaxConnectionsPerAddress = 8;
 
     // `bindAddress` empty: every local interface.
     WSServer(NetLoop& loop, std::string bindAddress = "");

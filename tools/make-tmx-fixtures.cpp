@@ -1,5 +1,6 @@
 // Writes the TMX maps the tile-map tests read: a tileset picture, a map that uses every tile-data
-// encoding and every kind of record, a map to draw, and maps with damaged or hostile content.
+// encoding and every kind of record, maps to draw (one of 100,000 tiles), maps with damaged or hostile
+// content, and maps the engine refuses (an infinite one, one whose tileset picture is a GIF).
 //
 //   tern-make-tmx-fixtures OUTPUT_FOLDER      (the committed copy lives in tests/tilemap/data/)
 //
@@ -202,6 +203,97 @@ bool writeLoops(const std::string& folder) {
            writeText(folder + "cycle_b.tsx", cycleB) && writeText(folder + "no_tileset.tmx", noTileset);
 }
 
+// large_layer.tmx: one layer of 400 x 250 = 100,000 tiles, more than 16-bit indices reach; the tile
+// at (x, y) has GID (x + y) % 8 + 1, so a quad drawn in another tile's place shows the wrong colour.
+bool writeLargeLayer(const std::string& folder) {
+    constexpr int width = 400;
+    constexpr int height = 250;
+    std::vector<uint32_t> gids(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) gids[size_t(y) * width + x] = uint32_t((x + y) % 8 + 1);
+    }
+    const std::string map =
+        mapStart(width, height) + tileset("tiles", 1) +
+        layer("large", width, height, tern::tmxwriter::dataElement(gids, width, Encoding::Base64Zlib, "  ")) +
+        "</map>\n";
+    return writeText(folder + "large_layer.tmx", map);
+}
+
+// infinite.tmx: an infinite map as the editor writes one, its layer in two chunks of 4 x 4 tiles,
+// each chunk its own zlib stream.
+bool writeInfinite(const std::string& folder) {
+    using tern::tmxwriter::base64Text;
+    using tern::tmxwriter::deflateBytes;
+    using tern::tmxwriter::gidBytes;
+    auto chunk = [](int x, uint32_t gid) {
+        return "   <chunk x=\"" + std::to_string(x) + "\" y=\"0\" width=\"4\" height=\"4\">" +
+               base64Text(deflateBytes(gidBytes(std::vector<uint32_t>(16, gid)), false)) + "</chunk>\n";
+    };
+    std::string map = mapStart(8, 4);
+    map.insert(map.find(" tilewidth="), " infinite=\"1\"");
+    map += tileset("tiles", 1) + layer("ground", 8, 4,
+                                       "  <data encoding=\"base64\" compression=\"zlib\">\n" + chunk(0, 1) +
+                                           chunk(4, 2) + "  </data>\n") +
+           "</map>\n";
+    return writeText(folder + "infinite.tmx", map);
+}
+
+// tiles.gif: a picture of the tileset's size in a format the engine does not decode (GIF, one grey
+// colour), and gif_tileset.tmx, whose only tileset uses it.
+bool writeGifTileset(const std::string& folder) {
+    const int width = kColumns * kTile;
+    const int height = kRows * kTile;
+    std::string gif = "GIF89a";
+    auto put16 = [&gif](int value) {
+        gif += char(value & 0xFF);
+        gif += char(value >> 8);
+    };
+    put16(width);
+    put16(height);
+    gif += '\x80';                  // a global table of two colours
+    gif += std::string(2, '\0');    // background colour, aspect
+    gif += std::string("\x80\x80\x80\0\0\0", 6);  // grey, black
+    gif += ',';
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(height);
+    gif += '\0';
+    // LZW with 2-bit literals: a clear code before every pixel keeps every code 3 bits wide.
+    std::string codes;
+    uint32_t bits = 0;
+    int count = 0;
+    auto code = [&](uint32_t value) {
+        bits |= value << count;
+        count += 3;
+        while (count >= 8) {
+            codes += char(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < width * height; ++i) {
+        code(4);
+        code(0);
+    }
+    code(5);
+    if (count > 0) codes += char(bits & 0xFF);
+    gif += '\x02';
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const std::string block = codes.substr(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    gif += '\0';
+    gif += ';';
+    const std::string map = mapStart(2, 2) +
+                            " <tileset firstgid=\"1\" name=\"grey\" tilewidth=\"8\" tileheight=\"8\">\n"
+                            "  <image source=\"tiles.gif\" width=\"32\" height=\"16\"/>\n </tileset>\n" +
+                            layer("ground", 2, 2, tern::tmxwriter::dataElement({1, 2, 3, 4}, 2, Encoding::Csv, "  ")) +
+                            "</map>\n";
+    return writeText(folder + "tiles.gif", gif) && writeText(folder + "gif_tileset.tmx", map);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +304,7 @@ int main(int argc, char** argv) {
     std::string folder = argv[1];
     if (folder.back() != '/') folder += '/';
     const bool ok = writeTileset(folder) && writeEverything(folder) && writeDraw(folder) && writeShortLayers(folder) &&
-                    writeOrphans(folder) && writeLoops(folder);
+                    writeOrphans(folder) && writeLoops(folder) && writeInfinite(folder) &&
+                    writeGifTileset(folder) && writeLargeLayer(folder);
     return ok ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Plays a whole local match through the game's real window with xdotool keys and mouse clicks only:
 # the menus up to a hosted match with computer players on both teams, the countdown, the keyboard
-# player walking to a weapon and shooting it empty, then kicking the ball until someone scores, the
-# time-out and the result screen, QUIT back to the menus, and QUIT GAME through the leave overlay.
-# The keyboard player is steered by tools/steer-player.py from the positions the game logs.
+# player pressing into each of the four frame walls (which must hold it), walking to a weapon and
+# shooting it empty, then kicking the ball until someone scores (after a knock-down the keys it
+# holds must move it again), the time-out and the result screen, QUIT back to the menus, and QUIT
+# GAME through the leave overlay. The keyboard player is steered by tools/steer-player.py from the
+# positions the game logs and the match's map. The match lasts long enough for all of it on a
+# loaded machine, where frames and the steering's answers come late.
 # Each step is checked by the game's log and by sampled pixels of a window dump (kept with the log
 # in $PLAY_SHOTS when set); the game must end by itself with status 0 and no sanitizer report.
 #   tools/play-match.sh PATH/TO/grubbleton
@@ -17,7 +20,7 @@ PLAY_NAME=play-match
 # shellcheck source=support/play-window.sh
 . "$(dirname "$0")/support/play-window.sh"
 
-MATCH_SECONDS=150
+MATCH_SECONDS=210
 # A free port for the match's host: other games may be hosting on this machine.
 # The match's positions every tenth of a second steer the keyboard player.
 export GRUBBLETON_MATCH_SECONDS=$MATCH_SECONDS GRUBBLETON_LAN_PORT=0 GRUBBLETON_POSITION_LOG_MS=100
@@ -26,24 +29,8 @@ wait_for "GameSettings: matches last $MATCH_SECONDS s"
 
 play_to_match
 wait_for "match container is on stage"
-# The goals, read from the map while the match loads: the tiles 12 and 13 of its elements layer,
-# counted from the layer's first tile as the game counts them, in map points.
 MAP=$(sed -n 's/.*IngameLayer::addMap //p' "$LOG" | tail -n 1)
 [ -n "$MAP" ] || fail "the log does not name the match's map"
-GOALS=$(python3 - "$PLAY_TOOLS/../resources/common/$MAP" <<'EOF'
-import sys, xml.etree.ElementTree as ET
-root = ET.parse(sys.argv[1]).getroot()
-columns, rows = int(root.get("width")), int(root.get("height"))
-width, height = int(root.get("tilewidth")), int(root.get("tileheight"))
-for layer in root.iter("layer"):
-    if layer.get("name") == "elements":
-        tiles = [int(t) for t in layer.find("data").text.replace("\n", "").split(",") if t.strip()]
-        for i, tile in enumerate(tiles):
-            if tile and tile - tiles[0] in (12, 13):
-                print((i % columns) * width + width // 2, (rows - i // columns) * height - height // 2)
-EOF
-)
-[ -n "$GOALS" ] || fail "the map $MAP has no goals"
 GOAL="ApplyGameModeUpdateCMD: goal for team"
 
 wait_for "CountdownLayer - constructor"
@@ -52,17 +39,41 @@ shot countdown
 TEAM_PANEL="42 69 102"  # the top bar's left team panel
 expect_pixel countdown 165 866 "$TEAM_PANEL"
 
-# The keyboard player, steered from the game's position log: it walks to the nearest gun (or else
-# mine layer) lying about, the map's own or one dropped during the match, shoots it empty with the
-# first button, then kicks the ball toward the goal nearer to the ball until someone scores: in
-# its own half it helps the other team's computer player, whose goal counts as well. Moves are
-# refused until the countdown has ended; it starts after the countdown's dump, which samples the
-# top bar over the pitch at the keyboard player's spawn.
-# shellcheck disable=SC2086  # X Y pairs
-"$PLAY_TOOLS/steer-player.py" "$LOG" "$(game_window)" $GOALS --until "$GOAL" --seconds $((MATCH_SECONDS + 30)) &
+# The keyboard player, steered from the game's position log and the map: it runs into each of the
+# four frame walls, sprinting, and presses into each walking for a few seconds (the right one 5 s,
+# then a window dump), then walks to the nearest gun (or else mine layer) lying about, the map's own
+# or one dropped during the match, shoots it empty with the first button, then kicks the ball toward
+# the goal nearer to the ball until someone scores: in its own half it helps the other team's
+# computer player, whose goal counts as well. Its routes go round the map's walls. Moves are
+# refused until the countdown has ended; it starts then, after the countdown's dump, which samples
+# the top bar over the pitch at the keyboard player's spawn.
+REPORT=$PLAY_WORK/steering.txt
+: >"$REPORT"
+wait_for "IngameContainer::resumeMovingPlayers4Countdown()"
+"$PLAY_TOOLS/steer-player.py" "$LOG" "$(game_window)" "$PLAY_TOOLS/../resources/common/$MAP" --until "$GOAL" \
+  --report "$REPORT" --shot "$SHOTS/wall.xwd" --seconds $((MATCH_SECONDS + 30)) &
 PLAYER_PID=$!
 trap 'kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
-wait_for "IngameContainer::resumeMovingPlayers4Countdown()"
+
+# The walls hold: each press ends with the player standing at a wall inside the pitch that the
+# map's walls frame (the steering reads both from the position log and the map).
+step "walls"
+while [ "$(grep -c "^wall .* held" "$REPORT")" -lt 8 ] && kill -0 "$PLAYER_PID" 2>/dev/null; do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the match"
+  sleep 0.1
+done
+cat "$REPORT"
+grep -q "^wall .* left" "$REPORT" && fail "the walls did not hold the keyboard player"
+[ "$(grep -c "^wall .* held" "$REPORT")" -eq 8 ] || fail "the keyboard player did not finish its presses into the walls"
+[ -f "$SHOTS/wall.xwd" ] || fail "no window dump after the press into the right wall"
+# That dump: the map fills the middle of the window (the camera did not follow the player into the
+# black around the map).
+DRAWN=0
+for point in "800 450" "700 400" "900 500" "700 500" "900 400"; do
+  read -r r g b <<<"$(pixel wall $point)"
+  [ $((r + g + b)) -le 60 ] || DRAWN=$((DRAWN + 1))
+done
+[ "$DRAWN" -ge 4 ] || fail "wall: the middle of the window is black after the press into the right wall"
 
 # Polls the log from the mark on for a line matching the extended regular expression.
 wait_matching() {
@@ -108,6 +119,11 @@ for _ in $(seq 1 100); do
   kill -0 "$PLAYER_PID" 2>/dev/null || break
   sleep 0.1
 done
+# Knocked down with a direction held, the player moved again once the game's block had ended,
+# without a new press.
+grep "^knock-down" "$REPORT" || true
+if grep -q "^knock-down .* stood" "$REPORT"; then fail "a held key did not move the player after a knock-down"; fi
+KNOCK_DOWNS=$(grep -c "^knock-down .* moved again" "$REPORT" || true)
 wait_for "GameOverLayer: "
 LAST_SCORE=$( (grep -F "ApplyGameModeUpdateCMD: goal for team" "$LOG" || true) | tail -n 1 | sed 's/.*score //')
 [ -n "$LAST_SCORE" ] || LAST_SCORE="0 : 0"
@@ -141,4 +157,5 @@ log_mark
 key Up
 wait_for "GamepadModel::connectGamepad touch"
 play_quit_through_leave_overlay
-echo "play-match: menus, countdown, moves, a weapon shot empty, a goal, time-out at $LAST_SCORE, result, menus and quit played"
+echo "play-match: menus, countdown, the four walls held, moves, a weapon shot empty, a goal, $KNOCK_DOWNS knock-downs" \
+  "moved on from by held keys, time-out at $LAST_SCORE, result, menus and quit played"

@@ -1,44 +1,202 @@
 #!/usr/bin/env python3
 """Plays the keyboard player of a running match with the arrow keys and the first button (space)
 through xdotool, reading where the player, the ball and the weapons to pick up are from the game's
-position log (GRUBBLETON_POSITION_LOG_MS):
+position log (GRUBBLETON_POSITION_LOG_MS) and where the walls and goals are from the match's map:
 
-  steer-player.py LOG WINDOW GOAL_X GOAL_Y [GOAL_X GOAL_Y ...]
+  steer-player.py LOG WINDOW MAP --until REGEX --report FILE [--shot FILE]
 
-walks to the nearest gun (or else mine layer) lying about until the player carries one, presses
-the first button until every shot is spent, then kicks the ball toward the goal nearest to it
-until a line logged since its start matches --until REGEX. Exits 0 then, 1 when the match ends or
---seconds run out first. Points are map points, y up. STEER_DEBUG=1 prints every change of the
-held keys.
+first runs into each of the four frame walls, sprinting, and presses into it walking for a few
+seconds (5 for the right wall, with a window dump into --shot at the end), then walks to the
+nearest gun (or else mine layer) lying about until the player carries one, presses the first
+button until every shot is spent, then kicks the ball toward the goal nearest to it until a line
+logged since its start matches --until. Its routes go round the map's walls. Exits 0 then, 1 when
+the match ends or --seconds run out first.
+
+What it saw goes into the report, one line each: "wall DIRECTION GAIT held|left ..." for each press
+into a wall (held: the player stopped touching a wall, inside the pitch framed by the map's walls),
+and "knock-down ... moved again|stood ..." for each time the player was knocked down (the game
+blocks its moves for a while) with a direction held that was not into a wall: the keys stay as they
+were, and the player must move again once the block has ended. Points are map points, y up.
+STEER_DEBUG=1 prints every change of the held keys.
 """
 import argparse
+import collections
+import datetime
 import math
 import os
 import re
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ET
 
 DEBUG = os.environ.get("STEER_DEBUG")
 
 POSITIONS = "IngameLayer positions:"
 NAMED_POINT = re.compile(r"(\S+) \((-?\d+), (-?\d+)\)")
+STAMP = re.compile(rb"^(\d\d):(\d\d):(\d\d):(\d\d\d) \| ")
 WEAPONS = ("weapon3", "weapon2")  # a gun, a mine layer: the host's weapon numbers
 ARMED = re.compile(rb"LevelModel::updateWeapon [23] -> ")  # the host gave the player one of them
 SPENT = re.compile(rb"LevelModel::updateWeapon 1 -> 0")  # and took the empty one away
 OVER = re.compile(rb"IngameContainer::onTimeout\(\)")  # keys would press the result screen's buttons
+# The game blocks the keyboard player's moves for the fall time (and half a second more) after it
+# falls or is hit; a kick-off countdown blocks them too, for other times.
+KNOCKED_DOWN = re.compile(rb"QVJoystickEventDispatcher::blockUntil, totalms: 1500 ")
+GOAL = re.compile(rb"ApplyGameModeUpdateCMD: goal for team")  # play stops until the next kick-off
+RESUMED = re.compile(rb"IngameContainer::resumeMovingPlayers4Countdown")  # the kick-off
+RADIUS = 32.0  # the characters' body
+TANK_RADIUS = 100.0  # a tank's, which the player drives when it walked into an empty one
+IN_TANK = re.compile(rb"LevelModel::enterTank (\S+) ->")
+OUT_OF_TANK = re.compile(rb"LevelModel::exitTank (\S+)")
 NEAR = 40.0  # the player is at a spot within this distance
 BALL_REACH = 95.0  # from the ball's centre to a player about to kick it: both radii and a margin
 SWITCH = 400.0  # another goal is aimed at once it is this much nearer to the ball
+CELL = 32.0  # the route planner's grid
+BLOCK_END = 2.0  # seconds from the knock-down's log line to the end of the block
+STILL = 3.0  # a player that moved less than this many points between two positions stands
+
+
+def stamp_seconds(line):
+    """The game's clock time of a log line in seconds of the day, or None."""
+    m = STAMP.match(line)
+    if not m:
+        return None
+    h, mi, s, ms = (int(g) for g in m.groups())
+    return h * 3600 + mi * 60 + s + ms / 1000.0
+
+
+def now_of_day():
+    now = datetime.datetime.now()
+    return now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6
+
+
+class Pitch:
+    """The map's walls (rectangles x0, y0, x1, y1 in map points, y up), the goals, the frame (the
+    inner edges of the walls along the map's border) and a grid of the cells a player can stand in."""
+
+    def __init__(self, path):
+        root = ET.parse(path).getroot()
+        columns, rows = int(root.get("width")), int(root.get("height"))
+        tw, th = int(root.get("tilewidth")), int(root.get("tileheight"))
+        self.width, self.height = columns * tw, rows * th
+        self.walls = []
+        for group in root.iter("objectgroup"):
+            if group.get("name") != "walls":
+                continue
+            for o in group.iter("object"):
+                x, y = float(o.get("x", 0)), float(o.get("y", 0))
+                w, h = float(o.get("width", 0)), float(o.get("height", 0))
+                self.walls.append((x, self.height - y - h, x + w, self.height - y))
+        self.goals = []
+        for layer in root.iter("layer"):
+            if layer.get("name") == "elements":
+                tiles = [int(t) for t in layer.find("data").text.replace("\n", "").split(",") if t.strip()]
+                for i, tile in enumerate(tiles):
+                    if tile and tile - tiles[0] in (12, 13):
+                        self.goals.append(((i % columns) * tw + tw // 2, (rows - i // columns) * th - th // 2))
+        w, h = self.width, self.height
+        self.left = max([x1 for x0, y0, x1, y1 in self.walls if x0 <= 0 and y1 - y0 > x1 - x0] or [0])
+        self.right = min([x0 for x0, y0, x1, y1 in self.walls if x1 >= w and y1 - y0 > x1 - x0] or [w])
+        self.bottom = max([y1 for x0, y0, x1, y1 in self.walls if y0 <= 0 and x1 - x0 > y1 - y0] or [0])
+        self.top = min([y0 for x0, y0, x1, y1 in self.walls if y1 >= h and x1 - x0 > y1 - y0] or [h])
+        self.columns, self.rows = int(w // CELL), int(h // CELL)
+        self.free = [[self.clear(((c + 0.5) * CELL, (r + 0.5) * CELL), RADIUS + 4) for c in range(self.columns)]
+                     for r in range(self.rows)]
+
+    def gap(self, p, rect):
+        """The distance from a point to a wall rectangle (0 inside)."""
+        x0, y0, x1, y1 = rect
+        return math.hypot(max(x0 - p[0], 0, p[0] - x1), max(y0 - p[1], 0, p[1] - y1))
+
+    def clear(self, p, r):
+        """A body of radius r at p is within the frame and touches no wall."""
+        return (self.left + r <= p[0] <= self.right - r and self.bottom + r <= p[1] <= self.top - r and
+                all(self.gap(p, rect) >= r for rect in self.walls))
+
+    def inside(self, p, radius, slack=2.0):
+        """A body of the radius at p is inside the frame (it may touch a wall by the slack)."""
+        r = radius - slack
+        return self.left + r <= p[0] <= self.right - r and self.bottom + r <= p[1] <= self.top - r
+
+    def wall_ahead(self, p, d, radius=RADIUS):
+        """The distance a body of the radius at p can still go along the unit direction d before it
+        touches a wall."""
+        best = math.inf
+        for rect in self.walls:
+            for step in range(0, 4000, 4):
+                q = (p[0] + d[0] * step, p[1] + d[1] * step)
+                if self.gap(q, rect) < radius:
+                    best = min(best, step)
+                    break
+                if step > best:
+                    break
+        return best
+
+    def nearest_free(self, p):
+        """The place a player can stand nearest to p."""
+        c, r = self.cell_of(p)
+        if self.free[r][c]:
+            return p
+        best = None
+        for rr in range(self.rows):
+            for cc in range(self.columns):
+                if self.free[rr][cc]:
+                    d = (rr - r) ** 2 + (cc - c) ** 2
+                    if best is None or d < best[0]:
+                        best = (d, cc, rr)
+        return ((best[1] + 0.5) * CELL, (best[2] + 0.5) * CELL) if best else p
+
+    def cell_of(self, p):
+        return (min(max(int(p[0] // CELL), 0), self.columns - 1), min(max(int(p[1] // CELL), 0), self.rows - 1))
+
+    def line_free(self, a, b):
+        steps = int(math.dist(a, b) // (CELL / 2)) + 1
+        for i in range(steps + 1):
+            c, r = self.cell_of((a[0] + (b[0] - a[0]) * i / steps, a[1] + (b[1] - a[1]) * i / steps))
+            if not self.free[r][c]:
+                return False
+        return True
+
+    def waypoint(self, src, dst):
+        """Where to head for from src on the way to dst round the walls: dst when the straight line
+        is free, else the farthest point of the shortest grid route that src sees."""
+        dst = self.nearest_free(dst)
+        if self.line_free(src, dst):
+            return dst
+        start, goal = self.cell_of(src), self.cell_of(dst)
+        previous = {start: None}
+        queue = collections.deque([start])
+        while queue and goal not in previous:
+            c, r = queue.popleft()
+            for dc, dr in ((1, 0), (-1, 0), (0, 1), (0, -1), (1, 1), (1, -1), (-1, 1), (-1, -1)):
+                n = (c + dc, r + dr)
+                if 0 <= n[0] < self.columns and 0 <= n[1] < self.rows and self.free[n[1]][n[0]] and n not in previous:
+                    if dc and dr and not (self.free[r][c + dc] and self.free[r + dr][c]):
+                        continue  # no cutting a wall's corner
+                    previous[n] = (c, r)
+                    queue.append(n)
+        if goal not in previous:
+            return dst
+        route = []
+        n = goal
+        while n is not None:
+            route.append(((n[0] + 0.5) * CELL, (n[1] + 0.5) * CELL))
+            n = previous[n]
+        route.reverse()
+        for point in reversed(route):
+            if self.line_free(src, point):
+                return point
+        return route[min(1, len(route) - 1)]
 
 
 class Game:
-    def __init__(self, log, window, until):
+    def __init__(self, log, window, until, report):
         self.log = open(log, "rb")
         self.log.seek(0, 2)
         self.partial = b""
         self.window = window
         self.until = re.compile(until.encode())
+        self.report = open(report, "a") if report else None
         self.seen = False
         self.armed = False
         self.spent = False
@@ -47,6 +205,23 @@ class Game:
         self.player = None
         self.weapons = []
         self.held = set()
+        self.trail = collections.deque(maxlen=50)  # (game clock seconds, position) of the player
+        self.knocked = []  # game clock seconds of knock-downs not yet looked at
+        self.downs = []  # and of all of them
+        self.knock_downs_seen = 0
+        self.goals = []  # game clock seconds of goals
+        self.resumed = []  # and of the kick-offs after them
+        self.lag = 0.0  # how far the log's clock is behind ours
+        self.name = None  # the player's gamepad
+        self.in_tank = False
+        self.body = RADIUS  # the radius of what the last position is of
+        self.left_tank_at = 0.0
+
+    def note(self, text):
+        print("steer-player: " + text, file=sys.stderr, flush=True)
+        if self.report:
+            self.report.write(text + "\n")
+            self.report.flush()
 
     def read(self):
         """Takes in the lines logged since the last read; a line still being written waits."""
@@ -57,6 +232,22 @@ class Game:
             self.armed = self.armed or bool(ARMED.search(line))
             self.spent = self.spent or (self.armed and bool(SPENT.search(line)))
             self.over = self.over or bool(OVER.search(line))
+            at = stamp_seconds(line)
+            if at is None:
+                continue
+            self.lag = max(0.0, now_of_day() - at)
+            if KNOCKED_DOWN.search(line):
+                self.knocked.append(at)
+                self.downs.append(at)
+            if GOAL.search(line):
+                self.goals.append(at)
+            if RESUMED.search(line):
+                self.resumed.append(at)
+            tank = IN_TANK.search(line) or OUT_OF_TANK.search(line)
+            if tank and tank.group(1).decode() == self.name and self.in_tank != (tank.re is IN_TANK):
+                # The positions logged from now on are the tank's, or again the character's.
+                self.in_tank = tank.re is IN_TANK
+                self.trail.clear()
             text = line.decode(errors="replace")
             if POSITIONS not in text:
                 continue
@@ -66,8 +257,66 @@ class Game:
                 named.setdefault(name, []).append((float(x), float(y)))
             players = [name for name in named if name != "ball" and name not in WEAPONS]
             if "ball" in named and players:
+                self.name = players[0]
                 self.ball, self.player = named["ball"][0], named[players[0]][0]
                 self.weapons = [named.get(kind, []) for kind in WEAPONS]
+                self.trail.append((at, self.player))
+                self.body = TANK_RADIUS if self.in_tank else RADIUS
+
+    def radius(self):
+        return self.body
+
+    def leave_tank(self):
+        """The second button leaves a tank the player walked into: weapons are picked up and the
+        ball is kicked on foot. Pressed at most every 2 s."""
+        if self.in_tank and time.monotonic() - self.left_tank_at > 2.0:
+            self.left_tank_at = time.monotonic()
+            subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
+            subprocess.run(["xdotool", "key", "e"], check=True)
+
+    def clock(self):
+        """The game's clock now, as far as the log tells."""
+        return now_of_day() - self.lag
+
+    def moved_since(self, seconds):
+        """How far the player went in the last seconds of the log; infinite while the log covers
+        less time than that."""
+        if not self.trail or self.trail[-1][0] - self.trail[0][0] < seconds:
+            return math.inf
+        last = self.trail[-1][0]
+        past = [p for at, p in self.trail if at >= last - seconds]
+        return max(math.dist(past[0], p) for p in past)
+
+    def moved_along(self, d, seconds):
+        """How far the player went along the unit direction d in the last seconds of the log."""
+        if not self.trail or self.trail[-1][0] - self.trail[0][0] < seconds:
+            return math.inf
+        last = self.trail[-1][0]
+        past = [p for at, p in self.trail if at >= last - seconds]
+        return max((p[0] - past[0][0]) * d[0] + (p[1] - past[0][1]) * d[1] for p in past)
+
+    def velocity(self):
+        """The player's points per second over the last half second of the log."""
+        if len(self.trail) < 2:
+            return (0.0, 0.0)
+        last_at, last = self.trail[-1]
+        for at, p in reversed(self.trail):
+            if last_at - at >= 0.5:
+                return ((last[0] - p[0]) / (last_at - at), (last[1] - p[1]) / (last_at - at))
+        return (0.0, 0.0)
+
+    def play_stopped(self, since):
+        """A goal since then: the players stand until the next kick-off."""
+        return any(t > since for t in self.goals)
+
+    def knocked_down(self, since):
+        """Knocked down (or hit and put back on its spawn) since then."""
+        return any(t > since for t in self.downs)
+
+    def wait_kick_off(self, pitch):
+        """Waits for the kick-off after the last goal."""
+        while not self.over and not any(t > self.goals[-1] for t in self.resumed):
+            self.sleep(0.1, pitch)
 
     def wait_positions(self, deadline):
         while self.player is None and time.monotonic() < deadline:
@@ -76,7 +325,7 @@ class Game:
         return self.player is not None
 
     def hold(self, keys):
-        """Holds exactly these arrows."""
+        """Holds exactly these keys."""
         if keys != self.held and DEBUG:
             print("%.3f steer %s -> %s at %s ball %s" % (time.time() % 100, sorted(self.held), sorted(keys),
                                                          self.player, self.ball), file=sys.stderr, flush=True)
@@ -86,6 +335,62 @@ class Game:
             subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
             subprocess.run(["xdotool", "keydown", key], check=True)
         self.held = set(keys)
+
+    def sleep(self, seconds, pitch):
+        """Waits, reading the log, and sees through any knock-down with the keys as they are."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            time.sleep(0.05)
+            self.read()
+            self.knock_downs(pitch)
+
+    def knock_downs(self, pitch):
+        """A knock-down with a direction held: the keys stay as they are until the block has ended and
+        the player moves again, or for 5 s more; what happened goes into the report."""
+        if not self.knocked:
+            return
+        at = self.knocked.pop(0)
+        if self.knock_downs_seen >= 2:
+            return  # two are proof enough; the steering goes on as it likes
+        keys = self.held & {"Up", "Down", "Left", "Right"}
+        where = self.player
+        d = unit(*direction_of(keys))
+        if not keys:
+            self.note("knock-down at %s with no direction held" % (where,))
+            return
+        if pitch.wall_ahead(where, d, self.radius()) < 60 or pitch.wall_ahead(pitch.nearest_free(where), d) < 60:
+            self.note("knock-down at %s holding %s into a wall" % (where, "+".join(sorted(keys))))
+            return
+        # The block ends BLOCK_END s after the line; a hit's respawn has moved the player by then.
+        while self.clock() < at + BLOCK_END and not self.over:
+            time.sleep(0.05)
+            self.read()
+        self.knocked = [t for t in self.knocked if t > at + BLOCK_END]
+        base = self.player
+        deadline = time.monotonic() + 5.0
+        while time.monotonic() < deadline and not self.over:
+            time.sleep(0.05)
+            self.read()
+            if any(at < t for t in self.goals):
+                self.note("knock-down at %s holding %s: a kick-off came between" % (where, "+".join(sorted(keys))))
+                return
+            if math.dist(base, self.player) > 40:
+                self.knock_downs_seen += 1
+                self.note("knock-down at %s holding %s: moved again %.1f s after the block, from %s to %s" %
+                          (where, "+".join(sorted(keys)), self.clock() - at - BLOCK_END, base, self.player))
+                return
+        if not self.over:
+            self.note("knock-down at %s holding %s: stood at %s for 5 s after the block" %
+                      (where, "+".join(sorted(keys)), self.player))
+
+
+def unit(dx, dy):
+    length = math.hypot(dx, dy)
+    return (dx / length, dy / length) if length else (0.0, 0.0)
+
+
+def direction_of(keys):
+    return (("Right" in keys) - ("Left" in keys), ("Up" in keys) - ("Down" in keys))
 
 
 def arrows(dx, dy):
@@ -107,90 +412,170 @@ def arrows(dx, dy):
 
 
 class Steering:
-    """Holds the arrows toward a point (and maybe other keys). Lets go when the player has not
-    moved for a while, so that a move refused while the character was down is asked for again."""
+    """Holds the arrows toward a point round the walls (and maybe other keys). A player that stands
+    while it should run (something lies in its way) steps aside for a moment."""
 
-    def __init__(self, game):
+    def __init__(self, game, pitch):
         self.game = game
-        self.since = time.monotonic()
-        self.from_point = None
+        self.pitch = pitch
+        self.aside = None  # (keys, until) of a step aside
 
-    def toward(self, dx, dy, extra=frozenset()):
+    def toward(self, point, extra=frozenset()):
         game = self.game
-        keys = arrows(dx, dy) | extra
         now = time.monotonic()
-        if keys != game.held or self.from_point is None:
-            self.since, self.from_point = now, game.player
-        elif now - self.since > 1.5:
-            if math.dist(self.from_point, game.player) < 5:
-                keys = set()
-            self.since, self.from_point = now, game.player
+        if self.aside and now < self.aside[1]:
+            game.hold(self.aside[0])
+            return
+        self.aside = None
+        # Where the player is by now: the log runs behind.
+        vx, vy = game.velocity()
+        lead = min(game.lag, 0.5)
+        here = (game.player[0] + vx * lead, game.player[1] + vy * lead)
+        via = self.pitch.waypoint(here, point)
+        keys = arrows(via[0] - here[0], via[1] - here[1]) | extra
+        held_arrows = game.held & {"Up", "Down", "Left", "Right"}
+        if held_arrows and keys == game.held and game.moved_since(1.0) < STILL:
+            dx, dy = direction_of(held_arrows)
+            side = arrows(-dy, dx) if int(now) % 2 else arrows(dy, -dx)
+            self.aside = (side, now + 0.6)
+            game.hold(side)
+            return
         game.hold(keys)
 
 
-def arm(game, deadline):
+def walls(game, pitch, shot, deadline):
+    """Runs into the right, top, left and bottom wall, sprinting (the first button, while the player
+    is unarmed), and presses into each walking for 3 s (the right one 5 s, then the window dump). A
+    press that a goal interrupts is made again after the kick-off."""
+    presses = []
+    for arrow, d in (("Right", (1, 0)), ("Up", (0, 1)), ("Left", (-1, 0)), ("Down", (0, -1))):
+        presses += [(arrow, d, "sprinting", {arrow, "space"}, 0.0),
+                    (arrow, d, "walking", {arrow}, 5.0 if arrow == "Right" else 3.0)]
+    while presses:
+        arrow, d, gait, keys, press = presses[0]
+        if game.over or time.monotonic() > deadline:
+            return False
+        start, since = time.monotonic(), game.clock()
+        fastest = 0.0
+        # Until the player stands at a wall (at least 1.5 s), then the press. Something else in the
+        # way (a barrel, a tank) is walked round: a step aside, then on.
+        for attempt in range(6):
+            game.hold(keys)
+            begun = time.monotonic()
+            while time.monotonic() - begun < 20 and not game.over and pitch.inside(game.player, game.radius()):
+                game.sleep(0.25, pitch)
+                fastest = max(fastest, math.hypot(*game.velocity()))
+                if time.monotonic() - begun > 1.5 and game.moved_since(1.5) < STILL:
+                    break
+            if not pitch.inside(game.player, game.radius()) or game.play_stopped(since):
+                break
+            if pitch.wall_ahead(game.player, d, game.radius()) <= 8:
+                break
+            game.hold(arrows(-d[1], d[0]) if attempt % 2 == 0 else arrows(d[1], -d[0]))
+            game.sleep(0.4 * (attempt + 1), pitch)
+            game.hold(keys)
+        if pitch.inside(game.player, game.radius()):
+            game.sleep(press, pitch)
+        if game.play_stopped(since) and pitch.inside(game.player, game.radius()):
+            game.note("wall %s %s: a goal came between; again after the kick-off" % (arrow, gait))
+            game.hold(set())
+            game.wait_kick_off(pitch)
+            continue
+        if game.knocked_down(since) and pitch.inside(game.player, game.radius()):
+            game.note("wall %s %s: knocked down on the way; again" % (arrow, gait))
+            game.sleep(BLOCK_END, pitch)
+            continue
+        if arrow == "Right" and gait == "walking" and shot:
+            subprocess.run(["xwd", "-silent", "-id", game.window, "-out", shot], check=True)
+        game.read()
+        p = game.player
+        ahead = pitch.wall_ahead(p, d, game.radius())
+        inside = pitch.inside(p, game.radius())
+        # Held: it goes no further toward the wall it touches (something may push it along the wall).
+        # Stopped short: something else than a wall stood in the way to the end.
+        verdict = "left" if not inside else "held" if game.moved_along(d, 1.0) < STILL and ahead <= 8 else "short"
+        game.note("wall %s %s %s: at (%.0f, %.0f) after %.1f s, %.0f points from a wall ahead, inside %.0f..%.0f x "
+                  "%.0f..%.0f: %s, fastest %.0f points/s%s" %
+                  (arrow, gait, verdict, p[0], p[1], time.monotonic() - start, ahead, pitch.left, pitch.right,
+                   pitch.bottom, pitch.top, inside, fastest,
+                   " (in a tank)" if game.in_tank else " (armed: the button shoots)" if game.armed else ""))
+        if verdict != "held":
+            if shot:
+                subprocess.run(["xwd", "-silent", "-id", game.window, "-out", shot.replace(".xwd", "-stop.xwd")])
+            return False
+        presses.pop(0)
+    game.hold(set())
+    return True
+
+
+def arm(game, pitch, deadline):
     """Heads for the nearest gun lying about, or else the nearest mine layer."""
-    steering = Steering(game)
+    steering = Steering(game, pitch)
     while time.monotonic() < deadline and not game.over:
         game.read()
+        game.knock_downs(pitch)
+        game.leave_tank()
         if game.armed:
             return True
         lying = next((spots for spots in game.weapons if spots), [])
         if not lying:
             game.hold(set())  # weapons are dropped now and then
         else:
-            spot = min(lying, key=lambda s: math.dist(s, game.player))
-            steering.toward(spot[0] - game.player[0], spot[1] - game.player[1])
+            steering.toward(min(lying, key=lambda s: math.dist(s, game.player)))
         time.sleep(0.05)
     return False
 
 
-def shoot(game, deadline):
+def shoot(game, pitch, deadline):
     """Presses the first button for a second at a time: a press lost in the pause after a goal is
     made again."""
     while time.monotonic() < deadline and not game.over:
         game.hold({"space"})
-        time.sleep(1.0)
+        game.sleep(1.0, pitch)
         game.hold(set())
-        time.sleep(0.2)
-        game.read()
+        game.sleep(0.2, pitch)
         if game.spent:
             return True
     return False
 
 
-def kick(game, goals, deadline):
+def kick(game, pitch, deadline):
     """Gets behind the ball, seen from the goal aimed at, and runs into it: a kick sends the ball on
     the line from the player through it. A player beside or ahead of the ball goes round it first.
-    Aims at the goal nearest to the ball, and keeps it until another is clearly nearer."""
-    steering = Steering(game)
+    Aims at the goal nearest to the ball, and keeps it until another is clearly nearer; a ball at a
+    wall, with no room behind it, is first played toward the middle of the pitch."""
+    steering = Steering(game, pitch)
     target = None
+    middle = ((pitch.left + pitch.right) / 2, (pitch.bottom + pitch.top) / 2)
     while time.monotonic() < deadline and not game.over:
         game.read()
+        game.knock_downs(pitch)
+        game.leave_tank()
         if game.seen:
             return True
         bx, by = game.ball
         px, py = game.player
-        nearest = min(goals, key=lambda g: math.dist(g, game.ball))
+        nearest = min(pitch.goals, key=lambda g: math.dist(g, game.ball))
         if target is None or math.dist(nearest, game.ball) + SWITCH < math.dist(target, game.ball):
             target = nearest
-        to_target = math.hypot(target[0] - bx, target[1] - by) or 1.0
-        ux, uy = (target[0] - bx) / to_target, (target[1] - by) / to_target
+        ux, uy = unit(target[0] - bx, target[1] - by)
         behind = (bx - ux * BALL_REACH, by - uy * BALL_REACH)
+        if not pitch.clear(behind, RADIUS):
+            ux, uy = unit(middle[0] - bx, middle[1] - by)
+            behind = (bx - ux * BALL_REACH, by - uy * BALL_REACH)
         ahead = (px - bx) * ux + (py - by) * uy
         side = (px - bx) * -uy + (py - by) * ux
-        if math.dist(behind, game.player) < NEAR:
+        if math.dist(behind, game.player) < NEAR + math.hypot(*game.velocity()) * min(game.lag, 0.5):
             # The first button sprints without a weapon: a harder kick, and a fast ball does not
             # knock a sprinting player down.
-            steering.toward(bx - px, by - py, {"space"})
+            steering.toward((bx + ux * BALL_REACH, by + uy * BALL_REACH), {"space"})
         elif ahead > -BALL_REACH / 2 and math.dist(game.ball, game.player) < 2 * BALL_REACH:
             # Round the ball on the player's side of it.
             sign = 1.0 if side >= 0 else -1.0
-            wx = bx - uy * sign * 1.5 * BALL_REACH - ux * BALL_REACH
-            wy = by + ux * sign * 1.5 * BALL_REACH - uy * BALL_REACH
-            steering.toward(wx - px, wy - py)
+            steering.toward((bx - uy * sign * 1.5 * BALL_REACH - ux * BALL_REACH,
+                             by + ux * sign * 1.5 * BALL_REACH - uy * BALL_REACH))
         else:
-            steering.toward(behind[0] - px, behind[1] - py)
+            steering.toward(behind)
         time.sleep(0.05)
     return game.seen
 
@@ -199,19 +584,22 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("log")
     parser.add_argument("window")
-    parser.add_argument("goals", type=float, nargs="+")
+    parser.add_argument("map")
     parser.add_argument("--until", required=True)
+    parser.add_argument("--report")
+    parser.add_argument("--shot")
     parser.add_argument("--seconds", type=float, default=120)
     args = parser.parse_args()
-    if len(args.goals) % 2:
-        parser.error("goals come as X Y pairs")
-    goals = list(zip(args.goals[0::2], args.goals[1::2]))
-    game = Game(args.log, args.window, args.until)
+    pitch = Pitch(args.map)
+    if not pitch.goals:
+        sys.exit("steer-player: the map has no goals")
+    game = Game(args.log, args.window, args.until, args.report)
     deadline = time.monotonic() + args.seconds
     if not game.wait_positions(deadline):
         sys.exit("steer-player: no positions in the log (GRUBBLETON_POSITION_LOG_MS)")
     try:
-        done = arm(game, deadline) and shoot(game, deadline) and kick(game, goals, deadline)
+        done = (walls(game, pitch, args.shot, deadline) and arm(game, pitch, deadline) and
+                shoot(game, pitch, deadline) and kick(game, pitch, deadline))
     finally:
         game.hold(set())
     sys.exit(0 if done else 1)

@@ -4,6 +4,9 @@
 
 #include "game/base/GameLog.h"
 #include "game/menus/MainScreen.h"
+#include "game/models/PlayerModel.h"
+#include "game/net/MatchData.h"
+#include "game/net/ServerModel.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/scene/Camera.h"
@@ -44,4 +47,22 @@ float FirstScene::shortestArc(float a, float b) {
     const float d = b - a;
     if (std::fabs(d) < float(M_PI)) return d;
     return b > a ? float(double(d) - 2 * M_PI) : float(double(d) + 2 * M_PI);
+}
+
+void FirstScene::startTestMatch() {
+    MatchData* match = MatchData::create();
+    match->setCurrentLevel(3);
+    const CharAnimationStyle styles[2] = {STYLE_ALAKBA, STYLE_REICH};
+    PlayerModel* players = PlayerModel::sharedInstance();
+    for (int index : {0, 1}) {
+        TeamSlots* team = TeamSlots::create();
+        team->teamIndex = index;
+        team->playerSlotList = players->createSlotList(index, styles[index]);
+        if (index == 0) {
+            match->setTeam0(team);
+        } else {
+            match->setTeam1(team);
+        }
+    }
+    ServerModel::sharedInstance()->startAsHost(match);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/base/GameLog.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/flow/NativeGamepadHandler.h"
 #include "game/models/LevelModel.h"
@@ -21,7 +22,7 @@ NativeBinder::NativeBinder() {
     ServerModel::sharedInstance()->registerNativeCallbacks("NativeBinder", this);
     PlayerModel* player = PlayerModel::sharedInstance();
     NativeHelper::addSelector(
-        "NativeBinder", "nativeReceiveDeviceData",
+        "NativeBinder", bridge::kNativeReceiveDeviceData,
         [player](tern::Node* sender, tern::Value params) { player->onNativeReceiveDeviceData(sender, params); }, this);
     // One handler for the whole run: the bridge's registrations outlive any binder.
     static NativeGamepadHandler* gamepadHandler = [] {
@@ -31,19 +32,19 @@ NativeBinder::NativeBinder() {
     }();
     NativeGamepadHandler* handler = gamepadHandler;
     NativeHelper::addSelector(
-        "NativeBinder", "nativeReceiveDesktopGamepadAdded",
+        "NativeBinder", bridge::kNativeReceiveDesktopGamepadAdded,
         [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadAdded(sender, params); },
         this);
     NativeHelper::addSelector(
-        "NativeBinder", "nativeReceiveDesktopGamepadRemoved",
+        "NativeBinder", bridge::kNativeReceiveDesktopGamepadRemoved,
         [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadRemoved(sender, params); },
         this);
     NativeHelper::addSelector(
-        "NativeBinder", "nativeReceiveDesktopGamepadJoystick",
+        "NativeBinder", bridge::kNativeReceiveDesktopGamepadJoystick,
         [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadJoystick(sender, params); },
         this);
     NativeHelper::addSelector(
-        "NativeBinder", "nativeReceiveDesktopGamepadButtons",
+        "NativeBinder", bridge::kNativeReceiveDesktopGamepadButtons,
         [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadButtons(sender, params); },
         this);
     scheduleUpdate();

@@ -21,6 +21,7 @@ std::string gameLogPrefix() {
 }
 
 void gameLog(const char* format, ...) {
+    if (!tern::isLogEnabled()) return;  // no clock, no formatting
     char text[16384];
     va_list args;
     va_start(args, format);

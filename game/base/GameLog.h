@@ -6,7 +6,7 @@
 // "%02d:%02d:%02d:%03d | " for the local clock now.
 std::string gameLogPrefix();
 
-// One line through tern::log: the prefix, then the formatted text.
+// One line through tern::log: the prefix, then the formatted text; nothing at all while logging is off.
 void gameLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // "<prefix><className> - <what>", the line of constructors ("constructor") and destructors.

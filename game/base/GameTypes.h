@@ -70,3 +70,6 @@ enum CharAnimationStyle : int32_t {
     STYLE_REFEREE = 5,
     STYLE_RAVTOK = 6,
 };
+
+// The looks a team, and so a player, may wear.
+constexpr bool isTeamStyle(int style) { return style == STYLE_REICH || style == STYLE_ALAKBA || style == STYLE_RAVTOK; }

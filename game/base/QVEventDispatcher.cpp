@@ -1,7 +1,7 @@
 #include "game/base/QVEventDispatcher.h"
 
 #include "game/base/GameLog.h"
-#include "game/base/Retained.h"
+#include "game/base/RetainedSetter.h"
 #include "tern/base/Create.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventCustom.h"
@@ -20,9 +20,9 @@ QVEventData::~QVEventData() {
     ptrValue = nullptr;
 }
 
-void QVEventData::setModelTarget(tern::Ref* target) { game::assignRetained(_modelTarget, target); }
+void QVEventData::setModelTarget(tern::Ref* target) { game::setRetained(_modelTarget, target); }
 
-void QVEventData::setDataObject(tern::Ref* object) { game::assignRetained(_dataObject, object); }
+void QVEventData::setDataObject(tern::Ref* object) { game::setRetained(_dataObject, object); }
 
 QVEventDispatcher::QVEventDispatcher() { gameLogLifecycle("QVEventDispatcher", "constructor"); }
 

@@ -6,6 +6,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/DefaultWeapon.h"
+#include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvNpc.h"
 #include "game/models/LevelModel.h"
@@ -55,6 +56,11 @@ void ApplyMoveCMD::run(void* command) {
     const bool far = move->pos.distance(element->getPosition()) > kJumpDistance;
     if (move->pos != tern::Vec2::ZERO && (stopping || starting || far)) element->setPosition(move->pos);
     element->setAngleAndSpeed(move->angle, speed);
+    // The answer to a request (the driver's, for a vehicle), or a move of the host's own.
+    MoveableElementLayer* driver = isVehicle ? static_cast<VehicleElementLayer*>(element)->getChar() : nullptr;
+    for (MoveableElementLayer* moved : {element, driver}) {
+        if (PlayerUIData* data = moved ? moved->getPlayerData() : nullptr) data->_awaitingMove = false;
+    }
     if (QVJoystickEventDispatcher* joystick = joystickOf(localModel(element, element->getElementUID()))) {
         joystick->moveCommandReceived();
     }

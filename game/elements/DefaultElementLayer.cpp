@@ -7,10 +7,10 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/TimeUtil.h"
+#include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/net/ElementData.h"
-#include "tern/scene/Animation.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
 #include "tern/scene/SpriteFrameCache.h"
@@ -108,11 +108,25 @@ void DefaultElementLayer::destroyBody() {
 void DefaultElementLayer::freeze(bool) {}
 
 void DefaultElementLayer::setPosition(const tern::Vec2& position) {
-    tern::Layer::setPosition(position);
-    if (!_body) return;
     b2Vec2 metres = ElementPhysics::toMetres(position);
     // The node following its body sets the same place back: no need to touch the broad phase then.
-    if (metres == _body->GetPosition()) return;
+    if (!_body || metres == _body->GetPosition()) {
+        tern::Layer::setPosition(position);
+        return;
+    }
+    // A jump (a correction, a prediction, a reset) lands short of a wall rather than in it.
+    tern::Vec2 point = position;
+    const b2Fixture* fixture = _body->GetFixtureList();
+    if (fixture && _body->GetType() == b2_dynamicBody) {
+        const b2Filter& filter = fixture->GetFilterData();
+        const b2Vec2 rest = ElementPhysics::stopAtWall(_world, CollisionFilter{filter.categoryBits, filter.maskBits},
+                                                       _body->GetPosition(), metres, fixture->GetShape()->m_radius);
+        if (!(rest == metres)) {
+            metres = rest;
+            point = ElementPhysics::toPoints(rest);
+        }
+    }
+    tern::Layer::setPosition(point);
     _body->SetTransform(metres, _body->GetAngle());
 }
 
@@ -242,16 +256,7 @@ tern::Sprite* DefaultElementLayer::createSpriteByImgName(const char* name) {
 
 tern::Animation* DefaultElementLayer::createAnimationByImgNames(const std::vector<std::string>& names, int loops,
                                                                 float fps) {
-    tern::Vector<tern::SpriteFrame*> frames;
-    for (const std::string& name : names) {
-        tern::SpriteFrame* frame = getFrameCache()->getSpriteFrameByName(name);
-        if (frame) {
-            frames.pushBack(frame);
-        } else {
-            gameLog("DefaultElementLayer::createAnimationByImgNames unknown frame %s", name.c_str());
-        }
-    }
-    return tern::Animation::createWithSpriteFrames(frames, 1.0f / fps, unsigned(loops));
+    return AnimationCacheLoader::createAnimationByImgNames(names, loops, fps);
 }
 
 void DefaultElementLayer::addElement2Stage(qvDefaultElement* element) {

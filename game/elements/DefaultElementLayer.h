@@ -121,8 +121,8 @@ public:
     // A sprite of the named frame of the frame cache; an empty sprite (and a log line) when the
     // cache has no such frame.
     static tern::Sprite* createSpriteByImgName(const char* name);
-    // The named frames as an autoreleased animation of 1/fps s per frame; frames missing from the
-    // cache are left out (with a log line).
+    // AnimationCacheLoader::createAnimationByImgNames: the named frames as an autoreleased animation
+    // of 1/fps s per frame, frames missing from the cache left out (with a log line).
     static tern::Animation* createAnimationByImgNames(const std::vector<std::string>& names, int loops, float fps);
 
     // Requests to the match layer, posted synchronously on the node's event dispatcher.

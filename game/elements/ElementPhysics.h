@@ -34,6 +34,27 @@ inline void setElement(b2BodyDef& def, qvDefaultElement* element) {
 }
 inline void clearElement(b2Body* body) { body->GetUserData().pointer = 0; }
 
+// A moving body whose fixtures have no density (characters, bullets).
+inline bool hasNoDensity(const b2Body* body) {
+    if (body->GetType() != b2_dynamicBody) return false;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->GetDensity() > 0.0f) return false;
+    }
+    return true;
+}
+
+// Box2D 2.4 leaves a moving body whose fixtures have no density without mass, and a body without
+// mass is pushed by no contact: walls would not stop it. Such a body weighs one kilogram instead,
+// without rotational inertia, as Box2D used to make it.
+inline void giveMassIfNone(b2Body* body) {
+    if (body->GetType() != b2_dynamicBody || body->GetMass() > 0.0f) return;
+    b2MassData mass;
+    mass.mass = 1.0f;
+    mass.center.SetZero();
+    mass.I = 0.0f;
+    body->SetMassData(&mass);
+}
+
 // The element's body as `def` describes it, linked to the element, with one fixture: `fixture` on
 // `shape` (Box2D copies the shape).
 inline b2Body* createBody(b2World* world, qvDefaultElement* element, b2BodyDef def, const b2Shape& shape,
@@ -42,6 +63,7 @@ inline b2Body* createBody(b2World* world, qvDefaultElement* element, b2BodyDef d
     b2Body* body = world->CreateBody(&def);
     fixture.shape = &shape;
     body->CreateFixture(&fixture);
+    giveMassIfNone(body);
     return body;
 }
 
@@ -83,3 +105,13 @@ inline constexpr bool touches(const CollisionFilter& a, const CollisionFilter& b
     return (a.category & b.mask) != 0 && (b.category & a.mask) != 0;
 }
 } // namespace Collision
+
+namespace ElementPhysics {
+
+// Where a body of the filter and radius (metres) put from `from` to `to` may rest: `to`, unless
+// its centre would lie inside something solid that never moves and that the filter touches (a
+// wall). Box2D pushes such a body out on the nearer side, which can be the far one, off the pitch;
+// instead it stops touching the wall on the side it came from.
+b2Vec2 stopAtWall(b2World* world, const CollisionFilter& filter, const b2Vec2& from, const b2Vec2& to, float radius);
+
+} // namespace ElementPhysics

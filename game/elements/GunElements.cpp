@@ -4,6 +4,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/RetainedSetter.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
 #include "game/elements/FiringWeapons.h"
@@ -16,14 +17,6 @@
 #include "tern/base/Create.h"
 
 namespace {
-
-template <class T>
-void retainInto(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 // The guns' square body: a static box of 0.6 m with the vehicles' category.
 b2Body* createGunBody(b2World* world, qvDefaultElement* element) {
@@ -141,7 +134,7 @@ StationaryGunElementLayer* StationaryGunElementLayer::createStationaryGunWithPre
     return tern::autoreleasedOrNull(gun, ok);
 }
 
-void StationaryGunElementLayer::setWeapon(DefaultWeapon* weapon) { retainInto(_weapon, weapon); }
+void StationaryGunElementLayer::setWeapon(DefaultWeapon* weapon) { game::setRetained(_weapon, weapon); }
 
 bool StationaryGunElementLayer::setupStationaryGun(qvGameWorld* world) {
     _gameWorld = world;
@@ -221,9 +214,9 @@ MobileGunElementLayer* MobileGunElementLayer::createMobileGunWithPredefinedData(
     return tern::autoreleasedOrNull(gun, ok);
 }
 
-void MobileGunElementLayer::setGunHpBar(HpBar* bar) { retainInto(_gunHpBar, bar); }
-void MobileGunElementLayer::setWeapon(DefaultWeapon* weapon) { retainInto(_weapon, weapon); }
-void MobileGunElementLayer::setBehavior(qvNpcBehavior* behavior) { retainInto(_behavior, behavior); }
+void MobileGunElementLayer::setGunHpBar(HpBar* bar) { game::setRetained(_gunHpBar, bar); }
+void MobileGunElementLayer::setWeapon(DefaultWeapon* weapon) { game::setRetained(_weapon, weapon); }
+void MobileGunElementLayer::setBehavior(qvNpcBehavior* behavior) { game::setRetained(_behavior, behavior); }
 
 bool MobileGunElementLayer::setupMobileGun(qvGameWorld* world, int ownerUid) {
     _npcExtras = NpcExtras::createExtras(false, BEHAVIOR_IDLE);

@@ -14,7 +14,10 @@ public:
     // Last values shown, so that the display changes only when they do.
     int _lastReportedAmmo = -1;
     int _lastReportedHp = -1;
-    // The joystick request last sent; a new one goes out only when either differs.
+    // The joystick request last sent; a new one goes out only when either differs, or when the
+    // host has stopped or started the element otherwise since its answer came.
     float _lastRequestedAngle = -1.0f;
     float _lastRequestedSpeed = -1.0f;
+    // From the request until a move command for the element is applied.
+    bool _awaitingMove = false;
 };

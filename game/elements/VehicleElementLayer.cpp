@@ -6,6 +6,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/RetainedSetter.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/ElementPhysics.h"
@@ -17,14 +18,6 @@
 #include "tern/base/Create.h"
 
 namespace {
-
-template <class T>
-void retainInto(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 void removeSprite(tern::Node* parent, tern::Sprite*& slot) {
     if (!slot) return;
@@ -45,8 +38,8 @@ VehicleElementLayer::~VehicleElementLayer() {
     setVehicleBodySprite(nullptr);
 }
 
-void VehicleElementLayer::setChar(MoveableElementLayer* driver) { retainInto(_char, driver); }
-void VehicleElementLayer::setVehicleBodySprite(tern::Sprite* sprite) { retainInto(_vehicleBodySprite, sprite); }
+void VehicleElementLayer::setChar(MoveableElementLayer* driver) { game::setRetained(_char, driver); }
+void VehicleElementLayer::setVehicleBodySprite(tern::Sprite* sprite) { game::setRetained(_vehicleBodySprite, sprite); }
 
 ElementData* VehicleElementLayer::getElementData() {
     ElementData* data = MoveableElementLayer::getElementData();
@@ -172,7 +165,11 @@ MoveableElementLayer* VehicleElementLayer::leaveVehicle() {
     }
     float distance = (getElementRad() + driver->getElementRad()) * ElementPhysics::kPointsPerMetre * 1.2f;
     float angle = getLastAngle();
-    driver->setPosition(getPosition() + tern::Vec2(std::cos(angle) * distance, std::sin(angle) * distance));
+    // A vehicle facing a wall lets its driver out short of the wall, not into it.
+    const tern::Vec2 door = getPosition() + tern::Vec2(std::cos(angle) * distance, std::sin(angle) * distance);
+    driver->setPosition(ElementPhysics::toPoints(
+        ElementPhysics::stopAtWall(_world, Collision::kCharacter, ElementPhysics::toMetres(getPosition()),
+                                   ElementPhysics::toMetres(door), driver->getElementRad())));
     driver->setAngle(angle);
     driver->setVisible(true);
     if (_elementsContainer) _elementsContainer->addElement(driver, 0);
@@ -235,10 +232,10 @@ bool PlayerTank1Element::initPlayerTankWithPredefinedData(ElementData* data) {
     return initMoveableWithPredefinedData(data);
 }
 
-void PlayerTank1Element::setTankHpBar(HpBar* bar) { retainInto(_tankHpBar, bar); }
-void PlayerTank1Element::setVehicleCabinSprite(tern::Sprite* sprite) { retainInto(_vehicleCabinSprite, sprite); }
+void PlayerTank1Element::setTankHpBar(HpBar* bar) { game::setRetained(_tankHpBar, bar); }
+void PlayerTank1Element::setVehicleCabinSprite(tern::Sprite* sprite) { game::setRetained(_vehicleCabinSprite, sprite); }
 void PlayerTank1Element::setVehicleCabinCharSprite(tern::Sprite* sprite) {
-    retainInto(_vehicleCabinCharSprite, sprite);
+    game::setRetained(_vehicleCabinCharSprite, sprite);
 }
 
 void PlayerTank1Element::onEnter() {

@@ -3,6 +3,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/bridge/HostNames.h"
 #include "game/flow/LevelCommands.h"
 #include "game/flow/Wait4MapFromServerCMD.h"
 #include "game/models/GamepadModel.h"
@@ -48,7 +49,8 @@ bool Connect2ServerCMD::initAndRun(std::string address) {
         removeAllListeners();
     });
     ServerModel* server = ServerModel::sharedInstance();
-    server->_isOnlineMultiplayer = address.find("room") != std::string::npos;
+    // The transport the platform side will choose for this name, by the same rule.
+    server->_isOnlineMultiplayer = joinsThroughRelay(address);
     server->connect2Host(address);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "game/flow/GamepadCommands.h"
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
@@ -29,10 +30,10 @@ constexpr MenuStep kMenuSteps[] = {
 
 } // namespace
 
-const std::string GamepadButtonCMD::PRIMARY = "primary";
-const std::string GamepadButtonCMD::SECUNDARY = "secundary";
-const std::string GamepadButtonCMD::START = "start";
-const std::string GamepadButtonCMD::SELECT = "select";
+const std::string GamepadButtonCMD::PRIMARY = bridge::kButtonPrimary;
+const std::string GamepadButtonCMD::SECUNDARY = bridge::kButtonSecundary;
+const std::string GamepadButtonCMD::START = bridge::kButtonStart;
+const std::string GamepadButtonCMD::SELECT = bridge::kButtonSelect;
 
 GamepadJoystickCMD* GamepadJoystickCMD::createAndRun(const std::string& gamepadName, float angleDeg, float strength) {
     auto* command = tern::autoreleasedOrNull(new GamepadJoystickCMD(), true);

@@ -132,6 +132,9 @@ void KeyboardGamepadHandler::onReleaseHandler(Key keyCode, tern::Event* /*event*
 
 void KeyboardGamepadHandler::onMouseDown(tern::Event* event) {
     if (!_connected) return connect();
+    // While buttons are navigated the click presses the button under the pointer by itself; as the
+    // first button it would also press the focused one.
+    if (controlUIButtonsViaKeyboardAndMouse()) return;
     const int button = static_cast<tern::EventMouse*>(event)->getMouseButton();
     if (button == 0) runButtonCommand(GamepadButtonCMD::PRIMARY, true);
     if (button == 1) runButtonCommand(GamepadButtonCMD::SECUNDARY, true);

@@ -29,8 +29,9 @@ public:
     // the codes 37, 43, 39, 41): directions, each change sending one stick command.
     void onPressHandler(tern::EventKeyboard::KeyCode keyCode, tern::Event* event);
     void onReleaseHandler(tern::EventKeyboard::KeyCode keyCode, tern::Event* event);
-    // Left button "primary", right button "secundary"; a release counts only while the keyboard's
-    // player has a level model.
+    // Left button "primary", right button "secundary" while a match runs (in the menus a click
+    // only presses the button under the pointer); a release counts only while the keyboard's player
+    // has a level model.
     void onMouseDown(tern::Event* event);
     void onMouseUp(tern::Event* event);
     void onMouseMove(tern::Event* event);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/base/GameLog.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/flow/GamepadCommands.h"
 #include "game/models/GamepadModel.h"
 #include "game/widgets/ButtonHelper.h"
@@ -52,7 +53,7 @@ NativeGamepadHandler* NativeGamepadHandler::create() {
 
 void NativeGamepadHandler::onNativeReceiveDesktopGamepadAdded(tern::Ref* /*sender*/, const tern::Value& params) {
     std::string name;
-    if (!readText(params, "gamepadName", &name)) return drop("nativeReceiveDesktopGamepadAdded");
+    if (!readText(params, bridge::param::kGamepadName, &name)) return drop(bridge::kNativeReceiveDesktopGamepadAdded);
     GamepadModel::sharedInstance()->connectGamepad(name);
 }
 
@@ -62,9 +63,10 @@ void NativeGamepadHandler::onNativeReceiveDesktopGamepadJoystick(tern::Ref* /*se
     std::string name;
     float angle = 0;
     float strength = 0;
-    if (!readText(params, "gamepadName", &name) || !readNumber(params, "angleDeg", &angle) ||
-        !readNumber(params, "strength", &strength)) {
-        return drop("nativeReceiveDesktopGamepadJoystick");
+    if (!readText(params, bridge::param::kGamepadName, &name) ||
+        !readNumber(params, bridge::param::kAngleDeg, &angle) ||
+        !readNumber(params, bridge::param::kStrength, &strength)) {
+        return drop(bridge::kNativeReceiveDesktopGamepadJoystick);
     }
     GamepadJoystickCMD::createAndRun(name, angle, strength);
 }
@@ -72,11 +74,11 @@ void NativeGamepadHandler::onNativeReceiveDesktopGamepadJoystick(tern::Ref* /*se
 void NativeGamepadHandler::onNativeReceiveDesktopGamepadButtons(tern::Ref* /*sender*/, const tern::Value& params) {
     std::string name;
     std::string button;
-    if (!readText(params, "gamepadName", &name) || !readText(params, "button", &button)) {
-        return drop("nativeReceiveDesktopGamepadButtons");
+    if (!readText(params, bridge::param::kGamepadName, &name) || !readText(params, bridge::param::kButton, &button)) {
+        return drop(bridge::kNativeReceiveDesktopGamepadButtons);
     }
     bool pressed = true;
-    if (const tern::Value* press = member(params, "press")) {
+    if (const tern::Value* press = member(params, bridge::param::kPress)) {
         pressed = press->getType() < Type::VECTOR && press->asString() == "1";
     }
     GamepadButtonCMD::createAndRun(name, button, pressed);

@@ -5,6 +5,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/campaign/CheckpointLayer.h"
 #include "game/campaign/GameWonLayer.h"
@@ -42,14 +43,6 @@
 #include "tern/text/Label.h"
 
 namespace {
-
-template <class T>
-void assignRetained(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 constexpr const char* kFont = "fonts/Poster.ttf";
 
@@ -105,16 +98,16 @@ IngameContainer::~IngameContainer() {
     setRightHandheldControl(nullptr);
 }
 
-void IngameContainer::setHud(IngameHudLayer* hud) { assignRetained(_hud, hud); }
-void IngameContainer::setIngameLayerContainer(MaskedLayer* layer) { assignRetained(_ingameLayerContainer, layer); }
-void IngameContainer::setGameWorld(IngameLayer* layer) { assignRetained(_gameWorld, layer); }
-void IngameContainer::setGOLayer(GameOverLayer* layer) { assignRetained(_GOLayer, layer); }
-void IngameContainer::setTLayer(TopLayer* layer) { assignRetained(_TLayer, layer); }
-void IngameContainer::setCameraMovement(CamMovement* camera) { assignRetained(_cameraMovement, camera); }
-void IngameContainer::setSpeechNodeUpperLayer(tern::Node* node) { assignRetained(_speechNodeUpperLayer, node); }
-void IngameContainer::setSpeechNpc(tern::Node* node) { assignRetained(_speechNpc, node); }
-void IngameContainer::setLeftHandheldControl(tern::Node* node) { assignRetained(_leftHandheldControl, node); }
-void IngameContainer::setRightHandheldControl(tern::Node* node) { assignRetained(_rightHandheldControl, node); }
+void IngameContainer::setHud(IngameHudLayer* hud) { game::setRetained(_hud, hud); }
+void IngameContainer::setIngameLayerContainer(MaskedLayer* layer) { game::setRetained(_ingameLayerContainer, layer); }
+void IngameContainer::setGameWorld(IngameLayer* layer) { game::setRetained(_gameWorld, layer); }
+void IngameContainer::setGOLayer(GameOverLayer* layer) { game::setRetained(_GOLayer, layer); }
+void IngameContainer::setTLayer(TopLayer* layer) { game::setRetained(_TLayer, layer); }
+void IngameContainer::setCameraMovement(CamMovement* camera) { game::setRetained(_cameraMovement, camera); }
+void IngameContainer::setSpeechNodeUpperLayer(tern::Node* node) { game::setRetained(_speechNodeUpperLayer, node); }
+void IngameContainer::setSpeechNpc(tern::Node* node) { game::setRetained(_speechNpc, node); }
+void IngameContainer::setLeftHandheldControl(tern::Node* node) { game::setRetained(_leftHandheldControl, node); }
+void IngameContainer::setRightHandheldControl(tern::Node* node) { game::setRetained(_rightHandheldControl, node); }
 
 bool IngameContainer::initWithSize(tern::Size size) {
     if (!tern::ui::Widget::init()) return false;

@@ -13,6 +13,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/commands/MapCommandHandler.h"
 #include "game/elements/AnimationCacheLoader.h"
@@ -51,14 +52,6 @@
 
 namespace {
 
-template <class T>
-void assignRetained(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
-
 // Whole draws of the shared generator, as every random choice of the match makes them.
 float drawUnit() { return NumberUtils::fRand_0_1(); }
 
@@ -95,10 +88,10 @@ IngameLayer::~IngameLayer() {
     setAutoAim(nullptr);
 }
 
-void IngameLayer::setMap(MapLayer* map) { assignRetained(_map, map); }
-void IngameLayer::setModeBehavior(DefaultBehavior* behavior) { assignRetained(_modeBehavior, behavior); }
-void IngameLayer::setCommandsHandler(MapCommandHandler* handler) { assignRetained(_commandsHandler, handler); }
-void IngameLayer::setAutoAim(AutoAimBullets* autoAim) { assignRetained(_autoAim, autoAim); }
+void IngameLayer::setMap(MapLayer* map) { game::setRetained(_map, map); }
+void IngameLayer::setModeBehavior(DefaultBehavior* behavior) { game::setRetained(_modeBehavior, behavior); }
+void IngameLayer::setCommandsHandler(MapCommandHandler* handler) { game::setRetained(_commandsHandler, handler); }
+void IngameLayer::setAutoAim(AutoAimBullets* autoAim) { game::setRetained(_autoAim, autoAim); }
 
 bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
     if (!tern::Layer::init()) return false;
@@ -436,21 +429,27 @@ tern::Vector<DefaultElementLayer*> IngameLayer::getPlayersElements() {
 
 void IngameLayer::setCurrentTime(float seconds) { _currentTime = seconds; }
 
-std::string IngameLayer::getSteeringGamepad(int elementUID) {
-    if (elementUID == 0 || elementUID == -1 || !_map) return std::string();
+int IngameLayer::getSteeringCharacter(int elementUID) {
+    if (elementUID == 0 || elementUID == -1 || !_map) return -1;
     qvDefaultElement* element = _map->getElementByUID(elementUID);
-    if (!element) return std::string();
+    if (!element) return -1;
+    if (element->getType() == ELEMENT_PLAYER_CHAR) return elementUID;
+    if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
+        MoveableElementLayer* driver = vehicle->getChar();
+        return driver && driver->getType() == ELEMENT_PLAYER_CHAR ? driver->getElementUID() : -1;
+    }
+    if (element->getType() == ELEMENT_MOBILE_GUN) {
+        auto* npc = dynamic_cast<qvNpc*>(element);
+        if (npc && npc->isPlayersElement()) return npc->getNpcExtras()->ownerUID;
+    }
+    return -1;
+}
+
+std::string IngameLayer::getSteeringGamepad(int elementUID) {
+    const int charUID = getSteeringCharacter(elementUID);
+    if (charUID == -1) return std::string();
     for (const auto& [name, model] : LevelModel::getLevelModels()) {
-        const int charUID = model->getPlayerCharElementUID();
-        if (charUID == 0) continue;
-        if (elementUID == charUID) return name;
-        if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
-            if (vehicle->getChar() && vehicle->getChar()->getElementUID() == charUID) return name;
-        }
-        if (element->getType() == ELEMENT_MOBILE_GUN) {
-            auto* npc = dynamic_cast<qvNpc*>(element);
-            if (npc && npc->isPlayersElement() && npc->getNpcExtras()->ownerUID == charUID) return name;
-        }
+        if (model->getPlayerCharElementUID() == charUID) return name;
     }
     return std::string();
 }

@@ -96,9 +96,10 @@ public:
     int getPlayerUID() override;
     void setCurrentTime(float seconds) override;
 
-    // ElementOwnership: the gamepad of the human player whose character, vehicle or mobile gun the
-    // element is; empty otherwise.
-    std::string getSteeringGamepad(int elementUID) override;
+    // ElementOwnership: the player character whose own, driven or owned element it is; -1 otherwise.
+    int getSteeringCharacter(int elementUID) override;
+    // The gamepad of the player steering the element (through its character); empty otherwise.
+    std::string getSteeringGamepad(int elementUID);
 
     virtual MapLayer* getMap() { return _map; }
     virtual void setMap(MapLayer* map);
@@ -115,7 +116,8 @@ public:
     PlayerUIData* getPlayerUIDDataByElementUID(int uid);
     PlayerUIData* getPlayerUIDDataByGamepadName(const std::string& gamepadName);
 
-    // Local input into requests.
+    // Local input into requests. Each is an entry of its own (listeners, the container and tests call
+    // them) and starts with steeredHere.
     void onUIFireStart(const std::string& gamepadName);
     void onUIFireStop(const std::string& gamepadName);
     void onUIBoostSpeed(const std::string& gamepadName, bool start);
@@ -174,6 +176,10 @@ public:
 
 protected:
     IngameLayer();
+    // Requests go out only for the players of this machine's gamepads. The host keeps a level model
+    // for every player of the match, remote ones too, and their resets (countdown, goal, speech) would
+    // otherwise send requests for characters it does not steer, which it refuses.
+    static bool steeredHere(const std::string& gamepadName);
     // The steps of the fixed update.
     void resolveContacts(CharElementLayer*& enterChar, MoveableElementLayer*& enterVehicle);
     void reportAmmoAndHp();

@@ -61,7 +61,8 @@ float IngameLayer::shortestArc(float a, float b) {
 }
 
 void IngameLayer::fixedUpdate(float dt) {
-    if (!_map) return;
+    // A host that lost its connection has no match left to decide, however long this screen stays.
+    if (!_map || !ServerModel::sharedInstance()->isHost()) return;
     CharElementLayer* enterChar = nullptr;
     MoveableElementLayer* enterVehicle = nullptr;
     resolveContacts(enterChar, enterVehicle);

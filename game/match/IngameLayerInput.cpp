@@ -31,12 +31,11 @@ bool isCharacterBusy(MoveableElementLayer* element, bool dodgingCounts) {
     return dodgingCounts ? character->isDodging() : character->isBlinking();
 }
 
-// Requests go out only for the players of this machine's gamepads. The host keeps a level model
-// for every player of the match, remote ones too, and their resets (countdown, goal, speech) would
-// otherwise send requests for characters it does not steer, which it refuses.
-bool steeredHere(const std::string& gamepadName) { return GamepadModel::sharedInstance()->hasGamepad(gamepadName); }
-
 } // namespace
+
+bool IngameLayer::steeredHere(const std::string& gamepadName) {
+    return GamepadModel::sharedInstance()->hasGamepad(gamepadName);
+}
 
 MoveableElementLayer* IngameLayer::getPlayerElementByGamepad(const std::string& gamepadName) {
     if (!LevelModel::hasInstanceByGamepadName(gamepadName)) return nullptr;
@@ -144,12 +143,17 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
         return false;
     }
     if (!steeredHere(gamepadName)) return false;
-    if (heading == data->_lastRequestedAngle && moving == data->_lastRequestedSpeed) return false;
     MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
+    // The same request again changes nothing, unless the host has stopped the player since its
+    // answer (a fall, a kick-off): then the stick still held moves it again.
+    const bool asRequested =
+        !element || data->_awaitingMove || element->isMoving() == (data->_lastRequestedSpeed > 0.0f);
+    if (heading == data->_lastRequestedAngle && moving == data->_lastRequestedSpeed && asRequested) return false;
     if (!element || !element->hasHP() || ServerModel::sharedInstance()->isInCooldown()) return false;
     if (isCharacterBusy(element, true)) return false;
     data->_lastRequestedAngle = heading;
     data->_lastRequestedSpeed = moving;
+    data->_awaitingMove = true;
     if (moving == 0.0f) heading = element->getLastAngle();
     MoveCommandData* move = element->getCurrentMoveCommandData();
     move->angle = heading;

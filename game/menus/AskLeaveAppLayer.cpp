@@ -1,6 +1,7 @@
 #include "game/menus/AskLeaveAppLayer.h"
 
 #include "game/base/GameLog.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/menus/MenuNodes.h"
 #include "game/models/GlobalLevelModel.h"
@@ -17,8 +18,8 @@ constexpr float kRowGap = 130;
 // The platform ends the program, and starts it again when asked to.
 void quitApp(bool restart) {
     tern::ValueMap params;
-    params["restart"] = tern::Value(restart ? "1" : "0");
-    sendMessageWithParams("cppQuitApp", tern::Value(params));
+    params[bridge::param::kRestart] = tern::Value(restart ? "1" : "0");
+    sendMessageWithParams(bridge::kCppQuitApp, tern::Value(params));
 }
 
 } // namespace

@@ -88,6 +88,7 @@ void LevelObserver::onEscapeButtonPressed() {
     }
 }
 
-void LevelObserver::onConnectionToHostLost(int wasHost) {
-    if (wasHost == 0) GlobalLevelModel::sharedInstance()->showConnectionLost();
+void LevelObserver::onConnectionToHostLost(int loss) {
+    // Only a host that closed its match itself has a screen of its own to go to.
+    if (loss != ServerModel::CLOSED_BY_HOST) GlobalLevelModel::sharedInstance()->showConnectionLost();
 }

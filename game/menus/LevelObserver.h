@@ -2,9 +2,9 @@
 // Decides from the state of the game whether gamepads and the keyboard move a preselection over the
 // buttons (in the menus, while a match is paused or has lost its host) or steer their players (while
 // a match runs), and what start and escape do outside the buttons: pause handling in a match, the
-// leave-the-application question elsewhere. A lost client connection asks for the connection-lost
-// screen. One object for the whole run, kept by the application; it acts only through listeners.
-// Main thread only.
+// leave-the-application question elsewhere. A lost connection, a client's or the host's own, asks
+// for the connection-lost screen. One object for the whole run, kept by the application; it acts
+// only through listeners. Main thread only.
 #include <vector>
 
 #include "tern/base/Ref.h"
@@ -29,7 +29,8 @@ public:
 
 private:
     LevelObserver();
-    void onConnectionToHostLost(int wasHost);
+    // `loss` is the event's ServerModel::ConnectionLoss.
+    void onConnectionToHostLost(int loss);
 
     std::vector<tern::EventListenerCustom*> _listeners;  // held by the event dispatcher
 };

@@ -3,7 +3,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
-#include "game/base/Retained.h"
+#include "game/base/RetainedSetter.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "tern/base/Macros.h"
 
@@ -89,7 +89,7 @@ void LevelModel::setup(const std::string& gamepadName) {
     _boosting = false;
 }
 
-void LevelModel::setJoystick(QVJoystickEventDispatcher* joystick) { game::assignRetained(_joystick, joystick); }
+void LevelModel::setJoystick(QVJoystickEventDispatcher* joystick) { game::setRetained(_joystick, joystick); }
 
 const std::string& LevelModel::getGamepadName() const {
     static const std::string none;
@@ -190,6 +190,7 @@ void LevelModel::enterTank(tern::Ref* vehicle, int vehicleUID, WeaponType weapon
     _currentWeapon = weapon;
     _inTank = true;
     _playerVehicleElementUID = vehicleUID;
+    gameLog("LevelModel::enterTank %s -> %i", getGamepadName().c_str(), vehicleUID);
     dispatchEvent(EventNames::LEVELMODEL_ON_ENTER_MY_TANK, vehicle);
 }
 
@@ -198,6 +199,7 @@ void LevelModel::exitTank(WeaponType weapon, int ammo) {
     _currentWeapon = weapon;
     _currentAmmo = ammo;
     _inTank = false;
+    gameLog("LevelModel::exitTank %s", getGamepadName().c_str());
     dispatchEvent(EventNames::LEVELMODEL_ON_EXIT_MY_TANK, nullptr);
 }
 

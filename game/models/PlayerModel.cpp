@@ -1,6 +1,7 @@
 #include "game/models/PlayerModel.h"
 
 #include "game/base/GameLog.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 
 PlayerModel* PlayerModel::sharedInstance() {
@@ -8,7 +9,9 @@ PlayerModel* PlayerModel::sharedInstance() {
     return instance;
 }
 
-void PlayerModel::requestDeviceData() { sendMessageWithParams("cppRequestDeviceData", tern::Value(tern::ValueMap())); }
+void PlayerModel::requestDeviceData() {
+    sendMessageWithParams(bridge::kCppRequestDeviceData, tern::Value(tern::ValueMap()));
+}
 
 void PlayerModel::onNativeReceiveDeviceData(tern::Ref* /*sender*/, const tern::Value& params) {
     if (params.getType() != tern::Value::Type::MAP) {
@@ -16,16 +19,16 @@ void PlayerModel::onNativeReceiveDeviceData(tern::Ref* /*sender*/, const tern::V
         return;
     }
     const tern::ValueMap& map = params.asValueMap();
-    auto it = map.find("name");
+    auto it = map.find(bridge::param::kName);
     if (it == map.end() || it->second.getType() != tern::Value::Type::STRING) {
         gameLog("PlayerModel::onNativeReceiveDeviceData: no \"name\" text; ignored");
         return;
     }
-    _deviceData["name"] = it->second.asString();
+    _deviceData[bridge::param::kName] = it->second.asString();
 }
 
 std::string PlayerModel::getDeviceName() const {
-    auto it = _deviceData.find("name");
+    auto it = _deviceData.find(bridge::param::kName);
     return it == _deviceData.end() ? std::string() : it->second;
 }
 
@@ -60,6 +63,4 @@ CharAnimationStyle PlayerModel::getPredefinedCharStyleByTeamIndex(int teamIndex)
     return teamIndex == 1 ? STYLE_RAVTOK : STYLE_ALAKBA;
 }
 
-bool PlayerModel::isValidAnimationType(CharAnimationStyle style) const {
-    return style == STYLE_REICH || style == STYLE_ALAKBA || style == STYLE_RAVTOK;
-}
+bool PlayerModel::isValidAnimationType(CharAnimationStyle style) const { return isTeamStyle(style); }

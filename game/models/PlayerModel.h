@@ -14,9 +14,9 @@ class PlayerModel : public tern::Ref {
 public:
     static PlayerModel* sharedInstance();
 
-    // Asks the platform side for the device data ("cppRequestDeviceData").
+    // Asks the platform side for the device data (bridge::kCppRequestDeviceData).
     void requestDeviceData();
-    // Handler of "nativeReceiveDeviceData": stores "name". Parameters that are not a map, or a
+    // Handler of bridge::kNativeReceiveDeviceData: stores "name". Parameters that are not a map, or a
     // "name" that is not a string, are logged and ignored.
     void onNativeReceiveDeviceData(tern::Ref* sender, const tern::Value& params);
     // "" until the platform side answered.

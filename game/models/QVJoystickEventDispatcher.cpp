@@ -38,14 +38,28 @@ float QVJoystickEventDispatcher::wrapAngle(float angleDeg) {
 }
 
 void QVJoystickEventDispatcher::changeBodyMovement(float angleDeg, float strength) {
-    const float angle = quantise(wrapAngle(angleDeg));
+    _stickAngle = angleDeg;
+    _stickStrength = strength;
+    changeRecord(angleDeg, strength);
+}
+
+bool QVJoystickEventDispatcher::isMoving(float strength) {
     // NaN compares false, so a NaN strength counts as moving.
-    const float moving = !(double(strength) <= 0.25) ? 1.0f : 0.0f;
+    return !(double(strength) <= 0.25);
+}
+
+bool QVJoystickEventDispatcher::storeRecord(float angleDeg, float strength) {
+    const float angle = quantise(wrapAngle(angleDeg));
+    const float moving = isMoving(strength) ? 1.0f : 0.0f;
     const float current = quantise(headingDegrees(_lastPosChange.bodyAngle));
-    if (angle == current && std::trunc(moving) == std::trunc(_lastPosChange.moving)) return;
+    if (angle == current && std::trunc(moving) == std::trunc(_lastPosChange.moving)) return false;
     _lastPosChange.bodyAngle = float(double(angle) * kRadiansPerDegree);
     _lastPosChange.moving = moving;
-    if (_paused) return;
+    return true;
+}
+
+void QVJoystickEventDispatcher::changeRecord(float angleDeg, float strength) {
+    if (!storeRecord(angleDeg, strength) || _paused) return;
     if (_waitingForMove) {
         _pendingChange = true;
         return;
@@ -53,9 +67,7 @@ void QVJoystickEventDispatcher::changeBodyMovement(float angleDeg, float strengt
     dispatchMoveChange();
 }
 
-void QVJoystickEventDispatcher::stopMovingBody() {
-    changeBodyMovement(headingDegrees(_lastPosChange.bodyAngle), 0.0f);
-}
+void QVJoystickEventDispatcher::stopMovingBody() { changeRecord(headingDegrees(_lastPosChange.bodyAngle), 0.0f); }
 
 bool QVJoystickEventDispatcher::dispatchMoveChange() {
     dispatchEvent(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, static_cast<void*>(&_lastPosChange));
@@ -85,7 +97,9 @@ void QVJoystickEventDispatcher::blockUntil(int64_t serverMs) {
 void QVJoystickEventDispatcher::update(float /*dt*/) {
     if (_blockedUntil == 0 || !(_blockedUntil < TimeUtil::msNowServer())) return;
     _blockedUntil = 0;
-    if (!_paused && !_waitingForMove) dispatchMoveChange();
+    if (_paused || _waitingForMove) return;
+    if (isMoving(_stickStrength)) storeRecord(_stickAngle, _stickStrength);
+    dispatchMoveChange();
 }
 
 void QVJoystickEventDispatcher::reset() {

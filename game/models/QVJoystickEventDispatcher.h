@@ -26,8 +26,9 @@ public:
     const std::string& getGamepadName() const { return _gamepadName; }
     const POSCHANGE& getLastPosChange() const { return _lastPosChange; }
 
-    // Angle in degrees (any value; wrapped), strength 0 to 1 (moving above 0.25).
+    // The stick's input: angle in degrees (any value; wrapped), strength 0 to 1 (moving above 0.25).
     void changeBodyMovement(float angleDeg, float strength);
+    // Stops the player; the stick stays as it is held.
     void stopMovingBody();
     // Posts the record; always true.
     bool dispatchMoveChange();
@@ -38,7 +39,8 @@ public:
     void onCantMoveBody() { _waitingForMove = false; }
     // Stores the flag and posts the record in both directions.
     void pauseMoving(bool pause);
-    // Re-sends the current state once the server clock passes the time + 500 ms.
+    // Re-sends the state once the server clock passes the time + 500 ms: the stick as it is held
+    // then, so that a stick (or key) held through a fall or a stop moves the player again.
     void blockUntil(int64_t serverMs);
     void update(float dt);
     void reset();
@@ -56,10 +58,19 @@ public:
 private:
     QVJoystickEventDispatcher() = default;
 
+    // Stores the quantised heading and moving flag; false when neither changed.
+    bool storeRecord(float angleDeg, float strength);
+    // Stores them and posts the record when either changed (unless paused or waiting).
+    void changeRecord(float angleDeg, float strength);
+    static bool isMoving(float strength);
+
     int64_t _blockedUntil = 0;
     bool _pendingChange = false;
     bool _paused = false;
     bool _waitingForMove = false;
     std::string _gamepadName;
     POSCHANGE _lastPosChange;
+    // The last input of the stick, in degrees and strength; the record may have been stopped since.
+    float _stickAngle = 0.0f;
+    float _stickStrength = 0.0f;
 };

@@ -1,242 +1,134 @@
 #include "game/net/ClientRequests.h"
 
-#include "game/net/WireJson.h"
+#include "game/net/WireFields.h"
 #include "tern/base/Create.h"
 
-using wire::ObjectReader;
-using wire::ObjectWriter;
+using wire::readFields;
+using wire::writeFields;
 
-namespace {
+PlayerReadyCommand* PlayerReadyCommand::create() { return tern::autoreleasedOrNull(new PlayerReadyCommand(), true); }
 
-template <class T>
-T* make() {
-    return tern::autoreleasedOrNull(new T(), true);
-}
-
-template <class T>
-T* verdict(const ObjectReader& reader, T* message) {
-    return reader.ok() ? message : nullptr;
-}
-
-} // namespace
-
-PlayerReadyCommand* PlayerReadyCommand::create() { return make<PlayerReadyCommand>(); }
-
-std::string PlayerReadyCommand::toString() const {
-    return ObjectWriter().text("name", kName).text("gamepadName", gamepadName).finish();
-}
+std::string PlayerReadyCommand::toString() const { return writeFields(*this, kName); }
 
 PlayerReadyCommand* PlayerReadyCommand::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    PlayerReadyCommand* request = create();
-    request->gamepadName = reader.text("gamepadName");
-    return verdict(reader, request);
+    return readFields<PlayerReadyCommand>(value, kName);
 }
 
-PingCommandRequest* PingCommandRequest::create() { return make<PingCommandRequest>(); }
+PingCommandRequest* PingCommandRequest::create() { return tern::autoreleasedOrNull(new PingCommandRequest(), true); }
 
-std::string PingCommandRequest::toString() const {
-    return ObjectWriter().text("name", kName).integer("sequenceNum", sequenceNum).finish();
-}
+std::string PingCommandRequest::toString() const { return writeFields(*this, kName); }
 
 PingCommandRequest* PingCommandRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    PingCommandRequest* request = create();
-    request->sequenceNum = reader.integer("sequenceNum");
-    return verdict(reader, request);
+    return readFields<PingCommandRequest>(value, kName);
 }
 
-UpdateWeaponDirectionRequest* UpdateWeaponDirectionRequest::create() { return make<UpdateWeaponDirectionRequest>(); }
-
-std::string UpdateWeaponDirectionRequest::toString() const {
-    return ObjectWriter().number("angle", angle).text("name", kName).integer("elementUID", elementUID).finish();
+UpdateWeaponDirectionRequest* UpdateWeaponDirectionRequest::create() {
+    return tern::autoreleasedOrNull(new UpdateWeaponDirectionRequest(), true);
 }
+
+std::string UpdateWeaponDirectionRequest::toString() const { return writeFields(*this, kName); }
 
 UpdateWeaponDirectionRequest* UpdateWeaponDirectionRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    UpdateWeaponDirectionRequest* request = create();
-    request->angle = reader.number("angle");
-    request->elementUID = reader.integer("elementUID");
-    return verdict(reader, request);
+    return readFields<UpdateWeaponDirectionRequest>(value, kName);
 }
 
-ExitVehicleCommandRequest* ExitVehicleCommandRequest::create() { return make<ExitVehicleCommandRequest>(); }
-
-std::string ExitVehicleCommandRequest::toString() const {
-    return ObjectWriter()
-        .text("name", kName)
-        .integer("vehicleUID", vehicleUID)
-        .number("lastAngle", lastAngle)
-        .number("lastSpeed", lastSpeed)
-        .integer("charUID", charUID)
-        .finish();
+ExitVehicleCommandRequest* ExitVehicleCommandRequest::create() {
+    return tern::autoreleasedOrNull(new ExitVehicleCommandRequest(), true);
 }
+
+std::string ExitVehicleCommandRequest::toString() const { return writeFields(*this, kName); }
 
 ExitVehicleCommandRequest* ExitVehicleCommandRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    ExitVehicleCommandRequest* request = create();
-    request->vehicleUID = reader.integer("vehicleUID");
-    request->lastAngle = reader.number("lastAngle");
-    request->lastSpeed = reader.number("lastSpeed");
-    request->charUID = reader.integer("charUID");
-    return verdict(reader, request);
+    return readFields<ExitVehicleCommandRequest>(value, kName);
 }
 
-MoveCommandRequest* MoveCommandRequest::create() { return make<MoveCommandRequest>(); }
+MoveCommandRequest* MoveCommandRequest::create() { return tern::autoreleasedOrNull(new MoveCommandRequest(), true); }
 
-std::string MoveCommandRequest::toString() const {
-    MoveCommandData* data = getData();
-    return ObjectWriter()
-        .text("name", kName)
-        .raw("moveData", data ? data->toString() : MoveCommandData().toString())
-        .finish();
-}
+std::string MoveCommandRequest::toString() const { return writeFields(*this, kName); }
 
 MoveCommandRequest* MoveCommandRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    MoveCommandRequest* request = create();
-    request->setData(wire::readRecord<MoveCommandData>(reader, "moveData"));
-    return verdict(reader, request);
+    return readFields<MoveCommandRequest>(value, kName);
 }
 
-FireStartCommandRequest* FireStartCommandRequest::create() { return make<FireStartCommandRequest>(); }
-
-std::string FireStartCommandRequest::toString() const {
-    FireStartData* data = getData();
-    return ObjectWriter().text("name", kName).raw("data", data ? data->toString() : FireStartData().toString()).finish();
+FireStartCommandRequest* FireStartCommandRequest::create() {
+    return tern::autoreleasedOrNull(new FireStartCommandRequest(), true);
 }
+
+std::string FireStartCommandRequest::toString() const { return writeFields(*this, kName); }
 
 FireStartCommandRequest* FireStartCommandRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    FireStartCommandRequest* request = create();
-    request->setData(wire::readRecord<FireStartData>(reader, "data"));
-    return verdict(reader, request);
+    return readFields<FireStartCommandRequest>(value, kName);
 }
 
-MapCommandRequest* MapCommandRequest::create() { return make<MapCommandRequest>(); }
+MapCommandRequest* MapCommandRequest::create() { return tern::autoreleasedOrNull(new MapCommandRequest(), true); }
 
 std::string MapCommandRequest::toString() const {
-    ObjectWriter writer;
+    wire::ObjectWriter writer;
     writer.text("name", kName);
     if (!clientUID.empty()) writer.text("clientUID", clientUID);
     return writer.finish();
 }
 
-UpdateWeaponCommandRequest* UpdateWeaponCommandRequest::create() { return make<UpdateWeaponCommandRequest>(); }
-
-std::string UpdateWeaponCommandRequest::toString() const {
-    UpdateWeaponData* data = getData();
-    return ObjectWriter()
-        .text("name", kName)
-        .raw("data", data ? data->toString() : UpdateWeaponData().toString())
-        .finish();
+UpdateWeaponCommandRequest* UpdateWeaponCommandRequest::create() {
+    return tern::autoreleasedOrNull(new UpdateWeaponCommandRequest(), true);
 }
+
+std::string UpdateWeaponCommandRequest::toString() const { return writeFields(*this, kName); }
 
 UpdateWeaponCommandRequest* UpdateWeaponCommandRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    UpdateWeaponCommandRequest* request = create();
-    request->setData(wire::readRecord<UpdateWeaponData>(reader, "data"));
-    return verdict(reader, request);
+    return readFields<UpdateWeaponCommandRequest>(value, kName);
 }
 
-PickupCommandRequest* PickupCommandRequest::create() { return make<PickupCommandRequest>(); }
-
-std::string PickupCommandRequest::toString() const {
-    return ObjectWriter()
-        .text("name", kName)
-        .integer("doPickup", doPickup)
-        .integer("operatorElementUID", operatorElementUID)
-        .integer("pickupElementUID", pickupElementUID)
-        .finish();
+PickupCommandRequest* PickupCommandRequest::create() {
+    return tern::autoreleasedOrNull(new PickupCommandRequest(), true);
 }
+
+std::string PickupCommandRequest::toString() const { return writeFields(*this, kName); }
 
 PickupCommandRequest* PickupCommandRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    PickupCommandRequest* request = create();
-    request->doPickup = reader.integer("doPickup");
-    request->operatorElementUID = reader.integer("operatorElementUID");
-    request->pickupElementUID = reader.integer("pickupElementUID");
-    return verdict(reader, request);
+    return readFields<PickupCommandRequest>(value, kName);
 }
 
-ItemApplyCommandRequest* ItemApplyCommandRequest::create() { return make<ItemApplyCommandRequest>(); }
-
-std::string ItemApplyCommandRequest::toString() const {
-    return ObjectWriter()
-        .text("name", kName)
-        .integer("itemType", itemType)
-        .integer("operatorElementUID", operatorElementUID)
-        .finish();
+ItemApplyCommandRequest* ItemApplyCommandRequest::create() {
+    return tern::autoreleasedOrNull(new ItemApplyCommandRequest(), true);
 }
+
+std::string ItemApplyCommandRequest::toString() const { return writeFields(*this, kName); }
 
 ItemApplyCommandRequest* ItemApplyCommandRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    ItemApplyCommandRequest* request = create();
-    request->itemType = reader.integer("itemType");
-    request->operatorElementUID = reader.integer("operatorElementUID");
-    return verdict(reader, request);
+    return readFields<ItemApplyCommandRequest>(value, kName);
 }
 
-BoostSpeedCommandRequest* BoostSpeedCommandRequest::create() { return make<BoostSpeedCommandRequest>(); }
-
-std::string BoostSpeedCommandRequest::toString() const {
-    return ObjectWriter()
-        .text("name", kName)
-        .integer("elementUID", elementUID)
-        .flag("start", start)
-        .number("angle", angle)
-        .finish();
+BoostSpeedCommandRequest* BoostSpeedCommandRequest::create() {
+    return tern::autoreleasedOrNull(new BoostSpeedCommandRequest(), true);
 }
+
+std::string BoostSpeedCommandRequest::toString() const { return writeFields(*this, kName); }
 
 BoostSpeedCommandRequest* BoostSpeedCommandRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    BoostSpeedCommandRequest* request = create();
-    request->elementUID = reader.integer("elementUID");
-    request->start = reader.integer("start") == 1;
-    request->angle = reader.number("angle");
-    return verdict(reader, request);
+    return readFields<BoostSpeedCommandRequest>(value, kName);
 }
 
-MatchUpdateRequest* MatchUpdateRequest::create() { return make<MatchUpdateRequest>(); }
+MatchUpdateRequest* MatchUpdateRequest::create() { return tern::autoreleasedOrNull(new MatchUpdateRequest(), true); }
 
 MatchUpdateRequest::~MatchUpdateRequest() { setSlotData(nullptr); }
 
-void MatchUpdateRequest::setSlotData(PlayerSlotData* slot) {
-    if (slot == _slotData) return;
-    TN_SAFE_RETAIN(slot);
-    TN_SAFE_RELEASE(_slotData);
-    _slotData = slot;
-}
+void MatchUpdateRequest::setSlotData(PlayerSlotData* slot) { game::setRetained(_slotData, slot); }
 
-std::string MatchUpdateRequest::toString() const {
-    ObjectWriter writer;
-    writer.text("name", kName).integer("teamIndex", teamIndex);
-    if (_slotData) writer.raw("slotData", _slotData->toString());
-    return writer.finish();
-}
+std::string MatchUpdateRequest::toString() const { return writeFields(*this, kName); }
 
 MatchUpdateRequest* MatchUpdateRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    MatchUpdateRequest* request = create();
-    request->teamIndex = reader.integer("teamIndex");
-    request->setSlotData(wire::readRecord<PlayerSlotData>(reader, "slotData"));
-    return verdict(reader, request);
+    return readFields<MatchUpdateRequest>(value, kName);
 }
 
-MatchRequest* MatchRequest::create() { return make<MatchRequest>(); }
+MatchRequest* MatchRequest::create() { return tern::autoreleasedOrNull(new MatchRequest(), true); }
 
-std::string MatchRequest::toString() const { return ObjectWriter().text("name", kName).finish(); }
+std::string MatchRequest::toString() const { return wire::ObjectWriter().text("name", kName).finish(); }
 
-MatchJoinRequest* MatchJoinRequest::create() { return make<MatchJoinRequest>(); }
+MatchJoinRequest* MatchJoinRequest::create() { return tern::autoreleasedOrNull(new MatchJoinRequest(), true); }
 
-std::string MatchJoinRequest::toString() const {
-    return ObjectWriter().text("name", kName).integer("slotUID", slotUID).text("gamepadName", gamepadName).finish();
-}
+std::string MatchJoinRequest::toString() const { return writeFields(*this, kName); }
 
 MatchJoinRequest* MatchJoinRequest::fromDocument(const rapidjson::Value& value) {
-    ObjectReader reader(value, kName);
-    MatchJoinRequest* request = create();
-    request->slotUID = reader.integer("slotUID");
-    request->gamepadName = reader.text("gamepadName");
-    return verdict(reader, request);
+    return readFields<MatchJoinRequest>(value, kName);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The 14 kinds of request from a client to the host, one message each, with no apply time. Each is
 // a class named exactly as its "name", with create(), the writer toString() and the reader
-// fromDocument() (null, with one log line, when a required member is missing or of another kind).
+// fromDocument() (null, with one log line, when a required member is missing or of another kind),
+// both following the one list of members in fields() (WireFields.h).
 // The host reads every request together with the client UID of the connection it came from; the
 // UIDs and slots a request names are claims the host checks. Main thread only.
 #include <string>
@@ -18,6 +19,11 @@ public:
     static PlayerReadyCommand* create();
     std::string toString() const;
     static PlayerReadyCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("gamepadName", gamepadName);
+    }
 
     std::string gamepadName;
 };
@@ -28,6 +34,11 @@ public:
     static PingCommandRequest* create();
     std::string toString() const;
     static PingCommandRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("sequenceNum", sequenceNum);
+    }
 
     int sequenceNum = 0;
 };
@@ -36,9 +47,14 @@ class UpdateWeaponDirectionRequest : public tern::Ref {
 public:
     static constexpr const char* kName = "UpdateWeaponDirectionRequest";
     static UpdateWeaponDirectionRequest* create();
-    // "angle" comes before "name" in this kind.
     std::string toString() const;
     static UpdateWeaponDirectionRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("angle", angle);
+        v.name();
+        v("elementUID", elementUID);
+    }
 
     int elementUID = 0;
     float angle = 0.0f;
@@ -51,6 +67,14 @@ public:
     static ExitVehicleCommandRequest* create();
     std::string toString() const;
     static ExitVehicleCommandRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("vehicleUID", vehicleUID);
+        v("lastAngle", lastAngle);
+        v("lastSpeed", lastSpeed);
+        v("charUID", charUID);
+    }
 
     int charUID = 0;
     int vehicleUID = 0;
@@ -64,6 +88,11 @@ public:
     static MoveCommandRequest* create();
     std::string toString() const;
     static MoveCommandRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.record("moveData", *this);
+    }
 };
 
 class FireStartCommandRequest : public RecordMessage<FireStartData> {
@@ -72,6 +101,11 @@ public:
     static FireStartCommandRequest* create();
     std::string toString() const;
     static FireStartCommandRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.record("data", *this);
+    }
 };
 
 // A client sends the name alone; the host stamps the sender's client UID into its own copy.
@@ -91,6 +125,11 @@ public:
     static UpdateWeaponCommandRequest* create();
     std::string toString() const;
     static UpdateWeaponCommandRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.record("data", *this);
+    }
 };
 
 class PickupCommandRequest : public tern::Ref {
@@ -99,6 +138,13 @@ public:
     static PickupCommandRequest* create();
     std::string toString() const;
     static PickupCommandRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("doPickup", doPickup);
+        v("operatorElementUID", operatorElementUID);
+        v("pickupElementUID", pickupElementUID);
+    }
 
     int operatorElementUID = 0;
     int pickupElementUID = 0;
@@ -111,6 +157,12 @@ public:
     static ItemApplyCommandRequest* create();
     std::string toString() const;
     static ItemApplyCommandRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("itemType", itemType);
+        v("operatorElementUID", operatorElementUID);
+    }
 
     int itemType = -1;
     int operatorElementUID = -1;
@@ -121,8 +173,14 @@ public:
     static constexpr const char* kName = "BoostSpeedCommandRequest";
     static BoostSpeedCommandRequest* create();
     std::string toString() const;
-    // "start" reads true only for 1.
     static BoostSpeedCommandRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("elementUID", elementUID);
+        v.flag("start", start);
+        v("angle", angle);
+    }
 
     bool start = true;
     float angle = -1.0f;
@@ -137,6 +195,12 @@ public:
     ~MatchUpdateRequest() override;
     std::string toString() const;
     static MatchUpdateRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("teamIndex", teamIndex);
+        v.record("slotData", _slotData);
+    }
 
     // Retains the new slot before releasing the old one.
     virtual PlayerSlotData* getSlotData() const { return _slotData; }
@@ -162,6 +226,12 @@ public:
     static MatchJoinRequest* create();
     std::string toString() const;
     static MatchJoinRequest* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("slotUID", slotUID);
+        v("gamepadName", gamepadName);
+    }
 
     std::string gamepadName;
     int slotUID = -1;

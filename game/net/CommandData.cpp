@@ -3,29 +3,9 @@
 #include <cmath>
 
 #include "game/base/GameLog.h"
-#include "game/net/WireJson.h"
+#include "game/net/WireFields.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
-
-namespace {
-
-// value x 10000 truncated through a 32-bit count and back: four decimals kept. Saturated so that
-// no value makes the cast undefined.
-float cutToFourDecimals(float value) {
-    float scaled = value * 10000.0f;
-    if (std::isnan(scaled)) return 0.0f;
-    int32_t count = 0;
-    if (scaled >= 2147483647.0f) {
-        count = INT32_MAX;
-    } else if (scaled <= -2147483648.0f) {
-        count = INT32_MIN;
-    } else {
-        count = int32_t(scaled);
-    }
-    return float(count) / 10000.0f;
-}
-
-} // namespace
 
 GameModeData* GameModeData::create() { return tern::autoreleasedOrNull(new GameModeData(), true); }
 
@@ -71,67 +51,43 @@ GameModeData* GameModeData::fromDocument(const rapidjson::Value& value) {
 
 FireStartData* FireStartData::create() { return tern::autoreleasedOrNull(new FireStartData(), true); }
 
-std::string FireStartData::toString() const {
-    return wire::ObjectWriter()
-        .number("angle", angle)
-        .flag("start", start)
-        .number("wpnAngle", wpnAngle)
-        .number("x", pos.x)
-        .number("y", pos.y)
-        .integer("elementUID", elementUID)
-        .finish();
-}
+std::string FireStartData::toString() const { return wire::writeFields(*this); }
 
 FireStartData* FireStartData::fromDocument(const rapidjson::Value& value) {
-    wire::ObjectReader reader(value, "FireStartData");
-    FireStartData* data = create();
-    data->elementUID = reader.integer("elementUID");
-    data->start = reader.integer("start") != 0;
-    data->angle = reader.number("angle");
-    data->wpnAngle = reader.number("wpnAngle");
-    data->pos.x = reader.number("x");
-    data->pos.y = reader.number("y");
-    return reader.ok() ? data : nullptr;
+    return wire::readFields<FireStartData>(value, "FireStartData");
 }
 
 UpdateWeaponData* UpdateWeaponData::create() { return tern::autoreleasedOrNull(new UpdateWeaponData(), true); }
 
-std::string UpdateWeaponData::toString() const {
-    return wire::ObjectWriter()
-        .integer("weaponType", weaponType)
-        .integer("ammo", ammo)
-        .integer("elementUID", elementUID)
-        .finish();
-}
+std::string UpdateWeaponData::toString() const { return wire::writeFields(*this); }
 
 UpdateWeaponData* UpdateWeaponData::fromDocument(const rapidjson::Value& value) {
-    wire::ObjectReader reader(value, "UpdateWeaponData");
-    UpdateWeaponData* data = create();
-    data->weaponType = reader.integer("weaponType");
-    data->ammo = reader.integer("ammo");
-    data->elementUID = reader.integer("elementUID");
-    return reader.ok() ? data : nullptr;
+    return wire::readFields<UpdateWeaponData>(value, "UpdateWeaponData");
 }
 
 MoveCommandData* MoveCommandData::create() { return tern::autoreleasedOrNull(new MoveCommandData(), true); }
 
-std::string MoveCommandData::toString() const {
-    return wire::ObjectWriter()
-        .integer("elementUID", elementUID)
-        .number("speed", cutToFourDecimals(speed))
-        .number("x", std::round(pos.x))
-        .number("y", std::round(pos.y))
-        .number("angle", cutToFourDecimals(angle))
-        .finish();
+// value x 10000 truncated through a 32-bit count and back: four decimals kept. Saturated so that
+// no finite value makes the cast undefined; a value that is not finite stays so, for the writer,
+// which writes 0 for every one.
+float MoveCommandData::cutToFourDecimals(float value) {
+    if (!std::isfinite(value)) return value;
+    float scaled = value * 10000.0f;
+    int32_t count = 0;
+    if (scaled >= 2147483647.0f) {
+        count = INT32_MAX;
+    } else if (scaled <= -2147483648.0f) {
+        count = INT32_MIN;
+    } else {
+        count = int32_t(scaled);
+    }
+    return float(count) / 10000.0f;
 }
 
+float MoveCommandData::roundToWhole(float value) { return std::round(value); }
+
+std::string MoveCommandData::toString() const { return wire::writeFields(*this); }
+
 MoveCommandData* MoveCommandData::fromDocument(const rapidjson::Value& value) {
-    wire::ObjectReader reader(value, "MoveCommandData");
-    MoveCommandData* data = create();
-    data->elementUID = reader.integer("elementUID");
-    data->pos.x = reader.number("x");
-    data->pos.y = reader.number("y");
-    data->speed = reader.number("speed");
-    data->angle = reader.number("angle");
-    return reader.ok() ? data : nullptr;
+    return wire::readFields<MoveCommandData>(value, "MoveCommandData");
 }

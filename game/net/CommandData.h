@@ -2,7 +2,8 @@
 // The small records that host commands and client requests carry in place of loose members: the
 // game-mode update's key/value record, fire start and stop, the weapon update and the move. Each is
 // one JSON object inside its message, written by toString and read by fromDocument, which returns
-// null (with a log line) when a required member is missing or of another kind. Main thread only.
+// null (with a log line) when a required member is missing or of another kind; apart from the
+// game-mode record both follow the one list of members in fields() (WireFields.h). Main thread only.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -39,8 +40,16 @@ public:
     static FireStartData* create();
 
     std::string toString() const;
-    // "start" is true for any integer other than 0.
     static FireStartData* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("angle", angle);
+        v.nonZeroFlag("start", start);
+        v("wpnAngle", wpnAngle);
+        v("x", pos.x);
+        v("y", pos.y);
+        v("elementUID", elementUID);
+    }
 
     int elementUID = 0;
     float angle = 0.0f;
@@ -56,6 +65,12 @@ public:
 
     std::string toString() const;
     static UpdateWeaponData* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("weaponType", weaponType);
+        v("ammo", ammo);
+        v("elementUID", elementUID);
+    }
 
     int weaponType = 0;
     int ammo = 0;
@@ -70,11 +85,22 @@ public:
     // Speed and angle are cut to four decimals (through a 32-bit count of ten-thousandths,
     // saturated), the position rounded to whole numbers.
     std::string toString() const;
-    // Null without "elementUID"; every other member is required too.
     static MoveCommandData* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("elementUID", elementUID);
+        v("speed", speed, cutToFourDecimals);
+        v("x", pos.x, roundToWhole);
+        v("y", pos.y, roundToWhole);
+        v("angle", angle, cutToFourDecimals);
+    }
 
     int elementUID = 0;
     tern::Vec2 pos;
     float speed = 0.0f;
     float angle = 0.0f;
+
+private:
+    static float cutToFourDecimals(float value);
+    static float roundToWhole(float value);
 };

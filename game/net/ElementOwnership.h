@@ -1,17 +1,18 @@
 #pragma once
 // What the host asks its match world before it acts on a client's request for an element (move,
-// fire, weapon, weapon direction, boost, vehicle exit, pick-up, item): who steers that element.
-// The match layer, which knows the world, implements it and installs it with
+// fire, weapon, weapon direction, boost, vehicle exit, pick-up, item): which player character
+// steers that element. The host then looks for the slot that holds that character and obeys only
+// the connection in that slot, so ownership follows the slot and its connection, never a name a
+// peer chooses. The match layer, which knows the world, implements it and installs it with
 // ServerModel::setElementOwnership; until then the host trusts only the character UIDs the match
 // record holds for the sender's slots. Main thread only.
-#include <string>
 
 class ElementOwnership {
 public:
     virtual ~ElementOwnership() = default;
 
-    // The gamepad name of the player who steers the element: the player's own character, the
-    // vehicle that character drives, or a mobile gun it owns. Empty for every other element
-    // (computer players, items, unknown UIDs).
-    virtual std::string getSteeringGamepad(int elementUID) = 0;
+    // The UID of the player character that steers the element: the character itself, the one
+    // driving the vehicle, or the one owning the mobile gun. -1 for every other element (computer
+    // players, items, unknown UIDs).
+    virtual int getSteeringCharacter(int elementUID) = 0;
 };

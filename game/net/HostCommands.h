@@ -2,8 +2,9 @@
 // The 25 kinds of message from the host to its clients. Each is a class named exactly as the
 // message's "name": create() gives one with the defaults below, toString() writes the compact text
 // with the members in their fixed order, and fromDocument() reads a parsed object back (null, with
-// one log line, when a required member is missing or of another kind). Every kind that is queued
-// by apply time carries `applyTime`, ms on the server clock. Main thread only.
+// one log line, when a required member is missing or of another kind); both follow the one list of
+// members in fields() (WireFields.h). Every kind that is queued by apply time carries `applyTime`,
+// ms on the server clock. Main thread only.
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,12 @@ public:
     static PlaySoundCommand* create();
     std::string toString() const;
     static PlaySoundCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("soundID", soundID);
+        v.time("applyTime", applyTime);
+    }
 
     int soundID = -1;
     int64_t applyTime = 0;
@@ -33,6 +40,16 @@ public:
     static AddSpriteCommand* create();
     std::string toString() const;
     static AddSpriteCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("zSort", zSort);
+        v("userData", userData);
+        v("spriteNum", spriteNum);
+        v.time("applyTime", applyTime);
+        v("spritePosX", spritePos.x);
+        v("spritePosY", spritePos.y);
+    }
 
     int userData = 0;
     int zSort = 0;
@@ -46,8 +63,13 @@ public:
     static constexpr const char* kName = "ElementPositionCorrectionCommand";
     static ElementPositionCorrectionCommand* create();
     std::string toString() const;
-    // Every member named "dataList" is read, its records appended in order.
     static ElementPositionCorrectionCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.everyList("dataList", dataList);
+        v.time("applyTime", applyTime);
+    }
 
     int64_t applyTime = 0;
     tern::Vector<ElementData*> dataList;
@@ -59,6 +81,14 @@ public:
     static ElementPropertyUpdateCommand* create();
     std::string toString() const;
     static ElementPropertyUpdateCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("elementUID", elementUID);
+        v("propertyName", propertyName);
+        v.record("data", *this);
+        v.time("applyTime", applyTime);
+    }
 
     int64_t applyTime = 0;
     int elementUID = -1;
@@ -76,6 +106,19 @@ public:
     static ElementBodyUpdateCommand* create();
     std::string toString() const;
     static ElementBodyUpdateCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("angleDeg", angleDeg);
+        v("elementUID", elementUID);
+        v("velocityX", velocity.x);
+        v("velocityY", velocity.y);
+        v("posX", position.x);
+        v("posY", position.y);
+        v("linearImpulseX", linearImpulse.x);
+        v("linearImpulseY", linearImpulse.y);
+        v.time("applyTime", applyTime);
+    }
 
     int64_t applyTime = 0;
     tern::Vec2 velocity = UNDEFINED_VALUE();
@@ -85,26 +128,40 @@ public:
     int elementUID = -1;
 };
 
-// Nothing in the game sends it; its reader takes "data" only when present.
+// Nothing in the game sends it.
 class ItemApplyCommand : public RecordMessage<ElementData> {
 public:
     static constexpr const char* kName = "ItemApplyCommand";
     static ItemApplyCommand* create();
     std::string toString() const;
     static ItemApplyCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("itemType", itemType);
+        v("operatorElementUID", operatorElementUID);
+        v.optional("data", *this);
+    }
 
     int operatorElementUID = -1;
     int itemType = -1;
     int64_t applyTime = 0;  // the wire form carries none
 };
 
-// The record is written only when set ("pause" carries none) and read only when present.
+// "pause" carries no record.
 class GameModeCommand : public RecordMessage<GameModeData> {
 public:
     static constexpr const char* kName = "GameModeCommand";
     static GameModeCommand* create();
     std::string toString() const;
     static GameModeCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.optional("data", *this);
+        v.time("applyTime", applyTime);
+        v("gameModeAction", gameModeAction);
+    }
 
     std::string gameModeAction;
     int64_t applyTime = 0;
@@ -116,6 +173,19 @@ public:
     static PlayerPropertyUpdateCommand* create();
     std::string toString() const;
     static PlayerPropertyUpdateCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.time("applyTime", applyTime);
+        v.name();
+        v("operatorElementUID", operatorElementUID);
+        v("addVehicleAmmo", addVehicleAmmo);
+        v("addKeys", addKeys);
+        v("addCoins", addCoins);
+        v("addBooster", addBooster);
+        v("addNpcKillCounter", addNpcKillCounter);
+        v("x", position.x);
+        v("y", position.y);
+    }
 
     tern::Vec2 position;
     int operatorElementUID = 0;
@@ -134,6 +204,12 @@ public:
     static TeleportCommand* create();
     std::string toString() const;
     static TeleportCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.time("applyTime", applyTime);
+        v("elementsInNextLevel", elementsInNextLevel);
+    }
 
     int64_t applyTime = 0;
     tern::Vector<ElementData*> elementsInNextLevel;
@@ -145,6 +221,16 @@ public:
     static PickupCommand* create();
     std::string toString() const;
     static PickupCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.time("applyTime", applyTime);
+        v.name();
+        v("doPickup", doPickup);
+        v("operatorElementUID", operatorElementUID);
+        v("x", position.x);
+        v("y", position.y);
+        v("pickupElementUID", pickupElementUID);
+    }
 
     int64_t applyTime = 0;
     int operatorElementUID = 0;
@@ -159,6 +245,12 @@ public:
     static NewElementCommand* create();
     std::string toString() const;
     static NewElementCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.time("applyTime", applyTime);
+        v.name();
+        v.record("data", *this);
+    }
 
     int64_t applyTime = 0;
 };
@@ -168,8 +260,13 @@ public:
     static constexpr const char* kName = "MoveCommand";
     static MoveCommand* create();
     std::string toString() const;
-    // Null without a readable "moveData".
     static MoveCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.record("moveData", *this);
+        v.time("applyTime", applyTime);
+    }
 
     int64_t applyTime = 0;
 };
@@ -180,6 +277,19 @@ public:
     static HitCommand* create();
     std::string toString() const;
     static HitCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.time("applyTime", applyTime);
+        v.name();
+        v("hpLeft", hpLeft);
+        v("hitType", hitType);
+        v("explosionSize", explosionSize);
+        v("operatorPosX", operatorPos.x);
+        v("operatorPosY", operatorPos.y);
+        v("elementWasHitPosX", elementWasHitPos.x);
+        v("elementWasHitPosY", elementWasHitPos.y);
+        v("elementUID", elementUID);
+    }
 
     int elementUID = 0;
     int hpLeft = 0;
@@ -196,6 +306,12 @@ public:
     static ElementRemoveCommand* create();
     std::string toString() const;
     static ElementRemoveCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.time("applyTime", applyTime);
+        v.name();
+        v("elementUID", elementUID);
+    }
 
     int64_t applyTime = 0;
     int elementUID = 0;
@@ -204,6 +320,16 @@ public:
 // Enter and exit share their members and wire form apart from the name.
 class VehicleCommand : public tern::Ref {
 public:
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("charUID", charUID);
+        v("vehicleUID", vehicleUID);
+        v("lastAngle", lastAngle);
+        v("lastSpeed", lastSpeed);
+        v.time("applyTime", applyTime);
+    }
+
     int charUID = 0;
     int vehicleUID = 0;
     float lastAngle = 0.0f;
@@ -212,7 +338,6 @@ public:
 
 protected:
     std::string write(const char* name) const;
-    bool read(const rapidjson::Value& value, const char* kind);
 };
 
 class EnterVehicleCommand : public VehicleCommand {
@@ -237,6 +362,12 @@ public:
     static FireStartCommand* create();
     std::string toString() const;
     static FireStartCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.time("applyTime", applyTime);
+        v.name();
+        v.record("data", *this);
+    }
 
     int64_t applyTime = 0;
 };
@@ -247,6 +378,12 @@ public:
     static UpdateWeaponCommand* create();
     std::string toString() const;
     static UpdateWeaponCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.time("applyTime", applyTime);
+        v.name();
+        v.record("data", *this);
+    }
 
     int64_t applyTime = 0;
 };
@@ -257,6 +394,13 @@ public:
     static UpdateWeaponDirectionCommand* create();
     std::string toString() const;
     static UpdateWeaponDirectionCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.time("applyTime", applyTime);
+        v.name();
+        v("angle", angle);
+        v("elementUID", elementUID);
+    }
 
     int64_t applyTime = 0;
     int elementUID = 0;
@@ -270,6 +414,21 @@ public:
     static NpcUpdateCommand* create();
     std::string toString() const;
     static NpcUpdateCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.time("applyTime", applyTime);
+        v("boost", boost);
+        v("npcElementUID", npcElementUID);
+        v("speed", speed);
+        v("x", position.x);
+        v("y", position.y);
+        v("rotateAndAimAtElementUID", rotateAndAimAtElementUID);
+        v("rotateSlowlyToAngle", rotateSlowlyToAngle);
+        v("rotateSlowlyToX", rotateSlowlyTo.x);
+        v("rotateSlowlyToY", rotateSlowlyTo.y);
+        v("fireState", fireState);
+    }
 
     int64_t applyTime = 0;
     int npcElementUID = 0;
@@ -287,8 +446,17 @@ public:
     static constexpr const char* kName = "BoostSpeedCommand";
     static BoostSpeedCommand* create();
     std::string toString() const;
-    // "start" reads true only for 1.
     static BoostSpeedCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("elementUID", elementUID);
+        v.flag("start", start);
+        v("angle", angle);
+        v("posX", pos.x);
+        v("posY", pos.y);
+        v.time("applyTime", applyTime);
+    }
 
     int64_t applyTime = 0;
     tern::Vec2 pos;
@@ -303,6 +471,15 @@ public:
     static FallCommand* create();
     std::string toString() const;
     static FallCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("elementUIDFall", elementUIDFall);
+        v("elementUIDDodge", elementUIDDodge);
+        v("fallPosX", fallPos.x);
+        v("fallPosY", fallPos.y);
+        v.time("applyTime", applyTime);
+    }
 
     int64_t applyTime = 0;
     int elementUIDFall = -1;
@@ -317,6 +494,11 @@ public:
     static PongCommand* create();
     std::string toString() const;
     static PongCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v("sequenceNum", sequenceNum);
+    }
 
     int sequenceNum = 0;
 };
@@ -328,6 +510,11 @@ public:
     static MatchCommand* create();
     std::string toString() const;
     static MatchCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.record("data", *this);
+    }
 };
 
 // The map answer to one client; taken at once on receipt.
@@ -337,4 +524,9 @@ public:
     static MapCommand* create();
     std::string toString() const;
     static MapCommand* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.record("data", *this);
+    }
 };

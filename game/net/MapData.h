@@ -13,10 +13,15 @@ class MapData : public tern::Ref {
 public:
     static MapData* create();
 
-    // {"curTime":..,"mapName":"..","serverTime":"digits","elements":[records]}
     std::string toString() const;
-    // Every member is required; "serverTime" is a string read like atoll.
     static MapData* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("curTime", curTime);
+        v("mapName", mapName);
+        v.time("serverTime", serverTime);
+        v("elements", elements);
+    }
 
     float curTime = -1.0f;        // seconds
     int64_t serverTime = -1;      // ms on the sender's clock

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/base/GameLog.h"
-#include "game/base/Retained.h"
+#include "game/base/RetainedSetter.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 
@@ -14,9 +14,9 @@ MatchData::~MatchData() {
     setTeam1(nullptr);
 }
 
-void MatchData::setTeam0(TeamSlots* team) { game::assignRetained(_team0, team); }
+void MatchData::setTeam0(TeamSlots* team) { game::setRetained(_team0, team); }
 
-void MatchData::setTeam1(TeamSlots* team) { game::assignRetained(_team1, team); }
+void MatchData::setTeam1(TeamSlots* team) { game::setRetained(_team1, team); }
 
 TeamSlots* MatchData::getTeamByIndex(int teamIndex) {
     if (teamIndex == 0) return getTeam0();

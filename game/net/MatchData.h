@@ -91,12 +91,23 @@ public:
     // Replaces the slot with the same UID in the team of that index.
     void updateSlot(int teamIndex, PlayerSlotData* slot);
 
-    // The wire form: both teams, the gamepad names, the state, the two timestamps (bare integers),
-    // level, mode and goals. Both teams must be set.
+    // Both teams must be set.
     std::string toString() const;
     // A new record from a parsed object; every member is required with its kind, else null (and a
     // log line): a peer then keeps its previous record.
     static MatchData* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v.record("team0", _team0);
+        v.record("team1", _team1);
+        v("gamepadNames", gamepadNames);
+        v("matchState", matchState);
+        v("countdownCompleteTimestamp", countdownCompleteTimestamp);
+        v("timeoutTimestamp", timeoutTimestamp);
+        v("currentLevel", currentLevel);
+        v("currentMode", currentMode);
+        v("goalsScoredByTeam", _goalsScoredByTeam);
+    }
 
     std::vector<std::string> gamepadNames;
     int matchState = MATCH_STATE_RESET;

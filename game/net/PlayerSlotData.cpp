@@ -1,6 +1,6 @@
 #include "game/net/PlayerSlotData.h"
 
-#include "game/base/Retained.h"
+#include "game/base/RetainedSetter.h"
 #include "tern/base/Create.h"
 
 namespace {
@@ -39,9 +39,9 @@ PlayerSlotData::~PlayerSlotData() {
     setPlayerStats(nullptr);
 }
 
-void PlayerSlotData::setPlayerProp(PlayerProperties* prop) { game::assignRetained(_prop, prop); }
+void PlayerSlotData::setPlayerProp(PlayerProperties* prop) { game::setRetained(_prop, prop); }
 
-void PlayerSlotData::setPlayerStats(PlayerStats* stats) { game::assignRetained(_stats, stats); }
+void PlayerSlotData::setPlayerStats(PlayerStats* stats) { game::setRetained(_stats, stats); }
 
 void PlayerSlotData::emptySlot() {
     type = SLOT_TYPE_EMPTY;
@@ -49,4 +49,22 @@ void PlayerSlotData::emptySlot() {
     gamepadName.clear();
     charElementUID = -1;
     readyState = 0;
+    if (!_hasEmptyLook) return;
+    PlayerProperties* look = PlayerProperties::create();
+    look->name = _emptyName;
+    look->charAnimationStyle = _emptyStyle;
+    setPlayerProp(look);
+}
+
+void PlayerSlotData::keepEmptyLook() {
+    if (!isEmpty() || !_prop) return;
+    _hasEmptyLook = true;
+    _emptyName = _prop->name;
+    _emptyStyle = _prop->charAnimationStyle;
+}
+
+void PlayerSlotData::copyEmptyLookFrom(const PlayerSlotData& other) {
+    _hasEmptyLook = other._hasEmptyLook;
+    _emptyName = other._emptyName;
+    _emptyStyle = other._emptyStyle;
 }

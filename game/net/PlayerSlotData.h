@@ -24,6 +24,11 @@ public:
 
     std::string toString() const;
     static PlayerProperties* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("name", name);
+        v("charAnimationStyle", charAnimationStyle);
+    }
 
     std::string name;
     CharAnimationStyle charAnimationStyle = STYLE_UNDEFINED;
@@ -41,6 +46,13 @@ public:
 
     std::string toString() const;
     static PlayerStats* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("totalBalls", totalBalls);
+        v("totalGoals", totalGoals);
+        v("totalDodge", totalDodge);
+        v("totalKills", totalKills);
+    }
 
     int totalGoals = 0;
     int totalDodge = 0;
@@ -64,13 +76,28 @@ public:
     bool isNpc() const { return type == SLOT_TYPE_NPC; }
     bool isReady() const { return readyState == 1; }
     void setAsReady() { readyState = 1; }
-    // Type 0, no client or gamepad, no character, ready state 0; UID, properties and stats stay.
+    // Type 0, no client or gamepad, no character, ready state 0; the look noted while the slot was
+    // empty comes back (a player's name and look do not outlast the player). UID and stats stay.
     void emptySlot();
+    // Notes the slot's look while it is empty, for emptySlot. Host side only; not on the wire.
+    void keepEmptyLook();
+    // Takes over the noted look of the slot this one replaces.
+    void copyEmptyLookFrom(const PlayerSlotData& other);
 
-    // "prop" and "stats" are written only when set and are optional on reading. A slot read from
-    // the wire draws a UID from the counter and then takes the received one.
+    // A slot read from the wire draws a UID from the counter and then takes the received one.
     std::string toString() const;
     static PlayerSlotData* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("type", type);
+        v("readyState", readyState);
+        v("gamepadName", gamepadName);
+        v("clientUID", clientUID);
+        v("charElementUID", charElementUID);
+        v.optional("prop", _prop);
+        v.optional("stats", _stats);
+        v("slotUid", slotUid);
+    }
 
     PlayerSlotType type = SLOT_TYPE_EMPTY;
     int slotUid = 0;
@@ -84,4 +111,7 @@ private:
 
     PlayerProperties* _prop = nullptr;  // retained
     PlayerStats* _stats = nullptr;      // retained
+    bool _hasEmptyLook = false;
+    std::string _emptyName;
+    CharAnimationStyle _emptyStyle = STYLE_UNDEFINED;
 };

@@ -5,7 +5,9 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/NativeParams.h"
 #include "tern/action/ActionCallFunc.h"
@@ -41,28 +43,23 @@ ServerModel::~ServerModel() {
     setArenaMatchData(nullptr);
 }
 
-void ServerModel::setArenaMatchData(MatchData* match) {
-    if (match == _arenaMatchData) return;
-    TN_SAFE_RETAIN(match);
-    TN_SAFE_RELEASE(_arenaMatchData);
-    _arenaMatchData = match;
-}
+void ServerModel::setArenaMatchData(MatchData* match) { game::setRetained(_arenaMatchData, match); }
 
 void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target) {
     using Handler = void (ServerModel::*)(tern::Ref*, tern::Value);
     static const std::pair<const char*, Handler> kCallbacks[] = {
-        {"nativeClientReceiveHostList", &ServerModel::onNativeClientReceiveHostList},
-        {"nativeClientReceiveOpenEventFromHost", &ServerModel::onNativeClientReceiveOpenEventFromHost},
-        {"nativeClientReceiveErrorFromHost", &ServerModel::onNativeClientReceiveErrorFromHost},
-        {"nativeClientReceiveCloseEventFromHost", &ServerModel::onNativeClientReceiveCloseEventFromHost},
-        {"nativeClientReceiveMessage", &ServerModel::onNativeClientReceiveMessage},
-        {"nativeServerHostReceiveMessage", &ServerModel::onNativeServerHostReceiveMessage},
-        {"nativeServerHostStarted", &ServerModel::onNativeServerHostStarted},
-        {"nativeServerHostStopped", &ServerModel::onNativeServerHostStopped},
-        {"nativeServerHostError", &ServerModel::onNativeServerHostError},
-        {"nativeServerUserOpened", &ServerModel::onNativeServerUserOpened},
-        {"nativeServerUserClosed", &ServerModel::onNativeServerUserClosed},
-        {"nativeServerUserError", &ServerModel::onNativeServerUserError},
+        {bridge::kNativeClientReceiveHostList, &ServerModel::onNativeClientReceiveHostList},
+        {bridge::kNativeClientReceiveOpenEventFromHost, &ServerModel::onNativeClientReceiveOpenEventFromHost},
+        {bridge::kNativeClientReceiveErrorFromHost, &ServerModel::onNativeClientReceiveErrorFromHost},
+        {bridge::kNativeClientReceiveCloseEventFromHost, &ServerModel::onNativeClientReceiveCloseEventFromHost},
+        {bridge::kNativeClientReceiveMessage, &ServerModel::onNativeClientReceiveMessage},
+        {bridge::kNativeServerHostReceiveMessage, &ServerModel::onNativeServerHostReceiveMessage},
+        {bridge::kNativeServerHostStarted, &ServerModel::onNativeServerHostStarted},
+        {bridge::kNativeServerHostStopped, &ServerModel::onNativeServerHostStopped},
+        {bridge::kNativeServerHostError, &ServerModel::onNativeServerHostError},
+        {bridge::kNativeServerUserOpened, &ServerModel::onNativeServerUserOpened},
+        {bridge::kNativeServerUserClosed, &ServerModel::onNativeServerUserClosed},
+        {bridge::kNativeServerUserError, &ServerModel::onNativeServerUserError},
     };
     for (const auto& callback : kCallbacks) {
         Handler handler = callback.second;
@@ -106,18 +103,18 @@ void ServerModel::startAsHost(MatchData* match) {
     _currentHostName.clear();
     _currentHostPort = 0;
     tern::ValueMap params;
-    params["port"] = tern::Value(std::to_string(kHostPort));
-    params["onlineMultiplayer"] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
-    sendMessageWithParams("cppHostStart", tern::Value(std::move(params)));
+    params[bridge::param::kPort] = tern::Value(std::to_string(kHostPort));
+    params[bridge::param::kOnlineMultiplayer] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
+    sendMessageWithParams(bridge::kCppHostStart, tern::Value(std::move(params)));
 }
 
 void ServerModel::connect2Host(const std::string& hostName) {
     gameLog("ServerModel::connect2Host: %s", hostName.c_str());
     TimeUtil::setServerTimeDiff(0);
     tern::ValueMap params;
-    params["ipOrServiceName"] = tern::Value(hostName);
-    params["onlineMultiplayer"] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
-    sendMessageWithParams("cppClientConnectToHost", tern::Value(std::move(params)));
+    params[bridge::param::kIpOrServiceName] = tern::Value(hostName);
+    params[bridge::param::kOnlineMultiplayer] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
+    sendMessageWithParams(bridge::kCppClientConnectToHost, tern::Value(std::move(params)));
 }
 
 void ServerModel::publishCurrentHost(bool publish) {
@@ -125,12 +122,12 @@ void ServerModel::publishCurrentHost(bool publish) {
     gameLog("ServerModel::publishCurrentHost %i, host %s", publish ? 1 : 0, _currentHostName.c_str());
     _didPublishHost = publish;
     tern::ValueMap params;
-    params["ipOrServiceName"] = tern::Value(_currentHostName);
-    params["type"] = tern::Value(kServiceType);
-    params["port"] = tern::Value(_currentHostPort);
-    params["publish"] = tern::Value(publish ? 1 : 0);
-    params["onlineMultiplayer"] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
-    sendMessageWithParams("cppHostPublish", tern::Value(std::move(params)));
+    params[bridge::param::kIpOrServiceName] = tern::Value(_currentHostName);
+    params[bridge::param::kType] = tern::Value(kServiceType);
+    params[bridge::param::kPort] = tern::Value(_currentHostPort);
+    params[bridge::param::kPublish] = tern::Value(publish ? 1 : 0);
+    params[bridge::param::kOnlineMultiplayer] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
+    sendMessageWithParams(bridge::kCppHostPublish, tern::Value(std::move(params)));
 }
 
 void ServerModel::sendHostServiceListRequest(bool update) {
@@ -151,21 +148,28 @@ void ServerModel::sendHostServiceListRequest(bool update) {
 void ServerModel::sendHostListUpdate() {
     // The flag as it stands when this runs, not when it was scheduled.
     tern::ValueMap params;
-    params["type"] = tern::Value(kServiceType);
-    params["update"] = tern::Value(_isBrowsingHosts ? 1 : 0);
-    sendMessageWithParams("cppClientLoadHostList", tern::Value(std::move(params)));
+    params[bridge::param::kType] = tern::Value(kServiceType);
+    params[bridge::param::kUpdate] = tern::Value(_isBrowsingHosts ? 1 : 0);
+    sendMessageWithParams(bridge::kCppClientLoadHostList, tern::Value(std::move(params)));
 }
 
-void ServerModel::closeAllConnections() {
+void ServerModel::closeAllConnections() { closeConnections(false); }
+
+void ServerModel::closeConnections(bool lost) {
     gameLog("ServerModel::closeAllConnections()");
+    // A host that loses its own client or its server is told so like a client, unless it never
+    // got as far as its own client; its publication goes with it (a deliberate leave withdraws it
+    // first).
+    const bool hostLost = lost && _deviceIsHost && _hasConnection2Host;
+    if (hostLost) publishCurrentHost(false);
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
     if (!_hasConnection2Host && !_deviceIsHost) return;
     const bool wasHost = _deviceIsHost;
-    _outgoingHostData.assign(1, '[');
-    _lastMatchText.clear();
+    _outgoingHostData.clear();
+    _matchCommandAt = kNoMatchCommand;
     _hasConnection2Host = false;
     _hostClientUID.clear();
     _currentHostName.clear();
@@ -177,8 +181,9 @@ void ServerModel::closeAllConnections() {
     _pongDataList.clear();
     _pingCountdown = 1.0f;
     _mapRequestPending = false;
-    sendMessageWithParams("cppCloseAllConnections", tern::Value(tern::ValueMap()));
-    dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, wasHost ? 1 : 0);
+    sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
+    const ConnectionLoss loss = hostLost ? LOST_BY_HOST : wasHost ? CLOSED_BY_HOST : LOST_BY_CLIENT;
+    dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, int(loss));
 }
 
 void ServerModel::update(float dt) {
@@ -194,12 +199,12 @@ void ServerModel::update(float dt) {
 }
 
 void ServerModel::onNativeClientReceiveHostList(tern::Ref*, tern::Value params) {
-    NativeParams in(params, "nativeClientReceiveHostList");
-    const tern::ValueVector* list = in.list("hostList");
-    std::string op = in.has("operator") ? in.text("operator") : "";
+    NativeParams in(params, bridge::kNativeClientReceiveHostList);
+    const tern::ValueVector* list = in.list(bridge::param::kHostList);
+    std::string op = in.has(bridge::param::kOperator) ? in.text(bridge::param::kOperator) : "";
     gameLog("ServerModel::onNativeClientReceiveHostList size %i", list ? int(list->size()) : 0);
-    if (list && (op == "local-wifi" || op == "online" || op.empty())) {
-        std::vector<std::string>& target = op == "online" ? _onlineHostList : _localHostList;
+    if (list && (op == bridge::kHostListFromLan || op == bridge::kHostListFromRelay || op.empty())) {
+        std::vector<std::string>& target = op == bridge::kHostListFromRelay ? _onlineHostList : _localHostList;
         target.clear();
         for (const tern::Value& entry : *list) {
             if (entry.getType() == tern::Value::Type::STRING) target.push_back(entry.asString());
@@ -216,27 +221,27 @@ void ServerModel::onNativeClientReceiveOpenEventFromHost(tern::Ref*, tern::Value
 
 void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value params) {
     gameLog("ServerModel::onNativeClientReceiveErrorFromHost: %s",
-            NativeParams(params, "").textOr("message", "").c_str());
+            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
     closeClientConnection();
 }
 
 void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Value params) {
     gameLog("ServerModel::onNativeClientReceiveCloseEventFromHost: %s",
-            NativeParams(params, "").textOr("message", "").c_str());
+            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
     closeClientConnection();
 }
 
 void ServerModel::closeClientConnection() {
     // Nothing was open to lose: the join waiting for this connection learns it failed.
     const bool failedBeforeOpen = !_hasConnection2Host && !_deviceIsHost;
-    closeAllConnections();
+    closeConnections(true);
     if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
 }
 
 void ServerModel::onNativeServerHostStarted(tern::Ref*, tern::Value params) {
-    NativeParams in(params, "nativeServerHostStarted");
-    std::string name = in.text("ipOrServiceName");
-    int port = in.integer("port");
+    NativeParams in(params, bridge::kNativeServerHostStarted);
+    std::string name = in.text(bridge::param::kIpOrServiceName);
+    int port = in.integer(bridge::param::kPort);
     if (!in.ok()) return;
     _currentHostName = name;
     _currentHostPort = port;
@@ -249,7 +254,8 @@ void ServerModel::onNativeServerHostStopped(tern::Ref*, tern::Value) {
 }
 
 void ServerModel::onNativeServerHostError(tern::Ref*, tern::Value params) {
-    gameLog("ServerModel::onNativeServerHostError: %s", NativeParams(params, "").textOr("message", "").c_str());
+    gameLog("ServerModel::onNativeServerHostError: %s",
+            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
     closeHost();
 }
 
@@ -257,25 +263,25 @@ void ServerModel::closeHost() {
     // A host that never reported running did not start; that is told before the connections
     // close, so that the hosting flow ends with an error rather than as a plain loss.
     if (_deviceIsHost && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
-    closeAllConnections();
+    closeConnections(true);
 }
 
 void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
     gameLog("ServerModel::onNativeServerUserOpened");
     if (!_deviceIsHost || !_hostClientUID.empty()) return;
-    NativeParams in(params, "nativeServerUserOpened");
+    NativeParams in(params, bridge::kNativeServerUserOpened);
     // The host's own client is the one the transport reports from the loopback address, whichever
     // connection opens first.
-    if (in.integerOr("loopback", 0) == 0) return;
-    std::string clientUID = in.text("clientUID");
+    if (in.integerOr(bridge::param::kLoopback, 0) == 0) return;
+    std::string clientUID = in.text(bridge::param::kClientUID);
     if (in.ok()) _hostClientUID = clientUID;
 }
 
 void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
     gameLog("ServerModel::onNativeServerUserClosed");
     if (!_arenaMatchData || !_deviceIsHost) return;
-    NativeParams in(params, "nativeServerUserClosed");
-    std::string clientUID = in.text("clientUID");
+    NativeParams in(params, bridge::kNativeServerUserClosed);
+    std::string clientUID = in.text(bridge::param::kClientUID);
     if (!in.ok()) return;
     gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
     removeClientSlots(clientUID);
@@ -283,7 +289,8 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
 }
 
 void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params) {
-    gameLog("ServerModel::onNativeServerUserError: %s", NativeParams(params, "").textOr("message", "").c_str());
+    gameLog("ServerModel::onNativeServerUserError: %s",
+            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
     onNativeServerUserClosed(sender, params);
 }
 

@@ -51,7 +51,7 @@ public:
     virtual void setArenaMatchData(MatchData* match);
 
     // Registers the twelve platform callbacks with the bridge under `group`, each under its
-    // platform name ("nativeServerUserClosed" -> onNativeServerUserClosed).
+    // platform name (bridge::kNativeServerUserClosed -> onNativeServerUserClosed).
     void registerNativeCallbacks(const char* group, tern::Node* target);
     // Installs the world's answer to "who steers this element" (not owned; null uninstalls).
     void setElementOwnership(ElementOwnership* ownership) { _ownership = ownership; }
@@ -94,10 +94,12 @@ public:
     void publishCurrentHost(bool publish);
     // Starts or stops browsing for hosts after 0.1 s; only when the flag changes.
     void sendHostServiceListRequest(bool update);
+    // The payload of "EVENT_CONNECTION_TO_HOST_LOST": not zero when this process was the host.
+    enum ConnectionLoss { LOST_BY_CLIENT = 0, CLOSED_BY_HOST = 1, LOST_BY_HOST = 2 };
     // Drops the match record and the online flag; when a connection was open or this process
     // hosted, also the role, the host's name, port and own client, the apply-time sequence, the
     // pending pings and map request, closes every connection on the platform side and posts
-    // "EVENT_CONNECTION_TO_HOST_LOST" (1 when this was the host).
+    // "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the host, else LOST_BY_CLIENT).
     void closeAllConnections();
     // Every frame: flushes the host's batch, then sends a ping when one is due.
     void update(float dt);
@@ -119,7 +121,9 @@ public:
     // The envelope.
     // Host only (a programming error elsewhere): appends one command to this frame's batch.
     void sendCommandToAllClientsViaHost(const std::string& text);
-    // Sends the batch as one JSON array when it holds a command.
+    // Sends the batch as one JSON array when it holds a command, split into arrays of at most
+    // wire::kMaxHostMessageBytes (what every client reads); a command longer than that alone is
+    // dropped with a log line.
     void flushOutgoingHostData();
     // The host's local clock + 100 ms, and at least 1 ms after the last one handed out.
     int64_t getNextApplyTime();
@@ -141,6 +145,9 @@ public:
     const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
 
     // Host commands (host only). The record arguments are retained by the command they travel in.
+    // The record goes once per batch: a later send in the same frame replaces the batch's last
+    // record where it stands, unless the match state changed meanwhile (the flows wait for each
+    // state), so that no number of requests makes a batch carry the record more than that.
     void sendMatchFromHost();
     // Pause only a running match, resume only a paused one; then the record and "pause" go out.
     void sendPauseFromHost(bool pause);
@@ -209,6 +216,8 @@ public:
     bool _isOnlineMultiplayer = false;  // relay mode; written by the flows that start a match
 
 private:
+    static constexpr size_t kNoMatchCommand = size_t(-1);
+
     ServerModel();
 
     // Request handling on the host.
@@ -218,7 +227,8 @@ private:
     template <class Request>
     void postElementRequest(const std::string& clientUID, const rapidjson::Value& doc, const char* eventName);
     // Whether the client steers the element (its player's character, that character's vehicle or
-    // mobile gun): asked of the installed ownership, else of the match record's character UIDs.
+    // mobile gun): the installed ownership names the character (without one, only a character
+    // itself counts), and a person's slot of that client must hold it.
     bool isSteeredBy(int elementUID, const std::string& clientUID) const;
     bool isRequestAllowed(const std::string& clientUID, const UpdateWeaponCommandRequest* request) const;
     template <class Request>
@@ -226,6 +236,9 @@ private:
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);
+    // closeAllConnections; `lost` when the platform reported the end (a host connected to itself
+    // then posts LOST_BY_HOST and withdraws its publication).
+    void closeConnections(bool lost);
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
     void closeClientConnection();
@@ -245,11 +258,12 @@ private:
     MatchData* _arenaMatchData = nullptr;  // retained
     std::vector<std::string> _localHostList;
     std::vector<std::string> _onlineHostList;
-    std::string _outgoingHostData = "[";
-    // The last match text in the batch and the batch's length right after it: an identical record
-    // straight after it adds nothing.
-    std::string _lastMatchText;
-    size_t _lastMatchEnd = 0;
+    // This frame's host commands, in the order made; flushed as one array, or as several when one
+    // would grow past what a client reads.
+    std::vector<std::string> _outgoingHostData;
+    // Where the frame's last match record stands in it and the match state it carries.
+    size_t _matchCommandAt = kNoMatchCommand;
+    int _matchCommandState = 0;
     int64_t _lastApplyTime = 0;
     int64_t _pauseStartTime = 0;
     float _pingCountdown = 1.0f;

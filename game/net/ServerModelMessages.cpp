@@ -8,6 +8,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/GameTypes.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ElementOwnership.h"
@@ -16,6 +17,7 @@
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
 #include "tern/base/Macros.h"
+#include "tern/deprecated/String.h"
 
 namespace {
 
@@ -62,20 +64,33 @@ int requestedElement(const BoostSpeedCommandRequest* r) { return r->elementUID; 
 
 void ServerModel::sendCommandToAllClientsViaHost(const std::string& text) {
     TN_ASSERT(_deviceIsHost, "only host is suppost to call this function");
-    if (_outgoingHostData.size() > 2) _outgoingHostData += ',';
-    _outgoingHostData += text;
+    _outgoingHostData.push_back(text);
 }
 
 void ServerModel::flushOutgoingHostData() {
-    if (_outgoingHostData.size() <= 2) return;
-    std::string batch;
-    batch.swap(_outgoingHostData);
-    _outgoingHostData.assign(1, '[');
-    _lastMatchText.clear();
-    batch += ']';
-    tern::ValueMap params;
-    params["message"] = tern::Value(std::move(batch));
-    sendMessageWithParams("cppHostBroadcastMessage", tern::Value(std::move(params)));
+    if (_outgoingHostData.empty()) return;
+    std::vector<std::string> commands;
+    commands.swap(_outgoingHostData);
+    _matchCommandAt = kNoMatchCommand;
+    auto send = [this](std::string& batch) {
+        batch += ']';
+        tern::ValueMap params;
+        params[bridge::param::kMessage] = tern::Value(std::move(batch));
+        sendMessageWithParams(bridge::kCppHostBroadcastMessage, tern::Value(std::move(params)));
+        batch.assign(1, '[');
+    };
+    std::string batch = "[";
+    for (const std::string& command : commands) {
+        if (command.size() + 2 > wire::kMaxHostMessageBytes) {
+            gameLog("ServerModel: a host command of %zu bytes is more than a client reads; dropped", command.size());
+            continue;
+        }
+        // With the comma before it and the closing bracket.
+        if (batch.size() > 1 && batch.size() + command.size() + 2 > wire::kMaxHostMessageBytes) send(batch);
+        if (batch.size() > 1) batch += ',';
+        batch += command;
+    }
+    if (batch.size() > 1) send(batch);
 }
 
 int64_t ServerModel::getNextApplyTime() {
@@ -87,15 +102,15 @@ int64_t ServerModel::getNextApplyTime() {
 
 void ServerModel::sendCommandRequestToHost(const std::string& text) {
     tern::ValueMap params;
-    params["message"] = tern::Value(text);
-    sendMessageWithParams("cppClientSendToHost", tern::Value(std::move(params)));
+    params[bridge::param::kMessage] = tern::Value(text);
+    sendMessageWithParams(bridge::kCppClientSendToHost, tern::Value(std::move(params)));
 }
 
 void ServerModel::sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text) {
     tern::ValueMap params;
-    params["message"] = tern::Value(text);
-    params["clientUID"] = tern::Value(clientUID);
-    sendMessageWithParams("cppHostSendMessageToSingleClient", tern::Value(std::move(params)));
+    params[bridge::param::kMessage] = tern::Value(text);
+    params[bridge::param::kClientUID] = tern::Value(clientUID);
+    sendMessageWithParams(bridge::kCppHostSendMessageToSingleClient, tern::Value(std::move(params)));
 }
 
 bool ServerModel::getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params,
@@ -105,14 +120,15 @@ bool ServerModel::getJsonFromIncomingNativeMessage(rapidjson::Document& doc, con
         return false;
     }
     const tern::ValueMap& map = params.asValueMap();
-    auto it = map.find("message");
+    auto it = map.find(bridge::param::kMessage);
     if (it == map.end()) return false;
     if (it->second.getType() != tern::Value::Type::STRING) {
         gameLog("invalid message=(not a text)");
         return false;
     }
     const std::string text = it->second.asString();
-    if (text.size() < 3 || text == "keepopen" || text == "keepopen_client" || text == "keepopen_server") {
+    if (text.size() < 3 || text == bridge::kKeepOpen || text == bridge::kKeepOpenClient ||
+        text == bridge::kKeepOpenServer) {
         gameLog("invalid message=%s", text.c_str());
         return false;
     }
@@ -154,18 +170,28 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
         gameLog("ServerModel::onNativeServerHostReceiveMessage: this process does not host; dropped");
         return;
     }
-    NativeParams in(params, "nativeServerHostReceiveMessage");
-    const std::string clientUID = in.text("clientUID");
+    NativeParams in(params, bridge::kNativeServerHostReceiveMessage);
+    const std::string clientUID = in.text(bridge::param::kClientUID);
     if (!in.ok()) return;
     rapidjson::Document doc;
     if (!getJsonFromIncomingNativeMessage(doc, params, wire::kMaxRequestBytes)) {
         gameLog("ServerModel::onNativeServerHostReceiveMessage has has invalid json");
         return;
     }
-    if (doc.IsArray()) {
-        for (const rapidjson::Value& element : doc.GetArray()) executeRequestCommandByHost(clientUID, element);
-    } else {
+    if (!doc.IsArray()) {
         executeRequestCommandByHost(clientUID, doc);
+        return;
+    }
+    // A client seats a gamepad with one request; a message moving it again and again would only
+    // make the host rewrite and resend the record.
+    size_t joins = 0;
+    for (const rapidjson::Value& element : doc.GetArray()) {
+        if (messageName(element) == MatchJoinRequest::kName && ++joins > 1) continue;
+        executeRequestCommandByHost(clientUID, element);
+    }
+    if (joins > 1) {
+        gameLog("ServerModel: %zu joins in one message from client %s; all but the first refused", joins,
+                clientUID.c_str());
     }
 }
 
@@ -227,14 +253,11 @@ void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
 
 bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) const {
     if (!_arenaMatchData || clientUID.empty()) return false;
-    if (_ownership) {
-        const std::string gamepadName = _ownership->getSteeringGamepad(elementUID);
-        PlayerSlotData* slot = _arenaMatchData->getSlotByGamepad(gamepadName);
-        return slot && slot->clientUID == clientUID;
-    }
-    if (elementUID == -1) return false;  // the character UID of a slot without a character
+    const int charUID = _ownership ? _ownership->getSteeringCharacter(elementUID) : elementUID;
+    if (charUID == -1) return false;  // also the character UID of a slot without a character
+    // The slot that holds the character decides, so an emptied slot's character obeys nobody.
     for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
-        if (slot->type == SLOT_TYPE_USER && slot->clientUID == clientUID && slot->charElementUID == elementUID) {
+        if (slot->type == SLOT_TYPE_USER && slot->clientUID == clientUID && slot->charElementUID == charUID) {
             return true;
         }
     }
@@ -335,14 +358,25 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson:
         return;
     }
     const std::string& gamepadName = request->gamepadName;
-    PlayerSlotData* held = match->getSlotByGamepad(gamepadName);
-    if (gamepadName.empty() || (held && held->clientUID != clientUID)) {
-        gameLog("ServerModel: join of gamepad \"%s\" from client %s refused: %s", gamepadName.c_str(),
-                clientUID.c_str(), gamepadName.empty() ? "no name" : "another client holds it");
+    if (gamepadName.empty() || gamepadName.size() > wire::kMaxGamepadNameBytes) {
+        gameLog("ServerModel: join of gamepad \"%.*s\" from client %s refused: %s",
+                int(std::min(gamepadName.size(), wire::kMaxGamepadNameBytes)), gamepadName.c_str(), clientUID.c_str(),
+                gamepadName.empty() ? "no name" : "a longer name than a gamepad has");
         return;
     }
-    // A gamepad holds at most one slot: asking again moves it.
-    if (held) match->emptySlot(held->slotUid);
+    PlayerSlotData* held = match->getSlotByGamepad(gamepadName);
+    if (held && held->clientUID != clientUID) {
+        gameLog("ServerModel: join of gamepad \"%s\" from client %s refused: another client holds it",
+                gamepadName.c_str(), clientUID.c_str());
+        return;
+    }
+    // A gamepad holds at most one slot: asking again moves it. A character in the slot it leaves
+    // goes, as a leaving player's does: nobody steers it any more.
+    if (held) {
+        const bool hadCharacter = held->charElementUID != -1;
+        match->emptySlot(held->slotUid);
+        if (hadCharacter) dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
+    }
     // A person displaces a computer player from the wanted slot.
     PlayerSlotData* wanted = match->getSlotByUID(request->slotUID);
     if (wanted && wanted->isNpc()) match->emptySlot(wanted->slotUid);
@@ -378,6 +412,13 @@ void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjso
                 received->slotUid, request->teamIndex, clientUID.c_str());
         return;
     }
+    // The name travels in every record the host sends; the look names the team on the screens.
+    PlayerProperties* prop = received->getPlayerProp();
+    if (prop && (prop->name.size() > wire::kMaxPlayerNameBytes || !isTeamStyle(prop->charAnimationStyle))) {
+        gameLog("ServerModel: update of slot %i from client %s with a %zu-byte name and look %i; refused",
+                received->slotUid, clientUID.c_str(), prop->name.size(), int(prop->charAnimationStyle));
+        return;
+    }
     // The client chooses its player's name and look; who plays in the slot, readiness, character
     // and counters stay the host's.
     received->type = current->type;
@@ -387,6 +428,7 @@ void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjso
     received->gamepadName = current->gamepadName;
     received->setPlayerStats(current->getPlayerStats());
     if (!received->getPlayerProp()) received->setPlayerProp(current->getPlayerProp());
+    received->copyEmptyLookFrom(*current);
     _arenaMatchData->updateSlot(request->teamIndex, received);
     sendMatchFromHost();
 }

@@ -22,12 +22,16 @@ void ServerModel::sendMatchFromHost() {
     MatchCommand* command = MatchCommand::create();
     command->setData(_arenaMatchData);
     std::string text = command->toString();
-    // The same record straight after itself tells the clients nothing new: a client asking for the
-    // match over and over must not grow the batch.
-    if (text == _lastMatchText && _outgoingHostData.size() == _lastMatchEnd) return;
+    // Clients take a record on arrival and queue everything else by apply time, so where in the
+    // batch the newer record stands changes nothing for them.
+    const int state = _arenaMatchData->matchState;
+    if (_matchCommandAt < _outgoingHostData.size() && _matchCommandState == state) {
+        _outgoingHostData[_matchCommandAt] = std::move(text);
+        return;
+    }
     sendCommandToAllClientsViaHost(text);
-    _lastMatchText = std::move(text);
-    _lastMatchEnd = _outgoingHostData.size();
+    _matchCommandAt = _outgoingHostData.size() - 1;
+    _matchCommandState = state;
 }
 
 void ServerModel::sendPauseFromHost(bool pause) {

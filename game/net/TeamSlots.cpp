@@ -24,6 +24,7 @@ PlayerSlotData* TeamSlots::joinPlayer(PlayerSlotType type, const std::string& ga
     for (PlayerSlotData* slot : playerSlotList) {
         if (slot->type != SLOT_TYPE_EMPTY) continue;
         if (slotUid != -1 && slot->slotUid != slotUid) continue;
+        slot->keepEmptyLook();
         slot->type = type;
         slot->gamepadName = gamepadName;
         return slot;

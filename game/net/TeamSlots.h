@@ -19,7 +19,8 @@ public:
     // A human or a computer player holds a slot.
     bool hasSlotsWithPlayers() const;
     // Puts a player into the first empty slot (UID -1) or into the empty slot with that UID; the
-    // slot's type and gamepad name change, nothing else. Null when there is no such empty slot.
+    // slot's type and gamepad name change, nothing else (its look while empty is noted for
+    // emptySlot). Null when there is no such empty slot.
     PlayerSlotData* joinPlayer(PlayerSlotType type, const std::string& gamepadName, int slotUid);
     void emptySlot(int slotUid);
     // Every slot: stats to 0, no character. Types, names and ready states stay.
@@ -37,9 +38,14 @@ public:
     // Replaces the first slot with the same UID (retaining the new one); nothing when none.
     void updateSlot(PlayerSlotData* slot);
 
-    // {"teamName":..,"teamIndex":..,"playerSlotList":[slots]}; the reader requires all three.
     std::string toString() const;
     static TeamSlots* fromDocument(const rapidjson::Value& value);
+    template <class V>
+    void fields(V& v) {
+        v("teamName", teamName);
+        v("teamIndex", teamIndex);
+        v("playerSlotList", playerSlotList);
+    }
 
     tern::Vector<PlayerSlotData*> playerSlotList;
     std::string teamName;

@@ -9,15 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/bridge/WireLimits.h"
 #include "rapidjson/document.h"
 
 namespace wire {
 
 // Objects and arrays nest at most this deep in a peer's text.
 constexpr int kMaxDepth = 32;
-// Longest text accepted from a client (one request) and from the host (a batch or the map).
-constexpr size_t kMaxRequestBytes = 64 * 1024;
-constexpr size_t kMaxHostMessageBytes = 8 * 1024 * 1024;
 
 // Parses `text` into `doc`. False (and `error` says why) for text that is not one JSON value, nests
 // deeper than kMaxDepth, is not UTF-8 or holds a number beyond the double range.
@@ -87,48 +85,6 @@ private:
     const char* _kind;
     bool _ok = true;
 };
-
-// A member holding a record of that class (Record::fromDocument); null, with the reader failed, when
-// the member is missing, not an object or not a readable record.
-template <class Record>
-Record* readRecord(ObjectReader& reader, const char* key) {
-    const rapidjson::Value* object = reader.object(key);
-    if (!object) return nullptr;
-    Record* record = Record::fromDocument(*object);
-    if (!record) reader.fail(key, "holds a record that cannot be read");
-    return record;
-}
-
-// Appends every element of the array member `key` read as a Record to `list` (a tern::Vector);
-// false, with the reader failed, when one cannot be read.
-template <class Record, class List>
-bool readRecordList(ObjectReader& reader, const char* key, List& list) {
-    const rapidjson::Value* array = reader.array(key);
-    if (!array) return false;
-    for (const rapidjson::Value& element : array->GetArray()) {
-        Record* record = Record::fromDocument(element);
-        if (!record) {
-            reader.fail(key, "holds a record that cannot be read");
-            return false;
-        }
-        list.pushBack(record);
-    }
-    return true;
-}
-
-// "[a,b,...]" of the records' own texts.
-template <class List>
-std::string listText(const List& list) {
-    std::string out = "[";
-    bool first = true;
-    for (const auto* record : list) {
-        if (!first) out += ',';
-        first = false;
-        out += record->toString();
-    }
-    out += ']';
-    return out;
-}
 
 // atoll's reading of a time string; false when the digits overflow 64 bits.
 bool parseTime(std::string_view text, int64_t& value);

@@ -1,7 +1,7 @@
 #pragma once
 // What the wire's message classes share: a message that carries a record holds it retained
 // through the virtual pair getData/setData, and releases it when it goes.
-#include "tern/base/Macros.h"
+#include "game/base/RetainedSetter.h"
 #include "tern/base/Ref.h"
 
 template <class Record>
@@ -11,12 +11,7 @@ public:
 
     virtual Record* getData() const { return _data; }
     // Retains the new record before releasing the old one; the record already held changes nothing.
-    virtual void setData(Record* data) {
-        if (data == _data) return;
-        TN_SAFE_RETAIN(data);
-        TN_SAFE_RELEASE(_data);
-        _data = data;
-    }
+    virtual void setData(Record* data) { game::setRetained(_data, data); }
 
 private:
     Record* _data = nullptr;

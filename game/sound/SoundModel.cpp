@@ -46,12 +46,10 @@ void SoundModel::playSound(SoundID id) {
     const std::vector<std::string>& files = row->second;
     if (isLoopingSound(id)) {
         const uint32_t handle = _output->playEffect(files.front().c_str(), true, 1.0f, 0.0f, 1.0f);
-        // A loop that did not start is not running: nothing to stop later, and the next request
-        // tries again.
-        if (handle == SoundOutput::kNoBuffer || handle == SoundOutput::kNoSource) {
+        // A loop that did not start still counts as running, with the failure code as its handle
+        // (which names no source, so its stop touches none): requests until its stop are not retried.
+        if (handle == SoundOutput::kNoBuffer || handle == SoundOutput::kNoSource)
             gameLog("SoundModel::playSound %i did not start", int(id));
-            return;
-        }
         _running.push_back({id, handle});
         return;
     }

@@ -1,8 +1,16 @@
 #include "game/widgets/ButtonContainer.h"
 
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
 #include "game/base/GameLog.h"
+#include "game/widgets/SwallowColorLayer.h"
+#include "tern/runtime/EventNodeGraph.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Node.h"
+#include "tern/scene/Scene.h"
 #include "tern/base/Macros.h"
 
 namespace {
@@ -10,6 +18,57 @@ namespace {
 QVGamepadArea* areaOf(GamepadWidget* widget) { return dynamic_cast<QVGamepadArea*>(widget); }
 
 tern::Vec2 worldPosition(GamepadWidget* widget) { return widget->getWorldPosition(); }
+
+bool shown(tern::Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+// Whether a click could reach a button now: it and its ancestors are shown and enabled, and no
+// overlay's sheet is drawn over it. Each scene is walked once, in drawing order.
+class Reachability {
+public:
+    bool operator()(GamepadWidget* button) {
+        if (!shown(button) || !button->isEnabled() || !button->isAncestorsEnabled()) return false;
+        tern::Node* root = button;
+        while (root->getParent()) root = root->getParent();
+        auto* scene = dynamic_cast<tern::Scene*>(root);
+        if (!scene) return true;
+        const Order& order = orderOf(scene);
+        if (!order.topSheet) return true;
+        const auto at = order.keys.find(button);
+        return at == order.keys.end() || at->second > *order.topSheet;
+    }
+
+private:
+    // Global Z, then the place in the drawing walk: a greater key is drawn later, over the lesser.
+    using DrawKey = std::pair<float, int>;
+    struct Order {
+        std::unordered_map<const tern::Node*, DrawKey> keys;
+        std::optional<DrawKey> topSheet;
+    };
+
+    const Order& orderOf(tern::Scene* scene) {
+        auto [at, fresh] = _orders.try_emplace(scene);
+        Order& order = at->second;
+        if (fresh) {
+            int place = 0;
+            tern::EventNodeGraph::get()->forEachInDrawingOrder(scene, [&order, &place](tern::Node* node, float z) {
+                const DrawKey key{z, place++};
+                order.keys[node] = key;
+                if (dynamic_cast<SwallowColorLayer*>(node) && shown(node) &&
+                    (!order.topSheet || key > *order.topSheet)) {
+                    order.topSheet = key;
+                }
+            });
+        }
+        return order;
+    }
+
+    std::unordered_map<tern::Scene*, Order> _orders;
+};
 
 } // namespace
 
@@ -73,30 +132,39 @@ void ButtonContainer::unselectPreselectedButton(const std::string& gamepadName) 
 }
 
 GamepadWidget* ButtonContainer::getButtonByDirection(const tern::Vec2& origin, int dx, int dy) const {
+    Reachability reachable;
+    const float length = std::hypot(float(dx), float(dy));
     float best = 1000000.0f;
     GamepadWidget* result = nullptr;
-    auto consider = [&](GamepadWidget* button, float distance) {
-        if (distance < best) {
-            result = button;
-            best = distance;
-        }
-    };
     for (GamepadWidget* button : _registeredButtons) {
-        const tern::Vec2 p = worldPosition(button);
-        const float d = p.distance(origin);
-        if ((dx == 1 && p.x > origin.x) || (dx == -1 && p.x < origin.x)) consider(button, d);
-        if ((dy == 1 && p.y > origin.y) || (dy == -1 && p.y < origin.y)) consider(button, d);
-        if (dx == 0 && dy == 0 && d > 1.0f) consider(button, d);
+        const tern::Vec2 v = worldPosition(button) - origin;
+        float score = 0;
+        if (dx == 0 && dy == 0) {
+            score = v.length();
+            if (score <= 1.0f) continue;
+        } else {
+            // Within 45 degrees of the direction, the sideways offset counting double: a button
+            // straight ahead wins over a nearer one off to the side.
+            const float along = v.x * float(dx) + v.y * float(dy);
+            const float across = std::fabs(v.x * float(dy) - v.y * float(dx));
+            if (along <= 0 || across > along) continue;
+            score = (along + 2 * across) / length;
+        }
+        if (score < best && reachable(button)) {
+            result = button;
+            best = score;
+        }
     }
     return result;
 }
 
 GamepadWidget* ButtonContainer::getNearestButton(const tern::Vec2& origin) const {
+    Reachability reachable;
     float best = 1000000.0f;
     GamepadWidget* result = nullptr;
     for (GamepadWidget* button : _registeredButtons) {
         const float d = worldPosition(button).distance(origin);
-        if (d < best) {
+        if (d < best && reachable(button)) {
             result = button;
             best = d;
         }
@@ -104,9 +172,23 @@ GamepadWidget* ButtonContainer::getNearestButton(const tern::Vec2& origin) const
     return result;
 }
 
+bool ButtonContainer::isReachable(GamepadWidget* button) { return Reachability()(button); }
+
+void ButtonContainer::unselectUnreachableButtons() {
+    Reachability reachable;
+    for (const std::string& name : _preselectedButtons.keys()) {
+        if (!reachable(_preselectedButtons.at(name))) unselectPreselectedButton(name);
+    }
+}
+
 void ButtonContainer::preselectButton(const std::string& gamepadName, int dx, int dy) {
     if (!_enabled) return;
     GamepadWidget* current = getPreselectedButton(gamepadName);
+    if (current && !isReachable(current)) {
+        // Covered, hidden or disabled since: start afresh, as if nothing were preselected.
+        unselectPreselectedButton(gamepadName);
+        current = nullptr;
+    }
     const tern::Size win = tern::Director::getInstance()->getWinSize();
     tern::Vec2 origin;
     GamepadWidget* next = nullptr;
@@ -128,15 +210,14 @@ void ButtonContainer::preselectButton(const std::string& gamepadName, int dx, in
         if (dy == 1) origin.y = 0;
         next = getButtonByDirection(origin, dx, dy);
     }
-    if (next == current) return;
+    // Nothing ahead, even after wrapping: the focus stays where it is.
+    if (!next || next == current) return;
     if (current) {
         areaOf(current)->setPreselected(gamepadName, false);
         _preselectedButtons.erase(gamepadName);
     }
-    if (next) {
-        areaOf(next)->setPreselected(gamepadName, true);
-        setPreselectedButton(gamepadName, next);
-    }
+    areaOf(next)->setPreselected(gamepadName, true);
+    setPreselectedButton(gamepadName, next);
 }
 
 void ButtonContainer::pressPreselectedButton(const std::string& gamepadName) {
@@ -144,6 +225,11 @@ void ButtonContainer::pressPreselectedButton(const std::string& gamepadName) {
     gameLog("ButtonContainer::pressPreselectedButton()");
     GamepadWidget* button = getPreselectedButton(gamepadName);
     if (!button) return;
+    if (!isReachable(button)) {
+        // A click could not reach it either.
+        unselectPreselectedButton(gamepadName);
+        return;
+    }
     areaOf(button)->press(gamepadName);
     gameLog("ButtonContainer::pressPreselectedButton press");
 }

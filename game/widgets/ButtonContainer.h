@@ -2,6 +2,7 @@
 // Focus navigation without a focus tree: every focusable button on stage is registered here, and
 // each gamepad (by name) owns at most one preselected button. A move looks for the nearest button
 // in its direction from the gamepad's current one; a press clicks the gamepad's preselected button.
+// Buttons that a click could not reach (hidden, disabled, under an overlay) are passed over.
 // Input reaches it only through ButtonHelper. Main thread only.
 #include <string>
 #include <vector>
@@ -31,15 +32,22 @@ public:
     // Removes the gamepad's marker and entry.
     void unselectPreselectedButton(const std::string& gamepadName);
     // One step in the direction (dx, dy: -1, 0 or +1; +1 is right or up), wrapping once around the
-    // window; the first move of a gamepad lands on the button nearest to the window centre, even
-    // one right at the centre. Nothing while disabled.
+    // window; the first move of a gamepad (or one from a button no longer reachable) lands on the
+    // button nearest to the window centre, even one right at the centre. Nothing while disabled.
     void preselectButton(const std::string& gamepadName, int dx, int dy);
-    // The nearest registered button strictly on the named side(s) of the origin; for (0, 0) the
-    // nearest more than 1 point away. Null when none lies within 1,000,000 points.
+    // The reachable registered button nearest ahead of the origin, within 45 degrees of the
+    // direction, a sideways offset counting double; for (0, 0) the nearest more than 1 point
+    // away. Null when none scores within 1,000,000 points.
     GamepadWidget* getButtonByDirection(const tern::Vec2& origin, int dx, int dy) const;
-    // The nearest registered button at any distance (within 1,000,000 points), or null.
+    // The nearest reachable registered button at any distance (within 1,000,000 points), or null.
     GamepadWidget* getNearestButton(const tern::Vec2& origin) const;
-    // The press is made by (and credited to) that gamepad.
+    // Whether a click could reach the button: it and its ancestors shown and enabled, and no
+    // overlay's sheet (SwallowColorLayer) drawn over it.
+    static bool isReachable(GamepadWidget* button);
+    // Drops every preselection of a button that is no longer reachable (an overlay came over it).
+    void unselectUnreachableButtons();
+    // The press is made by (and credited to) that gamepad; a preselected button that is no
+    // longer reachable is unselected instead.
     void pressPreselectedButton(const std::string& gamepadName);
     void printDesc() const;
 

@@ -1,8 +1,9 @@
 #pragma once
 // The focusable menu button: a tern::ui::Button that gamepads and the keyboard reach through the
 // focus registry. While it is on stage and visible it is registered (through the handlers that
-// ButtonHelper's factories set); while a gamepad has it preselected it carries a coloured border
-// (child tag 123); a gamepad press clicks it like a touch, without the pressed look or sound.
+// ButtonHelper's factories set); while a gamepad has it preselected it carries a coloured frame
+// around it (child tag 123); a gamepad press clicks it like a touch, without the pressed look or
+// sound.
 // Main thread only.
 #include <string>
 
@@ -33,10 +34,14 @@ public:
     const std::string& getGamepadName() const;
     // The gamepad that preselected the button last; never cleared.
     const std::string& getPreselectingGamepadName() const { return _gamepadName; }
-    // A frame of four bars that grow to full length in 0.2 s, tag 123, added to the button.
+    // A frame around the button, clear of its edges: four bars of the colour and, outside them,
+    // four thin ones of the opposite lightness, all growing to full length in 0.2 s; tag 123,
+    // added to the button.
     tern::Layer* addBorder(const tern::Color4B& color);
 
     void setVisible(bool visible) override;
+    // A disabled button loses every gamepad's preselection.
+    void setEnabled(bool enabled) override;
     void onEnter() override;
     void onExit() override;
     void press(const std::string& gamepadName) override;

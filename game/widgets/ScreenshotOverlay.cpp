@@ -1,12 +1,21 @@
 #include "game/widgets/ScreenshotOverlay.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/base/GameLog.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/widgets/SwallowColorLayer.h"
+#include "tern/math/AffineTransform.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Camera.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/Scheduler.h"
 #include "tern/scene/SceneUtils.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/platform/GLView.h"
+#include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
 
 namespace {
@@ -15,6 +24,32 @@ namespace {
 // count tells whether a request of this frame is still waiting for its frame to be drawn.
 bool requestWaiting = false;
 unsigned int requestFrame = 0;
+
+// Whether the node's rectangle covers all of the window.
+bool coversWindow(const tern::Node* node) {
+    const tern::Rect box = tern::RectApplyAffineTransform(tern::Rect(tern::Vec2::ZERO, node->getContentSize()),
+                                                          node->getNodeToWorldAffineTransform());
+    tern::Director* director = tern::Director::getInstance();
+    const tern::Vec2 origin = director->getVisibleOrigin();
+    const tern::Size size = director->getVisibleSize();
+    return box.getMinX() <= origin.x && box.getMinY() <= origin.y && box.getMaxX() >= origin.x + size.width &&
+           box.getMaxY() >= origin.y + size.height;
+}
+
+// Whether the sprite's texels land one to one on whole pixels of the window.
+bool showsTexelForPixel(const tern::Sprite* sprite) {
+    const tern::GLView* view = tern::Director::getInstance()->getOpenGLView();
+    if (!view || view->getScaleX() != 1.0f || view->getScaleY() != 1.0f || sprite->isFlippedX() ||
+        sprite->isFlippedY() || sprite->isTextureRectRotated()) {
+        return false;
+    }
+    const tern::AffineTransform t = sprite->getNodeToWorldAffineTransform();
+    const tern::Size size = sprite->getContentSize();
+    const tern::Texture2D* texture = sprite->getTexture();
+    return t.a == 1.0f && t.b == 0.0f && t.c == 0.0f && t.d == 1.0f && t.tx == std::floor(t.tx) &&
+           t.ty == std::floor(t.ty) && texture && size.width == float(texture->getPixelsWide()) &&
+           size.height == float(texture->getPixelsHigh());
+}
 
 } // namespace
 
@@ -60,16 +95,62 @@ void ScreenshotOverlay::afterCaptured(bool succeeded, const std::string& path) {
             tern::Size winSize = tern::Director::getInstance()->getWinSize();
             picture->setPosition(tern::Vec2(winSize.width / 2, winSize.height / 2));
             addChild(picture, kScreenshotZ, kScreenshotName);
+            hideCoveredNodes(picture);
         } else {
             gameLog("ScreenshotOverlay::afterCaptured %s cannot be shown; no picture", path.c_str());
         }
     }
     _contentsAdded = true;
     addContents();
+    if (auto* picture = dynamic_cast<tern::Sprite*>(getChildByName(kScreenshotName))) foldSheetIntoPicture(picture);
+}
+
+void ScreenshotOverlay::hideCoveredNodes(tern::Sprite* picture) {
+    if (!getParent() || picture->getDisplayedOpacity() < 255 || !coversWindow(picture)) return;
+    // The screen's own pixels, opaque: nothing beneath shows through, so nothing beneath is blended.
+    picture->setBlendFunc(tern::BlendFunc::DISABLE);
+    // Texel for pixel, linear filtering reads each texel alone: nearest is the same picture, cheaper.
+    if (showsTexelForPixel(picture)) picture->getTexture()->setAliasTexParameters();
+    // At every level up to the scene, the siblings drawn before the branch that holds the overlay.
+    tern::Node* branch = this;
+    for (tern::Node* parent = getParent(); parent; branch = parent, parent = parent->getParent()) {
+        parent->sortAllChildren();
+        for (tern::Node* sibling : parent->getChildren()) {
+            if (sibling == branch) break;
+            // A scene's cameras are its children too; a hidden camera would draw nothing at all.
+            if (!sibling->isVisible() || dynamic_cast<tern::Camera*>(sibling)) continue;
+            sibling->setVisible(false);
+            _coveredNodes.pushBack(sibling);
+        }
+    }
+}
+
+void ScreenshotOverlay::foldSheetIntoPicture(tern::Sprite* picture) {
+    if (_coveredNodes.empty()) return;  // the picture does not cover the window
+    sortAllChildren();
+    const auto& children = getChildren();
+    auto at = std::find(children.begin(), children.end(), picture);
+    if (at == children.end() || ++at == children.end()) return;
+    auto* layer = dynamic_cast<SwallowColorLayer*>(*at);
+    tern::LayerColor* sheet = layer ? layer->getSheet() : nullptr;
+    if (!sheet || !layer->isVisible() || !sheet->isVisible() || sheet->getColor() != tern::Color3B::BLACK ||
+        !coversWindow(sheet)) {
+        return;
+    }
+    // Black at opacity a over the picture leaves (255 - a) / 255 of each channel.
+    const auto kept = static_cast<uint8_t>(255 - sheet->getDisplayedOpacity());
+    picture->setColor(tern::Color3B(kept, kept, kept));
+    sheet->setVisible(false);
+}
+
+void ScreenshotOverlay::showCoveredNodes() {
+    for (tern::Node* node : _coveredNodes) node->setVisible(true);
+    _coveredNodes.clear();
 }
 
 void ScreenshotOverlay::onExit() {
     tern::ui::Widget::onExit();
+    showCoveredNodes();
     _captureTarget->overlay = nullptr;
     if (_screenshotPath.empty()) return;
     tern::FileUtils::getInstance()->removeFile(_screenshotPath);

@@ -7,13 +7,23 @@
 // its own contents with addContents, also when the capture failed. Leaving the scene deletes the
 // picture file and drops its texture-cache entry, so the next overlay shows a fresh picture.
 //
+// A picture that covers the window hides everything drawn before the overlay, so while it shows,
+// those nodes are made invisible (and drawn again when the overlay leaves), and a dark sheet of the
+// contents right above the picture is folded into the picture's colour: an overlay then costs one
+// opaque picture instead of the whole screen beneath it, the picture and the sheet.
+//
 // A completion that arrives after the overlay left the scene (or was destroyed) is dropped without
 // touching it; a second capture asked for in the same frame, which the engine would drop without
 // ever answering, completes as failed in the next scheduler pass instead. Main thread only.
 #include <memory>
 #include <string>
 
+#include "tern/base/Vector.h"
 #include "tern/ui/UIWidget.h"
+
+namespace tern {
+class Sprite;
+}
 
 class ScreenshotOverlay : public tern::ui::Widget {
 public:
@@ -49,6 +59,13 @@ protected:
     void addOverlayButton(tern::ui::Widget* button, float centreY, const ccWidgetTouchCallback& onTouch);
 
 private:
+    // Hides the visible nodes drawn before the overlay, when the picture covers the whole window.
+    void hideCoveredNodes(tern::Sprite* picture);
+    void showCoveredNodes();
+    // Darkens the picture as the sheet of a SwallowColorLayer drawn right after it would, and hides
+    // that sheet (its touch listener stays); only while the picture covers the window.
+    void foldSheetIntoPicture(tern::Sprite* picture);
+
     // What a pending completion reaches the overlay through; cleared when the overlay leaves.
     struct CaptureTarget {
         ScreenshotOverlay* overlay = nullptr;
@@ -58,4 +75,5 @@ private:
     std::string _screenshotPath;
     tern::Size _overlaySize;
     bool _contentsAdded = false;
+    tern::Vector<tern::Node*> _coveredNodes;  // hidden by hideCoveredNodes, retained
 };

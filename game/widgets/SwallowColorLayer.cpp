@@ -1,6 +1,7 @@
 #include "game/widgets/SwallowColorLayer.h"
 
 #include "game/base/GameLog.h"
+#include "game/widgets/ButtonContainer.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerTouch.h"
@@ -19,7 +20,8 @@ SwallowColorLayer* SwallowColorLayer::createWithSize(const tern::Size& size) {
 bool SwallowColorLayer::initWithSize(const tern::Size& size) {
     if (!tern::Layer::init()) return false;
     setContentSize(size);
-    addChild(tern::LayerColor::create(tern::Color4B(0, 0, 0, 191), size.width, size.height));
+    _sheet = tern::LayerColor::create(tern::Color4B(0, 0, 0, 191), size.width, size.height);
+    addChild(_sheet);
 
     // The began callback claims nothing: stopping the event is what keeps the touch from every
     // listener beneath, and the sheet needs no moved or ended calls of its own.
@@ -35,4 +37,9 @@ bool SwallowColorLayer::initWithSize(const tern::Size& size) {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     _touchListener = listener;
     return true;
+}
+
+void SwallowColorLayer::onEnter() {
+    tern::Layer::onEnter();
+    ButtonContainer::sharedInstance()->unselectUnreachableButtons();
 }

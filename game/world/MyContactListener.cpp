@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/elements/ElementPhysics.h"
 #include "tern/base/Create.h"
 
 MyContactListener* MyContactListener::create() {
@@ -21,4 +22,11 @@ void MyContactListener::EndContact(b2Contact* contact) {
     MyContact pair{contact->GetFixtureA(), contact->GetFixtureB()};
     auto it = std::find(_contacts.begin(), _contacts.end(), pair);
     if (it != _contacts.end()) _contacts.erase(it);
+}
+
+void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
+    if (ElementPhysics::hasNoDensity(contact->GetFixtureA()->GetBody()) &&
+        ElementPhysics::hasNoDensity(contact->GetFixtureB()->GetBody())) {
+        contact->SetEnabled(false);
+    }
 }

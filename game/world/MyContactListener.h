@@ -32,7 +32,9 @@ public:
     void BeginContact(b2Contact* contact) override;
     // Removes the first equal pair, keeping the order of the others.
     void EndContact(b2Contact* contact) override;
-    void PreSolve(b2Contact*, const b2Manifold*) override {}
+    // Two bodies without density (characters, bullets) still pass through each other: they only
+    // weigh so that walls stop them. Their contact stays listed.
+    void PreSolve(b2Contact* contact, const b2Manifold*) override;
     void PostSolve(b2Contact*, const b2ContactImpulse*) override {}
 
     void removeAll() { _contacts.clear(); }

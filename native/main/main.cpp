@@ -21,6 +21,8 @@
 #include "tern/audio/SimpleAudioEngine.h"
 #include "tern/scene/Director.h"
 #include "tern/base/Log.h"
+#include "tern/base/WorkCounters.h"
+#include "tern/scene/FramePhases.h"
 #include "tern/platform/linux/LoadedModules.h"
 #include "tern/runtime/Scheduler.h"
 
@@ -99,7 +101,9 @@ void readLanPortSetting() {
 // Frame times over each period, for long runs under test: GRUBBLETON_FRAME_LOG_SECONDS=N logs one
 // line every N seconds with the period's frame count, mean and longest frame, and the bytes the
 // allocator has handed out and not had back. Resident memory alone cannot tell a leak from pages the
-// allocator keeps after a peak (the GL driver's per-frame buffers make such peaks).
+// allocator keeps after a peak (the GL driver's per-frame buffers make such peaks). Every frame over
+// 50 ms gets a line of its own with the director's steps and the work it did, to find the hitch's cause.
+// Frame times are the director's wall-clock ones: its delta time turns any stall into one ordinary frame.
 class FrameTimeLog {
 public:
     void start() {
@@ -111,30 +115,51 @@ public:
                       setting);
             return;
         }
-        _period = float(seconds);
-        tern::Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { frame(dt); }, this, 0,
-                                                                        false);
+        _periodMicros = int64_t(seconds) * 1000000;
+        tern::Director::getInstance()->getScheduler()->schedulePerFrame([this](float) { frame(); }, this, 0, false);
     }
 
 private:
-    void frame(float dt) {
+    static constexpr int64_t kSlowFrameMicros = 50000;
+
+    void frame() {
+        // This frame's update runs now: the phases are those of the frame before.
+        const tern::FramePhases& phases = tern::Director::getInstance()->getLastFramePhases();
+        if (phases.total <= 0) return;
         ++_frames;
-        _elapsed += dt;
-        _longest = std::max(_longest, dt);
-        if (_elapsed < _period) return;
+        _elapsedMicros += phases.total;
+        _longestMicros = std::max(_longestMicros, phases.total);
+        if (phases.total > kSlowFrameMicros) logSlowFrame(phases);
+        if (_elapsedMicros < _periodMicros) return;
         const struct mallinfo2 heap = mallinfo2();
         tern::log("grubbleton: frames %d in %.1f s, mean %.2f ms, longest %.2f ms, heap in use %.1f MB", _frames,
-                  double(_elapsed), 1000.0 * double(_elapsed) / _frames, 1000.0 * double(_longest),
-                  double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0));
+                  double(_elapsedMicros) / 1e6, double(_elapsedMicros) / 1000.0 / _frames,
+                  double(_longestMicros) / 1000.0, double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0));
         _frames = 0;
-        _elapsed = 0;
-        _longest = 0;
+        _elapsedMicros = 0;
+        _longestMicros = 0;
     }
 
-    float _period = 0;
+    static void logSlowFrame(const tern::FramePhases& phases) {
+        std::string work;
+        for (int kind = 0; kind < tern::WorkCounters::KIND_COUNT; ++kind) {
+            if (phases.work[kind] == 0) continue;
+            work += ' ';
+            work += tern::WorkCounters::name(tern::WorkCounters::Kind(kind));
+            work += '=' + std::to_string(phases.work[kind]);
+        }
+        const auto ms = [](int64_t micros) { return double(micros) / 1000.0; };
+        tern::log("grubbleton: frame %u took %.1f ms: events %.1f, update %.1f, scene %.1f, render %.1f, swap %.1f, "
+                  "pool %.1f ms;%s",
+                  tern::Director::getInstance()->getTotalFrames() - 1, ms(phases.total), ms(phases.events),
+                  ms(phases.update), ms(phases.scene), ms(phases.render), ms(phases.swap), ms(phases.pool),
+                  work.empty() ? " no counted work" : work.c_str());
+    }
+
+    int64_t _periodMicros = 0;
     int _frames = 0;
-    float _elapsed = 0;
-    float _longest = 0;
+    int64_t _elapsedMicros = 0;
+    int64_t _longestMicros = 0;
 };
 
 

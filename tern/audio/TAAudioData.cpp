@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "tern/base/Log.h"
+#include "tern/base/WorkCounters.h"
 #include "tern/platform/FileUtils.h"
 
 namespace {
@@ -18,7 +19,10 @@ constexpr int64_t kReadBlockBytes = 64 * 1024;
 
 // Closes the file on every path out.
 struct SoundFile {
-    explicit SoundFile(const std::string& path) { handle = sf_open(path.c_str(), SFM_READ, &info); }
+    explicit SoundFile(const std::string& path) {
+        tern::WorkCounters::add(tern::WorkCounters::SOUND_LOADS);
+        handle = sf_open(path.c_str(), SFM_READ, &info);
+    }
     ~SoundFile() {
         if (handle) sf_close(handle);
     }

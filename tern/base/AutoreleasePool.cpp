@@ -4,6 +4,7 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/base/WorkCounters.h"
 #include "tern/base/Ref.h"
 
 namespace tern {
@@ -27,6 +28,7 @@ void AutoreleasePool::clear() {
     // Move the list out first: releases may autorelease new objects into this (now empty) pool.
     std::vector<Ref*> releasings;
     releasings.swap(_managedObjectArray);
+    WorkCounters::add(WorkCounters::POOL_DRAINED, releasings.size());
     for (Ref* obj : releasings) obj->release();
     _isClearing = false;
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "tern/base/WorkCounters.h"
+
 namespace tern {
 namespace {
 
@@ -15,6 +17,7 @@ constexpr size_t kFormatBufferSize = 100 * 1024;
 
 std::atomic<LogForwarder> s_forwarder{nullptr};
 std::atomic<LogForwarder> s_consoleSink{nullptr};
+std::atomic<bool> s_enabled{true};
 
 void _log(const char* format, va_list args) {
     int size = kLogBufferSize;
@@ -37,6 +40,7 @@ void _log(const char* format, va_list args) {
     while (buf[len]) ++len;
     buf[len] = '\n';
     buf[len + 1] = '\0';
+    WorkCounters::add(WorkCounters::LOG_LINES);
     std::fprintf(stdout, "%s", buf);
     std::fflush(stdout);
     if (LogForwarder forward = s_forwarder.load(std::memory_order_acquire)) forward(buf);
@@ -47,6 +51,7 @@ void _log(const char* format, va_list args) {
 } // namespace
 
 void log(const char* format, ...) {
+    if (!s_enabled.load(std::memory_order_relaxed)) return;
     va_list args;
     va_start(args, format);
     _log(format, args);
@@ -54,6 +59,7 @@ void log(const char* format, ...) {
 }
 
 void TNLog(const char* format, ...) {
+    if (!s_enabled.load(std::memory_order_relaxed)) return;
     va_list args;
     va_start(args, format);
     _log(format, args);
@@ -63,6 +69,10 @@ void TNLog(const char* format, ...) {
 void setLogForwarder(LogForwarder forwarder) { s_forwarder.store(forwarder, std::memory_order_release); }
 
 void setConsoleLogSink(LogForwarder sink) { s_consoleSink.store(sink, std::memory_order_release); }
+
+void setLogEnabled(bool enabled) { s_enabled.store(enabled, std::memory_order_relaxed); }
+
+bool isLogEnabled() { return s_enabled.load(std::memory_order_relaxed); }
 
 namespace StringUtils {
 std::string format(const char* format, ...) {

@@ -1,6 +1,7 @@
 #pragma once
 // tern::log writes one printf-style line to standard output, flushed, and forwards it to the
 // director's debug console when there is one. Safe from any thread; each call has its own buffer.
+// A program whose lines nobody reads (a fuzz target) turns logging off, and pays nothing per line.
 #include <string>
 
 namespace tern {
@@ -17,6 +18,10 @@ void setLogForwarder(LogForwarder forwarder);
 // A second receiver of every line, apart from the forwarder above so that neither replaces the other:
 // the debug console's queue.
 void setConsoleLogSink(LogForwarder sink);
+
+// On at start. Off, log and TNLog return at once: nothing is formatted, written or forwarded.
+void setLogEnabled(bool enabled);
+bool isLogEnabled();
 
 namespace StringUtils {
 // printf-style formatting into a string; at most 102399 characters.

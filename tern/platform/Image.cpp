@@ -3,6 +3,7 @@
 #include "tern/base/Data.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/base/WorkCounters.h"
 #include "tern/platform/ETC1Codec.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/TGAReader.h"
@@ -104,6 +105,7 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullpath) {
 
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     if (!data || dataLen <= 0) return false;
+    WorkCounters::add(WorkCounters::IMAGE_DECODES);
 
     // One container layer is unwrapped, never more.
     unsigned char* unpacked = nullptr;
@@ -137,7 +139,11 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
         if (tga && tga->status == TGA_OK) {
             ok = initWithTGAData(tga);
         } else {
-            log("tern: unsupported image format!");
+            if (_filePath.empty()) {
+                log("tern: unsupported image format!");
+            } else {
+                log("tern: unsupported image format! (%s)", _filePath.c_str());
+            }
         }
         tgaDestroy(tga);
         break;

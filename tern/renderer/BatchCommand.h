@@ -26,6 +26,10 @@ public:
     void execute();
 
     uint32_t getTextureID() const { return _textureID; }
+    GLProgram* getShader() const { return _shader; }
+    BlendFunc getBlendType() const { return _blendType; }
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    const Mat4& getModelView() const { return _mv; }
 
 protected:
     uint32_t _textureID = 0;  // GL texture name

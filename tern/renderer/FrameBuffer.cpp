@@ -4,6 +4,7 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/base/WorkCounters.h"
 #include "tern/renderer/DeferredClear.h"
 #include "tern/renderer/RenderTarget.h"
 #include "tern/renderer/RendererEnvironment.h"
@@ -42,6 +43,7 @@ bool FrameBuffer::init(uint8_t fid, unsigned int width, unsigned int height) {
     _height = height;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    WorkCounters::add(WorkCounters::RENDER_TARGETS);
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));

@@ -6,6 +6,7 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/base/WorkCounters.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLStateCache.h"
 
@@ -253,6 +254,7 @@ bool GLProgram::link() {
     TN_ASSERT(_program != 0, "Cannot link invalid program");
 
     bindPredefinedVertexAttribs();
+    WorkCounters::add(WorkCounters::PROGRAM_LINKS);
     glLinkProgram(_program);
 
     GLint status = GL_FALSE;

@@ -197,6 +197,7 @@ void Renderer::setGroupRenderState(RenderQueue::QUEUE_GROUP group) {
 }
 
 void Renderer::processRenderCommand(RenderCommand* command) {
+    if (_executionObserver) _executionObserver(command);
     switch (command->getType()) {
     case RenderCommand::Type::TRIANGLES_COMMAND: {
         flush3D();

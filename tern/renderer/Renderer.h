@@ -14,6 +14,7 @@
 // Main thread only.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "tern/math/ternTypes.h"
@@ -74,6 +75,11 @@ public:
     // True when a node of that size and transform may be on screen; only the running scene's default
     // camera culls.
     bool checkVisibility(const Mat4& transform, const Size& size);
+
+    // Called with every command as it is executed, in the order of execution (a group command before
+    // the commands of its queue); for tools that replay a frame. Empty: none.
+    using ExecutionObserver = std::function<void(RenderCommand* command)>;
+    void setExecutionObserver(ExecutionObserver observer) { _executionObserver = std::move(observer); }
 
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
     bool isRendering() const { return _isRendering; }
@@ -148,6 +154,7 @@ protected:
     bool _isRendering = false;
     bool _isDepthTestFor2D = false;
     GroupCommandManager* _groupCommandManager = nullptr;  // one reference held
+    ExecutionObserver _executionObserver;
 };
 
 } // namespace tern

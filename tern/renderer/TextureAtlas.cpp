@@ -19,7 +19,21 @@ namespace tern {
 
 namespace {
 constexpr size_t kQuadBytes = sizeof(V3F_C4B_T2F_Quad);
-constexpr size_t kQuadIndexBytes = 6 * sizeof(unsigned short);
+
+// The two triangles of every quad: (top-left, bottom-left, top-right), (bottom-right, top-right, bottom-left).
+template <class Index>
+void writeIndexPattern(Index* indices, ssize_t capacity) {
+    for (ssize_t i = 0; i < capacity; ++i) {
+        const auto base = static_cast<Index>(i * 4);
+        Index* quad = indices + i * 6;
+        quad[0] = base;
+        quad[1] = static_cast<Index>(base + 1);
+        quad[2] = static_cast<Index>(base + 2);
+        quad[3] = static_cast<Index>(base + 3);
+        quad[4] = static_cast<Index>(base + 2);
+        quad[5] = static_cast<Index>(base + 1);
+    }
+}
 
 // Position, colour and texture coordinates of the bound array buffer, at their fixed locations.
 void pointVertexAttributes() {
@@ -75,9 +89,9 @@ bool TextureAtlas::initWithFile(const std::string& file, ssize_t capacity) {
 bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
     TN_ASSERT(capacity >= 0, "Capacity must be >= 0");
     TN_ASSERT(_quads == nullptr && _indices == nullptr, "_quads and _indices should be nullptr.");
-    if (capacity > MAX_CAPACITY) {
-        log("tern: TextureAtlas: capacity %zd is above %zd quads (16-bit indices); atlas not made", capacity,
-            MAX_CAPACITY);
+    if (capacity > getMaxCapacity()) {
+        log("tern: TextureAtlas: capacity %zd is above %zd quads (%d-bit indices); atlas not made", capacity,
+            getMaxCapacity(), _wideIndices ? 32 : 16);
         return false;
     }
     _capacity = capacity;
@@ -85,7 +99,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
     setTexture(texture);
 
     _quads = static_cast<V3F_C4B_T2F_Quad*>(std::calloc(size_t(_capacity), kQuadBytes));
-    _indices = static_cast<unsigned short*>(std::calloc(size_t(_capacity), kQuadIndexBytes));
+    _indices = std::calloc(size_t(_capacity), quadIndexBytes());
     if ((!_quads || !_indices) && _capacity > 0) {
         TN_SAFE_FREE(_quads);
         TN_SAFE_FREE(_indices);
@@ -115,17 +129,29 @@ V3F_C4B_T2F_Quad* TextureAtlas::getQuads() {
     return _quads;
 }
 
+size_t TextureAtlas::quadIndexBytes() const { return 6 * (_wideIndices ? sizeof(uint32_t) : sizeof(uint16_t)); }
+
 void TextureAtlas::setupIndices() {
-    for (ssize_t i = 0; i < _capacity; ++i) {
-        const auto base = static_cast<unsigned short>(i * 4);
-        unsigned short* quad = _indices + i * 6;
-        quad[0] = base;
-        quad[1] = static_cast<unsigned short>(base + 1);
-        quad[2] = static_cast<unsigned short>(base + 2);
-        quad[3] = static_cast<unsigned short>(base + 3);
-        quad[4] = static_cast<unsigned short>(base + 2);
-        quad[5] = static_cast<unsigned short>(base + 1);
+    if (_wideIndices) {
+        writeIndexPattern(static_cast<uint32_t*>(_indices), _capacity);
+    } else {
+        writeIndexPattern(static_cast<uint16_t*>(_indices), _capacity);
     }
+}
+
+bool TextureAtlas::useWideIndices() {
+    if (_wideIndices) return true;
+    void* indices = _capacity > 0 ? std::calloc(size_t(_capacity), 6 * sizeof(uint32_t)) : nullptr;
+    if (!indices && _capacity > 0) {
+        log("tern: TextureAtlas: not enough memory for 32-bit indices");
+        return false;
+    }
+    std::free(_indices);
+    _indices = indices;
+    _wideIndices = true;
+    setupIndices();
+    mapBuffers();
+    return true;
 }
 
 void TextureAtlas::setQuads(V3F_C4B_T2F_Quad* quads) {
@@ -234,9 +260,9 @@ void TextureAtlas::fillWithEmptyQuadsFromIndex(ssize_t index, ssize_t amount) {
 bool TextureAtlas::resizeCapacity(ssize_t newCapacity) {
     TN_ASSERT(newCapacity >= 0, "capacity >= 0");
     if (newCapacity == _capacity) return true;
-    if (newCapacity > MAX_CAPACITY) {
-        log("tern: TextureAtlas: capacity %zd is above %zd quads (16-bit indices); atlas not resized",
-            newCapacity, MAX_CAPACITY);
+    if (newCapacity > getMaxCapacity()) {
+        log("tern: TextureAtlas: capacity %zd is above %zd quads (%d-bit indices); atlas not resized", newCapacity,
+            getMaxCapacity(), _wideIndices ? 32 : 16);
         return false;
     }
     const ssize_t oldCapacity = _capacity;
@@ -244,7 +270,7 @@ bool TextureAtlas::resizeCapacity(ssize_t newCapacity) {
     _capacity = newCapacity;
 
     V3F_C4B_T2F_Quad* quads = nullptr;
-    unsigned short* indices = nullptr;
+    void* indices = nullptr;
     bool failed = false;
     if (newCapacity == 0) {
         TN_SAFE_FREE(_quads);
@@ -256,11 +282,12 @@ bool TextureAtlas::resizeCapacity(ssize_t newCapacity) {
             if (newCapacity > oldCapacity)
                 std::memset(static_cast<void*>(&quads[oldCapacity]), 0, kQuadBytes * size_t(newCapacity - oldCapacity));
         }
-        indices = static_cast<unsigned short*>(std::realloc(_indices, kQuadIndexBytes * size_t(newCapacity)));
+        indices = std::realloc(_indices, quadIndexBytes() * size_t(newCapacity));
         if (indices) {
             _indices = indices;
             if (newCapacity > oldCapacity)
-                std::memset(&indices[oldCapacity * 6], 0, kQuadIndexBytes * size_t(newCapacity - oldCapacity));
+                std::memset(static_cast<char*>(indices) + quadIndexBytes() * size_t(oldCapacity), 0,
+                            quadIndexBytes() * size_t(newCapacity - oldCapacity));
         }
         failed = !quads || !indices;
     }
@@ -300,7 +327,7 @@ void TextureAtlas::setupVBOandVAO() {
     pointVertexAttributes();
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kQuadIndexBytes * size_t(_capacity)), _indices, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndexBytes() * size_t(_capacity)), _indices, GL_STATIC_DRAW);
 
     GL::bindVAO(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -320,7 +347,7 @@ void TextureAtlas::mapBuffers() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadBytes * size_t(_capacity)), _quads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kQuadIndexBytes * size_t(_capacity)), _indices, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndexBytes() * size_t(_capacity)), _indices, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     TN_CHECK_GL_ERROR();
 }
@@ -350,7 +377,8 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
 
     GL::bindTexture2D(getTextureName());
     const auto indexCount = GLsizei(numberOfQuads * 6);
-    auto* firstIndex = reinterpret_cast<GLvoid*>(size_t(start) * kQuadIndexBytes);
+    auto* firstIndex = reinterpret_cast<GLvoid*>(size_t(start) * quadIndexBytes());
+    const GLenum indexType = _wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     if (_usesVAO) {
         if (_dirty) {
             glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
@@ -368,7 +396,7 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
             _dirty = false;
         }
         GL::bindVAO(_VAOname);
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, firstIndex);
+        glDrawElements(GL_TRIANGLES, indexCount, indexType, firstIndex);
         GL::bindVAO(0);
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
@@ -379,7 +407,7 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         pointVertexAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, firstIndex);
+        glDrawElements(GL_TRIANGLES, indexCount, indexType, firstIndex);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }

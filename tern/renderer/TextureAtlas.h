@@ -3,9 +3,12 @@
 // buffers holding copies of both, so that the whole array or a range of it draws with one call. Quads
 // are uploaded at draw time and only when they changed (the dirty flag).
 //
-// Capacity is limited to MAX_CAPACITY quads: the indices are 16-bit. The GL objects are made at the
-// first draw, so an atlas can be built and edited before a context exists. Main thread only.
+// Capacity is limited to MAX_CAPACITY quads: the indices are 16-bit. An owner that may need more (a
+// tile layer) switches the atlas to 32-bit indices, which desktop GL always draws. The GL objects are
+// made at the first draw, so an atlas can be built and edited before a context exists. Main thread only.
 #include <sys/types.h>
+
+#include <cstdint>
 
 #include <string>
 
@@ -21,6 +24,8 @@ class TextureAtlas : public Ref {
 public:
     // Four vertices per quad, indexed by 16-bit indices.
     static constexpr ssize_t MAX_CAPACITY = 65536 / 4;
+    // With 32-bit indices: as many quads as one draw call can count (six indices each).
+    static constexpr ssize_t MAX_WIDE_CAPACITY = INT32_MAX / 6;
 
     // Autoreleased atlas for the file's texture (through the texture cache), or null.
     static TextureAtlas* create(const std::string& file, ssize_t capacity);
@@ -38,6 +43,12 @@ public:
 
     virtual std::string getDescription() const;
 
+    // Switches to 32-bit indices, so that the capacity may grow to MAX_WIDE_CAPACITY; there is no way
+    // back. False (the atlas unchanged) when memory runs out.
+    [[nodiscard]] bool useWideIndices();
+    bool hasWideIndices() const { return _wideIndices; }
+    ssize_t getMaxCapacity() const { return _wideIndices ? MAX_WIDE_CAPACITY : MAX_CAPACITY; }
+
     // Copies the quad to index (0 <= index < capacity); the total grows to index + 1 when it is smaller.
     void updateQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index);
     // Moves the quads from index on up by one and puts the quad at index.
@@ -50,7 +61,7 @@ public:
     void removeQuadsAtIndex(ssize_t index, ssize_t amount);
     void removeAllQuads() { _totalQuads = 0; }
     // Grows the capacity (the new quads are zero) or shrinks it (the total is cut). False when memory
-    // runs out (the atlas is then empty, capacity 0) or the capacity is above MAX_CAPACITY (unchanged).
+    // runs out (the atlas is then empty, capacity 0) or the capacity is above getMaxCapacity() (unchanged).
     [[nodiscard]] bool resizeCapacity(ssize_t capacity);
     // Adds to the total; the total stays within the capacity.
     void increaseTotalQuadsWith(ssize_t amount);
@@ -96,12 +107,16 @@ protected:
     // Makes the GL objects on first use.
     void setupGL();
 
-    unsigned short* _indices = nullptr;  // 6 per quad of capacity, owned
+    // Bytes of the six indices of one quad.
+    size_t quadIndexBytes() const;
+
+    void* _indices = nullptr;  // 6 per quad of capacity, 16- or 32-bit, owned
     uint32_t _VAOname = 0;
     uint32_t _buffersVBO[2] = {0, 0};    // [0] quads, [1] indices
     bool _glReady = false;
     bool _usesVAO = false;
     bool _dirty = false;
+    bool _wideIndices = false;
     ssize_t _totalQuads = 0;
     ssize_t _capacity = 0;
     Texture2D* _texture = nullptr;        // retained

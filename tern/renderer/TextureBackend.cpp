@@ -1,5 +1,6 @@
 #include "tern/renderer/TextureBackend.h"
 
+#include "tern/base/WorkCounters.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramCache.h"
 #include "tern/renderer/GLStateCache.h"
@@ -36,6 +37,8 @@ void TextureBackend::setParameter(uint32_t parameter, int value) { glTexParamete
 
 void TextureBackend::texImage(int level, uint32_t internalFormat, int width, int height, uint32_t format,
                               uint32_t type, const void* pixels) {
+    WorkCounters::add(WorkCounters::TEXTURE_UPLOADS);
+    WorkCounters::add(WorkCounters::TEXTURE_BYTES, uint64_t(width) * uint64_t(height) * 4);
     glTexImage2D(GL_TEXTURE_2D, level, GLint(internalFormat), width, height, 0, format, type, pixels);
 }
 
@@ -46,6 +49,8 @@ void TextureBackend::compressedTexImage(int level, uint32_t internalFormat, int 
 
 void TextureBackend::texSubImage(int x, int y, int width, int height, uint32_t format, uint32_t type,
                                  const void* pixels) {
+    WorkCounters::add(WorkCounters::TEXTURE_UPLOADS);
+    WorkCounters::add(WorkCounters::TEXTURE_BYTES, uint64_t(width) * uint64_t(height) * 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, type, pixels);
 }
 

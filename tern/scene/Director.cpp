@@ -362,21 +362,47 @@ void Director::calculateDeltaTime() {
         _deltaTime = float(now - _lastUpdate) / 1000000.0f;
         if (!(_deltaTime > 0)) _deltaTime = 0;
     }
+    closeFramePhases(now);
     // A stall of any length advances the game by one ordinary frame.
     if (_deltaTime > kMaxDeltaTime) _deltaTime = kStallDeltaTime;
     _lastUpdate = now;
+}
+
+void Director::markPhase(int step) {
+    int64_t now = 0;
+    if (FrameClock::now(&now)) _phaseEnds[step] = now;
+}
+
+void Director::closeFramePhases(int64_t nextStart) {
+    // A step that was skipped (a paused director updates nothing) ends where the one before it did.
+    int64_t previous = _lastUpdate;
+    int64_t* fields[] = {&_lastFramePhases.events, &_lastFramePhases.update, &_lastFramePhases.scene,
+                         &_lastFramePhases.render, &_lastFramePhases.swap,   &_lastFramePhases.pool};
+    for (int step = 0; step < 6; ++step) {
+        const int64_t end = std::max(_phaseEnds[step], previous);
+        *fields[step] = end - previous;
+        previous = end;
+    }
+    _lastFramePhases.total = _lastUpdate > 0 ? nextStart - _lastUpdate : 0;
+    for (int kind = 0; kind < WorkCounters::KIND_COUNT; ++kind) {
+        const uint64_t now = WorkCounters::get(WorkCounters::Kind(kind));
+        _lastFramePhases.work[kind] = now - _workAtStart[kind];
+        _workAtStart[kind] = now;
+    }
 }
 
 void Director::drawScene() {
     calculateDeltaTime();
 
     if (_openGLView) _openGLView->pollEvents();
+    markPhase(0);
 
     if (!_paused) {
         _eventDispatcher->dispatchEvent(_eventBeforeUpdate);
         _scheduler->update(_deltaTime);
         _eventDispatcher->dispatchEvent(_eventAfterUpdate);
     }
+    markPhase(1);
 
     // Clearing needs the view's GL context; a director without a view has nothing to clear.
     if (_openGLView) {
@@ -397,9 +423,11 @@ void Director::drawScene() {
     }
     if (_notificationNode) _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
     if (_displayStats) showStats();
+    markPhase(2);
 
     _renderer->render();
     _eventDispatcher->dispatchEvent(_eventAfterDraw);
+    markPhase(3);
 
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 
@@ -408,6 +436,7 @@ void Director::drawScene() {
     // Depth and stencil clears still waiting were needed by nothing this frame.
     DeferredClear::drop();
     if (_openGLView) _openGLView->swapBuffers();
+    markPhase(4);
     if (_displayStats) calculateMPF();
 }
 
@@ -630,6 +659,7 @@ void DisplayLinkDirector::mainLoop() {
     } else if (!_invalid) {
         drawScene();
         PoolManager::getInstance()->getCurrentPool()->clear();
+        markPhase(5);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "tern/math/Mat4.h"
 #include "tern/math/ternGeometry.h"
 #include "tern/platform/ViewOwner.h"
+#include "tern/scene/FramePhases.h"
 
 namespace tern {
 
@@ -108,6 +109,8 @@ public:
     // Seconds; the time the current frame advances the game by.
     float getDeltaTime() const { return _deltaTime; }
     unsigned int getTotalFrames() { return _totalFrames; }
+    // The steps of the last finished frame (zero before the second frame starts).
+    const FramePhases& getLastFramePhases() const { return _lastFramePhases; }
     // Any thread may read the flag.
     bool isDisplayStats() const { return _displayStats.load(std::memory_order_relaxed); }
     void setDisplayStats(bool displayStats) { _displayStats.store(displayStats, std::memory_order_relaxed); }
@@ -197,6 +200,10 @@ protected:
     // Seconds since the previous frame on the frame clock (0 after a start, resume or a backward
     // clock; 1/60 after a stall of more than 0.2 s).
     void calculateDeltaTime();
+    // Notes the end of step `step` (0 events ... 5 pool) of the frame being drawn.
+    void markPhase(int step);
+    // Turns the marks of the frame just finished into _lastFramePhases; `nextStart` is when the next began.
+    void closeFramePhases(int64_t nextStart);
     // The frame statistics: (re)builds the labels when asked, updates their texts and visits them.
     void showStats();
     void createStatsLabel();
@@ -252,6 +259,10 @@ protected:
     Vector<Scene*> _scenesStack;
 
     int64_t _lastUpdate = 0;  // frame-clock microseconds at the start of the last frame
+    // The frame being drawn, as ends of its steps (frame-clock microseconds), and the last one done.
+    int64_t _phaseEnds[6] = {};
+    uint64_t _workAtStart[WorkCounters::KIND_COUNT] = {};
+    FramePhases _lastFramePhases;
     bool _nextDeltaTimeZero = false;
 
     // Requests of other threads: flags, and the latest of pause (1) and resume (2), 0 for none.

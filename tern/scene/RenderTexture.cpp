@@ -8,6 +8,7 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/base/WorkCounters.h"
 #include "tern/base/ternUtils.h"
 #include "tern/platform/Configuration.h"
 #include "tern/platform/FileUtils.h"
@@ -134,6 +135,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
     }
     free(data);
 
+    WorkCounters::add(WorkCounters::RENDER_TARGETS);
     glGenFramebuffers(1, &_FBO);
     glBindFramebuffer(GL_FRAMEBUFFER, _FBO);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->getName(), 0);

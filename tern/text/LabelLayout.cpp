@@ -229,8 +229,16 @@ void Label::shrinkLabelToContentSize(const std::function<bool()>& lambda) {
     if (_currentLabelType == LabelType::CHARMAP || !_fontAtlas) return;
     const float fontSize = getRenderingFontSize();
     FontAtlas::LetterDefinitions& atlasDefinitions = _fontAtlas->getLetterDefinitions();
-    FontAtlas::LetterDefinitions saved = atlasDefinitions;
-    FontAtlas::LetterDefinitions working = saved;
+    // The layout looks up the text's own letters only: the steps copy and scale those, not every
+    // letter of the atlas, which labels share and which grows with every text laid out on it.
+    FontAtlas::LetterDefinitions letters;
+    for (char16_t unit : _utf16Text) {
+        auto found = atlasDefinitions.find(unit);
+        if (found != atlasDefinitions.end()) letters.insert(*found);
+    }
+    // From here the atlas holds the text's letters, and saved its own until the end.
+    FontAtlas::LetterDefinitions saved = letters;
+    std::swap(atlasDefinitions, saved);
     const float originalLineHeight = _lineHeight;
 
     // Measure smaller sizes on scaled copies of the definitions, one point per step.
@@ -240,11 +248,10 @@ void Label::shrinkLabelToContentSize(const std::function<bool()>& lambda) {
         const float newFontSize = fontSize - static_cast<float>(i);
         if (newFontSize <= 0) break;
         const float scale = newFontSize / fontSize;
-        std::swap(atlasDefinitions, working);
+        atlasDefinitions = letters;
         _fontAtlas->scaleFontLetterDefinition(scale);
         _lineHeight = originalLineHeight * scale;
         layoutLines();
-        working = saved;
     }
     _lineHeight = originalLineHeight;
     std::swap(atlasDefinitions, saved);

@@ -63,13 +63,20 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
         return false;
     }
     const float total = layerInfo->_layerSize.width * layerInfo->_layerSize.height;
-    // One atlas holds at most MAX_CAPACITY quads; a bigger first guess would leave no atlas at all.
+    // The first guess stays within what 16-bit indices reach; a bigger layer's atlas grows past it as
+    // its tiles come, so a sparse huge layer takes no memory up front.
     const auto capacity = std::min<int64_t>(int64_t(total * 0.35f + 1), TextureAtlas::MAX_CAPACITY);
 
     TextureCache* cache = GLEnvironment::get()->getTextureCache();
     Texture2D* texture = cache ? cache->addImage(tilesetInfo->_sourceImage) : nullptr;
-    if (!texture) return false;
+    if (!texture) {
+        log("tern: TMX Layer '%s': the image %s of tileset '%s' could not be loaded; layer skipped",
+            layerInfo->_name.c_str(), tilesetInfo->_sourceImage.c_str(), tilesetInfo->_name.c_str());
+        return false;
+    }
     if (!SpriteBatchNode::initWithTexture(texture, capacity) || _textureAtlas->getCapacity() != capacity) return false;
+    // More tiles than 16-bit indices can reach: every one is still drawn, in the same single batch.
+    if (int64_t(count) > TextureAtlas::MAX_CAPACITY && !_textureAtlas->useWideIndices()) return false;
 
     _layerName = layerInfo->_name;
     _layerSize = layerInfo->_layerSize;
@@ -162,14 +169,15 @@ bool TMXLayer::makeRoomForQuad() {
     if (_atlasFull) return false;
     const int64_t capacity = _textureAtlas->getCapacity();
     if (_textureAtlas->getTotalQuads() < capacity) return true;
-    if (capacity >= TextureAtlas::MAX_CAPACITY) {
-        log("tern: TMX Layer '%s': more than %d tiles to draw; the rest keep their GIDs but are not drawn",
-            _layerName.c_str(), int(TextureAtlas::MAX_CAPACITY));
+    const int64_t limit = _textureAtlas->getMaxCapacity();
+    if (capacity >= limit) {
+        log("tern: TMX Layer '%s': more than %lld tiles to draw; the rest keep their GIDs but are not drawn",
+            _layerName.c_str(), (long long)limit);
         _atlasFull = true;
         return false;
     }
     // The batch node's own growth, done here so that the last step stops at the atlas's limit.
-    const int64_t grown = std::min<int64_t>((capacity + 1) * 4 / 3, TextureAtlas::MAX_CAPACITY);
+    const int64_t grown = std::min<int64_t>((capacity + 1) * 4 / 3, limit);
     log("tern: SpriteBatchNode: resizing TextureAtlas capacity from [%d] to [%d].", int(capacity), int(grown));
     if (!_textureAtlas->resizeCapacity(grown)) {
         // The atlas is empty now: no quad is left for the index array to describe.

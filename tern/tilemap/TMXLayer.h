@@ -5,10 +5,10 @@
 // a sprite of its own only when asked for (getTileAt).
 //
 // A tile coordinate is a Vec2 of whole numbers: x the column from the left, y the row from the top.
-// Its tile index, x + y x layer width, is its place in the GID array. An atlas holds at most
-// TextureAtlas::MAX_CAPACITY quads (16-bit indices): tiles beyond that keep their GIDs but are not
-// drawn (logged once). The alpha-test program of automatic vertex Z is set up at the first draw, so a
-// layer can be built without a GL context. Main thread only.
+// Its tile index, x + y x layer width, is its place in the GID array. A layer of more tiles than
+// 16-bit indices reach draws through 32-bit ones, still in one batch, so every tile of any layer the
+// reader accepts is drawn. The alpha-test program of automatic vertex Z is set up at the first draw, so
+// a layer can be built without a GL context. Main thread only.
 #include <cstdint>
 #include <string>
 
@@ -93,7 +93,7 @@ protected:
     int64_t atlasIndexForExistantZ(int z) const;
     int64_t atlasIndexForNewZ(int z) const;
     // True when the atlas has room for one more quad, growing it as the batch node would but never
-    // past TextureAtlas::MAX_CAPACITY; false (logged once) when the layer cannot take another quad.
+    // past the atlas's limit; false (logged once) when the layer cannot take another quad.
     bool makeRoomForQuad();
     // The GID's rectangle in the tileset image, in points.
     Rect tileRectInPoints(uint32_t gid) const;

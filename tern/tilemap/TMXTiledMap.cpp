@@ -35,6 +35,9 @@ bool TMXTiledMap::buildFrom(TMXMapInfo* mapInfo) {
     if (!mapInfo) return false;
     if (mapInfo->getTilesets().empty()) {
         log("TMXTiledMap: Map not found. Please check the filename.");
+        const std::string& file = mapInfo->getTMXFileName();
+        log("tern: TMX: map %s has no tileset (none given, or no tileset file could be read); map refused",
+            file.empty() ? "(TMX text)" : file.c_str());
         return false;
     }
     buildWithMapInfo(mapInfo);

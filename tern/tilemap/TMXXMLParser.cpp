@@ -104,6 +104,8 @@ void setTilesFromBytes(TMXLayerInfo* layer, size_t count, const unsigned char* b
     replaceTiles(layer, tiles);
 }
 
+constexpr const char* kInfiniteRefusal = "infinite maps with chunks are not supported";
+
 }  // namespace
 
 // Records
@@ -163,12 +165,20 @@ void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string&
 
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     internalInit(tmxFile, "");
-    return parseXMLFile(_mapFilePath);
+    return parseXMLFile(_mapFilePath) && !_refused;
 }
 
 bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
     internalInit("", resourcePath);
-    return parseXMLString(tmxString);
+    return parseXMLString(tmxString) && !_refused;
+}
+
+void TMXMapInfo::refuse(const char* reason) {
+    if (_refused) return;
+    _refused = true;
+    _storingCharacters = false;
+    _currentString.clear();
+    log("tern: TMX: map %s refused: %s", _mapFilePath.empty() ? "(TMX text)" : _mapFilePath.c_str(), reason);
 }
 
 bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
@@ -198,6 +208,7 @@ std::string TMXMapInfo::pathBesideMap(const std::string& name, bool slashAfterRe
 // Start tags
 
 void TMXMapInfo::startElement(void*, const char* name, const char** atts) {
+    if (_refused) return;
     ValueMap attributes;
     for (const char** a = atts; a && a[0] && a[1]; a += 2) attributes.emplace(a[0], Value(a[1]));  // first wins
 
@@ -224,10 +235,17 @@ void TMXMapInfo::startElement(void*, const char* name, const char** atts) {
         startPoints(attributes, "points");
     } else if (element == "polyline") {
         startPoints(attributes, "polylinePoints");
+    } else if (element == "chunk") {
+        refuse(kInfiniteRefusal);
     }
 }
 
 void TMXMapInfo::startMap(const ValueMap& attributes) {
+    // An infinite map keeps its tiles in chunks placed anywhere: no fixed-size layer can hold them.
+    if (attrText(attributes, "infinite") == "1") {
+        refuse(kInfiniteRefusal);
+        return;
+    }
     const std::string version = attrText(attributes, "version");
     if (version != "1.0") log("tern: TMXFormat: Unsupported TMX version: %s", version.c_str());
     const std::string orientation = attrText(attributes, "orientation");
@@ -484,10 +502,11 @@ void TMXMapInfo::startPoints(const ValueMap& attributes, const char* key) {
 // Text and end tags
 
 void TMXMapInfo::textHandler(void*, const char* ch, int len) {
-    if (_storingCharacters && ch && len > 0) _currentString.append(ch, size_t(len));
+    if (!_refused && _storingCharacters && ch && len > 0) _currentString.append(ch, size_t(len));
 }
 
 void TMXMapInfo::endElement(void*, const char* name) {
+    if (_refused) return;
     const std::string_view element(name);
     if (element == "data") {
         endData();

@@ -8,7 +8,8 @@
 // text, the first GID handed to an external tileset file) to place every element. Maps are files a
 // user can replace, so every size is checked before it sizes an allocation: a layer holds at most
 // TMXMaxLayerSide tiles per side, and a layer's GID array, when it has one, always holds exactly
-// width x height entries. Malformed data is logged and dropped; the reading goes on.
+// width x height entries. Malformed data is logged and dropped; the reading goes on. A map this
+// reader cannot represent (an infinite map, whose tiles come in chunks) is refused whole.
 //
 // Main thread only.
 #include <cstdint>
@@ -111,7 +112,7 @@ public:
 class TMXMapInfo : public Ref, public SAXDelegator {
 public:
     // Autoreleased record of the file (found through the search paths), or null when the file cannot
-    // be read or parsed.
+    // be read or parsed or the map is refused.
     static TMXMapInfo* create(const std::string& tmxFile);
     // The same from TMX text; relative tileset and image paths are taken from resourcePath.
     static TMXMapInfo* createWithXML(const std::string& tmxString, const std::string& resourcePath);
@@ -173,6 +174,8 @@ protected:
     void endData();
     void decodeBase64Tiles(TMXLayerInfo* layer);
     void decodeCsvTiles(TMXLayerInfo* layer);
+    // Logs (once) why the map cannot be read and ignores the rest of the document; the init then fails.
+    void refuse(const char* reason);
     // A path named in the map, taken relative to the map file's folder (or the resource path).
     std::string pathBesideMap(const std::string& name, bool slashAfterResourcePath) const;
 
@@ -197,6 +200,7 @@ protected:
     std::string _externalTilesetSource;
     // Set while an external tileset file is read: a tileset file it names is not read (no cycles).
     bool _readingExternalTileset = false;
+    bool _refused = false;  // the map cannot be represented: nothing more is read
 };
 
 }  // namespace tern

@@ -45,6 +45,21 @@ TEST(Log, ForwardsTheLineWithItsLineFeed) {
     EXPECT_EQ(s_forwarded, "hello console\n");
 }
 
+TEST(Log, OffWritesAndForwardsNothingUntilOnAgain) {
+    s_forwarded.clear();
+    setLogForwarder(forwardToString);
+    testing::internal::CaptureStdout();
+    setLogEnabled(false);
+    EXPECT_FALSE(isLogEnabled());
+    log("muted %d", 1);
+    TNLog("muted %d", 2);
+    setLogEnabled(true);
+    log("heard");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "heard\n");
+    setLogForwarder(nullptr);
+    EXPECT_EQ(s_forwarded, "heard\n");
+}
+
 TEST(StringUtilsFormat, FormatsAndCutsAt102399Characters) {
     EXPECT_EQ(StringUtils::format("%s-%03d", "frame", 7), "frame-007");
     EXPECT_EQ(StringUtils::format("%s", ""), "");

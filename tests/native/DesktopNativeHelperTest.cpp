@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "NativeTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/DesktopNativeHelper.h"
 
@@ -85,10 +86,10 @@ TEST(DesktopNativeHelper, IntegerParametersAreReadLeniently) {
 
 TEST(DesktopNativeHelper, PlatformMessagesArriveInTheGamesNextFrame) {
     NativeMessages messages;
-    DesktopNativeHelper::sendMessage("nativeServerHostStarted",
+    DesktopNativeHelper::sendMessage(bridge::kNativeServerHostStarted,
                                      jsonParams({{"port", json_integer(2)}, {"ratio", json_real(2.5)},
                                                  {"bad", jsonText("\xff")}, {"ipOrServiceName", jsonText("a")}}));
-    DesktopNativeHelper::sendMessage("nativeServerHostStopped", nullptr);
+    DesktopNativeHelper::sendMessage(bridge::kNativeServerHostStopped, nullptr);
     DesktopNativeHelper::sendMessage("native\xff", jsonParams());
     EXPECT_TRUE(messages.all().empty());
     messages.pump();

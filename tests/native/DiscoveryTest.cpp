@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "NativeTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/AvahiSession.h"
 #include "native/LocalAdressBrowser.h"
@@ -219,12 +220,13 @@ TEST(Discovery, APublishedHostIsFoundByNameAndAddress) {
     app.getPublisher().setServiceName("Own " + std::to_string(getpid()));
     using tern::Value;
     using tern::ValueMap;
-    sendMessageWithParams("cppHostPublish", Value(ValueMap{{"type", Value(kType)}, {"port", Value(3001)},
+    sendMessageWithParams(bridge::kCppHostPublish, Value(ValueMap{{"type", Value(kType)}, {"port", Value(3001)},
                                                            {"publish", Value(1)}}));
     ASSERT_TRUE(waitUntil([&] { return app.getPublisher().getPublishedHostName().has_value(); }));
-    sendMessageWithParams("cppClientLoadHostList", Value(ValueMap{{"type", Value(kType)}, {"update", Value(1)}}));
+    sendMessageWithParams(bridge::kCppClientLoadHostList,
+                          Value(ValueMap{{"type", Value(kType)}, {"update", Value(1)}}));
     auto listed = [&](const NativeMessages& m) {
-        for (const NativeMessage& message : m.named("nativeClientReceiveHostList")) {
+        for (const NativeMessage& message : m.named(bridge::kNativeClientReceiveHostList)) {
             const tern::ValueVector& hosts = message.params.at("hostList").asValueVector();
             if (std::any_of(hosts.begin(), hosts.end(), [&](const Value& host) { return host.asString() == name; })) {
                 return true;
@@ -233,7 +235,7 @@ TEST(Discovery, APublishedHostIsFoundByNameAndAddress) {
         return false;
     };
     ASSERT_TRUE(messages.waitFor(listed));
-    for (const NativeMessage& message : messages.named("nativeClientReceiveHostList")) {
+    for (const NativeMessage& message : messages.named(bridge::kNativeClientReceiveHostList)) {
         EXPECT_EQ(message.get("operator"), "local-wifi");
         for (const Value& host : message.params.at("hostList").asValueVector()) {
             EXPECT_NE(host.asString(), "Own " + std::to_string(getpid()));
@@ -263,15 +265,17 @@ TEST(Discovery, WithoutADaemonTheHostStartsAndTheLogSaysWhy) {
     WSHostAndClientApp app;
     using tern::Value;
     using tern::ValueMap;
-    sendMessageWithParams("cppHostStart", Value(ValueMap{{"port", Value("0")}, {"onlineMultiplayer", Value(false)}}));
+    sendMessageWithParams(bridge::kCppHostStart,
+                          Value(ValueMap{{"port", Value("0")}, {"onlineMultiplayer", Value(false)}}));
     for (int i = 0; i < 2; ++i) {
-        sendMessageWithParams("cppHostPublish", Value(ValueMap{{"type", Value(kType)}, {"port", Value(3000)},
+        sendMessageWithParams(bridge::kCppHostPublish, Value(ValueMap{{"type", Value(kType)}, {"port", Value(3000)},
                                                                {"publish", Value(true)},
                                                                {"onlineMultiplayer", Value(false)}}));
     }
-    sendMessageWithParams("cppClientLoadHostList", Value(ValueMap{{"type", Value(kType)}, {"update", Value(1)}}));
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    sendMessageWithParams(bridge::kCppClientLoadHostList,
+                          Value(ValueMap{{"type", Value(kType)}, {"update", Value(1)}}));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
     EXPECT_EQ(log.count("service discovery is off ("), 1);
     messages.settle();
-    EXPECT_EQ(messages.count("nativeClientReceiveHostList"), 0u);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveHostList), 0u);
 }

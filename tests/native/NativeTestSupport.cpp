@@ -15,6 +15,7 @@
 #include <boost/beast/websocket.hpp>
 #include <map>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeLog.h"
 #include "tools/support/LoopbackSocket.h"
@@ -24,11 +25,19 @@ namespace native::test {
 namespace {
 
 const char* const kNativeMessageNames[] = {
-    "nativeClientReceiveHostList",   "nativeClientReceiveOpenEventFromHost", "nativeClientReceiveErrorFromHost",
-    "nativeClientReceiveCloseEventFromHost", "nativeClientReceiveMessage", "nativeServerHostReceiveMessage",
-    "nativeServerHostStarted",       "nativeServerHostStopped",            "nativeServerHostError",
-    "nativeServerUserOpened",        "nativeServerUserClosed",             "nativeServerUserError",
-    "nativeReceiveDeviceData",
+    bridge::kNativeClientReceiveHostList,
+    bridge::kNativeClientReceiveOpenEventFromHost,
+    bridge::kNativeClientReceiveErrorFromHost,
+    bridge::kNativeClientReceiveCloseEventFromHost,
+    bridge::kNativeClientReceiveMessage,
+    bridge::kNativeServerHostReceiveMessage,
+    bridge::kNativeServerHostStarted,
+    bridge::kNativeServerHostStopped,
+    bridge::kNativeServerHostError,
+    bridge::kNativeServerUserOpened,
+    bridge::kNativeServerUserClosed,
+    bridge::kNativeServerUserError,
+    bridge::kNativeReceiveDeviceData,
 };
 
 std::mutex& logMutex() {
@@ -176,11 +185,19 @@ WsPeer::~WsPeer() {
     _impl->ws.next_layer().close(ignored);
 }
 
-bool WsPeer::connect(const std::string& host, int port) {
+bool WsPeer::connect(const std::string& host, int port, const std::string& from) {
     beast::error_code error;
     tcp::resolver resolver(_impl->context);
     auto results = resolver.resolve(host, std::to_string(port), error);
-    if (!error) boost::asio::connect(_impl->ws.next_layer(), results, error);
+    if (!error && !from.empty()) {
+        tcp::socket& socket = _impl->ws.next_layer();
+        tcp::endpoint source(boost::asio::ip::make_address(from), 0);
+        socket.open(source.protocol(), error);
+        if (!error) socket.bind(source, error);
+        if (!error) socket.connect(results.begin()->endpoint(), error);
+    } else if (!error) {
+        boost::asio::connect(_impl->ws.next_layer(), results, error);
+    }
     if (!error) _impl->ws.handshake(host + ":" + std::to_string(port), "/", error);
     return !error;
 }

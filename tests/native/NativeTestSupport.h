@@ -69,7 +69,8 @@ class WsPeer {
 public:
     WsPeer();
     ~WsPeer();
-    bool connect(const std::string& host, int port);
+    // `from`: the local address to connect from (any loopback address, for a peer of another machine).
+    bool connect(const std::string& host, int port, const std::string& from = "");
     bool send(const std::string& text, bool binary = false);
     // The next text message; empty and false when none comes in time or the connection ended.
     bool read(std::string& text, std::chrono::milliseconds timeout = kWait);

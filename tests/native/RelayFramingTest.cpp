@@ -75,6 +75,49 @@ TEST(RelayFrameBuffer, CutsFramesAcrossLinesAndDropsWhatIsNotText) {
     EXPECT_EQ(small.size(), 0u);
 }
 
+TEST(RelayFrameBuffer, WorkGrowsWithTheBytesNotWithTheFrames) {
+    // Each case: the lines appended, and the frames they hold. The bytes the buffer shifts stay below
+    // the bytes received, however the frames fall on the lines.
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        size_t frames;
+    };
+    auto repeat = [](const std::string& piece, size_t bytes) {
+        std::string text;
+        while (text.size() + piece.size() <= bytes) text += piece;
+        return text;
+    };
+    const std::string hundred = "u2;" + std::string(96, 'x') + "!";
+    std::vector<std::string> shortLines;  // every frame over two lines
+    for (int i = 0; i < 20000; ++i) {
+        shortLines.push_back("u2;abc");
+        shortLines.push_back("d!");
+    }
+    std::vector<std::string> kilobyteLines;  // frames cut anywhere by the line ends
+    const std::string mebibyte = repeat(hundred, size_t(1) << 20);
+    for (size_t at = 0; at < mebibyte.size(); at += 1000) kilobyteLines.push_back(mebibyte.substr(at, 1000));
+    const std::vector<Case> cases = {
+        {"one 4 MiB line of 8-byte frames", {repeat("u2;abcd!", LineReader::kMaxLineBytes)}, LineReader::kMaxLineBytes / 8},
+        {"1 MiB of 100-byte frames in 1000-byte lines", kilobyteLines, mebibyte.size() / 100},
+        {"frames over two lines", shortLines, 20000},
+    };
+    for (const Case& c : cases) {
+        RelayFrameBuffer buffer;
+        size_t received = 0, frames = 0;
+        std::string text;
+        std::vector<std::string> fields;
+        for (const std::string& line : c.lines) {
+            ASSERT_TRUE(buffer.append(line)) << c.what;
+            received += line.size();
+            while (buffer.next(text, fields) != RelayFrameBuffer::Result::None) ++frames;
+        }
+        EXPECT_EQ(frames, c.frames) << c.what;
+        EXPECT_EQ(buffer.size(), 0u) << c.what;
+        EXPECT_LE(buffer.movedBytes(), received) << c.what;
+    }
+}
+
 TEST(RelayFraming, BodiesLoseTheirFramingCharacters) {
     EXPECT_EQ(escapeRelayBody(R"({"t":"a!b;c"})"), R"({"t":"a\u0021b\u003bc"})");
     EXPECT_EQ(escapeRelayBody("[1,\r\n2]"), "[1,  2]");

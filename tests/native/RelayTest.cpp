@@ -4,6 +4,7 @@
 #include <jansson.h>
 
 #include "NativeTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "native/NativeSettings.h"
 #include "native/NetLoop.h"
 #include "native/ProxyClient.h"
@@ -60,16 +61,16 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
     EXPECT_EQ(line, "createRoom;");
 
     relay.send(link, "create;room7!\r\n");
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
-    EXPECT_EQ(messages.last("nativeServerHostStarted").get("ipOrServiceName"), "room7");
-    EXPECT_EQ(messages.last("nativeServerHostStarted").get("port"), std::to_string(relay.port()));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room7");
+    EXPECT_EQ(messages.last(bridge::kNativeServerHostStarted).get("port"), std::to_string(relay.port()));
 
     // The first member announced is the host's own connection; later ones are greeted.
     relay.send(link, "u1;open!\r\nu2;open!\r\n");
     ASSERT_TRUE(relay.readLine(link, line));
     EXPECT_EQ(line, "u2;hostUID!");
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
-    EXPECT_EQ(messages.last("nativeServerUserOpened").get("clientUID"), "u2");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserOpened).get("clientUID"), "u2");
 
     struct Case {
         std::vector<std::string> sent;
@@ -94,7 +95,7 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
             return !m.all().empty() && m.all().back().get("message") == "end";
         })) << c.sent[0].substr(0, 40);
         std::vector<std::pair<std::string, std::string>> got;
-        for (const NativeMessage& message : messages.named("nativeServerHostReceiveMessage")) {
+        for (const NativeMessage& message : messages.named(bridge::kNativeServerHostReceiveMessage)) {
             got.emplace_back(message.get("clientUID"), message.get("message"));
         }
         got.pop_back();
@@ -104,8 +105,8 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
     EXPECT_EQ(log.count("longer than the cap dropped"), 1);
 
     relay.send(link, "u2;close!\r\n");
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
-    EXPECT_EQ(messages.last("nativeServerUserClosed").get("message"), "closed");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("message"), "closed");
 
     // Bodies travel without "!" and ";"; a member id that would break the line is refused.
     host.broadcastMessage(R"({"t":"a!b;c"})");
@@ -125,14 +126,14 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
     ASSERT_TRUE(relay.readLine(second, line));
     messages.clear();
     relay.send(second, "create;room8!\r\nu1;open!\r\nu2;open!\r\nu2;hi!\r\n");
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
-    EXPECT_EQ(messages.last("nativeServerHostReceiveMessage").get("message"), "hi");
-    EXPECT_EQ(messages.last("nativeServerHostStarted").get("ipOrServiceName"), "room8");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "hi");
+    EXPECT_EQ(messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room8");
 
     // Losing the relay is an error the game hears of.
     relay.disconnect(second);
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1));
-    EXPECT_NE(messages.last("nativeServerHostError").get("message").find("relay"), std::string::npos);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
+    EXPECT_NE(messages.last(bridge::kNativeServerHostError).get("message").find("relay"), std::string::npos);
 }
 
 TEST(ProxyServer, ARelayThatCannotBeReachedIsAnError) {
@@ -148,8 +149,8 @@ TEST(ProxyServer, ARelayThatCannotBeReachedIsAnError) {
         NativeSettings::setRelay(relay);
         ProxyServer host(loop);
         host.start(3000);
-        ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1)) << relay.host;
-        EXPECT_EQ(messages.count("nativeServerHostStarted"), 0u);
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1)) << relay.host;
+        EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 0u);
     }
 }
 
@@ -169,11 +170,11 @@ TEST(ProxyClient, JoinsItsRoomAndTalksOnlyWithTheHost) {
     relay.send(link, "x5;early!\r\nh9;hostUID!\r\n");
     ASSERT_TRUE(relay.readLine(link, line));
     EXPECT_EQ(line, "joinRoom;room7!");
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
 
     relay.send(link, "h9;hostUID!\r\nu3;open!\r\nh9;rooms!\r\nx5;close!\r\nx5;other!\r\nh9;data!\r\n");
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 2));
-    std::vector<NativeMessage> received = messages.named("nativeClientReceiveMessage");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 2));
+    std::vector<NativeMessage> received = messages.named(bridge::kNativeClientReceiveMessage);
     EXPECT_EQ(received[0].get("message"), "hostUID");  // after the greeting, an ordinary message
     EXPECT_EQ(received[1].get("message"), "data");
 
@@ -182,19 +183,19 @@ TEST(ProxyClient, JoinsItsRoomAndTalksOnlyWithTheHost) {
     EXPECT_EQ(line, R"(h9;["a\u0021b"]!)");
 
     relay.send(link, "h9;close!\r\n");
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveCloseEventFromHost", 1));
-    EXPECT_EQ(messages.last("nativeClientReceiveCloseEventFromHost").get("message"), "host closed");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), "host closed");
     relay.disconnect(link);
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveCloseEventFromHost", 2));
-    NativeMessage lost = messages.last("nativeClientReceiveCloseEventFromHost");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 2));
+    NativeMessage lost = messages.last(bridge::kNativeClientReceiveCloseEventFromHost);
     EXPECT_EQ(lost.get("message"), "client closed");
     EXPECT_EQ(lost.get("clientUID"), "h9");
-    EXPECT_EQ(messages.count("nativeClientReceiveMessage"), 2u);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), 2u);
 
     // A room name that would break the join line is refused before any connection.
     member.open("room;x");
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveCloseEventFromHost", 3));
-    EXPECT_FALSE(messages.last("nativeClientReceiveCloseEventFromHost").has("clientUID"));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 3));
+    EXPECT_FALSE(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).has("clientUID"));
     EXPECT_EQ(relay.accept(std::chrono::milliseconds(200)), -1);
 }
 
@@ -232,8 +233,8 @@ TEST(Relay, AMatchMessageCrossesTheRelayBothWays) {
     NativeSettings::setRoomListInterval(std::chrono::milliseconds(20));
     ProxyServer host(loop);
     host.start(3000);
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
-    std::string room = messages.last("nativeServerHostStarted").get("ipOrServiceName");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    std::string room = messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName");
     EXPECT_EQ(room, "room1");
 
     RoomLists lists;
@@ -243,31 +244,67 @@ TEST(Relay, AMatchMessageCrossesTheRelayBothWays) {
 
     ProxyClient member(loop);
     member.open(room);
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
-    std::string memberId = messages.last("nativeServerUserOpened").get("clientUID");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    std::string memberId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
 
     const std::string fromHost = R"({"name":"chat","text":"goal!; again!"})";
     host.broadcastMessage(fromHost);
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 1));
-    EXPECT_EQ(jsonStringMember(messages.last("nativeClientReceiveMessage").get("message"), "text"), "goal!; again!");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
+    EXPECT_EQ(jsonStringMember(messages.last(bridge::kNativeClientReceiveMessage).get("message"), "text"),
+              "goal!; again!");
 
     const std::string fromMember = R"({"name":"ready","gamepad":"pad;1!"})";
     member.send(fromMember);
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
-    NativeMessage atHost = messages.last("nativeServerHostReceiveMessage");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    NativeMessage atHost = messages.last(bridge::kNativeServerHostReceiveMessage);
     EXPECT_EQ(atHost.get("clientUID"), memberId);
     EXPECT_EQ(jsonStringMember(atHost.get("message"), "gamepad"), "pad;1!");
 
     host.sendMessageToSingleClient(R"({"only":"you"})", memberId);
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 2));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 2));
 
     host.hideRoom();
     ASSERT_TRUE(waitUntil([&] { return lists.last().empty(); }));
 
     member.close();
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
-    EXPECT_EQ(messages.last("nativeServerUserClosed").get("clientUID"), memberId);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), memberId);
     messages.settle();
-    EXPECT_EQ(messages.count("nativeClientReceiveCloseEventFromHost"), 0u);  // closing is silent
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);  // closing is silent
+}
+
+TEST(Relay, TheHostKnowsItsOwnMemberWhoeverJoinsFirst) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    RelayStub relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyServer host(loop);
+    host.start(3000);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const std::string room = messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName");
+
+    // A stranger joins before the host's own client and claims to be it.
+    RawClient stranger;
+    ASSERT_TRUE(stranger.connect(relay.port()));
+    stranger.send("joinRoom;" + room + "\r\n");
+    std::string greeting;
+    ASSERT_TRUE(stranger.readLine(greeting));
+    const std::string hostId = greeting.substr(0, greeting.find(';'));
+    stranger.send(hostId + ";ownClient:00000000000000000000000000000000!\r\n" + hostId + ";ownClient:!\r\n");
+    ASSERT_TRUE(messages.waitFor([&](const NativeMessages&) {
+        return log.count("claims to be the host's own client; dropped") == 2;
+    }));
+
+    ProxyClient own(loop);
+    own.open(room);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 3));
+    std::vector<NativeMessage> opened = messages.named(bridge::kNativeServerUserOpened);
+    EXPECT_EQ(opened[0].get("loopback"), "0");  // the stranger
+    EXPECT_EQ(opened[1].get("loopback"), "0");  // the own client, as the relay announced it
+    EXPECT_EQ(opened[2].get("loopback"), "1");  // and once it proved to be the host's own
+    EXPECT_EQ(opened[2].get("clientUID"), opened[1].get("clientUID"));
+    EXPECT_NE(opened[2].get("clientUID"), opened[0].get("clientUID"));
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostReceiveMessage), 0u);  // claims never reach the game
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "NativeTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeSettings.h"
 #include "native/NetLoop.h"
@@ -16,9 +17,9 @@ namespace {
 void send(const std::string& name, ValueMap params = {}) { sendMessageWithParams(name, Value(std::move(params))); }
 
 int startHost(NativeMessages& messages) {
-    send("cppHostStart", {{"host", Value("ignored")}, {"port", Value(0)}});
-    if (!messages.waitForCount("nativeServerHostStarted", 1)) return 0;
-    return std::stoi(messages.last("nativeServerHostStarted").get("port"));
+    send(bridge::kCppHostStart, {{"host", Value("ignored")}, {"port", Value(0)}});
+    if (!messages.waitForCount(bridge::kNativeServerHostStarted, 1)) return 0;
+    return std::stoi(messages.last(bridge::kNativeServerHostStarted).get("port"));
 }
 
 } // namespace
@@ -30,45 +31,46 @@ TEST(TcpHostAndClientApp, NumbersPeersAndCarriesLinesBothWays) {
     TcpHostAndClientApp app(loop);
     int port = startHost(messages);
     ASSERT_NE(port, 0);
-    send("cppHostStart", {{"port", Value(0)}});  // a host half exists: nothing
+    send(bridge::kCppHostStart, {{"port", Value(0)}});  // a host half exists: nothing
 
     // The network play's own form of the address is understood too.
-    send("cppClientConnectToHost", {{"ipOrServiceName", Value("127.0.0.1:" + std::to_string(port))}});
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    send(bridge::kCppClientConnectToHost, {{"ipOrServiceName", Value("127.0.0.1:" + std::to_string(port))}});
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
     RawClient peer;
     ASSERT_TRUE(peer.connect(port));
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 2));
-    std::vector<NativeMessage> opened = messages.named("nativeServerUserOpened");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    std::vector<NativeMessage> opened = messages.named(bridge::kNativeServerUserOpened);
     uint64_t own = std::stoull(opened[0].get("clientUID"));
     uint64_t other = std::stoull(opened[1].get("clientUID"));
     EXPECT_EQ(other, own + 1);
 
-    send("cppClientSendToHost", {{"message", Value("abc")}});
+    send(bridge::kCppClientSendToHost, {{"message", Value("abc")}});
     peer.send("xyz\r\nlf only\n\xff\r\n");
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 3));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 3));
     std::vector<std::pair<std::string, std::string>> received;
-    for (const NativeMessage& m : messages.named("nativeServerHostReceiveMessage")) {
+    for (const NativeMessage& m : messages.named(bridge::kNativeServerHostReceiveMessage)) {
         received.emplace_back(m.get("clientUID"), m.get("message"));
     }
     std::sort(received.begin(), received.end());
     EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{
                             {std::to_string(own), "abc"}, {std::to_string(other), "lf only"}, {std::to_string(other), "xyz"}}));
 
-    send("cppHostSendMessageToSingleClient", {{"message", Value("only you")}, {"clientUID", Value(std::to_string(other))}});
-    send("cppHostBroadcastMessage", {{"message", Value("all\nof us")}});
+    send(bridge::kCppHostSendMessageToSingleClient,
+         {{"message", Value("only you")}, {"clientUID", Value(std::to_string(other))}});
+    send(bridge::kCppHostBroadcastMessage, {{"message", Value("all\nof us")}});
     std::string line;
     ASSERT_TRUE(peer.readLine(line));
     EXPECT_EQ(line, "only you");
     ASSERT_TRUE(peer.readLine(line));
     EXPECT_EQ(line, "all of us");
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
     messages.settle();
-    ASSERT_EQ(messages.count("nativeClientReceiveMessage"), 1u);
-    EXPECT_EQ(messages.last("nativeClientReceiveMessage").get("message"), "all of us");
+    ASSERT_EQ(messages.count(bridge::kNativeClientReceiveMessage), 1u);
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveMessage).get("message"), "all of us");
 
     peer.disconnect();
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
-    EXPECT_EQ(messages.last("nativeServerUserClosed").get("clientUID"), std::to_string(other));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), std::to_string(other));
 }
 
 TEST(TcpHostAndClientApp, ASilentPeerGetsOneKeepOpenLineThenIsDropped) {
@@ -84,7 +86,7 @@ TEST(TcpHostAndClientApp, ASilentPeerGetsOneKeepOpenLineThenIsDropped) {
     ASSERT_TRUE(peer.readLine(line));
     EXPECT_EQ(line, "keepopen_server");
     EXPECT_TRUE(peer.waitEnded());
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
 }
 
 TEST(TcpHostAndClientApp, AFailedStartOrConnectionIsReportedAndAnotherTryWorks) {
@@ -97,17 +99,41 @@ TEST(TcpHostAndClientApp, AFailedStartOrConnectionIsReportedAndAnotherTryWorks) 
         RawServer gone;
         closedPort = gone.port();
     }
-    send("cppClientConnectToHost", {{"host", Value("127.0.0.1")}, {"port", Value(closedPort)}});
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveErrorFromHost", 1));
-    EXPECT_EQ(messages.last("nativeClientReceiveErrorFromHost").get("message"), "can not connect");
+    send(bridge::kCppClientConnectToHost, {{"host", Value("127.0.0.1")}, {"port", Value(closedPort)}});
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveErrorFromHost, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveErrorFromHost).get("message"), "can not connect");
 
     RawServer taken;
-    send("cppHostStart", {{"port", Value(taken.port())}});
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1));
-    EXPECT_EQ(messages.last("nativeServerHostError").get("message"), "cannot acceptOnPort");
+    send(bridge::kCppHostStart, {{"port", Value(taken.port())}});
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerHostError).get("message"), "cannot acceptOnPort");
 
     int port = startHost(messages);
     ASSERT_NE(port, 0);
-    send("cppClientConnectToHost", {{"host", Value("127.0.0.1")}, {"port", Value(port)}});
-    EXPECT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    send(bridge::kCppClientConnectToHost, {{"host", Value("127.0.0.1")}, {"port", Value(port)}});
+    EXPECT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+}
+
+TEST(TcpHostAndClientApp, ItsOwnClientReachesTheReportedLocalhostWhicheverLoopbackTheHostHolds) {
+    for (const char* bound : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(bound);
+        NativeSettings::setLanBindAddress(bound);
+        NativeMessages messages;
+        NetLoop loop;
+        TcpHostAndClientApp app(loop);
+        send(bridge::kCppHostStart, {{"port", Value(0)}});
+        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+            return m.count(bridge::kNativeServerHostStarted) + m.count(bridge::kNativeServerHostError) == 1;
+        }));
+        if (messages.count(bridge::kNativeServerHostError)) {
+            std::printf("no %s on this machine: not tried\n", bound);
+            continue;
+        }
+        const std::string address = messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName");
+        EXPECT_TRUE(address.starts_with("localhost:")) << address;
+        send(bridge::kCppClientConnectToHost, {{"ipOrServiceName", Value(address)}});
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    }
+    NativeSettings::setLanBindAddress("");
 }

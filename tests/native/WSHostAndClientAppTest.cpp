@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "NativeTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeSettings.h"
 #include "native/ProxyClient.h"
 #include "native/WSClient.h"
 #include "native/WSHostAndClientApp.h"
+#include "native/WSServer.h"
 
 using namespace native::test;
 using tern::Value;
@@ -20,9 +22,9 @@ void send(const std::string& name, ValueMap params = {}) { sendMessageWithParams
 
 // A LAN host of the receiver on a free loopback port; returns its "localhost:port".
 std::string startLanHost(NativeMessages& messages) {
-    send("cppHostStart", {{"port", Value("0")}, {"onlineMultiplayer", Value(false)}});
-    if (!messages.waitForCount("nativeServerHostStarted", 1)) return "";
-    return messages.last("nativeServerHostStarted").get("ipOrServiceName");
+    send(bridge::kCppHostStart, {{"port", Value("0")}, {"onlineMultiplayer", Value(false)}});
+    if (!messages.waitForCount(bridge::kNativeServerHostStarted, 1)) return "";
+    return messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName");
 }
 
 class WSHostAndClientAppTest : public ::testing::Test {
@@ -41,42 +43,131 @@ protected:
 TEST_F(WSHostAndClientAppTest, HostsAMatchAndIsItsOwnClient) {
     std::string address = startLanHost(messages);
     ASSERT_FALSE(address.empty());
-    send("cppClientConnectToHost", {{"ipOrServiceName", Value(address)}, {"onlineMultiplayer", Value(false)}});
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
-    NativeMessage own = messages.last("nativeServerUserOpened");
+    send(bridge::kCppClientConnectToHost, {{"ipOrServiceName", Value(address)}, {"onlineMultiplayer", Value(false)}});
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    NativeMessage own = messages.last(bridge::kNativeServerUserOpened);
     EXPECT_EQ(own.get("loopback"), "1");
 
-    send("cppClientSendToHost", {{"message", Value(R"({"name":"join"})")}});
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
-    EXPECT_EQ(messages.last("nativeServerHostReceiveMessage").get("clientUID"), own.get("clientUID"));
-    send("cppHostBroadcastMessage", {{"message", Value("[1]")}});
-    send("cppHostSendMessageToSingleClient", {{"message", Value("[2]")}, {"clientUID", Value(own.get("clientUID"))}});
-    send("cppHostBroadcastMessage", {});  // no message: nothing is sent
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 2));
-    EXPECT_EQ(messages.named("nativeClientReceiveMessage")[1].get("message"), "[2]");
+    send(bridge::kCppClientSendToHost, {{"message", Value(R"({"name":"join"})")}});
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerHostReceiveMessage).get("clientUID"), own.get("clientUID"));
+    send(bridge::kCppHostBroadcastMessage, {{"message", Value("[1]")}});
+    send(bridge::kCppHostSendMessageToSingleClient,
+         {{"message", Value("[2]")}, {"clientUID", Value(own.get("clientUID"))}});
+    send(bridge::kCppHostBroadcastMessage, {});  // no message: nothing is sent
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 2));
+    EXPECT_EQ(messages.named(bridge::kNativeClientReceiveMessage)[1].get("message"), "[2]");
 
-    send("cppCloseAllConnections");
+    send(bridge::kCppCloseAllConnections);
     EXPECT_EQ(app->getServerWrapper(), nullptr);
     EXPECT_EQ(app->getClientWrapper(), nullptr);
-    send("cppCloseAllConnections");  // with both slots empty: nothing
+    send(bridge::kCppCloseAllConnections);  // with both slots empty: nothing
     messages.settle();
-    EXPECT_EQ(messages.count("nativeServerUserClosed"), 0u);
-    EXPECT_EQ(messages.count("nativeClientReceiveCloseEventFromHost"), 0u);
-    EXPECT_EQ(messages.count("nativeClientReceiveMessage"), 2u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 0u);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), 2u);
+}
+
+TEST_F(WSHostAndClientAppTest, AFloodFromOneAddressLocksOutNeitherTheHostNorANewPeer) {
+    // Only the limits can let them in: nobody is closed for silence during the test.
+    NativeSettings::setJoinTimeout(std::chrono::seconds(600));
+    struct Case {
+        const char* what;
+        bool handshake;  // false: bare TCP connections
+        int connections;
+    };
+    const std::vector<Case> cases = {{"held WebSocket connections", true, 63}, {"bare TCP connections", false, 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        send(bridge::kCppCloseAllConnections);
+        messages.clear();
+        std::string address = startLanHost(messages);
+        ASSERT_FALSE(address.empty());
+        const int port = std::stoi(address.substr(address.find(':') + 1));
+        std::vector<std::unique_ptr<WsPeer>> peers;
+        std::vector<std::unique_ptr<RawClient>> bare;
+        size_t held = 0;
+        for (int i = 0; i < c.connections; ++i) {
+            if (c.handshake) {
+                peers.push_back(std::make_unique<WsPeer>());
+                // Each one that gets in sends a message, so that it holds its place.
+                if (peers.back()->connect("127.0.0.1", port) && peers.back()->send("{}")) ++held;
+            } else {
+                bare.push_back(std::make_unique<RawClient>());
+                ASSERT_TRUE(bare.back()->connect(port));
+            }
+        }
+        if (c.handshake) {
+            EXPECT_EQ(held, WSServer::kMaxConnectionsPerAddress);
+            ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, held));
+        }
+        messages.clear();
+
+        // The host joins its own match from the same address.
+        send(bridge::kCppClientConnectToHost, {{"ipOrServiceName", Value(address)}});
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+        EXPECT_EQ(messages.last(bridge::kNativeServerUserOpened).get("loopback"), "1");
+
+        // A player of another machine joins and plays.
+        WsPeer player;
+        ASSERT_TRUE(player.connect("127.0.0.1", port, "127.0.0.2"));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+        NativeMessage opened = messages.last(bridge::kNativeServerUserOpened);
+        EXPECT_EQ(opened.get("loopback"), "0");
+        ASSERT_TRUE(player.send(R"({"name":"join"})"));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+        EXPECT_EQ(messages.last(bridge::kNativeServerHostReceiveMessage).get("clientUID"), opened.get("clientUID"));
+        send(bridge::kCppHostSendMessageToSingleClient,
+             {{"message", Value("[1]")}, {"clientUID", Value(opened.get("clientUID"))}});
+        std::string text;
+        ASSERT_TRUE(player.read(text));
+        EXPECT_EQ(text, "[1]");
+    }
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
+}
+
+TEST_F(WSHostAndClientAppTest, APeerThatSendsNothingInTimeIsClosedButTheHostsOwnClientStays) {
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(1500));
+    std::string address = startLanHost(messages);
+    ASSERT_FALSE(address.empty());
+    const int port = std::stoi(address.substr(address.find(':') + 1));
+    send(bridge::kCppClientConnectToHost, {{"ipOrServiceName", Value(address)}});  // it sends nothing either
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    WsPeer talker, silent;
+    ASSERT_TRUE(talker.connect("127.0.0.1", port));
+    ASSERT_TRUE(talker.send("{}"));
+    ASSERT_TRUE(silent.connect("127.0.0.1", port));
+    RawClient bare;
+    ASSERT_TRUE(bare.connect(port));
+    EXPECT_TRUE(silent.waitClosed());
+    EXPECT_TRUE(bare.waitEnded());
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 3));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("clientUID"),
+              messages.named(bridge::kNativeServerUserOpened)[2].get("clientUID"));
+
+    send(bridge::kCppHostBroadcastMessage, {{"message", Value("[1]")}});
+    std::string text;
+    ASSERT_TRUE(talker.read(text));
+    EXPECT_EQ(text, "[1]");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
+    EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 1u);
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
 TEST_F(WSHostAndClientAppTest, TheLanPortSettingOverridesTheGamesPort) {
     RawServer busy;  // holds the port the game asks for
     const Value asked(std::to_string(busy.port()));
-    send("cppHostStart", {{"port", asked}, {"onlineMultiplayer", Value(false)}});
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1));
+    send(bridge::kCppHostStart, {{"port", asked}, {"onlineMultiplayer", Value(false)}});
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
     NativeSettings::setLanPort(0);
-    send("cppHostStart", {{"port", asked}, {"onlineMultiplayer", Value(false)}});
+    send(bridge::kCppHostStart, {{"port", asked}, {"onlineMultiplayer", Value(false)}});
     NativeSettings::setLanPort(-1);
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
-    EXPECT_NE(messages.last("nativeServerHostStarted").get("port"), asked.asString());
-    EXPECT_EQ(messages.count("nativeServerHostError"), 1u);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    EXPECT_NE(messages.last(bridge::kNativeServerHostStarted).get("port"), asked.asString());
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostError), 1u);
 }
 
 TEST_F(WSHostAndClientAppTest, ChoosesTheRelayOnlyForRoomsTheBrowserDoesNotKnow) {
@@ -91,7 +182,7 @@ TEST_F(WSHostAndClientAppTest, ChoosesTheRelayOnlyForRoomsTheBrowserDoesNotKnow)
         {"Guest room", false},  {"localhost:3000", false}, {"", false},
     };
     for (const Case& c : cases) {
-        send("cppClientConnectToHost", {{"ipOrServiceName", Value(c.name)}});
+        send(bridge::kCppClientConnectToHost, {{"ipOrServiceName", Value(c.name)}});
         NetWrapperClient* client = app->getClientWrapper();
         EXPECT_EQ(dynamic_cast<ProxyClient*>(client) != nullptr, c.relay) << c.name;
         EXPECT_EQ(dynamic_cast<WSClient*>(client) != nullptr, !c.relay) << c.name;
@@ -103,31 +194,31 @@ TEST_F(WSHostAndClientAppTest, AHostWhoseNameHoldsRoomIsJoinedOverTheLan) {
     ASSERT_FALSE(address.empty());
     std::string port = address.substr(address.find(':') + 1);
     app->getBrowser().recordResolved("Bedroom", "1/0", {"127.0.0.1:" + port});
-    send("cppClientConnectToHost", {{"ipOrServiceName", Value("Bedroom")}});
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 1));
+    send(bridge::kCppClientConnectToHost, {{"ipOrServiceName", Value("Bedroom")}});
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
 }
 
 TEST_F(WSHostAndClientAppTest, HostsOnlineThroughTheRelay) {
     RawServer relay;
     NativeSettings::setRelay({"127.0.0.1", relay.port()});
-    send("cppHostStart", {{"port", Value("3000")}, {"onlineMultiplayer", Value(true)}});
+    send(bridge::kCppHostStart, {{"port", Value("3000")}, {"onlineMultiplayer", Value(true)}});
     int link = relay.accept();
     ASSERT_GE(link, 0);
     std::string line;
     ASSERT_TRUE(relay.readLine(link, line));
     EXPECT_EQ(line, "createRoom;");
     relay.send(link, "create;room7!\r\nu1;open!\r\n");
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
-    EXPECT_EQ(messages.last("nativeServerHostStarted").get("ipOrServiceName"), "room7");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room7");
 
     ValueMap publish{{"type", Value("_grubbletondribblemark._tcp.")}, {"port", Value(3000)},
                      {"onlineMultiplayer", Value(true)}};
     publish["publish"] = Value(true);  // rooms are listed already: nothing to send
-    send("cppHostPublish", publish);
+    send(bridge::kCppHostPublish, publish);
     publish["publish"] = Value(false);
-    send("cppHostPublish", publish);
-    send("cppHostBroadcastMessage", {{"message", Value("[]")}});
+    send(bridge::kCppHostPublish, publish);
+    send(bridge::kCppHostBroadcastMessage, {{"message", Value("[]")}});
     for (const char* expected : {"hideRoom;room7", "*;[]!"}) {
         ASSERT_TRUE(relay.readLine(link, line));
         EXPECT_EQ(line, expected);
@@ -138,7 +229,7 @@ TEST_F(WSHostAndClientAppTest, BrowsingListsTheRelaysRoomsOnlyWithARelay) {
     ValueMap browse{{"type", Value("_grubbletondribblemark._tcp.")}, {"update", Value(1)}};
     auto onlineLists = [&] {
         std::vector<std::string> lists;
-        for (const NativeMessage& message : messages.named("nativeClientReceiveHostList")) {
+        for (const NativeMessage& message : messages.named(bridge::kNativeClientReceiveHostList)) {
             if (message.get("operator") != "online") continue;
             std::string names;
             for (const Value& name : message.params.at("hostList").asValueVector()) names += name.asString() + ",";
@@ -147,7 +238,7 @@ TEST_F(WSHostAndClientAppTest, BrowsingListsTheRelaysRoomsOnlyWithARelay) {
         return lists;
     };
     // Without a relay no room list is asked for.
-    send("cppClientLoadHostList", browse);
+    send(bridge::kCppClientLoadHostList, browse);
     messages.settle();
     EXPECT_TRUE(onlineLists().empty());
 
@@ -155,14 +246,14 @@ TEST_F(WSHostAndClientAppTest, BrowsingListsTheRelaysRoomsOnlyWithARelay) {
     NativeSettings::setRelay({"127.0.0.1", relay.port()});
     const auto interval = NativeSettings::getRoomListInterval();
     NativeSettings::setRoomListInterval(std::chrono::milliseconds(20));
-    send("cppHostStart", {{"port", Value("3000")}, {"onlineMultiplayer", Value(true)}});
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
-    send("cppClientLoadHostList", browse);
+    send(bridge::kCppHostStart, {{"port", Value("3000")}, {"onlineMultiplayer", Value(true)}});
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    send(bridge::kCppClientLoadHostList, browse);
     ASSERT_TRUE(messages.waitFor([&](const NativeMessages&) { return !onlineLists().empty(); }));
     EXPECT_EQ(onlineLists().back(), "room1,");
 
     // Stopping the browse stops the room list: the relay hears no more asking.
-    send("cppClientLoadHostList", {{"update", Value(0)}});
+    send(bridge::kCppClientLoadHostList, {{"update", Value(0)}});
     auto asked = [&] {
         auto lines = relay.received();
         return std::count_if(lines.begin(), lines.end(),
@@ -193,7 +284,7 @@ TEST_F(WSHostAndClientAppTest, QuittingTerminatesAfterStartingTheRelaunchWhenAsk
         calls.clear();
         ValueMap params;
         if (!c.restart.isNull()) params["restart"] = c.restart;
-        send("cppQuitApp", params);
+        send(bridge::kCppQuitApp, params);
         EXPECT_EQ(calls, c.calls) << c.restart.asString();
     }
 }
@@ -202,18 +293,18 @@ TEST_F(WSHostAndClientAppTest, AnswersWithTheDeviceNameAndLogsUnknownMessages) {
     NativeLogCapture log;
     for (const char* name : {"Kitchen PC", ""}) {
         app->setDeviceNameFunction([name] { return std::string(name); });
-        send("cppRequestDeviceData");
+        send(bridge::kCppRequestDeviceData);
     }
     messages.pump();
-    ASSERT_EQ(messages.count("nativeReceiveDeviceData"), 2u);
-    EXPECT_EQ(messages.named("nativeReceiveDeviceData")[0].get("name"), "Kitchen PC");
-    EXPECT_EQ(messages.named("nativeReceiveDeviceData")[1].get("name"), "unknownName");
+    ASSERT_EQ(messages.count(bridge::kNativeReceiveDeviceData), 2u);
+    EXPECT_EQ(messages.named(bridge::kNativeReceiveDeviceData)[0].get("name"), "Kitchen PC");
+    EXPECT_EQ(messages.named(bridge::kNativeReceiveDeviceData)[1].get("name"), "unknownName");
     send("cppCallUrl", {{"url", Value("http://example.invalid/")}});
     EXPECT_EQ(log.count("Receiver won't respond to selector : cppCallUrl:"), 1);
 }
 
 TEST_F(WSHostAndClientAppTest, StoppingTheHostListSendsNoList) {
-    send("cppClientLoadHostList", {{"type", Value("_grubbletondribblemark._tcp.")}, {"update", Value(0)}});
+    send(bridge::kCppClientLoadHostList, {{"type", Value("_grubbletondribblemark._tcp.")}, {"update", Value(0)}});
     messages.settle();
-    EXPECT_EQ(messages.count("nativeClientReceiveHostList"), 0u);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveHostList), 0u);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "NativeTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "native/NetLoop.h"
 #include "native/WSClient.h"
 #include "native/WSServer.h"
@@ -12,8 +13,8 @@ namespace {
 
 int startServer(WSServer& server, NativeMessages& messages) {
     server.start(0);
-    if (!messages.waitForCount("nativeServerHostStarted", 1)) return 0;
-    NativeMessage started = messages.last("nativeServerHostStarted");
+    if (!messages.waitForCount(bridge::kNativeServerHostStarted, 1)) return 0;
+    NativeMessage started = messages.last(bridge::kNativeServerHostStarted);
     int port = std::stoi(started.get("port"));
     EXPECT_EQ(started.get("ipOrServiceName"), "localhost:" + std::to_string(port));
     return port;
@@ -33,24 +34,25 @@ TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
     // The host's own client comes from the loopback address like every peer of this test.
     WSClient own(loop);
     own.open("localhost:" + std::to_string(port));
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
     WsPeer a, b;
     ASSERT_TRUE(a.connect("127.0.0.1", port));
     ASSERT_TRUE(b.connect("127.0.0.1", port));
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 3));
-    std::vector<NativeMessage> opened = messages.named("nativeServerUserOpened");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 3));
+    std::vector<NativeMessage> opened = messages.named(bridge::kNativeServerUserOpened);
     uint64_t ownId = uidOf(opened[0]), idA = uidOf(opened[1]), idB = uidOf(opened[2]);
     EXPECT_LT(ownId, idA);
     EXPECT_LT(idA, idB);
     EXPECT_EQ(opened[0].get("loopback"), "1");
+    EXPECT_EQ(opened[1].get("loopback"), "0");  // on this machine too, but not opened by this process
 
     // Peers to the host; a binary message is dropped.
     own.send(R"({"name":"hello"})");
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
     ASSERT_TRUE(a.send("binary", true));
     ASSERT_TRUE(a.send("from a"));
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 2));
-    std::vector<NativeMessage> received = messages.named("nativeServerHostReceiveMessage");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 2));
+    std::vector<NativeMessage> received = messages.named(bridge::kNativeServerHostReceiveMessage);
     EXPECT_EQ(received[0].get("message"), R"({"name":"hello"})");
     EXPECT_EQ(uidOf(received[0]), ownId);
     EXPECT_EQ(received[1].get("message"), "from a");
@@ -70,14 +72,14 @@ TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
         ASSERT_TRUE(b.read(text));
         EXPECT_EQ(text, expected);
     }
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveMessage", 2));
-    EXPECT_EQ(messages.named("nativeClientReceiveMessage")[0].get("message"), "to all");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 2));
+    EXPECT_EQ(messages.named(bridge::kNativeClientReceiveMessage)[0].get("message"), "to all");
 
     // Closing without a reason reports the code; with one, the reason.
     a.close(1001);
     b.close(1000, "bye");
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 2));
-    std::vector<NativeMessage> closed = messages.named("nativeServerUserClosed");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 2));
+    std::vector<NativeMessage> closed = messages.named(bridge::kNativeServerUserClosed);
     EXPECT_EQ(uidOf(closed[0]), idA);
     EXPECT_EQ(closed[0].get("message"), "reason code 1001");
     EXPECT_EQ(uidOf(closed[1]), idB);
@@ -86,18 +88,18 @@ TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
     // A new peer gets a new id, never one of a closed connection.
     WsPeer c;
     ASSERT_TRUE(c.connect("127.0.0.1", port));
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 4));
-    EXPECT_GT(uidOf(messages.last("nativeServerUserOpened")), idB);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 4));
+    EXPECT_GT(uidOf(messages.last(bridge::kNativeServerUserOpened)), idB);
 
     // Stopping is silent for the host; its clients see the connection close.
     server.stop();
     EXPECT_TRUE(c.waitClosed());
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveCloseEventFromHost", 1));
-    EXPECT_EQ(messages.last("nativeClientReceiveCloseEventFromHost").get("message"), "closed");
-    EXPECT_FALSE(messages.last("nativeClientReceiveCloseEventFromHost").get("clientUID").empty());
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), "closed");
+    EXPECT_FALSE(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("clientUID").empty());
     messages.settle();
-    EXPECT_EQ(messages.count("nativeServerHostStopped"), 0u);
-    EXPECT_EQ(messages.count("nativeServerUserClosed"), 2u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostStopped), 0u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 2u);
 }
 
 TEST(WSServer, AStartOnATakenPortIsAnErrorAndARestartIsSilent) {
@@ -106,17 +108,17 @@ TEST(WSServer, AStartOnATakenPortIsAnErrorAndARestartIsSilent) {
     RawServer taken;
     WSServer server(loop, "127.0.0.1");
     server.start(taken.port());
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostError", 1));
-    EXPECT_FALSE(messages.last("nativeServerHostError").get("message").empty());
-    EXPECT_EQ(messages.count("nativeServerHostStarted"), 0u);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
+    EXPECT_FALSE(messages.last(bridge::kNativeServerHostError).get("message").empty());
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 0u);
 
     server.start(0);
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
     server.start(0);
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostStarted", 2));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 2));
     messages.settle();
-    EXPECT_EQ(messages.count("nativeServerHostStopped"), 0u);
-    EXPECT_EQ(messages.count("nativeServerHostStarted"), 2u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostStopped), 0u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 2u);
 }
 
 TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
@@ -127,15 +129,15 @@ TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
     WsPeer big, fine;
     ASSERT_TRUE(big.connect("127.0.0.1", port));
     ASSERT_TRUE(fine.connect("127.0.0.1", port));
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserOpened", 2));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
     big.send(std::string(WSServer::kMaxMessageBytes + 1, 'x'));
     EXPECT_TRUE(big.waitClosed());
     ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
-        return m.count("nativeServerUserClosed") + m.count("nativeServerUserError") == 1;
+        return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError) == 1;
     }));
     ASSERT_TRUE(fine.send("still here"));
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
-    EXPECT_EQ(messages.last("nativeServerHostReceiveMessage").get("message"), "still here");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "still here");
 }
 
 TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {
@@ -148,12 +150,12 @@ TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {
     }
     WSClient client(loop);
     client.open("127.0.0.1:" + std::to_string(closedPort));
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveErrorFromHost", 1));
-    NativeMessage error = messages.last("nativeClientReceiveErrorFromHost");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveErrorFromHost, 1));
+    NativeMessage error = messages.last(bridge::kNativeClientReceiveErrorFromHost);
     EXPECT_FALSE(error.get("clientUID").empty());
     EXPECT_FALSE(error.get("message").empty());
     client.open("");
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveErrorFromHost", 2));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveErrorFromHost, 2));
 
     WSServer server(loop, "127.0.0.1");
     int port = startServer(server, messages);
@@ -162,13 +164,36 @@ TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {
     RawServer silent;
     client.open("127.0.0.1:" + std::to_string(silent.port()));
     client.open("127.0.0.1:" + std::to_string(port));
-    ASSERT_TRUE(messages.waitForCount("nativeClientReceiveOpenEventFromHost", 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
     client.send("hi");
-    ASSERT_TRUE(messages.waitForCount("nativeServerHostReceiveMessage", 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
     client.close();
-    ASSERT_TRUE(messages.waitForCount("nativeServerUserClosed", 1));
-    EXPECT_EQ(messages.last("nativeServerUserClosed").get("message"), "reason code 1000");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("message"), "reason code 1000");
     messages.settle();
-    EXPECT_EQ(messages.count("nativeClientReceiveErrorFromHost"), 2u);
-    EXPECT_EQ(messages.count("nativeClientReceiveCloseEventFromHost"), 0u);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveErrorFromHost), 2u);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
+}
+
+TEST(WSClient, ReachesLocalhostWithoutTheResolverWhicheverLoopbackTheServerHolds) {
+    NativeMessages messages;
+    NetLoop loop;
+    for (const char* bound : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(bound);
+        messages.clear();
+        WSServer server(loop, bound);
+        server.start(0);
+        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+            return m.count(bridge::kNativeServerHostStarted) + m.count(bridge::kNativeServerHostError) == 1;
+        }));
+        if (messages.count(bridge::kNativeServerHostError)) {
+            std::printf("no %s on this machine: not tried\n", bound);
+            continue;
+        }
+        WSClient client(loop);
+        client.open(messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+        EXPECT_EQ(messages.last(bridge::kNativeServerUserOpened).get("loopback"), "1");
+    }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/FileTestSupport.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -147,7 +148,7 @@ TEST_F(ConfigurationTest, LoadedEventReachesItsListeners) {
 using ConfigurationGL = ConfigurationTest;
 TEST_F(ConfigurationGL, ProbeFillsTheDriverValues) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    ASSERT_TRUE(glfwInit());
+    ASSERT_TRUE(initGLFW());
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* window = glfwCreateWindow(64, 64, "probe", nullptr, nullptr);
     ASSERT_NE(window, nullptr);

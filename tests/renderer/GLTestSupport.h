@@ -20,6 +20,7 @@
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLStateCache.h"
 #include "tern/renderer/RenderState.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/platform/linux/LoadedModules.h"
 
 namespace tern::test {
@@ -40,7 +41,7 @@ inline bool ensureGLContext() {
     // Says why, when the display or the context cannot be had.
     glfwSetErrorCallback([](int code, const char* text) { fprintf(stderr, "GLFW error %d: %s\n", code, text); });
     window = nullptr;
-    if (!glfwInit()) return false;
+    if (!initGLFW()) return false;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     window = glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);

@@ -89,6 +89,39 @@ TEST_F(TextureAtlasGLTest, DrawsARangeWithOneCallAndUploadsOnlyWhenDirty) {
     }
 }
 
+TEST_F(TextureAtlasGLTest, WideIndicesDrawQuadsPastWhatSixteenBitsReach) {
+    for (bool vao : {true, false}) {
+        useRenderer(vao);
+        ColourTarget target(32);
+        Texture2D* white = renderEnv.makeTexture(kWhite);
+        TextureAtlas* atlas = TextureAtlas::createWithTexture(white, 4);
+        ASSERT_NE(atlas, nullptr);
+        draw(atlas, 1, 0);  // the GL objects exist before the switch
+        ASSERT_TRUE(atlas->useWideIndices());
+        // Quad 16384 is the first whose vertices lie past index 65535.
+        const ssize_t first = TextureAtlas::MAX_CAPACITY;
+        ASSERT_TRUE(atlas->resizeCapacity(first + 4));
+        const Color4B colours[4] = {kRed, kGreen, kBlue, kWhite};
+        for (int i = 0; i < 4; ++i) {
+            const V3F_C4B_T2F_Quad q = cellQuad(i, colours[i]);
+            atlas->updateQuad(&q, first + i);
+        }
+        renderer->clearDrawStats();
+        draw(atlas, 3, first + 1);
+        EXPECT_EQ(renderer->getDrawnBatches(), 1);
+        EXPECT_EQ(renderer->getDrawnVertices(), 18);
+        EXPECT_EQ(describe(target.cell(0, 0, 4)), describe(kBlack)) << "vao " << vao;
+        EXPECT_EQ(describe(target.cell(1, 0, 4)), describe(kGreen)) << "vao " << vao;
+        EXPECT_EQ(describe(target.cell(2, 0, 4)), describe(kBlue)) << "vao " << vao;
+        EXPECT_EQ(describe(target.cell(3, 0, 4)), describe(kWhite)) << "vao " << vao;
+        // The whole atlas in one call: the empty quads before them draw nothing.
+        atlas->drawQuads();
+        EXPECT_EQ(describe(target.cell(0, 0, 4)), describe(kRed)) << "vao " << vao;
+        white->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
 TEST_F(TextureAtlasGLTest, BatchCommandDrawsTheAtlasAtItsPlaceInTheQueue) {
     useRenderer(true);
     ColourTarget target(32);

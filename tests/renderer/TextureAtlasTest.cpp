@@ -159,6 +159,23 @@ TEST_F(TextureAtlasTest, CapacityIsCappedBySixteenBitIndices) {
     EXPECT_DEATH(atlasWith(0, -1), "Capacity must be >= 0");
 }
 
+TEST_F(TextureAtlasTest, WideIndicesLiftTheCapAndKeepTheQuads) {
+    TextureAtlas* atlas = atlasWith(3, 4);
+    EXPECT_FALSE(atlas->hasWideIndices());
+    ASSERT_TRUE(atlas->useWideIndices());
+    EXPECT_TRUE(atlas->hasWideIndices());
+    EXPECT_EQ(atlas->getMaxCapacity(), TextureAtlas::MAX_WIDE_CAPACITY);
+    EXPECT_TRUE(atlas->resizeCapacity(TextureAtlas::MAX_CAPACITY + 1));
+    EXPECT_EQ(tags(*atlas), (std::vector<float>{1, 2, 3}));
+    const V3F_C4B_T2F_Quad last = quad(9);
+    atlas->updateQuad(&last, TextureAtlas::MAX_CAPACITY);
+    EXPECT_EQ(atlas->getTotalQuads(), TextureAtlas::MAX_CAPACITY + 1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(atlas->resizeCapacity(TextureAtlas::MAX_WIDE_CAPACITY + 1));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("32-bit indices"), std::string::npos);
+    EXPECT_EQ(atlas->getCapacity(), TextureAtlas::MAX_CAPACITY + 1);
+}
+
 TEST_F(TextureAtlasTest, ResizeKeepsWhatFitsZeroesNewQuadsAndExtendsTheIndexPattern) {
     TextureAtlas* atlas = atlasWith(5, 5);
     EXPECT_TRUE(atlas->resizeCapacity(5));

@@ -9,7 +9,9 @@
 
 #include "platform/PlatformTestSupport.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/Log.h"
 #include "tern/base/Value.h"
+#include "tern/base/WorkCounters.h"
 #include "tern/platform/Configuration.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/AsyncTaskPool.h"
@@ -100,6 +102,33 @@ TEST_F(DirectorTest, DeltaTimeFollowsTheFrameClock) {
     _clock.failing = false;
     frame(10);
     EXPECT_FLOAT_EQ(_director->getDeltaTime(), 0.026f);
+}
+
+TEST_F(DirectorTest, LastFramePhasesTellTheWallClockLengthAndTheWorkOfTheFrameBefore) {
+    _director->runWithScene(RecordingScene::make("A"));
+    frame(10);
+    // One frame's update takes 5 ms and logs a line; the next frame starts 500 ms after that frame.
+    bool busy = true;
+    _director->getScheduler()->schedulePerFrame(
+        [this, &busy](float) {
+            if (!busy) return;
+            busy = false;
+            _clock.advanceMs(5);
+            testing::internal::CaptureStdout();
+            log("a line of the busy frame");
+            (void)testing::internal::GetCapturedStdout();
+        },
+        &busy, 1, false);
+    frame(16);
+    frame(500);
+    const FramePhases& busyFrame = _director->getLastFramePhases();
+    EXPECT_EQ(busyFrame.total, 505000);  // the wall clock, not the ordinary frame a stall gives the game
+    EXPECT_EQ(busyFrame.update, 5000);
+    EXPECT_EQ(busyFrame.work[WorkCounters::LOG_LINES], 1u);
+    frame(16);
+    EXPECT_EQ(_director->getLastFramePhases().total, 16000);
+    EXPECT_EQ(_director->getLastFramePhases().work[WorkCounters::LOG_LINES], 0u);
+    _director->getScheduler()->unscheduleUpdate(&busy);
 }
 
 TEST_F(DirectorTest, FirstSceneEntersAtTheFirstFrame) {

@@ -15,6 +15,7 @@
 #include "platform/PlatformTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/platform/linux/LoadedModules.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/RenderTarget.h"
 #include "tern/renderer/Renderer.h"
@@ -56,7 +57,8 @@ protected:
     void SetUp() override {
         GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
         GLView::setGLContextAttrs(attrs);
-        glfwInit();  // so that the hint below holds for the view's window
+        // Initialised here so that the hint below holds for the view's window.
+        ASSERT_TRUE(initGLFW()) << "no display: run under xvfb-run";
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         GLViewImpl* view = GLViewImpl::createWithRect("scene test", Rect(0, 0, kSize, kSize), 1.0f, false);
         ASSERT_NE(view, nullptr) << "no GL window: run under xvfb-run";

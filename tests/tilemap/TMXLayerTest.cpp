@@ -80,16 +80,23 @@ TEST_F(TMXLayerTest, AtlasStartsAtAThirdOfTheTilesAndGrowsAsTheyCome) {
     EXPECT_EQ(quads(l), 10000);
 }
 
-TEST_F(TMXLayerTest, TilesBeyondOneAtlasKeepTheirGidsButAreNotDrawn) {
+TEST_F(TMXLayerTest, EveryTileBeyondSixteenBitIndicesHasItsQuad) {
     LogCapture logs;
     TMXLayer* l = filled(200, 100, 2);
     ASSERT_NE(l, nullptr);
-    EXPECT_EQ(quads(l), TextureAtlas::MAX_CAPACITY);
-    EXPECT_EQ(logs.count("more than 16384 tiles to draw"), 1);
-    EXPECT_EQ(l->getTileGIDAt(Vec2(199, 99)), 2u);
-    EXPECT_EQ(l->getTileAt(Vec2(199, 99)), nullptr);  // no quad to take over
+    EXPECT_EQ(quads(l), 20000);
+    EXPECT_TRUE(l->getTextureAtlas()->hasWideIndices());
+    EXPECT_FALSE(logs.contains("not drawn")) << logs.text();
+    // The last tile's quad is the atlas's last one.
+    Sprite* last = l->getTileAt(Vec2(199, 99));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getAtlasIndex(), 19999);
+    EXPECT_EQ(l->getTextureAtlas()->getQuads()[19999].bottomLeft.position, Vec3(199 * 32, 0, 0));
     l->removeTileAt(Vec2(199, 99));
+    EXPECT_EQ(quads(l), 19999);
     EXPECT_EQ(l->getTileGIDAt(Vec2(199, 99)), 0u);
+    // A layer that 16-bit indices reach keeps them.
+    EXPECT_FALSE(filled(128, 128)->getTextureAtlas()->hasWideIndices());
 }
 
 TEST_F(TMXLayerTest, GidsComeWithoutTheirFlags) {

@@ -4,7 +4,10 @@
 #include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
 #include "tern/scene/Scene.h"
 #include "tern/platform/Image.h"
+#include "tern/tilemap/TMXLayer.h"
 #include "tern/tilemap/TMXTiledMap.h"
+#include "tern/renderer/Renderer.h"
+#include "tern/renderer/TextureAtlas.h"
 #include "tilemap/TilemapTestSupport.h"
 
 using namespace tern;
@@ -73,4 +76,31 @@ TEST_F(TMXTiledMapGL, TilesDrawInTheirColoursAndFlips) {
 
     // Row 2 is empty: the clear colour shows.
     EXPECT_TRUE(test::near(screenPixel(3, 2, 4, 4), Color4B(0, 0, 0, 255)));
+}
+
+TEST_F(TMXTiledMapGL, EveryTileOfALayerOfAHundredThousandTilesIsDrawn) {
+    // 400 x 250 tiles; the tile at (x, y) has GID (x + y) % 8 + 1.
+    TMXTiledMap* map = TMXTiledMap::create(test::tmxData("large_layer.tmx"));
+    ASSERT_NE(map, nullptr);
+    TMXLayer* layer = map->getLayer("large");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 100000);
+    // The window shows the bottom-right corner: the last tiles, far past what 16-bit indices reach.
+    map->setPosition(-(400 * kTile - test::kWindowSize), 0);
+    Scene* scene = Scene::create();
+    scene->addChild(map);
+    show(scene);
+    frame(0);
+
+    // One batch for the whole layer: six vertices for each of its tiles.
+    EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 1);
+    EXPECT_EQ(director->getRenderer()->getDrawnVertices(), 600000);
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int x = 400 - 8 + column;
+            const int y = 250 - 8 + row;
+            EXPECT_TRUE(test::near(screenPixel(column, row, 6, 6), tilesetPixel((x + y) % 8 + 1, 6, 6)))
+                << "tile " << x << "," << y;
+        }
+    }
 }

@@ -90,8 +90,21 @@ TEST_F(TMXTiledMapTest, MapWithoutTilesetFails) {
     LogCapture logs;
     EXPECT_EQ(TMXTiledMap::create(tmxData("no_tileset.tmx")), nullptr);
     EXPECT_TRUE(logs.contains("TMXTiledMap: Map not found. Please check the filename."));
+    EXPECT_TRUE(logs.contains("map " + tmxData("no_tileset.tmx") + " has no tileset"));
     EXPECT_EQ(TMXTiledMap::create(tmxData("self.tmx")), nullptr);  // its only tileset file names itself
     EXPECT_EQ(TMXTiledMap::create(tmxData("missing.tmx")), nullptr);
+    EXPECT_EQ(TMXTiledMap::create(tmxData("infinite.tmx")), nullptr);
+}
+
+TEST_F(TMXTiledMapTest, ATilesetImageThatCannotBeDecodedIsNamedWithItsTileset) {
+    LogCapture logs;
+    TMXTiledMap* map = TMXTiledMap::create(tmxData("gif_tileset.tmx"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->getChildren().empty());
+    EXPECT_EQ(logs.count("tern: unsupported image format! (" + tmxData("tiles.gif") + ")"), 1) << logs.text();
+    EXPECT_EQ(logs.count("Layer 'ground': the image " + tmxData("tiles.gif") + " of tileset 'grey' could not be loaded"),
+              1)
+        << logs.text();
 }
 
 TEST_F(TMXTiledMapTest, LayerDrawsFromTheHighestTilesetItReaches) {

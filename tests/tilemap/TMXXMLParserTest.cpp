@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,28 @@ TEST_F(TMXReaderTest, VersionAndOrientationMessages) {
     const std::string capitalised = "<map version=\"1.0\" orientation=\"Isometric\" width=\"1\" height=\"1\"/>";
     EXPECT_NE(TMXMapInfo::createWithXML(capitalised, ""), nullptr);
     EXPECT_TRUE(logs.contains("tern: TMXFomat: Unsupported orientation: 0"));
+}
+
+TEST_F(TMXReaderTest, InfiniteMapsAreRefusedInOneLineNamingTheMap) {
+    const std::string chunked =
+        "<map version=\"1.0\" orientation=\"orthogonal\" width=\"4\" height=\"4\" tilewidth=\"8\" "
+        "tileheight=\"8\"><layer name=\"l\" width=\"4\" height=\"4\"><data encoding=\"csv\">"
+        "<chunk x=\"0\" y=\"0\" width=\"4\" height=\"4\">1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1</chunk></data></layer></map>";
+    const struct {
+        const char* what;
+        std::function<TMXMapInfo*()> read;
+        std::string name;
+    } cases[] = {
+        {"file", [] { return TMXMapInfo::create(tmxData("infinite.tmx")); }, tmxData("infinite.tmx")},
+        {"chunks without the attribute", [&] { return TMXMapInfo::createWithXML(chunked, ""); }, "(TMX text)"},
+    };
+    for (const auto& c : cases) {
+        LogCapture logs;
+        EXPECT_EQ(c.read(), nullptr) << c.what;
+        ASSERT_EQ(logs.lines().size(), 1u) << c.what << ": " << logs.text();
+        EXPECT_TRUE(logs.contains("map " + c.name + " refused: infinite maps with chunks are not supported"))
+            << logs.text();
+    }
 }
 
 TEST_F(TMXReaderTest, UnreadableInputGivesNoRecord) {

@@ -199,6 +199,23 @@ TEST_F(EditBoxTest, AFontIsNamedByItsFileNameWithoutFolderAndExtension) {
     }
 }
 
+TEST_F(EditBoxTest, APlaceholderFontThatIsNotThereIsLoggedAndTheOldOneKept) {
+    EditBox* box = makeBox();
+    box->setPlaceholderFont(kDejaVu, 20);
+    ASSERT_NE(field(box)->getPlaceholderFont(), nullptr);
+    const NativeFont before = *field(box)->getPlaceholderFont();
+    EXPECT_EQ(before.family, "DejaVuSans");
+    test::LogCapture logs;
+    box->setPlaceholderFont("fonts/NoSuchFont.ttf", 30);
+    EXPECT_EQ(logs.count("setNativePlaceholderFont : Font not found: fonts/NoSuchFont.ttf"), 1) << logs.text();
+    EXPECT_EQ(field(box)->getPlaceholderFont()->family, before.family);
+    EXPECT_EQ(field(box)->getPlaceholderFont()->size, before.size);
+    // The system font (no name) is always there.
+    box->setPlaceholderFont("", 12);
+    EXPECT_EQ(field(box)->getPlaceholderFont()->family, "");
+    EXPECT_EQ(logs.count("Font not found"), 1);
+}
+
 TEST_F(EditBoxTest, ABackgroundFrameTheCacheDoesNotHoldMakesNoBox) {
     test::LogCapture logs;
     EXPECT_EQ(EditBox::create(Size(100, 30), "no such frame", Widget::TextureResType::SPRITE_FRAME), nullptr);

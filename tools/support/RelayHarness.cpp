@@ -7,16 +7,26 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
 
+#include "native/RelayFraming.h"
 #include "tools/support/LoopbackSocket.h"
 
 namespace {
 
 using tern::tools::listenOnLoopback;
-using tern::tools::sendAll;
+
+// Bytes waiting for a member that does not read, past which it is dropped.
+constexpr size_t kMaxPendingBytes = size_t(32) << 20;
+// A line is recorded and shown up to here: a whole map transfer in the log helps nobody.
+constexpr size_t kShownLineBytes = 300;
+
+void refuse(const std::string& id, const char* what) { std::fprintf(stderr, "relay-harness: %s: %s\n", id.c_str(), what); }
 
 } // namespace
 
@@ -24,10 +34,13 @@ struct RelayHarness::State {
     struct Member {
         int fd = -1;
         std::string id;
-        std::string lines;   // text of an unfinished line
-        std::string frames;  // text of an unfinished frame
-        std::string room;
-        bool isHost = false;
+        LineReader lines;
+        RelayFrameBuffer frames;
+        std::string room;  // the one room it created or joined
+        std::deque<std::string> out;
+        size_t outOffset = 0;  // of out.front() already sent
+        size_t outBytes = 0;
+        bool doomed = false;  // dropped once the current round is over
     };
     struct Room {
         std::string name;
@@ -47,7 +60,7 @@ struct RelayHarness::State {
 
     Member* byId(const std::string& id) {
         for (auto& [fd, member] : members) {
-            if (member.id == id) return &member;
+            if (member.id == id && !member.doomed) return &member;
         }
         return nullptr;
     }
@@ -57,26 +70,79 @@ struct RelayHarness::State {
         }
         return nullptr;
     }
+    void send(Member& member, std::string bytes);
+    void flush(Member& member);
     void sendLine(const std::string& id, const std::string& text) {
-        if (Member* member = byId(id)) sendAll(member->fd, text + "\r\n");
+        if (Member* member = byId(id)) send(*member, text + "\r\n");
     }
+    void read(Member& member);
     void line(Member& member, const std::string& text);
-    void frame(Member& member, const std::string& frame);
-    void dropped(int fd);
+    void frame(Member& member, const std::string& text, const std::vector<std::string>& fields);
+    void drop(int fd);
 };
 
-void RelayHarness::State::line(Member& member, const std::string& text) {
-    const std::string seen = member.id + ": " + text;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        received.push_back(seen);
+void RelayHarness::State::send(Member& member, std::string bytes) {
+    if (member.doomed) return;
+    if (member.outBytes + bytes.size() > kMaxPendingBytes) {
+        refuse(member.id, "does not read what it is sent; dropped");
+        member.doomed = true;
+        return;
     }
-    if (observer) observer(seen);
+    member.outBytes += bytes.size();
+    member.out.push_back(std::move(bytes));
+    flush(member);
+}
+
+void RelayHarness::State::flush(Member& member) {
+    while (!member.out.empty() && !member.doomed) {
+        const std::string& front = member.out.front();
+        ssize_t sent = ::send(member.fd, front.data() + member.outOffset, front.size() - member.outOffset,
+                              MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+            member.doomed = true;
+            return;
+        }
+        member.outOffset += size_t(sent);
+        member.outBytes -= size_t(sent);
+        if (member.outOffset == front.size()) {
+            member.out.pop_front();
+            member.outOffset = 0;
+        }
+    }
+}
+
+void RelayHarness::State::read(Member& member) {
+    char chunk[8192];
+    ssize_t n = ::recv(member.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (n <= 0) {
+        member.doomed = true;
+        return;
+    }
+    std::vector<std::string> complete;
+    if (member.lines.feed(std::string_view(chunk, size_t(n)), complete) > 0) {
+        refuse(member.id, "a line longer than the cap dropped");
+    }
+    for (const std::string& text : complete) {
+        if (member.doomed) return;
+        line(member, text);
+    }
+}
+
+void RelayHarness::State::line(Member& member, const std::string& text) {
+    std::string seen = member.id + ": " + text.substr(0, kShownLineBytes);
+    if (observer) {
+        observer(seen);
+    } else {
+        std::lock_guard<std::mutex> lock(mutex);
+        received.push_back(std::move(seen));
+    }
     if (text == "createRoom;") {
+        if (room(member.room)) return refuse(member.id, "is in a room already; no second room");
         Room created{"room" + std::to_string(nextRoom++), member.id, true};
         rooms.push_back(created);
         member.room = created.name;
-        member.isHost = true;
         sendLine(member.id, "create;" + created.name + "!");
         sendLine(member.id, member.id + ";open!");
     } else if (text == "getRooms;") {
@@ -85,50 +151,63 @@ void RelayHarness::State::line(Member& member, const std::string& text) {
             if (room.visible) list += ";" + room.name;
         }
         sendLine(member.id, list + "!");
-    } else if (text.rfind("joinRoom;", 0) == 0) {
+    } else if (text.starts_with("joinRoom;")) {
         if (text.back() == '!') return;  // the member's second join line
+        if (room(member.room)) return refuse(member.id, "is in a room already; join refused");
         Room* joined = room(text.substr(9));
         if (joined == nullptr) return;
         member.room = joined->name;
         sendLine(joined->hostId, member.id + ";open!");
-    } else if (text.rfind("hideRoom;", 0) == 0) {
-        if (Room* hidden = room(text.substr(9))) hidden->visible = false;
+    } else if (text.starts_with("hideRoom;")) {
+        // Only the room's creator hides it.
+        Room* hidden = room(text.substr(9));
+        if (hidden && hidden->hostId == member.id) {
+            hidden->visible = false;
+        } else {
+            refuse(member.id, "hides no room of its own");
+        }
     } else {
-        member.frames += text;
-        size_t end;
-        while ((end = member.frames.find('!')) != std::string::npos) {
-            std::string body = member.frames.substr(0, end);
-            member.frames.erase(0, end + 1);
-            frame(member, body);
+        if (!member.frames.append(text)) return refuse(member.id, "an unfinished frame grew past the cap; dropped");
+        std::string body;
+        std::vector<std::string> fields;
+        for (;;) {
+            RelayFrameBuffer::Result result = member.frames.next(body, fields);
+            if (result == RelayFrameBuffer::Result::None || member.doomed) return;
+            if (result == RelayFrameBuffer::Result::NotUtf8) {
+                refuse(member.id, "a frame that is not UTF-8 dropped");
+            } else {
+                frame(member, body, fields);
+            }
         }
     }
 }
 
-void RelayHarness::State::frame(Member& member, const std::string& text) {
-    size_t separator = text.find(';');
-    if (separator == std::string::npos) return;
-    std::string target = text.substr(0, separator);
-    std::string body = text.substr(separator + 1);
+void RelayHarness::State::frame(Member& member, const std::string& text, const std::vector<std::string>& fields) {
+    if (fields.size() < 2) return;
     Room* home = room(member.room);
     if (home == nullptr) return;
+    // A member takes the first greeting it gets as its host's: only the host may send one.
+    if (fields[1] == "hostUID" && member.id != home->hostId) return refuse(member.id, "a greeting from a member dropped");
+    const std::string& target = fields[0];
+    const std::string forwarded = member.id + text.substr(target.size()) + "!\r\n";
     if (target == "*") {
         for (auto& [fd, other] : members) {
-            if (other.room == home->name) sendAll(other.fd, member.id + ";" + body + "!\r\n");
+            if (other.room == home->name) send(other, forwarded);
         }
     } else if (Member* addressee = byId(target); addressee && addressee->room == home->name) {
-        sendAll(addressee->fd, member.id + ";" + body + "!\r\n");
+        send(*addressee, forwarded);
     }
 }
 
-void RelayHarness::State::dropped(int fd) {
-    Member gone = members[fd];
+void RelayHarness::State::drop(int fd) {
+    Member gone = std::move(members[fd]);
     members.erase(fd);
     ::close(fd);
     Room* home = room(gone.room);
     if (home == nullptr) return;
-    if (gone.isHost) {
+    if (home->hostId == gone.id) {
         for (auto& [other, member] : members) {
-            if (member.room == home->name) sendAll(member.fd, gone.id + ";close!\r\n");
+            if (member.room == home->name) send(member, gone.id + ";close!\r\n");
         }
         std::erase_if(rooms, [&](const Room& room) { return room.name == gone.room; });
     } else {
@@ -168,31 +247,31 @@ void RelayHarness::run() {
     State& state = *_state;
     for (;;) {
         std::vector<pollfd> waiting{{state.wakeRead, POLLIN, 0}, {state.listenFd, POLLIN, 0}};
-        for (auto& [fd, member] : state.members) waiting.push_back({fd, POLLIN, 0});
+        for (auto& [fd, member] : state.members) {
+            waiting.push_back({fd, short(member.out.empty() ? POLLIN : POLLIN | POLLOUT), 0});
+        }
         if (::poll(waiting.data(), waiting.size(), -1) < 0) continue;
         if (waiting[0].revents) return;
         if (waiting[1].revents & POLLIN) {
-            int fd = ::accept4(state.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) state.members[fd] = {fd, "u" + std::to_string(state.nextMember++), "", "", "", false};
+            int fd = ::accept4(state.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                State::Member& member = state.members[fd];
+                member.fd = fd;
+                member.id = "u" + std::to_string(state.nextMember++);
+            }
         }
         for (size_t i = 2; i < waiting.size(); ++i) {
-            if (!waiting[i].revents) continue;
-            int fd = waiting[i].fd;
-            char chunk[8192];
-            ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-            if (n <= 0) {
-                state.dropped(fd);
-                continue;
-            }
-            state.members[fd].lines.append(chunk, size_t(n));
-            size_t lineFeed;
-            while (state.members.count(fd) && (lineFeed = state.members[fd].lines.find('\n')) != std::string::npos) {
-                State::Member& member = state.members[fd];
-                std::string text = member.lines.substr(0, lineFeed);
-                member.lines.erase(0, lineFeed + 1);
-                if (!text.empty() && text.back() == '\r') text.pop_back();
-                state.line(member, text);
-            }
+            auto found = state.members.find(waiting[i].fd);
+            if (!waiting[i].revents || found == state.members.end() || found->second.doomed) continue;
+            if (waiting[i].revents & POLLOUT) state.flush(found->second);
+            if (waiting[i].revents & (POLLIN | POLLHUP | POLLERR)) state.read(found->second);
+        }
+        // Dropping announces the leaving, which may doom a member that does not read.
+        for (;;) {
+            auto doomed = std::find_if(state.members.begin(), state.members.end(),
+                                       [](const auto& entry) { return entry.second.doomed; });
+            if (doomed == state.members.end()) break;
+            state.drop(doomed->first);
         }
     }
 }

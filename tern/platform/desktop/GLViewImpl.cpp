@@ -15,6 +15,7 @@
 #endif
 
 #include "tern/base/Log.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/base/Macros.h"
 #include "tern/base/UTF8.h"
 #include "tern/base/ternUtils.h"
@@ -255,7 +256,7 @@ GLViewImpl::GLViewImpl(bool initGLFW) {
     GLFWEventHandler::_view = this;
     if (initGLFW) {
         glfwSetErrorCallback(GLFWEventHandler::onGLFWError);
-        glfwInit();
+        (void)tern::initGLFW();  // a failure shows when the window is made
     }
 }
 

@@ -16,6 +16,7 @@
 #include "tern/base/Macros.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/TextTypes.h"
+#include "tern/platform/desktop/GLFWStart.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -132,8 +133,19 @@ bool hasFontExtension(const std::string& name) {
     return extension == "ttf" || extension == "otf" || extension == "ttc";
 }
 
-// The family named by the font name, else the font file it names (through the search paths), else
-// the fallback family. Lookups are remembered: fontconfig's answer does not change while we run.
+// The family named by the font name, else the font file it names (through the search paths).
+bool findNamedFont(const std::string& fontName, FontFile& found) {
+    if (matchFamily(device::familyFromFontName(fontName), found)) return true;
+    if (!hasFontExtension(fontName)) return false;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files ? files->fullPathForFilename(fontName) : std::string();
+    if (path.empty()) return false;
+    found = FontFile{path, 0};
+    return true;
+}
+
+// The named font, else the fallback family. Lookups are remembered: fontconfig's answer does not
+// change while we run.
 bool findFont(const std::string& fontName, FontFile& found) {
     static std::unordered_map<std::string, FontFile> s_found;
     auto cached = s_found.find(fontName);
@@ -141,15 +153,7 @@ bool findFont(const std::string& fontName, FontFile& found) {
         found = cached->second;
         return true;
     }
-    bool ok = matchFamily(device::familyFromFontName(fontName), found);
-    if (!ok && hasFontExtension(fontName)) {
-        FileUtils* files = FileUtils::getInstance();
-        std::string path = files ? files->fullPathForFilename(fontName) : std::string();
-        if (!path.empty()) {
-            found = FontFile{path, 0};
-            ok = true;
-        }
-    }
+    bool ok = findNamedFont(fontName, found);
     if (!ok) ok = matchFamily(kFallbackFamily, found);
     if (ok) s_found.emplace(fontName, found);
     return ok;
@@ -385,7 +389,7 @@ int Device::getDPI() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     if (monitor || glfwGetError(nullptr) != GLFW_NOT_INITIALIZED) return primaryMonitorDpi();
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display || !glfwInit()) return 96;
+    if (!display || !*display || !initGLFW()) return 96;
     const int dpi = primaryMonitorDpi();
     glfwTerminate();
     return dpi;
@@ -472,5 +476,10 @@ void Device::setAccelerometerInterval(float /*interval*/) {}
 void Device::setKeepScreenOn(bool /*keepScreenOn*/) {}
 
 void Device::vibrate(float /*duration*/) {}
+
+bool device::isFontAvailable(const std::string& fontName) {
+    FontFile found;
+    return fontName.empty() || findNamedFont(fontName, found);
+}
 
 } // namespace tern

@@ -10,4 +10,8 @@ int dpiFromMonitorSize(int widthInScreenCoordinates, int widthInMillimetres);
 // The family a font name asks for: its last path component without the extension.
 std::string familyFromFontName(const std::string& fontName);
 
+// Whether text can be set in the named font itself (not the fallback): fontconfig knows its family,
+// or it names a font file the search paths find. The empty name, the system font, always is.
+bool isFontAvailable(const std::string& fontName);
+
 } // namespace tern::device

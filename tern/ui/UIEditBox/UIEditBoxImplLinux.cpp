@@ -219,6 +219,12 @@ void EditBoxImplLinux::setNativeFont(const char* fontName, int fontSize) {
 }
 
 void EditBoxImplLinux::setNativePlaceholderFont(const char* fontName, int fontSize) {
+    // A font that is not there would silently become the fallback: keep the one the field has.
+    const std::string name = fontName ? fontName : "";
+    if (!device::isFontAvailable(name)) {
+        log("%s : %s", "setNativePlaceholderFont", StringUtils::format("Font not found: %s", name.c_str()).c_str());
+        return;
+    }
     _sysEdit->setPlaceholderFont(constructFont(fontName, fontSize));
 }
 

@@ -12,6 +12,7 @@
 #include "game/app/NativeBinder.h"
 #include "game/app/NetworkPlayHost.h"
 #include "game/base/EventNames.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
@@ -116,13 +117,38 @@ TEST(FirstScene, ShortestArcTurnsLessThanHalfACircle) {
     }
 }
 
+TEST(FirstScene, TestMatchHostsLevelThreeWithTwoTeamsOfFourEmptySlotsInTheirLooks) {
+    TempFolder folder;
+    game::test::headlessDirector();
+    LoopbackPlatform platform;
+    ServerModel* server = game::test::netModel();
+    FirstScene::startTestMatch();
+    MatchData* match = server->getArenaMatchData();
+    ASSERT_NE(match, nullptr);
+    EXPECT_TRUE(server->isHost());
+    EXPECT_EQ(match->getCurrentLevel(), 3);
+    for (int team : {0, 1}) {
+        TeamSlots* slots = match->getTeamByIndex(team);
+        ASSERT_NE(slots, nullptr);
+        EXPECT_EQ(slots->teamIndex, team);
+        ASSERT_EQ(slots->playerSlotList.size(), 4u);
+        EXPECT_EQ(PlayerModel::sharedInstance()->getSlotList(team).at(0), slots->playerSlotList.at(0));
+        for (PlayerSlotData* slot : slots->playerSlotList) {
+            EXPECT_TRUE(slot->isEmpty());
+            EXPECT_EQ(slot->getPlayerProp()->charAnimationStyle, team == 0 ? STYLE_ALAKBA : STYLE_REICH);
+        }
+    }
+    EXPECT_EQ(platform.count("cppHostStart"), 1u);
+    server->closeAllConnections();
+}
+
 TEST(NativeBinder, RoutesTheGamepadAndDeviceMessagesAndUpdatesLevelModelsInNameOrder) {
     game::test::headlessDirector();
     NativeBinder* binder = NativeBinder::create();
     tern::Value added(tern::ValueMap{{"gamepadName", tern::Value("padB")}});
-    NativeHelper::handleMessageWithValue("nativeReceiveDesktopGamepadAdded", added);
+    NativeHelper::handleMessageWithValue(bridge::kNativeReceiveDesktopGamepadAdded, added);
     tern::Value device(tern::ValueMap{{"name", tern::Value("desk")}});
-    NativeHelper::handleMessageWithValue("nativeReceiveDeviceData", device);
+    NativeHelper::handleMessageWithValue(bridge::kNativeReceiveDeviceData, device);
     EXPECT_FALSE(GamepadModel::sharedInstance()->hasGamepad("padB"));
 
     LevelModel* b = LevelModel::createInstance("padB");
@@ -150,7 +176,7 @@ TEST(NativeBinder, RunsTheNetworkPlaysMessagesAndThenItsUpdateInOnePump) {
     // The host's answer to a request handled in this pump leaves in the same pump.
     server->sendMatchRequestToHost();
     binder->update(0.016f);
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
 }
 
 TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
@@ -174,8 +200,9 @@ TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
     EXPECT_TRUE(server->isPaused());
     EXPECT_FALSE(server->didPublishHost());
     // No frame runs in the background: the pause left at once.
-    ASSERT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
-    EXPECT_NE(platform.last("cppHostBroadcastMessage").text("message").find("\"matchState\":6"), std::string::npos);
+    ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    EXPECT_NE(platform.last(bridge::kCppHostBroadcastMessage).text("message").find("\"matchState\":6"),
+              std::string::npos);
     app.applicationWillEnterForeground();
     EXPECT_TRUE(server->didPublishHost());
     EXPECT_TRUE(server->isPaused());

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/CallFuncNV.h"
 #include "game/bridge/HostNames.h"
 #include "game/bridge/NativeHelper.h"
@@ -132,12 +133,12 @@ TEST(NativeHelper, AnAnswerGivenDuringASendRunsInTheNextUpdate) {
     Calls calls;
     RecordingPlatform platform(true);
     NativeHelper::addSelector("t", "ping", [](tern::Node*, Value) {
-        sendMessageWithParams("cppClientSendToHost", Value(ValueMap{{"message", Value("hi")}}));
+        sendMessageWithParams(bridge::kCppClientSendToHost, Value(ValueMap{{"message", Value("hi")}}));
     }, nullptr);
-    NativeHelper::addSelector("t", "nativeServerHostReceiveMessage", calls.handler("answer"), nullptr);
+    NativeHelper::addSelector("t", bridge::kNativeServerHostReceiveMessage, calls.handler("answer"), nullptr);
     RecordingPlatform::inject("ping");
     NativeHelper::update(0.0f);
-    EXPECT_EQ(platform.count("cppClientSendToHost"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppClientSendToHost), 1u);
     EXPECT_TRUE(calls.seen.empty());
     NativeHelper::update(0.0f);
     ASSERT_EQ(calls.seen.size(), 1u);
@@ -226,10 +227,11 @@ TEST(NativeHelper, SendingReachesThePlatformReceiver) {
     RecordingPlatform platform;
     sendMessageWithParams("", Value(ValueMap{}));
     sendMessageWithParams("bad\xff", Value(ValueMap{}));
-    sendMessageWithParams("cppQuitApp", Value(ValueMap{}));
-    sendMessageWithParams("cppHostStart", Value(ValueMap{{"port", Value("3000")}, {"f", Value(1.0f)}}));
-    sendMessageWithParams("cppCloseAllConnections", Value());
-    ASSERT_EQ(platform.names(), (std::vector<std::string>{"cppQuitApp", "cppHostStart", "cppCloseAllConnections"}));
+    sendMessageWithParams(bridge::kCppQuitApp, Value(ValueMap{}));
+    sendMessageWithParams(bridge::kCppHostStart, Value(ValueMap{{"port", Value("3000")}, {"f", Value(1.0f)}}));
+    sendMessageWithParams(bridge::kCppCloseAllConnections, Value());
+    ASSERT_EQ(platform.names(),
+              (std::vector<std::string>{bridge::kCppQuitApp, bridge::kCppHostStart, bridge::kCppCloseAllConnections}));
     EXPECT_TRUE(platform.messages()[0].params.asValueMap().empty());
     EXPECT_EQ(platform.messages()[1].params.asValueMap().size(), 1u);
     EXPECT_TRUE(platform.messages()[2].params.isNull());
@@ -237,8 +239,8 @@ TEST(NativeHelper, SendingReachesThePlatformReceiver) {
 
 TEST(NativeHelper, WithoutAReceiverMessagesAreDroppedWithOneLogLine) {
     tern::test::LogCapture log;
-    sendMessageWithParams("cppQuitApp", Value(ValueMap{}));
-    sendMessageWithParams("cppQuitApp", Value(ValueMap{}));
+    sendMessageWithParams(bridge::kCppQuitApp, Value(ValueMap{}));
+    sendMessageWithParams(bridge::kCppQuitApp, Value(ValueMap{}));
     EXPECT_EQ(log.count("no platform receiver"), 1);
 }
 
@@ -269,4 +271,10 @@ TEST(HostNames, OnlyUnknownNamesWithRoomGoThroughTheRelay) {
         {"Bedroom Mac", true, false}, {"Bedroom Mac", false, true}, {"localhost:3000", false, false},
     };
     for (const Case& c : cases) EXPECT_EQ(joinsThroughRelay(c.name, c.knownOnLan), c.relay) << c.name;
+
+    // Known on the LAN: once the browser has resolved the name.
+    EXPECT_TRUE(joinsThroughRelay("Storeroom PC"));
+    noteLanHostName("Storeroom PC");
+    EXPECT_FALSE(joinsThroughRelay("Storeroom PC"));
+    EXPECT_TRUE(joinsThroughRelay("Storeroom PC 2"));
 }

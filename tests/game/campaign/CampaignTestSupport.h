@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/elements/Characters.h"
 #include "game/elements/StaticPieces.h"
 #include "game/elements/WeaponsTestWorld.h"
@@ -81,7 +82,7 @@ public:
     std::vector<SentCommand> flush() {
         netFrame();
         std::vector<SentCommand> out;
-        for (const PlatformMessage& message : platform.named("cppHostBroadcastMessage")) {
+        for (const PlatformMessage& message : platform.named(bridge::kCppHostBroadcastMessage)) {
             rapidjson::Document doc;
             doc.Parse(message.text("message").c_str());
             if (!doc.IsArray()) continue;

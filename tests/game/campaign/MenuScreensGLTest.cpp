@@ -1,6 +1,7 @@
 // Under Xvfb: the campaign's menu screens at 1600 x 900, driven with the mouse: the update-news
 // sign-up, the mode selection, host-or-join and the level selection.
 #include "game/base/EventNames.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/campaign/CampaignScreenGLSupport.h"
 #include "game/campaign/HostClientSelectLayer.h"
 #include "game/campaign/LevelSelect.h"
@@ -137,7 +138,7 @@ TEST_F(MenuScreensGL, HostOrJoinFollowsTheHostListWhileOnStage) {
     HostClientSelectLayer* hosts = HostClientSelectLayer::createWithSize(screenSize());
     scene->addChild(hosts);
     wait(0.2f);
-    EXPECT_GE(platform.count("cppClientLoadHostList"), 1u);
+    EXPECT_GE(platform.count(bridge::kCppClientLoadHostList), 1u);
     ASSERT_EQ(hosts->getListView()->getItems().size(), 1);
     auto buttonAt = [&](int64_t index) {
         return static_cast<tern::ui::Button*>(
@@ -146,7 +147,7 @@ TEST_F(MenuScreensGL, HostOrJoinFollowsTheHostListWhileOnStage) {
     EXPECT_EQ(buttonAt(0)->getTitleText(), "HOST_GAME");
     EXPECT_TRUE(buttonAt(0)->isFocused());
 
-    LoopbackPlatform::inject("nativeClientReceiveHostList",
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
                              {{"hostList", tern::Value(tern::ValueVector{tern::Value("alpha"), tern::Value("beta")})},
                               {"operator", tern::Value("local-wifi")}});
     frame(2);
@@ -160,7 +161,7 @@ TEST_F(MenuScreensGL, HostOrJoinFollowsTheHostListWhileOnStage) {
     click(centreOf(buttonAt(0)));
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER), 1u);
     click(centreOf(buttonAt(2)));
-    EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), "beta");
+    EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "beta");
 
     hosts->enableButtonByHost(false, "alpha");
     hosts->enableButtonByHost(false, "nobody");
@@ -171,7 +172,7 @@ TEST_F(MenuScreensGL, HostOrJoinFollowsTheHostListWhileOnStage) {
     hosts->retain();
     hosts->removeFromParent();
     LoopbackPlatform::inject(
-        "nativeClientReceiveHostList",
+        bridge::kNativeClientReceiveHostList,
         {{"hostList", tern::Value(tern::ValueVector{tern::Value("gamma")})}, {"operator", tern::Value("local-wifi")}});
     frame(2);
     EXPECT_EQ(hosts->getListView()->getItems().size(), 3) << "off stage the list is not followed";
@@ -219,10 +220,10 @@ TEST_F(MenuScreensGL, LevelSelectionStartsHostingOnAClickAndDropsTheClickListene
     click(centreOf(picture));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(clicked, buttons[2]);
-    EXPECT_EQ(platform.count("cppHostStart"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
 
     levels->removeFromParent();
     director->getEventDispatcher()->dispatchCustomEvent(LevelButton::kClickedEvent, buttons[0]);
     EXPECT_EQ(clicks, 1) << "every listener of the click is gone";
-    EXPECT_EQ(platform.count("cppHostStart"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
 }

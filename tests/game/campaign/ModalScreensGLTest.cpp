@@ -4,6 +4,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/campaign/CampaignScreenGLSupport.h"
 #include "game/campaign/CheckpointLayer.h"
 #include "game/campaign/GameWonLayer.h"
@@ -23,7 +24,7 @@ using ModalScreensGL = CampaignScreenGL;
 
 size_t sentSpeechNext(const LoopbackPlatform& platform) {
     size_t count = 0;
-    for (const PlatformMessage& message : platform.named("cppHostBroadcastMessage"))
+    for (const PlatformMessage& message : platform.named(bridge::kCppHostBroadcastMessage))
         count += message.text("message").find("speechNext") != std::string::npos ? 1 : 0;
     return count;
 }
@@ -111,7 +112,7 @@ TEST_F(SpeechPanelGL, AClientsTapIsSwallowedAndLogged) {
     wait(0.6f);
     click(centreOf(below));
     EXPECT_EQ(touchesBelow, 0);
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     EXPECT_TRUE(log.contains("UpperSpeechLayer::onTouchesEnded on a client"));
 }
 
@@ -222,7 +223,7 @@ TEST_F(ModalScreensGL, GameWonQuitsTheMatchThenAsksForTheModeSelection) {
     auto* listener = director->getEventDispatcher()->addCustomEventListener(
         EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [&](tern::EventCustom*) {
             modeSelectAsked = true;
-            closesAtModeSelect = platform.count("cppCloseAllConnections");
+            closesAtModeSelect = platform.count(bridge::kCppCloseAllConnections);
         });
     const size_t childrenBefore = shown->getChildrenCount();
     click(centreOf(rate));

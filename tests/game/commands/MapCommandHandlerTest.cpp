@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/commands/CommandsTestSupport.h"
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
@@ -309,7 +310,7 @@ TEST_F(RegistryTest, AHostsBatchReachesTheExecutorsAtItsApplyTimes) {
     game::test::LoopbackPlatform platform;
     ServerModel* model = game::test::netModel();
     model->connect2Host("host:3000");
-    game::test::LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     game::test::netFrame();
     ASSERT_TRUE(model->hasConnection2Host());
 
@@ -325,7 +326,7 @@ TEST_F(RegistryTest, AHostsBatchReachesTheExecutorsAtItsApplyTimes) {
     PlaySoundCommand* sound = PlaySoundCommand::create();
     sound->soundID = 36;
     sound->applyTime = TimeUtil::msNowServer() + 50;
-    game::test::LoopbackPlatform::inject("nativeClientReceiveMessage",
+    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage,
                                          {{"message", tern::Value("[" + move->toString() + "," + sound->toString() + "]")}});
     game::test::netFrame();
     EXPECT_EQ(handler->getQueuedCommands().size(), 2);

@@ -28,6 +28,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/commands/MapCommandHandler.h"
 #include "game/net/ClientRequests.h"
@@ -172,6 +173,7 @@ struct RemotePeer {
     // Reads what arrived as the network play reads a host's batch.
     void pump() {
         for (const std::string& text : wire.take()) {
+            largest = std::max(largest, text.size());
             rapidjson::Document doc;
             if (!wire::parse(doc, text)) continue;
             if (doc.IsArray()) {
@@ -200,6 +202,7 @@ struct RemotePeer {
     WirePeer wire;
     tern::RefPtr<MatchData> match;
     int lastPong = -1;
+    size_t largest = 0;  // the longest text received
 };
 
 // Stands in for the host's match layer: move and fire requests become host commands; the last ready
@@ -258,7 +261,7 @@ struct NetworkPlayTest : testing::Test {
         app = std::make_unique<WSHostAndClientApp>();
         // The host starts on a port the system picks, so parallel tests never collide.
         NativeHelper::setPlatformReceiver([](const char* name, json_t* params) {
-            if (std::string(name) == "cppHostStart" && json_is_object(params)) {
+            if (std::string(name) == bridge::kCppHostStart && json_is_object(params)) {
                 json_object_set_new(params, "port", json_string("0"));
             }
             DesktopNativeHelper::receiveCPPMessage(name, params);
@@ -297,6 +300,24 @@ struct NetworkPlayTest : testing::Test {
         if (!frameUntil([&] { return model->hasConnection2Host(); })) return 0;
         if (!a.wire.connect(port) || !b.wire.connect(port)) return 0;
         return port;
+    }
+    // Hosts with both clients connected and seats the host's keyboard, a's "pad-a" and b's "evil";
+    // the first two get the characters 11 and 12. The record, or null.
+    MatchData* seatThreePlayers() {
+        if (startHostAndConnect() == 0) return nullptr;
+        model->sendMatchJoinRequestToHost("keyboard", -1);
+        a.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
+        b.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"evil"})");
+        if (!frameUntil([&] {
+                return model->hasGamepadInSlot("keyboard") && model->hasGamepadInSlot("pad-a") &&
+                       model->hasGamepadInSlot("evil");
+            })) {
+            return nullptr;
+        }
+        MatchData* match = model->getArenaMatchData();
+        match->getSlotByGamepad("keyboard")->charElementUID = 11;
+        match->getSlotByGamepad("pad-a")->charElementUID = 12;
+        return match;
     }
     // Every queue runs what is due on the shared server clock.
     void runQueues() {
@@ -396,16 +417,8 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
 // host keeps running and serving a, nobody else's slot changes, no command moves or fires anybody
 // else's element, and the host's live heap stays flat.
 TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
-    ASSERT_GT(startHostAndConnect(), 0);
-    model->sendMatchJoinRequestToHost("keyboard", -1);
-    a.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
-    b.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"evil"})");
-    ASSERT_TRUE(frameUntil([&] {
-        return model->hasGamepadInSlot("keyboard") && model->hasGamepadInSlot("pad-a") && model->hasGamepadInSlot("evil");
-    }));
-    MatchData* match = model->getArenaMatchData();
-    match->getSlotByGamepad("keyboard")->charElementUID = 11;
-    match->getSlotByGamepad("pad-a")->charElementUID = 12;
+    MatchData* match = seatThreePlayers();
+    ASSERT_NE(match, nullptr);
     match->getSlotByGamepad("evil")->charElementUID = 66;
     match->updateState(MATCH_STATE_RUNNING);
     model->sendMatchFromHost();
@@ -491,4 +504,63 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
     EXPECT_EQ(others(), before);
     a.wire.send(moveText(12, 1.0f, 0.5f));
     EXPECT_TRUE(frameUntil([&] { return honestMoves() == size_t(kMessages / kChunk + 1); }));
+}
+
+// Client b sets a 30 KB name on its own slot and then moves its gamepad back and forth between two
+// empty slots, 200 times in one message and about 2,000 times in two more. The host sends nothing
+// longer than a client reads, its own client stays connected, the match runs on and a still plays.
+TEST_F(NetworkPlayTest, AJoinFloodWithALongNameLeavesTheMatchRunningForTheOthers) {
+    MatchData* match = seatThreePlayers();
+    ASSERT_NE(match, nullptr);
+    match->updateState(MATCH_STATE_RUNNING);
+    model->sendMatchFromHost();
+    PlayerSlotData* evil = match->getSlotByGamepad("evil");
+    const int emptyA = match->getTeam1()->getSlotByIndex(2)->slotUid;
+    const int emptyB = match->getTeam1()->getSlotByIndex(3)->slotUid;
+
+    auto* rename = MatchUpdateRequest::create();
+    rename->teamIndex = match->getTeamIndexByGamepad("evil");
+    PlayerSlotData* named = PlayerSlotData::create();
+    named->slotUid = evil->slotUid;
+    PlayerProperties* prop = PlayerProperties::create();
+    prop->name = std::string(30000, 'n');
+    prop->charAnimationStyle = evil->getPlayerProp()->charAnimationStyle;
+    named->setPlayerProp(prop);
+    rename->setSlotData(named);
+    b.wire.send(rename->toString());
+    auto joins = [&](int count) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i) {
+            text += (i ? "," : "") + std::string(R"({"name":"MatchJoinRequest","slotUID":)") +
+                    std::to_string(i % 2 ? emptyA : emptyB) + R"(,"gamepadName":"evil"})";
+        }
+        return text + "]";
+    };
+    b.wire.send(joins(200));
+    b.wire.send(joins(1000));
+    b.wire.send(joins(1000));
+    b.wire.send(R"({"name":"PingCommandRequest","sequenceNum":77})");
+    ASSERT_TRUE(frameUntil([&] { return b.lastPong == 77; }));
+
+    // a still plays: its move, sent once the host has read the flood, comes back as a host command
+    // to the host's own client and to a, after whatever the flood made the host send.
+    a.wire.send(moveText(12, 1.0f, 0.25f));
+    auto hasMove = [](const PeerQueue& queue) {
+        for (ApplyCommand* queued : queue.handler->getQueuedCommands()) {
+            auto* move = dynamic_cast<MoveCommand*>(queued->getCommandFromServer());
+            if (move && move->getData()->elementUID == 12) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(frameUntil([&] { return hasMove(own) && hasMove(a.queue); }));
+    EXPECT_TRUE(model->isHost());
+    EXPECT_TRUE(model->hasConnection2Host());
+    ASSERT_NE(model->getArenaMatchData(), nullptr);
+    EXPECT_TRUE(model->getArenaMatchData()->isRunning());
+    EXPECT_LE(a.largest, wire::kMaxHostMessageBytes);
+    EXPECT_LE(b.largest, wire::kMaxHostMessageBytes);
+    ASSERT_TRUE(a.match);
+    PlayerSlotData* seen = a.match->getSlotByGamepad("evil");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_LE(seen->getPlayerProp()->name.size(), wire::kMaxPlayerNameBytes);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FlowTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/flow/LevelCommands.h"
 #include "game/flow/StartServerCMD.h"
 #include "game/models/GamepadModel.h"
@@ -69,7 +70,7 @@ TEST_F(BeginHostMatchCMDTest, RefusesWhileATeamHasNoPlayerOrNoGamepadIsHere) {
         EXPECT_TRUE(server->getArenaMatchData()->isPrepare());
         EXPECT_TRUE(server->didPublishHost());
         EXPECT_TRUE(inbox.received().empty());
-        EXPECT_EQ(platform.count("cppHostPublish"), 0u);
+        EXPECT_EQ(platform.count(bridge::kCppHostPublish), 0u);
     }
     EXPECT_EQ(log.count("BeginHostMatchCMD - destructor"), 2);
 }

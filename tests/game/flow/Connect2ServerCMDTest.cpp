@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "FlowTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/HostNames.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -72,7 +74,7 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
             expected.push_back("MatchJoinRequest " + c.gamepads[i] + " " + std::to_string(uid));
         }
         Connect2ServerCMD::createAndRun("host-b");
-        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         EXPECT_EQ(game::test::sentRequests(platform), expected);
         EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, c.preferredAfter);
@@ -82,7 +84,7 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
     useGamepads({});
     PlayerModel::sharedInstance()->preferredTeamIndex = 1;
     Connect2ServerCMD::createAndRun("host-b");
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     flowFrame();
     EXPECT_EQ(game::test::sentRequests(platform), std::vector<std::string>{"MatchRequest"});
     EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, 1);
@@ -102,7 +104,7 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
         reset();
         EventRecorder screens({EventNames::LEVELMODEL_SHOW_TEAM_SELECT, EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
         Connect2ServerCMD* command = Connect2ServerCMD::createAndRun("host-b");
-        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         std::vector<std::string> listening;
         for (const EventData& record : command->getEventDataList()) listening.push_back(record.eventName);
@@ -113,7 +115,7 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
         EXPECT_EQ(screens.names(), c.screens);
         waits += c.waitsForMap ? 1 : 0;
         EXPECT_EQ(log.count("Wait4MapFromServerCMD - constructor"), waits);
-        EXPECT_EQ(platform.count("cppCloseAllConnections"), c.left ? 1u : 0u);
+        EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), c.left ? 1u : 0u);
         EXPECT_EQ(server->isInLevel(), !c.left);
         EXPECT_TRUE(GamepadModel::sharedInstance()->getGamepadNames().empty() == c.left);
         useGamepads({"pad"});
@@ -122,14 +124,17 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
 }
 
 TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
+    // A LAN host named after a room is joined over the LAN, as the platform side joins it.
+    noteLanHostName("Bedroom");
     struct Case { const char* address; bool online; };
-    const std::vector<Case> cases = {{"room-7", true}, {"myroom", true}, {"Room-7", false}, {"localhost:3000", false}};
+    const std::vector<Case> cases = {{"room-7", true},          {"myroom", true},  {"Room-7", false},
+                                     {"localhost:3000", false}, {"Bedroom", false}, {"Guest bedroom", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         reset();
         Connect2ServerCMD::createAndRun(c.address);
         EXPECT_EQ(server->_isOnlineMultiplayer, c.online);
-        EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), c.address);
+        EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), c.address);
     }
 }
 
@@ -138,7 +143,10 @@ TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) 
     const std::vector<Case> cases = {
         {"a newer join", [] { Connect2ServerCMD::createAndRun("host-b"); }, 1},
         {"its connection fails",
-         [] { LoopbackPlatform::inject("nativeClientReceiveErrorFromHost", {{"message", tern::Value("refused")}}); }, 0},
+         [] {
+             LoopbackPlatform::inject(bridge::kNativeClientReceiveErrorFromHost, {{"message", tern::Value("refused")}});
+         },
+         0},
     };
     useGamepads({"pad"});
     for (const Case& c : cases) {
@@ -149,7 +157,7 @@ TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) 
         flowFrame();
         // Whatever opens next is answered once at most: by the newer join, never by the stale one.
         server->connect2Host("host-b");
-        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         EXPECT_EQ(game::test::sentRequests(platform).size(), c.joinRequests);
     }

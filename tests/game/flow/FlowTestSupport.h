@@ -10,6 +10,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/net/ApplyCommand.h"
@@ -58,7 +59,7 @@ inline void flowFrame(int count = 1) {
 // "PlayerReadyCommand <gamepad>", or the bare name of any other request.
 inline std::vector<std::string> sentRequests(const LoopbackPlatform& platform) {
     std::vector<std::string> requests;
-    for (const PlatformMessage& message : platform.named("cppClientSendToHost")) {
+    for (const PlatformMessage& message : platform.named(bridge::kCppClientSendToHost)) {
         rapidjson::Document doc;
         doc.Parse(message.text("message").c_str());
         if (!doc.IsObject() || !doc.HasMember("name")) continue;
@@ -137,7 +138,7 @@ inline MatchData* matchInState(int state) {
 inline void hostSendsMatch(MatchData* match) {
     MatchCommand* command = MatchCommand::create();
     command->setData(match);
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(command->toString())}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(command->toString())}});
 }
 
 inline void hostSendsMap(const std::string& mapName) {
@@ -147,14 +148,14 @@ inline void hostSendsMap(const std::string& mapName) {
     map->serverTime = 0;
     MapCommand* command = MapCommand::create();
     command->setData(map);
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(command->toString())}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(command->toString())}});
 }
 
 // Connects this process as a plain client of a host the test plays (no loopback).
 inline void connectAsClient(const std::string& address = "host-b") {
     ServerModel* model = netModel();
     model->connect2Host(address);
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     netFrame();
 }
 

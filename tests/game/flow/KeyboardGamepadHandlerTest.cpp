@@ -8,6 +8,7 @@
 
 #include "game/models/GamepadModel.h"
 #include "game/models/LevelModel.h"
+#include "game/widgets/ButtonHelper.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/GameClock.h"
 #include "tern/scene/Scene.h"
@@ -120,18 +121,27 @@ TEST_F(KeyboardTest, KeysMapToButtonsAndDirections) {
     }
 }
 
-TEST_F(KeyboardTest, MouseButtonsArePrimaryAndSecundaryReleasedOnlyInAMatch) {
+TEST_F(KeyboardTest, MouseButtonsArePrimaryAndSecundaryOnlyInARunningMatch) {
     mouse(2, true);  // connects
-    mouse(0, true);
-    mouse(1, true);
-    mouse(2, true);
-    mouse(0, false);
-    EXPECT_EQ(take(), (std::vector<std::string>{"primary down", "secundary down"}));
-    LevelModel::createInstance(handler->getGamepadName());
-    mouse(0, false);
-    mouse(1, false);
-    mouse(2, false);
-    EXPECT_EQ(take(), (std::vector<std::string>{"primary up", "secundary up"}));
+    // In the menus (navigation on) a click reaches only the button under the pointer: as the
+    // first button it would also press the focused one.
+    struct Case { const char* state; bool navigation; bool levelModel; std::vector<std::string> sent; };
+    const std::vector<Case> cases = {
+        {"menus", true, false, {}},
+        {"paused match", true, true, {"primary up", "secundary up"}},
+        {"match starting", false, false, {"primary down", "secundary down"}},
+        {"running match", false, true, {"primary down", "secundary down", "primary up", "secundary up"}},
+    };
+    for (const Case& c : cases) {
+        ButtonHelper::enable(c.navigation);
+        if (c.levelModel) LevelModel::createInstance(handler->getGamepadName());
+        for (bool down : {true, false}) {
+            for (int button : {0, 1, 2}) mouse(button, down);
+        }
+        EXPECT_EQ(take(), c.sent) << c.state;
+        LevelModel::removeAllModels();
+    }
+    ButtonHelper::enable(true);
 }
 
 TEST_F(KeyboardTest, EngineKeyEventsReachTheHandlerWhileItIsOnStage) {

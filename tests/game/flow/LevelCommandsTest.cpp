@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FlowTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
@@ -124,8 +125,8 @@ TEST_F(LevelCommandsTest, LeavingStopsSoundsClosesTheMatchAndForgetsPlayersAndGa
 
     QuitLevelCMD::createAndRun();
     EXPECT_TRUE(SoundModel::sharedInstance()->getRunningSounds().empty());
-    EXPECT_EQ(platform.last("cppHostPublish").params.asValueMap().at("publish").asInt(), 0);
-    EXPECT_EQ(platform.count("cppCloseAllConnections"), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostPublish).params.asValueMap().at("publish").asInt(), 0);
+    EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
     EXPECT_EQ(events.names(), std::vector<std::string>{EventNames::CONNECTION_TO_HOST_LOST});
     EXPECT_FALSE(server->isInLevel());
     EXPECT_FALSE(server->isHost());
@@ -133,7 +134,7 @@ TEST_F(LevelCommandsTest, LeavingStopsSoundsClosesTheMatchAndForgetsPlayersAndGa
     EXPECT_TRUE(GamepadModel::sharedInstance()->getGamepadNames().empty());
     // Leaving again finds nothing to stop, withdraw or close.
     QuitLevelCMD::createAndRun();
-    EXPECT_EQ(platform.count("cppCloseAllConnections"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
 }
 
 TEST_F(LevelCommandsTest, RestartSendsTheMatchBackToPrepareWithNoScoreAndThenRestart) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FlowTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/flow/LevelCommands.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
@@ -65,7 +66,7 @@ TEST_F(StartServerCMDTest, HostsANewMatchOfTwoTeamsOfFourEmptySlotsWithTheTeamsL
                 EXPECT_EQ(slot->getPlayerProp()->charAnimationStyle, team == 0 ? c.team0 : c.team1);
             }
         }
-        EXPECT_EQ(platform.last("cppHostStart").text("port"), "3000");
+        EXPECT_EQ(platform.last(bridge::kCppHostStart).text("port"), "3000");
         server->closeAllConnections();  // ends the command: the next case hosts anew
         flowFrame();
     }
@@ -81,8 +82,9 @@ TEST_F(StartServerCMDTest, ARunningHostIsPublishedThenJoinedByItsOwnClientShowin
     flowFrame();  // the host runs
     EXPECT_EQ(log.count("StartServerCMD - destructor"), 1);
     std::vector<std::string> names = platform.names();
-    ASSERT_EQ(names, (std::vector<std::string>{"cppHostStart", "cppHostPublish", "cppClientConnectToHost"}));
-    EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), "localhost:3000");
+    ASSERT_EQ(names, (std::vector<std::string>{bridge::kCppHostStart, bridge::kCppHostPublish,
+                                               bridge::kCppClientConnectToHost}));
+    EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "localhost:3000");
     EXPECT_FALSE(server->_isOnlineMultiplayer);
 
     const int wanted = server->getArenaMatchData()->getTeam1()->getSlotByIndex(0)->slotUid;
@@ -100,8 +102,8 @@ TEST_F(StartServerCMDTest, AHostThatCannotStartEndsWithAnErrorAndLeavingBeforeTh
     struct Case { const char* what; std::function<void()> end; size_t errors; };
     const std::vector<Case> cases = {
         {"the platform's server fails",
-         [] { LoopbackPlatform::inject("nativeServerHostError", {{"message", tern::Value("in use")}}); }, 1},
-        {"the platform's server stops", [] { LoopbackPlatform::inject("nativeServerHostStopped"); }, 1},
+         [] { LoopbackPlatform::inject(bridge::kNativeServerHostError, {{"message", tern::Value("in use")}}); }, 1},
+        {"the platform's server stops", [] { LoopbackPlatform::inject(bridge::kNativeServerHostStopped); }, 1},
         {"the players leave", [] { QuitLevelCMD::createAndRun(); }, 0},
     };
     int ended = 0;
@@ -114,10 +116,10 @@ TEST_F(StartServerCMDTest, AHostThatCannotStartEndsWithAnErrorAndLeavingBeforeTh
         EXPECT_EQ(screens.count(EventNames::SHOW_HOST_START_FAILED), c.errors);
         EXPECT_EQ(log.count("StartServerCMD - destructor"), ++ended);
         // A start reported afterwards reaches no command: nothing is published or joined.
-        LoopbackPlatform::inject("nativeServerHostStarted",
+        LoopbackPlatform::inject(bridge::kNativeServerHostStarted,
                                  {{"ipOrServiceName", tern::Value("localhost:3000")}, {"port", tern::Value(3000)}});
         flowFrame();
-        EXPECT_EQ(platform.count("cppHostPublish"), 0u);
-        EXPECT_EQ(platform.count("cppClientConnectToHost"), 0u);
+        EXPECT_EQ(platform.count(bridge::kCppHostPublish), 0u);
+        EXPECT_EQ(platform.count(bridge::kCppClientConnectToHost), 0u);
     }
 }

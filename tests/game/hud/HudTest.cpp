@@ -203,6 +203,22 @@ TEST_F(HudTest, ResultOrderAndTitle) {
     EXPECT_EQ(GameOverLayer::getTitleText(true), "WINNER\nTEAM RAVTOK");
 }
 
+// The team's look is its first slot's: a player who sat there with a look no team wears leaves the
+// slot as it was when empty, and the result names the winner again.
+TEST_F(HudTest, AnEmptiedFirstSlotNamesTheWinnerAgain) {
+    MatchData* match = clientMatch(3, 1);
+    PlayerSlotData* first = match->getTeamByIndex(0)->getSlotByIndex(0);
+    ASSERT_EQ(match->joinPlayer(SLOT_TYPE_USER, "throwaway", first->slotUid), first);
+    PlayerProperties* chosen = PlayerProperties::create();
+    chosen->name = "x";
+    chosen->charAnimationStyle = STYLE_UNDEFINED;
+    first->setPlayerProp(chosen);
+    EXPECT_EQ(GameOverLayer::getTitleText(false), "WINNER ???");
+    match->emptySlot(first->slotUid);
+    EXPECT_EQ(GameOverLayer::getTitleText(false), "WINNER TEAM REICH");
+    EXPECT_EQ(first->getPlayerProp()->name, "player");
+}
+
 TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
     MatchData* match = MatchData::create();  // a peer's record: no teams, no goal counts
     match->setTeam0(TeamSlots::create());

@@ -5,11 +5,13 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameSettings.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/ElementTypes.h"
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/match/MatchTestSupport.h"
+#include "game/models/QVJoystickEventDispatcher.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/MapData.h"
 #include "game/world/MapLayer.h"
@@ -193,6 +195,36 @@ TEST_F(MatchLayerTest, StickMovementSendsOnlyChanges) {
     EXPECT_FALSE(layer->changePlayerDirection("pad-00", 2.0f, 1.0f));
 }
 
+// A stick (or key) held through a knock-down moves the player again once the block after it ends,
+// without a new press: after a fall, and after a hit and the respawn.
+TEST_F(MatchLayerTest, AStickHeldThroughAKnockDownMovesThePlayerAgain) {
+    sim.withContainer = true;
+    startMatch("u...", "....");
+    frames(2);
+    struct Case {
+        const char* name;
+        std::function<void(CharElementLayer*)> knockDown;
+    };
+    const Case cases[] = {
+        {"fall",
+         [](CharElementLayer* c) {
+             ServerModel::sharedInstance()->sendDodgeAndFallFromHost(c->getPosition(), c->getElementUID(), 0);
+         }},
+        {"hit", [this](CharElementLayer* c) { layer->hitAndRespawn(c, c->getPosition(), HIT_SHOT); }},
+    };
+    LevelModel::getJoystickByGamepadName("pad-00")->changeBodyMovement(0, 1);
+    for (const Case& c : cases) {
+        frames(20);
+        CharElementLayer* player = character("pad-00");
+        ASSERT_TRUE(player->isMoving()) << c.name;
+        c.knockDown(player);
+        frames(30);
+        EXPECT_FALSE(player->isMoving()) << c.name;
+        frames(300);  // down, up again, and the block's end
+        EXPECT_TRUE(player->isMoving()) << c.name;
+    }
+}
+
 // The host keeps a level model and a character for a player on another machine as well, but only
 // its own players' input becomes requests: the host refuses requests for what the sender does not
 // steer, and the end of the countdown re-sends every model's stick.
@@ -215,14 +247,14 @@ TEST_F(MatchLayerTest, OnlyThisMachinesPlayersSendRequests) {
         for (const char* pad : {"pad-00", "pad-10"}) {
             sim.platform.clear();
             c.press(pad);
-            EXPECT_EQ(sim.platform.count("cppClientSendToHost"), pad == std::string("pad-00") ? 1u : 0u)
+            EXPECT_EQ(sim.platform.count(bridge::kCppClientSendToHost), pad == std::string("pad-00") ? 1u : 0u)
                 << c.input << " of " << pad;
         }
     }
     tern::test::LogCapture log;
     sim.platform.clear();
     sim.container->resumeMovingPlayers4Countdown();
-    EXPECT_EQ(sim.platform.count("cppClientSendToHost"), 1u);
+    EXPECT_EQ(sim.platform.count(bridge::kCppClientSendToHost), 1u);
     frames(10);
     EXPECT_EQ(log.count("who does not steer it"), 0);
     EXPECT_GT(log.count("IngameLayer::onMoveRequest pad-00 element"), 0);

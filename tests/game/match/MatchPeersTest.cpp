@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/match/MatchSimulation.h"
@@ -105,19 +106,19 @@ public:
         _app = std::make_unique<WSHostAndClientApp>();
         NativeHelper::setPlatformReceiver([this](const char* name, json_t* params) {
             const std::string message = name;
-            if (message == "cppHostStart" && json_is_object(params)) {
+            if (message == bridge::kCppHostStart && json_is_object(params)) {
                 json_object_set_new(params, "port", json_string("0"));
-            } else if (message == "cppHostBroadcastMessage") {
+            } else if (message == bridge::kCppHostBroadcastMessage) {
                 ++flushed;
             }
             DesktopNativeHelper::receiveCPPMessage(name, params);
         });
         // The network play's own handler runs behind the counter.
         ServerModel* model = netModel();
-        NativeSelector take = NativeHelper::getSelectorByName("nativeClientReceiveMessage");
+        NativeSelector take = NativeHelper::getSelectorByName(bridge::kNativeClientReceiveMessage);
         NativeHelper::removeSelectorsInGroup("NativeBinder");
         NativeHelper::addSelector(
-            "MatchPeers", "nativeClientReceiveMessage",
+            "MatchPeers", bridge::kNativeClientReceiveMessage,
             [this, take](tern::Node* node, tern::Value params) {
                 if (params.getType() == tern::Value::Type::MAP) {
                     auto it = params.asValueMap().find("message");
@@ -235,7 +236,7 @@ int stopped(const char* peer, const char* step) {
 }
 
 struct PeerRun {
-    uint32_t seed = 11;
+    uint32_t seed = 2;
     int frames = 0;
     int64_t timeoutMs = 0;
 };

@@ -4,12 +4,14 @@
 // Each frame steps the bridge, the network play and the director; every broadcast batch of host
 // commands is kept. Used by the match tests and the match benchmark.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/base/NumberUtils.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/elements/qvNpcBehavior.h"
 #include "game/match/IngameContainer.h"
 #include "game/match/IngameLayer.h"
@@ -49,7 +51,13 @@ public:
     // Slot kinds per team, slots 0 to 3: 'u' a human on this machine ("pad-<team><slot>"), 'r' a
     // human on another machine (the same names, client "2"), 'n' a computer player, '.' empty. The match runs until its time-out, timeoutMs from now.
     bool start(const std::string& team0, const std::string& team1, int64_t timeoutMs = 120000) {
-        installHeadlessResources();
+        if (realPictures) {
+            tern::FileUtils* files = tern::FileUtils::getInstance();
+            files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
+            files->setSearchPaths({"ipadhd", "common"});
+        } else {
+            installHeadlessResources();
+        }
         TimeUtil::setCurTime(0.0f);
         // The shell's first start draws from the generator (a new user id): done before seeding.
         GlobalLevelModel::sharedInstance();
@@ -100,12 +108,16 @@ public:
         return true;
     }
 
-    // One frame: the bridge's callbacks and the network play (which flushes the batch), then the
-    // director (the match layer's update and fixed update).
+    // One frame: the bridge's callbacks, the network play (which flushes the batch) and the players'
+    // models, as the binder runs them, then the director (the match layer's update and fixed update).
     void frame(int ms = 16) {
         netFrame(float(ms) / 1000.0f);
+        const std::map<std::string, LevelModel*> models = LevelModel::getLevelModels();
+        for (const auto& [name, model] : models) model->retain();
+        for (const auto& [name, model] : models) model->update(float(ms) / 1000.0f);
+        for (const auto& [name, model] : models) model->release();
         clock.runFrames(1, ms);
-        for (const PlatformMessage& message : platform.named("cppHostBroadcastMessage")) {
+        for (const PlatformMessage& message : platform.named(bridge::kCppHostBroadcastMessage)) {
             broadcasts.push_back(message.text("message"));
         }
         platform.clear();
@@ -135,6 +147,9 @@ public:
     IngameLayer* layer = nullptr;
     // With withContainer the match screen is built around the layer.
     bool withContainer = false;
+    // With realPictures the textures go to the GL context of a window that the caller has opened,
+    // under an application of its own.
+    bool realPictures = false;
     IngameContainer* container = nullptr;
     tern::Scene* scene = nullptr;
     std::vector<std::string> broadcasts;
@@ -143,7 +158,7 @@ private:
     std::optional<HeadlessApplication> application;  // the director's animation start asks it
 
     void stageScene() {
-        application.emplace();
+        if (!realPictures) application.emplace();
         scene = tern::Scene::create();
         tern::Director* director = tern::Director::getInstance();
         if (director->getRunningScene()) {

@@ -89,7 +89,7 @@ Outcome runMatchInChild(uint32_t seed) {
 }
 
 TEST(MatchSimulationTest, SeededMatchOfComputerPlayersScoresWhistlesTimesOutAndRepeats) {
-    const uint32_t seed = 11;
+    const uint32_t seed = 2;
     const Outcome first = runMatchInChild(seed);
     ASSERT_TRUE(first.started);
     EXPECT_GE(first.goals, 1);

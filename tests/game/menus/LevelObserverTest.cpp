@@ -1,9 +1,11 @@
 // The level observer: navigation follows the game's state, start and escape ask to leave outside a
-// match, and a client's lost connection asks for the connection-lost screen.
+// match, and a lost connection (a client's or the host's own) asks for the connection-lost screen.
 #include <gtest/gtest.h>
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/match/MatchSimulation.h"
 #include "game/menus/LevelObserver.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/ServerModel.h"
@@ -53,11 +55,14 @@ TEST_F(LevelObserverTest, OutsideAMatchNavigationIsOnAndStartOrEscapeAskToLeave)
     ButtonHelper::pressStartButton(pad);
     EXPECT_EQ(events.count(EventNames::SHOW_ASK_LEAVE_APP_LAYER), 2u);
 
-    // Only a client's lost connection (payload 0) asks for the connection-lost screen.
-    post(EventNames::CONNECTION_TO_HOST_LOST, 1);
+    // A lost connection, a client's or the host's own, asks for the connection-lost screen; a host
+    // closing its own match does not.
+    post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::CLOSED_BY_HOST);
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 0u);
-    post(EventNames::CONNECTION_TO_HOST_LOST, 0);
+    post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::LOST_BY_CLIENT);
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 1u);
+    post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::LOST_BY_HOST);
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 2u);
 }
 
 TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrTheConnectionGoes) {
@@ -81,7 +86,7 @@ TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrThe
         {"menu opened", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(true); }, true},
         {"menu closed", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(false); }, false},
         {"connection gone", [] {
-             game::test::LoopbackPlatform::inject("nativeClientReceiveCloseEventFromHost");
+             game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost);
              game::test::netFrame();
              post(EventNames::LEVELMODEL_SHOW_INGAME_MENU);
          }, true},
@@ -97,4 +102,44 @@ TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrThe
         step.act();
         EXPECT_EQ(ButtonHelper::isEnabled(), step.navigation);
     }
+}
+
+TEST_F(LevelObserverTest, WhileAMatchIsPreparedStartAndEscapeNeitherAskToLeaveNorPause) {
+    // The player selection holds the match record already: the presses go to the pause handling,
+    // which has nothing to pause before the match runs.
+    game::test::LoopbackPlatform platform{true};
+    game::test::startLoopbackHost(game::test::makeHostMatch());
+    ServerModel* server = ServerModel::sharedInstance();
+    ASSERT_TRUE(server->getArenaMatchData()->isPrepare());
+    std::string pad = "pad1";
+    ButtonHelper::pressEscapeButton(pad);
+    ButtonHelper::pressStartButton(pad);
+    game::test::netFrame();
+    EXPECT_EQ(events.count(EventNames::SHOW_ASK_LEAVE_APP_LAYER), 0u);
+    EXPECT_TRUE(server->getArenaMatchData()->isPrepare());
+    EXPECT_FALSE(GlobalLevelModel::sharedInstance()->isIngameMenuVisible());
+}
+
+// A host whose own client is cut in a running match gets the connection-lost screen like a client,
+// and its match screen, still up until that screen slides in, decides nothing more: no host command
+// is made for a role it no longer has (which would stop the program).
+TEST(LevelObserverOfAHost, AHostWhoseOwnClientIsCutShowsTheConnectionLostScreenAndStopsDeciding) {
+    game::test::MatchSimulation sim;
+    ASSERT_TRUE(sim.start("uu..", "nn.."));
+    LevelObserver* observer = LevelObserver::create();
+    observer->retain();
+    game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER});
+    ServerModel* server = ServerModel::sharedInstance();
+    sim.frames(10);  // well before the first position correction, a second into the match
+    ASSERT_TRUE(server->isHost());
+    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost,
+                                         {{"message", tern::Value("cut")}});
+    sim.frame();
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 1u);
+    EXPECT_FALSE(server->isHost());
+    EXPECT_FALSE(server->isInLevel());
+    const size_t sent = sim.broadcasts.size();
+    sim.frames(120);  // two seconds
+    EXPECT_EQ(sim.broadcasts.size(), sent);
+    observer->release();
 }

@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/campaign/HostClientSelectLayer.h"
 #include "game/campaign/LevelSelect.h"
 #include "game/campaign/SubscribeLayer.h"
@@ -250,10 +251,10 @@ TEST_F(MenusGLTest, TheLeaveOverlayOpensAndClosesAndAsksThePlatformToQuitOrResta
     const int before = GlobalLevelModel::sharedInstance()->isInFullscreen();
     ASSERT_NE(buttonTitled(overlay, before == 1 ? "LEAVE FULLSCREEN" : "RESTART FULLSCREEN"), nullptr);
     press(buttonTitled(overlay, "QUIT GAME"));
-    EXPECT_EQ(platform.last("cppQuitApp").text("restart"), "0");
+    EXPECT_EQ(platform.last(bridge::kCppQuitApp).text("restart"), "0");
     EXPECT_EQ(GlobalLevelModel::sharedInstance()->isInFullscreen(), before);
     press(buttonTitled(overlay, before == 1 ? "LEAVE FULLSCREEN" : "RESTART FULLSCREEN"));
-    EXPECT_EQ(platform.last("cppQuitApp").text("restart"), "1");
+    EXPECT_EQ(platform.last(bridge::kCppQuitApp).text("restart"), "1");
     EXPECT_EQ(GlobalLevelModel::sharedInstance()->isInFullscreen(), before == 1 ? 0 : 1);
 
     press(buttonTitled(overlay, "RESUME"));
@@ -261,4 +262,43 @@ TEST_F(MenusGLTest, TheLeaveOverlayOpensAndClosesAndAsksThePlatformToQuitOrResta
     EXPECT_EQ(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
     GlobalLevelModel::sharedInstance()->showAskLeaveApp();
     EXPECT_NE(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
+}
+
+TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionsButtonsAloneTakeTheFocus) {
+    game::test::LoopbackPlatform platform;
+    addMainScreen();
+    run(1);
+    ButtonContainer* container = ButtonContainer::sharedInstance();
+    ButtonHelper::preselectButton(keyboard(), 0, 1);
+    ASSERT_NE(container->getPreselectedButton(keyboard()), nullptr) << "a menu button has the focus";
+    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
+    ASSERT_NE(overlay, nullptr);
+    // The capture completes on a later frame (the picture is written off the main thread).
+    for (int i = 0; i < 400 && !overlay->hasContents(); ++i) run(0.05f);
+    ASSERT_TRUE(overlay->hasContents());
+    EXPECT_EQ(container->getPreselectedButton(keyboard()), nullptr) << "the focus stayed under the overlay";
+
+    const std::vector<QVGamepadButton*> choices = buttonsUnder(overlay);
+    ASSERT_EQ(choices.size(), 3u);
+    struct Step { int dx, dy; const char* expected; };
+    const Step steps[] = {
+        {-1, 0, "QUIT GAME"},  // the first move: the one nearest to the centre
+        {-1, 0, "QUIT GAME"},
+        {1, 0, "QUIT GAME"},
+        {0, 1, "RESTART FULLSCREEN"},
+        {1, 1, "RESTART FULLSCREEN"},
+        {0, -1, "QUIT GAME"},
+        {0, -1, "RESUME"},
+        {-1, -1, "RESUME"},
+    };
+    for (const Step& step : steps) {
+        ButtonHelper::preselectButton(keyboard(), step.dx, step.dy);
+        auto* focused = dynamic_cast<QVGamepadButton*>(container->getPreselectedButton(keyboard()));
+        ASSERT_NE(focused, nullptr) << step.dx << "," << step.dy;
+        std::string title = focused->getTitleText();
+        if (title == "LEAVE FULLSCREEN") title = "RESTART FULLSCREEN";
+        EXPECT_EQ(title, step.expected) << step.dx << "," << step.dy;
+    }
+    container->unselectPreselectedButton(keyboard());
 }

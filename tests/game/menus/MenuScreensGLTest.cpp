@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/NumberUtils.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/menus/ConnectionLostLayer.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/MenuLinks.h"
@@ -180,13 +181,13 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     EXPECT_TRUE(inside.containsPoint(hint.origin) && inside.containsPoint(hint.origin + tern::Vec2(hint.size)));
     EXPECT_FALSE(hint.intersectsCircle(tern::Vec2(0, 20), 60));
     EXPECT_EQ(modes->getHostListView()->getItems().size(), 0u);
-    const size_t asked = platform.count("cppClientLoadHostList");
+    const size_t asked = platform.count(bridge::kCppClientLoadHostList);
     EXPECT_GE(asked, 1u);
 
     auto hosts = [](const char* op, std::vector<std::string> names) {
         tern::ValueVector list;
         for (const std::string& name : names) list.emplace_back(name);
-        game::test::LoopbackPlatform::inject("nativeClientReceiveHostList",
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
                                              {{"operator", tern::Value(op)}, {"hostList", tern::Value(list)}});
     };
     hosts("local-wifi", {"Kitchen PC", "Den; rm -rf ~"});
@@ -205,10 +206,10 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     run(0.1f);
     EXPECT_EQ(buttonsUnder(modes->getHostListView()), shown);
     ButtonHelper::pressPreselectedButton(keyboard());
-    EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), "Kitchen PC");
+    EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "Kitchen PC");
 
     press(buttonsUnder(modes->getHostListView()).at(2));
-    EXPECT_EQ(platform.last("cppClientConnectToHost").text("ipOrServiceName"), "Den; rm -rf ~");
+    EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "Den; rm -rf ~");
 
     hosts("local-wifi", {});
     hosts("online", {});
@@ -254,7 +255,7 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
     run(1);
     EXPECT_EQ(left->getPosition(), rest);
     EXPECT_EQ(right->getPosition(), tern::Vec2(menus::test::kWidth - menus::test::kWidth / 4 - 4, (menus::test::kHeight - 66) / 2));
-    EXPECT_EQ(platform.count("cppHostStart"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostStart), 0u);
 
     press(left->getBackwardArrow());
     ASSERT_EQ(left->getCurrentStyle(), 2);
@@ -263,7 +264,7 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
     EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, 1);
     EXPECT_FALSE(ServerModel::sharedInstance()->_isOnlineMultiplayer);
     run(0.2f);
-    EXPECT_EQ(platform.count("cppHostStart"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
     ASSERT_NE(ServerModel::sharedInstance()->getArenaMatchData(), nullptr);
     EXPECT_EQ(ServerModel::sharedInstance()->getArenaMatchData()->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle, 6);
 
@@ -287,8 +288,8 @@ TEST_F(MenusGLTest, TeamPreselectionHostsOnlineOnlyWithARelay) {
     scene->addChild(teams);
     press(buttonTitled(teams, "HOST ONLINE MATCH"));
     run(0.2f);
-    ASSERT_EQ(platform.count("cppHostStart"), 1u);
-    EXPECT_TRUE(platform.last("cppHostStart").params.asValueMap().at("onlineMultiplayer").asBool());
+    ASSERT_EQ(platform.count(bridge::kCppHostStart), 1u);
+    EXPECT_TRUE(platform.last(bridge::kCppHostStart).params.asValueMap().at("onlineMultiplayer").asBool());
     EXPECT_TRUE(ServerModel::sharedInstance()->isOnlineMultiplayer());
 }
 
@@ -483,4 +484,42 @@ TEST_F(MenusGLTest, TheTopBarsTitleMovesIntoTheBarOnLowWindowsAndItsButtonsPostB
     EXPECT_FALSE(registry->getRegisteredButtons().contains(bar->getControlsBtn()));
     bar->showControlsButton(true);
     EXPECT_TRUE(registry->getRegisteredButtons().contains(bar->getControlsBtn()));
+}
+
+TEST_F(MenusGLTest, PlayerSelectionFocusMovesToTheNearestButtonInThePressedDirection) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad("padA");
+    PlayerModel::sharedInstance()->preferredTeamIndex = 0;
+    StartServerCMD::createAndRun();
+    run(0.5f);
+    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(teams);
+    run(0.2f);
+    TeamSelectSlots* left = teams->getTsLeft();
+    TeamSelectSlots* right = teams->getTsRight();
+    press(right->getNpcBtn());
+    run(0.2f);
+    QVGamepadButton* start = teams->getStartButton();
+    ASSERT_TRUE(start->isVisible());
+    // Tiles: 0 upper left, 1 upper right, 2 lower left, 3 lower right of their column.
+    auto tile = [](TeamSelectSlots* column, int slot) { return column->getTile(slot)->getButton(); };
+    struct Case { const char* what; QVGamepadButton* from; int dx, dy; QVGamepadButton* expected; };
+    const Case cases[] = {
+        {"right from team 0's upper tiles to team 1's", tile(left, 1), 1, 0, tile(right, 0)},
+        {"right from the lower tiles to START, nearer than team 1's", tile(left, 3), 1, 0, start},
+        {"left back to team 0", tile(right, 0), -1, 0, tile(left, 1)},
+        {"down a column", tile(left, 1), 0, -1, tile(left, 3)},
+        {"down from the lower tiles to their column's button", tile(left, 2), 0, -1, left->getNpcBtn()},
+        {"down from the lower right tile too", tile(left, 3), 0, -1, left->getNpcBtn()},
+        {"right to START", left->getNpcBtn(), 1, 0, start},
+        {"right from START", start, 1, 0, right->getNpcBtn()},
+        {"up a column", tile(right, 3), 0, 1, tile(right, 1)},
+    };
+    ButtonContainer* container = ButtonContainer::sharedInstance();
+    for (const Case& c : cases) {
+        container->setPreselectedButton("pad", c.from);
+        container->preselectButton("pad", c.dx, c.dy);
+        EXPECT_EQ(container->getPreselectedButton("pad"), c.expected) << c.what;
+    }
+    container->unselectPreselectedButton("pad");
 }

@@ -128,3 +128,25 @@ TEST_F(JoystickTest, BlockUntilResendsOnceAfterTheTimePlus500Ms) {
     joystick->update(0.016f);
     EXPECT_TRUE(events.events().empty());
 }
+
+// The block's re-send carries the stick as it is held then, even when the player was stopped in
+// between; a stick let go meanwhile stays stopped.
+TEST_F(JoystickTest, TheResendAfterABlockCarriesTheStickAsHeld) {
+    game::test::GameClock clock;
+    struct Case {
+        const char* name;
+        bool letGo;
+        std::pair<int, float> resent;
+    };
+    for (const Case& c : {Case{"held", false, {90, 1.0f}}, Case{"let go", true, {90, 0.0f}}}) {
+        joystick->changeBodyMovement(90, 1);
+        joystick->stopMovingBody();
+        joystick->blockUntil(TimeUtil::msNowServer());
+        if (c.letGo) joystick->changeBodyMovement(90, 0);
+        clear();
+        clock.advance(600);
+        joystick->update(0.016f);
+        EXPECT_EQ(requests(), (std::vector<std::pair<int, float>>{c.resent})) << c.name;
+        joystick->changeBodyMovement(0, 0);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -71,17 +72,21 @@ TEST(CommandData, RecordsWriteTheirGoldenTextAndReadItBack) {
     EXPECT_EQ(moveBack->pos, tern::Vec2(11.0f, -11.0f));
 }
 
+// Finite values are clamped before the cut; the writer writes 0 for every value that is not finite.
 TEST(CommandData, MoveValuesAreClampedBeforeTheCut) {
-    struct Case { float value; const char* speed; };
+    struct Case { float value; const char* written; };
     const std::vector<Case> cases = {
-        {1e12f, "214748"}, {-1e12f, "-214748"}, {INFINITY, "214748"}, {NAN, "0"}, {214748.3f, "214748"},
+        {1e12f, "214748"}, {-1e12f, "-214748"}, {FLT_MAX, "214748"}, {214748.3f, "214748"},
+        {INFINITY, "0"}, {-INFINITY, "0"}, {NAN, "0"},
     };
     for (const Case& c : cases) {
         MoveCommandData* move = MoveCommandData::create();
         move->speed = c.value;
+        move->angle = c.value;
         move->pos = tern::Vec2(c.value, 0.0f);
         const std::string text = move->toString();
-        EXPECT_NE(text.find(std::string("\"speed\":") + c.speed + ","), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\"speed\":") + c.written + ","), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\"angle\":") + c.written + "}"), std::string::npos) << text;
         EXPECT_NE(readBack<MoveCommandData>(text), nullptr) << text;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/base/EventNames.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
 #include "support/game/EventRecorder.h"
@@ -19,7 +20,8 @@ namespace {
 void receiveFromHost(MatchData* record) {
     MatchCommand* command = MatchCommand::create();
     command->setData(record);
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value("[" + command->toString() + "]")}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage,
+                             {{"message", tern::Value("[" + command->toString() + "]")}});
 }
 
 } // namespace
@@ -46,7 +48,7 @@ TEST(HostMatchRecord, AnEchoOfAnOlderRecordDoesNotUndoTheHostsLaterJoin) {
     model->closeAllConnections();
     netFrame();
     model->connect2Host("otherhost:3000");
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     netFrame();
     ASSERT_TRUE(model->hasConnection2Host());
     ASSERT_FALSE(model->isHost());

@@ -10,6 +10,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/net/ServerModel.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
@@ -106,7 +107,7 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
         match->getSlotByGamepad("keyboard")->charElementUID = 11;
         match->getSlotByGamepad("pad-a")->charElementUID = 12;
         match->getSlotByGamepad("evil")->charElementUID = 66;
-        world.steering = {{11, "keyboard"}, {12, "pad-a"}, {21, "pad-a"}, {66, "evil"}, {67, "evil"}};
+        world.steering = {{11, 11}, {12, 12}, {21, 12}, {66, 66}, {67, 66}};
         match->updateState(MATCH_STATE_RUNNING);
         model->sendMatchFromHost();
         for (int i = 0; i < 2; ++i) netFrame();
@@ -137,7 +138,7 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
             clock.advance(16);
             netFrame(0.016f);
             for (size_t i = before; i < requests.elements.size(); ++i) honestAnswered += requests.elements[i] == 12 ? 1 : 0;
-            for (const auto& message : platform.named("cppHostBroadcastMessage")) {
+            for (const auto& message : platform.named(bridge::kCppHostBroadcastMessage)) {
                 largestBroadcast = std::max(largestBroadcast, message.text("message").size());
             }
             if (sent == 20000) heapAfterWarmUp = game::test::liveHeapBytes();

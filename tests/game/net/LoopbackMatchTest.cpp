@@ -9,6 +9,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ServerModel.h"
 #include "support/game/EventRecorder.h"
@@ -153,6 +154,6 @@ TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"move 12", "fire 11", "move 13"}));
     // Every peer gets the same batch text: the one the host broadcast.
-    const std::string lastBatch = platform.last("cppHostBroadcastMessage").text("message");
+    const std::string lastBatch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     EXPECT_NE(lastBatch.find("FireStartCommand"), std::string::npos);
 }

@@ -7,8 +7,10 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ServerModel.h"
+#include "game/net/WireJson.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
@@ -36,13 +38,13 @@ std::vector<int64_t> applyTimes(const std::string& batch) {
 // A client (not the host) whose connection to the host is open.
 ServerModel* connectedClient() {
     ServerModel* model = netModel();
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     netFrame();
     return model;
 }
 
 void receive(const std::string& text) {
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(text)}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(text)}});
     netFrame();
 }
 
@@ -54,19 +56,114 @@ TEST(ServerModelEnvelope, OneFrameOfCommandsLeavesAsOneArray) {
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
     netFrame();
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     model->sendPlaySoundFromHost(1);
     model->sendPlaySoundFromHost(2);
     netFrame();
     const int64_t t = clock.nowMs() + 100;
-    ASSERT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
-    EXPECT_EQ(platform.last("cppHostBroadcastMessage").text("message"),
+    ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostBroadcastMessage).text("message"),
               "[{\"name\":\"PlaySoundCommand\",\"soundID\":1,\"applyTime\":\"" + std::to_string(t) +
                   "\"},{\"name\":\"PlaySoundCommand\",\"soundID\":2,\"applyTime\":\"" + std::to_string(t + 1) + "\"}]");
     model->sendPlaySoundFromHost(3);
     netFrame();
-    EXPECT_EQ(platform.last("cppHostBroadcastMessage").text("message").substr(0, 2), "[{");
-    EXPECT_EQ(applyTimes(platform.last("cppHostBroadcastMessage").text("message")), std::vector<int64_t>{t + 2});
+    EXPECT_EQ(platform.last(bridge::kCppHostBroadcastMessage).text("message").substr(0, 2), "[{");
+    EXPECT_EQ(applyTimes(platform.last(bridge::kCppHostBroadcastMessage).text("message")), std::vector<int64_t>{t + 2});
+}
+
+// A command text of exactly `bytes` bytes.
+std::string commandOfSize(size_t bytes) {
+    const std::string head = R"({"name":"PlaySoundCommand","pad":")";
+    return head + std::string(bytes - head.size() - 2, 'a') + "\"}";
+}
+
+// The host never sends a text longer than a client reads: a frame's commands that would be are split
+// into arrays of at most that size, whole commands each; a command too long on its own is dropped.
+TEST(ServerModelEnvelope, ABatchIsSplitAtWhatAClientReads) {
+    LoopbackPlatform platform;
+    tern::test::LogCapture log;
+    ServerModel* model = netModel();
+    model->startAsHost(game::test::makeHostMatch());
+    const size_t limit = wire::kMaxHostMessageBytes;
+    struct Case { const char* what; std::vector<size_t> commands; std::vector<size_t> sent; };
+    // "[a,b]" is 3 bytes more than its two commands.
+    const std::vector<Case> cases = {
+        {"exactly at the limit", {limit / 2, limit - limit / 2 - 3}, {limit}},
+        {"one byte over", {limit / 2, limit - limit / 2 - 2}, {limit / 2 + 2, limit - limit / 2}},
+        {"one command at the limit", {limit - 2}, {limit}},
+        {"a command too long alone, between two", {100, limit - 1, 200}, {100 + 200 + 3}},
+        {"three that fill two", {limit / 2, limit / 2, 100}, {limit / 2 + 2, limit / 2 + 100 + 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.clear();
+        log.clear();
+        for (size_t bytes : c.commands) model->sendCommandToAllClientsViaHost(commandOfSize(bytes));
+        netFrame();
+        const auto sent = platform.named(bridge::kCppHostBroadcastMessage);
+        ASSERT_EQ(sent.size(), c.sent.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const std::string text = sent[i].text("message");
+            EXPECT_EQ(text.size(), c.sent[i]);
+            // What a client's reader takes, with the same limit.
+            rapidjson::Document doc;
+            tern::ValueMap params{{"message", tern::Value(text)}};
+            EXPECT_TRUE(model->getJsonFromIncomingNativeMessage(doc, tern::Value(params), limit));
+            EXPECT_TRUE(doc.IsArray());
+        }
+        EXPECT_EQ(log.contains("more than a client reads; dropped"), c.commands.size() == 3 && c.sent.size() == 1);
+    }
+    // One byte past the limit is what a client refuses.
+    rapidjson::Document doc;
+    tern::ValueMap params{{"message", tern::Value("[" + commandOfSize(limit - 1) + "]")}};
+    EXPECT_FALSE(model->getJsonFromIncomingNativeMessage(doc, tern::Value(params), limit));
+}
+
+// However many requests change the record in one frame, the batch carries it once, as it stands
+// at the last change; a change of match state keeps the record before it.
+TEST(ServerModelEnvelope, AFrameCarriesTheMatchRecordOncePerState) {
+    LoopbackPlatform platform(true);
+    ServerModel* model = netModel();
+    game::test::startLoopbackHost(game::test::makeHostMatch());
+    platform.clear();
+    for (int i = 0; i < 50; ++i) {
+        LoopbackPlatform::injectRequest("2", R"({"name":"MatchRequest"})");
+        const std::string pad = "p" + std::to_string(i % 2);
+        LoopbackPlatform::injectRequest("2",
+                                        R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":")" + pad + "\"}");
+    }
+    LoopbackPlatform::injectRequest("2", R"({"name":"PingCommandRequest","sequenceNum":1})");
+    netFrame();
+    model->sendPlaySoundFromHost(1);
+    model->sendMatchFromHost();
+    model->getArenaMatchData()->updateState(MATCH_STATE_LOADING);
+    model->sendMatchFromHost();
+    model->sendPlaySoundFromHost(2);
+    model->sendMatchFromHost();
+    netFrame();
+    const auto sent = platform.named(bridge::kCppHostBroadcastMessage);
+    ASSERT_EQ(sent.size(), 2u);
+    auto records = [](const std::string& batch) {
+        rapidjson::Document doc;
+        std::vector<std::string> out;
+        if (!wire::parse(doc, batch) || !doc.IsArray()) return out;
+        for (const rapidjson::Value& command : doc.GetArray()) {
+            const std::string name = command["name"].GetString();
+            if (name != "MatchCommand") {
+                out.push_back(name);
+                continue;
+            }
+            MatchCommand* match = MatchCommand::fromDocument(command);
+            out.push_back(match ? "state " + std::to_string(match->getData()->matchState) + " " +
+                                      std::to_string(match->getData()->getTotalUsers())
+                                : "bad");
+        }
+        return out;
+    };
+    // The requests' frame: one record with both gamepads seated, as after the last join.
+    EXPECT_EQ(records(sent[0].text("message")), std::vector<std::string>{"state 1 2"});
+    EXPECT_EQ(records(sent[1].text("message")),
+              (std::vector<std::string>{"PlaySoundCommand", "state 1 2", "state 2 2", "PlaySoundCommand"}));
 }
 
 TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {
@@ -85,7 +182,7 @@ TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {
     clock.advance(50);
     model->sendDodgeAndFallFromHost(tern::Vec2(1.0f, 2.0f), 4, 5);
     netFrame();
-    const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
+    const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     EXPECT_EQ(applyTimes(batch),
               (std::vector<int64_t>{t + 500, t + 1 + 2500, t + 2 + 1, t + 3 + 250, t + 4 + 40, t + 5, t + 50}));
     EXPECT_NE(batch.find(R"("propertyName":"PROPERTY_BLINK","data":{"payload":[]})"), std::string::npos);
@@ -124,8 +221,8 @@ TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {
         EXPECT_TRUE(log.contains(c.line)) << c.text.substr(0, 20);
     }
     log.clear();
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(7)}});
-    LoopbackPlatform::inject("nativeClientReceiveMessage");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(7)}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage);
     netFrame();
     EXPECT_EQ(events.count(EventNames::APPLY_PLAY_SOUND), 0u);
 }
@@ -156,14 +253,14 @@ TEST(ServerModelEnvelope, PauseAndResumeMoveTheTimeoutAndTravelWithTheRecord) {
     model->sendPauseFromHost(true);
     model->sendPauseFromHost(false);
     netFrame();
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     match->updateState(MATCH_STATE_RUNNING);
     match->setTimeoutTimestamp(clock.nowMs() + 180000);
     const int64_t timeout = match->getTimeoutTimestamp();
     model->sendPauseFromHost(true);
     EXPECT_TRUE(model->isPaused());
     netFrame();
-    const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
+    const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     EXPECT_LT(batch.find("\"matchState\":6"), batch.find("\"gameModeAction\":\"pause\""));
     EXPECT_EQ(batch.find("\"data\":{\"somethingelse\""), std::string::npos);
     clock.advance(7000);
@@ -306,14 +403,17 @@ TEST(ServerModelEnvelope, PlayerPropertyUpdatesGoToTheGamepadsClientOnly) {
     model->sendPlayerPropertyUpdateFromHost("nobody", command);
     EXPECT_TRUE(log.contains("ServerModel::sendPlayerPropertyUpdateFromHost unknown client for char 12"));
     model->sendPlayerPropertyUpdateFromHost("pad", command);
-    ASSERT_EQ(platform.count("cppHostSendMessageToSingleClient"), 1u);
-    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("clientUID"), "3");
-    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("message").substr(0, 16), R"({"applyTime":"0")");
+    ASSERT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("clientUID"), "3");
+    EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("message").substr(0, 16),
+              R"({"applyTime":"0")");
     tern::Vector<ElementData*> elements;
     elements.pushBack(ElementData::create());
     model->sendMapFromHost("3", 12.5f, "dmk-map-1-regular.tmx", elements);
-    EXPECT_NE(platform.last("cppHostSendMessageToSingleClient").text("message").find("\"elements\":[{\"payload\":[]}]"),
+    EXPECT_NE(platform.last(bridge::kCppHostSendMessageToSingleClient)
+                  .text("message")
+                  .find("\"elements\":[{\"payload\":[]}]"),
               std::string::npos);
     netFrame();
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/WireLimits.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
@@ -26,7 +28,7 @@ ServerModel* hostWith(MatchData* match) {
     ServerModel* model = netModel();
     if (!model->isHost()) {
         model->startAsHost(match);
-        LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         netFrame();
     }
     model->setArenaMatchData(match);
@@ -108,7 +110,7 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         LoopbackPlatform::injectRequest("2", joinText(c.gamepad, slotUID));
         netFrame();
         EXPECT_EQ(letters(model->getArenaMatchData()), c.after);
-        EXPECT_EQ(platform.count("cppHostBroadcastMessage"), c.sent ? 1u : 0u);
+        EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), c.sent ? 1u : 0u);
         PlayerSlotData* joined = match->getSlotByGamepad(c.gamepad);
         if (c.sent) {
             ASSERT_NE(joined, nullptr);
@@ -131,7 +133,7 @@ TEST(ServerModelRequests, JoinRefusesEmptyNamesAndOtherClientsGamepads) {
     netFrame();
     EXPECT_EQ(letters(match), "o.......");
     EXPECT_EQ(match->getTeam0()->getSlotByIndex(0)->clientUID, "3");
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     EXPECT_EQ(log.count("another client holds it"), 2);
     EXPECT_EQ(log.count("no name"), 1);
 }
@@ -186,7 +188,7 @@ TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
     netFrame();
     EXPECT_EQ(match->getTeam0()->getSlotByIndex(1), other);
     EXPECT_EQ(other->getPlayerProp()->name, "player");
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     LoopbackPlatform::injectRequest("2", updateText(0, own->slotUid));
     netFrame();
     PlayerSlotData* updated = match->getTeam0()->getSlotByIndex(0);
@@ -200,7 +202,7 @@ TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
     EXPECT_EQ(updated->charElementUID, 21);
     EXPECT_EQ(updated->getPlayerStats()->totalGoals, 0);
     EXPECT_EQ(letters(match), "ho......");
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
 }
 
 TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
@@ -210,7 +212,7 @@ TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
     match->getSlotByGamepad("o01")->charElementUID = 31;
     ServerModel* model = hostWith(match);
     game::test::TestOwnership world;
-    world.steering = {{21, "h00"}, {22, "h00"}, {31, "o01"}, {32, "o01"}};
+    world.steering = {{21, 21}, {22, 21}, {31, 31}, {32, 31}};
 
     struct Kind { const char* event; std::function<std::string(int)> text; };
     const std::vector<Kind> kinds = {
@@ -312,11 +314,11 @@ TEST(ServerModelRequests, MapAndPingAnswerTheConnectionTheyCameFrom) {
     auto* request = dynamic_cast<MapCommandRequest*>(events.last(EventNames::REQUEST_MAP_BY_CLIENT).dataObject);
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->clientUID, "3");
-    ASSERT_EQ(platform.count("cppHostSendMessageToSingleClient"), 1u);
-    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("clientUID"), "3");
-    EXPECT_EQ(platform.last("cppHostSendMessageToSingleClient").text("message"),
+    ASSERT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("clientUID"), "3");
+    EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("message"),
               R"({"name":"PongCommand","sequenceNum":7})");
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
 }
 
 TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
@@ -333,7 +335,7 @@ TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
     model->sendRemoveAllNpcsFromHost(1);
     EXPECT_EQ(letters(match), "...h....");
     netFrame();
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
 }
 
 TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
@@ -341,6 +343,155 @@ TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
     hostWith(layout("h......."));
     for (int i = 0; i < 50; ++i) LoopbackPlatform::injectRequest("2", R"({"name":"MatchRequest"})");
     netFrame();
-    const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
+    const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     EXPECT_EQ(batch.find("MatchCommand"), batch.rfind("MatchCommand"));
+}
+
+// What a peer names travels in every record the host sends: names longer than the caps, looks no
+// team wears and every join of a message after its first are refused.
+TEST(ServerModelRequests, PeerChosenNamesLooksAndRepeatedJoinsAreBounded) {
+    LoopbackPlatform platform;
+    tern::test::LogCapture log;
+    auto update = [](int slotUid, const std::string& name, int style) {
+        MatchUpdateRequest* request = MatchUpdateRequest::create();
+        request->teamIndex = 0;
+        PlayerSlotData* slot = PlayerSlotData::create();
+        slot->slotUid = slotUid;
+        PlayerProperties* prop = PlayerProperties::create();
+        prop->name = name;
+        prop->charAnimationStyle = CharAnimationStyle(style);
+        slot->setPlayerProp(prop);
+        request->setSlotData(slot);
+        return request->toString();
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(int slotUid)> text;
+        std::string after;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"gamepad name at the cap", [](int) { return joinText(std::string(wire::kMaxGamepadNameBytes, 'g'), -1); },
+         "hg......", "player"},
+        {"gamepad name past the cap",
+         [](int) { return joinText(std::string(wire::kMaxGamepadNameBytes + 1, 'g'), -1); }, "h.......", "player"},
+        {"player name at the cap",
+         [&](int uid) { return update(uid, std::string(wire::kMaxPlayerNameBytes, 'n'), STYLE_RAVTOK); }, "h.......",
+         std::string(wire::kMaxPlayerNameBytes, 'n')},
+        {"a 30 KB player name", [&](int uid) { return update(uid, std::string(30000, 'n'), STYLE_RAVTOK); },
+         "h.......", "player"},
+        {"a look no team wears", [&](int uid) { return update(uid, "x", STYLE_UNDEFINED); }, "h.......", "player"},
+        {"the referee's look", [&](int uid) { return update(uid, "x", STYLE_REFEREE); }, "h.......", "player"},
+        {"200 joins in one message",
+         [](int uid) {
+             std::string text = "[";
+             for (int i = 0; i < 200; ++i) text += (i ? "," : "") + joinText("a", uid + 1 + i % 2);
+             return text + "]";
+         },
+         "ha......", "player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchData* match = layout("h.......");
+        hostWith(match);
+        // Slot UIDs count up as the slots are made: team 0's slots 1 and 2 follow slot 0.
+        PlayerSlotData* own = match->getTeam0()->getSlotByIndex(0);
+        LoopbackPlatform::injectRequest("2", c.text(own->slotUid));
+        log.clear();
+        netFrame();
+        EXPECT_EQ(letters(match), c.after);
+        EXPECT_EQ(match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->name, c.name);
+        EXPECT_EQ(match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle,
+                  c.name == "player" ? STYLE_REICH : STYLE_RAVTOK);
+    }
+    EXPECT_TRUE(log.contains("200 joins in one message from client 2; all but the first refused"));
+}
+
+// Steering follows the slot that holds the character and the connection in it, not the gamepad
+// name: a client that moves its gamepad out of its character's slot leaves the character to nobody
+// (it is removed, as a leaving player's is), and a later connection joining under that name gets
+// nothing of it.
+TEST(ServerModelRequests, AGamepadNameTakenOverDoesNotSteerTheCharacterItOnceHad) {
+    LoopbackPlatform platform;
+    EventRecorder events({EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, EventNames::REQUEST_REMOVE_PLAYER});
+    MatchData* match = layout("hoooooo.");
+    match->getSlotByGamepad("h00")->charElementUID = 2601;
+    ServerModel* model = hostWith(match);
+    game::test::TestOwnership world;
+    world.steering = {{2601, 2601}};
+    model->setElementOwnership(&world);
+    auto move = [] {
+        auto* request = MoveCommandRequest::create();
+        auto* data = MoveCommandData::create();
+        data->elementUID = 2601;
+        request->setData(data);
+        return request->toString();
+    };
+    struct Step { const char* what; const char* client; std::string text; size_t moves; size_t removals; };
+    const std::vector<Step> steps = {
+        {"the owner steers its character", "2", move(), 1, 0},
+        {"another connection does not", "4", move(), 0, 0},
+        // Asking again empties its slot (the character goes) and seats it anew, without a character.
+        {"the owner moves its gamepad", "2", joinText("h00", -1), 0, 1},
+        {"the owner no longer steers the old character", "2", move(), 0, 0},
+        // The gamepad gives up its slot; its name is free.
+        {"the owner's gamepad leaves", "2", R"({"name":"MatchJoinRequest","slotUID":99999,"gamepadName":"h00"})", 0, 0},
+        {"a newcomer joins under the name", "4", joinText("h00", -1), 0, 0},
+        {"the newcomer gets nothing of the character", "4", move(), 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        events.clear();
+        LoopbackPlatform::injectRequest(step.client, step.text);
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT), step.moves);
+        EXPECT_EQ(events.count(EventNames::REQUEST_REMOVE_PLAYER), step.removals);
+    }
+    PlayerSlotData* taken = match->getSlotByGamepad("h00");
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->clientUID, "4");
+    EXPECT_EQ(taken->charElementUID, -1);
+    model->setElementOwnership(nullptr);
+}
+
+// A slot a player leaves shows the look it had while empty, not the player's choice.
+TEST(ServerModelRequests, AnEmptiedSlotGetsItsEmptyLookBack) {
+    LoopbackPlatform platform;
+    MatchData* match = layout("........");
+    hostWith(match);
+    PlayerSlotData* first = match->getTeam0()->getSlotByIndex(0);
+    LoopbackPlatform::injectRequest("2", joinText("a", first->slotUid));
+    netFrame();
+    MatchUpdateRequest* request = MatchUpdateRequest::create();
+    request->teamIndex = 0;
+    PlayerSlotData* chosen = PlayerSlotData::create();
+    chosen->slotUid = first->slotUid;
+    PlayerProperties* prop = PlayerProperties::create();
+    prop->name = "Zed";
+    prop->charAnimationStyle = STYLE_RAVTOK;
+    chosen->setPlayerProp(prop);
+    request->setSlotData(chosen);
+    LoopbackPlatform::injectRequest("2", request->toString());
+    netFrame();
+    ASSERT_EQ(match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->name, "Zed");
+    struct Case { const char* what; std::function<void()> empty; };
+    const std::vector<Case> cases = {
+        {"the player's connection closes",
+         [] { LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("2")}}); }},
+        {"the player's gamepad moves on",
+         [&] { LoopbackPlatform::injectRequest("2", joinText("a", match->getTeam1()->getSlotByIndex(0)->slotUid)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackPlatform::injectRequest("2", joinText("a", first->slotUid));
+        netFrame();
+        match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->name = "Zed";
+        match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle = STYLE_RAVTOK;
+        c.empty();
+        netFrame();
+        PlayerSlotData* slot = match->getTeam0()->getSlotByIndex(0);
+        EXPECT_TRUE(slot->isEmpty());
+        EXPECT_EQ(slot->getPlayerProp()->name, "player");
+        EXPECT_EQ(slot->getPlayerProp()->charAnimationStyle, STYLE_REICH);
+    }
 }

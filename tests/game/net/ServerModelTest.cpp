@@ -9,6 +9,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
@@ -48,9 +49,9 @@ TEST(ServerModel, StartingTwiceSendsOneHostStart) {
     EXPECT_EQ(ServerModel::sharedInstace(), model);
     model->startAsHost(game::test::makeHostMatch());
     model->startAsHost(MatchData::create());
-    ASSERT_EQ(platform.count("cppHostStart"), 1u);
-    EXPECT_EQ(platform.last("cppHostStart").text("port"), "3000");
-    EXPECT_EQ(intParam(platform.last("cppHostStart"), "onlineMultiplayer"), 0);
+    ASSERT_EQ(platform.count(bridge::kCppHostStart), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostStart).text("port"), "3000");
+    EXPECT_EQ(intParam(platform.last(bridge::kCppHostStart), "onlineMultiplayer"), 0);
     EXPECT_TRUE(model->isHost());
     EXPECT_EQ(model->getArenaMatchData()->getCurrentLevel(), 5);
 }
@@ -61,7 +62,7 @@ TEST(ServerModel, HostJoinsItselfAndKnowsItsOwnClientByLoopback) {
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
     // A remote client that happens to open first is not the host's own.
-    LoopbackPlatform::inject("nativeServerUserOpened", {{"clientUID", tern::Value("7")}});
+    LoopbackPlatform::inject(bridge::kNativeServerUserOpened, {{"clientUID", tern::Value("7")}});
     netFrame();
     EXPECT_EQ(model->getCurrentHostName(), "localhost:3000");
     EXPECT_EQ(events.count(EventNames::LOCAL_HOST_STARTED), 1u);
@@ -71,7 +72,8 @@ TEST(ServerModel, HostJoinsItselfAndKnowsItsOwnClientByLoopback) {
     EXPECT_EQ(model->getHostClientUID(), "1");
     EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_ESTABLISHED), 1u);
     // Later loopback connections change nothing.
-    LoopbackPlatform::inject("nativeServerUserOpened", {{"clientUID", tern::Value("9")}, {"loopback", tern::Value(1)}});
+    LoopbackPlatform::inject(bridge::kNativeServerUserOpened,
+                             {{"clientUID", tern::Value("9")}, {"loopback", tern::Value(1)}});
     netFrame();
     EXPECT_EQ(model->getHostClientUID(), "1");
 }
@@ -85,7 +87,7 @@ TEST(ServerModel, ClosingWithoutConnectionOnAClientOnlyDropsTheRecord) {
     model->closeAllConnections();
     EXPECT_EQ(model->getArenaMatchData(), nullptr);
     EXPECT_FALSE(model->_isOnlineMultiplayer);
-    EXPECT_EQ(platform.count("cppCloseAllConnections"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 0u);
     EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 0u);
     EXPECT_FALSE(model->isPaused());
     EXPECT_FALSE(model->isInCooldown());
@@ -95,10 +97,10 @@ TEST(ServerModel, ClosingWithoutConnectionOnAClientOnlyDropsTheRecord) {
 TEST(ServerModel, AClientConnectionThatFailsBeforeOpeningIsReportedAsFailedNotLost) {
     struct Case { const char* what; const char* message; bool opened; size_t failed; size_t lost; };
     const std::vector<Case> cases = {
-        {"error before open", "nativeClientReceiveErrorFromHost", false, 1, 0},
-        {"close before open", "nativeClientReceiveCloseEventFromHost", false, 1, 0},
-        {"error after open", "nativeClientReceiveErrorFromHost", true, 0, 1},
-        {"close after open", "nativeClientReceiveCloseEventFromHost", true, 0, 1},
+        {"error before open", bridge::kNativeClientReceiveErrorFromHost, false, 1, 0},
+        {"close before open", bridge::kNativeClientReceiveCloseEventFromHost, false, 1, 0},
+        {"error after open", bridge::kNativeClientReceiveErrorFromHost, true, 0, 1},
+        {"close after open", bridge::kNativeClientReceiveCloseEventFromHost, true, 0, 1},
     };
     LoopbackPlatform platform;
     ServerModel* model = netModel();
@@ -106,7 +108,7 @@ TEST(ServerModel, AClientConnectionThatFailsBeforeOpeningIsReportedAsFailedNotLo
         SCOPED_TRACE(c.what);
         EventRecorder events({EventNames::CONNECTION_TO_HOST_FAILED, EventNames::CONNECTION_TO_HOST_LOST});
         model->connect2Host("room-7");
-        if (c.opened) LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+        if (c.opened) LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         LoopbackPlatform::inject(c.message, {{"message", tern::Value("refused")}});
         netFrame();
         EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_FAILED), c.failed);
@@ -118,11 +120,11 @@ TEST(ServerModel, AClientConnectionThatFailsBeforeOpeningIsReportedAsFailedNotLo
 TEST(ServerModel, AHostThatNeverRanReportsItsFailedStartBeforeClosing) {
     struct Case { const char* what; const char* message; bool started; std::vector<std::string> events; };
     const std::vector<Case> cases = {
-        {"error before the start", "nativeServerHostError", false,
+        {"error before the start", bridge::kNativeServerHostError, false,
          {EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST}},
-        {"stopped before the start", "nativeServerHostStopped", false,
+        {"stopped before the start", bridge::kNativeServerHostStopped, false,
          {EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST}},
-        {"error while running", "nativeServerHostError", true, {EventNames::CONNECTION_TO_HOST_LOST}},
+        {"error while running", bridge::kNativeServerHostError, true, {EventNames::CONNECTION_TO_HOST_LOST}},
     };
     LoopbackPlatform platform;
     ServerModel* model = netModel();
@@ -131,7 +133,7 @@ TEST(ServerModel, AHostThatNeverRanReportsItsFailedStartBeforeClosing) {
         EventRecorder events({EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST});
         model->startAsHost(game::test::makeHostMatch());
         if (c.started) {
-            LoopbackPlatform::inject("nativeServerHostStarted",
+            LoopbackPlatform::inject(bridge::kNativeServerHostStarted,
                                      {{"ipOrServiceName", tern::Value("localhost:3000")}, {"port", tern::Value(3000)}});
         }
         LoopbackPlatform::inject(c.message, {{"message", tern::Value("address in use")}});
@@ -147,15 +149,15 @@ TEST(ServerModel, HostWhoseOwnJoinFailedClosesItsServerAndCanHostAgain) {
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
     netFrame();
-    LoopbackPlatform::inject("nativeClientReceiveErrorFromHost", {{"message", tern::Value("refused")}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveErrorFromHost, {{"message", tern::Value("refused")}});
     netFrame();
     EXPECT_FALSE(model->isHost());
-    EXPECT_EQ(platform.count("cppCloseAllConnections"), 1u);
+    EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
     ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
     EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, 1);
     EXPECT_EQ(model->getCurrentHostName(), "");
     model->startAsHost(game::test::makeHostMatch());
-    EXPECT_EQ(platform.count("cppHostStart"), 2u);
+    EXPECT_EQ(platform.count(bridge::kCppHostStart), 2u);
 }
 
 TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleButKeepsThePublication) {
@@ -165,20 +167,47 @@ TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleButKeepsThePublicati
     game::test::startLoopbackHost(game::test::makeHostMatch());
     model->publishCurrentHost(true);
     model->publishCurrentHost(true);
-    EXPECT_EQ(platform.count("cppHostPublish"), 1u);
-    EXPECT_EQ(platform.last("cppHostPublish").text("ipOrServiceName"), "localhost:3000");
-    EXPECT_EQ(platform.last("cppHostPublish").text("type"), "_grubbletondribblemark._tcp.");
-    EXPECT_EQ(intParam(platform.last("cppHostPublish"), "port"), 3000);
-    EXPECT_EQ(intParam(platform.last("cppHostPublish"), "publish"), 1);
+    EXPECT_EQ(platform.count(bridge::kCppHostPublish), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostPublish).text("ipOrServiceName"), "localhost:3000");
+    EXPECT_EQ(platform.last(bridge::kCppHostPublish).text("type"), "_grubbletondribblemark._tcp.");
+    EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "port"), 3000);
+    EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "publish"), 1);
     model->sendPlaySoundFromHost(3);
     model->closeAllConnections();
     EXPECT_TRUE(model->didPublishHost());
     EXPECT_FALSE(model->hasConnection2Host());
     EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, 1);
     netFrame();
-    EXPECT_EQ(platform.count("cppHostBroadcastMessage"), 0u);  // the unsent batch went with the connection
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);  // the unsent batch went with the connection
     model->publishCurrentHost(false);
-    EXPECT_EQ(platform.count("cppHostPublish"), 1u);  // no longer the host
+    EXPECT_EQ(platform.count(bridge::kCppHostPublish), 1u);  // no longer the host
+}
+
+// The host connected to itself is told of its own lost connection like a client (the screen asks
+// for it) and withdraws its publication, which nobody else would: a deliberate leave does that first.
+TEST(ServerModel, AHostThatLosesItsOwnClientOrServerIsToldSoAndWithdrawsItsPublication) {
+    const std::vector<const char*> reports = {bridge::kNativeClientReceiveCloseEventFromHost,
+                                              bridge::kNativeClientReceiveErrorFromHost, bridge::kNativeServerHostError,
+                                              bridge::kNativeServerHostStopped};
+    LoopbackPlatform platform(true);
+    ServerModel* model = netModel();
+    for (const char* report : reports) {
+        SCOPED_TRACE(report);
+        EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST, EventNames::LOCAL_HOST_START_FAILED});
+        game::test::startLoopbackHost(game::test::makeHostMatch());
+        ASSERT_TRUE(model->hasConnection2Host());
+        model->publishCurrentHost(true);
+        platform.clear();
+        LoopbackPlatform::inject(report, {{"message", tern::Value("gone")}});
+        netFrame();
+        EXPECT_EQ(events.names(), std::vector<std::string>{EventNames::CONNECTION_TO_HOST_LOST});
+        EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, ServerModel::LOST_BY_HOST);
+        EXPECT_FALSE(model->isHost());
+        EXPECT_FALSE(model->didPublishHost());
+        ASSERT_EQ(platform.count(bridge::kCppHostPublish), 1u);
+        EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "publish"), 0);
+        EXPECT_EQ(platform.names().back(), bridge::kCppCloseAllConnections);
+    }
 }
 
 TEST(ServerModel, HostListsArriveByOperator) {
@@ -190,17 +219,17 @@ TEST(ServerModel, HostListsArriveByOperator) {
         for (const std::string& name : names) values.emplace_back(name);
         return tern::Value(values);
     };
-    LoopbackPlatform::inject("nativeClientReceiveHostList", {{"hostList", list({"a", "b"})}});
-    LoopbackPlatform::inject("nativeClientReceiveHostList",
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList, {{"hostList", list({"a", "b"})}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
                              {{"hostList", list({"room1"})}, {"operator", tern::Value("online")}});
-    LoopbackPlatform::inject("nativeClientReceiveHostList",
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
                              {{"hostList", list({"x"})}, {"operator", tern::Value("bluetooth")}});
     netFrame();
     EXPECT_EQ(model->getHostServiceList(), (std::vector<std::string>{"room1", "a", "b"}));
     EXPECT_EQ(events.count(EventNames::HOST_UPDATE_SERVICE_LIST), 3u);
-    LoopbackPlatform::inject("nativeClientReceiveHostList",
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
                              {{"hostList", list({"c"})}, {"operator", tern::Value("local-wifi")}});
-    LoopbackPlatform::inject("nativeClientReceiveHostList", {{"hostList", tern::Value(5)}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList, {{"hostList", tern::Value(5)}});
     netFrame();
     EXPECT_EQ(model->getHostServiceList(), (std::vector<std::string>{"room1", "c"}));
     EXPECT_EQ(events.count(EventNames::HOST_UPDATE_SERVICE_LIST), 5u);
@@ -218,7 +247,7 @@ TEST(ServerModel, BrowsingRequestReadsItsFlagWhenItRuns) {
     clock.runFrames(2);
     model->sendHostServiceListRequest(false);
     clock.runFrames(12);
-    std::vector<game::test::PlatformMessage> sent = platform.named("cppClientLoadHostList");
+    std::vector<game::test::PlatformMessage> sent = platform.named(bridge::kCppClientLoadHostList);
     ASSERT_EQ(sent.size(), 2u);
     for (const auto& message : sent) {
         EXPECT_EQ(intParam(message, "update"), 0);
@@ -239,8 +268,9 @@ TEST(ServerModel, AClientThatLeavesLosesEverySlotAndTheMatchIsSent) {
     match->addGamepadIfAbsent("other");
     netFrame();
     platform.clear();
-    LoopbackPlatform::inject("nativeServerUserError", {{"clientUID", tern::Value("4")}, {"message", tern::Value("x")}});
-    LoopbackPlatform::inject("nativeServerUserClosed", {{"clientUID", tern::Value("5")}});
+    LoopbackPlatform::inject(bridge::kNativeServerUserError,
+                             {{"clientUID", tern::Value("4")}, {"message", tern::Value("x")}});
+    LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("5")}});
     netFrame();
     ASSERT_EQ(events.count(EventNames::REQUEST_REMOVE_PLAYER), 2u);
     auto* name = dynamic_cast<tern::__String*>(events.events()[0].dataObject);
@@ -249,8 +279,8 @@ TEST(ServerModel, AClientThatLeavesLosesEverySlotAndTheMatchIsSent) {
     EXPECT_EQ(match->gamepadNames, std::vector<std::string>{"other"});
     EXPECT_EQ(match->getTotalUsers(), 0);
     // One record for the leaver and one for the client without slots, in one batch.
-    ASSERT_EQ(platform.count("cppHostBroadcastMessage"), 1u);
-    const std::string batch = platform.last("cppHostBroadcastMessage").text("message");
+    ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     size_t records = 0;
     for (size_t at = batch.find("MatchCommand"); at != std::string::npos; at = batch.find("MatchCommand", at + 1)) {
         ++records;
@@ -262,19 +292,19 @@ TEST(ServerModel, PingsCountUpAndFollowTheTransportsPeriod) {
     LoopbackPlatform platform;
     GameClock clock;
     ServerModel* model = netModel();
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     auto pingsAfter = [&](int frames) {
         platform.clear();
         for (int i = 0; i < frames; ++i) {
             clock.advance(16);
             netFrame(0.016f);
         }
-        return platform.count("cppClientSendToHost");
+        return platform.count(bridge::kCppClientSendToHost);
     };
     // The first ping leaves about 1 s after the connection, then every 0.2 s plus a frame or two.
     EXPECT_EQ(pingsAfter(62), 0u);
     EXPECT_EQ(pingsAfter(2), 1u);
-    EXPECT_NE(platform.last("cppClientSendToHost").text("message").find("\"sequenceNum\":2"), std::string::npos);
+    EXPECT_NE(platform.last(bridge::kCppClientSendToHost).text("message").find("\"sequenceNum\":2"), std::string::npos);
     EXPECT_EQ(pingsAfter(14 * 5), 5u);
     model->_isOnlineMultiplayer = true;
     EXPECT_EQ(pingsAfter(64 * 3), 3u);
@@ -284,7 +314,7 @@ TEST(ServerModel, AHostOnTheLocalNetworkNeverPings) {
     LoopbackPlatform platform(true);
     game::test::startLoopbackHost(game::test::makeHostMatch());
     for (int i = 0; i < 200; ++i) netFrame(0.016f);
-    EXPECT_EQ(platform.count("cppClientSendToHost"), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppClientSendToHost), 0u);
 }
 
 TEST(ServerModel, PongsPostTheRoundTripOnceAndLostPingsExpire) {
@@ -315,17 +345,17 @@ TEST(ServerModel, MapAnswerSetsTheServerClockOffsetFromHalfTheRoundTrip) {
     GameClock clock;
     tern::test::LogCapture log;
     ServerModel* model = netModel();
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     netFrame();
     // A map nobody asked for changes nothing.
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(mapAnswer(5))}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(mapAnswer(5))}});
     netFrame();
     EXPECT_EQ(TimeUtil::getServerTimeDiff(), 0);
     EXPECT_TRUE(log.contains("without a request"));
     model->sendMapRequestToHost();
     clock.advance(101);
     const int64_t now = clock.nowMs();
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(mapAnswer(50000))}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(mapAnswer(50000))}});
     netFrame();
     EXPECT_EQ(TimeUtil::getServerTimeDiff(), 50000 + 50 - now);
     EXPECT_TRUE(log.contains("pingPongTime: 101, pingTime: 50"));
@@ -338,17 +368,17 @@ TEST(ServerModel, AMapRequestEndsWithItsConnection) {
     GameClock clock;
     tern::test::LogCapture log;
     ServerModel* model = netModel();
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     netFrame();
     model->sendMapRequestToHost();
-    LoopbackPlatform::inject("nativeClientReceiveCloseEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost);
     netFrame();
     ASSERT_FALSE(model->hasConnection2Host());
 
     // The next connection's host sends a map this client never asked it for.
-    LoopbackPlatform::inject("nativeClientReceiveOpenEventFromHost");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     netFrame();
-    LoopbackPlatform::inject("nativeClientReceiveMessage", {{"message", tern::Value(mapAnswer(50000))}});
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(mapAnswer(50000))}});
     netFrame();
     EXPECT_EQ(TimeUtil::getServerTimeDiff(), 0);
     EXPECT_TRUE(log.contains("without a request"));

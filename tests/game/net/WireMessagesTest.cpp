@@ -563,6 +563,44 @@ TEST(WireMessages, ApplyTimesReadLikeAtollAndRecordsAreRequired) {
     EXPECT_EQ(ItemApplyCommand::fromDocument(doc)->applyTime, 0);
 }
 
+// What each kind of member allows beyond "present, with its kind": a list that may be absent or
+// repeated, records read only when present, flags true for 1 only, a record required on reading.
+TEST(WireMessages, RepeatedOptionalAndFlagMembersFollowTheirRules) {
+    struct Case { const char* text; std::function<int(const rapidjson::Value&)> read; int expected; };  // -1: refused
+    auto corrections = [](const rapidjson::Value& v) {
+        auto* c = ElementPositionCorrectionCommand::fromDocument(v);
+        return c ? int(c->dataList.size()) : -1;
+    };
+    auto item = [](const rapidjson::Value& v) {
+        auto* c = ItemApplyCommand::fromDocument(v);
+        return c ? int(c->getData() != nullptr) : -1;
+    };
+    auto boost = [](const rapidjson::Value& v) {
+        auto* c = BoostSpeedCommandRequest::fromDocument(v);
+        return c ? int(c->start) : -1;
+    };
+    auto slot = [](const rapidjson::Value& v) { return MatchUpdateRequest::fromDocument(v) ? 1 : -1; };
+    const std::vector<Case> cases = {
+        {R"({"applyTime":"1"})", corrections, 0},
+        {R"({"dataList":[{"uid":1}],"applyTime":"1","dataList":[{"uid":2},{"uid":3}]})", corrections, 3},
+        {R"({"dataList":[],"applyTime":"1","dataList":{}})", corrections, -1},
+        {R"({"dataList":[7],"applyTime":"1"})", corrections, -1},
+        {R"({"itemType":1,"operatorElementUID":2})", item, 0},
+        {R"({"itemType":1,"operatorElementUID":2,"data":{"uid":3}})", item, 1},
+        {R"({"itemType":1,"operatorElementUID":2,"data":[]})", item, -1},
+        {R"({"elementUID":1,"start":1,"angle":0})", boost, 1},
+        {R"({"elementUID":1,"start":2,"angle":0})", boost, 0},
+        {R"({"elementUID":1,"start":true,"angle":0})", boost, -1},
+        {R"({"teamIndex":0})", slot, -1},
+    };
+    tern::test::LogCapture log;
+    for (const Case& c : cases) {
+        rapidjson::Document doc;
+        ASSERT_TRUE(wire::parse(doc, c.text));
+        EXPECT_EQ(c.read(doc), c.expected) << c.text;
+    }
+}
+
 TEST(WireMessages, NonFiniteFloatsAreWrittenAsZero) {
     auto* body = ElementBodyUpdateCommand::create();
     body->position = tern::Vec2(NAN, INFINITY);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/elements/PickupElements.h"
 #include "game/elements/PickupHandler.h"
 #include "game/models/LevelModel.h"
@@ -43,7 +44,7 @@ struct PickupHandlerTest : RulesTest {
     // The texts of the requests sent to the host.
     std::string requests() const {
         std::string out;
-        for (const auto& m : platform.named("cppClientSendToHost")) out += m.text("message") + "\n";
+        for (const auto& m : platform.named(bridge::kCppClientSendToHost)) out += m.text("message") + "\n";
         return out;
     }
 
@@ -79,7 +80,7 @@ TEST_F(PickupHandlerTest, RequestsNameThePlayerAndTheElement) {
     const int box = boxes[0]->getElementUID();
     handler->update(box);
     handler->onUIPickup();
-    ASSERT_EQ(platform.count("cppClientSendToHost"), 1u);
+    ASSERT_EQ(platform.count(bridge::kCppClientSendToHost), 1u);
     const std::string pickup = requests();
     EXPECT_NE(pickup.find(std::to_string(box)), std::string::npos) << pickup;
     EXPECT_NE(pickup.find(std::to_string(character->getElementUID())), std::string::npos) << pickup;
@@ -92,6 +93,6 @@ TEST_F(PickupHandlerTest, RequestsNameThePlayerAndTheElement) {
     handler->onUIPickup();
     EXPECT_EQ(requests(), "");
     handler->onUIPickdown();
-    ASSERT_EQ(platform.count("cppClientSendToHost"), 1u);
+    ASSERT_EQ(platform.count(bridge::kCppClientSendToHost), 1u);
     EXPECT_NE(requests().find(std::to_string(boxes[1]->getElementUID())), std::string::npos) << requests();
 }

@@ -8,6 +8,7 @@
 
 #include "game/base/NumberUtils.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/elements/Characters.h"
 #include "game/net/ServerModel.h"
 #include "game/world/WorldTestSupport.h"
@@ -84,7 +85,7 @@ public:
     std::vector<std::string> flush() {
         netFrame();
         std::vector<std::string> sent;
-        for (const PlatformMessage& batch : platform.named("cppHostBroadcastMessage"))
+        for (const PlatformMessage& batch : platform.named(bridge::kCppHostBroadcastMessage))
             sent.push_back(batch.text("message"));
         platform.clear();
         return sent;

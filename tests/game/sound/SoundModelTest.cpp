@@ -114,13 +114,17 @@ TEST_F(SoundModelTest, StoppingTouchesOnlyWhatRuns) {
     model->stopSound(SOUND_TANK_ROLLING);
     EXPECT_TRUE(output.take().empty());
     EXPECT_TRUE(log.contains("SoundModel::stopSound 21"));
-    // A loop that failed to start is not running: its stop touches no source.
+    // A loop that failed to start still runs in the list with the failure code: later requests are not
+    // retried, and its stop hands that code on.
     output.failLoops = true;
     model->playSound(SOUND_TANK_ROLLING);
-    model->stopSound(SOUND_TANK_ROLLING);
     output.failLoops = false;
     model->playSound(SOUND_TANK_ROLLING);
+    EXPECT_EQ(log.count("SoundModel::playSound 21"), 2);  // the request and its failure, once
+    model->stopSound(SOUND_TANK_ROLLING);
+    model->playSound(SOUND_TANK_ROLLING);
     EXPECT_EQ(output.take(), (std::vector<std::string>{"effect sounds/tank_rolling.wav loop",
+                                                      "stopEffect " + std::to_string(SoundOutput::kNoSource),
                                                       "effect sounds/tank_rolling.wav loop"}));
     model->stopAll();
     model->stopAll();

@@ -60,14 +60,82 @@ TEST_F(ButtonContainerTest, MovesStepToTheNearestButtonInTheirDirection) {
         {1, 0, "mid"},
         {1, 0, "right"},
         {1, 0, "left"},    // wraps: searched again from x = 0 at the same height
-        {0, 1, "mid"},
-        {1, 1, "up"},      // straight above is nearer than the one to the right
+        {0, 1, "up"},      // not "mid", which lies barely higher, far to the side
+        {0, -1, "mid"},
+        {1, 1, "up"},      // straight above counts as up-right; the one to the right lies lower
         {0, -1, "mid"},
         {-1, -1, "left"},
     };
     for (const Step& step : steps) {
         container->preselectButton("pad", step.dx, step.dy);
         EXPECT_EQ(selected("pad"), step.expected) << step.dx << "," << step.dy;
+    }
+}
+
+TEST_F(ButtonContainerTest, MovesKeepToThePressedDirection) {
+    struct Placed { const char* label; float x, y; };
+    struct Case {
+        const char* what;
+        std::vector<Placed> others;  // "from" stands at (0, 0), registered first
+        int dx, dy;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"down takes the button below, not a nearer one barely lower to the side",
+         {{"side", 100, -5}, {"below", 0, -300}}, 0, -1, "below"},
+        {"right keeps to the row instead of jumping down to a nearer button",
+         {{"diagonal", 310, -374}, {"row", 620, 0}}, 1, 0, "row"},
+        {"left prefers straight ahead to a nearer button well off the line",
+         {{"off", -100, -90}, {"ahead", -250, 0}}, -1, 0, "ahead"},
+        {"of two straight ahead the nearer", {{"far", 0, 400}, {"near", 0, 200}}, 0, 1, "near"},
+        {"up-right takes a button straight above", {{"right", 300, 0}, {"above", 0, 200}}, 1, 1, "above"},
+        {"a button more than 45 degrees off is not ahead, even after wrapping", {{"steep", 100, 150}}, 1, 0, "from"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        TestButton* from = add("from", 0, 0);
+        for (const Placed& other : c.others) add(other.label, other.x, other.y);
+        container->setPreselectedButton("pad", from);
+        container->preselectButton("pad", c.dx, c.dy);
+        EXPECT_EQ(selected("pad"), c.expected) << c.what;
+    }
+}
+
+TEST_F(ButtonContainerTest, ButtonsThatCannotBePressedArePassedOver) {
+    struct Case {
+        const char* what;
+        void (*change)(TestButton* target, tern::ui::Widget* parent);
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"shown and enabled", [](TestButton*, tern::ui::Widget*) {}, "target"},
+        {"hidden", [](TestButton* target, tern::ui::Widget*) { target->setVisible(false); }, "from"},
+        {"parent hidden", [](TestButton*, tern::ui::Widget* parent) { parent->setVisible(false); }, "from"},
+        {"disabled", [](TestButton* target, tern::ui::Widget*) { target->setEnabled(false); }, "from"},
+        {"parent disabled", [](TestButton*, tern::ui::Widget* parent) { parent->setEnabled(false); }, "from"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        TestButton::calls.clear();
+        TestButton* from = add("from", 0, 0);
+        tern::ui::Widget* parent = tern::ui::Widget::create();
+        TestButton* target = add("target", 100, 0);
+        parent->addChild(target);
+        c.change(target, parent);
+        container->setPreselectedButton("pad", from);
+        container->preselectButton("pad", 1, 0);
+        EXPECT_EQ(selected("pad"), c.expected) << c.what;
+
+        // Preselected before it changed: a press does nothing and drops the preselection.
+        container->setPreselectedButton("pad", target);
+        TestButton::calls.clear();
+        container->pressPreselectedButton("pad");
+        const bool reachable = std::string(c.expected) == "target";
+        EXPECT_EQ(TestButton::calls, reachable ? std::vector<std::string>{"target pressed by pad"}
+                                               : std::vector<std::string>{"target-pad"})
+            << c.what;
+        container->unselectPreselectedButton("pad");
+        parent->removeChild(target, true);
     }
 }
 

@@ -162,3 +162,50 @@ TEST_F(OverlayGL, SecondCaptureInOneFrameCompletesAsFailed) {
     EXPECT_TRUE(log.contains("a capture is already asked for in this frame"));
     EXPECT_FALSE(log.contains("CaptureScreen has been called already"));
 }
+
+TEST_F(OverlayGL, PictureCoveringTheWindowHidesWhatIsDrawnBeforeItUntilItLeaves) {
+    // Beneath the overlay's branch: a backdrop, a hidden node, and in the branch's parent a node before it.
+    tern::LayerColor* backdrop = addBackdrop(tern::Color4B(200, 0, 0, 255));
+    tern::Node* alreadyHidden = tern::Node::create();
+    alreadyHidden->setVisible(false);
+    scene->addChild(alreadyHidden);
+    tern::Node* branch = tern::Node::create();
+    scene->addChild(branch);
+    tern::Node* before = tern::Node::create();
+    branch->addChild(before, -1);
+    // Drawn after the overlay: stays.
+    tern::Node* after = tern::Node::create();
+    scene->addChild(after, 10);
+    frame();
+
+    SheetOverlay* overlay = SheetOverlay::createWithSize(tern::Size(kWidth, kHeight));
+    branch->addChild(overlay);
+    ASSERT_TRUE(frameUntil([overlay] { return overlay->hasContents(); }));
+    ASSERT_NE(overlay->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+    EXPECT_FALSE(backdrop->isVisible());
+    EXPECT_FALSE(before->isVisible());
+    EXPECT_TRUE(after->isVisible());
+    // The sheet right above the picture is folded into the picture's colour: the same darkening.
+    tern::LayerColor* sheet = nullptr;
+    for (tern::Node* child : overlay->getChildren()) {
+        if (auto* layer = dynamic_cast<SwallowColorLayer*>(child)) sheet = layer->getSheet();
+    }
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->isVisible());
+    frame();
+    EXPECT_TRUE(near(pixel(kWidth / 2, kHeight / 2), Rgb{50, 0, 0}));  // the picture, darkened
+
+    overlay->removeFromParent();
+    EXPECT_TRUE(backdrop->isVisible());
+    EXPECT_TRUE(before->isVisible());
+    EXPECT_FALSE(alreadyHidden->isVisible());
+
+    // A picture that does not cover the window (here moved off its centre) hides nothing.
+    SheetOverlay* shifted = SheetOverlay::createWithSize(tern::Size(kWidth, kHeight));
+    shifted->setPosition(tern::Vec2(100, 0));
+    scene->addChild(shifted);
+    ASSERT_TRUE(frameUntil([shifted] { return shifted->hasContents(); }));
+    ASSERT_NE(shifted->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+    EXPECT_TRUE(backdrop->isVisible());
+    shifted->removeFromParent();
+}

@@ -12,6 +12,7 @@
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "game/widgets/SwallowColorLayer.h"
 #include "game/widgets/SpriteHelper.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/NetTestSupport.h"
@@ -124,21 +125,95 @@ TEST_F(QVGamepadButtonGLTest, TheBorderShowsThePlayerColourOnceAMatchRecordExist
     EXPECT_EQ(border(button), nullptr);
 }
 
-TEST_F(QVGamepadButtonGLTest, BorderBarsGrowFromNothingAlongTheEdges) {
+TEST_F(QVGamepadButtonGLTest, BorderBarsGrowFromNothingAroundTheButton) {
     QVGamepadButton* button = addButton("A", 100, 100);
     tern::Layer* frameLayer = button->addBorder(tern::Color4B::WHITE);
     const tern::Size size = button->getContentSize();
     auto& bars = frameLayer->getChildren();
-    ASSERT_EQ(bars.size(), 4);
-    EXPECT_EQ(bars.at(0)->getPosition(), tern::Vec2(0, size.height - 4));
-    EXPECT_EQ(bars.at(3)->getPosition(), tern::Vec2(size.width - 4, 0));
+    ASSERT_EQ(bars.size(), 8);
+    // 8 points of the colour, 5 points clear of the button's edges, then a 3-point dark edge.
+    EXPECT_EQ(bars.at(0)->getPosition(), tern::Vec2(-13, size.height + 5));
+    EXPECT_EQ(bars.at(3)->getPosition(), tern::Vec2(size.width + 5, -13));
+    EXPECT_TRUE(bars.at(0)->getContentSize().equals(tern::Size(size.width + 26, 8)));
+    EXPECT_EQ(bars.at(7)->getPosition(), tern::Vec2(size.width + 13, -16));
+    EXPECT_TRUE(bars.at(7)->getContentSize().equals(tern::Size(3, size.height + 32)));
     EXPECT_EQ(bars.at(0)->getScaleX(), 0);
     EXPECT_EQ(bars.at(2)->getScaleY(), 0);
+    EXPECT_EQ(bars.at(6)->getScaleY(), 0);
     for (int i = 0; i < 15; ++i) frame(1.0f / 60);
     for (tern::Node* bar : bars) {
         EXPECT_EQ(bar->getScaleX(), 1);
         EXPECT_EQ(bar->getScaleY(), 1);
     }
+}
+
+TEST_F(QVGamepadButtonGLTest, TheFocusFrameShowsOnTheScreenAroundTheButton) {
+    // The button's image draws a light outline of its own just inside its edges: a frame there
+    // would only square its corners off.
+    const tern::Color4B pitch(60, 132, 59, 255);
+    scene->addChild(tern::LayerColor::create(pitch), -1);
+    QVGamepadButton* button = addButton("A", 0, 0);
+    const tern::Size size = button->getContentSize();
+    button->setPosition(tern::Vec2(tern::test::kWindowSize / 2.0f, 10 - size.height / 2));
+    frame(0);
+    const int x = tern::test::kWindowSize / 2;
+    const int y = 10 + 9;  // the middle of the frame's upper bar
+    EXPECT_TRUE(tern::test::near(readPixel(x, y), pitch));
+    button->setPreselected("pad", true);
+    for (int i = 0; i < 15; ++i) frame(1.0f / 60);
+    EXPECT_TRUE(tern::test::near(readPixel(x, y), tern::Color4B::WHITE));
+    button->setPreselected("pad", false);
+    frame(0);
+    EXPECT_TRUE(tern::test::near(readPixel(x, y), pitch));
+}
+
+TEST_F(QVGamepadButtonGLTest, AFocusNeverRestsUnderAnOverlaysSheet) {
+    // Scene children from the bottom up: F the focused button, T a button to its right, S a sheet,
+    // s a hidden sheet.
+    struct Case { const char* order; bool reachable; };
+    const Case cases[] = {{"FT", true}, {"TSF", false}, {"STF", true}, {"TsF", true}, {"FTS", false}};
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        QVGamepadButton* from = nullptr;
+        QVGamepadButton* target = nullptr;
+        for (const char* at = c.order; *at; ++at) {
+            switch (*at) {
+                case 'F': from = addButton("F", 20, 32); break;
+                case 'T': target = addButton("T", 44, 32); break;
+                default: {
+                    SwallowColorLayer* sheet = SwallowColorLayer::createWithSize(tern::Size(64, 64));
+                    sheet->setVisible(*at == 'S');
+                    scene->addChild(sheet);
+                }
+            }
+        }
+        ButtonContainer* container = ButtonContainer::sharedInstance();
+        container->setPreselectedButton("pad", from);
+        container->preselectButton("pad", 1, 0);
+        GamepadWidget* focused = container->getPreselectedButton("pad");
+        if (c.reachable) {
+            EXPECT_EQ(focused, target) << c.order;
+        } else {
+            EXPECT_NE(focused, target) << c.order;
+        }
+        container->unselectPreselectedButton("pad");
+    }
+
+    // A sheet arriving over the focused button takes the focus away; a press then does nothing.
+    scene->removeAllChildren();
+    phases.clear();
+    QVGamepadButton* button = addButton("A", 32, 32);
+    ButtonContainer* container = ButtonContainer::sharedInstance();
+    container->preselectButton("pad", 0, 0);
+    ASSERT_EQ(container->getPreselectedButton("pad"), button);
+    scene->addChild(SwallowColorLayer::createWithSize(tern::Size(64, 64)));
+    EXPECT_EQ(container->getPreselectedButton("pad"), nullptr);
+    EXPECT_EQ(border(button), nullptr);
+    container->setPreselectedButton("pad", button);
+    container->pressPreselectedButton("pad");
+    EXPECT_TRUE(phases.empty());
+    container->preselectButton("pad", 1, 0);
+    EXPECT_EQ(container->getPreselectedButton("pad"), nullptr);
 }
 
 TEST_F(QVGamepadButtonGLTest, AGamepadPressIsCreditedToThePressingGamepad) {

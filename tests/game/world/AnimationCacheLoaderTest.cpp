@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/elements/DefaultElementLayer.h"
 #include "game/world/WorldTestSupport.h"
+#include "support/LogCapture.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/ActionManager.h"
@@ -16,6 +18,7 @@
 #include "tern/scene/Node.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
+#include "tern/scene/SpriteFrameCache.h"
 
 using game::test::WorldTest;
 
@@ -130,4 +133,22 @@ TEST_F(WorldTest, AThrowawayEffectPlaysOnceAndLeavesItsParent) {
     EXPECT_EQ(dust->getParent(), nullptr);
     EXPECT_EQ(AnimationCacheLoader::createTempSpriteWithAnimation("nothing", 0), nullptr);
     parent->onExit();
+}
+
+TEST_F(WorldTest, AnimationsOfNamedFramesKeepTheirOrderAndLeaveMissingFramesOut) {
+    AnimationCacheLoader::sharedInstance();
+    const std::vector<std::string> names = {"syringe0_0002.png", "no-such-frame.png", "syringe0_0001.png"};
+    tern::SpriteFrameCache* cache = AnimationCacheLoader::getFrameCache();
+    using Create = tern::Animation* (*)(const std::vector<std::string>&, int, float);
+    for (Create create : {&AnimationCacheLoader::createAnimationByImgNames, &DefaultElementLayer::createAnimationByImgNames}) {
+        tern::test::LogCapture log;
+        tern::Animation* animation = create(names, 3, 20.0f);
+        ASSERT_NE(animation, nullptr);
+        ASSERT_EQ(animation->getFrames().size(), 2u);
+        EXPECT_EQ(animation->getFrames().at(0)->getSpriteFrame(), cache->getSpriteFrameByName(names[0]));
+        EXPECT_EQ(animation->getFrames().at(1)->getSpriteFrame(), cache->getSpriteFrameByName(names[2]));
+        EXPECT_FLOAT_EQ(animation->getDelayPerUnit(), 0.05f);
+        EXPECT_EQ(animation->getLoops(), 3u);
+        EXPECT_EQ(log.count("invalid frame name no-such-frame.png"), 1);
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <box2d/box2d.h>
 
+#include "game/elements/ElementPhysics.h"
+
 namespace {
 
 struct ContactListenerTest : testing::Test {
@@ -74,4 +76,38 @@ TEST_F(ContactListenerTest, AfterItIsDetachedTheListStaysEmpty) {
     }
     EXPECT_EQ(count(), 0);
     world.SetContactListener(listener);
+}
+
+// Two bodies without density (characters, bullets) run through each other, their contact listed;
+// with density on either side they meet and stop.
+TEST_F(ContactListenerTest, BodiesWithoutDensityPassThroughEachOtherOnly) {
+    struct Case {
+        float densityA, densityB;
+        bool passes;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{0, 1, false}, Case{1, 1, false}}) {
+        b2Body* bodies[2] = {};
+        const float density[2] = {c.densityA, c.densityB};
+        for (int i = 0; i < 2; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.fixedRotation = true;
+            def.position.Set(i == 0 ? -1.0f : 1.0f, 0);
+            b2CircleShape circle;
+            circle.m_radius = 0.25f;
+            b2FixtureDef fixture;
+            fixture.density = density[i];
+            bodies[i] = ElementPhysics::createBody(&world, nullptr, def, circle, fixture);
+        }
+        bool listed = false;
+        for (int frame = 0; frame < 60; ++frame) {
+            bodies[0]->SetLinearVelocity(b2Vec2(2, 0));
+            bodies[1]->SetLinearVelocity(b2Vec2(-2, 0));
+            step();
+            listed = listed || count() == 1;
+        }
+        EXPECT_TRUE(listed) << c.densityA << "/" << c.densityB;
+        EXPECT_EQ(bodies[0]->GetPosition().x > bodies[1]->GetPosition().x, c.passes) << c.densityA << "/" << c.densityB;
+        for (b2Body* body : bodies) world.DestroyBody(body);
+    }
 }

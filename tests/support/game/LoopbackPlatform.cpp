@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 
 namespace game::test {
@@ -52,7 +53,8 @@ void LoopbackPlatform::inject(const std::string& name, tern::ValueMap params) {
 }
 
 void LoopbackPlatform::injectRequest(const std::string& clientUID, const std::string& text) {
-    inject("nativeServerHostReceiveMessage", {{"message", tern::Value(text)}, {"clientUID", tern::Value(clientUID)}});
+    inject(bridge::kNativeServerHostReceiveMessage,
+           {{"message", tern::Value(text)}, {"clientUID", tern::Value(clientUID)}});
 }
 
 void LoopbackPlatform::receive(const std::string& name, tern::Value params) {
@@ -61,25 +63,26 @@ void LoopbackPlatform::receive(const std::string& name, tern::Value params) {
 }
 
 void LoopbackPlatform::answer(const std::string& name, const PlatformMessage& message) {
-    if (name == "cppHostStart") {
+    if (name == bridge::kCppHostStart) {
         _hosting = true;
         const int port = std::atoi(message.text("port").c_str());
-        inject("nativeServerHostStarted",
+        inject(bridge::kNativeServerHostStarted,
                {{"ipOrServiceName", tern::Value("localhost:" + std::to_string(port))}, {"port", tern::Value(port)}});
-    } else if (name == "cppClientConnectToHost") {
+    } else if (name == bridge::kCppClientConnectToHost) {
         if (_hosting) {
-            inject("nativeServerUserOpened", {{"clientUID", tern::Value(kOwnClientUID)}, {"loopback", tern::Value(1)}});
+            inject(bridge::kNativeServerUserOpened,
+                   {{"clientUID", tern::Value(kOwnClientUID)}, {"loopback", tern::Value(1)}});
         }
-        inject("nativeClientReceiveOpenEventFromHost");
-    } else if (name == "cppHostBroadcastMessage") {
-        inject("nativeClientReceiveMessage", {{"message", tern::Value(message.text("message"))}});
-    } else if (name == "cppHostSendMessageToSingleClient") {
+        inject(bridge::kNativeClientReceiveOpenEventFromHost);
+    } else if (name == bridge::kCppHostBroadcastMessage) {
+        inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(message.text("message"))}});
+    } else if (name == bridge::kCppHostSendMessageToSingleClient) {
         if (message.text("clientUID") == kOwnClientUID) {
-            inject("nativeClientReceiveMessage", {{"message", tern::Value(message.text("message"))}});
+            inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(message.text("message"))}});
         }
-    } else if (name == "cppClientSendToHost") {
+    } else if (name == bridge::kCppClientSendToHost) {
         injectRequest(kOwnClientUID, message.text("message"));
-    } else if (name == "cppCloseAllConnections") {
+    } else if (name == bridge::kCppCloseAllConnections) {
         _hosting = false;
     }
 }

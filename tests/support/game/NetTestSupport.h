@@ -66,15 +66,15 @@ inline void startLoopbackHost(MatchData* match) {
     netFrame();
 }
 
-// The world's answers, set by the test: element UID -> the gamepad that steers it.
+// The world's answers, set by the test: element UID -> the character that steers it.
 class TestOwnership : public ElementOwnership {
 public:
-    std::string getSteeringGamepad(int elementUID) override {
+    int getSteeringCharacter(int elementUID) override {
         auto it = steering.find(elementUID);
-        return it == steering.end() ? std::string() : it->second;
+        return it == steering.end() ? -1 : it->second;
     }
 
-    std::map<int, std::string> steering;
+    std::map<int, int> steering;
 };
 
 } // namespace game::test

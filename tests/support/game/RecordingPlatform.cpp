@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 
 namespace game::test {
@@ -71,24 +72,26 @@ void RecordingPlatform::receive(const std::string& name, tern::Value params) {
 }
 
 void RecordingPlatform::answer(const std::string& name, const tern::Value& params) {
-    if (name == "cppHostStart") {
+    if (name == bridge::kCppHostStart) {
         _hosting = true;
         int port = intParam(params, "port");
-        inject("nativeServerHostStarted",
+        inject(bridge::kNativeServerHostStarted,
                {{"ipOrServiceName", tern::Value("localhost:" + std::to_string(port))}, {"port", tern::Value(port)}});
-    } else if (name == "cppClientConnectToHost") {
-        if (_hosting) inject("nativeServerUserOpened", {{"clientUID", tern::Value(kOwnClientUID)}, {"loopback", tern::Value(1)}});
-        inject("nativeClientReceiveOpenEventFromHost");
-    } else if (name == "cppHostBroadcastMessage") {
-        inject("nativeClientReceiveMessage", {{"message", tern::Value(stringParam(params, "message"))}});
-    } else if (name == "cppHostSendMessageToSingleClient") {
+    } else if (name == bridge::kCppClientConnectToHost) {
+        if (_hosting)
+            inject(bridge::kNativeServerUserOpened,
+                   {{"clientUID", tern::Value(kOwnClientUID)}, {"loopback", tern::Value(1)}});
+        inject(bridge::kNativeClientReceiveOpenEventFromHost);
+    } else if (name == bridge::kCppHostBroadcastMessage) {
+        inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(stringParam(params, "message"))}});
+    } else if (name == bridge::kCppHostSendMessageToSingleClient) {
         if (stringParam(params, "clientUID") == kOwnClientUID) {
-            inject("nativeClientReceiveMessage", {{"message", tern::Value(stringParam(params, "message"))}});
+            inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(stringParam(params, "message"))}});
         }
-    } else if (name == "cppClientSendToHost") {
-        inject("nativeServerHostReceiveMessage",
+    } else if (name == bridge::kCppClientSendToHost) {
+        inject(bridge::kNativeServerHostReceiveMessage,
                {{"message", tern::Value(stringParam(params, "message"))}, {"clientUID", tern::Value(kOwnClientUID)}});
-    } else if (name == "cppCloseAllConnections") {
+    } else if (name == bridge::kCppCloseAllConnections) {
         _hosting = false;
     }
 }

@@ -1,0 +1,78 @@
+#pragma once
+// The names both ends of the native bridge agree on: the messages, the parameter keys that both the
+// game and the platform side read or write, and the few parameter values both compare. Spelled here
+// once, so that a message renamed on one side cannot go silently unanswered on the other.
+
+namespace bridge {
+
+// Game to platform.
+inline constexpr const char* kCppHostStart = "cppHostStart";
+inline constexpr const char* kCppHostPublish = "cppHostPublish";
+inline constexpr const char* kCppHostBroadcastMessage = "cppHostBroadcastMessage";
+inline constexpr const char* kCppHostSendMessageToSingleClient = "cppHostSendMessageToSingleClient";
+inline constexpr const char* kCppClientLoadHostList = "cppClientLoadHostList";
+inline constexpr const char* kCppClientConnectToHost = "cppClientConnectToHost";
+inline constexpr const char* kCppClientSendToHost = "cppClientSendToHost";
+inline constexpr const char* kCppCloseAllConnections = "cppCloseAllConnections";
+inline constexpr const char* kCppQuitApp = "cppQuitApp";
+inline constexpr const char* kCppRequestDeviceData = "cppRequestDeviceData";
+
+// Platform to game: the client's connection to a host.
+inline constexpr const char* kNativeClientReceiveHostList = "nativeClientReceiveHostList";
+inline constexpr const char* kNativeClientReceiveOpenEventFromHost = "nativeClientReceiveOpenEventFromHost";
+inline constexpr const char* kNativeClientReceiveErrorFromHost = "nativeClientReceiveErrorFromHost";
+inline constexpr const char* kNativeClientReceiveCloseEventFromHost = "nativeClientReceiveCloseEventFromHost";
+inline constexpr const char* kNativeClientReceiveMessage = "nativeClientReceiveMessage";
+// Platform to game: the host's server.
+inline constexpr const char* kNativeServerHostReceiveMessage = "nativeServerHostReceiveMessage";
+inline constexpr const char* kNativeServerHostStarted = "nativeServerHostStarted";
+inline constexpr const char* kNativeServerHostStopped = "nativeServerHostStopped";
+inline constexpr const char* kNativeServerHostError = "nativeServerHostError";
+inline constexpr const char* kNativeServerUserOpened = "nativeServerUserOpened";
+inline constexpr const char* kNativeServerUserClosed = "nativeServerUserClosed";
+inline constexpr const char* kNativeServerUserError = "nativeServerUserError";
+// Platform to game: the device and its gamepads.
+inline constexpr const char* kNativeReceiveDeviceData = "nativeReceiveDeviceData";
+inline constexpr const char* kNativeReceiveDesktopGamepadAdded = "nativeReceiveDesktopGamepadAdded";
+inline constexpr const char* kNativeReceiveDesktopGamepadRemoved = "nativeReceiveDesktopGamepadRemoved";
+inline constexpr const char* kNativeReceiveDesktopGamepadJoystick = "nativeReceiveDesktopGamepadJoystick";
+inline constexpr const char* kNativeReceiveDesktopGamepadButtons = "nativeReceiveDesktopGamepadButtons";
+
+// Parameter keys.
+namespace param {
+inline constexpr const char* kMessage = "message";
+inline constexpr const char* kClientUID = "clientUID";
+inline constexpr const char* kLoopback = "loopback";
+inline constexpr const char* kIpOrServiceName = "ipOrServiceName";
+inline constexpr const char* kPort = "port";
+inline constexpr const char* kOnlineMultiplayer = "onlineMultiplayer";
+inline constexpr const char* kType = "type";
+inline constexpr const char* kPublish = "publish";
+inline constexpr const char* kUpdate = "update";
+inline constexpr const char* kHostList = "hostList";
+inline constexpr const char* kOperator = "operator";
+inline constexpr const char* kRestart = "restart";
+inline constexpr const char* kName = "name";
+inline constexpr const char* kGamepadName = "gamepadName";
+inline constexpr const char* kAngleDeg = "angleDeg";
+inline constexpr const char* kStrength = "strength";
+inline constexpr const char* kButton = "button";
+inline constexpr const char* kPress = "press";
+} // namespace param
+
+// Where a host list came from (param::kOperator).
+inline constexpr const char* kHostListFromLan = "local-wifi";
+inline constexpr const char* kHostListFromRelay = "online";
+
+// The gamepad buttons the platform reports.
+inline constexpr const char* kButtonPrimary = "primary";
+inline constexpr const char* kButtonSecundary = "secundary";
+inline constexpr const char* kButtonStart = "start";
+inline constexpr const char* kButtonSelect = "select";
+
+// Keep-alive texts a transport may deliver as a message; the game drops them.
+inline constexpr const char* kKeepOpen = "keepopen";
+inline constexpr const char* kKeepOpenClient = "keepopen_client";
+inline constexpr const char* kKeepOpenServer = "keepopen_server";
+
+} // namespace bridge
