@@ -20,7 +20,8 @@ fi
 
 # Paths relative to the checkout, so that a fresh clone in another folder still hits the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-JOBS=$(nproc)
+# JOBS=N limits the build's and the tests' parallel jobs on a shared machine.
+JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja "${CMAKE_ARGS[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 

@@ -6,6 +6,7 @@
 
 #include "tern/audio/SimpleAudioEngine.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/TextureBackend.h"
 #include "tern/scene/Director.h"
 
@@ -27,6 +28,9 @@ Steps& steps() {
 // backend the test chose, and then GL has textures back. The audio device and its stream threads go
 // too: a later test's forked child would find sounds whose threads it did not inherit.
 void endEngine() {
+    // A window view's end unloads the GL driver and what it loaded at its first frame: kept mapped, as
+    // the fixtures keep what was loaded when their window opened (LoadedModules.h).
+    pinLoadedModules();
     PoolManager::getInstance()->getCurrentPool()->clear();
     if (Director* director = Director::getInstanceIfCreated()) {
         director->end();
