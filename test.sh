@@ -20,7 +20,8 @@ fi
 
 # Paths relative to the checkout, so that a fresh clone in another folder still hits the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-JOBS=$(nproc)
+# JOBS=N limits the build's and the tests' parallel jobs on a shared machine.
+JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja "${CMAKE_ARGS[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
@@ -33,6 +34,8 @@ export XDG_DATA_HOME="$(mktemp -d)"
 export XDG_CONFIG_HOME="$XDG_DATA_HOME/config"
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 
-# One Xvfb for the whole run; the default screen is too small for the 1600x900 window.
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# One Xvfb for the whole run; the default screen is too small for the 1600x900 window. Without
+# -noreset the server resets whenever its last client leaves, and a window opened meanwhile (the next
+# test, in the same process or the next) finds no display.
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"

@@ -158,10 +158,11 @@ void ServerModel::closeAllConnections() { closeConnections(false); }
 void ServerModel::closeConnections(bool lost) {
     gameLog("ServerModel::closeAllConnections()");
     // A host that loses its own client or its server is told so like a client, unless it never
-    // got as far as its own client; its publication goes with it (a deliberate leave withdraws it
-    // first).
+    // got as far as its own client. However it closes, its publication goes with the server:
+    // otherwise the network would keep announcing a host that is gone, and the next host's publish
+    // would find the flag still set and announce nothing.
     const bool hostLost = lost && _deviceIsHost && _hasConnection2Host;
-    if (hostLost) publishCurrentHost(false);
+    if (_deviceIsHost) publishCurrentHost(false);
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
     // A host whose own client never connected still holds a server on the platform side: it is

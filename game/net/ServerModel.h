@@ -104,9 +104,10 @@ public:
     // The payload of "EVENT_CONNECTION_TO_HOST_LOST": not zero when this process was the host.
     enum ConnectionLoss { LOST_BY_CLIENT = 0, CLOSED_BY_HOST = 1, LOST_BY_HOST = 2 };
     // Drops the match record and the online flag; when a connection was open or this process
-    // hosted, also the role, the host's name, port and own client, the apply-time sequence, the
-    // pending pings and map request, closes every connection on the platform side and posts
-    // "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the host, else LOST_BY_CLIENT).
+    // hosted, also the host's publication, the role, the host's name, port and own client, the
+    // apply-time sequence, the pending pings and map request, closes every connection on the
+    // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the
+    // host, else LOST_BY_CLIENT).
     void closeAllConnections();
     // Every frame: flushes the host's batch, then sends a ping when one is due.
     void update(float dt);

@@ -580,8 +580,10 @@ void Director::reset() {
 void Director::purgeDirector() {
     reset();
     if (_openGLView) TN_CHECK_GL_ERROR();
-    // The view's end gives up the reference this director held.
-    if (GLView* view = _openGLView.detach()) view->end();
+    // The view's end gives up the reference this director held. The view itself stays until the
+    // director is gone: its window's context must outlive the renderer and frame buffer deleted then.
+    RefPtr<GLView> view = _openGLView;
+    if (GLView* ended = _openGLView.detach()) ended->end();
     release();
 }
 

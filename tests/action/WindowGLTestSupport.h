@@ -26,7 +26,8 @@ constexpr int kWindowSize = 64;
 
 class WindowlessView : public GLView {
 public:
-    void end() override {}
+    // The director's end gives up its reference through this.
+    void end() override { release(); }
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
     void setIMEKeyboardState(bool) override {}
@@ -48,14 +49,13 @@ inline ::testing::AssertionResult near(const Color4B& actual, const Color4B& exp
 class WindowGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static CountingApplication app;  // the director's animation start asks the application
         ASSERT_TRUE(ensureGLContext()) << "no GL context: run under xvfb-run";
         director = Director::getInstance();
         installDirectorEnvironments();
         RenderState::finalize();
         RenderState::initialize();
         resetGLState();
-        if (!director->getOpenGLView()) {
+        {
             auto* view = new WindowlessView();
             view->setFrameSize(kWindowSize, kWindowSize);
             director->setOpenGLView(view);
@@ -103,6 +103,7 @@ protected:
         return Color4B(p[0], p[1], p[2], p[3]);
     }
 
+    CountingApplication app;  // the director's animation start asks the application
     Director* director = nullptr;
 
 private:

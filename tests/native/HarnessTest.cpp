@@ -17,6 +17,13 @@ struct LoopbackHarness : ::testing::Test {
         SocketTestSettings::lanAddress = "127.0.0.1";
         SocketTestSettings::tick = std::chrono::milliseconds(10);
     }
+    // The harness's settings as its programs start with them: a later test must not find the short
+    // read timeouts one test set.
+    ~LoopbackHarness() override {
+        SocketTestSettings::lanAddress.clear();
+        SocketTestSettings::tick = std::chrono::milliseconds(100);
+        SocketTestTCPServer::setReadTimeouts(std::chrono::seconds(15), std::chrono::seconds(10));
+    }
     NativeLogCapture log;
     NetLoop loop;
 };

@@ -159,7 +159,10 @@ TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {
 
     WSServer server(loop, "127.0.0.1");
     int port = startServer(server, messages);
-    client.open("127.0.0.1:" + std::to_string(closedPort));  // replaced at once by the next open
+    // Still waiting for a handshake that never comes when the next open replaces it. (A refused
+    // connection could fail, and be reported as current, before the next open is made.)
+    RawServer silent;
+    client.open("127.0.0.1:" + std::to_string(silent.port()));
     client.open("127.0.0.1:" + std::to_string(port));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
     client.send("hi");

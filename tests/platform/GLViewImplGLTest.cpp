@@ -1,5 +1,5 @@
 // Under Xvfb: the desktop window with its GL context, the paced run loop, and GLFW input turned into
-// engine events. Each test makes one window (CTest runs each test in its own process).
+// engine events. Each test makes one window.
 #include "tern/platform/desktop/GLViewImpl.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
+#include "tern/base/AutoreleasePool.h"
 #include "tern/math/ternTypes.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/runtime/EventCustom.h"
@@ -278,6 +279,24 @@ TEST(GLViewImplGL, InputCallbacksBecomeEngineEvents) {
     view->onGLFWKeyCallback(window, 65, 0, PRESS, 0);
     EXPECT_EQ(Director::getInstanceIfCreated(), nullptr);
     view->release();
+}
+
+TEST(GLViewImplGL, TheDirectorsEndKeepsAViewOnlyItHoldsUntilItsRendererIsGone) {
+    test::CountingApplication app;
+    Director* director = Director::getInstance();
+    GLViewImpl* view = GLViewImpl::createWithRect("held by the director", Rect(0, 0, 64, 64), 1.0f, false);
+    ASSERT_NE(view, nullptr);
+    pinLoadedModules();
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(64, 64, ResolutionPolicy::FIT);
+    director->runWithScene(Scene::create());
+    director->drawScene();  // the renderer makes its GL buffers
+    PoolManager::getInstance()->getCurrentPool()->clear();
+
+    // The view's last holder is the director: deleting the renderer's buffers still finds the context.
+    director->end();
+    director->mainLoop();
+    EXPECT_EQ(Director::getInstanceIfCreated(), nullptr);
 }
 
 TEST(GLViewImplGL, ClosingTheWindowEndsTheDirectorWithOneMoreLoop) {

@@ -1,7 +1,7 @@
 #pragma once
-// Support for the renderer's GL tests: one hidden GLFW window with a compatibility context per test
-// process (GL objects are never re-created after glfwTerminate, so it lives until the process ends),
-// a drivable GLEnvironment, and a 1x1 render target for reading back what a shader drew.
+// Support for the renderer's GL tests: a hidden GLFW window with a compatibility context (made again
+// when a window view of an earlier test ended GLFW), a drivable GLEnvironment, and a 1x1 render
+// target for reading back what a shader drew.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" with LIBGL_ALWAYS_SOFTWARE=1.
 #include "tern/renderer/TNGL.h"  // epoxy before GLFW
 
@@ -25,18 +25,30 @@
 
 namespace tern::test {
 
+// Whether `window`'s context is the current one. Asked quietly: with GLFW ended the question is an error.
+inline bool isCurrentContext(GLFWwindow* window) {
+    GLFWerrorfun callback = glfwSetErrorCallback(nullptr);
+    const bool current = glfwGetCurrentContext() == window;
+    glfwSetErrorCallback(callback);
+    return current;
+}
+
 inline bool ensureGLContext() {
-    static GLFWwindow* window = [] {
-        // Says why, when the display or the context cannot be had.
-        glfwSetErrorCallback([](int code, const char* text) { fprintf(stderr, "GLFW error %d: %s\n", code, text); });
-        if (!initGLFW()) return static_cast<GLFWwindow*>(nullptr);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* created = glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);
-        if (created) pinLoadedModules();
-        return created;
-    }();
-    if (window) glfwMakeContextCurrent(window);
-    return window != nullptr;
+    // A window view's end ends GLFW and every window with it. So the hidden window is made again
+    // whenever its context is no longer the current one (one still there goes when GLFW ends).
+    static GLFWwindow* window = nullptr;
+    if (window && isCurrentContext(window)) return true;
+    // Says why, when the display or the context cannot be had.
+    glfwSetErrorCallback([](int code, const char* text) { fprintf(stderr, "GLFW error %d: %s\n", code, text); });
+    window = nullptr;
+    if (!initGLFW()) return false;
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    window = glfwCreateWindow(64, 64, "tern renderer test", nullptr, nullptr);
+    if (!window) return false;
+    pinLoadedModules();
+    glfwMakeContextCurrent(window);
+    return true;
 }
 
 // An environment whose matrices, clock and configuration a test sets.

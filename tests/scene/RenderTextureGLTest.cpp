@@ -28,7 +28,8 @@ constexpr int kWindow = 64;
 
 class WindowlessView : public GLView {
 public:
-    void end() override {}
+    // The director's end gives up its reference through this.
+    void end() override { release(); }
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
     void setIMEKeyboardState(bool) override {}

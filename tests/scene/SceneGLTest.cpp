@@ -1,6 +1,5 @@
 // Under Xvfb: scenes drawn by the director through their cameras into a hidden 64 x 64 window, read
-// back pixel by pixel. The director and its view are made once per process and kept: GL objects are
-// never re-created after glfwTerminate.
+// back pixel by pixel. Each test has a director and view of its own; both end after the test.
 #include "tern/platform/desktop/GLViewImpl.h"
 
 #include <epoxy/gl.h>
@@ -15,6 +14,7 @@
 
 #include "platform/PlatformTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/platform/desktop/GLFWStart.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/RenderTarget.h"
@@ -54,40 +54,25 @@ Color4B readPixel(int x, int y) {
 
 class SceneGLTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static test::CountingApplication app;
-        static bool ready = [] {
-            if (!initGLFW()) return false;
-            GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
-            GLView::setGLContextAttrs(attrs);
-            glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-            GLViewImpl* view = GLViewImpl::createWithRect("scene test", Rect(0, 0, kSize, kSize), 1.0f, false);
-            if (view == nullptr) return false;
-            Director* director = Director::getInstance();
-            director->setOpenGLView(view);
-            view->setDesignResolutionSize(kSize, kSize, ResolutionPolicy::STRETCH);
-            return true;
-        }();
-        s_ready = ready;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(s_ready) << "no GL window: run under xvfb-run";
+        GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
+        GLView::setGLContextAttrs(attrs);
+        // Initialised here so that the hint below holds for the view's window.
+        ASSERT_TRUE(initGLFW()) << "no display: run under xvfb-run";
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        GLViewImpl* view = GLViewImpl::createWithRect("scene test", Rect(0, 0, kSize, kSize), 1.0f, false);
+        ASSERT_NE(view, nullptr) << "no GL window: run under xvfb-run";
+        pinLoadedModules();
         director = Director::getInstance();
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(kSize, kSize, ResolutionPolicy::STRETCH);
         director->setProjection(Director::Projection::_2D);
         director->setClearColor(Color4F(0, 0, 0, 1));
         director->setDepthTest(false);
         // Pixels are read when the frame is drawn, before the buffers swap.
-        _afterDraw = director->getEventDispatcher()->addCustomEventListener(
-            Director::EVENT_AFTER_DRAW, [this](EventCustom*) {
-                if (_onDrawn) _onDrawn();
-            });
-    }
-    void TearDown() override {
-        director->getEventDispatcher()->removeEventListener(_afterDraw);
-        // The running scene stays until the next test replaces it: ending the director would end the
-        // view as well.
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW, [this](EventCustom*) {
+            if (_onDrawn) _onDrawn();
+        });
     }
 
     // Runs the scene for one frame and calls `read` with the frame still in the back buffer.
@@ -102,11 +87,10 @@ protected:
         _onDrawn = nullptr;
     }
 
+    test::CountingApplication app;  // the director's animation start asks the application
     Director* director = nullptr;
 
 private:
-    static inline bool s_ready = false;
-    EventListenerCustom* _afterDraw = nullptr;
     std::function<void()> _onDrawn;
 };
 

@@ -128,7 +128,6 @@ public:
 class UIScreenGL : public testing::Test {
 protected:
     void SetUp() override {
-        static test::CountingApplication app;  // the director's animation start asks the application
         folder = std::filesystem::temp_directory_path() / ("tern_ui_screen_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         FrameClock::setNowFunction([this](int64_t* microseconds) {
@@ -196,6 +195,7 @@ protected:
         return count;
     }
 
+    test::CountingApplication app;  // the director's animation start asks the application
     std::filesystem::path folder;
     int64_t clockMs = 1000;
     Director* director = nullptr;

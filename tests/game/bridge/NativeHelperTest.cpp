@@ -22,9 +22,19 @@ using tern::ValueVector;
 
 namespace {
 
-// Handler calls in the order they ran: (tag, params).
+// Handler calls in the order they ran: (tag, params). The registry lives as long as the process, so
+// the groups added through this go with it: a later test's registration of the same name must not
+// find a handler into a test that has ended.
 struct Calls {
     std::vector<std::pair<std::string, Value>> seen;
+    std::vector<std::string> groups;
+    ~Calls() {
+        for (const std::string& group : groups) NativeHelper::removeSelectorsInGroup(group.c_str());
+    }
+    void add(const char* group, const char* name, const std::string& tag) {
+        groups.emplace_back(group);
+        NativeHelper::addSelector(group, name, handler(tag), nullptr);
+    }
     NativeSelector handler(const std::string& tag) {
         return [this, tag](tern::Node* node, Value params) {
             EXPECT_EQ(node, nullptr);
@@ -62,8 +72,8 @@ std::string nested(int depth) { return std::string(depth, '[') + std::string(dep
 
 TEST(NativeHelper, FirstRegistrationOfANameWinsAndUnknownNamesAreDropped) {
     Calls calls;
-    NativeHelper::addSelector("a", "msg", calls.handler("first"), nullptr);
-    NativeHelper::addSelector("b", "msg", calls.handler("second"), nullptr);
+    calls.add("a", "msg", "first");
+    calls.add("b", "msg", "second");
     handle("msg", R"({"k":1})");
     handle("unknown", R"({"k":2})");
     NativeHelper::handleMessage(nullptr, nullptr);
@@ -77,10 +87,10 @@ TEST(NativeHelper, FirstRegistrationOfANameWinsAndUnknownNamesAreDropped) {
 
 TEST(NativeHelper, RemovingAGroupKeepsTheOrderOfTheOthers) {
     Calls calls;
-    NativeHelper::addSelector("x", "one", calls.handler("x1"), nullptr);
-    NativeHelper::addSelector("y", "one", calls.handler("y1"), nullptr);
-    NativeHelper::addSelector("x", "two", calls.handler("x2"), nullptr);
-    NativeHelper::addSelector("y", "two", calls.handler("y2"), nullptr);
+    calls.add("x", "one", "x1");
+    calls.add("y", "one", "y1");
+    calls.add("x", "two", "x2");
+    calls.add("y", "two", "y2");
     NativeHelper::removeSelectorsInGroup("nobody");
     NativeHelper::removeSelectorsInGroup("x");
     NativeHelper::printSelectorList();
@@ -96,7 +106,7 @@ TEST(NativeHelper, RemovingAGroupKeepsTheOrderOfTheOthers) {
 
 TEST(NativeHelper, MessagesFromTwoThreadsRunInQueueOrderWithTheirOwnParameters) {
     Calls calls;
-    NativeHelper::addSelector("t", "msg", calls.handler("msg"), nullptr);
+    calls.add("t", "msg", "msg");
     std::vector<int> queued;
     for (int round = 0; round < 3; ++round) {
         std::thread worker([round] {
@@ -135,7 +145,7 @@ TEST(NativeHelper, AnAnswerGivenDuringASendRunsInTheNextUpdate) {
     NativeHelper::addSelector("t", "ping", [](tern::Node*, Value) {
         sendMessageWithParams(bridge::kCppClientSendToHost, Value(ValueMap{{"message", Value("hi")}}));
     }, nullptr);
-    NativeHelper::addSelector("t", bridge::kNativeServerHostReceiveMessage, calls.handler("answer"), nullptr);
+    calls.add("t", bridge::kNativeServerHostReceiveMessage, "answer");
     RecordingPlatform::inject("ping");
     NativeHelper::update(0.0f);
     EXPECT_EQ(platform.count(bridge::kCppClientSendToHost), 1u);
@@ -208,7 +218,7 @@ TEST(NativeHelper, ValuesBecomeJsonLeavingOutWhatHasNoJsonForm) {
 
 TEST(NativeHelper, TreesNestedPastTheLimitDoNotCross) {
     Calls calls;
-    NativeHelper::addSelector("t", "deep", calls.handler("deep"), nullptr);
+    calls.add("t", "deep", "deep");
     tern::test::LogCapture log;
     const int limit = NativeHelper::kMaxJsonDepth;
     handle("deep", nested(limit).c_str());

@@ -55,7 +55,6 @@ inline std::string describe(Pixel p) {
 class CampaignScreenGL : public testing::Test {
 protected:
     void SetUp() override {
-        static tern::test::CountingApplication app;  // the director's animation start asks the application
         director = tern::Director::getInstance();
         tern::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
         tern::GLView::setGLContextAttrs(attrs);
@@ -94,8 +93,6 @@ protected:
             director->getEventDispatcher()->removeEventListener(listener);
         LevelModel::removeAllModels();
         GamepadModel::sharedInstance()->removeAll();
-        // The director and its window stay until the process ends (one test per process): the
-        // renderer's teardown needs the context the window's end takes away.
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
@@ -179,6 +176,7 @@ protected:
         return LevelModel::createInstance(name);
     }
 
+    tern::test::CountingApplication app;  // the director's animation start asks the application
     TempFolder folder;
     GameClock clock;
     tern::test::LogCapture log;

@@ -45,15 +45,24 @@ struct HudTest : testing::Test {
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
     }
-    void TearDown() override { ServerModel::sharedInstance()->setArenaMatchData(nullptr); }
+    void TearDown() override {
+        ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+        // The director never ran these scenes, so its end would not take them off the stage.
+        for (tern::Scene* scene : staged) {
+            scene->onExit();
+            scene->cleanup();
+            scene->release();
+        }
+    }
 
     static void step(float dt) { tern::Director::getInstance()->getActionManager()->update(dt); }
     // Puts the node on a running scene, so its actions run.
-    static void onStage(tern::Node* node) {
+    void onStage(tern::Node* node) {
         tern::Scene* scene = tern::Scene::create();
         scene->addChild(node);
         scene->onEnter();
-        scene->retain();  // the test's scenes live for the process
+        scene->retain();  // until the test ends
+        staged.push_back(scene);
     }
 
     // A client's record: team 0 of style 1, team 1 of style 2, with the given goals and points.
@@ -67,6 +76,7 @@ struct HudTest : testing::Test {
         return match;
     }
 
+    std::vector<tern::Scene*> staged;
     game::test::TempFolder folder;
     game::test::GameClock clock;
 };

@@ -5,6 +5,7 @@
 // commands is kept. Used by the match tests and the match benchmark.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,10 +155,10 @@ public:
     std::vector<std::string> broadcasts;
 
 private:
+    std::optional<HeadlessApplication> application;  // the director's animation start asks it
+
     void stageScene() {
-        if (!realPictures) {
-            static HeadlessApplication application;
-        }
+        if (!realPictures) application.emplace();
         scene = tern::Scene::create();
         tern::Director* director = tern::Director::getInstance();
         if (director->getRunningScene()) {

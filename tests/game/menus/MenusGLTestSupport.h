@@ -13,6 +13,7 @@
 #include "game/menus/MainScreen.h"
 #include "game/menus/MatchContainerCreators.h"
 #include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/net/MapData.h"
 #include "game/widgets/ButtonContainer.h"
@@ -60,6 +61,9 @@ protected:
         tern::FileUtils* files = tern::FileUtils::getInstance();
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
+        // The game's model makes its folder on its first use in the process; this test's writable
+        // folder gets one too.
+        files->createDirectory(GlobalLevelModel::getFileInWriteableFolder(""));
         game::test::netModel();
         MatchContainerCreators::install(
             {[this](const tern::Size& size) { return madeContainer({size, "", false}); },

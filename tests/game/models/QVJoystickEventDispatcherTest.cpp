@@ -11,6 +11,7 @@
 #include "game/base/TimeUtil.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
+#include "tern/base/AutoreleasePool.h"
 #include "tern/scene/Director.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -26,6 +27,8 @@ struct JoystickTest : testing::Test {
     JoystickTest() : joystick(QVJoystickEventDispatcher::createWithTarget("pad", &owner)) { joystick->retain(); }
     ~JoystickTest() override {
         joystick->release();
+        // The posted records hold the owner: they go before it does.
+        tern::PoolManager::getInstance()->getCurrentPool()->clear();
         tern::Director::getInstance()->getEventDispatcher()->removeEventListener(_copier);
     }
 

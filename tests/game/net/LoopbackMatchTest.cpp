@@ -95,6 +95,7 @@ TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     netFrame();
     netFrame();
     MatchData* match = model->getArenaMatchData();
+    for (const char* pad : {"keyboard", "pad-a", "pad-b"}) ASSERT_NE(match->getSlotByGamepad(pad), nullptr) << pad;
     EXPECT_EQ(match->getSlotByGamepad("keyboard"), match->getTeam0()->getSlotByIndex(0));
     EXPECT_EQ(match->getSlotByGamepad("keyboard")->clientUID, "1");
     EXPECT_EQ(match->getSlotByGamepad("pad-a"), match->getTeam0()->getSlotByIndex(1));

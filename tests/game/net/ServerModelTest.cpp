@@ -160,7 +160,8 @@ TEST(ServerModel, HostWhoseOwnJoinFailedClosesItsServerAndCanHostAgain) {
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 2u);
 }
 
-TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleButKeepsThePublication) {
+// However the host closes, its publication goes with its server: the next session publishes again.
+TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleAndWithdrawsThePublication) {
     LoopbackPlatform platform(true);
     EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
     ServerModel* model = netModel();
@@ -174,13 +175,41 @@ TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleButKeepsThePublicati
     EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "publish"), 1);
     model->sendPlaySoundFromHost(3);
     model->closeAllConnections();
-    EXPECT_TRUE(model->didPublishHost());
+    EXPECT_FALSE(model->didPublishHost());
+    ASSERT_EQ(platform.count(bridge::kCppHostPublish), 2u);
+    EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "publish"), 0);
     EXPECT_FALSE(model->hasConnection2Host());
     EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, 1);
     netFrame();
     EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);  // the unsent batch went with the connection
     model->publishCurrentHost(false);
-    EXPECT_EQ(platform.count(bridge::kCppHostPublish), 1u);  // no longer the host
+    EXPECT_EQ(platform.count(bridge::kCppHostPublish), 2u);  // no longer the host
+
+    game::test::startLoopbackHost(game::test::makeHostMatch());
+    model->publishCurrentHost(true);
+    ASSERT_EQ(platform.count(bridge::kCppHostPublish), 3u);
+    EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "publish"), 1);
+}
+
+// A host publishes as soon as its server runs, before its own client joins: when that join fails,
+// the publication goes too, and the next host publishes again.
+TEST(ServerModel, AHostWhoseOwnJoinFailsWithdrawsItsPublication) {
+    LoopbackPlatform platform(true);
+    ServerModel* model = netModel();
+    model->startAsHost(game::test::makeHostMatch());
+    netFrame();
+    model->publishCurrentHost(true);
+    ASSERT_TRUE(model->didPublishHost());
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveErrorFromHost, {{"message", tern::Value("refused")}});
+    netFrame();
+    EXPECT_FALSE(model->didPublishHost());
+    ASSERT_EQ(platform.count(bridge::kCppHostPublish), 2u);
+    EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "publish"), 0);
+
+    model->startAsHost(game::test::makeHostMatch());
+    netFrame();
+    model->publishCurrentHost(true);
+    EXPECT_EQ(platform.count(bridge::kCppHostPublish), 3u);
 }
 
 // The host connected to itself is told of its own lost connection like a client (the screen asks

@@ -64,11 +64,16 @@ TEST_F(SoccerPlayerTest, RolesSetBaseSpeedsAndAttackersAlternateTheirPace) {
         NpcBehaviorIndex role;
         float normal;
     };
-    // Counters start with the process: attackers 0.9, 0.8, 0.9; defenders 0.8, 0.7; keepers 0.7.
+    // The counters run for the whole program: attackers alternate 0.9 (odd) and 0.8 (even),
+    // defenders 0.8 and 0.7; keepers keep 0.7.
+    const bool nextStrikerOdd = SoccerPlayerNpcBehavior::getStrikerCounter() % 2 == 0;
+    const bool nextDefenderOdd = SoccerPlayerNpcBehavior::getDefenceCounter() % 2 == 0;
+    const float striker[2] = {nextStrikerOdd ? 0.9f : 0.8f, nextStrikerOdd ? 0.8f : 0.9f};
+    const float defender[2] = {nextDefenderOdd ? 0.8f : 0.7f, nextDefenderOdd ? 0.7f : 0.8f};
     const std::vector<Case> cases = {
-        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * 0.9f}, {BEHAVIOR_SOCCER_ATTACKER, 2.1f * 0.8f},
-        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * 0.9f}, {BEHAVIOR_SOCCER_DEFENDER, 2.1f * 0.8f},
-        {BEHAVIOR_SOCCER_DEFENDER, 2.1f * 0.7f}, {BEHAVIOR_SOCCER_KEEPER, 2.1f * 0.7f},
+        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * striker[0]}, {BEHAVIOR_SOCCER_ATTACKER, 2.1f * striker[1]},
+        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * striker[0]}, {BEHAVIOR_SOCCER_DEFENDER, 2.1f * defender[0]},
+        {BEHAVIOR_SOCCER_DEFENDER, 2.1f * defender[1]}, {BEHAVIOR_SOCCER_KEEPER, 2.1f * 0.7f},
     };
     for (const Case& c : cases) {
         Soldier1Element* npc = soldier(0, c.role, tern::Vec2(200, 200));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@
 
 namespace game::test {
 
-// Textures go to a recording backend for the rest of the process; the game's resources are found
-// through its two search paths.
+// Textures go to a recording backend until the test ends; the game's resources are found through its
+// two search paths.
 inline void installHeadlessResources() {
     static tern::test::RecordingTextureBackend backend;
     headlessDirector();
@@ -104,7 +105,7 @@ protected:
     // The test's scene, running in the director from the first call on.
     tern::Scene* runningScene() {
         if (!scene) {
-            static HeadlessApplication application;
+            application.emplace();
             scene = tern::Scene::create();
             tern::Director* director = tern::Director::getInstance();
             if (director->getRunningScene()) {
@@ -117,6 +118,7 @@ protected:
         return scene;
     }
 
+    std::optional<HeadlessApplication> application;  // the director's animation start asks it
     tern::Scene* scene = nullptr;
     GameClock clock;
     TempFolder folder{true};

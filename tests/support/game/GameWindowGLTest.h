@@ -54,7 +54,6 @@ protected:
     static constexpr int kHeight = 576;
 
     void SetUp() override {
-        static tern::test::CountingApplication app;  // the director's animation start asks the application
         director = tern::Director::getInstance();
         tern::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
         tern::GLView::setGLContextAttrs(attrs);
@@ -80,7 +79,10 @@ protected:
         tern::FileUtils* files = tern::FileUtils::getInstance();
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
-        GlobalLevelModel::sharedInstance();  // makes the game's folder below the writable path
+        // The model makes the game's folder on its first use in the process; this test's writable
+        // folder gets one too.
+        GlobalLevelModel::sharedInstance();
+        files->createDirectory(GlobalLevelModel::getFileInWriteableFolder(""));
 
         scene = tern::Scene::create();
         director->runWithScene(scene);
@@ -144,6 +146,7 @@ protected:
         return backdrop;
     }
 
+    tern::test::CountingApplication app;  // the director's animation start asks the application
     TempFolder folder;
     GameClock clock;
     tern::Director* director = nullptr;

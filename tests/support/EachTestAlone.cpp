@@ -1,0 +1,65 @@
+#include "support/EachTestAlone.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tern/audio/SimpleAudioEngine.h"
+#include "tern/base/AutoreleasePool.h"
+#include "tern/platform/linux/LoadedModules.h"
+#include "tern/renderer/TextureBackend.h"
+#include "tern/scene/Director.h"
+
+namespace tern::test {
+namespace {
+
+struct Steps {
+    std::vector<std::function<void()>> first;
+    std::vector<std::function<void()>> then;
+};
+
+Steps& steps() {
+    static Steps added;
+    return added;
+}
+
+// The director goes last: the steps before it may still post events through its dispatcher. Its end
+// takes the scene, the caches, the file utilities and the view it holds; its textures go through the
+// backend the test chose, and then GL has textures back. The audio device and its stream threads go
+// too: a later test's forked child would find sounds whose threads it did not inherit.
+void endEngine() {
+    // A window view's end unloads the GL driver and what it loaded at its first frame: kept mapped, as
+    // the fixtures keep what was loaded when their window opened (LoadedModules.h).
+    pinLoadedModules();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    if (Director* director = Director::getInstanceIfCreated()) {
+        director->end();
+        director->mainLoop();
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    TextureBackend::set(nullptr);
+    TernAudio::SimpleAudioEngine::end();
+}
+
+class AfterEachTest : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        for (const auto& step : steps().first) step();
+        for (const auto& step : steps().then) step();
+        endEngine();
+    }
+};
+
+} // namespace
+
+bool afterEachTest(std::function<void()> step, bool first) {
+    (first ? steps().first : steps().then).push_back(std::move(step));
+    return true;
+}
+
+int runAllTests(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new AfterEachTest());
+    return RUN_ALL_TESTS();
+}
+
+} // namespace tern::test

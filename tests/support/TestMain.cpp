@@ -1,0 +1,3 @@
+#include "support/EachTestAlone.h"
+
+int main(int argc, char** argv) { return tern::test::runAllTests(argc, argv); }

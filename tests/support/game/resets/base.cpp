@@ -1,0 +1,13 @@
+// After each test of a binary that links game/base: the match time and the server clock's offset
+// start from 0.
+#include "game/base/TimeUtil.h"
+#include "support/EachTestAlone.h"
+
+namespace {
+
+const bool kAdded = tern::test::afterEachTest([] {
+    TimeUtil::setServerTimeDiff(0);
+    TimeUtil::setCurTime(0.0f);
+});
+
+} // namespace

@@ -1,0 +1,23 @@
+// After each test of a binary that links game/net: the network play as a new process has it. The
+// platform messages still queued are taken first, then every connection closes (which can set off
+// flows and screens, so this runs before the other steps), the role, the host list and the world's
+// ownership answers go.
+#include "game/bridge/NativeHelper.h"
+#include "game/net/ServerModel.h"
+#include "support/EachTestAlone.h"
+
+namespace {
+
+const bool kAdded = tern::test::afterEachTest(
+    [] {
+        NativeHelper::update(0);
+        ServerModel* model = ServerModel::sharedInstance();
+        model->closeAllConnections();
+        model->sendHostServiceListRequest(false);
+        model->setElementOwnership(nullptr);
+        ServerModel::setRelayAvailable(false);
+        NativeHelper::update(0);
+    },
+    true);
+
+} // namespace
