@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build and tests
   cmake ninja-build g++ pkg-config ccache
+  # the formatting check (tools/check-format.sh)
+  clang-format
   # the scripts that play the game through its window and sample its pixels
   python3
   libgtest-dev libgmock-dev libbenchmark-dev
