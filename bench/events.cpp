@@ -21,9 +21,8 @@ struct ThreeHundredNames {
         dispatcher->setEnabled(true);
         for (int i = 0; i < kNames; ++i) {
             names.push_back("LevelModel EVENT_UI_" + std::to_string(i));
-            dispatcher->addCustomEventListener(names.back(), [this](EventCustom* e) {
-                hits += e->getUserData() != nullptr;
-            });
+            dispatcher->addCustomEventListener(names.back(),
+                                               [this](EventCustom* e) { hits += e->getUserData() != nullptr; });
         }
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
@@ -65,4 +64,4 @@ void BM_DispatchCustomEventWithoutListener(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchCustomEventWithoutListener);
 
-} // namespace
+}  // namespace

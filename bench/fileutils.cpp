@@ -45,4 +45,4 @@ void BM_FullPathMissSearchesEverything(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPathMissSearchesEverything);
 
-} // namespace
+}  // namespace

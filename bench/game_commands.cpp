@@ -38,7 +38,6 @@ public:
     int ran = 0;
 };
 
-
 // Pumps until `done` or 5 s; false when it never held.
 template <class Done>
 bool frameUntil(Done done) {
@@ -147,4 +146,4 @@ BENCHMARK(BM_ClientQueuesAndRunsTwoHundredCommands)->Unit(benchmark::kMicrosecon
 
 BENCHMARK(BM_HostCommandToAppliedOnLoopbackClient)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
-} // namespace
+}  // namespace

@@ -59,4 +59,4 @@ void BM_HostFixedUpdate4v4(benchmark::State& state) {
 }
 BENCHMARK(BM_HostFixedUpdate4v4)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-} // namespace
+}  // namespace

@@ -87,29 +87,29 @@ struct Capture {
 
     void take(RenderCommand* command) {
         switch (command->getType()) {
-            case RenderCommand::Type::TRIANGLES_COMMAND: {
-                auto* cmd = static_cast<TrianglesCommand*>(command);
-                const GLProgram* program = cmd->getGLProgramState()->getGLProgram();
-                add(cmd->getVertices(), cmd->getVertexCount(), cmd->getIndices(), cmd->getIndexCount(),
-                    cmd->getModelView(), cmd->getTextureID(), cmd->getBlendType(), isTextProgram(program));
-                break;
+        case RenderCommand::Type::TRIANGLES_COMMAND: {
+            auto* cmd = static_cast<TrianglesCommand*>(command);
+            const GLProgram* program = cmd->getGLProgramState()->getGLProgram();
+            add(cmd->getVertices(), cmd->getVertexCount(), cmd->getIndices(), cmd->getIndexCount(), cmd->getModelView(),
+                cmd->getTextureID(), cmd->getBlendType(), isTextProgram(program));
+            break;
+        }
+        case RenderCommand::Type::BATCH_COMMAND: {
+            auto* cmd = static_cast<BatchCommand*>(command);
+            TextureAtlas* atlas = cmd->getTextureAtlas();
+            static const unsigned short kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+            const V3F_C4B_T2F_Quad* quads = atlas->getQuads();
+            for (ssize_t q = 0; q < atlas->getTotalQuads(); ++q) {
+                add(&quads[q].topLeft, 4, kQuadIndices, 6, cmd->getModelView(), cmd->getTextureID(),
+                    cmd->getBlendType(), false);
             }
-            case RenderCommand::Type::BATCH_COMMAND: {
-                auto* cmd = static_cast<BatchCommand*>(command);
-                TextureAtlas* atlas = cmd->getTextureAtlas();
-                static const unsigned short kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
-                const V3F_C4B_T2F_Quad* quads = atlas->getQuads();
-                for (ssize_t q = 0; q < atlas->getTotalQuads(); ++q) {
-                    add(&quads[q].topLeft, 4, kQuadIndices, 6, cmd->getModelView(), cmd->getTextureID(),
-                        cmd->getBlendType(), false);
-                }
-                break;
-            }
-            case RenderCommand::Type::GROUP_COMMAND:
-                break;  // its commands follow
-            default:
-                ++skipped;
-                break;
+            break;
+        }
+        case RenderCommand::Type::GROUP_COMMAND:
+            break;  // its commands follow
+        default:
+            ++skipped;
+            break;
         }
     }
 

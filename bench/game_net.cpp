@@ -15,9 +15,9 @@
 #include "game/net/ServerModel.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
@@ -100,28 +100,31 @@ std::string twoHundredCommands() {
         if (i > 0) batch += ',';
         const std::string at = std::to_string(1700000000100LL + i);
         switch (i % 5) {
-            case 0:
-                batch += R"({"name":"MoveCommand","moveData":{"elementUID":)" + std::to_string(100 + i % 8) +
-                         R"(,"speed":2.1,"x":120,"y":640,"angle":1.5708},"applyTime":")" + at + "\"}";
-                break;
-            case 1:
-                batch += R"({"name":"NpcUpdateCommand","applyTime":")" + at +
-                         R"(","boost":-1,"npcElementUID":201,"speed":0.5,"x":300,"y":401,"rotateAndAimAtElementUID":0,)"
-                         R"("rotateSlowlyToAngle":0,"rotateSlowlyToX":0,"rotateSlowlyToY":0,"fireState":-1})";
-                break;
-            case 2:
-                batch += R"({"applyTime":")" + at +
-                         R"(","name":"FireStartCommand","data":{"angle":33.3,"start":1,"wpnAngle":0,"x":0,"y":0,"elementUID":101}})";
-                break;
-            case 3:
-                batch += R"({"name":"ElementBodyUpdateCommand","angleDeg":999,"elementUID":35,"velocityX":1.5,"velocityY":-2,)"
-                         R"("posX":123456,"posY":123456,"linearImpulseX":123456,"linearImpulseY":123456,"applyTime":")" +
-                         at + "\"}";
-                break;
-            default:
-                batch += R"({"name":"ElementPositionCorrectionCommand","dataList":[{"uid":101,"x":1205000,"y":6402500,)"
-                         R"("payload":[]},{"uid":102,"x":2410000,"y":6402500,"payload":[]}],"applyTime":")" + at + "\"}";
-                break;
+        case 0:
+            batch += R"({"name":"MoveCommand","moveData":{"elementUID":)" + std::to_string(100 + i % 8) +
+                     R"(,"speed":2.1,"x":120,"y":640,"angle":1.5708},"applyTime":")" + at + "\"}";
+            break;
+        case 1:
+            batch += R"({"name":"NpcUpdateCommand","applyTime":")" + at +
+                     R"(","boost":-1,"npcElementUID":201,"speed":0.5,"x":300,"y":401,"rotateAndAimAtElementUID":0,)"
+                     R"("rotateSlowlyToAngle":0,"rotateSlowlyToX":0,"rotateSlowlyToY":0,"fireState":-1})";
+            break;
+        case 2:
+            batch +=
+                R"({"applyTime":")" + at +
+                R"(","name":"FireStartCommand","data":{"angle":33.3,"start":1,"wpnAngle":0,"x":0,"y":0,"elementUID":101}})";
+            break;
+        case 3:
+            batch +=
+                R"({"name":"ElementBodyUpdateCommand","angleDeg":999,"elementUID":35,"velocityX":1.5,"velocityY":-2,)"
+                R"("posX":123456,"posY":123456,"linearImpulseX":123456,"linearImpulseY":123456,"applyTime":")" +
+                at + "\"}";
+            break;
+        default:
+            batch += R"({"name":"ElementPositionCorrectionCommand","dataList":[{"uid":101,"x":1205000,"y":6402500,)"
+                     R"("payload":[]},{"uid":102,"x":2410000,"y":6402500,"payload":[]}],"applyTime":")" +
+                     at + "\"}";
+            break;
         }
     }
     return batch + "]";
@@ -132,9 +135,9 @@ void BM_ClientReadsAndDispatchesTwoHundredCommands(benchmark::State& state) {
     int64_t queued = 0;
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
     std::vector<tern::EventListenerCustom*> listeners;
-    for (const char* name : {EventNames::APPLY_ELEMENT_CHANGE_BY_HOST, EventNames::APPLY_NPC_UPDATE,
-                             EventNames::APPLY_FIRE_START, EventNames::APPLY_ELEMENT_BODY_UPDATE,
-                             EventNames::APPLY_ELEMENT_POSITION_CORRECTION}) {
+    for (const char* name :
+         {EventNames::APPLY_ELEMENT_CHANGE_BY_HOST, EventNames::APPLY_NPC_UPDATE, EventNames::APPLY_FIRE_START,
+          EventNames::APPLY_ELEMENT_BODY_UPDATE, EventNames::APPLY_ELEMENT_POSITION_CORRECTION}) {
         listeners.push_back(dispatcher->addCustomEventListener(name, [&queued](tern::EventCustom*) { ++queued; }));
     }
     tern::ValueMap params;
@@ -208,4 +211,4 @@ void BM_HostFlushesABatchTwiceTheLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_HostFlushesABatchTwiceTheLimit)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

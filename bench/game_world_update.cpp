@@ -56,4 +56,4 @@ void BM_WorldFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -79,4 +79,4 @@ void BM_ConvertRgba8888ToRgba4444(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertRgba8888ToRgba4444)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

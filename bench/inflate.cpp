@@ -44,7 +44,7 @@ void inflateWithHint(benchmark::State& state, int64_t hint) {
 
 void BM_InflateMiBExactHint(benchmark::State& state) { inflateWithHint(state, kSize); }
 void BM_InflateMiBDefaultHint(benchmark::State& state) { inflateWithHint(state, 256 * 1024); }
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_InflateMiBExactHint);
 BENCHMARK(BM_InflateMiBDefaultHint);

@@ -97,4 +97,4 @@ void BM_KernelTransformSingleLane(benchmark::State& state) {
 }
 BENCHMARK(BM_KernelTransformSingleLane);
 
-} // namespace
+}  // namespace

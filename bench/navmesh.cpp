@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "tern/scene/Node.h"
-#include "tern/scene/Scene.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/navmesh/NavMesh.h"
 #include "tern/navmesh/NavMeshAgent.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Scene.h"
 
 using namespace tern;
 
@@ -75,4 +75,4 @@ void BM_NavMeshFindPathRoundTheBox(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshFindPathRoundTheBox)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

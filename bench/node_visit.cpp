@@ -47,4 +47,4 @@ void BM_VisitMovedTree(benchmark::State& state) {
 }
 BENCHMARK(BM_VisitMovedTree);
 
-} // namespace
+}  // namespace

@@ -2,13 +2,13 @@
 // nodes synced by components in a scene made with physics. Time per iteration is one step.
 #include <benchmark/benchmark.h>
 
-#include "tern/scene/Node.h"
-#include "tern/scene/Scene.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/physics3d/Physics3DComponent.h"
 #include "tern/physics3d/Physics3DRigidBody.h"
 #include "tern/physics3d/Physics3DShape.h"
 #include "tern/physics3d/Physics3DWorld.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Scene.h"
 
 using namespace tern;
 
@@ -64,4 +64,4 @@ void BM_Physics3DStepThousandBodiesOnNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_Physics3DStepThousandBodiesOnNodes)->Unit(benchmark::kMillisecond)->Iterations(kSteps);
 
-} // namespace
+}  // namespace

@@ -116,4 +116,4 @@ void BM_RelayHarnessTakesA4MiBLineOf8ByteFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayHarnessTakesA4MiBLineOf8ByteFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace

@@ -35,4 +35,4 @@ void BM_DeleteNodesWithFullPool(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteNodesWithFullPool)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -11,16 +11,16 @@
 #include <deque>
 #include <vector>
 
+#include "bench/support/CpuOnlyRenderer.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/math/Mat4.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramCache.h"
 #include "tern/renderer/GLProgramState.h"
 #include "tern/renderer/QuadCommand.h"
 #include "tern/renderer/RenderState.h"
 #include "tern/renderer/Renderer.h"
-#include "bench/support/CpuOnlyRenderer.h"
 
 using namespace tern;
 
@@ -100,7 +100,8 @@ void BM_RendererGLFrameSameMaterialQuads(benchmark::State& state) {
         return;
     }
     RenderState::initialize();
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     GLProgramState* programState = GLProgramState::getOrCreateWithGLProgram(program);
     GLuint texture = 0;
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -130,4 +131,4 @@ void BM_RendererGLFrameSameMaterialQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_RendererGLFrameSameMaterialQuads)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

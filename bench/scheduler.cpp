@@ -57,4 +57,4 @@ void BM_AutoreleaseAndClear(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoreleaseAndClear)->Arg(10000);
 
-} // namespace
+}  // namespace

@@ -76,4 +76,4 @@ void BM_BatchResortAfterReorder(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchResortAfterReorder);
 
-} // namespace
+}  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/CpuOnlyRenderer.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/math/Vec3.h"
 #include "tern/math/Vec4.h"
@@ -27,7 +28,6 @@
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/Sprite.h"
-#include "bench/support/CpuOnlyRenderer.h"
 #include "tools/support/NullTextureBackend.h"
 
 using namespace tern;
@@ -195,4 +195,4 @@ void BM_SpriteTreeFrameMovedSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteTreeFrameMovedSprites)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

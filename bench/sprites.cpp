@@ -64,7 +64,7 @@ void bounce(float& position, float& velocity, float limit) {
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     long sprites = kDefaultSprites;

@@ -173,7 +173,7 @@ void bounce(float& position, float& velocity, float limit) {
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     long sprites = kDefaultSprites;
@@ -228,7 +228,8 @@ int main(int argc, char** argv) {
     std::uniform_real_distribution<float> speed(-2.0f, 2.0f);
     std::vector<Mover> movers;
     movers.reserve(size_t(sprites));
-    for (long i = 0; i < sprites; ++i) movers.push_back(Mover{along(random), across(random), speed(random), speed(random)});
+    for (long i = 0; i < sprites; ++i)
+        movers.push_back(Mover{along(random), across(random), speed(random), speed(random)});
 
     // Indices are the same every frame: filled once. 32-bit ones only when 16 bits cannot reach.
     const bool wideIndices = sprites * 4 > 65536;
@@ -265,7 +266,8 @@ int main(int argc, char** argv) {
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<GLvoid*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<GLvoid*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<GLvoid*>(offsetof(Vertex, r)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<GLvoid*>(offsetof(Vertex, u)));
     std::vector<Vertex> vertices(size_t(sprites) * 4);
     const auto indexCount = GLsizei(sprites * 6);

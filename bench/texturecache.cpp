@@ -1,12 +1,12 @@
 // Texture cache: asking for a texture that is already cached (what every sprite made from a file
 // does once a scene has loaded) by the name the caller wrote and by the cache's key. The cache holds
 // a few hundred textures; uploads go to a backend that only hands out names, so no GL is needed.
+#include "tern/renderer/TextureCache.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/linux/FileUtilsLinux.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureBackend.h"
-#include "tern/renderer/TextureCache.h"
 #include "tools/support/NullTextureBackend.h"
 
 #include <benchmark/benchmark.h>
@@ -71,4 +71,4 @@ void BM_TextureCacheHitByKey(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureCacheHitByKey);
 
-} // namespace
+}  // namespace

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/TextureAtlas.h"
 #include "tern/renderer/TextureBackend.h"
 #include "tern/renderer/TextureCache.h"
+#include "tern/scene/Director.h"
 #include "tern/tilemap/TMXLayer.h"
 #include "tern/tilemap/TMXTiledMap.h"
 #include "tern/tilemap/TMXXMLParser.h"

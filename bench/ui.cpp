@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "tern/text/Label.h"
-#include "tern/scene/Scene.h"
-#include "tern/scene/SpriteFrame.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/runtime/EventTouch.h"
-#include "tern/runtime/Touch.h"
 #include "tern/platform/Application.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventTouch.h"
+#include "tern/runtime/Touch.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIButton.h"
 #include "tern/ui/UIListView.h"
 
@@ -157,4 +157,4 @@ void BM_DragOfAClippedListOf200Buttons(benchmark::State& state) {
 }
 BENCHMARK(BM_DragOfAClippedListOf200Buttons)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

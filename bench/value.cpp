@@ -45,4 +45,4 @@ void BM_MoveMapValue(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveMapValue)->Arg(1000);
 
-} // namespace
+}  // namespace

@@ -44,7 +44,7 @@ void play(tern::Animate* animate, tern::Sprite* sprite) {
     animate->stop();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tern::Value root;

@@ -38,7 +38,7 @@ void roundTrip(const unsigned char* bytes, unsigned int size) {
     std::free(back);
     std::free(text);
 }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

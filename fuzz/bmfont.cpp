@@ -17,7 +17,7 @@ void check(bool ok, const char* what) {
 }
 
 bool isCell(float value) { return std::isfinite(value) && value >= 0.0f && value <= 65535.0f; }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* configuration = new tern::BMFontConfiguration();

@@ -46,10 +46,11 @@ void check(bool condition, const char* what) {
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    NativeHelper::addSelector("fuzz", "fuzzMessage", [](tern::Node*, tern::Value) { ++handled; }, nullptr);
+    NativeHelper::addSelector(
+        "fuzz", "fuzzMessage", [](tern::Node*, tern::Value) { ++handled; }, nullptr);
     return 0;
 }
 

@@ -14,9 +14,9 @@
 // camera.
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,12 +42,12 @@ using namespace tern;
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                                 \
-    do {                                                                                 \
-        if (!(cond)) {                                                                   \
+#define FUZZ_CHECK(cond)                                                                            \
+    do {                                                                                            \
+        if (!(cond)) {                                                                              \
             std::fprintf(stderr, "fuzz_dispatcher: check failed: %s (line %d)\n", #cond, __LINE__); \
-            std::abort();                                                                \
-        }                                                                                \
+            std::abort();                                                                           \
+        }                                                                                           \
     } while (0)
 
 constexpr int kNodes = 8;
@@ -375,7 +375,8 @@ private:
                 // A clone shares the callbacks, whose "self" is the original: it is checked, not kept.
                 EventListener* clone = listener->clone();
                 FUZZ_CHECK(clone && !clone->isRegistered() && clone->isPaused() && clone->getFixedPriority() == 0 &&
-                           clone->getAssociatedNode() == nullptr && clone->getListenerID() == listener->getListenerID());
+                           clone->getAssociatedNode() == nullptr &&
+                           clone->getListenerID() == listener->getListenerID());
                 listener->release();
                 _listeners[slot] = nullptr;
             }
@@ -445,13 +446,13 @@ private:
     EventDispatcher* _dispatcher = nullptr;
     Scheduler* _scheduler = nullptr;
     Scene* _scene = nullptr;
-    Node* _nodes[kNodes] = {};                  // retained
+    Node* _nodes[kNodes] = {};                   // retained
     EventListener* _listeners[kListeners] = {};  // retained
     Touch* _touches[2] = {};                     // owned
     std::set<EventListener*> _addedDuringDispatch;
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Long programs only repeat what short ones do, slower.

@@ -36,7 +36,7 @@ void checkRecord(const tern::ValueMap& map) {
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tern::Director* director = tern::Director::getInstance();

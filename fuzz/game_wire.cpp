@@ -106,7 +106,7 @@ ServerModel* runningHost() {
     return model;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every reader that refuses an input logs a line, dozens per input; formatting them (with the

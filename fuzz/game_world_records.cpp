@@ -25,7 +25,7 @@ ElementFactory* factory() {
     return instance;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ElementFactory* f = factory();

@@ -14,13 +14,47 @@
 
 namespace {
 
-constexpr const char* kKeys[] = {
-    "uid", "type", "x", "y", "z", "angle", "ttl", "gfx", "explosionSize", "operatorElementUID", "force_x",
-    "force_y", "totalSmallExpl", "operator1ElementUID", "operator2ElementUID", "debrisType", "debrisForce_x",
-    "debrisForce_y", "hp", "maxHp", "shield", "weapon", "ammo", "teamIndex", "speed", "lastAvailableElementUID",
-    "owner", "decoSubtype", "doorOpen", "collectableType", "subelementID", "explSubtype", "w", "h",
-    "charAnimationStyle", "baseSpeedSlow", "baseSpeedNormal", "baseSpeedFast", "behaviorIndex", "hasBombAttached",
-    "isPlayersElement"};
+constexpr const char* kKeys[] = {"uid",
+                                 "type",
+                                 "x",
+                                 "y",
+                                 "z",
+                                 "angle",
+                                 "ttl",
+                                 "gfx",
+                                 "explosionSize",
+                                 "operatorElementUID",
+                                 "force_x",
+                                 "force_y",
+                                 "totalSmallExpl",
+                                 "operator1ElementUID",
+                                 "operator2ElementUID",
+                                 "debrisType",
+                                 "debrisForce_x",
+                                 "debrisForce_y",
+                                 "hp",
+                                 "maxHp",
+                                 "shield",
+                                 "weapon",
+                                 "ammo",
+                                 "teamIndex",
+                                 "speed",
+                                 "lastAvailableElementUID",
+                                 "owner",
+                                 "decoSubtype",
+                                 "doorOpen",
+                                 "collectableType",
+                                 "subelementID",
+                                 "explSubtype",
+                                 "w",
+                                 "h",
+                                 "charAnimationStyle",
+                                 "baseSpeedSlow",
+                                 "baseSpeedNormal",
+                                 "baseSpeedFast",
+                                 "behaviorIndex",
+                                 "hasBombAttached",
+                                 "isPlayersElement"};
 constexpr uint8_t kNested = 255;
 
 ElementData* readRecord(const uint8_t*& data, const uint8_t* end, int depth) {
@@ -40,7 +74,7 @@ ElementData* readRecord(const uint8_t*& data, const uint8_t* end, int depth) {
     return record;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static game::test::WeaponsTestWorld* world = new game::test::WeaponsTestWorld();

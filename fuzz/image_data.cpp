@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tern/platform/Configuration.h"
 #include "tern/platform/BlockTextureDecoders.h"
+#include "tern/platform/Configuration.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/Texture2D.h"
 
@@ -25,9 +25,9 @@ void checkImage(tern::Image* image) {
     for (ssize_t i = 0; i < image->getDataLen(); ++i) sum = sum + image->getData()[i];
     unsigned char* converted = nullptr;
     ssize_t convertedLen = 0;
-    const PixelFormat format = tern::Texture2D::convertDataToFormat(
-        image->getData(), image->getDataLen(), image->getRenderFormat(), PixelFormat::RGBA4444, &converted,
-        &convertedLen);
+    const PixelFormat format =
+        tern::Texture2D::convertDataToFormat(image->getData(), image->getDataLen(), image->getRenderFormat(),
+                                             PixelFormat::RGBA4444, &converted, &convertedLen);
     if (converted != image->getData()) std::free(converted);
     (void)format;
     // Levels: each inside the data (or a buffer of its own), as long as its size needs.
@@ -68,7 +68,7 @@ void decodeBlocks(const uint8_t* data, size_t size) {
     tern::atitc_decode(data + 3, out.data(), width, height, tern::ATITCDecodeFlag(flag));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decode(data, size, false);

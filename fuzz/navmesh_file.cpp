@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "tern/scene/Node.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Data.h"
 #include "tern/navmesh/NavMesh.h"
 #include "tern/navmesh/NavMeshAgent.h"
 #include "tern/navmesh/NavMeshObstacle.h"
+#include "tern/scene/Node.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), data ? size : 0);

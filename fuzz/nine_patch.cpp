@@ -10,7 +10,7 @@ namespace {
 
 float read16(const uint8_t* p) { return float(int16_t(uint16_t(p[0] | (p[1] << 8)))); }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 9) return 0;

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
 #include "tern/base/Value.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/platform/Plist.h"
 #include "tern/renderer/TextureBackend.h"
 #include "tern/renderer/TextureCache.h"
+#include "tern/scene/Director.h"
 #include "tools/support/NullTextureBackend.h"
 
 namespace {

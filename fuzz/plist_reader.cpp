@@ -11,18 +11,23 @@
 namespace {
 bool containsNone(const tern::Value& v) {
     switch (v.getType()) {
-    case tern::Value::Type::NONE: return true;
+    case tern::Value::Type::NONE:
+        return true;
     case tern::Value::Type::VECTOR:
-        for (const auto& e : v.asValueVector()) if (containsNone(e)) return true;
+        for (const auto& e : v.asValueVector())
+            if (containsNone(e)) return true;
         return false;
     case tern::Value::Type::MAP:
-        for (const auto& [k, e] : v.asValueMap()) if (k.find('\0') != std::string::npos || containsNone(e)) return true;
+        for (const auto& [k, e] : v.asValueMap())
+            if (k.find('\0') != std::string::npos || containsNone(e)) return true;
         return false;
-    case tern::Value::Type::STRING: return v.asString().find('\0') != std::string::npos;
-    default: return false;
+    case tern::Value::Type::STRING:
+        return v.asString().find('\0') != std::string::npos;
+    default:
+        return false;
     }
 }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tern::Value root;
@@ -31,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (containsNone(root)) return 0;
     std::string xml;
     bool written = false;
-    if (root.getType() == tern::Value::Type::MAP) written = tern::plist::serialize(root.asValueMap(), xml);
-    else if (root.getType() == tern::Value::Type::VECTOR) written = tern::plist::serialize(root.asValueVector(), xml);
-    else return 0;
+    if (root.getType() == tern::Value::Type::MAP)
+        written = tern::plist::serialize(root.asValueMap(), xml);
+    else if (root.getType() == tern::Value::Type::VECTOR)
+        written = tern::plist::serialize(root.asValueVector(), xml);
+    else
+        return 0;
     if (!written) {
         std::fprintf(stderr, "plist_reader: a tree that was read could not be written\n");
         std::abort();

@@ -2,9 +2,9 @@
 // and frames; and message bodies escaped for framing.
 //
 // The first byte picks the chunk size. Checks beyond the sanitizers: no line holds a line feed or passes
-// the cap, and each reads back as itself once its line end is added; every frame is UTF-8 and its fields hold no framing
-// character; an escaped body holds none either, and when the body is JSON the escaped text reads as
-// the same JSON.
+// the cap, and each reads back as itself once its line end is added; every frame is UTF-8 and its fields hold no
+// framing character; an escaped body holds none either, and when the body is JSON the escaped text reads as the same
+// JSON.
 #include <jansson.h>
 
 #include <cstdint>
@@ -26,7 +26,7 @@ void check(bool condition, const char* what) {
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

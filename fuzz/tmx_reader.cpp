@@ -16,11 +16,11 @@
 
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Log.h"
-#include "tern/scene/Director.h"
 #include "tern/platform/Image.h"
-#include "tern/renderer/TextureBackend.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/renderer/TextureBackend.h"
 #include "tern/renderer/TextureCache.h"
+#include "tern/scene/Director.h"
 #include "tern/tilemap/TMXLayer.h"
 #include "tern/tilemap/TMXTiledMap.h"
 #include "tern/tilemap/TMXXMLParser.h"

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "tern/text/FontAtlas.h"
-#include "tern/text/FontAtlasCache.h"
-#include "tern/text/Label.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Log.h"
 #include "tern/base/UTF8.h"
 #include "tern/renderer/TextureBackend.h"
+#include "tern/text/FontAtlas.h"
+#include "tern/text/FontAtlasCache.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIEditBox/UIEditBoxImplCommon.h"
 #include "tern/ui/UIEditBox/UITextEditBuffer.h"
 #include "tern/ui/UIEditBox/UITextInputLinux.h"
@@ -64,11 +64,21 @@ void editScript(const uint8_t* data, size_t size) {
             i += length;
             break;
         }
-        case 2: edit = buffer.deletionBackward(); break;
-        case 3: edit = buffer.deletionForward(); break;
-        case 4: buffer.moveLeft(); break;
-        case 5: buffer.moveRight(); break;
-        case 6: (op & 8) ? buffer.moveHome() : buffer.moveEnd(); break;
+        case 2:
+            edit = buffer.deletionBackward();
+            break;
+        case 3:
+            edit = buffer.deletionForward();
+            break;
+        case 4:
+            buffer.moveLeft();
+            break;
+        case 5:
+            buffer.moveRight();
+            break;
+        case 6:
+            (op & 8) ? buffer.moveHome() : buffer.moveEnd();
+            break;
         case 7: {
             const size_t length = std::min<size_t>(op / 8, size - i);
             const std::string text(reinterpret_cast<const char*>(data + i), length);
@@ -131,10 +141,9 @@ void labelLayout(const uint8_t* data, size_t size) {
     const auto overflow = tern::Label::Overflow(data[4] % 4);
     const std::string text(reinterpret_cast<const char*>(data + 6), size - 6);
 
-    tern::Label* label =
-        tern::Label::createWithTTF(text, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fontSize,
-                                   tern::Size(width, height), tern::TextHAlignment(data[5] % 3),
-                                   tern::TextVAlignment((data[5] / 3) % 3));
+    tern::Label* label = tern::Label::createWithTTF(text, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fontSize,
+                                                    tern::Size(width, height), tern::TextHAlignment(data[5] % 3),
+                                                    tern::TextVAlignment((data[5] / 3) % 3));
     if (label) {
         keepAtlas(label->getFontAtlas());
         label->setOverflow(overflow);
@@ -154,7 +163,7 @@ void labelLayout(const uint8_t* data, size_t size) {
     tern::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static tern::tools::NullTextureBackend backend;

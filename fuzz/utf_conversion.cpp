@@ -73,14 +73,16 @@ void fromUTF32(const std::u32string& utf32) {
     check(UTF8ToUTF32(utf8, back) && back == utf32);
     check(UTF16ToUTF32(utf16, back) && back == utf32);
 }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t* p = data + 1;
     const size_t n = size - 1;
     switch (data[0] % 3) {
-    case 0: fromUTF8(std::string(reinterpret_cast<const char*>(p), n)); break;
+    case 0:
+        fromUTF8(std::string(reinterpret_cast<const char*>(p), n));
+        break;
     case 1: {
         std::u16string utf16(n / 2, u'\0');
         std::memcpy(utf16.data(), p, utf16.size() * 2);

@@ -30,7 +30,7 @@ public:
         for (int i = 0; i < len; ++i) bytes += static_cast<unsigned char>(s[i]) & 1;
     }
 };
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Checker checker;

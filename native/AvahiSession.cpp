@@ -40,16 +40,18 @@ AvahiClient* AvahiSession::connect() {
     if (_client == nullptr) {
         _failed = false;
         int error = 0;
-        _client = avahi_client_new(avahi_threaded_poll_get(_poll), AvahiClientFlags(0),
-                                   [](AvahiClient* client, AvahiClientState state, void* session) {
-                                       onClientState(client, int(state), session);
-                                   },
-                                   this, &error);
+        _client = avahi_client_new(
+            avahi_threaded_poll_get(_poll), AvahiClientFlags(0),
+            [](AvahiClient* client, AvahiClientState state, void* session) {
+                onClientState(client, int(state), session);
+            },
+            this, &error);
         if (_client == nullptr) {
             if (!_loggedOff) {
-                nativeLog("Discovery: service discovery is off (%s): hosts are neither published nor found on the "
-                          "local network",
-                          avahi_strerror(error));
+                nativeLog(
+                    "Discovery: service discovery is off (%s): hosts are neither published nor found on the "
+                    "local network",
+                    avahi_strerror(error));
             }
             _loggedOff = true;
             return nullptr;

@@ -18,7 +18,7 @@ constexpr int kLeftY = GLFW_GAMEPAD_AXIS_LEFT_Y;
 constexpr int kRightX = GLFW_GAMEPAD_AXIS_RIGHT_X;
 constexpr int kRightY = GLFW_GAMEPAD_AXIS_RIGHT_Y;
 
-} // namespace
+}  // namespace
 
 struct DesktopJoystick::Device {
     int id = 0;
@@ -155,17 +155,28 @@ void DesktopJoystick::onAxis(Device& device, int axis, float value) {
 GamepadButtonKind DesktopJoystick::getGamepadButtonType(bool isGamepad, int buttonNumber) {
     if (!isGamepad) return GamepadButtonKind::None;
     switch (buttonNumber) {
-        case GLFW_GAMEPAD_BUTTON_A: return GamepadButtonKind::Primary;
-        case GLFW_GAMEPAD_BUTTON_B: return GamepadButtonKind::Secundary;
-        case GLFW_GAMEPAD_BUTTON_START: return GamepadButtonKind::Start;
-        case GLFW_GAMEPAD_BUTTON_BACK: return GamepadButtonKind::Select;
-        case GLFW_GAMEPAD_BUTTON_LEFT_BUMPER: return GamepadButtonKind::RecognisedA;
-        case GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER: return GamepadButtonKind::RecognisedB;
-        case GLFW_GAMEPAD_BUTTON_DPAD_UP: return GamepadButtonKind::Up;
-        case GLFW_GAMEPAD_BUTTON_DPAD_DOWN: return GamepadButtonKind::Down;
-        case GLFW_GAMEPAD_BUTTON_DPAD_LEFT: return GamepadButtonKind::Left;
-        case GLFW_GAMEPAD_BUTTON_DPAD_RIGHT: return GamepadButtonKind::Right;
-        default: return GamepadButtonKind::None;
+    case GLFW_GAMEPAD_BUTTON_A:
+        return GamepadButtonKind::Primary;
+    case GLFW_GAMEPAD_BUTTON_B:
+        return GamepadButtonKind::Secundary;
+    case GLFW_GAMEPAD_BUTTON_START:
+        return GamepadButtonKind::Start;
+    case GLFW_GAMEPAD_BUTTON_BACK:
+        return GamepadButtonKind::Select;
+    case GLFW_GAMEPAD_BUTTON_LEFT_BUMPER:
+        return GamepadButtonKind::RecognisedA;
+    case GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER:
+        return GamepadButtonKind::RecognisedB;
+    case GLFW_GAMEPAD_BUTTON_DPAD_UP:
+        return GamepadButtonKind::Up;
+    case GLFW_GAMEPAD_BUTTON_DPAD_DOWN:
+        return GamepadButtonKind::Down;
+    case GLFW_GAMEPAD_BUTTON_DPAD_LEFT:
+        return GamepadButtonKind::Left;
+    case GLFW_GAMEPAD_BUTTON_DPAD_RIGHT:
+        return GamepadButtonKind::Right;
+    default:
+        return GamepadButtonKind::None;
     }
 }
 
@@ -187,21 +198,38 @@ void DesktopJoystick::onButtonDown(Device& device, int button) {
         data.leftJoystickYpercent = 0.0f;
     }
     switch (kind) {
-        case GamepadButtonKind::Left: data.leftJoystickXpercent = -1.0f; onUpdateLeftJoystickValues(data); break;
-        case GamepadButtonKind::Right: data.leftJoystickXpercent = 1.0f; onUpdateLeftJoystickValues(data); break;
-        case GamepadButtonKind::Down: data.leftJoystickYpercent = -1.0f; onUpdateLeftJoystickValues(data); break;
-        case GamepadButtonKind::Up: data.leftJoystickYpercent = 1.0f; onUpdateLeftJoystickValues(data); break;
-        case GamepadButtonKind::Start:
-            tern::log("onUpdateRightJoystickValueson JoystickButtonStart");
-            sendButton(data, bridge::kButtonStart, nullptr);
-            break;
-        case GamepadButtonKind::Select:
-            tern::log("onUpdateRightJoystickValueson onJoystickButtonSelect");
-            sendButton(data, bridge::kButtonSelect, nullptr);
-            break;
-        case GamepadButtonKind::Primary: sendButton(data, bridge::kButtonPrimary, "1"); break;
-        case GamepadButtonKind::Secundary: sendButton(data, bridge::kButtonSecundary, "1"); break;
-        default: break;
+    case GamepadButtonKind::Left:
+        data.leftJoystickXpercent = -1.0f;
+        onUpdateLeftJoystickValues(data);
+        break;
+    case GamepadButtonKind::Right:
+        data.leftJoystickXpercent = 1.0f;
+        onUpdateLeftJoystickValues(data);
+        break;
+    case GamepadButtonKind::Down:
+        data.leftJoystickYpercent = -1.0f;
+        onUpdateLeftJoystickValues(data);
+        break;
+    case GamepadButtonKind::Up:
+        data.leftJoystickYpercent = 1.0f;
+        onUpdateLeftJoystickValues(data);
+        break;
+    case GamepadButtonKind::Start:
+        tern::log("onUpdateRightJoystickValueson JoystickButtonStart");
+        sendButton(data, bridge::kButtonStart, nullptr);
+        break;
+    case GamepadButtonKind::Select:
+        tern::log("onUpdateRightJoystickValueson onJoystickButtonSelect");
+        sendButton(data, bridge::kButtonSelect, nullptr);
+        break;
+    case GamepadButtonKind::Primary:
+        sendButton(data, bridge::kButtonPrimary, "1");
+        break;
+    case GamepadButtonKind::Secundary:
+        sendButton(data, bridge::kButtonSecundary, "1");
+        break;
+    default:
+        break;
     }
 }
 
@@ -209,13 +237,24 @@ void DesktopJoystick::onButtonUp(Device& device, int button) {
     if (!device.data) return;
     JoystickData& data = *device.data;
     switch (getGamepadButtonType(device.isGamepad, button)) {
-        case GamepadButtonKind::Left:
-        case GamepadButtonKind::Right: data.leftJoystickXpercent = 0.0f; onUpdateLeftJoystickValues(data); break;
-        case GamepadButtonKind::Down:
-        case GamepadButtonKind::Up: data.leftJoystickYpercent = 0.0f; onUpdateLeftJoystickValues(data); break;
-        case GamepadButtonKind::Primary: sendButton(data, bridge::kButtonPrimary, "0"); break;
-        case GamepadButtonKind::Secundary: sendButton(data, bridge::kButtonSecundary, "0"); break;
-        default: break;
+    case GamepadButtonKind::Left:
+    case GamepadButtonKind::Right:
+        data.leftJoystickXpercent = 0.0f;
+        onUpdateLeftJoystickValues(data);
+        break;
+    case GamepadButtonKind::Down:
+    case GamepadButtonKind::Up:
+        data.leftJoystickYpercent = 0.0f;
+        onUpdateLeftJoystickValues(data);
+        break;
+    case GamepadButtonKind::Primary:
+        sendButton(data, bridge::kButtonPrimary, "0");
+        break;
+    case GamepadButtonKind::Secundary:
+        sendButton(data, bridge::kButtonSecundary, "0");
+        break;
+    default:
+        break;
     }
 }
 

@@ -23,8 +23,8 @@ public:
     float leftResultAngle = 0;
     float rightResultStrength = 0;
     float rightResultAngle = 0;
-    float leftJoystickXpercent = 0;   // -1 full left .. +1 full right
-    float leftJoystickYpercent = 0;   // -1 full down .. +1 full up
+    float leftJoystickXpercent = 0;  // -1 full left .. +1 full right
+    float leftJoystickYpercent = 0;  // -1 full down .. +1 full up
     float rightJoystickXpercent = 0;
     float rightJoystickYpercent = 0;
     int uid = 0;
@@ -96,6 +96,6 @@ private:
     int _tagCnt = 0;
     bool _started = false;
     bool _enumerated = false;
-    std::vector<std::unique_ptr<Device>> _devices;  // watched, in enumeration order
+    std::vector<std::unique_ptr<Device>> _devices;                           // watched, in enumeration order
     std::vector<std::unique_ptr<JoystickData>> _activatedJoysticksDataList;  // registered; never shrinks
 };

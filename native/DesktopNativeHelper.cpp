@@ -32,7 +32,7 @@ int leadingInteger(const char* text) {
     return clampToInt(double(negative ? -value : value));
 }
 
-} // namespace
+}  // namespace
 
 int NativeParams::getInt(const char* key) const {
     json_t* member = _object ? json_object_get(_object, key) : nullptr;

@@ -26,7 +26,7 @@ std::string unquote(const std::string& value) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 std::string deviceName(const std::string& machineInfoPath) {
     std::ifstream file(machineInfoPath);

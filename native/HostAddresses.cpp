@@ -7,7 +7,8 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 std::vector<tcp::endpoint> endpointsWithoutLookup(const std::string& host, const std::string& port) {
-    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return {};
     }
     const int number = std::stoi(port);

@@ -7,7 +7,10 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 LineServer::LineServer(asio::io_context& context, Events events, std::function<uint64_t()> numbering, Timeouts timeouts)
-    : _context(context), _acceptor(context), _events(std::move(events)), _numbering(std::move(numbering)),
+    : _context(context),
+      _acceptor(context),
+      _events(std::move(events)),
+      _numbering(std::move(numbering)),
       _timeouts(timeouts) {}
 
 std::shared_ptr<LineServer> LineServer::create(asio::io_context& context, Events events,

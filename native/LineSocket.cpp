@@ -30,14 +30,14 @@ void LineSocket::connect(const std::string& host, int port) {
     std::vector<tcp::endpoint> known = endpointsWithoutLookup(host, std::to_string(port));
     if (!known.empty()) return connectTo(std::move(known));
     auto self = shared_from_this();
-    _resolver.async_resolve(host, std::to_string(port), [self](const boost::system::error_code& error,
-                                                                tcp::resolver::results_type results) {
-        if (self->_closed) return;
-        if (error) return self->end(error.message());
-        std::vector<tcp::endpoint> endpoints;
-        for (const auto& entry : results) endpoints.push_back(entry.endpoint());
-        self->connectTo(std::move(endpoints));
-    });
+    _resolver.async_resolve(host, std::to_string(port),
+                            [self](const boost::system::error_code& error, tcp::resolver::results_type results) {
+                                if (self->_closed) return;
+                                if (error) return self->end(error.message());
+                                std::vector<tcp::endpoint> endpoints;
+                                for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+                                self->connectTo(std::move(endpoints));
+                            });
 }
 
 void LineSocket::connectTo(std::vector<tcp::endpoint> endpoints) {

@@ -3,9 +3,9 @@
 // socket, reads line by line (LineReader), writes in order from a bounded queue, and can time out a
 // read that waits too long. Every call and every event is on the loop thread. After close no event
 // comes any more.
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -33,8 +33,7 @@ public:
                                               size_t maxLineBytes = LineReader::kMaxLineBytes);
     // An accepted connection; call start to begin reading.
     static std::shared_ptr<LineSocket> adopt(boost::asio::io_context& context, boost::asio::ip::tcp::socket socket,
-                                             Events events,
-                                             size_t maxLineBytes = LineReader::kMaxLineBytes);
+                                             Events events, size_t maxLineBytes = LineReader::kMaxLineBytes);
 
     // Resolves and connects; `connected` then reading follow, or `ended`.
     void connect(const std::string& host, int port);

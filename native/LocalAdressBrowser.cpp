@@ -31,7 +31,7 @@ std::string addressText(const AvahiAddress* address, int interface, uint16_t por
     return "[" + host + "]:" + std::to_string(port);
 }
 
-} // namespace
+}  // namespace
 
 LocalAdressBrowser::LocalAdressBrowser(AvahiSession& session) : _session(session) {
     AvahiSession::Lock lock(session);

@@ -35,7 +35,8 @@ public:
 
     // Records one resolved instance (an interface and protocol) of a service and reports the list;
     // the resolver's own path, open to callers that learn of a host otherwise.
-    void recordResolved(const std::string& name, const std::string& instance, const std::vector<std::string>& addresses);
+    void recordResolved(const std::string& name, const std::string& instance,
+                        const std::vector<std::string>& addresses);
 
 private:
     struct Pending {

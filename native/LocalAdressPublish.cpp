@@ -27,14 +27,15 @@ std::string alternativeName(const std::string& name) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 std::string avahiServiceType(const std::string& type) {
     if (!type.empty() && type.back() == '.') return type.substr(0, type.size() - 1);
     return type;
 }
 
-LocalAdressPublish::LocalAdressPublish(AvahiSession& session) : _session(session), _baseName(serviceLabel(deviceName())) {
+LocalAdressPublish::LocalAdressPublish(AvahiSession& session)
+    : _session(session), _baseName(serviceLabel(deviceName())) {
     AvahiSession::Lock lock(session);
     _listenerId = session.addStateListener([this](AvahiClient* client, int state) { onClientState(client, state); });
 }
@@ -79,9 +80,12 @@ std::optional<std::string> LocalAdressPublish::getPublishedHostName() {
 
 void LocalAdressPublish::addService(AvahiClient* client) {
     if (_group == nullptr) {
-        _group = avahi_entry_group_new(client, [](AvahiEntryGroup* group, AvahiEntryGroupState state, void* self) {
-            static_cast<LocalAdressPublish*>(self)->onGroupState(group, int(state));
-        }, this);
+        _group = avahi_entry_group_new(
+            client,
+            [](AvahiEntryGroup* group, AvahiEntryGroupState state, void* self) {
+                static_cast<LocalAdressPublish*>(self)->onGroupState(group, int(state));
+            },
+            this);
         if (_group == nullptr) {
             nativeLog("LocalAdressPublish: local. %s %s cannot be published: %s", _type.c_str(), _name.c_str(),
                       avahi_strerror(avahi_client_errno(client)));
@@ -90,9 +94,9 @@ void LocalAdressPublish::addService(AvahiClient* client) {
     }
     int result = AVAHI_ERR_COLLISION;
     for (int attempt = 0; attempt < 20 && result == AVAHI_ERR_COLLISION; ++attempt) {
-        result = avahi_entry_group_add_service(_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
-                                               _name.c_str(), _type.c_str(), nullptr, nullptr, uint16_t(_port),
-                                               nullptr);
+        result =
+            avahi_entry_group_add_service(_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+                                          _name.c_str(), _type.c_str(), nullptr, nullptr, uint16_t(_port), nullptr);
         if (result == AVAHI_ERR_COLLISION) _name = alternativeName(_name);
     }
     if (result >= 0) result = avahi_entry_group_commit(_group);

@@ -6,7 +6,7 @@
 
 namespace {
 std::atomic<NativeLogSink> logSink{nullptr};
-} // namespace
+}  // namespace
 
 void nativeLog(const char* format, ...) {
     char text[4096];

@@ -6,7 +6,7 @@ std::string lanBindAddress;
 int lanPort = -1;
 std::chrono::milliseconds roomListInterval{5000};
 std::chrono::milliseconds joinTimeout{5000};
-} // namespace
+}  // namespace
 
 RelayAddress NativeSettings::getRelay() { return relay; }
 void NativeSettings::setRelay(RelayAddress address) { relay = std::move(address); }

@@ -28,7 +28,7 @@ std::map<std::string, std::string>& roomClaims() {
     return claims;
 }
 
-} // namespace
+}  // namespace
 
 uint16_t OwnConnections::bindAndNote(tcp::socket& socket, const tcp& protocol) {
     boost::system::error_code error;

@@ -14,7 +14,8 @@
 
 class ProxyServer::Link : public RelayLink {
 public:
-    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter) : RelayLink(loop, "ProxyServer", std::move(reporter)) {}
+    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter)
+        : RelayLink(loop, "ProxyServer", std::move(reporter)) {}
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
     void broadcast(const std::string& message) {
@@ -90,7 +91,7 @@ protected:
 
 private:
     std::string _room;
-    std::string _claim;      // the secret of the room
+    std::string _claim;  // the secret of the room
     std::string _hostUID;
     std::string _ownClient;  // the member that proved to be the host's own client
 };

@@ -8,7 +8,7 @@
 namespace {
 // Frames are logged, but a whole map transfer in the log helps nobody.
 constexpr int kLoggedFrameBytes = 300;
-} // namespace
+}  // namespace
 
 RelayLink::RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeReporter> reporter)
     : _owner(owner), _loop(loop), _reporter(std::move(reporter)) {}

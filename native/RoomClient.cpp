@@ -11,8 +11,10 @@
 class RoomClient::Link : public RelayLink {
 public:
     Link(NetLoop& loop, Completion completion, std::chrono::milliseconds interval)
-        : RelayLink(loop, "RoomClient", std::make_shared<NativeReporter>()), _timer(loop.context()),
-          _interval(interval), _completion(std::move(completion)) {}
+        : RelayLink(loop, "RoomClient", std::make_shared<NativeReporter>()),
+          _timer(loop.context()),
+          _interval(interval),
+          _completion(std::move(completion)) {}
 
     // Main thread.
     void dropCompletion() {

@@ -27,7 +27,7 @@ uint64_t nextClientNumber() {
     return counter.fetch_add(1);
 }
 
-} // namespace
+}  // namespace
 
 std::string asOneLine(const std::string& text) {
     std::string line = text;
@@ -59,8 +59,9 @@ TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReport
                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(number))}}));
     };
     events.keepOpen = [](uint64_t) { return std::string(bridge::kKeepOpenServer) + "\r\n"; };
-    _server = LineServer::create(loop.context(), std::move(events), nextClientNumber,
-                                 {std::chrono::milliseconds(firstTimeoutMs.load()), std::chrono::milliseconds(extensionMs.load())});
+    _server = LineServer::create(
+        loop.context(), std::move(events), nextClientNumber,
+        {std::chrono::milliseconds(firstTimeoutMs.load()), std::chrono::milliseconds(extensionMs.load())});
 }
 
 TcpServerDelegate::~TcpServerDelegate() {
@@ -81,7 +82,8 @@ bool TcpServerDelegate::openHost(const std::string&, int port) {
 int TcpServerDelegate::port() const { return _server->port(); }
 
 void TcpServerDelegate::sendToSingleClient(uint64_t clientNumber, const std::string& message) {
-    _loop.post([server = _server, clientNumber, line = asOneLine(message) + "\r\n"] { server->sendTo(clientNumber, line); });
+    _loop.post(
+        [server = _server, clientNumber, line = asOneLine(message) + "\r\n"] { server->sendTo(clientNumber, line); });
 }
 
 void TcpServerDelegate::broadcastMessage(const std::string& message) {
@@ -97,7 +99,7 @@ void TcpServerDelegate::setReadTimeouts(std::chrono::milliseconds first, std::ch
 
 struct TcpClientDelegate::State {
     std::shared_ptr<LineSocket> clientSocket;
-    bool connected = false;       // loop thread
+    bool connected = false;          // loop thread
     std::atomic<bool> ended{false};  // set on the loop thread, read on the main thread
 };
 

@@ -25,7 +25,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 constexpr std::chrono::seconds kConnectTimeout(10);
-} // namespace
+}  // namespace
 
 // The loop-thread half of one connection.
 class WSClient::Session : public std::enable_shared_from_this<WSClient::Session> {
@@ -41,14 +41,15 @@ public:
         // "localhost" and addresses need no resolver, which may not know "localhost" at all.
         std::vector<tcp::endpoint> known = endpointsWithoutLookup(_host, _port);
         if (!known.empty()) return connect(std::move(known), 0, {});
-        _resolver.async_resolve(_host, _port, [self = shared_from_this()](const boost::system::error_code& error,
-                                                                          tcp::resolver::results_type results) {
-            if (self->_closed) return;
-            if (error) return self->fail(error.message());
-            std::vector<tcp::endpoint> endpoints;
-            for (const auto& entry : results) endpoints.push_back(entry.endpoint());
-            self->connect(std::move(endpoints), 0, {});
-        });
+        _resolver.async_resolve(
+            _host, _port,
+            [self = shared_from_this()](const boost::system::error_code& error, tcp::resolver::results_type results) {
+                if (self->_closed) return;
+                if (error) return self->fail(error.message());
+                std::vector<tcp::endpoint> endpoints;
+                for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+                self->connect(std::move(endpoints), 0, {});
+            });
     }
 
     void send(const std::string& message) {
@@ -86,7 +87,8 @@ private:
         auto& stream = beast::get_lowest_layer(_ws);
         // To this machine the port is held before connecting: its server knows this connection as the
         // process's own from the first byte on.
-        if (isLoopbackAddress(target.address())) _ownPort = OwnConnections::bindAndNote(stream.socket(), target.protocol());
+        if (isLoopbackAddress(target.address()))
+            _ownPort = OwnConnections::bindAndNote(stream.socket(), target.protocol());
         stream.expires_after(kConnectTimeout);
         stream.async_connect(target, [self = shared_from_this(), endpoints = std::move(endpoints),
                                       index](const beast::error_code& error) mutable {
@@ -155,13 +157,14 @@ private:
     }
 
     void writeNext() {
-        _ws.async_write(asio::buffer(_queue.front()), [self = shared_from_this()](const beast::error_code& error, size_t) {
-            if (self->_closed) return;
-            if (error) return self->closeSocket();  // the pending read reports it
-            self->_pendingBytes -= self->_queue.front().size();
-            self->_queue.pop_front();
-            if (!self->_queue.empty()) self->writeNext();
-        });
+        _ws.async_write(asio::buffer(_queue.front()),
+                        [self = shared_from_this()](const beast::error_code& error, size_t) {
+                            if (self->_closed) return;
+                            if (error) return self->closeSocket();  // the pending read reports it
+                            self->_pendingBytes -= self->_queue.front().size();
+                            self->_queue.pop_front();
+                            if (!self->_queue.empty()) self->writeNext();
+                        });
     }
 
     void closeSocket() {

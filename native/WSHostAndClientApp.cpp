@@ -14,8 +14,8 @@
 #include "native/Relauncher.h"
 #include "native/WSClient.h"
 #include "native/WSServer.h"
-#include "tern/scene/Director.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
@@ -40,11 +40,16 @@ void sendHostList(const std::vector<std::string>& names, const char* source) {
         jsonParams({{bridge::param::kHostList, list}, {bridge::param::kOperator, jsonText(source)}}));
 }
 
-} // namespace
+}  // namespace
 
 WSHostAndClientApp::WSHostAndClientApp()
-    : _netLoop(std::make_unique<NetLoop>()), _roomClient(*_netLoop), _adressPublish(_avahi), _adressBrowser(_avahi),
-      _terminate(closeWindow), _relaunch([] { Relauncher::relaunchSelf(); }), _deviceName([] { return deviceName(); }) {
+    : _netLoop(std::make_unique<NetLoop>()),
+      _roomClient(*_netLoop),
+      _adressPublish(_avahi),
+      _adressBrowser(_avahi),
+      _terminate(closeWindow),
+      _relaunch([] { Relauncher::relaunchSelf(); }),
+      _deviceName([] { return deviceName(); }) {
     auto bind = [this](const char* name, void (WSHostAndClientApp::*handler)(const NativeParams&)) {
         addHandler(name, [this, handler](const NativeParams& params) {
             if (!_shutDown) (this->*handler)(params);

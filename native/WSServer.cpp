@@ -2,14 +2,14 @@
 
 #include <jansson.h>
 
+#include <algorithm>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <cstdint>
-#include <algorithm>
-#include <atomic>
 #include <deque>
 #include <map>
 #include <vector>
@@ -56,7 +56,10 @@ public:
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, asio::ip::address address, bool own)
-        : _ws(std::move(socket)), _joinTimer(_ws.get_executor()), _owner(std::move(owner)), _address(address),
+        : _ws(std::move(socket)),
+          _joinTimer(_ws.get_executor()),
+          _owner(std::move(owner)),
+          _address(address),
           _own(own) {
         static std::atomic<uint64_t> accepted{0};
         _order = ++accepted;
@@ -165,13 +168,14 @@ private:
     }
 
     void writeNext() {
-        _ws.async_write(asio::buffer(*_queue.front()), [self = shared_from_this()](const beast::error_code& error, size_t) {
-            if (self->_shut) return;
-            if (error) return self->closeSocket();  // the pending read reports it
-            self->_pendingBytes -= self->_queue.front()->size();
-            self->_queue.pop_front();
-            if (!self->_queue.empty()) self->writeNext();
-        });
+        _ws.async_write(asio::buffer(*_queue.front()),
+                        [self = shared_from_this()](const beast::error_code& error, size_t) {
+                            if (self->_shut) return;
+                            if (error) return self->closeSocket();  // the pending read reports it
+                            self->_pendingBytes -= self->_queue.front()->size();
+                            self->_queue.pop_front();
+                            if (!self->_queue.empty()) self->writeNext();
+                        });
     }
 
     void closeSocket() {
@@ -194,7 +198,7 @@ private:
     bool _shut = false;
 };
 
-} // namespace
+}  // namespace
 
 // The loop-thread half of one running server.
 class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {

@@ -1,6 +1,7 @@
 // Writes the seed corpus of fuzz/image_data: tiny valid images of every decoded container and
 // compressed-texture format, wrapped ones, truncated and oversized ones, and the real-file oddities
-// the decoders handle (16-bit and right-hand TGA, turned TIFF, CMYK JPEG, a JPEG bomb). Run it from the build folder and commit what it writes:
+// the decoders handle (16-bit and right-hand TGA, turned TIFF, CMYK JPEG, a JPEG bomb). Run it from the build folder
+// and commit what it writes:
 //   build/tools/tern-make-image-corpus fuzz/corpus/image_data
 #include "ImageFixtures.h"
 #include "TextureFixtures.h"
@@ -21,7 +22,7 @@ void write(const std::string& folder, const std::string& name, const Bytes& byte
 
 Bytes cut(const Bytes& bytes, size_t keep) { return Bytes(bytes.begin(), bytes.begin() + keep); }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -36,8 +37,8 @@ int main(int argc, char** argv) {
     write(dir, "png_rgb_interlaced", encodePng(w, h, 2, 8, patternPixels(w, h, 3), {}, {}, true));
     write(dir, "png_gray_1bit", encodePng(w, h, 0, 1, {0xA0, 0x50, 0xA0, 0x50}));
     write(dir, "png_gray_alpha_16bit", encodePng(2, 2, 4, 16, patternPixels(2, 2, 4)));
-    write(dir, "png_palette_trns", encodePng(w, h, 3, 2, {0x1B, 0xE4, 0x1B, 0xE4}, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255},
-                                             {255, 128, 0}));
+    write(dir, "png_palette_trns",
+          encodePng(w, h, 3, 2, {0x1B, 0xE4, 0x1B, 0xE4}, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}, {255, 128, 0}));
     write(dir, "png_ccz", cczWrap(pngRgba));
     write(dir, "png_gzip", gzipWrap(pngRgba));
     write(dir, "png_truncated", cut(pngRgba, pngRgba.size() / 2));
@@ -61,8 +62,8 @@ int main(int argc, char** argv) {
     write(dir, "tga_rgb24", concat(tgaHeader(2, 2, 2, 24), patternPixels(2, 2, 3)));
     write(dir, "tga_gray8_top_first", concat(tgaHeader(3, 2, 2, 8, true), {1, 2, 3, 4}));
     write(dir, "tga_rgb16", concat(tgaHeader(2, 2, 1, 16), {0x12, 0x34, 0x56, 0x78}));
-    const Bytes rle = concat(tgaHeader(10, 4, 2, 32), {0x83, 1, 2, 3, 4, 0x03, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                                                       16, 17, 18, 19, 20});
+    const Bytes rle = concat(tgaHeader(10, 4, 2, 32),
+                             {0x83, 1, 2, 3, 4, 0x03, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
     write(dir, "tga_rle32", rle);
     write(dir, "tga_rle_truncated", cut(rle, rle.size() - 3));
     Bytes tgaAlpha16 = concat(tgaHeader(2, 2, 1, 16), {0x00, 0xFC, 0xE0, 0x03});
@@ -81,8 +82,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 16; ++i) mixed[size_t(i / 4)][size_t(i % 4)] = (i * 7) % 4;
     const Bytes etc = concat(etc1IndividualBlock({10, 5, 0}, {3, 12, 9}, 2, 5, false, mixed),
                              etc1DifferentialBlock({16, 8, 31}, {-1, 3, -4}, 1, 6, true, mixed));
-    const Bytes pvrtc = concat(pvrtcBlock(0xE4E4E4E4, pvrtcOpaqueA(31, 0, 15), pvrtcOpaqueB(0, 31, 0), false),
-                               pvrtcBlock(0x1B1B1B1B, pvrtcTranslucentA(4, 15, 8, 7), pvrtcTranslucentB(2, 0, 15, 8), true));
+    const Bytes pvrtc =
+        concat(pvrtcBlock(0xE4E4E4E4, pvrtcOpaqueA(31, 0, 15), pvrtcOpaqueB(0, 31, 0), false),
+               pvrtcBlock(0x1B1B1B1B, pvrtcTranslucentA(4, 15, 8, 7), pvrtcTranslucentB(2, 0, 15, 8), true));
     const Bytes dxt = colourBlock565(0xF800, 0x07E0, mixed);
     const Bytes alpha = {200, 40, 0x88, 0xC6, 0xFA, 0x05, 0x53, 0x77};
     write(dir, "pvr2_rgba8888_levels", pvr2File(4, 4, 0x12, patternPixels(1, 21, 4)));

@@ -68,7 +68,8 @@ Mesh buildScene() {
     const float zs[4] = {kBoxMin, kBoxMin, kBoxMax, kBoxMax};
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;
-        m.quad(m.vertex(xs[i], 0, zs[i]), m.vertex(xs[i], h, zs[i]), m.vertex(xs[j], h, zs[j]), m.vertex(xs[j], 0, zs[j]));
+        m.quad(m.vertex(xs[i], 0, zs[i]), m.vertex(xs[i], h, zs[i]), m.vertex(xs[j], h, zs[j]),
+               m.vertex(xs[j], 0, zs[j]));
     }
     return m;
 }
@@ -111,7 +112,8 @@ bool buildTile(const Mesh& mesh, int tx, int ty, tern::FastLZCompressor& compres
     rcCompactHeightfield* chf = rcAllocCompactHeightfield();
     rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
     std::vector<unsigned char> areas(size_t(ntris), 0);
-    bool ok = solid && chf && lset && rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
+    bool ok = solid && chf && lset &&
+              rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
     if (ok) {
         rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, mesh.verts.data(), nverts, mesh.tris.data(), ntris,
                                 areas.data());
@@ -164,7 +166,7 @@ bool writeFile(const std::string& path, const void* bytes, size_t size) {
     return std::fclose(f) == 0 && ok;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -49,7 +49,7 @@ bool encode(int width, int height, const std::vector<unsigned char>& rgba, std::
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -231,9 +231,9 @@ bool writeInfinite(const std::string& folder) {
     };
     std::string map = mapStart(8, 4);
     map.insert(map.find(" tilewidth="), " infinite=\"1\"");
-    map += tileset("tiles", 1) + layer("ground", 8, 4,
-                                       "  <data encoding=\"base64\" compression=\"zlib\">\n" + chunk(0, 1) +
-                                           chunk(4, 2) + "  </data>\n") +
+    map += tileset("tiles", 1) +
+           layer("ground", 8, 4,
+                 "  <data encoding=\"base64\" compression=\"zlib\">\n" + chunk(0, 1) + chunk(4, 2) + "  </data>\n") +
            "</map>\n";
     return writeText(folder + "infinite.tmx", map);
 }
@@ -250,8 +250,8 @@ bool writeGifTileset(const std::string& folder) {
     };
     put16(width);
     put16(height);
-    gif += '\x80';                  // a global table of two colours
-    gif += std::string(2, '\0');    // background colour, aspect
+    gif += '\x80';                                // a global table of two colours
+    gif += std::string(2, '\0');                  // background colour, aspect
     gif += std::string("\x80\x80\x80\0\0\0", 6);  // grey, black
     gif += ',';
     put16(0);
@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
     std::string folder = argv[1];
     if (folder.back() != '/') folder += '/';
     const bool ok = writeTileset(folder) && writeEverything(folder) && writeDraw(folder) && writeShortLayers(folder) &&
-                    writeOrphans(folder) && writeLoops(folder) && writeInfinite(folder) &&
-                    writeGifTileset(folder) && writeLargeLayer(folder);
+                    writeOrphans(folder) && writeLoops(folder) && writeInfinite(folder) && writeGifTileset(folder) &&
+                    writeLargeLayer(folder);
     return ok ? 0 : 1;
 }

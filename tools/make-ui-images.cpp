@@ -102,7 +102,7 @@ std::string base64(const Png& png) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -37,4 +37,4 @@ struct GeneratedMapStage {
     tern::Scene* scene = nullptr;
 };
 
-} // namespace game::bench
+}  // namespace game::bench

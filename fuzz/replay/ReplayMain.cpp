@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
             for (const auto& entry : fs::recursive_directory_iterator(arg, ec))
                 if (entry.is_regular_file()) files.push_back(entry.path());
             std::sort(files.begin(), files.end());
-            for (const auto& f : files) { ok = runFile(f) && ok; ++count; }
+            for (const auto& f : files) {
+                ok = runFile(f) && ok;
+                ++count;
+            }
         } else {
             ok = runFile(arg) && ok;
             ++count;

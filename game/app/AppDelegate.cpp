@@ -17,14 +17,14 @@
 #include "game/match/IngameContainer.h"
 #include "game/menus/LevelObserver.h"
 #include "game/menus/MatchContainerCreators.h"
-#include "tern/base/Ref.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/rules/NpcBehaviorFactory.h"
-#include "tern/scene/Director.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/runtime/EventListenerCustom.h"
+#include "tern/base/Ref.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ long residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-} // namespace
+}  // namespace
 
 int register_all_packages() { return 0; }
 
@@ -138,7 +138,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::onFrameDrawn() {
     ++_frames;
-    if (_frames == 1) gameLog("AppDelegate: first frame drawn %lld ms after start", (long long)(TimeUtil::msNowLocal() - _startMs));
+    if (_frames == 1)
+        gameLog("AppDelegate: first frame drawn %lld ms after start", (long long)(TimeUtil::msNowLocal() - _startMs));
     if (_frameLimit > 0 && _frames == _frameLimit) {
         gameLog("AppDelegate: %ld frames drawn, resident memory %ld KiB; ending", _frames, residentKiB());
         tern::Director::getInstance()->end();

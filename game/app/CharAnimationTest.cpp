@@ -35,7 +35,8 @@ bool CharAnimationTest::init() {
     }
     _map->retain();
     for (int i = 0; i < kDebrisCount; ++i) {
-        DebrisElementLayer* debris = DebrisElementLayer::createDebris(1, tern::Vec2::ZERO, DebrisElementLayer::BARREL_SCRAP);
+        DebrisElementLayer* debris =
+            DebrisElementLayer::createDebris(1, tern::Vec2::ZERO, DebrisElementLayer::BARREL_SCRAP);
         if (!debris) continue;
         debris->setWorld4Element(_map->getWorld(), nullptr);
         addChild(debris);

@@ -33,19 +33,27 @@ NativeBinder::NativeBinder() {
     NativeGamepadHandler* handler = gamepadHandler;
     NativeHelper::addSelector(
         "NativeBinder", bridge::kNativeReceiveDesktopGamepadAdded,
-        [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadAdded(sender, params); },
+        [handler](tern::Node* sender, tern::Value params) {
+            handler->onNativeReceiveDesktopGamepadAdded(sender, params);
+        },
         this);
     NativeHelper::addSelector(
         "NativeBinder", bridge::kNativeReceiveDesktopGamepadRemoved,
-        [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadRemoved(sender, params); },
+        [handler](tern::Node* sender, tern::Value params) {
+            handler->onNativeReceiveDesktopGamepadRemoved(sender, params);
+        },
         this);
     NativeHelper::addSelector(
         "NativeBinder", bridge::kNativeReceiveDesktopGamepadJoystick,
-        [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadJoystick(sender, params); },
+        [handler](tern::Node* sender, tern::Value params) {
+            handler->onNativeReceiveDesktopGamepadJoystick(sender, params);
+        },
         this);
     NativeHelper::addSelector(
         "NativeBinder", bridge::kNativeReceiveDesktopGamepadButtons,
-        [handler](tern::Node* sender, tern::Value params) { handler->onNativeReceiveDesktopGamepadButtons(sender, params); },
+        [handler](tern::Node* sender, tern::Value params) {
+            handler->onNativeReceiveDesktopGamepadButtons(sender, params);
+        },
         this);
     scheduleUpdate();
 }

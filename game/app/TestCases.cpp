@@ -12,7 +12,7 @@ double arcDegrees(double startDeg, double targetDeg) {
     return double(TestCases::shortestArc(float(startDeg * kRadPerDeg), float(targetDeg * kRadPerDeg))) * kDegPerRad;
 }
 
-} // namespace
+}  // namespace
 
 TestCases::TestCases() {
     gameLogLifecycle("TestCases", "constructor");

@@ -15,8 +15,7 @@ std::string gameLogPrefix() {
     struct tm local = {};
     localtime_r(&seconds, &local);
     char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%02d:%02d:%02d:%03d | ", local.tm_hour, local.tm_min, local.tm_sec,
-                  millis);
+    std::snprintf(buffer, sizeof(buffer), "%02d:%02d:%02d:%03d | ", local.tm_hour, local.tm_min, local.tm_sec, millis);
     return buffer;
 }
 

@@ -3,10 +3,10 @@
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 #include "tern/base/Create.h"
-#include "tern/scene/Director.h"
+#include "tern/base/Macros.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
-#include "tern/base/Macros.h"
+#include "tern/scene/Director.h"
 
 QVEventData* QVEventData::create() { return tern::autoreleasedOrNull(new QVEventData(), true); }
 

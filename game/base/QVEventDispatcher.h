@@ -13,7 +13,7 @@
 namespace tern {
 class EventCustom;
 class EventDispatcher;
-} // namespace tern
+}  // namespace tern
 
 // One posted event: the model that posted it and the payload. A poster sets exactly one payload.
 class QVEventData : public tern::Ref {

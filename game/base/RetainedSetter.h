@@ -11,4 +11,4 @@ void setRetained(T*& member, T* value) {
     member = value;
 }
 
-} // namespace game
+}  // namespace game

@@ -13,7 +13,7 @@ TimeUtil::NowFunction& nowFunction() {
     return function;
 }
 
-} // namespace
+}  // namespace
 
 int64_t TimeUtil::msNowLocal() {
     if (const auto& function = nowFunction()) return function();

@@ -58,7 +58,7 @@ inline constexpr const char* kAngleDeg = "angleDeg";
 inline constexpr const char* kStrength = "strength";
 inline constexpr const char* kButton = "button";
 inline constexpr const char* kPress = "press";
-} // namespace param
+}  // namespace param
 
 // Where a host list came from (param::kOperator).
 inline constexpr const char* kHostListFromLan = "local-wifi";
@@ -75,4 +75,4 @@ inline constexpr const char* kKeepOpen = "keepopen";
 inline constexpr const char* kKeepOpenClient = "keepopen_client";
 inline constexpr const char* kKeepOpenServer = "keepopen_server";
 
-} // namespace bridge
+}  // namespace bridge

@@ -18,7 +18,7 @@ std::set<std::string>& lanNames() {
     return names;
 }
 
-} // namespace
+}  // namespace
 
 bool joinsThroughRelay(const std::string& hostName, bool knownOnLan) {
     return !knownOnLan && hostName.find("room") != std::string::npos;

@@ -118,7 +118,7 @@ json_t* jsonFromValue(const tern::Value& value, int depth, bool& tooDeep) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void NativeHelper::setPlatformReceiver(PlatformReceiver receiver) {
     state().receiver = std::move(receiver);

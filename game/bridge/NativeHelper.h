@@ -20,7 +20,7 @@
 struct json_t;
 namespace tern {
 class Node;
-} // namespace tern
+}  // namespace tern
 
 // A handler of one platform message: the node argument is always null; the parameters are a copy.
 using NativeSelector = std::function<void(tern::Node*, tern::Value)>;

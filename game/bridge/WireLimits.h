@@ -25,4 +25,4 @@ static_assert(4 * kMaxTransportMessageBytes <= kMaxPendingSendBytes);
 constexpr size_t kMaxPlayerNameBytes = 32;
 constexpr size_t kMaxGamepadNameBytes = 64;
 
-} // namespace wire
+}  // namespace wire

@@ -17,7 +17,7 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
 
-} // namespace
+}  // namespace
 
 BattlearenaBehavior::BattlearenaBehavior() { gameLogLifecycle("BattlearenaBehavior", "constructor"); }
 

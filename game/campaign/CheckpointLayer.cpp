@@ -18,16 +18,16 @@ namespace {
 // Whether the local player's state rules the item out.
 bool buyDisabled(int itemType, const LevelModel& player) {
     switch (itemType) {
-        case IT_CHARWEAPON_AMMO:
-        case IT_TANK_AMMO:
-        case IT_TANK_HP:
-            return !player.isInTank();
-        case IT_TANK:
-            return player.isInTank();
-        case IT_MOBILE_GUN:
-            return player.getCanPickdown();
-        default:
-            return false;
+    case IT_CHARWEAPON_AMMO:
+    case IT_TANK_AMMO:
+    case IT_TANK_HP:
+        return !player.isInTank();
+    case IT_TANK:
+        return player.isInTank();
+    case IT_MOBILE_GUN:
+        return player.getCanPickdown();
+    default:
+        return false;
     }
 }
 

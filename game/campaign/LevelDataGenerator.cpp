@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kExponent = 15.0f;
 
-} // namespace
+}  // namespace
 
 LevelDataGenerator::LevelDataGenerator() { gameLogLifecycle("LevelDataGenerator", "constructor"); }
 

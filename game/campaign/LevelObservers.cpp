@@ -17,7 +17,7 @@ constexpr GameElementType kNone = GameElementType(0);
 
 tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
 
-} // namespace
+}  // namespace
 
 // EventLevelObserver
 

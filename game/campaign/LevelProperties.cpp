@@ -8,16 +8,16 @@ namespace LevelProperties {
 
 bool isScalar(const tern::Value& value) {
     switch (value.getType()) {
-        case tern::Value::Type::NONE:
-        case tern::Value::Type::VECTOR:
-        case tern::Value::Type::MAP:
-        case tern::Value::Type::INT_KEY_MAP:
-            return false;
-        case tern::Value::Type::UNSIGNED:
-            // asInt refuses these.
-            return value.asUnsignedInt() < static_cast<unsigned>(INT_MAX);
-        default:
-            return true;
+    case tern::Value::Type::NONE:
+    case tern::Value::Type::VECTOR:
+    case tern::Value::Type::MAP:
+    case tern::Value::Type::INT_KEY_MAP:
+        return false;
+    case tern::Value::Type::UNSIGNED:
+        // asInt refuses these.
+        return value.asUnsignedInt() < static_cast<unsigned>(INT_MAX);
+    default:
+        return true;
     }
 }
 
@@ -33,7 +33,7 @@ const tern::Value* scalar(const tern::ValueMap& entry, const char* key, const ch
     return &it->second;
 }
 
-} // namespace
+}  // namespace
 
 bool readInt(const tern::ValueMap& entry, const char* key, const char* who, int* out) {
     const tern::Value* value = scalar(entry, key, who);
@@ -66,4 +66,4 @@ const tern::ValueVector* readList(const tern::ValueMap& entry, const char* key, 
     return &it->second.asValueVector();
 }
 
-} // namespace LevelProperties
+}  // namespace LevelProperties

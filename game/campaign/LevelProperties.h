@@ -19,4 +19,4 @@ bool readString(const tern::ValueMap& entry, const char* key, const char* who, s
 // The list under the key; null (with a log line when the key holds something else) otherwise.
 const tern::ValueVector* readList(const tern::ValueMap& entry, const char* key, const char* who);
 
-} // namespace LevelProperties
+}  // namespace LevelProperties

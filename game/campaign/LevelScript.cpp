@@ -33,7 +33,8 @@ void LevelScript::startWave(int index) {
     gameLog("LevelScript: wave %i of %i", index, getTotalWaves());
     _wave = new LevelWave();
     const tern::Value& entry = _waves[static_cast<size_t>(index)];
-    _wave->initWithWaveProperties(_world, entry.getType() == tern::Value::Type::MAP ? entry.asValueMap() : tern::ValueMap());
+    _wave->initWithWaveProperties(_world,
+                                  entry.getType() == tern::Value::Type::MAP ? entry.asValueMap() : tern::ValueMap());
     _wave->startWave();
     if (_paused) _wave->pause(true);
 }

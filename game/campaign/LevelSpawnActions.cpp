@@ -19,7 +19,7 @@ tern::Vector<StaticElement*> spawnPoints(qvGameWorld* world) {
     return world->getStaticElementListByType(ELEMENT_SENSOR_NPC_SPAWN, kNone, kNone, kNone, kNone);
 }
 
-} // namespace
+}  // namespace
 
 // ActionWaveSpawn
 

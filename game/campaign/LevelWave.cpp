@@ -46,7 +46,8 @@ bool LevelWave::initWithWaveProperties(qvGameWorld* world, const tern::ValueMap&
             } else if (it->second.getType() == tern::Value::Type::MAP) {
                 action = createActionByProperties(it->second.asValueMap());
             } else {
-                gameLog("LevelWave: observer \"%s\" has an \"action\" of the wrong kind; it has no action", name.c_str());
+                gameLog("LevelWave: observer \"%s\" has an \"action\" of the wrong kind; it has no action",
+                        name.c_str());
             }
         }
         observer->setupWithProperties(_world, entry, action);
@@ -117,7 +118,8 @@ void LevelWave::onObserverAppliedNewAction(tern::Ref* sender) {
     if (!observer) return;
     DefaultLevelAction* action = observer->getPassedAction();
     if (!action) return;
-    if (tern::Ref* parameter = observer->getParameterPassed2Action()) action->setAdditionalParameterFromObservers(parameter);
+    if (tern::Ref* parameter = observer->getParameterPassed2Action())
+        action->setAdditionalParameterFromObservers(parameter);
     _actions.pushBack(action);
     action->pause(_paused);
     if (!_paused) action->run();

@@ -27,7 +27,7 @@ const tern::Value& number(const tern::ValueMap& map, const char* key) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 int truncateSaturated(float value) {
     if (std::isnan(value)) return 0;
@@ -63,7 +63,8 @@ NpcWaveData NpcWaveData::fromMap(const tern::ValueMap& map) {
     NpcWaveData wave;
     wave.waveIndex = number(map, "waveIndex").asInt();
     const tern::Value& list = required(map, "npcs4Wave");
-    if (list.getType() != tern::Value::Type::VECTOR) throw WaveRecordError("wave record: \"npcs4Wave\" is not an array");
+    if (list.getType() != tern::Value::Type::VECTOR)
+        throw WaveRecordError("wave record: \"npcs4Wave\" is not an array");
     for (const tern::Value& entry : list.asValueVector()) {
         if (entry.getType() != tern::Value::Type::MAP) {
             throw WaveRecordError("wave record: an entry of \"npcs4Wave\" is not a dictionary");

@@ -20,7 +20,7 @@ public:
 };
 
 struct NpcDispatchValue {
-    int index = 0;                // strength 0..6
+    int index = 0;                 // strength 0..6
     float totalCoins2Drop = 0.0f;  // may hold a fraction, dropped by truncation
     int property = 0;
 

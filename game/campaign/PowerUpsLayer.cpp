@@ -63,32 +63,32 @@ void PowerUpsLayer::onExit() {
 
 std::string PowerUpsLayer::getWeaponShortcutByType(WeaponType type) {
     switch (int(type)) {
-        case 2:
-            return "W9";
-        case 3:
-            return "W1";
-        case 4:
-            return "W2";
-        case 5:
-            return "W3";
-        case 6:
-            return "W4";
-        case 8:
-            return "W5";
-        case 9:
-            return "W6";
-        case 10:
-            return "W7";
-        case 11:
-            return "W8";
-        case 13:
-            return "W10";
-        case 14:
-            return "W11";
-        case 15:
-            return "W12";
-        default:
-            return "???";
+    case 2:
+        return "W9";
+    case 3:
+        return "W1";
+    case 4:
+        return "W2";
+    case 5:
+        return "W3";
+    case 6:
+        return "W4";
+    case 8:
+        return "W5";
+    case 9:
+        return "W6";
+    case 10:
+        return "W7";
+    case 11:
+        return "W8";
+    case 13:
+        return "W10";
+    case 14:
+        return "W11";
+    case 15:
+        return "W12";
+    default:
+        return "???";
     }
 }
 
@@ -97,21 +97,21 @@ void PowerUpsLayer::onApplyItem(ItemData item) {
     gameLog("PowerUpsLayer::onApplyItem %i", item.itemType);
     std::string caption;
     switch (item.itemType) {
-        case IT_CHARWEAPON:
-        case IT_CHARWEAPON_AMMO:
-            caption = getWeaponShortcutByType(WeaponType(item.weaponType));
-            break;
-        case IT_TANK_FIRE_FREQUENCY:
-            caption = "TF";
-            break;
-        case IT_TANK_SPEED:
-            caption = "TS";
-            break;
-        case IT_COIN_MAGNET:
-            caption = "C";
-            break;
-        default:
-            return;
+    case IT_CHARWEAPON:
+    case IT_CHARWEAPON_AMMO:
+        caption = getWeaponShortcutByType(WeaponType(item.weaponType));
+        break;
+    case IT_TANK_FIRE_FREQUENCY:
+        caption = "TF";
+        break;
+    case IT_TANK_SPEED:
+        caption = "TS";
+        break;
+    case IT_COIN_MAGNET:
+        caption = "C";
+        break;
+    default:
+        return;
     }
     tern::ui::Button* button = ScreenButtons::create("", "", "");
     button->setTitleText(caption);
@@ -147,16 +147,16 @@ void PowerUpsLayer::onUpdateTankState() {
     for (tern::ui::Button* button : _buttons) {
         bool enabled;
         switch (button->getTag()) {
-            case IT_CHARWEAPON_AMMO:
-            case IT_TANK_SPEED:
-            case IT_TANK_FIRE_FREQUENCY:
-                enabled = inTank;
-                break;
-            case IT_CHARWEAPON:
-                enabled = !inTank;
-                break;
-            default:
-                continue;
+        case IT_CHARWEAPON_AMMO:
+        case IT_TANK_SPEED:
+        case IT_TANK_FIRE_FREQUENCY:
+            enabled = inTank;
+            break;
+        case IT_CHARWEAPON:
+            enabled = !inTank;
+            break;
+        default:
+            continue;
         }
         button->setEnabled(hasPlayer && enabled);
         button->setVisible(hasPlayer);

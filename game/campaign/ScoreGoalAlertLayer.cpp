@@ -14,8 +14,8 @@ namespace {
 // Null, with a log line, when the font cannot be had.
 tern::Label* scoreLabel(int score) {
     tern::Label* label =
-        tern::Label::createWithTTF(tern::StringUtils::format("%i", score), "fonts/Poster.ttf", 220.0f,
-                                   tern::Size::ZERO, tern::TextHAlignment::LEFT, tern::TextVAlignment::TOP);
+        tern::Label::createWithTTF(tern::StringUtils::format("%i", score), "fonts/Poster.ttf", 220.0f, tern::Size::ZERO,
+                                   tern::TextHAlignment::LEFT, tern::TextVAlignment::TOP);
     if (!label) gameLog("ScoreGoalAlertLayer: no label for the score %i", score);
     return label;
 }
@@ -60,8 +60,7 @@ bool ScoreGoalAlertLayer::init() {
         right->setPosition(tern::Vec2(160, 0));
         right->setOpacity(0);
         right->runAction(tern::Sequence::create(tern::DelayTime::create(0.5f), tern::FadeIn::create(0.5f),
-                                                tern::DelayTime::create(1.0f), tern::FadeOut::create(0.5f),
-                                                nullptr));
+                                                tern::DelayTime::create(1.0f), tern::FadeOut::create(0.5f), nullptr));
     }
     runAction(tern::Sequence::create(tern::DelayTime::create(3.0f), tern::RemoveSelf::create(), nullptr));
     return true;

@@ -37,7 +37,7 @@ bool isWellFormed(const std::string& action, GameModeData* data) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void ApplyGameModeUpdateCMD::run(void* command) {
     auto* message = commandAs<GameModeCommand>(command);

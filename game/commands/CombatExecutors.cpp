@@ -22,7 +22,7 @@ namespace {
 
 SoundModel* sound() { return SoundModel::sharedInstance(); }
 
-} // namespace
+}  // namespace
 
 void ApplyHitCMD::run(void* command) {
     auto* message = commandAs<HitCommand>(command);
@@ -57,20 +57,20 @@ void ApplyHitCMD::run(void* command) {
 
 void ApplyHitCMD::playDieSoundByCharStyle(CharAnimationStyle style) {
     switch (style) {
-        case STYLE_REICH:
-            sound()->playSound(SOUND_NAZI1_DIES);
-            break;
-        case STYLE_ALAKBA:
-            sound()->playSound(SOUND_TERRORIST_DIES);
-            break;
-        case STYLE_REFEREE:
-            sound()->playSound(SOUND_REFEREE_DIES);
-            break;
-        case STYLE_RAVTOK:
-            sound()->playSound(SOUND_RUSSIAN1_DIES);
-            break;
-        default:
-            break;
+    case STYLE_REICH:
+        sound()->playSound(SOUND_NAZI1_DIES);
+        break;
+    case STYLE_ALAKBA:
+        sound()->playSound(SOUND_TERRORIST_DIES);
+        break;
+    case STYLE_REFEREE:
+        sound()->playSound(SOUND_REFEREE_DIES);
+        break;
+    case STYLE_RAVTOK:
+        sound()->playSound(SOUND_RUSSIAN1_DIES);
+        break;
+    default:
+        break;
     }
 }
 

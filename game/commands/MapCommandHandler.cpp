@@ -12,11 +12,11 @@
 #include "game/commands/MovementExecutors.h"
 #include "game/commands/PropertyExecutors.h"
 #include "tern/base/Create.h"
-#include "tern/scene/Director.h"
+#include "tern/base/Macros.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
-#include "tern/base/Macros.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void bind(MapCommandHandler* handler, const char* eventName) {
     executor->release();
 }
 
-} // namespace
+}  // namespace
 
 MapCommandHandler* MapCommandHandler::create(tern::EventDispatcher* dispatcher) {
     return tern::autoreleasedOrNull(new MapCommandHandler(dispatcher), true);

@@ -24,7 +24,7 @@ namespace tern {
 class EventCustom;
 class EventDispatcher;
 class EventListenerCustom;
-} // namespace tern
+}  // namespace tern
 class qvGameWorld;
 class qvPlayerExistance;
 

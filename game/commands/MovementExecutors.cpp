@@ -27,7 +27,7 @@ void blockLocalPlayer(CharElementLayer* character, int64_t ms) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void ApplyMoveCMD::run(void* command) {
     auto* message = commandAs<MoveCommand>(command);
@@ -151,17 +151,17 @@ void ApplyFallCMD::run(void* command) {
             character->setPosition(message->fallPos);
             character->fall();
             switch (character->getCharAnimationStyle()) {
-                case STYLE_ALAKBA:
-                    sound()->playSound(SOUND_TERRORIST_REACTION);
-                    break;
-                case STYLE_REICH:
-                    sound()->playSound(SOUND_NAZI1_REACTION);
-                    break;
-                case STYLE_RAVTOK:
-                    sound()->playSound(SOUND_RUSSIAN1_REACTION);
-                    break;
-                default:
-                    break;
+            case STYLE_ALAKBA:
+                sound()->playSound(SOUND_TERRORIST_REACTION);
+                break;
+            case STYLE_REICH:
+                sound()->playSound(SOUND_NAZI1_REACTION);
+                break;
+            case STYLE_RAVTOK:
+                sound()->playSound(SOUND_RUSSIAN1_REACTION);
+                break;
+            default:
+                break;
             }
             sound()->playSound(SOUND_IMPACT_FOUL);
             blockLocalPlayer(character, GameSettings::msFallTime());

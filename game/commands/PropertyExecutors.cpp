@@ -60,7 +60,7 @@ void refillTank(VehicleElementLayer* tank) {
     }
 }
 
-} // namespace
+}  // namespace
 
 DefaultElementLayer* ApplyElementPropertyUpdateCMD::findElement(int uid) {
     if (DefaultElementLayer* element = getWorld()->getElementLayerByUID(uid)) return element;
@@ -138,18 +138,18 @@ void ApplyPlayerPropertyUpdateCMD::run(void* command) {
 
 const char* ApplyAddSpriteCMD::doormatImage(int style) {
     switch (style) {
-        case 1:
-            return "doormatReich.png";
-        case 2:
-            return "doormatAlakba.png";
-        case 6:
-            return "doormatRavtok.png";
-        case 7:
-            return "doormatKimchi.png";
-        case 9:
-            return "doormatMuricah.png";
-        default:
-            return nullptr;
+    case 1:
+        return "doormatReich.png";
+    case 2:
+        return "doormatAlakba.png";
+    case 6:
+        return "doormatRavtok.png";
+    case 7:
+        return "doormatKimchi.png";
+    case 9:
+        return "doormatMuricah.png";
+    default:
+        return nullptr;
     }
 }
 
@@ -158,38 +158,38 @@ void ApplyAddSpriteCMD::run(void* command) {
     if (!message) return;
     const tern::Vec2 position = message->spritePos;
     switch (message->spriteNum) {
-        case 1: {
-            if (tern::Sprite* effect = AnimationCacheLoader::createTempSpriteWithAnimation("hitFX", 0)) {
-                effect->setPosition(position);
-                getWorld()->addChild(effect, message->zSort);
-            }
-            sound()->playSound(SOUND_BALL_WALL);
+    case 1: {
+        if (tern::Sprite* effect = AnimationCacheLoader::createTempSpriteWithAnimation("hitFX", 0)) {
+            effect->setPosition(position);
+            getWorld()->addChild(effect, message->zSort);
+        }
+        sound()->playSound(SOUND_BALL_WALL);
+        break;
+    }
+    case 2: {
+        tern::Animation* explosion = AnimationCacheLoader::getAnimationByCacheName("barrelExplosive1", 0);
+        if (!explosion || explosion->getFrames().empty()) {
+            gameLog("ApplyAddSpriteCMD: barrel explosion not cached; nothing shown");
             break;
         }
-        case 2: {
-            tern::Animation* explosion = AnimationCacheLoader::getAnimationByCacheName("barrelExplosive1", 0);
-            if (!explosion || explosion->getFrames().empty()) {
-                gameLog("ApplyAddSpriteCMD: barrel explosion not cached; nothing shown");
-                break;
-            }
-            tern::Sprite* sprite = tern::Sprite::createWithSpriteFrame(explosion->getFrames().at(0)->getSpriteFrame());
-            sprite->setAnchorPoint(tern::Vec2(0.5f, 0.43f));
-            sprite->setPosition(position);
-            getWorld()->addChild(sprite, message->zSort);
-            sprite->runAction(tern::Animate::create(explosion));
-            break;
-        }
-        case 3: {
-            const char* image = doormatImage(message->userData);
-            tern::Sprite* mat = image ? tern::Sprite::create(image) : nullptr;
-            if (!mat) break;
-            mat->setAnchorPoint(tern::Vec2(0.0f, 0.0f));
-            mat->setPosition(position - tern::Vec2(kDoormatOffset, kDoormatOffset));
-            getWorld()->addChild(mat, message->zSort);
-            break;
-        }
-        default:
-            break;
+        tern::Sprite* sprite = tern::Sprite::createWithSpriteFrame(explosion->getFrames().at(0)->getSpriteFrame());
+        sprite->setAnchorPoint(tern::Vec2(0.5f, 0.43f));
+        sprite->setPosition(position);
+        getWorld()->addChild(sprite, message->zSort);
+        sprite->runAction(tern::Animate::create(explosion));
+        break;
+    }
+    case 3: {
+        const char* image = doormatImage(message->userData);
+        tern::Sprite* mat = image ? tern::Sprite::create(image) : nullptr;
+        if (!mat) break;
+        mat->setAnchorPoint(tern::Vec2(0.0f, 0.0f));
+        mat->setPosition(position - tern::Vec2(kDoormatOffset, kDoormatOffset));
+        getWorld()->addChild(mat, message->zSort);
+        break;
+    }
+    default:
+        break;
     }
 }
 

@@ -6,14 +6,14 @@
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/Animate.h"
+#include "tern/base/Macros.h"
+#include "tern/platform/FileUtils.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
 #include "tern/scene/SpriteFrameCache.h"
-#include "tern/base/Macros.h"
-#include "tern/platform/FileUtils.h"
 
 namespace {
 
@@ -64,36 +64,56 @@ constexpr CharAnimationStyle kTeamStyles[] = {STYLE_REICH, STYLE_ALAKBA, STYLE_R
 
 const char* styleWord(CharAnimationStyle style) {
     switch (style) {
-        case STYLE_REICH:
-        case STYLE_REICH_B: return "nazi";
-        case STYLE_ALAKBA: return "isis";
-        case STYLE_REFEREE: return "referee";
-        case STYLE_RAVTOK: return "russian1";
-        default: return "";
+    case STYLE_REICH:
+    case STYLE_REICH_B:
+        return "nazi";
+    case STYLE_ALAKBA:
+        return "isis";
+    case STYLE_REFEREE:
+        return "referee";
+    case STYLE_RAVTOK:
+        return "russian1";
+    default:
+        return "";
     }
 }
 
 const char* actionWord(CharAnimationAction action) {
     switch (action) {
-        case ACTION_EXPLOSION: return "_explosion";
-        case ACTION_SHOT_STOMACH: return "_shotStomach";
-        case ACTION_FOUL: return "_foul";
-        case ACTION_HIT_BACK: return "_hitBack";
-        case ACTION_IDLE: return "_idle";
-        case ACTION_RUN:
-        case ACTION_RUN_FAST: return "_run";
-        case ACTION_GUN_RUN:
-        case ACTION_GUN_RUN_FAST: return "_gunRun";
-        case ACTION_MINE_RUN:
-        case ACTION_MINE_RUN_FAST: return "_mineRun";
-        case ACTION_STAND_UP: return "_standUp";
-        case ACTION_RAN_OVER_BACK: return "_ranOverBack";
-        case ACTION_GRENADE_RUN:
-        case ACTION_GRENADE_RUN_FAST: return "_granadeRun";
-        case ACTION_DRIVE: return "_drive";
-        case ACTION_WHISTLE: return "_whistle";
-        case ACTION_WHISTLE_CARD: return "_whistleCard";
-        case ACTION_WIN: return "_win";
+    case ACTION_EXPLOSION:
+        return "_explosion";
+    case ACTION_SHOT_STOMACH:
+        return "_shotStomach";
+    case ACTION_FOUL:
+        return "_foul";
+    case ACTION_HIT_BACK:
+        return "_hitBack";
+    case ACTION_IDLE:
+        return "_idle";
+    case ACTION_RUN:
+    case ACTION_RUN_FAST:
+        return "_run";
+    case ACTION_GUN_RUN:
+    case ACTION_GUN_RUN_FAST:
+        return "_gunRun";
+    case ACTION_MINE_RUN:
+    case ACTION_MINE_RUN_FAST:
+        return "_mineRun";
+    case ACTION_STAND_UP:
+        return "_standUp";
+    case ACTION_RAN_OVER_BACK:
+        return "_ranOverBack";
+    case ACTION_GRENADE_RUN:
+    case ACTION_GRENADE_RUN_FAST:
+        return "_granadeRun";
+    case ACTION_DRIVE:
+        return "_drive";
+    case ACTION_WHISTLE:
+        return "_whistle";
+    case ACTION_WHISTLE_CARD:
+        return "_whistleCard";
+    case ACTION_WIN:
+        return "_win";
     }
     return nullptr;
 }
@@ -132,7 +152,7 @@ void cacheAnimation(const tern::Vector<tern::SpriteFrame*>& frames, float delay,
     tern::AnimationCache::getInstance()->addAnimation(animation, name);
 }
 
-} // namespace
+}  // namespace
 
 AnimationCacheLoader::AnimationCacheLoader() { gameLogLifecycle("AnimationCacheLoader", "constructor"); }
 AnimationCacheLoader::~AnimationCacheLoader() { gameLogLifecycle("AnimationCacheLoader", "destructor"); }
@@ -148,7 +168,7 @@ void dropLoader() {
     s_loader = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 AnimationCacheLoader* AnimationCacheLoader::sharedInstance() {
     if (!s_loader) {
@@ -188,7 +208,8 @@ void AnimationCacheLoader::loadAnimationsIntoCache() {
     addTankAnimationToCache("tank1_Cabin.plist", PART_CABIN);
     addTankAnimationToCache("tank1_Crushed.plist", PART_CRUSHED);
 
-    for (const Registration& r : kRefereeRegistrations) addCharacterAnimationToCache(STYLE_REFEREE, r.action, r.loops, r.delay);
+    for (const Registration& r : kRefereeRegistrations)
+        addCharacterAnimationToCache(STYLE_REFEREE, r.action, r.loops, r.delay);
     for (CharAnimationStyle style : kTeamStyles) {
         for (const Registration& r : kTeamRegistrations) {
             float delay = r.action == ACTION_WIN ? (style == STYLE_RAVTOK ? k1_14 : 0.1f) : r.delay;
@@ -221,7 +242,8 @@ bool AnimationCacheLoader::isRegisteredAction(int style, int action) {
     return false;
 }
 
-std::string AnimationCacheLoader::getCharacterAnimationNamePrefix(CharAnimationStyle style, CharAnimationAction action) {
+std::string AnimationCacheLoader::getCharacterAnimationNamePrefix(CharAnimationStyle style,
+                                                                  CharAnimationAction action) {
     const char* word = actionWord(action);
     TN_ASSERT(word != nullptr, "unknown action");
     return std::string(styleWord(style)) + word;
@@ -248,24 +270,27 @@ std::string AnimationCacheLoader::addCharacterAnimationToCache(CharAnimationStyl
     return "";
 }
 
-tern::SpriteFrame* AnimationCacheLoader::getCharacterFirstSpriteFrame(CharAnimationStyle style, CharAnimationAction action,
-                                                                      int direction) {
+tern::SpriteFrame* AnimationCacheLoader::getCharacterFirstSpriteFrame(CharAnimationStyle style,
+                                                                      CharAnimationAction action, int direction) {
     return getFirstSpriteFrameByCacheName(getCharacterAnimationNameByStyleAndAction(style, action, direction));
 }
 
 std::string AnimationCacheLoader::getTankAnimationNamePrefix(TankAnimationPart part) {
     switch (part) {
-        case PART_BODY: return "tank1_Body";
-        case PART_CABIN: return "tank1_Cabin";
-        case PART_CRUSHED: return "tank1_Crushed";
+    case PART_BODY:
+        return "tank1_Body";
+    case PART_CABIN:
+        return "tank1_Cabin";
+    case PART_CRUSHED:
+        return "tank1_Crushed";
     }
     TN_ASSERT(false, "no animation found");
     return "";
 }
 
 std::string AnimationCacheLoader::getTankAnimationNameByStyleAndAction(TankAnimationPart part, int direction) {
-    return "tankPart" + std::to_string(int(part)) + "_rotation" + std::to_string(translateAnimationRotation(direction)) +
-           "_";
+    return "tankPart" + std::to_string(int(part)) + "_rotation" +
+           std::to_string(translateAnimationRotation(direction)) + "_";
 }
 
 std::string AnimationCacheLoader::addTankAnimationToCache(const std::string& sheetFile, TankAnimationPart part) {
@@ -282,8 +307,8 @@ std::string AnimationCacheLoader::addTankAnimationToCache(const std::string& she
     return "";
 }
 
-std::string AnimationCacheLoader::addAnimationToCacheByName(const std::string& baseName, const std::string& animationName,
-                                                            int loops, float delay) {
+std::string AnimationCacheLoader::addAnimationToCacheByName(const std::string& baseName,
+                                                            const std::string& animationName, int loops, float delay) {
     std::string sheet = baseName + ".plist";
     if (tern::FileUtils::getInstance()->fullPathForFilename(sheet).empty()) {
         gameLog("AnimationCacheLoader::addAnimationToCacheByName file not found: %s", sheet.c_str());
@@ -295,7 +320,8 @@ std::string AnimationCacheLoader::addAnimationToCacheByName(const std::string& b
     for (int j = 0; j < kDirections; ++j) {
         tern::Vector<tern::SpriteFrame*> frames;
         for (int k = 1; k <= kMaxEffectFrame; ++k) {
-            tern::SpriteFrame* frame = cache->getSpriteFrameByName(formatName("%s_%i_%04d.png", baseName.c_str(), j, k));
+            tern::SpriteFrame* frame =
+                cache->getSpriteFrameByName(formatName("%s_%i_%04d.png", baseName.c_str(), j, k));
             if (!frame) frame = cache->getSpriteFrameByName(formatName("%s%i_%04d.png", baseName.c_str(), j, k));
             if (!frame) break;
             frames.pushBack(frame);
@@ -400,10 +426,8 @@ tern::Sprite* AnimationCacheLoader::createTempSpriteWithAnimation(const std::str
     tern::Animate* animate = tern::Animate::create(animation);
     tern::Sprite* sprite = tern::Sprite::createWithSpriteFrame(animation->getFrames().at(0)->getSpriteFrame());
     if (!sprite) return nullptr;
-    sprite->runAction(tern::Sequence::create(animate, tern::CallFuncN::create([](tern::Node* node) {
-                                                 node->removeFromParent();
-                                             }),
-                                             nullptr));
+    sprite->runAction(tern::Sequence::create(
+        animate, tern::CallFuncN::create([](tern::Node* node) { node->removeFromParent(); }), nullptr));
     return sprite;
 }
 

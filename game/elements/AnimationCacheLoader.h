@@ -18,7 +18,7 @@ class Animation;
 class Sprite;
 class SpriteFrame;
 class SpriteFrameCache;
-} // namespace tern
+}  // namespace tern
 
 // What a character does; values sharing an action word share their frames.
 enum CharAnimationAction : int32_t {
@@ -108,7 +108,8 @@ public:
     static tern::SpriteFrameCache* getFrameCache();
     // The frames of those names as an animation (not cached) of 1 / frameRate s per frame; missing
     // frames are left out (logged).
-    static tern::Animation* createAnimationByImgNames(const std::vector<std::string>& names, int loops, float frameRate);
+    static tern::Animation* createAnimationByImgNames(const std::vector<std::string>& names, int loops,
+                                                      float frameRate);
 
 private:
     AnimationCacheLoader();

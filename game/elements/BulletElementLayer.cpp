@@ -16,9 +16,9 @@
 #include "game/net/ElementData.h"
 #include "tern/action/ActionIntervalTransform.h"
 #include "tern/action/Animate.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 
@@ -38,25 +38,25 @@ constexpr float kBulletLifeSec = 10.0f;
 // The picture of a kind, with its extra settings applied to the bullet.
 tern::Sprite* makeBulletSprite(int gfx, float& smokeCountdown, float& smokeScale) {
     switch (gfx) {
-        case BulletElementLayer::GFX_GUN:
-            return ElementSprites::imageSprite("gunBullet_0_.png");
-        case BulletElementLayer::GFX_TANK:
-            smokeScale = 1.25f;
-            return ElementSprites::imageSprite("tankBullet_0_0000.png");
-        case BulletElementLayer::GFX_SHRAPNEL: {
-            std::string name = tern::StringUtils::format("debris_soldier1_00%02d", ElementSprites::randomIndex(3));
-            return DefaultElementLayer::createSpriteByImgName(name.c_str());
-        }
-        case BulletElementLayer::GFX_MINE:
-            smokeCountdown = 100000.0f;
-            return ElementSprites::firstFrameSprite(ElementSprites::effectAnimation("mine", 0));
-        case BulletElementLayer::GFX_LASER_HOLE: {
-            tern::Sprite* sprite = ElementSprites::imageSprite("laserhole.png");
-            if (sprite) sprite->setScale(0.3f);
-            return sprite;
-        }
-        default:
-            return nullptr;
+    case BulletElementLayer::GFX_GUN:
+        return ElementSprites::imageSprite("gunBullet_0_.png");
+    case BulletElementLayer::GFX_TANK:
+        smokeScale = 1.25f;
+        return ElementSprites::imageSprite("tankBullet_0_0000.png");
+    case BulletElementLayer::GFX_SHRAPNEL: {
+        std::string name = tern::StringUtils::format("debris_soldier1_00%02d", ElementSprites::randomIndex(3));
+        return DefaultElementLayer::createSpriteByImgName(name.c_str());
+    }
+    case BulletElementLayer::GFX_MINE:
+        smokeCountdown = 100000.0f;
+        return ElementSprites::firstFrameSprite(ElementSprites::effectAnimation("mine", 0));
+    case BulletElementLayer::GFX_LASER_HOLE: {
+        tern::Sprite* sprite = ElementSprites::imageSprite("laserhole.png");
+        if (sprite) sprite->setScale(0.3f);
+        return sprite;
+    }
+    default:
+        return nullptr;
     }
 }
 

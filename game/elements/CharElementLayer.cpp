@@ -33,11 +33,10 @@ constexpr int kZBodyOnGround = -1200;
 constexpr int kZBloodDrop = -1310;
 constexpr int kZDust = -1000;
 
-
 // x 10000 truncated toward zero (not rounded), as the record's base speeds are written.
 int truncatedFixed(float value) { return int(value * 10000.0f); }
 
-} // namespace
+}  // namespace
 
 CharElementLayer::CharElementLayer() {
     _elementRad = GameSettings::getTileSize().width / 2.0f / ElementPhysics::kPointsPerMetre;
@@ -139,8 +138,8 @@ void CharElementLayer::onEnter() {
 
 void CharElementLayer::createCharSpriteIfAbsent() {
     if (_charSprite) return;
-    tern::SpriteFrame* frame =
-        AnimationCacheLoader::getCharacterFirstSpriteFrame(_charAnimationStyle, ACTION_IDLE, getAnimationRotationIndex());
+    tern::SpriteFrame* frame = AnimationCacheLoader::getCharacterFirstSpriteFrame(_charAnimationStyle, ACTION_IDLE,
+                                                                                  getAnimationRotationIndex());
     tern::Sprite* sprite = frame ? tern::Sprite::createWithSpriteFrame(frame) : tern::Sprite::create();
     if (!sprite) return;
     addChild(sprite, 0);
@@ -157,7 +156,9 @@ void CharElementLayer::freeze(bool paused) {
     }
 }
 
-void CharElementLayer::setElementPickedUp(DefaultElementLayer* element) { game::setRetained(_elementPickedUp, element); }
+void CharElementLayer::setElementPickedUp(DefaultElementLayer* element) {
+    game::setRetained(_elementPickedUp, element);
+}
 void CharElementLayer::setCharSprite(tern::Sprite* sprite) { game::setRetained(_charSprite, sprite); }
 void CharElementLayer::setCurAnimate(tern::Animate* animate) { game::setRetained(_curAnimate, animate); }
 void CharElementLayer::setAniTimer(AnimationTimer* timer) { game::setRetained(_aniTimer, timer); }
@@ -181,12 +182,12 @@ void CharElementLayer::update(float dt) {
 
 std::string CharElementLayer::getAnimationName(CharAnimationAction action) {
     return AnimationCacheLoader::getCharacterAnimationNameByStyleAndAction(_charAnimationStyle, action,
-                                                                         getAnimationRotationIndex());
+                                                                           getAnimationRotationIndex());
 }
 
 void CharElementLayer::playAction(CharAnimationAction action, int direction) {
-    playAnimation(AnimationCacheLoader::getCharacterAnimationNameByStyleAndAction(_charAnimationStyle, action, direction),
-                  true);
+    playAnimation(
+        AnimationCacheLoader::getCharacterAnimationNameByStyleAndAction(_charAnimationStyle, action, direction), true);
 }
 
 bool CharElementLayer::playAnimation(const std::string& cacheName, bool animate) {
@@ -231,35 +232,70 @@ bool CharElementLayer::runAnimationByIndex(int index) {
     }
     _dustTimer = 0.0f;
     switch (index) {
-        case ANI_DODGE: onDodge(); return true;
-        case ANI_FALL: setSpeed(0.0f, true); onFall(); return true;
-        case ANI_CELEBRATE: setSpeed(0.0f, true); onCelebrate(); return true;
-        case ANI_STAND_UP: setSpeed(0.0f, true); onStandup(); return true;
-        case ANI_EXPLODE: setSpeed(0.0f, true); onExplode(); return false;
-        case ANI_SHOT: setSpeed(0.0f, true); onShot(); return false;
-        case ANI_RUN_OVER: setSpeed(0.0f, true); onRunOver(); return false;
-        default: return false;
+    case ANI_DODGE:
+        onDodge();
+        return true;
+    case ANI_FALL:
+        setSpeed(0.0f, true);
+        onFall();
+        return true;
+    case ANI_CELEBRATE:
+        setSpeed(0.0f, true);
+        onCelebrate();
+        return true;
+    case ANI_STAND_UP:
+        setSpeed(0.0f, true);
+        onStandup();
+        return true;
+    case ANI_EXPLODE:
+        setSpeed(0.0f, true);
+        onExplode();
+        return false;
+    case ANI_SHOT:
+        setSpeed(0.0f, true);
+        onShot();
+        return false;
+    case ANI_RUN_OVER:
+        setSpeed(0.0f, true);
+        onRunOver();
+        return false;
+    default:
+        return false;
     }
 }
 
 void CharElementLayer::onMoveAnimation() {
     bool fast = isSpeedMultFast();
     switch (getCurrentWeaponType()) {
-        case WEAPON_MINE_LAYER: playAnimation(getAnimationName(fast ? ACTION_MINE_RUN_FAST : ACTION_MINE_RUN), true); break;
-        case WEAPON_GRENADE_LAUNCHER:
-            playAnimation(getAnimationName(fast ? ACTION_GRENADE_RUN_FAST : ACTION_GRENADE_RUN), true);
-            break;
-        case WEAPON_SIMPLE_1: playAnimation(getAnimationName(fast ? ACTION_GUN_RUN_FAST : ACTION_GUN_RUN), true); break;
-        default: playAnimation(getAnimationName(fast ? ACTION_RUN_FAST : ACTION_RUN), true); break;
+    case WEAPON_MINE_LAYER:
+        playAnimation(getAnimationName(fast ? ACTION_MINE_RUN_FAST : ACTION_MINE_RUN), true);
+        break;
+    case WEAPON_GRENADE_LAUNCHER:
+        playAnimation(getAnimationName(fast ? ACTION_GRENADE_RUN_FAST : ACTION_GRENADE_RUN), true);
+        break;
+    case WEAPON_SIMPLE_1:
+        playAnimation(getAnimationName(fast ? ACTION_GUN_RUN_FAST : ACTION_GUN_RUN), true);
+        break;
+    default:
+        playAnimation(getAnimationName(fast ? ACTION_RUN_FAST : ACTION_RUN), true);
+        break;
     }
 }
 
 void CharElementLayer::onIdleAnimation() {
     switch (getCurrentWeaponType()) {
-        case WEAPON_MINE_LAYER: playAnimation(getAnimationName(ACTION_MINE_RUN), false); break;
-        case WEAPON_GRENADE_LAUNCHER: playAnimation(getAnimationName(ACTION_GRENADE_RUN), false); break;
-        case WEAPON_SIMPLE_1: playAnimation(getAnimationName(ACTION_GUN_RUN), false); break;
-        default: playAnimation(getAnimationName(ACTION_IDLE), true); break;
+    case WEAPON_MINE_LAYER:
+        playAnimation(getAnimationName(ACTION_MINE_RUN), false);
+        break;
+    case WEAPON_GRENADE_LAUNCHER:
+        playAnimation(getAnimationName(ACTION_GRENADE_RUN), false);
+        break;
+    case WEAPON_SIMPLE_1:
+        playAnimation(getAnimationName(ACTION_GUN_RUN), false);
+        break;
+    default:
+        playAnimation(getAnimationName(ACTION_IDLE), true);
+        break;
     }
 }
 
@@ -267,7 +303,8 @@ void CharElementLayer::onDodge() { playAnimation(getAnimationName(ACTION_FOUL), 
 
 void CharElementLayer::onFall() {
     playAnimation(getAnimationName(ACTION_HIT_BACK), true);
-    if (tern::Sprite* splat = AnimationCacheLoader::createTempSpriteWithAnimation("bloodSplat_center", 0)) addChild(splat);
+    if (tern::Sprite* splat = AnimationCacheLoader::createTempSpriteWithAnimation("bloodSplat_center", 0))
+        addChild(splat);
     addBlood(getLastAngle() * kDegPerRad, 3);
     triggerCurrentAnimationData(ANI_STAND_UP, GameSettings::secFallTime() / 2.0f);
 }
@@ -334,7 +371,8 @@ void CharElementLayer::addBlood(float angleDeg, int count) {
         if (!drop) continue;
         drop->setPosition(origin + v);
         float life = float(i * 5 + 20);
-        drop->runAction(tern::Sequence::create(tern::DelayTime::create(life - 3.0f), tern::FadeOut::create(2.0f), nullptr));
+        drop->runAction(
+            tern::Sequence::create(tern::DelayTime::create(life - 3.0f), tern::FadeOut::create(2.0f), nullptr));
         _elementsContainer->addChildWithDelay(0.25f, drop, kZBloodDrop);
         _elementsContainer->removeChildWithDelay(drop, life);
     }
@@ -345,7 +383,8 @@ void CharElementLayer::addDust() {
     tern::Sprite* dust = AnimationCacheLoader::createTempSpriteWithAnimation("dirtCloud", 0);
     if (!dust) return;
     tern::Vec2 p = getPosition();
-    dust->setPosition(tern::Vec2(p.x + 20.0f * NumberUtils::fRand_0_1() - 10.0f, p.y + 5.0f * NumberUtils::fRand_0_1() - 20.0f));
+    dust->setPosition(
+        tern::Vec2(p.x + 20.0f * NumberUtils::fRand_0_1() - 10.0f, p.y + 5.0f * NumberUtils::fRand_0_1() - 20.0f));
     dust->setScale(1.0f);
     _elementsContainer->addChild(dust, kZDust);
 }
@@ -391,25 +430,26 @@ void CharElementLayer::hitCharacter(HitType type, float angleDeg) {
     _hitAngle = angleDeg;
     float hitTime = GameSettings::secHitTime();
     switch (type) {
-        case HIT_RUN_OVER:
-            if (_aniTimer) _aniTimer->startAnimation(STATE_EXPLODING, hitTime);
-            triggerCurrentAnimationData(ANI_RUN_OVER, hitTime);
-            addBlood(angleDeg, 10);
-            break;
-        case HIT_EXPLOSION:
-            if (_aniTimer) _aniTimer->startAnimation(STATE_EXPLODING, hitTime);
-            triggerCurrentAnimationData(ANI_EXPLODE, hitTime);
-            addBlood(0.0f, 10);
-            break;
-        case HIT_SHOT:
-            if (_aniTimer) _aniTimer->startAnimation(STATE_EXPLODING, hitTime);
-            triggerCurrentAnimationData(ANI_SHOT, hitTime);
-            addBlood(angleDeg, 10);
-            break;
-        case HIT_FINAL_EXPLOSION:
-            if (_aniTimer) _aniTimer->startAnimation(STATE_EXPLODING, hitTime * 9999.0f);
-            triggerCurrentAnimationData(ANI_EXPLODE, hitTime * 9999.0f);
-            break;
-        default: break;
+    case HIT_RUN_OVER:
+        if (_aniTimer) _aniTimer->startAnimation(STATE_EXPLODING, hitTime);
+        triggerCurrentAnimationData(ANI_RUN_OVER, hitTime);
+        addBlood(angleDeg, 10);
+        break;
+    case HIT_EXPLOSION:
+        if (_aniTimer) _aniTimer->startAnimation(STATE_EXPLODING, hitTime);
+        triggerCurrentAnimationData(ANI_EXPLODE, hitTime);
+        addBlood(0.0f, 10);
+        break;
+    case HIT_SHOT:
+        if (_aniTimer) _aniTimer->startAnimation(STATE_EXPLODING, hitTime);
+        triggerCurrentAnimationData(ANI_SHOT, hitTime);
+        addBlood(angleDeg, 10);
+        break;
+    case HIT_FINAL_EXPLOSION:
+        if (_aniTimer) _aniTimer->startAnimation(STATE_EXPLODING, hitTime * 9999.0f);
+        triggerCurrentAnimationData(ANI_EXPLODE, hitTime * 9999.0f);
+        break;
+    default:
+        break;
     }
 }

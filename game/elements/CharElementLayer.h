@@ -16,7 +16,7 @@
 namespace tern {
 class Animate;
 class Sprite;
-} // namespace tern
+}  // namespace tern
 class AnimationTimer;
 
 class CharElementLayer : public MoveableElementLayer {
@@ -135,9 +135,9 @@ protected:
     float _elementRad = 0.25f;
     bool _speedMultFast = false;
     float _speedMult = 0.0f;
-    tern::Sprite* _charSprite = nullptr;    // retained
-    tern::Animate* _curAnimate = nullptr;   // retained
-    AnimationTimer* _aniTimer = nullptr;    // retained
+    tern::Sprite* _charSprite = nullptr;   // retained
+    tern::Animate* _curAnimate = nullptr;  // retained
+    AnimationTimer* _aniTimer = nullptr;   // retained
     CharAnimationStyle _charAnimationStyle = STYLE_UNDEFINED;
     float _baseSpeedSlow = 1.0f;
     float _baseSpeedNormal = 0.0f;

@@ -52,7 +52,7 @@ T* createdOrNull(T* element, bool initialised) {
     return element;
 }
 
-} // namespace
+}  // namespace
 
 PlayerCharacterElement::PlayerCharacterElement() { gameLogLifecycle("PlayerCharacterElement", "constructor"); }
 PlayerCharacterElement::~PlayerCharacterElement() { gameLogLifecycle("PlayerCharacterElement", "destructor"); }
@@ -69,7 +69,8 @@ PlayerCharacterElement* PlayerCharacterElement::createPlayerWithPredefinedData(E
 }
 
 bool PlayerCharacterElement::initPlayer(int uid, CharAnimationStyle style) {
-    if (!initMoveable(uid, GameSettings::startPlayerCharStartWeaponType(), GameSettings::startPlayerCharAmmo())) return false;
+    if (!initMoveable(uid, GameSettings::startPlayerCharStartWeaponType(), GameSettings::startPlayerCharAmmo()))
+        return false;
     _charAnimationStyle = style;
     setSpeedMultNormal();
     setHp(GameSettings::startPlayerCharHP(), GameSettings::startPlayerCharHP());
@@ -162,7 +163,9 @@ void NpcCharElementLayer::npcFireStart() { fireStart(); }
 
 void NpcCharElementLayer::npcFireEnd() { fireEnd(); }
 
-void NpcCharElementLayer::npcUpdateBaseSpeed(float slow, float normal, float fast) { updateBaseSpeed(slow, normal, fast); }
+void NpcCharElementLayer::npcUpdateBaseSpeed(float slow, float normal, float fast) {
+    updateBaseSpeed(slow, normal, fast);
+}
 
 Soldier1Element::Soldier1Element() { gameLogLifecycle("Soldier1Element", "constructor"); }
 Soldier1Element::~Soldier1Element() { gameLogLifecycle("Soldier1Element", "destructor"); }

@@ -8,8 +8,8 @@
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
 #include "game/net/ElementData.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 
@@ -54,21 +54,21 @@ ElementData* DecorationElementLayer::getElementData() {
 tern::Rect DecorationElementLayer::cellForSubtype(int subtype) {
     float c = 128.0f / GameSettings::scaling();
     switch (subtype) {
-        case 2:
-            return tern::Rect(c, 0, c, c);
-        case 3:
-            return tern::Rect(2 * c, 0, c, c);
-        case 4:
-            return tern::Rect(3 * c, 0, c, c);
-        case 5:
-            return tern::Rect(0, c, c, c);
-        case 6:
-            return tern::Rect(c, c, c, c);
-        case 7:
-            return tern::Rect(2 * c, c, c, c);
-        default:
-            if (subtype >= 8) return tern::Rect(c, c * (8.0f * NumberUtils::fRand_0_1() + 3.0f), c, c);
-            return tern::Rect(0, 0, c, c);
+    case 2:
+        return tern::Rect(c, 0, c, c);
+    case 3:
+        return tern::Rect(2 * c, 0, c, c);
+    case 4:
+        return tern::Rect(3 * c, 0, c, c);
+    case 5:
+        return tern::Rect(0, c, c, c);
+    case 6:
+        return tern::Rect(c, c, c, c);
+    case 7:
+        return tern::Rect(2 * c, c, c, c);
+    default:
+        if (subtype >= 8) return tern::Rect(c, c * (8.0f * NumberUtils::fRand_0_1() + 3.0f), c, c);
+        return tern::Rect(0, 0, c, c);
     }
 }
 

@@ -11,12 +11,12 @@
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/net/ElementData.h"
+#include "tern/base/Macros.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
 #include "tern/scene/SpriteFrameCache.h"
-#include "tern/runtime/EventCustom.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/base/Macros.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr float kRadPerDeg = 0.017453292519943295f;
 // leaves the fixtures that are sensors by design (explosions, debris) as they are.
 constexpr uintptr_t kGhostedFixture = 1;
 
-} // namespace
+}  // namespace
 
 DefaultElementLayer::~DefaultElementLayer() = default;
 
@@ -152,7 +152,9 @@ bool DefaultElementLayer::rotateSlowlyTo(float angle) {
     return false;
 }
 
-bool DefaultElementLayer::rotateSlowlyTo(const tern::Vec2& target) { return rotateSlowlyTo(getAngleTo(getPosition(), target)); }
+bool DefaultElementLayer::rotateSlowlyTo(const tern::Vec2& target) {
+    return rotateSlowlyTo(getAngleTo(getPosition(), target));
+}
 
 void DefaultElementLayer::rotateSlowlyBy(float delta) { rotateSlowlyTo(getAngle() + delta); }
 

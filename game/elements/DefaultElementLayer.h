@@ -19,7 +19,7 @@ namespace tern {
 class Animation;
 class Sprite;
 class SpriteFrameCache;
-} // namespace tern
+}  // namespace tern
 class b2World;
 class DelayedElementData;
 class qvElementsContainer;

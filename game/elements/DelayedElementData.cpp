@@ -4,9 +4,7 @@
 #include "game/net/ElementData.h"
 #include "tern/base/Create.h"
 
-DelayedElementData* DelayedElementData::create() {
-    return tern::autoreleasedOrNull(new DelayedElementData(), true);
-}
+DelayedElementData* DelayedElementData::create() { return tern::autoreleasedOrNull(new DelayedElementData(), true); }
 
 DelayedElementData::~DelayedElementData() { setData(nullptr); }
 

@@ -23,7 +23,7 @@ private:
     b2Vec2 _point;
 };
 
-} // namespace
+}  // namespace
 
 b2Vec2 ElementPhysics::stopAtWall(b2World* world, const CollisionFilter& filter, const b2Vec2& from, const b2Vec2& to,
                                   float radius) {

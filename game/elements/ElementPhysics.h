@@ -67,7 +67,7 @@ inline b2Body* createBody(b2World* world, qvDefaultElement* element, b2BodyDef d
     return body;
 }
 
-} // namespace ElementPhysics
+}  // namespace ElementPhysics
 
 // One row of the category scheme: the kind's own bit and the bits it touches.
 struct CollisionFilter {
@@ -104,7 +104,7 @@ inline constexpr CollisionFilter kSensor{0x0000, 0x0000};
 inline constexpr bool touches(const CollisionFilter& a, const CollisionFilter& b) {
     return (a.category & b.mask) != 0 && (b.category & a.mask) != 0;
 }
-} // namespace Collision
+}  // namespace Collision
 
 namespace ElementPhysics {
 
@@ -114,4 +114,4 @@ namespace ElementPhysics {
 // instead it stops touching the wall on the side it came from.
 b2Vec2 stopAtWall(b2World* world, const CollisionFilter& filter, const b2Vec2& from, const b2Vec2& to, float radius);
 
-} // namespace ElementPhysics
+}  // namespace ElementPhysics

@@ -6,11 +6,11 @@
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/Animate.h"
+#include "tern/base/Log.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
-#include "tern/base/Log.h"
 
 namespace ElementSprites {
 

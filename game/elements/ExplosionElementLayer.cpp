@@ -12,10 +12,10 @@
 #include "game/elements/ElementSprites.h"
 #include "game/net/ElementData.h"
 #include "tern/action/Animate.h"
-#include "tern/scene/Animation.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/ElementSprites.h"
-#include "tern/scene/LayerColor.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/particle/ParticleSystemQuad.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/elements/qvNpcBehavior.h"
 #include "game/net/ElementData.h"
 #include "game/widgets/HpBar.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 

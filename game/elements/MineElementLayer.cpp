@@ -9,8 +9,8 @@
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 constexpr int kGroundZ = -1050;

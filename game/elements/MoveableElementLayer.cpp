@@ -21,8 +21,7 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kThreeHalfPi = 4.712389f;
 constexpr float kDegPerRad = 57.29577951308232f;
 
-
-} // namespace
+}  // namespace
 
 MoveableElementLayer::MoveableElementLayer() { setNoPositionChange(); }
 
@@ -123,7 +122,9 @@ bool MoveableElementLayer::rotateSlowlyTo(float angle) {
     return true;
 }
 
-bool MoveableElementLayer::rotateSlowlyTo(const tern::Vec2& target) { return DefaultElementLayer::rotateSlowlyTo(target); }
+bool MoveableElementLayer::rotateSlowlyTo(const tern::Vec2& target) {
+    return DefaultElementLayer::rotateSlowlyTo(target);
+}
 
 void MoveableElementLayer::onEnter() {
     DefaultElementLayer::onEnter();

@@ -122,9 +122,9 @@ protected:
     bool _shield = false;
     bool _isMy = false;
     WeaponType _currentWeaponType = WEAPON_NONE;
-    DefaultWeapon* _weapon = nullptr;          // retained
-    AnimationTrigger* _aniTrigger = nullptr;   // retained
-    PlayerUIData* _playerData = nullptr;       // retained
+    DefaultWeapon* _weapon = nullptr;         // retained
+    AnimationTrigger* _aniTrigger = nullptr;  // retained
+    PlayerUIData* _playerData = nullptr;      // retained
     bool _positionChanged = false;
     b2Vec2 _velocity{0.0f, 0.0f};
 };

@@ -6,9 +6,9 @@
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/ElementSprites.h"
 #include "game/elements/qvNpcBehavior.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 constexpr int kUnlimitedAmmo = 2147483647;

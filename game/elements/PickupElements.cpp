@@ -11,12 +11,12 @@
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
 #include "tern/action/Animate.h"
-#include "tern/scene/Animation.h"
-#include "tern/text/Label.h"
-#include "tern/scene/LayerColor.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
+#include "tern/scene/Animation.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -171,14 +171,14 @@ ElementData* CollectableElementLayer::getElementData() {
 
 const char* CollectableElementLayer::weaponImage(int weaponType) {
     switch (weaponType) {
-        case WEAPON_SIMPLE_1:
-            return "gun0_.png";
-        case WEAPON_MINE_LAYER:
-            return "mine0_0004.png";
-        case WEAPON_DYNAMITE_LAYER:
-            return "dynamite0_.png";
-        default:
-            return nullptr;
+    case WEAPON_SIMPLE_1:
+        return "gun0_.png";
+    case WEAPON_MINE_LAYER:
+        return "mine0_0004.png";
+    case WEAPON_DYNAMITE_LAYER:
+        return "dynamite0_.png";
+    default:
+        return nullptr;
     }
 }
 
@@ -186,23 +186,23 @@ void CollectableElementLayer::setupCollectableByType(CollectableType type, int s
     _collectableType = type;
     _subelementID = subelementID;
     switch (type) {
-        case COLLECTABLE_WEAPON:
-            setupWeapon(subelementID);
-            break;
-        case COLLECTABLE_AMMO:
-            setupLabel(12.0f, tern::StringUtils::format("ammo%i", subelementID), "ammo_icon.png");
-            break;
-        case COLLECTABLE_COIN:
-            setupCoin();
-            break;
-        case COLLECTABLE_KEY:
-            setupLabel(14.0f, tern::StringUtils::format("key%i", subelementID), nullptr);
-            break;
-        case COLLECTABLE_BOOSTER:
-            setupBooster();
-            break;
-        default:
-            break;
+    case COLLECTABLE_WEAPON:
+        setupWeapon(subelementID);
+        break;
+    case COLLECTABLE_AMMO:
+        setupLabel(12.0f, tern::StringUtils::format("ammo%i", subelementID), "ammo_icon.png");
+        break;
+    case COLLECTABLE_COIN:
+        setupCoin();
+        break;
+    case COLLECTABLE_KEY:
+        setupLabel(14.0f, tern::StringUtils::format("key%i", subelementID), nullptr);
+        break;
+    case COLLECTABLE_BOOSTER:
+        setupBooster();
+        break;
+    default:
+        break;
     }
 }
 

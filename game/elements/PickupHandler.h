@@ -43,6 +43,6 @@ private:
 
     std::string _gamepadName;
     int32_t _markedElementUID = 0;
-    qvGameWorld* _gameWorld = nullptr;                // not owned
-    qvPlayerExistance* _playerExistance = nullptr;    // not owned
+    qvGameWorld* _gameWorld = nullptr;              // not owned
+    qvPlayerExistance* _playerExistance = nullptr;  // not owned
 };

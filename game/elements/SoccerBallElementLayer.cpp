@@ -18,20 +18,19 @@
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
 #include "tern/action/Animate.h"
+#include "tern/base/Macros.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/base/Macros.h"
 
 namespace {
 
 constexpr int kZShadow = -1100;
 
-
 bool reversed(float last, float now) { return (last < 0.0f && now > 0.0f) || (last > 0.0f && now < 0.0f); }
 
-} // namespace
+}  // namespace
 
 SoccerBallElementLayer::SoccerBallElementLayer() { gameLogLifecycle("SoccerBallElementLayer", "constructor"); }
 
@@ -165,7 +164,8 @@ void SoccerBallElementLayer::update(float dt) {
 void SoccerBallElementLayer::jump(float height) {
     if (height > 20.0f) {
         runAction(tern::Sequence::create(tern::DelayTime::create(kHitDelaySec), tern::CallFunc::create([this] {
-                                             getEventDispatcher()->dispatchCustomEvent(EventNames::BALL_JUMP_SOUND, nullptr);
+                                             getEventDispatcher()->dispatchCustomEvent(EventNames::BALL_JUMP_SOUND,
+                                                                                       nullptr);
                                          }),
                                          nullptr));
     }

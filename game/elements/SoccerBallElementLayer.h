@@ -14,7 +14,7 @@
 namespace tern {
 class Animate;
 class Sprite;
-} // namespace tern
+}  // namespace tern
 
 class SoccerBallElementLayer : public DefaultElementLayer, public qvPositionChange {
 public:

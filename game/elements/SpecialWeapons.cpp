@@ -13,8 +13,8 @@
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 

@@ -24,7 +24,8 @@ b2Body* createStaticBox(b2World* world, qvDefaultElement* element, const tern::V
     def.position = ElementPhysics::toMetres(center);
     def.angle = 0.0f;
     b2PolygonShape box;
-    box.SetAsBox(size.width / ElementPhysics::kPointsPerMetre / 2.0f, size.height / ElementPhysics::kPointsPerMetre / 2.0f);
+    box.SetAsBox(size.width / ElementPhysics::kPointsPerMetre / 2.0f,
+                 size.height / ElementPhysics::kPointsPerMetre / 2.0f);
     b2FixtureDef fixture;
     fixture.density = spec.density;
     fixture.friction = spec.friction;
@@ -51,7 +52,7 @@ constexpr BoxSpec kTeleportBox{1.0f, 0.3f, 0.5f, true, Collision::kWall};
 
 const tern::Size kMarkerSize(50.0f, 50.0f);
 
-} // namespace
+}  // namespace
 
 WallElement::WallElement() { gameLogLifecycle("WallElement", "constructor"); }
 WallElement::~WallElement() { gameLogLifecycle("WallElement", "destructor"); }

@@ -14,8 +14,8 @@
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
 #include "game/widgets/HpBar.h"
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 

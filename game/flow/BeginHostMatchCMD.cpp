@@ -30,7 +30,7 @@ void changeState(MatchData* match, int state) {
     ServerModel::sharedInstance()->sendMatchFromHost();
 }
 
-} // namespace
+}  // namespace
 
 BeginHostMatchCMD::BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "constructor"); }
 BeginHostMatchCMD::~BeginHostMatchCMD() {

@@ -4,9 +4,9 @@
 
 #include "game/base/GameLog.h"
 #include "tern/base/RefPtr.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ std::vector<CommonCMD*>& listening() {
     return commands;
 }
 
-} // namespace
+}  // namespace
 
 CommonCMD::CommonCMD() { gameLogLifecycle("CommonCMD", "constructor"); }
 

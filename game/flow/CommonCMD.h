@@ -14,7 +14,7 @@
 namespace tern {
 class EventCustom;
 class EventListenerCustom;
-} // namespace tern
+}  // namespace tern
 
 // One listener a command registered, under the name it was registered for. The command holds one
 // reference on the listener per record in its list; the record itself counts nothing.

@@ -17,7 +17,7 @@ namespace {
 // it goes).
 Connect2ServerCMD* pendingJoin = nullptr;
 
-} // namespace
+}  // namespace
 
 Connect2ServerCMD::Connect2ServerCMD() { gameLogLifecycle("Connect2ServerCMD", "constructor"); }
 

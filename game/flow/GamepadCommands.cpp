@@ -24,11 +24,11 @@ struct MenuStep {
 };
 
 constexpr MenuStep kMenuSteps[] = {
-    {0, 1, 0},    {360, 1, 0},  {45, 1, 1},    {90, 0, 1},   {135, -1, 1},
+    {0, 1, 0},    {360, 1, 0},   {45, 1, 1},   {90, 0, 1},   {135, -1, 1},
     {180, -1, 0}, {225, -1, -1}, {270, 0, -1}, {315, 1, -1},
 };
 
-} // namespace
+}  // namespace
 
 const std::string GamepadButtonCMD::PRIMARY = bridge::kButtonPrimary;
 const std::string GamepadButtonCMD::SECUNDARY = bridge::kButtonSecundary;

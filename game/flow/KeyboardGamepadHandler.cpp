@@ -7,11 +7,11 @@
 #include "game/models/LevelModel.h"
 #include "game/models/SpeechModel.h"
 #include "game/widgets/ButtonHelper.h"
+#include "tern/base/Macros.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerKeyboard.h"
 #include "tern/runtime/EventListenerMouse.h"
 #include "tern/runtime/EventMouse.h"
-#include "tern/base/Macros.h"
 
 namespace {
 
@@ -24,24 +24,32 @@ enum class Role { None, Select, Primary, Secundary, Up, Down, Left, Right };
 
 Role roleOf(Key key) {
     switch (int(key)) {
-        case int(Key::KEY_ESCAPE): return Role::Select;
-        case int(Key::KEY_SPACE):
-        case int(Key::KEY_ENTER): return Role::Primary;
-        case int(Key::KEY_E):
-        case int(Key::KEY_RIGHT_ALT): return Role::Secundary;
-        case int(Key::KEY_UP):
-        case int(Key::KEY_W):
-        case 37: return Role::Up;
-        case int(Key::KEY_DOWN):
-        case int(Key::KEY_S):
-        case 43: return Role::Down;
-        case int(Key::KEY_LEFT):
-        case int(Key::KEY_A):
-        case 39: return Role::Left;
-        case int(Key::KEY_RIGHT):
-        case int(Key::KEY_D):
-        case 41: return Role::Right;
-        default: return Role::None;
+    case int(Key::KEY_ESCAPE):
+        return Role::Select;
+    case int(Key::KEY_SPACE):
+    case int(Key::KEY_ENTER):
+        return Role::Primary;
+    case int(Key::KEY_E):
+    case int(Key::KEY_RIGHT_ALT):
+        return Role::Secundary;
+    case int(Key::KEY_UP):
+    case int(Key::KEY_W):
+    case 37:
+        return Role::Up;
+    case int(Key::KEY_DOWN):
+    case int(Key::KEY_S):
+    case 43:
+        return Role::Down;
+    case int(Key::KEY_LEFT):
+    case int(Key::KEY_A):
+    case 39:
+        return Role::Left;
+    case int(Key::KEY_RIGHT):
+    case int(Key::KEY_D):
+    case 41:
+        return Role::Right;
+    default:
+        return Role::None;
     }
 }
 
@@ -52,7 +60,7 @@ float movementAngle(float x, float y) {
     return 360.0f - theta + 90.0f;
 }
 
-} // namespace
+}  // namespace
 
 KeyboardGamepadHandler::KeyboardGamepadHandler() : _gamepadName(GamepadModel::getTouchScreenGamepadName()) {}
 
@@ -101,21 +109,37 @@ void KeyboardGamepadHandler::connect() {
 
 bool KeyboardGamepadHandler::setDirection(Key keyCode, bool held) {
     switch (roleOf(keyCode)) {
-        case Role::Up: _upPressed = held; return true;
-        case Role::Down: _downPressed = held; return true;
-        case Role::Left: _leftPressed = held; return true;
-        case Role::Right: _rightPressed = held; return true;
-        default: return false;
+    case Role::Up:
+        _upPressed = held;
+        return true;
+    case Role::Down:
+        _downPressed = held;
+        return true;
+    case Role::Left:
+        _leftPressed = held;
+        return true;
+    case Role::Right:
+        _rightPressed = held;
+        return true;
+    default:
+        return false;
     }
 }
 
 void KeyboardGamepadHandler::onPressHandler(Key keyCode, tern::Event* /*event*/) {
     if (!_connected) return connect();
     switch (roleOf(keyCode)) {
-        case Role::Select: runButtonCommand(GamepadButtonCMD::SELECT, true); break;
-        case Role::Primary: runButtonCommand(GamepadButtonCMD::PRIMARY, true); break;
-        case Role::Secundary: runButtonCommand(GamepadButtonCMD::SECUNDARY, true); break;
-        default: break;
+    case Role::Select:
+        runButtonCommand(GamepadButtonCMD::SELECT, true);
+        break;
+    case Role::Primary:
+        runButtonCommand(GamepadButtonCMD::PRIMARY, true);
+        break;
+    case Role::Secundary:
+        runButtonCommand(GamepadButtonCMD::SECUNDARY, true);
+        break;
+    default:
+        break;
     }
     if (setDirection(keyCode, true)) updateMovement();
 }
@@ -123,9 +147,14 @@ void KeyboardGamepadHandler::onPressHandler(Key keyCode, tern::Event* /*event*/)
 void KeyboardGamepadHandler::onReleaseHandler(Key keyCode, tern::Event* /*event*/) {
     if (!_connected) return;
     switch (roleOf(keyCode)) {
-        case Role::Primary: runButtonCommand(GamepadButtonCMD::PRIMARY, false); break;
-        case Role::Secundary: runButtonCommand(GamepadButtonCMD::SECUNDARY, false); break;
-        default: break;
+    case Role::Primary:
+        runButtonCommand(GamepadButtonCMD::PRIMARY, false);
+        break;
+    case Role::Secundary:
+        runButtonCommand(GamepadButtonCMD::SECUNDARY, false);
+        break;
+    default:
+        break;
     }
     if (setDirection(keyCode, false)) updateMovement();
 }

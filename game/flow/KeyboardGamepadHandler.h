@@ -5,14 +5,14 @@
 // the whole run; its listeners receive events while it is on stage. Main thread only.
 #include <string>
 
-#include "tern/scene/Layer.h"
 #include "tern/runtime/EventKeyboard.h"
+#include "tern/scene/Layer.h"
 
 namespace tern {
 class Event;
 class EventListenerKeyboard;
 class EventListenerMouse;
-} // namespace tern
+}  // namespace tern
 
 class KeyboardGamepadHandler : public tern::Layer {
 public:

@@ -17,7 +17,7 @@ MatchData* currentMatch(const char* command) {
     return match;
 }
 
-} // namespace
+}  // namespace
 
 PauseLevelCMD::PauseLevelCMD() { gameLogLifecycle("PauseLevelCMD", "constructor"); }
 PauseLevelCMD::~PauseLevelCMD() { gameLogLifecycle("PauseLevelCMD", "destructor"); }

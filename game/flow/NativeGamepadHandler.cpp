@@ -32,12 +32,14 @@ bool readNumber(const tern::Value& params, const char* key, float* out) {
     const tern::Value* value = member(params, key);
     if (!value) return false;
     switch (value->getType()) {
-        case Type::BYTE:
-        case Type::INTEGER:
-        case Type::FLOAT:
-        case Type::DOUBLE:
-        case Type::STRING: break;
-        default: return false;
+    case Type::BYTE:
+    case Type::INTEGER:
+    case Type::FLOAT:
+    case Type::DOUBLE:
+    case Type::STRING:
+        break;
+    default:
+        return false;
     }
     *out = value->asFloat();
     return std::isfinite(*out);
@@ -45,7 +47,7 @@ bool readNumber(const tern::Value& params, const char* key, float* out) {
 
 void drop(const char* message) { gameLog("NativeGamepadHandler: %s without its parameters; dropped", message); }
 
-} // namespace
+}  // namespace
 
 NativeGamepadHandler* NativeGamepadHandler::create() {
     return tern::autoreleasedOrNull(new NativeGamepadHandler(), true);

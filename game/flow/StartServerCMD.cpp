@@ -17,7 +17,7 @@ TeamSlots* createTeam(int teamIndex) {
     return team;
 }
 
-} // namespace
+}  // namespace
 
 StartServerCMD::StartServerCMD() { gameLogLifecycle("StartServerCMD", "constructor"); }
 StartServerCMD::~StartServerCMD() { gameLogLifecycle("StartServerCMD", "destructor"); }

@@ -15,7 +15,7 @@ namespace {
 
 MatchData* currentMatch() { return ServerModel::sharedInstance()->getArenaMatchData(); }
 
-} // namespace
+}  // namespace
 
 Wait4MapFromServerCMD::Wait4MapFromServerCMD() { gameLogLifecycle("Wait4MapFromServerCMD", "constructor"); }
 Wait4MapFromServerCMD::~Wait4MapFromServerCMD() { gameLogLifecycle("Wait4MapFromServerCMD", "destructor"); }

@@ -231,15 +231,15 @@ tern::Node* GameOverLayer::createPlayerMarker(int gamepadIndex, const tern::Size
 std::string GameOverLayer::getCharImage(CharAnimationStyle style, bool ready) {
     const int variant = ready ? 1 : 2;
     switch (style) {
-        case STYLE_REICH:
-            return tern::StringUtils::format("imgPortraitReich%i.png", variant);
-        case STYLE_ALAKBA:
-            return tern::StringUtils::format("imgPortraitIsis%i.png", variant);
-        case STYLE_RAVTOK:
-            return tern::StringUtils::format("imgPortraitRussian%i.png", variant);
-        default:
-            gameLog("GameOverLayer::getCharImage style %i has no portrait; the fallback is shown", int(style));
-            return tern::StringUtils::format("imgPortraitIsis%i.png", variant);
+    case STYLE_REICH:
+        return tern::StringUtils::format("imgPortraitReich%i.png", variant);
+    case STYLE_ALAKBA:
+        return tern::StringUtils::format("imgPortraitIsis%i.png", variant);
+    case STYLE_RAVTOK:
+        return tern::StringUtils::format("imgPortraitRussian%i.png", variant);
+    default:
+        gameLog("GameOverLayer::getCharImage style %i has no portrait; the fallback is shown", int(style));
+        return tern::StringUtils::format("imgPortraitIsis%i.png", variant);
     }
 }
 

@@ -45,12 +45,12 @@ TeamScoresLayer* TeamScoresLayer::createWithWidth(float width) {
 
 std::string TeamScoresLayer::getEmblemByCharStyle(CharAnimationStyle style) {
     switch (style) {
-        case STYLE_REICH:
-            return "iconEmblemKrautsThumb.png";
-        case STYLE_RAVTOK:
-            return "iconEmblemRavtokThumb.png";
-        default:
-            return "iconEmblemAlakbaThumb.png";
+    case STYLE_REICH:
+        return "iconEmblemKrautsThumb.png";
+    case STYLE_RAVTOK:
+        return "iconEmblemRavtokThumb.png";
+    default:
+        return "iconEmblemAlakbaThumb.png";
     }
 }
 

@@ -29,7 +29,8 @@ TimeCounterLayer* TimeCounterLayer::create() {
 
 bool TimeCounterLayer::init() {
     if (!tern::Layer::init()) return false;
-    if (tern::ui::Scale9Sprite* box = hud::create9Sprite("iconHudScore.png", tern::Size(kBoxWidth, 30), "TimeCounterLayer")) {
+    if (tern::ui::Scale9Sprite* box =
+            hud::create9Sprite("iconHudScore.png", tern::Size(kBoxWidth, 30), "TimeCounterLayer")) {
         addChild(box);
         box->setAnchorPoint(tern::Vec2::ZERO);
         box->setPosition(tern::Vec2::ZERO);

@@ -24,9 +24,7 @@ bool CamMovement::initWithSizes(CamMovementDataProvider* provider, tern::Size vi
     return true;
 }
 
-void CamMovement::updateMode(CamMovementMode mode) {
-    _mode = mode == CAM_MODE_DEFAULT ? CAM_MODE_SHOW_ALL : mode;
-}
+void CamMovement::updateMode(CamMovementMode mode) { _mode = mode == CAM_MODE_DEFAULT ? CAM_MODE_SHOW_ALL : mode; }
 
 void CamMovement::update(float) {
     if (!_provider) return;

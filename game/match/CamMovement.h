@@ -10,7 +10,7 @@
 #include "tern/math/ternGeometry.h"
 
 enum CamMovementMode : int {
-    CAM_MODE_DEFAULT = 0,      // stored as CAM_MODE_SHOW_ALL
+    CAM_MODE_DEFAULT = 0,  // stored as CAM_MODE_SHOW_ALL
     CAM_MODE_FOLLOW_PLAYER = 1,
     CAM_MODE_FOLLOW_BALL = 2,
     CAM_MODE_SHOW_ALL = 3,

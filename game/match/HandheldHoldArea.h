@@ -12,7 +12,7 @@
 namespace tern {
 class EventListenerTouchAllAtOnce;
 class Touch;
-} // namespace tern
+}  // namespace tern
 
 // The touch's location in GL coordinates.
 tern::Vec2 locationInGLFromTouch(tern::Touch* touch);
@@ -34,6 +34,6 @@ public:
 
 private:
     std::string _gamepadName;
-    tern::Touch* _holdingTouch = nullptr;                          // not retained
+    tern::Touch* _holdingTouch = nullptr;                         // not retained
     tern::EventListenerTouchAllAtOnce* _touchListener = nullptr;  // retained
 };

@@ -64,7 +64,7 @@ void removeTaggedChild(tern::Node* parent, int tag) {
     if (tern::Node* child = parent->getChildByTag(tag)) parent->removeChild(child, true);
 }
 
-} // namespace
+}  // namespace
 
 IngameContainer* IngameContainer::createWithNewMap(tern::Size size) {
     IngameContainer* container = new IngameContainer();
@@ -163,8 +163,8 @@ void IngameContainer::finishAddingMap() {
 
 void IngameContainer::setupCam() {
     TN_ASSERT(getGameWorld() != nullptr, "map not defined");
-    setCameraMovement(CamMovement::create(_gameWorld, getContentSize(), _gameWorld->getSize(),
-                                          _gameWorld->getPlayersPosition()));
+    setCameraMovement(
+        CamMovement::create(_gameWorld, getContentSize(), _gameWorld->getSize(), _gameWorld->getPlayersPosition()));
 }
 
 void IngameContainer::createPlayerMarker() {
@@ -217,8 +217,8 @@ void IngameContainer::onAboutToFinish() {
     label->setScale(1.8f);
     label->setOpacity(0);
     label->runAction(tern::Sequence::create(
-        tern::Spawn::create(tern::FadeIn::create(0.7f), tern::EaseExponentialIn::create(tern::ScaleTo::create(0.7f, 1.0f)),
-                            nullptr),
+        tern::Spawn::create(tern::FadeIn::create(0.7f),
+                            tern::EaseExponentialIn::create(tern::ScaleTo::create(0.7f, 1.0f)), nullptr),
         tern::DelayTime::create(0.2f), tern::FadeOut::create(0.1f), tern::FadeIn::create(0.1f),
         tern::FadeOut::create(0.1f), tern::FadeIn::create(0.1f), tern::FadeOut::create(0.5f),
         tern::RemoveSelf::create(), nullptr));
@@ -455,24 +455,39 @@ void IngameContainer::onNoAmmoAlert() {
 void IngameContainer::onApplyItem(const ItemData* item) {
     if (!item || !_gameWorld) return;
     const std::string& gamepad = GamepadModel::getFirstPlayerGamepadName();
-    LevelModel* model = LevelModel::hasInstanceByGamepadName(gamepad) ? LevelModel::getInstanceByGamepadName(gamepad)
-                                                                       : nullptr;
+    LevelModel* model =
+        LevelModel::hasInstanceByGamepadName(gamepad) ? LevelModel::getInstanceByGamepadName(gamepad) : nullptr;
     switch (item->itemType) {
     case 11:
     case 12:
         if (model) model->uiUpdateWeapon(WeaponType(item->weaponType), item->count);
         break;
-    case 13: _gameWorld->addCharHP(item->count); break;
-    case 21: _gameWorld->dropTank(); break;
+    case 13:
+        _gameWorld->addCharHP(item->count);
+        break;
+    case 21:
+        _gameWorld->dropTank();
+        break;
     case 22:
         if (model) model->addTankAmmo(item->count);
         break;
-    case 23: _gameWorld->addTankHP(item->count); break;
-    case 24: _gameWorld->setTankSpeedUp(); break;
-    case 25: _gameWorld->setTankFrequenceUp(); break;
-    case 31: _gameWorld->enableCoinsMagnet(true); break;
-    case 41: ServerModel::sharedInstance()->sendItemApplyRequestToHost(_gameWorld->getPlayerUID(), 41); break;
-    default: break;
+    case 23:
+        _gameWorld->addTankHP(item->count);
+        break;
+    case 24:
+        _gameWorld->setTankSpeedUp();
+        break;
+    case 25:
+        _gameWorld->setTankFrequenceUp();
+        break;
+    case 31:
+        _gameWorld->enableCoinsMagnet(true);
+        break;
+    case 41:
+        ServerModel::sharedInstance()->sendItemApplyRequestToHost(_gameWorld->getPlayerUID(), 41);
+        break;
+    default:
+        break;
     }
 }
 
@@ -493,7 +508,8 @@ void IngameContainer::onTeleport() {
 void IngameContainer::onStartWave(int wave) {
     gameLog("IngameContainer::onStartWave");
     char text[64];
-    snprintf(text, sizeof(text), "STARTING WAVE %i \n Level %i", wave, ServerModel::sharedInstance()->getCurrentLevel());
+    snprintf(text, sizeof(text), "STARTING WAVE %i \n Level %i", wave,
+             ServerModel::sharedInstance()->getCurrentLevel());
     tern::Label* label = centredLabel(text, 40.0f, getContentSize());
     if (!label) return;
     label->setHorizontalAlignment(tern::TextHAlignment::CENTER);

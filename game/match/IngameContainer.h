@@ -15,7 +15,7 @@
 namespace tern {
 class EventCustom;
 class EventListenerCustom;
-} // namespace tern
+}  // namespace tern
 class GameOverLayer;
 class IngameHudLayer;
 class IngameLayer;
@@ -111,16 +111,16 @@ protected:
     void addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
     void finishAddingMap();
 
-    IngameHudLayer* _hud = nullptr;                  // retained
-    MaskedLayer* _ingameLayerContainer = nullptr;   // retained
-    IngameLayer* _gameWorld = nullptr;               // retained
-    GameOverLayer* _GOLayer = nullptr;               // retained
-    TopLayer* _TLayer = nullptr;                     // retained
-    CamMovement* _cameraMovement = nullptr;          // retained
-    tern::Node* _speechNodeUpperLayer = nullptr;     // retained
-    tern::Node* _speechNpc = nullptr;                // retained
-    tern::Node* _leftHandheldControl = nullptr;      // retained
-    tern::Node* _rightHandheldControl = nullptr;     // retained
+    IngameHudLayer* _hud = nullptr;                // retained
+    MaskedLayer* _ingameLayerContainer = nullptr;  // retained
+    IngameLayer* _gameWorld = nullptr;             // retained
+    GameOverLayer* _GOLayer = nullptr;             // retained
+    TopLayer* _TLayer = nullptr;                   // retained
+    CamMovement* _cameraMovement = nullptr;        // retained
+    tern::Node* _speechNodeUpperLayer = nullptr;   // retained
+    tern::Node* _speechNpc = nullptr;              // retained
+    tern::Node* _leftHandheldControl = nullptr;    // retained
+    tern::Node* _rightHandheldControl = nullptr;   // retained
     bool _aboutToFinishShown = false;
     float _countdownHoldSeconds = 0.0f;
     std::vector<tern::EventListenerCustom*> _listeners;

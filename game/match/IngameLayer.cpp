@@ -55,7 +55,7 @@ namespace {
 // Whole draws of the shared generator, as every random choice of the match makes them.
 float drawUnit() { return NumberUtils::fRand_0_1(); }
 
-} // namespace
+}  // namespace
 
 IngameLayer* IngameLayer::createWithNewLevelByHost(tern::Size size) {
     IngameLayer* layer = new IngameLayer();
@@ -127,11 +127,10 @@ bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
             gameLog("IngameLayer::initWithNewLevelByHost gamepad %s has no team; skipped", gamepad.c_str());
             continue;
         }
-        const CharAnimationStyle style = slot->getPlayerProp() ? slot->getPlayerProp()->charAnimationStyle
-                                                               : STYLE_UNDEFINED;
+        const CharAnimationStyle style =
+            slot->getPlayerProp() ? slot->getPlayerProp()->charAnimationStyle : STYLE_UNDEFINED;
         if (style == STYLE_UNDEFINED) {
-            gameLog("IngameLayer::initWithNewLevelByHost gamepad %s has no character style; skipped",
-                    gamepad.c_str());
+            gameLog("IngameLayer::initWithNewLevelByHost gamepad %s has no character style; skipped", gamepad.c_str());
             continue;
         }
         const tern::Vec2 spawn = getRandSpawnPoint(teamIndex);
@@ -338,8 +337,8 @@ std::vector<tern::Vec2> IngameLayer::getComponentPositionsForFocus(CamMovementMo
             positions.push_back(ball->getPosition());
         }
     } else if (mode == CAM_MODE_SHOW_ALL) {
-        for (DefaultElementLayer* element :
-             _map->getElementLayerListByType(ELEMENT_SOCCER_BALL, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, none, none)) {
+        for (DefaultElementLayer* element : _map->getElementLayerListByType(ELEMENT_SOCCER_BALL, ELEMENT_PLAYER_CHAR,
+                                                                            ELEMENT_PLAYER_TANK, none, none)) {
             if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
                 if (vehicle->isEmpty()) continue;
             }
@@ -362,7 +361,8 @@ void IngameLayer::changeViewport(tern::Rect rect) {
     }
     const tern::Vec2 c(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
     tern::Layer* container = _map->getFullContainer();
-    container->setPosition(std::floor(w * scale / 2 - w / 2 - c.x * scale), std::floor(h * scale / 2 - h / 2 - c.y * scale));
+    container->setPosition(std::floor(w * scale / 2 - w / 2 - c.x * scale),
+                           std::floor(h * scale / 2 - h / 2 - c.y * scale));
     float rounded = std::floor(scale * 1000.0f) / 1000.0f;
     if (rounded > 0.99f && scale < 1.0f) rounded = 1.0f;
     container->setScale(rounded);
@@ -480,7 +480,7 @@ int intOf(tern::EventCustom* event) {
     return data ? data->intValue : 0;
 }
 
-} // namespace
+}  // namespace
 
 void IngameLayer::onEnter() {
     gameLog("IngameLayer::onEnter()");

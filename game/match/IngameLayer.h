@@ -22,7 +22,7 @@
 namespace tern {
 class EventCustom;
 class EventListenerCustom;
-} // namespace tern
+}  // namespace tern
 class AutoAimBullets;
 class BoostSpeedCommandRequest;
 class CharElementLayer;
@@ -193,10 +193,10 @@ protected:
 
     float _currentTime = 0.0f;
     float _positionLogCountdown = 0.0f;
-    MapLayer* _map = nullptr;                        // retained
-    DefaultBehavior* _modeBehavior = nullptr;        // retained
-    MapCommandHandler* _commandsHandler = nullptr;   // retained
-    AutoAimBullets* _autoAim = nullptr;              // retained
+    MapLayer* _map = nullptr;                       // retained
+    DefaultBehavior* _modeBehavior = nullptr;       // retained
+    MapCommandHandler* _commandsHandler = nullptr;  // retained
+    AutoAimBullets* _autoAim = nullptr;             // retained
     std::vector<tern::EventListenerCustom*> _listeners;
     float _positionCorrectionCountdown = 1.0f;
     std::string _mapName;

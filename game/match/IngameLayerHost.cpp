@@ -52,7 +52,7 @@ void sendWeaponUpdate(int elementUID, int weaponType, int ammo) {
     ServerModel::sharedInstance()->sendUpdateWeaponCommandFromHost(data);
 }
 
-} // namespace
+}  // namespace
 
 float IngameLayer::shortestArc(float a, float b) {
     const float d = b - a;
@@ -68,10 +68,9 @@ void IngameLayer::fixedUpdate(float dt) {
     resolveContacts(enterChar, enterVehicle);
     reportAmmoAndHp();
     if (enterChar && enterVehicle) {
-        ServerModel::sharedInstance()->sendEnterVehicleFromHost(enterChar->getElementUID(),
-                                                                enterVehicle->getElementUID(),
-                                                                enterChar->getLastAngle(),
-                                                                enterChar->getCurrentSpeed());
+        ServerModel::sharedInstance()->sendEnterVehicleFromHost(
+            enterChar->getElementUID(), enterVehicle->getElementUID(), enterChar->getLastAngle(),
+            enterChar->getCurrentSpeed());
         enterChar->setRemoveFlag(0.0f);
     }
     if (_positionCorrectionCountdown < 0.0f) {
@@ -144,11 +143,16 @@ void IngameLayer::resolveContacts(CharElementLayer*& enterChar, MoveableElementL
                 if (!character || !explosion->canHit(character)) continue;
                 HitType hitType = HIT_NONE;
                 switch (explosion->getExplosionSize()) {
-                case EXPLOSION_SMALL: hitType = HIT_SHOT; break;
+                case EXPLOSION_SMALL:
+                    hitType = HIT_SHOT;
+                    break;
                 case EXPLOSION_MEDIUM:
                 case EXPLOSION_LARGE:
-                case EXPLOSION_HUGE: hitType = HIT_EXPLOSION; break;
-                default: break;
+                case EXPLOSION_HUGE:
+                    hitType = HIT_EXPLOSION;
+                    break;
+                default:
+                    break;
                 }
                 if (hitType == HIT_NONE) continue;
                 hitAndRespawn(character, explosion->getPosition(), hitType);
@@ -275,7 +279,8 @@ void IngameLayer::reportAmmoAndHp() {
         const int ammo = element->getAmmo();
         if (ammo != data->_lastReportedAmmo) {
             data->_lastReportedAmmo = ammo;
-            if (LevelModel::hasInstanceByElementUID(uid)) LevelModel::getInstanceByElementUID(uid)->inagameChangeCurrentAmmo(ammo);
+            if (LevelModel::hasInstanceByElementUID(uid))
+                LevelModel::getInstanceByElementUID(uid)->inagameChangeCurrentAmmo(ammo);
             if (ammo == 0) sendWeaponUpdate(uid, WEAPON_NONE, 0);
         }
         const int hp = element->getHp();
@@ -328,8 +333,8 @@ void IngameLayer::respawn(CharElementLayer* character, long long delayMs) {
     character->setRemoveFlag(GameSettings::secBlinkTime() + float(delayMs) / 1000.0f);
     character->setSpeed(0.0f, true);
     const int team = character->getTeamIndex();
-    const tern::Vec2 spawn = (team >= 0 && team <= 2) ? getRandSpawnPoint(team)
-                                                      : tern::Vec2(getSize().width / 2, getSize().height / 2);
+    const tern::Vec2 spawn =
+        (team >= 0 && team <= 2) ? getRandSpawnPoint(team) : tern::Vec2(getSize().width / 2, getSize().height / 2);
     const int angleDeg = character->setAngleByTeamIndex();
     ServerModel* server = ServerModel::sharedInstance();
     const int uid = character->getElementUID();
@@ -347,7 +352,8 @@ void IngameLayer::respawn(CharElementLayer* character, long long delayMs) {
 
 void IngameLayer::sendDebrisFromHost(tern::Vec2 position, int debrisType) {
     if (!_map) return;
-    const int pieces = (debrisType == DebrisElementLayer::TANK_SCRAP || debrisType == DebrisElementLayer::RUBBLE) ? 16 : 8;
+    const int pieces =
+        (debrisType == DebrisElementLayer::TANK_SCRAP || debrisType == DebrisElementLayer::RUBBLE) ? 16 : 8;
     for (int i = 0; i < pieces; ++i) {
         const float r = NumberUtils::fRand_0_1();
         const float s = NumberUtils::fRand_0_1();

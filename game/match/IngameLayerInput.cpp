@@ -31,7 +31,7 @@ bool isCharacterBusy(MoveableElementLayer* element, bool dodgingCounts) {
     return dodgingCounts ? character->isDodging() : character->isBlinking();
 }
 
-} // namespace
+}  // namespace
 
 bool IngameLayer::steeredHere(const std::string& gamepadName) {
     return GamepadModel::sharedInstance()->hasGamepad(gamepadName);
@@ -68,8 +68,8 @@ float IngameLayer::getWeaponAngle(MoveableElementLayer* element, POSCHANGE& chan
     if (change.weaponAngle != 0.0f) return change.weaponAngle;
     if (change.cursorPos.x == 0.0f && change.cursorPos.y == 0.0f) return 0.0f;
     const tern::Vec2 p = element->convertToWorldSpace(tern::Vec2::ZERO);
-    double degrees = (2 * kPi - std::atan2(double(p.y - change.cursorPos.y), double(change.cursorPos.x - p.x))) *
-                     180.0 / kPi;
+    double degrees =
+        (2 * kPi - std::atan2(double(p.y - change.cursorPos.y), double(change.cursorPos.x - p.x))) * 180.0 / kPi;
     long turns = long(degrees / 360.0);
     if (degrees < 0) turns -= 1;
     degrees -= 360.0 * double(turns);
@@ -131,9 +131,8 @@ void IngameLayer::onUIUpdateWeapon(const std::string& gamepadName) {
     if (!steeredHere(gamepadName) || !LevelModel::hasInstanceByGamepadName(gamepadName)) return;
     LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
     gameLog("IngameLayer::onUIUpdateWeapon %s -> %i", gamepadName.c_str(), int(model->getCurrentWeapon()));
-    ServerModel::sharedInstance()->sendUpdateWeaponRequestToHost(model->getPlayerCharElementUID(),
-                                                                 int(model->getCurrentWeapon()),
-                                                                 model->getCurrentAmmo());
+    ServerModel::sharedInstance()->sendUpdateWeaponRequestToHost(
+        model->getPlayerCharElementUID(), int(model->getCurrentWeapon()), model->getCurrentAmmo());
 }
 
 bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float heading, float moving) {
@@ -228,9 +227,8 @@ void IngameLayer::onExitVehicleRequest(ExitVehicleCommandRequest* request) {
     for (DefaultElementLayer* element : _map->getElementLayerListByType(ELEMENT_PLAYER_TANK, none, none, none, none)) {
         auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
         if (!vehicle || !vehicle->getChar() || vehicle->getElementUID() != request->vehicleUID) continue;
-        ServerModel::sharedInstance()->sendExitVehicleFromHost(vehicle->getChar()->getElementUID(),
-                                                               request->vehicleUID, request->lastAngle,
-                                                               request->lastSpeed);
+        ServerModel::sharedInstance()->sendExitVehicleFromHost(vehicle->getChar()->getElementUID(), request->vehicleUID,
+                                                               request->lastAngle, request->lastSpeed);
         return;
     }
 }

@@ -22,7 +22,7 @@ constexpr int kItemMobileGun = 41;
 constexpr int kProjectileBullet = 1;
 constexpr int kProjectileShell = 2;
 constexpr int kProjectileMine = 4;
-} // namespace
+}  // namespace
 
 void IngameLayer::addBullet2Host(ElementData* data) {
     if (!data || !_map) return;
@@ -117,8 +117,8 @@ void IngameLayer::onUpdateSpeech() {
 }
 
 void IngameLayer::onStopSpeech() {
-    auto* speaker =
-        dynamic_cast<MoveableElementLayer*>(getElementLayerByUID(SpeechModel::sharedInstance()->getCurrentSpeekerUID()));
+    auto* speaker = dynamic_cast<MoveableElementLayer*>(
+        getElementLayerByUID(SpeechModel::sharedInstance()->getCurrentSpeekerUID()));
     if (speaker && speaker->hasHP()) speaker->resumeFromSpeech();
     pauseGraphics(false);
 }

@@ -29,8 +29,8 @@ void PickedUpElementLayer::onEnter() {
             QVEventData* data = QVEventData::getDataFromEvent(event);
             onCanPickDown(data ? data->getDataObject() : nullptr);
         });
-    _canNotPickdownListener = dispatcher->addCustomEventListener(
-        EventNames::LEVELMODEL_CAN_NOT_PICKDOWN, [this](tern::EventCustom*) { onCanNotPickDown(); });
+    _canNotPickdownListener = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_CAN_NOT_PICKDOWN,
+                                                                 [this](tern::EventCustom*) { onCanNotPickDown(); });
 }
 
 void PickedUpElementLayer::onExit() {

@@ -22,7 +22,7 @@ void quitApp(bool restart) {
     sendMessageWithParams(bridge::kCppQuitApp, tern::Value(params));
 }
 
-} // namespace
+}  // namespace
 
 AskLeaveAppLayer* AskLeaveAppLayer::createWithSize(const tern::Size& size) {
     auto* layer = new AskLeaveAppLayer();

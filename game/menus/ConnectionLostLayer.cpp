@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kQuitWidth = 250;
 
-} // namespace
+}  // namespace
 
 ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size) {
     auto* layer = new ConnectionLostLayer();

@@ -9,17 +9,17 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
 // Posted by nothing in the game, still heard.
 constexpr const char* kLevelQuit = "LevelModel EVENT_LEVEL_QUIT";
 
-} // namespace
+}  // namespace
 
 LevelObserver* LevelObserver::create() {
     auto* observer = new LevelObserver();

@@ -16,7 +16,7 @@ namespace {
 constexpr float kFadeSeconds = 0.33f;
 constexpr int kRunsWithControlsPicture = 4;
 
-} // namespace
+}  // namespace
 
 LevelPreloadLayer* LevelPreloadLayer::createWithSize(const tern::Size& size) {
     auto* layer = new LevelPreloadLayer();
@@ -55,9 +55,10 @@ void LevelPreloadLayer::onExit() {
 }
 
 void LevelPreloadLayer::fadeOutScreenAndRemove(float delay) {
-    runAction(tern::Sequence::create(tern::DelayTime::create(delay + kFadeSeconds),
-                                     tern::RemoveSelf::create(), nullptr));
+    runAction(
+        tern::Sequence::create(tern::DelayTime::create(delay + kFadeSeconds), tern::RemoveSelf::create(), nullptr));
     if (tern::Node* picture = getChildByTag(kPictureTag)) {
-        picture->runAction(tern::Sequence::create(tern::DelayTime::create(delay), tern::FadeTo::create(kFadeSeconds, 0), nullptr));
+        picture->runAction(
+            tern::Sequence::create(tern::DelayTime::create(delay), tern::FadeTo::create(kFadeSeconds, 0), nullptr));
     }
 }

@@ -47,7 +47,7 @@ tern::ActionInterval* elasticSlide(float dx) {
     return tern::EaseElasticOut::create(tern::MoveBy::create(kSlideSeconds, tern::Vec2(dx, 0)), kElasticPeriod);
 }
 
-} // namespace
+}  // namespace
 
 MainScreen* MainScreen::createWithSize(const tern::Size& size) {
     auto* screen = new MainScreen();
@@ -81,7 +81,8 @@ bool MainScreen::initWithSize(const tern::Size& size) {
         setBGLayer(wallpaper);
         const tern::Size own = wallpaper->getContentSize();
         wallpaper->setPosition(size.width / 2, 0);
-        if (own.width > 0 && own.height > 0) wallpaper->setScale(std::max(size.height / own.height, size.width / own.width));
+        if (own.width > 0 && own.height > 0)
+            wallpaper->setScale(std::max(size.height / own.height, size.width / own.width));
         wallpaper->setAnchorPoint(tern::Vec2(0.5f, 0));
         addChild(wallpaper, kWallpaperZ);
     } else {
@@ -97,9 +98,11 @@ bool MainScreen::initWithSize(const tern::Size& size) {
     listen("EVENT_SHOW_MORE_GAMES_DETAILS", [this](tern::EventCustom*) { createMoreGamesDetails(); });
     listen("EVENT_SHOW_MORE_GAMES_AND_START", [this](tern::EventCustom*) { createMoreGamesAndStartLayer(); });
     listen("LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", [this](tern::EventCustom*) { createSubscribeLayer(); });
-    listen(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, [this](tern::EventCustom*) { createTeamPreselectLayer(); });
+    listen(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER,
+           [this](tern::EventCustom*) { createTeamPreselectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [this](tern::EventCustom*) { createModeSelectLayer(); });
-    listen(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, [this](tern::EventCustom*) { createConnectionLostLayer(); });
+    listen(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER,
+           [this](tern::EventCustom*) { createConnectionLostLayer(); });
     // Whatever the event's flag.
     listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [this](tern::EventCustom*) { createLevelSelectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_TEAM_SELECT, [this](tern::EventCustom*) { createTeamSelectLayer(); });
@@ -107,7 +110,8 @@ bool MainScreen::initWithSize(const tern::Size& size) {
         QVEventData* data = QVEventData::getDataFromEvent(event);
         onShowIngameContainer(data ? dynamic_cast<MapData*>(data->getDataObject()) : nullptr);
     });
-    listen(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, [this](tern::EventCustom*) { onShowIngameContainer(nullptr); });
+    listen(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP,
+           [this](tern::EventCustom*) { onShowIngameContainer(nullptr); });
     listen(EventNames::SHOW_ASK_LEAVE_APP_LAYER, [this](tern::EventCustom*) { askToLeaveApp(); });
 
     GlobalLevelModel::sharedInstance()->logUser("event=start");
@@ -185,7 +189,8 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
     node->setPosition(startPos);
     const float w = getCurrentLayerSize().width;
     auto* then = dynamic_cast<tern::FiniteTimeAction*>(action);
-    if (action && !then) gameLog("MainScreen::moveInScreenWithStartPos an endless action cannot follow the slide; left out");
+    if (action && !then)
+        gameLog("MainScreen::moveInScreenWithStartPos an endless action cannot follow the slide; left out");
     auto* slide = tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(-w),
                                          tern::DelayTime::create(kSlidePause), then, nullptr);
     node->runAction(slide);

@@ -15,7 +15,7 @@ class Action;
 class CallFunc;
 class EventCustom;
 class EventListenerCustom;
-} // namespace tern
+}  // namespace tern
 class MainScreenTopNavLayer;
 class MapData;
 

@@ -6,10 +6,10 @@
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/text/Label.h"
-#include "tern/scene/Sprite.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Sprite.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void placeIconBeforeTitle(QVGamepadButton* button, const char* image) {
     title->setPositionX(left + room / 2);
 }
 
-} // namespace
+}  // namespace
 
 MainScreenTopNavLayer* MainScreenTopNavLayer::createWithSize(const tern::Size& size) {
     auto* bar = new MainScreenTopNavLayer();
@@ -72,11 +72,12 @@ bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
     _backBtn->setContentSize(tern::Size(kBackWidth, barHeight - kEdgeInset));
     placeIconBeforeTitle(_backBtn, "iconBtnBack.png");
     _backBtn->setPosition(tern::Vec2(kBackWidth / 2 + kEdgeInset, barHeight / 2));
-    _backBtn->addTouchEventListener([this](tern::Ref* sender, tern::ui::Widget::TouchEventType type) { onGoBack(sender, type); });
+    _backBtn->addTouchEventListener(
+        [this](tern::Ref* sender, tern::ui::Widget::TouchEventType type) { onGoBack(sender, type); });
     _backBtn->pressSoundId = SOUND_UI_MENU_ESCAPE;
 
-    tern::Label* title = tern::Label::createWithTTF("", "fonts/Poster.ttf", 60, tern::Size::ZERO, tern::TextHAlignment::LEFT,
-                                                    tern::TextVAlignment::TOP);
+    tern::Label* title = tern::Label::createWithTTF("", "fonts/Poster.ttf", 60, tern::Size::ZERO,
+                                                    tern::TextHAlignment::LEFT, tern::TextVAlignment::TOP);
     if (title) {
         title->setPosition(size.width / 2, 0);
         title->setAnchorPoint(tern::Vec2(0.5f, 1));
@@ -94,7 +95,8 @@ bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
     _controlsBtn->setContentSize(tern::Size(kControlsWidth, barHeight - kEdgeInset));
     placeIconBeforeTitle(_controlsBtn, "iconControlsKeyboard.png");
     _controlsBtn->setPosition(tern::Vec2(size.width - kControlsWidth / 2 - kEdgeInset, barHeight / 2));
-    _controlsBtn->addTouchEventListener([this](tern::Ref* sender, tern::ui::Widget::TouchEventType type) { onControls(sender, type); });
+    _controlsBtn->addTouchEventListener(
+        [this](tern::Ref* sender, tern::ui::Widget::TouchEventType type) { onControls(sender, type); });
     _controlsBtn->pressSoundId = SOUND_UI_MENU_ESCAPE;
     addChild(_controlsBtn);
     return true;

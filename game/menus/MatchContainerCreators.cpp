@@ -7,7 +7,7 @@ MatchContainerCreators& current() {
     return creators;
 }
 
-} // namespace
+}  // namespace
 
 void MatchContainerCreators::install(MatchContainerCreators creators) { current() = std::move(creators); }
 

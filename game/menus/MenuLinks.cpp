@@ -22,9 +22,12 @@ std::string& linkSetting(MenuLinks::Link link) {
     static std::string twitter = GRUBBLETON_TWITTER_URL;
     static std::string newsletter = GRUBBLETON_NEWSLETTER_URL;
     switch (link) {
-    case MenuLinks::Link::Facebook: return facebook;
-    case MenuLinks::Link::Twitter: return twitter;
-    case MenuLinks::Link::Newsletter: break;
+    case MenuLinks::Link::Facebook:
+        return facebook;
+    case MenuLinks::Link::Twitter:
+        return twitter;
+    case MenuLinks::Link::Newsletter:
+        break;
     }
     return newsletter;
 }
@@ -37,7 +40,7 @@ bool hasWebScheme(const std::string& url) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 const std::string& MenuLinks::getLink(Link link) { return linkSetting(link); }
 

@@ -1,9 +1,9 @@
 #include "game/menus/MenuNodes.h"
 
 #include "game/base/GameLog.h"
-#include "tern/text/Label.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Sprite.h"
+#include "tern/text/Label.h"
 
 namespace menus {
 
@@ -18,8 +18,8 @@ tern::Sprite* addSprite(tern::Node* parent, const std::string& image, int localZ
 }
 
 tern::Label* makeLabel(const std::string& text, const std::string& font, float size) {
-    tern::Label* label =
-        tern::Label::createWithTTF(text, font, size, tern::Size::ZERO, tern::TextHAlignment::LEFT, tern::TextVAlignment::TOP);
+    tern::Label* label = tern::Label::createWithTTF(text, font, size, tern::Size::ZERO, tern::TextHAlignment::LEFT,
+                                                    tern::TextVAlignment::TOP);
     if (!label) gameLog("menus: font %s is missing; label \"%s\" left out", font.c_str(), text.c_str());
     return label;
 }
@@ -38,4 +38,4 @@ tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, 
     return layer;
 }
 
-} // namespace menus
+}  // namespace menus

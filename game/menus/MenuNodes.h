@@ -3,8 +3,8 @@
 // a missing image or font logs one line and leaves that node out.
 #include <string>
 
-#include "tern/math/ternTypes.h"
 #include "tern/math/ternGeometry.h"
+#include "tern/math/ternTypes.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern {
@@ -12,7 +12,7 @@ class Label;
 class LayerColor;
 class Node;
 class Sprite;
-} // namespace tern
+}  // namespace tern
 
 namespace menus {
 
@@ -30,6 +30,8 @@ void fitLabelWidth(tern::Label* label, float width);
 tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, const tern::Size& size,
                                 const tern::Vec2& lowerLeft);
 // Only the ended phase (a release on the button or a gamepad press) acts.
-inline bool isPressEnd(tern::ui::Widget::TouchEventType type) { return type == tern::ui::Widget::TouchEventType::ENDED; }
+inline bool isPressEnd(tern::ui::Widget::TouchEventType type) {
+    return type == tern::ui::Widget::TouchEventType::ENDED;
+}
 
-} // namespace menus
+}  // namespace menus

@@ -9,13 +9,13 @@
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/text/Label.h"
-#include "tern/scene/Layer.h"
-#include "tern/scene/Sprite.h"
-#include "tern/scene/Director.h"
+#include "tern/deprecated/String.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
-#include "tern/deprecated/String.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Layer.h"
+#include "tern/scene/Sprite.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIListView.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr int kBackgroundZ = -100;
 constexpr float kListInset = 25;
 constexpr float kRowHeight = 80;
 
-} // namespace
+}  // namespace
 
 ModeSelectLayer* ModeSelectLayer::createWithSize(const tern::Size& size) {
     auto* layer = new ModeSelectLayer();

@@ -16,7 +16,7 @@ class Layer;
 namespace ui {
 class ListView;
 }
-} // namespace tern
+}  // namespace tern
 
 class ModeSelectLayer : public tern::ui::Widget {
 public:

@@ -11,13 +11,13 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/text/Label.h"
-#include "tern/scene/LayerColor.h"
-#include "tern/scene/Sprite.h"
 #include "tern/deprecated/String.h"
 #include "tern/network/HttpClient.h"
 #include "tern/network/HttpRequest.h"
 #include "tern/network/HttpResponse.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIListView.h"
 
 namespace {
@@ -28,7 +28,7 @@ constexpr float kRowFontSize = 30;
 // The news answer is a short list; anything larger is not read.
 constexpr size_t kMaxAnswerBytes = 1 << 20;
 
-} // namespace
+}  // namespace
 
 MoreGamesLayer* MoreGamesLayer::createWithSize(const tern::Size& size) {
     auto* layer = new MoreGamesLayer();
@@ -54,7 +54,8 @@ bool MoreGamesLayer::initWithSize(const tern::Size& size) {
     const tern::Vec2 field(centre.x - pw / 2 + kFieldInset, centre.y - ph / 2 + kFieldInset);
     const tern::Size fieldSize(std::max(0.0f, pw - 2 * kFieldInset), std::max(0.0f, ph - 2 * kFieldInset));
     if (fieldSize.width > 0 && fieldSize.height > 0) {
-        menus::addColorLayer(this, tern::Color4B(164, 153, 133, 255), fieldSize + tern::Size(4, 4), field - tern::Vec2(2, 2));
+        menus::addColorLayer(this, tern::Color4B(164, 153, 133, 255), fieldSize + tern::Size(4, 4),
+                             field - tern::Vec2(2, 2));
         menus::addColorLayer(this, tern::Color4B(31, 31, 31, 255), fieldSize, field);
     }
     _listView = tern::ui::ListView::create();
@@ -134,11 +135,13 @@ void MoreGamesLayer::addNewsRow(const std::string& title, const std::string& lin
     row->setContentSize(tern::Size(pw, rowHeight));
     menus::addColorLayer(row, tern::Color4B::BLACK, tern::Size(pw - 2 * kFieldInset, 2), tern::Vec2::ZERO);
     if (link.size() > 1) {
-        QVGamepadButton* button = ButtonHelper::createWithLabel(" SHOW DETAILS", menus::kDisplayFont, int(kRowFontSize));
+        QVGamepadButton* button =
+            ButtonHelper::createWithLabel(" SHOW DETAILS", menus::kDisplayFont, int(kRowFontSize));
         button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onBtn(sender, type); });
         button->pressSoundId = 1;
         const tern::Size b = button->getContentSize();
-        button->setPosition(tern::Vec2(pw - 2 * kFieldInset - b.width / 2 - kButtonInset, rowHeight - b.height / 2 - kButtonInset));
+        button->setPosition(
+            tern::Vec2(pw - 2 * kFieldInset - b.width / 2 - kButtonInset, rowHeight - b.height / 2 - kButtonInset));
         button->setUserObject(tern::__String::create(link));
         row->addChild(button);
     }

@@ -11,11 +11,11 @@ namespace tern {
 namespace network {
 class HttpClient;
 class HttpResponse;
-} // namespace network
+}  // namespace network
 namespace ui {
 class ListView;
 }
-} // namespace tern
+}  // namespace tern
 
 class MoreGamesLayer : public tern::ui::Widget {
 public:

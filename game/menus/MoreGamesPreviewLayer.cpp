@@ -6,8 +6,8 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/text/Label.h"
 #include "tern/scene/Layer.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void logAndOpen(const char* click, MenuLinks::Link link) {
     MenuLinks::openInBrowser(MenuLinks::getLink(link));
 }
 
-} // namespace
+}  // namespace
 
 MoreGamesPreviewLayer* MoreGamesPreviewLayer::createWithSize(const tern::Size& size) {
     auto* layer = new MoreGamesPreviewLayer();
@@ -58,13 +58,15 @@ bool MoreGamesPreviewLayer::initWithSize(const tern::Size& size) {
         QVGamepadButton* button = ButtonHelper::create(link.image, "", "", TextureResType::LOCAL);
         button->setTouchEnabled(true);
         auto handler = link.handler;
-        button->addTouchEventListener([this, handler](tern::Ref* sender, TouchEventType type) { (this->*handler)(sender, type); });
+        button->addTouchEventListener(
+            [this, handler](tern::Ref* sender, TouchEventType type) { (this->*handler)(sender, type); });
         addChild(button);
         button->setPosition(tern::Vec2(link.x, kLinkRowY));
     }
     if (w > kVersionMinWidth) {
-        if (tern::Label* version = tern::Label::createWithTTF(kVersion, menus::kDisplayFont, 20, tern::Size::ZERO,
-                                                              tern::TextHAlignment::RIGHT, tern::TextVAlignment::CENTER)) {
+        if (tern::Label* version =
+                tern::Label::createWithTTF(kVersion, menus::kDisplayFont, 20, tern::Size::ZERO,
+                                           tern::TextHAlignment::RIGHT, tern::TextVAlignment::CENTER)) {
             version->setAnchorPoint(tern::Vec2(1, 0.5f));
             version->setPosition(w - 8, kLinkRowY);
             addChild(version);
@@ -80,7 +82,8 @@ tern::Layer* MoreGamesPreviewLayer::createGroup(const std::string& text, const s
     if (label) group->addChild(label, 0);
     QVGamepadButton* button = ButtonHelper::create(image, "", "", TextureResType::LOCAL);
     button->setTouchEnabled(true);
-    button->addTouchEventListener([this, handler](tern::Ref* sender, TouchEventType type) { (this->*handler)(sender, type); });
+    button->addTouchEventListener(
+        [this, handler](tern::Ref* sender, TouchEventType type) { (this->*handler)(sender, type); });
     if (label) label->setPosition(0, 50 - button->getContentSize().height / 2);
     menus::fitLabelWidth(label, button->getContentSize().width * 0.9f);
     group->addChild(button, -100);

@@ -32,8 +32,8 @@ private:
     MoreGamesPreviewLayer() = default;
     // A layer holding a label over the lower part of a focusable image button, both centred on the
     // layer's origin; its content size is the button's.
-    tern::Layer* createGroup(const std::string& text, const std::string& image, void (MoreGamesPreviewLayer::*handler)(
-                                                                                    tern::Ref*, TouchEventType));
+    tern::Layer* createGroup(const std::string& text, const std::string& image,
+                             void (MoreGamesPreviewLayer::*handler)(tern::Ref*, TouchEventType));
 
     tern::Size _size;
 };

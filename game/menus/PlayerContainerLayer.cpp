@@ -12,11 +12,11 @@
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
-#include "tern/text/Label.h"
+#include "tern/base/Log.h"
 #include "tern/scene/Layer.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Sprite.h"
-#include "tern/base/Log.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
 
 namespace {
@@ -32,10 +32,14 @@ constexpr float kTitleFontSize = 40;
 // The portrait format of a look ("%i": 1 bright, 2 dimmed), or null for a look without one.
 const char* portraitFormat(int style) {
     switch (style) {
-    case STYLE_REICH: return "imgPortraitReich%i.png";
-    case STYLE_ALAKBA: return "imgPortraitIsis%i.png";
-    case STYLE_RAVTOK: return "imgPortraitRussian%i.png";
-    default: return nullptr;
+    case STYLE_REICH:
+        return "imgPortraitReich%i.png";
+    case STYLE_ALAKBA:
+        return "imgPortraitIsis%i.png";
+    case STYLE_RAVTOK:
+        return "imgPortraitRussian%i.png";
+    default:
+        return nullptr;
     }
 }
 
@@ -44,7 +48,7 @@ int styleOf(PlayerSlotData* slot) {
     return prop ? int(prop->charAnimationStyle) : int(STYLE_UNDEFINED);
 }
 
-} // namespace
+}  // namespace
 
 PlayerContainerLayer* PlayerContainerLayer::createWithPlayer(int teamIndex, PlayerSlotData* slot) {
     auto* tile = new PlayerContainerLayer();
@@ -69,10 +73,17 @@ bool PlayerContainerLayer::initWithPlayer(int teamIndex, PlayerSlotData* slot) {
     QVGamepadButton* button = ButtonHelper::create(dimmed, dimmed, "", TextureResType::LOCAL);
     button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onAddButtonevent(sender, type); });
     switch (styleOf(slot)) {
-    case STYLE_REICH: button->pressSoundId = SOUND_NAZI1_REACTION; break;
-    case STYLE_ALAKBA: button->pressSoundId = SOUND_TERRORIST_REACTION; break;
-    case STYLE_RAVTOK: button->pressSoundId = SOUND_RUSSIAN1_REACTION; break;
-    default: break;
+    case STYLE_REICH:
+        button->pressSoundId = SOUND_NAZI1_REACTION;
+        break;
+    case STYLE_ALAKBA:
+        button->pressSoundId = SOUND_TERRORIST_REACTION;
+        break;
+    case STYLE_RAVTOK:
+        button->pressSoundId = SOUND_RUSSIAN1_REACTION;
+        break;
+    default:
+        break;
     }
     setButton(button);
     _tileSize = button->getContentSize() + tern::Size(kTileMargin, kTileMargin);
@@ -205,7 +216,8 @@ tern::Layer* PlayerContainerLayer::addBorder(const tern::Color4B& color) {
         } else {
             layer->setScaleY(0);
         }
-        layer->runAction(tern::Sequence::create(tern::DelayTime::create(0), tern::ScaleTo::create(0.2f, 1, 1), nullptr));
+        layer->runAction(
+            tern::Sequence::create(tern::DelayTime::create(0), tern::ScaleTo::create(0.2f, 1, 1), nullptr));
         border->addChild(layer, -1);
     }
     _button->addChild(border);
@@ -225,9 +237,9 @@ float PlayerContainerLayer::getTitleHeight() {
 
 void PlayerContainerLayer::hoover(tern::Node* node) {
     const tern::Vec2 p = node->getPosition();
-    node->runAction(tern::RepeatForever::create(tern::Sequence::create(
-        tern::EaseInOut::create(tern::MoveTo::create(1, p - tern::Vec2(0, kBob)), 2),
-        tern::EaseInOut::create(tern::MoveTo::create(1, p), 2), nullptr)));
+    node->runAction(tern::RepeatForever::create(
+        tern::Sequence::create(tern::EaseInOut::create(tern::MoveTo::create(1, p - tern::Vec2(0, kBob)), 2),
+                               tern::EaseInOut::create(tern::MoveTo::create(1, p), 2), nullptr)));
 }
 
 void PlayerContainerLayer::onAddButtonevent(tern::Ref* sender, tern::ui::Widget::TouchEventType type) {

@@ -4,10 +4,10 @@
 #include "game/menus/MenuNodes.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/scene/Director.h"
-#include "tern/runtime/EventDispatcher.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ QVGamepadButton* makeArrow() {
                                 tern::ui::Widget::TextureResType::LOCAL);
 }
 
-} // namespace
+}  // namespace
 
 SingleTeamPreselect* SingleTeamPreselect::createWithTeamIndex(int teamIndex, CharAnimationStyle style,
                                                               CharAnimationStyle ignored) {
@@ -56,12 +56,14 @@ bool SingleTeamPreselect::initWithTeamIndex(int teamIndex, CharAnimationStyle st
     const float offset = narrow ? kNarrowArrowOffset : kArrowOffset;
 
     _backwardArrow = makeArrow();
-    _backwardArrow->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onArrowButtonEventLeft(sender, type); });
+    _backwardArrow->addTouchEventListener(
+        [this](tern::Ref* sender, TouchEventType type) { onArrowButtonEventLeft(sender, type); });
     addChild(_backwardArrow, kArrowZ);
     _backwardArrow->setPosition(tern::Vec2(offset, 0));
 
     _forwardArrow = makeArrow();
-    _forwardArrow->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onArrowButtonEventRight(sender, type); });
+    _forwardArrow->addTouchEventListener(
+        [this](tern::Ref* sender, TouchEventType type) { onArrowButtonEventRight(sender, type); });
     addChild(_forwardArrow, kArrowZ);
     _forwardArrow->setPosition(tern::Vec2(-offset, 0));
     _forwardArrow->setRotation(180);

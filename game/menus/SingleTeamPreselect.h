@@ -16,7 +16,8 @@ class QVGamepadButton;
 class SingleTeamPreselect : public tern::ui::Widget {
 public:
     // Autoreleased; built whatever initWithTeamIndex answers.
-    static SingleTeamPreselect* createWithTeamIndex(int teamIndex, CharAnimationStyle style, CharAnimationStyle ignored);
+    static SingleTeamPreselect* createWithTeamIndex(int teamIndex, CharAnimationStyle style,
+                                                    CharAnimationStyle ignored);
     ~SingleTeamPreselect() override;
 
     // A style outside the table shows style 1.

@@ -9,8 +9,8 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
-#include "tern/scene/Sprite.h"
 #include "tern/scene/Director.h"
+#include "tern/scene/Sprite.h"
 
 StartLayer* StartLayer::createWithSize(const tern::Size& size) {
     auto* layer = new StartLayer();
@@ -54,9 +54,9 @@ bool StartLayer::initWithSize(const tern::Size& size) {
     start->setContentSize(tern::Size(400, height));
 
     // Runs once the screen is on stage; leaving the stage stops it.
-    runAction(tern::Sequence::create(tern::DelayTime::create(kAutoAdvanceSeconds),
-                                     tern::CallFunc::create([] { GlobalLevelModel::sharedInstance()->showMoreGamesAndStart(); }),
-                                     nullptr));
+    runAction(tern::Sequence::create(
+        tern::DelayTime::create(kAutoAdvanceSeconds),
+        tern::CallFunc::create([] { GlobalLevelModel::sharedInstance()->showMoreGamesAndStart(); }), nullptr));
     return true;
 }
 

@@ -13,10 +13,10 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
-#include "tern/text/Label.h"
+#include "tern/base/Log.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
-#include "tern/base/Log.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int kShakeSteps = 20;
 constexpr float kShakeStepSeconds = 0.02f;
 constexpr float kOnlineButtonY = 140;
 
-} // namespace
+}  // namespace
 
 CharAnimationStyle TeamPreselectLayer::predefinedStyle0 = STYLE_UNDEFINED;
 CharAnimationStyle TeamPreselectLayer::predefinedStyle1 = STYLE_UNDEFINED;
@@ -89,9 +89,10 @@ void TeamPreselectLayer::onEnter() {
         _listeners.push_back(dispatcher->addCustomEventListener(tern::StringUtils::format("changeTeam_%i", i),
                                                                 [this, i](tern::EventCustom*) { onLookChanged(i); }));
     }
-    _listeners.push_back(dispatcher->addCustomEventListener(EventNames::SHOW_HOST_START_FAILED, [this](tern::EventCustom*) {
-        if (_hostFailedLabel) _hostFailedLabel->setVisible(true);
-    }));
+    _listeners.push_back(
+        dispatcher->addCustomEventListener(EventNames::SHOW_HOST_START_FAILED, [this](tern::EventCustom*) {
+            if (_hostFailedLabel) _hostFailedLabel->setVisible(true);
+        }));
 }
 
 void TeamPreselectLayer::onExit() {
@@ -140,7 +141,8 @@ void TeamPreselectLayer::shake(tern::Node* node) {
     });
     auto back = tern::CallFuncN::create([place](tern::Node* target) { target->setPosition(place); });
     tern::Action* action = tern::Sequence::create(
-        tern::Repeat::create(tern::Sequence::create(jitter, tern::DelayTime::create(kShakeStepSeconds), nullptr), kShakeSteps),
+        tern::Repeat::create(tern::Sequence::create(jitter, tern::DelayTime::create(kShakeStepSeconds), nullptr),
+                             kShakeSteps),
         back, nullptr);
     action->setTag(kShakeActionTag);
     node->runAction(action);

@@ -12,7 +12,7 @@
 namespace tern {
 class EventListenerCustom;
 class Label;
-} // namespace tern
+}  // namespace tern
 class SingleTeamPreselect;
 
 class TeamPreselectLayer : public tern::ui::Widget {
@@ -56,7 +56,7 @@ private:
 
     SingleTeamPreselect* _t0Preselect = nullptr;
     SingleTeamPreselect* _t1Preselect = nullptr;
-    tern::Label* _hostFailedLabel = nullptr;  // child
+    tern::Label* _hostFailedLabel = nullptr;             // child
     std::vector<tern::EventListenerCustom*> _listeners;  // this screen's own, while on stage
-    std::map<tern::Node*, tern::Vec2> _shakeRest;          // the choosers' places while they shake
+    std::map<tern::Node*, tern::Vec2> _shakeRest;        // the choosers' places while they shake
 };

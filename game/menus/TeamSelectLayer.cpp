@@ -13,12 +13,12 @@
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
-#include "tern/text/Label.h"
-#include "tern/scene/Sprite.h"
-#include "tern/scene/Director.h"
+#include "tern/deprecated/String.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
-#include "tern/deprecated/String.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Sprite.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr float kStartClearance = 32;
 
 tern::EventDispatcher* directorDispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
 
-} // namespace
+}  // namespace
 
 TeamSelectLayer* TeamSelectLayer::createWithSize(const tern::Size& size) {
     auto* layer = new TeamSelectLayer();
@@ -73,7 +73,8 @@ bool TeamSelectLayer::initWithSize(const tern::Size& size) {
         start->setContentSize(tern::Size(kStartWidth, height));
         start->setTouchEnabled(true);
         start->setPosition(tern::Vec2(size.width / 2, (size.height - column.height) / 2 + height / 2));
-        start->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onStartMatchButtonEvent(sender, type); });
+        start->addTouchEventListener(
+            [this](tern::Ref* sender, TouchEventType type) { onStartMatchButtonEvent(sender, type); });
         addChild(start);
         setStartButton(start);
         // On a narrow screen the columns move apart until START fits between them with 16 to spare.
@@ -97,17 +98,18 @@ bool TeamSelectLayer::initWithSize(const tern::Size& size) {
 
 void TeamSelectLayer::onEnter() {
     tern::ui::Widget::onEnter();
-    _matchListener = directorDispatcher()->addCustomEventListener(EventNames::APPLY_MATCH_DATA, [this](tern::EventCustom* event) {
-        gameLog("TeamSelectLayer::onEnter EVENT_APPLY_MATCH_DATA ");
-        QVEventData* data = QVEventData::getDataFromEvent(event);
-        auto* command = data ? dynamic_cast<MatchCommand*>(data->getDataObject()) : nullptr;
-        MatchData* match = command ? command->getData() : nullptr;
-        if (!match) return;
-        updateList(match);
-        updateState(match);
-    });
-    _gamepadListener =
-        directorDispatcher()->addCustomEventListener(EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, [this](tern::EventCustom* event) {
+    _matchListener =
+        directorDispatcher()->addCustomEventListener(EventNames::APPLY_MATCH_DATA, [this](tern::EventCustom* event) {
+            gameLog("TeamSelectLayer::onEnter EVENT_APPLY_MATCH_DATA ");
+            QVEventData* data = QVEventData::getDataFromEvent(event);
+            auto* command = data ? dynamic_cast<MatchCommand*>(data->getDataObject()) : nullptr;
+            MatchData* match = command ? command->getData() : nullptr;
+            if (!match) return;
+            updateList(match);
+            updateState(match);
+        });
+    _gamepadListener = directorDispatcher()->addCustomEventListener(
+        EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, [this](tern::EventCustom* event) {
             gameLog("TeamSelectLayer EVENT_GAMEPAD_CONNECTED");
             QVEventData* data = QVEventData::getDataFromEvent(event);
             auto* name = data ? dynamic_cast<tern::__String*>(data->getDataObject()) : nullptr;

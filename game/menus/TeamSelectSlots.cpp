@@ -79,7 +79,8 @@ void TeamSelectSlots::updateNpcButton() {
     if (!_npcBtn) {
         QVGamepadButton* button = ButtonHelper::createWithLabel("ADD COM", 40);
         setNpcBtn(button);
-        button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onSelectNpcsButton(sender, type); });
+        button->addTouchEventListener(
+            [this](tern::Ref* sender, TouchEventType type) { onSelectNpcsButton(sender, type); });
         const float height = button->getContentSize().height;
         button->setContentSize(tern::Size(_columnSize.width, height));
         button->setPosition(tern::Vec2(0, height / 2 - _columnSize.height / 2));

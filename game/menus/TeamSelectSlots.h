@@ -1,7 +1,8 @@
 #pragma once
 // One team's column on the player selection: four slot tiles in a two-by-two grid (slot 0 upper
-// left, slot 3 lower right), each row with room above its tiles for their titles, and, on the host, a button under them that adds a computer player to the
-// first free slot or, on a full team, removes every computer player. Main thread only.
+// left, slot 3 lower right), each row with room above its tiles for their titles, and, on the host, a button under them
+// that adds a computer player to the first free slot or, on a full team, removes every computer player. Main thread
+// only.
 #include <vector>
 
 #include "tern/ui/UIWidget.h"

@@ -62,7 +62,7 @@ const std::string& GamepadModel::getTouchScreenGamepadName() {
 
 tern::Color4B GamepadModel::getGamepadColor(int index) {
     static const tern::Color4B colors[] = {
-        {34, 57, 132, 255}, {166, 64, 64, 255},  {65, 110, 54, 255},  {150, 79, 146, 255},
+        {34, 57, 132, 255},  {166, 64, 64, 255},  {65, 110, 54, 255},  {150, 79, 146, 255},
         {192, 136, 48, 255}, {67, 159, 160, 255}, {138, 161, 47, 255}, {192, 186, 32, 255},
     };
     if (index < 0 || index > 7) return tern::Color4B::MAGENTA;

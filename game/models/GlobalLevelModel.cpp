@@ -70,7 +70,7 @@ std::string encodeQueryValues(const std::string& query) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 GlobalLevelModel* GlobalLevelModel::sharedInstance() {
     static GlobalLevelModel* instance = new GlobalLevelModel();
@@ -226,10 +226,14 @@ std::string GlobalLevelModel::getMapNameByLevel(int /*level*/) const {
 
 std::string GlobalLevelModel::getTeamNameByStyle(CharAnimationStyle style) const {
     switch (style) {
-        case STYLE_RAVTOK: return "TEAM RAVTOK";
-        case STYLE_REICH: return "TEAM REICH";
-        case STYLE_ALAKBA: return "TEAM ALAKBA";
-        default: return "???";
+    case STYLE_RAVTOK:
+        return "TEAM RAVTOK";
+    case STYLE_REICH:
+        return "TEAM REICH";
+    case STYLE_ALAKBA:
+        return "TEAM ALAKBA";
+    default:
+        return "???";
     }
 }
 

@@ -3,10 +3,10 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
-#include "tern/scene/Director.h"
+#include "tern/base/Macros.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
-#include "tern/base/Macros.h"
+#include "tern/scene/Director.h"
 
 ItemModel* ItemModel::sharedInstance() {
     static ItemModel* instance = new ItemModel();

@@ -11,7 +11,7 @@
 namespace tern {
 class EventCustom;
 class EventDispatcher;
-} // namespace tern
+}  // namespace tern
 
 // What an item does; the match screen gives each its effect.
 enum ItemType : int32_t {

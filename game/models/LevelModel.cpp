@@ -39,7 +39,7 @@ bool holdsElement(const LevelModel* model, int elementUID) {
     if (elementUID == 0) return false;
     return model->getPlayerCharElementUID() == elementUID || model->getPlayerVehicleElementUID() == elementUID;
 }
-} // namespace
+}  // namespace
 
 bool LevelModel::hasInstanceByElementUID(int elementUID) {
     for (const auto& [name, model] : getLevelModels()) {

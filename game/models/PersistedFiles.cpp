@@ -39,7 +39,7 @@ bool readRequiredInt(const tern::ValueMap& map, const char* key, int* out, std::
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool readUserData(const tern::ValueMap& file, UserData* out, std::string* why) {
     const tern::Value* root = findRoot(file, Type::MAP, why);
@@ -96,4 +96,4 @@ bool save(const tern::Value& record, const std::string& path) {
     return false;
 }
 
-} // namespace PersistedFiles
+}  // namespace PersistedFiles

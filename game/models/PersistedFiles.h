@@ -35,4 +35,4 @@ struct UserData {
 // Writes {"root": record} atomically (temporary file, then rename); false, with a line, on failure.
 [[nodiscard]] bool save(const tern::Value& record, const std::string& path);
 
-} // namespace PersistedFiles
+}  // namespace PersistedFiles

@@ -20,7 +20,7 @@ float quantise(float angleDeg) {
     return std::trunc(angleDeg / maxRotationDirections) * maxRotationDirections;
 }
 
-} // namespace
+}  // namespace
 
 QVJoystickEventDispatcher* QVJoystickEventDispatcher::createWithTarget(const std::string& gamepadName,
                                                                        tern::Ref* target) {

@@ -2,16 +2,17 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
-#include "tern/scene/Director.h"
-#include "tern/runtime/EventDispatcher.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
 
 SpeechModel* SpeechModel::sharedInstance() {
     static SpeechModel* instance = new SpeechModel();
     return instance;
 }
 
-SpeechModel::SpeechModel(const std::string& file) : _speeches(tern::FileUtils::getInstance()->getValueMapFromFile(file)) {}
+SpeechModel::SpeechModel(const std::string& file)
+    : _speeches(tern::FileUtils::getInstance()->getValueMapFromFile(file)) {}
 
 const tern::ValueVector* SpeechModel::linesOfLevel(int level) const {
     auto it = _speeches.find("level_" + std::to_string(level));

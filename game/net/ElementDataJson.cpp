@@ -53,7 +53,8 @@ ElementData* ElementData::read(const rapidjson::Value& value, int depth) {
         std::string key(it->name.GetString(), strnlen(it->name.GetString(), it->name.GetStringLength()));
         const rapidjson::Value& member = it->value;
         if (member.IsString()) {
-            data->_stringValues[key] = std::string(member.GetString(), strnlen(member.GetString(), member.GetStringLength()));
+            data->_stringValues[key] =
+                std::string(member.GetString(), strnlen(member.GetString(), member.GetStringLength()));
         } else if (member.IsInt()) {
             data->_intValues[key] = member.GetInt();
         } else if (key == "payload") {

@@ -54,7 +54,7 @@ const Kind* findKind(std::string_view messageName) {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 namespace hostcommands {
 
@@ -68,4 +68,4 @@ ApplyCommand* readQueued(const rapidjson::Value& doc, std::string_view messageNa
     return kind ? kind->read(doc) : nullptr;
 }
 
-} // namespace hostcommands
+}  // namespace hostcommands

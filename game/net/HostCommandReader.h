@@ -18,4 +18,4 @@ const char* queuedEventName(std::string_view messageName);
 // queued or the message's reader refuses it (the reader logs why).
 ApplyCommand* readQueued(const rapidjson::Value& doc, std::string_view messageName);
 
-} // namespace hostcommands
+}  // namespace hostcommands

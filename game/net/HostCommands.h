@@ -438,7 +438,7 @@ public:
     float rotateSlowlyToAngle = 0.0f;
     int fireState = -1;  // 1 fire, another value stop
     tern::Vec2 position;
-    int boost = -1;      // 1 fast, another value normal
+    int boost = -1;  // 1 fast, another value normal
 };
 
 class BoostSpeedCommand : public tern::Ref {

@@ -23,8 +23,8 @@ public:
         v("elements", elements);
     }
 
-    float curTime = -1.0f;        // seconds
-    int64_t serverTime = -1;      // ms on the sender's clock
+    float curTime = -1.0f;    // seconds
+    int64_t serverTime = -1;  // ms on the sender's clock
     tern::Vector<ElementData*> elements;
     std::string mapName;
 };

@@ -44,14 +44,19 @@ std::string NativeParams::textOr(const char* key, const std::string& fallback) c
 
 bool NativeParams::toInteger(const tern::Value& value, int& out) {
     switch (value.getType()) {
-        case tern::Value::Type::INTEGER: out = value.asInt(); return true;
-        case tern::Value::Type::BOOLEAN: out = value.asBool() ? 1 : 0; return true;
-        case tern::Value::Type::STRING: {
-            const std::string text = value.asString();
-            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-            return error == std::errc() && end == text.data() + text.size();
-        }
-        default: return false;
+    case tern::Value::Type::INTEGER:
+        out = value.asInt();
+        return true;
+    case tern::Value::Type::BOOLEAN:
+        out = value.asBool() ? 1 : 0;
+        return true;
+    case tern::Value::Type::STRING: {
+        const std::string text = value.asString();
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return error == std::errc() && end == text.data() + text.size();
+    }
+    default:
+        return false;
     }
 }
 

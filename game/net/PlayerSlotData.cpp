@@ -6,7 +6,7 @@
 namespace {
 // Slot UIDs of this process; a slot read from a peer's record takes the peer's UID instead.
 int usersSlotDataUIDCounter = 0;
-} // namespace
+}  // namespace
 
 PlayerProperties* PlayerProperties::create() { return tern::autoreleasedOrNull(new PlayerProperties(), true); }
 

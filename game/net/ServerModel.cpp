@@ -12,10 +12,10 @@
 #include "game/net/NativeParams.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
-#include "tern/scene/Scene.h"
-#include "tern/scene/Director.h"
 #include "tern/base/Macros.h"
 #include "tern/deprecated/String.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int kHostPort = 3000;
 constexpr int64_t kPingExpiryMs = 10000;
 constexpr size_t kMaxPendingPings = 64;
 
-} // namespace
+}  // namespace
 
 ServerModel* ServerModel::sharedInstance() {
     static ServerModel* instance = nullptr;

@@ -33,21 +33,23 @@ std::string_view messageName(const rapidjson::Value& doc) {
 // The weapon kinds the game builds a weapon for.
 bool isWeaponOfTable(int weaponType) {
     switch (weaponType) {
-        case WEAPON_NONE:
-        case WEAPON_MINE_LAYER:
-        case WEAPON_SIMPLE_1:
-        case WEAPON_SIMPLE_2:
-        case WEAPON_SIMPLE_3:
-        case WEAPON_RIFLE:
-        case WEAPON_ASSAULT_RIFFLE:
-        case WEAPON_TANK_1:
-        case WEAPON_TANK_2:
-        case WEAPON_TANK_3:
-        case WEAPON_AREAWIDE_EXPL:
-        case WEAPON_GRENADE_LAUNCHER:
-        case WEAPON_LASER:
-        case WEAPON_DYNAMITE_LAYER: return true;
-        default: return false;
+    case WEAPON_NONE:
+    case WEAPON_MINE_LAYER:
+    case WEAPON_SIMPLE_1:
+    case WEAPON_SIMPLE_2:
+    case WEAPON_SIMPLE_3:
+    case WEAPON_RIFLE:
+    case WEAPON_ASSAULT_RIFFLE:
+    case WEAPON_TANK_1:
+    case WEAPON_TANK_2:
+    case WEAPON_TANK_3:
+    case WEAPON_AREAWIDE_EXPL:
+    case WEAPON_GRENADE_LAUNCHER:
+    case WEAPON_LASER:
+    case WEAPON_DYNAMITE_LAYER:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -93,7 +95,7 @@ bool hasAllowedValues(const ExitVehicleCommandRequest* request, const std::strin
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void ServerModel::sendCommandToAllClientsViaHost(const std::string& text) {
     TN_ASSERT(_deviceIsHost, "only host is suppost to call this function");
@@ -310,8 +312,7 @@ bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) cons
 }
 
 template <class Request>
-void ServerModel::postElementRequest(const std::string& clientUID, const rapidjson::Value& doc,
-                                     const char* eventName) {
+void ServerModel::postElementRequest(const std::string& clientUID, const rapidjson::Value& doc, const char* eventName) {
     Request* request = Request::fromDocument(doc);
     if (!request) return;
     if (!hasAllowedValues(request, clientUID)) return;

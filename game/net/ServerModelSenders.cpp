@@ -12,7 +12,7 @@ namespace {
 // A delay in seconds as whole milliseconds, truncated.
 int64_t delayMs(float seconds) { return int64_t(seconds * 1000.0f); }
 
-} // namespace
+}  // namespace
 
 void ServerModel::sendMatchFromHost() {
     if (!_arenaMatchData) {
@@ -110,7 +110,8 @@ void ServerModel::sendPlayerPropertyUpdateFromHost(const std::string& gamepadNam
                                                    PlayerPropertyUpdateCommand* command) {
     const std::string clientUID = _arenaMatchData ? _arenaMatchData->getClientUIDByGamepad(gamepadName) : "";
     if (clientUID.empty()) {
-        gameLog("ServerModel::sendPlayerPropertyUpdateFromHost unknown client for char %i", command->operatorElementUID);
+        gameLog("ServerModel::sendPlayerPropertyUpdateFromHost unknown client for char %i",
+                command->operatorElementUID);
         return;
     }
     sendCommandToSingleClientViaHost(clientUID, command->toString());

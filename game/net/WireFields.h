@@ -96,10 +96,8 @@ public:
     void operator()(const char* key, int& value) { value = _reader.integer(key); }
     void operator()(const char* key, int64_t& value) { value = _reader.integer64(key); }
     template <class Enum>
-        requires std::is_enum_v<Enum>
-    void operator()(const char* key, Enum& value) {
-        value = Enum(_reader.integer(key));
-    }
+    requires std::is_enum_v<Enum>
+    void operator()(const char* key, Enum& value) { value = Enum(_reader.integer(key)); }
     // Any number that fits a finite float.
     void operator()(const char* key, float& value, float (*)(float) = nullptr) { value = _reader.number(key); }
     void operator()(const char* key, std::string& value) { value = _reader.text(key); }
@@ -191,4 +189,4 @@ Record* readFields(const rapidjson::Value& value, const char* kind) {
     return reader.ok() ? record : nullptr;
 }
 
-} // namespace wire
+}  // namespace wire

@@ -91,7 +91,7 @@ size_t utf8Length(std::string_view text, size_t i) {
     return length;
 }
 
-} // namespace
+}  // namespace
 
 bool parse(rapidjson::Document& doc, std::string_view text, std::string* error) {
     DepthCappedHandler handler(doc, kMaxDepth);
@@ -329,4 +329,4 @@ const rapidjson::Value* ObjectReader::array(const char* key) {
     return value;
 }
 
-} // namespace wire
+}  // namespace wire

@@ -89,4 +89,4 @@ private:
 // atoll's reading of a time string; false when the digits overflow 64 bits.
 bool parseTime(std::string_view text, int64_t& value);
 
-} // namespace wire
+}  // namespace wire

@@ -66,27 +66,27 @@ void HunterNpcBehavior::update(float dt) {
     // A manned vehicle close by is run from, unless the hunter carries a bomb to it.
     const bool runFromIt = target->isVehicle(-1) && !_npc->hasBombAttached();
     switch (DistanceBands::bandOf(d)) {
-        case Band::TooFar:
-        case Band::Far:
-            approach(*this, 1.0f, target, false);
-            break;
-        case Band::Near:
+    case Band::TooFar:
+    case Band::Far:
+        approach(*this, 1.0f, target, false);
+        break;
+    case Band::Near:
+        approach(*this, 0.5f, target, true);
+        break;
+    case Band::TooNear:
+        if (runFromIt) {
+            flee(*this, target->getElementPosition());
+        } else {
             approach(*this, 0.5f, target, true);
-            break;
-        case Band::TooNear:
-            if (runFromIt) {
-                flee(*this, target->getElementPosition());
-            } else {
-                approach(*this, 0.5f, target, true);
-            }
-            break;
-        case Band::Critical:
-            if (runFromIt) {
-                flee(*this, target->getElementPosition());
-            } else {
-                approach(*this, 1.0f, target, false);
-            }
-            break;
+        }
+        break;
+    case Band::Critical:
+        if (runFromIt) {
+            flee(*this, target->getElementPosition());
+        } else {
+            approach(*this, 1.0f, target, false);
+        }
+        break;
     }
 }
 
@@ -119,48 +119,48 @@ void BossNpcBehavior::decide() {
     DefaultElementLayer* nearest = getNearestElement2Npc(_playerExistance->getPlayersElements());
     if (nearest && d > distanceTo(nearest->getElementPosition())) {
         switch (DistanceBands::bandOf(distanceTo(nearest->getElementPosition()))) {
-            case Band::TooFar:
-                setSpeed(0.0f);
-                fireEnd();
-                break;
-            case Band::Far:
-                approach(*this, 1.0f, nearest, false);
-                break;
-            case Band::Near:
-                approach(*this, 0.5f, nearest, true);
-                break;
-            case Band::TooNear:
-                approach(*this, 0.25f, nearest, true);
-                break;
-            case Band::Critical:
-                flee(*this, nearest->getElementPosition());
-                break;
+        case Band::TooFar:
+            setSpeed(0.0f);
+            fireEnd();
+            break;
+        case Band::Far:
+            approach(*this, 1.0f, nearest, false);
+            break;
+        case Band::Near:
+            approach(*this, 0.5f, nearest, true);
+            break;
+        case Band::TooNear:
+            approach(*this, 0.25f, nearest, true);
+            break;
+        case Band::Critical:
+            flee(*this, nearest->getElementPosition());
+            break;
         }
         return;
     }
 
     qvDefaultElement* player = _playerExistance->getPlayer();
     switch (DistanceBands::bandOf(d)) {
-        case Band::TooFar:
-            setSpeed(0.0f);
+    case Band::TooFar:
+        setSpeed(0.0f);
+        fireEnd();
+        break;
+    case Band::Far:
+    case Band::Critical:
+        approach(*this, 1.0f, player, false);
+        break;
+    case Band::Near:
+    case Band::TooNear:
+        setSpeed(0.5f);
+        rotateAndAimAt(player);
+        // One burst, lasting until the next decision, at most every two seconds.
+        if (_fireCooldown < 0.0f) {
+            _fireCooldown = kFireInterval;
+            fireStart();
+        } else {
             fireEnd();
-            break;
-        case Band::Far:
-        case Band::Critical:
-            approach(*this, 1.0f, player, false);
-            break;
-        case Band::Near:
-        case Band::TooNear:
-            setSpeed(0.5f);
-            rotateAndAimAt(player);
-            // One burst, lasting until the next decision, at most every two seconds.
-            if (_fireCooldown < 0.0f) {
-                _fireCooldown = kFireInterval;
-                fireStart();
-            } else {
-                fireEnd();
-            }
-            break;
+        }
+        break;
     }
 }
 

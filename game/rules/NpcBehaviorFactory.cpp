@@ -12,32 +12,32 @@ namespace {
 
 DefaultNpcBehavior* newBehavior(NpcBehaviorIndex index) {
     switch (index) {
-        case BEHAVIOR_IDLE:
-            return new IdleNpcBehavior();
-        case BEHAVIOR_ZOMBIE:
-            return new ZombieNpcBehavior();
-        case BEHAVIOR_SCARED:
-            return new ScaredNpcBehavior();
-        case BEHAVIOR_ARTILLERY:
-            return new ArtilleryNpcBehavior();
-        case BEHAVIOR_PATROL_H:
-            return new PatrolHNpcBehavior();
-        case BEHAVIOR_HUNTER:
-            return new HunterNpcBehavior();
-        case BEHAVIOR_FIND_NEXT_VEHICLE:
-            return new FindNextVehicleBehavior();
-        case BEHAVIOR_PROTECTOR:
-            return new ProtectorNpcBehavior();
-        case BEHAVIOR_BOSS:
-            return new BossNpcBehavior();
-        case BEHAVIOR_MOBILE_GUN:
-            return new MobileGunNpcBehavior();
-        case BEHAVIOR_SOCCER_ATTACKER:
-        case BEHAVIOR_SOCCER_DEFENDER:
-        case BEHAVIOR_SOCCER_KEEPER:
-            return new SoccerPlayerNpcBehavior();
-        case BEHAVIOR_REFEREE:
-            return new RefereeNpcBehavior();
+    case BEHAVIOR_IDLE:
+        return new IdleNpcBehavior();
+    case BEHAVIOR_ZOMBIE:
+        return new ZombieNpcBehavior();
+    case BEHAVIOR_SCARED:
+        return new ScaredNpcBehavior();
+    case BEHAVIOR_ARTILLERY:
+        return new ArtilleryNpcBehavior();
+    case BEHAVIOR_PATROL_H:
+        return new PatrolHNpcBehavior();
+    case BEHAVIOR_HUNTER:
+        return new HunterNpcBehavior();
+    case BEHAVIOR_FIND_NEXT_VEHICLE:
+        return new FindNextVehicleBehavior();
+    case BEHAVIOR_PROTECTOR:
+        return new ProtectorNpcBehavior();
+    case BEHAVIOR_BOSS:
+        return new BossNpcBehavior();
+    case BEHAVIOR_MOBILE_GUN:
+        return new MobileGunNpcBehavior();
+    case BEHAVIOR_SOCCER_ATTACKER:
+    case BEHAVIOR_SOCCER_DEFENDER:
+    case BEHAVIOR_SOCCER_KEEPER:
+        return new SoccerPlayerNpcBehavior();
+    case BEHAVIOR_REFEREE:
+        return new RefereeNpcBehavior();
     }
     return nullptr;
 }

@@ -251,23 +251,23 @@ int SoccerBehavior::spawnNpc(int teamIndex, NpcBehaviorIndex behavior, CharAnima
     const int uid = _world->getNextHostElementUIDSeed();
     MoveableElementLayer* character = nullptr;
     switch (behavior) {
-        case BEHAVIOR_REFEREE:
-            TN_ASSERT(teamIndex == 2, "taem index should be 2 when its a referee");
-            [[fallthrough]];
-        case BEHAVIOR_IDLE:
-        case BEHAVIOR_SCARED:
-        case BEHAVIOR_SOCCER_ATTACKER:
-        case BEHAVIOR_SOCCER_DEFENDER:
-        case BEHAVIOR_SOCCER_KEEPER:
-            character = Soldier1Element::createSoldierSoccerPlayer(uid, teamIndex, style, behavior, _world);
-            break;
-        case BEHAVIOR_BOSS:
-            character = BossNpcElementLayer::createBossNpc(uid, _world);
-            if (character) character->setTeamIndex(teamIndex);
-            break;
-        default:
-            gameLog("SoccerBehavior::spawnNpc behaviour %i makes no character", int(behavior));
-            return 0;
+    case BEHAVIOR_REFEREE:
+        TN_ASSERT(teamIndex == 2, "taem index should be 2 when its a referee");
+        [[fallthrough]];
+    case BEHAVIOR_IDLE:
+    case BEHAVIOR_SCARED:
+    case BEHAVIOR_SOCCER_ATTACKER:
+    case BEHAVIOR_SOCCER_DEFENDER:
+    case BEHAVIOR_SOCCER_KEEPER:
+        character = Soldier1Element::createSoldierSoccerPlayer(uid, teamIndex, style, behavior, _world);
+        break;
+    case BEHAVIOR_BOSS:
+        character = BossNpcElementLayer::createBossNpc(uid, _world);
+        if (character) character->setTeamIndex(teamIndex);
+        break;
+    default:
+        gameLog("SoccerBehavior::spawnNpc behaviour %i makes no character", int(behavior));
+        return 0;
     }
     if (!character) return 0;
     const float r1 = NumberUtils::fRand_0_1();

@@ -7,8 +7,8 @@
 #include "game/sound/SoundOutput.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
-#include "tern/scene/Scene.h"
 #include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
 
 SoundModel* SoundModel::sharedInstance() {
     static SoundModel* instance = new SoundModel(SoundOutput::defaultOutput());
@@ -39,7 +39,8 @@ void SoundModel::playSound(SoundID id) {
     }
     auto row = _table.find(id);
     if (row == _table.end()) {
-        if (_loggedUnknownIds.insert(int(id)).second) gameLog("SoundModel::playSound %i has no sound; nothing played", int(id));
+        if (_loggedUnknownIds.insert(int(id)).second)
+            gameLog("SoundModel::playSound %i has no sound; nothing played", int(id));
         return;
     }
     gameLog("SoundModel::playSound %i", int(id));

@@ -44,7 +44,7 @@ public:
     void stopAllEffects() override {}
 };
 
-} // namespace
+}  // namespace
 
 SoundOutput* SoundOutput::defaultOutput() {
 #ifdef GAME_SOUND_HAS_FACADE

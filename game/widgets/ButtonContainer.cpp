@@ -7,11 +7,11 @@
 
 #include "game/base/GameLog.h"
 #include "game/widgets/SwallowColorLayer.h"
+#include "tern/base/Macros.h"
 #include "tern/runtime/EventNodeGraph.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Node.h"
 #include "tern/scene/Scene.h"
-#include "tern/base/Macros.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ private:
     std::unordered_map<tern::Scene*, Order> _orders;
 };
 
-} // namespace
+}  // namespace
 
 void QVGamepadArea::executeEnterCall() {
     if (handlerTarget && enterHandler) (handlerTarget->*enterHandler)(areaWidget);
@@ -122,7 +122,9 @@ void ButtonContainer::setPreselectedButton(const std::string& gamepadName, Gamep
     _preselectedButtons.insert(gamepadName, button);
 }
 
-void ButtonContainer::removePreselectedButton(const std::string& gamepadName) { _preselectedButtons.erase(gamepadName); }
+void ButtonContainer::removePreselectedButton(const std::string& gamepadName) {
+    _preselectedButtons.erase(gamepadName);
+}
 
 void ButtonContainer::unselectPreselectedButton(const std::string& gamepadName) {
     GamepadWidget* button = getPreselectedButton(gamepadName);

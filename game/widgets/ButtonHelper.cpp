@@ -4,9 +4,9 @@
 #include "game/base/GameLog.h"
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/scene/Director.h"
-#include "tern/runtime/EventDispatcher.h"
 #include "tern/deprecated/String.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ QVGamepadButton* wired(QVGamepadButton* button) {
     return button;
 }
 
-} // namespace
+}  // namespace
 
 QVGamepadButton* ButtonHelper::createWithLabel(const std::string& label, int fontSize) {
     return wired(QVGamepadButton::createWithLabel(label, fontSize));
@@ -42,7 +42,9 @@ void ButtonHelper::enable(bool on) {
 
 bool ButtonHelper::isEnabled() { return ButtonContainer::sharedInstance()->isEnabled(); }
 
-void ButtonHelper::setKeyboardEvent(bool keyboardEvent) { ButtonContainer::sharedInstance()->keyboardEvent = keyboardEvent; }
+void ButtonHelper::setKeyboardEvent(bool keyboardEvent) {
+    ButtonContainer::sharedInstance()->keyboardEvent = keyboardEvent;
+}
 
 void ButtonHelper::preselectButton(const std::string& gamepadName, int dx, int dy) {
     gameLog("ButtonHelper preselectButton()");
@@ -58,12 +60,12 @@ void ButtonHelper::pressPreselectedButton(const std::string& gamepadName) {
 
 void ButtonHelper::pressStartButton(const std::string& gamepadName) {
     gameLog("ButtonHelper pressStartButton()");
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::BUTTONHELPER_PRESS_START_BUTTON,
-                                                                            tern::__String::create(gamepadName));
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        EventNames::BUTTONHELPER_PRESS_START_BUTTON, tern::__String::create(gamepadName));
 }
 
 void ButtonHelper::pressEscapeButton(const std::string& gamepadName) {
     gameLog("ButtonHelper pressEscapeButton()");
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON,
-                                                                            tern::__String::create(gamepadName));
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, tern::__String::create(gamepadName));
 }

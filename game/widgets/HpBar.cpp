@@ -9,14 +9,13 @@
 namespace {
 
 tern::Action* makeFlash() {
-    tern::Action* flash =
-        tern::Sequence::create(tern::FadeIn::create(0.1f), tern::DelayTime::create(1.0f), tern::FadeOut::create(0.5f), nullptr);
+    tern::Action* flash = tern::Sequence::create(tern::FadeIn::create(0.1f), tern::DelayTime::create(1.0f),
+                                                 tern::FadeOut::create(0.5f), nullptr);
     flash->retain();
     return flash;
 }
 
-
-} // namespace
+}  // namespace
 
 HpBar::HpBar() { gameLogLifecycle("HpBar", "constructor"); }
 
@@ -43,7 +42,8 @@ bool HpBar::initWithSize(const tern::Size& size) {
     background->setPosition(tern::Vec2::ZERO);
     addChild(background);
     setBG(background);
-    tern::LayerColor* bar = tern::LayerColor::create(tern::Color4B(180, 56, 56, 255), size.width - 4.0f, size.height - 4.0f);
+    tern::LayerColor* bar =
+        tern::LayerColor::create(tern::Color4B(180, 56, 56, 255), size.width - 4.0f, size.height - 4.0f);
     bar->setPosition(tern::Vec2(2.0f, 2.0f));
     addChild(bar);
     setBar(bar);

@@ -7,7 +7,7 @@
 namespace tern {
 class Action;
 class LayerColor;
-} // namespace tern
+}  // namespace tern
 
 class HpBar : public tern::Layer {
 public:

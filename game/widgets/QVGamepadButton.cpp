@@ -2,16 +2,16 @@
 
 #include "game/base/GameLog.h"
 #include "game/models/GamepadModel.h"
-#include "game/widgets/ButtonContainer.h"
 #include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
+#include "game/widgets/ButtonContainer.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
-#include "tern/text/Label.h"
+#include "tern/base/Log.h"
 #include "tern/scene/Layer.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Sprite.h"
-#include "tern/base/Log.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void removeBorder(tern::Node* button) {
     if (tern::Node* border = button->getChildByTag(QVGamepadButton::kBorderTag)) button->removeChild(border, true);
 }
 
-} // namespace
+}  // namespace
 
 QVGamepadButton* QVGamepadButton::create(const std::string& normalImage, const std::string& selectedImage,
                                          const std::string& disabledImage, TextureResType texType) {
@@ -39,8 +39,7 @@ QVGamepadButton* QVGamepadButton::create(const std::string& normalImage, const s
     return button;
 }
 
-QVGamepadButton* QVGamepadButton::createWithLabel(const std::string& label, const std::string& fontFile,
-                                                  int fontSize) {
+QVGamepadButton* QVGamepadButton::createWithLabel(const std::string& label, const std::string& fontFile, int fontSize) {
     auto* button = new QVGamepadButton();
     (void)button->init("btnAction_hover.png", "btnAction_press.png", "btnAction_press.png", TextureResType::LOCAL);
     button->setScale9Enabled(true);

@@ -7,16 +7,16 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/math/AffineTransform.h"
-#include "tern/scene/LayerColor.h"
-#include "tern/scene/Camera.h"
-#include "tern/scene/Sprite.h"
-#include "tern/scene/Director.h"
-#include "tern/runtime/Scheduler.h"
-#include "tern/scene/SceneUtils.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/GLView.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
+#include "tern/runtime/Scheduler.h"
+#include "tern/scene/Camera.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/SceneUtils.h"
+#include "tern/scene/Sprite.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ bool showsTexelForPixel(const tern::Sprite* sprite) {
            size.height == float(texture->getPixelsHigh());
 }
 
-} // namespace
+}  // namespace
 
 ScreenshotOverlay::ScreenshotOverlay() : _captureTarget(std::make_shared<CaptureTarget>()) {
     _captureTarget->overlay = this;
@@ -157,7 +157,8 @@ void ScreenshotOverlay::onExit() {
     tern::Director::getInstance()->getTextureCache()->removeTextureForKey(_screenshotPath);
 }
 
-void ScreenshotOverlay::addOverlayButton(tern::ui::Widget* button, float centreY, const ccWidgetTouchCallback& onTouch) {
+void ScreenshotOverlay::addOverlayButton(tern::ui::Widget* button, float centreY,
+                                         const ccWidgetTouchCallback& onTouch) {
     if (!button) {
         gameLog("ScreenshotOverlay::addOverlayButton no button; left out");
         return;

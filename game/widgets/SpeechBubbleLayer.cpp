@@ -1,8 +1,8 @@
 #include "game/widgets/SpeechBubbleLayer.h"
 
 #include "game/base/GameLog.h"
-#include "tern/text/Label.h"
 #include "tern/scene/LayerColor.h"
+#include "tern/text/Label.h"
 
 SpeechBubbleLayer::SpeechBubbleLayer() { gameLogLifecycle("SpeechBubbleLayer", "constructor"); }
 SpeechBubbleLayer::~SpeechBubbleLayer() { gameLogLifecycle("SpeechBubbleLayer", "destructor"); }

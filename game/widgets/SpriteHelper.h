@@ -9,7 +9,7 @@ class Sprite;
 namespace ui {
 class Scale9Sprite;
 }
-} // namespace tern
+}  // namespace tern
 
 class SpriteHelper {
 public:

@@ -2,9 +2,9 @@
 
 #include "game/base/GameLog.h"
 #include "game/widgets/ButtonContainer.h"
-#include "tern/scene/LayerColor.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerTouch.h"
+#include "tern/scene/LayerColor.h"
 
 SwallowColorLayer::SwallowColorLayer() { gameLogLifecycle("SwallowColorLayer", "constructor"); }
 

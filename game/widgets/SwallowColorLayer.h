@@ -9,7 +9,7 @@
 namespace tern {
 class EventListenerTouchOneByOne;
 class LayerColor;
-}
+}  // namespace tern
 
 class SwallowColorLayer : public tern::Layer {
 public:

@@ -4,7 +4,6 @@
 
 #include <box2d/box2d.h>
 
-#include "tern/scene/Director.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramCache.h"
@@ -12,6 +11,7 @@
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/RendererEnvironment.h"
 #include "tern/renderer/TNGL.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr const char* kLayerSource = "game/B2DebugDrawLayer";
 constexpr int kCircleSegments = 16;
 constexpr float kCircleStep = 2.0f * 3.14159265358979323846f / float(kCircleSegments);
 
-} // namespace
+}  // namespace
 
 GLESDebugDraw::GLESDebugDraw(float ratio) : _ratio(ratio) { initShader(); }
 

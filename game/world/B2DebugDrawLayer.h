@@ -8,8 +8,8 @@
 #include <box2d/b2_collision.h>
 #include <box2d/b2_draw.h>
 
-#include "tern/scene/Layer.h"
 #include "tern/renderer/CustomCommand.h"
+#include "tern/scene/Layer.h"
 
 namespace tern {
 class GLProgram;

@@ -17,10 +17,10 @@ struct SensorTile {
     GameElementType kind;
 };
 constexpr SensorTile kSensorTiles[] = {
-    {11, ELEMENT_SENSOR_NPC_SPAWN},     {12, ELEMENT_SENSOR_GOAL_TEAM0},     {13, ELEMENT_SENSOR_GOAL_TEAM1},
-    {14, ELEMENT_SENSOR_BALL_SPAWN},    {16, ELEMENT_SENSOR_SPAWN_TEAM0},    {17, ELEMENT_SENSOR_SPAWN_TEAM1},
-    {19, ELEMENT_SENSOR_EXPLODABLE_DROP}, {20, ELEMENT_SENSOR_TANK_SPAWN}, {41, ELEMENT_SENSOR_DOORMAT_TEAM0},
-    {42, ELEMENT_SENSOR_DOORMAT_TEAM0}, {43, ELEMENT_SENSOR_DOORMAT_TEAM1},
+    {11, ELEMENT_SENSOR_NPC_SPAWN},       {12, ELEMENT_SENSOR_GOAL_TEAM0},    {13, ELEMENT_SENSOR_GOAL_TEAM1},
+    {14, ELEMENT_SENSOR_BALL_SPAWN},      {16, ELEMENT_SENSOR_SPAWN_TEAM0},   {17, ELEMENT_SENSOR_SPAWN_TEAM1},
+    {19, ELEMENT_SENSOR_EXPLODABLE_DROP}, {20, ELEMENT_SENSOR_TANK_SPAWN},    {41, ELEMENT_SENSOR_DOORMAT_TEAM0},
+    {42, ELEMENT_SENSOR_DOORMAT_TEAM0},   {43, ELEMENT_SENSOR_DOORMAT_TEAM1},
 };
 
 int intProperty(const tern::ValueMap& properties, const char* key, int fallback) {
@@ -32,7 +32,7 @@ int intProperty(const tern::ValueMap& properties, const char* key, int fallback)
     return it->second.asInt();
 }
 
-} // namespace
+}  // namespace
 
 ElementFactory::ElementFactory() { gameLogLifecycle("ElementFactory", "constructor"); }
 ElementFactory::~ElementFactory() { gameLogLifecycle("ElementFactory", "destructor"); }

@@ -24,7 +24,7 @@ class qvPlayerExistance;
 // The factory's input for one element.
 struct CreateData {
     int uid = 0;
-    int type = 0;  // GameElementType
+    int type = 0;                 // GameElementType
     ElementData* data = nullptr;  // the record to build from, not retained; null for a new element
     tern::Vec2 pos;               // points
     // Kind-specific: character style, decoration or explodable subtype, collectable type, the UID
@@ -85,6 +85,6 @@ protected:
     // Moves a new element layer to the position; static elements keep theirs.
     static qvDefaultElement* placed(qvDefaultElement* element, const tern::Vec2& pos);
 
-    qvGameWorld* _world = nullptr;                 // not owned
+    qvGameWorld* _world = nullptr;                  // not owned
     qvPlayerExistance* _playerExistance = nullptr;  // not owned
 };

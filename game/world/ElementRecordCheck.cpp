@@ -39,7 +39,7 @@ bool checkAt(ElementData* data, int depth, std::string& why) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool check(ElementData* data, std::string& why) {
     if (!data) {
@@ -96,4 +96,4 @@ bool isRegisteredStyle(int style) {
     return style == STYLE_REICH || style == STYLE_ALAKBA || style == STYLE_REFEREE || style == STYLE_RAVTOK;
 }
 
-} // namespace ElementRecordCheck
+}  // namespace ElementRecordCheck

@@ -34,4 +34,4 @@ bool requireString(ElementData* data, const char* key, std::string& why);
 // A registered character look (1, 2, 5 or 6).
 bool isRegisteredStyle(int style);
 
-} // namespace ElementRecordCheck
+}  // namespace ElementRecordCheck

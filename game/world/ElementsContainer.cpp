@@ -26,7 +26,7 @@ bool matchesKinds(GameElementType type, const GameElementType (&kinds)[5]) {
 
 int64_t delayMs(float delaySeconds) { return int64_t(delaySeconds * 1000.0f); }
 
-} // namespace
+}  // namespace
 
 ElementWithDelay* ElementWithDelay::create() { return tern::autoreleasedOrNull(new ElementWithDelay(), true); }
 
@@ -230,11 +230,8 @@ qvDefaultElement* ElementsContainer::getElementByUID(int uid) {
     return nullptr;
 }
 
-tern::Vector<DefaultElementLayer*> ElementsContainer::getElementLayerListCopyByType(GameElementType t1,
-                                                                                    GameElementType t2,
-                                                                                    GameElementType t3,
-                                                                                    GameElementType t4,
-                                                                                    GameElementType t5) {
+tern::Vector<DefaultElementLayer*> ElementsContainer::getElementLayerListCopyByType(
+    GameElementType t1, GameElementType t2, GameElementType t3, GameElementType t4, GameElementType t5) {
     const GameElementType kinds[5] = {t1, t2, t3, t4, t5};
     bool every = t1 == 0 && t2 == 0 && t3 == 0 && t4 == 0 && t5 == 0;
     tern::Vector<DefaultElementLayer*> list;

@@ -10,8 +10,8 @@
 
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
-#include "tern/scene/Layer.h"
 #include "tern/base/Vector.h"
+#include "tern/scene/Layer.h"
 
 class b2World;
 

@@ -71,7 +71,7 @@ int tileIndex(float coordinate, float tile) {
     return int(index);
 }
 
-} // namespace
+}  // namespace
 
 bool Graph::hasCollision(const tern::Vec2& position) const {
     return !hasEmptySpaceAt(tileIndex(position.x, _tileSize.width), tileIndex(position.y, _tileSize.height));
@@ -79,9 +79,8 @@ bool Graph::hasCollision(const tern::Vec2& position) const {
 
 void Graph::addAllColisionElements() {
     emptyAllCollisions();
-    tern::Vector<StaticElement*> walls =
-        _world->getStaticElementListByType(ELEMENT_WALL, GameElementType(0), GameElementType(0), GameElementType(0),
-                                           GameElementType(0));
+    tern::Vector<StaticElement*> walls = _world->getStaticElementListByType(
+        ELEMENT_WALL, GameElementType(0), GameElementType(0), GameElementType(0), GameElementType(0));
     for (StaticElement* wall : walls) addWallColisionElement(wall);
 }
 
@@ -95,7 +94,7 @@ float correctSnap(float snapped, float exact, float tile) {
     return snapped;
 }
 
-} // namespace
+}  // namespace
 
 void Graph::addWallColisionElement(qvDefaultElement* element) {
     float w = _tileSize.width;
@@ -113,7 +112,8 @@ void Graph::addWallColisionElement(qvDefaultElement* element) {
     int firstColumn = tileIndex(startX, w), endColumn = tileIndex(endX, w);
     int firstRow = tileIndex(startY, h), endRow = tileIndex(endY, h);
     if (firstColumn >= endColumn || firstRow >= endRow) return;
-    for (int column = std::clamp(firstColumn, 0, kMaxIndex); column <= std::clamp(endColumn - 1, 0, kMaxIndex); ++column) {
+    for (int column = std::clamp(firstColumn, 0, kMaxIndex); column <= std::clamp(endColumn - 1, 0, kMaxIndex);
+         ++column) {
         for (int row = std::clamp(firstRow, 0, kMaxIndex); row <= std::clamp(endRow - 1, 0, kMaxIndex); ++row) {
             addCollisionForIndex(column, row, 1);
         }

@@ -38,7 +38,8 @@ public:
         float extraCost = 0.0f;
 
         Connection() = default;
-        Connection(const Node& fromNode, const Node& toNode, float extra) : from(fromNode), to(toNode), extraCost(extra) {}
+        Connection(const Node& fromNode, const Node& toNode, float extra)
+            : from(fromNode), to(toNode), extraCost(extra) {}
         // The Euclidean length of the step plus the extra cost.
         float getCost() const;
         // "{3,4}->{4,4}".

@@ -20,10 +20,7 @@
 #include "tern/tilemap/TMXLayer.h"
 #include "tern/tilemap/TMXTiledMap.h"
 
-namespace {
-
-
-} // namespace
+namespace {}  // namespace
 
 MapLayer::MapLayer() { gameLogLifecycle("MapLayer", "constructor"); }
 
@@ -141,8 +138,8 @@ void MapLayer::addHostElementsByLayer(tern::TMXLayer* layer) {
             uint32_t gid = layer->getTileGIDAt(coord);
             if (gid == 0 || gid == baseGid) continue;
             int uid = getNextHostElementUIDSeed();
-            qvDefaultElement* element = _elementFactory->createElementByTmxMapID(
-                uid, properties, tileSize, mapSize, coord, int(gid) - int(baseGid));
+            qvDefaultElement* element = _elementFactory->createElementByTmxMapID(uid, properties, tileSize, mapSize,
+                                                                                 coord, int(gid) - int(baseGid));
             if (!element) continue;
             gameLog("MapLayer::addHostElementsByLayer type %i", int(element->getType()));
             _gameElementsContainer->addElement(element, 0);
@@ -242,7 +239,9 @@ tern::Vector<DefaultElementLayer*> MapLayer::getAllElementsLayers() {
     return _gameElementsContainer->getAllElementsLayers();
 }
 
-tern::Vector<ElementData*> MapLayer::getAllElementsDataList() { return _gameElementsContainer->getAllElementsDataList(); }
+tern::Vector<ElementData*> MapLayer::getAllElementsDataList() {
+    return _gameElementsContainer->getAllElementsDataList();
+}
 
 int MapLayer::getTotalElements() { return int(getAllElementsDataList().size()); }
 
@@ -298,7 +297,9 @@ void MapLayer::setFullContainer(tern::Layer* container) { game::setRetained(_ful
 void MapLayer::setElementFactory(ElementFactory* factory) { game::setRetained(_elementFactory, factory); }
 void MapLayer::setDrawLayer(tern::Layer* layer) { game::setRetained(_drawLayer, layer); }
 void MapLayer::setContactListener(MyContactListener* listener) { game::setRetained(_contactListener, listener); }
-void MapLayer::setGameElementsContainer(ElementsContainer* container) { game::setRetained(_gameElementsContainer, container); }
+void MapLayer::setGameElementsContainer(ElementsContainer* container) {
+    game::setRetained(_gameElementsContainer, container);
+}
 void MapLayer::setMap(tern::TMXTiledMap* map) { game::setRetained(_map, map); }
 
 void MapLayer::removeAll() {

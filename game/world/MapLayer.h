@@ -21,7 +21,7 @@ namespace tern {
 class Layer;
 class TMXLayer;
 class TMXTiledMap;
-} // namespace tern
+}  // namespace tern
 class b2Body;
 class b2World;
 class ElementFactory;

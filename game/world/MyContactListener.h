@@ -16,9 +16,7 @@ struct MyContact {
     b2Fixture* fixtureA = nullptr;  // not owned
     b2Fixture* fixtureB = nullptr;  // not owned
 
-    bool operator==(const MyContact& other) const {
-        return fixtureA == other.fixtureA && fixtureB == other.fixtureB;
-    }
+    bool operator==(const MyContact& other) const { return fixtureA == other.fixtureA && fixtureB == other.fixtureB; }
 };
 
 class MyContactListener : public b2ContactListener, public tern::Ref {

@@ -8,8 +8,8 @@
 #include <vector>
 
 struct SocketTestSettings {
-    static std::string udpServerAddress;  // the UDP echo server
-    static std::string lanAddress;        // where the local servers listen; empty: every interface
+    static std::string udpServerAddress;    // the UDP echo server
+    static std::string lanAddress;          // where the local servers listen; empty: every interface
     static std::chrono::milliseconds tick;  // between two sends (0.1 s)
 };
 

@@ -13,7 +13,7 @@
 namespace {
 std::chrono::milliseconds firstTimeout{15000};
 std::chrono::milliseconds extension{10000};
-} // namespace
+}  // namespace
 
 struct SocketTestTCPClient::State : std::enable_shared_from_this<SocketTestTCPClient::State> {
     explicit State(boost::asio::io_context& context) : timer(context) {}

@@ -20,16 +20,17 @@ struct Datagrams : std::enable_shared_from_this<Datagrams> {
     explicit Datagrams(asio::io_context& context) : socket(context), timer(context) {}
 
     void receive() {
-        socket.async_receive_from(asio::buffer(chunk), sender, [self = shared_from_this()](
-                                                                   const boost::system::error_code& error, size_t size) {
-            if (error) {
-                if (error != asio::error::operation_aborted) nativeLog("Error receiving: %s", error.message().c_str());
-                return;
-            }
-            std::string text(self->chunk.data(), size);
-            if (isValidUtf8(text) && self->handler) self->handler(text, self->sender);
-            self->receive();
-        });
+        socket.async_receive_from(asio::buffer(chunk), sender,
+                                  [self = shared_from_this()](const boost::system::error_code& error, size_t size) {
+                                      if (error) {
+                                          if (error != asio::error::operation_aborted)
+                                              nativeLog("Error receiving: %s", error.message().c_str());
+                                          return;
+                                      }
+                                      std::string text(self->chunk.data(), size);
+                                      if (isValidUtf8(text) && self->handler) self->handler(text, self->sender);
+                                      self->receive();
+                                  });
     }
 
     void send(const std::string& text, const udp::endpoint& to) {
@@ -50,25 +51,27 @@ struct Datagrams : std::enable_shared_from_this<Datagrams> {
     std::function<void(const std::string&, const udp::endpoint&)> handler;
 };
 
-} // namespace
+}  // namespace
 
 struct SocketTestUDPClient::Socket : Datagrams {
     using Datagrams::Datagrams;
     void tick() {
         timer.expires_after(SocketTestSettings::tick);
-        timer.async_wait([self = std::static_pointer_cast<Socket>(shared_from_this())](const boost::system::error_code& error) {
-            if (error) return;
-            self->times.sent();
-            self->send(std::to_string(self->sequence++) + "|", self->host);
-            self->tick();
-        });
+        timer.async_wait(
+            [self = std::static_pointer_cast<Socket>(shared_from_this())](const boost::system::error_code& error) {
+                if (error) return;
+                self->times.sent();
+                self->send(std::to_string(self->sequence++) + "|", self->host);
+                self->tick();
+            });
     }
     udp::endpoint host;
     int sequence = 0;
     EchoTimes times;
 };
 
-SocketTestUDPClient::SocketTestUDPClient(NetLoop& loop) : _loop(loop), _socket(std::make_shared<Socket>(loop.context())) {}
+SocketTestUDPClient::SocketTestUDPClient(NetLoop& loop)
+    : _loop(loop), _socket(std::make_shared<Socket>(loop.context())) {}
 
 SocketTestUDPClient::~SocketTestUDPClient() {
     _loop.post([socket = _socket] { socket->close(); });
@@ -80,7 +83,8 @@ void SocketTestUDPClient::connectToHost(const std::string& host, int port) {
         boost::system::error_code error;
         udp::resolver resolver(socket->socket.get_executor());
         auto results = resolver.resolve(udp::v4(), host, std::to_string(port), error);
-        if (error || results.empty()) return nativeLog("Error binding: %s", error ? error.message().c_str() : "no address");
+        if (error || results.empty())
+            return nativeLog("Error binding: %s", error ? error.message().c_str() : "no address");
         socket->host = *results.begin();
         socket->socket.open(udp::v4(), error);
         if (!error) socket->socket.bind(udp::endpoint(udp::v4(), uint16_t(port)), error);
@@ -122,7 +126,8 @@ struct SocketTestUDPServer::Socket : Datagrams {
     using Datagrams::Datagrams;
 };
 
-SocketTestUDPServer::SocketTestUDPServer(NetLoop& loop) : _loop(loop), _socket(std::make_shared<Socket>(loop.context())) {}
+SocketTestUDPServer::SocketTestUDPServer(NetLoop& loop)
+    : _loop(loop), _socket(std::make_shared<Socket>(loop.context())) {}
 
 SocketTestUDPServer::~SocketTestUDPServer() {
     _loop.post([socket = _socket] { socket->close(); });

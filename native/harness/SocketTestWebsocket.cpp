@@ -29,11 +29,12 @@ struct Connection : std::enable_shared_from_this<Connection> {
         if (queue.size() == 1) writeNext();
     }
     void writeNext() {
-        ws.async_write(asio::buffer(queue.front()), [self = shared_from_this()](const beast::error_code& error, size_t) {
-            if (error) return;
-            self->queue.pop_front();
-            if (!self->queue.empty()) self->writeNext();
-        });
+        ws.async_write(asio::buffer(queue.front()),
+                       [self = shared_from_this()](const beast::error_code& error, size_t) {
+                           if (error) return;
+                           self->queue.pop_front();
+                           if (!self->queue.empty()) self->writeNext();
+                       });
     }
     void read(std::function<void(std::string&&)> onText, std::function<void()> onEnd) {
         ws.async_read(buffer, [self = shared_from_this(), onText, onEnd](const beast::error_code& error, size_t) {
@@ -57,7 +58,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
     std::deque<std::string> queue;
 };
 
-} // namespace
+}  // namespace
 
 struct SocketTestWebsocket::Server : std::enable_shared_from_this<SocketTestWebsocket::Server> {
     explicit Server(asio::io_context& context) : acceptor(context) {}
@@ -78,7 +79,8 @@ struct SocketTestWebsocket::Server : std::enable_shared_from_this<SocketTestWebs
                     },
                     [weak, raw = connection.get()] {
                         if (auto server = weak.lock()) {
-                            std::erase_if(server->hostsClients, [raw](const auto& client) { return client.get() == raw; });
+                            std::erase_if(server->hostsClients,
+                                          [raw](const auto& client) { return client.get() == raw; });
                         }
                     });
             });
@@ -103,30 +105,31 @@ struct SocketTestWebsocket::Client : std::enable_shared_from_this<SocketTestWebs
 
     void open(const std::string& host, int port) {
         nativeLog("SocketTestWebsocket open ws://%s:%d", host.c_str(), port);
-        resolver.async_resolve(host, std::to_string(port), [self = shared_from_this(), host, port](
-                                                               const boost::system::error_code& error,
-                                                               tcp::resolver::results_type results) {
-            if (error) return nativeLog("SocketTestWebsocket: %s", error.message().c_str());
-            beast::get_lowest_layer(self->connection->ws).async_connect(results, [self, host, port](
-                                                                                     const beast::error_code& error,
-                                                                                     const tcp::endpoint&) {
+        resolver.async_resolve(
+            host, std::to_string(port),
+            [self = shared_from_this(), host, port](const boost::system::error_code& error,
+                                                    tcp::resolver::results_type results) {
                 if (error) return nativeLog("SocketTestWebsocket: %s", error.message().c_str());
-                self->connection->ws.async_handshake(host + ":" + std::to_string(port), "/", [self](const beast::error_code& error) {
-                    if (error) return nativeLog("SocketTestWebsocket: %s", error.message().c_str());
-                    std::weak_ptr<Client> weak = self;
-                    self->connection->read(
-                        [weak](std::string&& text) {
-                            auto client = weak.lock();
-                            int sequence = 0;
-                            if (client && parseSequence(text, sequence)) client->times.echoed(sequence);
-                        },
-                        [weak] {
-                            if (auto client = weak.lock()) client->timer.cancel();
-                        });
-                    self->tick();
-                });
+                beast::get_lowest_layer(self->connection->ws)
+                    .async_connect(results, [self, host, port](const beast::error_code& error, const tcp::endpoint&) {
+                        if (error) return nativeLog("SocketTestWebsocket: %s", error.message().c_str());
+                        self->connection->ws.async_handshake(
+                            host + ":" + std::to_string(port), "/", [self](const beast::error_code& error) {
+                                if (error) return nativeLog("SocketTestWebsocket: %s", error.message().c_str());
+                                std::weak_ptr<Client> weak = self;
+                                self->connection->read(
+                                    [weak](std::string&& text) {
+                                        auto client = weak.lock();
+                                        int sequence = 0;
+                                        if (client && parseSequence(text, sequence)) client->times.echoed(sequence);
+                                    },
+                                    [weak] {
+                                        if (auto client = weak.lock()) client->timer.cancel();
+                                    });
+                                self->tick();
+                            });
+                    });
             });
-        });
     }
 
     void tick() {

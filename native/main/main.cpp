@@ -19,12 +19,12 @@
 #include "native/NativeSettings.h"
 #include "native/WSHostAndClientApp.h"
 #include "tern/audio/SimpleAudioEngine.h"
-#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/WorkCounters.h"
-#include "tern/scene/FramePhases.h"
 #include "tern/platform/linux/LoadedModules.h"
 #include "tern/runtime/Scheduler.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/FramePhases.h"
 
 namespace {
 
@@ -149,11 +149,12 @@ private:
             work += '=' + std::to_string(phases.work[kind]);
         }
         const auto ms = [](int64_t micros) { return double(micros) / 1000.0; };
-        tern::log("grubbleton: frame %u took %.1f ms: events %.1f, update %.1f, scene %.1f, render %.1f, swap %.1f, "
-                  "pool %.1f ms;%s",
-                  tern::Director::getInstance()->getTotalFrames() - 1, ms(phases.total), ms(phases.events),
-                  ms(phases.update), ms(phases.scene), ms(phases.render), ms(phases.swap), ms(phases.pool),
-                  work.empty() ? " no counted work" : work.c_str());
+        tern::log(
+            "grubbleton: frame %u took %.1f ms: events %.1f, update %.1f, scene %.1f, render %.1f, swap %.1f, "
+            "pool %.1f ms;%s",
+            tern::Director::getInstance()->getTotalFrames() - 1, ms(phases.total), ms(phases.events), ms(phases.update),
+            ms(phases.scene), ms(phases.render), ms(phases.swap), ms(phases.pool),
+            work.empty() ? " no counted work" : work.c_str());
     }
 
     int64_t _periodMicros = 0;
@@ -162,8 +163,7 @@ private:
     int64_t _longestMicros = 0;
 };
 
-
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     // The platform side answers the game's messages from the first frame on.
@@ -179,8 +179,8 @@ int main(int argc, char** argv) {
         NativeHelper::handleMessageWithValue(name.c_str(), value);
     });
     watcher.start();
-    tern::Director::getInstance()->getScheduler()->schedulePerFrame([&watcher](float) { watcher.poll(); }, &watcher,
-                                                                    -1, false);
+    tern::Director::getInstance()->getScheduler()->schedulePerFrame([&watcher](float) { watcher.poll(); }, &watcher, -1,
+                                                                    false);
 #if defined(__SANITIZE_ADDRESS__)
     // The first frame has the GL driver loaded.
     static int pinKey = 0;

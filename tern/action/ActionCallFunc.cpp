@@ -8,7 +8,6 @@
 
 namespace tern {
 
-
 // CallFunc
 
 CallFunc* CallFunc::create(const std::function<void()>& func) {
@@ -177,4 +176,4 @@ void __TNCallFuncO::setObject(Ref* obj) {
     _object = obj;
 }
 
-} // namespace tern
+}  // namespace tern

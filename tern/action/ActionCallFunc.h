@@ -104,4 +104,4 @@ protected:
     SEL_CallFuncO _memberFunctionO = nullptr;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -23,7 +23,7 @@ const Vec3 kDefaultUp(0, 1, 0);
 // Rounding can carry a ratio of a coordinate to a length just past 1; acos and asin would give NaN.
 float unitClamped(float ratio) { return std::fmax(-1.0f, std::fmin(ratio, 1.0f)); }
 
-} // namespace
+}  // namespace
 
 ActionCamera::ActionCamera() : _center(kDefaultCenter), _eye(kDefaultEye), _up(kDefaultUp) {}
 
@@ -98,8 +98,8 @@ OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius
     return nullptr;
 }
 
-bool OrbitCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ,
-                                   float deltaAngleZ, float angleX, float deltaAngleX) {
+bool OrbitCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
+                                   float angleX, float deltaAngleX) {
     if (!ActionInterval::initWithDuration(duration)) return false;
     _radius = radius;
     _deltaRadius = deltaRadius;
@@ -158,4 +158,4 @@ void OrbitCamera::sphericalRadius(float* newRadius, float* zenith, float* azimut
     *newRadius = r / FLT_EPSILON;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -79,4 +79,4 @@ protected:
     float _radDeltaX = 0.0f;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -10,7 +10,6 @@
 
 namespace tern {
 
-
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
     auto* action = new CardinalSplineTo();
     return autoreleasedOrNull(action, action && action->initWithDuration(duration, points, tension));
@@ -72,8 +71,8 @@ void CardinalSplineTo::update(float time) {
             lt = (t - _deltaT * float(p)) / _deltaT;
         }
         newPosition = tnCardinalSplineAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
-                                         _points->getControlPointAtIndex(p + 1),
-                                         _points->getControlPointAtIndex(p + 2), _tension, lt);
+                                         _points->getControlPointAtIndex(p + 1), _points->getControlPointAtIndex(p + 2),
+                                         _tension, lt);
     }
 
     const Vec2 diff = _target->getPosition() - _previousPosition;
@@ -167,4 +166,4 @@ CatmullRomBy* CatmullRomBy::clone() const { return CatmullRomBy::create(_duratio
 
 CatmullRomBy* CatmullRomBy::reverse() const { return CatmullRomBy::create(_duration, reversedOffsets(_points)); }
 
-} // namespace tern
+}  // namespace tern

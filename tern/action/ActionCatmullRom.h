@@ -43,8 +43,8 @@ protected:
     PointArray* _points = nullptr;  // retained
     float _deltaT = 0.0f;           // share of the progress per segment: 1 / (count - 1), set at start
     float _tension = 0.0f;
-    Vec2 _previousPosition;          // where this action last put the node
-    Vec2 _accumulatedDiff;           // what other actions moved the node by since the start
+    Vec2 _previousPosition;  // where this action last put the node
+    Vec2 _accumulatedDiff;   // what other actions moved the node by since the start
 };
 
 // The points are offsets from the node's position at the start.
@@ -93,4 +93,4 @@ protected:
     CatmullRomBy() = default;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -17,7 +17,7 @@ namespace {
 // "hold until the end" rather than dividing by zero.
 float inverseRate(float rate) { return rate == 0 ? std::numeric_limits<float>::infinity() : 1 / rate; }
 
-} // namespace
+}  // namespace
 
 ActionEase::~ActionEase() { TN_SAFE_RELEASE(_inner); }
 
@@ -92,13 +92,13 @@ EaseBounce* EaseBounce::clone() const { detail::refuseAction("EaseBounce::clone:
 ActionEase* EaseBounce::reverse() const { detail::refuseAction("EaseBounce::reverse: only concrete eases reverse"); }
 
 // An ease whose curve takes the time alone.
-#define TN_DEFINE_EASE(NAME, CURVE, REVERSE)                                           \
-    NAME* NAME::create(ActionInterval* action) {                                       \
-        auto* ease = new NAME();                                        \
-        return autoreleasedOrNull(ease, ease && ease->initWithAction(action));         \
-    }                                                                                  \
+#define TN_DEFINE_EASE(NAME, CURVE, REVERSE)                                               \
+    NAME* NAME::create(ActionInterval* action) {                                           \
+        auto* ease = new NAME();                                                           \
+        return autoreleasedOrNull(ease, ease && ease->initWithAction(action));             \
+    }                                                                                      \
     NAME* NAME::clone() const { return _inner ? NAME::create(_inner->clone()) : nullptr; } \
-    ActionEase* NAME::reverse() const { return REVERSE::create(_inner->reverse()); }   \
+    ActionEase* NAME::reverse() const { return REVERSE::create(_inner->reverse()); }       \
     void NAME::update(float time) { updateInner(tweenfunc::CURVE(time)); }
 
 TN_DEFINE_EASE(EaseExponentialIn, expoEaseIn, EaseExponentialOut)
@@ -130,32 +130,32 @@ TN_DEFINE_EASE(EaseCubicActionOut, cubicEaseOut, EaseCubicActionOut)
 TN_DEFINE_EASE(EaseCubicActionInOut, cubicEaseInOut, EaseCubicActionInOut)
 
 // A power ease; REVERSE_RATE turns the rate into the reverse's rate.
-#define TN_DEFINE_RATE_EASE(NAME, CURVE, REVERSE_RATE)                                        \
-    NAME* NAME::create(ActionInterval* action, float rate) {                                  \
-        auto* ease = new NAME();                                               \
-        return autoreleasedOrNull(ease, ease && ease->initWithAction(action, rate));          \
-    }                                                                                         \
-    NAME* NAME::clone() const { return _inner ? NAME::create(_inner->clone(), _rate) : nullptr; } \
+#define TN_DEFINE_RATE_EASE(NAME, CURVE, REVERSE_RATE)                                                 \
+    NAME* NAME::create(ActionInterval* action, float rate) {                                           \
+        auto* ease = new NAME();                                                                       \
+        return autoreleasedOrNull(ease, ease && ease->initWithAction(action, rate));                   \
+    }                                                                                                  \
+    NAME* NAME::clone() const { return _inner ? NAME::create(_inner->clone(), _rate) : nullptr; }      \
     ActionEase* NAME::reverse() const { return NAME::create(_inner->reverse(), REVERSE_RATE(_rate)); } \
     void NAME::update(float time) { updateInner(tweenfunc::CURVE(time, _rate)); }
 
 namespace {
 float sameRate(float rate) { return rate; }
-} // namespace
+}  // namespace
 
 TN_DEFINE_RATE_EASE(EaseIn, easeIn, inverseRate)
 TN_DEFINE_RATE_EASE(EaseOut, easeOut, inverseRate)
 TN_DEFINE_RATE_EASE(EaseInOut, easeInOut, sameRate)
 
 // An elastic ease; the reverse keeps the period.
-#define TN_DEFINE_ELASTIC_EASE(NAME, CURVE, REVERSE)                                            \
-    NAME* NAME::create(ActionInterval* action) { return create(action, 0.3f); }                 \
-    NAME* NAME::create(ActionInterval* action, float period) {                                  \
-        auto* ease = new NAME();                                                 \
-        return autoreleasedOrNull(ease, ease && ease->initWithAction(action, period));          \
-    }                                                                                           \
+#define TN_DEFINE_ELASTIC_EASE(NAME, CURVE, REVERSE)                                                \
+    NAME* NAME::create(ActionInterval* action) { return create(action, 0.3f); }                     \
+    NAME* NAME::create(ActionInterval* action, float period) {                                      \
+        auto* ease = new NAME();                                                                    \
+        return autoreleasedOrNull(ease, ease && ease->initWithAction(action, period));              \
+    }                                                                                               \
     NAME* NAME::clone() const { return _inner ? NAME::create(_inner->clone(), _period) : nullptr; } \
-    ActionEase* NAME::reverse() const { return REVERSE::create(_inner->reverse(), _period); }   \
+    ActionEase* NAME::reverse() const { return REVERSE::create(_inner->reverse(), _period); }       \
     void NAME::update(float time) { updateInner(tweenfunc::CURVE(time, _period)); }
 
 TN_DEFINE_ELASTIC_EASE(EaseElasticIn, elasticEaseIn, EaseElasticOut)
@@ -193,4 +193,4 @@ EaseBezierAction* EaseBezierAction::reverse() const {
 
 void EaseBezierAction::update(float time) { updateInner(tweenfunc::bezieratFunction(_p0, _p1, _p2, _p3, time)); }
 
-} // namespace tern
+}  // namespace tern

@@ -94,36 +94,36 @@ protected:
 //   InOut into itself.
 //   QuadraticAction, QuarticAction, QuinticAction, CircleAction, CubicAction: every class reverses
 //   into itself. The quadratic eases use the quadratic* curves, not the quad* ones.
-#define TN_DECLARE_EASE_MEMBERS(NAME)             \
-public:                                           \
-    NAME* clone() const override;                 \
-    ActionEase* reverse() const override;         \
-    void update(float time) override;             \
-                                                  \
-protected:                                        \
+#define TN_DECLARE_EASE_MEMBERS(NAME)     \
+public:                                   \
+    NAME* clone() const override;         \
+    ActionEase* reverse() const override; \
+    void update(float time) override;     \
+                                          \
+protected:                                \
     NAME() = default
 
-#define TN_DECLARE_EASE(NAME, BASE)                    \
-    class NAME : public BASE {                         \
-    public:                                            \
-        static NAME* create(ActionInterval* action);   \
-        TN_DECLARE_EASE_MEMBERS(NAME);                 \
+#define TN_DECLARE_EASE(NAME, BASE)                  \
+    class NAME : public BASE {                       \
+    public:                                          \
+        static NAME* create(ActionInterval* action); \
+        TN_DECLARE_EASE_MEMBERS(NAME);               \
     }
 
-#define TN_DECLARE_RATE_EASE(NAME)                                \
-    class NAME : public EaseRateAction {                          \
-    public:                                                       \
-        static NAME* create(ActionInterval* action, float rate);  \
-        TN_DECLARE_EASE_MEMBERS(NAME);                            \
+#define TN_DECLARE_RATE_EASE(NAME)                               \
+    class NAME : public EaseRateAction {                         \
+    public:                                                      \
+        static NAME* create(ActionInterval* action, float rate); \
+        TN_DECLARE_EASE_MEMBERS(NAME);                           \
     }
 
-#define TN_DECLARE_ELASTIC_EASE(NAME)                               \
-    class NAME : public EaseElastic {                               \
-    public:                                                         \
-        /* The period defaults to 0.3. */                           \
-        static NAME* create(ActionInterval* action);                \
-        static NAME* create(ActionInterval* action, float period);  \
-        TN_DECLARE_EASE_MEMBERS(NAME);                              \
+#define TN_DECLARE_ELASTIC_EASE(NAME)                              \
+    class NAME : public EaseElastic {                              \
+    public:                                                        \
+        /* The period defaults to 0.3. */                          \
+        static NAME* create(ActionInterval* action);               \
+        static NAME* create(ActionInterval* action, float period); \
+        TN_DECLARE_EASE_MEMBERS(NAME);                             \
     }
 
 TN_DECLARE_RATE_EASE(EaseIn);
@@ -191,4 +191,4 @@ protected:
     float _p3 = 1.0f;
 };
 
-} // namespace tern
+}  // namespace tern

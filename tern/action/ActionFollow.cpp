@@ -9,7 +9,9 @@
 
 namespace tern {
 
-Follow* Follow::create(Node* followedNode, const Rect& rect) { return createWithOffset(followedNode, 0.0f, 0.0f, rect); }
+Follow* Follow::create(Node* followedNode, const Rect& rect) {
+    return createWithOffset(followedNode, 0.0f, 0.0f, rect);
+}
 
 Follow* Follow::createWithOffset(Node* followedNode, float xOffset, float yOffset, const Rect& rect) {
     auto* ret = new Follow();
@@ -84,4 +86,4 @@ void Follow::stop() {
     Action::stop();
 }
 
-} // namespace tern
+}  // namespace tern

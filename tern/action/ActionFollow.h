@@ -56,4 +56,4 @@ protected:
     Rect _worldRect = Rect::ZERO;
 };
 
-} // namespace tern
+}  // namespace tern

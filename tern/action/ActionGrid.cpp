@@ -21,7 +21,7 @@ NodeGrid* asGridNode(Node* target) {
     return node;
 }
 
-} // namespace
+}  // namespace
 
 // GridAction
 
@@ -252,4 +252,4 @@ ReuseGrid* ReuseGrid::clone() const { return ReuseGrid::create(_times); }
 
 ReuseGrid* ReuseGrid::reverse() const { return clone(); }
 
-} // namespace tern
+}  // namespace tern

@@ -170,4 +170,4 @@ protected:
     int _times = 0;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -16,7 +16,7 @@ Sprite* spriteTarget(Node* target, const char* action) {
     if (sprite == nullptr) log("%s: the target is not a Sprite; nothing flipped", action);
     return sprite;
 }
-} // namespace
+}  // namespace
 
 ActionInstant* ActionInstant::clone() const { detail::refuseAction(""); }
 
@@ -152,4 +152,4 @@ Place* Place::reverse() const { return clone(); }
 
 Place* Place::clone() const { return Place::create(_position); }
 
-} // namespace tern
+}  // namespace tern

@@ -119,4 +119,4 @@ protected:
     Vec2 _position;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -49,4 +49,4 @@ float ActionInterval::getAmplitudeRate() {
     return 0.0f;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -31,8 +31,8 @@ public:
 protected:
     ActionInterval() = default;
 
-    float _elapsed = 0.0f;  // seconds since the start
+    float _elapsed = 0.0f;   // seconds since the start
     bool _firstTick = true;  // true until the first step after a start
 };
 
-} // namespace tern
+}  // namespace tern

@@ -21,11 +21,9 @@ uint8_t lowByte(float value) {
 }
 
 // The fade value between two bytes at progress t.
-uint8_t fade(uint8_t from, uint8_t to, float t) {
-    return lowByte(float(from) + float(int(to) - int(from)) * t);
-}
+uint8_t fade(uint8_t from, uint8_t to, float t) { return lowByte(float(from) + float(int(to) - int(from)) * t); }
 
-} // namespace
+}  // namespace
 
 // Blink
 
@@ -99,9 +97,7 @@ FadeIn* FadeIn::create(float d) {
     return createWith<FadeIn>([&](FadeIn* a) { return a->initWithDuration(d, 255); });
 }
 
-void FadeIn::setReverseAction(FadeTo* ac) {
-    _reverseAction = ac;
-}
+void FadeIn::setReverseAction(FadeTo* ac) { _reverseAction = ac; }
 
 FadeIn::~FadeIn() = default;
 
@@ -123,9 +119,7 @@ FadeOut* FadeOut::create(float d) {
     return createWith<FadeOut>([&](FadeOut* a) { return a->initWithDuration(d, 0); });
 }
 
-void FadeOut::setReverseAction(FadeTo* ac) {
-    _reverseAction = ac;
-}
+void FadeOut::setReverseAction(FadeTo* ac) { _reverseAction = ac; }
 
 FadeOut::~FadeOut() = default;
 
@@ -176,7 +170,8 @@ void TintTo::update(float time) {
 // TintBy
 
 TintBy* TintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
-    return createWith<TintBy>([&](TintBy* a) { return a->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue); });
+    return createWith<TintBy>(
+        [&](TintBy* a) { return a->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue); });
 }
 
 bool TintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
@@ -236,4 +231,4 @@ void ActionFloat::update(float delta) {
     if (_callback) _callback(_to - _delta * (1 - delta));
 }
 
-} // namespace tern
+}  // namespace tern

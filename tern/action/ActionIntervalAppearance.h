@@ -144,4 +144,4 @@ protected:
     ActionFloatCallback _callback;
 };
 
-} // namespace tern
+}  // namespace tern

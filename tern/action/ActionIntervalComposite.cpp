@@ -46,7 +46,7 @@ bool initPairsFromVector(Pair* self, const Vector<FiniteTimeAction*>& actions) {
     return self->initWithTwoActions(prev, actions.at(count - 1));
 }
 
-} // namespace
+}  // namespace
 
 // ExtraAction
 
@@ -115,7 +115,8 @@ Sequence* Sequence::clone() const {
 }
 
 Sequence* Sequence::reverse() const {
-    if (_actions[0] && _actions[1]) return Sequence::createWithTwoActions(_actions[1]->reverse(), _actions[0]->reverse());
+    if (_actions[0] && _actions[1])
+        return Sequence::createWithTwoActions(_actions[1]->reverse(), _actions[0]->reverse());
     return nullptr;
 }
 
@@ -461,8 +462,6 @@ void TargetedAction::update(float time) {
     if (!sendUpdateEventToScript(time, _action)) _action->update(time);
 }
 
-void TargetedAction::setForcedTarget(Node* forcedTarget) {
-    _forcedTarget = forcedTarget;
-}
+void TargetedAction::setForcedTarget(Node* forcedTarget) { _forcedTarget = forcedTarget; }
 
-} // namespace tern
+}  // namespace tern

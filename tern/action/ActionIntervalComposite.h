@@ -50,8 +50,8 @@ protected:
     Sequence() = default;
 
     FiniteTimeAction* _actions[2] = {nullptr, nullptr};  // retained
-    float _split = 0.0f;  // share of the duration taken by the first action
-    int _last = -1;       // index of the inner action updated last; -1 right after a start
+    float _split = 0.0f;                                 // share of the duration taken by the first action
+    int _last = -1;  // index of the inner action updated last; -1 right after a start
 };
 
 class Spawn : public ActionInterval {
@@ -101,8 +101,8 @@ protected:
     Repeat() = default;
 
     unsigned int _times = 0;
-    unsigned int _total = 0;   // repetitions completed
-    float _nextDt = 0.0f;      // progress at which the current repetition ends
+    unsigned int _total = 0;  // repetitions completed
+    float _nextDt = 0.0f;     // progress at which the current repetition ends
     bool _actionInstant = false;
     RefPtr<FiniteTimeAction> _innerAction;
 };
@@ -188,4 +188,4 @@ protected:
     RefPtr<Node> _forcedTarget;  // may be null
 };
 
-} // namespace tern
+}  // namespace tern

@@ -19,7 +19,7 @@ float shortWay(float delta) {
     return delta;
 }
 
-} // namespace
+}  // namespace
 
 // RotateTo
 
@@ -95,14 +95,17 @@ RotateBy* RotateBy::create(float duration, float deltaAngle) {
 }
 
 RotateBy* RotateBy::create(float duration, float deltaAngleZ_X, float deltaAngleZ_Y) {
-    return createWith<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, deltaAngleZ_X, deltaAngleZ_Y); });
+    return createWith<RotateBy>(
+        [&](RotateBy* a) { return a->initWithDuration(duration, deltaAngleZ_X, deltaAngleZ_Y); });
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& deltaAngle3D) {
     return createWith<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, deltaAngle3D); });
 }
 
-bool RotateBy::initWithDuration(float duration, float deltaAngle) { return initWithDuration(duration, deltaAngle, deltaAngle); }
+bool RotateBy::initWithDuration(float duration, float deltaAngle) {
+    return initWithDuration(duration, deltaAngle, deltaAngle);
+}
 
 bool RotateBy::initWithDuration(float duration, float deltaAngleZ_X, float deltaAngleZ_Y) {
     if (!ActionInterval::initWithDuration(duration)) return false;
@@ -493,4 +496,4 @@ void ScaleBy::startWithTarget(Node* target) {
     _deltaZ = _startScaleZ * _endScaleZ - _startScaleZ;
 }
 
-} // namespace tern
+}  // namespace tern

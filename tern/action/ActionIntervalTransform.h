@@ -127,7 +127,6 @@ public:
     SkewBy* clone() const override;
     SkewBy* reverse() const override;
     void startWithTarget(Node* target) override;
-
 };
 
 class JumpBy : public ActionInterval {
@@ -242,7 +241,6 @@ public:
     ScaleBy* clone() const override;
     ScaleBy* reverse() const override;
     void startWithTarget(Node* target) override;
-
 };
 
-} // namespace tern
+}  // namespace tern

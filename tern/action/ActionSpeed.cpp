@@ -54,4 +54,4 @@ void Speed::step(float dt) {
 
 bool Speed::isDone() const { return _innerAction == nullptr || _innerAction->isDone(); }
 
-} // namespace tern
+}  // namespace tern

@@ -40,4 +40,4 @@ protected:
     RefPtr<ActionInterval> _innerAction;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -48,7 +48,7 @@ Vec2 gridStep(NodeGrid* node) {
     return grid ? grid->getStep() : Vec2::ZERO;
 }
 
-} // namespace
+}  // namespace
 
 // ShakyTiles3D
 
@@ -361,8 +361,7 @@ JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned 
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, gridSize, numberOfJumps, amplitude));
 }
 
-bool JumpTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps,
-                                   float amplitude) {
+bool JumpTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude) {
     if (!TiledGrid3DAction::initWithDuration(duration, gridSize)) return false;
     _jumpCount = numberOfJumps;
     _amplitude = amplitude;
@@ -442,4 +441,4 @@ void SplitCols::update(float time) {
     }
 }
 
-} // namespace tern
+}  // namespace tern

@@ -244,4 +244,4 @@ protected:
     Size _winSize;
 };
 
-} // namespace tern
+}  // namespace tern

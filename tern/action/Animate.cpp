@@ -124,4 +124,4 @@ void Animate::showFrame(int index) {
     }
 }
 
-} // namespace tern
+}  // namespace tern

@@ -55,10 +55,10 @@ private:
     std::vector<float> _splitTimes;  // per entry, the share of one pass before it is shown
     int _nextFrame = 0;
     RefPtr<SpriteFrame> _frameAtStart;  // only with the restore flag
-    unsigned int _executedLoops = 0;        // passes begun after the first
+    unsigned int _executedLoops = 0;    // passes begun after the first
     RefPtr<Animation> _animation;
     RefPtr<EventCustom> _frameDisplayedEvent;  // made on first use
     FrameDisplayedInfo _frameDisplayedInfo;
 };
 
-} // namespace tern
+}  // namespace tern

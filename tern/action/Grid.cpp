@@ -47,7 +47,7 @@ GridType* createGrid(Args&&... args) {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // GridBase
 
@@ -113,8 +113,8 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
 
 bool GridBase::initGridState(const Size& gridSize, Texture2D* texture, bool flipped, const Rect& rect) {
     if (!isUsableGridSize(gridSize)) {
-        log("tern: Grid: grid size %g x %g is not a whole number of cells each way; grid not created",
-            gridSize.width, gridSize.height);
+        log("tern: Grid: grid size %g x %g is not a whole number of cells each way; grid not created", gridSize.width,
+            gridSize.height);
         return false;
     }
     if (!fitsIndexRange(gridSize)) {
@@ -421,8 +421,8 @@ void TiledGrid3D::calculateVertexPoints() {
     }
     for (size_t i = 0; i < tiles; ++i) {
         const uint16_t base = uint16_t(i * 4);
-        const uint16_t tileIndices[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
-                                         uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 3)};
+        const uint16_t tileIndices[6] = {
+            base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 3)};
         std::memcpy(&_indices[i * 6], tileIndices, sizeof(tileIndices));
     }
     _originalVertices = _vertices;
@@ -450,4 +450,4 @@ void TiledGrid3D::reuse() {
     --_reuseGrid;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -97,9 +97,9 @@ protected:
     Size _gridSize;
     Texture2D* _texture = nullptr;  // retained
     Vec2 _step;
-    Grabber* _grabber = nullptr;       // owned
+    Grabber* _grabber = nullptr;  // owned
     bool _isTextureFlipped = false;
-    GLProgram* _shader = nullptr;      // the program cache's, not retained
+    GLProgram* _shader = nullptr;                                              // the program cache's, not retained
     Director::Projection _directorProjection = Director::Projection::DEFAULT;  // saved by beforeDraw
     Rect _gridRect;
 };
@@ -137,10 +137,10 @@ protected:
     // Float offset of the point's x, or -1 when it lies outside the mesh.
     int64_t vertexOffset(const Vec2& pos) const;
 
-    std::vector<float> _texCoordinates;   // 2 per point
-    std::vector<float> _vertices;         // 3 per point, what is drawn
-    std::vector<float> _originalVertices; // 3 per point, the rest shape
-    std::vector<uint16_t> _indices;       // 6 per cell
+    std::vector<float> _texCoordinates;    // 2 per point
+    std::vector<float> _vertices;          // 3 per point, what is drawn
+    std::vector<float> _originalVertices;  // 3 per point, the rest shape
+    std::vector<uint16_t> _indices;        // 6 per cell
     bool _needDepthTestForBlit = false;
     bool _oldDepthTestValue = false;
     bool _oldDepthWriteValue = false;
@@ -172,10 +172,10 @@ protected:
     // Float offset of the tile's first corner, or -1 when it lies outside the grid.
     int64_t tileOffset(const Vec2& pos) const;
 
-    std::vector<float> _texCoordinates;   // 8 per tile
-    std::vector<float> _vertices;         // 12 per tile
-    std::vector<float> _originalVertices; // 12 per tile
-    std::vector<uint16_t> _indices;       // 6 per tile
+    std::vector<float> _texCoordinates;    // 8 per tile
+    std::vector<float> _vertices;          // 12 per tile
+    std::vector<float> _originalVertices;  // 12 per tile
+    std::vector<uint16_t> _indices;        // 6 per tile
 };
 
-} // namespace tern
+}  // namespace tern

@@ -110,4 +110,4 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
-} // namespace tern
+}  // namespace tern

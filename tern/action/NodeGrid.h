@@ -52,4 +52,4 @@ protected:
     Rect _gridRect = Rect::ZERO;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -14,9 +14,7 @@ namespace tern {
 
 // TransitionFade
 
-TransitionFade* TransitionFade::create(float duration, Scene* scene) {
-    return create(duration, scene, Color3B::BLACK);
-}
+TransitionFade* TransitionFade::create(float duration, Scene* scene) { return create(duration, scene, Color3B::BLACK); }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
     return detail::createTransition<TransitionFade>(duration, scene, color);
@@ -117,4 +115,4 @@ void TransitionCrossFade::onExit() {
     TransitionScene::onExit();
 }
 
-} // namespace tern
+}  // namespace tern

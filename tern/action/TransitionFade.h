@@ -39,4 +39,4 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -17,19 +17,19 @@ struct FlipAngles {
 
 // A positive turn brings the incoming scene from 270 degrees back to face-on, a negative one from 90.
 FlipAngles anglesFor(bool positive, float inAngleX, float outAngleX) {
-    return positive ? FlipAngles{270, 90, 0, 90, inAngleX, outAngleX} : FlipAngles{90, -90, 0, -90, inAngleX, outAngleX};
+    return positive ? FlipAngles{270, 90, 0, 90, inAngleX, outAngleX}
+                    : FlipAngles{90, -90, 0, -90, inAngleX, outAngleX};
 }
 
 // In: wait, show, turn in, finish. Out: turn out, hide, wait.
 void runFlip(Scene* in, Scene* out, float duration, const FlipAngles& a, CallFunc* finish) {
     const float half = duration / 2;
     in->setVisible(false);
-    ActionInterval* inA = Sequence::create(DelayTime::create(half), Show::create(),
-                                           OrbitCamera::create(half, 1, 0, a.inAngleZ, a.inDeltaZ, a.inAngleX, 0),
-                                           finish, nullptr);
-    ActionInterval* outA =
-        Sequence::create(OrbitCamera::create(half, 1, 0, a.outAngleZ, a.outDeltaZ, a.outAngleX, 0), Hide::create(),
-                         DelayTime::create(half), nullptr);
+    ActionInterval* inA =
+        Sequence::create(DelayTime::create(half), Show::create(),
+                         OrbitCamera::create(half, 1, 0, a.inAngleZ, a.inDeltaZ, a.inAngleX, 0), finish, nullptr);
+    ActionInterval* outA = Sequence::create(OrbitCamera::create(half, 1, 0, a.outAngleZ, a.outDeltaZ, a.outAngleX, 0),
+                                            Hide::create(), DelayTime::create(half), nullptr);
     in->runAction(inA);
     out->runAction(outA);
 }
@@ -41,19 +41,18 @@ void runZoomFlip(Scene* in, Scene* out, float duration, const FlipAngles& a, Cal
     in->setVisible(false);
     FiniteTimeAction* turnIn = Spawn::create(OrbitCamera::create(half, 1, 0, a.inAngleZ, a.inDeltaZ, a.inAngleX, 0),
                                              ScaleTo::create(half, 1), Show::create(), nullptr);
-    ActionInterval* inA = showAgain
-                              ? Sequence::create(DelayTime::create(half), turnIn, Show::create(), finish, nullptr)
-                              : Sequence::create(DelayTime::create(half), turnIn, finish, nullptr);
-    ActionInterval* outA = Sequence::create(
-        Spawn::create(OrbitCamera::create(half, 1, 0, a.outAngleZ, a.outDeltaZ, a.outAngleX, 0),
-                      ScaleTo::create(half, 0.5f), nullptr),
-        Hide::create(), DelayTime::create(half), nullptr);
+    ActionInterval* inA = showAgain ? Sequence::create(DelayTime::create(half), turnIn, Show::create(), finish, nullptr)
+                                    : Sequence::create(DelayTime::create(half), turnIn, finish, nullptr);
+    ActionInterval* outA =
+        Sequence::create(Spawn::create(OrbitCamera::create(half, 1, 0, a.outAngleZ, a.outDeltaZ, a.outAngleX, 0),
+                                       ScaleTo::create(half, 0.5f), nullptr),
+                         Hide::create(), DelayTime::create(half), nullptr);
     in->setScale(0.5f);
     in->runAction(inA);
     out->runAction(outA);
 }
 
-} // namespace
+}  // namespace
 
 TransitionFlipX* TransitionFlipX::create(float duration, Scene* scene) {
     return create(duration, scene, Orientation::RIGHT_OVER);
@@ -65,7 +64,8 @@ TransitionFlipX* TransitionFlipX::create(float duration, Scene* scene, Orientati
 
 void TransitionFlipX::onEnter() {
     TransitionSceneOriented::onEnter();
-    runFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::RIGHT_OVER, 0, 0), createFinishAction());
+    runFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::RIGHT_OVER, 0, 0),
+            createFinishAction());
 }
 
 TransitionFlipY* TransitionFlipY::create(float duration, Scene* scene) {
@@ -78,7 +78,8 @@ TransitionFlipY* TransitionFlipY::create(float duration, Scene* scene, Orientati
 
 void TransitionFlipY::onEnter() {
     TransitionSceneOriented::onEnter();
-    runFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::UP_OVER, 90, 90), createFinishAction());
+    runFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::UP_OVER, 90, 90),
+            createFinishAction());
 }
 
 TransitionFlipAngular* TransitionFlipAngular::create(float duration, Scene* scene) {
@@ -91,7 +92,8 @@ TransitionFlipAngular* TransitionFlipAngular::create(float duration, Scene* scen
 
 void TransitionFlipAngular::onEnter() {
     TransitionSceneOriented::onEnter();
-    runFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::RIGHT_OVER, -45, 45), createFinishAction());
+    runFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::RIGHT_OVER, -45, 45),
+            createFinishAction());
 }
 
 TransitionZoomFlipX* TransitionZoomFlipX::create(float duration, Scene* scene) {
@@ -104,7 +106,8 @@ TransitionZoomFlipX* TransitionZoomFlipX::create(float duration, Scene* scene, O
 
 void TransitionZoomFlipX::onEnter() {
     TransitionSceneOriented::onEnter();
-    runZoomFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::RIGHT_OVER, 0, 0), createFinishAction(), false);
+    runZoomFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::RIGHT_OVER, 0, 0),
+                createFinishAction(), false);
 }
 
 TransitionZoomFlipY* TransitionZoomFlipY::create(float duration, Scene* scene) {
@@ -117,7 +120,8 @@ TransitionZoomFlipY* TransitionZoomFlipY::create(float duration, Scene* scene, O
 
 void TransitionZoomFlipY::onEnter() {
     TransitionSceneOriented::onEnter();
-    runZoomFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::UP_OVER, 90, 90), createFinishAction(), false);
+    runZoomFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::UP_OVER, 90, 90),
+                createFinishAction(), false);
 }
 
 TransitionZoomFlipAngular* TransitionZoomFlipAngular::create(float duration, Scene* scene) {
@@ -130,7 +134,8 @@ TransitionZoomFlipAngular* TransitionZoomFlipAngular::create(float duration, Sce
 
 void TransitionZoomFlipAngular::onEnter() {
     TransitionSceneOriented::onEnter();
-    runZoomFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::RIGHT_OVER, -45, 45), createFinishAction(), true);
+    runZoomFlip(_inScene, _outScene, _duration, anglesFor(_orientation == Orientation::RIGHT_OVER, -45, 45),
+                createFinishAction(), true);
 }
 
-} // namespace tern
+}  // namespace tern

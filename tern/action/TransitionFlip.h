@@ -52,4 +52,4 @@ public:
     void onEnter() override;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -61,7 +61,9 @@ TransitionMoveInL* TransitionMoveInL::create(float duration, Scene* scene) {
 
 ActionInterval* TransitionMoveInL::action() { return MoveTo::create(_duration, Vec2(0, 0)); }
 
-ActionInterval* TransitionMoveInL::easeActionWithAction(ActionInterval* action) { return EaseOut::create(action, 2.0f); }
+ActionInterval* TransitionMoveInL::easeActionWithAction(ActionInterval* action) {
+    return EaseOut::create(action, 2.0f);
+}
 
 void TransitionMoveInL::initScenes() { _inScene->setPosition(-Director::getInstance()->getWinSize().width, 0); }
 
@@ -94,7 +96,7 @@ void TransitionMoveInB::initScenes() { _inScene->setPosition(0, -Director::getIn
 namespace {
 // Both scenes overlap by this much along the seam, so that no gap shows between them.
 constexpr float kSlideOverlap = 0.5f;
-} // namespace
+}  // namespace
 
 TransitionSlideInL* TransitionSlideInL::create(float duration, Scene* scene) {
     return detail::createTransition<TransitionSlideInL>(duration, scene);
@@ -187,4 +189,4 @@ void TransitionShrinkGrow::onEnter() {
     _outScene->runAction(Sequence::create(easeActionWithAction(scaleOut), createFinishAction(), nullptr));
 }
 
-} // namespace tern
+}  // namespace tern

@@ -107,4 +107,4 @@ public:
     void onEnter() override;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -137,4 +137,4 @@ bool TransitionSceneOriented::initWithDuration(float duration, Scene* scene, Ori
     return true;
 }
 
-} // namespace tern
+}  // namespace tern

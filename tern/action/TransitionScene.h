@@ -108,6 +108,6 @@ T* createTransition(Args... args) {
     delete transition;
     return nullptr;
 }
-} // namespace detail
+}  // namespace detail
 
-} // namespace tern
+}  // namespace tern

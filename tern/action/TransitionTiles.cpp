@@ -149,4 +149,4 @@ TransitionSplitRows* TransitionSplitRows::create(float duration, Scene* scene) {
 
 ActionInterval* TransitionSplitRows::action() { return SplitRows::create(_duration / 2, 3); }
 
-} // namespace tern
+}  // namespace tern

@@ -102,4 +102,4 @@ public:
     ActionInterval* action() override;
 };
 
-} // namespace tern
+}  // namespace tern

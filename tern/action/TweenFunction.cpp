@@ -44,45 +44,74 @@ float realPow(float base, float exponent) {
     return std::pow(base, exponent);
 }
 
-} // namespace
+}  // namespace
 
 float tweenTo(float time, TweenType type, const float* easingParam) {
     switch (type) {
-    case TweenType::CUSTOM_EASE: return customEase(time, easingParam);
-    case TweenType::LINEAR: return linear(time);
-    case TweenType::SINE_EASE_IN: return sineEaseIn(time);
-    case TweenType::SINE_EASE_OUT: return sineEaseOut(time);
-    case TweenType::SINE_EASE_IN_OUT: return sineEaseInOut(time);
-    case TweenType::QUAD_EASE_IN: return quadEaseIn(time);
-    case TweenType::QUAD_EASE_OUT: return quadEaseOut(time);
-    case TweenType::QUAD_EASE_IN_OUT: return quadEaseInOut(time);
-    case TweenType::CUBIC_EASE_IN: return cubicEaseIn(time);
-    case TweenType::CUBIC_EASE_OUT: return cubicEaseOut(time);
-    case TweenType::CUBIC_EASE_IN_OUT: return cubicEaseInOut(time);
-    case TweenType::QUART_EASE_IN: return quartEaseIn(time);
-    case TweenType::QUART_EASE_OUT: return quartEaseOut(time);
-    case TweenType::QUART_EASE_IN_OUT: return quartEaseInOut(time);
-    case TweenType::QUINT_EASE_IN: return quintEaseIn(time);
-    case TweenType::QUINT_EASE_OUT: return quintEaseOut(time);
-    case TweenType::QUINT_EASE_IN_OUT: return quintEaseInOut(time);
-    case TweenType::EXPO_EASE_IN: return expoEaseIn(time);
-    case TweenType::EXPO_EASE_OUT: return expoEaseOut(time);
-    case TweenType::EXPO_EASE_IN_OUT: return expoEaseInOut(time);
-    case TweenType::CIRC_EASE_IN: return circEaseIn(time);
-    case TweenType::CIRC_EASE_OUT: return circEaseOut(time);
-    case TweenType::CIRC_EASE_IN_OUT: return circEaseInOut(time);
+    case TweenType::CUSTOM_EASE:
+        return customEase(time, easingParam);
+    case TweenType::LINEAR:
+        return linear(time);
+    case TweenType::SINE_EASE_IN:
+        return sineEaseIn(time);
+    case TweenType::SINE_EASE_OUT:
+        return sineEaseOut(time);
+    case TweenType::SINE_EASE_IN_OUT:
+        return sineEaseInOut(time);
+    case TweenType::QUAD_EASE_IN:
+        return quadEaseIn(time);
+    case TweenType::QUAD_EASE_OUT:
+        return quadEaseOut(time);
+    case TweenType::QUAD_EASE_IN_OUT:
+        return quadEaseInOut(time);
+    case TweenType::CUBIC_EASE_IN:
+        return cubicEaseIn(time);
+    case TweenType::CUBIC_EASE_OUT:
+        return cubicEaseOut(time);
+    case TweenType::CUBIC_EASE_IN_OUT:
+        return cubicEaseInOut(time);
+    case TweenType::QUART_EASE_IN:
+        return quartEaseIn(time);
+    case TweenType::QUART_EASE_OUT:
+        return quartEaseOut(time);
+    case TweenType::QUART_EASE_IN_OUT:
+        return quartEaseInOut(time);
+    case TweenType::QUINT_EASE_IN:
+        return quintEaseIn(time);
+    case TweenType::QUINT_EASE_OUT:
+        return quintEaseOut(time);
+    case TweenType::QUINT_EASE_IN_OUT:
+        return quintEaseInOut(time);
+    case TweenType::EXPO_EASE_IN:
+        return expoEaseIn(time);
+    case TweenType::EXPO_EASE_OUT:
+        return expoEaseOut(time);
+    case TweenType::EXPO_EASE_IN_OUT:
+        return expoEaseInOut(time);
+    case TweenType::CIRC_EASE_IN:
+        return circEaseIn(time);
+    case TweenType::CIRC_EASE_OUT:
+        return circEaseOut(time);
+    case TweenType::CIRC_EASE_IN_OUT:
+        return circEaseInOut(time);
     case TweenType::ELASTIC_EASE_IN:
         return elasticEaseIn(time, easingParam ? easingParam[0] : kDefaultElasticPeriod);
     case TweenType::ELASTIC_EASE_OUT:
         return elasticEaseOut(time, easingParam ? easingParam[0] : kDefaultElasticPeriod);
     case TweenType::ELASTIC_EASE_IN_OUT:
         return elasticEaseInOut(time, easingParam ? easingParam[0] : kDefaultElasticPeriod);
-    case TweenType::BACK_EASE_IN: return backEaseIn(time);
-    case TweenType::BACK_EASE_OUT: return backEaseOut(time);
-    case TweenType::BACK_EASE_IN_OUT: return backEaseInOut(time);
-    case TweenType::BOUNCE_EASE_IN: return bounceEaseIn(time);
-    case TweenType::BOUNCE_EASE_OUT: return bounceEaseOut(time);
-    case TweenType::BOUNCE_EASE_IN_OUT: return bounceEaseInOut(time);
+    case TweenType::BACK_EASE_IN:
+        return backEaseIn(time);
+    case TweenType::BACK_EASE_OUT:
+        return backEaseOut(time);
+    case TweenType::BACK_EASE_IN_OUT:
+        return backEaseInOut(time);
+    case TweenType::BOUNCE_EASE_IN:
+        return bounceEaseIn(time);
+    case TweenType::BOUNCE_EASE_OUT:
+        return bounceEaseOut(time);
+    case TweenType::BOUNCE_EASE_IN_OUT:
+        return bounceEaseInOut(time);
     }
     return sineEaseInOut(time);
 }
@@ -148,9 +177,7 @@ float quintEaseInOut(float time) {
     return 0.5f * (v * v * v * v * v + 2);
 }
 
-float expoEaseIn(float time) {
-    return time == 0 ? 0.0f : std::pow(2.0f, 10 * (time - 1)) - kExpoOffset;
-}
+float expoEaseIn(float time) { return time == 0 ? 0.0f : std::pow(2.0f, 10 * (time - 1)) - kExpoOffset; }
 
 float expoEaseOut(float time) { return time == 1 ? 1.0f : 1 - std::pow(2.0f, -10 * time); }
 
@@ -274,5 +301,5 @@ float customEase(float time, const float* easingParam) {
            easingParam[7] * time * time * time;
 }
 
-} // namespace tweenfunc
-} // namespace tern
+}  // namespace tweenfunc
+}  // namespace tern

@@ -117,5 +117,5 @@ float bezieratFunction(float a, float b, float c, float d, float t);
 // array (the even elements are not read); t unchanged when the array is null.
 float customEase(float time, const float* easingParam);
 
-} // namespace tweenfunc
-} // namespace tern
+}  // namespace tweenfunc
+}  // namespace tern

@@ -24,7 +24,7 @@ float clampVolume(float volume) {
 
 ::SimpleAudioEngine* bridge() { return ::SimpleAudioEngine::sharedEngine(); }
 
-} // namespace
+}  // namespace
 
 namespace TernAudio {
 
@@ -80,4 +80,4 @@ void SimpleAudioEngine::stopAllEffects() { bridge()->stopAllEffects(); }
 void SimpleAudioEngine::preloadEffect(const char* filePath) { bridge()->preloadEffect(fullPath(filePath).c_str()); }
 void SimpleAudioEngine::unloadEffect(const char* filePath) { bridge()->unloadEffect(fullPath(filePath).c_str()); }
 
-} // namespace TernAudio
+}  // namespace TernAudio

@@ -46,4 +46,4 @@ protected:
     SimpleAudioEngine() = default;
 };
 
-} // namespace TernAudio
+}  // namespace TernAudio

@@ -11,11 +11,11 @@ namespace {
 
 std::mutex s_bridgeLock;
 SimpleAudioEngine* s_bridge = nullptr;
-TAAudioManager* s_manager = nullptr;        // the manager's own singleton; not owned here
-TASoundEngine* s_soundEngine = nullptr;     // the manager's engine; not owned here
+TAAudioManager* s_manager = nullptr;         // the manager's own singleton; not owned here
+TASoundEngine* s_soundEngine = nullptr;      // the manager's engine; not owned here
 TABufferManager* s_bufferManager = nullptr;  // owned
 
-} // namespace
+}  // namespace
 
 SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
     std::lock_guard<std::mutex> lock(s_bridgeLock);

@@ -41,7 +41,7 @@ private:
     // posts "kTAN_AsynchLoadComplete".
     void main();
 
-    std::vector<TABufferLoadRequest*> _loadRequests;  // retained
+    std::vector<TABufferLoadRequest*> _loadRequests;     // retained
     std::vector<std::pair<int, std::string>> _resolved;  // buffer number, full path
     TASoundEngine* _soundEngine;
     std::thread _thread;

@@ -87,7 +87,7 @@ std::string extensionOf(const std::string& path) {
     return path.substr(dot + 1);
 }
 
-} // namespace
+}  // namespace
 
 void* TAGetOpenALAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
                            int32_t* outSampleRate) {
@@ -126,8 +126,10 @@ void* TAloadWaveAudioData(const std::string& filePath, int32_t* outDataSize, int
     });
     if (!data) return nullptr;
     *outDataSize = static_cast<int32_t>(size);
-    if (pcm16) *outDataFormat = info.channels > 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    else *outDataFormat = info.channels > 1 ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8;
+    if (pcm16)
+        *outDataFormat = info.channels > 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    else
+        *outDataFormat = info.channels > 1 ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8;
     *outSampleRate = info.samplerate;
     return data;
 }
@@ -150,8 +152,8 @@ void* TAloadCafAudioData(const std::string& filePath, int32_t* outDataSize, int3
     }
     int64_t size = 0;
     unsigned char* data = readAll(expected, &size, [&](unsigned char* to, int64_t bytes) -> int64_t {
-        const sf_count_t frames = sf_readf_short(file.handle, reinterpret_cast<short*>(to),
-                                                 bytes / static_cast<int64_t>(bytesPerFrame));
+        const sf_count_t frames =
+            sf_readf_short(file.handle, reinterpret_cast<short*>(to), bytes / static_cast<int64_t>(bytesPerFrame));
         if (sf_error(file.handle) != SF_ERR_NO_ERROR) return -1;
         return frames * static_cast<int64_t>(bytesPerFrame);
     });

@@ -9,7 +9,7 @@ void retainTarget(TAAudioInterruptProtocol* target) {
 void releaseTarget(TAAudioInterruptProtocol* target) {
     if (auto* ref = dynamic_cast<tern::Ref*>(target)) ref->release();
 }
-} // namespace
+}  // namespace
 
 TAAudioInterruptTargetGroup::~TAAudioInterruptTargetGroup() {
     for (TAAudioInterruptProtocol* target : children_) releaseTarget(target);

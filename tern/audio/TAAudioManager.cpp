@@ -31,7 +31,7 @@ const char* const kWillResignActive = "UIApplicationWillResignActiveNotification
 const char* const kDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
 const char* const kWillTerminate = "UIApplicationWillTerminateNotification";
 
-} // namespace
+}  // namespace
 
 TAAudioManager* TAAudioManager::sharedManager() {
     std::lock_guard<std::recursive_mutex> lock(s_classLock);
@@ -195,7 +195,8 @@ void TAAudioManager::setMode(int mode) {
         willPlayBackgroundMusic_ = true;
         break;
     default:
-        _audioSessionCategory = isOtherAudioPlaying() ? AVAudioSessionCategoryAmbient : AVAudioSessionCategorySoloAmbient;
+        _audioSessionCategory =
+            isOtherAudioPlaying() ? AVAudioSessionCategoryAmbient : AVAudioSessionCategorySoloAmbient;
         willPlayBackgroundMusic_ = !isOtherAudioPlaying();
         break;
     }

@@ -83,9 +83,9 @@ public:
     void badAlContextHandler();
 
 private:
-    TASoundEngine* soundEngine_ = nullptr;                    // owned
-    TALongAudioSource* backgroundMusic_ = nullptr;            // channel 0
-    std::vector<TALongAudioSource*> audioSourceChannels;      // owned
+    TASoundEngine* soundEngine_ = nullptr;                // owned
+    TALongAudioSource* backgroundMusic_ = nullptr;        // channel 0
+    std::vector<TALongAudioSource*> audioSourceChannels;  // owned
     std::string _audioSessionCategory;
     int _mode = 2;
     std::function<void()> backgroundMusicCompletionListener;

@@ -74,7 +74,9 @@ bool TALongAudioSource::resume() {
     return audioSourcePlayer_ && audioSourcePlayer_->resume();
 }
 
-bool TALongAudioSource::isPlaying() const { return state == 1 && audioSourcePlayer_ && audioSourcePlayer_->isPlaying(); }
+bool TALongAudioSource::isPlaying() const {
+    return state == 1 && audioSourcePlayer_ && audioSourcePlayer_->isPlaying();
+}
 
 void TALongAudioSource::setVolume(float newVolume) {
     volume_ = newVolume;

@@ -18,9 +18,7 @@ public:
     virtual void taAudioSourceFileDidChange(TALongAudioSource* /*source*/) {}
 };
 
-class TALongAudioSource : public tern::Ref,
-                          public TAAudioInterruptProtocol,
-                          public AVAudioPlayerDelegate {
+class TALongAudioSource : public tern::Ref, public TAAudioInterruptProtocol, public AVAudioPlayerDelegate {
 public:
     ~TALongAudioSource() override;
     bool init();

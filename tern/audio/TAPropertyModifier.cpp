@@ -24,8 +24,10 @@ float TAFloatInterpolator::interpolate(float t) const {
     }
     case kTAInterpolationExponential: {
         float f;
-        if (end_ > start_) f = t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f)) - 0.001f;
-        else f = 1.0f - std::pow(2.0f, -10.0f * t);
+        if (end_ > start_)
+            f = t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f)) - 0.001f;
+        else
+            f = 1.0f - std::pow(2.0f, -10.0f * t);
         return start_ + (end_ - start_) * f;
     }
     default:
@@ -75,16 +77,16 @@ int TAPropertyModifier::interpolationType() const { return interpolator->interpo
 void TAPropertyModifier::setInterpolationType(int type) { interpolator->setInterpolationType(type); }
 
 // A target of another kind than the fader's is left alone.
-#define TA_FADER_HOOKS(Fader, Target, setter, getter, stopper)                            \
-    void Fader::_setTargetProperty(float value) {                                         \
-        if (auto* t = dynamic_cast<Target*>(target)) t->setter(value);                    \
-    }                                                                                     \
-    float Fader::_getTargetProperty() {                                                   \
-        auto* t = dynamic_cast<Target*>(target);                                          \
-        return t ? t->getter() : 0.0f;                                                    \
-    }                                                                                     \
-    void Fader::_stopTarget() {                                                           \
-        if (auto* t = dynamic_cast<Target*>(target)) t->stopper();                        \
+#define TA_FADER_HOOKS(Fader, Target, setter, getter, stopper)         \
+    void Fader::_setTargetProperty(float value) {                      \
+        if (auto* t = dynamic_cast<Target*>(target)) t->setter(value); \
+    }                                                                  \
+    float Fader::_getTargetProperty() {                                \
+        auto* t = dynamic_cast<Target*>(target);                       \
+        return t ? t->getter() : 0.0f;                                 \
+    }                                                                  \
+    void Fader::_stopTarget() {                                        \
+        if (auto* t = dynamic_cast<Target*>(target)) t->stopper();     \
     }
 
 TA_FADER_HOOKS(TASoundSourceFader, TASoundSource, setGain, gain, stop)

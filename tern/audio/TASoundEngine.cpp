@@ -27,11 +27,12 @@ bool isSourceName(uint32_t sourceId) {
     return sourceId != 0 && sourceId != TASoundEngine::kNoSourceId && sourceId != TASoundEngine::kRefusedId;
 }
 
-} // namespace
+}  // namespace
 
 void alcMacOSXMixerOutputRateProc(double rate) {
     static alcMacOSXMixerOutputRateFn proc = nullptr;
-    if (!proc) proc = reinterpret_cast<alcMacOSXMixerOutputRateFn>(alcGetProcAddress(nullptr, "alcMacOSXMixerOutputRate"));
+    if (!proc)
+        proc = reinterpret_cast<alcMacOSXMixerOutputRateFn>(alcGetProcAddress(nullptr, "alcMacOSXMixerOutputRate"));
     if (proc) proc(rate);
 }
 
@@ -92,7 +93,8 @@ bool TASoundEngine::_initOpenAL() {
     _generateBuffers(0, static_cast<int>(_buffers.size()) - 1);
     _generateSources();
     // Music plays in a context of its own where each thread can pick its context.
-    if (alcIsExtensionPresent(device, "ALC_EXT_thread_local_context")) _musicContext = alcCreateContext(device, nullptr);
+    if (alcIsExtensionPresent(device, "ALC_EXT_thread_local_context"))
+        _musicContext = alcCreateContext(device, nullptr);
     alGetError();
     return true;
 }
@@ -232,10 +234,9 @@ bool TASoundEngine::defineSourceGroups(const tern::ValueVector& sourceGroupDefin
     std::vector<int> counts;
     counts.reserve(sourceGroupDefinitions.size());
     for (const tern::Value& value : sourceGroupDefinitions) {
-        const bool isNumber = value.getType() == tern::Value::Type::INTEGER ||
-                              value.getType() == tern::Value::Type::UNSIGNED ||
-                              value.getType() == tern::Value::Type::FLOAT ||
-                              value.getType() == tern::Value::Type::DOUBLE;
+        const bool isNumber =
+            value.getType() == tern::Value::Type::INTEGER || value.getType() == tern::Value::Type::UNSIGNED ||
+            value.getType() == tern::Value::Type::FLOAT || value.getType() == tern::Value::Type::DOUBLE;
         counts.push_back(isNumber ? value.asInt() : 0);
     }
     return _redefineSourceGroups(counts.data(), static_cast<int>(counts.size()));

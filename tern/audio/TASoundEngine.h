@@ -159,7 +159,7 @@ private:
     void _joinFinishedLoaders(bool all);
     void _dumpSourceGroupsInfo() const {}
 
-    std::vector<_bufferInfo> _buffers;  // guarded by _mutexBufferLoad
+    std::vector<_bufferInfo> _buffers;                // guarded by _mutexBufferLoad
     std::array<_sourceInfo, kMaxSources> _sources{};  // attachedBufferId guarded by _mutexBufferLoad
     std::vector<_sourceGroup> _sourceGroups;
     ALCcontext* context = nullptr;
@@ -174,7 +174,7 @@ private:
     bool getGainWorks_ = false;
     int sourceTotal_ = 0;
 
-    std::mutex _loadersMutex;  // the lock on the engine that starting a loader holds
+    std::mutex _loadersMutex;                     // the lock on the engine that starting a loader holds
     std::vector<TAAsynchBufferLoader*> _loaders;  // owned; joined before the engine goes
 };
 

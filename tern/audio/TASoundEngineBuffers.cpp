@@ -94,11 +94,18 @@ float TASoundEngine::bufferDurationInSeconds(int bufferNumber) const {
     const _bufferInfo& info = _buffers[bufferNumber];
     float factor = 0.0f;
     switch (info.format) {
-    case AL_FORMAT_MONO8: factor = 1.0f; break;
+    case AL_FORMAT_MONO8:
+        factor = 1.0f;
+        break;
     case AL_FORMAT_MONO16:
-    case AL_FORMAT_STEREO8: factor = 0.5f; break;
-    case AL_FORMAT_STEREO16: factor = 0.25f; break;
-    default: break;
+    case AL_FORMAT_STEREO8:
+        factor = 0.5f;
+        break;
+    case AL_FORMAT_STEREO16:
+        factor = 0.25f;
+        break;
+    default:
+        break;
     }
     return static_cast<float>(info.sizeInBytes) / static_cast<float>(info.frequencyInHertz) * factor;
 }

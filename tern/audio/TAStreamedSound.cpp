@@ -91,7 +91,7 @@ LiveStreams& liveStreams() {
     return *live;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TAStreamedSound> TAStreamedSound::openFile(const std::string& path, ALCcontext* context) {
     if (!context || path.empty()) return nullptr;
@@ -371,7 +371,8 @@ bool TAStreamedSound::looping() const {
 
 void TAStreamedSound::setCurrentTime(double seconds) {
     std::lock_guard<std::mutex> lock(_mutex);
-    const double clamped = std::isfinite(seconds) ? std::clamp(seconds, 0.0, static_cast<double>(_totalFrames) / _rate) : 0.0;
+    const double clamped =
+        std::isfinite(seconds) ? std::clamp(seconds, 0.0, static_cast<double>(_totalFrames) / _rate) : 0.0;
     const int64_t frame = static_cast<int64_t>(clamped * _rate);
     if (_state == State::STOPPED) {
         _position = frame;

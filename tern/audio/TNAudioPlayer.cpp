@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "tern/audio/TASoundEngine.h"
 #include "tern/audio/TAAudioManager.h"
+#include "tern/audio/TASoundEngine.h"
 #include "tern/audio/TAStreamedSoundInternal.h"
 #include "tern/runtime/AsyncTaskPool.h"
 #include "tern/runtime/Scheduler.h"
@@ -17,7 +17,7 @@ ALCcontext* musicContext() {
     return manager->soundEngine()->musicContext();
 }
 
-} // namespace
+}  // namespace
 
 TNAudioPlayer::TNAudioPlayer() = default;
 

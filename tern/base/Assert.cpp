@@ -19,5 +19,5 @@ void assertFailed(const char* condition, const char* msg, const char* file, int 
     std::fflush(stderr);
     std::abort();
 }
-} // namespace detail
-} // namespace tern
+}  // namespace detail
+}  // namespace tern

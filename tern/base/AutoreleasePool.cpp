@@ -4,8 +4,8 @@
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
-#include "tern/base/WorkCounters.h"
 #include "tern/base/Ref.h"
+#include "tern/base/WorkCounters.h"
 
 namespace tern {
 
@@ -83,4 +83,4 @@ void PoolManager::pop() {
     _releasePoolStack.pop_back();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -56,4 +56,4 @@ private:
     std::thread::id _thread = std::this_thread::get_id();
 };
 
-} // namespace tern
+}  // namespace tern

@@ -122,8 +122,8 @@ bool encodeUTF32(char32_t c, UTF32** target, UTF32* end) {
 
 template <class Source, class Target, Decoded (*decode)(const Source*, const Source*),
           bool (*encode)(char32_t, Target**, Target*)>
-ConversionResult convert(const Source** sourceStart, const Source* sourceEnd, Target** targetStart,
-                         Target* targetEnd, ConversionFlags flags) {
+ConversionResult convert(const Source** sourceStart, const Source* sourceEnd, Target** targetStart, Target* targetEnd,
+                         ConversionFlags flags) {
     const Source* s = *sourceStart;
     Target* t = *targetStart;
     ConversionResult result = conversionOK;
@@ -147,7 +147,7 @@ ConversionResult convert(const Source** sourceStart, const Source* sourceEnd, Ta
     return result;
 }
 
-} // namespace
+}  // namespace
 
 ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd, UTF16** targetStart,
                                     UTF16* targetEnd, ConversionFlags flags) {
@@ -202,4 +202,4 @@ int getNumBytesForUTF8(UTF8 firstByte) {
     return 6;
 }
 
-} // namespace tern
+}  // namespace tern

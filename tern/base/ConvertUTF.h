@@ -46,4 +46,4 @@ int getUTF8StringLength(const UTF8* utf8);
 // 2 for 0xC0-0xDF, 3 for 0xE0-0xEF, 4 for 0xF0-0xF7, 5 for 0xF8-0xFB, 6 for 0xFC-0xFF.
 int getNumBytesForUTF8(UTF8 firstByte);
 
-} // namespace tern
+}  // namespace tern

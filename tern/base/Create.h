@@ -23,4 +23,4 @@ T* createWith(Init init) {
     return autoreleasedOrNull(object, object && init(object));
 }
 
-} // namespace tern
+}  // namespace tern

@@ -66,4 +66,4 @@ void Data::move(Data& other) {
     other._size = 0;
 }
 
-} // namespace tern
+}  // namespace tern

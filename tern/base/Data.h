@@ -37,4 +37,4 @@ private:
     int64_t _size = 0;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -25,7 +25,7 @@ void systemSleep(int64_t microseconds) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool now(int64_t* microseconds) { return s_now ? s_now(microseconds) : systemNow(microseconds); }
 
@@ -42,5 +42,5 @@ void setNowFunction(NowFunction function) { s_now = std::move(function); }
 
 void setSleepFunction(SleepFunction function) { s_sleep = std::move(function); }
 
-} // namespace FrameClock
-} // namespace tern
+}  // namespace FrameClock
+}  // namespace tern

@@ -24,5 +24,5 @@ void sleep(int64_t microseconds);
 void setNowFunction(NowFunction function);
 void setSleepFunction(SleepFunction function);
 
-} // namespace FrameClock
-} // namespace tern
+}  // namespace FrameClock
+}  // namespace tern

@@ -48,7 +48,7 @@ void _log(const char* format, va_list args) {
     std::free(buf);
 }
 
-} // namespace
+}  // namespace
 
 void log(const char* format, ...) {
     if (!s_enabled.load(std::memory_order_relaxed)) return;
@@ -88,6 +88,6 @@ std::string format(const char* format, ...) {
     std::free(buf);
     return ret;
 }
-} // namespace StringUtils
+}  // namespace StringUtils
 
-} // namespace tern
+}  // namespace tern

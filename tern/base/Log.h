@@ -26,6 +26,6 @@ bool isLogEnabled();
 namespace StringUtils {
 // printf-style formatting into a string; at most 102399 characters.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-} // namespace StringUtils
+}  // namespace StringUtils
 
-} // namespace tern
+}  // namespace tern

@@ -118,4 +118,4 @@ private:
     std::unordered_map<K, V> _data;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -44,4 +44,4 @@ Ref* ObjectFactory::createObject(const std::string& name) {
     return nullptr;
 }
 
-} // namespace tern
+}  // namespace tern

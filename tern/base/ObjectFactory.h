@@ -50,4 +50,4 @@ private:
     std::unordered_map<std::string, TInfo> _typeMap;
 };
 
-} // namespace tern
+}  // namespace tern

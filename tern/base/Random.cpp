@@ -15,4 +15,4 @@ float rand_0_1() {
     return static_cast<float>(std::rand()) / 2147483648.0f;
 }
 
-} // namespace tern
+}  // namespace tern

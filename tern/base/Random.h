@@ -31,4 +31,4 @@ inline T random(T min, T max) {
 // From 0 to 1, both included, drawn from rand().
 float rand_0_1();
 
-} // namespace tern
+}  // namespace tern

@@ -48,4 +48,4 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-} // namespace tern
+}  // namespace tern

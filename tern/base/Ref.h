@@ -37,8 +37,8 @@ protected:
 public:
     // Process-wide counter: 1 for the first object built. Wraps around instead of overflowing.
     unsigned int _ID;
-    int _scriptRefId = 0;          // non-zero while a script engine holds a binding
+    int _scriptRefId = 0;           // non-zero while a script engine holds a binding
     void* _scriptObject = nullptr;  // the script-side object of a binding
 };
 
-} // namespace tern
+}  // namespace tern

@@ -72,4 +72,4 @@ private:
     T* _object = nullptr;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -9,7 +9,7 @@ namespace tern {
 namespace {
 // Atomic because the assertion path may create the manager on any thread.
 std::atomic<ScriptEngineManager*> s_pSharedScriptEngineManager{nullptr};
-} // namespace
+}  // namespace
 
 // Overrides the weak default in Assert.cpp: offers the message to the installed engine.
 bool tn_assert_script_compatible(const char* msg) {
@@ -21,7 +21,8 @@ ScriptEngineManager* ScriptEngineManager::getInstance() {
     ScriptEngineManager* manager = s_pSharedScriptEngineManager.load(std::memory_order_acquire);
     if (manager) return manager;
     auto* created = new ScriptEngineManager();
-    if (s_pSharedScriptEngineManager.compare_exchange_strong(manager, created, std::memory_order_acq_rel)) return created;
+    if (s_pSharedScriptEngineManager.compare_exchange_strong(manager, created, std::memory_order_acq_rel))
+        return created;
     delete created;  // another thread won the race
     return manager;
 }
@@ -41,9 +42,7 @@ void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* engine) {
     _scriptEngine.store(engine, std::memory_order_release);
 }
 
-void ScriptEngineManager::removeScriptEngine() {
-    delete _scriptEngine.exchange(nullptr, std::memory_order_acq_rel);
-}
+void ScriptEngineManager::removeScriptEngine() { delete _scriptEngine.exchange(nullptr, std::memory_order_acq_rel); }
 
 bool ScriptEngineManager::sendNodeEventToJS(void* node, int action) {
     ScriptEngineProtocol* engine = getInstance()->getScriptEngine();
@@ -82,4 +81,4 @@ bool ScriptEngineManager::sendActionEventToJS(void* action, int eventType, void*
     return engine->deliverScriptEvent(&event) != 0;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -107,4 +107,4 @@ private:
     std::atomic<ScriptEngineProtocol*> _scriptEngine{nullptr};  // owned
 };
 
-} // namespace tern
+}  // namespace tern

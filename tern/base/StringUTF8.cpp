@@ -52,5 +52,5 @@ bool StringUTF8::insert(std::size_t pos, const StringUTF8& insertStr) {
     return true;
 }
 
-} // namespace StringUtils
-} // namespace tern
+}  // namespace StringUtils
+}  // namespace tern

@@ -40,5 +40,5 @@ private:
     CharUTF8Store _characters;
 };
 
-} // namespace StringUtils
-} // namespace tern
+}  // namespace StringUtils
+}  // namespace tern

@@ -61,10 +61,10 @@ bool isUnicodeSpace(char16_t ch) {
 }
 
 bool isCJKUnicode(char16_t ch) {
-    return (ch >= 0x2E80 && ch <= 0x2FDF)    // radicals
-           || (ch >= 0x2FF0 && ch <= 0x9FBF) // description characters, punctuation, kana, bopomofo, ideographs
-           || (ch >= 0xAC00 && ch <= 0xD7AF) // hangul syllables
-           || (ch >= 0xF900 && ch <= 0xFAFF) // compatibility ideographs
+    return (ch >= 0x2E80 && ch <= 0x2FDF)      // radicals
+           || (ch >= 0x2FF0 && ch <= 0x9FBF)   // description characters, punctuation, kana, bopomofo, ideographs
+           || (ch >= 0xAC00 && ch <= 0xD7AF)   // hangul syllables
+           || (ch >= 0xF900 && ch <= 0xFAFF)   // compatibility ideographs
            || (ch >= 0xFE30 && ch <= 0xFE4F);  // compatibility forms
 }
 
@@ -72,7 +72,7 @@ int64_t getCharacterCountInUTF8String(const std::string& utf8) {
     return getUTF8StringLength(reinterpret_cast<const UTF8*>(utf8.c_str()));
 }
 
-} // namespace StringUtils
+}  // namespace StringUtils
 
 namespace {
 size_t unitsBeforeZero(const uint16_t* str) {
@@ -80,7 +80,7 @@ size_t unitsBeforeZero(const uint16_t* str) {
     while (str[n]) ++n;
     return n;
 }
-} // namespace
+}  // namespace
 
 int tn_wcslen(const uint16_t* str) {
     if (!str) return -1;
@@ -140,4 +140,4 @@ char* tn_utf16_to_utf8(const uint16_t* str, int len, int64_t* /*itemsRead*/, int
     return ret;
 }
 
-} // namespace tern
+}  // namespace tern

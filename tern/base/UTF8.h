@@ -34,8 +34,7 @@ struct ConvertTrait<char32_t> {
 template <typename From, typename To, typename FromTrait = ConvertTrait<From>, typename ToTrait = ConvertTrait<To>>
 bool utfConvert(const std::basic_string<From>& from, std::basic_string<To>& to,
                 ConversionResult (*cvtfunc)(const typename FromTrait::ArgType**, const typename FromTrait::ArgType*,
-                                            typename ToTrait::ArgType**, typename ToTrait::ArgType*,
-                                            ConversionFlags)) {
+                                            typename ToTrait::ArgType**, typename ToTrait::ArgType*, ConversionFlags)) {
     static_assert(sizeof(From) == sizeof(typename FromTrait::ArgType), "unit widths must match");
     static_assert(sizeof(To) == sizeof(typename ToTrait::ArgType), "unit widths must match");
     if (from.empty()) {
@@ -50,8 +49,7 @@ bool utfConvert(const std::basic_string<From>& from, std::basic_string<To>& to,
     auto sourceEnd = source + from.length();
     auto target = reinterpret_cast<typename ToTrait::ArgType*>(working.data());
     auto targetBegin = target;
-    if (cvtfunc(&source, sourceEnd, &target, target + working.length(), strictConversion) != conversionOK)
-        return false;
+    if (cvtfunc(&source, sourceEnd, &target, target + working.length(), strictConversion) != conversionOK) return false;
     working.resize(static_cast<size_t>(target - targetBegin));
     to = std::move(working);
     return true;
@@ -80,7 +78,7 @@ bool isCJKUnicode(char16_t ch);
 // Characters before the first zero byte; 0 for ill-formed or empty text.
 int64_t getCharacterCountInUTF8String(const std::string& utf8);
 
-} // namespace StringUtils
+}  // namespace StringUtils
 
 // Buffer forms of the helpers above, over zero-terminated arrays. Buffers they return were
 // allocated with new[] (nothrow), end with one zero unit and are released by the caller with delete[].
@@ -106,4 +104,4 @@ uint16_t* tn_utf8_to_utf16(const char* str, int length = -1, int* rUtf16Size = n
 char* tn_utf16_to_utf8(const uint16_t* str, int len = -1, int64_t* itemsRead = nullptr,
                        int64_t* itemsWritten = nullptr);
 
-} // namespace tern
+}  // namespace tern

@@ -66,9 +66,7 @@ bool mapsEqual(const Map& a, const Map& b) {
     return true;
 }
 
-std::string getTabs(int depth) {
-    return depth > 0 ? std::string(static_cast<size_t>(depth), '\t') : std::string();
-}
+std::string getTabs(int depth) { return depth > 0 ? std::string(static_cast<size_t>(depth), '\t') : std::string(); }
 
 std::string visit(const Value& v, int depth);
 
@@ -107,27 +105,27 @@ std::string visitMap(const Map& m, int depth) {
 
 std::string visit(const Value& v, int depth) {
     switch (v.getType()) {
-        case Value::Type::NONE:
-        case Value::Type::BYTE:
-        case Value::Type::INTEGER:
-        case Value::Type::UNSIGNED:
-        case Value::Type::FLOAT:
-        case Value::Type::DOUBLE:
-        case Value::Type::BOOLEAN:
-        case Value::Type::STRING:
-            return v.asString() + "\n";
-        case Value::Type::VECTOR:
-            return visitVector(v.asValueVector(), depth);
-        case Value::Type::MAP:
-            return visitMap(v.asValueMap(), depth);
-        case Value::Type::INT_KEY_MAP:
-            return visitMap(v.asIntKeyMap(), depth);
+    case Value::Type::NONE:
+    case Value::Type::BYTE:
+    case Value::Type::INTEGER:
+    case Value::Type::UNSIGNED:
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE:
+    case Value::Type::BOOLEAN:
+    case Value::Type::STRING:
+        return v.asString() + "\n";
+    case Value::Type::VECTOR:
+        return visitVector(v.asValueVector(), depth);
+    case Value::Type::MAP:
+        return visitMap(v.asValueMap(), depth);
+    case Value::Type::INT_KEY_MAP:
+        return visitMap(v.asIntKeyMap(), depth);
     }
     TN_ASSERT(false, "Invalid type!");
     return {};
 }
 
-} // namespace
+}  // namespace
 
 Value::Value(unsigned char v) : Value() { *this = v; }
 Value::Value(int v) : Value() { *this = v; }
@@ -178,11 +176,21 @@ Value& Value::operator=(Value&& other) noexcept {
 void Value::copyFrom(const Value& other) {
     reset(other._type);
     switch (other._type) {
-        case Type::STRING: *_field.strVal = *other._field.strVal; break;
-        case Type::VECTOR: *_field.vectorVal = *other._field.vectorVal; break;
-        case Type::MAP: *_field.mapVal = *other._field.mapVal; break;
-        case Type::INT_KEY_MAP: *_field.intKeyMapVal = *other._field.intKeyMapVal; break;
-        default: _field = other._field; break;  // scalars: the whole inline payload
+    case Type::STRING:
+        *_field.strVal = *other._field.strVal;
+        break;
+    case Type::VECTOR:
+        *_field.vectorVal = *other._field.vectorVal;
+        break;
+    case Type::MAP:
+        *_field.mapVal = *other._field.mapVal;
+        break;
+    case Type::INT_KEY_MAP:
+        *_field.intKeyMapVal = *other._field.intKeyMapVal;
+        break;
+    default:
+        _field = other._field;
+        break;  // scalars: the whole inline payload
     }
 }
 
@@ -283,20 +291,30 @@ bool Value::operator==(const Value& v) const {
     if (this == &v) return true;
     if (v._type != _type) return false;
     switch (_type) {
-        case Type::NONE: return true;
-        case Type::BYTE: return _field.byteVal == v._field.byteVal;
-        case Type::INTEGER: return _field.intVal == v._field.intVal;
-        case Type::UNSIGNED: return _field.unsignedVal == v._field.unsignedVal;
-        case Type::BOOLEAN: return _field.boolVal == v._field.boolVal;
-        case Type::STRING: return *_field.strVal == *v._field.strVal;
-        case Type::FLOAT: {
-            float diff = v._field.floatVal - _field.floatVal;
-            return std::fabs(double(diff)) <= FLT_EPSILON;
-        }
-        case Type::DOUBLE: return std::fabs(v._field.doubleVal - _field.doubleVal) <= FLT_EPSILON;
-        case Type::VECTOR: return *_field.vectorVal == *v._field.vectorVal;
-        case Type::MAP: return mapsEqual(*_field.mapVal, *v._field.mapVal);
-        case Type::INT_KEY_MAP: return mapsEqual(*_field.intKeyMapVal, *v._field.intKeyMapVal);
+    case Type::NONE:
+        return true;
+    case Type::BYTE:
+        return _field.byteVal == v._field.byteVal;
+    case Type::INTEGER:
+        return _field.intVal == v._field.intVal;
+    case Type::UNSIGNED:
+        return _field.unsignedVal == v._field.unsignedVal;
+    case Type::BOOLEAN:
+        return _field.boolVal == v._field.boolVal;
+    case Type::STRING:
+        return *_field.strVal == *v._field.strVal;
+    case Type::FLOAT: {
+        float diff = v._field.floatVal - _field.floatVal;
+        return std::fabs(double(diff)) <= FLT_EPSILON;
+    }
+    case Type::DOUBLE:
+        return std::fabs(v._field.doubleVal - _field.doubleVal) <= FLT_EPSILON;
+    case Type::VECTOR:
+        return *_field.vectorVal == *v._field.vectorVal;
+    case Type::MAP:
+        return mapsEqual(*_field.mapVal, *v._field.mapVal);
+    case Type::INT_KEY_MAP:
+        return mapsEqual(*_field.intKeyMapVal, *v._field.intKeyMapVal);
     }
     return false;
 }
@@ -307,103 +325,156 @@ bool Value::operator==(const Value& v) const {
 unsigned char Value::asByte() const {
     TN_ASSERT(_type < Type::VECTOR, kNotScalar);
     switch (_type) {
-        case Type::BYTE: return _field.byteVal;
-        case Type::INTEGER: return static_cast<unsigned char>(_field.intVal);
-        case Type::UNSIGNED: return static_cast<unsigned char>(_field.unsignedVal);
-        case Type::FLOAT: return static_cast<unsigned char>(truncToInt32(_field.floatVal));
-        case Type::DOUBLE: return static_cast<unsigned char>(truncToInt32(_field.doubleVal));
-        case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-        case Type::STRING: return static_cast<unsigned char>(textToInt(*_field.strVal));
-        default: return 0;
+    case Type::BYTE:
+        return _field.byteVal;
+    case Type::INTEGER:
+        return static_cast<unsigned char>(_field.intVal);
+    case Type::UNSIGNED:
+        return static_cast<unsigned char>(_field.unsignedVal);
+    case Type::FLOAT:
+        return static_cast<unsigned char>(truncToInt32(_field.floatVal));
+    case Type::DOUBLE:
+        return static_cast<unsigned char>(truncToInt32(_field.doubleVal));
+    case Type::BOOLEAN:
+        return _field.boolVal ? 1 : 0;
+    case Type::STRING:
+        return static_cast<unsigned char>(textToInt(*_field.strVal));
+    default:
+        return 0;
     }
 }
 
 int Value::asInt() const {
     TN_ASSERT(_type < Type::VECTOR, kNotScalar);
     switch (_type) {
-        case Type::BYTE: return _field.byteVal;
-        case Type::INTEGER: return _field.intVal;
-        case Type::UNSIGNED:
-            TN_ASSERT(_field.unsignedVal < INT_MAX, "Can only convert values < INT_MAX");
-            return static_cast<int>(_field.unsignedVal);
-        case Type::FLOAT: return truncToInt32(_field.floatVal);
-        case Type::DOUBLE: return truncToInt32(_field.doubleVal);
-        case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-        case Type::STRING: return textToInt(*_field.strVal);
-        default: return 0;
+    case Type::BYTE:
+        return _field.byteVal;
+    case Type::INTEGER:
+        return _field.intVal;
+    case Type::UNSIGNED:
+        TN_ASSERT(_field.unsignedVal < INT_MAX, "Can only convert values < INT_MAX");
+        return static_cast<int>(_field.unsignedVal);
+    case Type::FLOAT:
+        return truncToInt32(_field.floatVal);
+    case Type::DOUBLE:
+        return truncToInt32(_field.doubleVal);
+    case Type::BOOLEAN:
+        return _field.boolVal ? 1 : 0;
+    case Type::STRING:
+        return textToInt(*_field.strVal);
+    default:
+        return 0;
     }
 }
 
 unsigned int Value::asUnsignedInt() const {
     TN_ASSERT(_type < Type::VECTOR, kNotScalar);
     switch (_type) {
-        case Type::BYTE: return _field.byteVal;
-        case Type::INTEGER:
-            TN_ASSERT(_field.intVal >= 0, "Only values >= 0 can be converted to unsigned");
-            return static_cast<unsigned int>(_field.intVal);
-        case Type::UNSIGNED: return _field.unsignedVal;
-        case Type::FLOAT: return static_cast<unsigned int>(static_cast<uint64_t>(truncToInt64(_field.floatVal)));
-        case Type::DOUBLE: return static_cast<unsigned int>(static_cast<uint64_t>(truncToInt64(_field.doubleVal)));
-        case Type::BOOLEAN: return _field.boolVal ? 1u : 0u;
-        case Type::STRING:
-            return static_cast<unsigned int>(std::strtoul(_field.strVal->c_str(), nullptr, 10));
-        default: return 0;
+    case Type::BYTE:
+        return _field.byteVal;
+    case Type::INTEGER:
+        TN_ASSERT(_field.intVal >= 0, "Only values >= 0 can be converted to unsigned");
+        return static_cast<unsigned int>(_field.intVal);
+    case Type::UNSIGNED:
+        return _field.unsignedVal;
+    case Type::FLOAT:
+        return static_cast<unsigned int>(static_cast<uint64_t>(truncToInt64(_field.floatVal)));
+    case Type::DOUBLE:
+        return static_cast<unsigned int>(static_cast<uint64_t>(truncToInt64(_field.doubleVal)));
+    case Type::BOOLEAN:
+        return _field.boolVal ? 1u : 0u;
+    case Type::STRING:
+        return static_cast<unsigned int>(std::strtoul(_field.strVal->c_str(), nullptr, 10));
+    default:
+        return 0;
     }
 }
 
 float Value::asFloat() const {
     TN_ASSERT(_type < Type::VECTOR, kNotScalar);
     switch (_type) {
-        case Type::BYTE: return _field.byteVal;
-        case Type::INTEGER: return static_cast<float>(_field.intVal);
-        case Type::UNSIGNED: return static_cast<float>(_field.unsignedVal);
-        case Type::FLOAT: return _field.floatVal;
-        case Type::DOUBLE: return static_cast<float>(_field.doubleVal);
-        case Type::BOOLEAN: return _field.boolVal ? 1.0f : 0.0f;
-        case Type::STRING: return static_cast<float>(utils::atof(_field.strVal->c_str()));
-        default: return 0.0f;
+    case Type::BYTE:
+        return _field.byteVal;
+    case Type::INTEGER:
+        return static_cast<float>(_field.intVal);
+    case Type::UNSIGNED:
+        return static_cast<float>(_field.unsignedVal);
+    case Type::FLOAT:
+        return _field.floatVal;
+    case Type::DOUBLE:
+        return static_cast<float>(_field.doubleVal);
+    case Type::BOOLEAN:
+        return _field.boolVal ? 1.0f : 0.0f;
+    case Type::STRING:
+        return static_cast<float>(utils::atof(_field.strVal->c_str()));
+    default:
+        return 0.0f;
     }
 }
 
 double Value::asDouble() const {
     TN_ASSERT(_type < Type::VECTOR, kNotScalar);
     switch (_type) {
-        case Type::BYTE: return _field.byteVal;
-        case Type::INTEGER: return _field.intVal;
-        case Type::UNSIGNED: return _field.unsignedVal;
-        case Type::FLOAT: return _field.floatVal;
-        case Type::DOUBLE: return _field.doubleVal;
-        case Type::BOOLEAN: return _field.boolVal ? 1.0 : 0.0;
-        case Type::STRING: return utils::atof(_field.strVal->c_str());
-        default: return 0.0;
+    case Type::BYTE:
+        return _field.byteVal;
+    case Type::INTEGER:
+        return _field.intVal;
+    case Type::UNSIGNED:
+        return _field.unsignedVal;
+    case Type::FLOAT:
+        return _field.floatVal;
+    case Type::DOUBLE:
+        return _field.doubleVal;
+    case Type::BOOLEAN:
+        return _field.boolVal ? 1.0 : 0.0;
+    case Type::STRING:
+        return utils::atof(_field.strVal->c_str());
+    default:
+        return 0.0;
     }
 }
 
 bool Value::asBool() const {
     TN_ASSERT(_type < Type::VECTOR, kNotScalar);
     switch (_type) {
-        case Type::BYTE: return _field.byteVal != 0;
-        case Type::INTEGER: return _field.intVal != 0;
-        case Type::UNSIGNED: return _field.unsignedVal != 0;
-        case Type::FLOAT: return _field.floatVal != 0.0f;  // NaN is true
-        case Type::DOUBLE: return _field.doubleVal != 0.0;
-        case Type::BOOLEAN: return _field.boolVal;
-        case Type::STRING: return *_field.strVal != "0" && *_field.strVal != "false";
-        default: return false;
+    case Type::BYTE:
+        return _field.byteVal != 0;
+    case Type::INTEGER:
+        return _field.intVal != 0;
+    case Type::UNSIGNED:
+        return _field.unsignedVal != 0;
+    case Type::FLOAT:
+        return _field.floatVal != 0.0f;  // NaN is true
+    case Type::DOUBLE:
+        return _field.doubleVal != 0.0;
+    case Type::BOOLEAN:
+        return _field.boolVal;
+    case Type::STRING:
+        return *_field.strVal != "0" && *_field.strVal != "false";
+    default:
+        return false;
     }
 }
 
 std::string Value::asString() const {
     TN_ASSERT(_type < Type::VECTOR, kNotScalar);
     switch (_type) {
-        case Type::BYTE: return std::string(1, static_cast<char>(_field.byteVal));
-        case Type::INTEGER: return std::to_string(_field.intVal);
-        case Type::UNSIGNED: return std::to_string(_field.unsignedVal);
-        case Type::FLOAT: return fixedText(_field.floatVal, 7);
-        case Type::DOUBLE: return fixedText(_field.doubleVal, 16);
-        case Type::BOOLEAN: return _field.boolVal ? "true" : "false";
-        case Type::STRING: return *_field.strVal;
-        default: return {};
+    case Type::BYTE:
+        return std::string(1, static_cast<char>(_field.byteVal));
+    case Type::INTEGER:
+        return std::to_string(_field.intVal);
+    case Type::UNSIGNED:
+        return std::to_string(_field.unsignedVal);
+    case Type::FLOAT:
+        return fixedText(_field.floatVal, 7);
+    case Type::DOUBLE:
+        return fixedText(_field.doubleVal, 16);
+    case Type::BOOLEAN:
+        return _field.boolVal ? "true" : "false";
+    case Type::STRING:
+        return *_field.strVal;
+    default:
+        return {};
     }
 }
 
@@ -441,11 +512,20 @@ std::string Value::getDescription() const { return "\n" + visit(*this, 0); }
 
 void Value::clear() {
     switch (_type) {
-        case Type::STRING: delete _field.strVal; break;
-        case Type::VECTOR: delete _field.vectorVal; break;
-        case Type::MAP: delete _field.mapVal; break;
-        case Type::INT_KEY_MAP: delete _field.intKeyMapVal; break;
-        default: break;
+    case Type::STRING:
+        delete _field.strVal;
+        break;
+    case Type::VECTOR:
+        delete _field.vectorVal;
+        break;
+    case Type::MAP:
+        delete _field.mapVal;
+        break;
+    case Type::INT_KEY_MAP:
+        delete _field.intKeyMapVal;
+        break;
+    default:
+        break;
     }
     _field.doubleVal = 0;
     _type = Type::NONE;
@@ -455,13 +535,22 @@ void Value::reset(Type type) {
     if (_type == type) return;
     clear();
     switch (type) {
-        case Type::STRING: _field.strVal = new std::string(); break;
-        case Type::VECTOR: _field.vectorVal = new ValueVector(); break;
-        case Type::MAP: _field.mapVal = new ValueMap(); break;
-        case Type::INT_KEY_MAP: _field.intKeyMapVal = new ValueMapIntKey(); break;
-        default: break;
+    case Type::STRING:
+        _field.strVal = new std::string();
+        break;
+    case Type::VECTOR:
+        _field.vectorVal = new ValueVector();
+        break;
+    case Type::MAP:
+        _field.mapVal = new ValueMap();
+        break;
+    case Type::INT_KEY_MAP:
+        _field.intKeyMapVal = new ValueMapIntKey();
+        break;
+    default:
+        break;
     }
     _type = type;
 }
 
-} // namespace tern
+}  // namespace tern

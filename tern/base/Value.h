@@ -8,7 +8,8 @@
 // The conversions (asInt, asValueMap ...) assert on a kind they cannot convert: that is a programming
 // error. Code that reads values built from a file or a peer checks getType() first and drops, with one
 // log line, whatever does not have the kind it needs:
-//     if (v.getType() != Value::Type::MAP) { log("Bridge: params of %s are not a map; message dropped", name); return; }
+//     if (v.getType() != Value::Type::MAP) { log("Bridge: params of %s are not a map; message dropped", name); return;
+//     }
 // No internal locking: a value shared between threads is guarded by its owner.
 #include <string>
 #include <unordered_map>
@@ -18,9 +19,9 @@ namespace tern {
 
 class Value;
 
-using ValueVector = std::vector<Value>;                     // insertion order
-using ValueMap = std::unordered_map<std::string, Value>;     // no fixed iteration order
-using ValueMapIntKey = std::unordered_map<int, Value>;       // no fixed iteration order
+using ValueVector = std::vector<Value>;                   // insertion order
+using ValueMap = std::unordered_map<std::string, Value>;  // no fixed iteration order
+using ValueMapIntKey = std::unordered_map<int, Value>;    // no fixed iteration order
 
 // Shared empty containers handed out when there is nothing to return. Read only.
 extern const ValueVector ValueVectorNull;
@@ -93,7 +94,7 @@ public:
     // Floats truncate toward zero (saturating out of range, NaN gives 0); text reads as a decimal
     // number (0 when there is none); a string is false only when exactly "0" or "false".
     unsigned char asByte() const;
-    int asInt() const;            // asserts on an unsigned value of INT_MAX or more
+    int asInt() const;                   // asserts on an unsigned value of INT_MAX or more
     unsigned int asUnsignedInt() const;  // asserts on a negative integer
     float asFloat() const;
     double asDouble() const;
@@ -139,4 +140,4 @@ private:
     Type _type = Type::NONE;
 };
 
-} // namespace tern
+}  // namespace tern

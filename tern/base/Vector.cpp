@@ -6,4 +6,4 @@ namespace tern::detail {
 
 int randomIndex(int upper) { return RandomHelper::random_int<int>(0, upper); }
 
-} // namespace tern::detail
+}  // namespace tern::detail

@@ -17,7 +17,7 @@ namespace tern {
 namespace detail {
 // RandomHelper::random_int<int>(0, upper), kept out of line so that this header needs no <random>.
 int randomIndex(int upper);
-} // namespace detail
+}  // namespace detail
 
 template <class T>
 class Vector {
@@ -199,4 +199,4 @@ private:
     std::vector<T> _data;
 };
 
-} // namespace tern
+}  // namespace tern

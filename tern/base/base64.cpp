@@ -34,7 +34,7 @@ constexpr DecodeTables kTables = makeTables();
 // Larger inputs could decode to more bytes than the int result can count.
 constexpr uint64_t kMaxDecodeInput = (uint64_t(INT32_MAX) - 1) / 3 * 4;
 
-} // namespace
+}  // namespace
 
 int _base64Decode(const unsigned char* input, unsigned int inputLen, unsigned char* output, unsigned int* outputLen) {
     int32_t bits = 0;
@@ -64,19 +64,19 @@ int _base64Decode(const unsigned char* input, unsigned int inputLen, unsigned ch
 
     if (padded) {
         switch (count) {
-            case 1:
-                std::fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing");
-                ++errors;
-                break;
-            case 2:
-                output[out++] = static_cast<unsigned char>(bits >> 10);
-                break;
-            case 3:
-                output[out++] = static_cast<unsigned char>(bits >> 16);
-                output[out++] = static_cast<unsigned char>(bits >> 8);
-                break;
-            default:
-                break;
+        case 1:
+            std::fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing");
+            ++errors;
+            break;
+        case 2:
+            output[out++] = static_cast<unsigned char>(bits >> 10);
+            break;
+        case 3:
+            output[out++] = static_cast<unsigned char>(bits >> 16);
+            output[out++] = static_cast<unsigned char>(bits >> 8);
+            break;
+        default:
+            break;
         }
     } else if (count > 0) {
         // Text cut off inside a group: dropping the group would lose bytes silently.
@@ -149,4 +149,4 @@ int base64Encode(const unsigned char* in, unsigned int inLength, char** out) {
     return static_cast<int>(textLength);
 }
 
-} // namespace tern
+}  // namespace tern

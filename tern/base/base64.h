@@ -23,4 +23,4 @@ int _base64Decode(const unsigned char* input, unsigned int inputLen, unsigned ch
 // The encoder behind base64Encode: output must hold 4 * ((inputLen + 2) / 3) + 1 bytes.
 void _base64Encode(const unsigned char* input, unsigned int inputLen, char* output);
 
-} // namespace tern
+}  // namespace tern

@@ -51,5 +51,5 @@ int64_t getTimeInMilliseconds() {
     return int64_t(now.tv_sec) * 1000 + now.tv_usec / 1000;
 }
 
-} // namespace utils
-} // namespace tern
+}  // namespace utils
+}  // namespace tern

@@ -17,6 +17,6 @@ double atof(const char* str);
 double gettime();
 // Wall-clock milliseconds since 1970.
 int64_t getTimeInMilliseconds();
-} // namespace utils
+}  // namespace utils
 
-} // namespace tern
+}  // namespace tern

@@ -71,7 +71,7 @@ Record* newRecord(int64_t capacity, bool zeroed) {
     return arr;
 }
 
-} // namespace
+}  // namespace
 
 _tnArray* tnArrayNew(int64_t capacity) { return newRecord<_tnArray>(capacity, true); }
 
@@ -257,4 +257,4 @@ void tnCArrayFullRemoveArray(_tnCArray* arr, _tnCArray* minusArr) {
     fullRemove(arr, minusArr, [](void*) {});
 }
 
-} // namespace tern
+}  // namespace tern

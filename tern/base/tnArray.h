@@ -84,4 +84,4 @@ void tnCArrayRemoveValue(_tnCArray* arr, void* value);
 void tnCArrayRemoveArray(_tnCArray* arr, _tnCArray* minusArr);
 void tnCArrayFullRemoveArray(_tnCArray* arr, _tnCArray* minusArr);
 
-} // namespace tern
+}  // namespace tern

@@ -41,7 +41,7 @@ void forwardToConsole(const char* line) {
 Console* makeConsole() { return new Console(); }
 void deleteConsole(Console* console) { delete console; }
 
-} // namespace
+}  // namespace
 
 // Linked into every program that links the engine (tern/CMakeLists.txt): the director, below this
 // folder, makes its console through this.
@@ -51,7 +51,7 @@ namespace {
 struct InstallConsole {
     InstallConsole() { ternInstallConsole(); }
 } s_installConsole;
-} // namespace
+}  // namespace
 
 Console::Console() {
     _director = Director::getInstanceIfCreated();
@@ -436,4 +436,4 @@ ssize_t Console::readline(int fd, char* buffer, size_t maxLength) {
     return ssize_t(stored);
 }
 
-} // namespace tern
+}  // namespace tern

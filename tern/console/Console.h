@@ -234,4 +234,4 @@ protected:
     intptr_t _simulatedTouchId = 0;  // console's thread
 };
 
-} // namespace tern
+}  // namespace tern

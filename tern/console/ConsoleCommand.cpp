@@ -35,7 +35,7 @@ ssize_t sendAll(int fd, const char* data, size_t length, int flags) {
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-} // namespace
+}  // namespace
 
 // Command
 
@@ -165,4 +165,4 @@ void Console::Utility::setPrompt(const std::string& prompt) { _prompt = prompt; 
 
 const std::string& Console::Utility::getPrompt() { return _prompt; }
 
-} // namespace tern
+}  // namespace tern

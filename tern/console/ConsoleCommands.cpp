@@ -25,24 +25,28 @@ void Console::createCommandConfig() {
 }
 
 void Console::createCommandDebugMsg() {
-    addCommand({"debugmsg", "Whether or not to forward the debug messages on the console. Args: [-h | help | on | off | ]",
+    addCommand({"debugmsg",
+                "Whether or not to forward the debug messages on the console. Args: [-h | help | on | off | ]",
                 std::bind(&Console::commandDebugMsg, this, _1, _2)});
-    addSubCommand("debugmsg", {"on", "enable debug logging", std::bind(&Console::commandDebugMsgSubCommandOnOff, this, _1, _2)});
+    addSubCommand("debugmsg",
+                  {"on", "enable debug logging", std::bind(&Console::commandDebugMsgSubCommandOnOff, this, _1, _2)});
     addSubCommand("debugmsg",
                   {"off", "disable debug logging", std::bind(&Console::commandDebugMsgSubCommandOnOff, this, _1, _2)});
 }
 
 void Console::createCommandDirector() {
     addCommand({"director", "director commands, type -h or [director help] to list supported directives"});
-    addSubCommand("director", {"pause", "pause all scheduled timers, the draw rate will be 4 FPS to reduce CPU consumption",
-                               std::bind(&Console::commandDirectorSubCommandPause, this, _1, _2)});
+    addSubCommand("director",
+                  {"pause", "pause all scheduled timers, the draw rate will be 4 FPS to reduce CPU consumption",
+                   std::bind(&Console::commandDirectorSubCommandPause, this, _1, _2)});
     addSubCommand("director", {"resume", "resume all scheduled timers",
                                std::bind(&Console::commandDirectorSubCommandResume, this, _1, _2)});
     addSubCommand("director", {"stop", "Stops the animation. Nothing will be drawn.",
                                std::bind(&Console::commandDirectorSubCommandStop, this, _1, _2)});
-    addSubCommand("director",
-                  {"start", "Restart the animation again, Call this function only if [director stop] was called earlier",
-                   std::bind(&Console::commandDirectorSubCommandStart, this, _1, _2)});
+    addSubCommand(
+        "director",
+        {"start", "Restart the animation again, Call this function only if [director stop] was called earlier",
+         std::bind(&Console::commandDirectorSubCommandStart, this, _1, _2)});
     addSubCommand("director",
                   {"end", "exit this app.", std::bind(&Console::commandDirectorSubCommandEnd, this, _1, _2)});
 }
@@ -60,7 +64,8 @@ void Console::createCommandFileUtils() {
 }
 
 void Console::createCommandFps() {
-    addCommand({"fps", "Turn on / off the FPS. Args: [-h | help | on | off | ]", std::bind(&Console::commandFps, this, _1, _2)});
+    addCommand({"fps", "Turn on / off the FPS. Args: [-h | help | on | off | ]",
+                std::bind(&Console::commandFps, this, _1, _2)});
     addSubCommand("fps", {"on", "Display the FPS on the bottom-left corner.",
                           std::bind(&Console::commandFpsSubCommandOnOff, this, _1, _2)});
     addSubCommand("fps", {"off", "Hide the FPS on the bottom-left corner.",
@@ -72,8 +77,9 @@ void Console::createCommandHelp() {
 }
 
 void Console::commandAllocator(int fd, const std::string& /*args*/) {
-    Utility::mydprintf(fd, "allocator diagnostics not available. TN_ENABLE_ALLOCATOR_DIAGNOSTICS must be set to 1 in "
-                           "tnConfig\n");
+    Utility::mydprintf(fd,
+                       "allocator diagnostics not available. TN_ENABLE_ALLOCATOR_DIAGNOSTICS must be set to 1 in "
+                       "tnConfig\n");
 }
 
 void Console::commandConfig(int fd, const std::string& /*args*/) {
@@ -144,6 +150,8 @@ void Console::commandFpsSubCommandOnOff(int /*fd*/, const std::string& args) {
     runOnMainThread([director, show] { director->setDisplayStats(show); });
 }
 
-void Console::commandHelp(int fd, const std::string& /*args*/) { sendHelp(fd, _commandTable, "\nAvailable commands:\n"); }
+void Console::commandHelp(int fd, const std::string& /*args*/) {
+    sendHelp(fd, _commandTable, "\nAvailable commands:\n");
+}
 
-} // namespace tern
+}  // namespace tern

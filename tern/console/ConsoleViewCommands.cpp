@@ -37,9 +37,12 @@ constexpr float kMaxSwipeSteps = 10000.0f;
 
 const char* projectionName(Director::Projection projection) {
     switch (projection) {
-        case Director::Projection::_2D: return "2d";
-        case Director::Projection::_3D: return "3d";
-        case Director::Projection::CUSTOM: return "custom";
+    case Director::Projection::_2D:
+        return "2d";
+    case Director::Projection::_3D:
+        return "3d";
+    case Director::Projection::CUSTOM:
+        return "custom";
     }
     return "unknown";
 }
@@ -57,7 +60,7 @@ bool readCoordinates(const std::string& args, size_t count, float* out) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void Console::createCommandProjection() {
     addCommand({"projection", "Change or print the current projection. Args: [-h | help | 2d | 3d | ]",
@@ -156,9 +159,9 @@ void Console::commandResolutionSubCommandEmpty(int fd, const std::string& /*args
         std::snprintf(text, sizeof(text),
                       "Window Size:\n\t%d x %d (points)\n\t%d x %d (pixels)\n\t%d x %d (design resolution)\n"
                       "Resolution Policy: %d\nVisible Rect:\n\torigin: %d x %d\n\tsize: %d x %d\n",
-                      int(points.width), int(points.height), int(pixels.width), int(pixels.height),
-                      int(design.width), int(design.height), policy, int(visible.origin.x), int(visible.origin.y),
-                      int(visible.size.width), int(visible.size.height));
+                      int(points.width), int(points.height), int(pixels.width), int(pixels.height), int(design.width),
+                      int(design.height), policy, int(visible.origin.x), int(visible.origin.y), int(visible.size.width),
+                      int(visible.size.height));
         postReply(client, text, true);
     });
 }
@@ -310,4 +313,4 @@ void Console::commandUpload(int fd) {
 
 void Console::commandVersion(int fd, const std::string& /*args*/) { Utility::mydprintf(fd, "%s\n", ternVersion()); }
 
-} // namespace tern
+}  // namespace tern

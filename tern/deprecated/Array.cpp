@@ -31,7 +31,7 @@ __Array* makeArray(Init init) {
 void appendList(__Array* array, Ref* first, va_list more) {
     for (Ref* object = first; object; object = va_arg(more, Ref*)) array->addObject(object);
 }
-} // namespace
+}  // namespace
 
 __Array* __Array::create() {
     return makeArray([](__Array* a) { return a->init(); });
@@ -253,8 +253,7 @@ __Array* __Array::clone() const {
         Ref* element = data->arr[i];
         auto* clonable = dynamic_cast<Clonable*>(element);
         if (!clonable) {
-            log("%s : %s", "clone",
-                StringUtils::format("%s isn't clonable.", typeid(*element).name()).c_str());
+            log("%s : %s", "clone", StringUtils::format("%s isn't clonable.", typeid(*element).name()).c_str());
             continue;
         }
         if (auto* cloned = dynamic_cast<Ref*>(clonable->clone())) copy->addObject(cloned);
@@ -262,4 +261,4 @@ __Array* __Array::clone() const {
     return copy;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -96,4 +96,4 @@ private:
     void checkInitialised() const;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -16,4 +16,4 @@ public:
     virtual void visit(const __Array* value) = 0;
 };
 
-} // namespace tern
+}  // namespace tern

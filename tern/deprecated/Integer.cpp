@@ -16,4 +16,4 @@ void __Integer::acceptVisitor(DataVisitor& visitor) { visitor.visit(this); }
 
 __Integer* __Integer::clone() const { return create(_value); }
 
-} // namespace tern
+}  // namespace tern

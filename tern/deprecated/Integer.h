@@ -24,4 +24,4 @@ private:
     const int _value;
 };
 
-} // namespace tern
+}  // namespace tern

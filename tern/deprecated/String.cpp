@@ -25,7 +25,7 @@ bool formatInto(std::string& out, const char* format, va_list args) {
     std::free(buffer);
     return true;
 }
-} // namespace
+}  // namespace
 
 __String* __String::create(const std::string& str) {
     auto* string = new __String(str);
@@ -120,4 +120,4 @@ void __String::acceptVisitor(DataVisitor& visitor) { visitor.visit(this); }
 
 __String* __String::clone() const { return create(_string); }
 
-} // namespace tern
+}  // namespace tern

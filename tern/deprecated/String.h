@@ -67,4 +67,4 @@ public:
     std::string _string;
 };
 
-} // namespace tern
+}  // namespace tern

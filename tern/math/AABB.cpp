@@ -10,7 +10,7 @@ namespace tern {
 namespace {
 Vec3 minOf(const Vec3& a, const Vec3& b) { return Vec3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)); }
 Vec3 maxOf(const Vec3& a, const Vec3& b) { return Vec3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)); }
-} // namespace
+}  // namespace
 
 AABB::AABB() { reset(); }
 
@@ -69,4 +69,4 @@ void AABB::transform(const Mat4& mat) {
     updateMinMax(corners, 8);
 }
 
-} // namespace tern
+}  // namespace tern

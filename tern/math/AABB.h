@@ -41,4 +41,4 @@ public:
     Vec3 _max;
 };
 
-} // namespace tern
+}  // namespace tern

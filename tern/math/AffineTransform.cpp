@@ -16,7 +16,7 @@ Rect boundingBox(const Vec2& lb, const Vec2& rb, const Vec2& lt, const Vec2& rt)
     float maxY = std::max(std::max(lb.y, rb.y), std::max(lt.y, rt.y));
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
-} // namespace
+}  // namespace
 
 AffineTransform __TNAffineTransformMake(float a, float b, float c, float d, float tx, float ty) {
     return AffineTransform{a, b, c, d, tx, ty};
@@ -38,10 +38,9 @@ Size __TNSizeApplyAffineTransform(const Size& size, const AffineTransform& t) {
 
 Rect RectApplyAffineTransform(const Rect& rect, const AffineTransform& t) {
     float left = rect.getMinX(), right = rect.getMaxX(), bottom = rect.getMinY(), top = rect.getMaxY();
-    return boundingBox(__TNPointApplyAffineTransform(Vec2(left, bottom), t),
-                       __TNPointApplyAffineTransform(Vec2(right, bottom), t),
-                       __TNPointApplyAffineTransform(Vec2(left, top), t),
-                       __TNPointApplyAffineTransform(Vec2(right, top), t));
+    return boundingBox(
+        __TNPointApplyAffineTransform(Vec2(left, bottom), t), __TNPointApplyAffineTransform(Vec2(right, bottom), t),
+        __TNPointApplyAffineTransform(Vec2(left, top), t), __TNPointApplyAffineTransform(Vec2(right, top), t));
 }
 
 Vec2 PointApplyTransform(const Vec2& point, const Mat4& transform) {
@@ -52,10 +51,9 @@ Vec2 PointApplyTransform(const Vec2& point, const Mat4& transform) {
 
 Rect RectApplyTransform(const Rect& rect, const Mat4& transform) {
     float left = rect.getMinX(), right = rect.getMaxX(), bottom = rect.getMinY(), top = rect.getMaxY();
-    return boundingBox(PointApplyTransform(Vec2(left, bottom), transform),
-                       PointApplyTransform(Vec2(right, bottom), transform),
-                       PointApplyTransform(Vec2(left, top), transform),
-                       PointApplyTransform(Vec2(right, top), transform));
+    return boundingBox(
+        PointApplyTransform(Vec2(left, bottom), transform), PointApplyTransform(Vec2(right, bottom), transform),
+        PointApplyTransform(Vec2(left, top), transform), PointApplyTransform(Vec2(right, top), transform));
 }
 
 AffineTransform AffineTransformTranslate(const AffineTransform& t, float tx, float ty) {
@@ -69,13 +67,13 @@ AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float s
 AffineTransform AffineTransformRotate(const AffineTransform& t, float angle) {
     float sn = std::sin(angle);
     float cs = std::cos(angle);
-    return AffineTransform{t.a * cs + t.c * sn, t.b * cs + t.d * sn, t.c * cs - t.a * sn,
-                           t.d * cs - t.b * sn, t.tx,          t.ty};
+    return AffineTransform{
+        t.a * cs + t.c * sn, t.b * cs + t.d * sn, t.c * cs - t.a * sn, t.d * cs - t.b * sn, t.tx, t.ty};
 }
 
 AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2) {
-    return AffineTransform{t1.a * t2.a + t1.b * t2.c,         t1.a * t2.b + t1.b * t2.d,
-                           t1.c * t2.a + t1.d * t2.c,         t1.c * t2.b + t1.d * t2.d,
+    return AffineTransform{t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+                           t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
                            t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
@@ -87,8 +85,8 @@ bool AffineTransformEqualToTransform(const AffineTransform& t1, const AffineTran
 
 AffineTransform AffineTransformInvert(const AffineTransform& t) {
     float k = 1.0f / (t.a * t.d - t.b * t.c);
-    return AffineTransform{k * t.d, -k * t.b, -k * t.c, k * t.a, k * (t.c * t.ty - t.d * t.tx),
-                           k * (t.b * t.tx - t.a * t.ty)};
+    return AffineTransform{
+        k * t.d, -k * t.b, -k * t.c, k * t.a, k * (t.c * t.ty - t.d * t.tx), k * (t.b * t.tx - t.a * t.ty)};
 }
 
 void CGAffineToGL(const AffineTransform& t, float* m) {
@@ -119,4 +117,4 @@ void GLToCGAffine(const float* m, AffineTransform* t) {
     t->ty = m[13];
 }
 
-} // namespace tern
+}  // namespace tern

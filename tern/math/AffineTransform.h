@@ -64,4 +64,4 @@ inline Size SizeApplyAffineTransform(const Size& size, const AffineTransform& t)
     return __TNSizeApplyAffineTransform(size, t);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -55,4 +55,4 @@ bool Frustum::isOutOfFrustum(const OBB& obb) const {
     return false;
 }
 
-} // namespace tern
+}  // namespace tern

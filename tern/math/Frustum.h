@@ -36,4 +36,4 @@ protected:
     bool _initialized = false;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -46,7 +46,7 @@ bool splitWithForm(const std::string& text, Pieces& pieces) {
 }
 
 float readNumber(const std::string& piece) { return float(utils::atof(piece.c_str())); }
-} // namespace
+}  // namespace
 
 Vec2 PointFromString(const std::string& str) {
     Pieces pieces;
@@ -83,4 +83,4 @@ Rect RectFromString(const std::string& str) {
     return Rect(readNumber(point[0]), readNumber(point[1]), readNumber(size[0]), readNumber(size[1]));
 }
 
-} // namespace tern
+}  // namespace tern

@@ -15,4 +15,4 @@ Size SizeFromString(const std::string& str);
 // Rect::ZERO when the text is not a valid rectangle.
 Rect RectFromString(const std::string& str);
 
-} // namespace tern
+}  // namespace tern

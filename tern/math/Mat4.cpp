@@ -50,7 +50,7 @@ struct Minors {
 // Sine and cosine in double precision from the single-precision angle, each rounded to single.
 inline float sinOf(float angle) { return float(std::sin(double(angle))); }
 inline float cosOf(float angle) { return float(std::cos(double(angle))); }
-} // namespace
+}  // namespace
 
 constinit const Mat4 Mat4::IDENTITY(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 constinit const Mat4 Mat4::ZERO(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -171,7 +171,7 @@ void createBillboardHelper(const Vec3& objectPosition, const Vec3& cameraPositio
     dst->m[9] = lookAt.m[6];
     dst->m[10] = lookAt.m[10];
 }
-} // namespace
+}  // namespace
 
 void Mat4::createBillboard(const Vec3& objectPosition, const Vec3& cameraPosition, const Vec3& cameraUpVector,
                            Mat4* dst) {
@@ -374,9 +374,7 @@ Mat4 Mat4::getNegated() const {
     return mat;
 }
 
-void Mat4::transpose() {
-    MathUtil::transposeMatrix(lanes(*this), lanes(this));
-}
+void Mat4::transpose() { MathUtil::transposeMatrix(lanes(*this), lanes(this)); }
 
 Mat4 Mat4::getTransposed() const {
     Mat4 mat(*this);
@@ -642,4 +640,4 @@ Mat4& Mat4::operator*=(const Mat4& mat) {
     return *this;
 }
 
-} // namespace tern
+}  // namespace tern

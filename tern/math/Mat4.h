@@ -20,8 +20,8 @@ public:
     // The identity.
     constexpr Mat4() : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
     // Elements given row by row (the first four floats are row 0), stored column-major.
-    constexpr Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-                   float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44)
+    constexpr Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+                   float m32, float m33, float m34, float m41, float m42, float m43, float m44)
         : m{m11, m21, m31, m41, m12, m22, m32, m42, m13, m23, m33, m43, m14, m24, m34, m44} {}
     // Copies 16 floats in storage (column-major) order; the array must be given.
     explicit Mat4(const float* mat);
@@ -31,20 +31,18 @@ public:
     // View matrix of an eye looking at target: the eye looks along -z.
     static void createLookAt(const Vec3& eyePosition, const Vec3& targetPosition, const Vec3& up, Mat4* dst);
     static void createLookAt(float eyePositionX, float eyePositionY, float eyePositionZ, float targetPositionX,
-                             float targetPositionY, float targetPositionZ, float upX, float upY, float upZ,
-                             Mat4* dst);
+                             float targetPositionY, float targetPositionZ, float upX, float upY, float upZ, Mat4* dst);
     // Perspective projection, fieldOfView in degrees. A field of view whose tangent is undefined (0, 180
     // degrees ...) logs and leaves dst untouched.
-    static void createPerspective(float fieldOfView, float aspectRatio, float zNearPlane, float zFarPlane,
-                                  Mat4* dst);
+    static void createPerspective(float fieldOfView, float aspectRatio, float zNearPlane, float zFarPlane, Mat4* dst);
     static void createOrthographic(float width, float height, float zNearPlane, float zFarPlane, Mat4* dst);
     static void createOrthographicOffCenter(float left, float right, float bottom, float top, float zNearPlane,
                                             float zFarPlane, Mat4* dst);
     // World matrix of an object turned to face the camera.
-    static void createBillboard(const Vec3& objectPosition, const Vec3& cameraPosition,
-                                const Vec3& cameraUpVector, Mat4* dst);
-    static void createBillboard(const Vec3& objectPosition, const Vec3& cameraPosition,
-                                const Vec3& cameraUpVector, const Vec3& cameraForwardVector, Mat4* dst);
+    static void createBillboard(const Vec3& objectPosition, const Vec3& cameraPosition, const Vec3& cameraUpVector,
+                                Mat4* dst);
+    static void createBillboard(const Vec3& objectPosition, const Vec3& cameraPosition, const Vec3& cameraUpVector,
+                                const Vec3& cameraForwardVector, Mat4* dst);
     static void createScale(const Vec3& scale, Mat4* dst);
     static void createScale(float xScale, float yScale, float zScale, Mat4* dst);
     // Rotation by q, which is not normalised first.
@@ -146,4 +144,4 @@ public:
 
 static_assert(sizeof(Mat4) == 64 && alignof(Mat4) == 16, "the kernels read a Mat4 as four aligned columns");
 
-} // namespace tern
+}  // namespace tern

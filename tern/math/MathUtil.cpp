@@ -24,10 +24,14 @@ float MathUtil::lerp(float from, float to, float alpha) { return from * (1.0f - 
 namespace {
 inline __m128 broadcast(__m128 v, int lane) {
     switch (lane) {
-        case 0: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
-        case 1: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
-        case 2: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
-        default: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+    case 0:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+    case 1:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+    case 2:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    default:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
     }
 }
 
@@ -37,7 +41,7 @@ inline __m128 combine(__m128 c0, __m128 c1, __m128 c2, __m128 c3, __m128 v) {
     __m128 high = _mm_add_ps(_mm_mul_ps(c2, broadcast(v, 2)), _mm_mul_ps(c3, broadcast(v, 3)));
     return _mm_add_ps(low, high);
 }
-} // namespace
+}  // namespace
 
 void MathUtil::addMatrix(const __m128 m[4], float scalar, __m128 dst[4]) {
     __m128 s = _mm_set1_ps(scalar);
@@ -88,19 +92,13 @@ void MathUtil::transformVec4(const __m128 m[4], const __m128& v, __m128& dst) {
     dst = combine(m[0], m[1], m[2], m[3], v);
 }
 
-#endif // TN_MATH_SSE
+#endif  // TN_MATH_SSE
 
 void MathUtil::addMatrix(const float* m, float scalar, float* dst) { MathUtilC::addMatrix(m, scalar, dst); }
 void MathUtil::addMatrix(const float* m1, const float* m2, float* dst) { MathUtilC::addMatrix(m1, m2, dst); }
-void MathUtil::subtractMatrix(const float* m1, const float* m2, float* dst) {
-    MathUtilC::subtractMatrix(m1, m2, dst);
-}
-void MathUtil::multiplyMatrix(const float* m, float scalar, float* dst) {
-    MathUtilC::multiplyMatrix(m, scalar, dst);
-}
-void MathUtil::multiplyMatrix(const float* m1, const float* m2, float* dst) {
-    MathUtilC::multiplyMatrix(m1, m2, dst);
-}
+void MathUtil::subtractMatrix(const float* m1, const float* m2, float* dst) { MathUtilC::subtractMatrix(m1, m2, dst); }
+void MathUtil::multiplyMatrix(const float* m, float scalar, float* dst) { MathUtilC::multiplyMatrix(m, scalar, dst); }
+void MathUtil::multiplyMatrix(const float* m1, const float* m2, float* dst) { MathUtilC::multiplyMatrix(m1, m2, dst); }
 void MathUtil::negateMatrix(const float* m, float* dst) { MathUtilC::negateMatrix(m, dst); }
 void MathUtil::transposeMatrix(const float* m, float* dst) { MathUtilC::transposeMatrix(m, dst); }
 void MathUtil::transformVec4(const float* m, float x, float y, float z, float w, float* dst) {
@@ -109,4 +107,4 @@ void MathUtil::transformVec4(const float* m, float x, float y, float z, float w,
 void MathUtil::transformVec4(const float* m, const float* v, float* dst) { MathUtilC::transformVec4(m, v, dst); }
 void MathUtil::crossVec3(const float* v1, const float* v2, float* dst) { MathUtilC::crossVec3(v1, v2, dst); }
 
-} // namespace tern
+}  // namespace tern

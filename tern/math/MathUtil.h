@@ -70,4 +70,4 @@ public:
     static void crossVec3(const float* v1, const float* v2, float* dst);
 };
 
-} // namespace tern
+}  // namespace tern

@@ -69,4 +69,4 @@ void MathUtilC::crossVec3(const float* v1, const float* v2, float* dst) {
     dst[2] = z;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -20,7 +20,7 @@ void projectOnto(const Vec3* corners, const Vec3& axis, float& lo, float& hi) {
     }
 }
 
-} // namespace
+}  // namespace
 
 OBB::OBB(const AABB& aabb) {
     reset();
@@ -118,4 +118,4 @@ void OBB::transform(const Mat4& mat) {
     computeExtAxis();
 }
 
-} // namespace tern
+}  // namespace tern

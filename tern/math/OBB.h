@@ -40,4 +40,4 @@ private:
     void computeExtAxis();
 };
 
-} // namespace tern
+}  // namespace tern

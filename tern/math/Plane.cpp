@@ -37,4 +37,4 @@ PlaneSide Plane::getSide(const Vec3& point) const {
     return PlaneSide::ON_PLANE;
 }
 
-} // namespace tern
+}  // namespace tern

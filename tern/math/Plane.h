@@ -38,4 +38,4 @@ protected:
     float _dist = 0.0f;
 };
 
-} // namespace tern
+}  // namespace tern

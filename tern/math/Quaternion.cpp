@@ -11,7 +11,7 @@ namespace tern {
 namespace {
 constexpr float kEpsilon = 1.0e-6f;
 constexpr float kSquadEpsilon = 1.0e-5f;
-} // namespace
+}  // namespace
 
 constinit const Quaternion Quaternion::ZERO(0.0f, 0.0f, 0.0f, 0.0f);
 
@@ -139,8 +139,8 @@ void Quaternion::slerp(const Quaternion& q1, const Quaternion& q2, float t, Quat
     slerp(q1.x, q1.y, q1.z, q1.w, q2.x, q2.y, q2.z, q2.w, t, &dst->x, &dst->y, &dst->z, &dst->w);
 }
 
-void Quaternion::slerp(float q1x, float q1y, float q1z, float q1w, float q2x, float q2y, float q2z, float q2w,
-                       float t, float* dstx, float* dsty, float* dstz, float* dstw) {
+void Quaternion::slerp(float q1x, float q1y, float q1z, float q1w, float q2x, float q2y, float q2z, float q2w, float t,
+                       float* dstx, float* dsty, float* dstz, float* dstw) {
     TN_ASSERT(dstx && dsty && dstz && dstw, "");
     TN_ASSERT(!(t < 0.0f || t > 1.0f), "");
 
@@ -201,8 +201,8 @@ void Quaternion::slerp(float q1x, float q1y, float q1z, float q1w, float q2x, fl
     *dstw = rw * h;
 }
 
-void Quaternion::squad(const Quaternion& q1, const Quaternion& q2, const Quaternion& s1, const Quaternion& s2,
-                       float t, Quaternion* dst) {
+void Quaternion::squad(const Quaternion& q1, const Quaternion& q2, const Quaternion& s1, const Quaternion& s2, float t,
+                       Quaternion* dst) {
     TN_ASSERT(!(t < 0.0f || t > 1.0f), "");
     Quaternion a;
     Quaternion b;
@@ -238,4 +238,4 @@ Quaternion Quaternion::operator*(const Quaternion& q) const {
     return result;
 }
 
-} // namespace tern
+}  // namespace tern

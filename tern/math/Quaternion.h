@@ -36,7 +36,11 @@ public:
     // The axis is normalised first; a zero axis gives (0, 0, 0, cos(angle / 2)).
     static void createFromAxisAngle(const Vec3& axis, float angle, Quaternion* dst);
 
-    void conjugate() { x = -x; y = -y; z = -z; }
+    void conjugate() {
+        x = -x;
+        y = -y;
+        z = -z;
+    }
     Quaternion getConjugated() const;
     // False, leaving the quaternion unchanged, when its squared length is below 1e-6.
     bool inverse();
@@ -50,7 +54,12 @@ public:
     void normalize();
     Quaternion getNormalized() const;
 
-    void set(float xx, float yy, float zz, float ww) { x = xx; y = yy; z = zz; w = ww; }
+    void set(float xx, float yy, float zz, float ww) {
+        x = xx;
+        y = yy;
+        z = zz;
+        w = ww;
+    }
     void set(const float* array);
     void set(const Mat4& m);
     void set(const Vec3& axis, float angle);
@@ -64,18 +73,21 @@ public:
     static void lerp(const Quaternion& q1, const Quaternion& q2, float t, Quaternion* dst);
     // Fast shortest-arc spherical interpolation without trigonometry (within about 1e-5 for unit input).
     static void slerp(const Quaternion& q1, const Quaternion& q2, float t, Quaternion* dst);
-    static void slerp(float q1x, float q1y, float q1z, float q1w, float q2x, float q2y, float q2z, float q2w,
-                      float t, float* dstx, float* dsty, float* dstz, float* dstw);
+    static void slerp(float q1x, float q1y, float q1z, float q1w, float q2x, float q2y, float q2z, float q2w, float t,
+                      float* dstx, float* dsty, float* dstz, float* dstw);
     // One step of spherical spline interpolation between q1 and q2 with the control points s1 and s2.
-    static void squad(const Quaternion& q1, const Quaternion& q2, const Quaternion& s1, const Quaternion& s2,
-                      float t, Quaternion* dst);
+    static void squad(const Quaternion& q1, const Quaternion& q2, const Quaternion& s1, const Quaternion& s2, float t,
+                      Quaternion* dst);
     // Exact spherical interpolation; takes the long way round when the dot product is negative.
     static void slerpForSquad(const Quaternion& q1, const Quaternion& q2, float t, Quaternion* dst);
 
     Quaternion operator*(const Quaternion& q) const;
-    Quaternion& operator*=(const Quaternion& q) { multiply(q); return *this; }
+    Quaternion& operator*=(const Quaternion& q) {
+        multiply(q);
+        return *this;
+    }
 
     static const Quaternion ZERO;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -15,7 +15,7 @@ constexpr float kVanishingLength = 2.0e-37f;
 constexpr float kAngleBias = 1.0e-37f;
 
 bool sameCorner(const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; }
-} // namespace
+}  // namespace
 
 void Vec2::set(const float* array) {
     TN_ASSERT(array, "");
@@ -34,7 +34,7 @@ void Vec2::normalize() {
 }
 
 void Vec2::clamp(const Vec2& min, const Vec2& max) {
-    TN_ASSERT(!(min.x > max.x || min.y > max.y ), "");
+    TN_ASSERT(!(min.x > max.x || min.y > max.y), "");
     if (x < min.x) x = min.x;
     if (x > max.x) x = max.x;
     if (y < min.y) y = min.y;
@@ -147,8 +147,7 @@ bool Vec2::isSegmentIntersect(const Vec2& p1, const Vec2& p2, const Vec2& p3, co
     return isLineIntersect(p1, p2, p3, p4, &s, &t) && s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f;
 }
 
-bool Vec2::isSegmentOverlap(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4, Vec2* start,
-                            Vec2* end) {
+bool Vec2::isSegmentOverlap(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4, Vec2* start, Vec2* end) {
     if (!isLineOverlap(p1, p2, p3, p4)) return false;
     // Missing outputs are skipped rather than written through.
     if (!isOneDimensionSegmentOverlap(p1.x, p2.x, p3.x, p4.x, start ? &start->x : nullptr, end ? &end->x : nullptr))
@@ -183,4 +182,4 @@ float clampf(float value, float min, float max) {
     return value < min ? min : value < max ? value : max;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -28,17 +28,35 @@ public:
     constexpr Vec2() = default;
     constexpr Vec2(float xx, float yy) : x(xx), y(yy) {}
 
-    void set(float xx, float yy) { x = xx; y = yy; }
-    void set(const Vec2& v) { x = v.x; y = v.y; }
+    void set(float xx, float yy) {
+        x = xx;
+        y = yy;
+    }
+    void set(const Vec2& v) {
+        x = v.x;
+        y = v.y;
+    }
     // Reads x and y from a two-float array; the array must be given.
     void set(const float* array);
     void setZero() { x = y = 0.0f; }
 
     // In place.
-    void add(const Vec2& v) { x += v.x; y += v.y; }
-    void subtract(const Vec2& v) { x -= v.x; y -= v.y; }
-    void scale(float s) { x *= s; y *= s; }
-    void negate() { x = -x; y = -y; }
+    void add(const Vec2& v) {
+        x += v.x;
+        y += v.y;
+    }
+    void subtract(const Vec2& v) {
+        x -= v.x;
+        y -= v.y;
+    }
+    void scale(float s) {
+        x *= s;
+        y *= s;
+    }
+    void negate() {
+        x = -x;
+        y = -y;
+    }
     // Scales to unit length; vectors shorter than 2.0e-37 are left as they are.
     void normalize();
     // Limits each component to [min, max]; min must not exceed max in either component.
@@ -46,9 +64,18 @@ public:
     // Turns this point about the given point by angle (sine and cosine in double precision).
     void rotate(const Vec2& point, float angle);
 
-    Vec2& operator+=(const Vec2& v) { add(v); return *this; }
-    Vec2& operator-=(const Vec2& v) { subtract(v); return *this; }
-    Vec2& operator*=(float s) { scale(s); return *this; }
+    Vec2& operator+=(const Vec2& v) {
+        add(v);
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& v) {
+        subtract(v);
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        scale(s);
+        return *this;
+    }
 
     Vec2 operator+(const Vec2& v) const { return Vec2(x + v.x, y + v.y); }
     Vec2 operator-(const Vec2& v) const { return Vec2(x - v.x, y - v.y); }
@@ -107,8 +134,8 @@ public:
     // The segments cross (ends included).
     static bool isSegmentIntersect(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4);
     // The segments lie on one line and share a stretch, whose ends go to start and end when given.
-    static bool isSegmentOverlap(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4,
-                                 Vec2* start = nullptr, Vec2* end = nullptr);
+    static bool isSegmentOverlap(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4, Vec2* start = nullptr,
+                                 Vec2* end = nullptr);
     // The crossing point of the two lines, or ZERO when they do not cross.
     static Vec2 getIntersectPoint(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4);
 };
@@ -136,9 +163,8 @@ inline constexpr Vec2 Vec2::ANCHOR_MIDDLE_BOTTOM{0.5f, 0.0f};
 float crossProduct2Vector(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4);
 // Whether the intervals spanned by a1, a2 and by b1, b2 (either order) share a point; start and end,
 // when given, receive the shared interval. Nothing is written when they do not overlap.
-bool isOneDimensionSegmentOverlap(float a1, float a2, float b1, float b2, float* start = nullptr,
-                                  float* end = nullptr);
+bool isOneDimensionSegmentOverlap(float a1, float a2, float b1, float b2, float* start = nullptr, float* end = nullptr);
 // value limited to [min, max]; the bounds are swapped first when min > max. A NaN value gives max.
 float clampf(float value, float min, float max);
 
-} // namespace tern
+}  // namespace tern

@@ -10,7 +10,7 @@ namespace tern {
 namespace {
 constexpr float kTolerance = 2.0e-37f;
 constexpr float kAngleAddend = 1.0e-37f;
-} // namespace
+}  // namespace
 
 constinit const Vec3 Vec3::ZERO(0.0f, 0.0f, 0.0f);
 constinit const Vec3 Vec3::ONE(1.0f, 1.0f, 1.0f);
@@ -103,4 +103,4 @@ void Vec3::smooth(const Vec3& target, float elapsedTime, float responseTime) {
     if (elapsedTime > 0) *this += (target - *this) * (elapsedTime / (elapsedTime + responseTime));
 }
 
-} // namespace tern
+}  // namespace tern

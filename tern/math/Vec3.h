@@ -29,12 +29,28 @@ public:
     // Unsigned angle between p and q in [0, pi], in radians; a zero vector gives pi/2.
     static float angle(const Vec3& p, const Vec3& q);
 
-    void add(const Vec3& v) { x += v.x; y += v.y; z += v.z; }
+    void add(const Vec3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+    }
     static void add(const Vec3& p, const Vec3& q, Vec3* dst);
-    void subtract(const Vec3& v) { x -= v.x; y -= v.y; z -= v.z; }
+    void subtract(const Vec3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+    }
     static void subtract(const Vec3& p, const Vec3& q, Vec3* dst);
-    void scale(float s) { x *= s; y *= s; z *= s; }
-    void negate() { x = -x; y = -y; z = -z; }
+    void scale(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+    }
+    void negate() {
+        x = -x;
+        y = -y;
+        z = -z;
+    }
 
     // Each component raised to min, then lowered to max; min must not exceed max on any axis.
     void clamp(const Vec3& min, const Vec3& max);
@@ -56,22 +72,39 @@ public:
     void normalize();
     Vec3 getNormalized() const;
 
-    void set(float xx, float yy, float zz) { x = xx; y = yy; z = zz; }
+    void set(float xx, float yy, float zz) {
+        x = xx;
+        y = yy;
+        z = zz;
+    }
     void set(const float* array);
     void set(const Vec3& v) { *this = v; }
-    void set(const Vec3& p, const Vec3& q) { x = q.x - p.x; y = q.y - p.y; z = q.z - p.z; }
+    void set(const Vec3& p, const Vec3& q) {
+        x = q.x - p.x;
+        y = q.y - p.y;
+        z = q.z - p.z;
+    }
     void setZero() { x = y = z = 0.0f; }
 
     // Moves towards target by elapsed / (elapsed + response); elapsed <= 0 changes nothing.
     void smooth(const Vec3& target, float elapsedTime, float responseTime);
 
     Vec3 operator+(const Vec3& v) const { return Vec3(x + v.x, y + v.y, z + v.z); }
-    Vec3& operator+=(const Vec3& v) { add(v); return *this; }
+    Vec3& operator+=(const Vec3& v) {
+        add(v);
+        return *this;
+    }
     Vec3 operator-(const Vec3& v) const { return Vec3(x - v.x, y - v.y, z - v.z); }
-    Vec3& operator-=(const Vec3& v) { subtract(v); return *this; }
+    Vec3& operator-=(const Vec3& v) {
+        subtract(v);
+        return *this;
+    }
     Vec3 operator-() const { return Vec3(-x, -y, -z); }
     Vec3 operator*(float s) const { return Vec3(x * s, y * s, z * s); }
-    Vec3& operator*=(float s) { scale(s); return *this; }
+    Vec3& operator*=(float s) {
+        scale(s);
+        return *this;
+    }
     // s is not tested against 0: IEEE infinities and NaN result.
     Vec3 operator/(float s) const { return Vec3(x / s, y / s, z / s); }
     // Exact comparison (NaN never equals).
@@ -87,4 +120,4 @@ public:
 
 inline Vec3 operator*(float s, const Vec3& v) { return v * s; }
 
-} // namespace tern
+}  // namespace tern

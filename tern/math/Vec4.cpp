@@ -9,7 +9,7 @@ namespace tern {
 namespace {
 constexpr float kTolerance = 2.0e-37f;
 constexpr float kAngleAddend = 1.0e-37f;
-} // namespace
+}  // namespace
 
 constinit const Vec4 Vec4::ZERO(0.0f, 0.0f, 0.0f, 0.0f);
 constinit const Vec4 Vec4::ONE(1.0f, 1.0f, 1.0f, 1.0f);
@@ -29,8 +29,8 @@ void Vec4::set(const float* array) {
 }
 
 Vec4 Vec4::fromColor(uint32_t color) {
-    return Vec4(float(color >> 24) / 255.0f, float((color >> 16) & 0xFF) / 255.0f,
-                float((color >> 8) & 0xFF) / 255.0f, float(color & 0xFF) / 255.0f);
+    return Vec4(float(color >> 24) / 255.0f, float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                float(color & 0xFF) / 255.0f);
 }
 
 float Vec4::angle(const Vec4& p, const Vec4& q) {
@@ -90,4 +90,4 @@ Vec4 Vec4::getNormalized() const {
     return v;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -30,12 +30,32 @@ public:
     // Unsigned angle between p and q in [0, pi], in radians.
     static float angle(const Vec4& p, const Vec4& q);
 
-    void add(const Vec4& v) { x += v.x; y += v.y; z += v.z; w += v.w; }
+    void add(const Vec4& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        w += v.w;
+    }
     static void add(const Vec4& p, const Vec4& q, Vec4* dst);
-    void subtract(const Vec4& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; }
+    void subtract(const Vec4& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        w -= v.w;
+    }
     static void subtract(const Vec4& p, const Vec4& q, Vec4* dst);
-    void scale(float s) { x *= s; y *= s; z *= s; w *= s; }
-    void negate() { x = -x; y = -y; z = -z; w = -w; }
+    void scale(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+    }
+    void negate() {
+        x = -x;
+        y = -y;
+        z = -z;
+        w = -w;
+    }
 
     // Each component raised to min, then lowered to max; min must not exceed max on any axis.
     void clamp(const Vec4& min, const Vec4& max);
@@ -52,10 +72,20 @@ public:
     void normalize();
     Vec4 getNormalized() const;
 
-    void set(float xx, float yy, float zz, float ww) { x = xx; y = yy; z = zz; w = ww; }
+    void set(float xx, float yy, float zz, float ww) {
+        x = xx;
+        y = yy;
+        z = zz;
+        w = ww;
+    }
     void set(const float* array);
     void set(const Vec4& v) { *this = v; }
-    void set(const Vec4& p, const Vec4& q) { x = q.x - p.x; y = q.y - p.y; z = q.z - p.z; w = q.w - p.w; }
+    void set(const Vec4& p, const Vec4& q) {
+        x = q.x - p.x;
+        y = q.y - p.y;
+        z = q.z - p.z;
+        w = q.w - p.w;
+    }
 
     Vec4 operator*(float s) const { return Vec4(x * s, y * s, z * s, w * s); }
 
@@ -69,4 +99,4 @@ public:
 
 static_assert(sizeof(Vec4) == 16 && alignof(Vec4) == 16, "Mat4 reads a Vec4 as one aligned four-lane value");
 
-} // namespace tern
+}  // namespace tern

@@ -16,5 +16,5 @@ struct Viewport {
     float _height = 1;
 };
 
-} // namespace experimental
-} // namespace tern
+}  // namespace experimental
+}  // namespace tern

@@ -10,7 +10,7 @@
 namespace tern {
 
 Size Size::operator/(float a) const {
-    TN_ASSERT(a!=0, "TNSize division by 0.");
+    TN_ASSERT(a != 0, "TNSize division by 0.");
     return Size(width / a, height / a);
 }
 
@@ -23,8 +23,7 @@ bool Rect::containsPoint(const Vec2& v) const {
 }
 
 bool Rect::intersectsRect(const Rect& r) const {
-    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-             r.getMaxY() < getMinY());
+    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() || r.getMaxY() < getMinY());
 }
 
 bool Rect::intersectsCircle(const Vec2& centre, float radius) const {
@@ -63,7 +62,7 @@ Edges orderedEdges(const Rect& r) {
     if (e.bottom > e.top) std::swap(e.bottom, e.top);
     return e;
 }
-} // namespace
+}  // namespace
 
 Rect Rect::unionWithRect(const Rect& r) const {
     const Edges a = orderedEdges(*this);
@@ -75,4 +74,4 @@ Rect Rect::unionWithRect(const Rect& r) const {
     return Rect(left, bottom, right - left, top - bottom);
 }
 
-} // namespace tern
+}  // namespace tern

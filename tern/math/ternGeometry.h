@@ -16,9 +16,16 @@ public:
     constexpr Size() = default;
     constexpr Size(float w, float h) : width(w), height(h) {}
     constexpr explicit Size(const Vec2& v) : width(v.x), height(v.y) {}
-    Size& operator=(const Vec2& v) { width = v.x; height = v.y; return *this; }
+    Size& operator=(const Vec2& v) {
+        width = v.x;
+        height = v.y;
+        return *this;
+    }
 
-    void setSize(float w, float h) { width = w; height = h; }
+    void setSize(float w, float h) {
+        width = w;
+        height = h;
+    }
 
     Size operator+(const Size& s) const { return Size(width + s.width, height + s.height); }
     Size operator-(const Size& s) const { return Size(width - s.width, height - s.height); }
@@ -77,4 +84,4 @@ static_assert(sizeof(Rect) == 4 * sizeof(float), "Rect is origin x, y, width, he
 inline constexpr Size Size::ZERO{0.0f, 0.0f};
 inline constexpr Rect Rect::ZERO{0.0f, 0.0f, 0.0f, 0.0f};
 
-} // namespace tern
+}  // namespace tern

@@ -12,7 +12,7 @@ uint8_t floatToByte(float c) {
 }
 
 float byteToFloat(uint8_t c) { return float(c) / 255.0f; }
-} // namespace
+}  // namespace
 
 const std::string STD_STRING_EMPTY;
 
@@ -41,5 +41,4 @@ bool Color4F::operator==(const Color3B& right) const { return a == 1.0f && Color
 
 bool Color4F::operator==(const Color4B& right) const { return *this == Color4F(right); }
 
-} // namespace tern
-
+}  // namespace tern

@@ -185,12 +185,10 @@ struct V3F_C4B_T2F_Quad {
 // The renderer points GL vertex attributes at these offsets.
 static_assert(sizeof(Color3B) == 3 && sizeof(Color4B) == 4 && sizeof(Color4F) == 16, "colour layouts");
 static_assert(sizeof(Tex2F) == 8, "GL attribute setup assumes this");
-static_assert(sizeof(V2F_C4B_T2F) == 20 && offsetof(V2F_C4B_T2F, color) == 8 &&
-                  offsetof(V2F_C4B_T2F, texCoord) == 12,
+static_assert(sizeof(V2F_C4B_T2F) == 20 && offsetof(V2F_C4B_T2F, color) == 8 && offsetof(V2F_C4B_T2F, texCoord) == 12,
               "GL attribute setup assumes this");
 static_assert(sizeof(V2F_C4B_T2F_Triangle) == 60, "GL attribute setup assumes this");
-static_assert(sizeof(V3F_C4B_T2F) == 24 && offsetof(V3F_C4B_T2F, color) == 12 &&
-                  offsetof(V3F_C4B_T2F, texCoord) == 16,
+static_assert(sizeof(V3F_C4B_T2F) == 24 && offsetof(V3F_C4B_T2F, color) == 12 && offsetof(V3F_C4B_T2F, texCoord) == 16,
               "GL attribute setup assumes this");
 static_assert(sizeof(V3F_C4B_T2F_Quad) == 96 && offsetof(V3F_C4B_T2F_Quad, bottomLeft) == 24 &&
                   offsetof(V3F_C4B_T2F_Quad, topRight) == 48 && offsetof(V3F_C4B_T2F_Quad, bottomRight) == 72,
@@ -237,4 +235,4 @@ inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{1, 0x0303};
 inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{0x0302, 0x0303};
 inline constexpr BlendFunc BlendFunc::ADDITIVE{0x0302, 1};
 
-} // namespace tern
+}  // namespace tern

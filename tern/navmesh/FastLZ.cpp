@@ -109,7 +109,7 @@ size_t compressBlock(int level, const uint8_t* in, size_t n, uint8_t* out) {
     return writer.size();
 }
 
-} // namespace
+}  // namespace
 
 int fastlz_compress_bound(int length) { return length <= 0 ? 0 : length + length / 32 + 1; }
 
@@ -172,4 +172,4 @@ int fastlz_decompress(const void* input, int length, void* output, int maxout) {
     return int(op - opStart);
 }
 
-} // namespace tern
+}  // namespace tern

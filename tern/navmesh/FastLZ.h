@@ -21,4 +21,4 @@ int fastlz_compress_level(int level, const void* input, int length, void* output
 // reaching before the start of the output) or would not fit.
 int fastlz_decompress(const void* input, int length, void* output, int maxout);
 
-} // namespace tern
+}  // namespace tern

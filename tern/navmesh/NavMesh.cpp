@@ -209,8 +209,8 @@ void NavMesh::findPath(const Vec3& start, const Vec3& end, std::vector<Vec3>& pa
 
             float connectionStart[3];
             float connectionEnd[3];
-            if (dtStatusSucceed(_navMesh->getOffMeshConnectionPolyEndPoints(prevRef, polyRef, connectionStart,
-                                                                             connectionEnd))) {
+            if (dtStatusSucceed(
+                    _navMesh->getOffMeshConnectionPolyEndPoints(prevRef, polyRef, connectionStart, connectionEnd))) {
                 if (count < kMaxSmooth) {
                     append(connectionStart);
                     count++;
@@ -233,4 +233,4 @@ void NavMesh::findPath(const Vec3& start, const Vec3& end, std::vector<Vec3>& pa
     }
 }
 
-} // namespace tern
+}  // namespace tern

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tern/scene/SceneSimulation.h"
 #include "tern/math/Vec3.h"
 #include "tern/navmesh/NavMeshDebugDraw.h"
+#include "tern/scene/SceneSimulation.h"
 
 class dtCrowd;
 class dtNavMesh;
@@ -110,4 +110,4 @@ private:
 // are skipped, carriage returns dropped) into `row`, zero-terminated. Returns where the next row starts.
 const char* parseRow(const char* buf, const char* bufEnd, char* row, int len);
 
-} // namespace tern
+}  // namespace tern

@@ -8,11 +8,11 @@
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
-#include "tern/scene/Node.h"
-#include "tern/scene/Scene.h"
 #include "tern/math/Mat4.h"
 #include "tern/math/Quaternion.h"
 #include "tern/navmesh/NavMesh.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Scene.h"
 
 namespace tern {
 
@@ -44,7 +44,7 @@ Quaternion rotationBetween(const Vec3& a, const Vec3& d) {
     return Quaternion(axis, float(M_PI));
 }
 
-} // namespace
+}  // namespace
 
 const std::string& NavMeshAgent::getNavMeshAgentComponentName() {
     static const std::string name = "___NavMeshAgentComponent___";
@@ -266,4 +266,4 @@ void NavMeshAgent::syncToNode() {
     }
 }
 
-} // namespace tern
+}  // namespace tern

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "tern/scene/Component.h"
 #include "tern/math/Vec3.h"
+#include "tern/scene/Component.h"
 
 class dtCrowd;
 class dtNavMeshQuery;
@@ -134,4 +134,4 @@ private:
     dtNavMeshQuery* _navMeshQuery = nullptr;  // not owned
 };
 
-} // namespace tern
+}  // namespace tern

@@ -73,16 +73,20 @@ void NavMeshDebugDraw::end() {
 
 Vec4 NavMeshDebugDraw::getColor(unsigned int color) {
     constexpr float kScale = 1.0f / 255.0f;
-    return Vec4(float(color & 0xff) * kScale, float((color >> 8) & 0xff) * kScale,
-                float((color >> 16) & 0xff) * kScale, float((color >> 24) & 0xff) * kScale);
+    return Vec4(float(color & 0xff) * kScale, float((color >> 8) & 0xff) * kScale, float((color >> 16) & 0xff) * kScale,
+                float((color >> 24) & 0xff) * kScale);
 }
 
 uint32_t NavMeshDebugDraw::getPrimitiveType(duDebugDrawPrimitives type) {
     switch (type) {
-    case DU_DRAW_POINTS: return GL_POINTS;
-    case DU_DRAW_LINES: return GL_LINES;
-    case DU_DRAW_TRIS: return GL_TRIANGLES;
-    default: return 0;
+    case DU_DRAW_POINTS:
+        return GL_POINTS;
+    case DU_DRAW_LINES:
+        return GL_LINES;
+    case DU_DRAW_TRIS:
+        return GL_TRIANGLES;
+    default:
+        return 0;
     }
 }
 
@@ -115,8 +119,7 @@ void NavMeshDebugDraw::drawImplement(const Mat4& transform, uint32_t /*flags*/) 
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, sizeof(V3F_C4F),
                           reinterpret_cast<const void*>(offsetof(V3F_C4F, color)));
     if (_dirtyBuffer) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(V3F_C4F) * _vertices.size()), _vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(V3F_C4F) * _vertices.size()), _vertices.data(), GL_STATIC_DRAW);
         _dirtyBuffer = false;
     }
 
@@ -136,4 +139,4 @@ void NavMeshDebugDraw::drawImplement(const Mat4& transform, uint32_t /*flags*/) 
     TN_CHECK_GL_ERROR_DEBUG();
 }
 
-} // namespace tern
+}  // namespace tern

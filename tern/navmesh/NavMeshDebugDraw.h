@@ -88,4 +88,4 @@ private:
     Renderer* _renderer = nullptr;  // where draws are counted; the one given to draw
 };
 
-} // namespace tern
+}  // namespace tern

@@ -19,15 +19,20 @@ unsigned int agentBodyColour(unsigned char targetState, int alpha) {
     const unsigned int start = duRGBA(220, 220, 220, alpha);
     switch (targetState) {
     case DT_CROWDAGENT_TARGET_REQUESTING:
-    case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE: return duLerpCol(start, duRGBA(128, 0, 255, alpha), 32);
-    case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH: return duLerpCol(start, duRGBA(128, 0, 255, alpha), 128);
-    case DT_CROWDAGENT_TARGET_FAILED: return duRGBA(255, 32, 16, alpha);
-    case DT_CROWDAGENT_TARGET_VELOCITY: return duLerpCol(start, duRGBA(64, 255, 0, alpha), 128);
-    default: return start;
+    case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+        return duLerpCol(start, duRGBA(128, 0, 255, alpha), 32);
+    case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+        return duLerpCol(start, duRGBA(128, 0, 255, alpha), 128);
+    case DT_CROWDAGENT_TARGET_FAILED:
+        return duRGBA(255, 32, 16, alpha);
+    case DT_CROWDAGENT_TARGET_VELOCITY:
+        return duLerpCol(start, duRGBA(64, 255, 0, alpha), 128);
+    default:
+        return start;
     }
 }
 
-} // namespace
+}  // namespace
 
 void NavMesh::debugDraw(Renderer* renderer) {
     if (!_debugDrawEnabled) return;
@@ -57,12 +62,15 @@ void NavMesh::drawObstacles() {
         float bmax[3];
         _tileCache->getObstacleBounds(ob, bmin, bmax);
         unsigned int colour = 0;
-        if (ob->state == DT_OBSTACLE_PROCESSING) colour = duRGBA(255, 255, 0, 128);
-        else if (ob->state == DT_OBSTACLE_PROCESSED) colour = duRGBA(255, 192, 0, 192);
-        else if (ob->state == DT_OBSTACLE_REMOVING) colour = duRGBA(220, 0, 0, 128);
+        if (ob->state == DT_OBSTACLE_PROCESSING)
+            colour = duRGBA(255, 255, 0, 128);
+        else if (ob->state == DT_OBSTACLE_PROCESSED)
+            colour = duRGBA(255, 192, 0, 192);
+        else if (ob->state == DT_OBSTACLE_REMOVING)
+            colour = duRGBA(220, 0, 0, 128);
         duDebugDrawCylinder(&_debugDraw, bmin[0], bmin[1], bmin[2], bmax[0], bmax[1], bmax[2], colour);
-        duDebugDrawCylinderWire(&_debugDraw, bmin[0], bmin[1], bmin[2], bmax[0], bmax[1], bmax[2],
-                                duDarkenCol(colour), 2.0f);
+        duDebugDrawCylinderWire(&_debugDraw, bmin[0], bmin[1], bmin[2], bmax[0], bmax[1], bmax[2], duDarkenCol(colour),
+                                2.0f);
     }
 }
 
@@ -87,8 +95,8 @@ void NavMesh::drawAgents() {
         const float r = ag->params.radius;
         const float h = ag->params.height;
         duDebugDrawCircle(&_debugDraw, p[0], p[1] + h, p[2], r, agentBodyColour(ag->targetState, 192), 2.0f);
-        duDebugDrawArrow(&_debugDraw, p[0], p[1] + h, p[2], p[0] + ag->vel[0], p[1] + h + ag->vel[1],
-                         p[2] + ag->vel[2], 0.0f, 0.4f, duRGBA(0, 0, 0, 160), 2.0f);
+        duDebugDrawArrow(&_debugDraw, p[0], p[1] + h, p[2], p[0] + ag->vel[0], p[1] + h + ag->vel[1], p[2] + ag->vel[2],
+                         0.0f, 0.4f, duRGBA(0, 0, 0, 160), 2.0f);
     }
 }
 
@@ -111,4 +119,4 @@ void NavMesh::drawOffMeshConnections() {
     _debugDraw.end();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -28,4 +28,4 @@ struct NavMeshTileHeader {
 };
 static_assert(sizeof(NavMeshTileHeader) == 8, "a tile record's head is 8 bytes");
 
-} // namespace tern
+}  // namespace tern

@@ -40,8 +40,8 @@ constexpr int kGeomRowLength = 512;
 constexpr float kMinTileSize = 0.1f;
 constexpr float kMinCellSize = 0.01f;
 constexpr float kMinAgentRadius = 0.01f;
-constexpr float kMaxCoordinate = 1e6f;  // origins, layer bounds, tile sizes
-constexpr float kMaxCellSize = 1e3f;    // cells, agent sizes, simplification error
+constexpr float kMaxCoordinate = 1e6f;                                       // origins, layer bounds, tile sizes
+constexpr float kMaxCellSize = 1e3f;                                         // cells, agent sizes, simplification error
 constexpr int kLayerHeaderSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~3;  // Detour aligns it to 4
 
 bool within(float v, float least, float most) { return std::isfinite(v) && v >= least && v <= most; }
@@ -83,7 +83,8 @@ const char* checkTileLayer(const unsigned char* data, int size, FastLZCompressor
     if (size < kLayerHeaderSize) return "tile shorter than its layer header";
     dtTileCacheLayerHeader header;
     std::memcpy(&header, data, sizeof(header));
-    if (header.magic != DT_TILECACHE_MAGIC || header.version != DT_TILECACHE_VERSION) return "tile layer of unknown kind";
+    if (header.magic != DT_TILECACHE_MAGIC || header.version != DT_TILECACHE_VERSION)
+        return "tile layer of unknown kind";
     const int w = header.width;
     const int h = header.height;
     if (w < 1 || h < 1 || header.minx > header.maxx || header.maxx >= w || header.miny > header.maxy ||
@@ -113,7 +114,7 @@ const char* checkTileLayer(const unsigned char* data, int size, FastLZCompressor
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 const char* parseRow(const char* buf, const char* bufEnd, char* row, int len) {
     bool start = true;
@@ -125,7 +126,8 @@ const char* parseRow(const char* buf, const char* bufEnd, char* row, int len) {
         case '\n':
             if (!start) done = true;
             break;
-        case '\r': break;
+        case '\r':
+            break;
         case '\t':
         case ' ':
             if (start) break;
@@ -170,7 +172,8 @@ bool NavMesh::loadGeomData(const Data& data) {
                                         &v[5], &rad, &dir, &area, &flags);
         // A row without both end points, the radius and the direction describes no connection.
         if (scanned < 8) {
-            log("NavMesh: geometry row \"%.40s\" has %d of at least 8 values; row dropped", row, scanned < 0 ? 0 : scanned);
+            log("NavMesh: geometry row \"%.40s\" has %d of at least 8 values; row dropped", row,
+                scanned < 0 ? 0 : scanned);
             continue;
         }
         if (!point(v) || !point(v + 3) || !within(rad, 0, kMaxCellSize)) {
@@ -238,8 +241,8 @@ bool NavMesh::loadNavMeshData(const Data& data) {
         pos += sizeof(tileHeader);
         if (tileHeader.tileRef == 0 || tileHeader.dataSize == 0) break;
         if (tileHeader.dataSize < 0 || tileHeader.dataSize > size - pos) {
-            log("NavMesh: %s: tile %d: %d bytes announced, %lld present; mesh not loaded", name, i,
-                tileHeader.dataSize, static_cast<long long>(size - pos));
+            log("NavMesh: %s: tile %d: %d bytes announced, %lld present; mesh not loaded", name, i, tileHeader.dataSize,
+                static_cast<long long>(size - pos));
             return false;
         }
         if (const char* fault = checkTileLayer(bytes + pos, tileHeader.dataSize, *_compressor)) {
@@ -255,7 +258,8 @@ bool NavMesh::loadNavMeshData(const Data& data) {
         if (dtStatusFailed(_tileCache->addTile(tileData, tileHeader.dataSize, DT_COMPRESSEDTILE_FREE_DATA, &tile))) {
             // Not taken: the tile cache frees only what it holds.
             dtFree(tileData);
-            log("NavMesh: %s: tile %d: refused by the tile cache (its place is taken or the cache is full); tile skipped",
+            log("NavMesh: %s: tile %d: refused by the tile cache (its place is taken or the cache is full); tile "
+                "skipped",
                 name, i);
             continue;
         }
@@ -274,4 +278,4 @@ bool NavMesh::loadNavMeshData(const Data& data) {
     return true;
 }
 
-} // namespace tern
+}  // namespace tern

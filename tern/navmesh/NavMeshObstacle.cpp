@@ -2,10 +2,10 @@
 
 #include <DetourTileCache.h>
 
-#include "tern/scene/Node.h"
-#include "tern/scene/Scene.h"
 #include "tern/math/Mat4.h"
 #include "tern/navmesh/NavMesh.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Scene.h"
 
 namespace tern {
 
@@ -96,4 +96,4 @@ void NavMeshObstacle::syncToNode() {
     _height = obstacle->cylinder.height;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -57,4 +57,4 @@ private:
     dtTileCache* _tileCache = nullptr;  // not owned
 };
 
-} // namespace tern
+}  // namespace tern

@@ -180,4 +180,4 @@ int fixupShortcuts(dtPolyRef* path, int npath, dtNavMeshQuery* navQuery) {
     return npath;
 }
 
-} // namespace tern
+}  // namespace tern

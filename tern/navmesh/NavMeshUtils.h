@@ -101,4 +101,4 @@ int fixupCorridor(dtPolyRef* path, int npath, int maxPath, const dtPolyRef* visi
 // Returns the new length.
 int fixupShortcuts(dtPolyRef* path, int npath, dtNavMeshQuery* navQuery);
 
-} // namespace tern
+}  // namespace tern

@@ -8,4 +8,4 @@ void Scene::setNavMesh(NavMesh* navMesh) { replaceSimulation(_navMesh, navMesh);
 
 NavMesh* Scene::getNavMesh() const { return static_cast<NavMesh*>(_navMesh); }
 
-} // namespace tern
+}  // namespace tern

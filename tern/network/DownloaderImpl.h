@@ -61,4 +61,4 @@ public:
         onFinish;
 };
 
-} // namespace tern::network
+}  // namespace tern::network

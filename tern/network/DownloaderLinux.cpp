@@ -11,11 +11,11 @@
 #include <cstring>
 #include <map>
 
-#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
-#include "tern/runtime/Scheduler.h"
 #include "tern/network/DownloaderLinuxInternal.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/runtime/Scheduler.h"
+#include "tern/scene/Director.h"
 
 namespace tern::network {
 
@@ -132,7 +132,7 @@ bool readResumeData(const std::string& path, const std::string& url, ResumeData*
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 // One task as libcurl runs it.
 class DownloadTransfer {
@@ -292,8 +292,8 @@ void DownloaderLinuxImpl::startTransfer(DownloadTransfer* transfer) {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
     if (!transfer->isFile) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // The time-out is the longest wait for progress; a resumed task keeps the default.
-    const long idle =
-        _hints.timeoutInSeconds > 0 && !transfer->resuming ? static_cast<long>(_hints.timeoutInSeconds) : kDefaultIdleSeconds;
+    const long idle = _hints.timeoutInSeconds > 0 && !transfer->resuming ? static_cast<long>(_hints.timeoutInSeconds)
+                                                                         : kDefaultIdleSeconds;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, idle);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idle);
@@ -347,10 +347,14 @@ size_t DownloaderLinuxImpl::onHeader(char* ptr, size_t size, size_t count, void*
     size_t valueStart = colon + 1;
     while (valueStart < line.size() && line[valueStart] == ' ') ++valueStart;
     const std::string value = line.substr(valueStart);
-    if (name == "content-length") transfer->contentLength = std::strtoll(value.c_str(), nullptr, 10);
-    else if (name == "etag") transfer->etag = value;
-    else if (name == "last-modified") transfer->lastModified = value;
-    else if (name == "accept-ranges") transfer->acceptRanges = value;
+    if (name == "content-length")
+        transfer->contentLength = std::strtoll(value.c_str(), nullptr, 10);
+    else if (name == "etag")
+        transfer->etag = value;
+    else if (name == "last-modified")
+        transfer->lastModified = value;
+    else if (name == "accept-ranges")
+        transfer->acceptRanges = value;
     return bytes;
 }
 
@@ -383,7 +387,8 @@ void DownloaderLinuxImpl::update() {
         if (_destroyed) break;
         if (!_transfers.count(transfer)) continue;
         if (transfer->failedToStart) {
-            finish(transfer, IDownloaderImpl::ERROR_FILE_OPERATION, transfer->startErrno, std::strerror(transfer->startErrno));
+            finish(transfer, IDownloaderImpl::ERROR_FILE_OPERATION, transfer->startErrno,
+                   std::strerror(transfer->startErrno));
             if (_destroyed) break;
             forget(transfer);
             advanceQueue();
@@ -412,13 +417,14 @@ void DownloaderLinuxImpl::reportProgress(DownloadTransfer* transfer) {
     if (transfer->isFile) {
         const int64_t step = transfer->writtenSinceReport;
         transfer->writtenSinceReport = 0;
-        const int64_t expected =
-            transfer->contentLength >= 0 ? transfer->responseOffset + transfer->contentLength : -1;
+        const int64_t expected = transfer->contentLength >= 0 ? transfer->responseOffset + transfer->contentLength : -1;
         _outer->onProgress(task, step, transfer->written, expected, transferFunction);
         return;
     }
     DownloadTaskWrapper* wrapper = transfer->wrapper;
-    transferFunction = [wrapper](void* buffer, int64_t length) { return wrapper->transferDataToBuffer(buffer, length); };
+    transferFunction = [wrapper](void* buffer, int64_t length) {
+        return wrapper->transferDataToBuffer(buffer, length);
+    };
     _outer->onProgress(task, wrapper->bytesReceived(), wrapper->totalBytesReceived(), transfer->contentLength,
                        transferFunction);
 }
@@ -499,8 +505,10 @@ void DownloaderLinuxImpl::keepResumeData(DownloadTransfer* transfer) {
               std::fprintf(out, "%s\n%s\n%s\n", kResumeMagic, transfer->task->url.c_str(), validator.c_str()) > 0 &&
               copyStream(in, out);
     if (in) std::fclose(in);
-    if (out) ok = std::fclose(out) == 0 && ok;
-    else close(fd);
+    if (out)
+        ok = std::fclose(out) == 0 && ok;
+    else
+        close(fd);
     // Written whole or not at all.
     if (!ok || std::rename(pattern.c_str(), transfer->resumePath.c_str()) != 0) std::remove(pattern.c_str());
 }
@@ -539,9 +547,11 @@ DownloaderLinux::~DownloaderLinux() {
 
 IDownloadTask* DownloaderLinux::createCoTask(std::shared_ptr<const DownloadTask>& task) {
     auto* handle = new DownloadTaskLinux();
-    if (!task->targetPath.empty()) handle->downloadTask = _impl->createFileTask(task);
-    else handle->dataTask = _impl->createDataTask(task);
+    if (!task->targetPath.empty())
+        handle->downloadTask = _impl->createFileTask(task);
+    else
+        handle->dataTask = _impl->createDataTask(task);
     return handle;
 }
 
-} // namespace tern::network
+}  // namespace tern::network

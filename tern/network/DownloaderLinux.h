@@ -37,4 +37,4 @@ private:
     DownloaderLinuxImpl* _impl;  // deletes itself once destroyed and out of its frame step
 };
 
-} // namespace tern::network
+}  // namespace tern::network

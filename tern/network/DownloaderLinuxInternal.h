@@ -32,4 +32,4 @@ private:
     int64_t _totalBytesReceived = 0;
 };
 
-} // namespace tern::network
+}  // namespace tern::network

@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 #include "tern/base/Data.h"
-#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
-#include "tern/runtime/Scheduler.h"
 #include "tern/base/base64.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/runtime/Scheduler.h"
+#include "tern/scene/Director.h"
 
 namespace tern::network {
 
@@ -36,7 +36,7 @@ std::string pinnedCertificatePem(const std::string& sslFile) {
     return pem;
 }
 
-} // namespace
+}  // namespace
 
 // The libcurl side of one request.
 class HttpAsynConnectionTransfer {
@@ -139,9 +139,10 @@ private:
         } else if (line.empty()) {
             // One response's headers are complete. Interim answers and the redirects libcurl follows
             // are not responses of the request.
-            const bool followed = transfer->_status >= 300 && transfer->_status < 400 &&
-                                  transfer->_fields.count("Location") > 0;
-            if (transfer->_status >= 200 && !followed) transfer->_owner->didReceiveResponse(transfer->_status, transfer->_fields);
+            const bool followed =
+                transfer->_status >= 300 && transfer->_status < 400 && transfer->_fields.count("Location") > 0;
+            if (transfer->_status >= 200 && !followed)
+                transfer->_owner->didReceiveResponse(transfer->_status, transfer->_fields);
         } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
             size_t valueStart = colon + 1;
             while (valueStart < line.size() && line[valueStart] == ' ') ++valueStart;
@@ -209,13 +210,15 @@ void HttpAsynConnection::stopTransfer() {
     _conn.reset();
 }
 
-void HttpAsynConnection::didReceiveResponse(int64_t statusCode, const std::map<std::string, std::string>& headerFields) {
+void HttpAsynConnection::didReceiveResponse(int64_t statusCode,
+                                            const std::map<std::string, std::string>& headerFields) {
     log("Received response from request to url %s", _srcURL.c_str());
     _responseHeader = headerFields;
     _responseCode = statusCode;
     _statusString = statusCode == 200 ? "OK" : localizedStringForStatusCode(statusCode);
     if (statusCode < 200 || statusCode >= 300)
-        _responseError = std::make_unique<ConnectionError>(ConnectionError{"TNBackendDomain", statusCode, "Bad HTTP Response Code"});
+        _responseError =
+            std::make_unique<ConnectionError>(ConnectionError{"TNBackendDomain", statusCode, "Bad HTTP Response Code"});
     _responseData.clear();
 }
 
@@ -247,23 +250,40 @@ void HttpAsynConnection::setRunLoop(Scheduler* value) {
 
 std::string HttpAsynConnection::localizedStringForStatusCode(int64_t statusCode) {
     switch (statusCode) {
-    case 200: return "no error";
-    case 201: return "created";
-    case 204: return "no content";
-    case 206: return "partial content";
-    case 301: return "moved permanently";
-    case 302: return "found";
-    case 304: return "not modified";
-    case 400: return "bad request";
-    case 401: return "unauthorized";
-    case 403: return "forbidden";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 408: return "request timed out";
-    case 500: return "internal server error";
-    case 502: return "bad gateway";
-    case 503: return "service unavailable";
-    default: break;
+    case 200:
+        return "no error";
+    case 201:
+        return "created";
+    case 204:
+        return "no content";
+    case 206:
+        return "partial content";
+    case 301:
+        return "moved permanently";
+    case 302:
+        return "found";
+    case 304:
+        return "not modified";
+    case 400:
+        return "bad request";
+    case 401:
+        return "unauthorized";
+    case 403:
+        return "forbidden";
+    case 404:
+        return "not found";
+    case 405:
+        return "method not allowed";
+    case 408:
+        return "request timed out";
+    case 500:
+        return "internal server error";
+    case 502:
+        return "bad gateway";
+    case 503:
+        return "service unavailable";
+    default:
+        break;
     }
     if (statusCode < 200) return "informational";
     if (statusCode < 300) return "success";
@@ -272,4 +292,4 @@ std::string HttpAsynConnection::localizedStringForStatusCode(int64_t statusCode)
     return "server error";
 }
 
-} // namespace tern::network
+}  // namespace tern::network

@@ -98,4 +98,4 @@ private:
     Scheduler* _scheduler = nullptr;  // retained while a transfer runs
 };
 
-} // namespace tern::network
+}  // namespace tern::network

@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
-#include "tern/runtime/Scheduler.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/runtime/Scheduler.h"
+#include "tern/scene/Director.h"
 
 namespace tern::network {
 
@@ -21,7 +21,7 @@ void releaseExchange(HttpResponse* response) {
     response->release();
     if (request) request->release();
 }
-} // namespace
+}  // namespace
 
 HttpClient* HttpClient::getInstance() {
     if (!s_httpClient) s_httpClient = new HttpClient();
@@ -71,8 +71,10 @@ HttpClient::~HttpClient() {
     // Whatever is still queued here was never handed to the worker or the main thread.
     for (auto* queue : {&_requestQueue, &_responseQueue}) {
         for (HttpResponse* response : *queue) {
-            if (response->getHttpRequest() == _requestSentinel) response->release();
-            else releaseExchange(response);
+            if (response->getHttpRequest() == _requestSentinel)
+                response->release();
+            else
+                releaseExchange(response);
         }
     }
     _requestSentinel->release();
@@ -148,8 +150,10 @@ void HttpClient::networkThread() {
     // The worker's own share of the count goes with the releases; nothing touches `this` after this.
     _mainScheduler->performFunctionInMainThread([this, leftovers] {
         for (HttpResponse* response : leftovers) {
-            if (response->getHttpRequest() == _requestSentinel) response->release();
-            else releaseExchange(response);
+            if (response->getHttpRequest() == _requestSentinel)
+                response->release();
+            else
+                releaseExchange(response);
         }
         decreaseThreadCountAndMayDeleteThis();
     });
@@ -190,8 +194,10 @@ void HttpClient::deliver(HttpResponse* response) {
     const HttpRequestCallback& callback = request->getCallback();
     Ref* target = request->getTarget();
     SEL_HttpResponse selector = request->getSelector();
-    if (callback) callback(this, response);
-    else if (target && selector) (target->*selector)(this, response);
+    if (callback)
+        callback(this, response);
+    else if (target && selector)
+        (target->*selector)(this, response);
 }
 
 void HttpClient::sendImmediate(HttpRequest* request) {
@@ -273,4 +279,4 @@ int HttpClient::getTimeoutForRead() {
     return _timeoutForRead;
 }
 
-} // namespace tern::network
+}  // namespace tern::network

@@ -104,4 +104,4 @@ private:
     HttpRequest* _requestSentinel = nullptr;  // owned; stops the worker when it reaches it
 };
 
-} // namespace tern::network
+}  // namespace tern::network

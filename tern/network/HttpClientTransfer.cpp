@@ -133,7 +133,7 @@ int processDeleteTask(HttpClient* client, HttpRequest* request, write_callback c
     return ok ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 void HttpClient::processResponse(HttpResponse* response, char* responseMessage) {
     HttpRequest* request = response->getHttpRequest();
@@ -144,13 +144,16 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     std::vector<char>* header = response->getResponseHeader();
     switch (request->getRequestType()) {
     case HttpRequest::Type::GET:
-        retValue = processGetTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
+        retValue =
+            processGetTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
         break;
     case HttpRequest::Type::POST:
-        retValue = processPostTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
+        retValue =
+            processPostTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
         break;
     case HttpRequest::Type::PUT:
-        retValue = processPutTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
+        retValue =
+            processPutTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
         break;
     case HttpRequest::Type::DELETE:
         retValue =
@@ -171,4 +174,4 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     }
 }
 
-} // namespace tern::network
+}  // namespace tern::network

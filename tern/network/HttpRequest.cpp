@@ -18,4 +18,4 @@ HttpResponse::HttpResponse(HttpRequest* request) : _request(request) { TN_SAFE_R
 
 HttpResponse::~HttpResponse() { TN_SAFE_RELEASE(_request); }
 
-} // namespace tern::network
+}  // namespace tern::network

@@ -78,4 +78,4 @@ protected:
     std::vector<std::string> _headers;
 };
 
-} // namespace tern::network
+}  // namespace tern::network

@@ -47,4 +47,4 @@ private:
     std::string _responseDataString;
 };
 
-} // namespace tern::network
+}  // namespace tern::network

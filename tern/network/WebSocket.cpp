@@ -11,13 +11,13 @@
 #include <system_error>
 #include <thread>
 
-#include "tern/scene/Director.h"
+#include "tern/base/Log.h"
+#include "tern/network/WebSocketFrameInternal.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
-#include "tern/base/Log.h"
 #include "tern/runtime/Scheduler.h"
-#include "tern/network/WebSocketFrameInternal.h"
+#include "tern/scene/Director.h"
 
 namespace tern::network {
 
@@ -61,7 +61,7 @@ std::vector<WebSocket*>* websocketInstances = nullptr;
 
 std::atomic<int> packageIndex{0};  // for log lines only
 
-} // namespace
+}  // namespace
 
 // One outgoing message.
 struct WsMessage {
@@ -82,7 +82,7 @@ void freeMessage(WsMessage* message) {
     }
     delete message;
 }
-} // namespace
+}  // namespace
 
 // The owner of a socket's service thread and of its outgoing queue.
 class WsThreadHelper {
@@ -161,9 +161,12 @@ WebSocketUrl parseWebSocketUrl(const std::string& url) {
     if (colon != std::string::npos) parsed.port = std::atoi(text.substr(colon + 1).c_str());
     parsed.path = "/";
     if (slash != std::string::npos) parsed.path += text.substr(slash + 1);
-    if (colon != std::string::npos) parsed.host = text.substr(0, colon);
-    else if (slash != std::string::npos) parsed.host = text.substr(0, slash);
-    else parsed.host = text;
+    if (colon != std::string::npos)
+        parsed.host = text.substr(0, colon);
+    else if (slash != std::string::npos)
+        parsed.host = text.substr(0, slash);
+    else
+        parsed.host = text;
     parsed.tls = useTls ? 1 : 0;
     return parsed;
 }
@@ -232,7 +235,8 @@ WebSocket::~WebSocket() {
     }
     if (websocketInstances) {
         auto it = std::find(websocketInstances->begin(), websocketInstances->end(), this);
-        if (it != websocketInstances->end()) websocketInstances->erase(it);
+        if (it != websocketInstances->end())
+            websocketInstances->erase(it);
         else
             wsPrint("ERROR: WebSocket instance (%p) wasn't added to the container which saves websocket instances!\n",
                     static_cast<void*>(this));
@@ -254,8 +258,10 @@ bool WebSocket::init(const Delegate& delegate, const std::string& url, const std
     wsPrint("[WebSocket::init] _host: %s, _port: %d, _path: %s\n", _host.c_str(), _port, _path.c_str());
 
     std::vector<std::string> names;
-    if (protocols && !protocols->empty()) names = *protocols;
-    else names.emplace_back(kDefaultProtocol);
+    if (protocols && !protocols->empty())
+        names = *protocols;
+    else
+        names.emplace_back(kDefaultProtocol);
     _protocols = new lws_protocols[names.size() + 1];
     std::memset(_protocols, 0, sizeof(lws_protocols) * (names.size() + 1));
     for (size_t i = 0; i < names.size(); ++i) {
@@ -341,8 +347,8 @@ void WebSocket::closeAllConnections() {
     // A copy: each close may run a delegate that destroys its socket.
     const std::vector<WebSocket*> sockets = *websocketInstances;
     for (auto it = sockets.rbegin(); it != sockets.rend(); ++it) {
-        if (websocketInstances && std::find(websocketInstances->begin(), websocketInstances->end(), *it) !=
-                                      websocketInstances->end())
+        if (websocketInstances &&
+            std::find(websocketInstances->begin(), websocketInstances->end(), *it) != websocketInstances->end())
             (*it)->close();
     }
     delete websocketInstances;
@@ -423,7 +429,8 @@ void WebSocket::onSubThreadLoop() {
         // Returns after the library's next event; a wake-up from another thread is one.
         lws_service(_context, 50);
     } else {
-        wsPrint("Ready state is closing or was closed, code=%d, quit websocket thread!\n", static_cast<int>(_readyState));
+        wsPrint("Ready state is closing or was closed, code=%d, quit websocket thread!\n",
+                static_cast<int>(_readyState));
         lock.unlock();
         _helper->quitWebSocketThread();
     }
@@ -479,8 +486,10 @@ void WebSocket::onConnectionOpened() {
     }
     std::shared_ptr<std::atomic<bool>> destroyed = _destroyed;
     postToMainThread([this, destroyed] {
-        if (*destroyed) wsPrint("WebSocket instance was destroyed!\n");
-        else _delegate->onOpen(this);
+        if (*destroyed)
+            wsPrint("WebSocket instance was destroyed!\n");
+        else
+            _delegate->onOpen(this);
     });
 }
 
@@ -494,8 +503,10 @@ void WebSocket::onConnectionError() {
     }
     std::shared_ptr<std::atomic<bool>> destroyed = _destroyed;
     postToMainThread([this, destroyed] {
-        if (*destroyed) wsPrint("WebSocket instance was destroyed!\n");
-        else _delegate->onError(this, ErrorCode::CONNECTION_FAILURE);
+        if (*destroyed)
+            wsPrint("WebSocket instance was destroyed!\n");
+        else
+            _delegate->onError(this, ErrorCode::CONNECTION_FAILURE);
     });
 }
 
@@ -584,8 +595,8 @@ void WebSocket::onClientWritable() {
     const int written = lws_write(_connection, frame->getPayload(), static_cast<size_t>(frame->getPayloadLength()),
                                   static_cast<lws_write_protocol>(flags));
     if (written < 0) {
-        wsPrint("ERROR: msg(%u), lws_write return: %d, but it should be %d, drop this message.\n", message->id,
-                written, static_cast<int>(fragmentSize));
+        wsPrint("ERROR: msg(%u), lws_write return: %d, but it should be %d, drop this message.\n", message->id, written,
+                static_cast<int>(fragmentSize));
         dropHead();
         closeAsync();
     } else if (written < frame->getPayloadLength()) {
@@ -615,4 +626,4 @@ void WebSocket::onClientWritable() {
     }
 }
 
-} // namespace tern::network
+}  // namespace tern::network

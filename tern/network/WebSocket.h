@@ -25,7 +25,7 @@ namespace tern {
 class EventDispatcher;
 class EventListenerCustom;
 class Scheduler;
-}
+}  // namespace tern
 
 namespace tern::network {
 
@@ -105,16 +105,16 @@ private:
     std::string _path;
     std::vector<char> _receivedData;
     WsThreadHelper* _helper = nullptr;  // owned
-    lws* _connection = nullptr;          // service thread only
-    std::mutex _contextMutex;            // guards _context for the main thread's wake-ups
+    lws* _connection = nullptr;         // service thread only
+    std::mutex _contextMutex;           // guards _context for the main thread's wake-ups
     lws_context* _context = nullptr;
     std::shared_ptr<std::atomic<bool>> _destroyed;
     Delegate* _delegate = nullptr;
     int _tls = 0;
-    lws_protocols* _protocols = nullptr;  // owned, with owned names; ends with a zeroed entry
-    EventDispatcher* _eventDispatcher = nullptr;  // retained with the listener it holds
+    lws_protocols* _protocols = nullptr;            // owned, with owned names; ends with a zeroed entry
+    EventDispatcher* _eventDispatcher = nullptr;    // retained with the listener it holds
     EventListenerCustom* _resetListener = nullptr;  // retained
     Scheduler* _scheduler = nullptr;                // retained: notices go there
 };
 
-} // namespace tern::network
+}  // namespace tern::network

@@ -47,4 +47,4 @@ private:
     std::vector<unsigned char> _buffer;
 };
 
-} // namespace tern::network
+}  // namespace tern::network

@@ -1,7 +1,6 @@
 #include "tern/particle/ParticleBatchNode.h"
 
 #include "tern/base/Create.h"
-#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/particle/ParticleSystem.h"
@@ -12,6 +11,7 @@
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureAtlas.h"
 #include "tern/renderer/TextureCache.h"
+#include "tern/scene/Director.h"
 
 namespace tern {
 

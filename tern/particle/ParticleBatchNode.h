@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "tern/scene/Node.h"
-#include "tern/scene/Protocols.h"
 #include "tern/math/ternTypes.h"
 #include "tern/renderer/BatchCommand.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Protocols.h"
 
 namespace tern {
 

@@ -94,12 +94,12 @@ float RANDOM_M11(unsigned int* seed) {
 
 Vec2 ParticleSystem::emissionPoint() const {
     switch (_positionType) {
-        case PositionType::WORLD:
-            return convertToWorldSpace(Vec2::ZERO);
-        case PositionType::PARENT:
-            return _position;
-        default:
-            return Vec2::ZERO;
+    case PositionType::WORLD:
+        return convertToWorldSpace(Vec2::ZERO);
+    case PositionType::PARENT:
+        return _position;
+    default:
+        return Vec2::ZERO;
     }
 }
 

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <string>
 
-#include "tern/scene/Node.h"
-#include "tern/scene/Protocols.h"
 #include "tern/base/Value.h"
 #include "tern/math/ternTypes.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Protocols.h"
 
 namespace tern {
 

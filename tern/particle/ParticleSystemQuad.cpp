@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tern/scene/SpriteFrame.h"
 #include "tern/base/Create.h"
-#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/math/Mat4.h"
@@ -21,6 +19,8 @@
 #include "tern/renderer/TNGL.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureAtlas.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/SpriteFrame.h"
 
 namespace tern {
 

@@ -91,4 +91,4 @@ void Physics3DCollider::setTrigger(bool isTrigger) {
                                                 : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -83,4 +83,4 @@ private:
     Physics3DShape* _physics3DShape = nullptr;  // retained
 };
 
-} // namespace tern
+}  // namespace tern

@@ -5,13 +5,13 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "tern/scene/Node.h"
-#include "tern/scene/Scene.h"
 #include "tern/base/Macros.h"
 #include "tern/physics3d/Physics3DCollider.h"
 #include "tern/physics3d/Physics3DConversions.h"
 #include "tern/physics3d/Physics3DRigidBody.h"
 #include "tern/physics3d/Physics3DWorld.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Scene.h"
 
 namespace tern {
 
@@ -40,7 +40,7 @@ bool isBodyOrCollider(const Physics3DObject* object) {
            object->getObjType() == Physics3DObject::PhysicsObjType::COLLIDER;
 }
 
-} // namespace
+}  // namespace
 
 const std::string& Physics3DComponent::getPhysics3DComponentName() {
     static const std::string name = "___Physics3DComponent___";
@@ -182,4 +182,4 @@ void Physics3DComponent::syncPhysicsToNode() {
     _owner->setRotationQuat(rotation);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -6,10 +6,10 @@
 // node x inverse(offset), node = object x offset. Main thread only.
 #include <string>
 
-#include "tern/scene/Component.h"
 #include "tern/math/Mat4.h"
 #include "tern/math/Quaternion.h"
 #include "tern/math/Vec3.h"
+#include "tern/scene/Component.h"
 
 namespace tern {
 
@@ -59,4 +59,4 @@ private:
     PhysicsSyncFlag _syncFlag = NODE_AND_PHYSICS;
 };
 
-} // namespace tern
+}  // namespace tern

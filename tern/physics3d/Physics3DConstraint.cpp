@@ -36,8 +36,8 @@ Physics3DConstraint* Physics3DConstraint::createPointToPoint(Physics3DRigidBody*
 }
 
 Physics3DConstraint* Physics3DConstraint::createHinge(Physics3DRigidBody* bodyA, Physics3DRigidBody* bodyB,
-                                                      const Vec3& pivotInA, const Vec3& pivotInB,
-                                                      const Vec3& axisInA, const Vec3& axisInB) {
+                                                      const Vec3& pivotInA, const Vec3& pivotInB, const Vec3& axisInA,
+                                                      const Vec3& axisInB) {
     if (!bodyA || !bodyB) return nullptr;
     return make(ConstraintType::HINGE,
                 new btHingeConstraint(*bodyA->getRigidBody(), *bodyB->getRigidBody(), convertVec3TobtVector3(pivotInA),
@@ -46,4 +46,4 @@ Physics3DConstraint* Physics3DConstraint::createHinge(Physics3DRigidBody* bodyA,
                 bodyA, bodyB);
 }
 
-} // namespace tern
+}  // namespace tern

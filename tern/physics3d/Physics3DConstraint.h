@@ -46,4 +46,4 @@ private:
     ConstraintType _type = ConstraintType::UNKNOWN;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -7,7 +7,7 @@ const std::string& physics3dVersion() {
     return version;
 }
 
-} // namespace tern
+}  // namespace tern
 
 btVector3 convertVec3TobtVector3(const tern::Vec3& v) { return btVector3(v.x, v.y, v.z); }
 

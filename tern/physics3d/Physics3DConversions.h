@@ -15,7 +15,7 @@
 namespace tern {
 // "bullet2.82": the physics interface these wrappers follow.
 const std::string& physics3dVersion();
-} // namespace tern
+}  // namespace tern
 
 btVector3 convertVec3TobtVector3(const tern::Vec3& v);
 tern::Vec3 convertbtVector3ToVec3(const btVector3& v);

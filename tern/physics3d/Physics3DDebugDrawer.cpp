@@ -19,7 +19,7 @@ namespace tern {
 
 namespace {
 constexpr int kInitialCapacity = 512;
-} // namespace
+}  // namespace
 
 Physics3DDebugDrawer::Physics3DDebugDrawer() { init(); }
 
@@ -142,4 +142,4 @@ void Physics3DDebugDrawer::drawImplementation(const Mat4& transform, uint32_t /*
     TN_CHECK_GL_ERROR_DEBUG();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -15,4 +15,4 @@ void Physics3DObject::setPhysicsWorld(Physics3DWorld* world) {
     if (_physicsWorld) _physicsWorld->rememberRecordingObject(this);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -67,4 +67,4 @@ private:
     unsigned int _mask = 0xFFFFFFFFu;
 };
 
-} // namespace tern
+}  // namespace tern

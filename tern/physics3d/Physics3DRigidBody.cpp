@@ -16,7 +16,7 @@ namespace {
 constexpr int kActiveTag = 1;
 constexpr int kWantsDeactivation = 3;
 constexpr int kDisableDeactivation = 4;
-} // namespace
+}  // namespace
 
 Physics3DRigidBody* Physics3DRigidBody::create(const Physics3DRigidBodyDes* info) {
     auto* body = new Physics3DRigidBody();
@@ -222,6 +222,8 @@ Physics3DConstraint* Physics3DRigidBody::getConstraint(unsigned int idx) const {
     return _constraintList[idx];
 }
 
-unsigned int Physics3DRigidBody::getConstraintCount() const { return static_cast<unsigned int>(_constraintList.size()); }
+unsigned int Physics3DRigidBody::getConstraintCount() const {
+    return static_cast<unsigned int>(_constraintList.size());
+}
 
-} // namespace tern
+}  // namespace tern

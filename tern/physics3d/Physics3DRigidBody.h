@@ -18,7 +18,7 @@ class Physics3DConstraint;
 class Physics3DShape;
 
 struct Physics3DRigidBodyDes {
-    float mass = 0;  // 0: a static body
+    float mass = 0;     // 0: a static body
     Vec3 localInertia;  // used for mass 0 only; other masses take the shape's inertia
     Physics3DShape* shape = nullptr;
     Mat4 startTransform;
@@ -99,8 +99,8 @@ protected:
 private:
     std::unique_ptr<btDefaultMotionState> _motionState;
     std::unique_ptr<btRigidBody> _btRigidBody;
-    Physics3DShape* _physics3DShape = nullptr;            // retained
-    std::vector<Physics3DConstraint*> _constraintList;    // each retained
+    Physics3DShape* _physics3DShape = nullptr;          // retained
+    std::vector<Physics3DConstraint*> _constraintList;  // each retained
 };
 
-} // namespace tern
+}  // namespace tern

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletCollisionCommon.h>
 
 #include "tern/base/Log.h"
 #include "tern/physics3d/Physics3DConversions.h"
@@ -12,7 +12,7 @@ namespace tern {
 
 namespace {
 bool positive(float v) { return std::isfinite(v) && v > 0; }
-} // namespace
+}  // namespace
 
 Physics3DShape::~Physics3DShape() { _btShape.reset(); }
 
@@ -107,4 +107,4 @@ Physics3DShape* Physics3DShape::createStaticPlane(const Vec3& normal, float cons
     return make(ShapeType::PLANE, new btStaticPlaneShape(convertVec3TobtVector3(unit), constant));
 }
 
-} // namespace tern
+}  // namespace tern

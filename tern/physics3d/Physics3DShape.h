@@ -49,4 +49,4 @@ private:
     std::unique_ptr<btCollisionShape> _btShape;          // destroyed before what it reads
 };
 
-} // namespace tern
+}  // namespace tern

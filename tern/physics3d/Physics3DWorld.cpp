@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "tern/base/Macros.h"
 #include "tern/physics3d/Physics3DCollider.h"
@@ -20,9 +20,12 @@ namespace {
 
 btCollisionObject* bulletObjectOf(Physics3DObject* object) {
     switch (object->getObjType()) {
-    case Physics3DObject::PhysicsObjType::RIGID_BODY: return static_cast<Physics3DRigidBody*>(object)->getRigidBody();
-    case Physics3DObject::PhysicsObjType::COLLIDER: return static_cast<Physics3DCollider*>(object)->getGhostObject();
-    default: return nullptr;
+    case Physics3DObject::PhysicsObjType::RIGID_BODY:
+        return static_cast<Physics3DRigidBody*>(object)->getRigidBody();
+    case Physics3DObject::PhysicsObjType::COLLIDER:
+        return static_cast<Physics3DCollider*>(object)->getGhostObject();
+    default:
+        return nullptr;
     }
 }
 
@@ -33,7 +36,7 @@ void removeFromBullet(btDiscreteDynamicsWorld* world, Physics3DObject* object) {
         world->removeCollisionObject(static_cast<Physics3DCollider*>(object)->getGhostObject());
 }
 
-} // namespace
+}  // namespace
 
 Physics3DWorld* Physics3DWorld::create(Physics3DWorldDes* info) {
     auto* world = new Physics3DWorld();
@@ -237,8 +240,8 @@ Physics3DObject* Physics3DWorld::getPhysicsObject(const btCollisionObject* btObj
 
 bool Physics3DWorld::needCollisionChecking() {
     if (_collisionCheckingDirty) {
-        _needCollisionChecking =
-            std::any_of(_objects.begin(), _objects.end(), [](Physics3DObject* o) { return o->needCollisionCallback(); });
+        _needCollisionChecking = std::any_of(_objects.begin(), _objects.end(),
+                                             [](Physics3DObject* o) { return o->needCollisionCallback(); });
         _collisionCheckingDirty = false;
     }
     return _needCollisionChecking;
@@ -259,11 +262,10 @@ void Physics3DWorld::collisionChecking() {
         info.objB = objB;
         for (int c = 0; c < numContacts; ++c) {
             const btManifoldPoint& point = manifold->getContactPoint(c);
-            info.collisionPointList.push_back({convertbtVector3ToVec3(point.m_localPointA),
-                                               convertbtVector3ToVec3(point.getPositionWorldOnA()),
-                                               convertbtVector3ToVec3(point.m_localPointB),
-                                               convertbtVector3ToVec3(point.getPositionWorldOnB()),
-                                               convertbtVector3ToVec3(point.m_normalWorldOnB)});
+            info.collisionPointList.push_back(
+                {convertbtVector3ToVec3(point.m_localPointA), convertbtVector3ToVec3(point.getPositionWorldOnA()),
+                 convertbtVector3ToVec3(point.m_localPointB), convertbtVector3ToVec3(point.getPositionWorldOnB()),
+                 convertbtVector3ToVec3(point.m_normalWorldOnB)});
         }
         // Copies: a callback may replace itself.
         if (auto callback = objA->getCollisionCallback()) callback(info);
@@ -281,4 +283,4 @@ void Physics3DWorld::setGhostPairCallback() {
     _ghostPairCallbackDirty = false;
 }
 
-} // namespace tern
+}  // namespace tern

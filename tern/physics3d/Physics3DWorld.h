@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "tern/scene/SceneSimulation.h"
 #include "tern/math/Mat4.h"
 #include "tern/math/Vec3.h"
+#include "tern/scene/SceneSimulation.h"
 
 class btCollisionObject;
 class btCollisionDispatcher;
@@ -101,9 +101,9 @@ private:
     void rememberRecordingObject(Physics3DObject* object);
     void forgetRecordingObject(Physics3DObject* object);
 
-    std::vector<Physics3DObject*> _objects;                // each retained
-    std::vector<Physics3DComponent*> _physicsComponents;   // not retained; components list themselves
-    std::vector<Physics3DObject*> _recordingObjects;       // not retained
+    std::vector<Physics3DObject*> _objects;               // each retained
+    std::vector<Physics3DComponent*> _physicsComponents;  // not retained; components list themselves
+    std::vector<Physics3DObject*> _recordingObjects;      // not retained
     bool _needCollisionChecking = false;
     bool _collisionCheckingDirty = false;
     bool _ghostPairCallbackDirty = false;
@@ -117,4 +117,4 @@ private:
     Physics3DDebugDrawer* _debugDrawer = nullptr;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -27,4 +27,4 @@ bool Scene::initWithPhysics() {
 
 Physics3DWorld* Scene::getPhysics3DWorld() const { return static_cast<Physics3DWorld*>(_physics3DWorld); }
 
-} // namespace tern
+}  // namespace tern

@@ -27,7 +27,7 @@ int64_t currentMilliseconds() {
     return microseconds / 1000;
 }
 
-} // namespace
+}  // namespace
 
 ApplicationProtocol::~ApplicationProtocol() {
     ScriptEngineManager::destroyInstance();
@@ -126,4 +126,4 @@ ApplicationLanguage Application::languageFromCode(const std::string& code) {
     return ApplicationLanguage::ENGLISH;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -106,4 +106,4 @@ protected:
     static Application* sm_pSharedApplication;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -113,7 +113,7 @@ void decodeBlocks(const uint8_t* in, uint8_t* out, int width, int height, int fl
     }
 }
 
-} // namespace
+}  // namespace
 
 size_t blockTextureEncodedSize(int width, int height, int flag) {
     if ((flag != 1 && flag != 3 && flag != 5) || width < 4 || height < 4) return 0;
@@ -130,4 +130,4 @@ void atitc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidt
     decodeBlocks(encodeData, decodeData, pixelsWidth, pixelsHeight, int(decodeFlag), atcPalette);
 }
 
-} // namespace tern
+}  // namespace tern

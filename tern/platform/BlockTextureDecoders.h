@@ -33,4 +33,4 @@ void s3tc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth
 void atitc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
                   ATITCDecodeFlag decodeFlag);
 
-} // namespace tern
+}  // namespace tern

@@ -21,21 +21,21 @@ std::string glString(GLenum name) {
 // A number a file may carry; anything else (a container, a huge unsigned) is refused.
 bool readInt(const Value& value, int* out) {
     switch (value.getType()) {
-        case Value::Type::VECTOR:
-        case Value::Type::MAP:
-        case Value::Type::INT_KEY_MAP:
-            return false;
-        case Value::Type::UNSIGNED:
-            if (value.asUnsignedInt() >= static_cast<unsigned>(INT_MAX)) return false;
-            break;
-        default:
-            break;
+    case Value::Type::VECTOR:
+    case Value::Type::MAP:
+    case Value::Type::INT_KEY_MAP:
+        return false;
+    case Value::Type::UNSIGNED:
+        if (value.asUnsignedInt() >= static_cast<unsigned>(INT_MAX)) return false;
+        break;
+    default:
+        break;
     }
     *out = value.asInt();
     return true;
 }
 
-} // namespace
+}  // namespace
 
 const char* ternVersion() { return "tern-1.0.0"; }
 
@@ -196,4 +196,4 @@ void Configuration::loadConfigFile(const std::string& filename) {
     if (_eventDispatcher) _eventDispatcher->dispatchEvent(_loadedEvent);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -118,4 +118,4 @@ private:
     EventDispatcher* _eventDispatcher = nullptr;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -48,4 +48,4 @@ public:
     static void vibrate(float duration);
 };
 
-} // namespace tern
+}  // namespace tern

@@ -54,14 +54,13 @@ void decodeBlock(const uint8_t* block, uint8_t pixels[4][4][3]) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool etc1_pkm_is_valid(const uint8_t* header) {
     if (std::memcmp(header, "PKM 10", 6) != 0 || readBE16(header + 6) != 0) return false;
     const uint32_t encodedWidth = readBE16(header + 8), encodedHeight = readBE16(header + 10);
     const uint32_t width = readBE16(header + 12), height = readBE16(header + 14);
-    return encodedWidth >= width && encodedWidth - width < 4 && encodedHeight >= height &&
-           encodedHeight - height < 4;
+    return encodedWidth >= width && encodedWidth - width < 4 && encodedHeight >= height && encodedHeight - height < 4;
 }
 
 uint32_t etc1_pkm_get_width(const uint8_t* header) { return readBE16(header + 12); }
@@ -92,4 +91,4 @@ int etc1_decode_image(const uint8_t* in, uint8_t* out, uint32_t width, uint32_t 
     return 0;
 }
 
-} // namespace tern
+}  // namespace tern

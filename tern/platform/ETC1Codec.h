@@ -25,4 +25,4 @@ uint64_t etc1_get_encoded_data_size(uint32_t width, uint32_t height);
 int etc1_decode_image(const uint8_t* in, uint8_t* out, uint32_t width, uint32_t height, uint32_t pixelSize,
                       uint32_t stride);
 
-} // namespace tern
+}  // namespace tern

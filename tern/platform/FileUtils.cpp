@@ -60,7 +60,7 @@ mode_t currentUmask() {
     return 022;
 }
 
-} // namespace
+}  // namespace
 
 // ResizableBuffer adapters.
 
@@ -412,9 +412,10 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
         unz_file_info info;
         if (unzGetCurrentFileInfo(zip, &info, entryName, sizeof(entryName), nullptr, 0, nullptr, 0) != UNZ_OK) break;
         const uint64_t claimed = info.uncompressed_size;
-        const bool plausible = claimed <= kMaxZipEntrySize &&
-                               (info.compression_method == 0 ? claimed == info.compressed_size
-                                                             : claimed <= info.compressed_size * kMaxDeflateRatio + 1024);
+        const bool plausible =
+            claimed <= kMaxZipEntrySize &&
+            (info.compression_method == 0 ? claimed == info.compressed_size
+                                          : claimed <= info.compressed_size * kMaxDeflateRatio + 1024);
         if (!plausible) {
             log("tern: getFileDataFromZip: %s in %s claims %llu bytes; entry skipped", filename.c_str(),
                 zipFilePath.c_str(), static_cast<unsigned long long>(claimed));
@@ -437,7 +438,9 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
         exact = exact && done == entrySize && unzReadCurrentFile(zip, &probe, 1) == 0;
         const int closeResult = unzCloseCurrentFile(zip);
         if (!exact || closeResult != UNZ_OK) {
-            if (bytes) log("tern: getFileDataFromZip: %s in %s: the file size is wrong", filename.c_str(), zipFilePath.c_str());
+            if (bytes)
+                log("tern: getFileDataFromZip: %s in %s: the file size is wrong", filename.c_str(),
+                    zipFilePath.c_str());
             std::free(bytes);
             break;
         }
@@ -495,8 +498,10 @@ bool FileUtils::writeFileAtomically(const std::string& bytes, const std::string&
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -619,4 +624,4 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& /*filename*/) {
 
 bool FileUtils::writeToFile(const ValueMap& /*dict*/, const std::string& /*fullPath*/) { return false; }
 
-} // namespace tern
+}  // namespace tern

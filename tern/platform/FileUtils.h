@@ -83,7 +83,7 @@ public:
 
     // Lists and settings.
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);  // empties the cache
-    void addSearchPath(const std::string& path, bool front = false);          // keeps the cache
+    void addSearchPath(const std::string& path, bool front = false);           // keeps the cache
     virtual const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
     virtual void setSearchResolutionsOrder(const std::vector<std::string>& orders);  // empties the cache
     virtual void addSearchResolutionsOrder(const std::string& order, bool front = false);
@@ -116,8 +116,7 @@ public:
     // Reading. Only regular files are read; names are resolved first.
     virtual Status getContents(const std::string& filename, ResizableBuffer* buffer);
     template <typename T>
-        requires(!std::is_base_of_v<ResizableBuffer, T>)
-    Status getContents(const std::string& filename, T* target) {
+    requires(!std::is_base_of_v<ResizableBuffer, T>) Status getContents(const std::string& filename, T* target) {
         ResizableBufferAdapter<T> adapter(target);
         return getContents(filename, &adapter);
     }
@@ -193,4 +192,4 @@ protected:
     std::string _writablePath;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -20,9 +20,7 @@ GLView::~GLView() = default;
 
 void GLView::pollInputEvents() { pollEvents(); }
 
-void GLView::setFrameSize(float width, float height) {
-    _designResolutionSize = _screenSize = Size(width, height);
-}
+void GLView::setFrameSize(float width, float height) { _designResolutionSize = _screenSize = Size(width, height); }
 
 void GLView::setGLContextAttrs(GLContextAttrs& glContextAttrs) { _glContextAttrs = glContextAttrs; }
 
@@ -126,4 +124,4 @@ Rect GLView::getScissorRect() const {
     return Rect(x, y, w, h);
 }
 
-} // namespace tern
+}  // namespace tern

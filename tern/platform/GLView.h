@@ -95,8 +95,8 @@ public:
     virtual void handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]);
     virtual void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]);
     // fs and ms (force, maximum force) may be null; 0 is used then.
-    virtual void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[],
-                                   const float fs[], const float ms[]);
+    virtual void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[], const float fs[],
+                                   const float ms[]);
     virtual void handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]);
     virtual void handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]);
 
@@ -121,8 +121,7 @@ protected:
     GLView() = default;
 
     void updateDesignResolutionSize();
-    void handleTouchesOfEndOrCancel(int eventCode, int num, const intptr_t ids[], const float xs[],
-                                    const float ys[]);
+    void handleTouchesOfEndOrCancel(int eventCode, int num, const intptr_t ids[], const float xs[], const float ys[]);
 
     Size _screenSize;
     Size _designResolutionSize;
@@ -133,4 +132,4 @@ protected:
     ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNKNOWN;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -41,7 +41,7 @@ void dispatchTouchEvent(EventTouch* event) {
     if (dispatcher) dispatcher->dispatchEvent(event);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Touch*> GLView::getAllTouches() const {
     std::vector<Touch*> touches;
@@ -80,8 +80,8 @@ void GLView::handleTouchesMove(int num, const intptr_t ids[], const float xs[], 
     handleTouchesMove(num, ids, xs, ys, nullptr, nullptr);
 }
 
-void GLView::handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[],
-                               const float fs[], const float ms[]) {
+void GLView::handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[], const float fs[],
+                               const float ms[]) {
     EventTouch touchEvent;
     for (int i = 0; i < num; ++i) {
         intptr_t id = ids[i];
@@ -150,4 +150,4 @@ void GLView::handleTouchesOfEndOrCancel(int eventCode, int num, const intptr_t i
     for (Touch* touch : touchEvent.getTouches()) touch->release();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -26,10 +26,14 @@ struct FallbackInfo {
     bool alpha;
 };
 constexpr FallbackInfo kCompressedWithoutRow[] = {
-    {PixelFormat::PVRTC4, 4, false},         {PixelFormat::PVRTC4A, 4, true},
-    {PixelFormat::PVRTC2, 2, false},         {PixelFormat::PVRTC2A, 2, true},
-    {PixelFormat::ETC, 4, false},            {PixelFormat::ATC_RGB, 4, false},
-    {PixelFormat::ATC_EXPLICIT_ALPHA, 8, true}, {PixelFormat::ATC_INTERPOLATED_ALPHA, 8, true},
+    {PixelFormat::PVRTC4, 4, false},
+    {PixelFormat::PVRTC4A, 4, true},
+    {PixelFormat::PVRTC2, 2, false},
+    {PixelFormat::PVRTC2A, 2, true},
+    {PixelFormat::ETC, 4, false},
+    {PixelFormat::ATC_RGB, 4, false},
+    {PixelFormat::ATC_EXPLICIT_ALPHA, 8, true},
+    {PixelFormat::ATC_INTERPOLATED_ALPHA, 8, true},
 };
 
 const FallbackInfo* fallbackInfo(PixelFormat format) {
@@ -47,7 +51,7 @@ inline bool bytesAt(const unsigned char* data, size_t offset, const char* expect
     return std::memcmp(data + offset, expected, count) == 0;
 }
 
-} // namespace
+}  // namespace
 
 bool Image::PNG_PREMULTIPLIED_ALPHA_ENABLED = true;
 
@@ -125,14 +129,30 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     bool ok = false;
     _fileType = detectFormat(unpacked, unpackedLen);
     switch (_fileType) {
-    case Format::PNG: ok = initWithPngData(unpacked, unpackedLen); break;
-    case Format::JPG: ok = initWithJpgData(unpacked, unpackedLen); break;
-    case Format::TIFF: ok = initWithTiffData(unpacked, unpackedLen); break;
-    case Format::WEBP: ok = initWithWebpData(unpacked, unpackedLen); break;
-    case Format::PVR: ok = initWithPVRData(unpacked, unpackedLen); break;
-    case Format::ETC: ok = initWithETCData(unpacked, unpackedLen); break;
-    case Format::S3TC: ok = initWithS3TCData(unpacked, unpackedLen); break;
-    case Format::ATITC: ok = initWithATITCData(unpacked, unpackedLen); break;
+    case Format::PNG:
+        ok = initWithPngData(unpacked, unpackedLen);
+        break;
+    case Format::JPG:
+        ok = initWithJpgData(unpacked, unpackedLen);
+        break;
+    case Format::TIFF:
+        ok = initWithTiffData(unpacked, unpackedLen);
+        break;
+    case Format::WEBP:
+        ok = initWithWebpData(unpacked, unpackedLen);
+        break;
+    case Format::PVR:
+        ok = initWithPVRData(unpacked, unpackedLen);
+        break;
+    case Format::ETC:
+        ok = initWithETCData(unpacked, unpackedLen);
+        break;
+    case Format::S3TC:
+        ok = initWithS3TCData(unpacked, unpackedLen);
+        break;
+    case Format::ATITC:
+        ok = initWithATITCData(unpacked, unpackedLen);
+        break;
     default: {
         // TGA has no signature: it is the last resort for data nothing else recognised.
         sImageTGA* tga = unpackedLen > 0 ? tgaLoadBuffer(unpacked, long(unpackedLen)) : nullptr;
@@ -154,8 +174,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     return ok;
 }
 
-bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
-                            int /*bitsPerComponent*/, bool preMulti) {
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int /*bitsPerComponent*/,
+                            bool preMulti) {
     if (!data || width <= 0 || height <= 0) return false;
     const int64_t length = int64_t(width) * int64_t(height) * 4;
     if (dataLen > 0 && dataLen < length) {
@@ -258,9 +278,18 @@ bool Image::initWithTGAData(sImageTGA* tgaData) {
     bool supported = false;
     if (tgaData->type == 2 || tgaData->type == 10) {
         switch (tgaData->pixelDepth) {
-        case 16: _renderFormat = PixelFormat::RGB5A1; supported = true; break;  // repacked by the reader
-        case 24: _renderFormat = PixelFormat::RGB888; supported = true; break;
-        case 32: _renderFormat = PixelFormat::RGBA8888; supported = true; break;
+        case 16:
+            _renderFormat = PixelFormat::RGB5A1;
+            supported = true;
+            break;  // repacked by the reader
+        case 24:
+            _renderFormat = PixelFormat::RGB888;
+            supported = true;
+            break;
+        case 32:
+            _renderFormat = PixelFormat::RGBA8888;
+            supported = true;
+            break;
         default:
             log("Image WARNING: unsupported true color tga data pixel format. FILE: %s", _filePath.c_str());
         }
@@ -294,4 +323,4 @@ bool Image::initWithTGAData(sImageTGA* tgaData) {
     return true;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -3,9 +3,9 @@
 //
 // The texture builders create an Image, call one init operation, hand it to Texture2D and release
 // it. Decoders: PNG, JPEG, TIFF, WebP, TGA and the compressed-texture containers PVR, PKM, DDS and
-// KTX, each optionally wrapped in CCZ or gzip; saving writes PNG and JPEG. Every size read from a file is checked before it sizes an allocation: pictures are
-// at most kMaxSide pixels per side. One thread at a time; initWithImageFileThreadSafe may run on
-// the texture cache's loader thread.
+// KTX, each optionally wrapped in CCZ or gzip; saving writes PNG and JPEG. Every size read from a file is checked
+// before it sizes an allocation: pictures are at most kMaxSide pixels per side. One thread at a time;
+// initWithImageFileThreadSafe may run on the texture cache's loader thread.
 #include <sys/types.h>
 
 #include <string>
@@ -149,4 +149,4 @@ protected:
 // else RGBA8888; ETC stays when the driver samples it, else RGB888; others stay.
 PixelFormat getDevicePixelFormat(PixelFormat format);
 
-} // namespace tern
+}  // namespace tern

@@ -207,9 +207,15 @@ toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
     const int64_t delta = int64_t(offset);
     int64_t target;
     switch (whence) {
-    case SEEK_CUR: target = int64_t(source->offset) + delta; break;
-    case SEEK_END: target = int64_t(source->size) + delta; break;
-    default: target = delta; break;
+    case SEEK_CUR:
+        target = int64_t(source->offset) + delta;
+        break;
+    case SEEK_END:
+        target = int64_t(source->size) + delta;
+        break;
+    default:
+        target = delta;
+        break;
     }
     if (target < 0 || uint64_t(target) > source->size) return toff_t(-1);
     source->offset = uint64_t(target);
@@ -235,14 +241,29 @@ void orientTiffRaster(const uint32_t* raster, uint32_t storedWidth, uint32_t sto
             const uint32_t flippedC = storedWidth - 1 - c, flippedR = storedHeight - 1 - r;
             uint32_t x = c, y = r;
             switch (orientation) {
-            case ORIENTATION_TOPRIGHT: x = flippedC; break;
-            case ORIENTATION_BOTRIGHT: x = flippedC, y = flippedR; break;
-            case ORIENTATION_BOTLEFT: y = flippedR; break;
-            case ORIENTATION_LEFTTOP: x = r, y = c; break;
-            case ORIENTATION_RIGHTTOP: x = flippedR, y = c; break;
-            case ORIENTATION_RIGHTBOT: x = flippedR, y = flippedC; break;
-            case ORIENTATION_LEFTBOT: x = r, y = flippedC; break;
-            default: break;
+            case ORIENTATION_TOPRIGHT:
+                x = flippedC;
+                break;
+            case ORIENTATION_BOTRIGHT:
+                x = flippedC, y = flippedR;
+                break;
+            case ORIENTATION_BOTLEFT:
+                y = flippedR;
+                break;
+            case ORIENTATION_LEFTTOP:
+                x = r, y = c;
+                break;
+            case ORIENTATION_RIGHTTOP:
+                x = flippedR, y = c;
+                break;
+            case ORIENTATION_RIGHTBOT:
+                x = flippedR, y = flippedC;
+                break;
+            case ORIENTATION_LEFTBOT:
+                x = r, y = flippedC;
+                break;
+            default:
+                break;
             }
             out[size_t(y) * width + x] = raster[size_t(r) * storedWidth + c];
         }
@@ -260,7 +281,7 @@ bool tiffRasterIsPremultiplied(TIFF* tif) {
     return !(grey && extraCount > 0 && extraTypes && extraTypes[0] == EXTRASAMPLE_UNASSALPHA);
 }
 
-} // namespace
+}  // namespace
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (!data || dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
@@ -288,11 +309,20 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     _data = decode.pixels;
     _dataLen = ssize_t(decode.length);
     switch (decode.colorType) {
-    case PNG_COLOR_TYPE_GRAY: _renderFormat = PixelFormat::I8; break;
-    case PNG_COLOR_TYPE_RGB: _renderFormat = PixelFormat::RGB888; break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: _renderFormat = PixelFormat::AI88; break;
-    case PNG_COLOR_TYPE_RGB_ALPHA: _renderFormat = PixelFormat::RGBA8888; break;
-    default: break;
+    case PNG_COLOR_TYPE_GRAY:
+        _renderFormat = PixelFormat::I8;
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        _renderFormat = PixelFormat::RGB888;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        _renderFormat = PixelFormat::AI88;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        _renderFormat = PixelFormat::RGBA8888;
+        break;
+    default:
+        break;
     }
     if (PNG_PREMULTIPLIED_ALPHA_ENABLED && decode.colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
         premultipliedAlpha();
@@ -326,8 +356,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
     TiffSource source;
     source.data = data;
     source.size = uint64_t(dataLen);
-    TIFF* tif = TIFFClientOpen("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
-                               tiffMap, tiffUnmap);
+    TIFF* tif = TIFFClientOpen("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                               tiffUnmap);
     if (!tif) return false;
 
     uint32_t width = 0, height = 0;
@@ -392,4 +422,4 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
     return true;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -3,10 +3,10 @@
 // sizes a copy, an allocation or a decode.
 #include "tern/platform/Image.h"
 
-#include "tern/platform/Configuration.h"
 #include "tern/base/Log.h"
 #include "tern/base/ternUtils.h"
 #include "tern/platform/BlockTextureDecoders.h"
+#include "tern/platform/Configuration.h"
 #include "tern/platform/ETC1Codec.h"
 #include "tern/platform/PVRTCDecoder.h"
 
@@ -16,7 +16,6 @@
 #include <vector>
 
 namespace tern {
-
 
 // Either entries into one buffer (the payload copy or the decoded pixels), or buffers of their own,
 // one per level. Whatever has not been adopted by the image is freed with it.
@@ -106,9 +105,9 @@ struct PVR2Format {
     PixelFormat format;
 };
 constexpr PVR2Format PVR2TexturePixelFormat[] = {
-    {0x10, PixelFormat::RGBA4444}, {0x11, PixelFormat::RGB5A1},   {0x12, PixelFormat::RGBA8888},
-    {0x13, PixelFormat::RGB565},   {0x15, PixelFormat::RGB888},   {0x16, PixelFormat::I8},
-    {0x17, PixelFormat::AI88},     {0x18, PixelFormat::PVRTC2A},  {0x19, PixelFormat::PVRTC4A},
+    {0x10, PixelFormat::RGBA4444}, {0x11, PixelFormat::RGB5A1},  {0x12, PixelFormat::RGBA8888},
+    {0x13, PixelFormat::RGB565},   {0x15, PixelFormat::RGB888},  {0x16, PixelFormat::I8},
+    {0x17, PixelFormat::AI88},     {0x18, PixelFormat::PVRTC2A}, {0x19, PixelFormat::PVRTC4A},
     {0x1A, PixelFormat::BGRA8888}, {0x1B, PixelFormat::A8},
 };
 
@@ -172,8 +171,8 @@ int pvrLevelBpp(PixelFormat source, PixelFormat device, int deviceBpp) {
 
 // Decodes one PVRTC or ETC1 level into a buffer of its own, entry appended; false (logged) when the
 // level's bytes are not all there or its size cannot be decoded.
-bool decodePvrLevel(ImageLevels& levels, PixelFormat source, const unsigned char* bytes, uint64_t available,
-                    int width, int height) {
+bool decodePvrLevel(ImageLevels& levels, PixelFormat source, const unsigned char* bytes, uint64_t available, int width,
+                    int height) {
     const bool etc = source == PixelFormat::ETC;
     const uint64_t needed = etc ? etc1_get_encoded_data_size(uint32_t(width), uint32_t(height))
                                 : pvrtcLevelSize(width, height, isTwoBitPVRTC(source));
@@ -270,7 +269,7 @@ bool decodeBlockLevels(ImageLevels& levels, const std::vector<BlockLevel>& chain
     return true;
 }
 
-} // namespace
+}  // namespace
 
 PixelFormat getDevicePixelFormat(PixelFormat format) {
     const Configuration::TextureSupport support = deviceSupport();
@@ -453,11 +452,11 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
         for (const auto& level : chain) levels.entries.push_back({levels.buffer + level.offset, int(level.encoded)});
         _renderFormat = compressed;
     } else {
-        const bool decoded = decodeBlockLevels(
-            levels, chain, blocks, "tern: Hardware S3TC decoder not present. Using software decoder",
-            [flag](const unsigned char* in, unsigned char* out, int w, int h) {
-                s3tc_decode(in, out, w, h, S3TCDecodeFlag(flag));
-            });
+        const bool decoded =
+            decodeBlockLevels(levels, chain, blocks, "tern: Hardware S3TC decoder not present. Using software decoder",
+                              [flag](const unsigned char* in, unsigned char* out, int w, int h) {
+                                  s3tc_decode(in, out, w, h, S3TCDecodeFlag(flag));
+                              });
         if (!decoded) return false;
         _renderFormat = PixelFormat::RGBA8888;
     }
@@ -480,9 +479,15 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
     int flag = 0, blockBytes = 16;
     PixelFormat compressed = PixelFormat::NONE;
     switch (internalFormat) {
-    case 0x8C92: flag = 1, blockBytes = 8, compressed = PixelFormat::ATC_RGB; break;
-    case 0x8C93: flag = 3, compressed = PixelFormat::ATC_EXPLICIT_ALPHA; break;
-    case 0x87EE: flag = 5, compressed = PixelFormat::ATC_INTERPOLATED_ALPHA; break;
+    case 0x8C92:
+        flag = 1, blockBytes = 8, compressed = PixelFormat::ATC_RGB;
+        break;
+    case 0x8C93:
+        flag = 3, compressed = PixelFormat::ATC_EXPLICIT_ALPHA;
+        break;
+    case 0x87EE:
+        flag = 5, compressed = PixelFormat::ATC_INTERPOLATED_ALPHA;
+        break;
     default:
         log("tern: Image: KTX internal format 0x%04X is not one of the ATC formats; image skipped", internalFormat);
         return false;
@@ -507,11 +512,11 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
         }
         _renderFormat = compressed;
     } else {
-        const bool decoded = decodeBlockLevels(
-            levels, chain, data, "tern: Hardware ATITC decoder not present. Using software decoder",
-            [flag](const unsigned char* in, unsigned char* out, int w, int h) {
-                atitc_decode(in, out, w, h, ATITCDecodeFlag(flag));
-            });
+        const bool decoded =
+            decodeBlockLevels(levels, chain, data, "tern: Hardware ATITC decoder not present. Using software decoder",
+                              [flag](const unsigned char* in, unsigned char* out, int w, int h) {
+                                  atitc_decode(in, out, w, h, ATITCDecodeFlag(flag));
+                              });
         if (!decoded) return false;
         _renderFormat = PixelFormat::RGBA8888;
     }
@@ -521,4 +526,4 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
     return true;
 }
 
-} // namespace tern
+}  // namespace tern

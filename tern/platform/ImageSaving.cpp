@@ -68,8 +68,8 @@ bool writePng(png_structp png, png_infop info, FILE* file, const unsigned char* 
     png_init_io(png, file);
     const bool rgba = withAlpha && !dropAlphaChannel;
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-                 rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+                 rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
 
     state->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * size_t(height)));
@@ -143,7 +143,7 @@ bool writeJpeg(FILE* file, const unsigned char* pixels, int width, int height, b
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB) {
     if (isCompressed() || (_renderFormat != PixelFormat::RGB888 && _renderFormat != PixelFormat::RGBA8888)) {
@@ -192,4 +192,4 @@ bool Image::saveImageToJPG(const std::string& filePath) {
     return ok;
 }
 
-} // namespace tern
+}  // namespace tern

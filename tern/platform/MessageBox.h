@@ -14,4 +14,4 @@ void MessageBox(const char* msg, const char* title);
 // Writes the text and a line feed to standard output.
 void LuaLog(const char* logContent);
 
-} // namespace tern
+}  // namespace tern

@@ -54,11 +54,11 @@ constexpr uint8_t kFillBoth = 0, kFillHorizontal = 1, kFillVertical = 2;
 
 struct Level {
     int blockWidth = 4;
-    int bx = 0, by = 0;            // blocks across and down
-    std::vector<uint32_t> colours; // colour word of each block, by grid position
-    std::vector<uint8_t> weights;  // per pixel of the whole grid: eighths of B
-    std::vector<uint8_t> punch;    // per pixel: punched through (alpha 0)
-    std::vector<uint8_t> gapFill;  // per pixel of 2-bit interpolating blocks: how its gap is filled
+    int bx = 0, by = 0;             // blocks across and down
+    std::vector<uint32_t> colours;  // colour word of each block, by grid position
+    std::vector<uint8_t> weights;   // per pixel of the whole grid: eighths of B
+    std::vector<uint8_t> punch;     // per pixel: punched through (alpha 0)
+    std::vector<uint8_t> gapFill;   // per pixel of 2-bit interpolating blocks: how its gap is filled
     int gridWidth() const { return bx * blockWidth; }
     int gridHeight() const { return by * 4; }
 };
@@ -127,9 +127,15 @@ void fillGaps(Level& level) {
             const int horizontal = weightAt(x - 1, y) + weightAt(x + 1, y);
             const int vertical = weightAt(x, y - 1) + weightAt(x, y + 1);
             switch (level.gapFill[at]) {
-            case kFillHorizontal: level.weights[at] = uint8_t((horizontal + 1) / 2); break;
-            case kFillVertical: level.weights[at] = uint8_t((vertical + 1) / 2); break;
-            default: level.weights[at] = uint8_t((horizontal + vertical + 2) / 4); break;
+            case kFillHorizontal:
+                level.weights[at] = uint8_t((horizontal + 1) / 2);
+                break;
+            case kFillVertical:
+                level.weights[at] = uint8_t((vertical + 1) / 2);
+                break;
+            default:
+                level.weights[at] = uint8_t((horizontal + vertical + 2) / 4);
+                break;
             }
         }
     }
@@ -141,7 +147,7 @@ inline uint8_t toByte(int value, int maximum, int total) {
     return uint8_t((value * 255 + range / 2) / range);
 }
 
-} // namespace
+}  // namespace
 
 bool pvrtcBlockGrid(int width, int height, bool twoBitMode, int* blocksAcross, int* blocksDown) {
     const int blockWidth = twoBitMode ? 8 : 4;
@@ -188,16 +194,17 @@ size_t PVRTDecompressPVRTC(const void* data, int width, int height, uint8_t* out
         for (int x = 0; x < width; ++x) {
             const int px = x - bw / 2 + level.gridWidth();
             const int fx = px % bw, left = (px / bw) % level.bx, right = (left + 1) % level.bx;
-            const uint32_t words[4] = {level.colours[size_t(top) * level.bx + left],
-                                       level.colours[size_t(top) * level.bx + right],
-                                       level.colours[size_t(bottom) * level.bx + left],
-                                       level.colours[size_t(bottom) * level.bx + right]};
+            const uint32_t words[4] = {
+                level.colours[size_t(top) * level.bx + left], level.colours[size_t(top) * level.bx + right],
+                level.colours[size_t(bottom) * level.bx + left], level.colours[size_t(bottom) * level.bx + right]};
             const int weights[4] = {(bw - fx) * (4 - fy), fx * (4 - fy), (bw - fx) * fy, fx * fy};
             int a[4] = {}, b[4] = {};
             for (int i = 0; i < 4; ++i) {
                 const Colour ca = colourA(words[i]), cb = colourB(words[i]);
-                a[0] += ca.r * weights[i], a[1] += ca.g * weights[i], a[2] += ca.b * weights[i], a[3] += ca.a * weights[i];
-                b[0] += cb.r * weights[i], b[1] += cb.g * weights[i], b[2] += cb.b * weights[i], b[3] += cb.a * weights[i];
+                a[0] += ca.r * weights[i], a[1] += ca.g * weights[i], a[2] += ca.b * weights[i],
+                    a[3] += ca.a * weights[i];
+                b[0] += cb.r * weights[i], b[1] += cb.g * weights[i], b[2] += cb.b * weights[i],
+                    b[3] += cb.a * weights[i];
             }
             const size_t at = size_t(y) * level.gridWidth() + size_t(x);
             const int m = level.weights[at];
@@ -213,4 +220,4 @@ size_t PVRTDecompressPVRTC(const void* data, int width, int height, uint8_t* out
     return size_t(level.bx) * level.by * 8;
 }
 
-} // namespace tern
+}  // namespace tern

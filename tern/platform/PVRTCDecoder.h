@@ -23,4 +23,4 @@ size_t pvrtcLevelSize(int width, int height, bool twoBitMode);
 // pvrtcLevelSize bytes. Returns the bytes read, 0 when pvrtcBlockGrid refuses the size (nothing written).
 size_t PVRTDecompressPVRTC(const void* data, int width, int height, uint8_t* output, bool twoBitMode);
 
-} // namespace tern
+}  // namespace tern

@@ -31,7 +31,7 @@ const std::pair<PixelFormat, Info> TexturePixelFormatInfoTablesValue[] = {
      Info(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, kUnusedForCompressed, kUnusedForCompressed, 8, true, false)},
 };
 
-} // namespace
+}  // namespace
 
 const PixelFormatInfoMap& pixelFormatInfoMap() {
     // Built on first use so that static initialisers elsewhere may already read it.
@@ -40,4 +40,4 @@ const PixelFormatInfoMap& pixelFormatInfoMap() {
     return table;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -37,15 +37,19 @@ enum class PixelFormat : int32_t {
 // How a format is uploaded: one row of the format table. Compressed rows carry 0xFFFFFFFF as pixel
 // format and type, which are never used (compressed levels have their own GL call).
 struct PixelFormatInfo {
-    constexpr PixelFormatInfo(uint32_t anInternalFormat, uint32_t aFormat, uint32_t aType, int aBpp,
-                              bool aCompressed, bool anAlpha)
-        : internalFormat(anInternalFormat), format(aFormat), type(aType), bpp(aBpp), compressed(aCompressed),
+    constexpr PixelFormatInfo(uint32_t anInternalFormat, uint32_t aFormat, uint32_t aType, int aBpp, bool aCompressed,
+                              bool anAlpha)
+        : internalFormat(anInternalFormat),
+          format(aFormat),
+          type(aType),
+          bpp(aBpp),
+          compressed(aCompressed),
           alpha(anAlpha) {}
 
     uint32_t internalFormat;  // GL enums
     uint32_t format;
     uint32_t type;
-    int bpp;                  // bits per pixel
+    int bpp;  // bits per pixel
     bool compressed;
     bool alpha;
 };
@@ -55,4 +59,4 @@ using PixelFormatInfoMap = std::map<PixelFormat, const PixelFormatInfo>;
 // after it has been expanded in software. Filled once, never changed.
 const PixelFormatInfoMap& pixelFormatInfoMap();
 
-} // namespace tern
+}  // namespace tern

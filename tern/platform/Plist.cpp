@@ -74,8 +74,10 @@ bool parseInteger(std::string_view text, Value& out) {
     }
     uint64_t magnitude = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (ec == std::errc::result_out_of_range) magnitude = UINT64_MAX;
-    else if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (ec == std::errc::result_out_of_range)
+        magnitude = UINT64_MAX;
+    else if (ec != std::errc() || end != text.data() + text.size())
+        return false;
     int value;
     if (negative) {
         value = magnitude >= uint64_t(INT_MAX) + 1 ? INT_MIN : -static_cast<int>(magnitude);
@@ -190,10 +192,11 @@ public:
     explicit Writer(std::string& out, std::string* error) : _out(out), _error(error) {}
 
     bool document(const ValueMap* map, const ValueVector* vector) {
-        _out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-               "<plist version=\"1.0\">\n";
+        _out =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\">\n";
         const bool ok = map ? writeMap(*map, 0) : writeVector(*vector, 0);
         if (!ok) {
             _out.clear();
@@ -210,11 +213,20 @@ private:
         for (char ch : text) {
             const auto c = static_cast<unsigned char>(ch);
             switch (c) {
-            case '&': _out += "&amp;"; break;
-            case '<': _out += "&lt;"; break;
-            case '>': _out += "&gt;"; break;
-            case '\r': _out += "&#13;"; break;  // a raw CR would read back as LF
-            case 0: return fail(_error, "a string or key holds a zero byte");
+            case '&':
+                _out += "&amp;";
+                break;
+            case '<':
+                _out += "&lt;";
+                break;
+            case '>':
+                _out += "&gt;";
+                break;
+            case '\r':
+                _out += "&#13;";
+                break;  // a raw CR would read back as LF
+            case 0:
+                return fail(_error, "a string or key holds a zero byte");
             default:
                 if (c < 0x20 && c != '\t' && c != '\n') {
                     char ref[8];
@@ -290,20 +302,30 @@ private:
 
     bool writeValue(const Value& value, int depth) {
         switch (value.getType()) {
-        case Value::Type::BYTE: return element("integer", std::to_string(unsigned(value.asByte())), depth);
-        case Value::Type::INTEGER: return element("integer", std::to_string(value.asInt()), depth);
-        case Value::Type::UNSIGNED: return element("integer", std::to_string(value.asUnsignedInt()), depth);
-        case Value::Type::FLOAT: return element("real", number(value.asFloat()), depth);
-        case Value::Type::DOUBLE: return element("real", number(value.asDouble()), depth);
+        case Value::Type::BYTE:
+            return element("integer", std::to_string(unsigned(value.asByte())), depth);
+        case Value::Type::INTEGER:
+            return element("integer", std::to_string(value.asInt()), depth);
+        case Value::Type::UNSIGNED:
+            return element("integer", std::to_string(value.asUnsignedInt()), depth);
+        case Value::Type::FLOAT:
+            return element("real", number(value.asFloat()), depth);
+        case Value::Type::DOUBLE:
+            return element("real", number(value.asDouble()), depth);
         case Value::Type::BOOLEAN:
             indent(depth);
             _out += value.asBool() ? "<true/>\n" : "<false/>\n";
             return true;
-        case Value::Type::STRING: return element("string", value.asString(), depth);
-        case Value::Type::VECTOR: return writeVector(value.asValueVector(), depth);
-        case Value::Type::MAP: return writeMap(value.asValueMap(), depth);
-        case Value::Type::NONE: return fail(_error, "the tree holds a none value");
-        case Value::Type::INT_KEY_MAP: return fail(_error, "the tree holds an int-keyed map");
+        case Value::Type::STRING:
+            return element("string", value.asString(), depth);
+        case Value::Type::VECTOR:
+            return writeVector(value.asValueVector(), depth);
+        case Value::Type::MAP:
+            return writeMap(value.asValueMap(), depth);
+        case Value::Type::NONE:
+            return fail(_error, "the tree holds a none value");
+        case Value::Type::INT_KEY_MAP:
+            return fail(_error, "the tree holds an int-keyed map");
         }
         return fail(_error, "the tree holds a value of unknown kind");
     }
@@ -312,7 +334,7 @@ private:
     std::string* _error;
 };
 
-} // namespace
+}  // namespace
 
 bool parse(const char* bytes, size_t size, Value& root, std::string* error) {
     if (!bytes || size == 0) return fail(error, "no bytes");
@@ -355,4 +377,4 @@ bool serialize(const ValueVector& array, std::string& out, std::string* error) {
     return Writer(out, error).document(nullptr, &array);
 }
 
-} // namespace tern::plist
+}  // namespace tern::plist

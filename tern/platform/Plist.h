@@ -24,4 +24,4 @@ bool parse(const char* bytes, size_t size, Value& root, std::string* error = nul
 bool serialize(const ValueMap& dict, std::string& out, std::string* error = nullptr);
 bool serialize(const ValueVector& array, std::string& out, std::string* error = nullptr);
 
-} // namespace tern::plist
+}  // namespace tern::plist

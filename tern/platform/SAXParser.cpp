@@ -85,4 +85,4 @@ void SAXParser::textHandler(void* ctx, const char* s, int len) {
     parser->_delegator->textHandler(ctx, s, len);
 }
 
-} // namespace tern
+}  // namespace tern

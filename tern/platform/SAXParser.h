@@ -40,4 +40,4 @@ private:
     SAXDelegator* _delegator = nullptr;
 };
 
-} // namespace tern
+}  // namespace tern

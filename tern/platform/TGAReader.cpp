@@ -32,8 +32,8 @@ inline uint64_t pixelCount(const sImageTGA* info) { return uint64_t(info->width)
 // The header values the loaders rely on: positive sizes within the texture limit, 1 to 4 bytes per pixel.
 bool headerInRange(const sImageTGA* info) {
     const unsigned m = bytesPerPixel(info);
-    return info->width > 0 && info->height > 0 && info->width <= Image::kMaxSide &&
-           info->height <= Image::kMaxSide && m >= 1 && m <= 4;
+    return info->width > 0 && info->height > 0 && info->width <= Image::kMaxSide && info->height <= Image::kMaxSide &&
+           m >= 1 && m <= 4;
 }
 
 // Whether the buffer can hold the pixels at all; checked before the pixel buffer is allocated.
@@ -80,7 +80,7 @@ void mirrorRows(sImageTGA* info) {
     info->mirrored = 0;
 }
 
-} // namespace
+}  // namespace
 
 bool tgaLoadHeader(const unsigned char* buffer, unsigned long bufSize, sImageTGA* info) {
     if (bufSize < 3) return false;
@@ -185,8 +185,8 @@ sImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size) {
         info->status = TGA_ERROR_MEMORY;
         return info;
     }
-    const bool loaded = info->type == 10 ? tgaLoadRLEImageData(buffer, bufSize, info)
-                                         : tgaLoadImageData(buffer, bufSize, info);
+    const bool loaded =
+        info->type == 10 ? tgaLoadRLEImageData(buffer, bufSize, info) : tgaLoadImageData(buffer, bufSize, info);
     if (!loaded) {
         info->status = TGA_ERROR_READING_FILE;
         return info;
@@ -232,4 +232,4 @@ void tgaDestroy(sImageTGA* info) {
     delete info;
 }
 
-} // namespace tern
+}  // namespace tern

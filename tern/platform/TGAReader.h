@@ -13,11 +13,11 @@ namespace tern {
 
 enum {
     TGA_OK,
-    TGA_ERROR_FILE_OPEN,     // reserved: the loaders return no record instead
-    TGA_ERROR_READING_FILE,  // the pixel data is short or malformed
-    TGA_ERROR_INDEXED_COLOR, // colour-mapped (type 1)
-    TGA_ERROR_MEMORY,        // header too short or out of range, or no memory
-    TGA_ERROR_COMPRESSED_FILE, // an image type other than 2, 3 or 10
+    TGA_ERROR_FILE_OPEN,        // reserved: the loaders return no record instead
+    TGA_ERROR_READING_FILE,     // the pixel data is short or malformed
+    TGA_ERROR_INDEXED_COLOR,    // colour-mapped (type 1)
+    TGA_ERROR_MEMORY,           // header too short or out of range, or no memory
+    TGA_ERROR_COMPRESSED_FILE,  // an image type other than 2, 3 or 10
 };
 
 struct sImageTGA {
@@ -51,4 +51,4 @@ void tgaRGBtogreyscale(sImageTGA* info);
 // Releases the pixel buffer and the record; null is ignored.
 void tgaDestroy(sImageTGA* info);
 
-} // namespace tern
+}  // namespace tern

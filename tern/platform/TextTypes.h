@@ -37,23 +37,31 @@ enum class GlyphCollection : int32_t {
 // A TrueType font as a label asks for it. An outline always wins over a distance field: the
 // constructor clears distanceFieldEnabled when outlineSize > 0; later changes are not checked.
 typedef struct _ttfConfig {
-    std::string fontFilePath;            // as the caller wrote it; resolved by the file services
-    float fontSize;                      // points
+    std::string fontFilePath;  // as the caller wrote it; resolved by the file services
+    float fontSize;            // points
     GlyphCollection glyphs;
-    const char* customGlyphs;            // UTF-8, NUL-terminated; not owned (copies share the pointer)
+    const char* customGlyphs;  // UTF-8, NUL-terminated; not owned (copies share the pointer)
     bool distanceFieldEnabled;
-    int outlineSize;                     // pixels; 0 = no outline
-    bool italics;                        // the last four apply when a label takes the configuration
+    int outlineSize;  // pixels; 0 = no outline
+    bool italics;     // the last four apply when a label takes the configuration
     bool bold;
     bool underline;
     bool strikethrough;
 
-    _ttfConfig(const std::string& filePath = "", float size = 12, GlyphCollection glyphCollection = GlyphCollection::DYNAMIC,
-               const char* customGlyphCollection = nullptr, bool useDistanceField = false, int outline = 0,
-               bool useItalics = false, bool useBold = false, bool useUnderline = false, bool useStrikethrough = false)
-        : fontFilePath(filePath), fontSize(size), glyphs(glyphCollection), customGlyphs(customGlyphCollection),
-          distanceFieldEnabled(useDistanceField), outlineSize(outline), italics(useItalics), bold(useBold),
-          underline(useUnderline), strikethrough(useStrikethrough) {
+    _ttfConfig(const std::string& filePath = "", float size = 12,
+               GlyphCollection glyphCollection = GlyphCollection::DYNAMIC, const char* customGlyphCollection = nullptr,
+               bool useDistanceField = false, int outline = 0, bool useItalics = false, bool useBold = false,
+               bool useUnderline = false, bool useStrikethrough = false)
+        : fontFilePath(filePath),
+          fontSize(size),
+          glyphs(glyphCollection),
+          customGlyphs(customGlyphCollection),
+          distanceFieldEnabled(useDistanceField),
+          outlineSize(outline),
+          italics(useItalics),
+          bold(useBold),
+          underline(useUnderline),
+          strikethrough(useStrikethrough) {
         if (outlineSize > 0) distanceFieldEnabled = false;
     }
 } TTFConfig;
@@ -79,11 +87,11 @@ struct FontDefinition {
     int _fontSize = 0;      // points; one point is one pixel
     TextHAlignment _alignment = TextHAlignment::CENTER;
     TextVAlignment _vertAlignment = TextVAlignment::TOP;
-    Size _dimensions;       // the box; a side of 0 or less fits the text
+    Size _dimensions;  // the box; a side of 0 or less fits the text
     Color3B _fontFillColor = Color3B::WHITE;
     uint8_t _fontAlpha = 255;
     FontShadow _shadow;
     FontStroke _stroke;
 };
 
-} // namespace tern
+}  // namespace tern

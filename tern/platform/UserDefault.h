@@ -77,4 +77,4 @@ private:
     static bool _isFilePathInitialized;
 };
 
-} // namespace tern
+}  // namespace tern

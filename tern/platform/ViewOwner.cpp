@@ -5,7 +5,7 @@ namespace tern {
 namespace {
 ViewOwner* (*s_getOrCreate)() = nullptr;
 ViewOwner* (*s_getIfCreated)() = nullptr;
-} // namespace
+}  // namespace
 
 ViewOwner* ViewOwner::getIfCreated() { return s_getIfCreated ? s_getIfCreated() : nullptr; }
 
@@ -16,4 +16,4 @@ void ViewOwner::install(ViewOwner* (*getOrCreate)(), ViewOwner* (*getIfCreated)(
     s_getIfCreated = getIfCreated;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -32,4 +32,4 @@ protected:
     ~ViewOwner() = default;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -54,18 +54,23 @@ uLong ZCALLBACK memoryRead(voidpf /*opaque*/, voidpf stream, void* buf, uLong si
 
 uLong ZCALLBACK memoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
 
-ZPOS64_T ZCALLBACK memoryTell(voidpf /*opaque*/, voidpf stream) {
-    return static_cast<MemoryCursor*>(stream)->position;
-}
+ZPOS64_T ZCALLBACK memoryTell(voidpf /*opaque*/, voidpf stream) { return static_cast<MemoryCursor*>(stream)->position; }
 
 long ZCALLBACK memorySeek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
     auto* cursor = static_cast<MemoryCursor*>(stream);
     uint64_t base = 0;
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = cursor->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = cursor->archive->size; break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        base = 0;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = cursor->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = cursor->archive->size;
+        break;
+    default:
+        return -1;
     }
     // Unsigned arithmetic lets a relative seek go backwards; anything outside the bytes fails.
     const uint64_t target = base + offset;
@@ -80,7 +85,7 @@ int ZCALLBACK memoryClose(voidpf /*opaque*/, voidpf stream) {
 }
 
 int ZCALLBACK memoryError(voidpf, voidpf) { return 0; }
-} // namespace
+}  // namespace
 
 struct ZipEntryInfo {
     unz64_file_pos pos;
@@ -166,10 +171,10 @@ bool ZipFile::openEntry(const std::string& fileName, uint64_t* size) {
     // The claimed size sizes an allocation: it must be within the limit and within what the
     // compressed bytes can hold.
     const uint64_t claimed = entry.uncompressed_size;
-    const bool plausible =
-        claimed <= kMaxEntrySize &&
-        (entry.compression_method == 0 ? claimed == entry.compressed_size
-                                       : claimed <= 1024 || entry.compressed_size >= (claimed - 1024) / kMaxDeflateRatio);
+    const bool plausible = claimed <= kMaxEntrySize &&
+                           (entry.compression_method == 0
+                                ? claimed == entry.compressed_size
+                                : claimed <= 1024 || entry.compressed_size >= (claimed - 1024) / kMaxDeflateRatio);
     if (!plausible) {
         log("tern: ZipFile: %s claims %llu bytes from %llu compressed bytes; entry dropped", fileName.c_str(),
             static_cast<unsigned long long>(claimed), static_cast<unsigned long long>(entry.compressed_size));
@@ -252,9 +257,10 @@ int ZipFile::getCurrentFileInfo(std::string* filename, unz_file_info* info) {
     if (!_data->zipFile) return UNZ_PARAMERROR;
     char name[kMaxReportedNameLength + 1] = {};
     unz_file_info scratch;  // minizip writes the information whether it is wanted or not
-    const int ret = unzGetCurrentFileInfo(_data->zipFile, info ? info : &scratch, name, kMaxReportedNameLength, nullptr, 0, nullptr, 0);
+    const int ret = unzGetCurrentFileInfo(_data->zipFile, info ? info : &scratch, name, kMaxReportedNameLength, nullptr,
+                                          0, nullptr, 0);
     if (ret == UNZ_OK && filename) *filename = name;
     return ret;
 }
 
-} // namespace tern
+}  // namespace tern

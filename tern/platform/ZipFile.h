@@ -60,4 +60,4 @@ private:
     ZipFilePrivate* _data = nullptr;
 };
 
-} // namespace tern
+}  // namespace tern

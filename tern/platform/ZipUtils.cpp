@@ -71,14 +71,14 @@ void computeKeystream() {
     s_keystreamValid = true;
 }
 
-} // namespace
+}  // namespace
 
 int64_t ZipUtils::inflateMemory(const unsigned char* in, int64_t inLength, unsigned char** out) {
     return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint);
 }
 
-int ZipUtils::inflateMemoryWithHint(const unsigned char* in, int64_t inLength, unsigned char** out,
-                                    int64_t* outLength, int64_t outLengthHint) {
+int ZipUtils::inflateMemoryWithHint(const unsigned char* in, int64_t inLength, unsigned char** out, int64_t* outLength,
+                                    int64_t outLengthHint) {
     *out = nullptr;
     *outLength = 0;
     if (!in || inLength <= 0) return Z_DATA_ERROR;
@@ -154,11 +154,21 @@ int64_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, int64_t inLengt
         return 0;
     }
     switch (err) {
-    case Z_MEM_ERROR: log("tern: ZipUtils: Out of memory while decompressing map data!"); break;
-    case Z_VERSION_ERROR: log("tern: ZipUtils: Incompatible zlib version!"); break;
-    case Z_DATA_ERROR: log("tern: ZipUtils: Incorrect zlib compressed data!"); break;
-    case kStatusTooLarge: logTooLarge(); break;
-    default: log("tern: ZipUtils: Unknown error while decompressing map data!"); break;
+    case Z_MEM_ERROR:
+        log("tern: ZipUtils: Out of memory while decompressing map data!");
+        break;
+    case Z_VERSION_ERROR:
+        log("tern: ZipUtils: Incompatible zlib version!");
+        break;
+    case Z_DATA_ERROR:
+        log("tern: ZipUtils: Incorrect zlib compressed data!");
+        break;
+    case kStatusTooLarge:
+        logTooLarge();
+        break;
+    default:
+        log("tern: ZipUtils: Unknown error while decompressing map data!");
+        break;
     }
     std::free(*out);
     *out = nullptr;
@@ -368,4 +378,4 @@ unsigned int ZipUtils::checksumPvr(const unsigned int* data, int64_t len) {
     return cs;
 }
 
-} // namespace tern
+}  // namespace tern

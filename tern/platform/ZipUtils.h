@@ -50,8 +50,8 @@ public:
 
 private:
     // zlib's status; *outLength gets the inflated length on success.
-    static int inflateMemoryWithHint(const unsigned char* in, int64_t inLength, unsigned char** out,
-                                     int64_t* outLength, int64_t outLengthHint);
+    static int inflateMemoryWithHint(const unsigned char* in, int64_t inLength, unsigned char** out, int64_t* outLength,
+                                     int64_t outLengthHint);
 };
 
-} // namespace tern
+}  // namespace tern

@@ -34,4 +34,4 @@ void BatchCommand::execute() {
     _textureAtlas->drawQuads();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -14,4 +14,4 @@ void CustomCommand::execute() {
     if (drawCallback) drawCallback();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -23,4 +23,4 @@ public:
     std::function<void()> drawCallback;
 };
 
-} // namespace tern
+}  // namespace tern

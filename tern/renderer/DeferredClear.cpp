@@ -36,8 +36,8 @@ void prepareRequest() {
     if (scissorTest) glGetIntegerv(GL_SCISSOR_BOX, box);
     if (anyWaiting()) {
         const GLint* old = s_waiting.scissorBox;
-        const bool sameBox = !scissorTest || (old[0] == box[0] && old[1] == box[1] && old[2] == box[2] &&
-                                              old[3] == box[3]);
+        const bool sameBox =
+            !scissorTest || (old[0] == box[0] && old[1] == box[1] && old[2] == box[2] && old[3] == box[3]);
         if (framebuffer == s_waiting.framebuffer && scissorTest == s_waiting.scissorTest && sameBox) return;
         DeferredClear::flush();
     }
@@ -46,7 +46,7 @@ void prepareRequest() {
     for (int i = 0; i < 4; ++i) s_waiting.scissorBox[i] = box[i];
 }
 
-} // namespace
+}  // namespace
 
 void DeferredClear::requestDepth(float value) {
     prepareRequest();
@@ -72,7 +72,8 @@ void DeferredClear::flush() {
     glGetIntegerv(GL_SCISSOR_BOX, box);
     if (framebuffer != clear.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(clear.framebuffer));
     setEnabled(GL_SCISSOR_TEST, clear.scissorTest);
-    if (clear.scissorTest) glScissor(clear.scissorBox[0], clear.scissorBox[1], clear.scissorBox[2], clear.scissorBox[3]);
+    if (clear.scissorTest)
+        glScissor(clear.scissorBox[0], clear.scissorBox[1], clear.scissorBox[2], clear.scissorBox[3]);
 
     GLbitfield mask = 0;
     GLfloat depthValue = 1;
@@ -119,4 +120,4 @@ void DeferredClear::drop() {
     s_waiting.stencil = false;
 }
 
-} // namespace tern
+}  // namespace tern

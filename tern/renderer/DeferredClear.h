@@ -27,4 +27,4 @@ public:
     static void drop();
 };
 
-} // namespace tern
+}  // namespace tern

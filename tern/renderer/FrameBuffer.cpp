@@ -169,4 +169,4 @@ void FrameBuffer::attachDepthStencilTarget(RenderTargetDepthStencil* renderTarge
     _fboBindingDirty = true;
 }
 
-} // namespace tern::experimental
+}  // namespace tern::experimental

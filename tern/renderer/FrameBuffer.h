@@ -71,13 +71,13 @@ private:
     int8_t _clearStencil = 0;
     unsigned int _width = 0;
     unsigned int _height = 0;
-    RenderTargetBase* _rt = nullptr;                       // retained
-    RenderTargetDepthStencil* _rtDepthStencil = nullptr;   // retained
+    RenderTargetBase* _rt = nullptr;                      // retained
+    RenderTargetDepthStencil* _rtDepthStencil = nullptr;  // retained
     bool _isDefault = false;
 
     static std::set<FrameBuffer*> _frameBuffers;
     static FrameBuffer* _defaultFBO;  // not retained
 };
 
-} // namespace experimental
-} // namespace tern
+}  // namespace experimental
+}  // namespace tern

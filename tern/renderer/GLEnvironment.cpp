@@ -12,7 +12,7 @@ const Mat4& identity() {
     static const Mat4 matrix;
     return matrix;
 }
-} // namespace
+}  // namespace
 
 GLEnvironment* GLEnvironment::get() { return s_environment ? s_environment : &s_defaultEnvironment; }
 
@@ -38,4 +38,4 @@ bool GLEnvironment::detectShareableVAO() {
     return epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_vertex_array_object");
 }
 
-} // namespace tern
+}  // namespace tern

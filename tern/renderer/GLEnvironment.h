@@ -63,4 +63,4 @@ private:
     mutable int _shareableVAO = -1;  // -1 until the default has asked GL
 };
 
-} // namespace tern
+}  // namespace tern

@@ -141,10 +141,10 @@ void logLinkError(GLuint program) {
 }
 
 const char* const kBuiltInUniformNames[GLProgram::UNIFORM_MAX] = {
-    GLProgram::UNIFORM_NAME_AMBIENT_COLOR, GLProgram::UNIFORM_NAME_P_MATRIX,   GLProgram::UNIFORM_NAME_MV_MATRIX,
+    GLProgram::UNIFORM_NAME_AMBIENT_COLOR, GLProgram::UNIFORM_NAME_P_MATRIX,      GLProgram::UNIFORM_NAME_MV_MATRIX,
     GLProgram::UNIFORM_NAME_MVP_MATRIX,    GLProgram::UNIFORM_NAME_NORMAL_MATRIX, GLProgram::UNIFORM_NAME_TIME,
-    GLProgram::UNIFORM_NAME_SIN_TIME,      GLProgram::UNIFORM_NAME_COS_TIME,   GLProgram::UNIFORM_NAME_RANDOM01,
-    GLProgram::UNIFORM_NAME_SAMPLER0,      GLProgram::UNIFORM_NAME_SAMPLER1,   GLProgram::UNIFORM_NAME_SAMPLER2,
+    GLProgram::UNIFORM_NAME_SIN_TIME,      GLProgram::UNIFORM_NAME_COS_TIME,      GLProgram::UNIFORM_NAME_RANDOM01,
+    GLProgram::UNIFORM_NAME_SAMPLER0,      GLProgram::UNIFORM_NAME_SAMPLER1,      GLProgram::UNIFORM_NAME_SAMPLER2,
     GLProgram::UNIFORM_NAME_SAMPLER3,
 };
 
@@ -161,20 +161,18 @@ GLProgram* createProgram(Init&& init) {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 GLProgram* GLProgram::createWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray,
                                            const std::string& compileTimeDefines) {
-    return createProgram([&](GLProgram* p) {
-        return p->initWithByteArrays(vShaderByteArray, fShaderByteArray, compileTimeDefines);
-    });
+    return createProgram(
+        [&](GLProgram* p) { return p->initWithByteArrays(vShaderByteArray, fShaderByteArray, compileTimeDefines); });
 }
 
 GLProgram* GLProgram::createWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename,
                                           const std::string& compileTimeDefines) {
-    return createProgram([&](GLProgram* p) {
-        return p->initWithFilenames(vShaderFilename, fShaderFilename, compileTimeDefines);
-    });
+    return createProgram(
+        [&](GLProgram* p) { return p->initWithFilenames(vShaderFilename, fShaderFilename, compileTimeDefines); });
 }
 
 GLProgram::GLProgram() = default;
@@ -273,8 +271,8 @@ bool GLProgram::link() {
 
 void GLProgram::bindPredefinedVertexAttribs() {
     static const std::pair<const char*, GLuint> attributeLocations[] = {
-        {ATTRIBUTE_NAME_POSITION, VERTEX_ATTRIB_POSITION},   {ATTRIBUTE_NAME_COLOR, VERTEX_ATTRIB_COLOR},
-        {ATTRIBUTE_NAME_TEX_COORD, VERTEX_ATTRIB_TEX_COORD}, {ATTRIBUTE_NAME_TEX_COORD1, VERTEX_ATTRIB_TEX_COORD1},
+        {ATTRIBUTE_NAME_POSITION, VERTEX_ATTRIB_POSITION},     {ATTRIBUTE_NAME_COLOR, VERTEX_ATTRIB_COLOR},
+        {ATTRIBUTE_NAME_TEX_COORD, VERTEX_ATTRIB_TEX_COORD},   {ATTRIBUTE_NAME_TEX_COORD1, VERTEX_ATTRIB_TEX_COORD1},
         {ATTRIBUTE_NAME_TEX_COORD2, VERTEX_ATTRIB_TEX_COORD2}, {ATTRIBUTE_NAME_TEX_COORD3, VERTEX_ATTRIB_TEX_COORD3},
         {ATTRIBUTE_NAME_NORMAL, VERTEX_ATTRIB_NORMAL},
     };
@@ -396,8 +394,7 @@ std::string GLProgram::getProgramLog() const { return logForOpenGLProgram(_progr
 
 std::string GLProgram::getDescription() const {
     return StringUtils::format("<GLProgram = %08zX | Program = %i, VertexShader = %i, FragmentShader = %i>",
-                               reinterpret_cast<size_t>(this), int(_program), int(_vertexShader),
-                               int(_fragmentShader));
+                               reinterpret_cast<size_t>(this), int(_program), int(_vertexShader), int(_fragmentShader));
 }
 
 void GLProgram::reset() {
@@ -408,4 +405,4 @@ void GLProgram::reset() {
     _uniformValueCache.clear();
 }
 
-} // namespace tern
+}  // namespace tern

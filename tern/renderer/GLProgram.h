@@ -250,4 +250,4 @@ private:
     UniformFlags _usedBuiltIns;
 };
 
-} // namespace tern
+}  // namespace tern

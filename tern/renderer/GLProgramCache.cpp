@@ -25,31 +25,45 @@ struct Recipe {
 
 // Indexed by built-in kind.
 const Recipe kRecipes[] = {
-    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, &tnPositionTextureColor_vert, &tnPositionTextureColor_frag, Prefix::None},
-    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, &tnPositionTextureColor_noMVP_vert, &tnPositionTextureColor_noMVP_frag, Prefix::None},
-    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST, &tnPositionTextureColor_vert, &tnPositionTextureColorAlphaTest_frag, Prefix::None},
-    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, &tnPositionTextureColor_noMVP_vert, &tnPositionTextureColorAlphaTest_frag, Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, &tnPositionTextureColor_vert, &tnPositionTextureColor_frag,
+     Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, &tnPositionTextureColor_noMVP_vert,
+     &tnPositionTextureColor_noMVP_frag, Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST, &tnPositionTextureColor_vert,
+     &tnPositionTextureColorAlphaTest_frag, Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, &tnPositionTextureColor_noMVP_vert,
+     &tnPositionTextureColorAlphaTest_frag, Prefix::None},
     {&GLProgram::SHADER_NAME_POSITION_COLOR, &tnPositionColor_vert, &tnPositionColor_frag, Prefix::None},
-    {&GLProgram::SHADER_NAME_POSITION_COLOR_TEXASPOINTSIZE, &tnPositionColorTextureAsPointsize_vert, &tnPositionColor_frag, Prefix::None},
-    {&GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, &tnPositionTextureColor_noMVP_vert, &tnPositionColor_frag, Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_COLOR_TEXASPOINTSIZE, &tnPositionColorTextureAsPointsize_vert,
+     &tnPositionColor_frag, Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, &tnPositionTextureColor_noMVP_vert, &tnPositionColor_frag,
+     Prefix::None},
     {&GLProgram::SHADER_NAME_POSITION_TEXTURE, &tnPositionTexture_vert, &tnPositionTexture_frag, Prefix::None},
-    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_U_COLOR, &tnPositionTexture_uColor_vert, &tnPositionTexture_uColor_frag, Prefix::None},
-    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR, &tnPositionTextureA8Color_vert, &tnPositionTextureA8Color_frag, Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_U_COLOR, &tnPositionTexture_uColor_vert, &tnPositionTexture_uColor_frag,
+     Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR, &tnPositionTextureA8Color_vert, &tnPositionTextureA8Color_frag,
+     Prefix::None},
     {&GLProgram::SHADER_NAME_POSITION_U_COLOR, &tnPosition_uColor_vert, &tnPosition_uColor_frag, Prefix::None},
-    {&GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR, &tnPositionColorLengthTexture_vert, &tnPositionColorLengthTexture_frag, Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR, &tnPositionColorLengthTexture_vert,
+     &tnPositionColorLengthTexture_frag, Prefix::None},
     {&GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL, &tnLabel_vert, &tnLabelDistanceFieldNormal_frag, Prefix::None},
     {&GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW, &tnLabel_vert, &tnLabelDistanceFieldGlow_frag, Prefix::None},
-    {&GLProgram::SHADER_NAME_POSITION_GRAYSCALE, &tnPositionTextureColor_noMVP_vert, &tnPositionTexture_GrayScale_frag, Prefix::None},
+    {&GLProgram::SHADER_NAME_POSITION_GRAYSCALE, &tnPositionTextureColor_noMVP_vert, &tnPositionTexture_GrayScale_frag,
+     Prefix::None},
     {&GLProgram::SHADER_NAME_LABEL_NORMAL, &tnLabel_vert, &tnLabelNormal_frag, Prefix::None},
     {&GLProgram::SHADER_NAME_LABEL_OUTLINE, &tnLabel_vert, &tnLabelOutline_frag, Prefix::None},
     {&GLProgram::SHADER_3D_POSITION, &tn3D_PositionTex_vert, &tn3D_Color_frag, Prefix::None},
     {&GLProgram::SHADER_3D_POSITION_TEXTURE, &tn3D_PositionTex_vert, &tn3D_ColorTex_frag, Prefix::None},
     {&GLProgram::SHADER_3D_SKINPOSITION_TEXTURE, &tn3D_SkinPositionTex_vert, &tn3D_ColorTex_frag, Prefix::None},
     {&GLProgram::SHADER_3D_POSITION_NORMAL, &tn3D_PositionNormalTex_vert, &tn3D_ColorNormal_frag, Prefix::Lights},
-    {&GLProgram::SHADER_3D_POSITION_NORMAL_TEXTURE, &tn3D_PositionNormalTex_vert, &tn3D_ColorNormalTex_frag, Prefix::Lights},
-    {&GLProgram::SHADER_3D_SKINPOSITION_NORMAL_TEXTURE, &tn3D_SkinPositionNormalTex_vert, &tn3D_ColorNormalTex_frag, Prefix::Lights},
-    {&GLProgram::SHADER_3D_POSITION_BUMPEDNORMAL_TEXTURE, &tn3D_PositionNormalTex_vert, &tn3D_ColorNormalTex_frag, Prefix::LightsAndNormalMapping},
-    {&GLProgram::SHADER_3D_SKINPOSITION_BUMPEDNORMAL_TEXTURE, &tn3D_SkinPositionNormalTex_vert, &tn3D_ColorNormalTex_frag, Prefix::LightsAndNormalMapping},
+    {&GLProgram::SHADER_3D_POSITION_NORMAL_TEXTURE, &tn3D_PositionNormalTex_vert, &tn3D_ColorNormalTex_frag,
+     Prefix::Lights},
+    {&GLProgram::SHADER_3D_SKINPOSITION_NORMAL_TEXTURE, &tn3D_SkinPositionNormalTex_vert, &tn3D_ColorNormalTex_frag,
+     Prefix::Lights},
+    {&GLProgram::SHADER_3D_POSITION_BUMPEDNORMAL_TEXTURE, &tn3D_PositionNormalTex_vert, &tn3D_ColorNormalTex_frag,
+     Prefix::LightsAndNormalMapping},
+    {&GLProgram::SHADER_3D_SKINPOSITION_BUMPEDNORMAL_TEXTURE, &tn3D_SkinPositionNormalTex_vert,
+     &tn3D_ColorNormalTex_frag, Prefix::LightsAndNormalMapping},
     {&GLProgram::SHADER_3D_PARTICLE_TEXTURE, &tn3D_Particle_vert, &tn3D_Particle_tex_frag, Prefix::None},
     {&GLProgram::SHADER_3D_PARTICLE_COLOR, &tn3D_Particle_vert, &tn3D_Particle_color_frag, Prefix::None},
     {&GLProgram::SHADER_3D_SKYBOX, &tn3D_Skybox_vert, &tn3D_Skybox_frag, Prefix::None},
@@ -64,7 +78,7 @@ constexpr int kBuildOrder[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 1
                                15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 25, 27, 28, 29};
 constexpr int kLitKinds[] = {20, 21, 22, 23, 24};
 
-} // namespace
+}  // namespace
 
 GLProgramCache* GLProgramCache::getInstance() {
     if (!s_sharedGLProgramCache) {
@@ -175,4 +189,4 @@ std::string GLProgramCache::getShaderMacrosForLight() const {
     return text;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -50,4 +50,4 @@ private:
     std::unordered_map<std::string, GLProgram*> _programs;  // each value holds one reference (or is null)
 };
 
-} // namespace tern
+}  // namespace tern

@@ -150,11 +150,20 @@ void UniformValue::apply() {
         const GLfloat* pointer = _value.floatv.pointer;
         auto count = static_cast<unsigned int>(_value.floatv.size);
         switch (_uniform->type) {
-        case GL_FLOAT: _glprogram->setUniformLocationWith1fv(location, pointer, count); break;
-        case GL_FLOAT_VEC2: _glprogram->setUniformLocationWith2fv(location, pointer, count); break;
-        case GL_FLOAT_VEC3: _glprogram->setUniformLocationWith3fv(location, pointer, count); break;
-        case GL_FLOAT_VEC4: _glprogram->setUniformLocationWith4fv(location, pointer, count); break;
-        default: TN_ASSERT(false, "Unsupported type");
+        case GL_FLOAT:
+            _glprogram->setUniformLocationWith1fv(location, pointer, count);
+            break;
+        case GL_FLOAT_VEC2:
+            _glprogram->setUniformLocationWith2fv(location, pointer, count);
+            break;
+        case GL_FLOAT_VEC3:
+            _glprogram->setUniformLocationWith3fv(location, pointer, count);
+            break;
+        case GL_FLOAT_VEC4:
+            _glprogram->setUniformLocationWith4fv(location, pointer, count);
+            break;
+        default:
+            TN_ASSERT(false, "Unsupported type");
         }
         return;
     }
@@ -163,12 +172,24 @@ void UniformValue::apply() {
     }
     const GLfloat* v = _value.v4Value;
     switch (_uniform->type) {
-    case GL_INT: _glprogram->setUniformLocationWith1i(location, _value.intValue); break;
-    case GL_FLOAT: _glprogram->setUniformLocationWith1f(location, _value.floatValue); break;
-    case GL_FLOAT_VEC2: _glprogram->setUniformLocationWith2f(location, v[0], v[1]); break;
-    case GL_FLOAT_VEC3: _glprogram->setUniformLocationWith3f(location, v[0], v[1], v[2]); break;
-    case GL_FLOAT_VEC4: _glprogram->setUniformLocationWith4f(location, v[0], v[1], v[2], v[3]); break;
-    case GL_FLOAT_MAT4: _glprogram->setUniformLocationWithMatrix4fv(location, _value.matrixValue, 1); break;
+    case GL_INT:
+        _glprogram->setUniformLocationWith1i(location, _value.intValue);
+        break;
+    case GL_FLOAT:
+        _glprogram->setUniformLocationWith1f(location, _value.floatValue);
+        break;
+    case GL_FLOAT_VEC2:
+        _glprogram->setUniformLocationWith2f(location, v[0], v[1]);
+        break;
+    case GL_FLOAT_VEC3:
+        _glprogram->setUniformLocationWith3f(location, v[0], v[1], v[2]);
+        break;
+    case GL_FLOAT_VEC4:
+        _glprogram->setUniformLocationWith4f(location, v[0], v[1], v[2], v[3]);
+        break;
+    case GL_FLOAT_MAT4:
+        _glprogram->setUniformLocationWithMatrix4fv(location, _value.matrixValue, 1);
+        break;
     case GL_SAMPLER_2D:
         _glprogram->setUniformLocationWith1i(location, GLint(_value.tex.textureUnit));
         GL::bindTexture2DN(_value.tex.textureUnit, _value.tex.textureId);
@@ -177,7 +198,8 @@ void UniformValue::apply() {
         _glprogram->setUniformLocationWith1i(location, GLint(_value.tex.textureUnit));
         GL::bindTextureN(_value.tex.textureUnit, _value.tex.textureId, GL_TEXTURE_CUBE_MAP);
         break;
-    default: TN_ASSERT(false, "Invalid UniformValue");
+    default:
+        TN_ASSERT(false, "Invalid UniformValue");
     }
 }
 
@@ -439,18 +461,19 @@ void GLProgramState::setVertexAttribPointer(const std::string& name, GLint size,
 }
 
 // The uniform setters by name and by location share their bodies.
-#define TN_UNIFORM_SETTER(NAME, SETTER, PARAMS, ARGS)                                       \
-    void GLProgramState::NAME(const std::string& uniformName, PARAMS) {                     \
-        if (UniformValue* v = findUniform(uniformName)) v->SETTER(ARGS);                     \
-    }                                                                                        \
-    void GLProgramState::NAME(GLint uniformLocation, PARAMS) {                              \
-        if (UniformValue* v = findUniform(uniformLocation)) v->SETTER(ARGS);                 \
+#define TN_UNIFORM_SETTER(NAME, SETTER, PARAMS, ARGS)                        \
+    void GLProgramState::NAME(const std::string& uniformName, PARAMS) {      \
+        if (UniformValue* v = findUniform(uniformName)) v->SETTER(ARGS);     \
+    }                                                                        \
+    void GLProgramState::NAME(GLint uniformLocation, PARAMS) {               \
+        if (UniformValue* v = findUniform(uniformLocation)) v->SETTER(ARGS); \
     }
 #define TN_COMMA ,
 
 TN_UNIFORM_SETTER(setUniformInt, setInt, int value, value)
 TN_UNIFORM_SETTER(setUniformFloat, setFloat, float value, value)
-TN_UNIFORM_SETTER(setUniformFloatv, setFloatv, ssize_t size TN_COMMA const float* pointer, int32_t(size) TN_COMMA pointer)
+TN_UNIFORM_SETTER(setUniformFloatv, setFloatv, ssize_t size TN_COMMA const float* pointer,
+                  int32_t(size) TN_COMMA pointer)
 TN_UNIFORM_SETTER(setUniformVec2, setVec2, const Vec2& value, value)
 TN_UNIFORM_SETTER(setUniformVec2v, setVec2v, ssize_t size TN_COMMA const Vec2* pointer, int32_t(size) TN_COMMA pointer)
 TN_UNIFORM_SETTER(setUniformVec3, setVec3, const Vec3& value, value)
@@ -503,4 +526,4 @@ void GLProgramState::applyAutoBinding(const std::string& uniformName, const std:
     }
 }
 
-} // namespace tern
+}  // namespace tern

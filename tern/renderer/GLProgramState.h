@@ -9,8 +9,8 @@
 // their draws. Main thread only.
 #include <cstdint>
 #include <functional>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -172,8 +172,8 @@ public:
     uint32_t getVertexAttribsFlags() const { return _vertexAttribsFlags; }
     ssize_t getVertexAttribCount() const { return ssize_t(_attributes.size()); }
     void setVertexAttribCallback(const std::string& name, const VertexAttribValue::Callback& callback);
-    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
-                                GLsizei stride, GLvoid* pointer);
+    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                GLvoid* pointer);
 
     // Uniform setters, by name or by location; an unknown uniform logs a warning and changes nothing.
     ssize_t getUniformCount() const { return ssize_t(_uniforms.size()); }
@@ -257,4 +257,4 @@ protected:
     static std::vector<AutoBindingResolver*> _customAutoBindingResolvers;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -49,4 +49,4 @@ void GLProgramStateCache::removeAllGLProgramState() {
     for (auto& [program, state] : states) state->release();
 }
 
-} // namespace tern
+}  // namespace tern

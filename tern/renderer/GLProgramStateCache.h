@@ -30,4 +30,4 @@ private:
     std::unordered_map<GLProgram*, GLProgramState*> _glProgramStates;  // each state retained once
 };
 
-} // namespace tern
+}  // namespace tern

@@ -146,8 +146,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
         // Time runs with the frame count at the nominal interval, not the wall clock.
         float time = float(environment->getTotalFrames()) * environment->getAnimationInterval();
         float eighth = float(time / 8.0), quarter = float(time / 4.0), half = float(time / 2.0);
-        setUniformLocationWith4f(_builtInUniformLocations[UNIFORM_TIME], float(time / 10.0), time, time * 2,
-                                 time * 4);
+        setUniformLocationWith4f(_builtInUniformLocations[UNIFORM_TIME], float(time / 10.0), time, time * 2, time * 4);
         setUniformLocationWith4f(_builtInUniformLocations[UNIFORM_SIN_TIME], eighth, quarter, half, std::sin(time));
         setUniformLocationWith4f(_builtInUniformLocations[UNIFORM_COS_TIME], eighth, quarter, half, std::cos(time));
     }
@@ -157,4 +156,4 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
     }
 }
 
-} // namespace tern
+}  // namespace tern

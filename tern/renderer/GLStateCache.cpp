@@ -24,7 +24,7 @@ uint32_t s_attributeFlags = 0;
 uint32_t s_GLServerState = 0;
 GLuint s_VAO = 0;
 
-} // namespace
+}  // namespace
 
 void invalidateStateCache() {
     GLEnvironment::get()->resetMatrixStack();
@@ -127,5 +127,5 @@ void enableVertexAttribs(uint32_t flags) {
 
 void setProjectionMatrixDirty() { s_currentProjectionMatrix = -1; }
 
-} // namespace GL
-} // namespace tern
+}  // namespace GL
+}  // namespace tern

@@ -20,7 +20,8 @@ enum : uint32_t {
     VERTEX_ATTRIB_FLAG_COLOR = 1 << 1,
     VERTEX_ATTRIB_FLAG_TEX_COORD = 1 << 2,
     VERTEX_ATTRIB_FLAG_NORMAL = 1 << 6,
-    VERTEX_ATTRIB_FLAG_POS_COLOR_TEX = VERTEX_ATTRIB_FLAG_POSITION | VERTEX_ATTRIB_FLAG_COLOR | VERTEX_ATTRIB_FLAG_TEX_COORD,
+    VERTEX_ATTRIB_FLAG_POS_COLOR_TEX =
+        VERTEX_ATTRIB_FLAG_POSITION | VERTEX_ATTRIB_FLAG_COLOR | VERTEX_ATTRIB_FLAG_TEX_COORD,
 };
 
 // Forgets everything (program, textures, blend factors, VAO, attribute flags) after resetting the
@@ -55,5 +56,5 @@ void enableVertexAttribs(uint32_t flags);
 
 void setProjectionMatrixDirty();
 
-} // namespace GL
-} // namespace tern
+}  // namespace GL
+}  // namespace tern

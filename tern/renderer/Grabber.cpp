@@ -36,4 +36,4 @@ void Grabber::afterRender(Texture2D* texture) {
     glClearColor(_oldClearColor[0], _oldClearColor[1], _oldClearColor[2], _oldClearColor[3]);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -34,4 +34,4 @@ protected:
     float _oldClearColor[4] = {0, 0, 0, 0};
 };
 
-} // namespace tern
+}  // namespace tern

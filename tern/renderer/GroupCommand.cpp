@@ -35,4 +35,4 @@ void GroupCommand::init(float globalOrder) {
     _renderQueueID = _manager->getGroupID();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -44,4 +44,4 @@ protected:
     int _renderQueueID = -1;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -31,4 +31,4 @@ GLProgramState* Material::getTargetProgramState() const {
     return _targetProgramState ? _targetProgramState() : nullptr;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -58,4 +58,4 @@ protected:
     std::function<GLProgramState*()> _targetProgramState;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -34,8 +34,8 @@ void MeshCommand::init(float globalZOrder, Material* material, GLuint vertexBuff
 }
 
 void MeshCommand::init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState,
-                       RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer,
-                       GLenum primitive, GLenum indexFormat, ssize_t indexCount, const Mat4& mv, uint32_t flags) {
+                       RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
+                       GLenum indexFormat, ssize_t indexCount, const Mat4& mv, uint32_t flags) {
     TN_ASSERT(glProgramState, "GLProgramState cannot be nill");
     TN_ASSERT(stateBlock, "StateBlock cannot be nill");
     TN_ASSERT(!_material, "cannot init with GLProgramState if previously inited without GLProgramState");
@@ -63,7 +63,8 @@ void MeshCommand::setMatrixPalette(const Vec4* matrixPalette) {
 }
 
 void MeshCommand::setMatrixPaletteSize(int size) {
-    TN_ASSERT(!_material, "If using material, you should set the color as a uniform: use u_matrixPalette with its size");
+    TN_ASSERT(!_material,
+              "If using material, you should set the color as a uniform: use u_matrixPalette with its size");
     _matrixPaletteSize = size;
 }
 
@@ -180,4 +181,4 @@ void MeshCommand::execute() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -26,9 +26,9 @@ public:
     void init(float globalZOrder, Material* material, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
               GLenum indexFormat, ssize_t indexCount, const Mat4& mv, uint32_t flags);
     // With a program state and a state block (neither null); not after a material.
-    void init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState,
-              RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
-              GLenum indexFormat, ssize_t indexCount, const Mat4& mv, uint32_t flags);
+    void init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState, RenderState::StateBlock* stateBlock,
+              GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive, GLenum indexFormat, ssize_t indexCount,
+              const Mat4& mv, uint32_t flags);
 
     // Stored for the owner only; not with a material.
     void setDisplayColor(const Vec4& color);
@@ -36,8 +36,7 @@ public:
     void setMatrixPaletteSize(int size);
 
     // The id from a 28-byte record of the arguments, packed without gaps.
-    void genMaterialID(GLuint texId, void* glProgramState, GLuint vertexBuffer, GLuint indexBuffer,
-                       BlendFunc blend);
+    void genMaterialID(GLuint texId, void* glProgramState, GLuint vertexBuffer, GLuint indexBuffer, BlendFunc blend);
     uint32_t getMaterialID() const { return _materialID; }
 
     void preBatchDraw();
@@ -64,10 +63,10 @@ protected:
     GLenum _indexFormat = GL_UNSIGNED_SHORT;
     ssize_t _indexCount = 0;
     Mat4 _mv;
-    Material* _material = nullptr;                    // not owned
-    GLProgramState* _glProgramState = nullptr;        // not owned
+    Material* _material = nullptr;                   // not owned
+    GLProgramState* _glProgramState = nullptr;       // not owned
     RenderState::StateBlock* _stateBlock = nullptr;  // not owned
     GLuint _textureID = 0;
 };
 
-} // namespace tern
+}  // namespace tern

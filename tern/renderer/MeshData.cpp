@@ -35,4 +35,4 @@ MeshIndexData::~MeshIndexData() {
     if (_vertexData) _vertexData->release();
 }
 
-} // namespace tern
+}  // namespace tern

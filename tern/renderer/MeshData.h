@@ -49,8 +49,8 @@ protected:
     MeshIndexData() = default;
     ~MeshIndexData() override;
 
-    IndexBuffer* _indexBuffer = nullptr;     // retained
+    IndexBuffer* _indexBuffer = nullptr;    // retained
     MeshVertexData* _vertexData = nullptr;  // retained
 };
 
-} // namespace tern
+}  // namespace tern

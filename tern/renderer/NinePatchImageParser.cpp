@@ -16,10 +16,11 @@ constexpr size_t kBytesPerPixel = 4;
 
 // A frame coordinate that converts to int without overflow.
 bool isUsableCoordinate(float value) { return std::isfinite(value) && value >= 0.0f && value < 1e9f; }
-} // namespace
+}  // namespace
 
 bool NinePatchImageParser::isNinePatchImage(const std::string& filepath) {
-    return filepath.size() > kSuffixLength && filepath.compare(filepath.size() - kSuffixLength, kSuffixLength, kSuffix) == 0;
+    return filepath.size() > kSuffixLength &&
+           filepath.compare(filepath.size() - kSuffixLength, kSuffixLength, kSuffix) == 0;
 }
 
 bool NinePatchImageParser::canParse(const Image* image) {
@@ -127,4 +128,4 @@ NinePatchImageParser::Margin NinePatchImageParser::scan(size_t offset, size_t st
     return margin;
 }
 
-} // namespace tern
+}  // namespace tern

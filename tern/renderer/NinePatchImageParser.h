@@ -57,4 +57,4 @@ private:
     bool _isRotated = false;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -101,4 +101,4 @@ Material* Pass::material() const {
 
 Node* Pass::getTarget() const { return material()->getTarget(); }
 
-} // namespace tern
+}  // namespace tern

@@ -53,4 +53,4 @@ protected:
     VertexAttribBinding* _vertexAttribBinding = nullptr;  // retained
 };
 
-} // namespace tern
+}  // namespace tern

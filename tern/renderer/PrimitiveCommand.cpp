@@ -11,8 +11,8 @@ namespace tern {
 
 PrimitiveCommand::PrimitiveCommand() { _type = Type::PRIMITIVE_COMMAND; }
 
-void PrimitiveCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
-                            BlendFunc blendType, Primitive* primitive, const Mat4& mv, uint32_t flags) {
+void PrimitiveCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
+                            Primitive* primitive, const Mat4& mv, uint32_t flags) {
     TN_ASSERT(glProgramState, "Invalid GLProgramState");
     TN_ASSERT(glProgramState->getVertexAttribsFlags() == 0, "No custom attributes are supported in PrimitiveCommand");
     TN_ASSERT(primitive != nullptr, "Could not render null primitive");
@@ -24,8 +24,8 @@ void PrimitiveCommand::init(float globalOrder, GLuint textureID, GLProgramState*
     _glProgramState = glProgramState;
 }
 
-void PrimitiveCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
-                            BlendFunc blendType, Primitive* primitive, const Mat4& mv) {
+void PrimitiveCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
+                            Primitive* primitive, const Mat4& mv) {
     init(globalOrder, textureID, glProgramState, blendType, primitive, mv, 0);
 }
 
@@ -40,4 +40,4 @@ void PrimitiveCommand::execute() const {
     }
 }
 
-} // namespace tern
+}  // namespace tern

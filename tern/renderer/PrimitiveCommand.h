@@ -39,4 +39,4 @@ protected:
     Mat4 _mv;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -62,4 +62,4 @@ void QuadCommand::reIndex(int indicesCount) {
     _indexSize = indicesCount;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -38,4 +38,4 @@ protected:
     static unsigned short* __indices;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -32,4 +32,4 @@ void printBits(ssize_t size, void const* const ptr) {
     std::fflush(stdout);
 }
 
-} // namespace tern
+}  // namespace tern

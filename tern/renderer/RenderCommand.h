@@ -63,4 +63,4 @@ protected:
 // Debugging aid: prints the buffer's bits as 0 and 1, last byte first, bit 7 first within a byte.
 void printBits(ssize_t size, void const* const ptr);
 
-} // namespace tern
+}  // namespace tern

@@ -89,4 +89,4 @@ void RenderQueue::restoreRenderState() {
     TN_CHECK_GL_ERROR();
 }
 
-} // namespace tern
+}  // namespace tern

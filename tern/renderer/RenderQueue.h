@@ -56,4 +56,4 @@ private:
     bool _isDepthWrite = false;
 };
 
-} // namespace tern
+}  // namespace tern

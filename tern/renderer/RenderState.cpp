@@ -1,7 +1,7 @@
 #include "tern/renderer/RenderState.h"
 
-#include <utility>
 #include <new>
+#include <utility>
 
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
@@ -294,16 +294,16 @@ RenderState::FrontFace parseFrontFace(const std::string& value) {
 RenderState::DepthFunction parseDepthFunc(const std::string& value) {
     using RS = RenderState;
     static const std::pair<const char*, RS::DepthFunction> names[] = {
-        {"NEVER", RS::DEPTH_NEVER},       {"LESS", RS::DEPTH_LESS},         {"EQUAL", RS::DEPTH_EQUAL},
-        {"LEQUAL", RS::DEPTH_LEQUAL},     {"GREATER", RS::DEPTH_GREATER},   {"NOTEQUAL", RS::DEPTH_NOTEQUAL},
-        {"GEQUAL", RS::DEPTH_GEQUAL},     {"ALWAYS", RS::DEPTH_ALWAYS},
+        {"NEVER", RS::DEPTH_NEVER},   {"LESS", RS::DEPTH_LESS},       {"EQUAL", RS::DEPTH_EQUAL},
+        {"LEQUAL", RS::DEPTH_LEQUAL}, {"GREATER", RS::DEPTH_GREATER}, {"NOTEQUAL", RS::DEPTH_NOTEQUAL},
+        {"GEQUAL", RS::DEPTH_GEQUAL}, {"ALWAYS", RS::DEPTH_ALWAYS},
     };
     return parseName(value, names, RS::DEPTH_LESS,
                      "Unsupported depth function value (%s). Will default to DEPTH_LESS if errors are treated as "
                      "warnings)");
 }
 
-} // namespace
+}  // namespace
 
 void RenderState::StateBlock::setState(const std::string& key, const std::string& value) {
     if (key == "blend")
@@ -378,4 +378,4 @@ void RenderState::StateBlock::setDepthFunction(DepthFunction func) {
     setBit(RS_DEPTH_FUNC, func != DEPTH_LESS);
 }
 
-} // namespace tern
+}  // namespace tern

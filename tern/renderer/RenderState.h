@@ -176,9 +176,9 @@ protected:
     RenderState();
     ~RenderState() override;
 
-    mutable uint32_t _hash = 0;   // the material pass computes and uses these
+    mutable uint32_t _hash = 0;  // the material pass computes and uses these
     mutable bool _hashDirty = true;
-    StateBlock* _state = nullptr;  // retained
+    StateBlock* _state = nullptr;    // retained
     RenderState* _parent = nullptr;  // not owned
     std::string _name;
     Texture2D* _texture = nullptr;  // retained through _textureRef
@@ -196,4 +196,4 @@ void RenderState::setTexture(T* texture) {
     setTextureRef(texture, texture, [](const Texture2D* t) -> GLuint { return static_cast<const T*>(t)->getName(); });
 }
 
-} // namespace tern
+}  // namespace tern

@@ -41,7 +41,7 @@ T* createTarget(Args... args) {
     delete target;
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 bool RenderTargetBase::init(unsigned int width, unsigned int height) {
     _width = width;
@@ -106,4 +106,4 @@ bool RenderTargetDepthStencil::init(unsigned int width, unsigned int height) {
     return true;
 }
 
-} // namespace tern::experimental
+}  // namespace tern::experimental

@@ -83,4 +83,4 @@ protected:
     uint32_t _depthStencilBuffer = 0;
 };
 
-} // namespace tern::experimental
+}  // namespace tern::experimental

@@ -31,7 +31,8 @@ constexpr size_t kVertexBytes = sizeof(V3F_C4B_T2F);
 void pointVertexAttributes() {
     constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, position)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, color)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, color)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, texCoord)));
 }
 
@@ -41,7 +42,7 @@ void setEnabled(GLenum capability, bool enabled) {
     else
         glDisable(capability);
 }
-} // namespace
+}  // namespace
 
 Renderer::Renderer() {
     _groupCommandManager = new GroupCommandManager(this);
@@ -442,10 +443,10 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
     const Vec2 projected = environment->projectGL(centre);
 
     const float* m = transform.m;
-    const float extentX = std::max(std::fabs(halfWidth * m[0] + halfHeight * m[4]),
-                                   std::fabs(halfWidth * m[0] - halfHeight * m[4]));
-    const float extentY = std::max(std::fabs(halfWidth * m[1] + halfHeight * m[5]),
-                                   std::fabs(halfWidth * m[1] - halfHeight * m[5]));
+    const float extentX =
+        std::max(std::fabs(halfWidth * m[0] + halfHeight * m[4]), std::fabs(halfWidth * m[0] - halfHeight * m[4]));
+    const float extentY =
+        std::max(std::fabs(halfWidth * m[1] + halfHeight * m[5]), std::fabs(halfWidth * m[1] - halfHeight * m[5]));
     visibleRect.origin.x -= extentX;
     visibleRect.origin.y -= extentY;
     visibleRect.size.width += extentX * 2;
@@ -453,4 +454,4 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
     return visibleRect.containsPoint(projected);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -157,4 +157,4 @@ protected:
     ExecutionObserver _executionObserver;
 };
 
-} // namespace tern
+}  // namespace tern

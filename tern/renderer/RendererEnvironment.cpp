@@ -8,7 +8,7 @@ namespace tern {
 namespace {
 RendererEnvironment s_defaultEnvironment;
 RendererEnvironment* s_environment = nullptr;
-} // namespace
+}  // namespace
 
 RendererEnvironment* RendererEnvironment::get() { return s_environment ? s_environment : &s_defaultEnvironment; }
 
@@ -29,4 +29,4 @@ Texture2D* RendererEnvironment::createTextureWithData(const void*, size_t, Textu
     return nullptr;
 }
 
-} // namespace tern
+}  // namespace tern

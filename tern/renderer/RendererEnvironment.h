@@ -58,4 +58,4 @@ public:
                                              uint32_t pixelsWide, uint32_t pixelsHigh, const Size& contentSize);
 };
 
-} // namespace tern
+}  // namespace tern

@@ -8,4 +8,4 @@ GLenum checkGLError(const char* file, const char* function, int line) {
     if (error != GL_NO_ERROR) log("OpenGL error 0x%04X in %s %s %d\n", error, file, function, line);
     return error;
 }
-} // namespace tern
+}  // namespace tern

@@ -7,7 +7,7 @@ namespace tern {
 // Reads glGetError once; when an error is pending logs "OpenGL error 0x%04X in %s %s %d" and returns
 // the code. The caller goes on either way: the check is a diagnostic, not a recovery.
 GLenum checkGLError(const char* file, const char* function, int line);
-} // namespace tern
+}  // namespace tern
 
 // Always-on check for set-up steps (program builds, buffer creation), where the cost does not matter.
 #define TN_CHECK_GL_ERROR() ::tern::checkGLError(__FILE__, __func__, __LINE__)

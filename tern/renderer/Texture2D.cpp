@@ -30,28 +30,50 @@ PixelFormat g_defaultAlphaPixelFormat = PixelFormat::AUTO;
 
 const char* formatName(PixelFormat format) {
     switch (format) {
-    case PixelFormat::BGRA8888: return "BGRA8888";
-    case PixelFormat::RGBA8888: return "RGBA8888";
-    case PixelFormat::RGB888: return "RGB888";
-    case PixelFormat::RGB565: return "RGB565";
-    case PixelFormat::A8: return "A8";
-    case PixelFormat::I8: return "I8";
-    case PixelFormat::AI88: return "AI88";
-    case PixelFormat::RGBA4444: return "RGBA4444";
-    case PixelFormat::RGB5A1: return "RGB5A1";
-    case PixelFormat::PVRTC4: return "PVRTC4";
-    case PixelFormat::PVRTC4A: return "PVRTC4A";
-    case PixelFormat::PVRTC2: return "PVRTC2";
-    case PixelFormat::PVRTC2A: return "PVRTC2A";
-    case PixelFormat::ETC: return "ETC";
-    case PixelFormat::S3TC_DXT1: return "S3TC_DXT1";
-    case PixelFormat::S3TC_DXT3: return "S3TC_DXT3";
-    case PixelFormat::S3TC_DXT5: return "S3TC_DXT5";
-    case PixelFormat::ATC_RGB: return "ATC_RGB";
-    case PixelFormat::ATC_EXPLICIT_ALPHA: return "ATC_EXPLICIT_ALPHA";
-    case PixelFormat::ATC_INTERPOLATED_ALPHA: return "ATC_INTERPOLATED_ALPHA";
-    case PixelFormat::AUTO: return "AUTO";
-    case PixelFormat::NONE: return "NONE";
+    case PixelFormat::BGRA8888:
+        return "BGRA8888";
+    case PixelFormat::RGBA8888:
+        return "RGBA8888";
+    case PixelFormat::RGB888:
+        return "RGB888";
+    case PixelFormat::RGB565:
+        return "RGB565";
+    case PixelFormat::A8:
+        return "A8";
+    case PixelFormat::I8:
+        return "I8";
+    case PixelFormat::AI88:
+        return "AI88";
+    case PixelFormat::RGBA4444:
+        return "RGBA4444";
+    case PixelFormat::RGB5A1:
+        return "RGB5A1";
+    case PixelFormat::PVRTC4:
+        return "PVRTC4";
+    case PixelFormat::PVRTC4A:
+        return "PVRTC4A";
+    case PixelFormat::PVRTC2:
+        return "PVRTC2";
+    case PixelFormat::PVRTC2A:
+        return "PVRTC2A";
+    case PixelFormat::ETC:
+        return "ETC";
+    case PixelFormat::S3TC_DXT1:
+        return "S3TC_DXT1";
+    case PixelFormat::S3TC_DXT3:
+        return "S3TC_DXT3";
+    case PixelFormat::S3TC_DXT5:
+        return "S3TC_DXT5";
+    case PixelFormat::ATC_RGB:
+        return "ATC_RGB";
+    case PixelFormat::ATC_EXPLICIT_ALPHA:
+        return "ATC_EXPLICIT_ALPHA";
+    case PixelFormat::ATC_INTERPOLATED_ALPHA:
+        return "ATC_INTERPOLATED_ALPHA";
+    case PixelFormat::AUTO:
+        return "AUTO";
+    case PixelFormat::NONE:
+        return "NONE";
     }
     return "?";
 }
@@ -82,7 +104,7 @@ int unpackAlignmentForRow(int64_t bytesPerRow) {
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 struct Texture2D::NinePatchInfo {
     Rect capInsetSize;
@@ -97,8 +119,8 @@ Texture2D::~Texture2D() {
 }
 
 std::string Texture2D::getDescription() const {
-    return StringUtils::format("<Texture2D | Name = %u | Dimensions = %ld x %ld | Coordinates = (%.2f, %.2f)>",
-                               _name, long(_pixelsWide), long(_pixelsHigh), double(_maxS), double(_maxT));
+    return StringUtils::format("<Texture2D | Name = %u | Dimensions = %ld x %ld | Coordinates = (%.2f, %.2f)>", _name,
+                               long(_pixelsWide), long(_pixelsHigh), double(_maxS), double(_maxT));
 }
 
 void Texture2D::releaseGLTexture() {
@@ -106,8 +128,8 @@ void Texture2D::releaseGLTexture() {
     _name = 0;
 }
 
-bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
-                             int pixelsHigh, const Size& /*contentSize*/) {
+bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                             const Size& /*contentSize*/) {
     TN_ASSERT(dataLen > 0 && pixelsWide > 0 && pixelsHigh > 0, "Invalid size");
     if (dataLen > INT_MAX) {
         log("tern: Texture2D: %zd bytes of pixels are more than one upload takes; texture not uploaded", dataLen);
@@ -231,17 +253,18 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     const Size size{float(imageWidth), float(imageHeight)};
     bool uploaded = false;
     if (image->getNumberOfMipmaps() > 1) {
-        if (target != renderFormat) log("tern: WARNING: This image has more than 1 mipmaps and we will not convert the data format");
-        uploaded = initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), renderFormat, imageWidth,
-                                   imageHeight);
+        if (target != renderFormat)
+            log("tern: WARNING: This image has more than 1 mipmaps and we will not convert the data format");
+        uploaded =
+            initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), renderFormat, imageWidth, imageHeight);
     } else if (image->isCompressed()) {
         if (target != renderFormat) log("tern: WARNING: This image is compressed and we cann't convert it for now");
         uploaded = initWithData(image->getData(), image->getDataLen(), renderFormat, imageWidth, imageHeight, size);
     } else {
         unsigned char* converted = nullptr;
         ssize_t convertedLen = 0;
-        const PixelFormat reached = convertDataToFormat(image->getData(), image->getDataLen(), renderFormat, target,
-                                                        &converted, &convertedLen);
+        const PixelFormat reached =
+            convertDataToFormat(image->getData(), image->getDataLen(), renderFormat, target, &converted, &convertedLen);
         uploaded = initWithData(converted, convertedLen, reached, imageWidth, imageHeight, size);
         if (converted != image->getData()) std::free(converted);
     }
@@ -367,4 +390,4 @@ void Texture2D::PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
     Image::setPVRImagesHavePremultipliedAlpha(haveAlphaPremultiplied);
 }
 
-} // namespace tern
+}  // namespace tern

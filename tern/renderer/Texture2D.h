@@ -222,4 +222,4 @@ private:
     std::string _filePath;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -48,8 +48,8 @@ PixelFormat dispatch(const char* sourceName, PixelFormat source, const Route* ro
         const ssize_t length = dataLen > 0 ? routes[i].outLength(dataLen) : 0;
         auto* out = static_cast<unsigned char*>(std::malloc(length > 0 ? size_t(length) : 1));
         if (!out) {
-            log("tern: Texture2D: no memory to convert %zd bytes to format %d; the source format is kept",
-                dataLen, int(format));
+            log("tern: Texture2D: no memory to convert %zd bytes to format %d; the source format is kept", dataLen,
+                int(format));
             break;
         }
         routes[i].convert(data, dataLen, out);
@@ -79,7 +79,7 @@ ssize_t third(ssize_t n) { return n / 3; }
 ssize_t quarterTimes3(ssize_t n) { return n / 4 * 3; }
 ssize_t quarter(ssize_t n) { return n / 4; }
 
-} // namespace
+}  // namespace
 
 PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat originFormat,
                                            PixelFormat format, unsigned char** outData, ssize_t* outDataLen) {
@@ -89,10 +89,14 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t da
         return originFormat;
     }
     switch (originFormat) {
-    case PixelFormat::I8: return convertI8ToFormat(data, dataLen, format, outData, outDataLen);
-    case PixelFormat::AI88: return convertAI88ToFormat(data, dataLen, format, outData, outDataLen);
-    case PixelFormat::RGB888: return convertRGB888ToFormat(data, dataLen, format, outData, outDataLen);
-    case PixelFormat::RGBA8888: return convertRGBA8888ToFormat(data, dataLen, format, outData, outDataLen);
+    case PixelFormat::I8:
+        return convertI8ToFormat(data, dataLen, format, outData, outDataLen);
+    case PixelFormat::AI88:
+        return convertAI88ToFormat(data, dataLen, format, outData, outDataLen);
+    case PixelFormat::RGB888:
+        return convertRGB888ToFormat(data, dataLen, format, outData, outDataLen);
+    case PixelFormat::RGBA8888:
+        return convertRGBA8888ToFormat(data, dataLen, format, outData, outDataLen);
     default:
         log("unsupported conversion from format %d to format %d", int(originFormat), int(format));
         *outData = const_cast<unsigned char*>(data);
@@ -122,8 +126,7 @@ PixelFormat Texture2D::convertAI88ToFormat(const unsigned char* data, ssize_t da
         {PixelFormat::RGBA4444, convertAI88ToRGBA4444, same},
         {PixelFormat::RGB5A1, convertAI88ToRGB5A1, same},
     };
-    return dispatch("AI88", PixelFormat::AI88, routes, std::size(routes), data, dataLen, format, outData,
-                    outDataLen);
+    return dispatch("AI88", PixelFormat::AI88, routes, std::size(routes), data, dataLen, format, outData, outDataLen);
 }
 
 PixelFormat Texture2D::convertRGB888ToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat format,
@@ -322,4 +325,4 @@ void Texture2D::convertRGBA8888ToRGB5A1(const unsigned char* data, ssize_t dataL
     }
 }
 
-} // namespace tern
+}  // namespace tern

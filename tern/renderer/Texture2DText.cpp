@@ -21,19 +21,32 @@ namespace {
 Device::TextAlign textAlign(TextHAlignment horizontal, TextVAlignment vertical) {
     uint8_t code = 0;
     switch (vertical) {
-    case TextVAlignment::TOP: code = 0x10; break;
-    case TextVAlignment::BOTTOM: code = 0x20; break;
-    case TextVAlignment::CENTER: code = 0x30; break;
-    default: TN_ASSERT(false, "Not supported alignment format!");
+    case TextVAlignment::TOP:
+        code = 0x10;
+        break;
+    case TextVAlignment::BOTTOM:
+        code = 0x20;
+        break;
+    case TextVAlignment::CENTER:
+        code = 0x30;
+        break;
+    default:
+        TN_ASSERT(false, "Not supported alignment format!");
     }
     switch (horizontal) {
-    case TextHAlignment::LEFT: code |= 0x01; break;
-    case TextHAlignment::CENTER: code |= 0x03; break;
-    default: code |= 0x02; break;  // right
+    case TextHAlignment::LEFT:
+        code |= 0x01;
+        break;
+    case TextHAlignment::CENTER:
+        code |= 0x03;
+        break;
+    default:
+        code |= 0x02;
+        break;  // right
     }
     return static_cast<Device::TextAlign>(code);
 }
-} // namespace
+}  // namespace
 
 bool Texture2D::initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions,
                                TextHAlignment hAlignment, TextVAlignment vAlignment) {
@@ -78,8 +91,8 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
 
     unsigned char* converted = nullptr;
     ssize_t convertedLen = 0;
-    const PixelFormat reached = convertDataToFormat(bitmap.getBytes(), ssize_t(length), PixelFormat::RGBA8888,
-                                                    target, &converted, &convertedLen);
+    const PixelFormat reached = convertDataToFormat(bitmap.getBytes(), ssize_t(length), PixelFormat::RGBA8888, target,
+                                                    &converted, &convertedLen);
     const bool uploaded =
         initWithData(converted, convertedLen, reached, width, height, Size(float(width), float(height)));
     if (converted != bitmap.getBytes()) std::free(converted);
@@ -112,4 +125,4 @@ void Texture2D::drawInRect(const Rect& rect) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-} // namespace tern
+}  // namespace tern

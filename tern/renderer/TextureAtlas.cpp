@@ -39,10 +39,11 @@ void writeIndexPattern(Index* indices, ssize_t capacity) {
 void pointVertexAttributes() {
     constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, position)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, color)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, color)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, texCoord)));
 }
-} // namespace
+}  // namespace
 
 TextureAtlas* TextureAtlas::create(const std::string& file, ssize_t capacity) {
     auto* atlas = new TextureAtlas();
@@ -418,4 +419,4 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
     TN_CHECK_GL_ERROR();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -112,15 +112,15 @@ protected:
 
     void* _indices = nullptr;  // 6 per quad of capacity, 16- or 32-bit, owned
     uint32_t _VAOname = 0;
-    uint32_t _buffersVBO[2] = {0, 0};    // [0] quads, [1] indices
+    uint32_t _buffersVBO[2] = {0, 0};  // [0] quads, [1] indices
     bool _glReady = false;
     bool _usesVAO = false;
     bool _dirty = false;
     bool _wideIndices = false;
     ssize_t _totalQuads = 0;
     ssize_t _capacity = 0;
-    Texture2D* _texture = nullptr;        // retained
-    V3F_C4B_T2F_Quad* _quads = nullptr;   // capacity quads, owned
+    Texture2D* _texture = nullptr;       // retained
+    V3F_C4B_T2F_Quad* _quads = nullptr;  // capacity quads, owned
 };
 
-} // namespace tern
+}  // namespace tern

@@ -10,7 +10,7 @@ namespace tern {
 namespace {
 TextureBackend s_glBackend;
 TextureBackend* s_backend = nullptr;
-} // namespace
+}  // namespace
 
 TextureBackend* TextureBackend::get() { return s_backend ? s_backend : &s_glBackend; }
 
@@ -35,8 +35,8 @@ void TextureBackend::setUnpackAlignment(int alignment) { glPixelStorei(GL_UNPACK
 
 void TextureBackend::setParameter(uint32_t parameter, int value) { glTexParameteri(GL_TEXTURE_2D, parameter, value); }
 
-void TextureBackend::texImage(int level, uint32_t internalFormat, int width, int height, uint32_t format,
-                              uint32_t type, const void* pixels) {
+void TextureBackend::texImage(int level, uint32_t internalFormat, int width, int height, uint32_t format, uint32_t type,
+                              const void* pixels) {
     WorkCounters::add(WorkCounters::TEXTURE_UPLOADS);
     WorkCounters::add(WorkCounters::TEXTURE_BYTES, uint64_t(width) * uint64_t(height) * 4);
     glTexImage2D(GL_TEXTURE_2D, level, GLint(internalFormat), width, height, 0, format, type, pixels);
@@ -63,4 +63,4 @@ GLProgram* TextureBackend::getDefaultProgram() {
     return cache ? cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE) : nullptr;
 }
 
-} // namespace tern
+}  // namespace tern

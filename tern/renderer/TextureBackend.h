@@ -34,13 +34,12 @@ public:
     virtual void setParameter(uint32_t parameter, int value);
     // One level of the bound 2D texture: glTexImage2D, or glCompressedTexImage2D for a compressed format
     // (format and type are then unused and byteCount is the level's length).
-    virtual void texImage(int level, uint32_t internalFormat, int width, int height, uint32_t format,
-                          uint32_t type, const void* pixels);
+    virtual void texImage(int level, uint32_t internalFormat, int width, int height, uint32_t format, uint32_t type,
+                          const void* pixels);
     virtual void compressedTexImage(int level, uint32_t internalFormat, int width, int height, int byteCount,
                                     const void* data);
     // glTexSubImage2D on level 0 of the bound 2D texture.
-    virtual void texSubImage(int x, int y, int width, int height, uint32_t format, uint32_t type,
-                             const void* pixels);
+    virtual void texSubImage(int x, int y, int width, int height, uint32_t format, uint32_t type, const void* pixels);
     // glGenerateMipmap on the bound 2D texture.
     virtual void generateMipmap();
     // The first pending GL error (glGetError), 0 when none.
@@ -53,4 +52,4 @@ private:
     int _maxTextureSize = 0;  // 0 until asked
 };
 
-} // namespace tern
+}  // namespace tern

@@ -1,14 +1,14 @@
 #include "tern/renderer/TextureCache.h"
 
-#include "tern/platform/Configuration.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
-#include "tern/runtime/Scheduler.h"
+#include "tern/platform/Configuration.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/NinePatchImageParser.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/runtime/Scheduler.h"
 
 #include <cstdio>
 #include <new>
@@ -29,21 +29,21 @@ Image* decodeFile(const std::string& path) {
     }
     return image;
 }
-} // namespace
+}  // namespace
 
 // One asynchronous request, from addImageAsync until the completion step has called back.
 struct TextureCache::AsyncStruct {
     AsyncStruct(std::string path, std::function<void(Texture2D*)> done)
         : filename(std::move(path)), callback(std::move(done)) {}
-    std::string filename;                     // full path, the key of the texture
-    std::function<void(Texture2D*)> callback; // main thread only; cleared by an unbind
-    Image image;                              // filled by the loader thread
+    std::string filename;                      // full path, the key of the texture
+    std::function<void(Texture2D*)> callback;  // main thread only; cleared by an unbind
+    Image image;                               // filled by the loader thread
     bool loadSuccess = false;
 };
 
 namespace {
 const std::string kCompletionKey = "addImageAsyncCallBack";
-} // namespace
+}  // namespace
 
 TextureCache* TextureCache::getInstance() { return GLEnvironment::get()->getTextureCache(); }
 
@@ -348,4 +348,4 @@ std::string TextureCache::getCachedTextureInfo() const {
     return info;
 }
 
-} // namespace tern
+}  // namespace tern

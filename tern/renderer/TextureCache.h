@@ -115,11 +115,11 @@ private:
     std::deque<AsyncStruct*> _responseQueue;     // decoded, waiting for the main thread; _responseMutex
     std::mutex _requestMutex;
     std::mutex _responseMutex;
-    std::condition_variable _sleepCondition;     // wakes the loader (with _requestMutex)
-    bool _needQuit = false;                      // _requestMutex
-    int _asyncRefCount = 0;                      // requests issued and not completed; main thread
-    Scheduler* _asyncScheduler = nullptr;        // runs the completion step while requests are outstanding
+    std::condition_variable _sleepCondition;                // wakes the loader (with _requestMutex)
+    bool _needQuit = false;                                 // _requestMutex
+    int _asyncRefCount = 0;                                 // requests issued and not completed; main thread
+    Scheduler* _asyncScheduler = nullptr;                   // runs the completion step while requests are outstanding
     std::unordered_map<std::string, Texture2D*> _textures;  // each value holds one reference
 };
 
-} // namespace tern
+}  // namespace tern

@@ -45,8 +45,8 @@ bool getImageData(Image* image, int face, FacePixels* out) {
     if (format == PixelFormat::I8 || format == PixelFormat::AI88) {
         const PixelFormat target = format == PixelFormat::I8 ? PixelFormat::RGB888 : PixelFormat::RGBA8888;
         ssize_t length = 0;
-        format = Texture2D::convertDataToFormat(image->getData(), image->getDataLen(), format, target,
-                                                &out->converted, &length);
+        format = Texture2D::convertDataToFormat(image->getData(), image->getDataLen(), format, target, &out->converted,
+                                                &length);
         out->data = out->converted;
     }
     if (format != PixelFormat::RGBA8888 && format != PixelFormat::RGB888) {
@@ -57,7 +57,7 @@ bool getImageData(Image* image, int face, FacePixels* out) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TextureCube* TextureCube::create(const std::string& positive_x, const std::string& negative_x,
                                  const std::string& positive_y, const std::string& negative_y,
@@ -126,4 +126,4 @@ void TextureCube::setTexParameters(const TexParams& texParams) {
     GL::bindTextureN(0, 0, GL_TEXTURE_CUBE_MAP);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -24,9 +24,9 @@ public:
 
     // Uploads the six faces, linear filtering and clamped to the edges. On failure the texture keeps
     // what it had; on success a GL texture held before is deleted.
-    [[nodiscard]] bool init(const std::string& positive_x, const std::string& negative_x,
-                            const std::string& positive_y, const std::string& negative_y,
-                            const std::string& positive_z, const std::string& negative_z);
+    [[nodiscard]] bool init(const std::string& positive_x, const std::string& negative_x, const std::string& positive_y,
+                            const std::string& negative_y, const std::string& positive_z,
+                            const std::string& negative_z);
     // init again with the six stored paths, under a new GL name.
     bool reloadTexture();
     // The four parameters on the cube map; calling it before init is a programming error.
@@ -38,4 +38,4 @@ private:
     std::array<std::string, 6> _imgPath;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -12,8 +12,8 @@ namespace tern {
 
 TrianglesCommand::TrianglesCommand() { _type = Type::TRIANGLES_COMMAND; }
 
-void TrianglesCommand::init(float globalOrder, uint32_t textureID, GLProgramState* glProgramState,
-                            BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags) {
+void TrianglesCommand::init(float globalOrder, uint32_t textureID, GLProgramState* glProgramState, BlendFunc blendType,
+                            const Triangles& triangles, const Mat4& mv, uint32_t flags) {
     TN_ASSERT(glProgramState, "Invalid GLProgramState");
     TN_ASSERT(glProgramState->getVertexAttribsFlags() == 0, "No custom attributes are supported in QuadCommand");
     // The renderer copies counts of vertices and indices from these pointers.
@@ -42,8 +42,8 @@ void TrianglesCommand::init(float globalOrder, uint32_t textureID, GLProgramStat
     }
 }
 
-void TrianglesCommand::init(float globalOrder, uint32_t textureID, GLProgramState* glProgramState,
-                            BlendFunc blendType, const Triangles& triangles, const Mat4& mv) {
+void TrianglesCommand::init(float globalOrder, uint32_t textureID, GLProgramState* glProgramState, BlendFunc blendType,
+                            const Triangles& triangles, const Mat4& mv) {
     init(globalOrder, textureID, glProgramState, blendType, triangles, mv, 0);
 }
 
@@ -65,4 +65,4 @@ void TrianglesCommand::useMaterial() const {
     _glProgramState->apply(_mv);
 }
 
-} // namespace tern
+}  // namespace tern

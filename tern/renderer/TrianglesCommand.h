@@ -51,12 +51,12 @@ public:
 
 protected:
     uint32_t _materialID = 0;
-    uint32_t _textureID = 0;          // GL texture name
+    uint32_t _textureID = 0;                    // GL texture name
     GLProgramState* _glProgramState = nullptr;  // not owned
-    GLProgram* _glProgram = nullptr;  // the state's program when the id was made; not owned
+    GLProgram* _glProgram = nullptr;            // the state's program when the id was made; not owned
     BlendFunc _blendType = BlendFunc::DISABLE;
     Triangles _triangles;
     Mat4 _mv;
 };
 
-} // namespace tern
+}  // namespace tern

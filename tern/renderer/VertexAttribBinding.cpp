@@ -20,17 +20,17 @@ GLuint s_maxVertexAttribs = 0;
 
 const char* attributeName(int semantic) {
     static const char* const names[] = {
-        GLProgram::ATTRIBUTE_NAME_POSITION,     GLProgram::ATTRIBUTE_NAME_COLOR,
-        GLProgram::ATTRIBUTE_NAME_TEX_COORD,    GLProgram::ATTRIBUTE_NAME_TEX_COORD1,
-        GLProgram::ATTRIBUTE_NAME_TEX_COORD2,   GLProgram::ATTRIBUTE_NAME_TEX_COORD3,
-        GLProgram::ATTRIBUTE_NAME_NORMAL,       GLProgram::ATTRIBUTE_NAME_BLEND_WEIGHT,
-        GLProgram::ATTRIBUTE_NAME_BLEND_INDEX,  GLProgram::ATTRIBUTE_NAME_TANGENT,
+        GLProgram::ATTRIBUTE_NAME_POSITION,    GLProgram::ATTRIBUTE_NAME_COLOR,
+        GLProgram::ATTRIBUTE_NAME_TEX_COORD,   GLProgram::ATTRIBUTE_NAME_TEX_COORD1,
+        GLProgram::ATTRIBUTE_NAME_TEX_COORD2,  GLProgram::ATTRIBUTE_NAME_TEX_COORD3,
+        GLProgram::ATTRIBUTE_NAME_NORMAL,      GLProgram::ATTRIBUTE_NAME_BLEND_WEIGHT,
+        GLProgram::ATTRIBUTE_NAME_BLEND_INDEX, GLProgram::ATTRIBUTE_NAME_TANGENT,
         GLProgram::ATTRIBUTE_NAME_BINORMAL,
     };
     return semantic >= 0 && semantic < int(std::size(names)) ? names[semantic] : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 VertexAttribBinding* VertexAttribBinding::create(MeshIndexData* meshIndexData, GLProgramState* glProgramState) {
     TN_ASSERT(meshIndexData && glProgramState, "Invalid MeshIndexData and/or GLProgramState");
@@ -118,8 +118,8 @@ VertexAttribValue* VertexAttribBinding::getVertexAttribValue(const std::string& 
     return it == _attributes.end() ? nullptr : &it->second;
 }
 
-void VertexAttribBinding::setVertexAttribPointer(const std::string& name, GLint size, GLenum type,
-                                                 GLboolean normalized, GLsizei stride, GLvoid* pointer) {
+void VertexAttribBinding::setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
+                                                 GLsizei stride, GLvoid* pointer) {
     VertexAttribValue* value = getVertexAttribValue(name);
     if (value == nullptr) {
         log("tern: warning: Attribute not found: %s", name.c_str());
@@ -149,4 +149,4 @@ void VertexAttribBinding::unbind() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -27,8 +27,8 @@ public:
     // Null when the program has no such attribute.
     VertexAttribValue* getVertexAttribValue(const std::string& name);
     // Logs a warning when the program has no such attribute.
-    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
-                                GLsizei stride, GLvoid* pointer);
+    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                GLvoid* pointer);
     // The vertex array object, or 0.
     GLuint getVAO() const { return _handle; }
 
@@ -40,10 +40,10 @@ protected:
     void parseAttributes();
 
     GLuint _handle = 0;
-    MeshIndexData* _meshIndexData = nullptr;     // retained
+    MeshIndexData* _meshIndexData = nullptr;    // retained
     GLProgramState* _glProgramState = nullptr;  // retained
     std::unordered_map<std::string, VertexAttribValue> _attributes;
     uint32_t _vertexAttribsFlags = 0;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -37,7 +37,7 @@ bool clipRange(const void* source, int count, int& begin, int capacity, const ch
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool VertexBuffer::_enableShadowCopy = false;
 bool IndexBuffer::_enableShadowCopy = false;
@@ -65,8 +65,7 @@ bool VertexBuffer::init(int sizePerVertex, int vertexNumber, GLenum usage) {
 VertexBuffer::~VertexBuffer() { deleteBuffer(_vbo); }
 
 bool VertexBuffer::updateVertices(const void* verts, int count, int begin) {
-    if (!clipRange(verts, count, begin, _vertexNumber, "vertices", "vertex"))
-        return false;
+    if (!clipRange(verts, count, begin, _vertexNumber, "vertices", "vertex")) return false;
     const size_t offset = size_t(begin) * size_t(_sizePerVertex);
     const size_t bytes = size_t(count) * size_t(_sizePerVertex);
     if (isShadowCopyEnabled() && _shadowCopy.size() >= offset + bytes)
@@ -107,8 +106,7 @@ bool IndexBuffer::init(IndexType type, int number, GLenum usage) {
 IndexBuffer::~IndexBuffer() { deleteBuffer(_vbo); }
 
 bool IndexBuffer::updateIndices(const void* indices, int count, int begin) {
-    if (!clipRange(indices, count, begin, _indexNumber, "indices", "index"))
-        return false;
+    if (!clipRange(indices, count, begin, _indexNumber, "indices", "index")) return false;
     const size_t offset = size_t(begin) * size_t(getSizePerIndex());
     const size_t bytes = size_t(count) * size_t(getSizePerIndex());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _vbo);
@@ -127,4 +125,4 @@ void IndexBuffer::recreateVBO() {
     if (!glIsBuffer(_vbo)) log("recreate IndexBuffer Error");
 }
 
-} // namespace tern
+}  // namespace tern

@@ -75,4 +75,4 @@ protected:
     GLenum _usage = GL_STATIC_DRAW;
 };
 
-} // namespace tern
+}  // namespace tern

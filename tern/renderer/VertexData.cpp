@@ -63,7 +63,8 @@ void VertexData::use() {
         }
         const VertexStreamAttribute& stream = element._stream;
         glVertexAttribPointer(GLuint(semantic), stream._size, stream._type, stream._normalize ? GL_TRUE : GL_FALSE,
-                              element._buffer->getSizePerVertex(), reinterpret_cast<const void*>(intptr_t(stream._offset)));
+                              element._buffer->getSizePerVertex(),
+                              reinterpret_cast<const void*>(intptr_t(stream._offset)));
     }
 }
 
@@ -113,4 +114,4 @@ void Primitive::draw() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-} // namespace tern
+}  // namespace tern

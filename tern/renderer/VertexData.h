@@ -18,7 +18,7 @@ struct VertexStreamAttribute {
     int _offset = 0;    // bytes into one vertex
     int _semantic = 0;  // the attribute location
     GLenum _type = 0;
-    int _size = 0;      // components
+    int _size = 0;  // components
 };
 
 class VertexData : public Ref {
@@ -77,4 +77,4 @@ protected:
     int _type = GL_TRIANGLES;
 };
 
-} // namespace tern
+}  // namespace tern

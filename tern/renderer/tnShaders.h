@@ -57,4 +57,4 @@ extern const char* const tn3D_Terrain_frag;
 extern const char* const tnCameraClearVert;
 extern const char* const tnCameraClearFrag;
 
-} // namespace tern
+}  // namespace tern

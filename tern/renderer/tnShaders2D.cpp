@@ -342,7 +342,7 @@ void main()
 }
 )";
 
-} // namespace
+}  // namespace
 
 namespace tern {
 
@@ -371,4 +371,4 @@ const char* const tnLabelOutline_frag = s_labelOutlineFrag;
 const char* const tnLabelDistanceFieldNormal_frag = s_labelDistanceFieldNormalFrag;
 const char* const tnLabelDistanceFieldGlow_frag = s_labelDistanceFieldGlowFrag;
 
-} // namespace tern
+}  // namespace tern

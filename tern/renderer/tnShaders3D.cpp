@@ -579,7 +579,7 @@ void main()
 
 #undef TN_ANY_LIGHT
 
-} // namespace
+}  // namespace
 
 namespace tern {
 
@@ -601,4 +601,4 @@ const char* const tn3D_Terrain_frag = s_terrainFrag;
 const char* const tnCameraClearVert = s_cameraClearVert;
 const char* const tnCameraClearFrag = s_cameraClearFrag;
 
-} // namespace tern
+}  // namespace tern

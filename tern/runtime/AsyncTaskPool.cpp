@@ -21,7 +21,7 @@ void handOver(AsyncTaskPool::ThreadTasks::AsyncTaskCallBack callback) {
     }
     scheduler->performFunctionInMainThread([callback] { callback.callback(callback.callbackParam); });
 }
-} // namespace
+}  // namespace
 
 AsyncTaskPool* AsyncTaskPool::s_asyncTaskPool = nullptr;
 
@@ -90,4 +90,4 @@ void AsyncTaskPool::ThreadTasks::runInline(std::function<void()> task, AsyncTask
     handOver(std::move(callback));
 }
 
-} // namespace tern
+}  // namespace tern

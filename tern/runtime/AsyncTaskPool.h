@@ -91,8 +91,8 @@ public:
         void runInline(std::function<void()> task, AsyncTaskCallBack callback);
 
         std::thread _thread;
-        std::queue<std::function<void()>> _tasks;       // guarded by _queueMutex
-        std::queue<AsyncTaskCallBack> _taskCallBacks;   // same length as _tasks, same order
+        std::queue<std::function<void()>> _tasks;      // guarded by _queueMutex
+        std::queue<AsyncTaskCallBack> _taskCallBacks;  // same length as _tasks, same order
         std::mutex _queueMutex;
         std::condition_variable _condition;
         bool _stop = false;     // guarded by _queueMutex
@@ -108,4 +108,4 @@ private:
     ThreadTasks _threadTasks[static_cast<int>(TaskType::TASK_TYPE_COUNT)];
 };
 
-} // namespace tern
+}  // namespace tern

@@ -6,4 +6,4 @@ Event::Event(Type type) : _type(type) {}
 
 Event::~Event() = default;
 
-} // namespace tern
+}  // namespace tern

@@ -40,4 +40,4 @@ protected:
     Node* _currentTarget = nullptr;
 };
 
-} // namespace tern
+}  // namespace tern

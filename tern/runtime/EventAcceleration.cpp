@@ -4,4 +4,4 @@ namespace tern {
 
 EventAcceleration::EventAcceleration(const Acceleration& acc) : Event(Type::ACCELERATION), _acc(acc) {}
 
-} // namespace tern
+}  // namespace tern

@@ -23,4 +23,4 @@ private:
     Acceleration _acc;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -4,4 +4,4 @@ namespace tern {
 
 EventCustom::EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName) {}
 
-} // namespace tern
+}  // namespace tern

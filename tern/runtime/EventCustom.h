@@ -20,4 +20,4 @@ protected:
     std::string _eventName;
 };
 
-} // namespace tern
+}  // namespace tern

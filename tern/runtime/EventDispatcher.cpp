@@ -22,7 +22,7 @@ void releaseAll(std::vector<EventListener*>& listeners) {
     for (auto* listener : listeners) listener->release();
     listeners.clear();
 }
-} // namespace
+}  // namespace
 
 EventDispatcher::EventListenerVector::~EventListenerVector() {
     delete _sceneGraphListeners;
@@ -267,7 +267,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
     releaseAll(released);
 
     if (recursive) {
-        EventNodeGraph::get()->forEachChild(target, [this](Node* child) { removeEventListenersForTarget(child, true); });
+        EventNodeGraph::get()->forEachChild(target,
+                                            [this](Node* child) { removeEventListenersForTarget(child, true); });
     }
 }
 
@@ -375,7 +376,8 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
     }
     setDirtyForNode(target);
     if (recursive) {
-        EventNodeGraph::get()->forEachChild(target, [this](Node* child) { resumeEventListenersForTarget(child, true); });
+        EventNodeGraph::get()->forEachChild(target,
+                                            [this](Node* child) { resumeEventListenersForTarget(child, true); });
     }
 }
 
@@ -389,7 +391,8 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
         auto* fixedListeners = entry.second->getFixedPriorityListeners();
         if (fixedListeners == nullptr) continue;
         if (std::find(fixedListeners->begin(), fixedListeners->end(), listener) == fixedListeners->end()) continue;
-        TN_ASSERT(listener->getAssociatedNode() == nullptr, "Can't set fixed priority with scene graph based listener.");
+        TN_ASSERT(listener->getAssociatedNode() == nullptr,
+                  "Can't set fixed priority with scene graph based listener.");
         if (listener->getFixedPriority() != fixedPriority) {
             listener->setFixedPriority(fixedPriority);
             setDirty(listener->getListenerID(), DirtyFlag::FIXED_DIRTY);
@@ -402,4 +405,4 @@ bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listener
     return getListeners(listenerID) != nullptr;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -198,4 +198,4 @@ protected:
     RunningSceneSource _runningSceneSource;
 };
 
-} // namespace tern
+}  // namespace tern

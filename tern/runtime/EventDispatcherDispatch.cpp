@@ -54,7 +54,7 @@ const EventListener::ListenerID& listenerIDForEvent(Event* event) {
     return none;
 }
 
-} // namespace
+}  // namespace
 
 bool EventDispatcher::isLive(const EventListener* listener) const {
     if (!listener->isRegistered()) return false;
@@ -244,8 +244,9 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 
                 if (event->isStopped()) return true;
 
-                TN_ASSERT(mutableIndex < mutableTouches.size() && touch->getID() == mutableTouches[mutableIndex]->getID(),
-                          "touchesIter ID should be equal to mutableTouchesIter's ID.");
+                TN_ASSERT(
+                    mutableIndex < mutableTouches.size() && touch->getID() == mutableTouches[mutableIndex]->getID(),
+                    "touchesIter ID should be equal to mutableTouchesIter's ID.");
                 if (isClaimed && isLive(listener) && listener->isSwallowTouches()) {
                     if (isNeedsMutableSet) {
                         mutableTouches.erase(mutableTouches.begin() + static_cast<std::ptrdiff_t>(mutableIndex));
@@ -342,9 +343,10 @@ void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::Lis
     if (fixedListeners == nullptr) return;
 
     // Stable, so that listeners of equal priority keep their order of registration.
-    std::stable_sort(fixedListeners->begin(), fixedListeners->end(), [](const EventListener* l1, const EventListener* l2) {
-        return l1->getFixedPriority() < l2->getFixedPriority();
-    });
+    std::stable_sort(fixedListeners->begin(), fixedListeners->end(),
+                     [](const EventListener* l1, const EventListener* l2) {
+                         return l1->getFixedPriority() < l2->getFixedPriority();
+                     });
 
     int64_t index = 0;
     for (auto* listener : *fixedListeners) {
@@ -481,4 +483,4 @@ void EventDispatcher::cleanToRemovedListeners(ListenerList& released) {
     _pendingRemovals.clear();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -5,4 +5,4 @@ namespace tern {
 EventFocus::EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus)
     : Event(Type::FOCUS), _widgetGetFocus(widgetGetFocus), _widgetLoseFocus(widgetLoseFocus) {}
 
-} // namespace tern
+}  // namespace tern

@@ -21,4 +21,4 @@ private:
     ui::Widget* _widgetLoseFocus;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -5,4 +5,4 @@ namespace tern {
 EventKeyboard::EventKeyboard(KeyCode keyCode, bool isPressed)
     : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
 
-} // namespace tern
+}  // namespace tern

@@ -18,4 +18,4 @@ bool EventListener::init(Type type, const ListenerID& listenerID, const std::fun
 
 bool EventListener::checkAvailable() { return _onEvent != nullptr; }
 
-} // namespace tern
+}  // namespace tern

@@ -73,4 +73,4 @@ protected:
     bool _isEnabled = true;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -38,4 +38,4 @@ bool EventListenerAcceleration::checkAvailable() {
 
 EventListenerAcceleration* EventListenerAcceleration::clone() { return create(onAccelerationEvent); }
 
-} // namespace tern
+}  // namespace tern

@@ -25,4 +25,4 @@ protected:
     EventListenerAcceleration() = default;
 };
 
-} // namespace tern
+}  // namespace tern

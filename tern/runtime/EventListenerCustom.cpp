@@ -30,4 +30,4 @@ bool EventListenerCustom::checkAvailable() { return EventListener::checkAvailabl
 
 EventListenerCustom* EventListenerCustom::clone() { return create(_listenerID, _onCustomEvent); }
 
-} // namespace tern
+}  // namespace tern

@@ -13,8 +13,7 @@ class EventListenerCustom : public EventListener {
 public:
     // Autoreleased; null when it cannot be allocated. An empty callback gives a listener that is
     // not available, which the dispatcher silently refuses.
-    static EventListenerCustom* create(const std::string& eventName,
-                                       const std::function<void(EventCustom*)>& callback);
+    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
 
     [[nodiscard]] bool init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback);
 
@@ -27,4 +26,4 @@ protected:
     std::function<void(EventCustom*)> _onCustomEvent;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -40,4 +40,4 @@ EventListenerFocus* EventListenerFocus::clone() {
     return ret;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -28,4 +28,4 @@ protected:
     EventListenerFocus() = default;
 };
 
-} // namespace tern
+}  // namespace tern

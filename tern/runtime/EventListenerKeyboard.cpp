@@ -45,4 +45,4 @@ EventListenerKeyboard* EventListenerKeyboard::clone() {
     return ret;
 }
 
-} // namespace tern
+}  // namespace tern

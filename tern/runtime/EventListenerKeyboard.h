@@ -25,4 +25,4 @@ protected:
     EventListenerKeyboard() = default;
 };
 
-} // namespace tern
+}  // namespace tern

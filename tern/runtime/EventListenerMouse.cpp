@@ -52,4 +52,4 @@ EventListenerMouse* EventListenerMouse::clone() {
     return ret;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -28,4 +28,4 @@ protected:
     EventListenerMouse() = default;
 };
 
-} // namespace tern
+}  // namespace tern

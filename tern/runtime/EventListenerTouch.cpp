@@ -49,9 +49,7 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     return nullptr;
 }
 
-bool EventListenerTouchAllAtOnce::init() {
-    return EventListener::init(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID, nullptr);
-}
+bool EventListenerTouchAllAtOnce::init() { return EventListener::init(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID, nullptr); }
 
 bool EventListenerTouchAllAtOnce::checkAvailable() {
     if (onTouchesBegan == nullptr && onTouchesMoved == nullptr && onTouchesEnded == nullptr &&
@@ -73,4 +71,4 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() {
     return ret;
 }
 
-} // namespace tern
+}  // namespace tern

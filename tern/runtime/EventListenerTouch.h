@@ -64,4 +64,4 @@ protected:
     EventListenerTouchAllAtOnce() = default;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -26,4 +26,4 @@ Vec2 EventMouse::getStartLocation() const { return convertViewToScene(_startPoin
 
 Vec2 EventMouse::getDelta() const { return getLocation() - getPreviousLocation(); }
 
-} // namespace tern
+}  // namespace tern

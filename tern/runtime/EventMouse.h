@@ -62,4 +62,4 @@ private:
     Vec2 _prevPoint;
 };
 
-} // namespace tern
+}  // namespace tern

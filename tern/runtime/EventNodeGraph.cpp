@@ -10,4 +10,4 @@ EventNodeGraph* EventNodeGraph::get() { return s_graph; }
 
 void EventNodeGraph::set(EventNodeGraph* graph) { s_graph = graph; }
 
-} // namespace tern
+}  // namespace tern

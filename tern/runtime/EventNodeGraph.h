@@ -33,4 +33,4 @@ protected:
     ~EventNodeGraph() = default;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -4,4 +4,4 @@ namespace tern {
 
 EventTouch::EventTouch() : Event(Type::TOUCH) { _touches.reserve(MAX_TOUCHES); }
 
-} // namespace tern
+}  // namespace tern

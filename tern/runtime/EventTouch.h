@@ -36,4 +36,4 @@ private:
     std::vector<Touch*> _touches;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -51,4 +51,4 @@ protected:
     virtual void keyboardDidHide(IMEKeyboardNotificationInfo& info) { (void)info; }
 };
 
-} // namespace tern
+}  // namespace tern

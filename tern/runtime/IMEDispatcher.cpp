@@ -12,7 +12,7 @@ const std::string& emptyText() {
     static const std::string empty;
     return empty;
 }
-} // namespace
+}  // namespace
 
 IMEDelegate::IMEDelegate() { IMEDispatcher::sharedDispatcher()->addDelegate(this); }
 
@@ -135,4 +135,4 @@ void IMEDispatcher::dispatchKeyboardDidHide(IMEKeyboardNotificationInfo& info) {
     if (_impl) _impl->notifyAll([&info](IMEDelegate* d) { d->keyboardDidHide(info); });
 }
 
-} // namespace tern
+}  // namespace tern

@@ -51,4 +51,4 @@ private:
     Impl* _impl = nullptr;  // owned
 };
 
-} // namespace tern
+}  // namespace tern

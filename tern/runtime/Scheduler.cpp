@@ -46,7 +46,9 @@ const int Scheduler::PRIORITY_NON_SYSTEM_MIN = PRIORITY_SYSTEM + 1;
 
 namespace {
 
-_hashSelectorEntry* nextRecord(_hashSelectorEntry* element) { return static_cast<_hashSelectorEntry*>(element->hh.next); }
+_hashSelectorEntry* nextRecord(_hashSelectorEntry* element) {
+    return static_cast<_hashSelectorEntry*>(element->hh.next);
+}
 
 // Targets of the list's entries (of at least minPriority), collected before anything is removed:
 // a removal deletes a callback, whose captured state may unschedule further entries.
@@ -99,7 +101,7 @@ bool updateIntervalIfScheduled(_hashSelectorEntry* element, int64_t index, float
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Scheduler::Scheduler() {
     _scriptHandlerEntries.reserve(20);
@@ -143,8 +145,8 @@ void Scheduler::schedule(const SchedulerFunc& callback, void* target, float inte
     schedule(callback, target, interval, TN_REPEAT_FOREVER, 0.0f, paused, key);
 }
 
-void Scheduler::schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat,
-                         float delay, bool paused, const std::string& key) {
+void Scheduler::schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
+                         bool paused, const std::string& key) {
     TN_ASSERT(target, "Argument target must be non-nullptr");
     TN_ASSERT(!key.empty(), "key should not be empty!");
     _hashSelectorEntry* element = timerRecordFor(_hashForTimers, target, paused);
@@ -196,9 +198,8 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
 bool Scheduler::isScheduled(const std::string& key, void* target) const {
     TN_ASSERT(!key.empty(), "Argument key must not be empty");
     TN_ASSERT(target, "Argument target must be non-nullptr");
-    return findTimer<TimerTargetCallback>(findTimerRecord(_hashForTimers, target), [&](TimerTargetCallback* timer) {
-               return key == timer->getKey();
-           }) >= 0;
+    return findTimer<TimerTargetCallback>(findTimerRecord(_hashForTimers, target),
+                                          [&](TimerTargetCallback* timer) { return key == timer->getKey(); }) >= 0;
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
@@ -209,8 +210,7 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
            }) >= 0;
 }
 
-void Scheduler::priorityIn(_listEntry** list, const SchedulerFunc& callback, void* target, int priority,
-                           bool paused) {
+void Scheduler::priorityIn(_listEntry** list, const SchedulerFunc& callback, void* target, int priority, bool paused) {
     auto* listElement = new _listEntry();
     listElement->callback = callback;
     listElement->target = target;
@@ -305,7 +305,8 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     _hashSelectorEntry* element = nullptr;
     HASH_FIND_PTR(_hashForTimers, &target, element);
     if (element) {
-        if (element->currentTimer && !element->currentTimerSalvaged && element->timers.contains(element->currentTimer)) {
+        if (element->currentTimer && !element->currentTimerSalvaged &&
+            element->timers.contains(element->currentTimer)) {
             element->currentTimer->retain();
             element->currentTimerSalvaged = true;
         }
@@ -404,7 +405,8 @@ void Scheduler::resumeTargets(const std::set<void*>& targets) {
 }
 
 unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval, bool paused) {
-    SchedulerScriptHandlerEntry* entry = SchedulerScriptHandlerEntry::create(static_cast<int>(handler), interval, paused);
+    SchedulerScriptHandlerEntry* entry =
+        SchedulerScriptHandlerEntry::create(static_cast<int>(handler), interval, paused);
     if (!entry) return 0;
     _scriptHandlerEntries.pushBack(entry);
     return static_cast<unsigned int>(entry->getEntryId());
@@ -498,4 +500,4 @@ void Scheduler::update(float dt) {
     runQueuedFunctions();
 }
 
-} // namespace tern
+}  // namespace tern

@@ -119,4 +119,4 @@ private:
     std::atomic<std::size_t> _functionsToPerformCount{0};
 };
 
-} // namespace tern
+}  // namespace tern

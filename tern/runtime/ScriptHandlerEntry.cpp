@@ -66,4 +66,4 @@ bool TouchScriptHandlerEntry::init(bool isMultiTouches, int priority, bool swall
     return true;
 }
 
-} // namespace tern
+}  // namespace tern

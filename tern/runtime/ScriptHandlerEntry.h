@@ -61,4 +61,4 @@ private:
     bool _swallowsTouches = false;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -53,8 +53,8 @@ void Timer::update(float dt) {
     }
 }
 
-bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target,
-                                           float seconds, unsigned int repeat, float delay) {
+bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds,
+                                           unsigned int repeat, float delay) {
     _scheduler = scheduler;
     _target = target;
     _selector = selector;
@@ -69,8 +69,7 @@ void TimerTargetSelector::trigger(float dt) {
 void TimerTargetSelector::cancel() { _scheduler->unschedule(_selector, _target); }
 
 bool TimerTargetCallback::initWithCallback(Scheduler* scheduler, const SchedulerFunc& callback, void* target,
-                                           const std::string& key, float seconds, unsigned int repeat,
-                                           float delay) {
+                                           const std::string& key, float seconds, unsigned int repeat, float delay) {
     _scheduler = scheduler;
     _target = target;
     _callback = callback;
@@ -101,4 +100,4 @@ void TimerScriptHandler::trigger(float dt) {
     engine->deliverScriptEvent(&event);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -59,8 +59,8 @@ protected:
 class TimerTargetSelector : public Timer {
 public:
     TimerTargetSelector() = default;
-    bool initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds,
-                          unsigned int repeat, float delay);
+    bool initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds, unsigned int repeat,
+                          float delay);
     SEL_SCHEDULE getSelector() const { return _selector; }
 
     void trigger(float dt) override;
@@ -103,4 +103,4 @@ private:
     int _scriptHandler = 0;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -28,4 +28,4 @@ Vec2 Touch::getStartLocation() const { return convertViewToScene(_startPoint); }
 
 Vec2 Touch::getDelta() const { return getLocation() - getPreviousLocation(); }
 
-} // namespace tern
+}  // namespace tern

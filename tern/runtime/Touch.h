@@ -45,4 +45,4 @@ private:
     float _maxForce = 0.0f;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -10,4 +10,4 @@ void setViewToSceneConverter(ViewToSceneConverter converter) { s_converter = con
 
 Vec2 convertViewToScene(const Vec2& viewPoint) { return s_converter ? s_converter(viewPoint) : viewPoint; }
 
-} // namespace tern
+}  // namespace tern

@@ -12,4 +12,4 @@ using ViewToSceneConverter = Vec2 (*)(const Vec2& viewPoint);
 void setViewToSceneConverter(ViewToSceneConverter converter);
 Vec2 convertViewToScene(const Vec2& viewPoint);
 
-} // namespace tern
+}  // namespace tern

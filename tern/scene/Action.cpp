@@ -13,7 +13,7 @@ void refuseAction(const char* message) {
     TN_ASSERT(false, message);
     std::abort();  // not reached: the assertion stops the program
 }
-} // namespace detail
+}  // namespace detail
 
 Action::Action() {
     ScriptEngineProtocol* engine = ScriptEngineManager::findScriptEngine();
@@ -50,4 +50,4 @@ FiniteTimeAction* FiniteTimeAction::clone() const { detail::refuseAction(""); }
 
 FiniteTimeAction* FiniteTimeAction::reverse() const { detail::refuseAction(""); }
 
-} // namespace tern
+}  // namespace tern

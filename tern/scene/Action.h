@@ -86,4 +86,4 @@ namespace detail {
 [[noreturn]] void refuseAction(const char* message);
 }
 
-} // namespace tern
+}  // namespace tern

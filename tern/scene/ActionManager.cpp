@@ -166,7 +166,7 @@ void removeMatching(Node* target, _hashElement* element, Match match, Find find,
         }
     }
 }
-} // namespace
+}  // namespace
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     TN_ASSERT(tag != Action::INVALID_TAG, "Invalid tag value!");
@@ -220,8 +220,7 @@ void ActionManager::resumeTarget(Node* target) {
 
 Vector<Node*> ActionManager::pauseAllRunningActions() {
     Vector<Node*> paused;
-    for (_hashElement* element = _targets; element != nullptr;
-         element = static_cast<_hashElement*>(element->hh.next)) {
+    for (_hashElement* element = _targets; element != nullptr; element = static_cast<_hashElement*>(element->hh.next)) {
         if (!element->paused) {
             element->paused = true;
             paused.pushBack(element->target);
@@ -292,4 +291,4 @@ void ActionManager::update(float dt) {
     _updating = false;
 }
 
-} // namespace tern
+}  // namespace tern

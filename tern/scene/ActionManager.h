@@ -71,4 +71,4 @@ private:
     bool _updating = false;
 };
 
-} // namespace tern
+}  // namespace tern

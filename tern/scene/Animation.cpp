@@ -87,8 +87,7 @@ bool Animation::initWithSpriteFrames(const Vector<SpriteFrame*>& frames, float d
     return true;
 }
 
-bool Animation::initWithAnimationFrames(const Vector<AnimationFrame*>& frames, float delayPerUnit,
-                                        unsigned int loops) {
+bool Animation::initWithAnimationFrames(const Vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops) {
     _delayPerUnit = delayPerUnit;
     _loops = loops;
     setFrames(frames);
@@ -124,4 +123,4 @@ Animation* Animation::clone() const {
     return copy;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -93,4 +93,4 @@ private:
     unsigned int _loops = 0;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -25,10 +25,13 @@ bool isScalar(const Value& value) { return value.getType() < Value::Type::VECTOR
 
 const char* kindName(const Value& value) {
     switch (value.getType()) {
-        case Value::Type::VECTOR: return "an array";
-        case Value::Type::MAP:
-        case Value::Type::INT_KEY_MAP: return "a dictionary";
-        default: return "a scalar";
+    case Value::Type::VECTOR:
+        return "an array";
+    case Value::Type::MAP:
+    case Value::Type::INT_KEY_MAP:
+        return "a dictionary";
+    default:
+        return "a scalar";
     }
 }
 
@@ -87,8 +90,7 @@ const ValueVector* animationFrames(const std::string& name, const Value& entry, 
 
 // Whether an animation of these frames and timing can be played: its duration, loops included,
 // must be a finite number of seconds.
-bool playable(const std::string& name, const Vector<AnimationFrame*>& frames, float delayPerUnit,
-              unsigned int loops) {
+bool playable(const std::string& name, const Vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops) {
     double units = 0.0;
     for (AnimationFrame* frame : frames) units += frame->getDelayUnits();
     const double seconds = units * delayPerUnit * (loops ? loops : 1);
@@ -97,7 +99,7 @@ bool playable(const std::string& name, const Vector<AnimationFrame*>& frames, fl
     return false;
 }
 
-} // namespace
+}  // namespace
 
 AnimationCache* AnimationCache::getInstance() {
     if (!s_sharedAnimationCache) {
@@ -307,4 +309,4 @@ void AnimationCache::parseVersion2(const ValueMap& animations) {
     }
 }
 
-} // namespace tern
+}  // namespace tern

@@ -55,4 +55,4 @@ private:
     Map<std::string, Animation*> _namedAnimations;
 };
 
-} // namespace tern
+}  // namespace tern

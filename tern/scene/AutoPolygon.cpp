@@ -109,7 +109,7 @@ ClipperLib::PolyNode* firstOuter(const ClipperLib::PolyTree& tree) {
     return node;
 }
 
-} // namespace
+}  // namespace
 
 PolygonInfo AutoPolygon::generatePolygon(const std::string& filename, const Rect& rect, float tolerance,
                                          float threshold) {
@@ -274,21 +274,41 @@ std::vector<Vec2> AutoPolygon::marchSquare(const Rect& rect, const Vec2& start, 
             getSquareValue(static_cast<unsigned int>(cx), static_cast<unsigned int>(cy), rect, threshold);
         const uint64_t index = uint64_t(cy) * _width + uint64_t(cx);
         switch (value) {
-            case 1: case 5: case 13: stepX = 0; stepY = -1; break;
-            case 8: case 10: case 11: stepX = 0; stepY = 1; break;
-            case 4: case 12: case 14: stepX = -1; stepY = 0; break;
-            case 2: case 3: case 7: stepX = 1; stepY = 0; break;
-            case 6:
-                stepX = passSaddle(saddles6, index) ? 1 : -1;
-                stepY = 0;
-                break;
-            case 9:
-                stepX = 0;
-                stepY = passSaddle(saddles9, index) ? -1 : 1;
-                break;
-            default:
-                log("AUTOPOLYGON: %s: square value should not be 0, or 15; outline dropped", _imageFile.c_str());
-                return {};
+        case 1:
+        case 5:
+        case 13:
+            stepX = 0;
+            stepY = -1;
+            break;
+        case 8:
+        case 10:
+        case 11:
+            stepX = 0;
+            stepY = 1;
+            break;
+        case 4:
+        case 12:
+        case 14:
+            stepX = -1;
+            stepY = 0;
+            break;
+        case 2:
+        case 3:
+        case 7:
+            stepX = 1;
+            stepY = 0;
+            break;
+        case 6:
+            stepX = passSaddle(saddles6, index) ? 1 : -1;
+            stepY = 0;
+            break;
+        case 9:
+            stepX = 0;
+            stepY = passSaddle(saddles9, index) ? -1 : 1;
+            break;
+        default:
+            log("AUTOPOLYGON: %s: square value should not be 0, or 15; outline dropped", _imageFile.c_str());
+            return {};
         }
         cx += stepX;
         cy += stepY;
@@ -498,4 +518,4 @@ void AutoPolygon::calculateUV(const Rect& rect, V3F_C4B_T2F* verts, int64_t coun
     }
 }
 
-} // namespace tern
+}  // namespace tern

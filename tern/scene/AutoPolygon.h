@@ -72,12 +72,12 @@ private:
     // A corner of the working rectangle as an outline point.
     Vec2 toPoint(int64_t x, int64_t y, const Rect& rect) const;
 
-    Image* _image = nullptr;                // owned
-    unsigned char* _pixelData = nullptr;    // the image's RGBA8888 pixels, borrowed from _image
+    Image* _image = nullptr;              // owned
+    unsigned char* _pixelData = nullptr;  // the image's RGBA8888 pixels, borrowed from _image
     std::string _imageFile;
     unsigned int _width = 0;
     unsigned int _height = 0;
     float _contentScale = 1.0f;
 };
 
-} // namespace tern
+}  // namespace tern

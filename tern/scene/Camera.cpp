@@ -176,13 +176,9 @@ void Camera::lookAt(const Vec3& target, const Vec3& up) {
 
 // Projecting and unprojecting
 
-Vec2 Camera::project(const Vec3& src) const {
-    return projectFor(Director::getInstance()->getWinSize(), src, false);
-}
+Vec2 Camera::project(const Vec3& src) const { return projectFor(Director::getInstance()->getWinSize(), src, false); }
 
-Vec2 Camera::projectGL(const Vec3& src) const {
-    return projectFor(Director::getInstance()->getWinSize(), src, true);
-}
+Vec2 Camera::projectGL(const Vec3& src) const { return projectFor(Director::getInstance()->getWinSize(), src, true); }
 
 Vec2 Camera::projectFor(const Size& winSize, const Vec3& src, bool originBottomLeft) const {
     Vec4 clipPos;
@@ -192,8 +188,8 @@ Vec2 Camera::projectFor(const Size& winSize, const Vec3& src, bool originBottomL
     const float ndcY = clipPos.y / clipPos.w;
     Vec2 screen;
     screen.x = (ndcX + 1.0f) * 0.5f * winSize.width;
-    screen.y = originBottomLeft ? (ndcY + 1.0f) * 0.5f * winSize.height
-                                : (1.0f - (ndcY + 1.0f) * 0.5f) * winSize.height;
+    screen.y =
+        originBottomLeft ? (ndcY + 1.0f) * 0.5f * winSize.height : (1.0f - (ndcY + 1.0f) * 0.5f) * winSize.height;
     return screen;
 }
 
@@ -320,17 +316,15 @@ void Camera::applyViewport() {
     if (_fbo) {
         const float width = float(_fbo->getWidth());
         const float height = float(_fbo->getHeight());
-        glViewport(GLint(_viewport._left * width), GLint(_viewport._bottom * height),
-                   GLsizei(_viewport._width * width), GLsizei(_viewport._height * height));
+        glViewport(GLint(_viewport._left * width), GLint(_viewport._bottom * height), GLsizei(_viewport._width * width),
+                   GLsizei(_viewport._height * height));
     } else {
         const experimental::Viewport& screen = GLView::getDefaultViewport();
         glViewport(GLint(screen._left), GLint(screen._bottom), GLsizei(screen._width), GLsizei(screen._height));
     }
 }
 
-void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) {
-    _clearBrush = brush;
-}
+void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) { _clearBrush = brush; }
 
 bool Camera::isBrushValid() { return _clearBrush != nullptr && _clearBrush->isValid(); }
 
@@ -338,4 +332,4 @@ void Camera::clearBackground() {
     if (_clearBrush) _clearBrush->drawBackground(this);
 }
 
-} // namespace tern
+}  // namespace tern

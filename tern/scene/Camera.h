@@ -130,8 +130,8 @@ protected:
 
     Scene* _scene = nullptr;  // weak: the scene whose camera list holds this camera
     Mat4 _projection;
-    mutable Mat4 _view;         // inverse of _viewInv
-    mutable Mat4 _viewInv;      // the world transform last seen by getViewMatrix
+    mutable Mat4 _view;     // inverse of _viewInv
+    mutable Mat4 _viewInv;  // the world transform last seen by getViewMatrix
     mutable Mat4 _viewProjection;
     float _fieldOfView = 0.0f;  // degrees
     float _zoom[2] = {0.0f, 0.0f};
@@ -149,4 +149,4 @@ protected:
     RefPtr<experimental::FrameBuffer> _fbo;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -202,4 +202,4 @@ void CameraBackgroundColorBrush::setColor(const Color4F& color) {
     _quad.topLeft.color = _quad.bottomLeft.color = _quad.topRight.color = _quad.bottomRight.color = bytes;
 }
 
-} // namespace tern
+}  // namespace tern

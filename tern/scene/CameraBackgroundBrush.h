@@ -99,4 +99,4 @@ public:
     void setColor(const Color4F& color);
 };
 
-} // namespace tern
+}  // namespace tern

@@ -1,6 +1,5 @@
 #include "tern/scene/CameraBackgroundSkyBoxBrush.h"
 
-#include "tern/scene/Camera.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/math/Mat4.h"
@@ -16,6 +15,7 @@
 #include "tern/renderer/RendererEnvironment.h"
 #include "tern/renderer/TNGL.h"
 #include "tern/renderer/TextureCube.h"
+#include "tern/scene/Camera.h"
 
 namespace tern {
 
@@ -28,7 +28,7 @@ const GLubyte kIndices[36] = {2, 1, 0, 3, 2, 0, 1, 5, 4, 1, 4, 0, 4, 5, 6, 4, 6,
 
 bool shareableVAO() { return GLEnvironment::get()->supportsShareableVAO(); }
 
-} // namespace
+}  // namespace
 
 CameraBackgroundSkyBoxBrush* CameraBackgroundBrush::createSkyboxBrush(
     const std::string& positive_x, const std::string& negative_x, const std::string& positive_y,
@@ -173,4 +173,4 @@ void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera) {
     }
 }
 
-} // namespace tern
+}  // namespace tern

@@ -51,4 +51,4 @@ private:
     bool _textureValid = true;  // stored only
 };
 
-} // namespace tern
+}  // namespace tern

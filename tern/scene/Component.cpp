@@ -7,8 +7,14 @@
 namespace tern {
 
 namespace {
-enum ComponentEvent { kComponentOnEnter = 0, kComponentOnExit, kComponentOnAdd, kComponentOnRemove, kComponentOnUpdate };
-} // namespace
+enum ComponentEvent {
+    kComponentOnEnter = 0,
+    kComponentOnExit,
+    kComponentOnAdd,
+    kComponentOnRemove,
+    kComponentOnUpdate
+};
+}  // namespace
 
 bool sendComponentEventToJS(Component* component, int action) {
     ScriptEngineProtocol* engine = ScriptEngineManager::findScriptEngine();
@@ -59,4 +65,4 @@ void Component::onRemove() {
     if (_scriptType == kScriptTypeJavascript) sendComponentEventToJS(this, kComponentOnRemove);
 }
 
-} // namespace tern
+}  // namespace tern

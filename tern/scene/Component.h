@@ -53,4 +53,4 @@ protected:
 // (the mark is cleared).
 bool sendComponentEventToJS(Component* component, int action);
 
-} // namespace tern
+}  // namespace tern

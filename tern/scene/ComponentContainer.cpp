@@ -85,4 +85,4 @@ void ComponentContainer::visit(float delta) {
     TN_SAFE_RELEASE(owner);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -48,4 +48,4 @@ private:
     Node* _owner = nullptr;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -38,9 +38,9 @@
 #include "tern/runtime/Scheduler.h"
 #include "tern/runtime/ViewCoordinates.h"
 #include "tern/scene/ActionManager.h"
-#include "tern/scene/DrawPrimitives.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/DirectorEnvironmentsInternal.h"
+#include "tern/scene/DrawPrimitives.h"
 #include "tern/scene/Node.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/SpriteFrameCache.h"
@@ -101,7 +101,7 @@ void purgeFontAndSpriteCaches() {
 // After the task pool.
 void destroyUserDefaults() { UserDefault::destroyInstance(); }
 
-} // namespace
+}  // namespace
 
 Director* Director::getInstance() {
     if (!s_SharedDirector) {
@@ -503,10 +503,18 @@ void Director::end() { _purgeDirectorInNextLoop = true; }
 
 void Director::request(Request request) {
     switch (request) {
-        case Request::PAUSE: _pauseRequest = 1; break;
-        case Request::RESUME: _pauseRequest = 2; break;
-        case Request::START_ANIMATION: _startRequested = true; break;
-        case Request::END: _endRequested = true; break;
+    case Request::PAUSE:
+        _pauseRequest = 1;
+        break;
+    case Request::RESUME:
+        _pauseRequest = 2;
+        break;
+    case Request::START_ANIMATION:
+        _startRequested = true;
+        break;
+    case Request::END:
+        _endRequested = true;
+        break;
     }
 }
 
@@ -680,4 +688,4 @@ void DisplayLinkDirector::setAnimationInterval(float interval) {
     }
 }
 
-} // namespace tern
+}  // namespace tern

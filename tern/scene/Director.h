@@ -242,13 +242,13 @@ protected:
 
     float _deltaTime = 0.0f;
     RefPtr<GLView> _openGLView;
-    RefPtr<TextureCache> _textureCache;          // created by initTextureCache
-    float _animationInterval = 1.0f / 60;        // seconds
-    float _oldAnimationInterval = 1.0f / 60;     // restored by resume
+    RefPtr<TextureCache> _textureCache;       // created by initTextureCache
+    float _animationInterval = 1.0f / 60;     // seconds
+    float _oldAnimationInterval = 1.0f / 60;  // restored by resume
     std::atomic<bool> _displayStats{false};
     float _accumDt = 0.0f;
     float _frameRate = 0.0f;
-    std::unique_ptr<StatsLabels> _statsLabels;   // made on the first frame that shows the statistics
+    std::unique_ptr<StatsLabels> _statsLabels;  // made on the first frame that shows the statistics
     bool _paused = false;
     unsigned int _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
@@ -275,9 +275,9 @@ protected:
     float _contentScaleFactor = 1.0f;
     RefPtr<Node> _notificationNode;
 
-    Renderer* _renderer = nullptr;                     // created by init, owned
-    RefPtr<experimental::FrameBuffer> _defaultFBO;     // the view's frame buffer
-    Console* _console = nullptr;  // made by init through the console factory, owned
+    Renderer* _renderer = nullptr;                  // created by init, owned
+    RefPtr<experimental::FrameBuffer> _defaultFBO;  // the view's frame buffer
+    Console* _console = nullptr;                    // made by init through the console factory, owned
     bool _isStatusLabelUpdated = true;
 };
 
@@ -300,4 +300,4 @@ protected:
 // projection top x model-view top: GL coordinates to clip space. Null does nothing.
 void GLToClipTransform(Mat4* transformOut);
 
-} // namespace tern
+}  // namespace tern

@@ -148,7 +148,7 @@ DirectorGLEnvironment s_glEnvironment;
 DirectorRendererEnvironment s_rendererEnvironment;
 SceneEventNodeGraph s_eventNodeGraph;
 
-} // namespace
+}  // namespace
 
 void installDirectorEnvironments() {
     GLEnvironment::set(&s_glEnvironment);
@@ -162,4 +162,4 @@ void removeDirectorEnvironments() {
     RendererEnvironment::set(nullptr);
 }
 
-} // namespace tern
+}  // namespace tern

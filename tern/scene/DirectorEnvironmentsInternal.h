@@ -8,4 +8,4 @@ namespace tern {
 void installDirectorEnvironments();
 void removeDirectorEnvironments();
 
-} // namespace tern
+}  // namespace tern

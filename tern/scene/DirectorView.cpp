@@ -21,7 +21,7 @@ Vec2 viewToScene(const Vec2& point) {
     return director && director->getOpenGLView() ? director->convertToGL(point) : point;
 }
 
-} // namespace
+}  // namespace
 
 void Director::setOpenGLView(GLView* openGLView) {
     TN_ASSERT(openGLView, "opengl view should not be null");
@@ -231,4 +231,4 @@ void GLToClipTransform(Mat4* transformOut) {
     *transformOut = projection * modelview;
 }
 
-} // namespace tern
+}  // namespace tern

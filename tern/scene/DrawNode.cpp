@@ -71,7 +71,7 @@ void countDraw(int vertices) {
     }
 }
 
-} // namespace
+}  // namespace
 
 DrawNode* DrawNode::create(int defaultLineWidth) {
     auto* node = new DrawNode(defaultLineWidth);
@@ -118,7 +118,8 @@ bool DrawNode::init() {
 
 void DrawNode::setupGL() {
     // Drawn with the node's program state: "ShaderPositionLengthTextureColor"'s shared one.
-    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR));
+    setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR));
 
     struct Array {
         uint32_t* vao;
@@ -139,8 +140,7 @@ void DrawNode::setupGL() {
         }
         glGenBuffers(1, array.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, *array.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(V2F_C4B_T2F)) * array.capacity, array.storage,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(V2F_C4B_T2F)) * array.capacity, array.storage, GL_STREAM_DRAW);
         if (useVAO) {
             glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
             glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
@@ -265,7 +265,8 @@ void DrawNode::onDraw(const Mat4& transform, uint32_t) {
 }
 
 void DrawNode::onDrawGLLine(const Mat4& transform, uint32_t) {
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR);
     if (!program) return;
     program->use();
     program->setUniformsForBuiltins(transform);
@@ -484,18 +485,29 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
 
     // Cap corners carry their offset from the nearer end divided by the radius, which rounds the caps.
     const V2F_C4B_T2F triangles[18] = {
-        vertex(v0, color4B, tex(v2fneg(v2fadd(n, t)))), vertex(v1, color4B, tex(v2fsub(n, t))),
+        vertex(v0, color4B, tex(v2fneg(v2fadd(n, t)))),
+        vertex(v1, color4B, tex(v2fsub(n, t))),
         vertex(v2, color4B, tex(v2fneg(n))),
 
-        vertex(v3, color4B, tex(n)), vertex(v1, color4B, tex(v2fsub(n, t))), vertex(v2, color4B, tex(v2fneg(n))),
+        vertex(v3, color4B, tex(n)),
+        vertex(v1, color4B, tex(v2fsub(n, t))),
+        vertex(v2, color4B, tex(v2fneg(n))),
 
-        vertex(v3, color4B, tex(n)), vertex(v4, color4B, tex(v2fneg(n))), vertex(v2, color4B, tex(v2fneg(n))),
+        vertex(v3, color4B, tex(n)),
+        vertex(v4, color4B, tex(v2fneg(n))),
+        vertex(v2, color4B, tex(v2fneg(n))),
 
-        vertex(v3, color4B, tex(n)), vertex(v4, color4B, tex(v2fneg(n))), vertex(v5, color4B, tex(n)),
+        vertex(v3, color4B, tex(n)),
+        vertex(v4, color4B, tex(v2fneg(n))),
+        vertex(v5, color4B, tex(n)),
 
-        vertex(v6, color4B, tex(v2fsub(t, n))), vertex(v4, color4B, tex(v2fneg(n))), vertex(v5, color4B, tex(n)),
+        vertex(v6, color4B, tex(v2fsub(t, n))),
+        vertex(v4, color4B, tex(v2fneg(n))),
+        vertex(v5, color4B, tex(n)),
 
-        vertex(v6, color4B, tex(v2fsub(t, n))), vertex(v7, color4B, tex(v2fadd(n, t))), vertex(v5, color4B, tex(n)),
+        vertex(v6, color4B, tex(v2fsub(t, n))),
+        vertex(v7, color4B, tex(v2fadd(n, t))),
+        vertex(v5, color4B, tex(n)),
     };
     appendTriangles(triangles, 18);
 }
@@ -601,4 +613,4 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
     appendTriangles(triangle, 3);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -60,8 +60,8 @@ public:
     // Curves sampled into segments lines; zero segments draw nothing.
     void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments,
                         const Color4F& color);
-    void drawQuadraticBezier(const Vec2& origin, const Vec2& control, const Vec2& destination,
-                             unsigned int segments, const Color4F& color);
+    void drawQuadraticBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments,
+                             const Color4F& color);
     void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
                          unsigned int segments, const Color4F& color);
     // The spline through the control points, sampled into segments lines. No control points or zero
@@ -90,8 +90,7 @@ public:
     // Zero segments draw nothing.
     void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
                          float scaleY, const Color4F& color);
-    void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments,
-                         const Color4F& color);
+    void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, const Color4F& color);
     void drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color);
 
     // Empties the three arrays (keeping their storage) and restores the default line width.
@@ -178,4 +177,4 @@ protected:
     int _defaultLineWidth = 2;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -60,8 +60,8 @@ void drawVertices(GLenum mode, const Vec2* vertices, unsigned int count) {
 }
 
 // segments + 1 points round the outline (the last repeats the first), then the centre.
-std::vector<Vec2> circleVertices(const Vec2& center, float radius, float angle, unsigned int segments,
-                                 float scaleX, float scaleY) {
+std::vector<Vec2> circleVertices(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
+                                 float scaleY) {
     std::vector<Vec2> vertices(size_t(segments) + 2);
     const float step = 6.2831855f / float(segments);
     for (unsigned int i = 0; i <= segments; ++i) {
@@ -72,7 +72,7 @@ std::vector<Vec2> circleVertices(const Vec2& center, float radius, float angle, 
     return vertices;
 }
 
-} // namespace
+}  // namespace
 
 void init() { lazyInit(); }
 
@@ -123,8 +123,8 @@ void drawSolidPoly(const Vec2* vertices, unsigned int numberOfPoints, const Colo
     drawVertices(GL_TRIANGLE_FAN, vertices, numberOfPoints, color, false);
 }
 
-void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool lineToCenter,
-                float scaleX, float scaleY) {
+void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool lineToCenter, float scaleX,
+                float scaleY) {
     const std::vector<Vec2> vertices = circleVertices(center, radius, angle, segments, scaleX, scaleY);
     drawVertices(GL_LINE_STRIP, vertices.data(), lineToCenter ? segments + 2 : segments + 1);
 }
@@ -133,8 +133,7 @@ void drawCircle(const Vec2& center, float radius, float angle, unsigned int segm
     drawCircle(center, radius, angle, segments, lineToCenter, 1.0f, 1.0f);
 }
 
-void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
-                     float scaleY) {
+void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX, float scaleY) {
     const std::vector<Vec2> vertices = circleVertices(center, radius, angle, segments, scaleX, scaleY);
     drawVertices(GL_TRIANGLE_FAN, vertices.data(), segments + 1);
 }
@@ -183,4 +182,4 @@ void drawCardinalSpline(PointArray* config, float tension, unsigned int segments
 
 void drawCatmullRom(PointArray* points, unsigned int segments) { drawCardinalSpline(points, 0.5f, segments); }
 
-} // namespace tern::DrawPrimitives
+}  // namespace tern::DrawPrimitives

@@ -6,8 +6,8 @@
 // calls. Main thread only; the namespace state is unguarded.
 #include <cstdint>
 
-#include "tern/math/ternTypes.h"
 #include "tern/math/Vec2.h"
+#include "tern/math/ternTypes.h"
 
 namespace tern {
 
@@ -36,11 +36,10 @@ void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& c
 void drawPoly(const Vec2* vertices, unsigned int numberOfPoints, bool closePolygon);
 void drawSolidPoly(const Vec2* vertices, unsigned int numberOfPoints, const Color4F& color);
 // Angle in radians; segments + 1 outline points, and a spoke to the centre when lineToCenter.
-void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool lineToCenter,
-                float scaleX, float scaleY);
+void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool lineToCenter, float scaleX,
+                float scaleY);
 void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool lineToCenter);
-void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
-                     float scaleY);
+void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX, float scaleY);
 void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments);
 void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments);
 void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
@@ -49,5 +48,5 @@ void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& contr
 void drawCardinalSpline(PointArray* config, float tension, unsigned int segments);
 void drawCatmullRom(PointArray* points, unsigned int segments);
 
-} // namespace DrawPrimitives
-} // namespace tern
+}  // namespace DrawPrimitives
+}  // namespace tern

@@ -23,7 +23,7 @@ int deliverToScript(ScriptEventType type, void* data) {
     return engine->deliverScriptEvent(&event);
 }
 
-} // namespace
+}  // namespace
 
 Layer::Layer() {
     _ignoreAnchorPointForPosition = true;
@@ -60,9 +60,7 @@ void Layer::setTouchEnabled(bool enabled) {
             listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
             listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
             listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-            listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) {
-                onTouchesCancelled(t, e);
-            };
+            listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) { onTouchesCancelled(t, e); };
             _touchListener = listener;
         } else {
             auto* listener = EventListenerTouchOneByOne::create();
@@ -217,4 +215,4 @@ void Layer::keyReleased(int) {}
 void Layer::keyBackClicked() {}
 void Layer::keyMenuClicked() {}
 
-} // namespace tern
+}  // namespace tern

@@ -97,8 +97,7 @@ protected:
     // Hand a touch event to the installed script engine when the layer is scripted (type 1); the
     // engine's answer, or 0.
     int executeScriptTouchHandler(EventTouch::EventCode eventType, Touch* touch, Event* event);
-    int executeScriptTouchesHandler(EventTouch::EventCode eventType, const std::vector<Touch*>& touches,
-                                    Event* event);
+    int executeScriptTouchesHandler(EventTouch::EventCode eventType, const std::vector<Touch*>& touches, Event* event);
 
     bool _touchEnabled = false;
     bool _accelerometerEnabled = false;
@@ -130,4 +129,4 @@ struct KeypadScriptData {
     void* nativeObject;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -18,13 +18,13 @@ namespace tern {
 static_assert(sizeof(Vec3) == 12 && sizeof(Color4F) == 16, "the corners go to GL as tightly packed arrays");
 
 // The create pattern: allocate, initialise, autorelease; null (and nothing left over) on failure.
-#define TN_LAYER_CREATE(TYPE, INIT_CALL)          \
-    auto* ret = new TYPE();                        \
-    if (ret && ret->INIT_CALL) {                   \
-        ret->autorelease();                        \
-        return ret;                                \
-    }                                              \
-    delete ret;                                    \
+#define TN_LAYER_CREATE(TYPE, INIT_CALL) \
+    auto* ret = new TYPE();              \
+    if (ret && ret->INIT_CALL) {         \
+        ret->autorelease();              \
+        return ret;                      \
+    }                                    \
+    delete ret;                          \
     return nullptr
 
 // LayerColor
@@ -42,9 +42,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
     TN_LAYER_CREATE(LayerColor, initWithColor(color, width, height));
 }
 
-LayerColor* LayerColor::create(const Color4B& color) {
-    TN_LAYER_CREATE(LayerColor, initWithColor(color));
-}
+LayerColor* LayerColor::create(const Color4B& color) { TN_LAYER_CREATE(LayerColor, initWithColor(color)); }
 
 bool LayerColor::init() {
     const Size& winSize = _director->getWinSize();
@@ -156,9 +154,7 @@ bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end, cons
     return LayerColor::initWithColor(Color4B(start.r, start.g, start.b, 255));
 }
 
-std::string LayerGradient::getDescription() const {
-    return StringUtils::format("<LayerGradient | Tag = %d>", _tag);
-}
+std::string LayerGradient::getDescription() const { return StringUtils::format("<LayerGradient | Tag = %d>", _tag); }
 
 void LayerGradient::updateColor() {
     LayerColor::updateColor();
@@ -176,8 +172,7 @@ void LayerGradient::updateColor() {
     const float opacity = _displayedOpacity / 255.0f;
     const Color4F start(_displayedColor.r / 255.0f, _displayedColor.g / 255.0f, _displayedColor.b / 255.0f,
                         _startOpacity * opacity / 255.0f);
-    const Color4F end(_endColor.r / 255.0f, _endColor.g / 255.0f, _endColor.b / 255.0f,
-                      _endOpacity * opacity / 255.0f);
+    const Color4F end(_endColor.r / 255.0f, _endColor.g / 255.0f, _endColor.b / 255.0f, _endOpacity * opacity / 255.0f);
 
     // Corners (0, 0), (w, 0), (0, h), (w, h); t = 1 is the start colour. Not clamped.
     const float t[4] = {(c + u.x + u.y) / (2.0f * c), (c - u.x + u.y) / (2.0f * c), (c + u.x - u.y) / (2.0f * c),
@@ -223,4 +218,4 @@ __LayerRGBA::__LayerRGBA() { log("LayerRGBA deprecated."); }
 
 __LayerRGBA* __LayerRGBA::create() { TN_LAYER_CREATE(__LayerRGBA, init()); }
 
-} // namespace tern
+}  // namespace tern

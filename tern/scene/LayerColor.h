@@ -70,7 +70,7 @@ protected:
     Vec2 _squareVertices[4];
     Color4F _squareColors[4];
     CustomCommand _customCommand;
-    Mat4 _drawTransform;      // what the command's callback draws with
+    Mat4 _drawTransform;  // what the command's callback draws with
     uint32_t _drawFlags = 0;
     Vec3 _noMVPVertices[4];
 };
@@ -147,4 +147,4 @@ protected:
     __LayerRGBA();
 };
 
-} // namespace tern
+}  // namespace tern

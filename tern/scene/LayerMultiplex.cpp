@@ -1,7 +1,7 @@
 #include "tern/scene/LayerMultiplex.h"
 
-#include "tern/base/Macros.h"
 #include "tern/base/Log.h"
+#include "tern/base/Macros.h"
 
 namespace tern {
 LayerMultiplex* LayerMultiplex::finishCreate(LayerMultiplex* ret, bool ok) {
@@ -48,8 +48,7 @@ bool LayerMultiplex::initWithLayers(Layer* layer, va_list layers) {
     if (!Layer::init()) return false;
     _layers.reserve(5);
     _layers.pushBack(layer);
-    for (Layer* next = va_arg(layers, Layer*); next != nullptr; next = va_arg(layers, Layer*))
-        _layers.pushBack(next);
+    for (Layer* next = va_arg(layers, Layer*); next != nullptr; next = va_arg(layers, Layer*)) _layers.pushBack(next);
     _enabledLayer = 0;
     addChild(_layers.at(0));
     return true;
@@ -96,4 +95,4 @@ std::string LayerMultiplex::getDescription() const {
     return StringUtils::format("<LayerMultiplex | Tag = %d, Layers = %d", _tag, static_cast<int>(getChildrenCount()));
 }
 
-} // namespace tern
+}  // namespace tern

@@ -54,4 +54,4 @@ private:
     Vector<Layer*> _layers;  // retains each
 };
 
-} // namespace tern
+}  // namespace tern

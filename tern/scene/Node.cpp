@@ -31,7 +31,7 @@ EventDispatcher* s_defaultEventDispatcher = nullptr;  // retained
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 
-} // namespace
+}  // namespace
 
 bool nodeComparisonLess(Node* n1, Node* n2) {
     return n1->getLocalZOrder() < n2->getLocalZOrder() ||
@@ -92,8 +92,9 @@ Node::~Node() {
     // A destroyed node leaves no listener behind, stored or pending.
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
 
-    TN_ASSERT(!_running, "Node still marked as running on node destruction! Was base class onExit() called in "
-                         "derived class onExit() implementations?");
+    TN_ASSERT(!_running,
+              "Node still marked as running on node destruction! Was base class onExit() called in "
+              "derived class onExit() implementations?");
 }
 
 bool Node::init() { return true; }
@@ -580,4 +581,4 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
-} // namespace tern
+}  // namespace tern

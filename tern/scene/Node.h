@@ -437,7 +437,7 @@ protected:
     Mat4 _modelViewTransform;
     mutable Mat4 _transform;  // node to parent
     mutable bool _transformDirty = true;
-    mutable Mat4 _inverse;    // parent to node
+    mutable Mat4 _inverse;  // parent to node
     mutable bool _inverseDirty = true;
     Mat4 _additionalTransform;
     bool _useAdditionalTransform = false;
@@ -446,12 +446,12 @@ protected:
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
     Vector<Node*> _children;
-    Node* _parent = nullptr;      // weak
+    Node* _parent = nullptr;        // weak
     Director* _director = nullptr;  // not retained
     int _tag = INVALID_TAG;
     std::string _name;
     std::size_t _hashOfName = 0;
-    void* _userData = nullptr;    // not owned
+    void* _userData = nullptr;  // not owned
     RefPtr<Ref> _userObject;
     RefPtr<GLProgramState> _glProgramState;
     int _orderOfArrival = 0;
@@ -464,7 +464,7 @@ protected:
     bool _reorderChildDirty = false;
     bool _transitionFinished = false;
     int _updateScriptHandler = 0;
-    int _scriptType = 0;  // of the script engine installed at construction; 0 when none
+    int _scriptType = 0;                                // of the script engine installed at construction; 0 when none
     ComponentContainer* _componentContainer = nullptr;  // owned
     uint8_t _displayedOpacity = 255;
     uint8_t _realOpacity = 255;
@@ -485,4 +485,4 @@ protected:
 // Local Z ascending, then order of arrival ascending.
 bool nodeComparisonLess(Node* n1, Node* n2);
 
-} // namespace tern
+}  // namespace tern

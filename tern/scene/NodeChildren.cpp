@@ -31,7 +31,7 @@ bool segmentMatches(const std::string& segment, const std::string& name) {
     }
 }
 
-} // namespace
+}  // namespace
 
 // Adding
 
@@ -238,4 +238,4 @@ void Node::detachChild(Node* child, int64_t index, bool doCleanup) {
     if (index != -1) _children.erase(index);
 }
 
-} // namespace tern
+}  // namespace tern

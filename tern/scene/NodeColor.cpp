@@ -18,7 +18,7 @@ Vec2 applyToPoint(const Mat4& transform, const Vec2& point) {
     return Vec2(ret.x, ret.y);
 }
 
-} // namespace
+}  // namespace
 
 // Opacity
 
@@ -126,4 +126,4 @@ Vec2 Node::convertTouchToNodeSpace(Touch* touch) const { return convertToNodeSpa
 
 Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
 
-} // namespace tern
+}  // namespace tern

@@ -15,7 +15,7 @@ namespace tern {
 namespace {
 // Action::INVALID_TAG.
 constexpr int kInvalidActionTag = -1;
-} // namespace
+}  // namespace
 
 // Script hooks
 
@@ -284,4 +284,4 @@ void Node::setUserObject(Ref* userObject) {
     _userObject = userObject;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -6,4 +6,4 @@ namespace tern {
 
 __NodeRGBA::__NodeRGBA() { log("NodeRGBA deprecated."); }
 
-} // namespace tern
+}  // namespace tern

@@ -40,7 +40,9 @@ public:
     void setOpacityModifyRGB(bool value) override { Node::setOpacityModifyRGB(value); }
     bool isOpacityModifyRGB() const override { return Node::isOpacityModifyRGB(); }
     bool isCascadeColorEnabled() const override { return Node::isCascadeColorEnabled(); }
-    void setCascadeColorEnabled(bool cascadeColorEnabled) override { Node::setCascadeColorEnabled(cascadeColorEnabled); }
+    void setCascadeColorEnabled(bool cascadeColorEnabled) override {
+        Node::setCascadeColorEnabled(cascadeColorEnabled);
+    }
     void updateDisplayedColor(const Color3B& color) override { Node::updateDisplayedColor(color); }
     bool isCascadeOpacityEnabled() const override { return Node::isCascadeOpacityEnabled(); }
     void setCascadeOpacityEnabled(bool cascadeOpacityEnabled) override {
@@ -53,4 +55,4 @@ protected:
     __NodeRGBA();
 };
 
-} // namespace tern
+}  // namespace tern

@@ -144,4 +144,4 @@ std::vector<Vec2> tnCardinalSplinePoints(const std::vector<Vec2>& controlPoints,
     return vertices;
 }
 
-} // namespace tern
+}  // namespace tern

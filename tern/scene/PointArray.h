@@ -58,4 +58,4 @@ Vec2 tnCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Ve
 // points or segments.
 std::vector<Vec2> tnCardinalSplinePoints(const std::vector<Vec2>& controlPoints, float tension, unsigned int segments);
 
-} // namespace tern
+}  // namespace tern

@@ -11,7 +11,7 @@ namespace tern {
 namespace {
 // Shared by every quad-form mesh; never freed.
 unsigned short quadIndices[] = {0, 1, 2, 3, 2, 1};
-} // namespace
+}  // namespace
 
 PolygonInfo::PolygonInfo(const PolygonInfo& other) { copyFrom(other); }
 
@@ -91,4 +91,4 @@ float PolygonInfo::getArea() const {
     return area;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -50,4 +50,4 @@ private:
     bool _ownsVertsAndIndices = true;
 };
 
-} // namespace tern
+}  // namespace tern

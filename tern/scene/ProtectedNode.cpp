@@ -243,4 +243,4 @@ void ProtectedNode::setCameraMask(unsigned short mask, bool applyChildren) {
     }
 }
 
-} // namespace tern
+}  // namespace tern

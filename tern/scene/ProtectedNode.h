@@ -63,4 +63,4 @@ protected:
     bool _reorderProtectedChildDirty = false;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -33,4 +33,4 @@ public:
     virtual const std::string& getString() const = 0;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -43,17 +43,16 @@ void clearThroughTextureCopy(Texture2D* textureCopy, Texture2D* texture, const c
 }
 
 // A new texture of zeroed pixels with one reference for the caller, or null (logged).
-Texture2D* createBlankTexture(const void* zeroes, size_t length, Texture2D::PixelFormat format, int width,
-                              int height, const Size& contentSize) {
+Texture2D* createBlankTexture(const void* zeroes, size_t length, Texture2D::PixelFormat format, int width, int height,
+                              const Size& contentSize) {
     auto* texture = new Texture2D();
-    if (texture && texture->initWithData(zeroes, ssize_t(length), format, width, height, contentSize))
-        return texture;
+    if (texture && texture->initWithData(zeroes, ssize_t(length), format, width, height, contentSize)) return texture;
     log("tern: RenderTexture: cannot make a %d x %d texture", width, height);
     TN_SAFE_RELEASE(texture);
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format, unsigned int depthStencilFormat) {
     auto* texture = new RenderTexture();
@@ -203,8 +202,8 @@ void RenderTexture::applyTextureProjection(Director* director) {
     const float widthRatio = winSize.width / _pixelSize.width;
     const float heightRatio = winSize.height / _pixelSize.height;
     Mat4 orthoMatrix;
-    Mat4::createOrthographicOffCenter(-1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio,
-                                      1.0f / heightRatio, -1, 1, &orthoMatrix);
+    Mat4::createOrthographicOffCenter(-1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio, 1.0f / heightRatio,
+                                      -1, 1, &orthoMatrix);
     director->multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, orthoMatrix);
 }
 
@@ -455,4 +454,4 @@ void RenderTexture::onSaveToFile(const std::string& fullpath, bool isRGBA) {
     TN_SAFE_RELEASE(image);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -164,4 +164,4 @@ protected:
     Mat4 _projectionMatrix;
 };
 
-} // namespace tern
+}  // namespace tern

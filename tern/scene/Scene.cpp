@@ -167,4 +167,4 @@ void Scene::setNavMeshDebugCamera(Camera* camera) {
     _navMeshDebugCamera = camera;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -76,10 +76,10 @@ protected:
     EventListenerCustom* _projectionListener = nullptr;  // retained
     EventDispatcher* _projectionDispatcher = nullptr;    // retained: where the listener is registered
     // The folders above fill these in: a Physics3DWorld and a NavMesh.
-    SceneSimulation* _physics3DWorld = nullptr;          // retained
-    Camera* _physics3dDebugCamera = nullptr;             // retained
-    SceneSimulation* _navMesh = nullptr;                 // retained
-    Camera* _navMeshDebugCamera = nullptr;               // retained
+    SceneSimulation* _physics3DWorld = nullptr;  // retained
+    Camera* _physics3dDebugCamera = nullptr;     // retained
+    SceneSimulation* _navMesh = nullptr;         // retained
+    Camera* _navMeshDebugCamera = nullptr;       // retained
 
     // Retains the new simulation, releases the old.
     static void replaceSimulation(SceneSimulation*& slot, SceneSimulation* simulation);
@@ -89,4 +89,4 @@ private:
     void drawPhysics3DDebug(Renderer* renderer, Camera* defaultCamera);
 };
 
-} // namespace tern
+}  // namespace tern

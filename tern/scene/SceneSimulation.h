@@ -18,4 +18,4 @@ public:
     virtual void drawSimulationDebug(Renderer* renderer) = 0;
 };
 
-} // namespace tern
+}  // namespace tern

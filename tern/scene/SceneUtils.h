@@ -20,12 +20,10 @@ namespace utils {
 // later frame. A second request in the same frame is refused with a warning and its callback is
 // never called; a frame that comes while an earlier capture is still saving is refused with
 // (false, filename). The callback may be empty.
-void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
-                   const std::string& filename);
+void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename);
 // The capture itself: reads the frame buffer now. Called by captureScreen's render command, right
 // after the frame was rendered.
-void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
-                     const std::string& filename);
+void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename);
 
 // The first descendant named name (tag tag): all direct children of a node are looked at before
 // the first of them is searched; the root itself never matches. Null for a null root or no match.
@@ -45,6 +43,6 @@ Rect getCascadeBoundingBox(Node* node);
 // Meant for images built into the program: text that does not decode to an image is a programming
 // error (assertion). Null when the texture cannot be made.
 Sprite* createSpriteFromBase64(const char* base64String);
-} // namespace utils
+}  // namespace utils
 
-} // namespace tern
+}  // namespace tern

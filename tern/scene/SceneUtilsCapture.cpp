@@ -124,7 +124,7 @@ void onAfterDraw(EventCustom*) {
     s_captureScreenCommand.drawCallback = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void captureScreen(const CaptureCallback& afterCaptured, const std::string& filename) {
     if (s_captureScreenListener) {
@@ -183,4 +183,4 @@ void onCaptureScreen(const CaptureCallback& afterCaptured, const std::string& fi
     AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskType::TASK_FILE, completion, nullptr, std::move(save));
 }
 
-} // namespace tern::utils
+}  // namespace tern::utils

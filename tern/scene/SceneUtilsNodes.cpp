@@ -32,7 +32,7 @@ void mergeInto(Rect* box, bool* merged, const Rect& other) {
     }
 }
 
-} // namespace
+}  // namespace
 
 Node* findChild(Node* levelRoot, const char* name) {
     if (levelRoot == nullptr) return nullptr;
@@ -67,4 +67,4 @@ Rect getCascadeBoundingBox(Node* node) {
     return box;
 }
 
-} // namespace tern::utils
+}  // namespace tern::utils

@@ -29,8 +29,8 @@ Image* captureNode(Node* startNode, float scale) {
     director->setNextDeltaTimeZero(true);
 
     RenderTexture* finalRtx = nullptr;
-    RenderTexture* rtx = RenderTexture::create(int(size.width), int(size.height), Texture2D::PixelFormat::RGBA8888,
-                                               GL_DEPTH24_STENCIL8);
+    RenderTexture* rtx =
+        RenderTexture::create(int(size.width), int(size.height), Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
     if (!rtx) return nullptr;
 
     // Lower-left corner at the target's origin for the visit.
@@ -89,4 +89,4 @@ Sprite* createSpriteFromBase64(const char* base64String) {
     return sprite;
 }
 
-} // namespace tern::utils
+}  // namespace tern::utils

@@ -21,7 +21,7 @@ namespace {
 
 const char* const kDefaultProgram = "ShaderPositionTextureColor_noMVP";
 
-} // namespace
+}  // namespace
 
 // Creation
 
@@ -168,8 +168,9 @@ void Sprite::setTexture(const std::string& filename) {
 
 void Sprite::setTexture(Texture2D* texture) {
     if (_batchNode) {
-        TN_ASSERT(texture && _textureAtlas && spriteTextureName(texture) == spriteTextureName(_textureAtlas->getTexture()),
-                  "TNSprite: Batched sprites should use the same texture as the batchnode");
+        TN_ASSERT(
+            texture && _textureAtlas && spriteTextureName(texture) == spriteTextureName(_textureAtlas->getTexture()),
+            "TNSprite: Batched sprites should use the same texture as the batchnode");
     }
     if (!texture) texture = spriteWhiteTexture();
     if (_batchNode || texture == _texture) return;
@@ -313,7 +314,8 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 
 std::string Sprite::getDescription() const {
     const Texture2D* texture = _batchNode && _textureAtlas ? _textureAtlas->getTexture() : _texture;
-    return StringUtils::format("<Sprite | Tag = %d, TextureID = %d>", _tag, static_cast<int>(spriteTextureName(texture)));
+    return StringUtils::format("<Sprite | Tag = %d, TextureID = %d>", _tag,
+                               static_cast<int>(spriteTextureName(texture)));
 }
 
-} // namespace tern
+}  // namespace tern

@@ -173,8 +173,8 @@ protected:
     bool _shouldBeHidden = false;  // an ancestor below the batch node is hidden
     Mat4 _transformToBatch;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    Texture2D* _texture = nullptr;          // retained
-    SpriteFrame* _spriteFrame = nullptr;    // retained
+    Texture2D* _texture = nullptr;        // retained
+    SpriteFrame* _spriteFrame = nullptr;  // retained
     TrianglesCommand _trianglesCommand;
     Rect _rect;
     bool _rectRotated = false;
@@ -188,4 +188,4 @@ protected:
     bool _insideBounds = true;
 };
 
-} // namespace tern
+}  // namespace tern

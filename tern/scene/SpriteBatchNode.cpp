@@ -16,7 +16,7 @@ namespace tern {
 
 namespace {
 const char* const kDefaultProgram = "ShaderPositionTextureColor";
-} // namespace
+}  // namespace
 
 // Creation
 
@@ -181,7 +181,8 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
 
     auto it = std::find(_descendants.begin(), _descendants.end(), sprite);
     if (it != _descendants.end()) {
-        for (auto next = it + 1; next != _descendants.end(); ++next) (*next)->setAtlasIndex((*next)->getAtlasIndex() - 1);
+        for (auto next = it + 1; next != _descendants.end(); ++next)
+            (*next)->setAtlasIndex((*next)->getAtlasIndex() - 1);
         _descendants.erase(it);
     }
 
@@ -351,4 +352,4 @@ void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t f
     renderer->addCommand(&_batchCommand);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -100,8 +100,8 @@ protected:
     TextureAtlas* _textureAtlas = nullptr;  // owned: the node holds the only reference
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     BatchCommand _batchCommand;
-    std::vector<Sprite*> _descendants;      // not retained
+    std::vector<Sprite*> _descendants;  // not retained
     bool _opacityModifyRGB = false;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -11,8 +11,12 @@ namespace tern {
 
 namespace {
 
-Rect rectTimes(const Rect& r, float s) { return Rect(r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s); }
-Rect rectOver(const Rect& r, float s) { return Rect(r.origin.x / s, r.origin.y / s, r.size.width / s, r.size.height / s); }
+Rect rectTimes(const Rect& r, float s) {
+    return Rect(r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s);
+}
+Rect rectOver(const Rect& r, float s) {
+    return Rect(r.origin.x / s, r.origin.y / s, r.size.width / s, r.size.height / s);
+}
 
 template <typename Init>
 SpriteFrame* makeFrame(Init init) {
@@ -22,7 +26,7 @@ SpriteFrame* makeFrame(Init init) {
     return frame;
 }
 
-} // namespace
+}  // namespace
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) {
     return makeFrame([&](SpriteFrame* f) { f->initWithTextureFilename(filename, rect); });
@@ -30,7 +34,8 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) 
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
-    return makeFrame([&](SpriteFrame* f) { f->initWithTextureFilename(filename, rect, rotated, offset, originalSize); });
+    return makeFrame(
+        [&](SpriteFrame* f) { f->initWithTextureFilename(filename, rect, rotated, offset, originalSize); });
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
@@ -127,4 +132,4 @@ SpriteFrame* SpriteFrame::clone() const {
     return copy;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -89,4 +89,4 @@ private:
     PolygonInfo _polygonInfo;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -27,10 +27,13 @@ bool isScalar(const Value& value) { return value.getType() < Value::Type::VECTOR
 
 const char* kindName(const Value& value) {
     switch (value.getType()) {
-        case Value::Type::VECTOR: return "an array";
-        case Value::Type::MAP:
-        case Value::Type::INT_KEY_MAP: return "a dictionary";
-        default: return "a scalar";
+    case Value::Type::VECTOR:
+        return "an array";
+    case Value::Type::MAP:
+    case Value::Type::INT_KEY_MAP:
+        return "a dictionary";
+    default:
+        return "a scalar";
     }
 }
 
@@ -97,7 +100,7 @@ const char* meshProblem(const Size& textureSize, const std::vector<int>& vertice
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
     if (!s_sharedSpriteFrameCache) {
@@ -171,10 +174,12 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
                 image = new Image();
                 if (texturePath.empty()) {
                     log("tern: SpriteFrameCache: nine-patch frame '%s': the sheet's texture has no file; "
-                        "no cap insets for this sheet", name.c_str());
+                        "no cap insets for this sheet",
+                        name.c_str());
                 } else if (!image->initWithImageFile(texturePath) || !NinePatchImageParser::canParse(image)) {
                     log("tern: SpriteFrameCache: nine-patch frame '%s': %s cannot be read as RGBA8888; "
-                        "no cap insets for this sheet", name.c_str(), texturePath.c_str());
+                        "no cap insets for this sheet",
+                        name.c_str(), texturePath.c_str());
                 }
                 if (!NinePatchImageParser::canParse(image)) {
                     TN_SAFE_RELEASE_NULL(image);
@@ -292,7 +297,8 @@ SpriteFrame* SpriteFrameCache::frameFromEntry(const std::string& name, const Val
     SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, sourceSize);
     if (hasMesh) {
         if (const char* problem = meshProblem(pass.textureSize, vertices, verticesUV, indices)) {
-            log("tern: SpriteFrameCache: frame '%s': %s; mesh dropped, the frame draws as a quad", name.c_str(), problem);
+            log("tern: SpriteFrameCache: frame '%s': %s; mesh dropped, the frame draws as a quad", name.c_str(),
+                problem);
         } else {
             PolygonInfo info;
             if (initializePolygonInfo(pass.textureSize, sourceSize, vertices, verticesUV, indices, info)) {
@@ -354,4 +360,4 @@ bool SpriteFrameCache::initializePolygonInfo(const Size& textureSize, const Size
     return true;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -105,14 +105,13 @@ private:
     // when the sheet has nothing to read.
     const ValueMap* sheetFrames(const ValueMap& dictionary, SheetPass& pass) const;
     // Builds the frame of one "frames" entry; null (logged) when the entry cannot make a frame.
-    SpriteFrame* frameFromEntry(const std::string& name, const Value& entry, const SheetPass& pass,
-                                Texture2D* texture);
+    SpriteFrame* frameFromEntry(const std::string& name, const Value& entry, const SheetPass& pass, Texture2D* texture);
     // Erases the frames under the names (those not cached are skipped).
     void eraseFrames(const std::vector<std::string>& names);
 
     Map<std::string, SpriteFrame*> _spriteFrames;
-    ValueMap _spriteFramesAliases;  // alias -> frame name (string value)
+    ValueMap _spriteFramesAliases;                      // alias -> frame name (string value)
     std::set<std::string>* _loadedFileNames = nullptr;  // owned; sheet names as the callers passed them
 };
 
-} // namespace tern
+}  // namespace tern

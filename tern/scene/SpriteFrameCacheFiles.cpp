@@ -16,10 +16,12 @@ namespace {
 const std::unordered_map<std::string, Texture2D::PixelFormat>& pixelFormatNames() {
     using PF = Texture2D::PixelFormat;
     static const std::unordered_map<std::string, PF> names = {
-        {"RGBA8888", PF::RGBA8888}, {"RGBA4444", PF::RGBA4444}, {"RGB5A1", PF::RGB5A1},
-        {"RGBA5551", PF::RGB5A1},   {"RGB565", PF::RGB565},     {"A8", PF::A8},
-        {"ALPHA", PF::A8},          {"I8", PF::I8},             {"AI88", PF::AI88},
-        {"ALPHA_INTENSITY", PF::AI88}, {"RGB888", PF::RGB888},
+        {"RGBA8888", PF::RGBA8888}, {"RGBA4444", PF::RGBA4444},
+        {"RGB5A1", PF::RGB5A1},     {"RGBA5551", PF::RGB5A1},
+        {"RGB565", PF::RGB565},     {"A8", PF::A8},
+        {"ALPHA", PF::A8},          {"I8", PF::I8},
+        {"AI88", PF::AI88},         {"ALPHA_INTENSITY", PF::AI88},
+        {"RGB888", PF::RGB888},
     };
     return names;
 }
@@ -34,7 +36,7 @@ std::string metadataText(const ValueMap& dictionary, const char* key) {
     return it->second.asString();
 }
 
-} // namespace
+}  // namespace
 
 std::string SpriteFrameCache::textureNameForSheet(const ValueMap& dictionary, const std::string& plist,
                                                   bool logGuess) const {
@@ -127,4 +129,4 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     return frame;
 }
 
-} // namespace tern
+}  // namespace tern

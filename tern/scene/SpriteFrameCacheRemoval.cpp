@@ -35,9 +35,9 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     if (name.empty()) return;
     auto alias = _spriteFramesAliases.find(name);
-    const std::string target =
-        alias != _spriteFramesAliases.end() && alias->second.getType() == Value::Type::STRING ? alias->second.asString()
-                                                                                              : std::string();
+    const std::string target = alias != _spriteFramesAliases.end() && alias->second.getType() == Value::Type::STRING
+                                   ? alias->second.asString()
+                                   : std::string();
     if (!target.empty()) {
         _spriteFramesAliases.erase(alias);
         _spriteFrames.erase(target);
@@ -109,4 +109,4 @@ bool SpriteFrameCache::reloadTexture(const std::string& plist) {
     return true;
 }
 
-} // namespace tern
+}  // namespace tern

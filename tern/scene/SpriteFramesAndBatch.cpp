@@ -64,8 +64,7 @@ SpriteFrame* Sprite::getSpriteFrame() const {
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     if (!frame) return false;
-    return frame->getRect().equals(_rect) &&
-           spriteTextureName(frame->getTexture()) == spriteTextureName(_texture) &&
+    return frame->getRect().equals(_rect) && spriteTextureName(frame->getTexture()) == spriteTextureName(_texture) &&
            frame->getOffset().equals(_unflippedOffsetPositionFromCenter);
 }
 
@@ -158,7 +157,9 @@ void Sprite::updateTransform() {
             const float x2 = x1 + _rect.size.width;
             const float y2 = y1 + _rect.size.height;
             const float cr = m[0], sr = m[1], cr2 = m[5], sr2 = -m[4], tx = m[12], ty = m[13];
-            auto place = [&](float x, float y) { return Vec3(x * cr - y * sr2 + tx, x * sr + y * cr2 + ty, _positionZ); };
+            auto place = [&](float x, float y) {
+                return Vec3(x * cr - y * sr2 + tx, x * sr + y * cr2 + ty, _positionZ);
+            };
             _quad.bottomLeft.position = place(x1, y1);
             _quad.bottomRight.position = place(x2, y1);
             _quad.topRight.position = place(x2, y2);
@@ -339,4 +340,4 @@ void Sprite::sortAllChildren() {
     _reorderChildDirty = false;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -11,7 +11,7 @@ namespace tern {
 namespace {
 const char* const kWhiteTextureKey = "/tn_2x2_white_image";
 TextureCache* textureCache() { return GLEnvironment::get()->getTextureCache(); }
-} // namespace
+}  // namespace
 
 float spriteContentScaleFactor() { return GLEnvironment::get()->getContentScaleFactor(); }
 
@@ -41,4 +41,4 @@ Texture2D* spriteWhiteTexture() {
 
 uint32_t spriteTextureName(const Texture2D* texture) { return texture ? texture->getName() : 0; }
 
-} // namespace tern
+}  // namespace tern

@@ -27,4 +27,4 @@ Texture2D* spriteWhiteTexture();
 // The texture's GL name; 0 for null.
 uint32_t spriteTextureName(const Texture2D* texture);
 
-} // namespace tern
+}  // namespace tern

@@ -29,4 +29,4 @@ public:
     virtual void visit(Renderer* renderer) = 0;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -66,7 +66,8 @@ void AtlasNode::updateAtlasValues() { TN_ASSERT(false, "TNAtlasNode:Abstract upd
 void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !_textureAtlas) return;
     if (!_glProgramState)
-        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+        setGLProgramState(
+            GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     if (!_glProgramState) return;
     // Never read past the quads the atlas holds, whatever count a caller set.
     const int64_t count = std::clamp<int64_t>(_quadsToDraw, 0, _textureAtlas->getCapacity());
@@ -148,4 +149,4 @@ void AtlasNode::calculateMaxItems() {
     _itemsPerRow = static_cast<int>(size.width / static_cast<float>(_itemWidth));
 }
 
-} // namespace tern
+}  // namespace tern

@@ -59,7 +59,9 @@ public:
     int64_t getQuadsToDraw() const { return _quadsToDraw; }
     void setQuadsToDraw(int64_t quadsToDraw) { _quadsToDraw = quadsToDraw; }
     // Compute the item grid from the texture's pixels rather than its points; set before initialising.
-    void setIgnoreContentScaleFactor(bool ignoreContentScaleFactor) { _ignoreContentScaleFactor = ignoreContentScaleFactor; }
+    void setIgnoreContentScaleFactor(bool ignoreContentScaleFactor) {
+        _ignoreContentScaleFactor = ignoreContentScaleFactor;
+    }
 
     int getItemsPerRow() const { return _itemsPerRow; }
     int getItemsPerColumn() const { return _itemsPerColumn; }
@@ -90,4 +92,4 @@ protected:
     QuadCommand _quadCommand;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -75,7 +75,7 @@ uint32_t u32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-} // namespace
+}  // namespace
 
 // Creation and cache
 
@@ -199,8 +199,7 @@ std::set<unsigned int>* BMFontConfiguration::parseConfigData(const unsigned char
         }
         if (result == LineResult::Dropped) ++dropped;
     }
-    if (dropped > 0)
-        log("tern: BMFontConfiguration: %s: %d malformed line(s) dropped", controlFile.c_str(), dropped);
+    if (dropped > 0) log("tern: BMFontConfiguration: %s: %d malformed line(s) dropped", controlFile.c_str(), dropped);
     return _characterSet.get();
 }
 
@@ -247,7 +246,7 @@ BMFontConfiguration::LineResult BMFontConfiguration::parseCommonArguments(const 
 }
 
 BMFontConfiguration::LineResult BMFontConfiguration::parseImageFileName(const std::string& line,
-                                                                       const std::string& fntFile) {
+                                                                        const std::string& fntFile) {
     int pageId = 0;
     if (line.compare(0, 8, "page id=") != 0 || !readNumber(line.c_str() + 8, pageId)) {
         log("tern: BMFontConfiguration: page line without a page id; font refused");
@@ -273,7 +272,7 @@ BMFontConfiguration::LineResult BMFontConfiguration::parseImageFileName(const st
 }
 
 BMFontConfiguration::LineResult BMFontConfiguration::parseCharacterDefinition(const std::string& line,
-                                                                             BMFontDef* characterDefinition) {
+                                                                              BMFontDef* characterDefinition) {
     // A code is unsigned: "-1" would wrap to a huge one, so it is refused like any value that does
     // not convert.
     size_t from = findBehind(line, "id=", 0);
@@ -393,7 +392,8 @@ std::set<unsigned int>* BMFontConfiguration::parseBinaryConfigFile(const unsigne
             }
             break;
         }
-        default: break;  // unknown blocks are skipped by their size
+        default:
+            break;  // unknown blocks are skipped by their size
         }
         p += blockSize;
         remains -= blockSize;
@@ -410,7 +410,7 @@ void cacheConfiguration(const std::string& fntFile, BMFontConfiguration* configu
     Director::addPurgeHook(&FNTConfigRemoveCache);
     Director::addResetHook(&FNTConfigRemoveCache);
 }
-} // namespace
+}  // namespace
 
 BMFontConfiguration* FNTConfigLoadFile(const std::string& fntFile) {
     if (!s_configurations) s_configurations = new Map<std::string, BMFontConfiguration*>();
@@ -437,4 +437,4 @@ BMFontConfiguration* FNTConfigReloadFile(const std::string& fntFile) {
 
 size_t FNTConfigCacheCount() { return s_configurations ? size_t(s_configurations->size()) : 0; }
 
-} // namespace tern
+}  // namespace tern

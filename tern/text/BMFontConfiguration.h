@@ -61,9 +61,9 @@ public:
     bool getKerningAmount(int pairKey, int& amount) const;
     size_t getKerningCount() const { return _kerningDictionary.size(); }
 
-    int _commonHeight = 0;    // line height in pixels
+    int _commonHeight = 0;  // line height in pixels
     BMFontPadding _padding;
-    int _fontSize = 0;        // the size the font was made at
+    int _fontSize = 0;  // the size the font was made at
 
     // Reading. Each returns the character set (owned by the configuration) or null when the
     // description is refused.
@@ -109,4 +109,4 @@ BMFontConfiguration* FNTConfigReloadFile(const std::string& fntFile);
 // The number of cached configurations.
 size_t FNTConfigCacheCount();
 
-} // namespace tern
+}  // namespace tern

@@ -21,7 +21,7 @@ struct FontLetterDefinition {
     float offsetY = 0.0f;  // top of the line (ascender) down to the slot's top
     int textureID = 0;     // page index in the atlas
     bool validDefinition = false;
-    int xAdvance = 0;      // pen advance after the glyph
+    int xAdvance = 0;  // pen advance after the glyph
 };
 
 class Font : public Ref {
@@ -36,4 +36,4 @@ public:
     virtual int getFontMaxHeight() const { return 0; }
 };
 
-} // namespace tern
+}  // namespace tern

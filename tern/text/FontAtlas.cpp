@@ -25,7 +25,7 @@ constexpr uint32_t kEncodingGB2312 = 0x67622020;   // FT_ENCODING_GB2312, 'gb  '
 
 iconv_t toIconv(void* handle) { return static_cast<iconv_t>(handle); }
 
-} // namespace
+}  // namespace
 
 const int FontAtlas::CacheTextureWidth = 512;
 const int FontAtlas::CacheTextureHeight = 512;
@@ -272,8 +272,7 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& utf16Text) {
             const float slotHeight = tempRect.size.height + float(_letterPadding + _letterEdgeExtend);
             const int rowHeight = int(bitmapHeight) + _letterPadding + _letterEdgeExtend;
             // What the write covers, which may be a pixel wider than the slot the metrics give.
-            const float footprintWidth =
-                std::max(slotWidth, float(bitmapWidth + _letterPadding + adjustForExtend));
+            const float footprintWidth = std::max(slotWidth, float(bitmapWidth + _letterPadding + adjustForExtend));
             const float footprintHeight = std::max(slotHeight, float(rowHeight));
 
             if (footprintWidth > pageWidth || footprintHeight > pageHeight) {
@@ -343,4 +342,4 @@ void FontAtlas::openNextPage(float& startY) {
     addEmptyPage(_currentPage);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -81,8 +81,10 @@ protected:
     void releaseTextures();
     // The units of the text that have no definition yet, mapped to their glyph codes in the font's
     // encoding (empty for an unsupported encoding).
-    void findNewCharacters(const std::u16string& u16Text, std::unordered_map<unsigned short, unsigned short>& charCodeMap);
-    void conversionU16TOGB2312(const std::u16string& u16Text, std::unordered_map<unsigned short, unsigned short>& charCodeMap);
+    void findNewCharacters(const std::u16string& u16Text,
+                           std::unordered_map<unsigned short, unsigned short>& charCodeMap);
+    void conversionU16TOGB2312(const std::u16string& u16Text,
+                               std::unordered_map<unsigned short, unsigned short>& charCodeMap);
 
 private:
     // A zeroed texture of the page buffer, filtered by the antialias flag, stored as page slot.
@@ -92,25 +94,25 @@ private:
     // Uploads the current page from startY down, then starts a zeroed next page; startY becomes 0.
     void openNextPage(float& startY);
 
-    Textures _atlasTextures;            // pages, retained
+    Textures _atlasTextures;  // pages, retained
     LetterDefinitions _letterDefinitions;
-    float _lineHeight = 0.0f;           // pixels
-    Font* _font = nullptr;              // retained
+    float _lineHeight = 0.0f;               // pixels
+    Font* _font = nullptr;                  // retained
     FontFreeType* _fontFreeType = nullptr;  // the same font when it is a FreeType one
-    void* _iconv = nullptr;             // GB2312 converter, opened on first use
-    bool _iconvFailed = false;          // an open that failed is not retried
+    void* _iconv = nullptr;                 // GB2312 converter, opened on first use
+    bool _iconvFailed = false;              // an open that failed is not retried
 
     // The page being filled (FreeType atlases only).
     int _currentPage = 0;
     unsigned char* _currentPageData = nullptr;  // CPU copy of the page, owned
-    int _currentPageDataSize = 0;       // 512 x 512 x bytes per pixel
-    float _currentPageOrigX = 0.0f;     // pen: left of the next slot
-    float _currentPageOrigY = 0.0f;     // pen: top of the current row
-    int _letterPadding = 0;             // distance-field margin: 0, or 2 x DistanceMapSpread
-    int _letterEdgeExtend = 0;          // 2: one pixel around each slot
+    int _currentPageDataSize = 0;               // 512 x 512 x bytes per pixel
+    float _currentPageOrigX = 0.0f;             // pen: left of the next slot
+    float _currentPageOrigY = 0.0f;             // pen: top of the current row
+    int _letterPadding = 0;                     // distance-field margin: 0, or 2 x DistanceMapSpread
+    int _letterEdgeExtend = 0;                  // 2: one pixel around each slot
     int _fontAscender = 0;
     bool _antialiasEnabled = true;
-    int _currLineHeight = 0;            // tallest slot of the current row
+    int _currLineHeight = 0;  // tallest slot of the current row
 };
 
-} // namespace tern
+}  // namespace tern

@@ -48,7 +48,7 @@ FontAtlas* findOrCreate(std::unordered_map<std::string, FontAtlas*>& map, const 
     return atlas;
 }
 
-} // namespace
+}  // namespace
 
 std::string FontAtlasCache::keyForTTF(const _ttfConfig& config) {
     if (usesDistanceField(config))
@@ -82,9 +82,8 @@ FontAtlas* FontAtlasCache::getFontAtlasCharMap(const std::string& charMapFile) {
 FontAtlas* FontAtlasCache::getFontAtlasCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
     if (!texture) return nullptr;
     const std::string key = formatKey("name:%u_%d_%d_%d", texture->getName(), itemWidth, itemHeight, startCharMap);
-    return findOrCreate(_atlasMap, key, [&]() -> Font* {
-        return FontCharMap::create(texture, itemWidth, itemHeight, startCharMap);
-    });
+    return findOrCreate(_atlasMap, key,
+                        [&]() -> Font* { return FontCharMap::create(texture, itemWidth, itemHeight, startCharMap); });
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
@@ -140,4 +139,4 @@ void FontAtlasCache::unloadFontAtlasTTF(const std::string& fontFileName) {
 
 size_t FontAtlasCache::getAtlasCount() { return _atlasMap.size(); }
 
-} // namespace tern
+}  // namespace tern

@@ -47,4 +47,4 @@ private:
     static std::unordered_map<std::string, FontAtlas*> _atlasMap;
 };
 
-} // namespace tern
+}  // namespace tern

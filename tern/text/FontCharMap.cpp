@@ -31,17 +31,19 @@ bool readInt(const ValueMap& dict, const char* key, int& out) {
     switch (value.getType()) {
     case Value::Type::VECTOR:
     case Value::Type::MAP:
-    case Value::Type::INT_KEY_MAP: return false;
+    case Value::Type::INT_KEY_MAP:
+        return false;
     case Value::Type::UNSIGNED:
         if (value.asUnsignedInt() >= unsigned(INT_MAX)) return false;
         break;
-    default: break;
+    default:
+        break;
     }
     out = value.asInt();
     return true;
 }
 
-} // namespace
+}  // namespace
 
 FontCharMap* FontCharMap::create(const std::string& charMapFile) {
     const std::string plistFile = FileUtils::getInstance()->fullPathForFilename(charMapFile);
@@ -127,4 +129,4 @@ FontAtlas* FontCharMap::createFontAtlas() {
     return fontAtlas;
 }
 
-} // namespace tern
+}  // namespace tern

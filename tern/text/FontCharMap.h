@@ -32,8 +32,8 @@ protected:
 private:
     Texture2D* _texture = nullptr;  // not retained
     int _mapStartChar = 0;
-    int _itemWidth = 0;             // pixels
-    int _itemHeight = 0;            // pixels
+    int _itemWidth = 0;   // pixels
+    int _itemHeight = 0;  // pixels
 };
 
-} // namespace tern
+}  // namespace tern

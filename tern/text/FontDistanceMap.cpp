@@ -147,7 +147,7 @@ void edtaa3(const double* img, const double* gx, const double* gy, int w, int h,
     Transform{img, gx, gy, w, h, distx, disty, dist}.run();
 }
 
-} // namespace
+}  // namespace
 
 unsigned char* makeDistanceMap(unsigned char* img, long width, long height) {
     if (!img || width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
@@ -192,4 +192,4 @@ unsigned char* makeDistanceMap(unsigned char* img, long width, long height) {
     return out;
 }
 
-} // namespace tern
+}  // namespace tern

@@ -20,7 +20,7 @@ Texture2D* loadPage(const std::string& path) {
     return cache && !path.empty() ? cache->addImage(path) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 FontFNT* FontFNT::create(const std::string& fntFilePath, const Vec2& imageOffset) {
     BMFontConfiguration* newConf = FNTConfigLoadFile(fntFilePath);
@@ -79,10 +79,10 @@ FontAtlas* FontFNT::createFontAtlas() {
 
     const float originalFontSize = float(_configuration->_fontSize);
     // A description made at size 0 cannot scale.
-    const float factor = std::fabs(_fontSize - originalFontSize) < std::numeric_limits<float>::epsilon() ||
-                                 originalFontSize == 0.0f
-                             ? 1.0f
-                             : _fontSize / originalFontSize;
+    const float factor =
+        std::fabs(_fontSize - originalFontSize) < std::numeric_limits<float>::epsilon() || originalFontSize == 0.0f
+            ? 1.0f
+            : _fontSize / originalFontSize;
     tempAtlas->setLineHeight(float(_configuration->_commonHeight) * factor);
 
     const float scale = GLEnvironment::get()->getContentScaleFactor();
@@ -116,4 +116,4 @@ FontAtlas* FontFNT::createFontAtlas() {
     return tempAtlas;
 }
 
-} // namespace tern
+}  // namespace tern

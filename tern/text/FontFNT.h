@@ -41,4 +41,4 @@ private:
     float _fontSize = 0.0f;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -81,7 +81,7 @@ const std::string kGlyphNEHE = buildGlyphNEHE();
 
 float contentScaleFactor() { return GLEnvironment::get()->getContentScaleFactor(); }
 
-} // namespace
+}  // namespace
 
 const int FontFreeType::DistanceMapSpread = 3;
 const char* FontFreeType::_glyphASCII = kGlyphASCII.c_str();
@@ -182,9 +182,7 @@ FontFreeType::~FontFreeType() {
     }
 }
 
-bool FontFreeType::hasFace() const {
-    return _fontRef && _FTInitialized && _faceGeneration == s_libraryGeneration;
-}
+bool FontFreeType::hasFace() const { return _fontRef && _FTInitialized && _faceGeneration == s_libraryGeneration; }
 
 bool FontFreeType::hasStroker() const {
     return _stroker && _FTInitialized && _strokerGeneration == s_libraryGeneration;
@@ -197,10 +195,14 @@ void FontFreeType::setGlyphCollection(GlyphCollection glyphs, const char* custom
 
 const char* FontFreeType::getGlyphCollection() const {
     switch (_usedGlyphs) {
-    case GlyphCollection::NEHE: return _glyphNEHE;
-    case GlyphCollection::ASCII: return _glyphASCII;
-    case GlyphCollection::CUSTOM: return _customGlyphs.c_str();
-    default: return nullptr;
+    case GlyphCollection::NEHE:
+        return _glyphNEHE;
+    case GlyphCollection::ASCII:
+        return _glyphASCII;
+    case GlyphCollection::CUSTOM:
+        return _customGlyphs.c_str();
+    default:
+        return nullptr;
     }
 }
 
@@ -278,7 +280,8 @@ int* FontFreeType::getHorizontalKerningForTextUTF16(const std::u16string& text, 
     int* sizes = new (std::nothrow) int[size_t(outNumLetters)]();
     if (!sizes) return nullptr;
     if (!FT_HAS_KERNING(_fontRef)) return sizes;
-    for (int c = 1; c < outNumLetters; ++c) sizes[c] = getHorizontalKerningForChars(text[size_t(c) - 1], text[size_t(c)]);
+    for (int c = 1; c < outNumLetters; ++c)
+        sizes[c] = getHorizontalKerningForChars(text[size_t(c) - 1], text[size_t(c)]);
     return sizes;
 }
 
@@ -317,16 +320,21 @@ unsigned char* packedCoverage(const FT_Bitmap& bitmap, std::vector<unsigned char
                 out[x] = (unsigned char)(row[x] * 255 / (levels - 1));
                 break;
             }
-            case FT_PIXEL_MODE_MONO: out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0; break;
-            case FT_PIXEL_MODE_BGRA: out[x] = row[x * 4 + 3]; break;
-            default: return nullptr;
+            case FT_PIXEL_MODE_MONO:
+                out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                break;
+            case FT_PIXEL_MODE_BGRA:
+                out[x] = row[x * 4 + 3];
+                break;
+            default:
+                return nullptr;
             }
         }
     }
     return scratch.data();
 }
 
-} // namespace
+}  // namespace
 
 unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWidth, long& outHeight, Rect& outRect,
                                             int& xAdvance) {
@@ -357,7 +365,8 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
         if (!ret && outWidth > 0 && outHeight > 0) break;
 
         if (_outlineSize > 0 && outWidth > 0 && outHeight > 0) {
-            auto copyBitmap = std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size_t(outWidth * outHeight)]);
+            auto copyBitmap =
+                std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size_t(outWidth * outHeight)]);
             if (!copyBitmap) {
                 ret = nullptr;
                 break;
@@ -510,4 +519,4 @@ void FontFreeType::renderCharAt(unsigned char* dest, int posX, int posY, unsigne
     }
 }
 
-} // namespace tern
+}  // namespace tern

@@ -94,13 +94,13 @@ private:
     uint32_t _encoding = 0x756E6963;  // 'unic'
     std::string _fontName;
     bool _distanceFieldEnabled = false;
-    float _outlineSize = 0.0f;       // pixels
-    int _lineHeight = 0;             // pixels
-    FontAtlas* _fontAtlas = nullptr; // not owned: the atlas owns the font
+    float _outlineSize = 0.0f;        // pixels
+    int _lineHeight = 0;              // pixels
+    FontAtlas* _fontAtlas = nullptr;  // not owned: the atlas owns the font
     GlyphCollection _usedGlyphs = GlyphCollection::ASCII;
     std::string _customGlyphs;
-    std::shared_ptr<Data> _fontData;          // the file's bytes, shared with the cache
-    unsigned int _faceGeneration = 0;         // library lifetime the face was made in
+    std::shared_ptr<Data> _fontData;   // the file's bytes, shared with the cache
+    unsigned int _faceGeneration = 0;  // library lifetime the face was made in
     unsigned int _strokerGeneration = 0;
     std::vector<unsigned char> _scratchBitmap;  // repacked glyph bitmaps, valid until the next glyph
 
@@ -112,4 +112,4 @@ private:
 // malloc (free it). Null when the image is empty.
 unsigned char* makeDistanceMap(unsigned char* img, long width, long height);
 
-} // namespace tern
+}  // namespace tern

@@ -42,7 +42,7 @@ Label* createLabel(TextHAlignment hAlignment, TextVAlignment vAlignment, Init in
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // Creators
 
@@ -77,9 +77,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
                             int maxLineWidth) {
-    return createLabel(hAlignment, TextVAlignment::TOP, [&](Label* label) {
-        return label->initWithTTF(ttfConfig, text, hAlignment, maxLineWidth);
-    });
+    return createLabel(hAlignment, TextVAlignment::TOP,
+                       [&](Label* label) { return label->initWithTTF(ttfConfig, text, hAlignment, maxLineWidth); });
 }
 
 Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string& text, TextHAlignment hAlignment,
@@ -99,9 +98,8 @@ Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, i
 }
 
 Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
-    return createLabel(TextHAlignment::LEFT, TextVAlignment::TOP, [&](Label* label) {
-        return label->setCharMap(texture, itemWidth, itemHeight, startCharMap);
-    });
+    return createLabel(TextHAlignment::LEFT, TextVAlignment::TOP,
+                       [&](Label* label) { return label->setCharMap(texture, itemWidth, itemHeight, startCharMap); });
 }
 
 Label* Label::createWithCharMap(const std::string& plistFile) {
@@ -135,10 +133,10 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     _hAlignment = hAlignment;
     _vAlignment = vAlignment;
 
-    _purgeTextureListener =
-        EventListenerCustom::create(FontAtlas::CMD_PURGE_FONTATLAS, [this](EventCustom* event) { onPurgeFontAtlas(event); });
-    _resetTextureListener =
-        EventListenerCustom::create(FontAtlas::CMD_RESET_FONTATLAS, [this](EventCustom* event) { onResetFontAtlas(event); });
+    _purgeTextureListener = EventListenerCustom::create(FontAtlas::CMD_PURGE_FONTATLAS,
+                                                        [this](EventCustom* event) { onPurgeFontAtlas(event); });
+    _resetTextureListener = EventListenerCustom::create(FontAtlas::CMD_RESET_FONTATLAS,
+                                                        [this](EventCustom* event) { onResetFontAtlas(event); });
     if (_eventDispatcher) {
         if (_purgeTextureListener) _eventDispatcher->addEventListenerWithFixedPriority(_purgeTextureListener, 1);
         if (_resetTextureListener) _eventDispatcher->addEventListenerWithFixedPriority(_resetTextureListener, 2);
@@ -452,8 +450,7 @@ void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
 }
 
 void Label::enableWrap(bool enable) {
-    if (enable == _enableWrap || _overflow == Overflow::RESIZE_HEIGHT ||
-        _currentLabelType == LabelType::STRING_TEXTURE)
+    if (enable == _enableWrap || _overflow == Overflow::RESIZE_HEIGHT || _currentLabelType == LabelType::STRING_TEXTURE)
         return;
     _enableWrap = enable;
     rescaleWithOriginalFontSize();
@@ -463,8 +460,7 @@ void Label::enableWrap(bool enable) {
 void Label::setOverflow(Overflow overflow) {
     if (_overflow == overflow) return;
     if (_currentLabelType == LabelType::CHARMAP && overflow == Overflow::SHRINK) return;
-    if (_currentLabelType == LabelType::STRING_TEXTURE &&
-        (overflow == Overflow::CLAMP || overflow == Overflow::SHRINK))
+    if (_currentLabelType == LabelType::STRING_TEXTURE && (overflow == Overflow::CLAMP || overflow == Overflow::SHRINK))
         return;
     if (overflow == Overflow::RESIZE_HEIGHT) {
         setDimensions(_labelDimensions.width, 0);
@@ -490,10 +486,14 @@ void Label::setBMFontSizeInternal(float fontSize) {
 
 float Label::getRenderingFontSize() const {
     switch (_currentLabelType) {
-        case LabelType::BMFONT: return _bmFontSize;
-        case LabelType::TTF: return _fontConfig.fontSize;
-        case LabelType::STRING_TEXTURE: return _systemFontSize;
-        case LabelType::CHARMAP: return getLineHeight();
+    case LabelType::BMFONT:
+        return _bmFontSize;
+    case LabelType::TTF:
+        return _fontConfig.fontSize;
+    case LabelType::STRING_TEXTURE:
+        return _systemFontSize;
+    case LabelType::CHARMAP:
+        return getLineHeight();
     }
     return 0.0f;
 }
@@ -501,36 +501,44 @@ float Label::getRenderingFontSize() const {
 void Label::scaleFontSizeDown(float fontSize) {
     bool shouldUpdateContent = true;
     switch (_currentLabelType) {
-        case LabelType::TTF: {
-            TTFConfig config = _fontConfig;
-            config.fontSize = fontSize;
-            setTTFConfigInternal(config);
-            break;
+    case LabelType::TTF: {
+        TTFConfig config = _fontConfig;
+        config.fontSize = fontSize;
+        setTTFConfigInternal(config);
+        break;
+    }
+    case LabelType::BMFONT:
+        if (std::fabs(fontSize) < kFloatEpsilon) {
+            fontSize = 0.1f;
+            shouldUpdateContent = false;
         }
-        case LabelType::BMFONT:
-            if (std::fabs(fontSize) < kFloatEpsilon) {
-                fontSize = 0.1f;
-                shouldUpdateContent = false;
-            }
-            setBMFontSizeInternal(fontSize);
-            break;
-        case LabelType::STRING_TEXTURE: setSystemFontSize(fontSize); break;
-        case LabelType::CHARMAP: break;
+        setBMFontSizeInternal(fontSize);
+        break;
+    case LabelType::STRING_TEXTURE:
+        setSystemFontSize(fontSize);
+        break;
+    case LabelType::CHARMAP:
+        break;
     }
     if (shouldUpdateContent) updateContent();
 }
 
 void Label::restoreFontSize() {
     switch (_currentLabelType) {
-        case LabelType::TTF: {
-            TTFConfig config = _fontConfig;
-            config.fontSize = _originalFontSize;
-            setTTFConfigInternal(config);
-            break;
-        }
-        case LabelType::BMFONT: setBMFontSizeInternal(_originalFontSize); break;
-        case LabelType::STRING_TEXTURE: setSystemFontSize(_originalFontSize); break;
-        case LabelType::CHARMAP: break;
+    case LabelType::TTF: {
+        TTFConfig config = _fontConfig;
+        config.fontSize = _originalFontSize;
+        setTTFConfigInternal(config);
+        break;
+    }
+    case LabelType::BMFONT:
+        setBMFontSizeInternal(_originalFontSize);
+        break;
+    case LabelType::STRING_TEXTURE:
+        setSystemFontSize(_originalFontSize);
+        break;
+    case LabelType::CHARMAP:
+        break;
     }
 }
 
@@ -550,8 +558,7 @@ void Label::onPurgeFontAtlas(EventCustom* event) {
 }
 
 void Label::onResetFontAtlas(EventCustom* event) {
-    if (!_purgedFontAtlas || _currentLabelType != LabelType::TTF || event->getUserData() != _purgedFontAtlas)
-        return;
+    if (!_purgedFontAtlas || _currentLabelType != LabelType::TTF || event->getUserData() != _purgedFontAtlas) return;
     _purgedFontAtlas = nullptr;
     setTTFConfig(_fontConfig);
     // The first call lays the text out again, pointing every letter handed out at the new pages.
@@ -566,4 +573,4 @@ std::string Label::getDescription() const {
     return StringUtils::format("<Label | Tag = %d, Label = >", _tag) + _utf8Text;
 }
 
-} // namespace tern
+}  // namespace tern

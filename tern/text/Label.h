@@ -87,7 +87,8 @@ public:
 
     // False when the font file does not exist; true otherwise, even when the font could not be applied.
     [[nodiscard]] bool initWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
-                                   const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                   const Size& dimensions = Size::ZERO,
+                                   TextHAlignment hAlignment = TextHAlignment::LEFT,
                                    TextVAlignment vAlignment = TextVAlignment::TOP);
     [[nodiscard]] bool initWithTTF(const TTFConfig& ttfConfig, const std::string& text,
                                    TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
@@ -296,8 +297,8 @@ protected:
     bool _systemFontDirty = false;
     std::string _systemFont = "Helvetica";
     float _systemFontSize = 12.0f;
-    RefPtr<Sprite> _textSprite;  // not a child
-    RefPtr<Sprite> _shadowNode;  // not a child
+    RefPtr<Sprite> _textSprite;       // not a child
+    RefPtr<Sprite> _shadowNode;       // not a child
     FontAtlas* _fontAtlas = nullptr;  // one reference, given back through FontAtlasCache
     // The atlas given back on a purge event, kept only to recognise the reset event that follows.
     const FontAtlas* _purgedFontAtlas = nullptr;
@@ -361,4 +362,4 @@ protected:
     bool _layoutOverflowLogged = false;  // one log line per text for letters a page cannot hold
 };
 
-} // namespace tern
+}  // namespace tern

@@ -35,7 +35,7 @@ std::string descriptionString(const ValueMap& dict, const char* key) {
     return it->second.asString();
 }
 
-} // namespace
+}  // namespace
 
 LabelAtlas* LabelAtlas::create() {
     auto* label = new LabelAtlas();
@@ -43,8 +43,8 @@ LabelAtlas* LabelAtlas::create() {
     return label;
 }
 
-LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startCharMap) {
+LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startCharMap) {
     return createWith<LabelAtlas>([&](LabelAtlas* label) {
         return label->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
     });
@@ -169,4 +169,4 @@ std::string LabelAtlas::getDescription() const {
     return StringUtils::format("<LabelAtlas | Tag = %d, Label = '%s'>", _tag, _string.c_str());
 }
 
-} // namespace tern
+}  // namespace tern

@@ -17,8 +17,8 @@ public:
     // Uninitialised and autoreleased: one of the initWithString forms must run before it is drawn.
     static LabelAtlas* create();
     // Autoreleased labels, or null when initialisation fails. Item sizes in points.
-    static LabelAtlas* create(const std::string& string, const std::string& charMapFile, int itemWidth,
-                              int itemHeight, int startCharMap);
+    static LabelAtlas* create(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
+                              int startCharMap);
     // From a char-map description (a property list: "version" 1, "textureFilename", "itemWidth",
     // "itemHeight" in pixels and "firstChar").
     static LabelAtlas* create(const std::string& string, const std::string& fntFile);
@@ -50,4 +50,4 @@ protected:
     int _mapStartChar = 0;
 };
 
-} // namespace tern
+}  // namespace tern

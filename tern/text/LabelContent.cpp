@@ -27,7 +27,7 @@ namespace {
 
 constexpr float kFloatEpsilon = 1.1920928955078125e-07f;
 
-} // namespace
+}  // namespace
 
 // Text
 
@@ -257,8 +257,9 @@ void Label::updateLetterSpriteScale(Sprite* sprite) const {
 // Letter sprites
 
 Vec2 Label::letterCentre(const LetterInfo& info, const FontLetterDefinition& letterDef) const {
-    const float lineOffsetX =
-        info.lineIndex >= 0 && size_t(info.lineIndex) < _linesOffsetX.size() ? _linesOffsetX[size_t(info.lineIndex)] : 0;
+    const float lineOffsetX = info.lineIndex >= 0 && size_t(info.lineIndex) < _linesOffsetX.size()
+                                  ? _linesOffsetX[size_t(info.lineIndex)]
+                                  : 0;
     // Bitmap-font letters are scaled about their centre, so the centre follows the scaled size.
     return Vec2(info.positionX + letterDef.width * _bmfontScale / 2 + lineOffsetX,
                 info.positionY - letterDef.height * _bmfontScale / 2 + _letterOffsetY);
@@ -326,7 +327,8 @@ Sprite* Label::getLetter(int letterIndex) {
     } else {
         Texture2D* page = _fontAtlas->getTexture(letterDef.textureID);
         if (!page || letterDef.textureID >= static_cast<int>(_batchNodes.size())) return nullptr;
-        letter = LabelLetter::createWithTexture(page, Rect(letterDef.U, letterDef.V, letterDef.width, letterDef.height));
+        letter =
+            LabelLetter::createWithTexture(page, Rect(letterDef.U, letterDef.V, letterDef.width, letterDef.height));
         if (!letter) return nullptr;
         letter->setTextureAtlas(_batchNodes.at(letterDef.textureID)->getTextureAtlas());
         letter->setAtlasIndex(info.atlasIndex);
@@ -498,19 +500,22 @@ void Label::onDraw(const Mat4& transform, bool) {
             if (location >= 0) glprogram->setUniformLocationWith4f(location, color.r, color.g, color.b, color.a);
         };
         switch (_currLabelEffect) {
-            case LabelEffect::OUTLINE:
-                // Outline and fill first, then the fill alone over it.
-                setColor(_uniformTextColor, _textColorF);
-                setColor(_uniformEffectColor, _effectColorF);
-                for (SpriteBatchNode* batchNode : _batchNodes) batchNode->getTextureAtlas()->drawQuads();
-                setColor(_uniformEffectColor, Color4F(_effectColorF.r, _effectColorF.g, _effectColorF.b, 0.0f));
-                break;
-            case LabelEffect::GLOW:
-                setColor(_uniformEffectColor, _effectColorF);
-                setColor(_uniformTextColor, _textColorF);
-                break;
-            case LabelEffect::NORMAL: setColor(_uniformTextColor, _textColorF); break;
-            default: break;
+        case LabelEffect::OUTLINE:
+            // Outline and fill first, then the fill alone over it.
+            setColor(_uniformTextColor, _textColorF);
+            setColor(_uniformEffectColor, _effectColorF);
+            for (SpriteBatchNode* batchNode : _batchNodes) batchNode->getTextureAtlas()->drawQuads();
+            setColor(_uniformEffectColor, Color4F(_effectColorF.r, _effectColorF.g, _effectColorF.b, 0.0f));
+            break;
+        case LabelEffect::GLOW:
+            setColor(_uniformEffectColor, _effectColorF);
+            setColor(_uniformTextColor, _textColorF);
+            break;
+        case LabelEffect::NORMAL:
+            setColor(_uniformTextColor, _textColorF);
+            break;
+        default:
+            break;
         }
     }
     for (SpriteBatchNode* batchNode : _batchNodes) batchNode->getTextureAtlas()->drawQuads();
@@ -531,9 +536,9 @@ FontDefinition Label::_getFontDefinition() const {
     if (_currLabelEffect == LabelEffect::OUTLINE && _outlineSize > 0) {
         fontDef._stroke._strokeEnabled = true;
         fontDef._stroke._strokeSize = _outlineSize;
-        fontDef._stroke._strokeColor = Color3B(static_cast<uint8_t>(_effectColorF.r * 255),
-                                               static_cast<uint8_t>(_effectColorF.g * 255),
-                                               static_cast<uint8_t>(_effectColorF.b * 255));
+        fontDef._stroke._strokeColor =
+            Color3B(static_cast<uint8_t>(_effectColorF.r * 255), static_cast<uint8_t>(_effectColorF.g * 255),
+                    static_cast<uint8_t>(_effectColorF.b * 255));
         fontDef._stroke._strokeAlpha = static_cast<uint8_t>(_effectColorF.a * 255);
         // The platform renderer draws no strokes: the text goes out without its outline.
         log("Currently only supported on iOS and Android!");
@@ -592,4 +597,4 @@ void Label::updateUnderline() {
     }
 }
 
-} // namespace tern
+}  // namespace tern

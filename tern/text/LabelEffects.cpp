@@ -20,7 +20,7 @@ namespace {
 constexpr int kUnderlineZOrder = 100000;
 constexpr float kItalicsSkew = 12.0f;
 
-} // namespace
+}  // namespace
 
 // Program choice
 
@@ -31,21 +31,24 @@ void Label::setShaderProgramName(const char* name) {
 
 void Label::updateShaderProgram() {
     switch (_currLabelEffect) {
-        case LabelEffect::NORMAL:
-            if (_useDistanceField)
-                setShaderProgramName(GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL);
-            else if (_useA8Shader)
-                setShaderProgramName(GLProgram::SHADER_NAME_LABEL_NORMAL);
-            else if (_shadowEnabled)
-                setShaderProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
-            else
-                setShaderProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-            break;
-        case LabelEffect::OUTLINE: setShaderProgramName(GLProgram::SHADER_NAME_LABEL_OUTLINE); break;
-        case LabelEffect::GLOW:
-            if (_useDistanceField) setShaderProgramName(GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW);
-            break;
-        default: return;
+    case LabelEffect::NORMAL:
+        if (_useDistanceField)
+            setShaderProgramName(GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL);
+        else if (_useA8Shader)
+            setShaderProgramName(GLProgram::SHADER_NAME_LABEL_NORMAL);
+        else if (_shadowEnabled)
+            setShaderProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+        else
+            setShaderProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+        break;
+    case LabelEffect::OUTLINE:
+        setShaderProgramName(GLProgram::SHADER_NAME_LABEL_OUTLINE);
+        break;
+    case LabelEffect::GLOW:
+        if (_useDistanceField) setShaderProgramName(GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW);
+        break;
+    default:
+        return;
     }
     // The colour uniforms are looked up in the program in force at the next draw.
     _shaderProgramDirty = true;
@@ -145,56 +148,59 @@ void Label::disableEffect() { disableEffect(LabelEffect::ALL); }
 
 void Label::disableEffect(LabelEffect effect) {
     switch (effect) {
-        case LabelEffect::NORMAL: break;
-        case LabelEffect::OUTLINE:
-            if (_currLabelEffect == LabelEffect::OUTLINE) {
-                if (_currentLabelType == LabelType::TTF) {
-                    TTFConfig config = _fontConfig;
-                    config.outlineSize = 0;
-                    setTTFConfig(config);
-                }
-                _currLabelEffect = LabelEffect::NORMAL;
-                _contentDirty = true;
+    case LabelEffect::NORMAL:
+        break;
+    case LabelEffect::OUTLINE:
+        if (_currLabelEffect == LabelEffect::OUTLINE) {
+            if (_currentLabelType == LabelType::TTF) {
+                TTFConfig config = _fontConfig;
+                config.outlineSize = 0;
+                setTTFConfig(config);
             }
-            break;
-        case LabelEffect::SHADOW:
-            if (_shadowEnabled) {
-                _shadowEnabled = false;
-                _shadowNode = nullptr;
-                updateShaderProgram();
-            }
-            break;
-        case LabelEffect::GLOW:
-            if (_currLabelEffect == LabelEffect::GLOW) {
-                _currLabelEffect = LabelEffect::NORMAL;
-                updateShaderProgram();
-            }
-            break;
-        case LabelEffect::ITALICS: setRotationSkewX(0); break;
-        case LabelEffect::BOLD:
-            // Only what enableBold added is taken away.
-            if (_boldEnabled) {
-                _boldEnabled = false;
-                setAdditionalKerning(_additionalKerning - 1);
-                disableEffect(LabelEffect::SHADOW);
-            }
-            break;
-        case LabelEffect::UNDERLINE:
-            if (_underlineNode) {
-                DrawNode* node = _underlineNode;
-                _underlineNode = nullptr;
-                removeChild(node, true);
-            }
-            break;
-        case LabelEffect::STRIKETHROUGH:
-            _strikethroughEnabled = false;
-            disableEffect(LabelEffect::UNDERLINE);
-            break;
-        case LabelEffect::ALL:
-            for (LabelEffect each : {LabelEffect::SHADOW, LabelEffect::GLOW, LabelEffect::OUTLINE, LabelEffect::ITALICS,
-                                     LabelEffect::BOLD, LabelEffect::UNDERLINE, LabelEffect::STRIKETHROUGH})
-                disableEffect(each);
-            break;
+            _currLabelEffect = LabelEffect::NORMAL;
+            _contentDirty = true;
+        }
+        break;
+    case LabelEffect::SHADOW:
+        if (_shadowEnabled) {
+            _shadowEnabled = false;
+            _shadowNode = nullptr;
+            updateShaderProgram();
+        }
+        break;
+    case LabelEffect::GLOW:
+        if (_currLabelEffect == LabelEffect::GLOW) {
+            _currLabelEffect = LabelEffect::NORMAL;
+            updateShaderProgram();
+        }
+        break;
+    case LabelEffect::ITALICS:
+        setRotationSkewX(0);
+        break;
+    case LabelEffect::BOLD:
+        // Only what enableBold added is taken away.
+        if (_boldEnabled) {
+            _boldEnabled = false;
+            setAdditionalKerning(_additionalKerning - 1);
+            disableEffect(LabelEffect::SHADOW);
+        }
+        break;
+    case LabelEffect::UNDERLINE:
+        if (_underlineNode) {
+            DrawNode* node = _underlineNode;
+            _underlineNode = nullptr;
+            removeChild(node, true);
+        }
+        break;
+    case LabelEffect::STRIKETHROUGH:
+        _strikethroughEnabled = false;
+        disableEffect(LabelEffect::UNDERLINE);
+        break;
+    case LabelEffect::ALL:
+        for (LabelEffect each : {LabelEffect::SHADOW, LabelEffect::GLOW, LabelEffect::OUTLINE, LabelEffect::ITALICS,
+                                 LabelEffect::BOLD, LabelEffect::UNDERLINE, LabelEffect::STRIKETHROUGH})
+            disableEffect(each);
+        break;
     }
 }
 
@@ -321,4 +327,4 @@ void Label::createShadowSpriteForSystemFont(const FontDefinition& fontDef) {
     _shadowNode->updateDisplayedOpacity(_displayedOpacity);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -29,7 +29,7 @@ int getFirstWordLen(const std::u16string& utf16Text, int startIndex, int textLen
 
 int getFirstCharLen(const std::u16string&, int, int) { return 1; }
 
-} // namespace
+}  // namespace
 
 bool Label::multilineTextWrapByWord() { return multilineTextWrap(getFirstWordLen); }
 
@@ -49,7 +49,8 @@ void Label::updateBMFontScale() {
     const auto* font = dynamic_cast<const FontFNT*>(_fontAtlas->getFont());
     const int originalFontSize = font ? font->getOriginalFontSize() : 0;
     // A description that gives no size leaves the letters at the size they were drawn.
-    if (originalFontSize > 0) _bmfontScale = _bmFontSize * spriteContentScaleFactor() / static_cast<float>(originalFontSize);
+    if (originalFontSize > 0)
+        _bmfontScale = _bmFontSize * spriteContentScaleFactor() / static_cast<float>(originalFontSize);
 }
 
 bool Label::multilineTextWrap(const std::function<int(const std::u16string&, int, int)>& nextTokenLength) {
@@ -188,18 +189,26 @@ void Label::computeAlignmentOffset() {
     _linesOffsetX.clear();
     const float width = _contentSize.width;
     switch (_hAlignment) {
-        case TextHAlignment::LEFT: _linesOffsetX.assign(size_t(std::max(_numberOfLines, 0)), 0.0f); break;
-        case TextHAlignment::CENTER:
-            for (float lineWidth : _linesWidth) _linesOffsetX.push_back((width - lineWidth) / 2);
-            break;
-        case TextHAlignment::RIGHT:
-            for (float lineWidth : _linesWidth) _linesOffsetX.push_back(width - lineWidth);
-            break;
+    case TextHAlignment::LEFT:
+        _linesOffsetX.assign(size_t(std::max(_numberOfLines, 0)), 0.0f);
+        break;
+    case TextHAlignment::CENTER:
+        for (float lineWidth : _linesWidth) _linesOffsetX.push_back((width - lineWidth) / 2);
+        break;
+    case TextHAlignment::RIGHT:
+        for (float lineWidth : _linesWidth) _linesOffsetX.push_back(width - lineWidth);
+        break;
     }
     switch (_vAlignment) {
-        case TextVAlignment::TOP: _letterOffsetY = _contentSize.height; break;
-        case TextVAlignment::CENTER: _letterOffsetY = (_contentSize.height + _textDesiredHeight) / 2; break;
-        case TextVAlignment::BOTTOM: _letterOffsetY = _textDesiredHeight; break;
+    case TextVAlignment::TOP:
+        _letterOffsetY = _contentSize.height;
+        break;
+    case TextVAlignment::CENTER:
+        _letterOffsetY = (_contentSize.height + _textDesiredHeight) / 2;
+        break;
+    case TextVAlignment::BOTTOM:
+        _letterOffsetY = _textDesiredHeight;
+        break;
     }
 }
 
@@ -217,8 +226,9 @@ bool Label::isHorizontalClamp() const {
         const float centre = info.positionX + found->second.width / 2 * _bmfontScale;
         if (centre <= _contentSize.width) continue;
         if (!_enableWrap) return true;
-        const float lineWidth =
-            info.lineIndex >= 0 && size_t(info.lineIndex) < _linesWidth.size() ? _linesWidth[size_t(info.lineIndex)] : 0;
+        const float lineWidth = info.lineIndex >= 0 && size_t(info.lineIndex) < _linesWidth.size()
+                                    ? _linesWidth[size_t(info.lineIndex)]
+                                    : 0;
         if (lineWidth > _contentSize.width) return true;
     }
     return false;
@@ -264,4 +274,4 @@ void Label::shrinkLabelToContentSize(const std::function<bool()>& lambda) {
     }
 }
 
-} // namespace tern
+}  // namespace tern

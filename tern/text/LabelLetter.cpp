@@ -64,7 +64,9 @@ void LabelLetter::updateTransform() {
         float y2 = y1 + _rect.size.height;
         if (_flippedX) std::swap(x1, x2);
         if (_flippedY) std::swap(y1, y2);
-        auto place = [&](float x, float y) { return Vec3(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], _positionZ); };
+        auto place = [&](float x, float y) {
+            return Vec3(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], _positionZ);
+        };
         _quad.bottomLeft.position = place(x1, y1);
         _quad.bottomRight.position = place(x2, y1);
         _quad.topLeft.position = place(x1, y2);
@@ -78,4 +80,4 @@ void LabelLetter::updateTransform() {
 
 void LabelLetter::draw(Renderer*, const Mat4&, uint32_t) {}
 
-} // namespace tern
+}  // namespace tern

@@ -31,4 +31,4 @@ protected:
     bool _letterVisible = true;
 };
 
-} // namespace tern
+}  // namespace tern

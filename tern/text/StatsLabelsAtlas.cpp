@@ -98,7 +98,7 @@ private:
 
 StatsLabels* makeStatsLabels() { return new StatsLabelsAtlas(); }
 
-} // namespace
+}  // namespace
 
 // Linked into every program that links the engine (tern/CMakeLists.txt).
 extern "C" void ternInstallStatsLabels() { Director::setStatsLabelsFactory(&makeStatsLabels); }
@@ -107,6 +107,6 @@ namespace {
 struct InstallStatsLabels {
     InstallStatsLabels() { ternInstallStatsLabels(); }
 } s_installStatsLabels;
-} // namespace
+}  // namespace
 
-} // namespace tern
+}  // namespace tern

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
@@ -17,6 +16,7 @@
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureAtlas.h"
 #include "tern/renderer/TextureCache.h"
+#include "tern/scene/Sprite.h"
 
 namespace tern {
 
@@ -108,19 +108,19 @@ Vec2 TMXLayer::calculateLayerOffset(const Vec2& offset) const {
     const float tw = _mapTileSize.width;
     const float th = _mapTileSize.height;
     switch (_layerOrientation) {
-        case TMXOrientationOrthogonal:
-            return Vec2(offset.x * tw, -offset.y * th);
-        case TMXOrientationIsometric:
-            return Vec2(tw / 2 * (offset.x - offset.y), th / 2 * (-offset.x - offset.y));
-        case TMXOrientationStaggered: {
-            const float shift = std::fmod(std::floor(std::fabs(offset.y)), 2.0f) == 1.0f ? tw / 2 : 0.0f;
-            return Vec2(offset.x * tw + shift, offset.y * th / -2);
-        }
-        case TMXOrientationHexagonal:
-            if (!offset.isZero()) log("offset for hexagonal map not implemented yet");
-            return Vec2::ZERO;
-        default:
-            return Vec2::ZERO;
+    case TMXOrientationOrthogonal:
+        return Vec2(offset.x * tw, -offset.y * th);
+    case TMXOrientationIsometric:
+        return Vec2(tw / 2 * (offset.x - offset.y), th / 2 * (-offset.x - offset.y));
+    case TMXOrientationStaggered: {
+        const float shift = std::fmod(std::floor(std::fabs(offset.y)), 2.0f) == 1.0f ? tw / 2 : 0.0f;
+        return Vec2(offset.x * tw + shift, offset.y * th / -2);
+    }
+    case TMXOrientationHexagonal:
+        if (!offset.isZero()) log("offset for hexagonal map not implemented yet");
+        return Vec2::ZERO;
+    default:
+        return Vec2::ZERO;
     }
 }
 
@@ -287,20 +287,20 @@ Sprite* TMXLayer::updateTileForGID(uint32_t gid, const Vec2& tileCoordinate) {
 Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) {
     Vec2 pixels;
     switch (_layerOrientation) {
-        case TMXOrientationOrthogonal:
-            pixels = getPositionForOrthoAt(tileCoordinate);
-            break;
-        case TMXOrientationIsometric:
-            pixels = getPositionForIsoAt(tileCoordinate);
-            break;
-        case TMXOrientationHexagonal:
-            pixels = getPositionForHexAt(tileCoordinate);
-            break;
-        case TMXOrientationStaggered:
-            pixels = getPositionForStaggeredAt(tileCoordinate);
-            break;
-        default:
-            break;
+    case TMXOrientationOrthogonal:
+        pixels = getPositionForOrthoAt(tileCoordinate);
+        break;
+    case TMXOrientationIsometric:
+        pixels = getPositionForIsoAt(tileCoordinate);
+        break;
+    case TMXOrientationHexagonal:
+        pixels = getPositionForHexAt(tileCoordinate);
+        break;
+    case TMXOrientationStaggered:
+        pixels = getPositionForStaggeredAt(tileCoordinate);
+        break;
+    default:
+        break;
     }
     const float scale = directorContentScaleFactor();
     return Vec2(pixels.x / scale, pixels.y / scale);
@@ -328,19 +328,19 @@ Vec2 TMXLayer::getPositionForStaggeredAt(const Vec2& pos) const {
 int TMXLayer::getVertexZForPos(const Vec2& pos) const {
     if (!_automaticVertexZ) return _vertexZ;
     switch (_layerOrientation) {
-        case TMXOrientationIsometric: {
-            const int maxVal = truncToInt(_layerSize.width + _layerSize.height);
-            return truncToInt(-(float(maxVal) - (pos.x + pos.y)));
-        }
-        case TMXOrientationOrthogonal:
-        case TMXOrientationStaggered:
-            return truncToInt(-(_layerSize.height - pos.y));
-        case TMXOrientationHexagonal:
-            log("TMX Hexa zOrder not supported");
-            return 0;
-        default:
-            log("TMX invalid value");
-            return 0;
+    case TMXOrientationIsometric: {
+        const int maxVal = truncToInt(_layerSize.width + _layerSize.height);
+        return truncToInt(-(float(maxVal) - (pos.x + pos.y)));
+    }
+    case TMXOrientationOrthogonal:
+    case TMXOrientationStaggered:
+        return truncToInt(-(_layerSize.height - pos.y));
+    case TMXOrientationHexagonal:
+        log("TMX Hexa zOrder not supported");
+        return 0;
+    default:
+        log("TMX invalid value");
+        return 0;
     }
 }
 

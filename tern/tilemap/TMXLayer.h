@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tern/scene/SpriteBatchNode.h"
 #include "tern/base/Value.h"
+#include "tern/scene/SpriteBatchNode.h"
 #include "tern/tilemap/TMXXMLParser.h"
 
 namespace tern {

@@ -7,9 +7,9 @@
 // and its records in TMXXMLParser.h. Main thread only.
 #include <string>
 
-#include "tern/scene/Node.h"
 #include "tern/base/Value.h"
 #include "tern/base/Vector.h"
+#include "tern/scene/Node.h"
 #include "tern/tilemap/TMXObjectGroup.h"
 
 namespace tern {

@@ -434,32 +434,32 @@ void TMXMapInfo::startProperty(const ValueMap& attributes) {
     ValueMap* owner = nullptr;
     bool keepFirst = true;
     switch (_parentElement) {
-        case TMXParentMap:
-            owner = &_properties;
-            break;
-        case TMXParentLayer:
-            if (!_layers.empty()) owner = &_layers.back()->_properties;
-            break;
-        case TMXParentObjectGroup:
-            if (!_objectGroups.empty()) owner = &_objectGroups.back()->getProperties();
-            break;
-        case TMXParentObject:
-            if (!_objectGroups.empty() && !_objectGroups.back()->getObjects().empty() &&
-                _objectGroups.back()->getObjects().back().getType() == Value::Type::MAP) {
-                owner = &_objectGroups.back()->getObjects().back().asValueMap();
-                keepFirst = false;
-            }
-            break;
-        case TMXParentTile: {
-            auto entry = _tileProperties.find(_parentGID);
-            if (entry != _tileProperties.end() && entry->second.getType() == Value::Type::MAP) {
-                owner = &entry->second.asValueMap();
-                keepFirst = false;
-            }
-            break;
+    case TMXParentMap:
+        owner = &_properties;
+        break;
+    case TMXParentLayer:
+        if (!_layers.empty()) owner = &_layers.back()->_properties;
+        break;
+    case TMXParentObjectGroup:
+        if (!_objectGroups.empty()) owner = &_objectGroups.back()->getProperties();
+        break;
+    case TMXParentObject:
+        if (!_objectGroups.empty() && !_objectGroups.back()->getObjects().empty() &&
+            _objectGroups.back()->getObjects().back().getType() == Value::Type::MAP) {
+            owner = &_objectGroups.back()->getObjects().back().asValueMap();
+            keepFirst = false;
         }
-        default:
-            break;
+        break;
+    case TMXParentTile: {
+        auto entry = _tileProperties.find(_parentGID);
+        if (entry != _tileProperties.end() && entry->second.getType() == Value::Type::MAP) {
+            owner = &entry->second.asValueMap();
+            keepFirst = false;
+        }
+        break;
+    }
+    default:
+        break;
     }
     if (!owner) {
         log("TMX tile map: Parent element is unsupported. Cannot add property named '%s' with value '%s'", name.c_str(),

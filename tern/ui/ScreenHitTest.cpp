@@ -19,7 +19,7 @@ Size screenSize() {
     return Director::getInstance()->getWinSize();
 }
 
-} // namespace
+}  // namespace
 
 void setScreenSizeSource(ScreenSizeSource source) { screenSizeSource() = std::move(source); }
 
@@ -46,4 +46,4 @@ bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& wo
     return rect.containsPoint(Vec2(meeting.x, meeting.y));
 }
 
-} // namespace tern
+}  // namespace tern

@@ -24,4 +24,4 @@ bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& wo
 using ScreenSizeSource = std::function<Size()>;
 void setScreenSizeSource(ScreenSizeSource source);
 
-} // namespace tern
+}  // namespace tern

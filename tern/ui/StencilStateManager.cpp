@@ -1,6 +1,5 @@
 #include "tern/ui/StencilStateManager.h"
 
-#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/GLProgram.h"
@@ -9,6 +8,7 @@
 #include "tern/renderer/RenderState.h"
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/TNGL.h"
+#include "tern/scene/Director.h"
 
 namespace tern {
 
@@ -20,7 +20,7 @@ void setDefaultDepthWrite(bool enabled) {
     if (RenderState::StateBlock::_defaultState) RenderState::StateBlock::_defaultState->setDepthWrite(enabled);
 }
 
-} // namespace
+}  // namespace
 
 void StencilStateManager::saveStencilState() {
     _currentStencilEnabled = glIsEnabled(GL_STENCIL_TEST) != GL_FALSE;
@@ -159,4 +159,4 @@ void StencilStateManager::drawFullScreenQuadClearStencil() {
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
-} // namespace tern
+}  // namespace tern

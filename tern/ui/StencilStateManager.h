@@ -58,4 +58,4 @@ private:
     static int s_layer;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -4,11 +4,11 @@
 #include <cctype>
 
 #include "tern/action/ActionIntervalTransform.h"
-#include "tern/text/Label.h"
-#include "tern/scene/Sprite.h"
-#include "tern/scene/SpriteFrame.h"
 #include "tern/base/Create.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIHelper.h"
 #include "tern/ui/UIScale9Sprite.h"
 
@@ -52,7 +52,7 @@ bool loadInto(Scale9Sprite* renderer, const std::string& name, Widget::TextureRe
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Button::Button() { setTouchEnabled(true); }
 
@@ -508,4 +508,4 @@ void Button::copySpecialProperties(Widget* widget) {
     setZoomScale(button->_zoomScale);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -4,8 +4,8 @@
 // font and a zoom while pressed. Touch handling and callbacks are the widget's. Main thread only.
 #include <string>
 
-#include "tern/platform/TextTypes.h"
 #include "tern/base/ObjectFactory.h"
+#include "tern/platform/TextTypes.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern {
@@ -114,10 +114,10 @@ protected:
     void updateContentSize();
     void centerTitle();
 
-    Scale9Sprite* _buttonNormalRenderer = nullptr;    // protected children
+    Scale9Sprite* _buttonNormalRenderer = nullptr;  // protected children
     Scale9Sprite* _buttonClickedRenderer = nullptr;
     Scale9Sprite* _buttonDisabledRenderer = nullptr;
-    Label* _titleRenderer = nullptr;                  // protected child, made on first use
+    Label* _titleRenderer = nullptr;  // protected child, made on first use
     float _zoomScale = 0.1f;
     bool _prevIgnoreSize = true;
     bool _scale9Enabled = false;
@@ -145,5 +145,5 @@ protected:
     std::string _fontName;
 };
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

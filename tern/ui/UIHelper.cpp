@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tern/scene/Director.h"
 #include "tern/platform/GLView.h"
+#include "tern/scene/Director.h"
 #include "tern/ui/UILayoutComponent.h"
 #include "tern/ui/UIWidget.h"
 
@@ -32,7 +32,7 @@ size_t utf8CharacterLength(unsigned char lead) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 Widget* Helper::seekWidgetByTag(Widget* root, int tag) {
     return seekDepthFirst(root, [tag](Widget* w) { return w->getTag() == tag; });
@@ -112,4 +112,4 @@ Rect Helper::convertBoundingBoxToScreen(Node* node) {
     return Rect(left, top, width, height);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

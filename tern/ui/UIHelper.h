@@ -38,5 +38,5 @@ public:
     static Rect convertBoundingBoxToScreen(Node* node);
 };
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

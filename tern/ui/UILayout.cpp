@@ -1,14 +1,14 @@
 #include "tern/ui/UILayout.h"
 
-#include "tern/scene/DrawNode.h"
-#include "tern/scene/LayerColor.h"
 #include "tern/base/Create.h"
-#include "tern/scene/Director.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/platform/GLView.h"
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/TNGL.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/DrawNode.h"
+#include "tern/scene/LayerColor.h"
 #include "tern/ui/StencilStateManager.h"
 #include "tern/ui/UILayoutManager.h"
 #include "tern/ui/UIScale9Sprite.h"
@@ -389,9 +389,11 @@ const Rect& Layout::getClippingRect() {
             finalX = parentClippingRect.origin.x;
             finalWidth += leftOffset;
         }
-        const float rightOffset = (worldPos.x + scissorWidth) - (parentClippingRect.origin.x + parentClippingRect.size.width);
+        const float rightOffset =
+            (worldPos.x + scissorWidth) - (parentClippingRect.origin.x + parentClippingRect.size.width);
         if (rightOffset > 0.0f) finalWidth -= rightOffset;
-        const float topOffset = (worldPos.y + scissorHeight) - (parentClippingRect.origin.y + parentClippingRect.size.height);
+        const float topOffset =
+            (worldPos.y + scissorHeight) - (parentClippingRect.origin.y + parentClippingRect.size.height);
         if (topOffset > 0.0f) finalHeight -= topOffset;
         const float bottomOffset = worldPos.y - parentClippingRect.origin.y;
         if (bottomOffset < 0.0f) {
@@ -518,8 +520,8 @@ void Layout::onAfterVisitScissor() {
     if (!view) return;
     if (_scissorOldState) {
         if (!_clippingOldRect.equals(_clippingRect)) {
-            view->setScissorInPoints(_clippingOldRect.origin.x, _clippingOldRect.origin.y,
-                                     _clippingOldRect.size.width, _clippingOldRect.size.height);
+            view->setScissorInPoints(_clippingOldRect.origin.x, _clippingOldRect.origin.y, _clippingOldRect.size.width,
+                                     _clippingOldRect.size.height);
         }
     } else {
         glDisable(GL_SCISSOR_TEST);
@@ -554,4 +556,4 @@ void Layout::copySpecialProperties(Widget* widget) {
 
 void Layout::copyClonedWidgetChildren(Widget* model) { Widget::copyClonedWidgetChildren(model); }
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -202,5 +202,5 @@ protected:
     bool _isFocusPassing = false;
 };
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

@@ -2,9 +2,9 @@
 
 #include <typeinfo>
 
-#include "tern/scene/Node.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
+#include "tern/scene/Node.h"
 #include "tern/ui/UIHelper.h"
 #include "tern/ui/UIPageView.h"
 
@@ -344,4 +344,4 @@ void LayoutComponent::refreshLayout() {
     }
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -6,9 +6,9 @@
 // refreshes the components of the owner's children. Main thread only.
 #include <string>
 
-#include "tern/scene/Component.h"
 #include "tern/math/Vec2.h"
 #include "tern/math/ternGeometry.h"
+#include "tern/scene/Component.h"
 
 namespace tern::ui {
 
@@ -113,4 +113,4 @@ protected:
     bool _usingPercentOnly = false;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

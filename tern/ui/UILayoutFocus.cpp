@@ -23,7 +23,9 @@ bool isVerticalMove(Widget::FocusDirection direction) {
     return direction == Widget::FocusDirection::UP || direction == Widget::FocusDirection::DOWN;
 }
 
-bool isValidDirection(Widget::FocusDirection direction) { return isHorizontalMove(direction) || isVerticalMove(direction); }
+bool isValidDirection(Widget::FocusDirection direction) {
+    return isHorizontalMove(direction) || isVerticalMove(direction);
+}
 
 // Whether the focus can land somewhere in the widget: a focus-enabled widget that is no container, or
 // a container holding one. Containers with nothing to focus are never entered (entering one would
@@ -51,7 +53,7 @@ std::pair<int64_t, int64_t> widgetIndex(const Vector<Node*>& children, Widget* w
     return {index, count};
 }
 
-} // namespace
+}  // namespace
 
 Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
     if (_isFocusPassing || isFocused()) {
@@ -89,7 +91,8 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
         return backwards ? getPreviousFocusedWidget(direction, current) : getNextFocusedWidget(direction, current);
     }
     // Across the layout's axis the move leaves it.
-    if (isLastWidgetInContainer(this, direction) && !isWidgetAncestorSupportLoopFocus(current, direction)) return current;
+    if (isLastWidgetInContainer(this, direction) && !isWidgetAncestorSupportLoopFocus(current, direction))
+        return current;
     return Widget::findNextFocusedWidget(direction, this);
 }
 
@@ -382,4 +385,4 @@ bool Layout::isWidgetAncestorSupportLoopFocus(Widget* widget, FocusDirection dir
     return isWidgetAncestorSupportLoopFocus(parent, direction);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -20,7 +20,7 @@ RelativeLayoutParameter* relativeParameterOf(Widget* widget) {
     return dynamic_cast<RelativeLayoutParameter*>(widget->getLayoutParameter());
 }
 
-} // namespace
+}  // namespace
 
 LinearVerticalLayoutManager* LinearVerticalLayoutManager::create() {
     return autoreleasedOrNull(new LinearVerticalLayoutManager(), true);
@@ -94,9 +94,7 @@ void LinearHorizontalLayoutManager::doLayout(LayoutProtocol* layout) {
     }
 }
 
-RelativeLayoutManager* RelativeLayoutManager::create() {
-    return autoreleasedOrNull(new RelativeLayoutManager(), true);
-}
+RelativeLayoutManager* RelativeLayoutManager::create() { return autoreleasedOrNull(new RelativeLayoutManager(), true); }
 
 Vector<Widget*> RelativeLayoutManager::getAllWidgets(LayoutProtocol* layout) {
     Vector<Widget*> widgetChildren;
@@ -310,4 +308,4 @@ void RelativeLayoutManager::doLayout(LayoutProtocol* layout) {
     _widgetChildren.clear();
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

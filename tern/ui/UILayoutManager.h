@@ -52,4 +52,4 @@ protected:
     RelativeLayoutParameter* _relativeWidgetLP = nullptr;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -17,9 +17,7 @@ bool Margin::equals(const Margin& target) const {
     return left == target.left && top == target.top && right == target.right && bottom == target.bottom;
 }
 
-LayoutParameter* LayoutParameter::create() {
-    return autoreleasedOrNull(new LayoutParameter(), true);
-}
+LayoutParameter* LayoutParameter::create() { return autoreleasedOrNull(new LayoutParameter(), true); }
 
 LayoutParameter* LayoutParameter::clone() {
     LayoutParameter* clone = createCloneInstance();
@@ -31,9 +29,7 @@ LayoutParameter* LayoutParameter::createCloneInstance() { return LayoutParameter
 
 void LayoutParameter::copyProperties(LayoutParameter* model) { _margin = model->_margin; }
 
-LinearLayoutParameter* LinearLayoutParameter::create() {
-    return autoreleasedOrNull(new LinearLayoutParameter(), true);
-}
+LinearLayoutParameter* LinearLayoutParameter::create() { return autoreleasedOrNull(new LinearLayoutParameter(), true); }
 
 LayoutParameter* LinearLayoutParameter::createCloneInstance() { return LinearLayoutParameter::create(); }
 
@@ -57,4 +53,4 @@ void RelativeLayoutParameter::copyProperties(LayoutParameter* model) {
     }
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

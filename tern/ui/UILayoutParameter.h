@@ -129,4 +129,4 @@ public:
     virtual LayoutParameter* getLayoutParameter() const = 0;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -370,8 +370,10 @@ Widget* ListView::getClosestItemToPosition(const Vec2& targetPosition, const Vec
     // A bisection: the distance falls and then rises along the list.
     int64_t first = 0;
     int64_t last = _items.size() - 1;
-    float distanceFromFirst = (targetPosition - calculateItemPositionWithAnchor(_items.at(first), itemAnchorPoint)).length();
-    float distanceFromLast = (targetPosition - calculateItemPositionWithAnchor(_items.at(last), itemAnchorPoint)).length();
+    float distanceFromFirst =
+        (targetPosition - calculateItemPositionWithAnchor(_items.at(first), itemAnchorPoint)).length();
+    float distanceFromLast =
+        (targetPosition - calculateItemPositionWithAnchor(_items.at(last), itemAnchorPoint)).length();
     while (true) {
         TN_ASSERT(first >= 0 && last < _items.size() && first <= last, "Closest-item search out of the item range");
         if (first == last) return _items.at(first);
@@ -391,8 +393,8 @@ Widget* ListView::getClosestItemToPosition(const Vec2& targetPosition, const Vec
 
 Widget* ListView::getClosestItemToPositionInCurrentView(const Vec2& positionRatioInView,
                                                         const Vec2& itemAnchorPoint) const {
-    const Vec2 targetPosition = -_innerContainer->getPosition() +
-                                Vec2(_contentSize.width * positionRatioInView.x, _contentSize.height * positionRatioInView.y);
+    const Vec2 targetPosition = -_innerContainer->getPosition() + Vec2(_contentSize.width * positionRatioInView.x,
+                                                                       _contentSize.height * positionRatioInView.y);
     return getClosestItemToPosition(targetPosition, itemAnchorPoint);
 }
 
@@ -580,4 +582,4 @@ void ListView::copySpecialProperties(Widget* widget) {
     _selectionCallback = listView->_selectionCallback;
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

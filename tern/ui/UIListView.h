@@ -137,4 +137,4 @@ protected:
     ccListViewCallback _selectionCallback;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -15,7 +15,7 @@ ObjectFactory::TInfo PageView::__Type("PageView", &PageView::createInstance);
 namespace {
 // A release slower than this (points per second) snaps to the nearest page instead of turning one.
 constexpr float kPageTurnSpeed = 500.0f;
-} // namespace
+}  // namespace
 
 PageView::PageView() = default;
 
@@ -76,7 +76,9 @@ void PageView::setCurrentPageIndex(int64_t index) { jumpToItem(index, Vec2(0.5f,
 
 void PageView::scrollToPage(int64_t idx) { scrollToItem(idx); }
 
-void PageView::scrollToItem(int64_t itemIndex) { ListView::scrollToItem(itemIndex, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f)); }
+void PageView::scrollToItem(int64_t itemIndex) {
+    ListView::scrollToItem(itemIndex, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+}
 
 int64_t PageView::getCurPageIndex() const {
     Widget* widget = getCenterItemInCurrentView();
@@ -286,4 +288,4 @@ void PageView::copySpecialProperties(Widget* widget) {
     _pageViewEventSelector = pageView->_pageViewEventSelector;
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -67,8 +67,7 @@ public:
     const Color3B& getIndicatorIndexNodesColor() const;
     void setIndicatorIndexNodesScale(float indexNodesScale);
     float getIndicatorIndexNodesScale() const;
-    void setIndicatorIndexNodesTexture(const std::string& texName,
-                                       TextureResType texType = TextureResType::LOCAL);
+    void setIndicatorIndexNodesTexture(const std::string& texName, TextureResType texType = TextureResType::LOCAL);
     PageViewIndicator* getIndicator() const { return _indicator; }
 
     void setDirection(Direction direction) override;
@@ -102,4 +101,4 @@ protected:
     float _autoScrollStopEpsilon = 0.001f;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

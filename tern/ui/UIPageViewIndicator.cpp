@@ -1,10 +1,10 @@
 #include "tern/ui/UIPageViewIndicator.h"
 
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/ternUtils.h"
 #include "tern/scene/SceneUtils.h"
+#include "tern/scene/Sprite.h"
 #include "tern/ui/UIBuiltinImagesInternal.h"
 
 namespace tern::ui {
@@ -133,4 +133,4 @@ void PageViewIndicator::clear() {
     _currentIndexNode->setVisible(false);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

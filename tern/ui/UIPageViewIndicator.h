@@ -29,7 +29,8 @@ public:
     void setIndexNodesScale(float indexNodesScale);
     float getIndexNodesScale() const { return _indexNodesScale; }
     // Dots drawn from an image file or a sprite frame instead of the built-in dot.
-    void setIndexNodesTexture(const std::string& texName, Widget::TextureResType texType = Widget::TextureResType::LOCAL);
+    void setIndexNodesTexture(const std::string& texName,
+                              Widget::TextureResType texType = Widget::TextureResType::LOCAL);
     int64_t getIndexNodeCount() const { return _indexNodes.size(); }
     Sprite* getCurrentIndexNode() const { return _currentIndexNode; }
 
@@ -53,5 +54,5 @@ protected:
     Widget::TextureResType _indexNodesTexType = Widget::TextureResType::LOCAL;
 };
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

@@ -16,4 +16,4 @@ private:
     Ref* _ref;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

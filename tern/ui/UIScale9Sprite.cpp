@@ -3,14 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tern/scene/Camera.h"
-#include "tern/scene/PolygonInfo.h"
-#include "tern/scene/Sprite.h"
-#include "tern/scene/SpriteBatchNode.h"
-#include "tern/scene/SpriteFrame.h"
-#include "tern/scene/SpriteFrameCache.h"
 #include "tern/base/Create.h"
-#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/math/Vec4.h"
@@ -18,6 +11,13 @@
 #include "tern/renderer/GLProgramState.h"
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/scene/Camera.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/PolygonInfo.h"
+#include "tern/scene/Sprite.h"
+#include "tern/scene/SpriteBatchNode.h"
+#include "tern/scene/SpriteFrame.h"
+#include "tern/scene/SpriteFrameCache.h"
 
 namespace tern::ui {
 
@@ -40,7 +40,7 @@ void foldIntoCentre(float& band, float& centre) {
 constexpr unsigned short kSliceQuadIndices[] = {4, 0, 5, 1, 5, 0};
 constexpr unsigned short kSimpleQuadIndices[] = {0, 1, 2, 3, 2, 1};
 
-} // namespace
+}  // namespace
 
 Scale9Sprite::Scale9Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
@@ -386,8 +386,8 @@ void Scale9Sprite::setScale9Enabled(bool enabled) {
 void Scale9Sprite::adjustNoneScale9ImagePosition() {
     if (_scale9Enabled || !_scale9Image) return;
     _scale9Image->setAnchorPoint(_nonSliceSpriteAnchor);
-    _scale9Image->setPosition(
-        Vec2(_contentSize.width * _scale9Image->getAnchorPoint().x, _contentSize.height * _scale9Image->getAnchorPoint().y));
+    _scale9Image->setPosition(Vec2(_contentSize.width * _scale9Image->getAnchorPoint().x,
+                                   _contentSize.height * _scale9Image->getAnchorPoint().y));
 }
 
 void Scale9Sprite::configureSimpleModeRendering() {
@@ -419,8 +419,8 @@ void Scale9Sprite::createSlicedSprites() {
 
     if (_isPatch9) originalSize = Size(originalSize.width - 2, originalSize.height - 2);
     if (capInsets.equals(Rect::ZERO)) {
-        capInsets = Rect(originalSize.width / 3, originalSize.height / 3, originalSize.width / 3,
-                         originalSize.height / 3);
+        capInsets =
+            Rect(originalSize.width / 3, originalSize.height / 3, originalSize.width / 3, originalSize.height / 3);
     }
 
     const std::vector<Vec2> uv = calculateUV(texture, capInsets, originalSize, offsets);
@@ -468,8 +468,8 @@ std::vector<Vec2> Scale9Sprite::calculateUV(Texture2D* texture, const Rect& capI
     const float u0 = textureRect.origin.x / atlasWidth;
     const float u1 = (textureRect.origin.x + leftWidth) / atlasWidth;
     const float u2 = (textureRect.origin.x + leftWidth + centerWidth) / atlasWidth;
-    const float u3 = (textureRect.origin.x + (_spriteFrameRotated ? textureRect.size.height : textureRect.size.width)) /
-                     atlasWidth;
+    const float u3 =
+        (textureRect.origin.x + (_spriteFrameRotated ? textureRect.size.height : textureRect.size.width)) / atlasWidth;
     float v0, v1, v2, v3;
     if (_spriteFrameRotated) {
         v0 = textureRect.origin.y / atlasHeight;
@@ -568,7 +568,7 @@ std::vector<Vec2> Scale9Sprite::calculateVertices(const Rect& capInsets, const S
 }
 
 TrianglesCommand::Triangles Scale9Sprite::calculateTriangles(const std::vector<Vec2>& uv,
-                                                            const std::vector<Vec2>& vertices) {
+                                                             const std::vector<Vec2>& vertices) {
     const size_t n = uv.size();
     const auto vertexCount = static_cast<unsigned short>(n * n);
     const auto indexCount = static_cast<unsigned short>(6 * (n - 1) * (n - 1));
@@ -603,7 +603,8 @@ TrianglesCommand::Triangles Scale9Sprite::calculateTriangles(const std::vector<V
     if (n == 4) {
         for (unsigned short i = 0; i < 3; ++i)
             for (unsigned short j = 0; j < 3; ++j)
-                for (unsigned short k : kSliceQuadIndices) _sliceIndices[index++] = static_cast<unsigned short>(k + 4 * i + j);
+                for (unsigned short k : kSliceQuadIndices)
+                    _sliceIndices[index++] = static_cast<unsigned short>(k + 4 * i + j);
     } else {
         for (unsigned short k : kSimpleQuadIndices) _sliceIndices[index++] = k;
     }
@@ -766,4 +767,4 @@ void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     renderer->addCommand(&_trianglesCommand);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tern/renderer/TrianglesCommand.h"
 #include "tern/scene/Node.h"
 #include "tern/scene/Protocols.h"
-#include "tern/renderer/TrianglesCommand.h"
 
 namespace tern {
 
@@ -66,8 +66,7 @@ public:
     virtual bool updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Rect& capInsets);
     virtual bool updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
                                   const Size& originalSize, const Rect& capInsets);
-    bool updateWithBatchNode(SpriteBatchNode* batchnode, const Rect& originalRect, bool rotated,
-                             const Rect& capInsets);
+    bool updateWithBatchNode(SpriteBatchNode* batchnode, const Rect& originalRect, bool rotated, const Rect& capInsets);
     virtual void setSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets = Rect::ZERO);
     // Drops the image: the sprite draws nothing.
     void resetRender();
@@ -165,13 +164,13 @@ protected:
     State _brightState = State::NORMAL;
     bool _stateProgramPending = false;  // setState's program is still to be looked up
     Vec2 _nonSliceSpriteAnchor = Vec2(0.5f, 0.5f);
-    V3F_C4B_T2F* _sliceVertices = nullptr;  // owned
-    unsigned short* _sliceIndices = nullptr; // owned
+    V3F_C4B_T2F* _sliceVertices = nullptr;    // owned
+    unsigned short* _sliceIndices = nullptr;  // owned
     bool _sliceSpriteDirty = false;
     RenderingType _renderingType = RenderingType::SLICE;
     bool _insideBounds = true;
     TrianglesCommand _trianglesCommand;
 };
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

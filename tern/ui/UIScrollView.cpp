@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "tern/base/Create.h"
-#include "tern/scene/Director.h"
 #include "tern/base/FrameClock.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ScriptSupport.h"
-#include "tern/runtime/Touch.h"
 #include "tern/platform/Device.h"
 #include "tern/platform/GLView.h"
+#include "tern/runtime/Touch.h"
+#include "tern/scene/Director.h"
 #include "tern/ui/UIRetainInternal.h"
 #include "tern/ui/UIScrollViewBar.h"
 
@@ -117,7 +117,8 @@ void ScrollView::setInnerContainerPosition(const Vec2& position) {
     _outOfBoundaryCacheDirty = true;
 
     if (_bounceEnabled) {
-        for (MoveDirection dir : {MoveDirection::TOP, MoveDirection::BOTTOM, MoveDirection::LEFT, MoveDirection::RIGHT}) {
+        for (MoveDirection dir :
+             {MoveDirection::TOP, MoveDirection::BOTTOM, MoveDirection::LEFT, MoveDirection::RIGHT}) {
             if (isOutOfBoundary(dir)) processScrollEvent(dir, true);
         }
     }
@@ -170,8 +171,8 @@ Node* ScrollView::getChildByName(const std::string& name) const { return _innerC
 
 // Boundaries
 
-Vec2 ScrollView::outOfBoundaryAgainst(const Vec2& addition, float leftBoundary, float rightBoundary,
-                                      float topBoundary, float bottomBoundary) const {
+Vec2 ScrollView::outOfBoundaryAgainst(const Vec2& addition, float leftBoundary, float rightBoundary, float topBoundary,
+                                      float bottomBoundary) const {
     Vec2 outOfBoundary;
     const float left = _innerContainer->getLeftBoundary() + addition.x;
     const float right = _innerContainer->getRightBoundary() + addition.x;
@@ -640,4 +641,4 @@ void ScrollView::copySpecialProperties(Widget* widget) {
     }
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -97,7 +97,9 @@ public:
     void setInertiaScrollEnabled(bool enabled) { _inertiaScrollEnabled = enabled; }
     bool isInertiaScrollEnabled() const { return _inertiaScrollEnabled; }
     // Seconds; a touch history spanning this long or longer gives no release velocity.
-    void setTouchTotalTimeThreshold(float touchTotalTimeThreshold) { _touchTotalTimeThreshold = touchTotalTimeThreshold; }
+    void setTouchTotalTimeThreshold(float touchTotalTimeThreshold) {
+        _touchTotalTimeThreshold = touchTotalTimeThreshold;
+    }
     float getTouchTotalTimeThreshold() const { return _touchTotalTimeThreshold; }
 
     // Scroll bars. The settings need the bars enabled (asserted).
@@ -231,9 +233,9 @@ protected:
     bool _scrollBarEnabled = true;
     ScrollViewBar* _verticalScrollBar = nullptr;    // protected child
     ScrollViewBar* _horizontalScrollBar = nullptr;  // protected child
-    Ref* _legacyEventTarget = nullptr;       // not retained
+    Ref* _legacyEventTarget = nullptr;              // not retained
     SEL_ScrollViewEvent _legacyEventSelector = nullptr;
     ccScrollViewCallback _eventCallback;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -23,7 +23,7 @@ float calculateAutoScrollTimeByInitialSpeed(float initialSpeed) {
     return std::sqrt(std::sqrt(initialSpeed / kSpeedDivisorForDuration));
 }
 
-} // namespace
+}  // namespace
 
 void ScrollView::startAutoScroll(const Vec2& deltaMove, float timeInSec, bool attenuated) {
     const Vec2 adjustedDeltaMove = flattenVectorByDirection(deltaMove);
@@ -140,8 +140,8 @@ void ScrollView::scrollToBottom(float timeInSec, bool attenuated) {
 
 void ScrollView::scrollToTop(float timeInSec, bool attenuated) {
     startAutoScrollToDestination(
-        Vec2(_innerContainer->getPosition().x, _contentSize.height - _innerContainer->getContentSize().height), timeInSec,
-        attenuated);
+        Vec2(_innerContainer->getPosition().x, _contentSize.height - _innerContainer->getContentSize().height),
+        timeInSec, attenuated);
 }
 
 void ScrollView::scrollToLeft(float timeInSec, bool attenuated) {
@@ -159,8 +159,8 @@ void ScrollView::scrollToTopLeft(float timeInSec, bool attenuated) {
         log("Scroll direction is not both!");
         return;
     }
-    startAutoScrollToDestination(Vec2(0.0f, _contentSize.height - _innerContainer->getContentSize().height),
-                                 timeInSec, attenuated);
+    startAutoScrollToDestination(Vec2(0.0f, _contentSize.height - _innerContainer->getContentSize().height), timeInSec,
+                                 attenuated);
 }
 
 void ScrollView::scrollToTopRight(float timeInSec, bool attenuated) {
@@ -208,8 +208,7 @@ void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float timeInS
     const float minY = _contentSize.height - _innerContainer->getContentSize().height;
     const float h = -minY;
     const float w = _innerContainer->getContentSize().width - _contentSize.width;
-    startAutoScrollToDestination(Vec2(-(percent.x * w / 100.0f), minY + percent.y * h / 100.0f), timeInSec,
-                                 attenuated);
+    startAutoScrollToDestination(Vec2(-(percent.x * w / 100.0f), minY + percent.y * h / 100.0f), timeInSec, attenuated);
 }
 
 void ScrollView::jumpToBottom() { jumpToDestination(Vec2(_innerContainer->getPosition().x, 0.0f)); }
@@ -278,4 +277,4 @@ void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
     jumpToDestination(Vec2(-(percent.x * w / 100.0f), minY + percent.y * h / 100.0f));
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

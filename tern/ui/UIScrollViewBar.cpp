@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tern/scene/Sprite.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/base/ternUtils.h"
 #include "tern/scene/SceneUtils.h"
+#include "tern/scene/Sprite.h"
 #include "tern/ui/UIBuiltinImagesInternal.h"
 
 namespace tern::ui {
@@ -169,4 +169,4 @@ Vec2 ScrollViewBar::calculatePosition(float innerContainerMeasure, float scrollV
     return Vec2(position, _sideMargin);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

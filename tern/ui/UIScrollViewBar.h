@@ -67,5 +67,5 @@ protected:
     float _autoHideRemainingTime = 0.0f;
 };
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

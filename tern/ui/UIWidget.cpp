@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "tern/base/Create.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/runtime/EventListenerTouch.h"
 #include "tern/base/Log.h"
 #include "tern/base/ScriptSupport.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramState.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventListenerTouch.h"
 #include "tern/ui/UILayoutComponent.h"
 
 namespace tern::ui {
@@ -18,7 +18,7 @@ namespace {
 // Fraction of `value` in `whole`, 0 when the whole is not positive.
 float fractionOf(float value, float whole) { return whole > 0.0f ? value / whole : 0.0f; }
 
-} // namespace
+}  // namespace
 
 Widget::Widget() = default;
 
@@ -92,8 +92,8 @@ void Widget::setContentSize(const Size& contentSize) {
     if (!_unifySizeEnabled && _ignoreContentAdaptWithSize) ProtectedNode::setContentSize(getVirtualRendererSize());
     if (!_layoutComponentEnabled && _running) {
         const Size parentSize = parentContentSize();
-        _sizePercent = Vec2(fractionOf(_customSize.width, parentSize.width),
-                            fractionOf(_customSize.height, parentSize.height));
+        _sizePercent =
+            Vec2(fractionOf(_customSize.width, parentSize.width), fractionOf(_customSize.height, parentSize.height));
     }
     onSizeChanged();
 }
@@ -123,8 +123,7 @@ const Vec2& Widget::getSizePercent() {
 
 void Widget::setSizeType(SizeType type) {
     _sizeType = type;
-    if (_layoutComponentEnabled)
-        getOrCreateLayoutComponent()->setUsingPercentContentSize(type == SizeType::PERCENT);
+    if (_layoutComponentEnabled) getOrCreateLayoutComponent()->setUsingPercentContentSize(type == SizeType::PERCENT);
 }
 
 void Widget::setPosition(const Vec2& pos) {
@@ -190,8 +189,8 @@ void Widget::updateSizeAndPosition(const Size& parentSize) {
     switch (_sizeType) {
     case SizeType::ABSOLUTE:
         setContentSize(_ignoreContentAdaptWithSize ? getVirtualRendererSize() : _customSize);
-        _sizePercent = Vec2(fractionOf(_customSize.width, parentSize.width),
-                            fractionOf(_customSize.height, parentSize.height));
+        _sizePercent =
+            Vec2(fractionOf(_customSize.width, parentSize.width), fractionOf(_customSize.height, parentSize.height));
         break;
     case SizeType::PERCENT: {
         const Size size(parentSize.width * _sizePercent.x, parentSize.height * _sizePercent.y);
@@ -244,8 +243,7 @@ float Widget::getRightBoundary() const { return getLeftBoundary() + _contentSize
 float Widget::getTopBoundary() const { return getBottomBoundary() + _contentSize.height; }
 
 Vec2 Widget::getWorldPosition() const {
-    return convertToWorldSpace(
-        Vec2(_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height));
+    return convertToWorldSpace(Vec2(_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height));
 }
 
 // Press look
@@ -344,9 +342,7 @@ void Widget::setLayoutParameter(LayoutParameter* parameter) {
     _layoutParameterType = parameter->getLayoutType();
 }
 
-LayoutParameter* Widget::getLayoutParameter() const {
-    return _layoutParameters.at(int(_layoutParameterType));
-}
+LayoutParameter* Widget::getLayoutParameter() const { return _layoutParameters.at(int(_layoutParameterType)); }
 
 LayoutParameter* Widget::getLayoutParameter(LayoutParameter::Type type) const {
     return _layoutParameters.at(int(type));
@@ -424,4 +420,4 @@ void Widget::updateChildrenDisplayedRGBA() {
     setOpacity(getOpacity());
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

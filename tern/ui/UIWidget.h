@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "tern/scene/ProtectedNode.h"
 #include "tern/base/Map.h"
+#include "tern/scene/ProtectedNode.h"
 #include "tern/ui/UILayoutParameter.h"
 
 namespace tern {
@@ -218,7 +218,7 @@ public:
         void removeKeyboardEventListener();
 
         EventListenerKeyboard* _keyboardListener = nullptr;  // retained
-        Widget* _firstFocusedWidget = nullptr;                // weak; cleared when that widget goes
+        Widget* _firstFocusedWidget = nullptr;               // weak; cleared when that widget goes
         bool _enableFocusNavigation = false;
         int _keyboardEventPriority = 1;
     };
@@ -257,7 +257,7 @@ protected:
     Vec2 _sizePercent;
     Vec2 _positionPercent;
     bool _touchHit = false;
-    const Camera* _hitCamera = nullptr;  // not owned
+    const Camera* _hitCamera = nullptr;                    // not owned
     EventListenerTouchOneByOne* _touchListener = nullptr;  // retained while touch is enabled
     Vec2 _touchBeganPosition;
     Vec2 _touchMovePosition;
@@ -274,9 +274,9 @@ protected:
     ccWidgetClickCallback _clickEventCallback;
     ccWidgetEventCallback _editorEventCallback;
 
-    static Widget* _focusedWidget;  // not retained
+    static Widget* _focusedWidget;                                 // not retained
     static FocusNavigationController* _focusNavigationController;  // owned
 };
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

@@ -2,11 +2,11 @@
 // navigator.
 #include "tern/ui/UIWidget.h"
 
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventFocus.h"
 #include "tern/runtime/EventKeyboard.h"
 #include "tern/runtime/EventListenerKeyboard.h"
+#include "tern/scene/Director.h"
 #include "tern/ui/UILayout.h"
 
 namespace tern::ui {
@@ -33,7 +33,8 @@ void Widget::dispatchFocusEvent(Widget* widgetLoseFocus, Widget* widgetGetFocus)
     if (widgetLoseFocus && !widgetLoseFocus->isFocused()) widgetLoseFocus = _focusedWidget;
     if (widgetGetFocus == widgetLoseFocus) return;
 
-    if (widgetGetFocus && widgetGetFocus->onFocusChanged) widgetGetFocus->onFocusChanged(widgetLoseFocus, widgetGetFocus);
+    if (widgetGetFocus && widgetGetFocus->onFocusChanged)
+        widgetGetFocus->onFocusChanged(widgetLoseFocus, widgetGetFocus);
     if (widgetLoseFocus && widgetLoseFocus->onFocusChanged)
         widgetLoseFocus->onFocusChanged(widgetLoseFocus, widgetGetFocus);
 
@@ -130,4 +131,4 @@ void Widget::FocusNavigationController::onKeypadKeyPressed(int keyCode, Event* /
     _firstFocusedWidget = _firstFocusedWidget->findNextFocusedWidget(direction, _firstFocusedWidget);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -2,11 +2,11 @@
 // the press look following the finger, propagation to the widget parents and the callbacks.
 #include "tern/ui/UIWidget.h"
 
-#include "tern/scene/Camera.h"
-#include "tern/ui/ScreenHitTest.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerTouch.h"
 #include "tern/runtime/Touch.h"
+#include "tern/scene/Camera.h"
+#include "tern/ui/ScreenHitTest.h"
 #include "tern/ui/UILayout.h"
 #include "tern/ui/UIRetainInternal.h"
 
@@ -169,8 +169,7 @@ void Widget::releaseUpEvent() {
 void Widget::cancelUpEvent() {
     RetainWhile keep(this);
     if (_touchEventCallback) _touchEventCallback(this, TouchEventType::CANCELED);
-    if (_touchEventTarget && _touchEventSelector)
-        (_touchEventTarget->*_touchEventSelector)(this, TOUCH_EVENT_CANCELED);
+    if (_touchEventTarget && _touchEventSelector) (_touchEventTarget->*_touchEventSelector)(this, TOUCH_EVENT_CANCELED);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

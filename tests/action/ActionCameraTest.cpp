@@ -57,7 +57,7 @@ protected:
     AutoreleasePool _pool;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ActionCameraTest, SettersWriteTheViewAboutTheAnchorAtOnce) {
     Node* node = placedNode();
@@ -73,8 +73,7 @@ TEST_F(ActionCameraTest, SettersWriteTheViewAboutTheAnchorAtOnce) {
                   withAdditional(viewAbout(anchor, Vec3(0, 50, 100), Vec3(0, 0, 0), Vec3(0, 1, 0))), 1e-4f, "eye");
     camera->setCenter(Vec3(5, 0, 0));
     expectMatNear(node->getNodeToParentTransform(),
-                  withAdditional(viewAbout(anchor, Vec3(0, 50, 100), Vec3(5, 0, 0), Vec3(0, 1, 0))), 1e-4f,
-                  "center");
+                  withAdditional(viewAbout(anchor, Vec3(0, 50, 100), Vec3(5, 0, 0), Vec3(0, 1, 0))), 1e-4f, "center");
     camera->setUp(Vec3(1, 1, 0));
     expectMatNear(node->getNodeToParentTransform(),
                   withAdditional(viewAbout(anchor, Vec3(0, 50, 100), Vec3(5, 0, 0), Vec3(1, 1, 0))), 1e-4f, "up");
@@ -127,8 +126,7 @@ TEST_F(ActionCameraTest, BareCameraChangesNothingOverTimeAndLogsEachStep) {
     testing::internal::CaptureStdout();
     camera->step(0);
     camera->step(0.5f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[Action update]. override me\n[Action update]. override me\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Action update]. override me\n[Action update]. override me\n");
     expectMatEq(node->getNodeToParentTransform(), plain);
 }
 

@@ -55,7 +55,7 @@ protected:
     PointArray* _corner = arrayOf({{0, 0}, {100, 0}, {100, 100}});
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SplineTest, CatmullRomPassesThroughEachPointAndEndsOnTheLast) {
     const std::vector<Vec2> positions = runInQuarters(CatmullRomTo::create(2, _corner), _node);

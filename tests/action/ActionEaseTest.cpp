@@ -53,8 +53,8 @@ struct EaseCase {
 
 std::vector<EaseCase> allEases() {
     return {
-        {"EaseIn 2", [](ActionInterval* a) { return EaseIn::create(a, 2); },
-         [](float t) { return tf::easeIn(t, 2); }, typeid(EaseIn), typeid(EaseIn), 0.5f},
+        {"EaseIn 2", [](ActionInterval* a) { return EaseIn::create(a, 2); }, [](float t) { return tf::easeIn(t, 2); },
+         typeid(EaseIn), typeid(EaseIn), 0.5f},
         {"EaseOut 3", [](ActionInterval* a) { return EaseOut::create(a, 3); },
          [](float t) { return tf::easeOut(t, 3); }, typeid(EaseOut), typeid(EaseOut), 1.0f / 3},
         {"EaseInOut 2", [](ActionInterval* a) { return EaseInOut::create(a, 2); },
@@ -63,12 +63,12 @@ std::vector<EaseCase> allEases() {
          typeid(EaseExponentialIn), typeid(EaseExponentialOut), NAN},
         {"EaseExponentialOut", [](ActionInterval* a) { return EaseExponentialOut::create(a); }, tf::expoEaseOut,
          typeid(EaseExponentialOut), typeid(EaseExponentialIn), NAN},
-        {"EaseExponentialInOut", [](ActionInterval* a) { return EaseExponentialInOut::create(a); },
-         tf::expoEaseInOut, typeid(EaseExponentialInOut), typeid(EaseExponentialInOut), NAN},
+        {"EaseExponentialInOut", [](ActionInterval* a) { return EaseExponentialInOut::create(a); }, tf::expoEaseInOut,
+         typeid(EaseExponentialInOut), typeid(EaseExponentialInOut), NAN},
         {"EaseSineIn", [](ActionInterval* a) { return EaseSineIn::create(a); }, tf::sineEaseIn, typeid(EaseSineIn),
          typeid(EaseSineOut), NAN},
-        {"EaseSineOut", [](ActionInterval* a) { return EaseSineOut::create(a); }, tf::sineEaseOut,
-         typeid(EaseSineOut), typeid(EaseSineIn), NAN},
+        {"EaseSineOut", [](ActionInterval* a) { return EaseSineOut::create(a); }, tf::sineEaseOut, typeid(EaseSineOut),
+         typeid(EaseSineIn), NAN},
         {"EaseSineInOut", [](ActionInterval* a) { return EaseSineInOut::create(a); }, tf::sineEaseInOut,
          typeid(EaseSineInOut), typeid(EaseSineInOut), NAN},
         {"EaseElasticIn 0.4", [](ActionInterval* a) { return EaseElasticIn::create(a, 0.4f); },
@@ -86,40 +86,40 @@ std::vector<EaseCase> allEases() {
          typeid(EaseBounceInOut), typeid(EaseBounceInOut), NAN},
         {"EaseBackIn", [](ActionInterval* a) { return EaseBackIn::create(a); }, tf::backEaseIn, typeid(EaseBackIn),
          typeid(EaseBackOut), NAN},
-        {"EaseBackOut", [](ActionInterval* a) { return EaseBackOut::create(a); }, tf::backEaseOut,
-         typeid(EaseBackOut), typeid(EaseBackIn), NAN},
+        {"EaseBackOut", [](ActionInterval* a) { return EaseBackOut::create(a); }, tf::backEaseOut, typeid(EaseBackOut),
+         typeid(EaseBackIn), NAN},
         {"EaseBackInOut", [](ActionInterval* a) { return EaseBackInOut::create(a); }, tf::backEaseInOut,
          typeid(EaseBackInOut), typeid(EaseBackInOut), NAN},
-        {"EaseQuadraticActionIn", [](ActionInterval* a) { return EaseQuadraticActionIn::create(a); },
-         tf::quadraticIn, typeid(EaseQuadraticActionIn), typeid(EaseQuadraticActionIn), NAN},
+        {"EaseQuadraticActionIn", [](ActionInterval* a) { return EaseQuadraticActionIn::create(a); }, tf::quadraticIn,
+         typeid(EaseQuadraticActionIn), typeid(EaseQuadraticActionIn), NAN},
         {"EaseQuadraticActionOut", [](ActionInterval* a) { return EaseQuadraticActionOut::create(a); },
          tf::quadraticOut, typeid(EaseQuadraticActionOut), typeid(EaseQuadraticActionOut), NAN},
         {"EaseQuadraticActionInOut", [](ActionInterval* a) { return EaseQuadraticActionInOut::create(a); },
          tf::quadraticInOut, typeid(EaseQuadraticActionInOut), typeid(EaseQuadraticActionInOut), NAN},
         {"EaseQuarticActionIn", [](ActionInterval* a) { return EaseQuarticActionIn::create(a); }, tf::quartEaseIn,
          typeid(EaseQuarticActionIn), typeid(EaseQuarticActionIn), NAN},
-        {"EaseQuarticActionOut", [](ActionInterval* a) { return EaseQuarticActionOut::create(a); },
-         tf::quartEaseOut, typeid(EaseQuarticActionOut), typeid(EaseQuarticActionOut), NAN},
+        {"EaseQuarticActionOut", [](ActionInterval* a) { return EaseQuarticActionOut::create(a); }, tf::quartEaseOut,
+         typeid(EaseQuarticActionOut), typeid(EaseQuarticActionOut), NAN},
         {"EaseQuarticActionInOut", [](ActionInterval* a) { return EaseQuarticActionInOut::create(a); },
          tf::quartEaseInOut, typeid(EaseQuarticActionInOut), typeid(EaseQuarticActionInOut), NAN},
         {"EaseQuinticActionIn", [](ActionInterval* a) { return EaseQuinticActionIn::create(a); }, tf::quintEaseIn,
          typeid(EaseQuinticActionIn), typeid(EaseQuinticActionIn), NAN},
-        {"EaseQuinticActionOut", [](ActionInterval* a) { return EaseQuinticActionOut::create(a); },
-         tf::quintEaseOut, typeid(EaseQuinticActionOut), typeid(EaseQuinticActionOut), NAN},
+        {"EaseQuinticActionOut", [](ActionInterval* a) { return EaseQuinticActionOut::create(a); }, tf::quintEaseOut,
+         typeid(EaseQuinticActionOut), typeid(EaseQuinticActionOut), NAN},
         {"EaseQuinticActionInOut", [](ActionInterval* a) { return EaseQuinticActionInOut::create(a); },
          tf::quintEaseInOut, typeid(EaseQuinticActionInOut), typeid(EaseQuinticActionInOut), NAN},
         {"EaseCircleActionIn", [](ActionInterval* a) { return EaseCircleActionIn::create(a); }, tf::circEaseIn,
          typeid(EaseCircleActionIn), typeid(EaseCircleActionIn), NAN},
         {"EaseCircleActionOut", [](ActionInterval* a) { return EaseCircleActionOut::create(a); }, tf::circEaseOut,
          typeid(EaseCircleActionOut), typeid(EaseCircleActionOut), NAN},
-        {"EaseCircleActionInOut", [](ActionInterval* a) { return EaseCircleActionInOut::create(a); },
-         tf::circEaseInOut, typeid(EaseCircleActionInOut), typeid(EaseCircleActionInOut), NAN},
+        {"EaseCircleActionInOut", [](ActionInterval* a) { return EaseCircleActionInOut::create(a); }, tf::circEaseInOut,
+         typeid(EaseCircleActionInOut), typeid(EaseCircleActionInOut), NAN},
         {"EaseCubicActionIn", [](ActionInterval* a) { return EaseCubicActionIn::create(a); }, tf::cubicEaseIn,
          typeid(EaseCubicActionIn), typeid(EaseCubicActionIn), NAN},
         {"EaseCubicActionOut", [](ActionInterval* a) { return EaseCubicActionOut::create(a); }, tf::cubicEaseOut,
          typeid(EaseCubicActionOut), typeid(EaseCubicActionOut), NAN},
-        {"EaseCubicActionInOut", [](ActionInterval* a) { return EaseCubicActionInOut::create(a); },
-         tf::cubicEaseInOut, typeid(EaseCubicActionInOut), typeid(EaseCubicActionInOut), NAN},
+        {"EaseCubicActionInOut", [](ActionInterval* a) { return EaseCubicActionInOut::create(a); }, tf::cubicEaseInOut,
+         typeid(EaseCubicActionInOut), typeid(EaseCubicActionInOut), NAN},
     };
 }
 
@@ -143,7 +143,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ActionEaseTest, EveryEaseHandsItsCurveToTheInnerAction) {
     const std::vector<EaseCase> cases = allEases();
@@ -354,10 +354,12 @@ TEST_F(ActionEaseTest, NestedEasesPassValuesOutsideTheRangeWithoutNaN) {
         std::function<ActionEase*(ActionInterval*)> make;
     };
     const Case cases[] = {
-        {"back around circle out", [](ActionInterval* a) { return EaseBackIn::create(EaseCircleActionOut::create(a)); }},
+        {"back around circle out",
+         [](ActionInterval* a) { return EaseBackIn::create(EaseCircleActionOut::create(a)); }},
         {"elastic around circle in",
          [](ActionInterval* a) { return EaseElasticOut::create(EaseCircleActionIn::create(a)); }},
-        {"back around fractional power", [](ActionInterval* a) { return EaseBackInOut::create(EaseIn::create(a, 2.5f)); }},
+        {"back around fractional power",
+         [](ActionInterval* a) { return EaseBackInOut::create(EaseIn::create(a, 2.5f)); }},
         {"elastic around power out", [](ActionInterval* a) { return EaseElasticInOut::create(EaseOut::create(a, 3)); }},
     };
     for (const Case& c : cases) {

@@ -33,7 +33,7 @@ Vec2 followAt(const Rect& world, const Size& window, const Vec2& followedAt, con
     return layer->getPosition();
 }
 
-} // namespace
+}  // namespace
 
 TEST(Follow, KeepsTheFollowedNodeAtTheCentreWithinTheWorld) {
     struct Case {
@@ -43,13 +43,13 @@ TEST(Follow, KeepsTheFollowedNodeAtTheCentreWithinTheWorld) {
     };
     const Size window(1000, 500);
     const Case cases[] = {
-        {Rect::ZERO, Vec2(100, 50), Vec2(400, 200)},                     // no boundary
-        {Rect::ZERO, Vec2(-3000, 9000), Vec2(3500, -8750)},               // no boundary, far away
-        {Rect(0, 0, 2000, 1000), Vec2(100, 50), Vec2(0, 0)},              // clamped at the world's corner
-        {Rect(0, 0, 2000, 1000), Vec2(1000, 500), Vec2(-500, -250)},      // inside the range
-        {Rect(0, 0, 2000, 1000), Vec2(5000, 5000), Vec2(-1000, -500)},    // clamped at the far corner
-        {Rect(0, 0, 600, 300), Vec2(1000, 500), Vec2(7, 7)},              // fits the screen: untouched
-        {Rect(0, 0, 600, 1000), Vec2(1000, 5000), Vec2(200, -500)},       // narrow world: x held mid-range
+        {Rect::ZERO, Vec2(100, 50), Vec2(400, 200)},                    // no boundary
+        {Rect::ZERO, Vec2(-3000, 9000), Vec2(3500, -8750)},             // no boundary, far away
+        {Rect(0, 0, 2000, 1000), Vec2(100, 50), Vec2(0, 0)},            // clamped at the world's corner
+        {Rect(0, 0, 2000, 1000), Vec2(1000, 500), Vec2(-500, -250)},    // inside the range
+        {Rect(0, 0, 2000, 1000), Vec2(5000, 5000), Vec2(-1000, -500)},  // clamped at the far corner
+        {Rect(0, 0, 600, 300), Vec2(1000, 500), Vec2(7, 7)},            // fits the screen: untouched
+        {Rect(0, 0, 600, 1000), Vec2(1000, 5000), Vec2(200, -500)},     // narrow world: x held mid-range
     };
     for (const Case& c : cases) {
         const Vec2 at = followAt(c.world, window, c.followedAt);

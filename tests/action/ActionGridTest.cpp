@@ -39,7 +39,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(GridActionTest, EachEffectWithoutReuseStartsOnAFreshGridAtRest) {
     auto* first = Shaky::create(1.0f, Size(2, 2), 0, false);
@@ -98,8 +98,9 @@ TEST_F(GridActionTest, GridLeftForReuseThatCannotBeTakenOverIsReplaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GridBase* left = c.mesh ? static_cast<GridBase*>(test::HeadlessGrid3D::create(c.size, test::headlessGridTexture()))
-                                : test::HeadlessTiledGrid3D::create(c.size, test::headlessGridTexture());
+        GridBase* left = c.mesh
+                             ? static_cast<GridBase*>(test::HeadlessGrid3D::create(c.size, test::headlessGridTexture()))
+                             : test::HeadlessTiledGrid3D::create(c.size, test::headlessGridTexture());
         left->setActive(c.active);
         left->setReuseGrid(1);
         node->setGrid(left);
@@ -186,9 +187,11 @@ TEST_F(GridActionTest, AmplitudeModifiersShapeTheWrappedStrength) {
         float expected;
     } cases[] = {
         {"accel-deccel", [](Action* a) -> AmplitudeAction* { return AccelDeccelAmplitude::create(a, 2); }, 1, 0, 0},
-        {"accel-deccel", [](Action* a) -> AmplitudeAction* { return AccelDeccelAmplitude::create(a, 2); }, 1, 0.25f, 0.5f},
+        {"accel-deccel", [](Action* a) -> AmplitudeAction* { return AccelDeccelAmplitude::create(a, 2); }, 1, 0.25f,
+         0.5f},
         {"accel-deccel", [](Action* a) -> AmplitudeAction* { return AccelDeccelAmplitude::create(a, 2); }, 1, 0.5f, 1},
-        {"accel-deccel", [](Action* a) -> AmplitudeAction* { return AccelDeccelAmplitude::create(a, 2); }, 1, 0.75f, 0.5f},
+        {"accel-deccel", [](Action* a) -> AmplitudeAction* { return AccelDeccelAmplitude::create(a, 2); }, 1, 0.75f,
+         0.5f},
         {"accel-deccel", [](Action* a) -> AmplitudeAction* { return AccelDeccelAmplitude::create(a, 2); }, 1, 1, 0},
         {"accel", [](Action* a) -> AmplitudeAction* { return AccelAmplitude::create(a, 2); }, 2, 0.5f, 0.25f},
         {"deccel", [](Action* a) -> AmplitudeAction* { return DeccelAmplitude::create(a, 2); }, 2, 0.5f, 0.25f},

@@ -77,7 +77,7 @@ protected:
     MortalNode* parent = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(InstantTest, ShowRunsInTheNextUpdateAndLeavesTheManager) {
     Node* node = MortalNode::make(nullptr, manager);
@@ -150,8 +150,8 @@ TEST_F(InstantTest, RemoveSelfWithCleanupAtTheEndOfASequenceRemovesTheRunningSeq
     EXPECT_TRUE(destroyed);
     EXPECT_TRUE(sequenceGone);
     // The second action was removed before its turn in that frame.
-    EXPECT_EQ(journal, (Journal{"other:start", "wait:start", "wait:update 0", "other:update 0", "wait:update 1",
-                                "wait:stop"}));
+    EXPECT_EQ(journal,
+              (Journal{"other:start", "wait:start", "wait:update 0", "other:update 0", "wait:update 1", "wait:stop"}));
 }
 
 TEST_F(InstantTest, RemoveSelfWithoutCleanupPausesAndTheManagerLetsTheNodeGo) {
@@ -159,8 +159,8 @@ TEST_F(InstantTest, RemoveSelfWithoutCleanupPausesAndTheManagerLetsTheNodeGo) {
     Journal journal;
     Node* node = MortalNode::make(&destroyed, manager);
     parent->addChild(node);
-    node->runAction(Sequence::create(RemoveSelf::create(false), JournalInterval::create(1.0f, &journal, "after"),
-                                     nullptr));
+    node->runAction(
+        Sequence::create(RemoveSelf::create(false), JournalInterval::create(1.0f, &journal, "after"), nullptr));
     clearPool();
     manager->update(0.0f);
     // Nothing but the manager held the node: its entry went at the end of its turn, and the node too.

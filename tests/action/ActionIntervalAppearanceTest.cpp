@@ -112,8 +112,8 @@ TEST(AppearanceActions, BlinkHidesInTheFirstHalfOfEachPeriodAndRestoresVisibilit
     Node* node = Node::create();
     Blink* blink = Blink::create(1, 2);
     blink->startWithTarget(node);
-    const std::pair<float, bool> timeline[] = {{0.0f, false},  {0.25f, false}, {0.3f, true}, {0.49f, true},
-                                               {0.5f, false},  {0.75f, false}, {0.8f, true}};
+    const std::pair<float, bool> timeline[] = {{0.0f, false}, {0.25f, false}, {0.3f, true}, {0.49f, true},
+                                               {0.5f, false}, {0.75f, false}, {0.8f, true}};
     for (const auto& [t, visible] : timeline) {
         blink->update(t);
         EXPECT_EQ(node->isVisible(), visible) << t;

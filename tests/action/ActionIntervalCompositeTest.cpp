@@ -41,7 +41,7 @@ protected:
     Node* node = Node::create();
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CompositeTest, SequenceListsNestAsPairsAndOneActionIsPadded) {
     Sequence* abc = Sequence::create(interval(1, "a"), interval(1, "b"), interval(2, "c"), nullptr);
@@ -164,8 +164,8 @@ TEST_F(CompositeTest, RepeatRestartsItsActionAtEachRepetition) {
     EXPECT_FLOAT_EQ(repeat->getDuration(), 3.0f);
     run(repeat, {0.0f, 1.5f, 1.5f});
     EXPECT_TRUE(repeat->isDone());
-    EXPECT_EQ(take(), (Journal{"a:start", "a:update 0",                                     // t = 0
-                               "a:update 1", "a:stop", "a:start", "a:update 0.5",           // t = 0.5
+    EXPECT_EQ(take(), (Journal{"a:start", "a:update 0",                                               // t = 0
+                               "a:update 1", "a:stop", "a:start", "a:update 0.5",                     // t = 0.5
                                "a:update 1", "a:stop", "a:start", "a:update 1", "a:stop", "a:start",  // t = 1
                                "a:stop"}));
 }
@@ -189,8 +189,8 @@ TEST_F(CompositeTest, ZeroDurationPartsInsideARepeatRunOncePerRepetition) {
     auto* manager = new ActionManager();
     int x = 0;
     int y = 0;
-    auto* pair = Sequence::create(DelayTime::create(0), CallFunc::create([&] { ++x; }), CallFunc::create([&] { ++y; }),
-                                  nullptr);
+    auto* pair =
+        Sequence::create(DelayTime::create(0), CallFunc::create([&] { ++x; }), CallFunc::create([&] { ++y; }), nullptr);
     manager->addAction(Repeat::create(pair, 3), node, false);
     for (int frame = 0; frame < 5; ++frame) manager->update(0.016f);
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);

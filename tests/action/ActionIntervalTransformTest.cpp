@@ -43,7 +43,7 @@ void expectState(const State& s, const State& e, const std::string& what) {
     EXPECT_FLOAT_EQ(s.scaleZ, e.scaleZ) << what;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TransformActions, ReachTheirEndValuesExactly) {
     // Every case starts from position (10, 20, 7), rotation (30, 30), skew (5, 5), scale (3, 3, 3).
@@ -60,26 +60,57 @@ TEST(TransformActions, ReachTheirEndValuesExactly) {
         State expected;
     };
     const Case cases[] = {
-        {"MoveBy", [] { return MoveBy::create(1, Vec2(100, -50)); }, with([](State& s) { s.position = Vec3(110, -30, 7); })},
-        {"MoveBy 3D", [] { return MoveBy::create(1, Vec3(1, 2, 3)); }, with([](State& s) { s.position = Vec3(11, 22, 10); })},
-        {"MoveTo 2D zeroes z", [] { return MoveTo::create(1, Vec2(5, 6)); }, with([](State& s) { s.position = Vec3(5, 6, 0); })},
-        {"MoveTo 3D", [] { return MoveTo::create(1, Vec3(5, 6, 9)); }, with([](State& s) { s.position = Vec3(5, 6, 9); })},
-        {"RotateTo 350 turns -40", [] { return RotateTo::create(1, 350); }, with([](State& s) { s.rotationX = s.rotationY = -10; })},
-        {"RotateTo -170 turns +160", [] { return RotateTo::create(1, -170); }, with([](State& s) { s.rotationX = s.rotationY = 190; })},
-        {"RotateTo x y", [] { return RotateTo::create(1, 90, 45); }, with([](State& s) { s.rotationX = 90; s.rotationY = 45; })},
+        {"MoveBy", [] { return MoveBy::create(1, Vec2(100, -50)); },
+         with([](State& s) { s.position = Vec3(110, -30, 7); })},
+        {"MoveBy 3D", [] { return MoveBy::create(1, Vec3(1, 2, 3)); },
+         with([](State& s) { s.position = Vec3(11, 22, 10); })},
+        {"MoveTo 2D zeroes z", [] { return MoveTo::create(1, Vec2(5, 6)); },
+         with([](State& s) { s.position = Vec3(5, 6, 0); })},
+        {"MoveTo 3D", [] { return MoveTo::create(1, Vec3(5, 6, 9)); },
+         with([](State& s) { s.position = Vec3(5, 6, 9); })},
+        {"RotateTo 350 turns -40", [] { return RotateTo::create(1, 350); },
+         with([](State& s) { s.rotationX = s.rotationY = -10; })},
+        {"RotateTo -170 turns +160", [] { return RotateTo::create(1, -170); },
+         with([](State& s) { s.rotationX = s.rotationY = 190; })},
+        {"RotateTo x y", [] { return RotateTo::create(1, 90, 45); }, with([](State& s) {
+             s.rotationX = 90;
+             s.rotationY = 45;
+         })},
         {"RotateBy", [] { return RotateBy::create(1, 45); }, with([](State& s) { s.rotationX = s.rotationY = 75; })},
-        {"RotateBy x y", [] { return RotateBy::create(1, 10, -10); }, with([](State& s) { s.rotationX = 40; s.rotationY = 20; })},
-        {"SkewTo", [] { return SkewTo::create(1, 30, -40); }, with([](State& s) { s.skewX = 30; s.skewY = -40; })},
-        {"SkewBy", [] { return SkewBy::create(1, 10, -10); }, with([](State& s) { s.skewX = 15; s.skewY = -5; })},
-        {"JumpBy", [] { return JumpBy::create(1, Vec2(100, 0), 50, 2); }, with([](State& s) { s.position = Vec3(110, 20, 7); })},
-        {"JumpTo", [] { return JumpTo::create(1, Vec2(-5, 8), 50, 3); }, with([](State& s) { s.position = Vec3(-5, 8, 7); })},
+        {"RotateBy x y", [] { return RotateBy::create(1, 10, -10); }, with([](State& s) {
+             s.rotationX = 40;
+             s.rotationY = 20;
+         })},
+        {"SkewTo", [] { return SkewTo::create(1, 30, -40); }, with([](State& s) {
+             s.skewX = 30;
+             s.skewY = -40;
+         })},
+        {"SkewBy", [] { return SkewBy::create(1, 10, -10); }, with([](State& s) {
+             s.skewX = 15;
+             s.skewY = -5;
+         })},
+        {"JumpBy", [] { return JumpBy::create(1, Vec2(100, 0), 50, 2); },
+         with([](State& s) { s.position = Vec3(110, 20, 7); })},
+        {"JumpTo", [] { return JumpTo::create(1, Vec2(-5, 8), 50, 3); },
+         with([](State& s) { s.position = Vec3(-5, 8, 7); })},
         {"BezierBy", [=] { return BezierBy::create(1, curve); }, with([](State& s) { s.position = Vec3(110, 20, 7); })},
         {"BezierTo", [=] { return BezierTo::create(1, curve); }, with([](State& s) { s.position = Vec3(100, 0, 7); })},
         {"ScaleTo", [] { return ScaleTo::create(1, 2); }, with([](State& s) { s.scaleX = s.scaleY = s.scaleZ = 2; })},
-        {"ScaleTo x y brings z to 1", [] { return ScaleTo::create(1, 2, 4); }, with([](State& s) { s.scaleX = 2; s.scaleY = 4; s.scaleZ = 1; })},
-        {"ScaleTo x y z", [] { return ScaleTo::create(1, 2, 4, 8); }, with([](State& s) { s.scaleX = 2; s.scaleY = 4; s.scaleZ = 8; })},
+        {"ScaleTo x y brings z to 1", [] { return ScaleTo::create(1, 2, 4); }, with([](State& s) {
+             s.scaleX = 2;
+             s.scaleY = 4;
+             s.scaleZ = 1;
+         })},
+        {"ScaleTo x y z", [] { return ScaleTo::create(1, 2, 4, 8); }, with([](State& s) {
+             s.scaleX = 2;
+             s.scaleY = 4;
+             s.scaleZ = 8;
+         })},
         {"ScaleBy", [] { return ScaleBy::create(1, 2); }, with([](State& s) { s.scaleX = s.scaleY = s.scaleZ = 6; })},
-        {"ScaleBy x y", [] { return ScaleBy::create(1, 2, 0.5f); }, with([](State& s) { s.scaleX = 6; s.scaleY = 1.5f; })},
+        {"ScaleBy x y", [] { return ScaleBy::create(1, 2, 0.5f); }, with([](State& s) {
+             s.scaleX = 6;
+             s.scaleY = 1.5f;
+         })},
     };
     for (const Case& c : cases) {
         for (float dt : {0.3f, 0.25f, 7.0f}) {
@@ -99,8 +130,8 @@ TEST(TransformActions, ReachTheirEndValuesExactly) {
 TEST(TransformActions, ByActionsAndTheirReversesReturnToTheStart) {
     _tnBezierConfig curve{Vec2(100, 20), Vec2(10, 80), Vec2(70, -30)};
     std::function<ActionInterval*()> makers[] = {
-        [] { return MoveBy::create(1, Vec3(100, -50, 4)); }, [] { return RotateBy::create(1, 33, -12); },
-        [] { return RotateBy::create(1, Vec3(10, 20, 30)); }, [] { return SkewBy::create(1, 12, 34); },
+        [] { return MoveBy::create(1, Vec3(100, -50, 4)); },    [] { return RotateBy::create(1, 33, -12); },
+        [] { return RotateBy::create(1, Vec3(10, 20, 30)); },   [] { return SkewBy::create(1, 12, 34); },
         [] { return JumpBy::create(1, Vec2(64, -32), 40, 3); }, [=] { return BezierBy::create(1, curve); },
         [] { return ScaleBy::create(1, 2, 4, 0.5f); },
     };
@@ -120,7 +151,7 @@ TEST(TransformActions, RotateToTakesTheShortWayWithinOneTurn) {
     struct Case {
         float from, to, startSeen, turn;
     };
-    const Case cases[] = {{0, 350, 0, -10}, {0, 190, 0, -170}, {0, 180, 0, 180}, {30, -170, 30, 160},
+    const Case cases[] = {{0, 350, 0, -10}, {0, 190, 0, -170}, {0, 180, 0, 180},  {30, -170, 30, 160},
                           {0, 720, 0, 360}, {0, -200, 0, 160}, {370, 20, 10, 10}, {-370, -20, -10, -10}};
     for (const Case& c : cases) {
         Node* node = Node::create();
@@ -241,8 +272,8 @@ TEST(TransformActions, ToActionsHaveNoReverse) {
 
 TEST(TransformActions, WithoutATargetNothingIsTouched) {
     // A targeted action on no node starts and updates its inner action with no target.
-    TargetedAction* lost = TargetedAction::create(nullptr, Sequence::create(MoveTo::create(1, Vec2(1, 1)),
-                                                                            ScaleBy::create(1, 2), nullptr));
+    TargetedAction* lost = TargetedAction::create(
+        nullptr, Sequence::create(MoveTo::create(1, Vec2(1, 1)), ScaleBy::create(1, 2), nullptr));
     Node* node = Node::create();
     lost->startWithTarget(node);
     lost->step(0);

@@ -58,7 +58,7 @@ struct Case {
     bool reversesBack = true;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ActionPairing, EveryActionClonesToItsClassAndReversesToItsPartner) {
     Node* followed = Node::create();
@@ -99,7 +99,11 @@ TEST(ActionPairing, EveryActionClonesToItsClassAndReversesToItsPartner) {
         {"MoveBy", move, typeid(MoveBy)},
         {"SkewBy", [] { return SkewBy::create(2, 10, 20); }, typeid(SkewBy)},
         {"JumpBy", [] { return JumpBy::create(2, Vec2(5, 0), 10, 3); }, typeid(JumpBy)},
-        {"BezierBy", [] { return BezierBy::create(2, {Vec2(9, 9), Vec2(1, 2), Vec2(3, 4)}); }, typeid(BezierBy)},
+        {"BezierBy",
+         [] {
+             return BezierBy::create(2, {Vec2(9, 9), Vec2(1, 2), Vec2(3, 4)});
+         },
+         typeid(BezierBy)},
         {"ScaleBy", [] { return ScaleBy::create(2, 2, 4); }, typeid(ScaleBy)},
         {"Blink", [] { return Blink::create(2, 3); }, typeid(Blink)},
         {"FadeIn", [] { return FadeIn::create(2); }, typeid(FadeOut)},
@@ -120,7 +124,8 @@ TEST(ActionPairing, EveryActionClonesToItsClassAndReversesToItsPartner) {
         {"CatmullRomBy", [] { return CatmullRomBy::create(2, points()); }, typeid(CatmullRomBy)},
         {"Animate", [] { return Animate::create(Animation::create()); }, typeid(Animate)},
         {"EaseBezierAction", [move] { return EaseBezierAction::create(move()); }, typeid(EaseBezierAction)},
-        {"AccelDeccelAmplitude", [grid] { return AccelDeccelAmplitude::create(WavesTiles3D::create(1, grid, 1, 2), 2); },
+        {"AccelDeccelAmplitude",
+         [grid] { return AccelDeccelAmplitude::create(WavesTiles3D::create(1, grid, 1, 2), 2); },
          typeid(AccelDeccelAmplitude)},
         {"AccelAmplitude", [grid] { return AccelAmplitude::create(WavesTiles3D::create(1, grid, 1, 2), 2); },
          typeid(AccelAmplitude)},

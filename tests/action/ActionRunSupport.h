@@ -25,4 +25,4 @@ inline void at(ActionInterval* action, Node* node, float t) {
     action->update(t);
 }
 
-} // namespace tern::testing_support
+}  // namespace tern::testing_support

@@ -26,8 +26,8 @@ TEST(Speed, ScalesTheFrameTimeOfItsInnerAction) {
         float elapsed;
     };
     // After the first tick (which ignores the frame time) each 0.25 s frame adds speed x 0.25.
-    const Case cases[] = {{2.0f, 3, true, 1.0f}, {1.0f, 3, false, 0.5f}, {0.0f, 10, false, 0.0f},
-                          {-1.0f, 3, false, -0.5f}};
+    const Case cases[] = {
+        {2.0f, 3, true, 1.0f}, {1.0f, 3, false, 0.5f}, {0.0f, 10, false, 0.0f}, {-1.0f, 3, false, -0.5f}};
     for (const Case& c : cases) {
         Journal journal;
         auto* manager = new ActionManager();

@@ -30,7 +30,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(Action, FreshActionDescribesItsInvalidTagAndDefaultsAreDone) {
     PlainAction* action = PlainAction::create();
@@ -75,8 +75,8 @@ TEST(ActionInterval, StepsGiveProgressFromZeroAndClampAtOne) {
     }
     action->step(5.0f);  // overshoot still gives 1, never more
     EXPECT_TRUE(action->isDone());
-    EXPECT_EQ(journal, (Journal{"a:start", "a:update 0", "a:update 0.25", "a:update 0.5", "a:update 0.75",
-                                "a:update 1"}));
+    EXPECT_EQ(journal,
+              (Journal{"a:start", "a:update 0", "a:update 0.25", "a:update 0.5", "a:update 0.75", "a:update 1"}));
     clearPool();
 }
 

@@ -60,4 +60,4 @@ public:
     float startX = 0;
 };
 
-} // namespace tern::testing_support
+}  // namespace tern::testing_support

@@ -83,4 +83,4 @@ public:
     JournalInstant* reverse() const override { return create(journal, name + "'"); }
 };
 
-} // namespace tern::testing_support
+}  // namespace tern::testing_support

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TiledEffectTest, ShakyTilesMoveEveryCoordinateByAWholeNumberOnEveryUpdate) {
     for (bool withZ : {false, true}) {
@@ -131,7 +131,8 @@ TEST_F(TiledEffectTest, ShuffleTilesMovesEachTileOntoItsCellInTheSeededOrder) {
     // Half way the tiles have moved by whole vertex units.
     shuffle->update(0.37f);
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(tile(i, j).bl.x - rest(i, j).bl.x, std::trunc(tile(i, j).bl.x - rest(i, j).bl.x));
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(tile(i, j).bl.x - rest(i, j).bl.x, std::trunc(tile(i, j).bl.x - rest(i, j).bl.x));
 
     // Same seed, same order: on a new start and in a clone.
     shuffle->startWithTarget(node);
@@ -167,18 +168,12 @@ TEST_F(TiledEffectTest, FadeOutFamilyTable) {
     auto down = []() -> TiledGrid3DAction* { return HeadlessEffect<FadeOutDownTiles>::create(1.0f, Size(4, 3)); };
     const float far = std::pow(5.0f / 7.0f, 6.0f);  // ((i + j) / (W + H))^6 for the top-right tile
     Check checks[] = {
-        {"TR", tr, 0.0f, 3, 2, Check::Whole, 1},
-        {"TR", tr, 0.01f, 0, 0, Check::Off, 0},
-        {"TR", tr, 1.0f, 3, 2, Check::Partial, far},
-        {"BL", bl, 0.3f, 0, 0, Check::Whole, 1},
-        {"BL", bl, 1.0f, 0, 0, Check::Whole, 1},
-        {"BL", bl, 1.0f, 2, 1, Check::Off, 0},
-        {"Up", up, 0.0f, 1, 0, Check::Whole, 1},
-        {"Up", up, 0.2f, 1, 0, Check::Off, 0},
-        {"Up", up, 0.2f, 3, 2, Check::Whole, 1},
-        {"Down", down, 0.9f, 0, 0, Check::Whole, 1},
-        {"Down", down, 1.0f, 0, 0, Check::Off, 0},
-        {"Down", down, 1.0f, 3, 2, Check::Off, 0},
+        {"TR", tr, 0.0f, 3, 2, Check::Whole, 1},     {"TR", tr, 0.01f, 0, 0, Check::Off, 0},
+        {"TR", tr, 1.0f, 3, 2, Check::Partial, far}, {"BL", bl, 0.3f, 0, 0, Check::Whole, 1},
+        {"BL", bl, 1.0f, 0, 0, Check::Whole, 1},     {"BL", bl, 1.0f, 2, 1, Check::Off, 0},
+        {"Up", up, 0.0f, 1, 0, Check::Whole, 1},     {"Up", up, 0.2f, 1, 0, Check::Off, 0},
+        {"Up", up, 0.2f, 3, 2, Check::Whole, 1},     {"Down", down, 0.9f, 0, 0, Check::Whole, 1},
+        {"Down", down, 1.0f, 0, 0, Check::Off, 0},   {"Down", down, 1.0f, 3, 2, Check::Off, 0},
     };
     (void)w;
     (void)h;

@@ -64,7 +64,7 @@ protected:
     Sprite* sprite = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AnimateTest, FramesAppearAtTheirSplitTimes) {
     struct Case {

@@ -25,7 +25,7 @@ void expectVec3(const Vec3& actual, const Vec3& expected, const std::string& wha
     EXPECT_FLOAT_EQ(actual.z, expected.z) << what;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(GridGeometry, OneCellGrid3DStoresPointsColumnByColumn) {
     auto* grid = HeadlessGrid3D::create(Size(1, 1), makeTexture(128, 64), false, Rect(0, 0, 100, 50));
@@ -48,8 +48,8 @@ TEST_F(GridGeometry, MeshSizesAndPositionsFollowTheGridSize) {
         Size gridSize;
         Rect rect;
     } cases[] = {
-        {Size(3, 2), Rect::ZERO},                 // the texture's content: 64 x 32
-        {Size(4, 5), Rect(10, 20, 40, 50)},       // offset rectangle
+        {Size(3, 2), Rect::ZERO},            // the texture's content: 64 x 32
+        {Size(4, 5), Rect(10, 20, 40, 50)},  // offset rectangle
         {Size(1, 7), Rect(0, 0, 64, 32)},
     };
     for (const Case& c : cases) {
@@ -75,7 +75,8 @@ TEST_F(GridGeometry, MeshSizesAndPositionsFollowTheGridSize) {
         // Cell (x, y) lives at y * W + x and names its corners a, b, d, b, e, d.
         const int x = w - 1, y = h - 1, cell = y * w + x;
         auto p = [h](int i, int j) { return uint16_t(i * (h + 1) + j); };
-        const std::vector<uint16_t> expected = {p(x, y), p(x + 1, y), p(x, y + 1), p(x + 1, y), p(x + 1, y + 1), p(x, y + 1)};
+        const std::vector<uint16_t> expected = {p(x, y),     p(x + 1, y),     p(x, y + 1),
+                                                p(x + 1, y), p(x + 1, y + 1), p(x, y + 1)};
         EXPECT_EQ(std::vector<uint16_t>(grid->indices().begin() + cell * 6, grid->indices().begin() + cell * 6 + 6),
                   expected);
     }
@@ -175,10 +176,11 @@ TEST_F(GridGeometry, UnusableGridSizesAreRefusedWithALogLine) {
         bool tiledOk;
         bool meshOk;
     } cases[] = {
-        {Size(0, 5), false, false},     {Size(5, 0), false, false},     {Size(0, 0), false, false},
-        {Size(-2, 3), false, false},    {Size(2.5f, 3), false, false},  {Size(nan, 2), false, false},
+        {Size(0, 5), false, false},     {Size(5, 0), false, false},
+        {Size(0, 0), false, false},     {Size(-2, 3), false, false},
+        {Size(2.5f, 3), false, false},  {Size(nan, 2), false, false},
         {Size(inf, 2), false, false},   {Size(1, 1), true, true},
-        {Size(255, 255), false, true},  // 65536 points: the most 16-bit indices reach
+        {Size(255, 255), false, true},                                 // 65536 points: the most 16-bit indices reach
         {Size(256, 255), false, false}, {Size(128, 128), true, true},  // 16384 tiles
         {Size(129, 128), false, true},
     };

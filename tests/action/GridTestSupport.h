@@ -125,4 +125,4 @@ protected:
     NodeGrid* node = nullptr;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -53,7 +53,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(NodeGridFiling, GroupHoldsBeginTargetChildrenEndWhetherOrNotTheGridIsActive) {
     for (bool active : {false, true}) {

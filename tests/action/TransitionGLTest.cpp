@@ -53,7 +53,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -105,7 +105,8 @@ protected:
             shot.outPosition = out->getPosition();
             shot.inAnchor = green->getAnchorPoint();
             shot.outAnchor = out->getAnchorPoint();
-            if (auto* grid = dynamic_cast<TransitionGridScene*>(transition)) shot.proxyTarget = grid->getSceneProxy()->getTarget();
+            if (auto* grid = dynamic_cast<TransitionGridScene*>(transition))
+                shot.proxyTarget = grid->getSceneProxy()->getTarget();
             shot.bottomLeft = readPixel(4, 4);
             shot.topCentre = readPixel(32, 60);
             shot.topLeft = readPixel(4, 60);
@@ -137,7 +138,7 @@ protected:
     Scene* outScene = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TransitionRunGL, FadeGoesThroughBlackAndSwapsTheScenesAtHalfTime) {
     const auto frames =
@@ -227,7 +228,9 @@ TEST_F(TransitionRunGL, SlideInLMovesBothScenesSideBySide) {
     EXPECT_FALSE(transition->isInSceneOnTop());
     // Until finish resets both, in the step that ends the slide.
     for (const Snapshot& shot : frames)
-        if (shot.elapsed < 0.95f) { EXPECT_NEAR(shot.outPosition.x - shot.inPosition.x, 63.5f, 1e-3); }
+        if (shot.elapsed < 0.95f) {
+            EXPECT_NEAR(shot.outPosition.x - shot.inPosition.x, 63.5f, 1e-3);
+        }
     EXPECT_NEAR(at(frames, 0.9f).outPosition.x, 63.5f * std::sqrt(0.9f), 1e-2);
     EXPECT_TRUE(outScene->getPosition().equals(Vec2::ZERO)) << "finish puts it back";
 }
@@ -242,9 +245,12 @@ TEST_F(TransitionRunGL, SlideAndMoveFamiliesStartWhereTheTableSays) {
         {"MoveInR", [](Scene* s) -> TransitionScene* { return TransitionMoveInR::create(1, s); }, Vec2(64, 0), true},
         {"MoveInT", [](Scene* s) -> TransitionScene* { return TransitionMoveInT::create(1, s); }, Vec2(0, 64), true},
         {"MoveInB", [](Scene* s) -> TransitionScene* { return TransitionMoveInB::create(1, s); }, Vec2(0, -64), true},
-        {"SlideInR", [](Scene* s) -> TransitionScene* { return TransitionSlideInR::create(1, s); }, Vec2(63.5f, 0), true},
-        {"SlideInT", [](Scene* s) -> TransitionScene* { return TransitionSlideInT::create(1, s); }, Vec2(0, 63.5f), false},
-        {"SlideInB", [](Scene* s) -> TransitionScene* { return TransitionSlideInB::create(1, s); }, Vec2(0, -63.5f), true},
+        {"SlideInR", [](Scene* s) -> TransitionScene* { return TransitionSlideInR::create(1, s); }, Vec2(63.5f, 0),
+         true},
+        {"SlideInT", [](Scene* s) -> TransitionScene* { return TransitionSlideInT::create(1, s); }, Vec2(0, 63.5f),
+         false},
+        {"SlideInB", [](Scene* s) -> TransitionScene* { return TransitionSlideInB::create(1, s); }, Vec2(0, -63.5f),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,13 +284,23 @@ TEST_F(TransitionRunGL, FlipsShowTheIncomingSceneOnlyInTheSecondHalf) {
         TransitionScene* (*make)(Scene*);
         TransitionScene::Orientation orientation;
     } cases[] = {
-        {"FlipX", [](Scene* s) -> TransitionScene* { return TransitionFlipX::create(1, s); }, TransitionScene::Orientation::RIGHT_OVER},
-        {"FlipY", [](Scene* s) -> TransitionScene* { return TransitionFlipY::create(1, s); }, TransitionScene::Orientation::UP_OVER},
-        {"FlipAngular", [](Scene* s) -> TransitionScene* { return TransitionFlipAngular::create(1, s); }, TransitionScene::Orientation::RIGHT_OVER},
-        {"ZoomFlipX", [](Scene* s) -> TransitionScene* { return TransitionZoomFlipX::create(1, s); }, TransitionScene::Orientation::RIGHT_OVER},
-        {"ZoomFlipY", [](Scene* s) -> TransitionScene* { return TransitionZoomFlipY::create(1, s); }, TransitionScene::Orientation::UP_OVER},
-        {"ZoomFlipAngular", [](Scene* s) -> TransitionScene* { return TransitionZoomFlipAngular::create(1, s); }, TransitionScene::Orientation::RIGHT_OVER},
-        {"FlipX left", [](Scene* s) -> TransitionScene* { return TransitionFlipX::create(1, s, TransitionScene::Orientation::LEFT_OVER); }, TransitionScene::Orientation::LEFT_OVER},
+        {"FlipX", [](Scene* s) -> TransitionScene* { return TransitionFlipX::create(1, s); },
+         TransitionScene::Orientation::RIGHT_OVER},
+        {"FlipY", [](Scene* s) -> TransitionScene* { return TransitionFlipY::create(1, s); },
+         TransitionScene::Orientation::UP_OVER},
+        {"FlipAngular", [](Scene* s) -> TransitionScene* { return TransitionFlipAngular::create(1, s); },
+         TransitionScene::Orientation::RIGHT_OVER},
+        {"ZoomFlipX", [](Scene* s) -> TransitionScene* { return TransitionZoomFlipX::create(1, s); },
+         TransitionScene::Orientation::RIGHT_OVER},
+        {"ZoomFlipY", [](Scene* s) -> TransitionScene* { return TransitionZoomFlipY::create(1, s); },
+         TransitionScene::Orientation::UP_OVER},
+        {"ZoomFlipAngular", [](Scene* s) -> TransitionScene* { return TransitionZoomFlipAngular::create(1, s); },
+         TransitionScene::Orientation::RIGHT_OVER},
+        {"FlipX left",
+         [](Scene* s) -> TransitionScene* {
+             return TransitionFlipX::create(1, s, TransitionScene::Orientation::LEFT_OVER);
+         },
+         TransitionScene::Orientation::LEFT_OVER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,7 +312,9 @@ TEST_F(TransitionRunGL, FlipsShowTheIncomingSceneOnlyInTheSecondHalf) {
         ASSERT_GE(frames.size(), 10u);
         EXPECT_EQ(static_cast<TransitionSceneOriented*>(transition)->getOrientation(), c.orientation);
         for (const Snapshot& shot : frames) {
-            if (shot.elapsed < 0.45f) { EXPECT_FALSE(shot.inVisible) << "at " << shot.elapsed; }
+            if (shot.elapsed < 0.45f) {
+                EXPECT_FALSE(shot.inVisible) << "at " << shot.elapsed;
+            }
             if (shot.elapsed > 0.55f) {
                 EXPECT_TRUE(shot.inVisible) << "at " << shot.elapsed;
                 EXPECT_FALSE(shot.outVisible) << "at " << shot.elapsed;
@@ -315,8 +333,12 @@ TEST_F(TransitionRunGL, SplitColsSwitchesTheGridNodeToTheIncomingSceneAtHalfTime
         runFromRedToGreen([](Scene* in) -> TransitionScene* { return TransitionSplitCols::create(1.0f, in); });
     ASSERT_GE(frames.size(), 10u);
     for (const Snapshot& shot : frames) {
-        if (shot.elapsed < 0.45f) { EXPECT_EQ(shot.proxyTarget, outScene) << "at " << shot.elapsed; }
-        if (shot.elapsed > 0.55f) { EXPECT_EQ(shot.proxyTarget, green) << "at " << shot.elapsed; }
+        if (shot.elapsed < 0.45f) {
+            EXPECT_EQ(shot.proxyTarget, outScene) << "at " << shot.elapsed;
+        }
+        if (shot.elapsed > 0.55f) {
+            EXPECT_EQ(shot.proxyTarget, green) << "at " << shot.elapsed;
+        }
     }
     EXPECT_TRUE(test::near(frames.front().centre, kRed));
     // Near half time the middle column has gone up and the outer ones down, by about half the window:

@@ -11,12 +11,12 @@
 
 #include "platform/PlatformTestSupport.h"
 #include "renderer/TextureTestSupport.h"
+#include "support/RecordingScene.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/runtime/Scheduler.h"
 #include "tern/scene/Director.h"
-#include "support/RecordingScene.h"
 
 using namespace tern;
 
@@ -94,7 +94,7 @@ protected:
     std::vector<bool> enabledSeen;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TransitionSceneTest, ReplacingHandsOverToTheIncomingSceneWithEventsOffMeanwhile) {
     RecordingScene* a = RecordingScene::make("A");
@@ -119,8 +119,8 @@ TEST_F(TransitionSceneTest, ReplacingHandsOverToTheIncomingSceneWithEventsOffMea
     EXPECT_FALSE(dispatcher->isEnabled());
 
     ASSERT_LT(framesUntilRunning(b), 50);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"T.enter", "A.exitStart", "B.enter", "T.exit", "A.exit",
-                                                 "B.enterDone", "A.cleanup"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"T.enter", "A.exitStart", "B.enter", "T.exit", "A.exit", "B.enterDone",
+                                                 "A.cleanup"}));
     EXPECT_TRUE(dispatcher->isEnabled());
     EXPECT_TRUE(b->isRunning());
     EXPECT_FALSE(a->isRunning());

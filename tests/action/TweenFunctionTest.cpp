@@ -61,7 +61,7 @@ std::vector<Curve> allCurves() {
     };
 }
 
-} // namespace
+}  // namespace
 
 TEST(TweenFunction, CurvesAtStartMiddleAndEnd) {
     // Values worked out by hand from each formula.
@@ -201,8 +201,14 @@ TEST(TweenFunction, OvershootingCurvesStayWithinTheirKnownRanges) {
         for (int i = 0; i <= 10000; ++i) {
             const float t = float(i) / 10000;
             const float v = r.f(t);
-            if (v < lo) { lo = v; if (r.lowest < 0) where = t; }
-            if (v > hi) { hi = v; if (r.highest > 1) where = t; }
+            if (v < lo) {
+                lo = v;
+                if (r.lowest < 0) where = t;
+            }
+            if (v > hi) {
+                hi = v;
+                if (r.highest > 1) where = t;
+            }
         }
         EXPECT_NEAR(lo, r.lowest, 1e-3f) << r.name;
         EXPECT_NEAR(hi, r.highest, 1e-3f) << r.name;

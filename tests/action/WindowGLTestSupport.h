@@ -110,4 +110,4 @@ private:
     int64_t _clock = 1000000;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

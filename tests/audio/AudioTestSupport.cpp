@@ -18,7 +18,7 @@ const bool s_driverChosen = [] {
     setenv("ALSOFT_DRIVERS", "null", 0);
     return true;
 }();
-} // namespace
+}  // namespace
 
 std::vector<int16_t> toneSamples(int channels, int sampleRate, double seconds, double amplitude) {
     const size_t frames = static_cast<size_t>(seconds * sampleRate);
@@ -86,4 +86,4 @@ int runCurrentTestInChild(const std::vector<std::pair<std::string, std::string>>
     return WEXITSTATUS(status);
 }
 
-} // namespace tern::test
+}  // namespace tern::test

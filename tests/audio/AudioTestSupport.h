@@ -24,4 +24,4 @@ std::vector<int16_t> toneSamples(int channels, int sampleRate, double seconds, d
 // process, so a test that needs another device runs its body there.
 int runCurrentTestInChild(const std::vector<std::pair<std::string, std::string>>& environment);
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -60,7 +60,7 @@ off_t fileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SimpleAudioEngineTest, VolumesAreClampedOnTheWayIn) {
     struct Case {

@@ -10,8 +10,8 @@
 
 #include "audio/AudioTestSupport.h"
 #include "tern/audio/TASoundEngine.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/Scheduler.h"
+#include "tern/scene/Director.h"
 
 using tern::test::TempFolder;
 
@@ -52,7 +52,7 @@ protected:
     TALongAudioSource* music = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TAAudioManagerTest, MusicThatDoesNotLoopEndsAndTellsTheListener) {
     int finished = 0;
@@ -98,28 +98,54 @@ TEST_F(TAAudioManagerTest, TransportFollowsTheChannelState) {
         bool atStart;
     };
     const Case cases[] = {
-        {"resume after stop does nothing", [&] { manager->stopBackgroundMusic(); manager->resumeBackgroundMusic(); },
+        {"resume after stop does nothing",
+         [&] {
+             manager->stopBackgroundMusic();
+             manager->resumeBackgroundMusic();
+         },
          false, true},
-        {"resume after pause goes on", [&] { manager->pauseBackgroundMusic(); manager->resumeBackgroundMusic(); },
+        {"resume after pause goes on",
+         [&] {
+             manager->pauseBackgroundMusic();
+             manager->resumeBackgroundMusic();
+         },
          true, false},
-        {"rewind of stopped music starts it", [&] { manager->stopBackgroundMusic(); manager->rewindBackgroundMusic(); },
+        {"rewind of stopped music starts it",
+         [&] {
+             manager->stopBackgroundMusic();
+             manager->rewindBackgroundMusic();
+         },
          true, true},
         {"rewind of paused music only moves it back",
-         [&] { manager->pauseBackgroundMusic(); manager->rewindBackgroundMusic(); }, false, true},
+         [&] {
+             manager->pauseBackgroundMusic();
+             manager->rewindBackgroundMusic();
+         },
+         false, true},
         {"disabling pauses it at its start", [&] { manager->setEnabled(false); }, false, true},
         {"disabling stopped music does not start it",
-         [&] { manager->stopBackgroundMusic(); manager->setEnabled(false); }, false, true},
+         [&] {
+             manager->stopBackgroundMusic();
+             manager->setEnabled(false);
+         },
+         false, true},
         {"rewind of stopped music while muted does not start it",
-         [&] { manager->stopBackgroundMusic(); manager->setMute(true); manager->rewindBackgroundMusic(); }, false,
-         true},
+         [&] {
+             manager->stopBackgroundMusic();
+             manager->setMute(true);
+             manager->rewindBackgroundMusic();
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         playIntoTheMiddle();
         c.act();
         EXPECT_EQ(manager->isBackgroundMusicPlaying(), c.playing);
-        if (c.atStart) EXPECT_LT(position(), 0.1);
-        else EXPECT_GT(position(), 0.1);
+        if (c.atStart)
+            EXPECT_LT(position(), 0.1);
+        else
+            EXPECT_GT(position(), 0.1);
         manager->setEnabled(true);
         manager->setMute(false);
         manager->stopBackgroundMusic();

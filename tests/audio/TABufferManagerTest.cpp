@@ -36,7 +36,7 @@ Decoded decode(const std::string& path) {
     return d;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TAAudioData, ReadsWaveAsStoredAndDecodesEverythingElseTo16Bits) {
     TempFolder folder;

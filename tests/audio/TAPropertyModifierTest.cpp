@@ -17,7 +17,7 @@ T* make() {
     return object;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TAFloatInterpolator, FollowsItsCurve) {
     struct Case {
@@ -60,7 +60,7 @@ TEST(TAPropertyModifier, FadeSetsTheTargetAndStopsItAtTheEndWhenAsked) {
     fader->modify(1.0f);
     EXPECT_FLOAT_EQ(music->volume(), 0.1f);
     EXPECT_TRUE(music->paused());  // a long source stops by pausing
-    music->release();               // the fader keeps its target alive
+    music->release();              // the fader keeps its target alive
     EXPECT_EQ(music->getReferenceCount(), 1u);
     fader->release();
 }

@@ -22,8 +22,8 @@ protected:
         ASSERT_TRUE(engine->init());
         ASSERT_TRUE(engine->functioning()) << "the null device should open";
         const std::vector<int16_t> tone = tern::test::toneSamples(1, 22050, 5.0);
-        ASSERT_TRUE(engine->loadBufferFromData(kLong, tone.data(), AL_FORMAT_MONO16,
-                                               static_cast<int>(tone.size() * 2), 22050));
+        ASSERT_TRUE(
+            engine->loadBufferFromData(kLong, tone.data(), AL_FORMAT_MONO16, static_cast<int>(tone.size() * 2), 22050));
     }
     void TearDown() override {
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -39,7 +39,7 @@ protected:
     TASoundEngine* engine = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TASoundEngineTest, HandsSourcesOutInTurnAndCutsTheNextOneWhenAllPlay) {
     ASSERT_EQ(engine->sourceTotal(), TASoundEngine::kMaxSources);

@@ -17,10 +17,14 @@ ConversionResult utf8ToUtf16(const std::string& bytes, std::u16string* out = nul
     if (out) *out = target.substr(0, size_t(t - target.data()));
     return r;
 }
-} // namespace
+}  // namespace
 
 TEST(ConvertUTF, StrictUTF8RejectsEveryIllFormedSequence) {
-    struct Case { const char* name; std::string bytes; ConversionResult expected; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ConversionResult expected;
+    };
     const std::vector<Case> cases = {
         {"ascii and nul", std::string("a\0b", 3), conversionOK},
         {"largest 2-byte", "\xDF\xBF", conversionOK},
@@ -112,12 +116,17 @@ TEST(ConvertUTF, EveryScalarValueRoundTrips) {
 }
 
 TEST(ConvertUTF, StringLengthAndSequenceLengths) {
-    struct Case { std::string text; int length; };
+    struct Case {
+        std::string text;
+        int length;
+    };
     for (const Case& c : {Case{"", 0}, Case{"abc", 3}, Case{"h\xC3\xA9llo", 5}, Case{"\xF0\x9F\x98\x80x", 2},
                           Case{std::string("a\0\x80", 3), 1}, Case{"a\x80", 0}, Case{"\xE2\x82", 0}})
         EXPECT_EQ(getUTF8StringLength(reinterpret_cast<const UTF8*>(c.text.c_str())), c.length) << c.text;
 
-    struct Lead { int first, last, bytes; };
+    struct Lead {
+        int first, last, bytes;
+    };
     for (Lead l : {Lead{0x00, 0xBF, 1}, Lead{0xC0, 0xDF, 2}, Lead{0xE0, 0xEF, 3}, Lead{0xF0, 0xF7, 4},
                    Lead{0xF8, 0xFB, 5}, Lead{0xFC, 0xFF, 6}})
         for (int b = l.first; b <= l.last; ++b) EXPECT_EQ(getNumBytesForUTF8(UTF8(b)), l.bytes) << b;

@@ -13,7 +13,7 @@ Data makeData(const char* text) {
     d.copy(reinterpret_cast<const unsigned char*>(text), static_cast<int64_t>(std::strlen(text)));
     return d;
 }
-} // namespace
+}  // namespace
 
 TEST(Data, CopyWithNonPositiveSizeStaysEmpty) {
     const unsigned char bytes[] = {1, 2, 3};

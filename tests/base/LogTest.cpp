@@ -15,10 +15,13 @@ std::string captureLog(const std::string& text) {
 
 std::string s_forwarded;
 void forwardToString(const char* line) { s_forwarded += line; }
-} // namespace
+}  // namespace
 
 TEST(Log, WritesOneLineCutAt16380Characters) {
-    struct Case { size_t length; size_t expected; };
+    struct Case {
+        size_t length;
+        size_t expected;
+    };
     for (Case c : {Case{0, 0}, Case{5, 5}, Case{16380, 16380}, Case{16381, 16380}, Case{20000, 16380}}) {
         std::string out = captureLog(std::string(c.length, 'x'));
         ASSERT_EQ(out.size(), c.expected + 1) << "length " << c.length;

@@ -19,7 +19,7 @@ struct Obj : Ref {
 };
 
 unsigned rc(const Ref* r) { return r->getReferenceCount(); }
-} // namespace
+}  // namespace
 
 TEST(Map, InsertingTheStoredObjectAgainKeepsItAlive) {
     int deaths = 0;

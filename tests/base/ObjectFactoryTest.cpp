@@ -24,7 +24,7 @@ int kindOf(Ref* object) {
 
 // Registered during start-up, as the widget classes do.
 const ObjectFactory::TInfo s_startupType("FactoryTestStartup", &makeOne);
-} // namespace
+}  // namespace
 
 TEST(ObjectFactory, CreatesFromTheFirstRecordUnderAName) {
     ObjectFactory* factory = ObjectFactory::getInstance();
@@ -37,9 +37,12 @@ TEST(ObjectFactory, CreatesFromTheFirstRecordUnderAName) {
     factory->registerType(both);
     ObjectFactory::TInfo onlyFunc("FactoryTestFunc", ObjectFactory::InstanceFunc([] { return makeTwo(); }));
     ObjectFactory::TInfo again("FactoryTestFunc", &makeOne);  // ignored: the name is taken
-    factory->registerType(ObjectFactory::TInfo());             // an empty record under ""
+    factory->registerType(ObjectFactory::TInfo());            // an empty record under ""
 
-    struct Case { const char* name; int kind; };
+    struct Case {
+        const char* name;
+        int kind;
+    };
     for (Case c : {Case{"FactoryTestBoth", 1}, Case{"FactoryTestFunc", 2}, Case{"", 0}, Case{"Unknown", 0}}) {
         EXPECT_EQ(kindOf(factory->createObject(c.name)), c.kind) << c.name;
         EXPECT_EQ(kindOf(factory->createObject(c.name)), c.kind) << c.name;

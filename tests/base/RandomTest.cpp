@@ -7,7 +7,10 @@
 using namespace tern;
 
 TEST(Random, IntegerDrawsStayInTheClosedRange) {
-    struct Case { int low; int high; };
+    struct Case {
+        int low;
+        int high;
+    };
     for (Case c : {Case{5, 5}, Case{0, 1}, Case{-3, 3}, Case{0, 2147483647}, Case{-2147483647 - 1, 2147483647}}) {
         for (int i = 0; i < 2000; ++i) {
             int v = random(c.low, c.high);

@@ -17,7 +17,7 @@ struct Counted : Ref {
 struct Derived : Counted {
     using Counted::Counted;
 };
-} // namespace
+}  // namespace
 
 TEST(RefPtr, CopiesRetainAndEachHolderReleasesOnce) {
     int deaths = 0;

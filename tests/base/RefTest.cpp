@@ -21,7 +21,7 @@ struct Spawner : Ref {
 };
 
 AutoreleasePool* pool() { return PoolManager::getInstance()->getCurrentPool(); }
-} // namespace
+}  // namespace
 
 TEST(Ref, ObjectIdsIncreaseByOne) {
     int deaths = 0;
@@ -90,7 +90,9 @@ TEST(RefDeathTest, ReleasingToZeroWhileInPoolStops) {
 TEST(RefDeathTest, RetainAfterDeathStops) {
     EXPECT_DEATH(
         {
-            struct Zero : Ref { Zero() { _referenceCount = 0; } };
+            struct Zero : Ref {
+                Zero() { _referenceCount = 0; }
+            };
             Zero z;
             z.retain();
         },

@@ -56,7 +56,7 @@ struct WithEngine : ::testing::Test {
 };
 using ScriptEngineHooks = WithEngine;
 
-} // namespace
+}  // namespace
 
 TEST(ScriptEngineManager, WithoutAnEngineTheHookDeclines) {
     ScriptEngineManager::destroyInstance();

@@ -15,13 +15,22 @@ std::string logged(F f) {
     f();
     return testing::internal::GetCapturedStdout();
 }
-} // namespace
+}  // namespace
 
 TEST(StringUTF8, BuildsFromTextByCharacter) {
-    struct Case { std::string text; size_t length; std::string sequence; std::string log; };
+    struct Case {
+        std::string text;
+        size_t length;
+        std::string sequence;
+        std::string log;
+    };
     const std::vector<Case> cases = {
         {"a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", 4, "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", ""},
-        {"a\x80" "b", 0, "", "Bad utf-8 set string: a\x80" "b\n"},
+        {"a\x80"
+         "b",
+         0, "",
+         "Bad utf-8 set string: a\x80"
+         "b\n"},
         {"", 0, "", ""},
         {std::string("a\0b", 3), 1, "a", ""},
         {std::string("\0a", 2), 0, "", "Bad utf-8 set string: \n"},

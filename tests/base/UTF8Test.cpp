@@ -43,7 +43,9 @@ TEST(UTF8, IllFormedUTF8FailsAndKeepsTheDestination) {
 
 // Characters outside the Basic Multilingual Plane travel as whole surrogate pairs in every direction.
 TEST(UTF8, SurrogatePairsConvertWhole) {
-    const std::string utf8 = "a\xF0\x9F\x98\x80" "b\xF0\xA0\x80\x80";  // a U+1F600 b U+20000
+    const std::string utf8 =
+        "a\xF0\x9F\x98\x80"
+        "b\xF0\xA0\x80\x80";  // a U+1F600 b U+20000
     const std::u16string utf16 = {u'a', 0xD83D, 0xDE00, u'b', 0xD840, 0xDC00};
     const std::u32string utf32 = {U'a', 0x1F600, U'b', 0x20000};
     std::string s8;
@@ -66,9 +68,8 @@ TEST(UTF8, SurrogatePairsConvertWhole) {
 TEST(UTF8, UnpairedSurrogatesAndOutOfRangeValuesFail) {
     std::string s8 = "keep";
     std::u32string s32 = U"keep";
-    for (const std::u16string& bad : {std::u16string{0xD800}, std::u16string{u'a', 0xD83D},
-                                      std::u16string{0xDC00}, std::u16string{0xD83D, u'x'},
-                                      std::u16string{0xDE00, 0xD83D}}) {
+    for (const std::u16string& bad : {std::u16string{0xD800}, std::u16string{u'a', 0xD83D}, std::u16string{0xDC00},
+                                      std::u16string{0xD83D, u'x'}, std::u16string{0xDE00, 0xD83D}}) {
         EXPECT_FALSE(UTF16ToUTF8(bad, s8));
         EXPECT_FALSE(UTF16ToUTF32(bad, s32));
     }
@@ -93,17 +94,21 @@ TEST(UTF8, EmbeddedZeroConvertsButStopsTheCount) {
 }
 
 TEST(UTF8, SpaceAndCJKClassification) {
-    struct Case { char16_t ch; bool space; bool cjk; };
+    struct Case {
+        char16_t ch;
+        bool space;
+        bool cjk;
+    };
     const std::vector<Case> cases = {
-        {0x0008, false, false}, {0x0009, true, false}, {0x000D, true, false}, {0x000E, false, false},
-        {0x0020, true, false}, {0x0085, true, false}, {0x00A0, true, false}, {0x1680, true, false},
-        {0x180E, false, false}, {0x2000, true, false}, {0x200A, true, false}, {0x200B, false, false},
-        {0x2028, true, false}, {0x2029, true, false}, {0x202F, true, false}, {0x205F, true, false},
-        {0x3000, true, true}, {0xFEFF, false, false}, {0x2E7F, false, false}, {0x2E80, false, true},
-        {0x2FDF, false, true}, {0x2FE5, false, false}, {0x2FF0, false, true}, {0x3041, false, true},
-        {0x9FBF, false, true}, {0x9FC0, false, false}, {0xABFF, false, false}, {0xAC00, false, true},
-        {0xD7AF, false, true}, {0xD7B0, false, false}, {0xD840, false, false}, {0xF900, false, true},
-        {0xFAFF, false, true}, {0xFE30, false, true}, {0xFE4F, false, true}, {0xFE50, false, false},
+        {0x0008, false, false}, {0x0009, true, false},  {0x000D, true, false},  {0x000E, false, false},
+        {0x0020, true, false},  {0x0085, true, false},  {0x00A0, true, false},  {0x1680, true, false},
+        {0x180E, false, false}, {0x2000, true, false},  {0x200A, true, false},  {0x200B, false, false},
+        {0x2028, true, false},  {0x2029, true, false},  {0x202F, true, false},  {0x205F, true, false},
+        {0x3000, true, true},   {0xFEFF, false, false}, {0x2E7F, false, false}, {0x2E80, false, true},
+        {0x2FDF, false, true},  {0x2FE5, false, false}, {0x2FF0, false, true},  {0x3041, false, true},
+        {0x9FBF, false, true},  {0x9FC0, false, false}, {0xABFF, false, false}, {0xAC00, false, true},
+        {0xD7AF, false, true},  {0xD7B0, false, false}, {0xD840, false, false}, {0xF900, false, true},
+        {0xFAFF, false, true},  {0xFE30, false, true},  {0xFE4F, false, true},  {0xFE50, false, false},
         {0xFF01, false, false}, {u'a', false, false},
     };
     for (const Case& c : cases) {
@@ -115,7 +120,10 @@ TEST(UTF8, SpaceAndCJKClassification) {
 }
 
 TEST(UTF8, TrimAndIndexHelpers) {
-    struct Case { std::u16string in; std::u16string out; };
+    struct Case {
+        std::u16string in;
+        std::u16string out;
+    };
     for (const Case& c : {Case{u"  a  ", u"  a"}, Case{u"   ", u""}, Case{u"a", u"a"}, Case{u"", u""},
                           Case{u"a b\u3000\t", u"a b"}, Case{u"\u3000", u""}}) {
         std::vector<char16_t> v = getChar16VectorFromUTF16String(c.in);
@@ -127,7 +135,10 @@ TEST(UTF8, TrimAndIndexHelpers) {
     }
     tn_utf8_trim_ws(nullptr);
 
-    struct FromIndex { int index; size_t size; };
+    struct FromIndex {
+        int index;
+        size_t size;
+    };
     for (FromIndex f : {FromIndex{3, 3}, FromIndex{-1, 3}, FromIndex{4, 3}, FromIndex{0, 0}, FromIndex{1, 1}}) {
         std::vector<char16_t> v = {u'a', u'b', u'c'};
         trimUTF16VectorFromIndex(v, f.index);

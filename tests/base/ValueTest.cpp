@@ -13,7 +13,7 @@ namespace {
 using Type = Value::Type;
 
 ValueMap mapOf(std::initializer_list<std::pair<const std::string, Value>> entries) { return ValueMap(entries); }
-} // namespace
+}  // namespace
 
 TEST(Value, DefaultIsNoneAndSharedNullsAreEmpty) {
     Value v;
@@ -30,7 +30,10 @@ TEST(Value, DefaultIsNoneAndSharedNullsAreEmpty) {
 }
 
 TEST(Value, ConstructorsAndAssignmentsSetTheKind) {
-    struct Case { Value v; Type type; };
+    struct Case {
+        Value v;
+        Type type;
+    };
     const Case cases[] = {
         {Value(static_cast<unsigned char>(7)), Type::BYTE},
         {Value(-3), Type::INTEGER},
@@ -117,7 +120,10 @@ TEST(Value, AssigningFromItsOwnChildIsSafe) {
 }
 
 TEST(Value, AsStringOfScalars) {
-    struct Case { Value v; std::string text; };
+    struct Case {
+        Value v;
+        std::string text;
+    };
     const Case cases[] = {
         {Value(3.14159f), "3.1415901"},
         {Value(0.1f), "0.1000000"},
@@ -135,7 +141,14 @@ TEST(Value, AsStringOfScalars) {
 }
 
 TEST(Value, TextConvertsToNumbersAndBooleans) {
-    struct Case { const char* text; int i; unsigned u; unsigned char b; float f; bool truth; };
+    struct Case {
+        const char* text;
+        int i;
+        unsigned u;
+        unsigned char b;
+        float f;
+        bool truth;
+    };
     const Case cases[] = {
         {"12abc", 12, 12, 12, 12.0f, true},
         {"abc", 0, 0, 0, 0.0f, true},
@@ -147,7 +160,7 @@ TEST(Value, TextConvertsToNumbersAndBooleans) {
         {"0.0", 0, 0, 0, 0.0f, true},
         {"  -7", -7, 4294967289u, 249, -7.0f, true},
         {"300", 300, 300, 44, 300.0f, true},
-        {"1.2345678e5", 1, 1, 1, 123456.78f, true},  // the exponent behind seven decimals counts
+        {"1.2345678e5", 1, 1, 1, 123456.78f, true},               // the exponent behind seven decimals counts
         {"99999999999", INT_MAX, 1215752191u, 255, 1e11f, true},  // int saturates, unsigned keeps low bits
     };
     for (const Case& c : cases) {
@@ -161,7 +174,13 @@ TEST(Value, TextConvertsToNumbersAndBooleans) {
 }
 
 TEST(Value, NumbersConvertBetweenKinds) {
-    struct Case { Value v; int i; unsigned char b; double d; bool truth; };
+    struct Case {
+        Value v;
+        int i;
+        unsigned char b;
+        double d;
+        bool truth;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {Value(300), 300, 44, 300.0, true},
@@ -198,7 +217,11 @@ TEST(Value, Equality) {
     const Value ab(mapOf({{"a", Value(1)}, {"b", Value(2)}}));
     const Value a(mapOf({{"a", Value(1)}}));
     ValueMapIntKey ik1{{1, Value("x")}}, ik2{{1, Value("x")}, {2, Value("y")}};
-    struct Case { Value left; Value right; bool equal; };
+    struct Case {
+        Value left;
+        Value right;
+        bool equal;
+    };
     const Case cases[] = {
         {Value(), Value(), true},
         {Value(1), Value(1u), false},
@@ -256,7 +279,10 @@ TEST(Value, DescriptionIndentsNestedContainers) {
 }
 
 TEST(ValueDeathTest, ProgrammingErrorsStop) {
-    struct Case { std::function<void()> call; const char* message; };
+    struct Case {
+        std::function<void()> call;
+        const char* message;
+    };
     const Case cases[] = {
         {[] { (void)Value(ValueMap{}).asInt(); }, "Only base type \\(bool, string, float, double, int\\)"},
         {[] { (void)Value(ValueVector{}).asString(); }, "Only base type"},

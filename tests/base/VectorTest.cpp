@@ -35,7 +35,7 @@ struct Witness : Ref {
 };
 
 unsigned rc(const Ref* r) { return r->getReferenceCount(); }
-} // namespace
+}  // namespace
 
 TEST(Vector, PushBackRetainsPerPositionAndEraseObjectReleasesOnce) {
     Obj a, b;

@@ -34,10 +34,13 @@ std::string encode(const std::string& bytes, int* length = nullptr) {
     std::free(out);
     return text;
 }
-} // namespace
+}  // namespace
 
 TEST(Base64, EncodesAndDecodesStandardVectors) {
-    struct Case { std::string bytes; std::string text; };
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
     const Case cases[] = {
         {"", ""},
         {"f", "Zg=="},
@@ -60,11 +63,18 @@ TEST(Base64, EncodesAndDecodesStandardVectors) {
 }
 
 TEST(Base64, DecodingSkipsForeignBytesAndStopsAtPadding) {
-    struct Case { std::string text; bool ok; std::string bytes; };
+    struct Case {
+        std::string text;
+        bool ok;
+        std::string bytes;
+    };
     const Case cases[] = {
         {" Zm9v\nYm\r\nFy\t", true, "foobar"},
-        {std::string("Zm\0\x80\xff" "9v", 7), true, "foo"},  // zero and high bytes are skipped too
-        {"Zg==Zm9v", true, "f"},                             // nothing after "=" counts
+        {std::string("Zm\0\x80\xff"
+                     "9v",
+                     7),
+         true, "foo"},            // zero and high bytes are skipped too
+        {"Zg==Zm9v", true, "f"},  // nothing after "=" counts
         {"Zm9=", true, "fo"},
         {"Zg=", true, "f"},
         {"====", true, ""},
@@ -91,7 +101,10 @@ TEST(Base64, DecodingSkipsForeignBytesAndStopsAtPadding) {
 }
 
 TEST(Base64, FailureMessagesNameTheMissingBits) {
-    struct Case { const char* text; const char* message; };
+    struct Case {
+        const char* text;
+        const char* message;
+    };
     const Case cases[] = {
         {"Zm9vY=", "base64Decode: encoding incomplete: at least 2 bits missing"},
         {"Zm9vY", "base64 encoding incomplete: at least 18 bits truncated"},

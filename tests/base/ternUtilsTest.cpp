@@ -7,7 +7,10 @@
 using namespace tern;
 
 TEST(Utils, AtofCutsTheFractionAndKeepsTheExponent) {
-    struct Case { const char* text; double expected; };
+    struct Case {
+        const char* text;
+        double expected;
+    };
     const Case cases[] = {
         {"2.5", 2.5},
         {"1.123456789", 1.1234567},

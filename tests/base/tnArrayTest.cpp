@@ -31,10 +31,12 @@ protected:
 };
 
 std::vector<void*> values(const _tnCArray* a) { return std::vector<void*>(a->arr, a->arr + a->num); }
-} // namespace
+}  // namespace
 
 TEST(TnArrayNew, ZeroCapacityBecomesSeven) {
-    struct Case { int64_t asked, expected; };
+    struct Case {
+        int64_t asked, expected;
+    };
     for (Case c : {Case{0, 7}, Case{1, 1}, Case{5, 5}}) {
         _tnArray* a = tnArrayNew(c.asked);
         _tnCArray* ca = tnCArrayNew(c.asked);
@@ -183,7 +185,10 @@ TEST(TnCArray, Removals) {
 }
 
 TEST(TnArrayDeathTest, ContractViolationsStop) {
-    struct Case { void (*call)(); const char* message; };
+    struct Case {
+        void (*call)();
+        const char* message;
+    };
     const Case cases[] = {
         {[] { tnArrayAppendObject(tnArrayNew(1), nullptr); }, "Invalid parameter!"},
         {[] {

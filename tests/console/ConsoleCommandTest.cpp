@@ -62,12 +62,9 @@ TEST(ConsoleCommand, DispatchGoesBySubCommandHelpOrOwnHandler) {
         const char* args;
         const char* call;  // null: nothing is called
     } cases[] = {
-        {"on", "on:on"},
-        {"on now please", "on:on now please"},
-        {" on", "own: on"},
-        {"helpful", "own:helpful"},
-        {"off", "own:off"},
-        {"", "own:"},
+        {"on", "on:on"},    {"on now please", "on:on now please"},
+        {" on", "own: on"}, {"helpful", "own:helpful"},
+        {"off", "own:off"}, {"", "own:"},
         {"quiet", nullptr},
     };
     for (const auto& c : cases) {
@@ -103,7 +100,8 @@ TEST(ConsoleCommand, HelpListingAlignsAndSkipsHiddenEntries) {
     table["hidden"] = Console::Command("hidden", "");
     Pair pair;
     Console::sendHelp(pair.writer(), table, "Title:\n");
-    EXPECT_EQ(pair.read(), "Title:\n\tabc\t\t\thelp of a\n\tmmmmmmmmmm\t\thelp of m\n\t" + std::string(30, 'z') + "help of z\n");
+    EXPECT_EQ(pair.read(),
+              "Title:\n\tabc\t\t\thelp of a\n\tmmmmmmmmmm\t\thelp of m\n\t" + std::string(30, 'z') + "help of z\n");
 }
 
 TEST(ConsoleCommand, CopiesAreDeepAndTablesKeyByName) {
@@ -173,4 +171,4 @@ TEST(ConsoleUtility, SendsEverythingInChunksButNeverThePromptAlone) {
     EXPECT_EQ(Utility::mydprintf(pair.writer(), "%s", "lost"), -1);
 }
 
-} // namespace
+}  // namespace

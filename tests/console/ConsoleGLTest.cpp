@@ -23,12 +23,12 @@
 
 #include "platform/FileTestSupport.h"
 #include "platform/PlatformTestSupport.h"
-#include "tern/platform/linux/LoadedModules.h"
 #include "support/LogCapture.h"
 #include "tern/base/Log.h"
 #include "tern/platform/Configuration.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerTouch.h"
@@ -61,7 +61,9 @@ public:
         _fd = -1;
     }
     bool connected() const { return _connected; }
-    void send(const std::string& text) { ASSERT_EQ(::send(_fd, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())); }
+    void send(const std::string& text) {
+        ASSERT_EQ(::send(_fd, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size()));
+    }
     // What arrived so far; false once the server closed the connection.
     bool pollInput() {
         pollfd p{_fd, POLLIN, 0};
@@ -208,25 +210,26 @@ protected:
 
 TEST_F(ConsoleGLTest, HelpListsEveryCommandInNameOrder) {
     auto client = connect();
-    EXPECT_EQ(ask(*client, "help"),
-              "\nAvailable commands:\n"
-              "\tallocator\t\tDisplay allocator diagnostics for all allocators. Args: [-h | help | ]\n"
-              "\tconfig\t\t\tPrint the Configuration object. Args: [-h | help | ]\n"
-              "\tdebugmsg\t\tWhether or not to forward the debug messages on the console. Args: [-h | help | on | off | ]\n"
-              "\tdirector\t\tdirector commands, type -h or [director help] to list supported directives\n"
-              "\texit\t\t\tClose connection to the console. Args: [-h | help | ]\n"
-              "\tfileutils\t\tFlush or print the FileUtils info. Args: [-h | help | flush | ]\n"
-              "\tfps\t\t\tTurn on / off the FPS. Args: [-h | help | on | off | ]\n"
-              "\thelp\t\t\tPrint this message. Args: [ ]\n"
-              "\tprojection\t\tChange or print the current projection. Args: [-h | help | 2d | 3d | ]\n"
-              "\tresolution\t\tChange or print the window resolution. Args: [-h | help | width height "
-              "resolution_policy | ]\n"
-              "\tscenegraph\t\tPrint the scene graph\n"
-              "\ttexture\t\t\tFlush or print the TextureCache info. Args: [-h | help | flush | ] \n"
-              "\ttouch\t\t\tsimulate touch event via console, type -h or [touch help] to list supported directives\n"
-              "\tupload\t\t\tupload file. Args: [filename base64_encoded_data]\n"
-              "\tversion\t\t\tprint version string \n"
-              "> ");
+    EXPECT_EQ(
+        ask(*client, "help"),
+        "\nAvailable commands:\n"
+        "\tallocator\t\tDisplay allocator diagnostics for all allocators. Args: [-h | help | ]\n"
+        "\tconfig\t\t\tPrint the Configuration object. Args: [-h | help | ]\n"
+        "\tdebugmsg\t\tWhether or not to forward the debug messages on the console. Args: [-h | help | on | off | ]\n"
+        "\tdirector\t\tdirector commands, type -h or [director help] to list supported directives\n"
+        "\texit\t\t\tClose connection to the console. Args: [-h | help | ]\n"
+        "\tfileutils\t\tFlush or print the FileUtils info. Args: [-h | help | flush | ]\n"
+        "\tfps\t\t\tTurn on / off the FPS. Args: [-h | help | on | off | ]\n"
+        "\thelp\t\t\tPrint this message. Args: [ ]\n"
+        "\tprojection\t\tChange or print the current projection. Args: [-h | help | 2d | 3d | ]\n"
+        "\tresolution\t\tChange or print the window resolution. Args: [-h | help | width height "
+        "resolution_policy | ]\n"
+        "\tscenegraph\t\tPrint the scene graph\n"
+        "\ttexture\t\t\tFlush or print the TextureCache info. Args: [-h | help | flush | ] \n"
+        "\ttouch\t\t\tsimulate touch event via console, type -h or [touch help] to list supported directives\n"
+        "\tupload\t\t\tupload file. Args: [filename base64_encoded_data]\n"
+        "\tversion\t\t\tprint version string \n"
+        "> ");
     EXPECT_EQ(ask(*client, "director -h"),
               "director commands, type -h or [director help] to list supported directives\n"
               "\tend\t\t\texit this app.\n"
@@ -295,8 +298,8 @@ TEST_F(ConsoleGLTest, ProjectionAndResolutionChangeOnTheMainThread) {
 
 TEST_F(ConsoleGLTest, ResolutionRefusesWhatIsNotThreeIntegersAndAPolicy) {
     auto client = connect();
-    for (const char* line : {"resolution 640 480 5", "resolution 640 480 -1", "resolution 640 480",
-                             "resolution a b 1", "resolution 640 480 1 9", "resolution 640.5 480 1"}) {
+    for (const char* line : {"resolution 640 480 5", "resolution 640 480 -1", "resolution 640 480", "resolution a b 1",
+                             "resolution 640 480 1 9", "resolution 640.5 480 1"}) {
         EXPECT_EQ(ask(*client, line), "resolution: invalid arguments.\n> ") << line;
     }
     // Nothing was queued: a later report still shows the first design resolution.
@@ -400,9 +403,9 @@ TEST_F(ConsoleGLTest, TouchesReachTheView) {
 
 TEST_F(ConsoleGLTest, TouchRefusesBadCoordinatesAndEndlessSwipes) {
     auto client = connect();
-    for (const char* line : {"touch tap 1", "touch tap 1 2 3", "touch tap x 2", "touch tap 1  2", "touch tap inf 2",
-                             "touch tap 1e39 2", "touch swipe 0 0 nan 1", "touch swipe 0 0 1e9 0",
-                             "touch swipe 0 0 0 -20001", "touch swipe 0 0 1"}) {
+    for (const char* line :
+         {"touch tap 1", "touch tap 1 2 3", "touch tap x 2", "touch tap 1  2", "touch tap inf 2", "touch tap 1e39 2",
+          "touch swipe 0 0 nan 1", "touch swipe 0 0 1e9 0", "touch swipe 0 0 0 -20001", "touch swipe 0 0 1"}) {
         EXPECT_EQ(ask(*client, line), "touch: invalid arguments.\n> ") << line;
     }
     for (int i = 0; i < 5; ++i) frame();
@@ -414,7 +417,7 @@ TEST_F(ConsoleGLTest, UploadWritesOnlyPlainNamesInTheWritableFolder) {
     const struct {
         const char* line;
         const char* answer;
-        const char* file;      // expected in the writable folder, or null
+        const char* file;  // expected in the writable folder, or null
         const char* content;
     } cases[] = {
         {"upload two.bin QUI=", "> ", "two.bin", "AB"},
@@ -424,7 +427,8 @@ TEST_F(ConsoleGLTest, UploadWritesOnlyPlainNamesInTheWritableFolder) {
         {"upload name", "upload: invalid file name!\n> ", nullptr, nullptr},
         {"upload ../escape QUJD", "upload: invalid file name!\n> Unknown command. Type 'help' for options\n> ", nullptr,
          nullptr},
-        {"upload .. QUJD", "upload: invalid file name!\n> Unknown command. Type 'help' for options\n> ", nullptr, nullptr},
+        {"upload .. QUJD", "upload: invalid file name!\n> Unknown command. Type 'help' for options\n> ", nullptr,
+         nullptr},
         {"upload a\\b QUJD", "upload: invalid file name!\n> Unknown command. Type 'help' for options\n> ", nullptr,
          nullptr},
         {"upload  QUJD", "can't create file!\n> Unknown command. Type 'help' for options\n> ", nullptr, nullptr},
@@ -567,4 +571,4 @@ TEST_F(ConsoleGLTest, AnAddressThatDoesNotParseListensNowhere) {
     EXPECT_EQ(ask(*client, "version"), "tern-1.0.0\n> ");
 }
 
-} // namespace
+}  // namespace

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/PlatformTestSupport.h"
-#include "tern/platform/linux/LoadedModules.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/TNGL.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -46,8 +46,8 @@ protected:
         _director->setProjection(Director::Projection::_2D);
         _view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::COVER);
         // What was drawn, read before the buffers swap.
-        _afterDraw = _director->getEventDispatcher()->addCustomEventListener(
-            Director::EVENT_AFTER_DRAW, [this](EventCustom*) {
+        _afterDraw =
+            _director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW, [this](EventCustom*) {
                 _pixels.assign(size_t(kWidth) * kHeight * 4, 0);
                 glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
             });
@@ -78,8 +78,7 @@ protected:
         return {_pixels[i], _pixels[i + 1], _pixels[i + 2]};
     }
     static bool near(Rgb a, Rgb b, int tolerance) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-               std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
 
     test::CountingApplication _app;
@@ -92,10 +91,9 @@ protected:
 
 std::string text(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
-#define EXPECT_COLOUR(x, y, expected, tolerance)                                       \
-    EXPECT_TRUE(near(at(x, y), expected, tolerance))                                   \
-        << "at (" << (x) << ", " << (y) << "): " << text(at(x, y)) << ", expected " \
-        << text(expected)
+#define EXPECT_COLOUR(x, y, expected, tolerance)     \
+    EXPECT_TRUE(near(at(x, y), expected, tolerance)) \
+        << "at (" << (x) << ", " << (y) << "): " << text(at(x, y)) << ", expected " << text(expected)
 
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kYellow{255, 220, 0};
 const Rgb kOrange{255, 160, 0}, kMagenta{255, 0, 255}, kCyan{0, 255, 255}, kPanel{40, 140, 80};
@@ -161,5 +159,5 @@ TEST_F(DemoSceneGL, EveryPieceShowsWhereItWasPlaced) {
     EXPECT_EQ(whiteAbove, 0);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

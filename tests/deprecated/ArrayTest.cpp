@@ -43,7 +43,7 @@ protected:
     Plain* z = new Plain;
     Plain* w = new Plain;
 };
-} // namespace
+}  // namespace
 
 TEST_F(DeprecatedArray, CreateFromANullTerminatedListRetainsEachOccurrence) {
     __Array* array = __Array::create(x, y, x, nullptr);
@@ -99,10 +99,13 @@ TEST_F(DeprecatedArray, QueriesByPointer) {
 }
 
 TEST_F(DeprecatedArray, IsEqualToArrayNeedsTheSameCountAndPointers) {
-    struct Case { std::vector<Ref*> left, right; bool expected; };
+    struct Case {
+        std::vector<Ref*> left, right;
+        bool expected;
+    };
     const std::vector<Case> cases = {
-        {{x, y}, {x, y}, true},   {{x, y}, {x, y, z}, false}, {{x, y, z}, {x, y}, false},
-        {{x, y}, {y, x}, false},  {{}, {}, true},             {{}, {x}, false},
+        {{x, y}, {x, y}, true}, {{x, y}, {x, y, z}, false}, {{x, y, z}, {x, y}, false}, {{x, y}, {y, x}, false},
+        {{}, {}, true},         {{}, {x}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(of(c.left)->isEqualToArray(of(c.right)), c.expected)
@@ -165,7 +168,9 @@ TEST_F(DeprecatedArray, ExchangeAndReverse) {
     array->exchangeObjectAtIndex(0, 1);
     EXPECT_EQ(elements(array), (std::vector<Ref*>{y, z, x}));
 
-    struct Case { std::vector<Ref*> in, out; };
+    struct Case {
+        std::vector<Ref*> in, out;
+    };
     const std::vector<Case> cases = {{{x, y, z}, {z, y, x}}, {{x, y, z, w}, {w, z, y, x}}, {{x}, {x}}, {{}, {}}};
     for (const Case& c : cases) {
         __Array* a = of(c.in);

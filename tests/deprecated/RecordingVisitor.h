@@ -13,4 +13,4 @@ struct RecordingVisitor : DataVisitor {
     const char* kind = "";
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -28,10 +28,13 @@ std::vector<std::string> texts(__Array* array) {
 }
 
 const std::string kWithZero("ab\0cd", 5);
-} // namespace
+}  // namespace
 
 TEST_F(DeprecatedString, BoolValueIsFalseOnlyForEmptyZeroAndFalse) {
-    struct Case { const char* text; bool expected; };
+    struct Case {
+        const char* text;
+        bool expected;
+    };
     for (Case c : {Case{"", false}, Case{"0", false}, Case{"false", false}, Case{"False", true}, Case{"00", true},
                    Case{"no", true}, Case{" ", true}, Case{"1", true}, Case{"true", true}}) {
         EXPECT_EQ(__String(c.text).boolValue(), c.expected) << '"' << c.text << '"';
@@ -39,9 +42,12 @@ TEST_F(DeprecatedString, BoolValueIsFalseOnlyForEmptyZeroAndFalse) {
 }
 
 TEST_F(DeprecatedString, IntegerConversionsReadTheLeadingNumber) {
-    struct Case { const char* text; int expected; };
-    for (Case c : {Case{"42abc", 42}, Case{"abc12", 0}, Case{"-17", -17}, Case{"  +8", 8}, Case{"", 0},
-                   Case{"3.9", 3}}) {
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    for (Case c :
+         {Case{"42abc", 42}, Case{"abc12", 0}, Case{"-17", -17}, Case{"  +8", 8}, Case{"", 0}, Case{"3.9", 3}}) {
         EXPECT_EQ(__String(c.text).intValue(), c.expected) << '"' << c.text << '"';
     }
     EXPECT_EQ(__String("-1").uintValue(), 0xFFFFFFFFu);
@@ -58,7 +64,11 @@ TEST_F(DeprecatedString, RealConversionsIgnoreDigitsPastTheSeventh) {
 }
 
 TEST_F(DeprecatedString, SplitsAtAnySeparatorByteAndDropsEmptyPieces) {
-    struct Case { std::string text; const char* separators; std::vector<std::string> expected; };
+    struct Case {
+        std::string text;
+        const char* separators;
+        std::vector<std::string> expected;
+    };
     const std::vector<Case> cases = {
         {",a,,b,", ",", {"a", "b"}},
         {"abc", ",", {"abc"}},

@@ -25,7 +25,7 @@ void expectRect(const Rect& r, float x, float y, float w, float h) {
     EXPECT_NEAR(r.size.width, w, 1e-5f);
     EXPECT_NEAR(r.size.height, h, 1e-5f);
 }
-} // namespace
+}  // namespace
 
 TEST(AffineTransform, IdentityAndMake) {
     expectTransform(AffineTransform(), 1, 0, 0, 1, 0, 0);

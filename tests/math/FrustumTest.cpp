@@ -18,7 +18,7 @@ OBB box(const Vec3& center, float radians, const Vec3& extents) {
             Vec3(0, 0, 1), extents);
     return obb;
 }
-} // namespace
+}  // namespace
 
 TEST(Frustum, OrientedBoxesAreTestedByTheirInnermostCorner) {
     // The volume spans x and y 0 to 100, z -10 to 10 (eye at the origin looking down -z).

@@ -7,7 +7,10 @@
 using namespace tern;
 
 TEST(GeometryLiterals, PointsAndSizes) {
-    struct Case { const char* text; float x, y; };
+    struct Case {
+        const char* text;
+        float x, y;
+    };
     const Case cases[] = {
         {"{3,-4.5}", 3, -4.5f},
         {"{ 3 , 4 }", 3, 4},
@@ -37,7 +40,10 @@ TEST(GeometryLiterals, PointsAndSizes) {
 }
 
 TEST(GeometryLiterals, Rectangles) {
-    struct Case { const char* text; float x, y, w, h; };
+    struct Case {
+        const char* text;
+        float x, y, w, h;
+    };
     const Case cases[] = {
         {"{{1,2},{3,4}}", 1, 2, 3, 4},
         {"{ {1,2} , {3,4} }", 1, 2, 3, 4},

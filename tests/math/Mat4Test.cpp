@@ -39,7 +39,7 @@ Mat4 scaling(float x, float y, float z) {
     Mat4::createScale(x, y, z, &m);
     return m;
 }
-} // namespace
+}  // namespace
 
 TEST(Mat4, ConstructionIsRowByRowAndStorageIsColumnMajor) {
     Mat4 id;
@@ -56,11 +56,14 @@ TEST(Mat4, ConstructionIsRowByRowAndStorageIsColumnMajor) {
     expectMat(s, m);
     s.setZero();
     expectMat(s, Mat4::ZERO);
-    expectMat(m.getTransposed(), Mat4(stored[0], stored[1], stored[2], stored[3], stored[4], stored[5], stored[6],
-                                      stored[7], stored[8], stored[9], stored[10], stored[11], stored[12],
-                                      stored[13], stored[14], stored[15]));
+    expectMat(m.getTransposed(),
+              Mat4(stored[0], stored[1], stored[2], stored[3], stored[4], stored[5], stored[6], stored[7], stored[8],
+                   stored[9], stored[10], stored[11], stored[12], stored[13], stored[14], stored[15]));
 
-    struct Holder { char c; Mat4 m; };
+    struct Holder {
+        char c;
+        Mat4 m;
+    };
     static_assert(alignof(Holder) == 16, "embedded Mat4 keeps its alignment");
 }
 
@@ -89,7 +92,11 @@ TEST(Mat4, ComposingMembersMultiplyOnTheRight) {
     EXPECT_EQ(m.m[12], 2.0f);
 
     Mat4 a = translation(5, 0, 0), b = scaling(3, 3, 3);
-    expectMat(a * b, [&] { Mat4 r; Mat4::multiply(a, b, &r); return r; }());
+    expectMat(a * b, [&] {
+        Mat4 r;
+        Mat4::multiply(a, b, &r);
+        return r;
+    }());
     Mat4 c = a;
     c *= b;
     expectMat(c, a * b);
@@ -109,7 +116,12 @@ TEST(Mat4, ArithmeticGoesElementByElement) {
     r.add(1);
     EXPECT_EQ(r.m[0], 2.0f);
     r.subtract(a);
-    expectMat(r, [] { Mat4 o; o.setZero(); o.add(1); return o; }());
+    expectMat(r, [] {
+        Mat4 o;
+        o.setZero();
+        o.add(1);
+        return o;
+    }());
     r.multiply(3);
     EXPECT_EQ(r.m[15], 3.0f);
     Mat4::add(a, a, &r);
@@ -164,7 +176,11 @@ TEST(Mat4, PerspectiveWithUndefinedTangentLogsAndLeavesDstAlone) {
 }
 
 TEST(Mat4, RotationsTurnCounterClockwise) {
-    struct Case { const char* name; Mat4 rotation; Vec3 in, out; };
+    struct Case {
+        const char* name;
+        Mat4 rotation;
+        Vec3 in, out;
+    };
     Mat4 rz, axis, rx, ry;
     Mat4::createRotationZ(kPi / 2, &rz);
     Mat4::createRotation(Vec3(0, 0, 2), kPi / 2, &axis);
@@ -173,9 +189,8 @@ TEST(Mat4, RotationsTurnCounterClockwise) {
     Mat4 quat;
     Mat4::createRotation(Quaternion(0, 0, std::sin(kPi / 4), std::cos(kPi / 4)), &quat);
     const Case cases[] = {
-        {"z", rz, {1, 0, 0}, {0, 1, 0}},     {"axis", axis, {1, 0, 0}, {0, 1, 0}},
-        {"x", rx, {0, 1, 0}, {0, 0, 1}},     {"y", ry, {0, 0, 1}, {1, 0, 0}},
-        {"quat", quat, {1, 0, 0}, {0, 1, 0}},
+        {"z", rz, {1, 0, 0}, {0, 1, 0}}, {"axis", axis, {1, 0, 0}, {0, 1, 0}}, {"x", rx, {0, 1, 0}, {0, 0, 1}},
+        {"y", ry, {0, 0, 1}, {1, 0, 0}}, {"quat", quat, {1, 0, 0}, {0, 1, 0}},
     };
     for (const Case& c : cases) {
         Vec3 v;
@@ -222,8 +237,8 @@ TEST(Mat4, DecomposeSplitsScaleRotationAndTranslation) {
 
     // Each branch of the rotation extraction: small angle, and half turns about x, y and z.
     const float h = std::sqrt(0.5f);
-    const Quaternion turns[] = {{0, 0, 0.1f, std::sqrt(0.99f)}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0},
-                                {h, h, 0, 0}, {0.5f, 0.5f, 0.5f, 0.5f}};
+    const Quaternion turns[] = {{0, 0, 0.1f, std::sqrt(0.99f)}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {h, h, 0, 0},
+                                {0.5f, 0.5f, 0.5f, 0.5f}};
     for (const Quaternion& q : turns) {
         Mat4 m;
         Mat4::createRotation(q, &m);
@@ -267,11 +282,14 @@ TEST(Mat4, BillboardFacesTheCamera) {
 
 TEST(Mat4, DirectionGettersReadColumns) {
     Mat4 m(1, 4, 7, 0, 2, 5, 8, 0, 3, 6, 9, 0, 0, 0, 0, 1);
-    struct Case { void (Mat4::*getter)(Vec3*) const; Vec3 expected; };
+    struct Case {
+        void (Mat4::*getter)(Vec3*) const;
+        Vec3 expected;
+    };
     const Case cases[] = {
-        {&Mat4::getRightVector, {1, 2, 3}},   {&Mat4::getLeftVector, {-1, -2, -3}},
-        {&Mat4::getUpVector, {4, 5, 6}},      {&Mat4::getDownVector, {-4, -5, -6}},
-        {&Mat4::getBackVector, {7, 8, 9}},    {&Mat4::getForwardVector, {-7, -8, -9}},
+        {&Mat4::getRightVector, {1, 2, 3}}, {&Mat4::getLeftVector, {-1, -2, -3}},
+        {&Mat4::getUpVector, {4, 5, 6}},    {&Mat4::getDownVector, {-4, -5, -6}},
+        {&Mat4::getBackVector, {7, 8, 9}},  {&Mat4::getForwardVector, {-7, -8, -9}},
     };
     for (const Case& c : cases) {
         Vec3 v;

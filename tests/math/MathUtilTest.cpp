@@ -46,7 +46,7 @@ float leftToRight(float a0, float b0, float a1, float b1, float a2, float b2, fl
     return ((a0 * b0 + a1 * b1) + a2 * b2) + a3 * b3;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MathUtil, FloatArrayProductAndTransformSumLeftToRight) {
     std::mt19937 rng(7);
@@ -63,7 +63,8 @@ TEST(MathUtil, FloatArrayProductAndTransformSumLeftToRight) {
         float out[4];
         MathUtil::transformVec4(a.m, v, out);
         for (int r = 0; r < 4; ++r)
-            EXPECT_EQ(bits(out[r]), bits(leftToRight(v[0], a.m[r], v[1], a.m[4 + r], v[2], a.m[8 + r], v[3], a.m[12 + r])));
+            EXPECT_EQ(bits(out[r]),
+                      bits(leftToRight(v[0], a.m[r], v[1], a.m[4 + r], v[2], a.m[8 + r], v[3], a.m[12 + r])));
     }
 }
 
@@ -119,7 +120,8 @@ TEST(MathUtil, FourLaneProductAndTransformSumPairwise) {
         alignas(16) float o[4];
         _mm_store_ps(o, out);
         for (int r = 0; r < 4; ++r)
-            EXPECT_EQ(bits(o[r]), bits(pairwise(a.m[r], b.m[0], a.m[4 + r], b.m[1], a.m[8 + r], b.m[2], a.m[12 + r], b.m[3])));
+            EXPECT_EQ(bits(o[r]),
+                      bits(pairwise(a.m[r], b.m[0], a.m[4 + r], b.m[1], a.m[8 + r], b.m[2], a.m[12 + r], b.m[3])));
     }
     EXPECT_GT(orderMatters, 0) << "the random cases never tell the two orders apart";
 }
@@ -163,7 +165,7 @@ TEST(MathUtil, FourLaneKernelsAllowDstToBeAnOperand) {
     EXPECT_EQ(o[0], 11.0f);
     EXPECT_EQ(o[3], 1.0f);
 }
-#endif // TN_MATH_SSE
+#endif  // TN_MATH_SSE
 
 TEST(MathUtil, FloatArrayKernelsAllowDstToBeAnOperand) {
     std::mt19937 rng(19);
@@ -198,7 +200,11 @@ TEST(MathUtil, TranslationTimesScaleScalesOnlyTheLinearPart) {
     Matrix t = identity(), s = identity();
     t.m[12] = 1, t.m[13] = 2, t.m[14] = 3;
     s.m[0] = s.m[5] = s.m[10] = 2;
-    struct Case { const Matrix* first; const Matrix* second; float tx, ty, tz; };
+    struct Case {
+        const Matrix* first;
+        const Matrix* second;
+        float tx, ty, tz;
+    };
     for (Case c : {Case{&t, &s, 1, 2, 3}, Case{&s, &t, 2, 4, 6}}) {
         Matrix scalar, sse;
         MathUtil::multiplyMatrix(c.first->m, c.second->m, scalar.m);
@@ -222,7 +228,9 @@ TEST(MathUtil, TranslationTimesScaleScalesOnlyTheLinearPart) {
 TEST(MathUtil, FiveScalarTransformAppliesTranslationOnlyForWOneAndKeepsTheFourthFloat) {
     Matrix t = identity();
     t.m[12] = 1, t.m[13] = 2, t.m[14] = 3;
-    struct Case { float w, x, y, z; };
+    struct Case {
+        float w, x, y, z;
+    };
     for (Case c : {Case{1, 2, 3, 4}, Case{0, 1, 1, 1}}) {
         float out[4] = {0, 0, 0, 42};
         MathUtil::transformVec4(t.m, 1, 1, 1, c.w, out);
@@ -234,7 +242,9 @@ TEST(MathUtil, FiveScalarTransformAppliesTranslationOnlyForWOneAndKeepsTheFourth
 }
 
 TEST(MathUtil, SmoothAndLerp) {
-    struct Case { float start, target, elapsed, rise, fall, expected; };
+    struct Case {
+        float start, target, elapsed, rise, fall, expected;
+    };
     const Case fourArgument[] = {
         {0, 10, 1, 1, 0, 5}, {0, 10, 0, 1, 0, 0}, {0, 10, -1, 1, 0, 0}, {0, 10, NAN, 1, 0, 0}, {0, 10, 1, 0, 0, 10},
     };
@@ -244,7 +254,10 @@ TEST(MathUtil, SmoothAndLerp) {
         EXPECT_EQ(x, c.expected) << "elapsed " << c.elapsed << " response " << c.rise;
     }
     const Case fiveArgument[] = {
-        {0, 10, 1, 0, 1, 10}, {10, 0, 1, 0, 1, 5}, {5, 5, 1, 0, 1, 5}, {0, 10, 0, 0, 1, 0},
+        {0, 10, 1, 0, 1, 10},
+        {10, 0, 1, 0, 1, 5},
+        {5, 5, 1, 0, 1, 5},
+        {0, 10, 0, 0, 1, 0},
     };
     for (const Case& c : fiveArgument) {
         float x = c.start;

@@ -18,7 +18,7 @@ OBB turned(const Vec3& center, float radians) {
     box.set(center, x, y, Vec3(0, 0, 1), Vec3(1, 2, 1));
     return box;
 }
-} // namespace
+}  // namespace
 
 TEST(OBB, FromAnAxisAlignedBox) {
     const OBB box(AABB(Vec3(0, 0, 0), Vec3(4, 2, 6)));

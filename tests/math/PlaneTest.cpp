@@ -16,7 +16,7 @@ void expectPlane(const Plane& plane, const Vec3& normal, float distance, const c
     EXPECT_FLOAT_EQ(plane.getDist(), distance) << what;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Plane, EveryInitialiserLeavesAUnitNormal) {
     const float r = 1 / std::sqrt(2.0f);

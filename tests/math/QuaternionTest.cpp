@@ -32,7 +32,7 @@ Quaternion slerped(const Quaternion& a, const Quaternion& b, float t) {
     Quaternion::slerp(a, b, t, &r);
     return r;
 }
-} // namespace
+}  // namespace
 
 TEST(Quaternion, IdentityAndZero) {
     expectQuat(Quaternion(), 0, 0, 0, 1);
@@ -93,7 +93,10 @@ TEST(Quaternion, InverseAndNormalize) {
     EXPECT_TRUE(std::signbit(inv.x));
     expectQuat(Quaternion(0, 0, 0, 2).getInversed(), -0.0f, -0.0f, -0.0f, 0.5f);
 
-    struct Case { float w; bool invertible; };
+    struct Case {
+        float w;
+        bool invertible;
+    };
     for (Case c : {Case{0.0009f, false}, Case{0.0011f, true}}) {
         Quaternion q(0, 0, 0, c.w);
         EXPECT_EQ(q.inverse(), c.invertible) << c.w;

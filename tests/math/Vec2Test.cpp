@@ -15,7 +15,7 @@ void expectExactly(const Vec2& v, float x, float y) {
     EXPECT_EQ(v.x, x);
     EXPECT_EQ(v.y, y);
 }
-} // namespace
+}  // namespace
 
 TEST(Vec2, IsTwoPackedFloatsAndConstantsAreSet) {
     static_assert(sizeof(Vec2) == 8);
@@ -47,7 +47,10 @@ TEST(Vec2, ArithmeticAndNegativeZero) {
 }
 
 TEST(Vec2, NormalizeLeavesUnitAndVanishingVectorsAlone) {
-    struct Case { Vec2 in; Vec2 out; };
+    struct Case {
+        Vec2 in;
+        Vec2 out;
+    };
     const Case cases[] = {
         {{3, 4}, {0.6f, 0.8f}},
         {{1, 0}, {1, 0}},
@@ -106,7 +109,12 @@ TEST(Vec2, Rotation) {
 }
 
 TEST(Vec2, LineIntersection) {
-    struct Case { Vec2 p1, p2, p3, p4; bool lines; float s, t; bool segments; };
+    struct Case {
+        Vec2 p1, p2, p3, p4;
+        bool lines;
+        float s, t;
+        bool segments;
+    };
     const Case cases[] = {
         {{0, 0}, {2, 0}, {1, -1}, {1, 1}, true, 0.5f, 0.5f, true},
         {{0, 0}, {1, 0}, {2, -1}, {2, 1}, true, 2.0f, 0.5f, false},
@@ -126,7 +134,10 @@ TEST(Vec2, LineIntersection) {
 }
 
 TEST(Vec2, ParallelAndOverlappingLines) {
-    struct Case { Vec2 p1, p2, p3, p4; bool parallel, overlap; };
+    struct Case {
+        Vec2 p1, p2, p3, p4;
+        bool parallel, overlap;
+    };
     const Case cases[] = {
         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, false, true},
         {{0, 0}, {1, 0}, {0, 1}, {1, 1}, true, false},
@@ -140,7 +151,11 @@ TEST(Vec2, ParallelAndOverlappingLines) {
 }
 
 TEST(Vec2, OneDimensionOverlapAndSegmentOverlap) {
-    struct Case { float a1, a2, b1, b2; bool overlap; float start, end; };
+    struct Case {
+        float a1, a2, b1, b2;
+        bool overlap;
+        float start, end;
+    };
     const Case cases[] = {
         {3, 0, 2, 5, true, 2, 3},
         {0, 1, 1, 2, true, 1, 1},
@@ -162,9 +177,12 @@ TEST(Vec2, OneDimensionOverlapAndSegmentOverlap) {
 }
 
 TEST(Vec2, Clamping) {
-    struct Case { float value, min, max, expected; };
+    struct Case {
+        float value, min, max, expected;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Case& c : {Case{5, 10, 0, 5}, Case{-1, 0, 1, 0}, Case{1, 0, 1, 1}, Case{nan, 0, 1, 1}, Case{20, 10, 0, 10}})
+    for (const Case& c :
+         {Case{5, 10, 0, 5}, Case{-1, 0, 1, 0}, Case{1, 0, 1, 1}, Case{nan, 0, 1, 1}, Case{20, 10, 0, 10}})
         EXPECT_EQ(clampf(c.value, c.min, c.max), c.expected) << c.value << " in " << c.min << ".." << c.max;
     Vec2 dst;
     Vec2::clamp(Vec2(-5, 5), Vec2(0, 0), Vec2(1, 2), &dst);

@@ -14,7 +14,7 @@ void expectVec(const Vec3& v, float x, float y, float z) {
     EXPECT_FLOAT_EQ(v.y, y);
     EXPECT_FLOAT_EQ(v.z, z);
 }
-} // namespace
+}  // namespace
 
 TEST(Vec3, ConstantsAndConstruction) {
     expectVec(Vec3(), 0, 0, 0);
@@ -30,13 +30,13 @@ TEST(Vec3, ConstantsAndConstruction) {
 }
 
 TEST(Vec3, NormalizeLeavesUnitAndVanishingVectorsAlone) {
-    struct Case { Vec3 in; Vec3 out; };
+    struct Case {
+        Vec3 in;
+        Vec3 out;
+    };
     const Case cases[] = {
-        {{3, 4, 0}, {0.6f, 0.8f, 0}},
-        {{1, 0, 0}, {1, 0, 0}},
-        {{0, 0, 0}, {0, 0, 0}},
-        {{1e-38f, 0, 0}, {1e-38f, 0, 0}},
-        {{0, -2, 0}, {0, -1, 0}},
+        {{3, 4, 0}, {0.6f, 0.8f, 0}},     {{1, 0, 0}, {1, 0, 0}},   {{0, 0, 0}, {0, 0, 0}},
+        {{1e-38f, 0, 0}, {1e-38f, 0, 0}}, {{0, -2, 0}, {0, -1, 0}},
     };
     for (const Case& c : cases) {
         Vec3 v = c.in;
@@ -48,7 +48,10 @@ TEST(Vec3, NormalizeLeavesUnitAndVanishingVectorsAlone) {
 
 TEST(Vec3, AngleStaysInZeroToPi) {
     const float pi = std::numbers::pi_v<float>;
-    struct Case { Vec3 p, q; float angle; };
+    struct Case {
+        Vec3 p, q;
+        float angle;
+    };
     const Case cases[] = {
         {{1, 0, 0}, {0, 1, 0}, pi / 2},
         {{1, 0, 0}, {-1, 0, 0}, pi},
@@ -88,7 +91,9 @@ TEST(Vec3, FromColorClampAndSmooth) {
     EXPECT_EQ(dst.y, 1.0f);
     EXPECT_TRUE(std::isnan(dst.z));
 
-    struct Case { float elapsed, response, x; };
+    struct Case {
+        float elapsed, response, x;
+    };
     for (Case c : {Case{1, 1, 5}, Case{0, 1, 0}, Case{-1, 1, 0}, Case{1, 0, 10}}) {
         Vec3 s;
         s.smooth(Vec3(10, 0, 0), c.elapsed, c.response);

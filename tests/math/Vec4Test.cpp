@@ -14,7 +14,7 @@ void expectVec(const Vec4& v, float x, float y, float z, float w) {
     EXPECT_FLOAT_EQ(v.z, z);
     EXPECT_FLOAT_EQ(v.w, w);
 }
-} // namespace
+}  // namespace
 
 TEST(Vec4, ConstructionConstantsAndQueries) {
     expectVec(Vec4(), 0, 0, 0, 0);
@@ -27,12 +27,17 @@ TEST(Vec4, ConstructionConstantsAndQueries) {
     EXPECT_TRUE(Vec4::ONE.isOne());
     EXPECT_FALSE(Vec4(1, 1, 1, 0).isOne());
 
-    struct Holder { char c; Vec4 v; };
+    struct Holder {
+        char c;
+        Vec4 v;
+    };
     static_assert(alignof(Holder) == 16, "embedded Vec4 keeps its alignment");
 }
 
 TEST(Vec4, NormalizeLeavesUnitAndVanishingVectorsAlone) {
-    struct Case { Vec4 in, out; };
+    struct Case {
+        Vec4 in, out;
+    };
     const Case cases[] = {
         {{0, 3, 0, 4}, {0, 0.6f, 0, 0.8f}},
         {{0, 0, 0, 1}, {0, 0, 0, 1}},

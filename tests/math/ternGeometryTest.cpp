@@ -13,7 +13,7 @@ void expectRect(const Rect& r, float x, float y, float w, float h) {
     EXPECT_EQ(r.size.width, w);
     EXPECT_EQ(r.size.height, h);
 }
-} // namespace
+}  // namespace
 
 TEST(Size, ArithmeticConversionAndTolerance) {
     Size half = Size(4, 6) / 2;
@@ -53,25 +53,34 @@ TEST(Rect, LayoutEdgesAndEquality) {
 
 TEST(Rect, ContainsAndIntersects) {
     const Rect r(0, 0, 10, 20);
-    struct PointCase { Vec2 p; bool inside; };
+    struct PointCase {
+        Vec2 p;
+        bool inside;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const PointCase& c : {PointCase{{10, 20}, true}, PointCase{{0, 0}, true}, PointCase{{10.001f, 5}, false},
                                PointCase{{5, -0.001f}, false}, PointCase{{nan, 5}, false}})
         EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
 
-    struct RectCase { Rect a, b; bool intersects; };
-    for (const RectCase& c : {RectCase{{0, 0, 10, 10}, {10, 0, 5, 5}, true},
-                              RectCase{{0, 0, 10, 10}, {10.5f, 0, 5, 5}, false},
-                              RectCase{{0, 0, 10, 10}, {2, 2, 1, 1}, true},
-                              RectCase{{0, 0, 10, 10}, {0, -6, 5, 5}, false},
-                              RectCase{{nan, 0, 10, 10}, {50, 5, 1, 1}, true}}) {
+    struct RectCase {
+        Rect a, b;
+        bool intersects;
+    };
+    for (const RectCase& c :
+         {RectCase{{0, 0, 10, 10}, {10, 0, 5, 5}, true}, RectCase{{0, 0, 10, 10}, {10.5f, 0, 5, 5}, false},
+          RectCase{{0, 0, 10, 10}, {2, 2, 1, 1}, true}, RectCase{{0, 0, 10, 10}, {0, -6, 5, 5}, false},
+          RectCase{{nan, 0, 10, 10}, {50, 5, 1, 1}, true}}) {
         EXPECT_EQ(c.a.intersectsRect(c.b), c.intersects);
         EXPECT_EQ(c.b.intersectsRect(c.a), c.intersects);
     }
 }
 
 TEST(Rect, IntersectsCircle) {
-    struct Case { Vec2 centre; float radius; bool expected; };
+    struct Case {
+        Vec2 centre;
+        float radius;
+        bool expected;
+    };
     const Rect r(0, 0, 10, 10);
     for (const Case& c : {Case{{5, 5}, 0, true}, Case{{12, 5}, 2, true}, Case{{12, 12}, 2, false},
                           Case{{11, 11}, 1.5f, true}, Case{{5, -3}, 2.9f, false}, Case{{-2, 5}, 2, true}})
@@ -79,7 +88,9 @@ TEST(Rect, IntersectsCircle) {
 }
 
 TEST(Rect, MergeTakesGettersUnionOrdersEdges) {
-    struct Case { Rect a, b, merged, united; };
+    struct Case {
+        Rect a, b, merged, united;
+    };
     const Case cases[] = {
         {{0, 0, 10, 10}, {5, -5, 10, 10}, {0, -5, 15, 15}, {0, -5, 15, 15}},
         {{10, 0, -10, 10}, {2, 2, 1, 1}, {2, 0, 1, 10}, {0, 0, 10, 10}},

@@ -14,10 +14,13 @@ void expectBytes(const Color4B& c, int r, int g, int b, int a) {
     EXPECT_EQ(c.b, b);
     EXPECT_EQ(c.a, a);
 }
-} // namespace
+}  // namespace
 
 TEST(Color, FloatToByteTruncates) {
-    struct Case { Color4F in; int r, g, b, a; };
+    struct Case {
+        Color4F in;
+        int r, g, b, a;
+    };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {{1, 0.5f, 0, 1}, 255, 127, 0, 255},
@@ -51,7 +54,10 @@ TEST(Color, ByteToFloatDividesAndRoundTrips) {
 }
 
 TEST(Color, MixedComparisonsDependOnTheSide) {
-    struct Case { const char* what; bool result; };
+    struct Case {
+        const char* what;
+        bool result;
+    };
     const Case cases[] = {
         {"3B == 4B alpha 255", Color3B(1, 2, 3) == Color4B(1, 2, 3, 255)},
         {"4B alpha 255 == 3B", Color4B(1, 2, 3, 255) == Color3B(1, 2, 3)},

@@ -60,7 +60,7 @@ struct WatcherTest : testing::Test {
     std::string name;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(WatcherTest, DevicesTakeConsecutiveTags) {
     EXPECT_GE(watcher.getTag(0), 0);
@@ -78,7 +78,10 @@ TEST_F(WatcherTest, FirstPressRegistersThenButtonsReport) {
     // The registering press is over; its release already counts.
     pad();
     EXPECT_EQ(take(), std::vector<std::string>{"Buttons gamepadName=" + name + " button=primary press=0"});
-    struct Step { std::vector<int> held; std::vector<std::string> sent; };
+    struct Step {
+        std::vector<int> held;
+        std::vector<std::string> sent;
+    };
     const std::vector<Step> steps = {
         {{GLFW_GAMEPAD_BUTTON_A}, {"Buttons gamepadName=" + name + " button=primary press=1"}},
         {{}, {"Buttons gamepadName=" + name + " button=primary press=0"}},
@@ -98,28 +101,40 @@ TEST_F(WatcherTest, FirstPressRegistersThenButtonsReport) {
 }
 
 TEST_F(WatcherTest, SticksReportWholeDegreesAndQuarterStrengths) {
-    struct Case { float x, y; const char* angle; const char* strength; };
+    struct Case {
+        float x, y;
+        const char* angle;
+        const char* strength;
+    };
     // (x, y) with y growing upward, as the game sees it.
     const std::vector<Case> cases = {
-        {1, 0, "360", "1"},      {0, 1, "90", "1"},         {-1, 0, "180", "1"},     {0, -1, "270", "1"},
-        {1, 1, "45", "1"},       {0.15f, 0, "360", "0"},    {0.3f, 0, "360", "0.25"}, {0, 0, "90", "0"},
-        {0.6f, 0.6f, "45", "0.75"},
+        {1, 0, "360", "1"},       {0, 1, "90", "1"}, {-1, 0, "180", "1"},
+        {0, -1, "270", "1"},      {1, 1, "45", "1"}, {0.15f, 0, "360", "0"},
+        {0.3f, 0, "360", "0.25"}, {0, 0, "90", "0"}, {0.6f, 0.6f, "45", "0.75"},
     };
     for (const Case& c : cases) {
         tern::ValueMap dict = DesktopJoystick::createDictWithJoystickData(c.x, c.y);
         EXPECT_EQ(describe("nativeReceiveDesktopGamepad", dict),
-                  std::string(" angleDeg=") + c.angle + " strength=" + c.strength) << c.x << "," << c.y;
+                  std::string(" angleDeg=") + c.angle + " strength=" + c.strength)
+            << c.x << "," << c.y;
     }
 }
 
 TEST_F(WatcherTest, StickMessagesGoOutOnlyOnChange) {
     registerPad();
     const std::string prefix = "Joystick gamepadName=" + name;
-    struct Step { float lx, ly, rx, ry; std::vector<std::string> sent; };
+    struct Step {
+        float lx, ly, rx, ry;
+        std::vector<std::string> sent;
+    };
     const std::vector<Step> steps = {
         {1, 0, 0, 0, {prefix + " angleDeg=360 strength=1 pos=left"}},
         // Each axis reports on its own, x first; GLFW's y grows downward.
-        {0.6f, -0.6f, 0, 0, {prefix + " angleDeg=360 strength=0.5 pos=left", prefix + " angleDeg=45 strength=0.75 pos=left"}},
+        {0.6f,
+         -0.6f,
+         0,
+         0,
+         {prefix + " angleDeg=360 strength=0.5 pos=left", prefix + " angleDeg=45 strength=0.75 pos=left"}},
         {0.61f, -0.6f, 0, 0, {}},  // jitter: same degree, same quarter
         {0, -1, 0, 0, {prefix + " angleDeg=90 strength=0.5 pos=left", prefix + " angleDeg=90 strength=1 pos=left"}},
         {0, 0.05f, 0, 0, {prefix + " angleDeg=90 strength=0 pos=left"}},  // back inside the dead zone

@@ -39,7 +39,7 @@ json_t* parse(const char* text) {
     return json;
 }
 
-} // namespace
+}  // namespace
 
 TEST(DesktopNativeHelper, GameMessagesReachTheHandlerOfTheirName) {
     TestReceiver receiver;
@@ -66,11 +66,20 @@ TEST(DesktopNativeHelper, IntegerParametersAreReadLeniently) {
         int value;
     };
     const std::vector<Case> cases = {
-        {R"({"v":3000})", 3000},     {R"({"v":"3000"})", 3000},    {R"({"v":"-12abc"})", -12},
-        {R"({"v":" +7"})", 7},       {R"({"v":2.9})", 2},          {R"({"v":true})", 1},
-        {R"({"v":false})", 0},       {R"({"v":null})", 0},         {R"({"v":[1]})", 0},
-        {R"({})", 0},                {R"({"v":"x"})", 0},          {R"({"v":1e300})", INT_MAX},
-        {R"({"v":"-99999999999999999999"})", INT_MIN},             {R"({"v":9223372036854775807})", INT_MAX},
+        {R"({"v":3000})", 3000},
+        {R"({"v":"3000"})", 3000},
+        {R"({"v":"-12abc"})", -12},
+        {R"({"v":" +7"})", 7},
+        {R"({"v":2.9})", 2},
+        {R"({"v":true})", 1},
+        {R"({"v":false})", 0},
+        {R"({"v":null})", 0},
+        {R"({"v":[1]})", 0},
+        {R"({})", 0},
+        {R"({"v":"x"})", 0},
+        {R"({"v":1e300})", INT_MAX},
+        {R"({"v":"-99999999999999999999"})", INT_MIN},
+        {R"({"v":9223372036854775807})", INT_MAX},
     };
     for (const Case& c : cases) {
         json_t* object = parse(c.json);
@@ -87,8 +96,10 @@ TEST(DesktopNativeHelper, IntegerParametersAreReadLeniently) {
 TEST(DesktopNativeHelper, PlatformMessagesArriveInTheGamesNextFrame) {
     NativeMessages messages;
     DesktopNativeHelper::sendMessage(bridge::kNativeServerHostStarted,
-                                     jsonParams({{"port", json_integer(2)}, {"ratio", json_real(2.5)},
-                                                 {"bad", jsonText("\xff")}, {"ipOrServiceName", jsonText("a")}}));
+                                     jsonParams({{"port", json_integer(2)},
+                                                 {"ratio", json_real(2.5)},
+                                                 {"bad", jsonText("\xff")},
+                                                 {"ipOrServiceName", jsonText("a")}}));
     DesktopNativeHelper::sendMessage(bridge::kNativeServerHostStopped, nullptr);
     DesktopNativeHelper::sendMessage("native\xff", jsonParams());
     EXPECT_TRUE(messages.all().empty());

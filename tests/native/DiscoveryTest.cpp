@@ -13,8 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
 
@@ -113,7 +113,9 @@ public:
         std::ofstream(_folder + "/bus.conf")
             << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><listen>unix:path=" << bus << "</listen><auth>EXTERNAL</auth>"
+               "<busconfig><listen>unix:path="
+            << bus
+            << "</listen><auth>EXTERNAL</auth>"
                "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
                "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n";
         std::ofstream(_folder + "/avahi.conf") << "[server]\nhost-name=tern-test-" << getpid()
@@ -173,7 +175,7 @@ struct Lists {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(Discovery, APublishedHostIsFoundByNameAndAddress) {
     AvahiDaemon daemon;
@@ -220,8 +222,8 @@ TEST(Discovery, APublishedHostIsFoundByNameAndAddress) {
     app.getPublisher().setServiceName("Own " + std::to_string(getpid()));
     using tern::Value;
     using tern::ValueMap;
-    sendMessageWithParams(bridge::kCppHostPublish, Value(ValueMap{{"type", Value(kType)}, {"port", Value(3001)},
-                                                           {"publish", Value(1)}}));
+    sendMessageWithParams(bridge::kCppHostPublish,
+                          Value(ValueMap{{"type", Value(kType)}, {"port", Value(3001)}, {"publish", Value(1)}}));
     ASSERT_TRUE(waitUntil([&] { return app.getPublisher().getPublishedHostName().has_value(); }));
     sendMessageWithParams(bridge::kCppClientLoadHostList,
                           Value(ValueMap{{"type", Value(kType)}, {"update", Value(1)}}));
@@ -268,9 +270,10 @@ TEST(Discovery, WithoutADaemonTheHostStartsAndTheLogSaysWhy) {
     sendMessageWithParams(bridge::kCppHostStart,
                           Value(ValueMap{{"port", Value("0")}, {"onlineMultiplayer", Value(false)}}));
     for (int i = 0; i < 2; ++i) {
-        sendMessageWithParams(bridge::kCppHostPublish, Value(ValueMap{{"type", Value(kType)}, {"port", Value(3000)},
-                                                               {"publish", Value(true)},
-                                                               {"onlineMultiplayer", Value(false)}}));
+        sendMessageWithParams(bridge::kCppHostPublish, Value(ValueMap{{"type", Value(kType)},
+                                                                      {"port", Value(3000)},
+                                                                      {"publish", Value(true)},
+                                                                      {"onlineMultiplayer", Value(false)}}));
     }
     sendMessageWithParams(bridge::kCppClientLoadHostList,
                           Value(ValueMap{{"type", Value(kType)}, {"update", Value(1)}}));

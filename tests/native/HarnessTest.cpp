@@ -28,7 +28,7 @@ struct LoopbackHarness : ::testing::Test {
     NetLoop loop;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LoopbackHarness, TcpServerNumbersItsConnectionsFromZeroAndEchoes) {
     SocketTestTCPServer server(loop);

@@ -35,7 +35,10 @@ TEST(HostAddresses, LocalhostAndAddressesNeedNoLookup) {
 }
 
 TEST(HostAddresses, AMachineIsAnIpv4AddressOrAnIpv6Network) {
-    struct Case { const char* address; const char* machine; };
+    struct Case {
+        const char* address;
+        const char* machine;
+    };
     const std::vector<Case> cases = {
         {"10.0.0.5", "10.0.0.5"},
         {"::ffff:10.0.0.5", "10.0.0.5"},

@@ -70,9 +70,10 @@ int listenOnLoopback(int& port) {
     return fd;
 }
 
-} // namespace
+}  // namespace
 
-bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step, std::chrono::milliseconds timeout) {
+bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step,
+               std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (step) step();
@@ -98,11 +99,14 @@ std::string NativeMessage::get(const char* key) const {
 
 NativeMessages::NativeMessages() {
     for (const char* name : kNativeMessageNames) {
-        NativeHelper::addSelector("native-test", name, [this, name](tern::Node*, tern::Value params) {
-            NativeMessage message{name, {}};
-            if (params.getType() == tern::Value::Type::MAP) message.params = params.asValueMap();
-            _messages.push_back(std::move(message));
-        }, nullptr);
+        NativeHelper::addSelector(
+            "native-test", name,
+            [this, name](tern::Node*, tern::Value params) {
+                NativeMessage message{name, {}};
+                if (params.getType() == tern::Value::Type::MAP) message.params = params.asValueMap();
+                _messages.push_back(std::move(message));
+            },
+            nullptr);
     }
 }
 
@@ -113,7 +117,8 @@ NativeMessages::~NativeMessages() {
 
 void NativeMessages::pump() { NativeHelper::update(0.0f); }
 
-bool NativeMessages::waitFor(const std::function<bool(const NativeMessages&)>& done, std::chrono::milliseconds timeout) {
+bool NativeMessages::waitFor(const std::function<bool(const NativeMessages&)>& done,
+                             std::chrono::milliseconds timeout) {
     return waitUntil([&] { return done(*this); }, [this] { pump(); }, timeout);
 }
 
@@ -358,4 +363,4 @@ void RawClient::disconnect() {
 
 RelayStub::RelayStub() { EXPECT_TRUE(listening()) << "the relay cannot listen on loopback"; }
 
-} // namespace native::test
+}  // namespace native::test

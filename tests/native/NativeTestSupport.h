@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "tools/support/RelayHarness.h"
 #include "tern/base/Value.h"
+#include "tools/support/RelayHarness.h"
 
 namespace native::test {
 
@@ -23,7 +23,7 @@ bool waitUntil(const std::function<bool()>& done, const std::function<void()>& s
 
 struct NativeMessage {
     std::string name;
-    tern::ValueMap params;  // empty when the message had none
+    tern::ValueMap params;                   // empty when the message had none
     std::string get(const char* key) const;  // the member as a string ("" when absent)
     bool has(const char* key) const { return params.count(key) != 0; }
 };
@@ -134,4 +134,4 @@ public:
     RelayStub();
 };
 
-} // namespace native::test
+}  // namespace native::test

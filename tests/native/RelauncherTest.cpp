@@ -39,7 +39,7 @@ std::string readFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-} // namespace
+}  // namespace
 
 TEST(Relauncher, ArgumentsAreTakenLiterally) {
     std::string folder = temporaryFolder();

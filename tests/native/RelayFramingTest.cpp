@@ -14,7 +14,7 @@ std::vector<std::string> readLines(const std::vector<std::string>& chunks, size_
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST(LineReader, LinesEndAtLineFeedWithAnOptionalCarriageReturn) {
     struct Case {
@@ -23,14 +23,14 @@ TEST(LineReader, LinesEndAtLineFeedWithAnOptionalCarriageReturn) {
         size_t dropped;
     };
     const std::vector<Case> cases = {
-        {{"a\r\nb\nc"}, {"a", "b"}, 0},                      // "c" waits for its line feed
-        {{"ab", "c\r", "\n"}, {"abc"}, 0},                    // split anywhere, even between CR and LF
+        {{"a\r\nb\nc"}, {"a", "b"}, 0},     // "c" waits for its line feed
+        {{"ab", "c\r", "\n"}, {"abc"}, 0},  // split anywhere, even between CR and LF
         {{"\r\n\n"}, {"", ""}, 0},
-        {{"x\ry\n"}, {"x\ry"}, 0},                            // a CR inside a line stays
-        {{"0123456789\nok\n"}, {"ok"}, 1},                    // past the cap of 8: dropped whole
-        {{"01234", "56789", "01\r\nok\n"}, {"ok"}, 1},        // also when it grows over several reads
-        {{"01234567\n"}, {"01234567"}, 0},                    // exactly the cap
-        {{"01234567\r\n"}, {"01234567"}, 0},                 // the CR does not count
+        {{"x\ry\n"}, {"x\ry"}, 0},                      // a CR inside a line stays
+        {{"0123456789\nok\n"}, {"ok"}, 1},              // past the cap of 8: dropped whole
+        {{"01234", "56789", "01\r\nok\n"}, {"ok"}, 1},  // also when it grows over several reads
+        {{"01234567\n"}, {"01234567"}, 0},              // exactly the cap
+        {{"01234567\r\n"}, {"01234567"}, 0},            // the CR does not count
         {{"012345678\r\n"}, {}, 1},
         {{"01234567\r\r\n"}, {}, 1},
     };
@@ -49,10 +49,10 @@ TEST(RelayFrameBuffer, CutsFramesAcrossLinesAndDropsWhatIsNotText) {
     const std::vector<Case> cases = {
         {{"u2;a!u3;b!"}, {{"u2", "a"}, {"u3", "b"}}},
         {{"u2;ab", "c!"}, {{"u2", "abc"}}},
-        {{"ping!u2;x!"}, {{"ping"}, {"u2", "x"}}},             // a frame of one field still comes out
-        {{"u2;\xff!u2;y!"}, {{"u2", "y"}}},                    // not UTF-8: only that frame goes
+        {{"ping!u2;x!"}, {{"ping"}, {"u2", "x"}}},  // a frame of one field still comes out
+        {{"u2;\xff!u2;y!"}, {{"u2", "y"}}},         // not UTF-8: only that frame goes
         {{"rooms;r1;r2;!"}, {{"rooms", "r1", "r2", ""}}},
-        {{"a\rb;c!"}, {{"ab", "c"}}},                          // CR and LF inside a frame are removed
+        {{"a\rb;c!"}, {{"ab", "c"}}},  // CR and LF inside a frame are removed
         {{"u2;open"}, {}},
     };
     for (const Case& c : cases) {
@@ -98,7 +98,9 @@ TEST(RelayFrameBuffer, WorkGrowsWithTheBytesNotWithTheFrames) {
     const std::string mebibyte = repeat(hundred, size_t(1) << 20);
     for (size_t at = 0; at < mebibyte.size(); at += 1000) kilobyteLines.push_back(mebibyte.substr(at, 1000));
     const std::vector<Case> cases = {
-        {"one 4 MiB line of 8-byte frames", {repeat("u2;abcd!", LineReader::kMaxLineBytes)}, LineReader::kMaxLineBytes / 8},
+        {"one 4 MiB line of 8-byte frames",
+         {repeat("u2;abcd!", LineReader::kMaxLineBytes)},
+         LineReader::kMaxLineBytes / 8},
         {"1 MiB of 100-byte frames in 1000-byte lines", kilobyteLines, mebibyte.size() / 100},
         {"frames over two lines", shortLines, 20000},
     };
@@ -131,9 +133,9 @@ TEST(RelayFraming, Utf8Validation) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {"plain", true},         {"\xc3\xa9", true},     {"\xe2\x82\xac", true}, {"\xf0\x9f\x98\x80", true},
-        {"\xc0\xaf", false},     {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false}, {"\xe2\x82", false},
-        {"\x80", false},         {"\xff", false},
+        {"plain", true},     {"\xc3\xa9", true},      {"\xe2\x82\xac", true},      {"\xf0\x9f\x98\x80", true},
+        {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false}, {"\xe2\x82", false},
+        {"\x80", false},     {"\xff", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
 }

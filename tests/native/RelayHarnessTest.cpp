@@ -46,7 +46,7 @@ bool listed(RawClient& client, const std::string& room) {
     return rooms.find(";" + room + ";") != std::string::npos;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RelayHarness, RoomsStayWithTheirCreators) {
     RelayStub relay;

@@ -44,7 +44,7 @@ std::string jsonStringMember(const std::string& text, const char* key) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
     NativeMessages messages;
@@ -78,13 +78,13 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
     };
     const std::vector<Case> cases = {
         {{"u2;hello!\r\n"}, {{"u2", "hello"}}},
-        {{"u1;mine!\r\n"}, {}},                                   // the host's own broadcast coming back
+        {{"u1;mine!\r\n"}, {}},  // the host's own broadcast coming back
         {{"u2;a!u3;b!\r\n"}, {{"u2", "a"}, {"u3", "b"}}},
-        {{"u2;ab\r\n", "c!\r\n"}, {{"u2", "abc"}}},                // a frame over two lines
-        {{"u2;lf!\n"}, {{"u2", "lf"}}},                           // a line ended by LF alone
-        {{"ping!u2;after!\r\n"}, {{"u2", "after"}}},              // one field: invalid, the next still counts
-        {{";x!u2;y!\r\n"}, {{"u2", "y"}}},                        // no sender
-        {{"u2;\xff\xfe!u2;next!\r\n"}, {{"u2", "next"}}},         // not UTF-8
+        {{"u2;ab\r\n", "c!\r\n"}, {{"u2", "abc"}}},        // a frame over two lines
+        {{"u2;lf!\n"}, {{"u2", "lf"}}},                    // a line ended by LF alone
+        {{"ping!u2;after!\r\n"}, {{"u2", "after"}}},       // one field: invalid, the next still counts
+        {{";x!u2;y!\r\n"}, {{"u2", "y"}}},                 // no sender
+        {{"u2;\xff\xfe!u2;next!\r\n"}, {{"u2", "next"}}},  // not UTF-8
         {{std::string(LineReader::kMaxLineBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"}, {{"u2", "ok"}}},
     };
     for (const Case& c : cases) {
@@ -293,9 +293,8 @@ TEST(Relay, TheHostKnowsItsOwnMemberWhoeverJoinsFirst) {
     ASSERT_TRUE(stranger.readLine(greeting));
     const std::string hostId = greeting.substr(0, greeting.find(';'));
     stranger.send(hostId + ";ownClient:00000000000000000000000000000000!\r\n" + hostId + ";ownClient:!\r\n");
-    ASSERT_TRUE(messages.waitFor([&](const NativeMessages&) {
-        return log.count("claims to be the host's own client; dropped") == 2;
-    }));
+    ASSERT_TRUE(messages.waitFor(
+        [&](const NativeMessages&) { return log.count("claims to be the host's own client; dropped") == 2; }));
 
     ProxyClient own(loop);
     own.open(room);

@@ -22,7 +22,7 @@ int startHost(NativeMessages& messages) {
     return std::stoi(messages.last(bridge::kNativeServerHostStarted).get("port"));
 }
 
-} // namespace
+}  // namespace
 
 TEST(TcpHostAndClientApp, NumbersPeersAndCarriesLinesBothWays) {
     NativeSettings::setLanBindAddress("127.0.0.1");
@@ -52,8 +52,9 @@ TEST(TcpHostAndClientApp, NumbersPeersAndCarriesLinesBothWays) {
         received.emplace_back(m.get("clientUID"), m.get("message"));
     }
     std::sort(received.begin(), received.end());
-    EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{
-                            {std::to_string(own), "abc"}, {std::to_string(other), "lf only"}, {std::to_string(other), "xyz"}}));
+    EXPECT_EQ(received,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {std::to_string(own), "abc"}, {std::to_string(other), "lf only"}, {std::to_string(other), "xyz"}}));
 
     send(bridge::kCppHostSendMessageToSingleClient,
          {{"message", Value("only you")}, {"clientUID", Value(std::to_string(other))}});

@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<WSHostAndClientApp> app;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(WSHostAndClientAppTest, HostsAMatchAndIsItsOwnClient) {
     std::string address = startLanHost(messages);
@@ -216,8 +216,8 @@ TEST_F(WSHostAndClientAppTest, ChoosesTheRelayOnlyForRoomsTheBrowserDoesNotKnow)
         bool relay;
     };
     const std::vector<Case> cases = {
-        {"room42", true},       {"living-room", true}, {"Room42", false},   {"Bedroom Mac", false},
-        {"Guest room", false},  {"localhost:3000", false}, {"", false},
+        {"room42", true},      {"living-room", true},     {"Room42", false}, {"Bedroom Mac", false},
+        {"Guest room", false}, {"localhost:3000", false}, {"", false},
     };
     for (const Case& c : cases) {
         send(bridge::kCppClientConnectToHost, {{"ipOrServiceName", Value(c.name)}});
@@ -250,8 +250,8 @@ TEST_F(WSHostAndClientAppTest, HostsOnlineThroughTheRelay) {
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
     EXPECT_EQ(messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room7");
 
-    ValueMap publish{{"type", Value("_grubbletondribblemark._tcp.")}, {"port", Value(3000)},
-                     {"onlineMultiplayer", Value(true)}};
+    ValueMap publish{
+        {"type", Value("_grubbletondribblemark._tcp.")}, {"port", Value(3000)}, {"onlineMultiplayer", Value(true)}};
     publish["publish"] = Value(true);  // rooms are listed already: nothing to send
     send(bridge::kCppHostPublish, publish);
     publish["publish"] = Value(false);
@@ -314,9 +314,12 @@ TEST_F(WSHostAndClientAppTest, QuittingTerminatesAfterStartingTheRelaunchWhenAsk
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {Value(0), {"terminate"}},           {Value(1), {"relaunch", "terminate"}},
-        {Value("1"), {"relaunch", "terminate"}}, {Value(true), {"relaunch", "terminate"}},
-        {Value(2), {"terminate"}},           {Value(), {"terminate"}},
+        {Value(0), {"terminate"}},
+        {Value(1), {"relaunch", "terminate"}},
+        {Value("1"), {"relaunch", "terminate"}},
+        {Value(true), {"relaunch", "terminate"}},
+        {Value(2), {"terminate"}},
+        {Value(), {"terminate"}},
     };
     for (const Case& c : cases) {
         calls.clear();

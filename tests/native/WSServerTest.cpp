@@ -22,7 +22,7 @@ int startServer(WSServer& server, NativeMessages& messages) {
 
 uint64_t uidOf(const NativeMessage& message) { return std::stoull(message.get("clientUID")); }
 
-} // namespace
+}  // namespace
 
 TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
     NativeMessages messages;

@@ -24,7 +24,8 @@ Bytes randomBytes(size_t n, unsigned seed) {
 // Random bytes with stretches copied from far back, to make level 2 use its long reach.
 Bytes farRepeats(size_t n) {
     Bytes out = randomBytes(n, 7);
-    for (size_t at = 20000; at + 300 < n; at += 9000) std::copy(out.begin() + long(at - 15000), out.begin() + long(at - 14700), out.begin() + long(at));
+    for (size_t at = 20000; at + 300 < n; at += 9000)
+        std::copy(out.begin() + long(at - 15000), out.begin() + long(at - 14700), out.begin() + long(at));
     return out;
 }
 
@@ -125,5 +126,5 @@ TEST(FastLZ, MalformedBlocksGiveNothing) {
     EXPECT_EQ(fastlz_decompress(ok.data(), 4, out.data(), 0), 0);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

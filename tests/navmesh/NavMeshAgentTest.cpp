@@ -49,12 +49,14 @@ TEST(NavMeshAgent, ParametersStateAndNameWithoutACrowd) {
         void (NavMeshAgent::*call)();
         uint8_t before, after;
     } cases[] = {
-        {&NavMeshAgent::pause, 1, 0}, {&NavMeshAgent::pause, 0, 0}, {&NavMeshAgent::stop, 1, 0},
+        {&NavMeshAgent::pause, 1, 0},  {&NavMeshAgent::pause, 0, 0},  {&NavMeshAgent::stop, 1, 0},
         {&NavMeshAgent::resume, 0, 1}, {&NavMeshAgent::resume, 1, 1},
     };
     for (const auto& c : cases) {
-        if (c.before == 0) agent->pause();
-        else agent->resume();
+        if (c.before == 0)
+            agent->pause();
+        else
+            agent->resume();
         (agent->*c.call)();
         EXPECT_EQ(agent->getState(), c.after);
     }
@@ -226,7 +228,8 @@ TEST_F(NavMeshSceneTest, AnAgentCanCarryItselfAcrossAConnection) {
 
     node->setPosition3D(link.endPosition);
     agent->completeOffMeshLink();
-    for (int i = 0; i < 300 && node->getPosition3D().distance(Vec3(15, node->getPosition3D().y, 15)) > 0.3f; ++i) step(1);
+    for (int i = 0; i < 300 && node->getPosition3D().distance(Vec3(15, node->getPosition3D().y, 15)) > 0.3f; ++i)
+        step(1);
     EXPECT_NEAR(node->getPosition3D().x, 15, 0.3f);
     EXPECT_NEAR(node->getPosition3D().y, 2, 0.3f);
     EXPECT_FALSE(agent->isOnOffMeshLink());
@@ -269,5 +272,5 @@ TEST_F(NavMeshSceneTest, AgentsAndObstaclesForgetAMeshThatGoes) {
     obstacleNode->release();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

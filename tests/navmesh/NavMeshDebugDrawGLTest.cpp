@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "NavMeshTestSupport.h"
-#include "tern/scene/Camera.h"
-#include "tern/scene/Scene.h"
 #include "tern/navmesh/NavMesh.h"
 #include "tern/renderer/Renderer.h"
+#include "tern/scene/Camera.h"
+#include "tern/scene/Scene.h"
 
 using namespace tern;
 
@@ -18,7 +18,7 @@ namespace {
 
 class NavMeshDebugDrawGL : public test::WindowGLTest {};
 
-} // namespace
+}  // namespace
 
 TEST_F(NavMeshDebugDrawGL, TheMeshIsDrawnThroughItsDebugCamera) {
     NavMesh* mesh = NavMesh::create(test::kFixtureNav, test::kFixtureGeom);

@@ -37,7 +37,7 @@ TEST(NavMeshDebugDraw, PrimitivesRecordTheirKindDepthMaskAndVertices) {
     draw.depthMask(false);
     draw.begin(DU_DRAW_TRIS, 3.0f);
     draw.vertex(1, 2, 3, duRGBA(0, 0, 255, 255));
-    draw.depthMask(true);  // the open primitive keeps its mask
+    draw.depthMask(true);       // the open primitive keeps its mask
     draw.begin(DU_DRAW_LINES);  // ignored: the vertices go on into the triangles
     const float p[3] = {4, 5, 6};
     draw.vertex(p, 0);
@@ -110,5 +110,5 @@ TEST_F(NavMeshSceneTest, DebugDrawRecordsOnlyWhenEnabled) {
     renderer.clean();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -62,7 +62,8 @@ TEST_F(NavMeshObstacleSceneTest, ChangesReplaceTheObstacleAndNothingElseDoes) {
         bool replaced;
     } cases[] = {
         {"nothing", [](Node*, NavMeshObstacle*) {}, false},
-        {"moved along x", [](Node* n, NavMeshObstacle*) { n->setPosition3D(n->getPosition3D() + Vec3(0.5f, 0, 0)); }, true},
+        {"moved along x", [](Node* n, NavMeshObstacle*) { n->setPosition3D(n->getPosition3D() + Vec3(0.5f, 0, 0)); },
+         true},
         {"same radius", [](Node*, NavMeshObstacle* o) { o->setRadius(o->getRadius()); }, false},
         {"new radius", [](Node*, NavMeshObstacle* o) { o->setRadius(1.25f); }, true},
         {"new height", [](Node*, NavMeshObstacle* o) { o->setHeight(3.0f); }, true},
@@ -75,7 +76,8 @@ TEST_F(NavMeshObstacleSceneTest, ChangesReplaceTheObstacleAndNothingElseDoes) {
         step(5);
         // The node sits where the obstacle is, and the obstacle's size is the tile cache's.
         ASSERT_NE(cached(), nullptr) << c.name;
-        EXPECT_EQ(node->getPosition3D(), Vec3(cached()->cylinder.pos[0], cached()->cylinder.pos[1], cached()->cylinder.pos[2]))
+        EXPECT_EQ(node->getPosition3D(),
+                  Vec3(cached()->cylinder.pos[0], cached()->cylinder.pos[1], cached()->cylinder.pos[2]))
             << c.name;
         EXPECT_EQ(obstacle->getRadius(), cached()->cylinder.radius) << c.name;
         EXPECT_EQ(obstacle->getHeight(), cached()->cylinder.height) << c.name;
@@ -96,5 +98,5 @@ TEST_F(NavMeshObstacleSceneTest, PathsGoRoundIt) {
     for (const Vec3& p : after) EXPECT_GT(Vec2(p.x, p.z).distance(Vec2(20, 21)), 1.0f) << p.x << "," << p.z;
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

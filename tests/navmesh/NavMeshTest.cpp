@@ -123,7 +123,7 @@ TEST(NavMeshGeometry, ConnectionRowsAreReadAndShortOnesDropped) {
         "v 1 2 3\n"
         "   c 1 0 1  2 0 2 0.5 1 7 3\r\n"
         "c 3 0 3  4 0 4 0.25 0\n"
-        "c 5 0 5  6 0 6\n"  // no radius nor direction: dropped
+        "c 5 0 5  6 0 6\n"          // no radius nor direction: dropped
         "c 5 0 5  6 nan 6 0.5 1\n"  // not a point: dropped
         "c 7 0 7  8 0 8 0.5 1 2 65537\n";
     NavMesh* mesh = NavMesh::createWithData(dataOf(navBytes), dataOf(geom));
@@ -191,17 +191,14 @@ TEST(NavMeshFile, BrokenFilesAreRefused) {
     variant("more tiles than records", [](std::string& b) { put<int32_t>(b, 8, 1000); });
     variant("size past the end", [&](std::string& b) { put<int32_t>(b, kHeaderSize + 4, int32_t(b.size())); });
     variant("negative size", [](std::string& b) { put<int32_t>(b, kHeaderSize + 4, -5); });
-    variant("tile shorter than its layer header", [](std::string& b) {
-        put<int32_t>(b, kHeaderSize + 4, 10);
-    });
+    variant("tile shorter than its layer header", [](std::string& b) { put<int32_t>(b, kHeaderSize + 4, 10); });
     variant("bad compressed body", [](std::string& b) { b[kFirstTileBody + kLayerHeaderSize] = char(0xE0); });
     variant("truncated compressed body", [&](std::string& b) {
         put<int32_t>(b, kHeaderSize + 4, firstSize - 5);
         b.erase(kFirstTileBody + size_t(firstSize) - 5, 5);
     });
-    variant("layer wider than its body", [](std::string& b) {
-        b[kFirstTileBody + offsetof(dtTileCacheLayerHeader, width)] = char(200);
-    });
+    variant("layer wider than its body",
+            [](std::string& b) { b[kFirstTileBody + offsetof(dtTileCacheLayerHeader, width)] = char(200); });
     variant("layer of another kind", [](std::string& b) { put<int32_t>(b, kFirstTileBody, 0); });
     variant("no obstacle room to speak of", [](std::string& b) { put<int32_t>(b, 88, 1 << 30); });
     variant("zero cell size", [](std::string& b) { put<float>(b, 52, 0.0f); });
@@ -264,5 +261,5 @@ TEST(NavMeshFile, TileListEndsAtAZeroRecordAndSkipsTilesTheCacheRefuses) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

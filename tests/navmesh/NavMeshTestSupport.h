@@ -7,11 +7,11 @@
 #include <string>
 
 #include "platform/FileTestSupport.h"
-#include "tern/scene/Node.h"
-#include "tern/scene/Scene.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Data.h"
 #include "tern/navmesh/NavMesh.h"
+#include "tern/scene/Node.h"
+#include "tern/scene/Scene.h"
 
 namespace tern::test {
 
@@ -79,4 +79,4 @@ protected:
     Scene* scene = nullptr;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -88,12 +88,12 @@ TEST(NavMeshSteering, InRangeIsStrictOnBothAxes) {
         float b[3];
         bool expected;
     } cases[] = {
-        {{1.5f, 1, 1}, true},    // inside
-        {{2, 1, 1}, false},      // exactly r apart
-        {{1, 1, 2}, false},      // exactly r apart along z
-        {{1, 3, 1}, false},      // exactly h apart
-        {{1, 2.99f, 1}, true},   // just within h
-        {{1.6f, 1, 1.6f}, true}, // diagonal within r
+        {{1.5f, 1, 1}, true},     // inside
+        {{2, 1, 1}, false},       // exactly r apart
+        {{1, 1, 2}, false},       // exactly r apart along z
+        {{1, 3, 1}, false},       // exactly h apart
+        {{1, 2.99f, 1}, true},    // just within h
+        {{1.6f, 1, 1.6f}, true},  // diagonal within r
         {{1.8f, 1, 1.8f}, false},
     };
     for (const auto& c : cases)
@@ -118,7 +118,8 @@ TEST(NavMeshSteering, FixupCorridor) {
     for (const auto& c : cases) {
         std::vector<dtPolyRef> path = c.path;
         path.resize(size_t(c.capacity) + 4, 0);
-        const int n = fixupCorridor(path.data(), int(c.path.size()), c.capacity, c.visited.data(), int(c.visited.size()));
+        const int n =
+            fixupCorridor(path.data(), int(c.path.size()), c.capacity, c.visited.data(), int(c.visited.size()));
         path.resize(size_t(n));
         EXPECT_EQ(path, c.expected) << c.name;
     }
@@ -192,7 +193,8 @@ TEST_F(NavMeshPolygonsTest, SteerTargetSkipsNearCornersButStopsAtConnections) {
     polys = corridor(start, far);
     float points[9];
     int count = 0;
-    ASSERT_TRUE(getSteerTarget(query, start, far, 0.01f, polys.data(), int(polys.size()), steer, flags, ref, points, &count));
+    ASSERT_TRUE(
+        getSteerTarget(query, start, far, 0.01f, polys.data(), int(polys.size()), steer, flags, ref, points, &count));
     EXPECT_EQ(count, 2);
     EXPECT_NEAR(steer[0], 8, 1e-4f);
     EXPECT_EQ(steer[1], start[1]);  // the start's height
@@ -208,5 +210,5 @@ TEST_F(NavMeshPolygonsTest, SteerTargetSkipsNearCornersButStopsAtConnections) {
     EXPECT_NEAR(steer[0], 10, 0.01f);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -157,7 +157,7 @@ protected:
     std::string drained;
 };
 
-} // namespace
+}  // namespace
 
 TEST(DownloadTaskWrapper, TransfersOnlyWholeChunks) {
     DownloadTaskWrapper wrapper(std::make_shared<DownloadTask>());
@@ -236,8 +236,10 @@ TEST_F(DownloaderLinuxTest, FailedFileTasksLeaveTheTargetAsItWas) {
         ASSERT_TRUE(finished(c.what));
         const Report& report = *reportOf(c.what);
         EXPECT_EQ(report.code, c.code);
-        if (c.internal == -1) EXPECT_NE(report.internal, 0);
-        else EXPECT_EQ(report.internal, c.internal);
+        if (c.internal == -1)
+            EXPECT_NE(report.internal, 0);
+        else
+            EXPECT_EQ(report.internal, c.internal);
         EXPECT_NE(report.text.find(c.text), std::string::npos) << report.text;
         EXPECT_EQ(readFile(folder.file("target.bin")), "previous");
         EXPECT_TRUE(std::filesystem::is_directory(folder.file("a-folder")));

@@ -33,7 +33,7 @@ HttpReply route(const HttpExchange& exchange) {
     return reply;
 }
 
-} // namespace
+}  // namespace
 
 TEST(HttpAsynConnection, CollectsTheResponseOrTheFailure) {
     Director::getInstance();

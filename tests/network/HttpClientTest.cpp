@@ -13,10 +13,10 @@
 
 using namespace tern;
 using namespace tern::network;
+using tern::test::frameUntil;
 using tern::test::HttpExchange;
 using tern::test::HttpReply;
 using tern::test::LoopbackHttpServer;
-using tern::test::frameUntil;
 
 namespace {
 
@@ -105,7 +105,7 @@ protected:
     bool destroyed = false;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(HttpClientTest, EveryTypeIsAnsweredOnTheMainThreadInOrder) {
     send(HttpRequest::Type::GET, "/get?x=1");
@@ -114,9 +114,9 @@ TEST_F(HttpClientTest, EveryTypeIsAnsweredOnTheMainThreadInOrder) {
     send(HttpRequest::Type::PUT, "/put", "put-body");
     send(HttpRequest::Type::DELETE, "/delete");
     ASSERT_TRUE(answered(5));
-    const std::vector<std::string> expected = {
-        "GET /get?x=1  present", "POST /post a=1&b=2 present", "POST /empty-post  present",
-        "PUT /put put-body present", "DELETE /delete  present"};
+    const std::vector<std::string> expected = {"GET /get?x=1  present", "POST /post a=1&b=2 present",
+                                               "POST /empty-post  present", "PUT /put put-body present",
+                                               "DELETE /delete  present"};
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i]);
         EXPECT_EQ(answers[i].body, expected[i]);
@@ -142,8 +142,7 @@ TEST_F(HttpClientTest, FailuresKeepWhatArrivedAndSayWhy) {
         {"not found keeps its page", HttpRequest::Type::GET, "/missing", 404, "no such page", "", "404 Not Found"},
         {"unreachable host", HttpRequest::Type::GET,
          "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/", -1, "", "onnect", ""},
-        {"unknown type runs no transfer", HttpRequest::Type::UNKNOWN, "/never", -1, "", "unsupported request type",
-         ""},
+        {"unknown type runs no transfer", HttpRequest::Type::UNKNOWN, "/never", -1, "", "unsupported request type", ""},
         {"POST is not redirected", HttpRequest::Type::POST, "/redirect", 302, "", "", "302 Found"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -155,8 +154,10 @@ TEST_F(HttpClientTest, FailuresKeepWhatArrivedAndSayWhy) {
         EXPECT_FALSE(answer.succeed);
         EXPECT_EQ(answer.code, c.code);
         EXPECT_EQ(answer.body, c.body);
-        if (c.error.empty()) EXPECT_EQ(answer.error, "");
-        else EXPECT_NE(answer.error.find(c.error), std::string::npos) << answer.error;
+        if (c.error.empty())
+            EXPECT_EQ(answer.error, "");
+        else
+            EXPECT_NE(answer.error.find(c.error), std::string::npos) << answer.error;
         EXPECT_NE(answer.header.find(c.header), std::string::npos);
     }
     for (const HttpExchange& exchange : server.exchanges()) EXPECT_NE(exchange.target, "/never");
@@ -179,7 +180,7 @@ public:
     void onResponse(HttpClient*, HttpResponse* response) { codes.push_back(response->getResponseCode()); }
     std::vector<int64_t> codes;
 };
-} // namespace
+}  // namespace
 
 TEST_F(HttpClientTest, FunctionCallbackWinsOverTargetAndSelector) {
     auto* listener = new Listener();
@@ -193,8 +194,7 @@ TEST_F(HttpClientTest, FunctionCallbackWinsOverTargetAndSelector) {
         request->setRequestType(HttpRequest::Type::GET);
         request->setUrl(server.url("/any"));
         if (c.withFunction) request->setResponseCallback([&](HttpClient*, HttpResponse*) { ++functionCalls; });
-        if (c.withTarget)
-            request->setResponseCallback(listener, static_cast<SEL_HttpResponse>(&Listener::onResponse));
+        if (c.withTarget) request->setResponseCallback(listener, static_cast<SEL_HttpResponse>(&Listener::onResponse));
         HttpClient::getInstance()->send(request);
         request->release();
     }

@@ -60,7 +60,7 @@ bool readRequest(int fd, HttpExchange* exchange) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::string HttpExchange::header(const std::string& name) const {
     for (const auto& [key, value] : headers)
@@ -155,4 +155,4 @@ void LoopbackHttpServer::serve(int fd) {
     close(fd);
 }
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -74,4 +74,4 @@ private:
     bool _stopping = false;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

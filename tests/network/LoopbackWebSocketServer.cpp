@@ -134,4 +134,4 @@ void LoopbackWebSocketServer::serve(int fd) {
     close(fd);
 }
 
-} // namespace tern::test
+}  // namespace tern::test

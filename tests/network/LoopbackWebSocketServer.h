@@ -46,4 +46,4 @@ private:
     bool _stopping = false;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -4,8 +4,8 @@
 #include <functional>
 #include <thread>
 
-#include "tern/scene/Director.h"
 #include "tern/runtime/Scheduler.h"
+#include "tern/scene/Director.h"
 
 namespace tern::test {
 
@@ -27,4 +27,4 @@ inline void runFrames(int frames) {
     }
 }
 
-} // namespace tern::test
+}  // namespace tern::test

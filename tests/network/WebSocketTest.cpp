@@ -17,8 +17,8 @@
 #include "network/LoopbackHttpServer.h"
 #include "network/LoopbackWebSocketServer.h"
 #include "network/NetworkTestSupport.h"
-#include "tern/runtime/EventDispatcher.h"
 #include "tern/network/WebSocketFrameInternal.h"
+#include "tern/runtime/EventDispatcher.h"
 
 using namespace tern;
 using namespace tern::network;
@@ -104,7 +104,7 @@ protected:
     std::thread::id mainThread = std::this_thread::get_id();
 };
 
-} // namespace
+}  // namespace
 
 TEST(WebSocketUrl, IsReadAsTheClientConnects) {
     struct Case {
@@ -148,7 +148,9 @@ TEST(WebSocketFrames, LongMessagesGoOutInFragmentsOf64KiB) {
         {"exactly one fragment", 0, 65536, {{65536, LWS_WRITE_TEXT}}},
         {"one byte more", 0, 65537, {{65536, LWS_WRITE_TEXT | noFin}, {1, LWS_WRITE_CONTINUATION}}},
         {"a long one", 0, 100000, {{65536, LWS_WRITE_TEXT | noFin}, {34464, LWS_WRITE_CONTINUATION}}},
-        {"three fragments", 1, 140000,
+        {"three fragments",
+         1,
+         140000,
          {{65536, LWS_WRITE_BINARY | noFin}, {65536, LWS_WRITE_CONTINUATION | noFin}, {8928, LWS_WRITE_CONTINUATION}}},
         {"empty text", 0, 0, {{0, LWS_WRITE_TEXT}}},
         {"empty binary", 1, 0, {{0, LWS_WRITE_BINARY}}},
@@ -181,8 +183,8 @@ TEST_F(WebSocketTest, TextAndBinaryMessagesMakeTheRoundTrip) {
     ws->send(reinterpret_cast<const unsigned char*>(big.data()), static_cast<unsigned int>(big.size()));
     ws->send("");
     ASSERT_TRUE(frameUntil([&] { return delegate.events.size() >= 6; }));
-    const std::vector<std::string> expected = {"open", "text:hi", "text:" + withZero, "binary:5", "binary:100000",
-                                               "text:"};
+    const std::vector<std::string> expected = {"open",     "text:hi",       "text:" + withZero,
+                                               "binary:5", "binary:100000", "text:"};
     EXPECT_EQ(delegate.events, expected);
     EXPECT_TRUE(delegate.textEndsWithZero);
     EXPECT_EQ(delegate.binaries[0], std::string(reinterpret_cast<const char*>(binary), sizeof(binary)));

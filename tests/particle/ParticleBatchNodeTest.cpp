@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "scene/SpriteTestSupport.h"
 #include "particle/ParticleTestSupport.h"
 #include "renderer/RendererTestSupport.h"
+#include "scene/SpriteTestSupport.h"
 #include "tern/particle/ParticleBatchNode.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/renderer/TextureAtlas.h"

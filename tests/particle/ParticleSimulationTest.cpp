@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "scene/SpriteTestSupport.h"
 #include "particle/ParticleTestSupport.h"
+#include "scene/SpriteTestSupport.h"
 #include "tern/particle/ParticleSystem.h"
 #include "tern/particle/ParticleSystemQuad.h"
 

@@ -9,9 +9,9 @@
 #include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
 #include "particle/ParticleTestSupport.h"
 #include "renderer/TextureTestSupport.h"
-#include "tern/scene/Scene.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/scene/Scene.h"
 
 using namespace tern;
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "scene/SpriteTestSupport.h"
 #include "particle/ParticleTestSupport.h"
 #include "renderer/RendererTestSupport.h"
+#include "scene/SpriteTestSupport.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/renderer/Texture2D.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/SpriteTestSupport.h"
 #include "particle/ParticleTestSupport.h"
+#include "scene/SpriteTestSupport.h"
 #include "tern/particle/ParticleSystem.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/platform/FileUtils.h"

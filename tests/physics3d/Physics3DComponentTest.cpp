@@ -7,9 +7,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Physics3DTestSupport.h"
+#include "tern/physics3d/Physics3DConversions.h"
 #include "tern/scene/Node.h"
 #include "tern/scene/Scene.h"
-#include "tern/physics3d/Physics3DConversions.h"
 
 namespace tern {
 namespace {
@@ -230,5 +230,5 @@ TEST_F(Physics3DComponentTest, TearingDownTheWorldLeavesLiveComponentsHarmless) 
     exitedBody->release();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Physics3DTestSupport.h"
-#include "tern/scene/Scene.h"
 #include "tern/physics3d/Physics3DWorld.h"
 #include "tern/renderer/Renderer.h"
+#include "tern/scene/Scene.h"
 
 using namespace tern;
 
@@ -19,7 +19,7 @@ const Color4B kRed(255, 0, 0, 255), kBlack(0, 0, 0, 255);
 
 class Physics3DDebugDrawerGL : public test::WindowGLTest {};
 
-} // namespace
+}  // namespace
 
 TEST_F(Physics3DDebugDrawerGL, TheWorldsWireframeIsDrawnAfterTheCameras) {
     Scene* scene = Scene::createWithPhysics();

@@ -61,5 +61,5 @@ TEST(Physics3DDebugDrawer, ContactPointsAreLinesAlongTheNormal) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("solver gave up"), std::string::npos);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

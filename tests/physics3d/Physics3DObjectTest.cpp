@@ -193,5 +193,5 @@ TEST(Physics3DCollider, OverlapsCallBackOncePerEntryAndExitOnlyForTriggers) {
     drainPool();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -38,4 +38,4 @@ inline Physics3DWorld* makeWorld() {
 
 inline void drainPool() { PoolManager::getInstance()->getCurrentPool()->clear(); }
 
-} // namespace tern::test
+}  // namespace tern::test

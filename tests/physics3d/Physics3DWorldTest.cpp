@@ -200,5 +200,5 @@ TEST_F(Physics3DWorldTest, TriggersReportBodiesEnteringAndLeaving) {
     EXPECT_LT(ball->getWorldTransform().m[13], -5.0f);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

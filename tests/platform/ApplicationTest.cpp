@@ -44,12 +44,15 @@ private:
     std::vector<std::optional<std::string>> _saved;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Application, IntervalIsKeptInWholeMilliseconds) {
     CountingApplication app;
     EXPECT_EQ(app.getAnimationIntervalMilliseconds(), 16);
-    struct Case { float seconds; int64_t ms; };
+    struct Case {
+        float seconds;
+        int64_t ms;
+    };
     for (Case c : {Case{1.0f / 60, 16}, Case{0.0175f, 17}, Case{0.0005f, 0}, Case{-0.5f, 0}, Case{0.25f, 250}}) {
         app.setAnimationInterval(c.seconds);
         EXPECT_EQ(app.getAnimationIntervalMilliseconds(), c.ms) << c.seconds;
@@ -86,7 +89,11 @@ TEST(Application, LaunchWithoutAViewRunsNothing) {
 
 TEST(Application, LanguageComesFromTheLocale) {
     CountingApplication app;
-    struct Case { const char* locale; ApplicationLanguage language; const char* code; };
+    struct Case {
+        const char* locale;
+        ApplicationLanguage language;
+        const char* code;
+    };
     const Case cases[] = {
         {"pt_BR.UTF-8", ApplicationLanguage::PORTUGUESE, "pt"},
         {"zh-Hans-CN", ApplicationLanguage::CHINESE, "zh"},
@@ -115,7 +122,10 @@ TEST(Application, OpensOnlyWebAndMailLinksWithoutAShell) {
         opened.push_back(url);
         return true;
     });
-    struct Case { const char* url; bool accepted; };
+    struct Case {
+        const char* url;
+        bool accepted;
+    };
     const Case cases[] = {
         {"https://example.com/news", true},
         {"HTTP://example.com", true},

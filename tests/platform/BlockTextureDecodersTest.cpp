@@ -12,8 +12,8 @@ using Bytes = std::vector<uint8_t>;
 
 // An 8-byte colour block: c0, c1 little-endian, then the index word.
 Bytes colourBlock(uint16_t c0, uint16_t c1, uint32_t indices) {
-    return {uint8_t(c0), uint8_t(c0 >> 8), uint8_t(c1), uint8_t(c1 >> 8),
-            uint8_t(indices), uint8_t(indices >> 8), uint8_t(indices >> 16), uint8_t(indices >> 24)};
+    return {uint8_t(c0),           uint8_t(c0 >> 8),       uint8_t(c1),           uint8_t(c1 >> 8), uint8_t(indices),
+            uint8_t(indices >> 8), uint8_t(indices >> 16), uint8_t(indices >> 24)};
 }
 
 Bytes concat(Bytes a, const Bytes& b) {
@@ -43,7 +43,7 @@ Bytes alphaBlock5(uint8_t a0, uint8_t a1, const uint8_t codes[16]) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(BlockTextureDecoders, ColourPalettes) {
     struct Case {
@@ -53,15 +53,30 @@ TEST(BlockTextureDecoders, ColourPalettes) {
         Bytes palette;
     };
     const Case cases[] = {
-        {"dxt1 four colours", false, 0xF800, 0x001F,
+        {"dxt1 four colours",
+         false,
+         0xF800,
+         0x001F,
          {0xF8, 0, 0, 0xFF, 0, 0, 0xF8, 0xFF, 0xA2, 0, 0x51, 0xFF, 0x51, 0, 0xA2, 0xFF}},
-        {"dxt1 three colours and transparent", false, 0x001F, 0xF800,
+        {"dxt1 three colours and transparent",
+         false,
+         0x001F,
+         0xF800,
          {0, 0, 0xF8, 0xFF, 0xF8, 0, 0, 0xFF, 0x7C, 0, 0x7C, 0xFF, 0, 0, 0, 0}},
-        {"dxt1 white keeps zero low bits", false, 0xFFFF, 0xFFFF,
+        {"dxt1 white keeps zero low bits",
+         false,
+         0xFFFF,
+         0xFFFF,
          {0xF8, 0xFF, 0xF8, 0xFF, 0xF8, 0xFF, 0xF8, 0xFF, 0xF8, 0xFF, 0xF8, 0xFF, 0, 0, 0, 0}},
-        {"atc bit 15 clear", true, 0x7FFF, 0x0000,
+        {"atc bit 15 clear",
+         true,
+         0x7FFF,
+         0x0000,
          {0xF8, 0xFF, 0xF8, 0xFF, 0xA2, 0xA7, 0xA2, 0xFF, 0x51, 0x53, 0x51, 0xFF, 0, 0, 0, 0xFF}},
-        {"atc bit 15 set", true, 0xFFFF, 0xFFFF,
+        {"atc bit 15 set",
+         true,
+         0xFFFF,
+         0xFFFF,
          {0, 0, 0, 0, 0xBA, 0xBF, 0xBA, 0xFF, 0xF8, 0xFF, 0xF8, 0xFF, 0xF8, 0xFF, 0xF8, 0xFF}},
     };
     for (const Case& c : cases) {
@@ -85,7 +100,8 @@ TEST(BlockTextureDecoders, Dxt5AlphaPalettes) {
         const Bytes encoded = concat(alphaBlock5(c.a0, c.a1, codes), colourBlock(0, 0, 0));
         Bytes out(64, 0);
         s3tc_decode(encoded.data(), out.data(), 4, 4, S3TCDecodeFlag::DXT5);
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(out[k * 4 + 3], c.expected[k]) << int(c.a0) << "/" << int(c.a1) << " code " << k;
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(out[k * 4 + 3], c.expected[k]) << int(c.a0) << "/" << int(c.a1) << " code " << k;
     }
 }
 

@@ -47,7 +47,7 @@ struct ConfigurationTest : ::testing::Test {
     int files = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ConfigurationTest, StartsWithTheBuildValuesOnly) {
     EXPECT_EQ(countEntries(config()->getInfo()), 4);
@@ -78,8 +78,9 @@ TEST_F(ConfigurationTest, LoadingFiles) {
     };
     const Case rejected[] = {
         {"missing file", "", "cannot create dictionary; file ignored"},
-        {"format 2", plist("<key>metadata</key><dict><key>format</key><integer>2</integer></dict>",
-                           "<key>data</key><dict><key>x</key><integer>1</integer></dict>"),
+        {"format 2",
+         plist("<key>metadata</key><dict><key>format</key><integer>2</integer></dict>",
+               "<key>data</key><dict><key>x</key><integer>1</integer></dict>"),
          "Invalid config format for file: "},
         {"metadata not a dictionary", plist("<key>metadata</key><string>1</string>", ""),
          "Invalid config format for file: "},

@@ -69,14 +69,17 @@ Ink inkOf(const Bitmap& b, int fromRow = 0, int toRow = -1) {
 std::string bytesOf(const Bitmap& b) {
     return std::string(reinterpret_cast<const char*>(b.data.getBytes()), size_t(b.data.getSize()));
 }
-} // namespace
+}  // namespace
 
 TEST(DeviceDensity, ComputedFromWidthAndPhysicalSize) {
-    struct Case { int points, millimetres, expected; };
-    for (Case c : {Case{1440, 286, 127}, Case{1920, 508, 95} /* 25.4 is taken as a float */, Case{1920, 0, 96}, Case{1920, -3, 96},
-                   Case{0, 300, 96}, Case{1, 1000, 96} /* below one dot per inch */,
+    struct Case {
+        int points, millimetres, expected;
+    };
+    for (Case c : {Case{1440, 286, 127}, Case{1920, 508, 95} /* 25.4 is taken as a float */, Case{1920, 0, 96},
+                   Case{1920, -3, 96}, Case{0, 300, 96}, Case{1, 1000, 96} /* below one dot per inch */,
                    Case{std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max()}}) {
-        EXPECT_EQ(device::dpiFromMonitorSize(c.points, c.millimetres), c.expected) << c.points << " / " << c.millimetres;
+        EXPECT_EQ(device::dpiFromMonitorSize(c.points, c.millimetres), c.expected)
+            << c.points << " / " << c.millimetres;
     }
 }
 
@@ -89,7 +92,10 @@ TEST(DeviceDensity, WithoutADisplayIs96) {
 }
 
 TEST(DeviceFontName, FamilyIsTheBaseNameWithoutExtension) {
-    struct Case { const char* name; const char* family; };
+    struct Case {
+        const char* name;
+        const char* family;
+    };
     for (Case c : {Case{"Arial", "Arial"}, Case{"fonts/Marker Felt.ttf", "Marker Felt"}, Case{"/a/b/c.otf", "c"},
                    Case{"a.b.ttf", "a.b"}, Case{".hidden", ".hidden"}, Case{"", ""}, Case{"dir/", ""}}) {
         EXPECT_EQ(device::familyFromFontName(c.name), c.family) << c.name;
@@ -125,12 +131,15 @@ TEST(DeviceText, PlacesTheBlockInTheBoxByTheAlignmentCode) {
     const Bitmap fitted = render("Hg", font());
     ASSERT_FALSE(fitted.data.isNull());
     const int W = 200, H = 100, w = fitted.width, h = fitted.height;
-    struct Case { uint8_t code; int left, top; };
+    struct Case {
+        uint8_t code;
+        int left, top;
+    };
     const Case cases[] = {
-        {0x11, 0, 0},         {0x12, W - w, 0},          {0x13, (W - w) / 2, 0},
-        {0x21, 0, H - h},     {0x22, W - w, H - h},      {0x23, (W - w) / 2, H - h},
+        {0x11, 0, 0},           {0x12, W - w, 0},           {0x13, (W - w) / 2, 0},
+        {0x21, 0, H - h},       {0x22, W - w, H - h},       {0x23, (W - w) / 2, H - h},
         {0x31, 0, (H - h) / 2}, {0x32, W - w, (H - h) / 2}, {0x33, (W - w) / 2, (H - h) / 2},
-        {0x00, 0, H - h},     {0x47, 0, H - h},  // unknown fields: left, and placed like bottom
+        {0x00, 0, H - h},       {0x47, 0, H - h},  // unknown fields: left, and placed like bottom
     };
     for (const Case& c : cases) {
         const Bitmap boxed = render("Hg", font("DejaVu Sans", 20, Size(W, H)), static_cast<Align>(c.code));
@@ -160,7 +169,10 @@ TEST(DeviceText, TextTallerThanTheBoxIsCutOff) {
 TEST(DeviceText, LinesAlignWithinTheBlock) {
     const Bitmap single = render("x", font());
     const int lineHeight = single.height;
-    struct Case { uint8_t code; const char* name; };
+    struct Case {
+        uint8_t code;
+        const char* name;
+    };
     for (Case c : {Case{0x11, "left"}, Case{0x12, "right"}, Case{0x13, "centre"}}) {
         const Bitmap b = render("ab\nlonger line", font(), static_cast<Align>(c.code));
         ASSERT_EQ(b.height, 2 * lineHeight) << c.name;
@@ -168,9 +180,15 @@ TEST(DeviceText, LinesAlignWithinTheBlock) {
         ASSERT_TRUE(first.any() && second.any()) << c.name;
         EXPECT_LT(first.right - first.left, second.right - second.left) << c.name;
         switch (c.code) {
-            case 0x11: EXPECT_NEAR(first.left, second.left, 3) << c.name; break;
-            case 0x12: EXPECT_NEAR(first.right, second.right, 3) << c.name; break;
-            default: EXPECT_NEAR(first.left + first.right, second.left + second.right, 4) << c.name; break;
+        case 0x11:
+            EXPECT_NEAR(first.left, second.left, 3) << c.name;
+            break;
+        case 0x12:
+            EXPECT_NEAR(first.right, second.right, 3) << c.name;
+            break;
+        default:
+            EXPECT_NEAR(first.left + first.right, second.left + second.right, 4) << c.name;
+            break;
         }
     }
 }
@@ -237,9 +255,15 @@ TEST_F(DeviceTextFile, AFontFileInTheResourcesStandsInForAnUnknownFamily) {
 }
 
 TEST(DeviceText, NothingToDrawLeavesTheOutputsAlone) {
-    struct Case { const char* text; FontDefinition definition; };
+    struct Case {
+        const char* text;
+        FontDefinition definition;
+    };
     const Case cases[] = {
-        {"", font()}, {"\n", font()}, {"Hi", font("DejaVu Sans", 0)}, {"Hi", font("DejaVu Sans", -5)},
+        {"", font()},
+        {"\n", font()},
+        {"Hi", font("DejaVu Sans", 0)},
+        {"Hi", font("DejaVu Sans", -5)},
     };
     for (const Case& c : cases) {
         Bitmap b;
@@ -255,13 +279,14 @@ TEST(DeviceText, NothingToDrawLeavesTheOutputsAlone) {
 
 TEST(DeviceText, AbsurdSizesAreRefusedWithALogLine) {
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { const char* text; FontDefinition definition; };
+    struct Case {
+        const char* text;
+        FontDefinition definition;
+    };
     const Case cases[] = {
-        {"Hi", font("DejaVu Sans", 20, Size(1e9f, 10))},
-        {"Hi", font("DejaVu Sans", 20, Size(10, inf))},
+        {"Hi", font("DejaVu Sans", 20, Size(1e9f, 10))},     {"Hi", font("DejaVu Sans", 20, Size(10, inf))},
         {"Hi", font("DejaVu Sans", 20, Size(16000, 16000))},  // each side fits, the bytes do not
-        {"WWWWWWWWWW", font("DejaVu Sans", 10000)},
-        {"Hi", font("DejaVu Sans", 1 << 30)},
+        {"WWWWWWWWWW", font("DejaVu Sans", 10000)},          {"Hi", font("DejaVu Sans", 1 << 30)},
     };
     for (const Case& c : cases) {
         int width = 7, height = 9;

@@ -25,7 +25,7 @@ Bytes decode(const Bytes& blocks, int width, int height) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ETC1Codec, DecodesBlocksByModeTableAndPixelIndex) {
     // Indices are numbered down the columns: (1, 0) and (0, 1) must not be confused.
@@ -66,7 +66,8 @@ TEST(ETC1Codec, DecodesBlocksByModeTableAndPixelIndex) {
 TEST(ETC1Codec, ImageTakesBlocksRowByRowAndWritesOnlyItsPixels) {
     // 6 x 5 pixels need 2 x 2 blocks; the exact-size output catches any write past the picture.
     Bytes blocks;
-    for (int i = 0; i < 4; ++i) blocks = concat(blocks, etc1IndividualBlock({i * 4, 0, 0}, {i * 4, 0, 0}, 0, 0, false, uniformIndices(0)));
+    for (int i = 0; i < 4; ++i)
+        blocks = concat(blocks, etc1IndividualBlock({i * 4, 0, 0}, {i * 4, 0, 0}, 0, 0, false, uniformIndices(0)));
     ASSERT_EQ(etc1_get_encoded_data_size(6, 5), blocks.size());
     const Bytes rgb = decode(blocks, 6, 5);
     EXPECT_EQ(pixelAt(rgb, 6, 0, 0)[0], 0 + 2);

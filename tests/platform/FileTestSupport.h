@@ -72,4 +72,4 @@ protected:
     FileUtilsLinux* files = nullptr;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -45,12 +45,16 @@ std::string notFoundLine(const std::string& name) {
     return line + "\n";
 }
 
-} // namespace
+}  // namespace
 
 using FileUtilsLookup = SharedFileUtilsTest;
 
 TEST_F(FileUtilsLookup, SearchPathListsKeepTheDefaultRootAndEndWithSlash) {
-    struct Case { std::string root; Strings given; Strings stored; };
+    struct Case {
+        std::string root;
+        Strings given;
+        Strings stored;
+    };
     const Case cases[] = {
         {"", {}, {""}},
         {"", {"ipadhd", "common"}, {"ipadhd/", "common/", ""}},
@@ -70,7 +74,10 @@ TEST_F(FileUtilsLookup, SearchPathListsKeepTheDefaultRootAndEndWithSlash) {
 }
 
 TEST_F(FileUtilsLookup, ResolutionOrdersAlwaysEndUpWithTheNamesOwnFolder) {
-    struct Case { Strings given; Strings stored; };
+    struct Case {
+        Strings given;
+        Strings stored;
+    };
     const Case cases[] = {
         {{}, {""}},
         {{"hd"}, {"hd/", ""}},
@@ -100,8 +107,8 @@ TEST_F(FileUtilsLookup, ProbesEveryResolutionOfASearchPathBeforeTheNextSearchPat
     fu.probes.clear();
     writeFile(res("b/fonts/title.ttf"), "font");
     EXPECT_EQ(fu.fullPathForFilename("fonts/title.ttf"), res("b/fonts/title.ttf"));
-    EXPECT_EQ(fu.probes, (Strings{"a/fonts/hd/|title.ttf", "a/fonts/|title.ttf", "b/fonts/hd/|title.ttf",
-                                  "b/fonts/|title.ttf"}));
+    EXPECT_EQ(fu.probes,
+              (Strings{"a/fonts/hd/|title.ttf", "a/fonts/|title.ttf", "b/fonts/hd/|title.ttf", "b/fonts/|title.ttf"}));
     fu.setPopupNotify(true);
 }
 
@@ -148,8 +155,7 @@ TEST_F(FileUtilsLookup, AbsoluteSearchPathsAndNamesNeedNoResourceRoot) {
 TEST_F(FileUtilsLookup, MissingNamesLogWhileNotificationIsOnAndAreNotCached) {
     EXPECT_EQ(captureLog([&] { EXPECT_EQ(files->fullPathForFilename(""), ""); }), "");
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(captureLog([&] { EXPECT_EQ(files->fullPathForFilename("nope.png"), ""); }),
-                  notFoundLine("nope.png"));
+        EXPECT_EQ(captureLog([&] { EXPECT_EQ(files->fullPathForFilename("nope.png"), ""); }), notFoundLine("nope.png"));
     }
     EXPECT_TRUE(files->getFullPathCache().empty());
     EXPECT_EQ(captureLog([&] { EXPECT_FALSE(files->isFileExist("nope.png")); }), notFoundLine("nope.png"));
@@ -184,20 +190,19 @@ TEST_F(FileUtilsLookup, LookupDictionaryFileIsCheckedBeforeItReplacesTheOneInFor
     };
     const std::string good = "<key>filenames</key><dict><key>a.png</key><string>real.png</string></dict>";
     writeFile(res("real.png"), "png");
-    writeFile(res("v1.plist"), document("<key>metadata</key><dict><key>version</key><integer>1</integer></dict>", good));
-    writeFile(res("v2.plist"), document("<key>metadata</key><dict><key>version</key><integer>2</integer></dict>", good));
+    writeFile(res("v1.plist"),
+              document("<key>metadata</key><dict><key>version</key><integer>1</integer></dict>", good));
+    writeFile(res("v2.plist"),
+              document("<key>metadata</key><dict><key>version</key><integer>2</integer></dict>", good));
     writeFile(res("nometa.plist"), document("", good));
-    writeFile(res("container.plist"),
-              document("<key>metadata</key><dict><key>version</key><integer>1</integer></dict>",
-                       "<key>filenames</key><dict><key>a.png</key><array/></dict>"));
-    writeFile(res("vecversion.plist"),
-              document("<key>metadata</key><dict><key>version</key><array/></dict>", good));
+    writeFile(res("container.plist"), document("<key>metadata</key><dict><key>version</key><integer>1</integer></dict>",
+                                               "<key>filenames</key><dict><key>a.png</key><array/></dict>"));
+    writeFile(res("vecversion.plist"), document("<key>metadata</key><dict><key>version</key><array/></dict>", good));
 
     files->loadFilenameLookupDictionaryFromFile("v1.plist");
     EXPECT_EQ(files->fullPathForFilename("a.png"), res("real.png"));
 
-    const std::string v2Log =
-        captureLog([&] { files->loadFilenameLookupDictionaryFromFile("v2.plist"); });
+    const std::string v2Log = captureLog([&] { files->loadFilenameLookupDictionaryFromFile("v2.plist"); });
     EXPECT_NE(v2Log.find("tern: ERROR: Invalid filenameLookup dictionary version: 2. Filename: v2.plist"),
               std::string::npos);
     for (const char* name : {"nometa.plist", "container.plist", "vecversion.plist"}) {
@@ -216,7 +221,11 @@ TEST_F(FileUtilsLookup, LookupDictionaryFileIsCheckedBeforeItReplacesTheOneInFor
 }
 
 TEST_F(FileUtilsLookup, FullPathFromRelativeFileTakesTheFolderOfTheOtherFile) {
-    struct Case { const char* name; const char* relative; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* relative;
+        const char* expected;
+    };
     const Case cases[] = {
         {"b.png", "sheets/a.plist", "sheets/b.png"},
         {"b.png", "a.plist", "b.png"},
@@ -265,7 +274,10 @@ TEST(FileUtilsDeathTest, EmptyDirectoryPathIsACallerError) {
 }
 
 TEST(FileUtilsSafeName, AcceptsOnlyPlainRelativeResourceNames) {
-    struct Case { std::string name; bool safe; };
+    struct Case {
+        std::string name;
+        bool safe;
+    };
     const Case cases[] = {
         {"dmk-map-1-regular.tmx", true},
         {"maps/dmk-map-1-regular.tmx", true},

@@ -18,8 +18,8 @@
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 using namespace tern;
-using tern::test::SharedFileUtilsTest;
 using tern::test::readFile;
+using tern::test::SharedFileUtilsTest;
 using tern::test::writeFile;
 using Status = FileUtils::Status;
 
@@ -90,7 +90,7 @@ void patchEntry(const std::string& path, Field field, uint32_t value) {
     writeFile(path, bytes);
 }
 
-} // namespace
+}  // namespace
 
 using FileUtilsRead = SharedFileUtilsTest;
 
@@ -218,13 +218,16 @@ TEST_F(FileUtilsRead, ZipEntriesAreFoundByTheirExactName) {
     EXPECT_EQ(size, 0);
     std::free(bytes);
 
-    struct Miss { std::string archive; std::string entry; };
+    struct Miss {
+        std::string archive;
+        std::string entry;
+    };
     const Miss misses[] = {
-        {zip, "dir/sheet.plist"},        // letter case differs
+        {zip, "dir/sheet.plist"},  // letter case differs
         {zip, "missing"},
         {"", "dir/Sheet.plist"},
         {tmp / "nothing.zip", "dir/Sheet.plist"},
-        {res(""), "dir/Sheet.plist"},    // a folder
+        {res(""), "dir/Sheet.plist"},  // a folder
     };
     for (const auto& m : misses) {
         size = 7;
@@ -234,7 +237,13 @@ TEST_F(FileUtilsRead, ZipEntriesAreFoundByTheirExactName) {
 }
 
 TEST_F(FileUtilsRead, DamagedZipEntriesGiveNothing) {
-    struct Case { const char* what; int method; Field field; uint32_t value; const char* log; };
+    struct Case {
+        const char* what;
+        int method;
+        Field field;
+        uint32_t value;
+        const char* log;
+    };
     const Case cases[] = {
         {"claims more bytes than it holds", Z_DEFLATED, Field::UncompressedSize, 2000, "the file size is wrong"},
         {"claims fewer bytes than it holds", Z_DEFLATED, Field::UncompressedSize, 500, "the file size is wrong"},

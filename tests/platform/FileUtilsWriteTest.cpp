@@ -8,9 +8,9 @@
 #include <string>
 
 using namespace tern;
+using tern::test::readFile;
 using tern::test::SharedFileUtilsTest;
 using tern::test::TempDir;
-using tern::test::readFile;
 using tern::test::writeFile;
 
 namespace {
@@ -27,7 +27,7 @@ size_t entriesIn(const std::string& folder) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 using FileUtilsWrite = SharedFileUtilsTest;
 
@@ -106,14 +106,13 @@ TEST_F(FileUtilsWrite, FileSizeResolvesRelativeNames) {
 }
 
 TEST(FileUtilsExtension, LowerCasesFromTheLastDot) {
-    struct Case { const char* path; const char* ext; };
+    struct Case {
+        const char* path;
+        const char* ext;
+    };
     const Case cases[] = {
-        {"Image.PNG", ".png"},
-        {"archive.tar.gz", ".gz"},
-        {"README", ""},
-        {"dir.v2/README", ".v2/readme"},
-        {"/a/b/.hidden", ".hidden"},
-        {"trailing.", "."},
+        {"Image.PNG", ".png"},           {"archive.tar.gz", ".gz"},   {"README", ""},
+        {"dir.v2/README", ".v2/readme"}, {"/a/b/.hidden", ".hidden"}, {"trailing.", "."},
     };
     for (const auto& c : cases) EXPECT_EQ(FileUtils::getInstance()->getFileExtension(c.path), c.ext) << c.path;
 }
@@ -184,7 +183,10 @@ TEST_F(FileUtilsWrite, WritablePathComesFromXdgDataHomeUnlessSet) {
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(files->getWritablePath(), tmp / "user/.local/share/");
     if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST_F(FileUtilsWrite, RelativeNamesAreFoundBelowTheResourceRoot) {

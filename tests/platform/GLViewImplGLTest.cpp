@@ -16,6 +16,7 @@
 #include "PlatformTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/math/ternTypes.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -28,7 +29,6 @@
 #include "tern/runtime/Touch.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
-#include "tern/platform/linux/LoadedModules.h"
 
 using namespace tern;
 
@@ -120,7 +120,7 @@ struct MouseRecord {
     float x, y, scrollX, scrollY;
 };
 
-} // namespace
+}  // namespace
 
 TEST(GLViewImplGL, WindowOpensRunsPacedFramesAndEndsThroughTheDirector) {
     test::ManualClock clock;
@@ -174,8 +174,8 @@ TEST(GLViewImplGL, InputCallbacksBecomeEngineEvents) {
     dispatcher->addEventListenerWithFixedPriority(keyboard, 1);
     auto* mouse = EventListenerMouse::create();
     auto record = [&](EventMouse* e) {
-        mice.push_back({e->getMouseEventType(), e->getMouseButton(), e->getCursorX(), e->getCursorY(),
-                        e->getScrollX(), e->getScrollY()});
+        mice.push_back({e->getMouseEventType(), e->getMouseButton(), e->getCursorX(), e->getCursorY(), e->getScrollX(),
+                        e->getScrollY()});
     };
     mouse->onMouseDown = mouse->onMouseUp = mouse->onMouseMove = mouse->onMouseScroll = record;
     dispatcher->addEventListenerWithFixedPriority(mouse, 1);
@@ -195,20 +195,20 @@ TEST(GLViewImplGL, InputCallbacksBecomeEngineEvents) {
     view->onGLFWKeyCallback(window, 65, 0, PRESS, 0);
     view->onGLFWKeyCallback(window, 65, 0, REPEAT, 0);
     view->onGLFWKeyCallback(window, 65, 0, RELEASE, 0);
-    view->onGLFWKeyCallback(window, 259, 0, PRESS, 0);   // backspace
+    view->onGLFWKeyCallback(window, 259, 0, PRESS, 0);  // backspace
     view->onGLFWKeyCallback(window, 259, 0, REPEAT, 0);
     view->onGLFWKeyCallback(window, 259, 0, RELEASE, 0);
-    view->onGLFWKeyCallback(window, 263, 0, PRESS, 0);   // left
-    view->onGLFWKeyCallback(window, 348, 0, PRESS, 0);   // menu: the later row gives 0
-    view->onGLFWKeyCallback(window, 325, 0, PRESS, 0);   // keypad 5
-    view->onGLFWKeyCallback(window, 53, 0, PRESS, 0);    // digit 5
-    view->onGLFWKeyCallback(window, 335, 0, PRESS, 0);   // keypad enter
-    view->onGLFWKeyCallback(window, 257, 0, PRESS, 0);   // enter
-    view->onGLFWKeyCallback(window, 310, 0, PRESS, 0);   // F21: no engine key
+    view->onGLFWKeyCallback(window, 263, 0, PRESS, 0);  // left
+    view->onGLFWKeyCallback(window, 348, 0, PRESS, 0);  // menu: the later row gives 0
+    view->onGLFWKeyCallback(window, 325, 0, PRESS, 0);  // keypad 5
+    view->onGLFWKeyCallback(window, 53, 0, PRESS, 0);   // digit 5
+    view->onGLFWKeyCallback(window, 335, 0, PRESS, 0);  // keypad enter
+    view->onGLFWKeyCallback(window, 257, 0, PRESS, 0);  // enter
+    view->onGLFWKeyCallback(window, 310, 0, PRESS, 0);  // F21: no engine key
     const std::vector<std::pair<K, bool>> expectedKeys = {
-        {K::KEY_A, true},     {K::KEY_A, false},        {K::KEY_BACKSPACE, true}, {K::KEY_BACKSPACE, false},
-        {K::KEY_LEFT, true},  {K::KEY_NONE, true},      {K::KEY_5, true},         {K::KEY_5, true},
-        {K::KEY_KP_ENTER, true}, {K::KEY_ENTER, true},  {K::KEY_NONE, true},
+        {K::KEY_A, true},        {K::KEY_A, false},    {K::KEY_BACKSPACE, true}, {K::KEY_BACKSPACE, false},
+        {K::KEY_LEFT, true},     {K::KEY_NONE, true},  {K::KEY_5, true},         {K::KEY_5, true},
+        {K::KEY_KP_ENTER, true}, {K::KEY_ENTER, true}, {K::KEY_NONE, true},
     };
     EXPECT_EQ(keys, expectedKeys);
     EXPECT_EQ(field.deletes, 2);

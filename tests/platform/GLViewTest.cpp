@@ -36,18 +36,29 @@ void expectRect(const Rect& actual, const Rect& expected, const char* what) {
     EXPECT_FLOAT_EQ(actual.size.height, expected.size.height) << what;
 }
 
-} // namespace
+}  // namespace
 
 TEST(GLView, PoliciesTurnFrameAndDesignIntoScalesViewportAndVisibleArea) {
     const PolicyCase cases[] = {
         {"STRETCH", ResolutionPolicy::STRETCH, 1.25f, 0.8333333f, {800, 600}, {0, 0, 1000, 500}, {800, 600}, {0, 0}},
         {"COVER", ResolutionPolicy::COVER, 1.25f, 1.25f, {800, 600}, {0, -125, 1000, 750}, {800, 400}, {0, 100}},
-        {"FIT", ResolutionPolicy::FIT, 0.8333333f, 0.8333333f, {800, 600}, {166.66669f, 0, 666.66663f, 500},
-         {800, 600}, {0, 0}},
-        {"KEEP_HEIGHT", ResolutionPolicy::KEEP_HEIGHT, 0.8333333f, 0.8333333f, {1200, 600}, {0, 0, 1000, 500},
-         {1200, 600}, {0, 0}},
-        {"KEEP_WIDTH", ResolutionPolicy::KEEP_WIDTH, 1.25f, 1.25f, {800, 400}, {0, 0, 1000, 500}, {800, 400},
+        {"FIT",
+         ResolutionPolicy::FIT,
+         0.8333333f,
+         0.8333333f,
+         {800, 600},
+         {166.66669f, 0, 666.66663f, 500},
+         {800, 600},
          {0, 0}},
+        {"KEEP_HEIGHT",
+         ResolutionPolicy::KEEP_HEIGHT,
+         0.8333333f,
+         0.8333333f,
+         {1200, 600},
+         {0, 0, 1000, 500},
+         {1200, 600},
+         {0, 0}},
+        {"KEEP_WIDTH", ResolutionPolicy::KEEP_WIDTH, 1.25f, 1.25f, {800, 400}, {0, 0, 1000, 500}, {800, 400}, {0, 0}},
     };
     for (const PolicyCase& c : cases) {
         auto* view = new HeadlessView();
@@ -104,8 +115,7 @@ TEST(GLView, ZeroSizesChangeNothing) {
 
 TEST(GLView, UnknownPolicyIsAProgrammingError) {
     auto* view = new HeadlessView();
-    EXPECT_DEATH(view->setDesignResolutionSize(800, 600, ResolutionPolicy::UNKNOWN),
-                 "should set resolutionPolicy");
+    EXPECT_DEATH(view->setDesignResolutionSize(800, 600, ResolutionPolicy::UNKNOWN), "should set resolutionPolicy");
     view->release();
 }
 
@@ -183,7 +193,7 @@ protected:
     std::vector<Delivered> _delivered;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(GLViewTouches, ClickBeginsAndEndsSlotZeroInViewCoordinates) {
     begin(0, 250, 100);

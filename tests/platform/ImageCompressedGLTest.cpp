@@ -79,12 +79,13 @@ protected:
     if (actual.size() != expected.size()) return ::testing::AssertionFailure() << "sizes differ";
     for (size_t i = 0; i < actual.size(); ++i) {
         if (std::abs(int(actual[i]) - int(expected[i])) > tolerance)
-            return ::testing::AssertionFailure() << "byte " << i << ": " << int(actual[i]) << " vs " << int(expected[i]);
+            return ::testing::AssertionFailure()
+                   << "byte " << i << ": " << int(actual[i]) << " vs " << int(expected[i]);
     }
     return ::testing::AssertionSuccess();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ImageCompressedGLTest, KeptDxtLevelsSampleLikeTheSoftwareDecode) {
     Configuration::getInstance()->gatherGPUInfo();

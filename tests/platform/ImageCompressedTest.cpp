@@ -60,8 +60,8 @@ Bytes levelBytes(const Image& image, int level, size_t count) {
 }
 
 const Bytes kRedDxt = colourBlock565(0xF800, 0xF800, uniformIndices(0));
-const Bytes kOpaqueAlpha = Bytes(8, 0xFF);                  // DXT3 / explicit alpha: every nibble 15
-const Bytes kHalfAlpha = {0x80, 0x80, 0, 0, 0, 0, 0, 0};   // DXT5 / interpolated: code 0 of 0x80
+const Bytes kOpaqueAlpha = Bytes(8, 0xFF);                // DXT3 / explicit alpha: every nibble 15
+const Bytes kHalfAlpha = {0x80, 0x80, 0, 0, 0, 0, 0, 0};  // DXT5 / interpolated: code 0 of 0x80
 const Bytes kWhiteAtc = colourBlock565(0x7FFF, 0, uniformIndices(0));
 const Bytes kEtcBlock = etc1IndividualBlock({10, 5, 0}, {10, 5, 0}, 0, 0, false, uniformIndices(0));
 const Bytes kMagentaPvrtc = pvrtcBlock(0, pvrtcOpaqueA(31, 0, 15), pvrtcOpaqueB(0, 31, 0), false);
@@ -69,7 +69,7 @@ const Bytes kGreenPvrtc = pvrtcBlock(0xFFFFFFFF, pvrtcOpaqueA(31, 0, 15), pvrtcO
 constexpr uint64_t kPvr3Rgba8888 = 0x0808080861626772ULL;
 constexpr uint64_t kPvr3Rgb565 = 0x0005060500626772ULL;
 
-} // namespace
+}  // namespace
 
 TEST(ImageCompressed, DecodesEveryContainerAndFormatInSoftware) {
     DriverSupport none({});
@@ -86,30 +86,96 @@ TEST(ImageCompressed, DecodesEveryContainerAndFormatInSoftware) {
         {"PVR2 RGBA8888 with levels down to 1x1, the last cut to the bytes left",
          pvr2File(4, 4, 0x12, concat(rgba4x4, patternPixels(1, 5, 4))), PixelFormat::RGBA8888, 4, 4, 3, 84,
          Bytes(rgba4x4.begin(), rgba4x4.begin() + 4)},
-        {"PVR2 PVRTC 4-bit", pvr2File(8, 8, 0x19, repeat(kMagentaPvrtc, 4)), PixelFormat::RGBA8888, 8, 8, 1, 256,
+        {"PVR2 PVRTC 4-bit",
+         pvr2File(8, 8, 0x19, repeat(kMagentaPvrtc, 4)),
+         PixelFormat::RGBA8888,
+         8,
+         8,
+         1,
+         256,
          {255, 0, 255, 255}},
-        {"PVR2 PVRTC 2-bit", pvr2File(16, 8, 0x18, repeat(kMagentaPvrtc, 4)), PixelFormat::RGBA8888, 16, 8, 1, 512,
+        {"PVR2 PVRTC 2-bit",
+         pvr2File(16, 8, 0x18, repeat(kMagentaPvrtc, 4)),
+         PixelFormat::RGBA8888,
+         16,
+         8,
+         1,
+         512,
          {255, 0, 255, 255}},
-        {"PVR3 PVRTC 4-bit RGB, two levels", pvr3File(8, 8, 2, 2, concat(repeat(kMagentaPvrtc, 4), repeat(kGreenPvrtc, 4))),
-         PixelFormat::RGBA8888, 8, 8, 2, 256, {255, 0, 255, 255}},
-        {"PVR3 PVRTC 2-bit RGBA", pvr3File(16, 8, 1, 1, repeat(kMagentaPvrtc, 4)), PixelFormat::RGBA8888, 16, 8, 1,
-         512, {255, 0, 255, 255}},
+        {"PVR3 PVRTC 4-bit RGB, two levels",
+         pvr3File(8, 8, 2, 2, concat(repeat(kMagentaPvrtc, 4), repeat(kGreenPvrtc, 4))),
+         PixelFormat::RGBA8888,
+         8,
+         8,
+         2,
+         256,
+         {255, 0, 255, 255}},
+        {"PVR3 PVRTC 2-bit RGBA",
+         pvr3File(16, 8, 1, 1, repeat(kMagentaPvrtc, 4)),
+         PixelFormat::RGBA8888,
+         16,
+         8,
+         1,
+         512,
+         {255, 0, 255, 255}},
         {"PVR3 ETC1", pvr3File(4, 4, 6, 1, kEtcBlock), PixelFormat::RGB888, 4, 4, 1, 48, {172, 87, 2}},
-        {"PVR3 RGB565 after metadata", pvr3File(2, 2, kPvr3Rgb565, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 0, Bytes(8, 0xEE)),
-         PixelFormat::RGB565, 2, 2, 1, 8, {1, 2}},
+        {"PVR3 RGB565 after metadata",
+         pvr3File(2, 2, kPvr3Rgb565, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 0, Bytes(8, 0xEE)),
+         PixelFormat::RGB565,
+         2,
+         2,
+         1,
+         8,
+         {1, 2}},
         {"PKM: one level, in the pixel data", pkmFile(4, 4, kEtcBlock), PixelFormat::RGB888, 4, 4, 0, 48, {172, 87, 2}},
-        {"DDS DXT1, four levels", ddsFile(8, 8, "DXT1", 4, repeat(kRedDxt, 7)), PixelFormat::RGBA8888, 8, 8, 4,
-         256 + 64 + 16 + 4, {0xF8, 0, 0, 0xFF}},
-        {"DDS DXT3", ddsFile(4, 4, "DXT3", 1, concat(kOpaqueAlpha, kRedDxt)), PixelFormat::RGBA8888, 4, 4, 1, 64,
+        {"DDS DXT1, four levels",
+         ddsFile(8, 8, "DXT1", 4, repeat(kRedDxt, 7)),
+         PixelFormat::RGBA8888,
+         8,
+         8,
+         4,
+         256 + 64 + 16 + 4,
          {0xF8, 0, 0, 0xFF}},
-        {"DDS DXT5", ddsFile(4, 4, "DXT5", 0, concat(kHalfAlpha, kRedDxt)), PixelFormat::RGBA8888, 4, 4, 1, 64,
+        {"DDS DXT3",
+         ddsFile(4, 4, "DXT3", 1, concat(kOpaqueAlpha, kRedDxt)),
+         PixelFormat::RGBA8888,
+         4,
+         4,
+         1,
+         64,
+         {0xF8, 0, 0, 0xFF}},
+        {"DDS DXT5",
+         ddsFile(4, 4, "DXT5", 0, concat(kHalfAlpha, kRedDxt)),
+         PixelFormat::RGBA8888,
+         4,
+         4,
+         1,
+         64,
          {0xF8, 0, 0, 0x80}},
-        {"KTX ATC RGB, two levels after key-value data", ktxFile(4, 4, 0x8C92, {kWhiteAtc, kWhiteAtc}, Bytes(12, 7)),
-         PixelFormat::RGBA8888, 4, 4, 2, 64 + 16, {0xF8, 0xFF, 0xF8, 0xFF}},
-        {"KTX ATC explicit alpha", ktxFile(4, 4, 0x8C93, {concat(kOpaqueAlpha, kWhiteAtc)}), PixelFormat::RGBA8888, 4,
-         4, 1, 64, {0xF8, 0xFF, 0xF8, 0xFF}},
-        {"KTX ATC interpolated alpha", ktxFile(4, 4, 0x87EE, {concat(kHalfAlpha, kWhiteAtc)}, {}, 0),
-         PixelFormat::RGBA8888, 4, 4, 1, 64, {0xF8, 0xFF, 0xF8, 0x80}},
+        {"KTX ATC RGB, two levels after key-value data",
+         ktxFile(4, 4, 0x8C92, {kWhiteAtc, kWhiteAtc}, Bytes(12, 7)),
+         PixelFormat::RGBA8888,
+         4,
+         4,
+         2,
+         64 + 16,
+         {0xF8, 0xFF, 0xF8, 0xFF}},
+        {"KTX ATC explicit alpha",
+         ktxFile(4, 4, 0x8C93, {concat(kOpaqueAlpha, kWhiteAtc)}),
+         PixelFormat::RGBA8888,
+         4,
+         4,
+         1,
+         64,
+         {0xF8, 0xFF, 0xF8, 0xFF}},
+        {"KTX ATC interpolated alpha",
+         ktxFile(4, 4, 0x87EE, {concat(kHalfAlpha, kWhiteAtc)}, {}, 0),
+         PixelFormat::RGBA8888,
+         4,
+         4,
+         1,
+         64,
+         {0xF8, 0xFF, 0xF8, 0x80}},
     };
     for (const Case& c : cases) {
         Image image;
@@ -126,7 +192,9 @@ TEST(ImageCompressed, DecodesEveryContainerAndFormatInSoftware) {
 TEST(ImageCompressed, LevelsOfSoftwareDecodedFiles) {
     DriverSupport none({});
     Image pvr;
-    logged([&] { ASSERT_TRUE(decode(pvr, pvr3File(8, 8, 2, 2, concat(repeat(kMagentaPvrtc, 4), repeat(kGreenPvrtc, 4))))); });
+    logged([&] {
+        ASSERT_TRUE(decode(pvr, pvr3File(8, 8, 2, 2, concat(repeat(kMagentaPvrtc, 4), repeat(kGreenPvrtc, 4)))));
+    });
     EXPECT_EQ(pvr.getMipmaps()[0].address, pvr.getData());
     EXPECT_EQ(pvr.getMipmaps()[1].len, 4 * 4 * 4);
     EXPECT_EQ(levelBytes(pvr, 1, 4), (Bytes{0, 255, 0, 255}));
@@ -157,7 +225,9 @@ TEST(ImageCompressed, KeepsWhatTheDriverSamplesCompressed) {
     EXPECT_FALSE(dds.hasPremultipliedAlpha());
 
     Image ktx;
-    const std::string out = logged([&] { ASSERT_TRUE(decode(ktx, ktxFile(4, 4, 0x8C92, {kWhiteAtc, kWhiteAtc}, Bytes(4, 1)))); });
+    const std::string out = logged([&] {
+        ASSERT_TRUE(decode(ktx, ktxFile(4, 4, 0x8C92, {kWhiteAtc, kWhiteAtc}, Bytes(4, 1))));
+    });
     EXPECT_EQ(ktx.getRenderFormat(), PixelFormat::ATC_RGB);
     EXPECT_EQ(ktx.getNumberOfMipmaps(), 2);
     EXPECT_EQ(ktx.getDataLen(), 8 + 4 + 8);
@@ -181,7 +251,8 @@ TEST(ImageCompressed, RefusesFilesThatPromiseMoreThanTheirBytes) {
     const Case cases[] = {
         {"PVR2 data length beyond the file", pvr2File(2, 2, 0x12, Bytes(16), 17), "promises 17 bytes of levels but 16"},
         {"PVR2 no levels at all", pvr2File(2, 2, 0x12, {}), "promises 0 bytes of levels"},
-        {"PVR2 PVRTC level cut short", pvr2File(16, 16, 0x19, repeat(kMagentaPvrtc, 4)), "needs 128 bytes but only 32 remain"},
+        {"PVR2 PVRTC level cut short", pvr2File(16, 16, 0x19, repeat(kMagentaPvrtc, 4)),
+         "needs 128 bytes but only 32 remain"},
         {"PVR3 PVRTC level without a power-of-two grid", pvr3File(24, 8, 3, 1, Bytes(96)),
          "has no power-of-two block grid"},
         {"PVR3 metadata beyond the file", with32(pvr3File(2, 2, kPvr3Rgba8888, 1, Bytes(16)), 48, 17),
@@ -218,7 +289,8 @@ TEST(ImageCompressed, RefusesFormatCodesOutsideTheTables) {
     const Case cases[] = {
         {"PVR2 code 0x14", pvr2File(2, 2, 0x14, Bytes(16)),
          "tern: WARNING: Unsupported PVR Pixel Format: 0x14. Re-encode it with a OpenGL pixel format variant"},
-        {"PVR2 PVRTC kept compressed has no upload row", pvr2File(8, 8, 0x19, Bytes(32)), "Unsupported PVR Pixel Format: 0x19"},
+        {"PVR2 PVRTC kept compressed has no upload row", pvr2File(8, 8, 0x19, Bytes(32)),
+         "Unsupported PVR Pixel Format: 0x19"},
         {"PVR3 DXT1 even with S3TC", pvr3File(4, 4, 7, 1, kRedDxt), "Unsupported PVR Pixel Format: 0x0000000000000007"},
         {"PVR3 unknown code", pvr3File(4, 4, 0x0808080861616161ULL, 1, Bytes(64)), "0x0808080861616161"},
         {"DDS DXT2", ddsFile(4, 4, "DXT2", 1, kRedDxt), "is not DXT1, DXT3 or DXT5"},

@@ -29,7 +29,7 @@ size_t pngRowBytes(int width, int colorType, int bitDepth) {
     return (size_t(width) * channels * bitDepth + 7) / 8;
 }
 
-} // namespace
+}  // namespace
 
 Bytes encodePng(int width, int height, int colorType, int bitDepth, const Bytes& rows, const Bytes& palette,
                 const Bytes& trns, bool interlaced) {
@@ -41,9 +41,8 @@ Bytes encodePng(int width, int height, int colorType, int bitDepth, const Bytes&
         throw std::runtime_error("encodePng failed");
     }
     png_set_write_fn(png, &out, pngWrite, pngFlush);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, width, height, bitDepth, colorType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (!palette.empty()) {
         std::vector<png_color> entries(palette.size() / 3);
         for (size_t i = 0; i < entries.size(); ++i)
@@ -188,8 +187,21 @@ Bytes cczWrap(const Bytes& data, int version) {
     compress(packed.data(), &packedSize, data.data(), uLong(data.size()));
     packed.resize(packedSize);
     const uint32_t length = uint32_t(data.size());
-    Bytes out = {'C', 'C', 'Z', '!', 0, 0, 0, (unsigned char)version, 0, 0, 0, 0,
-                 (unsigned char)(length >> 24), (unsigned char)(length >> 16), (unsigned char)(length >> 8),
+    Bytes out = {'C',
+                 'C',
+                 'Z',
+                 '!',
+                 0,
+                 0,
+                 0,
+                 (unsigned char)version,
+                 0,
+                 0,
+                 0,
+                 0,
+                 (unsigned char)(length >> 24),
+                 (unsigned char)(length >> 16),
+                 (unsigned char)(length >> 8),
                  (unsigned char)length};
     return concat(out, packed);
 }
@@ -205,4 +217,4 @@ Bytes concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-} // namespace tern::test
+}  // namespace tern::test

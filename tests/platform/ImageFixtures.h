@@ -25,8 +25,8 @@ Bytes jpegWithoutScanData(int width, int height);
 // A TIFF of 1 (gray), 2 (gray and unassociated alpha), 3 (RGB) or 4 (RGBA, unassociated alpha) 8-bit
 // samples, stored rows first; rowsPerStrip 0 = all; orientation 1 to 8 as the tag says. The first
 // strip starts at byte 8; the directory follows the strips.
-Bytes encodeTiff(int width, int height, int samples, const Bytes& pixels, int rowsPerStrip = 0,
-                 bool deflate = false, int orientation = 1);
+Bytes encodeTiff(int width, int height, int samples, const Bytes& pixels, int rowsPerStrip = 0, bool deflate = false,
+                 int orientation = 1);
 // A lossless WebP from RGB (3) or RGBA (4) pixels.
 Bytes encodeWebp(int width, int height, int channels, const Bytes& pixels);
 // An 18-byte TGA header (ID length 0, no colour map).
@@ -41,4 +41,4 @@ Bytes patternPixels(int width, int height, int channels);
 
 Bytes concat(Bytes a, const Bytes& b);
 
-} // namespace tern::test
+}  // namespace tern::test

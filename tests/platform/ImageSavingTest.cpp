@@ -54,7 +54,7 @@ private:
     void (*_oldHandler)(int) = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ImageSaving, PngKeepsOrDropsAlphaAsAsked) {
     const Bytes rgba = patternPixels(5, 3, 4);
@@ -76,7 +76,8 @@ TEST_F(ImageSaving, PngKeepsOrDropsAlphaAsAsked) {
     ASSERT_EQ(rgbBack.getDataLen(), 5 * 3 * 3);
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(Bytes(rgbBack.getData() + i * 3, rgbBack.getData() + i * 3 + 3),
-                  Bytes(rgba.begin() + i * 4, rgba.begin() + i * 4 + 3)) << i;
+                  Bytes(rgba.begin() + i * 4, rgba.begin() + i * 4 + 3))
+            << i;
     image->release();
 }
 

@@ -40,7 +40,7 @@ Bytes withBytesAt(Bytes bytes, size_t offset, const std::string& text) {
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Image, FreshImageHasNoFormatAndPremultipliedFlag) {
     Image image;
@@ -133,8 +133,10 @@ TEST(Image, DecodesPngColourTypes) {
         // 1-bit gray, rows 101 and 010: one byte per pixel after expansion.
         {"gray 1-bit", encodePng(w, h, 0, 1, {0xA0, 0x40}), PixelFormat::I8, false, {255, 0, 255, 0, 255, 0}},
         // Palette of two colours, the second half transparent.
-        {"palette with tRNS", encodePng(w, h, 3, 8, {0, 1, 0, 1, 0, 1}, {10, 20, 30, 200, 100, 50}, {255, 128}),
-         PixelFormat::RGBA8888, true,
+        {"palette with tRNS",
+         encodePng(w, h, 3, 8, {0, 1, 0, 1, 0, 1}, {10, 20, 30, 200, 100, 50}, {255, 128}),
+         PixelFormat::RGBA8888,
+         true,
          {10, 20, 30, 255, 100, 50, 25, 128, 10, 20, 30, 255, 100, 50, 25, 128, 10, 20, 30, 255, 100, 50, 25, 128}},
     };
     for (const Case& c : cases) {
@@ -257,7 +259,8 @@ TEST(Image, DecodesTiffAsPremultipliedRgba) {
     const int w = 3, h = 2;
     const Bytes rgb = patternPixels(w, h, 3);
     Bytes rgbaExpected;
-    for (size_t i = 0; i < rgb.size(); i += 3) rgbaExpected.insert(rgbaExpected.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        rgbaExpected.insert(rgbaExpected.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
 
     Image image;
     ASSERT_TRUE(decode(image, encodeTiff(w, h, 3, rgb)));
@@ -292,9 +295,8 @@ TEST(Image, TiffOrientationsFlipOrTurnThePicture) {
         Bytes grey;  // rows from the top
     };
     const Case cases[] = {
-        {1, 3, 2, {10, 20, 30, 40, 50, 60}}, {2, 3, 2, {30, 20, 10, 60, 50, 40}},
-        {3, 3, 2, {60, 50, 40, 30, 20, 10}}, {4, 3, 2, {40, 50, 60, 10, 20, 30}},
-        {5, 2, 3, {10, 40, 20, 50, 30, 60}}, {6, 2, 3, {40, 10, 50, 20, 60, 30}},
+        {1, 3, 2, {10, 20, 30, 40, 50, 60}}, {2, 3, 2, {30, 20, 10, 60, 50, 40}}, {3, 3, 2, {60, 50, 40, 30, 20, 10}},
+        {4, 3, 2, {40, 50, 60, 10, 20, 30}}, {5, 2, 3, {10, 40, 20, 50, 30, 60}}, {6, 2, 3, {40, 10, 50, 20, 60, 30}},
         {7, 2, 3, {60, 30, 50, 20, 40, 10}}, {8, 2, 3, {30, 60, 20, 50, 10, 40}},
     };
     for (const Case& c : cases) {

@@ -51,7 +51,7 @@ const uint16_t kGreen = pvrtcOpaqueB(0, 31, 0);
 const uint16_t kRedA = pvrtcOpaqueA(31, 0, 0);
 const uint16_t kGreenB = pvrtcOpaqueB(0, 31, 0);
 
-} // namespace
+}  // namespace
 
 TEST(PVRTCDecoder, ModulationMixesColoursAAndB) {
     struct Case {
@@ -61,18 +61,28 @@ TEST(PVRTCDecoder, ModulationMixesColoursAAndB) {
         std::array<Pixel, 4> firstRow;  // modulation values 0 to 3
     };
     const Case cases[] = {
-        {"opaque, eighths 0, 3, 5, 8", kMagenta, kGreen, false,
+        {"opaque, eighths 0, 3, 5, 8",
+         kMagenta,
+         kGreen,
+         false,
          {{{255, 0, 255, 255}, {159, 96, 159, 255}, {96, 159, 96, 255}, {0, 255, 0, 255}}}},
-        {"punch-through: half, half with alpha 0", kMagenta, kGreen, true,
+        {"punch-through: half, half with alpha 0",
+         kMagenta,
+         kGreen,
+         true,
          {{{255, 0, 255, 255}, {128, 128, 128, 255}, {128, 128, 128, 0}, {0, 255, 0, 255}}}},
-        {"translucent colours: 3-bit alpha, 4- and 3-bit channels", pvrtcTranslucentA(4, 15, 8, 7),
-         pvrtcTranslucentB(2, 0, 15, 8), false,
+        {"translucent colours: 3-bit alpha, 4- and 3-bit channels",
+         pvrtcTranslucentA(4, 15, 8, 7),
+         pvrtcTranslucentB(2, 0, 15, 8),
+         false,
          {{{255, 140, 255, 136}, {159, 183, 212, 111}, {96, 212, 183, 94}, {0, 255, 140, 68}}}},
     };
     for (const Case& c : cases) {
         // Four equal blocks: the blend of their colours is the colours themselves.
-        const Bytes rgba = decode(repeat(pvrtcBlock(kFirstRowShowsEveryValue, c.a, c.b, c.punchThrough), 4), 8, 8, false);
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(pixelAt(rgba, 8, x, 0), c.firstRow[size_t(x)]) << c.name << " value " << x;
+        const Bytes rgba =
+            decode(repeat(pvrtcBlock(kFirstRowShowsEveryValue, c.a, c.b, c.punchThrough), 4), 8, 8, false);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixelAt(rgba, 8, x, 0), c.firstRow[size_t(x)]) << c.name << " value " << x;
         EXPECT_EQ(pixelAt(rgba, 8, 4, 4), c.firstRow[0]) << c.name;
     }
 }
@@ -139,17 +149,19 @@ TEST(PVRTCDecoder, BlockGridIsAtLeastTwoByTwoAndAPowerOfTwo) {
         size_t levelSize;
     };
     const Case cases[] = {
-        {1, 1, false, true, 32},   {8, 8, false, true, 32},   {16, 8, true, true, 32},  {32, 4, false, true, 128},
+        {1, 1, false, true, 32},   {8, 8, false, true, 32},     {16, 8, true, true, 32},    {32, 4, false, true, 128},
         {12, 8, false, false, 48}, {18, 16, false, false, 128}, {64, 64, true, true, 1024},
     };
     for (const Case& c : cases) {
         int across = 0, down = 0;
-        EXPECT_EQ(pvrtcBlockGrid(c.width, c.height, c.twoBit, &across, &down), c.decodable) << c.width << "x" << c.height;
+        EXPECT_EQ(pvrtcBlockGrid(c.width, c.height, c.twoBit, &across, &down), c.decodable)
+            << c.width << "x" << c.height;
         EXPECT_EQ(pvrtcLevelSize(c.width, c.height, c.twoBit), c.levelSize) << c.width << "x" << c.height;
     }
     // A 1 x 1 level reads the whole 2 x 2 grid and writes one pixel.
     Bytes one(4, 0);
-    EXPECT_EQ(PVRTDecompressPVRTC(repeat(pvrtcBlock(0, kRedA, kGreenB, false), 4).data(), 1, 1, one.data(), false), 32u);
+    EXPECT_EQ(PVRTDecompressPVRTC(repeat(pvrtcBlock(0, kRedA, kGreenB, false), 4).data(), 1, 1, one.data(), false),
+              32u);
     EXPECT_EQ(one, (Bytes{255, 0, 0, 255}));
     EXPECT_EQ(PVRTDecompressPVRTC(Bytes(48).data(), 12, 8, one.data(), false), 0u);
 }

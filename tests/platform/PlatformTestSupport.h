@@ -65,4 +65,4 @@ public:
     std::vector<int64_t> sleeps;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -13,8 +13,8 @@
 #include <string>
 
 using namespace tern;
-using tern::test::SharedFileUtilsTest;
 using tern::test::readFile;
+using tern::test::SharedFileUtilsTest;
 using tern::test::writeFile;
 
 namespace {
@@ -23,7 +23,8 @@ std::string document(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">" + body + "</plist>\n";
+           "<plist version=\"1.0\">" +
+           body + "</plist>\n";
 }
 
 ValueMap mapFrom(const std::string& xml) {
@@ -58,23 +59,23 @@ ValueMap everyKind() {
     };
 }
 
-} // namespace
+}  // namespace
 
 using Plist = SharedFileUtilsTest;
 
 TEST_F(Plist, ReadsEveryObjectKindByTheTable) {
-    const ValueMap m = mapFrom(document(
-        "<dict>"
-        "<key>i</key><integer>7</integer>"
-        "<key>r</key><real>7.0</real>"
-        "<key>t</key><true/>"
-        "<key>f</key><false/>"
-        "<key>s</key><string>hi &amp; bye</string>"
-        "<key>cdata</key><string><![CDATA[<raw>]]></string>"
-        "<key>date</key><date>2024-01-01T00:00:00Z</date>"
-        "<key>data</key><data>AAEC</data>"
-        "<key>v</key><array><integer>3</integer><dict><key>k</key><string/></dict><integer>1</integer></array>"
-        "</dict>"));
+    const ValueMap m = mapFrom(
+        document("<dict>"
+                 "<key>i</key><integer>7</integer>"
+                 "<key>r</key><real>7.0</real>"
+                 "<key>t</key><true/>"
+                 "<key>f</key><false/>"
+                 "<key>s</key><string>hi &amp; bye</string>"
+                 "<key>cdata</key><string><![CDATA[<raw>]]></string>"
+                 "<key>date</key><date>2024-01-01T00:00:00Z</date>"
+                 "<key>data</key><data>AAEC</data>"
+                 "<key>v</key><array><integer>3</integer><dict><key>k</key><string/></dict><integer>1</integer></array>"
+                 "</dict>"));
     ASSERT_EQ(m.size(), 9u);
     EXPECT_EQ(m.at("i"), Value(7));
     EXPECT_EQ(m.at("r").getType(), Value::Type::DOUBLE);
@@ -93,7 +94,10 @@ TEST_F(Plist, ReadsEveryObjectKindByTheTable) {
 }
 
 TEST_F(Plist, NumbersAreReadWithoutLocaleAndSaturated) {
-    struct Case { const char* element; Value expected; };
+    struct Case {
+        const char* element;
+        Value expected;
+    };
     const Case cases[] = {
         {"<integer> 12 </integer>", Value(12)},
         {"<integer>+5</integer>", Value(5)},
@@ -270,7 +274,7 @@ struct CommaDecimal : std::numpunct<char> {
     char do_thousands_sep() const override { return '.'; }
     std::string do_grouping() const override { return "\3"; }
 };
-} // namespace
+}  // namespace
 
 TEST_F(Plist, FloatsAreWrittenWithADotWhateverTheLocale) {
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));

@@ -51,7 +51,7 @@ Events parse(const std::string& xml, bool* ok = nullptr) {
     return recorder.events;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SAXParser, AttributesArriveInDocumentOrderEndedByNull) {
     SAXParser parser;
@@ -77,7 +77,10 @@ TEST(SAXParser, AttributesArriveInDocumentOrderEndedByNull) {
 }
 
 TEST(SAXParser, EventsNestInDocumentOrder) {
-    struct Case { std::string xml; Events events; };
+    struct Case {
+        std::string xml;
+        Events events;
+    };
     const Case cases[] = {
         {"<a><b>text</b><c/></a>", {"<a", "<b", "'text'", ">b", "<c", ">c", ">a"}},
         {"<a>x &amp; y &lt;z&gt;</a>", {"<a", "'x & y <z>'", ">a"}},

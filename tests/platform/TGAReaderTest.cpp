@@ -25,7 +25,7 @@ Bytes pixelsOf(const sImageTGA* info) {
     return Bytes(info->imageData, info->imageData + info->width * info->height * (info->pixelDepth / 8));
 }
 
-} // namespace
+}  // namespace
 
 TEST(TGAReader, StatusFollowsHeaderAndType) {
     struct Case {
@@ -50,8 +50,7 @@ TEST(TGAReader, StatusFollowsHeaderAndType) {
         {"depth below 8", concat(tgaHeader(3, 1, 1, 4), Bytes(1)), TGA_ERROR_MEMORY},
         // A huge claim in a tiny file is refused before anything is allocated.
         {"huge uncompressed claim", tgaHeader(2, 16000, 16000, 32), TGA_ERROR_READING_FILE},
-        {"huge run-length claim", concat(tgaHeader(10, 16000, 16000, 32), {0xFF, 1, 2, 3, 4}),
-         TGA_ERROR_READING_FILE},
+        {"huge run-length claim", concat(tgaHeader(10, 16000, 16000, 32), {0xFF, 1, 2, 3, 4}), TGA_ERROR_READING_FILE},
     };
     for (const Case& c : cases) {
         TgaPtr info = load(c.bytes);
@@ -102,8 +101,8 @@ TEST(TGAReader, TopFirstRowsAreFlippedToBottomFirst) {
 
 TEST(TGAReader, SkipsImageIdAndColourMap) {
     Bytes header = tgaHeader(2, 1, 1, 24);
-    header[0] = 3;                      // image ID of three bytes
-    header[1] = 1;                      // a colour map of two 24-bit entries
+    header[0] = 3;  // image ID of three bytes
+    header[1] = 1;  // a colour map of two 24-bit entries
     header[5] = 2;
     header[7] = 24;
     TgaPtr info = load(concat(concat(header, Bytes(3 + 6, 0xEE)), {1, 2, 3}));
@@ -192,10 +191,12 @@ TEST(TGAReader, RightHandOriginRowsAreMirrored) {
         Bytes expected;
     };
     const Case cases[] = {
-        {"24-bit, bottom first", concat(tgaHeader(2, 3, 1, 24), {1, 2, 3, 4, 5, 6, 7, 8, 9}),
+        {"24-bit, bottom first",
+         concat(tgaHeader(2, 3, 1, 24), {1, 2, 3, 4, 5, 6, 7, 8, 9}),
          {9, 8, 7, 6, 5, 4, 3, 2, 1}},
         {"8-bit gray, top first", concat(tgaHeader(3, 2, 2, 8, true), {1, 2, 3, 4}), {4, 3, 2, 1}},
-        {"32-bit run-length", concat(tgaHeader(10, 2, 1, 32), {0x01, 1, 2, 3, 4, 5, 6, 7, 8}),
+        {"32-bit run-length",
+         concat(tgaHeader(10, 2, 1, 32), {0x01, 1, 2, 3, 4, 5, 6, 7, 8}),
          {7, 6, 5, 8, 3, 2, 1, 4}},
     };
     for (const Case& c : cases) {

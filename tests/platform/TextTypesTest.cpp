@@ -71,5 +71,5 @@ TEST(TextTypes, DefaultFontDefinition) {
     EXPECT_EQ(copy._stroke._strokeSize, 1.5f);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

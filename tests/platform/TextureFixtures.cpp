@@ -33,12 +33,12 @@ uint32_t pixelIndexBits(const BlockIndices& indices) {
 }
 
 Bytes etc1Block(uint32_t colours, int table1, int table2, bool differential, bool flip, const BlockIndices& indices) {
-    const uint32_t high = colours | uint32_t(table1 & 7) << 5 | uint32_t(table2 & 7) << 2 |
-                          (differential ? 2u : 0u) | (flip ? 1u : 0u);
+    const uint32_t high =
+        colours | uint32_t(table1 & 7) << 5 | uint32_t(table2 & 7) << 2 | (differential ? 2u : 0u) | (flip ? 1u : 0u);
     return concat(bigEndian32(high), bigEndian32(pixelIndexBits(indices)));
 }
 
-} // namespace
+}  // namespace
 
 Bytes pvr2File(int width, int height, uint32_t flags, const Bytes& levels, int64_t dataLength) {
     Bytes header(52, 0);
@@ -90,8 +90,8 @@ Bytes ddsFile(int width, int height, const std::string& fourCC, uint32_t mipmaps
     return concat(header, levels);
 }
 
-Bytes ktxFile(int width, int height, uint32_t internalFormat, const std::vector<Bytes>& levels,
-              const Bytes& keyValues, int64_t mipmaps) {
+Bytes ktxFile(int width, int height, uint32_t internalFormat, const std::vector<Bytes>& levels, const Bytes& keyValues,
+              int64_t mipmaps) {
     Bytes header(64, 0);
     const unsigned char identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, '\r', '\n', 0x1A, '\n'};
     std::memcpy(header.data(), identifier, 12);
@@ -170,4 +170,4 @@ Bytes repeat(const Bytes& bytes, int times) {
     return out;
 }
 
-} // namespace tern::test
+}  // namespace tern::test

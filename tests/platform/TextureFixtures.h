@@ -55,4 +55,4 @@ Bytes colourBlock565(uint16_t c0, uint16_t c1, const BlockIndices& indices);
 
 Bytes repeat(const Bytes& bytes, int times);
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -89,7 +89,8 @@ TEST_F(UserDefaultTest, ADamagedFileIsLoggedAndTakenAsEmpty) {
     } cases[] = {
         {"not XML", "\x01\x02 garbage"},
         {"cut short", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><integer>1"},
-        {"an array at the top", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
+        {"an array at the top",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
     };
     for (const auto& c : cases) {
         UserDefault::destroyInstance();
@@ -147,4 +148,4 @@ TEST_F(UserDefaultTest, AnUnreadableXMLFileIsLoggedAndLeftAlone) {
     EXPECT_TRUE(UserDefault::isXMLFileExist());
 }
 
-} // namespace
+}  // namespace

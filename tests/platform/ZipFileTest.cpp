@@ -103,7 +103,7 @@ protected:
 
     std::string archiveBytes;
 };
-} // namespace
+}  // namespace
 
 TEST_F(ZipFileTest, ListsAndReadsEntriesFromFileAndFromMemory) {
     ZipFile fromFile(tmp / "good.zip");
@@ -144,7 +144,10 @@ TEST_F(ZipFileTest, EmptyEntryReadsAsEmptyNonNullBuffer) {
 
 TEST_F(ZipFileTest, FilterListsOnlyNamesBeginningWithIt) {
     ZipFile zip(tmp / "good.zip", "dir/");
-    struct Case { std::string filter; std::set<std::string> listed; };
+    struct Case {
+        std::string filter;
+        std::set<std::string> listed;
+    };
     for (const Case& c : {Case{"dir/", {"dir/", "dir/b.bin"}}, Case{"dir/b.bin.old", {}}, Case{"a", {"a.txt"}},
                           Case{"", {"a.txt", "dir/b.bin", "empty", "dir/"}}}) {
         ASSERT_TRUE(zip.setFilter(c.filter));
@@ -183,12 +186,16 @@ TEST_F(ZipFileTest, LyingEntriesAreRefused) {
     const std::string body = text(100);
     const std::string packed = rawDeflate(body);
     const std::string sizeWrong = "the file size is wrong\n";
-    struct Case { Entry entry; std::string log; };
+    struct Case {
+        Entry entry;
+        std::string log;
+    };
     const std::vector<Case> cases = {
         {{"short", packed, Z_DEFLATED, true, 150, crcOf(body)}, sizeWrong},
         {{"empty read", rawDeflate(""), Z_DEFLATED, true, 10, crcOf(body)}, sizeWrong},
         {{"stored short", body, 0, true, 100, crcOf(body)}, ""},
-        {{"long", packed, Z_DEFLATED, true, 50, crcOf(body)}, "tern: ZipFile: long: checksum mismatch; entry dropped\n"},
+        {{"long", packed, Z_DEFLATED, true, 50, crcOf(body)},
+         "tern: ZipFile: long: checksum mismatch; entry dropped\n"},
         {{"bad crc", packed, Z_DEFLATED, true, 100, crcOf(body) ^ 1},
          "tern: ZipFile: bad crc: checksum mismatch; entry dropped\n"},
         {{"huge", packed, Z_DEFLATED, true, 0xFFFFFFF0, 0},

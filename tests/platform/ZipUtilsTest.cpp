@@ -68,7 +68,7 @@ Inflated inflateLogged(const Bytes& in, int64_t hint = 256 * 1024) {
     r.log = testing::internal::GetCapturedStdout();
     return r;
 }
-} // namespace
+}  // namespace
 
 TEST(ZipUtils, ZlibAndGzipStreamsInflateToTheSameBytes) {
     for (size_t size : {size_t(1), size_t(4096), size_t(600 * 1024)}) {
@@ -85,7 +85,10 @@ TEST(ZipUtils, ZlibAndGzipStreamsInflateToTheSameBytes) {
 }
 
 TEST(ZipUtils, HintBoundaries) {
-    struct Case { size_t size; int64_t hint; };
+    struct Case {
+        size_t size;
+        int64_t hint;
+    };
     for (Case c : {Case{99, 100}, Case{100, 100}, Case{101, 100}, Case{1000, 1}, Case{10, 0}, Case{10, -5}}) {
         const Bytes data = pattern(c.size);
         const Inflated r = inflateLogged(deflateBytes(data), c.hint);
@@ -122,11 +125,15 @@ TEST(ZipUtils, MalformedStreamsFailWithOneLogLine) {
     }
 
     const std::string dataError = "tern: ZipUtils: Incorrect zlib compressed data!\n";
-    struct Case { const char* name; Bytes in; };
-    for (const Case& c : {Case{"corrupt", corrupt}, Case{"truncated", Bytes(good.begin(), good.begin() + good.size() / 2)},
-                          Case{"header only", Bytes(good.begin(), good.begin() + 2)},
-                          Case{"not compressed", Bytes{'h', 'e', 'l', 'l', 'o'}}, Case{"empty", Bytes{}},
-                          Case{"gzip crc", badGzipCrc}, Case{"needs dictionary", withDictionary}}) {
+    struct Case {
+        const char* name;
+        Bytes in;
+    };
+    for (const Case& c :
+         {Case{"corrupt", corrupt}, Case{"truncated", Bytes(good.begin(), good.begin() + good.size() / 2)},
+          Case{"header only", Bytes(good.begin(), good.begin() + 2)},
+          Case{"not compressed", Bytes{'h', 'e', 'l', 'l', 'o'}}, Case{"empty", Bytes{}}, Case{"gzip crc", badGzipCrc},
+          Case{"needs dictionary", withDictionary}}) {
         const Inflated r = inflateLogged(c.in, 64);
         EXPECT_EQ(r.length, 0) << c.name;
         EXPECT_EQ(r.out, nullptr) << c.name;
@@ -206,7 +213,12 @@ TEST(ZipUtils, CCZHeadersAndStreams) {
     const std::string format = "tern: Unsupported CCZ header format\n";
     const std::string method = "tern: CCZ Unsupported compression method\n";
     const std::string uncompressFailed = "tern: CCZ: Failed to uncompress data\n";
-    struct Case { const char* name; Bytes in; int expected; std::string log; };
+    struct Case {
+        const char* name;
+        Bytes in;
+        int expected;
+        std::string log;
+    };
     const std::vector<Case> cases = {
         {"plain", concat(cczHeader("CCZ!", 0, 0, 0, n), packed), int(n), ""},
         {"version 2", concat(cczHeader("CCZ!", 0, 2, 7, n), packed), int(n), ""},
@@ -261,9 +273,14 @@ TEST(ZipUtils, EncipheredCCZNeedsEveryKeyPartAndTheRightKey) {
     EXPECT_EQ(Bytes(out, out + data.size()), data);
     std::free(out);
 
-    struct Case { int part; unsigned int value; std::string log; };
-    for (const Case& c : {Case{2, 0, "tern: CCZ file is encrypted but key part 2 is not set. Did you call "
-                                      "ZipUtils::setPvrEncryptionKeyPart(...)?\n"},
+    struct Case {
+        int part;
+        unsigned int value;
+        std::string log;
+    };
+    for (const Case& c : {Case{2, 0,
+                               "tern: CCZ file is encrypted but key part 2 is not set. Did you call "
+                               "ZipUtils::setPvrEncryptionKeyPart(...)?\n"},
                           Case{3, 0x55555555, "tern: Can't decrypt image file. Is the decryption key valid?\n"}}) {
         ZipUtils::setPvrEncryptionKey(0x11111111, 0x22222222, 0x33333333, 0x44444444);
         ZipUtils::setPvrEncryptionKeyPart(c.part, c.value);
@@ -297,7 +314,7 @@ std::string capture(const std::function<void()>& f) {
     f();
     return testing::internal::GetCapturedStdout();
 }
-} // namespace
+}  // namespace
 
 TEST_F(ZipUtilsFileTest, GZipFilesOfChunkBoundarySizesReadWhole) {
     for (size_t size : {size_t(0), size_t(1000), size_t(512 * 1024), size_t(512 * 1024 + 1), size_t(1536 * 1024 + 7)}) {
@@ -316,7 +333,11 @@ TEST_F(ZipUtilsFileTest, BrokenGZipFilesFail) {
     const Bytes packed = deflateBytes(pattern(20000), 31);
     Bytes badCrc = packed;
     badCrc[packed.size() - 6] ^= 1;
-    struct Case { const char* name; std::string path; std::string log; };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string log;
+    };
     const std::vector<Case> cases = {
         {"missing", tmp / "none.gz", "tern: ZipUtils: error open gzip file: " + (tmp / "none.gz") + "\n"},
         {"truncated", write("cut.gz", Bytes(packed.begin(), packed.begin() + packed.size() / 2)),
@@ -336,7 +357,8 @@ TEST_F(ZipUtilsFileTest, FileMagicTestsAndCCZFiles) {
     files->setPopupNotify(false);
     const Bytes data = pattern(3000);
     const std::string gz = write("a.gz", deflateBytes(data, 31));
-    const std::string ccz = write("a.ccz", concat(cczHeader("CCZ!", 0, 0, 0, uint32_t(data.size())), deflateBytes(data)));
+    const std::string ccz =
+        write("a.ccz", concat(cczHeader("CCZ!", 0, 0, 0, uint32_t(data.size())), deflateBytes(data)));
     const std::string empty = write("empty.ccz", Bytes{});
     const std::string missing = tmp / "missing.ccz";
 
@@ -346,9 +368,11 @@ TEST_F(ZipUtilsFileTest, FileMagicTestsAndCCZFiles) {
     EXPECT_FALSE(ZipUtils::isCCZFile(gz.c_str()));
     for (const std::string& path : {empty, missing}) {
         bool result = true;
-        EXPECT_EQ(capture([&] { result = ZipUtils::isCCZFile(path.c_str()); }), "tern: ZipUtils: loading file failed\n");
+        EXPECT_EQ(capture([&] { result = ZipUtils::isCCZFile(path.c_str()); }),
+                  "tern: ZipUtils: loading file failed\n");
         EXPECT_FALSE(result);
-        EXPECT_EQ(capture([&] { result = ZipUtils::isGZipFile(path.c_str()); }), "tern: ZipUtils: loading file failed\n");
+        EXPECT_EQ(capture([&] { result = ZipUtils::isGZipFile(path.c_str()); }),
+                  "tern: ZipUtils: loading file failed\n");
         EXPECT_FALSE(result);
         unsigned char* out = nullptr;
         int n = 0;

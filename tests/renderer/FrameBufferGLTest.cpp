@@ -14,9 +14,9 @@ using experimental::RenderTarget;
 using experimental::RenderTargetDepthStencil;
 using experimental::RenderTargetRenderBuffer;
 using test::clipQuad;
-using test::RendererGLTest;
 using test::ColourTarget;
 using test::describe;
+using test::RendererGLTest;
 using test::translation;
 
 class FrameBufferGLTest : public RendererGLTest {
@@ -252,5 +252,5 @@ TEST_F(FrameBufferGLTest, ViewportDefaultsToTheUnitRectangle) {
     EXPECT_EQ(pixels._height, 4);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

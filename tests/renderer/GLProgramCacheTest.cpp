@@ -71,7 +71,7 @@ GLProgram* smallProgram() {
                                            "void main() { gl_FragColor = vec4(1.0); }");
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(GLProgramCacheGL, BuildsAllThirtyBuiltInProgramsWithoutAnyLog) {
     testing::internal::CaptureStdout();
@@ -101,12 +101,12 @@ TEST_F(GLProgramCacheGL, KeysAreExactAndCaseSensitive) {
     EXPECT_NE(cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV), nullptr);
     EXPECT_EQ(cache->getGLProgram("ShaderPositionTextureColorAlphaTest_noMVP"), nullptr);
     EXPECT_EQ(cache->getGLProgram("shaderpositiontexturecolor"), nullptr);
-    EXPECT_EQ(cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_GRAYSCALE),
-              cache->getGLProgram("ShaderUIGrayScale"));
+    EXPECT_EQ(cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_GRAYSCALE), cache->getGLProgram("ShaderUIGrayScale"));
 }
 
 TEST_F(GLProgramCacheGL, LineAndTriangleProgramTakesTextureCoordinatesAtLocationTwo) {
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->getAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD), GLProgram::VERTEX_ATTRIB_TEX_COORD);
     EXPECT_EQ(program->getAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR), GLProgram::VERTEX_ATTRIB_COLOR);
@@ -142,8 +142,9 @@ TEST_F(GLProgramCacheGL, AddingReplacesAndReleasesExactlyOnce) {
 
 TEST_F(GLProgramCacheGL, LightCountsBecomeDefinesAndConfigEventRebuildsOnlyLitPrograms) {
     GLProgramCache* cache = GLProgramCache::getInstance();
-    EXPECT_EQ(cache->getShaderMacrosForLight(),
-              "\n#define MAX_DIRECTIONAL_LIGHT_NUM 1 \n\n#define MAX_POINT_LIGHT_NUM 1 \n\n#define MAX_SPOT_LIGHT_NUM 1 \n");
+    EXPECT_EQ(
+        cache->getShaderMacrosForLight(),
+        "\n#define MAX_DIRECTIONAL_LIGHT_NUM 1 \n\n#define MAX_POINT_LIGHT_NUM 1 \n\n#define MAX_SPOT_LIGHT_NUM 1 \n");
 
     std::map<std::string, std::pair<GLProgram*, GLuint>> before;
     for (const char* key : kBuiltInKeys) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "renderer/GLTestSupport.h"
@@ -69,7 +69,7 @@ private:
     bool _accepts;
 };
 
-} // namespace
+}  // namespace
 
 class GLProgramStateGL : public GLTest {
 protected:
@@ -88,8 +88,10 @@ protected:
 };
 
 TEST_F(GLProgramStateGL, ProgramKeyGivesOneSharedState) {
-    GLProgramState* a = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-    GLProgramState* b = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgramState* a =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgramState* b =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->getReferenceCount(), 1u) << "the cache holds the only reference";
@@ -120,7 +122,8 @@ TEST_F(GLProgramStateGL, ShaderFilesAreBuiltOnceAndEachCallGivesANewState) {
     EXPECT_EQ(cache->getGLProgram(vertexFile + "+" + fragmentFile + "+"), first->getGLProgram());
 
     GLProgramState* broken = nullptr;
-    std::string output = capture([&] { broken = GLProgramState::getOrCreateWithShaders(vertexFile, "/nonexistent.fsh", "X 1"); });
+    std::string output =
+        capture([&] { broken = GLProgramState::getOrCreateWithShaders(vertexFile, "/nonexistent.fsh", "X 1"); });
     EXPECT_EQ(broken, nullptr);
     EXPECT_NE(output.find("could not be built"), std::string::npos) << output;
     EXPECT_EQ(cache->getProgramCount(), builtIns + 1) << "nothing is filed for a program that did not build";
@@ -187,9 +190,10 @@ TEST_F(GLProgramStateGL, TextureUniformsGetUnitsOfTheirOwn) {
     GL::deleteTexture(texture);
 
     // After a program change, names not seen before start at unit 1.
-    GLProgram* other = GLProgram::createWithByteArrays(
-        kVertex, "uniform sampler2D u_third; varying vec2 v_texCoord;"
-                 "void main() { gl_FragColor = texture2D(u_third, v_texCoord); }");
+    GLProgram* other =
+        GLProgram::createWithByteArrays(kVertex,
+                                        "uniform sampler2D u_third; varying vec2 v_texCoord;"
+                                        "void main() { gl_FragColor = texture2D(u_third, v_texCoord); }");
     state->setGLProgram(other);
     state->setUniformTexture("u_third", 1u);
     EXPECT_EQ(state->getTextureUnit("u_third"), 1);
@@ -197,8 +201,10 @@ TEST_F(GLProgramStateGL, TextureUniformsGetUnitsOfTheirOwn) {
 
 TEST_F(GLProgramStateGL, AMissingUniformIsAWarningAndAWrongTypeAnAssertion) {
     GLProgramState* state = GLProgramState::create(program);
-    EXPECT_EQ(capture([&] { state->setUniformFloat("u_nothing", 1.0f); }), "tern: warning: Uniform not found: u_nothing\n");
-    EXPECT_EQ(capture([&] { state->setUniformFloat(999, 1.0f); }), "tern: warning: Uniform at location not found: 999\n");
+    EXPECT_EQ(capture([&] { state->setUniformFloat("u_nothing", 1.0f); }),
+              "tern: warning: Uniform not found: u_nothing\n");
+    EXPECT_EQ(capture([&] { state->setUniformFloat(999, 1.0f); }),
+              "tern: warning: Uniform at location not found: 999\n");
     EXPECT_EQ(capture([&] { state->setVertexAttribPointer("a_nothing", 2, GL_FLOAT, GL_FALSE, 0, nullptr); }),
               "tern: warning: Attribute not found: a_nothing\n");
 

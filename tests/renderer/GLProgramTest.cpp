@@ -43,7 +43,7 @@ std::string attachedVertexSource(GLuint program) {
     return {};
 }
 
-} // namespace
+}  // namespace
 
 // Headless: the value cache works on bytes alone, so a program without GL objects can exercise it.
 TEST(GLProgramUniformCache, SendsOnlyChangedBytes) {
@@ -96,9 +96,9 @@ TEST_F(GLProgramGL, DefinesBecomeOneLinePerItem) {
 }
 
 TEST_F(GLProgramGL, DefinesReachTheShader) {
-    GLProgram* program = GLProgram::createWithByteArrays(
-        "attribute vec4 a_position; void main() { gl_Position = a_position * SCALE; }",
-        "void main() { gl_FragColor = COLOR; }", "SCALE 1.0;COLOR vec4(1.0)");
+    GLProgram* program =
+        GLProgram::createWithByteArrays("attribute vec4 a_position; void main() { gl_Position = a_position * SCALE; }",
+                                        "void main() { gl_FragColor = COLOR; }", "SCALE 1.0;COLOR vec4(1.0)");
     EXPECT_NE(program, nullptr);
 }
 
@@ -233,8 +233,8 @@ TEST_F(GLProgramGL, MissingShaderFilesCompileAsEmptyTexts) {
 }
 
 TEST_F(GLProgramGL, ResetForgetsGLObjectsButKeepsTables) {
-    GLProgram* program = GLProgram::createWithByteArrays(
-        kPlainVertex, "uniform vec4 u_color; void main() { gl_FragColor = u_color; }");
+    GLProgram* program =
+        GLProgram::createWithByteArrays(kPlainVertex, "uniform vec4 u_color; void main() { gl_FragColor = u_color; }");
     ASSERT_NE(program, nullptr);
     GLuint name = program->getProgram();
     program->reset();
@@ -285,8 +285,10 @@ TEST_F(GLProgramGL, BuiltInsComeFromTheEnvironment) {
     program->use();
     program->setUniformsForBuiltins(modelView);
 
-    EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_P_MATRIX), 16), std::vector<float>(env.projection.m, env.projection.m + 16));
-    EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_MV_MATRIX), 16), std::vector<float>(modelView.m, modelView.m + 16));
+    EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_P_MATRIX), 16),
+              std::vector<float>(env.projection.m, env.projection.m + 16));
+    EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_MV_MATRIX), 16),
+              std::vector<float>(modelView.m, modelView.m + 16));
     Mat4 mvp = env.projection * modelView;
     EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_MVP_MATRIX), 16), std::vector<float>(mvp.m, mvp.m + 16));
     EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_NORMAL_MATRIX), 9),
@@ -302,7 +304,8 @@ TEST_F(GLProgramGL, BuiltInsComeFromTheEnvironment) {
     // The fractions are divided in double precision, the rest computed in float.
     const float t = 120 * (1.0f / 60);
     const float eighth = float(t / 8.0), quarter = float(t / 4.0), half = float(t / 2.0);
-    EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_TIME), 4), std::vector<float>({float(t / 10.0), t, 2 * t, 4 * t}));
+    EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_TIME), 4),
+              std::vector<float>({float(t / 10.0), t, 2 * t, 4 * t}));
     EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_SIN_TIME), 4),
               std::vector<float>({eighth, quarter, half, std::sin(t)}));
     EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_COS_TIME), 4),
@@ -312,7 +315,8 @@ TEST_F(GLProgramGL, BuiltInsComeFromTheEnvironment) {
     const Mat4 identity;
     env.modelView = identity;
     program->setUniformsForBuiltins();
-    EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_MV_MATRIX), 16), std::vector<float>(identity.m, identity.m + 16));
+    EXPECT_EQ(uniformFloats(name, at(GLProgram::UNIFORM_MV_MATRIX), 16),
+              std::vector<float>(identity.m, identity.m + 16));
 }
 
 TEST_F(GLProgramGL, ASingularModelViewGivesItsTransposedBlockAsNormalMatrix) {
@@ -323,6 +327,7 @@ TEST_F(GLProgramGL, ASingularModelViewGivesItsTransposedBlockAsNormalMatrix) {
     Mat4 singular(1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9, 0, 0, 0, 1);  // rows; the 3x3 block has no inverse
     program->use();
     program->setUniformsForBuiltins(singular);
-    EXPECT_EQ(uniformFloats(program->getProgram(), program->getBuiltInUniformLocation(GLProgram::UNIFORM_NORMAL_MATRIX), 9),
-              std::vector<float>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(
+        uniformFloats(program->getProgram(), program->getBuiltInUniformLocation(GLProgram::UNIFORM_NORMAL_MATRIX), 9),
+        std::vector<float>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }

@@ -28,7 +28,7 @@ bool arrayEnabled(GLuint location) {
     return enabled != 0;
 }
 
-} // namespace
+}  // namespace
 
 class GLStateCacheGL : public GLTest {};
 
@@ -136,13 +136,12 @@ TEST_F(GLStateCacheGL, VertexArrayObjectsAreUntouchedWithoutSupport) {
     glDeleteVertexArrays(1, &vao);
 }
 
-TEST_F(GLStateCacheGL, MesaOffersShareableVertexArrayObjects) {
-    EXPECT_TRUE(GLEnvironment::detectShareableVAO());
-}
+TEST_F(GLStateCacheGL, MesaOffersShareableVertexArrayObjects) { EXPECT_TRUE(GLEnvironment::detectShareableVAO()); }
 
 TEST_F(GLStateCacheGL, InvalidatingForgetsTheProgramButNotTheActiveUnit) {
-    GLProgram* program = GLProgram::createWithByteArrays(
-        "attribute vec4 a_position; void main() { gl_Position = a_position; }", "void main() { gl_FragColor = vec4(1.0); }");
+    GLProgram* program =
+        GLProgram::createWithByteArrays("attribute vec4 a_position; void main() { gl_Position = a_position; }",
+                                        "void main() { gl_FragColor = vec4(1.0); }");
     ASSERT_NE(program, nullptr);
     GL::useProgram(program->getProgram());
     GL::activeTexture(GL_TEXTURE2);
@@ -160,8 +159,9 @@ TEST_F(GLStateCacheGL, InvalidatingForgetsTheProgramButNotTheActiveUnit) {
 }
 
 TEST_F(GLStateCacheGL, DeletingTheCurrentProgramForgetsIt) {
-    GLProgram* program = GLProgram::createWithByteArrays(
-        "attribute vec4 a_position; void main() { gl_Position = a_position; }", "void main() { gl_FragColor = vec4(1.0); }");
+    GLProgram* program =
+        GLProgram::createWithByteArrays("attribute vec4 a_position; void main() { gl_Position = a_position; }",
+                                        "void main() { gl_FragColor = vec4(1.0); }");
     ASSERT_NE(program, nullptr);
     GL::useProgram(0);
     glUseProgram(program->getProgram());

@@ -17,11 +17,11 @@
 
 #include "tern/base/AutoreleasePool.h"
 #include "tern/math/Mat4.h"
+#include "tern/platform/desktop/GLFWStart.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/GLStateCache.h"
 #include "tern/renderer/RenderState.h"
-#include "tern/platform/desktop/GLFWStart.h"
-#include "tern/platform/linux/LoadedModules.h"
 
 namespace tern::test {
 
@@ -187,4 +187,4 @@ private:
     GLuint _color = 0;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -42,12 +42,12 @@ struct Face {
 // Faces wound counter-clockwise seen from outside (u x v = normal). The faces turned away from the
 // camera come last, so they would paint over the visible ones if culling did not drop them.
 const std::vector<Face> kFaces = {
-    {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0), Color4F(1, 0, 0, 1)},    // front: red
-    {Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0), Color4F(1, 1, 0, 1)},   // left: yellow
-    {Vec3(0, 0, -1), Vec3(0, 1, 0), Vec3(1, 0, 0), Color4F(0, 1, 0, 1)},   // back: green
-    {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Color4F(0, 0, 1, 1)},    // right: blue
-    {Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 0, 0), Color4F(1, 0, 1, 1)},    // top
-    {Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(0, 0, 1), Color4F(0, 1, 1, 1)},   // bottom
+    {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0), Color4F(1, 0, 0, 1)},   // front: red
+    {Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0), Color4F(1, 1, 0, 1)},  // left: yellow
+    {Vec3(0, 0, -1), Vec3(0, 1, 0), Vec3(1, 0, 0), Color4F(0, 1, 0, 1)},  // back: green
+    {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Color4F(0, 0, 1, 1)},   // right: blue
+    {Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 0, 0), Color4F(1, 0, 1, 1)},   // top
+    {Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(0, 0, 1), Color4F(0, 1, 1, 1)},  // bottom
 };
 
 void cubeData(std::vector<CubeVertex>* vertices, std::vector<uint16_t>* indices) {
@@ -56,7 +56,8 @@ void cubeData(std::vector<CubeVertex>* vertices, std::vector<uint16_t>* indices)
         const auto base = uint16_t(vertices->size());
         for (const auto& c : corners) {
             const Vec3 p = face.normal * 0.5f + face.u * c[0] + face.v * c[1];
-            vertices->push_back({{p.x, p.y, p.z}, {0, 0, 0}, {face.colour.r, face.colour.g, face.colour.b, face.colour.a}});
+            vertices->push_back(
+                {{p.x, p.y, p.z}, {0, 0, 0}, {face.colour.r, face.colour.g, face.colour.b, face.colour.a}});
         }
         for (uint16_t i : {0, 1, 2, 0, 2, 3}) indices->push_back(uint16_t(base + i));
     }
@@ -78,7 +79,7 @@ Mat4 cubeModelView() {
     return mv;
 }
 
-} // namespace
+}  // namespace
 
 TEST_P(MeshGL, CubeWithAMaterialPassDrawsItsFrontFaces) {
     std::vector<CubeVertex> vertices;
@@ -129,11 +130,10 @@ TEST_P(MeshGL, CubeWithAMaterialPassDrawsItsFrontFaces) {
         int x, y;
         Color4B colour;
     } samples[] = {
-        {43, 32, Color4B(255, 0, 0, 255)},    // front
-        {21, 32, Color4B(255, 255, 0, 255)},  // left
-        {43, 20, Color4B(255, 0, 0, 255)},
-        {32, 56, Color4B(0, 0, 0, 255)},      // above the cube
-        {60, 32, Color4B(0, 0, 0, 255)},      // beside it
+        {43, 32, Color4B(255, 0, 0, 255)},                                     // front
+        {21, 32, Color4B(255, 255, 0, 255)},                                   // left
+        {43, 20, Color4B(255, 0, 0, 255)},   {32, 56, Color4B(0, 0, 0, 255)},  // above the cube
+        {60, 32, Color4B(0, 0, 0, 255)},                                       // beside it
     };
     for (const auto& s : samples) {
         const Color4B actual = target.pixel(s.x, s.y);
@@ -187,9 +187,9 @@ TEST_P(MeshGL, PassWithoutAProgramStateDrawsWithItsTargetsAndClonesShareTheBindi
     IndexBuffer* ib = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, int(indices.size()));
     ASSERT_TRUE(vb->updateVertices(vertices.data(), int(vertices.size()), 0));
     ASSERT_TRUE(ib->updateIndices(indices.data(), int(indices.size()), 0));
-    MeshIndexData* indexData = MeshIndexData::create(
-        ib, MeshVertexData::create(vb, {{3, GL_FLOAT, GLProgram::VERTEX_ATTRIB_POSITION, 24},
-                                        {4, GL_FLOAT, GLProgram::VERTEX_ATTRIB_COLOR, 16}}));
+    MeshIndexData* indexData =
+        MeshIndexData::create(ib, MeshVertexData::create(vb, {{3, GL_FLOAT, GLProgram::VERTEX_ATTRIB_POSITION, 24},
+                                                              {4, GL_FLOAT, GLProgram::VERTEX_ATTRIB_COLOR, 16}}));
     GLProgramState* targetState =
         GLProgramState::create(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR));
     Material* material = Material::create();
@@ -249,8 +249,8 @@ TEST_P(MeshGL, BatchedCommandsWithAProgramStateShareOneSetUp) {
     left.m[12] = -0.5f;
     right.m[12] = 0.5f;
     MeshCommand first, second;
-    first.init(0, 0, state, block, vb->getVBO(), ib->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
-               ssize_t(indices.size()), left, 0);
+    first.init(0, 0, state, block, vb->getVBO(), ib->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT, ssize_t(indices.size()),
+               left, 0);
     second.init(0, 0, state, block, vb->getVBO(), ib->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
                 ssize_t(indices.size()), right, 0);
     renderer->clearDrawStats();
@@ -273,8 +273,9 @@ TEST_P(MeshGL, BatchedCommandsWithAProgramStateShareOneSetUp) {
     EXPECT_EQ(test::currentInteger(GL_ARRAY_BUFFER_BINDING), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, MeshGL, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithVAO" : "WithoutVAO"; });
+INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, MeshGL, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "WithVAO" : "WithoutVAO";
+});
 
 using BuffersGL = test::GLTest;
 

@@ -37,7 +37,8 @@ std::vector<unsigned char> rotateClockwise(const std::vector<unsigned char>& pix
 void blit(std::vector<unsigned char>& canvas, int canvasWidth, const std::vector<unsigned char>& picture, int width,
           int height, int x, int y) {
     for (int row = 0; row < height; ++row)
-        std::copy_n(&picture[size_t(row) * width * 4], size_t(width) * 4, &canvas[(size_t(y + row) * canvasWidth + x) * 4]);
+        std::copy_n(&picture[size_t(row) * width * 4], size_t(width) * 4,
+                    &canvas[(size_t(y + row) * canvasWidth + x) * 4]);
 }
 
 bool sameRect(const Rect& a, const Rect& b) { return a.equals(b); }
@@ -148,5 +149,5 @@ TEST_F(NinePatchImageParserTest, OnlyRGBA8888ImagesCanBeParsed) {
     rgba->release();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -159,5 +159,5 @@ TEST(RenderCommand, PrintBitsWritesTheLastByteFirstAndBitSevenFirst) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "1000000000000001\n");
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -35,7 +35,7 @@ std::string capture(const std::function<void()>& body) {
     return testing::internal::GetCapturedStdout();
 }
 
-} // namespace
+}  // namespace
 
 TEST(RenderStateBlock, NewBlockHasDefaultsAndNoBits) {
     Block* block = newBlock();
@@ -62,20 +62,44 @@ TEST(RenderStateBlock, EachBitMarksExactlyANonDefaultValue) {
     };
     const std::vector<Case> cases = {
         {"blend off", [](Block* b) { b->setBlend(false); }, 0x1},
-        {"blend off then on", [](Block* b) { b->setBlend(false); b->setBlend(true); }, 0},
+        {"blend off then on",
+         [](Block* b) {
+             b->setBlend(false);
+             b->setBlend(true);
+         },
+         0},
         {"source factor", [](Block* b) { b->setBlendSrc(RenderState::BLEND_SRC_ALPHA); }, 0x2},
-        {"source back to one", [](Block* b) { b->setBlendSrc(RenderState::BLEND_SRC_ALPHA); b->setBlendSrc(RenderState::BLEND_ONE); }, 0},
+        {"source back to one",
+         [](Block* b) {
+             b->setBlendSrc(RenderState::BLEND_SRC_ALPHA);
+             b->setBlendSrc(RenderState::BLEND_ONE);
+         },
+         0},
         {"source one while destination differs",
-         [](Block* b) { b->setBlendDst(RenderState::BLEND_ONE_MINUS_SRC_ALPHA); b->setBlendSrc(RenderState::BLEND_ONE); }, 0x2},
+         [](Block* b) {
+             b->setBlendDst(RenderState::BLEND_ONE_MINUS_SRC_ALPHA);
+             b->setBlendSrc(RenderState::BLEND_ONE);
+         },
+         0x2},
         {"culling", [](Block* b) { b->setCullFace(true); }, 0x4},
         {"depth test off", [](Block* b) { b->setDepthTest(false); }, 0x8},
         {"depth write on", [](Block* b) { b->setDepthWrite(true); }, 0x10},
         {"depth function", [](Block* b) { b->setDepthFunction(RenderState::DEPTH_LEQUAL); }, 0x20},
         {"cull side", [](Block* b) { b->setCullFaceSide(RenderState::CULL_FACE_SIDE_FRONT); }, 0x40},
-        {"cull side back again", [](Block* b) { b->setCullFaceSide(RenderState::CULL_FACE_SIDE_FRONT); b->setCullFaceSide(RenderState::CULL_FACE_SIDE_BACK); }, 0},
+        {"cull side back again",
+         [](Block* b) {
+             b->setCullFaceSide(RenderState::CULL_FACE_SIDE_FRONT);
+             b->setCullFaceSide(RenderState::CULL_FACE_SIDE_BACK);
+         },
+         0},
         {"front face", [](Block* b) { b->setFrontFace(RenderState::FRONT_FACE_CW); }, 0x800},
         {"blend function", [](Block* b) { b->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED); }, 0x2},
-        {"blend function disable", [](Block* b) { b->setBlendFunc(BlendFunc::ADDITIVE); b->setBlendFunc(BlendFunc::DISABLE); }, 0},
+        {"blend function disable",
+         [](Block* b) {
+             b->setBlendFunc(BlendFunc::ADDITIVE);
+             b->setBlendFunc(BlendFunc::DISABLE);
+         },
+         0},
     };
     for (const Case& c : cases) {
         Block* block = newBlock();

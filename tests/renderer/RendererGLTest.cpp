@@ -12,9 +12,9 @@ namespace tern {
 namespace {
 
 using test::clipQuad;
-using test::RendererGLTest;
 using test::ColourTarget;
 using test::describe;
+using test::RendererGLTest;
 using test::translation;
 
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kBlack(0, 0, 0, 255);
@@ -58,7 +58,8 @@ TEST_F(RendererGLTest, QuadsOfOneMaterialAreDrawnWithOneDrawCallAndLandWhereThei
         EXPECT_EQ(renderer->getDrawnBatches(), 1) << "vao " << vao;
         EXPECT_EQ(renderer->getDrawnVertices(), 16 * 6) << "vao " << vao;
         for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(describe(target.cell(i % 4, i / 4, 4)), describe(colours[size_t(i)])) << "cell " << i << " vao " << vao;
+            EXPECT_EQ(describe(target.cell(i % 4, i / 4, 4)), describe(colours[size_t(i)]))
+                << "cell " << i << " vao " << vao;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         white->release();
     }
@@ -219,7 +220,8 @@ TEST_F(RendererGLTest, RunsOfSeveralFramesEachDrawTheirOwnVertices) {
             EXPECT_EQ(renderer->getDrawnBatches(), frame == 0 ? 2 : 1) << "frame " << frame;
             for (int i = 0; i < 16; ++i) {
                 const Color4B expected = i < quads ? colour : kBlack;
-                EXPECT_EQ(describe(target.cell(i % 4, i / 4, 4)), describe(expected)) << "frame " << frame << " cell " << i;
+                EXPECT_EQ(describe(target.cell(i % 4, i / 4, 4)), describe(expected))
+                    << "frame " << frame << " cell " << i;
             }
             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         }
@@ -234,8 +236,8 @@ TEST_F(RendererGLTest, DepthClearIsMadeBeforeWhatMayTestDepth) {
     struct Case {
         const char* name;
         Then then;
-        bool scissored;    // a scissor box over the bottom-left 16 x 16 pixels when clear is called
-        bool otherTarget;  // another framebuffer bound after clear
+        bool scissored;               // a scissor box over the bottom-left 16 x 16 pixels when clear is called
+        bool otherTarget;             // another framebuffer bound after clear
         float nearCorner, farCorner;  // depth read at (5, 5) and (30, 30) in the window afterwards
     };
     const Case cases[] = {
@@ -309,5 +311,5 @@ TEST_F(RendererGLTest, DepthClearIsMadeBeforeWhatMayTestDepth) {
     white->release();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

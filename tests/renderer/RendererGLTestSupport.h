@@ -20,8 +20,8 @@ public:
         for (auto& [texture, name] : textureNames) glDeleteTextures(1, &name);
     }
 
-    Texture2D* createTextureWithData(const void* data, size_t length, Texture2D::PixelFormat format,
-                                     uint32_t width, uint32_t height, const Size&) override {
+    Texture2D* createTextureWithData(const void* data, size_t length, Texture2D::PixelFormat format, uint32_t width,
+                                     uint32_t height, const Size&) override {
         lastLength = length;
         lastFormat = format;
         auto* texture = new Texture2D();
@@ -153,4 +153,4 @@ inline Mat4 translation(float x, float y) {
     return m;
 }
 
-} // namespace tern::test
+}  // namespace tern::test

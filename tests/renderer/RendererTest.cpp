@@ -152,14 +152,13 @@ TEST_F(RendererTest, TheIndexArrayIsUploadedOnlyWhenTheIndexBufferDoesNotHoldItA
         bool uploadsIndices;
     };
     const Frame frames[] = {
-        {{3, 2}, true},    // the first frame
-        {{3, 2}, false},   // the same quads
-        {{5}, false},      // the same indices from one command
-        {{2}, false},      // fewer
-        {{6}, true},       // more than the buffer holds
-        {{-2, 4}, true},   // as many, in another order
-        {{-2, 4}, false},
-        {{2, 4}, true},    // the order back
+        {{3, 2}, true},                    // the first frame
+        {{3, 2}, false},                   // the same quads
+        {{5}, false},                      // the same indices from one command
+        {{2}, false},                      // fewer
+        {{6}, true},                       // more than the buffer holds
+        {{-2, 4}, true},                   // as many, in another order
+        {{-2, 4}, false}, {{2, 4}, true},  // the order back
     };
     for (size_t f = 0; f < std::size(frames); ++f) {
         std::deque<TriangleData> data;
@@ -210,19 +209,9 @@ TEST_F(RendererTest, CustomAndGroupCommandsRunInPlaceAndNestedQueuesAreVisitedWh
     renderer.render();
 
     const std::vector<std::string> expected = {
-        "save",
-        "first of all",
-        "draw 6",
-        "custom A",
+        "save",   "first of all",    "draw 6",      "custom A",
         "draw 6",  // flushed before the group's queue
-        "save",
-        "nested negative",
-        "nested zero",
-        "draw 6",
-        "nested positive",
-        "restore",
-        "custom B",
-        "restore",
+        "save",   "nested negative", "nested zero", "draw 6",   "nested positive", "restore", "custom B", "restore",
     };
     EXPECT_EQ(drawsAndCallbacks(), expected);
     EXPECT_EQ(renderer.getRenderQueue(0).size(), 0);
@@ -243,7 +232,8 @@ TEST_F(RendererTest, EachNonEmptyGroupGetsItsStateOnceInGroupOrder) {
     file(0, true, false);
     file(0, false, true);
     renderer.render();
-    EXPECT_EQ(renderer.events, (std::vector<std::string>{"save", "group 1", "group 2", "group 3", "group 4", "restore"}));
+    EXPECT_EQ(renderer.events,
+              (std::vector<std::string>{"save", "group 1", "group 2", "group 3", "group 4", "restore"}));
 }
 
 TEST_F(RendererTest, GroupIdsAreRecycledLastFreedFirst) {
@@ -324,12 +314,11 @@ TEST_F(RendererTest, OnlyTheDefaultCameraCullsAgainstTheGrownVisibleRectangle) {
     };
     const Case cases[] = {
         {false, 500, 500, true},  // another camera visiting: never culled
-        {true, 50, 50, true},
-        {true, 200, 50, false},
-        {true, 95, 50, true},     // centre at 105, inside the right edge grown by half the width to 110
-        {true, 105, 50, false},   // centre at 115
-        {true, -20, 50, true},    // centre at -10, on the grown left edge
-        {true, -25, 50, false},   // centre at -15
+        {true, 50, 50, true},    {true, 200, 50, false},
+        {true, 95, 50, true},    // centre at 105, inside the right edge grown by half the width to 110
+        {true, 105, 50, false},  // centre at 115
+        {true, -20, 50, true},   // centre at -10, on the grown left edge
+        {true, -25, 50, false},  // centre at -15
     };
     for (const Case& c : cases) {
         env.defaultCameraVisiting = c.defaultCamera;
@@ -340,5 +329,5 @@ TEST_F(RendererTest, OnlyTheDefaultCameraCullsAgainstTheGrownVisibleRectangle) {
     }
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -21,7 +21,7 @@ namespace tern::test {
 
 // What the recording renderer saw, in order.
 struct DrawRecord {
-    int batch;             // draw call number since the renderer was made
+    int batch;  // draw call number since the renderer was made
     uint32_t materialID;
     uint32_t indexCount;
     uint32_t firstIndex;
@@ -59,7 +59,8 @@ protected:
         lastIndices.assign(_indices.begin(), _indices.begin() + _filledIndex);
         for (int i = 0; i < batchCount; ++i) {
             const TriBatchToDraw& batch = _triBatchesToDraw[size_t(i)];
-            draws.push_back({int(draws.size()), batch.cmd->getMaterialID(), batch.indicesToDraw, batch.offset, batch.cmd});
+            draws.push_back(
+                {int(draws.size()), batch.cmd->getMaterialID(), batch.indicesToDraw, batch.offset, batch.cmd});
             events.push_back("draw " + std::to_string(batch.indicesToDraw));
             addDrawnBatches(1);
             addDrawnVertices(batch.indicesToDraw);
@@ -147,4 +148,4 @@ struct TriangleData {
     }
 };
 
-} // namespace tern::test
+}  // namespace tern::test

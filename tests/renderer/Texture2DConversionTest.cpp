@@ -39,7 +39,7 @@ Bytes word(uint16_t value) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Texture2DConversion, SameFormatOrAutoHandsBackTheInput) {
     const Bytes rgba = {1, 2, 3, 4};
@@ -57,8 +57,9 @@ TEST(Texture2DConversion, UnsupportedPairsLogAndKeepTheSource) {
     const Converted toA8 = convert(gray, PixelFormat::I8, PixelFormat::A8);
     EXPECT_EQ(toA8.format, PixelFormat::I8);
     EXPECT_TRUE(toA8.sameBuffer);
-    EXPECT_EQ(toA8.log, "Can not convert image format PixelFormat::I8 to format ID:5, we will use it's origin "
-                        "format PixelFormat::I8\n");
+    EXPECT_EQ(toA8.log,
+              "Can not convert image format PixelFormat::I8 to format ID:5, we will use it's origin "
+              "format PixelFormat::I8\n");
 
     const Converted fromRgb565 = convert({0, 0xF8}, PixelFormat::RGB565, PixelFormat::RGBA8888);
     EXPECT_EQ(fromRgb565.format, PixelFormat::RGB565);
@@ -67,8 +68,9 @@ TEST(Texture2DConversion, UnsupportedPairsLogAndKeepTheSource) {
 
     const Converted toBgra = convert({1, 2, 3, 4}, PixelFormat::RGBA8888, PixelFormat::BGRA8888);
     EXPECT_EQ(toBgra.format, PixelFormat::RGBA8888);
-    EXPECT_EQ(toBgra.log, "Can not convert image format PixelFormat::RGBA8888 to format ID:1, we will use it's "
-                          "origin format PixelFormat::RGBA8888\n");
+    EXPECT_EQ(toBgra.log,
+              "Can not convert image format PixelFormat::RGBA8888 to format ID:1, we will use it's "
+              "origin format PixelFormat::RGBA8888\n");
 }
 
 TEST(Texture2DConversion, ConvertsEachPairWithTruncatedChannels) {
@@ -84,11 +86,21 @@ TEST(Texture2DConversion, ConvertsEachPairWithTruncatedChannels) {
         {"rgb888 red to i8", PixelFormat::RGB888, PixelFormat::I8, {255, 0, 0}, {76}},
         {"rgb888 red to ai88", PixelFormat::RGB888, PixelFormat::AI88, {255, 0, 0}, {76, 255}},
         {"rgb888 to a8 uses luminance", PixelFormat::RGB888, PixelFormat::A8, {0, 255, 0}, {150}},
-        {"rgb888 to rgba8888", PixelFormat::RGB888, PixelFormat::RGBA8888, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 255, 4, 5, 6, 255}},
-        {"rgba8888 white half alpha to rgb5a1", PixelFormat::RGBA8888, PixelFormat::RGB5A1, {255, 255, 255, 127},
+        {"rgb888 to rgba8888",
+         PixelFormat::RGB888,
+         PixelFormat::RGBA8888,
+         {1, 2, 3, 4, 5, 6},
+         {1, 2, 3, 255, 4, 5, 6, 255}},
+        {"rgba8888 white half alpha to rgb5a1",
+         PixelFormat::RGBA8888,
+         PixelFormat::RGB5A1,
+         {255, 255, 255, 127},
          word(0xFFFE)},
-        {"rgba8888 white half alpha to rgba4444", PixelFormat::RGBA8888, PixelFormat::RGBA4444,
-         {255, 255, 255, 127}, word(0xFFF7)},
+        {"rgba8888 white half alpha to rgba4444",
+         PixelFormat::RGBA8888,
+         PixelFormat::RGBA4444,
+         {255, 255, 255, 127},
+         word(0xFFF7)},
         {"rgba8888 to rgb565", PixelFormat::RGBA8888, PixelFormat::RGB565, {0x0F, 0xFF, 0x80, 9}, word(0x0FF0)},
         {"rgba8888 to a8", PixelFormat::RGBA8888, PixelFormat::A8, {1, 2, 3, 99}, {99}},
         {"rgba8888 to i8", PixelFormat::RGBA8888, PixelFormat::I8, {255, 255, 255, 0}, {255}},

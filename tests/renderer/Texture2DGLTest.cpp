@@ -63,10 +63,22 @@ TEST_F(Texture2DGLTest, UploadedPixelsReadBackUnchanged) {
     Bytes packed(4);
     std::memcpy(packed.data(), words, 4);
     const Case cases[] = {
-        {"RGBA8888", PixelFormat::RGBA8888, 3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
-         GL_RGBA, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
-        {"RGB888, 9-byte rows", PixelFormat::RGB888, 3, 2, {10, 20, 30, 40, 50, 60, 70, 80, 90, 11, 21, 31, 41, 51, 61, 71, 81, 91},
-         GL_RGB, 3, {10, 20, 30, 40, 50, 60, 70, 80, 90, 11, 21, 31, 41, 51, 61, 71, 81, 91}},
+        {"RGBA8888",
+         PixelFormat::RGBA8888,
+         3,
+         2,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
+         GL_RGBA,
+         4,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
+        {"RGB888, 9-byte rows",
+         PixelFormat::RGB888,
+         3,
+         2,
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 11, 21, 31, 41, 51, 61, 71, 81, 91},
+         GL_RGB,
+         3,
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 11, 21, 31, 41, 51, 61, 71, 81, 91}},
         {"A8, 3-byte rows", PixelFormat::A8, 3, 2, {0, 128, 255, 7, 8, 9}, GL_ALPHA, 1, {0, 128, 255, 7, 8, 9}},
         {"RGBA4444", PixelFormat::RGBA4444, 2, 1, packed, GL_RGBA, 4, {255, 0, 136, 255, 17, 34, 51, 68}},
     };
@@ -92,8 +104,8 @@ TEST_F(Texture2DGLTest, DecodedImageIsConvertedToTheDefaultFormat) {
 
 TEST_F(Texture2DGLTest, MipmapLevelsAndGeneratedMipmaps) {
     Bytes level0(4 * 4 * 4, 200), level1(2 * 2 * 4, 100), level2(4, 50);
-    _MipmapInfo levels[3] = {{level0.data(), int(level0.size())}, {level1.data(), int(level1.size())},
-                             {level2.data(), int(level2.size())}};
+    _MipmapInfo levels[3] = {
+        {level0.data(), int(level0.size())}, {level1.data(), int(level1.size())}, {level2.data(), int(level2.size())}};
     Texture2D given;
     ASSERT_TRUE(given.initWithMipmaps(levels, 3, PixelFormat::RGBA8888, 4, 4));
     EXPECT_EQ(readBack(given, GL_RGBA, 4, 1), level1);
@@ -259,5 +271,5 @@ TEST_F(Texture2DGLTest, DrawAtPointCoversThePixelSizeUpright) {
     EXPECT_FALSE(target.inked(103, 108));
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

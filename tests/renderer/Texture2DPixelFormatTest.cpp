@@ -23,8 +23,8 @@ TEST(Texture2DPixelFormat, EnumerationValues) {
 TEST(Texture2DPixelFormat, TableHoldsTheTwelveUploadableFormats) {
     const auto& table = Texture2D::getPixelFormatInfoMap();
     EXPECT_EQ(table.size(), 12u);
-    for (PixelFormat absent : {PixelFormat::PVRTC4, PixelFormat::ETC, PixelFormat::ATC_RGB, PixelFormat::AUTO,
-                               PixelFormat::NONE}) {
+    for (PixelFormat absent :
+         {PixelFormat::PVRTC4, PixelFormat::ETC, PixelFormat::ATC_RGB, PixelFormat::AUTO, PixelFormat::NONE}) {
         EXPECT_EQ(table.count(absent), 0u) << int(absent);
     }
     struct Row {

@@ -179,8 +179,9 @@ TEST_F(Texture2DTest, InitWithImageConvertsToTheTargetFormat) {
         PixelFormat requested;
         PixelFormat expected;
     };
-    for (const Case& c : {Case{PixelFormat::AUTO, PixelFormat::RGBA8888}, Case{PixelFormat::RGBA4444, PixelFormat::RGBA4444},
-                          Case{PixelFormat::RGB888, PixelFormat::RGB888}, Case{PixelFormat::A8, PixelFormat::A8}}) {
+    for (const Case& c :
+         {Case{PixelFormat::AUTO, PixelFormat::RGBA8888}, Case{PixelFormat::RGBA4444, PixelFormat::RGBA4444},
+          Case{PixelFormat::RGB888, PixelFormat::RGB888}, Case{PixelFormat::A8, PixelFormat::A8}}) {
         Texture2D texture;
         ASSERT_TRUE(texture.initWithImage(image, c.requested));
         EXPECT_EQ(texture.getPixelFormat(), c.expected);
@@ -354,8 +355,8 @@ TEST_F(Texture2DTest, TextFontSizeIsTruncatedAndTheDefaultFormatApplies) {
         PixelFormat defaultFormat;
         PixelFormat expected;
     };
-    for (const Case& c : {Case{PixelFormat::RGBA4444, PixelFormat::RGBA4444}, Case{PixelFormat::AUTO, PixelFormat::RGBA8888},
-                          Case{PixelFormat::A8, PixelFormat::A8}}) {
+    for (const Case& c : {Case{PixelFormat::RGBA4444, PixelFormat::RGBA4444},
+                          Case{PixelFormat::AUTO, PixelFormat::RGBA8888}, Case{PixelFormat::A8, PixelFormat::A8}}) {
         Texture2D::setDefaultAlphaPixelFormat(c.defaultFormat);
         Texture2D texture;
         ASSERT_TRUE(texture.initWithString("A", dejaVu(16)));
@@ -417,5 +418,5 @@ TEST_F(Texture2DDeathTest, ProgrammingErrorsStopTheProgram) {
         "Not supported alignment format!");
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

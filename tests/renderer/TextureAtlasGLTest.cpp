@@ -7,9 +7,9 @@ namespace tern {
 namespace {
 
 using test::clipQuad;
-using test::RendererGLTest;
 using test::ColourTarget;
 using test::describe;
+using test::RendererGLTest;
 
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kBlack(0, 0, 0, 255),
     kWhite(255, 255, 255, 255);
@@ -147,5 +147,5 @@ TEST_F(TextureAtlasGLTest, BatchCommandDrawsTheAtlasAtItsPlaceInTheQueue) {
     red->release();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -229,5 +229,5 @@ TEST_F(TextureAtlasTest, AFileThatCannotBeLoadedGivesNoAtlas) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("tern: Could not open file: missing.png"), std::string::npos);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

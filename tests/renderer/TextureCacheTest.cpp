@@ -13,9 +13,9 @@
 #include "platform/FileTestSupport.h"
 #include "renderer/TextureTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/runtime/Scheduler.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/runtime/Scheduler.h"
 
 namespace tern {
 namespace {
@@ -204,7 +204,7 @@ TEST_F(TextureCacheTest, RemoveUnusedTexturesDropsOnlyWhatNobodyElseHolds) {
         EXPECT_EQ(logs.text(), "tern: TextureCache: removing unused texture: " + res("unused.png") + "\n");
     }
     EXPECT_EQ(cache->getTextureForKey(res("kept.png")), kept);
-    EXPECT_EQ(cache->getTextureForKey("fresh"), fresh);  // still autoreleased this frame
+    EXPECT_EQ(cache->getTextureForKey("fresh"), fresh);             // still autoreleased this frame
     EXPECT_EQ(backend.deleted, std::vector<uint32_t>{unusedName});  // destroyed at once
     clearPool();
     cache->removeUnusedTextures();
@@ -317,10 +317,9 @@ TEST_F(TextureCacheTest, ReportListsEveryTextureAndTheTotal) {
     Texture2D* texture = cache->addImage(image, "white");
     image->release();
     clearPool();
-    EXPECT_EQ(cache->getCachedTextureInfo(),
-              "\"white\" rc=1 id=" + std::to_string(texture->getName()) +
-                  " 256 x 256 @ 32 bpp => 256 KB\n"
-                  "TextureCache dumpDebugInfo: 1 textures, for 256 KB (0.25 MB)\n");
+    EXPECT_EQ(cache->getCachedTextureInfo(), "\"white\" rc=1 id=" + std::to_string(texture->getName()) +
+                                                 " 256 x 256 @ 32 bpp => 256 KB\n"
+                                                 "TextureCache dumpDebugInfo: 1 textures, for 256 KB (0.25 MB)\n");
 }
 
 TEST_F(TextureCacheTest, FiftyImagesCompleteInOrderOnTheMainThreadAndSurviveAPurge) {
@@ -331,7 +330,8 @@ TEST_F(TextureCacheTest, FiftyImagesCompleteInOrderOnTheMainThreadAndSurviveAPur
     size_t cachedAtPurge = 0;
     for (int i = 0; i < kImages; ++i) {
         cache->addImageAsync("img" + std::to_string(i) + ".png", [&, i](Texture2D* texture) {
-            completions.push_back({i, texture ? texture->getPixelsWide() : -1, std::this_thread::get_id() == mainThread});
+            completions.push_back(
+                {i, texture ? texture->getPixelsWide() : -1, std::this_thread::get_id() == mainThread});
             if (i == kImages / 2 - 1) {
                 // Purged half way: the textures made so far leave the cache, later ones still arrive.
                 cachedAtPurge = cache->getTextureCount();
@@ -404,7 +404,8 @@ TEST_F(TextureCacheTest, DuplicatesUndecodableFilesAndUnboundRequests) {
 TEST_F(TextureCacheTest, ReleasingTheCacheWithRequestsOutstandingDropsThemCleanly) {
     for (int i = 0; i < 20; ++i) writeImage("d" + std::to_string(i) + ".png", 8, 1);
     int callbacks = 0;
-    for (int i = 0; i < 20; ++i) cache->addImageAsync("d" + std::to_string(i) + ".png", [&](Texture2D*) { ++callbacks; });
+    for (int i = 0; i < 20; ++i)
+        cache->addImageAsync("d" + std::to_string(i) + ".png", [&](Texture2D*) { ++callbacks; });
     // Some requests may be decoded, some waiting; the loader may be mid-file.
     scheduler->update(1.0f / 60);
     TextureCache* released = cache;
@@ -427,5 +428,5 @@ TEST_F(TextureCacheTest, WithoutASchedulerTheRequestFailsAtOnce) {
     EXPECT_TRUE(logs.contains("no scheduler to complete the load on"));
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

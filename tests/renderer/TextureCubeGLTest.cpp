@@ -16,12 +16,8 @@ namespace {
 using Colour = std::array<unsigned char, 4>;
 
 // +X red, -X green, +Y blue, -Y yellow, +Z cyan, -Z magenta.
-const std::array<Colour, 6> kFaceColours = {{{255, 0, 0, 255},
-                                             {0, 255, 0, 255},
-                                             {0, 0, 255, 255},
-                                             {255, 255, 0, 255},
-                                             {0, 255, 255, 255},
-                                             {255, 0, 255, 255}}};
+const std::array<Colour, 6> kFaceColours = {
+    {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}}};
 
 class TextureCubeGLTest : public test::GLTest {
 protected:
@@ -34,10 +30,13 @@ protected:
     }
     std::array<std::string, 6> faces() {
         std::array<std::string, 6> paths;
-        for (int i = 0; i < 6; ++i) paths[size_t(i)] = face("face" + std::to_string(i) + ".png", kFaceColours[size_t(i)], 4, 4, i == 1);
+        for (int i = 0; i < 6; ++i)
+            paths[size_t(i)] = face("face" + std::to_string(i) + ".png", kFaceColours[size_t(i)], 4, 4, i == 1);
         return paths;
     }
-    static TextureCube* create(const std::array<std::string, 6>& p) { return TextureCube::create(p[0], p[1], p[2], p[3], p[4], p[5]); }
+    static TextureCube* create(const std::array<std::string, 6>& p) {
+        return TextureCube::create(p[0], p[1], p[2], p[3], p[4], p[5]);
+    }
 
     static Colour faceTexel(GLuint name, int face) {
         std::vector<unsigned char> pixels(4 * 4 * 4);
@@ -92,7 +91,12 @@ TEST_F(TextureCubeGLTest, AFaceThatCannotBeUsedFailsTheWholeCube) {
     };
     const Case cases[] = {
         {"missing file", 2, [&] { return dir / "absent.png"; }, "face 2"},
-        {"not an image", 5, [&] { test::writeFile(dir / "text.png", "hello"); return dir / "text.png"; }, "face 5"},
+        {"not an image", 5,
+         [&] {
+             test::writeFile(dir / "text.png", "hello");
+             return dir / "text.png";
+         },
+         "face 5"},
         {"not square", 0, [&] { return face("wide.png", kFaceColours[0], 8, 4); }, "is 8x4; faces must be square"},
         {"another size", 3, [&] { return face("big.png", kFaceColours[3], 8, 8); }, "is 8x8; faces must be square"},
     };
@@ -105,5 +109,5 @@ TEST_F(TextureCubeGLTest, AFaceThatCannotBeUsedFailsTheWholeCube) {
     }
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

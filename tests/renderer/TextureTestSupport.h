@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Log.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/GLEnvironment.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureBackend.h"
-#include "support/LogCapture.h"
 
 namespace tern::test {
 
@@ -175,4 +175,4 @@ inline bool writePng(const std::string& path, const std::vector<unsigned char>& 
     return saved;
 }
 
-} // namespace tern::test
+}  // namespace tern::test

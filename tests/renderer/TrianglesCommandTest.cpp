@@ -57,8 +57,9 @@ TEST_F(TrianglesCommandTest, IndexCountIsLoweredToAMultipleOfThreeAndLogged) {
     TrianglesCommand cmd;
     testing::internal::CaptureStdout();
     cmd.init(0, 1, headlessProgramState(), BlendFunc::DISABLE, triangles, Mat4());
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Resize indexCount from 7 to 6, size must be multiple times of 3"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStdout().find("Resize indexCount from 7 to 6, size must be multiple times of 3"),
+        std::string::npos);
     EXPECT_EQ(cmd.getIndexCount(), 6);
     EXPECT_EQ(cmd.getVertexCount(), 8);
     EXPECT_EQ(cmd.getType(), RenderCommand::Type::TRIANGLES_COMMAND);
@@ -119,5 +120,5 @@ TEST_F(TrianglesCommandTest, QuadCountBeyondSixteenBitIndicesIsRefused) {
     EXPECT_DEATH(cmd.init(0, 1, headlessProgramState(), BlendFunc::DISABLE, &quad, -1, Mat4()), "Invalid quad count");
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

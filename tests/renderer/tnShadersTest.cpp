@@ -29,8 +29,7 @@ constexpr GLuint kNormal = GLProgram::VERTEX_ATTRIB_NORMAL;
 const Color kClear = {0.2f, 0.4f, 0.6f, 0.8f};
 
 void expectNear(const Color& actual, const Color& expected, float tolerance, const std::string& what) {
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(actual[i], expected[i], tolerance) << what << ", channel " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << ", channel " << i;
 }
 
 class tnShadersGL : public GLTest {
@@ -66,14 +65,15 @@ private:
     GLuint _texture = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(tnShadersGL, ColorTimesTextureWithoutAndWithMVP) {
     bindTexel({255, 128, 0, 255});
-    for (const char* key : {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP}) {
+    for (const char* key :
+         {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP}) {
         use(key);
-        expectNear(target->draw({{kColor, {0.5f, 1, 1, 1}}, {kTexCoord, {0.5f, 0.5f, 0, 0}}}), {0.5f, 128 * kByte, 0, 1},
-                   kByte, key);
+        expectNear(target->draw({{kColor, {0.5f, 1, 1, 1}}, {kTexCoord, {0.5f, 0.5f, 0, 0}}}),
+                   {0.5f, 128 * kByte, 0, 1}, kByte, key);
     }
 }
 

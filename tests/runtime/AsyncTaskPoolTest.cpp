@@ -61,7 +61,7 @@ struct AsyncTaskPoolTest : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AsyncTaskPoolTest, TasksOfOneTypeRunInOrderWithoutOverlapAndCallBackOnTheMainThread) {
     std::atomic<int> running{0};
@@ -146,7 +146,8 @@ TEST_F(AsyncTaskPoolTest, EmptyCallbacksAreSkippedAndThePoolComesBack) {
     scheduler->update(0);  // nothing was handed over: an empty callback would throw here
 
     bool called = false;
-    AsyncTaskPool::getInstance()->enqueue(Type::TASK_AUX1, [&](void*) { called = true; }, nullptr, [] {});
+    AsyncTaskPool::getInstance()->enqueue(
+        Type::TASK_AUX1, [&](void*) { called = true; }, nullptr, [] {});
     ASSERT_TRUE(updateUntil([&] { return called; }));
 }
 
@@ -163,7 +164,8 @@ TEST_F(AsyncTaskPoolTest, TwoProducersAgainstOneWorker) {
     auto produce = [&](int producer) {
         for (int i = 0; i < kPerProducer; ++i) {
             pool->enqueue(
-                Type::TASK_FILE, [&, producer, i](void*) {
+                Type::TASK_FILE,
+                [&, producer, i](void*) {
                     order[producer].push_back(i);
                     ++completed;
                 },

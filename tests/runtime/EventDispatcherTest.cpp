@@ -100,7 +100,7 @@ protected:
     std::vector<std::string> calls;
 };
 
-} // namespace
+}  // namespace
 
 // ---- Delivery order ----
 
@@ -120,18 +120,21 @@ TEST_F(DispatcherTest, OrderOfFixedPrioritiesAndSceneGraph) {
     };
     const float nan = std::nanf("");
     const std::vector<Case> cases = {
-        {"negatives, nodes top-down, positives", {{"A", "", 0, 0}, {"B", "", 0, 0}}, {2, -1, 7, -5},
+        {"negatives, nodes top-down, positives",
+         {{"A", "", 0, 0}, {"B", "", 0, 0}},
+         {2, -1, 7, -5},
          "p-5 p-1 B A p2 p7"},
         {"all fixed negative", {{"A", "", 0, 0}}, {-3, -9}, "p-9 p-3 A"},
         {"all fixed positive", {{"A", "", 0, 0}}, {4, 1}, "A p1 p4"},
         {"higher local Z is drawn on top", {{"A", "", 1, 0}, {"B", "", 0, 0}}, {}, "A B"},
         {"children around their parent", {{"P", "", 0, 0}, {"C", "P", -1, 0}, {"D", "P", 1, 0}}, {}, "D P C"},
-        {"nested negative child", {{"P", "", 0, 0}, {"C", "P", -1, 0}, {"G", "C", 0, 0}, {"Q", "", 0, 0}}, {},
+        {"nested negative child",
+         {{"P", "", 0, 0}, {"C", "P", -1, 0}, {"G", "C", 0, 0}, {"Q", "", 0, 0}},
+         {},
          "Q P G C"},
         {"higher global Z is drawn later", {{"A", "", 0, 1}, {"B", "", 0, 0}}, {}, "A B"},
         {"node outside the running scene comes last", {{"O", "-", 0, 0}, {"A", "", 0, 0}}, {}, "A O"},
-        {"NaN global Z sorts after every number", {{"A", "", 0, nan}, {"B", "", 0, 5}, {"C", "", 0, 0}}, {},
-         "A B C"},
+        {"NaN global Z sorts after every number", {{"A", "", 0, nan}, {"B", "", 0, 5}, {"C", "", 0, 0}}, {}, "A B C"},
     };
     for (const auto& c : cases) {
         std::map<std::string, Node*> nodes;
@@ -215,9 +218,8 @@ TEST_F(DispatcherTest, StopPropagationEndsTheDelivery) {
 }
 
 TEST_F(DispatcherTest, EqualFixedPrioritiesKeepRegistrationOrder) {
-    for (const char* name : {"a", "b", "c", "d"}) dispatcher->addCustomEventListener("e", [this, name](EventCustom*) {
-        calls.push_back(name);
-    });
+    for (const char* name : {"a", "b", "c", "d"})
+        dispatcher->addCustomEventListener("e", [this, name](EventCustom*) { calls.push_back(name); });
     dispatcher->dispatchCustomEvent("e");
     EXPECT_EQ(join(calls), "a b c d");
 }
@@ -360,17 +362,28 @@ struct TouchCase {
     bool xStopsOnBegan;
     const char* expected;
 };
-} // namespace
+}  // namespace
 
 TEST_F(DispatcherTest, TouchClaimSwallowAndAllAtOnce) {
     const std::vector<TouchCase> cases = {
-        {"X swallows touch 0", {0}, true, true, false,
+        {"X swallows touch 0",
+         {0},
+         true,
+         true,
+         false,
          "B: Xb0 Xb1 Yb1 A[1] | M: Xm0 Ym1 A[1] | E: Xe0 Ye1 A[1] | M: A[0,1]"},
-        {"X claims without swallowing", {0}, false, true, false,
+        {"X claims without swallowing",
+         {0},
+         false,
+         true,
+         false,
          "B: Xb0 Yb0 Xb1 Yb1 A[0,1] | M: Xm0 Ym0 Ym1 A[0,1] | E: Xe0 Ye0 Ye1 A[0,1] | M: A[0,1]"},
-        {"X swallows both touches", {0, 1}, true, true, false,
-         "B: Xb0 Xb1 | M: Xm0 Xm1 | E: Xe0 Xe1 | M: A[0,1]"},
-        {"only one-by-one listeners, X swallows", {0}, true, false, false,
+        {"X swallows both touches", {0, 1}, true, true, false, "B: Xb0 Xb1 | M: Xm0 Xm1 | E: Xe0 Xe1 | M: A[0,1]"},
+        {"only one-by-one listeners, X swallows",
+         {0},
+         true,
+         false,
+         false,
          "B: Xb0 Xb1 Yb1 | M: Xm0 Ym1 | E: Xe0 Ye1 | M:"},
         {"X stops the began event", {0}, false, true, true, "B: Xb0 | M: Xm0 A[0,1] | E: Xe0 A[0,1] | M: A[0,1]"},
     };
@@ -452,7 +465,7 @@ TEST_F(DispatcherTest, TouchCallbackDestroyingANodeKeepsTheOtherTouchEntryAlive)
     auto* touchListener = EventListenerTouchOneByOne::create();
     touchListener->onTouchBegan = [&](Touch*, Event*) {
         calls.push_back("began");
-        victim->removeFromParent();  // the last reference: the node is destroyed here
+        victim->removeFromParent();              // the last reference: the node is destroyed here
         dispatcher->removeEventListener(stray);  // not held: walks every entry
         return false;
     };
@@ -502,7 +515,7 @@ TEST_F(DispatcherTest, ListenerRemovedDuringDispatchIsSkippedAndReleasedWhenTheO
     ASSERT_EQ(token.use_count(), 2);
     dispatcher->dispatchCustomEvent("e");
     EXPECT_EQ(join(calls), "remover");
-    EXPECT_EQ(countInside, 2);       // still held during the dispatch
+    EXPECT_EQ(countInside, 2);        // still held during the dispatch
     EXPECT_EQ(token.use_count(), 1);  // released when it ended
 }
 
@@ -744,12 +757,10 @@ TEST_F(DispatcherTest, SetEventDispatcherTakesTheNodesListenersOut) {
 
 TEST_F(DispatcherTest, MisuseAsserts) {
     auto* listener = fixed(1, "f");
-    EXPECT_DEATH(dispatcher->addEventListenerWithFixedPriority(listener, 2),
-                 "The listener has been registered\\.");
+    EXPECT_DEATH(dispatcher->addEventListenerWithFixedPriority(listener, 2), "The listener has been registered\\.");
     EXPECT_DEATH(dispatcher->addEventListenerWithFixedPriority(keyboardListener("z"), 0),
                  "0 priority is forbidden for fixed priority");
     EXPECT_DEATH(dispatcher->addEventListenerWithSceneGraphPriority(keyboardListener("z"), nullptr),
                  "Invalid parameters\\.");
-    EXPECT_DEATH(dispatcher->removeEventListenersForType(EventListener::Type::CUSTOM),
-                 "Invalid listener type!");
+    EXPECT_DEATH(dispatcher->removeEventListenersForType(EventListener::Type::CUSTOM), "Invalid listener type!");
 }

@@ -38,7 +38,7 @@ struct Feeder : EventDispatcher {
         addEventListenerWithFixedPriority(listener, 1);
     }
 };
-} // namespace
+}  // namespace
 
 TEST(EventListener, AvailabilityByKind) {
     struct Case {

@@ -55,7 +55,7 @@ std::string takeCalls() {
 
 IMEDispatcher* ime() { return IMEDispatcher::sharedDispatcher(); }
 
-} // namespace
+}  // namespace
 
 TEST(IMEDispatcher, AttachRules) {
     struct Case {

@@ -42,7 +42,7 @@ struct SchedulerFixture : ::testing::Test {
 
 using SchedulerOrder = SchedulerFixture;
 
-} // namespace
+}  // namespace
 
 TEST_F(SchedulerOrder, RunsByPriorityThenArrival) {
     struct Entry {
@@ -58,18 +58,25 @@ TEST_F(SchedulerOrder, RunsByPriorityThenArrival) {
         {"system first, then zero in arrival order, then positive",
          {{"node1", 0}, {"particles", 1}, {"node2", 0}, {"actions", Scheduler::PRIORITY_SYSTEM}},
          {"actions", "node1", "node2", "particles"}},
-        {"equal negatives keep arrival order behind a lower one",
-         {{"P", -5}, {"Q", -5}, {"R", -10}},
-         {"R", "P", "Q"}},
+        {"equal negatives keep arrival order behind a lower one", {{"P", -5}, {"Q", -5}, {"R", -10}}, {"R", "P", "Q"}},
         {"every sign mixed",
-         {{"a", 3}, {"b", 0}, {"c", -1}, {"d", Scheduler::PRIORITY_SYSTEM}, {"e", 1}, {"f", 3}, {"g", 0},
-          {"h", Scheduler::PRIORITY_NON_SYSTEM_MIN}, {"i", INT_MAX}, {"j", -1}},
+         {{"a", 3},
+          {"b", 0},
+          {"c", -1},
+          {"d", Scheduler::PRIORITY_SYSTEM},
+          {"e", 1},
+          {"f", 3},
+          {"g", 0},
+          {"h", Scheduler::PRIORITY_NON_SYSTEM_MIN},
+          {"i", INT_MAX},
+          {"j", -1}},
          {"d", "h", "c", "j", "b", "g", "e", "a", "f", "i"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<int> targets(c.scheduled.size());
-        for (size_t i = 0; i < c.scheduled.size(); ++i) perFrame(&targets[i], c.scheduled[i].name, c.scheduled[i].priority);
+        for (size_t i = 0; i < c.scheduled.size(); ++i)
+            perFrame(&targets[i], c.scheduled[i].name, c.scheduled[i].priority);
         trace.clear();
         scheduler->update(0.016f);
         EXPECT_EQ(trace, c.expected);
@@ -146,7 +153,8 @@ TEST_F(SchedulerOrder, PriorityChangeMovesOutsideAPassAndIsRefusedInside) {
     perFrame(&d, "d", -1, [&] { perFrame(&c, "c", -5); });
     testing::internal::CaptureStdout();
     scheduler->update(0.f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning: you CANNOT change update priority in scheduled function\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "warning: you CANNOT change update priority in scheduled function\n");
     EXPECT_EQ(trace, (std::vector<std::string>{"d", "b", "c", "a"}));
 }
 
@@ -154,7 +162,7 @@ TEST_F(SchedulerOrder, EntryAddedDuringThePassRunsWhenItLandsAhead) {
     int a = 0, late = 0, early = 0;
     perFrame(&a, "a", 0, [&] {
         if (trace.size() == 1) {
-            perFrame(&late, "late", 1);    // in a list not yet walked: runs now
+            perFrame(&late, "late", 1);     // in a list not yet walked: runs now
             perFrame(&early, "early", -1);  // in a list already walked: next update
         }
     });
@@ -232,7 +240,8 @@ TEST(SchedulerScript, EntriesGetIncreasingIdsAndMarkedOnesGoBeforeFiring) {
         void dropScriptObject(Ref*) override {}
         void dropScriptHandler(int handler) override { dropped->push_back(handler); }
         int deliverScriptEvent(ScriptEvent* event) override {
-            if (event->type == kScheduleEvent) fired->push_back(static_cast<SchedulerScriptData*>(event->data)->handler);
+            if (event->type == kScheduleEvent)
+                fired->push_back(static_cast<SchedulerScriptData*>(event->data)->handler);
             return 0;
         }
         std::vector<int>* fired;

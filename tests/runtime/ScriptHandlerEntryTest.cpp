@@ -49,4 +49,4 @@ TEST(ScriptHandlerEntry, EntriesCarryTheirSettingsAndHandBackTheirHandler) {
     ScriptEngineManager::getInstance()->removeScriptEngine();
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,7 @@ struct Counter : Ref {
     int tocks = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Timers, FiringTable) {
     struct Case {
@@ -46,13 +46,28 @@ TEST_F(Timers, FiringTable) {
     // Binary fractions keep the arithmetic exact.
     const Case cases[] = {
         {"first update only arms", 0.25f, TN_REPEAT_FOREVER, 0, {10.f}, {}, true},
-        {"catch-up fires once per step and carries the rest", 0.25f, TN_REPEAT_FOREVER, 0, {1.f, 0.625f, 0.125f},
-         {0.25f, 0.25f, 0.25f}, true},
-        {"every update, with the update's delta, also 0", 0, TN_REPEAT_FOREVER, 0, {0.5f, 0.125f, 0.f, 2.f},
-         {0.125f, 0.f, 2.f}, true},
+        {"catch-up fires once per step and carries the rest",
+         0.25f,
+         TN_REPEAT_FOREVER,
+         0,
+         {1.f, 0.625f, 0.125f},
+         {0.25f, 0.25f, 0.25f},
+         true},
+        {"every update, with the update's delta, also 0",
+         0,
+         TN_REPEAT_FOREVER,
+         0,
+         {0.5f, 0.125f, 0.f, 2.f},
+         {0.125f, 0.f, 2.f},
+         true},
         {"repeat 0 fires once", 0.25f, 0, 0, {0.f, 1.f, 1.f}, {0.25f}, false},
         {"repeat 2 fires three times in one long update", 0.25f, 2, 0, {0.f, 4.f}, {0.25f, 0.25f, 0.25f}, false},
-        {"repeat forever keeps firing", 0.5f, TN_REPEAT_FOREVER, 0, {0.f, 4.f, 4.f}, std::vector<float>(16, 0.5f),
+        {"repeat forever keeps firing",
+         0.5f,
+         TN_REPEAT_FOREVER,
+         0,
+         {0.f, 4.f, 4.f},
+         std::vector<float>(16, 0.5f),
          true},
         {"delay then interval in one update", 1.f, 2, 0.5f, {0.f, 0.375f, 1.25f}, {0.5f, 1.f}, true},
         {"delay then interval, last repeat", 1.f, 2, 0.5f, {0.f, 0.375f, 1.25f, 0.875f}, {0.5f, 1.f, 1.f}, false},

@@ -46,7 +46,7 @@ protected:
     Journal journal;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ActionManagerTest, AddStartsAtOnceAndPausedEntriesAreNotStepped) {
     Node* node = heldNode();
@@ -155,8 +155,8 @@ TEST_F(ActionManagerTest, ActionsAddedDuringUpdateStepWhenTheirNodeIsStillToCome
                                 "same:update 0", "fresh:update 0"}));
     journal.clear();
     manager->update(0.5f);
-    EXPECT_EQ(journal, (Journal{"a:update 0.5", "earlier:update 0", "b:update 0.5", "same:update 0.5",
-                                "fresh:update 0.5"}));
+    EXPECT_EQ(journal,
+              (Journal{"a:update 0.5", "earlier:update 0", "b:update 0.5", "same:update 0.5", "fresh:update 0.5"}));
 }
 
 TEST_F(ActionManagerTest, NodeHeldOnlyByTheManagerGoesAtTheEndOfItsTurn) {

@@ -47,7 +47,7 @@ protected:
     Texture2D* texture = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AnimationCacheTest, StoresReplacesAndRemovesByName) {
     EXPECT_EQ(cache()->getAnimation("run"), nullptr);
@@ -117,11 +117,11 @@ TEST_F(AnimationCacheTest, AnimationWithoutAnyCachedFrameDependsOnTheLayout) {
 }
 
 TEST_F(AnimationCacheTest, LayoutTwoReadsUnitsLoopsRestoreAndNotifications) {
-    const std::string frames = array(
-        "frames", frame2("a", 1) + frame2("c", 2.5f, dict("notification", str("event", "step"))) +
-                      frame2("a", 0.5f, str("notification", "not a dictionary")));
-    add(layout2(dict("jump", frames + real("delayPerUnit", 0.2f) + boolean("restoreOriginalFrame", true) +
-                                 integer("loops", 4))));
+    const std::string frames =
+        array("frames", frame2("a", 1) + frame2("c", 2.5f, dict("notification", str("event", "step"))) +
+                            frame2("a", 0.5f, str("notification", "not a dictionary")));
+    add(layout2(dict(
+        "jump", frames + real("delayPerUnit", 0.2f) + boolean("restoreOriginalFrame", true) + integer("loops", 4))));
     Animation* jump = cache()->getAnimation("jump");
     ASSERT_NE(jump, nullptr);
     ASSERT_EQ(jump->getFrames().size(), 3);
@@ -164,10 +164,10 @@ TEST_F(AnimationCacheTest, UnknownLayoutLoadsTheSheetsButAddsNothing) {
     std::filesystem::create_directories(folder / "anim");
     ASSERT_TRUE(writePng((folder / "anim" / "chars.png").string(), pixels, 8, 8));
     writeFile("anim/chars.plist", sheet(1, dict("z", str("frame", "{{0,0},{8,8}}"))));
-    const std::string listPath = writeFile(
-        "anim/walk.plist",
-        plist(dict("animations", dict("w", array("frames", strings({"z"})) + real("delay", 0.1f))) +
-              dict("properties", integer("format", 3) + array("spritesheets", strings({"chars.plist"})))));
+    const std::string listPath =
+        writeFile("anim/walk.plist",
+                  plist(dict("animations", dict("w", array("frames", strings({"z"})) + real("delay", 0.1f))) +
+                        dict("properties", integer("format", 3) + array("spritesheets", strings({"chars.plist"})))));
     LogCapture logs;
     cache()->addAnimationsWithFile(listPath);
     EXPECT_EQ(logs.count("walk.plist: Invalid animation format 3; nothing added"), 1);
@@ -246,23 +246,26 @@ TEST_F(AnimationCacheTest, MalformedListsAreDroppedPieceByPiece) {
         {"frame name is a dictionary",
          plist(dict("animations", good + dict("bad", array("frames", "<dict/>") + real("delay", 1)))),
          "lists a dictionary among its frame names", true, "bad"},
-        {"layout 2 loops negative", layout2(good2 + dict("bad", array("frames", frame2("a", 1)) + integer("loops", -1))),
+        {"layout 2 loops negative",
+         layout2(good2 + dict("bad", array("frames", frame2("a", 1)) + integer("loops", -1))),
          "'bad' has a \"loops\" outside", true, "bad"},
         {"layout 2 loops huge",
          layout2(good2 + dict("bad", array("frames", frame2("a", 1)) + str("loops", "4294967296"))),
          "'bad' has a \"loops\" outside", true, "bad"},
-        {"layout 2 loops a dictionary", layout2(good2 + dict("bad", array("frames", frame2("a", 1)) + dict("loops", ""))),
-         "'bad' needs numbers", true, "bad"},
+        {"layout 2 loops a dictionary",
+         layout2(good2 + dict("bad", array("frames", frame2("a", 1)) + dict("loops", ""))), "'bad' needs numbers", true,
+         "bad"},
         {"layout 2 negative delay per unit",
          layout2(good2 + dict("bad", array("frames", frame2("a", 1)) + real("delayPerUnit", -0.5f))),
          "'bad' needs numbers", true, "bad"},
         {"layout 2 frame is a string", layout2(good2 + dict("bad", array("frames", "<string>a</string>"))),
          "'bad' has a frame that is a scalar", true, nullptr, 0},
-        {"layout 2 negative delay units", layout2(good2 + dict("bad", array("frames", frame2("a", -2) + frame2("c", 1)))),
+        {"layout 2 negative delay units",
+         layout2(good2 + dict("bad", array("frames", frame2("a", -2) + frame2("c", 1)))),
          "'bad' has a frame without a name or with \"delayUnits\"", true, nullptr, 1},
         {"layout 2 endless animation",
-         layout2(good2 + dict("bad", array("frames", frame2("a", 2e38f) + frame2("c", 2e38f)) +
-                                         real("delayPerUnit", 1))),
+         layout2(good2 +
+                 dict("bad", array("frames", frame2("a", 2e38f) + frame2("c", 2e38f)) + real("delayPerUnit", 1))),
          "'bad' lasts longer than can be counted", true, "bad"},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,7 @@ protected:
     Vector<SpriteFrame*> frames;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AnimationTest, EmptyAnimationHasOneLoopAndNoDuration) {
     Animation* animation = Animation::create();

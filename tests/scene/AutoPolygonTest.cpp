@@ -57,7 +57,7 @@ float checkMesh(const PolygonInfo& info) {
     return area;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(AutoPolygonTest, TracesTheRegionOfTheFirstSolidPixel) {
     struct Case {
@@ -69,7 +69,10 @@ TEST_F(AutoPolygonTest, TracesTheRegionOfTheFirstSolidPixel) {
     };
     const Case cases[] = {
         {"one pixel", 5, {{1, 1}}, Vec2(1, 2), pts({{2, 3}, {2, 4}, {1, 4}, {1, 3}})},
-        {"a diagonal neighbour is not followed", 5, {{1, 1}, {2, 2}}, Vec2(1, 2),
+        {"a diagonal neighbour is not followed",
+         5,
+         {{1, 1}, {2, 2}},
+         Vec2(1, 2),
          pts({{2, 3}, {2, 4}, {1, 4}, {1, 3}})},
         {"straight runs collapse", 4, block(1, 1, 2, 2), Vec2(1, 2), pts({{1, 1}, {3, 1}, {3, 3}, {1, 3}, {1, 2}})},
     };
@@ -127,8 +130,8 @@ TEST_F(AutoPolygonTest, ReduceClampsTheToleranceAndRefusesShortOutlines) {
     EXPECT_EQ(logs.count("cannot reduce points for"), 2);
 
     // A ring of bumps of height 10 and 20: tolerance 16 keeps only the high ones, 0 keeps them all.
-    std::vector<Vec2> ring = pts({{0, 0}, {10, 10}, {20, 0}, {30, 20}, {40, 0}, {50, 10}, {60, 0}, {60, 30},
-                                  {30, 31}, {0, 30}, {0, 1}});
+    std::vector<Vec2> ring =
+        pts({{0, 0}, {10, 10}, {20, 0}, {30, 20}, {40, 0}, {50, 10}, {60, 0}, {60, 30}, {30, 31}, {0, 30}, {0, 1}});
     // The last point closes on the first from 1 above: within half the tolerance it is merged into it.
     std::vector<Vec2> expected = generator.rdp(ring, 16);
     ASSERT_EQ(expected.back(), Vec2(0, 1));
@@ -236,8 +239,14 @@ TEST_F(AutoPolygonTest, AnyImageOrRectangleGivesAValidMesh) {
         SCOPED_TRACE(c.label);
         LogCapture logs;
         PolygonInfo info = AutoPolygon::generatePolygon(c.file, c.rect, c.tolerance, 0.0f);
-        if (c.message) { EXPECT_TRUE(logs.contains(c.message)) << logs.text(); }
-        if (c.meshExpected >= 0) { EXPECT_EQ(info.triangles.vertCount > 0, c.meshExpected == 1); }
-        if (info.triangles.vertCount > 0) { EXPECT_GT(checkMesh(info), 0.0f); }
+        if (c.message) {
+            EXPECT_TRUE(logs.contains(c.message)) << logs.text();
+        }
+        if (c.meshExpected >= 0) {
+            EXPECT_EQ(info.triangles.vertCount > 0, c.meshExpected == 1);
+        }
+        if (info.triangles.vertCount > 0) {
+            EXPECT_GT(checkMesh(info), 0.0f);
+        }
     }
 }

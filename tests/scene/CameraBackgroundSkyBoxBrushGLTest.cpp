@@ -1,10 +1,10 @@
 // Under Xvfb: the sky-box brush draws the cube-map face the camera looks at behind the scene.
 #include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
 
+#include "tern/renderer/TextureCube.h"
 #include "tern/scene/Camera.h"
 #include "tern/scene/CameraBackgroundSkyBoxBrush.h"
 #include "tern/scene/LayerColor.h"
-#include "tern/renderer/TextureCube.h"
 
 #include <array>
 #include <cmath>
@@ -89,5 +89,5 @@ TEST_F(SkyBoxGLTest, AFaceThatDoesNotLoadGivesNoBrush) {
     EXPECT_TRUE(logs.contains("TextureCube: face 3"));
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -56,7 +56,7 @@ void expectNear(const Vec3& actual, const Vec3& expected, float tolerance, const
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Camera, TwoDimensionalDefaultMapsTheWindowOntoClipSpace) {
     SizedCamera* camera = SizedCamera::make();

@@ -72,7 +72,7 @@ protected:
     Node* node = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ComponentContainerTest, AddingSchedulesUpdatesAndOnlyRemoveAllStopsThem) {
     auto* a = RecordingComponent::make("a");
@@ -114,8 +114,7 @@ TEST_F(ComponentContainerTest, HooksSeeTheContainerAsDocumented) {
     EXPECT_TRUE(node->removeComponent(a));
     EXPECT_FALSE(node->removeComponent(a));
     EXPECT_EQ(a->getOwner(), nullptr);
-    EXPECT_EQ(g_journal,
-              (std::vector<std::string>{"a.add(found)", "a.enter", "a.exit", "a.remove(owned)"}));
+    EXPECT_EQ(g_journal, (std::vector<std::string>{"a.add(found)", "a.enter", "a.exit", "a.remove(owned)"}));
     EXPECT_EQ(a->getReferenceCount(), 1u);
     a->release();
 }

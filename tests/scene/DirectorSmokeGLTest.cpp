@@ -10,16 +10,16 @@
 
 #include "platform/FileTestSupport.h"
 #include "platform/PlatformTestSupport.h"
-#include "tern/scene/SceneUtils.h"
 #include "tern/math/ternTypes.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Scene.h"
-#include "tern/platform/linux/LoadedModules.h"
+#include "tern/scene/SceneUtils.h"
 
 using namespace tern;
 
@@ -53,7 +53,7 @@ Rgb pixelAt(const Image& image, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-} // namespace
+}  // namespace
 
 TEST(DirectorSmokeGL, RunsAScene300FramesCapturesTheScreenAndEnds) {
     test::CountingApplication app;
@@ -146,7 +146,11 @@ TEST(DirectorSmokeGL, RunsAScene300FramesCapturesTheScreenAndEnds) {
     EXPECT_EQ(image->getHeight(), 900);
     EXPECT_FALSE(image->hasAlpha());  // saved as RGB
     // The first row is the top of the window: blue on the left, red on the right; the bottom row is red.
-    const struct { int x, y; Rgb expected; const char* what; } probes[] = {
+    const struct {
+        int x, y;
+        Rgb expected;
+        const char* what;
+    } probes[] = {
         {0, 0, {0, 0, 255}, "top left"},
         {799, 0, {0, 0, 255}, "top, left of the middle"},
         {800, 0, {255, 0, 0}, "top, right of the middle"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/PlatformTestSupport.h"
+#include "support/RecordingScene.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/base/Log.h"
 #include "tern/base/Value.h"
@@ -23,7 +24,6 @@
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/Scene.h"
-#include "support/RecordingScene.h"
 
 using namespace tern;
 
@@ -72,18 +72,19 @@ protected:
     std::vector<float> _updates;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(DirectorTest, DeltaTimeFollowsTheFrameClock) {
     _director->runWithScene(RecordingScene::make("A"));
-    struct Step { const char* what; double ms; float expected; };
+    struct Step {
+        const char* what;
+        double ms;
+        float expected;
+    };
     const Step steps[] = {
-        {"first frame after the start", 10, 0.0f},
-        {"ordinary frame", 16, 0.016f},
-        {"stall of half a second", 500, 1.0f / 60},
-        {"exactly 0.2 s is not a stall", 200, 0.2f},
-        {"clock went backwards", -40, 0.0f},
-        {"after the backward step", 20, 0.02f},
+        {"first frame after the start", 10, 0.0f},  {"ordinary frame", 16, 0.016f},
+        {"stall of half a second", 500, 1.0f / 60}, {"exactly 0.2 s is not a stall", 200, 0.2f},
+        {"clock went backwards", -40, 0.0f},        {"after the backward step", 20, 0.02f},
     };
     for (const Step& s : steps) {
         frame(s.ms);
@@ -229,8 +230,8 @@ TEST_F(DirectorTest, PauseSlowsFramesAndSkipsUpdatesUntilResume) {
     }
     _director->runWithScene(RecordingScene::make("A"));
     frame();
-    EXPECT_EQ(events, (std::vector<std::string>{"director_before_update", "director_after_update",
-                                                "director_after_draw"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"director_before_update", "director_after_update", "director_after_draw"}));
 
     _director->pause();
     EXPECT_EQ(_app.getAnimationIntervalMilliseconds(), 250);

@@ -55,7 +55,7 @@ const Color4B kGreen(0, 255, 0, 255);
 const Color4B kBlue(0, 0, 255, 255);
 const Color4B kWhite(255, 255, 255, 255);
 
-} // namespace
+}  // namespace
 
 TEST_P(DrawNodeGL, TrianglesPointsAndLinesDrawWithThreeCalls) {
     ColourTarget target(kSize);
@@ -130,5 +130,6 @@ TEST_P(DrawNodeGL, TransformAndBlendFunctionApply) {
     EXPECT_EQ(replaced.b, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, DrawNodeGL, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? std::string("WithVAO") : std::string("WithoutVAO"); });
+INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, DrawNodeGL, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("WithVAO") : std::string("WithoutVAO");
+});

@@ -66,7 +66,7 @@ std::vector<Vec2> lineStarts(const DrawNode& node) {
 
 const Color4F kRed(1, 0, 0, 1);
 
-} // namespace
+}  // namespace
 
 TEST(DrawNode, InitReservesTheThreeArraysEmpty) {
     HeadlessDrawNode node;
@@ -198,12 +198,8 @@ TEST_F(DrawNodeFiling, EmptyNodeFilesNothingAndArraysFileInOrder) {
 TEST(DrawNodeShapes, DotIsASquareOfTwoTrianglesWithUnitCorners) {
     HeadlessDrawNode node;
     node.drawDot(Vec2(10, 20), 5, Color4F(0.5f, 1, 0, 1));
-    expectVertices(triangles(node), {{5, 15, -1, -1},
-                                     {5, 25, -1, 1},
-                                     {15, 25, 1, 1},
-                                     {5, 15, -1, -1},
-                                     {15, 25, 1, 1},
-                                     {15, 15, 1, -1}});
+    expectVertices(triangles(node),
+                   {{5, 15, -1, -1}, {5, 25, -1, 1}, {15, 25, 1, 1}, {5, 15, -1, -1}, {15, 25, 1, 1}, {15, 15, 1, -1}});
     // Colour: each channel times 255, truncated.
     EXPECT_EQ(node.getTriangleVertices()[0].color, Color4B(127, 255, 0, 255));
 }
@@ -212,12 +208,24 @@ TEST(DrawNodeShapes, SegmentHasRoundedCapsBeyondItsEnds) {
     HeadlessDrawNode node;
     node.drawSegment(Vec2(0, 0), Vec2(10, 0), 1, kRed);
     expectVertices(triangles(node), {
-                                        {11, -1, 1, -1}, {11, 1, 1, 1}, {10, -1, 0, -1},    // beyond b
-                                        {10, 1, 0, 1},   {11, 1, 1, 1}, {10, -1, 0, -1},    // beyond b
-                                        {10, 1, 0, 1},   {0, -1, 0, -1}, {10, -1, 0, -1},   // body
-                                        {10, 1, 0, 1},   {0, -1, 0, -1}, {0, 1, 0, 1},      // body
-                                        {-1, -1, -1, -1}, {0, -1, 0, -1}, {0, 1, 0, 1},     // before a
-                                        {-1, -1, -1, -1}, {-1, 1, -1, 1}, {0, 1, 0, 1},     // before a
+                                        {11, -1, 1, -1},
+                                        {11, 1, 1, 1},
+                                        {10, -1, 0, -1},  // beyond b
+                                        {10, 1, 0, 1},
+                                        {11, 1, 1, 1},
+                                        {10, -1, 0, -1},  // beyond b
+                                        {10, 1, 0, 1},
+                                        {0, -1, 0, -1},
+                                        {10, -1, 0, -1},  // body
+                                        {10, 1, 0, 1},
+                                        {0, -1, 0, -1},
+                                        {0, 1, 0, 1},  // body
+                                        {-1, -1, -1, -1},
+                                        {0, -1, 0, -1},
+                                        {0, 1, 0, 1},  // before a
+                                        {-1, -1, -1, -1},
+                                        {-1, 1, -1, 1},
+                                        {0, 1, 0, 1},  // before a
                                     });
 }
 
@@ -237,13 +245,21 @@ TEST(DrawNodeShapes, PolygonFillAndMitredBorder) {
     // Mitre offsets are (±1, ±1) times the border width at the right-angled corners; the shape
     // coordinate is the edge normal, negated on one side. The first edge, (0,0) to (10,0):
     expectVertices(verticesOf(v, 6, 12), {
-                                             {-2, -2, 0, -1}, {12, -2, 0, -1}, {8, 2, 0, 1},  // inner0, inner1, outer1
-                                             {-2, -2, 0, -1}, {2, 2, 0, 1}, {8, 2, 0, 1},     // inner0, outer0, outer1
+                                             {-2, -2, 0, -1},
+                                             {12, -2, 0, -1},
+                                             {8, 2, 0, 1},  // inner0, inner1, outer1
+                                             {-2, -2, 0, -1},
+                                             {2, 2, 0, 1},
+                                             {8, 2, 0, 1},  // inner0, outer0, outer1
                                          });
     // The last edge, (0,10) back to (0,0).
     expectVertices(verticesOf(v, 24, 30), {
-                                              {-2, 12, -1, 0}, {-2, -2, -1, 0}, {2, 2, 1, 0},
-                                              {-2, 12, -1, 0}, {2, 8, 1, 0}, {2, 2, 1, 0},
+                                              {-2, 12, -1, 0},
+                                              {-2, -2, -1, 0},
+                                              {2, 2, 1, 0},
+                                              {-2, 12, -1, 0},
+                                              {2, 8, 1, 0},
+                                              {2, 2, 1, 0},
                                           });
 }
 
@@ -322,10 +338,22 @@ TEST(DrawNodeShapes, RectanglesAreFourLines) {
     HeadlessDrawNode node;
     node.drawRect(Vec2(0, 0), Vec2(2, 1), kRed);
     node.drawRect(Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1), kRed);
-    expectVertices(lines(node), {{0, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}, {2, 1, 0, 0},
-                                 {2, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0},
-                                 {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0},
-                                 {1, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}});
+    expectVertices(lines(node), {{0, 0, 0, 0},
+                                 {2, 0, 0, 0},
+                                 {2, 0, 0, 0},
+                                 {2, 1, 0, 0},
+                                 {2, 1, 0, 0},
+                                 {0, 1, 0, 0},
+                                 {0, 1, 0, 0},
+                                 {0, 0, 0, 0},
+                                 {0, 0, 0, 0},
+                                 {1, 0, 0, 0},
+                                 {1, 0, 0, 0},
+                                 {1, 1, 0, 0},
+                                 {1, 1, 0, 0},
+                                 {0, 1, 0, 0},
+                                 {0, 1, 0, 0},
+                                 {0, 0, 0, 0}});
 }
 
 TEST(DrawNodeShapes, CircleIsAClosedPolylineOfItsSegments) {

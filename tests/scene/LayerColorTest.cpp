@@ -36,7 +36,7 @@ Color4F mix(const Color4F& start, const Color4F& end, float t) {
                    end.a + (start.a - end.a) * t);
 }
 
-} // namespace
+}  // namespace
 
 TEST(LayerColor, DefaultIsTransparentBlackOverTheWindowWithStraightAlpha) {
     LayerColor* layer = LayerColor::create();
@@ -126,7 +126,9 @@ TEST(LayerGradient, CornerColoursAlongTheVector) {
         {"down, compressed: start on top", Vec2(0, -1), true, {0, 0, 1, 1}},
         {"down, long vector, compressed", Vec2(0, -5), true, {0, 0, 1, 1}},
         {"right, compressed: start on the left", Vec2(1, 0), true, {1, 0, 1, 0}},
-        {"down, uncompressed", Vec2(0, -1), false,
+        {"down, uncompressed",
+         Vec2(0, -1),
+         false,
          {(c - 1) / (2 * c), (c - 1) / (2 * c), (c + 1) / (2 * c), (c + 1) / (2 * c)}},
         {"diagonal, uncompressed", Vec2(1, 1), false, {1, 0.5f, 0.5f, 0}},
         {"diagonal, compressed (unchanged)", Vec2(1, 1), true, {1, 0.5f, 0.5f, 0}},
@@ -136,8 +138,8 @@ TEST(LayerGradient, CornerColoursAlongTheVector) {
         ASSERT_NE(layer, nullptr);
         layer->setCompressedInterpolation(k.compressed);
         layer->setVector(k.vector);
-        expectCorners(layer, {mix(red, blue, k.t[0]), mix(red, blue, k.t[1]), mix(red, blue, k.t[2]),
-                              mix(red, blue, k.t[3])},
+        expectCorners(layer,
+                      {mix(red, blue, k.t[0]), mix(red, blue, k.t[1]), mix(red, blue, k.t[2]), mix(red, blue, k.t[3])},
                       k.name);
     }
     clearPool();

@@ -35,7 +35,7 @@ private:
 
 void clearPool() { PoolManager::getInstance()->getCurrentPool()->clear(); }
 
-} // namespace
+}  // namespace
 
 TEST(LayerMultiplex, SwitchingMakesExactlyOneLayerTheChild) {
     TrackedLayer* a = TrackedLayer::make();
@@ -135,6 +135,5 @@ TEST(LayerMultiplexDeathTest, IndexOutsideTheListIsACallerError) {
     EXPECT_DEATH(make()->switchTo(-1), "index out of range in getObjectAtIndex\\(\\)");
     EXPECT_DEATH(make()->switchToAndReleaseMe(2), "Invalid index in MultiplexLayer switchTo message");
     EXPECT_DEATH(make()->switchToAndReleaseMe(0), "Invalid index in MultiplexLayer switchTo message");
-    EXPECT_DEATH(LayerMultiplex::createWithArray(Vector<Layer*>()),
-                 "index out of range in getObjectAtIndex\\(\\)");
+    EXPECT_DEATH(LayerMultiplex::createWithArray(Vector<Layer*>()), "index out of range in getObjectAtIndex\\(\\)");
 }

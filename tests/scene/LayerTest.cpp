@@ -96,7 +96,7 @@ bool registeredFor(EventListener* listener, Node* node) {
     return listener != nullptr && listener->isRegistered() && listener->getAssociatedNode() == node;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(LayerTest, NewLayerCoversTheWindowWithEverySwitchOff) {
     Layer* layer = Layer::create();

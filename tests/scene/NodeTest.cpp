@@ -37,9 +37,9 @@ Vec2 apply(const Mat4& m, const Vec2& p) {
     return Vec2(out.x, out.y);
 }
 
-#define EXPECT_VEC2_NEAR(actual, ex, ey)       \
-    do {                                       \
-        const Vec2 v_ = (actual);              \
+#define EXPECT_VEC2_NEAR(actual, ex, ey)           \
+    do {                                           \
+        const Vec2 v_ = (actual);                  \
         EXPECT_NEAR(v_.x, (ex), 1e-3f) << #actual; \
         EXPECT_NEAR(v_.y, (ey), 1e-3f) << #actual; \
     } while (0)
@@ -49,7 +49,7 @@ uint32_t pendingFlags(Node* node) { return node->processParentFlags(Mat4::IDENTI
 
 Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
 
-} // namespace
+}  // namespace
 
 // Transforms
 
@@ -506,7 +506,8 @@ TEST(Node, InvalidPathPatternMatchesNothingAndIsLoggedOnce) {
     root->addChild(Node::create(), 0, "b");
     int calls = 0;
     testing::internal::CaptureStdout();
-    for (const char* path : {"[", "//(", "a/[", "["}) root->enumerateChildren(path, [&](Node*) { return ++calls, false; });
+    for (const char* path : {"[", "//(", "a/[", "["})
+        root->enumerateChildren(path, [&](Node*) { return ++calls, false; });
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(calls, 0);
     // "[" twice but logged once; "(" once; "a/[" never reaches its bad segment (no grandchildren).
@@ -741,7 +742,7 @@ public:
     void resumeTarget(Node*) override { calls.push_back("resume"); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(Node, ActionsGoToTheActionManager) {
     int token = 0;

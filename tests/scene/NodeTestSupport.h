@@ -50,4 +50,4 @@ private:
 using RecordingNode = Recording<Node>;
 using RecordingProtectedNode = Recording<ProtectedNode>;
 
-} // namespace tern::testing_support
+}  // namespace tern::testing_support

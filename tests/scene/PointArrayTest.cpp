@@ -33,7 +33,7 @@ protected:
     AutoreleasePool _pool;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PointArrayTest, CreateGivesAnEmptyArrayWhateverTheCapacity) {
     for (ptrdiff_t capacity : {ptrdiff_t(0), ptrdiff_t(5), ptrdiff_t(1000)}) {

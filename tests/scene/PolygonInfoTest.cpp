@@ -31,7 +31,7 @@ PolygonInfo owning(int n, std::initializer_list<unsigned short> indices) {
     return info;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PolygonInfo, EmptyAndItsCopy) {
     PolygonInfo empty;

@@ -39,7 +39,8 @@ TEST(ProtectedNode, VisitMergesTheTwoListsAroundTheNodesOwnDraw) {
     std::vector<std::string> journal;
     auto* node = RecordingProtectedNode::make(&journal, "node");
     for (int z : {3, -1, 0, -5}) node->addChild(RecordingNode::make(&journal, "normal " + std::to_string(z)), z);
-    for (int z : {10, 0, -1}) node->addProtectedChild(RecordingNode::make(&journal, "protected " + std::to_string(z)), z);
+    for (int z : {10, 0, -1})
+        node->addProtectedChild(RecordingNode::make(&journal, "protected " + std::to_string(z)), z);
     node->visit(nullptr, Mat4::IDENTITY, 0);
     EXPECT_EQ(journal, (std::vector<std::string>{"normal -5", "normal -1", "protected -1", "node", "protected 0",
                                                  "protected 10", "normal 0", "normal 3"}));

@@ -108,7 +108,7 @@ protected:
     Director* director = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RenderTextureGL, NewImageReadsBackFlippedOrInGLOrder) {
     RenderTexture* texture = RenderTexture::create(16, 8);
@@ -155,7 +155,6 @@ TEST_F(RenderTextureGL, SetUpMakesATextureTheSpriteShowsUpsideDown) {
     EXPECT_FALSE(texture->isAutoDraw());
     EXPECT_EQ(sprite->getTexture()->getPixelFormat(), Texture2D::PixelFormat::RGBA8888);
     EXPECT_EQ(sprite->getTexture()->getReferenceCount(), 1u);  // held by the sprite alone
-
 }
 
 TEST_F(RenderTextureGL, ContentScaleAndPowerOfTwoSizes) {
@@ -306,8 +305,8 @@ TEST_F(RenderTextureGL, SavedPngReadsBackWithTheSamePixels) {
 
     // One save per frame: the render texture has one save command, which each save sets up again.
     std::string written;
-    ASSERT_TRUE(texture->saveToFile("Shot.png", true,
-                                    [&written](RenderTexture*, const std::string& path) { written = path; }));
+    ASSERT_TRUE(
+        texture->saveToFile("Shot.png", true, [&written](RenderTexture*, const std::string& path) { written = path; }));
     renderer()->render();
     EXPECT_TRUE(texture->saveToFile("shot.jpg", false));
     renderer()->render();

@@ -43,7 +43,7 @@ struct Saved {
     int calls = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RenderTextureFiling, SaveChoosesTheFormatByNameAndReportsTheFullPath) {
     struct Case {
@@ -51,10 +51,8 @@ TEST_F(RenderTextureFiling, SaveChoosesTheFormatByNameAndReportsTheFullPath) {
         bool rgba;
         const char* logged;  // empty: nothing
     } cases[] = {
-        {"Shot.PNG", true, ""},
-        {"photo.jpg", true, "RGBA is not supported for JPG format.\n"},
-        {"photo.JPG", false, ""},
-        {"picture.bmp", false, "Only PNG and JPG format are supported now!\n"},
+        {"Shot.PNG", true, ""},   {"photo.jpg", true, "RGBA is not supported for JPG format.\n"},
+        {"photo.JPG", false, ""}, {"picture.bmp", false, "Only PNG and JPG format are supported now!\n"},
         {"a.png.jpg", true, ""},  // ".png" is found first
     };
     for (const Case& c : cases) {
@@ -112,7 +110,8 @@ TEST_F(RenderTextureFiling, SetUpRefusesAlphaOnlyAndEmptySizes) {
     // A size that makes no pixel would be refused by the texture as a programming error.
     testing::internal::CaptureStdout();
     EXPECT_FALSE(texture.initWithWidthAndHeight(0, 4, Texture2D::PixelFormat::RGBA8888));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "tern: RenderTexture: 0 x 4 points make no pixels; not created\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "tern: RenderTexture: 0 x 4 points make no pixels; not created\n");
 }
 
 TEST_F(RenderTextureFiling, BeginAndEndWrapTheVisitedCommandsInAGroup) {

@@ -14,8 +14,8 @@
 
 #include "platform/PlatformTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/platform/linux/LoadedModules.h"
 #include "tern/platform/desktop/GLFWStart.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/FrameBuffer.h"
 #include "tern/renderer/RenderTarget.h"
 #include "tern/renderer/Renderer.h"
@@ -94,7 +94,7 @@ private:
     std::function<void()> _onDrawn;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneGLTest, ColourAndGradientLayersRenderThroughTheScenesCamera) {
     Scene* scene = Scene::create();
@@ -110,7 +110,8 @@ TEST_F(SceneGLTest, ColourAndGradientLayersRenderThroughTheScenesCamera) {
 
     std::vector<Color4B> pixels;
     drawFrame(scene, [&] {
-        for (auto [x, y] : {std::pair{16, 16}, {16, 48}, {48, 63}, {48, 0}, {48, 32}}) pixels.push_back(readPixel(x, y));
+        for (auto [x, y] : {std::pair{16, 16}, {16, 48}, {48, 63}, {48, 0}, {48, 32}})
+            pixels.push_back(readPixel(x, y));
     });
     ASSERT_EQ(pixels.size(), 5u);
     EXPECT_TRUE(near(pixels[0], Color4B(255, 0, 0, 255))) << "solid layer";

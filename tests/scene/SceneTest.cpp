@@ -18,7 +18,7 @@ namespace {
 
 void clearPool() { PoolManager::getInstance()->getCurrentPool()->clear(); }
 
-} // namespace
+}  // namespace
 
 TEST(Scene, NewSceneHoldsOnlyItsDefaultCamera) {
     Scene* scene = Scene::createWithSize(Size(300, 200));

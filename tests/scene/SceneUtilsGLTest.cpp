@@ -1,5 +1,5 @@
-// Under Xvfb: screen and node capture on a real window, and sprites from built-in base64 images. The file worker of the task pool is held by a gate
-// task where a test needs a save to be still running (or still waiting) at a chosen frame.
+// Under Xvfb: screen and node capture on a real window, and sprites from built-in base64 images. The file worker of the
+// task pool is held by a gate task where a test needs a save to be still running (or still waiting) at a chosen frame.
 #include "tern/scene/SceneUtils.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,13 @@
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/runtime/AsyncTaskPool.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Scene.h"
 #include "tern/scene/Sprite.h"
-#include "tern/platform/linux/LoadedModules.h"
 
 using namespace tern;
 
@@ -112,7 +112,7 @@ protected:
     GLViewImpl* _view = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(UtilsGL, NamesExtensionsAndRequestsInOneFrame) {
     Result upper, bmp, absolute, second;
@@ -164,7 +164,7 @@ TEST_F(UtilsGL, AFrameThatComesWhileASaveRunsIsRefused) {
     // The refused request asks again from its callback, which runs inside the capture.
     utils::captureScreen(
         [&](bool written, const std::string& path) {
-            recordInto(&refused)(written, path);
+            recordInto (&refused)(written, path);
             utils::captureScreen(recordInto(&retry), "retry.png");
         },
         "refused.png");
@@ -243,7 +243,7 @@ Rgba rgbaAt(const Image& image, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(UtilsGL, CaptureNodeRendersTheNodeUprightAtItsScale) {
     // A blue 40 x 20 layer with a red 10 x 10 square in its top-left corner, placed anywhere.
@@ -254,7 +254,14 @@ TEST_F(UtilsGL, CaptureNodeRendersTheNodeUprightAtItsScale) {
     layer->setPosition(Vec2(123, 45));
 
     const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
-    struct Case { float scale; int width, height; struct { int x, y; Rgba colour; } probes[3]; };
+    struct Case {
+        float scale;
+        int width, height;
+        struct {
+            int x, y;
+            Rgba colour;
+        } probes[3];
+    };
     const Case cases[] = {
         {1.0f, 40, 20, {{0, 0, red}, {39, 0, blue}, {0, 19, blue}}},
         {0.5f, 20, 10, {{1, 1, red}, {19, 0, blue}, {1, 9, blue}}},
@@ -264,7 +271,8 @@ TEST_F(UtilsGL, CaptureNodeRendersTheNodeUprightAtItsScale) {
         ASSERT_NE(image, nullptr) << c.scale;
         EXPECT_EQ(image->getWidth(), c.width) << c.scale;
         EXPECT_EQ(image->getHeight(), c.height) << c.scale;
-        for (const auto& p : c.probes) EXPECT_EQ(rgbaAt(*image, p.x, p.y), p.colour) << c.scale << " at " << p.x << "," << p.y;
+        for (const auto& p : c.probes)
+            EXPECT_EQ(rgbaAt(*image, p.x, p.y), p.colour) << c.scale << " at " << p.x << "," << p.y;
         image->release();
         // The node is back where it was.
         EXPECT_FLOAT_EQ(layer->getPosition().x, 123);
@@ -277,8 +285,8 @@ TEST_F(UtilsGL, CaptureNodeRendersTheNodeUprightAtItsScale) {
 
 TEST_F(UtilsGL, SpriteFromBase64OwnsItsTexture) {
     // A 3 x 2 PNG, as a program would carry it in base64.
-    const unsigned char pixels[3 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                             255, 255, 255, 255, 0, 0, 0, 255, 9, 9, 9, 255};
+    const unsigned char pixels[3 * 2 * 4] = {255, 0,   0,   255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                             255, 255, 255, 255, 0, 0,   0, 255, 9, 9, 9,   255};
     auto* source = new Image();
     ASSERT_TRUE(source->initWithRawData(pixels, sizeof pixels, 3, 2, 8));
     ASSERT_TRUE(source->saveToFile(_folder.path() + "tiny.png", false));

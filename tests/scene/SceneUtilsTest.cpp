@@ -33,7 +33,7 @@ struct NodeTree : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(NodeTree, FindChildLooksAtAllDirectChildrenBeforeDescending) {
     // root -> a -> x -> n(deep)    and    root -> b -> n(shallow)
@@ -66,7 +66,10 @@ TEST_F(NodeTree, FindChildrenReportsEveryMatchInEnumerationOrder) {
     Node* b = add(root, "item2");
     add(root, "other");
     Node* nested = add(a, "item3");
-    struct Case { const char* pattern; std::vector<Node*> expected; };
+    struct Case {
+        const char* pattern;
+        std::vector<Node*> expected;
+    };
     const Case cases[] = {
         {"item[0-9]", {a, b}},
         // Each node's own children are matched before its children's subtrees.
@@ -95,7 +98,9 @@ TEST_F(NodeTree, CascadeBoundingBoxCoversVisibleDescendantsInWorldSpace) {
     hiddenChild->setContentSize(Size(1000, 1000));
     hiddenChild->setVisible(false);
 
-    struct Expect { float x, y, w, h; };
+    struct Expect {
+        float x, y, w, h;
+    };
     auto check = [](const Rect& r, Expect e, const char* what) {
         EXPECT_NEAR(r.origin.x, e.x, 1e-4) << what;
         EXPECT_NEAR(r.origin.y, e.y, 1e-4) << what;

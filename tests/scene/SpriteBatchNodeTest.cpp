@@ -41,7 +41,7 @@ protected:
     SpriteBatchNode* batch = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SpriteBatchNodeTest, CapacityZeroMeansTwentyNineAndGrowsByAThird) {
     EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 29);

@@ -37,7 +37,7 @@ struct FormatCase {
     Size sourceSize;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SpriteFrameCacheTest, ReadsEveryFormat) {
     const FormatCase cases[] = {
@@ -73,9 +73,8 @@ TEST_F(SpriteFrameCacheTest, ReadsEveryFormat) {
 
 TEST_F(SpriteFrameCacheTest, SheetWithoutMetadataIsFormatZeroAndWarnsOfMissingSize) {
     LogCapture logs;
-    SpriteFrame* frame = load(plist(dict("frames", dict("a", real("width", 8) + real("height", 8) +
-                                                               integer("originalHeight", 8)))),
-                              "a");
+    SpriteFrame* frame = load(
+        plist(dict("frames", dict("a", real("width", 8) + real("height", 8) + integer("originalHeight", 8)))), "a");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getOriginalSizeInPixels().width, 0);
     EXPECT_EQ(logs.count("originalWidth/Height not found"), 1);
@@ -110,8 +109,8 @@ TEST_F(SpriteFrameCacheTest, AliasesResolveAndWarnWhenRedeclared) {
 TEST_F(SpriteFrameCacheTest, AliasOfAMissingFrameLogsOnLookup) {
     SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(0, 0, 1, 1));
     cache()->addSpriteFrame(frame, "real");
-    ValueMap map = readPlist(sheet(3, dict("real", str("spriteSize", "{1,1}") + key("aliases") +
-                                                       "<array><string>other</string></array>")));
+    ValueMap map = readPlist(
+        sheet(3, dict("real", str("spriteSize", "{1,1}") + key("aliases") + "<array><string>other</string></array>")));
     cache()->addSpriteFramesWithDictionary(map, texture);  // "real" exists: its aliases are not read
     LogCapture logs;
     EXPECT_EQ(cache()->getSpriteFrameByName("other"), nullptr);
@@ -150,25 +149,24 @@ TEST_F(SpriteFrameCacheTest, InconsistentMeshIsDroppedButFrameKept) {
         const char* message;
     };
     const Case cases[] = {
-        {"index beyond vertices", str("vertices", "0 0 1 0 1 1") + str("verticesUV", "0 0 1 0 1 1") +
-                                      str("triangles", "0 1 3"),
+        {"index beyond vertices",
+         str("vertices", "0 0 1 0 1 1") + str("verticesUV", "0 0 1 0 1 1") + str("triangles", "0 1 3"),
          str("size", "{8,8}"), "names a missing vertex"},
         {"short UV list", str("vertices", "0 0 1 0 1 1") + str("verticesUV", "0 0 1 0") + str("triangles", "0 1 2"),
          str("size", "{8,8}"), "fewer positions"},
-        {"partial triangle", str("vertices", "0 0 1 0 1 1") + str("verticesUV", "0 0 1 0 1 1") +
-                                 str("triangles", "0 1"),
+        {"partial triangle",
+         str("vertices", "0 0 1 0 1 1") + str("verticesUV", "0 0 1 0 1 1") + str("triangles", "0 1"),
          str("size", "{8,8}"), "whole triangles"},
-        {"zero texture size", str("vertices", "0 0 1 0 1 1") + str("verticesUV", "0 0 1 0 1 1") +
-                                  str("triangles", "0 1 2"),
-         "", "zero or missing"},
+        {"zero texture size",
+         str("vertices", "0 0 1 0 1 1") + str("verticesUV", "0 0 1 0 1 1") + str("triangles", "0 1 2"), "",
+         "zero or missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         SpriteFrameCache::destroyInstance();
         LogCapture logs;
-        SpriteFrame* frame =
-            load(sheet(3, dict("m", str("spriteSize", "{1,1}") + str("spriteSourceSize", "{1,1}") + c.lists), c.size),
-                 "m");
+        SpriteFrame* frame = load(
+            sheet(3, dict("m", str("spriteSize", "{1,1}") + str("spriteSourceSize", "{1,1}") + c.lists), c.size), "m");
         ASSERT_NE(frame, nullptr);
         EXPECT_FALSE(frame->hasPolygonInfo());
         EXPECT_EQ(logs.count(c.message), 1) << logs.text();
@@ -184,8 +182,7 @@ TEST_F(SpriteFrameCacheTest, WrongValueKindsDropTheEntryWithALogLine) {
     };
     const Case cases[] = {
         {"frames is an array", plist(key("frames") + "<array/>"), "\"frames\" is an array", false},
-        {"metadata is a string", plist(dict("frames", dict("a", "")) + str("metadata", "x")), "\"metadata\" is",
-         false},
+        {"metadata is a string", plist(dict("frames", dict("a", "")) + str("metadata", "x")), "\"metadata\" is", false},
         {"format is a dictionary", plist(dict("frames", dict("a", "")) + dict("metadata", dict("format", ""))),
          "metadata \"format\"", false},
         {"entry is a number", sheet(1, integer("a", 3)), "frame 'a' is a scalar", false},
@@ -193,8 +190,8 @@ TEST_F(SpriteFrameCacheTest, WrongValueKindsDropTheEntryWithALogLine) {
         {"aliases is a string", sheet(3, dict("a", str("aliases", "b"))), "\"aliases\" has the wrong kind", false},
         {"alias is an array", sheet(3, dict("a", key("aliases") + "<array><array/></array>")),
          "\"aliases\" has the wrong kind", false},
-        {"rect is not finite", sheet(0, dict("a", real("x", 1) + key("width") + "<real>1e999</real>")),
-         "not finite", false},
+        {"rect is not finite", sheet(0, dict("a", real("x", 1) + key("width") + "<real>1e999</real>")), "not finite",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -212,12 +209,8 @@ TEST_F(SpriteFrameCacheTest, ParsesIntegerListsLikeAtoi) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {"", {0}},
-        {"1 2 3", {1, 2, 3}},
-        {"1 2 ", {1, 2, 0}},
-        {"1  2", {1, 0, 2}},
-        {"3.9 -4", {3, -4}},
-        {"x 99999999999", {0, 2147483647}},
+        {"", {0}},           {"1 2 3", {1, 2, 3}}, {"1 2 ", {1, 2, 0}},
+        {"1  2", {1, 0, 2}}, {"3.9 -4", {3, -4}},  {"x 99999999999", {0, 2147483647}},
     };
     for (const auto& c : cases) {
         std::vector<int> out;
@@ -266,8 +259,8 @@ TEST_F(SpriteFrameCacheTest, NinePatchFramesRegisterCapInsetsOnTheTexture) {
     Texture2D* sheetTexture = env.textureCache->addImage(path);
     ASSERT_NE(sheetTexture, nullptr);
 
-    ValueMap map = readPlist(sheet(1, dict("button.9.png", str("frame", "{{8,0},{8,8}}")) +
-                                          dict("plain.png", str("frame", "{{0,0},{8,8}}"))));
+    ValueMap map = readPlist(sheet(
+        1, dict("button.9.png", str("frame", "{{8,0},{8,8}}")) + dict("plain.png", str("frame", "{{0,0},{8,8}}"))));
     cache()->addSpriteFramesWithDictionary(map, sheetTexture);
     SpriteFrame* button = cache()->getSpriteFrameByName("button.9.png");
     ASSERT_NE(button, nullptr);
@@ -318,7 +311,7 @@ protected:
     std::string sheetPath;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SpriteFrameCacheFileTest, RemoveSpriteFramesForgetsFramesAliasesAndSheets) {
     loadSheet();
@@ -351,7 +344,7 @@ TEST_F(SpriteFrameCacheFileTest, RemoveUnusedKeepsFramesHeldElsewhere) {
 TEST_F(SpriteFrameCacheFileTest, RemoveByNameHandlesAliasesAndForgetsSheets) {
     struct Case {
         const char* name;
-        const char* gone;      // frame expected removed, or null
+        const char* gone;  // frame expected removed, or null
         bool sheetStillLoaded;
     };
     const Case cases[] = {

@@ -113,5 +113,5 @@ TEST_F(SpriteGLTest, HundredSpriteBatchDrawsEveryCellInOneCall) {
     }
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -24,7 +24,7 @@ Coords plainCoords(const V3F_C4B_T2F_Quad& q) {
     return {q.topLeft.texCoord.u, q.topRight.texCoord.u, q.topLeft.texCoord.v, q.bottomLeft.texCoord.v};
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SpriteTest, CreateGivesWhiteTextureAndZeroSize) {
     Sprite* sprite = Sprite::create();
@@ -90,7 +90,8 @@ TEST_F(SpriteTest, ContentScaleFactorConvertsRectanglesToPixels) {
 
 TEST_F(SpriteTest, TrimmedFramePlacesTheQuadAndFlipsMirrorIt) {
     Texture2D* texture = makeTexture(128, 128);
-    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(0, 0, 60, 40), false, Vec2(5, -3), Size(100, 100));
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(texture, Rect(0, 0, 60, 40), false, Vec2(5, -3), Size(100, 100));
     Sprite* sprite = Sprite::createWithSpriteFrame(frame);
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->getContentSize().equals(Size(100, 100)));
@@ -122,8 +123,8 @@ TEST_F(SpriteTest, FlippingTwiceRestoresTheVertices) {
 
 TEST_F(SpriteTest, RotatedSheetFrameThroughTheCache) {
     Texture2D* texture = makeTexture(64, 64);
-    ValueMap map = readPlist(sheet(2, dict("r.png", str("frame", "{{2,4},{30,60}}") + boolean("rotated", true) +
-                                                        str("sourceSize", "{30,60}"))));
+    ValueMap map = readPlist(sheet(
+        2, dict("r.png", str("frame", "{{2,4},{30,60}}") + boolean("rotated", true) + str("sourceSize", "{30,60}"))));
     SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(map, texture);
     Sprite* sprite = Sprite::createWithSpriteFrameName("r.png");
     ASSERT_NE(sprite, nullptr);
@@ -162,8 +163,8 @@ TEST_F(SpriteTest, DisplayFrameByAnimationNameShowsTheFrameOrLogsWhatDoesNotReso
     struct Case {
         const char* name;
         int64_t index;
-        SpriteFrame* shown;   // null: the sprite keeps its frame
-        const char* logged;   // null: nothing logged
+        SpriteFrame* shown;  // null: the sprite keeps its frame
+        const char* logged;  // null: nothing logged
     } cases[] = {
         {"walk", 1, second, nullptr},
         {"walk", 0, first, nullptr},
@@ -237,11 +238,12 @@ TEST_F(SpriteTest, SameTextureAgainKeepsAHandSetBlendFunction) {
 }
 
 TEST_F(SpriteTest, MeshFrameIsDrawnInsteadOfTheQuad) {
-    ValueMap map = readPlist(sheet(3,
-                                   dict("m", str("textureRect", "{{0,0},{10,20}}") + str("spriteSize", "{10,20}") +
-                                                 str("spriteSourceSize", "{10,20}") + str("vertices", "0 0 10 0 10 20") +
-                                                 str("verticesUV", "0 0 10 0 10 20") + str("triangles", "0 1 2")),
-                                   str("size", "{32,32}")));
+    ValueMap map =
+        readPlist(sheet(3,
+                        dict("m", str("textureRect", "{{0,0},{10,20}}") + str("spriteSize", "{10,20}") +
+                                      str("spriteSourceSize", "{10,20}") + str("vertices", "0 0 10 0 10 20") +
+                                      str("verticesUV", "0 0 10 0 10 20") + str("triangles", "0 1 2")),
+                        str("size", "{32,32}")));
     SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(map, makeTexture(32, 32));
     Sprite* sprite = Sprite::createWithSpriteFrameName("m");
     ASSERT_NE(sprite, nullptr);

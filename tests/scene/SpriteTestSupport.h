@@ -31,9 +31,9 @@ protected:
         GLEnvironment::set(&env);
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
         SpriteFrameCache::destroyInstance();
-        folder = std::filesystem::temp_directory_path() /
-                 ("tern_sprites_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("tern_sprites_" + std::to_string(::getpid()) + "_" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
@@ -80,14 +80,17 @@ protected:
 // A plist 1.0 document around a top-level dictionary body.
 inline std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\"><dict>" +
            body + "</dict></plist>\n";
 }
 
 inline std::string key(const std::string& k) { return "<key>" + k + "</key>"; }
 inline std::string str(const std::string& k, const std::string& v) { return key(k) + "<string>" + v + "</string>"; }
-inline std::string integer(const std::string& k, int v) { return key(k) + "<integer>" + std::to_string(v) + "</integer>"; }
+inline std::string integer(const std::string& k, int v) {
+    return key(k) + "<integer>" + std::to_string(v) + "</integer>";
+}
 inline std::string real(const std::string& k, float v) { return key(k) + "<real>" + std::to_string(v) + "</real>"; }
 inline std::string boolean(const std::string& k, bool v) { return key(k) + (v ? "<true/>" : "<false/>"); }
 inline std::string dict(const std::string& k, const std::string& body) { return key(k) + "<dict>" + body + "</dict>"; }
@@ -97,4 +100,4 @@ inline std::string sheet(int format, const std::string& frames, const std::strin
     return plist(dict("frames", frames) + dict("metadata", integer("format", format) + metadata));
 }
 
-} // namespace tern::test
+}  // namespace tern::test

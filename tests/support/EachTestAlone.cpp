@@ -49,7 +49,7 @@ class AfterEachTest : public testing::EmptyTestEventListener {
     }
 };
 
-} // namespace
+}  // namespace
 
 bool afterEachTest(std::function<void()> step, bool first) {
     (first ? steps().first : steps().then).push_back(std::move(step));
@@ -62,4 +62,4 @@ int runAllTests(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
-} // namespace tern::test
+}  // namespace tern::test

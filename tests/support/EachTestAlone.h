@@ -15,4 +15,4 @@ bool afterEachTest(std::function<void()> step, bool first = false);
 // The main of every test binary: Google Test with the steps above after each test.
 int runAllTests(int argc, char** argv);
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -57,4 +57,4 @@ private:
     }
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -44,4 +44,4 @@ private:
     std::string _label;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -26,4 +26,4 @@ private:
     std::string _path;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -23,7 +23,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AtlasNodeTest, GridCountsOnlyWholeCells) {
     struct Case {

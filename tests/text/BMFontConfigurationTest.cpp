@@ -26,12 +26,15 @@ std::string le16(int v) { return std::string{char(v & 0xff), char((v >> 8) & 0xf
 std::string le32(uint32_t v) {
     return std::string{char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
 }
-std::string block(int type, const std::string& content) { return std::string(1, char(type)) + le32(uint32_t(content.size())) + content; }
+std::string block(int type, const std::string& content) {
+    return std::string(1, char(type)) + le32(uint32_t(content.size())) + content;
+}
 std::string charRecord(uint32_t id, int x, int y, int w, int h, int xo, int yo, int xa) {
     return le32(id) + le16(x) + le16(y) + le16(w) + le16(h) + le16(xo) + le16(yo) + le16(xa) + std::string("\0\x0f", 2);
 }
 std::string binaryBasic(const std::string& extraBlocks = "") {
-    const std::string info = le16(32) + std::string(5, '\0') + "\x02\x03\x04\x05" + "\x01\x01" + std::string(1, '\0') + "Sans" + std::string(1, '\0');
+    const std::string info = le16(32) + std::string(5, '\0') + "\x02\x03\x04\x05" + "\x01\x01" + std::string(1, '\0') +
+                             "Sans" + std::string(1, '\0');
     const std::string common = le16(37) + le16(29) + le16(256) + le16(128) + le16(1) + std::string(5, '\0');
     const std::string pages = std::string("font.png") + std::string(1, '\0');
     const std::string chars = charRecord(65, 0, 1, 20, 24, 0, 5, 21) + charRecord(86, 21, 2, 19, 23, -1, 6, 20) +
@@ -96,7 +99,8 @@ TEST_F(BMFontConfigurationTest, DescriptionLine) {
 
 TEST_F(BMFontConfigurationTest, TextLineRules) {
     // The last line has no line feed: it is not read.
-    BMFontConfiguration* c = parse("last.fnt", std::string(kBasic) + "char id=66 x=1 y=1 width=1 height=1 xoffset=0 yoffset=0 xadvance=1");
+    BMFontConfiguration* c =
+        parse("last.fnt", std::string(kBasic) + "char id=66 x=1 y=1 width=1 height=1 xoffset=0 yoffset=0 xadvance=1");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->getCharacterSet()->count(66), 0u);
 
@@ -119,7 +123,8 @@ TEST_F(BMFontConfigurationTest, TextLineRules) {
 
 TEST_F(BMFontConfigurationTest, BinaryBlocks) {
     // A kerning block of 30 bytes holds three pairs; a block of unknown type is skipped by its size.
-    const std::string kernings = le32(1) + le32(2) + le16(-1) + le32(3) + le32(4) + le16(5) + le32(65) + le32(66) + le16(7);
+    const std::string kernings =
+        le32(1) + le32(2) + le16(-1) + le32(3) + le32(4) + le16(5) + le32(65) + le32(66) + le16(7);
     BMFontConfiguration* c = parse("blocks.fnt", binaryBasic(block(9, "skip me") + block(5, kernings)));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->getKerningCount(), 4u);
@@ -207,5 +212,5 @@ TEST_F(BMFontConfigurationTest, CacheSharesByPathAndRereadsAfterPurge) {
     EXPECT_NE(FNTConfigLoadFile(broken), nullptr);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "text/FontTestSupport.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
 #include "tern/text/FontAtlas.h"
 #include "tern/text/FontFreeType.h"
+#include "text/FontTestSupport.h"
 
 namespace tern {
 namespace {
@@ -167,5 +167,5 @@ TEST_F(FontAtlasCacheTest, UnloadDropsEveryEntryOfTheFile) {
     EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(kept));
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "text/FontTestSupport.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -12,6 +11,7 @@
 #include "tern/scene/Director.h"
 #include "tern/text/FontCharMap.h"
 #include "tern/text/FontFreeType.h"
+#include "text/FontTestSupport.h"
 
 namespace tern {
 namespace {
@@ -23,7 +23,8 @@ class FontAtlasTest : public test::HeadlessFontTest {
 protected:
     // The atlas of a new FreeType font (the atlas owns the font); the caller releases it.
     FontAtlas* makeAtlas(float size, int outline = 0, bool distanceField = false) {
-        FontFreeType* font = FontFreeType::create(fontPath, size, GlyphCollection::DYNAMIC, nullptr, distanceField, outline);
+        FontFreeType* font =
+            FontFreeType::create(fontPath, size, GlyphCollection::DYNAMIC, nullptr, distanceField, outline);
         if (!font) return nullptr;
         return font->createFontAtlas();
     }
@@ -51,8 +52,8 @@ protected:
                 const auto& a = slots[i].second;
                 const auto& b = slots[j].second;
                 if (a.textureID != b.textureID) continue;
-                const bool apart = a.U + a.width <= b.U || b.U + b.width <= a.U || a.V + a.height <= b.V ||
-                                   b.V + b.height <= a.V;
+                const bool apart =
+                    a.U + a.width <= b.U || b.U + b.width <= a.U || a.V + a.height <= b.V || b.V + b.height <= a.V;
                 EXPECT_TRUE(apart) << "slots of " << int(slots[i].first) << " and " << int(slots[j].first);
             }
         }
@@ -332,5 +333,5 @@ TEST_F(FontAtlasTest, PurgeEmptiesAFreeTypeAtlasAndTellsItsUsers) {
     dispatcher->setEnabled(wasEnabled);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -22,7 +22,8 @@ protected:
         EXPECT_TRUE(test::writePng(path, test::clearPixels(width, height), width, height));
         return path;
     }
-    std::string description(int version, const std::string& image, const std::string& itemWidth = "<integer>12</integer>") {
+    std::string description(int version, const std::string& image,
+                            const std::string& itemWidth = "<integer>12</integer>") {
         return test::plist(test::integer("version", version) + test::str("textureFilename", image) +
                            test::key("itemWidth") + itemWidth + test::integer("itemHeight", 32) +
                            test::integer("firstChar", 48));
@@ -154,5 +155,5 @@ TEST_F(FontCharMapTest, CacheKeysOfTheThreeForms) {
     fromTexture->release();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

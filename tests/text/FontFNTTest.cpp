@@ -22,9 +22,11 @@ std::string charLine(unsigned id, int x, int y, int w, int h, int xo, int yo, in
 
 std::string description(int lineHeight = 37, const std::string& page = "font.png", const std::string& extra = "") {
     return "info face=\"Sans\" size=32 padding=0,0,0,0\n"
-           "common lineHeight=" + std::to_string(lineHeight) + " base=29 scaleW=64 scaleH=32 pages=1\n"
-           "page id=0 file=\"" + page + "\"\n" +
-           charLine(65, 0, 2, 20, 24, 1, 5, 21) + charLine(86, 24, 4, 18, 22, -1, 6, 20) +
+           "common lineHeight=" +
+           std::to_string(lineHeight) +
+           " base=29 scaleW=64 scaleH=32 pages=1\n"
+           "page id=0 file=\"" +
+           page + "\"\n" + charLine(65, 0, 2, 20, 24, 1, 5, 21) + charLine(86, 24, 4, 18, 22, -1, 6, 20) +
            "kerning first=65 second=86 amount=-2\n" + extra;
 }
 
@@ -127,8 +129,9 @@ TEST_F(FontFNTTest, NoFontOrNoAtlasWhenSomethingIsMissing) {
     FontFNT* flat = FontFNT::create(writeFile("flat.fnt", description(0)));
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(flat->createFontAtlas(), nullptr);
-    FontFNT* bare = FontFNT::create(writeFile("bare.fnt", "common lineHeight=10 scaleW=8 scaleH=8 pages=1\n"
-                                                          "page id=0 file=\"font.png\"\n"));
+    FontFNT* bare = FontFNT::create(writeFile("bare.fnt",
+                                              "common lineHeight=10 scaleW=8 scaleH=8 pages=1\n"
+                                              "page id=0 file=\"font.png\"\n"));
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->createFontAtlas(), nullptr);
     EXPECT_EQ(FontFNT::create((folder / "missing.fnt").string()), nullptr);
@@ -196,5 +199,5 @@ TEST_F(FontFNTTest, CacheSharesBitmapAtlasesByPathAndOffset) {
     EXPECT_EQ(FontAtlasCache::getAtlasCount(), 0u);
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "text/FontTestSupport.h"
 #include "tern/base/UTF8.h"
 #include "tern/text/FontAtlas.h"
+#include "text/FontTestSupport.h"
 
 namespace tern {
 namespace {
@@ -333,5 +333,5 @@ TEST_F(FontFreeTypeTest, DistanceFieldGlyphIsWrittenWithItsSpread) {
     font->release();
 }
 
-} // namespace
-} // namespace tern
+}  // namespace
+}  // namespace tern

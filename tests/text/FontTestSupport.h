@@ -5,8 +5,8 @@
 //
 // The tests name their font exactly: DejaVu Sans from fonts-dejavu-core (tools/install-deps.sh), never
 // whatever "sans" resolves to, which changes when another font package is installed.
-#include <gtest/gtest.h>
 #include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
@@ -93,11 +93,16 @@ public:
 
     static int bytesPerPixelOf(uint32_t format) {
         switch (format) {
-        case 0x1906: return 1;  // GL_ALPHA
-        case 0x1909: return 1;  // GL_LUMINANCE
-        case 0x190A: return 2;  // GL_LUMINANCE_ALPHA
-        case 0x1907: return 3;  // GL_RGB
-        default: return 4;
+        case 0x1906:
+            return 1;  // GL_ALPHA
+        case 0x1909:
+            return 1;  // GL_LUMINANCE
+        case 0x190A:
+            return 2;  // GL_LUMINANCE_ALPHA
+        case 0x1907:
+            return 3;  // GL_RGB
+        default:
+            return 4;
         }
     }
 
@@ -125,4 +130,4 @@ protected:
     size_t atlasesBefore = 0;
 };
 
-} // namespace tern::test
+}  // namespace tern::test

@@ -39,7 +39,7 @@ testing::AssertionResult sameSize(const Size& actual, const Size& expected) {
 float leftOf(int column) { return float(2 * column * 12 + 1) / float(2 * 120); }
 float topOf(int row) { return float(2 * row * 32 + 1) / float(2 * 64); }
 
-} // namespace
+}  // namespace
 
 TEST_F(LabelAtlasTest, EachByteIsOneCellSideBySide) {
     LabelAtlas* labelAtlas = label("00.0");
@@ -117,9 +117,9 @@ TEST_F(LabelAtlasTest, ContentScaleFactorScalesCellsUnlessIgnored) {
 TEST_F(LabelAtlasTest, DescriptionFileGivesImageCellsInPixelsAndFirstChar) {
     writeMap("digits.png", 120, 64);
     env.contentScaleFactor = 2.0f;
-    const std::string path = description(integer("version", 1) + str("textureFilename", "digits.png") +
-                                         integer("itemWidth", 12) + integer("itemHeight", 32) +
-                                         integer("firstChar", 48));
+    const std::string path =
+        description(integer("version", 1) + str("textureFilename", "digits.png") + integer("itemWidth", 12) +
+                    integer("itemHeight", 32) + integer("firstChar", 48));
     LabelAtlas* labelAtlas = LabelAtlas::create("01", path);
     ASSERT_NE(labelAtlas, nullptr);
     EXPECT_EQ(labelAtlas->getItemWidth(), 6);
@@ -135,18 +135,21 @@ TEST_F(LabelAtlasTest, BadDescriptionsFailWithoutCrashing) {
         std::string body;
         const char* logged;
     } cases[] = {
-        {"version 2", integer("version", 2) + str("textureFilename", "digits.png") + integer("itemWidth", 12) +
-                          integer("itemHeight", 32),
+        {"version 2",
+         integer("version", 2) + str("textureFilename", "digits.png") + integer("itemWidth", 12) +
+             integer("itemHeight", 32),
          "tern: LabelAtlas: "},
         {"no version", str("textureFilename", "digits.png"), "Unsupported version"},
         {"no image name", integer("version", 1) + integer("itemWidth", 12) + integer("itemHeight", 32),
          "Could not initialize AtlasNode"},
-        {"missing image", integer("version", 1) + str("textureFilename", "gone.png") + integer("itemWidth", 12) +
-                              integer("itemHeight", 32),
+        {"missing image",
+         integer("version", 1) + str("textureFilename", "gone.png") + integer("itemWidth", 12) +
+             integer("itemHeight", 32),
          "Could not initialize AtlasNode"},
         {"no cell size", integer("version", 1) + str("textureFilename", "digits.png"), "not positive"},
-        {"cell size a dictionary", integer("version", 1) + str("textureFilename", "digits.png") +
-                                       dict("itemWidth", integer("x", 1)) + integer("itemHeight", 32),
+        {"cell size a dictionary",
+         integer("version", 1) + str("textureFilename", "digits.png") + dict("itemWidth", integer("x", 1)) +
+             integer("itemHeight", 32),
          "\"itemWidth\" is not a number"},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,6 @@
 
 #include "renderer/RendererGLTestSupport.h"
 #include "renderer/TextureTestSupport.h"
-#include "text/FontTestSupport.h"
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/RendererEnvironment.h"
 #include "tern/renderer/Texture2D.h"
@@ -23,6 +22,7 @@
 #include "tern/text/FontAtlasCache.h"
 #include "tern/text/Label.h"
 #include "tern/text/LabelAtlas.h"
+#include "text/FontTestSupport.h"
 
 namespace tern {
 namespace {
@@ -115,7 +115,7 @@ protected:
 const Color4B kBlack(0, 0, 0, 255), kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255),
     kWhite(255, 255, 255, 255);
 
-} // namespace
+}  // namespace
 
 TEST_F(LabelGLTest, TrueTypeGlyphIsDrawnInTheTextColour) {
     ASSERT_FALSE(fontPath.empty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
@@ -243,7 +243,8 @@ TEST_F(LabelGLTest, UnderlineAndStrikethroughFollowTheLines) {
     EXPECT_EQ(underline->getLocalZOrder(), 100000);
     auto lineYs = [&]() {
         std::vector<float> ys;
-        for (int i = 0; i < underline->getLineVertexCount(); i += 2) ys.push_back(underline->getLineVertices()[i].position.y);
+        for (int i = 0; i < underline->getLineVertexCount(); i += 2)
+            ys.push_back(underline->getLineVertices()[i].position.y);
         return ys;
     };
     // Text height 40 over two lines: one line at the foot of each, 20 / 6 = 3 wide.
@@ -257,4 +258,4 @@ TEST_F(LabelGLTest, UnderlineAndStrikethroughFollowTheLines) {
     EXPECT_EQ(label->getChildrenCount(), 0);
 }
 
-} // namespace tern
+}  // namespace tern

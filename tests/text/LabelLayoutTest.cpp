@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "text/FontTestSupport.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureAtlas.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteBatchNode.h"
 #include "tern/text/FontAtlas.h"
+#include "text/FontTestSupport.h"
 
 namespace tern {
 namespace {
@@ -82,7 +82,7 @@ testing::AssertionResult sizeIs(const Size& actual, float width, float height) {
                                        << height;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(LabelLayoutTest, LettersSitSideBySideAndLinesGoDown) {
     PageLabel* label = charMap("ab\ncd");
@@ -347,7 +347,9 @@ TEST_F(LabelLayoutTest, BitmapFontSizeScalesLetters) {
 TEST_F(LabelLayoutTest, MissingLettersAreLoggedPlaceholdersAndUtf8IsDecoded) {
     test::LogCapture logs;
     // U+00E9 (two bytes) lies outside the map: logged, skipped, the pen does not move.
-    PageLabel* label = charMap("a\xC3\xA9" "b");
+    PageLabel* label = charMap(
+        "a\xC3\xA9"
+        "b");
     label->getContentSize();
     EXPECT_EQ(label->getStringLength(), 3);
     EXPECT_TRUE(logs.contains("Label layout error:can't find letter definition in font file for letter:"));
@@ -466,4 +468,4 @@ TEST_F(LabelLayoutTest, SettersMarkDirtyOnlyOnChange) {
     EXPECT_FLOAT_EQ(label->getContentSize().width, 200);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "text/FontTestSupport.h"
 #include "tern/renderer/TextureAtlas.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
@@ -15,6 +14,7 @@
 #include "tern/text/FontAtlas.h"
 #include "tern/text/FontAtlasCache.h"
 #include "tern/text/LabelLetter.h"
+#include "text/FontTestSupport.h"
 
 namespace tern {
 namespace {
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LabelTest, TrueTypeLabelLaysOutWithTheFontsMetrics) {
     Label* label = ttf("Hello");
@@ -297,4 +297,4 @@ TEST_F(LabelTest, FontDefinitionSetsTheSystemFontAndShadow) {
     EXPECT_TRUE(label->getContentSize().equals(Size(100, 40)));
 }
 
-} // namespace tern
+}  // namespace tern

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/PlatformTestSupport.h"
-#include "tern/platform/linux/LoadedModules.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/scene/Director.h"
@@ -112,4 +112,4 @@ TEST(StatsLabelsGL, ThreeLinesInTheCornerWithTheSmoothedFrameRate) {
     view->release();
 }
 
-} // namespace
+}  // namespace

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "scene/SpriteTestSupport.h"
-#include "tern/scene/Sprite.h"
 #include "tern/renderer/TextureAtlas.h"
+#include "tern/scene/Sprite.h"
 #include "tern/tilemap/TMXLayer.h"
 #include "tern/tilemap/TMXTiledMap.h"
 #include "tilemap/TilemapTestSupport.h"

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
-#include "tern/scene/Scene.h"
 #include "tern/platform/Image.h"
-#include "tern/tilemap/TMXLayer.h"
-#include "tern/tilemap/TMXTiledMap.h"
 #include "tern/renderer/Renderer.h"
 #include "tern/renderer/TextureAtlas.h"
+#include "tern/scene/Scene.h"
+#include "tern/tilemap/TMXLayer.h"
+#include "tern/tilemap/TMXTiledMap.h"
 #include "tilemap/TilemapTestSupport.h"
 
 using namespace tern;

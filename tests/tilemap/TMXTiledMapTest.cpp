@@ -102,8 +102,8 @@ TEST_F(TMXTiledMapTest, ATilesetImageThatCannotBeDecodedIsNamedWithItsTileset) {
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->getChildren().empty());
     EXPECT_EQ(logs.count("tern: unsupported image format! (" + tmxData("tiles.gif") + ")"), 1) << logs.text();
-    EXPECT_EQ(logs.count("Layer 'ground': the image " + tmxData("tiles.gif") + " of tileset 'grey' could not be loaded"),
-              1)
+    EXPECT_EQ(
+        logs.count("Layer 'ground': the image " + tmxData("tiles.gif") + " of tileset 'grey' could not be loaded"), 1)
         << logs.text();
 }
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tern/text/Label.h"
 #include "tern/runtime/IMEDispatcher.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIEditBox/UIEditBoxImplLinux.h"
 #include "tern/ui/UIEditBox/UITextInputLinux.h"
 #include "tern/ui/UIScale9Sprite.h"
@@ -34,7 +34,7 @@ void type(const std::string& text) { IMEDispatcher::sharedDispatcher()->dispatch
 void key(K code) { IMEDispatcher::sharedDispatcher()->dispatchControlKey(code); }
 void backspace() { IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward(); }
 
-} // namespace
+}  // namespace
 
 class EditBoxTest : public tern::test::UITest {
 protected:
@@ -111,7 +111,8 @@ TEST_F(EditBoxTest, OneEditReportsBeginChangesEndAndReturnInOrder) {
     type("y");
     backspace();
     key(K::KEY_ENTER);
-    EXPECT_EQ(joined(delegate.calls), "begin change:h change:h\xC3\xA9 change:hy\xC3\xA9 change:h\xC3\xA9 end:h\xC3\xA9 return");
+    EXPECT_EQ(joined(delegate.calls),
+              "begin change:h change:h\xC3\xA9 change:hy\xC3\xA9 change:h\xC3\xA9 end:h\xC3\xA9 return");
     EXPECT_FALSE(impl(box)->isEditing());
     EXPECT_TRUE(impl(box)->getInactiveLabel()->isVisible());
     EXPECT_EQ(impl(box)->getInactiveLabel()->getString(), "h\xC3\xA9");
@@ -166,9 +167,9 @@ TEST_F(EditBoxTest, TheFieldKindFollowsTheInputModeAndFlag) {
         return "?";
     };
     test::LogCapture logs;
-    for (Step step : {Step{false, 6, "single"}, Step{false, 1, "single"}, Step{true, 0, "password"},
-                      Step{false, 0, "password"}, Step{true, 1, "single"}, Step{false, 0, "multi"},
-                      Step{true, 0, "password"}}) {
+    for (Step step :
+         {Step{false, 6, "single"}, Step{false, 1, "single"}, Step{true, 0, "password"}, Step{false, 0, "password"},
+          Step{true, 1, "single"}, Step{false, 0, "multi"}, Step{true, 0, "password"}}) {
         if (step.isFlag) {
             box->setInputFlag(EditBox::InputFlag(step.value));
         } else {

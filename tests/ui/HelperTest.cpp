@@ -22,11 +22,14 @@ TEST(UIHelper, SubstringsCountCharactersNotBytes) {
         {hello, 5, 1, ""},
         {hello, 0, 0, ""},
         {hello, 2, std::string::npos, "llo"},
-        {"ab\xFF" "cd", 0, 2, ""},
+        {"ab\xFF"
+         "cd",
+         0, 2, ""},
         {"\xF0\x9F\x98\x80x", 0, 1, "\xF0\x9F\x98\x80"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Helper::getSubStringOfUTF8String(c.text, c.start, c.length), c.expected) << c.start << "+" << c.length;
+        EXPECT_EQ(Helper::getSubStringOfUTF8String(c.text, c.start, c.length), c.expected)
+            << c.start << "+" << c.length;
 }
 
 TEST(UIHelper, CapInsetsWiderThanTheImageShrinkToItsCentre) {

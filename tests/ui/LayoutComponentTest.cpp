@@ -27,7 +27,7 @@ struct Fixture {
     LayoutComponent* component;
 };
 
-} // namespace
+}  // namespace
 
 TEST(UILayoutComponent, RefreshReappliesEdgesPercentagesAndStretching) {
     struct Case {

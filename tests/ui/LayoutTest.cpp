@@ -308,7 +308,7 @@ public:
     using Layout::findProperSearchingFunctor;
     using Layout::getLayoutAccumulatedSize;
 };
-} // namespace
+}  // namespace
 
 TEST_F(LayoutFocusTest, SearchHelpersCopeWithContainersWithoutWidgets) {
     LayoutProbe* probe = LayoutProbe::make();

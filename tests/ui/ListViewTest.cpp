@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tern/scene/Sprite.h"
 #include "tern/platform/Device.h"
+#include "tern/scene/Sprite.h"
 #include "tern/ui/UIPageView.h"
 #include "tern/ui/UIPageViewIndicator.h"
 #include "ui/UITestSupport.h"

@@ -30,7 +30,7 @@ public:
     void build() { createSlicedSprites(); }
 };
 
-} // namespace
+}  // namespace
 
 class Scale9SpriteTest : public tern::test::HeadlessSpriteTest {};
 
@@ -93,10 +93,12 @@ TEST_F(Scale9SpriteTest, DegenerateInsetsGiveFinitePositions) {
             sprite->build();
             const auto& triangles = sprite->getSprite()->getPolygonInfo().triangles;
             for (int i = 0; i < triangles.vertCount; ++i) {
-                EXPECT_TRUE(std::isfinite(triangles.verts[i].position.x) && std::isfinite(triangles.verts[i].position.y))
+                EXPECT_TRUE(std::isfinite(triangles.verts[i].position.x) &&
+                            std::isfinite(triangles.verts[i].position.y))
                     << insets.origin.x << "," << insets.origin.y << " " << insets.size.width << "x"
                     << insets.size.height << " at " << preferred.width << "x" << preferred.height;
-                EXPECT_TRUE(std::isfinite(triangles.verts[i].texCoord.u) && std::isfinite(triangles.verts[i].texCoord.v));
+                EXPECT_TRUE(std::isfinite(triangles.verts[i].texCoord.u) &&
+                            std::isfinite(triangles.verts[i].texCoord.v));
             }
         }
     }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tern/scene/Sprite.h"
 #include "tern/platform/Device.h"
+#include "tern/scene/Sprite.h"
 #include "tern/ui/UIScrollViewBar.h"
 #include "ui/UITestSupport.h"
 
@@ -17,12 +17,12 @@ using tern::test::joined;
 namespace {
 
 const char* eventName(ScrollView::EventType type) {
-    static const char* names[] = {"toTop",    "toBottom", "toLeft",   "toRight", "scrolling", "bounceTop",
-                                  "bounceBottom", "bounceLeft", "bounceRight", "moved",  "ended"};
+    static const char* names[] = {"toTop",        "toBottom",   "toLeft",      "toRight", "scrolling", "bounceTop",
+                                  "bounceBottom", "bounceLeft", "bounceRight", "moved",   "ended"};
     return names[int(type)];
 }
 
-} // namespace
+}  // namespace
 
 class ScrollViewTest : public tern::test::UITest {
 protected:

@@ -15,17 +15,17 @@
 
 #include "platform/PlatformTestSupport.h"
 #include "renderer/TextureTestSupport.h"
-#include "tern/platform/linux/LoadedModules.h"
-#include "tern/text/Label.h"
-#include "tern/scene/Scene.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
-#include "tern/runtime/EventCustom.h"
-#include "tern/runtime/EventDispatcher.h"
 #include "tern/base/FrameClock.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/CustomCommand.h"
 #include "tern/renderer/Renderer.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
+#include "tern/text/Label.h"
 #include "tern/ui/StencilStateManager.h"
 #include "tern/ui/UIButton.h"
 #include "tern/ui/UIEditBox/UIEditBox.h"
@@ -52,8 +52,9 @@ struct StencilState {
     bool scissor = false;
     GLint func = 0, ref = 0, valueMask = 0, writeMask = 0, fail = 0, depthFail = 0, depthPass = 0;
     bool operator==(const StencilState& o) const {
-        return enabled == o.enabled && scissor == o.scissor && func == o.func && ref == o.ref && valueMask == o.valueMask &&
-               writeMask == o.writeMask && fail == o.fail && depthFail == o.depthFail && depthPass == o.depthPass;
+        return enabled == o.enabled && scissor == o.scissor && func == o.func && ref == o.ref &&
+               valueMask == o.valueMask && writeMask == o.writeMask && fail == o.fail && depthFail == o.depthFail &&
+               depthPass == o.depthPass;
     }
     static StencilState read() {
         StencilState s;
@@ -123,7 +124,7 @@ public:
     std::string calls;
 };
 
-} // namespace
+}  // namespace
 
 class UIScreenGL : public testing::Test {
 protected:
@@ -317,7 +318,9 @@ TEST_F(UIScreenGL, OneScreenDrawsClipsAndTakesClicksDragsAndTyping) {
     auto isBlue = [](Pixel p) { return p.b > 200 && p.r < 60 && p.g < 60; };
     auto isBlack = [](Pixel p) { return p.r < 10 && p.g < 10 && p.b < 10; };
     EXPECT_TRUE(isBlue(pixel(340, 160)));
-    EXPECT_EQ(countPixels(Rect(330, 0, 140, 20), +[](Pixel p) { return !(p.r < 10 && p.g < 10 && p.b < 10); }), 0);
+    EXPECT_EQ(countPixels(
+                  Rect(330, 0, 140, 20), +[](Pixel p) { return !(p.r < 10 && p.g < 10 && p.b < 10); }),
+              0);
     EXPECT_TRUE(isBlack(pixel(340, 172)));
     auto isMagenta = [](Pixel p) { return p.r > 200 && p.b > 200 && p.g < 60; };
     EXPECT_TRUE(isMagenta(pixel(200, 55)));
@@ -343,11 +346,21 @@ TEST_F(UIScreenGL, OneScreenDrawsClipsAndTakesClicksDragsAndTyping) {
     const Pixel page = pixel(70, 60);
     EXPECT_TRUE(page.r > 200 && page.g < 60) << page.r << "," << page.g;
     // The indicator's dots: white over the red page, the current one tinted.
-    EXPECT_GT(countPixels(Rect(10, 20, 120, 40), +[](Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }), 0);
-    EXPECT_GT(countPixels(Rect(0, 280, 120, 40), +[](Pixel p) { return p.r > 200 && p.g < 80 && p.b < 80; }), 0);
-    EXPECT_GT(countPixels(Rect(110, 280, 120, 40), +[](Pixel p) { return p.g > 200 && p.b > 200 && p.r < 80; }), 0);
-    EXPECT_GT(countPixels(Rect(220, 280, 100, 40), +[](Pixel p) { return p.r > 80 && p.g > 80 && p.b + 40 < p.g; }), 0);
-    EXPECT_GT(countPixels(Rect(340, 285, 100, 30), +[](Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }), 0);
+    EXPECT_GT(countPixels(
+                  Rect(10, 20, 120, 40), +[](Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }),
+              0);
+    EXPECT_GT(countPixels(
+                  Rect(0, 280, 120, 40), +[](Pixel p) { return p.r > 200 && p.g < 80 && p.b < 80; }),
+              0);
+    EXPECT_GT(countPixels(
+                  Rect(110, 280, 120, 40), +[](Pixel p) { return p.g > 200 && p.b > 200 && p.r < 80; }),
+              0);
+    EXPECT_GT(countPixels(
+                  Rect(220, 280, 100, 40), +[](Pixel p) { return p.r > 80 && p.g > 80 && p.b + 40 < p.g; }),
+              0);
+    EXPECT_GT(countPixels(
+                  Rect(340, 285, 100, 30), +[](Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }),
+              0);
 
     // A click on item 1 (its centre is 30 + 4 + 15 below the list's top) presses it and calls it.
     moveMouse(400, 170 - 49);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "scene/SpriteTestSupport.h"
+#include "tern/base/FrameClock.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/runtime/EventTouch.h"
+#include "tern/runtime/Touch.h"
 #include "tern/scene/Camera.h"
 #include "tern/scene/Scene.h"
 #include "tern/ui/ScreenHitTest.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/runtime/EventTouch.h"
-#include "tern/base/FrameClock.h"
-#include "tern/runtime/Touch.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern::test {
@@ -110,4 +110,4 @@ inline std::string joined(const std::vector<std::string>& items) {
     return all;
 }
 
-} // namespace tern::test
+}  // namespace tern::test

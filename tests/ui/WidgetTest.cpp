@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tern/base/ObjectFactory.h"
 #include "tern/runtime/EventFocus.h"
 #include "tern/runtime/EventListenerFocus.h"
-#include "tern/base/ObjectFactory.h"
 #include "tern/ui/UILayout.h"
 #include "ui/UITestSupport.h"
 
@@ -51,7 +51,7 @@ const char* phaseName(Widget::TouchEventType type) {
     return names[int(type)];
 }
 
-} // namespace
+}  // namespace
 
 class WidgetTest : public tern::test::UITest {
 protected:
@@ -96,10 +96,18 @@ TEST_F(WidgetTest, TouchPhasesDrivePressLookPropagationAndCallbacks) {
         ProbeWidget* widget = makeButtonLike();
         for (const Step& step : c.steps) {
             switch (step.kind) {
-            case 'p': press(step.at); break;
-            case 'm': move(step.at); break;
-            case 'r': release(step.at); break;
-            case 'c': cancel(step.at); break;
+            case 'p':
+                press(step.at);
+                break;
+            case 'm':
+                move(step.at);
+                break;
+            case 'r':
+                release(step.at);
+                break;
+            case 'c':
+                cancel(step.at);
+                break;
             }
         }
         EXPECT_EQ(joined(trace), c.expected) << c.what;
@@ -176,9 +184,8 @@ TEST_F(WidgetTest, AnEndedCallbackMayRemoveItsWidgetAndTheClickStillRuns) {
     widget->addTouchEventListener([&](Ref* sender, Widget::TouchEventType type) {
         if (type == Widget::TouchEventType::ENDED) static_cast<Widget*>(sender)->removeFromParent();
     });
-    widget->addClickEventListener([&](Ref* sender) {
-        calls.push_back(static_cast<Widget*>(sender)->getParent() ? "attached" : "detached");
-    });
+    widget->addClickEventListener(
+        [&](Ref* sender) { calls.push_back(static_cast<Widget*>(sender)->getParent() ? "attached" : "detached"); });
     tap(Vec2(50, 50));
     EXPECT_EQ(calls, std::vector<std::string>{"detached"});
 }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "demo/DemoScene.h"
-#include "tern/tern.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/tern.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ long parseFrameLimit(int argc, char** argv) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     DemoApplication app(parseFrameLimit(argc, argv));

@@ -93,12 +93,12 @@ void DemoScene::update(float delta) {
     int index = 0;
     for (Node* cell : _grid->getChildren()) {
         const int row = index / kGridSide, column = index % kGridSide;
-        cell->setPosition(Vec2(kGridX + column * kGridStep,
-                               kGridY + row * kGridStep + 6 * std::sin(_time * 3 + column * 0.6f)));
+        cell->setPosition(
+            Vec2(kGridX + column * kGridStep, kGridY + row * kGridStep + 6 * std::sin(_time * 3 + column * 0.6f)));
         ++index;
     }
     _ball->setPosition(kBallPosition + Vec2(120 * std::cos(_time), 80 * std::sin(_time * 2)));
     _arrow->setRotation(_time * 45);
 }
 
-} // namespace demo
+}  // namespace demo

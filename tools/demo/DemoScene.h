@@ -7,7 +7,7 @@
 namespace tern {
 class Sprite;
 class SpriteBatchNode;
-}
+}  // namespace tern
 
 namespace demo {
 
@@ -38,4 +38,4 @@ private:
     float _time = 0;
 };
 
-} // namespace demo
+}  // namespace demo

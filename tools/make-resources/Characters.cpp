@@ -121,17 +121,17 @@ void carried(Picture& p, int d, float bob, Pose pose) {
     const float a = 90.0f - 45.0f * d, ux = std::cos(a * kPi / 180), uy = -std::sin(a * kPi / 180);
     const float cx = 32, cy = 46 + bob;
     switch (pose) {
-        case Pose::Gun:
-            p.line(cx + ux * 6, cy + uy * 6, cx + ux * 26, cy + uy * 26, 6, kPalette.gunMetal);
-            break;
-        case Pose::Mine:
-            p.outlinedDisc(cx + ux * 18, cy + uy * 18 + 4, 7, kPalette.mine);
-            break;
-        case Pose::Grenade:
-            p.outlinedDisc(cx + ux * 18, cy + uy * 18 + 4, 5, kPalette.grenade);
-            break;
-        default:
-            break;
+    case Pose::Gun:
+        p.line(cx + ux * 6, cy + uy * 6, cx + ux * 26, cy + uy * 26, 6, kPalette.gunMetal);
+        break;
+    case Pose::Mine:
+        p.outlinedDisc(cx + ux * 18, cy + uy * 18 + 4, 7, kPalette.mine);
+        break;
+    case Pose::Grenade:
+        p.outlinedDisc(cx + ux * 18, cy + uy * 18 + 4, 5, kPalette.grenade);
+        break;
+    default:
+        break;
     }
 }
 
@@ -140,96 +140,96 @@ Picture frame(const Look& look, Pose pose, int d, int k, int count) {
     const float stride = (k % 2 == 0 ? 5.0f : -5.0f);
     const bool last = k == count - 1;
     switch (pose) {
-        case Pose::Idle:
-            drawFigure(p, look, d, {});
-            break;
-        case Pose::Run:
-        case Pose::Gun:
-        case Pose::Mine:
-        case Pose::Grenade: {
-            Body b;
-            b.dy = -float(k % 2) * 2;
-            drawFigure(p, look, d, b, stride);
-            carried(p, d, b.dy, pose);
-            break;
+    case Pose::Idle:
+        drawFigure(p, look, d, {});
+        break;
+    case Pose::Run:
+    case Pose::Gun:
+    case Pose::Mine:
+    case Pose::Grenade: {
+        Body b;
+        b.dy = -float(k % 2) * 2;
+        drawFigure(p, look, d, b, stride);
+        carried(p, d, b.dy, pose);
+        break;
+    }
+    case Pose::Win: {
+        static const float jump[] = {0, -6, -10, -6};
+        Body b;
+        b.dy = jump[k % 4];
+        drawFigure(p, look, d, b);
+        p.line(20, 40 + b.dy, 12, 22 + b.dy, 4, kBlack);
+        p.line(44, 40 + b.dy, 52, 22 + b.dy, 4, kBlack);
+        break;
+    }
+    case Pose::Drive: {
+        // Seen in a tank's hatch: head and shoulders only.
+        const float a = 90.0f - 45.0f * d, ux = std::cos(a * kPi / 180), uy = -std::sin(a * kPi / 180);
+        fillBody(p, 32, 50, 16, 12, look, 1);
+        p.arrow(32, 50, a, 12, 8, kWhite);
+        p.outlinedDisc(32, 34, 11, shade(look.colour, 0.6f));
+        p.outlinedDisc(32 + ux * 3, 34 + uy * 3, 7, kPalette.skin, kBlack, 1);
+        break;
+    }
+    case Pose::Explosion: {
+        Body b;
+        b.lie = k == 0 ? 0 : (k == 1 ? 0.5f : 1);
+        b.burn = k == 0 ? 1 : 0.35f;
+        drawFigure(p, look, d, b);
+        if (!last) p.disc(32, 46, 10.0f + 8 * k, withAlpha(kPalette.fire, 160));
+        break;
+    }
+    case Pose::Shot: {
+        Body b;
+        b.lie = std::min(1.0f, k / 2.0f);
+        if (b.lie >= 1) p.ellipse(34, 66, 14 + 2 * k, 5, kPalette.blood);
+        drawFigure(p, look, d, b);
+        p.disc(32, b.lie >= 1 ? 60 : 48, 4 + k, kPalette.blood);
+        break;
+    }
+    case Pose::Foul: {
+        // A dodge: the figure leans out sideways and back.
+        Body b;
+        b.dx = (k == 1 ? 8.0f : 4.0f) * (d < 4 ? 1 : -1);
+        drawFigure(p, look, d, b);
+        break;
+    }
+    case Pose::HitBack: {
+        Body b;
+        b.lie = k / 2.0f;
+        drawFigure(p, look, d, b);
+        break;
+    }
+    case Pose::StandUp: {
+        Body b;
+        b.lie = 1 - k / 2.0f;
+        drawFigure(p, look, d, b);
+        break;
+    }
+    case Pose::RanOver: {
+        Body b;
+        b.lie = 1;
+        b.flat = k == 0 ? 0.7f : 0.4f;
+        drawFigure(p, look, d, b);
+        if (k == 2) {
+            p.fill(8, 52, 48, 4, withAlpha(kBlack, 120));
+            p.fill(8, 64, 48, 4, withAlpha(kBlack, 120));
         }
-        case Pose::Win: {
-            static const float jump[] = {0, -6, -10, -6};
-            Body b;
-            b.dy = jump[k % 4];
-            drawFigure(p, look, d, b);
-            p.line(20, 40 + b.dy, 12, 22 + b.dy, 4, kBlack);
-            p.line(44, 40 + b.dy, 52, 22 + b.dy, 4, kBlack);
-            break;
+        break;
+    }
+    case Pose::Whistle:
+        drawFigure(p, look, d, {});
+        p.outlinedDisc(40, 28, 3, kPalette.whistle, kBlack, 1);
+        if (k > 0) p.textCentred(50, 9, "!", 2, kPalette.whistle, kBlack);
+        break;
+    case Pose::Card:
+        drawFigure(p, look, d, {});
+        p.line(44, 40, 50, 16, 4, kBlack);
+        if (k > 0) {
+            p.fill(44, 2, 14, 18, kBlack);
+            p.fill(46, 4, 10, 14, k == 1 ? kPalette.whistle : kPalette.red);
         }
-        case Pose::Drive: {
-            // Seen in a tank's hatch: head and shoulders only.
-            const float a = 90.0f - 45.0f * d, ux = std::cos(a * kPi / 180), uy = -std::sin(a * kPi / 180);
-            fillBody(p, 32, 50, 16, 12, look, 1);
-            p.arrow(32, 50, a, 12, 8, kWhite);
-            p.outlinedDisc(32, 34, 11, shade(look.colour, 0.6f));
-            p.outlinedDisc(32 + ux * 3, 34 + uy * 3, 7, kPalette.skin, kBlack, 1);
-            break;
-        }
-        case Pose::Explosion: {
-            Body b;
-            b.lie = k == 0 ? 0 : (k == 1 ? 0.5f : 1);
-            b.burn = k == 0 ? 1 : 0.35f;
-            drawFigure(p, look, d, b);
-            if (!last) p.disc(32, 46, 10.0f + 8 * k, withAlpha(kPalette.fire, 160));
-            break;
-        }
-        case Pose::Shot: {
-            Body b;
-            b.lie = std::min(1.0f, k / 2.0f);
-            if (b.lie >= 1) p.ellipse(34, 66, 14 + 2 * k, 5, kPalette.blood);
-            drawFigure(p, look, d, b);
-            p.disc(32, b.lie >= 1 ? 60 : 48, 4 + k, kPalette.blood);
-            break;
-        }
-        case Pose::Foul: {
-            // A dodge: the figure leans out sideways and back.
-            Body b;
-            b.dx = (k == 1 ? 8.0f : 4.0f) * (d < 4 ? 1 : -1);
-            drawFigure(p, look, d, b);
-            break;
-        }
-        case Pose::HitBack: {
-            Body b;
-            b.lie = k / 2.0f;
-            drawFigure(p, look, d, b);
-            break;
-        }
-        case Pose::StandUp: {
-            Body b;
-            b.lie = 1 - k / 2.0f;
-            drawFigure(p, look, d, b);
-            break;
-        }
-        case Pose::RanOver: {
-            Body b;
-            b.lie = 1;
-            b.flat = k == 0 ? 0.7f : 0.4f;
-            drawFigure(p, look, d, b);
-            if (k == 2) {
-                p.fill(8, 52, 48, 4, withAlpha(kBlack, 120));
-                p.fill(8, 64, 48, 4, withAlpha(kBlack, 120));
-            }
-            break;
-        }
-        case Pose::Whistle:
-            drawFigure(p, look, d, {});
-            p.outlinedDisc(40, 28, 3, kPalette.whistle, kBlack, 1);
-            if (k > 0) p.textCentred(50, 9, "!", 2, kPalette.whistle, kBlack);
-            break;
-        case Pose::Card:
-            drawFigure(p, look, d, {});
-            p.line(44, 40, 50, 16, 4, kBlack);
-            if (k > 0) {
-                p.fill(44, 2, 14, 18, kBlack);
-                p.fill(46, 4, 10, 14, k == 1 ? kPalette.whistle : kPalette.red);
-            }
-            break;
+        break;
     }
     return p;
 }

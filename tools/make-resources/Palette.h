@@ -38,18 +38,18 @@ inline constexpr Palette kPalette;
 // Team looks by character style: 1 Reich, 2 Alakba, 6 Ravtok, 7 Kimchi, 9 Muricah; 5 is the referee.
 inline Rgba teamColour(int style) {
     switch (style) {
-        case 1:
-            return {200, 60, 50, 255};
-        case 2:
-            return {225, 185, 60, 255};
-        case 6:
-            return {60, 110, 220, 255};
-        case 7:
-            return {70, 170, 90, 255};
-        case 9:
-            return {150, 80, 190, 255};
-        default:
-            return {255, 255, 255, 255};
+    case 1:
+        return {200, 60, 50, 255};
+    case 2:
+        return {225, 185, 60, 255};
+    case 6:
+        return {60, 110, 220, 255};
+    case 7:
+        return {70, 170, 90, 255};
+    case 9:
+        return {150, 80, 190, 255};
+    default:
+        return {255, 255, 255, 255};
     }
 }
 

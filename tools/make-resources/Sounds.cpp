@@ -157,21 +157,21 @@ std::vector<float> effect(Kind kind, double pitch, uint32_t seed) {
         const double t = double(i) / n;
         double v = 0;
         switch (kind) {
-            case Kind::Tone:
-                phase += 2 * kPi * pitch / kRate;
-                v = std::sin(phase);
-                break;
-            case Kind::Sweep:
-                phase += 2 * kPi * pitch * (1.0 - 0.5 * t) / kRate;
-                v = std::sin(phase);
-                break;
-            case Kind::Noise:
-                noise = noise * 1664525u + 1013904223u;
-                phase += 2 * kPi * pitch / kRate;
-                v = 0.6 * (double(noise >> 8) / double(1u << 24) * 2 - 1) * (1 - t) + 0.4 * std::sin(phase);
-                break;
-            case Kind::Music:
-                break;
+        case Kind::Tone:
+            phase += 2 * kPi * pitch / kRate;
+            v = std::sin(phase);
+            break;
+        case Kind::Sweep:
+            phase += 2 * kPi * pitch * (1.0 - 0.5 * t) / kRate;
+            v = std::sin(phase);
+            break;
+        case Kind::Noise:
+            noise = noise * 1664525u + 1013904223u;
+            phase += 2 * kPi * pitch / kRate;
+            v = 0.6 * (double(noise >> 8) / double(1u << 24) * 2 - 1) * (1 - t) + 0.4 * std::sin(phase);
+            break;
+        case Kind::Music:
+            break;
         }
         out[i] = float(0.7 * v) * envelope(i, n);
     }

@@ -26,9 +26,11 @@ constexpr size_t kMaxPendingBytes = size_t(32) << 20;
 // A line is recorded and shown up to here: a whole map transfer in the log helps nobody.
 constexpr size_t kShownLineBytes = 300;
 
-void refuse(const std::string& id, const char* what) { std::fprintf(stderr, "relay-harness: %s: %s\n", id.c_str(), what); }
+void refuse(const std::string& id, const char* what) {
+    std::fprintf(stderr, "relay-harness: %s: %s\n", id.c_str(), what);
+}
 
-} // namespace
+}  // namespace
 
 struct RelayHarness::State {
     struct Member {
@@ -187,7 +189,8 @@ void RelayHarness::State::frame(Member& member, const std::string& text, const s
     Room* home = room(member.room);
     if (home == nullptr) return;
     // A member takes the first greeting it gets as its host's: only the host may send one.
-    if (fields[1] == "hostUID" && member.id != home->hostId) return refuse(member.id, "a greeting from a member dropped");
+    if (fields[1] == "hostUID" && member.id != home->hostId)
+        return refuse(member.id, "a greeting from a member dropped");
     const std::string& target = fields[0];
     const std::string forwarded = member.id + text.substr(target.size()) + "!\r\n";
     if (target == "*") {

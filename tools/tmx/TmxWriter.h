@@ -55,29 +55,29 @@ inline std::string base64Text(const std::string& bytes) {
 inline std::string dataElement(const std::vector<uint32_t>& gids, int width, Encoding encoding,
                                const std::string& indent) {
     switch (encoding) {
-        case Encoding::Base64Zlib:
-        case Encoding::Base64Gzip: {
-            const bool gzip = encoding == Encoding::Base64Gzip;
-            return indent + "<data encoding=\"base64\" compression=\"" + (gzip ? "gzip" : "zlib") + "\">\n" + indent +
-                   "   " + base64Text(deflateBytes(gidBytes(gids), gzip)) + "\n" + indent + "</data>\n";
+    case Encoding::Base64Zlib:
+    case Encoding::Base64Gzip: {
+        const bool gzip = encoding == Encoding::Base64Gzip;
+        return indent + "<data encoding=\"base64\" compression=\"" + (gzip ? "gzip" : "zlib") + "\">\n" + indent +
+               "   " + base64Text(deflateBytes(gidBytes(gids), gzip)) + "\n" + indent + "</data>\n";
+    }
+    case Encoding::Base64:
+        return indent + "<data encoding=\"base64\">\n" + indent + "   " + base64Text(gidBytes(gids)) + "\n" + indent +
+               "</data>\n";
+    case Encoding::Csv: {
+        std::string text = indent + "<data encoding=\"csv\">\n";
+        for (size_t i = 0; i < gids.size(); ++i) {
+            text += std::to_string(gids[i]);
+            if (i + 1 < gids.size()) text += ",";
+            if ((i + 1) % size_t(width) == 0 || i + 1 == gids.size()) text += "\n";
         }
-        case Encoding::Base64:
-            return indent + "<data encoding=\"base64\">\n" + indent + "   " + base64Text(gidBytes(gids)) + "\n" +
-                   indent + "</data>\n";
-        case Encoding::Csv: {
-            std::string text = indent + "<data encoding=\"csv\">\n";
-            for (size_t i = 0; i < gids.size(); ++i) {
-                text += std::to_string(gids[i]);
-                if (i + 1 < gids.size()) text += ",";
-                if ((i + 1) % size_t(width) == 0 || i + 1 == gids.size()) text += "\n";
-            }
-            return text + indent + "</data>\n";
-        }
-        case Encoding::Xml: {
-            std::string text = indent + "<data>\n";
-            for (uint32_t gid : gids) text += indent + " <tile gid=\"" + std::to_string(gid) + "\"/>\n";
-            return text + indent + "</data>\n";
-        }
+        return text + indent + "</data>\n";
+    }
+    case Encoding::Xml: {
+        std::string text = indent + "<data>\n";
+        for (uint32_t gid : gids) text += indent + " <tile gid=\"" + std::to_string(gid) + "\"/>\n";
+        return text + indent + "</data>\n";
+    }
     }
     return std::string();
 }

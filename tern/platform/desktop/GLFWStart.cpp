@@ -20,4 +20,4 @@ bool initGLFW() {
     }
 }
 
-} // namespace tern
+}  // namespace tern

@@ -7,4 +7,4 @@ namespace tern {
 // cannot be opened is asked again a few times, for about a second in all, before this gives up.
 [[nodiscard]] bool initGLFW();
 
-} // namespace tern
+}  // namespace tern

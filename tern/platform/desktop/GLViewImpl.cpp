@@ -15,13 +15,13 @@
 #endif
 
 #include "tern/base/Log.h"
-#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/base/Macros.h"
 #include "tern/base/UTF8.h"
 #include "tern/base/ternUtils.h"
 #include "tern/platform/Application.h"
 #include "tern/platform/MessageBox.h"
 #include "tern/platform/ViewOwner.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventKeyboard.h"
 #include "tern/runtime/EventMouse.h"
@@ -77,128 +77,128 @@ struct KeyCodeItem {
 
 // GLFW keys to engine key codes. A later row for the same key wins (the menu key gives 0).
 constexpr KeyCodeItem g_keyCodeStructArray[] = {
-    {-1, 0},  // unknown
-    {32, 59},  // space
-    {39, 67},  // apostrophe
-    {44, 72},  // comma
-    {45, 73},  // minus
-    {46, 74},  // period
-    {47, 75},  // slash
-    {48, 76},  // 0
-    {49, 77},  // 1
-    {50, 78},  // 2
-    {51, 79},  // 3
-    {52, 80},  // 4
-    {53, 81},  // 5
-    {54, 82},  // 6
-    {55, 83},  // 7
-    {56, 84},  // 8
-    {57, 85},  // 9
-    {59, 87},  // semicolon
-    {61, 89},  // equal
-    {65, 124},  // A
-    {66, 125},  // B
-    {67, 126},  // C
-    {68, 127},  // D
-    {69, 128},  // E
-    {70, 129},  // F
-    {71, 130},  // G
-    {72, 131},  // H
-    {73, 132},  // I
-    {74, 133},  // J
-    {75, 134},  // K
-    {76, 135},  // L
-    {77, 136},  // M
-    {78, 137},  // N
-    {79, 138},  // O
-    {80, 139},  // P
-    {81, 140},  // Q
-    {82, 141},  // R
-    {83, 142},  // S
-    {84, 143},  // T
-    {85, 144},  // U
-    {86, 145},  // V
-    {87, 146},  // W
-    {88, 147},  // X
-    {89, 148},  // Y
-    {90, 149},  // Z
-    {91, 119},  // left bracket
-    {92, 120},  // backslash
-    {93, 121},  // right bracket
-    {96, 123},  // grave accent
+    {-1, 0},     // unknown
+    {32, 59},    // space
+    {39, 67},    // apostrophe
+    {44, 72},    // comma
+    {45, 73},    // minus
+    {46, 74},    // period
+    {47, 75},    // slash
+    {48, 76},    // 0
+    {49, 77},    // 1
+    {50, 78},    // 2
+    {51, 79},    // 3
+    {52, 80},    // 4
+    {53, 81},    // 5
+    {54, 82},    // 6
+    {55, 83},    // 7
+    {56, 84},    // 8
+    {57, 85},    // 9
+    {59, 87},    // semicolon
+    {61, 89},    // equal
+    {65, 124},   // A
+    {66, 125},   // B
+    {67, 126},   // C
+    {68, 127},   // D
+    {69, 128},   // E
+    {70, 129},   // F
+    {71, 130},   // G
+    {72, 131},   // H
+    {73, 132},   // I
+    {74, 133},   // J
+    {75, 134},   // K
+    {76, 135},   // L
+    {77, 136},   // M
+    {78, 137},   // N
+    {79, 138},   // O
+    {80, 139},   // P
+    {81, 140},   // Q
+    {82, 141},   // R
+    {83, 142},   // S
+    {84, 143},   // T
+    {85, 144},   // U
+    {86, 145},   // V
+    {87, 146},   // W
+    {88, 147},   // X
+    {89, 148},   // Y
+    {90, 149},   // Z
+    {91, 119},   // left bracket
+    {92, 120},   // backslash
+    {93, 121},   // right bracket
+    {96, 123},   // grave accent
     {161, 123},  // world 1
-    {162, 0},  // world 2
-    {256, 6},  // escape
+    {162, 0},    // world 2
+    {256, 6},    // escape
     {257, 164},  // enter
-    {258, 8},  // tab
-    {259, 7},  // backspace
-    {260, 20},  // insert
-    {261, 23},  // delete
-    {262, 27},  // right
-    {263, 26},  // left
-    {264, 29},  // down
-    {265, 28},  // up
-    {266, 22},  // page up
-    {267, 25},  // page down
-    {268, 21},  // home
-    {269, 24},  // end
-    {280, 11},  // caps lock
-    {281, 2},  // scroll lock
-    {282, 30},  // num lock
-    {283, 3},  // print screen
-    {284, 1},  // pause
-    {290, 47},  // F1
-    {291, 48},  // F2
-    {292, 49},  // F3
-    {293, 50},  // F4
-    {294, 51},  // F5
-    {295, 52},  // F6
-    {296, 53},  // F7
-    {297, 54},  // F8
-    {298, 55},  // F9
-    {299, 56},  // F10
-    {300, 57},  // F11
-    {301, 58},  // F12
-    {302, 0},  // F13
-    {303, 0},  // F14
-    {304, 0},  // F15
-    {305, 0},  // F16
-    {306, 0},  // F17
-    {307, 0},  // F18
-    {308, 0},  // F19
-    {309, 0},  // F20
-    {310, 0},  // F21
-    {311, 0},  // F22
-    {312, 0},  // F23
-    {313, 0},  // F24
-    {314, 0},  // F25
-    {320, 76},  // keypad 0
-    {321, 77},  // keypad 1
-    {322, 78},  // keypad 2
-    {323, 79},  // keypad 3
-    {324, 80},  // keypad 4
-    {325, 81},  // keypad 5
-    {326, 82},  // keypad 6
-    {327, 83},  // keypad 7
-    {328, 84},  // keypad 8
-    {329, 85},  // keypad 9
-    {330, 74},  // keypad decimal
-    {331, 34},  // keypad divide
-    {332, 33},  // keypad multiply
-    {333, 32},  // keypad subtract
-    {334, 31},  // keypad add
-    {335, 35},  // keypad enter
-    {336, 89},  // keypad equal
-    {340, 12},  // left shift
-    {341, 14},  // left control
-    {342, 16},  // left alt
-    {343, 19},  // left super
-    {344, 13},  // right shift
-    {345, 15},  // right control
-    {346, 17},  // right alt
-    {347, 19},  // right super
-    {348, 18},  // menu
-    {348, 0},  // menu, later row
+    {258, 8},    // tab
+    {259, 7},    // backspace
+    {260, 20},   // insert
+    {261, 23},   // delete
+    {262, 27},   // right
+    {263, 26},   // left
+    {264, 29},   // down
+    {265, 28},   // up
+    {266, 22},   // page up
+    {267, 25},   // page down
+    {268, 21},   // home
+    {269, 24},   // end
+    {280, 11},   // caps lock
+    {281, 2},    // scroll lock
+    {282, 30},   // num lock
+    {283, 3},    // print screen
+    {284, 1},    // pause
+    {290, 47},   // F1
+    {291, 48},   // F2
+    {292, 49},   // F3
+    {293, 50},   // F4
+    {294, 51},   // F5
+    {295, 52},   // F6
+    {296, 53},   // F7
+    {297, 54},   // F8
+    {298, 55},   // F9
+    {299, 56},   // F10
+    {300, 57},   // F11
+    {301, 58},   // F12
+    {302, 0},    // F13
+    {303, 0},    // F14
+    {304, 0},    // F15
+    {305, 0},    // F16
+    {306, 0},    // F17
+    {307, 0},    // F18
+    {308, 0},    // F19
+    {309, 0},    // F20
+    {310, 0},    // F21
+    {311, 0},    // F22
+    {312, 0},    // F23
+    {313, 0},    // F24
+    {314, 0},    // F25
+    {320, 76},   // keypad 0
+    {321, 77},   // keypad 1
+    {322, 78},   // keypad 2
+    {323, 79},   // keypad 3
+    {324, 80},   // keypad 4
+    {325, 81},   // keypad 5
+    {326, 82},   // keypad 6
+    {327, 83},   // keypad 7
+    {328, 84},   // keypad 8
+    {329, 85},   // keypad 9
+    {330, 74},   // keypad decimal
+    {331, 34},   // keypad divide
+    {332, 33},   // keypad multiply
+    {333, 32},   // keypad subtract
+    {334, 31},   // keypad add
+    {335, 35},   // keypad enter
+    {336, 89},   // keypad equal
+    {340, 12},   // left shift
+    {341, 14},   // left control
+    {342, 16},   // left alt
+    {343, 19},   // left super
+    {344, 13},   // right shift
+    {345, 15},   // right control
+    {346, 17},   // right alt
+    {347, 19},   // right super
+    {348, 18},   // menu
+    {348, 0},    // menu, later row
 };
 static_assert(sizeof(g_keyCodeStructArray) / sizeof(g_keyCodeStructArray[0]) == 122, "one row per GLFW key value");
 
@@ -213,8 +213,16 @@ EventKeyboard::KeyCode keyCodeFor(int glfwKey) {
 // down and clear. They reach text fields as control keys, never as text.
 bool isControlCharacter(char32_t c) {
     switch (c) {
-    case 0xF700: case 0xF701: case 0xF702: case 0xF703: case 0xF728:
-    case 0xF729: case 0xF72B: case 0xF72C: case 0xF72D: case 0xF739:
+    case 0xF700:
+    case 0xF701:
+    case 0xF702:
+    case 0xF703:
+    case 0xF728:
+    case 0xF729:
+    case 0xF72B:
+    case 0xF72C:
+    case 0xF72D:
+    case 0xF739:
         return true;
     default:
         return false;
@@ -245,7 +253,7 @@ void keepFreedHeap() {
 #endif
 }
 
-} // namespace
+}  // namespace
 
 GLViewImpl::GLViewImpl(bool initGLFW) {
     _viewName = "tern";
@@ -269,8 +277,7 @@ GLViewImpl* GLViewImpl::create(const std::string& viewName) {
     return createWithRect(viewName, Rect(0, 0, 960, 640), 1.0f, false);
 }
 
-GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor,
-                                       bool resizable) {
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor, bool resizable) {
     auto* ret = new GLViewImpl(true);
     if (ret && ret->initWithRect(viewName, rect, frameZoomFactor, resizable)) {
         ret->autorelease();
@@ -370,8 +377,7 @@ bool GLViewImpl::initWithFullScreen(const std::string& viewName) {
     return initWithRect(viewName, Rect(0, 0, float(videoMode->width), float(videoMode->height)), 1.0f, false);
 }
 
-bool GLViewImpl::initWithFullscreen(const std::string& viewname, const GLFWvidmode& videoMode,
-                                    GLFWmonitor* monitor) {
+bool GLViewImpl::initWithFullscreen(const std::string& viewname, const GLFWvidmode& videoMode, GLFWmonitor* monitor) {
     _monitor = monitor;
     if (!_monitor) return false;
     glfwWindowHint(GLFW_REFRESH_RATE, videoMode.refreshRate);
@@ -619,4 +625,4 @@ void GLViewImpl::onGLFWCharCallback(GLFWwindow* /*window*/, unsigned int charact
     IMEDispatcher::sharedDispatcher()->dispatchInsertText(utf8.c_str(), utf8.size());
 }
 
-} // namespace tern
+}  // namespace tern

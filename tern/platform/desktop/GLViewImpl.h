@@ -82,8 +82,8 @@ protected:
     // The cursor position of the last move in design units, origin at the bottom left.
     void cursorInDesignUnits(float* x, float* y) const;
 
-    bool _captured = false;          // the left button went down and has not come up
-    bool _isInRetinaMonitor = false; // the frame buffer was last found twice the window size
+    bool _captured = false;           // the left button went down and has not come up
+    bool _isInRetinaMonitor = false;  // the frame buffer was last found twice the window size
     bool _isRetinaEnabled = false;
     int _retinaFactor = 1;
     float _frameZoomFactor = 1.0f;
@@ -94,4 +94,4 @@ protected:
     float _mouseY = 0.0f;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -54,7 +54,7 @@ bool spawnXdgOpen(const std::string& url) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void setUrlLauncher(UrlLauncher launcher) { s_launcher = std::move(launcher); }
 
@@ -70,9 +70,7 @@ bool isOpenableUrl(const std::string& url) {
     return true;
 }
 
-ApplicationLanguage Application::getCurrentLanguage() {
-    return languageFromCode(languageCodeFromLocale(userLocale()));
-}
+ApplicationLanguage Application::getCurrentLanguage() { return languageFromCode(languageCodeFromLocale(userLocale())); }
 
 const char* Application::getCurrentLanguageCode() {
     static char code[3] = {0};
@@ -90,11 +88,10 @@ const char* Application::getCurrentLanguageCode() {
 
 bool Application::openURL(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        log("tern: Application: openURL refused \"%s\": only http, https and mailto links are opened",
-            url.c_str());
+        log("tern: Application: openURL refused \"%s\": only http, https and mailto links are opened", url.c_str());
         return false;
     }
     return s_launcher ? s_launcher(url) : spawnXdgOpen(url);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -13,4 +13,4 @@ void setUrlLauncher(UrlLauncher launcher);
 // http://, https:// or mailto: (any case), without control characters.
 bool isOpenableUrl(const std::string& url);
 
-} // namespace tern
+}  // namespace tern

@@ -1,7 +1,7 @@
 // The Linux device layer: density from GLFW's monitor, text through fontconfig and FreeType at 72 dpi
 // (one point is one pixel).
-#include "tern/platform/Device.h"
 #include "tern/platform/linux/DeviceLinux.h"
+#include "tern/platform/Device.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +45,7 @@ std::string familyFromFontName(const std::string& fontName) {
     return base;
 }
 
-} // namespace device
+}  // namespace device
 
 namespace {
 
@@ -83,8 +83,8 @@ std::string normalisedFamily(const char* family) {
 }
 
 bool isGenericFamily(const std::string& family) {
-    static const char* const kGeneric[] = {"sans-serif", "sans", "serif", "monospace", "mono",
-                                          "cursive",    "fantasy", "system-ui"};
+    static const char* const kGeneric[] = {"sans-serif", "sans",    "serif",   "monospace",
+                                           "mono",       "cursive", "fantasy", "system-ui"};
     for (const char* generic : kGeneric) {
         if (normalisedFamily(generic) == normalisedFamily(family.c_str())) return true;
     }
@@ -187,8 +187,10 @@ std::vector<char32_t> decodeUtf8(const char* text) {
         char32_t cp = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
         bool ok = extra >= 0;
         for (int i = 1; ok && i <= extra; ++i) {
-            if ((s[i] & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (s[i] & 0x3F);
+            if ((s[i] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (s[i] & 0x3F);
         }
         static const char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
         if (ok && (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
@@ -223,8 +225,10 @@ public:
             if (i < _text.size() && _text[i] != U'\n') continue;
             size_t end = i;
             if (end > start && _text[end - 1] == U'\r') --end;
-            if (limit > 0) wrapParagraph(start, end, limit);
-            else addLine(start, end);
+            if (limit > 0)
+                wrapParagraph(start, end, limit);
+            else
+                addLine(start, end);
             start = i + 1;
         }
     }
@@ -359,14 +363,25 @@ struct Placement {
 Placement placeBlock(uint8_t code, int64_t boxWidth, int64_t boxHeight, int64_t w, int64_t h) {
     Placement p{0, 0};
     switch (code & 0x0F) {
-        case 2: p.left = boxWidth - w; break;
-        case 3: p.left = (boxWidth - w) / 2; break;
-        default: break;
+    case 2:
+        p.left = boxWidth - w;
+        break;
+    case 3:
+        p.left = (boxWidth - w) / 2;
+        break;
+    default:
+        break;
     }
     switch (code >> 4) {
-        case 1: p.top = 0; break;
-        case 3: p.top = (boxHeight - h) / 2; break;
-        default: p.top = boxHeight - h; break;
+    case 1:
+        p.top = 0;
+        break;
+    case 3:
+        p.top = (boxHeight - h) / 2;
+        break;
+    default:
+        p.top = boxHeight - h;
+        break;
     }
     return p;
 }
@@ -374,13 +389,16 @@ Placement placeBlock(uint8_t code, int64_t boxWidth, int64_t boxHeight, int64_t 
 // Offset of a line inside the block by the horizontal alignment.
 int64_t lineOffset(uint8_t code, int64_t blockWidth, int64_t lineWidth) {
     switch (code & 0x0F) {
-        case 2: return blockWidth - lineWidth;
-        case 3: return (blockWidth - lineWidth) / 2;
-        default: return 0;
+    case 2:
+        return blockWidth - lineWidth;
+    case 3:
+        return (blockWidth - lineWidth) / 2;
+    default:
+        return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
 int Device::getDPI() {
     // GLFW may already be up (the window owns it); otherwise it is brought up just for the question,
@@ -395,8 +413,8 @@ int Device::getDPI() {
     return dpi;
 }
 
-Data Device::getTextureDataForText(const char* text, const FontDefinition& textDefinition, TextAlign align,
-                                   int& width, int& height, bool& hasPremultipliedAlpha) {
+Data Device::getTextureDataForText(const char* text, const FontDefinition& textDefinition, TextAlign align, int& width,
+                                   int& height, bool& hasPremultipliedAlpha) {
     TN_ASSERT(text, "Invalid text");
     const uint8_t code = static_cast<uint8_t>(align);
 
@@ -482,4 +500,4 @@ bool device::isFontAvailable(const std::string& fontName) {
     return fontName.empty() || findNamedFont(fontName, found);
 }
 
-} // namespace tern
+}  // namespace tern

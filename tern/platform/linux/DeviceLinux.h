@@ -14,4 +14,4 @@ std::string familyFromFontName(const std::string& fontName);
 // or it names a font file the search paths find. The empty name, the system font, always is.
 bool isFontAvailable(const std::string& fontName);
 
-} // namespace tern::device
+}  // namespace tern::device

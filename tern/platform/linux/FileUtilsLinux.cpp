@@ -52,7 +52,7 @@ int removeEntry(const char* path, const struct stat*, int, FTW*) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 FileUtils* FileUtils::getInstance() {
     if (s_sharedFileUtils) return s_sharedFileUtils;
@@ -190,4 +190,4 @@ bool FileUtilsLinux::removeDirectory(const std::string& dirPath) {
     return ::nftw(dirPath.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
-} // namespace tern
+}  // namespace tern

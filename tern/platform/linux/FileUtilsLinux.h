@@ -44,4 +44,4 @@ private:
     std::string _resourceRoot;
 };
 
-} // namespace tern
+}  // namespace tern

@@ -26,4 +26,4 @@ void pinLoadedModules() {
 #endif
 }
 
-} // namespace tern
+}  // namespace tern

@@ -12,4 +12,4 @@ namespace tern {
 // nothing.
 void pinLoadedModules();
 
-} // namespace tern
+}  // namespace tern

@@ -52,7 +52,7 @@ bool hasWindow() {
     return view && view->isOpenGLReady();
 }
 
-} // namespace
+}  // namespace
 
 void setMessageBoxPresenter(MessageBoxPresenter presenter) { s_presenter = std::move(presenter); }
 
@@ -86,4 +86,4 @@ void LuaLog(const char* logContent) {
     std::fflush(stdout);
 }
 
-} // namespace tern
+}  // namespace tern

@@ -9,4 +9,4 @@ namespace tern {
 using MessageBoxPresenter = std::function<void(const char* msg, const char* title)>;
 void setMessageBoxPresenter(MessageBoxPresenter presenter);
 
-} // namespace tern
+}  // namespace tern

@@ -54,7 +54,7 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 UserDefault* UserDefault::getInstance() {
     initXMLFilePath();
@@ -255,4 +255,4 @@ void UserDefault::deleteValueForKey(const char* key) {
     flush();
 }
 
-} // namespace tern
+}  // namespace tern

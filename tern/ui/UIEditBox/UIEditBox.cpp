@@ -22,7 +22,7 @@ Rect worldRect(Node* node) {
     return RectApplyTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldTransform());
 }
 
-} // namespace
+}  // namespace
 
 EditBox::EditBox() = default;
 
@@ -272,4 +272,4 @@ void EditBox::keyboardWillHide(IMEKeyboardNotificationInfo& info) {
 
 void EditBox::keyboardDidHide(IMEKeyboardNotificationInfo& /*info*/) {}
 
-} // namespace tern::ui
+}  // namespace tern::ui

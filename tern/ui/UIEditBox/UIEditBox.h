@@ -131,4 +131,4 @@ protected:
     int _editBoxEventHandler = 0;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

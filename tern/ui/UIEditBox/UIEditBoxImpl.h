@@ -54,5 +54,5 @@ protected:
 // The platform's implementation for the box; the box owns it.
 EditBoxImpl* __createSystemEditBox(EditBox* editBox);
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

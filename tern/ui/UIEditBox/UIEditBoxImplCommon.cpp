@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "tern/text/Label.h"
 #include "tern/base/Log.h"
 #include "tern/base/ScriptSupport.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIHelper.h"
 
 namespace tern {
@@ -32,7 +32,7 @@ constexpr float kLabelInset = 5.0f;
 // One bullet, U+25CF.
 constexpr const char kPasswordBullet[] = "\xE2\x97\x8F";
 
-} // namespace
+}  // namespace
 
 EditBoxImplCommon::EditBoxImplCommon(EditBox* editBox) : EditBoxImpl(editBox) {}
 
@@ -238,5 +238,5 @@ void EditBoxImplCommon::editBoxEditingDidEnd(const std::string& text) {
     if (_editBox) onEndEditing(_text);
 }
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

@@ -110,5 +110,5 @@ protected:
     Size _contentSize;
 };
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

@@ -1,10 +1,10 @@
 #include "tern/ui/UIEditBox/UIEditBoxImplLinux.h"
 
-#include "tern/scene/Director.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/platform/GLView.h"
 #include "tern/platform/linux/DeviceLinux.h"
+#include "tern/scene/Director.h"
 
 namespace tern::ui {
 
@@ -22,7 +22,7 @@ float viewScaleY() {
     return view ? view->getScaleY() : 1.0f;
 }
 
-} // namespace
+}  // namespace
 
 EditBoxImpl* __createSystemEditBox(EditBox* editBox) { return new EditBoxImplLinux(editBox); }
 
@@ -39,9 +39,7 @@ EditBox* EditBoxControllerLinux::owningBox() const { return _editBox->getEditBox
 
 void EditBoxControllerLinux::createMultiLineTextField() { setTextInput(MultilineTextField::create(_frameRect.size)); }
 
-void EditBoxControllerLinux::createSingleLineTextField() {
-    setTextInput(SingleLineTextField::create(_frameRect.size));
-}
+void EditBoxControllerLinux::createSingleLineTextField() { setTextInput(SingleLineTextField::create(_frameRect.size)); }
 
 void EditBoxControllerLinux::createPasswordTextField() { setTextInput(PasswordTextField::create(_frameRect.size)); }
 
@@ -255,8 +253,8 @@ void EditBoxImplLinux::updateNativeFrame(const Rect& rect) {
     // Window coordinates with the origin at the bottom left.
     const GLView* view = Director::getInstance()->getOpenGLView();
     const float height = view ? view->getViewPortRect().size.height : 0.0f;
-    _sysEdit->updateFrame(Rect(rect.origin.x, height - rect.origin.y - rect.size.height, rect.size.width,
-                               rect.size.height));
+    _sysEdit->updateFrame(
+        Rect(rect.origin.x, height - rect.origin.y - rect.size.height, rect.size.width, rect.size.height));
 }
 
 const char* EditBoxImplLinux::getNativeDefaultFontName() {
@@ -280,4 +278,4 @@ void EditBoxImplLinux::nudgePosition(const Vec2& offset) {
     box->setPosition(position);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

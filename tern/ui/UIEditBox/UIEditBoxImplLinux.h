@@ -105,4 +105,4 @@ protected:
     std::string _defaultFontName;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -19,7 +19,7 @@ size_t characterLengthAt(const std::string& text, size_t i) {
 
 void wipe(std::string& text) { explicit_bzero(text.data(), text.size()); }
 
-} // namespace
+}  // namespace
 
 TextEditBuffer::~TextEditBuffer() { wipe(_text); }
 
@@ -122,4 +122,4 @@ void TextEditBuffer::moveRight() {
     _caret += characterLengthAt(_text, _caret);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

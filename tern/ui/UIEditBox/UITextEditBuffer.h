@@ -57,4 +57,4 @@ private:
     size_t _caret = 0;
 };
 
-} // namespace tern::ui
+}  // namespace tern::ui

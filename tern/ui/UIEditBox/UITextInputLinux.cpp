@@ -1,14 +1,14 @@
 #include "tern/ui/UIEditBox/UITextInputLinux.h"
 
-#include "tern/text/Label.h"
-#include "tern/scene/LayerColor.h"
 #include "tern/base/Create.h"
-#include "tern/scene/Director.h"
+#include "tern/base/Macros.h"
+#include "tern/platform/GLView.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerTouch.h"
-#include "tern/base/Macros.h"
 #include "tern/runtime/Touch.h"
-#include "tern/platform/GLView.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/text/Label.h"
 
 namespace tern::ui {
 
@@ -21,7 +21,7 @@ constexpr const char* kCaretBlinkKey = "TextInputField::blink";
 // U+25CF.
 constexpr const char kBullet[] = "\xE2\x97\x8F";
 
-} // namespace
+}  // namespace
 
 bool TextFieldFormatter::isPartialStringValid(const std::string& proposed) const {
     const auto length = static_cast<uint64_t>(TextEditBuffer::utf16Length(proposed));
@@ -301,4 +301,4 @@ bool MultilineTextField::acceptsEdit(const TextEditBuffer::Edit& edit) {
     return _inputDelegate->shouldChangeText(this, edit.location16, edit.length16, edit.replacement);
 }
 
-} // namespace tern::ui
+}  // namespace tern::ui

@@ -8,8 +8,8 @@
 #include <climits>
 #include <string>
 
-#include "tern/scene/Node.h"
 #include "tern/runtime/IMEDelegate.h"
+#include "tern/scene/Node.h"
 #include "tern/ui/UIEditBox/UITextEditBuffer.h"
 
 namespace tern {
@@ -170,5 +170,5 @@ protected:
     bool acceptsEdit(const TextEditBuffer::Edit& edit) override;
 };
 
-} // namespace ui
-} // namespace tern
+}  // namespace ui
+}  // namespace tern

@@ -11,17 +11,17 @@
 #include "game/app/FirstScene.h"
 #include "game/app/NativeBinder.h"
 #include "game/flow/KeyboardGamepadHandler.h"
-#include "tern/platform/linux/LoadedModules.h"
 #include "support/game/TempFolder.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/platform/GLView.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerMouse.h"
 #include "tern/runtime/EventMouse.h"
-#include "tern/scene/Camera.h"
-#include "tern/scene/Scene.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/Scheduler.h"
-#include "tern/platform/FileUtils.h"
-#include "tern/platform/GLView.h"
+#include "tern/scene/Camera.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ public:
 
     bool applicationDidFinishLaunching() override {
         if (!AppDelegate::applicationDidFinishLaunching()) return false;
-        filesWritten = _folder.exists("grubbleton/userdata.txt") && _folder.exists("grubbleton/ravtok_unlockedLevels.txt");
+        filesWritten =
+            _folder.exists("grubbleton/userdata.txt") && _folder.exists("grubbleton/ravtok_unlockedLevels.txt");
         tern::pinLoadedModules();
         tern::Director* director = tern::Director::getInstance();
         frameSize = director->getOpenGLView()->getFrameSize();
@@ -85,7 +86,7 @@ private:
     const game::test::TempFolder& _folder;
 };
 
-} // namespace
+}  // namespace
 
 TEST(AppDelegateGL, LaunchOpensTheWindowOnTheDesignSizeAndRunsTheFirstScene) {
     game::test::TempFolder folder;

@@ -49,10 +49,12 @@ public:
     std::vector<std::string> calls;
 };
 
-} // namespace
+}  // namespace
 
 TEST(AppDelegate, DesignSizeFollowsTheWindowWidth) {
-    struct Case { float width, height, designWidth, designHeight; };
+    struct Case {
+        float width, height, designWidth, designHeight;
+    };
     for (const Case& c : std::vector<Case>{{1600, 900, 1600, 900},
                                            {2400, 1350, 2400, 1350},
                                            {2560, 1440, 2560 / 1.5f, 1440 / 1.5f},
@@ -65,11 +67,12 @@ TEST(AppDelegate, DesignSizeFollowsTheWindowWidth) {
 }
 
 TEST(AppDelegate, WindowFitsThePrimaryMonitor) {
-    struct Case { int monitorWidth, monitorHeight; float width, height; };
-    for (const Case& c : std::vector<Case>{{1920, 1080, 1600, 900},
-                                           {1650, 950, 1600, 900},
-                                           {1440, 900, 1390, 850},
-                                           {0, 0, 1600, 900}}) {
+    struct Case {
+        int monitorWidth, monitorHeight;
+        float width, height;
+    };
+    for (const Case& c : std::vector<Case>{
+             {1920, 1080, 1600, 900}, {1650, 950, 1600, 900}, {1440, 900, 1390, 850}, {0, 0, 1600, 900}}) {
         tern::Size size = AppDelegate::windowSizeForMonitor(c.monitorWidth, c.monitorHeight);
         EXPECT_EQ(size.width, c.width) << c.monitorWidth;
         EXPECT_EQ(size.height, c.height) << c.monitorWidth;
@@ -82,7 +85,13 @@ TEST(AppDelegate, BackgroundPausesAHostedMatchAndDeletesTheOverlayScreenshot) {
     AppDelegate app;
     RecordingHost host;
     app.setHostedMatch(&host);
-    struct Case { const char* what; bool hosting; bool published; std::vector<std::string> background; std::vector<std::string> foreground; };
+    struct Case {
+        const char* what;
+        bool hosting;
+        bool published;
+        std::vector<std::string> background;
+        std::vector<std::string> foreground;
+    };
     const std::vector<Case> cases = {
         {"no match hosted", false, false, {}, {}},
         {"published host", true, true, {"pause", "withdraw", "flush"}, {"publish"}},
@@ -111,8 +120,11 @@ TEST(AppDelegate, BackgroundPausesAHostedMatchAndDeletesTheOverlayScreenshot) {
 }
 
 TEST(FirstScene, ShortestArcTurnsLessThanHalfACircle) {
-    struct Case { float a, b, turn; };
-    for (const Case& c : std::vector<Case>{{0, 1, 1}, {1, 0, -1}, {0.5f, 6.0f, 5.5f - 6.2831853f}, {6.0f, 0.5f, 6.2831853f - 5.5f}}) {
+    struct Case {
+        float a, b, turn;
+    };
+    for (const Case& c :
+         std::vector<Case>{{0, 1, 1}, {1, 0, -1}, {0.5f, 6.0f, 5.5f - 6.2831853f}, {6.0f, 0.5f, 6.2831853f - 5.5f}}) {
         EXPECT_NEAR(FirstScene::shortestArc(c.a, c.b), c.turn, 1e-5) << c.a << " " << c.b;
     }
 }

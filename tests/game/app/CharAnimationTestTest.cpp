@@ -17,7 +17,7 @@ namespace {
 
 struct CharAnimationTestTest : WorldTest {};
 
-} // namespace
+}  // namespace
 
 TEST_F(CharAnimationTestTest, FiftyTurnedDebrisLiveInTheKeptMapWorld) {
     CharAnimationTest* layer = CharAnimationTest::create();

@@ -59,7 +59,7 @@ struct Notices {
     std::vector<std::string> seen;
 };
 
-} // namespace
+}  // namespace
 
 TEST(SWebSocket, SendsOnlyWhileOpenAndTellsWhyNot) {
     tern::Director::getInstance();
@@ -98,10 +98,13 @@ TEST(SWebSocket, AFailedConnectionReachesTheErrorCallback) {
 TEST(SWebSocket, ReceivedTextEndsAtItsFirstZeroByteAndNeverPastItsLength) {
     SWebSocket socket("ws://unused/");
     Notices notices(socket);
-    struct Case { std::string bytes; int64_t length; const char* text; };
-    for (const Case& c : std::vector<Case>{{std::string("ab\0cd", 5), 5, "text:ab"},
-                                           {"xyz", 2, "text:xy"},
-                                           {"", 0, "text:"}}) {
+    struct Case {
+        std::string bytes;
+        int64_t length;
+        const char* text;
+    };
+    for (const Case& c :
+         std::vector<Case>{{std::string("ab\0cd", 5), 5, "text:ab"}, {"xyz", 2, "text:xy"}, {"", 0, "text:"}}) {
         notices.seen.clear();
         WebSocket::Data data;
         data.bytes = const_cast<char*>(c.bytes.data());

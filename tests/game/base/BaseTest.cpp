@@ -18,7 +18,11 @@ using game::test::GameClock;
 
 TEST(TimeUtil, ServerClockIsTheLocalClockPlusTheOffset) {
     GameClock clock;
-    struct Case { int64_t offset; int64_t ms; int64_t seconds; };
+    struct Case {
+        int64_t offset;
+        int64_t ms;
+        int64_t seconds;
+    };
     // -1500 / 1000 truncates to -1: the server second is one less than the local one.
     const std::vector<Case> cases = {{0, 0, 0}, {40, 40, 0}, {-1500, -1500, -1}, {2999, 2999, 2}};
     for (const Case& c : cases) {
@@ -114,8 +118,8 @@ TEST(GameSettings, PositionLogTakesOnlyWholeMillisecondsInRange) {
         int ms;  // the period afterwards
     };
     const Case cases[] = {
-        {"200", true, 200},   {"-1", false, 200},    {"60001", false, 200}, {"5 ", false, 200},
-        {"", false, 200},     {nullptr, false, 200}, {"60000", true, 60000}, {"0", true, 0},
+        {"200", true, 200}, {"-1", false, 200},    {"60001", false, 200},  {"5 ", false, 200},
+        {"", false, 200},   {nullptr, false, 200}, {"60000", true, 60000}, {"0", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");

@@ -25,11 +25,15 @@ public:
     std::vector<float> ticks;
 };
 
-} // namespace
+}  // namespace
 
 TEST(FixedUpdateLayer, NextTickAimsOneMillisecondBeforeTheNextMultipleOfTheInterval) {
     game::test::GameClock clock;  // starts on a whole server second
-    struct Case { int64_t msInSecond; float interval; float countdown; };
+    struct Case {
+        int64_t msInSecond;
+        float interval;
+        float countdown;
+    };
     const std::vector<Case> cases = {
         {510, 1 / 30.0f, 0.017f},     // phase 15
         {995, 1 / 30.0f, 0.027f},     // phase 5 of the short last gap

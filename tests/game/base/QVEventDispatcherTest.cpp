@@ -9,10 +9,10 @@
 #include "support/game/EventRecorder.h"
 #include "support/game/HeadlessDirector.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
 
 using game::test::EventRecorder;
 
@@ -28,7 +28,7 @@ class Thing : public tern::Ref {};
 
 void clearPool() { tern::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
-} // namespace
+}  // namespace
 
 TEST(QVEventDispatcher, EachFormFillsOnlyItsPayload) {
     Model model;
@@ -42,7 +42,14 @@ TEST(QVEventDispatcher, EachFormFillsOnlyItsPayload) {
     model.dispatchEvent("p", static_cast<void*>(&pointee));
     model.dispatchEvent("none", nullptr);
 
-    struct Case { const char* name; tern::Vec2 vec; int64_t longValue; int intValue; tern::Ref* object; void* ptr; };
+    struct Case {
+        const char* name;
+        tern::Vec2 vec;
+        int64_t longValue;
+        int intValue;
+        tern::Ref* object;
+        void* ptr;
+    };
     const std::vector<Case> cases = {
         {"v", tern::Vec2(3, 4), 0, 0, nullptr, nullptr},
         {"l", tern::Vec2::ZERO, int64_t(1) << 40, 0, nullptr, nullptr},

@@ -68,7 +68,7 @@ void handle(const char* name, const char* paramsText) {
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-} // namespace
+}  // namespace
 
 TEST(NativeHelper, FirstRegistrationOfANameWinsAndUnknownNamesAreDropped) {
     Calls calls;
@@ -142,9 +142,12 @@ TEST(NativeHelper, MessagesFromTwoThreadsRunInQueueOrderWithTheirOwnParameters) 
 TEST(NativeHelper, AnAnswerGivenDuringASendRunsInTheNextUpdate) {
     Calls calls;
     RecordingPlatform platform(true);
-    NativeHelper::addSelector("t", "ping", [](tern::Node*, Value) {
-        sendMessageWithParams(bridge::kCppClientSendToHost, Value(ValueMap{{"message", Value("hi")}}));
-    }, nullptr);
+    NativeHelper::addSelector(
+        "t", "ping",
+        [](tern::Node*, Value) {
+            sendMessageWithParams(bridge::kCppClientSendToHost, Value(ValueMap{{"message", Value("hi")}}));
+        },
+        nullptr);
     calls.add("t", bridge::kNativeServerHostReceiveMessage, "answer");
     RecordingPlatform::inject("ping");
     NativeHelper::update(0.0f);
@@ -162,14 +165,10 @@ TEST(NativeHelper, JsonBecomesValues) {
         std::string text;  // asString of the value
     };
     const std::vector<Case> cases = {
-        {"4294967297", Value::Type::INTEGER, "1"},
-        {"2147483648", Value::Type::INTEGER, "-2147483648"},
-        {"-1", Value::Type::INTEGER, "-1"},
-        {"2", Value::Type::INTEGER, "2"},
-        {"2.5", Value::Type::DOUBLE, "2.5"},
-        {"true", Value::Type::BOOLEAN, "true"},
-        {"null", Value::Type::NONE, ""},
-        {"\"a\\u0000b\"", Value::Type::STRING, "a"},
+        {"4294967297", Value::Type::INTEGER, "1"}, {"2147483648", Value::Type::INTEGER, "-2147483648"},
+        {"-1", Value::Type::INTEGER, "-1"},        {"2", Value::Type::INTEGER, "2"},
+        {"2.5", Value::Type::DOUBLE, "2.5"},       {"true", Value::Type::BOOLEAN, "true"},
+        {"null", Value::Type::NONE, ""},           {"\"a\\u0000b\"", Value::Type::STRING, "a"},
     };
     for (const Case& c : cases) {
         json_t* json = parse(c.json);

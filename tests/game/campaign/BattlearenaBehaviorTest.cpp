@@ -42,11 +42,12 @@ struct BattlearenaBehaviorTest : testing::Test {
         return t;
     }
     static bool listening() {
-        return tern::Director::getInstance()->getEventDispatcher()->hasEventListener(EventNames::LEVELMODEL_COUNTDOWN_START);
+        return tern::Director::getInstance()->getEventDispatcher()->hasEventListener(
+            EventNames::LEVELMODEL_COUNTDOWN_START);
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(BattlearenaBehaviorTest, CountdownPutsEveryCharacterOnItsTeamsPoints) {
     world.addSpawnPoint({100, 100}, ELEMENT_SENSOR_SPAWN_TEAM0);
@@ -67,8 +68,9 @@ TEST_F(BattlearenaBehaviorTest, CountdownPutsEveryCharacterOnItsTeamsPoints) {
     std::vector<std::string> got;
     for (const SentCommand& c : host.flush()) {
         const bool move = c.name == "MoveCommand";
-        const double uid = move ? c.fields.at("moveData.elementUID")
-                                : c.fields.count("elementUID") ? c.fields.at("elementUID") : c.fields.at("charUID");
+        const double uid = move                           ? c.fields.at("moveData.elementUID")
+                           : c.fields.count("elementUID") ? c.fields.at("elementUID")
+                                                          : c.fields.at("charUID");
         std::string line = c.name + " " + std::to_string(static_cast<int>(uid));
         if (c.name == "ElementBodyUpdateCommand") {
             line += " " + std::to_string(static_cast<int>(c.fields.at("posX"))) + "," +
@@ -83,16 +85,22 @@ TEST_F(BattlearenaBehaviorTest, CountdownPutsEveryCharacterOnItsTeamsPoints) {
             const double facing = c.fields.at("moveData.angle");
             EXPECT_NEAR(facing, uid == 51 ? 4.712389 : uid == 81 ? 0.0 : 1.570796, 1e-4) << line;
         }
-        if (c.name == "ExitVehicleCommand") line += " from " + std::to_string(static_cast<int>(c.fields.at("vehicleUID")));
+        if (c.name == "ExitVehicleCommand")
+            line += " from " + std::to_string(static_cast<int>(c.fields.at("vehicleUID")));
         got.push_back(line);
     }
     EXPECT_EQ(got, (std::vector<std::string>{
-                       "ElementBodyUpdateCommand 11 100,100 angle 999", "MoveCommand 11 100,100",
-                       "ElementBodyUpdateCommand 21 200,100 angle 999", "MoveCommand 21 200,100",
-                       "ElementBodyUpdateCommand 31 100,100 angle 999", "MoveCommand 31 100,100",
-                       "ElementBodyUpdateCommand 51 100,900 angle 999", "MoveCommand 51 100,900",
+                       "ElementBodyUpdateCommand 11 100,100 angle 999",
+                       "MoveCommand 11 100,100",
+                       "ElementBodyUpdateCommand 21 200,100 angle 999",
+                       "MoveCommand 21 200,100",
+                       "ElementBodyUpdateCommand 31 100,100 angle 999",
+                       "MoveCommand 31 100,100",
+                       "ElementBodyUpdateCommand 51 100,900 angle 999",
+                       "MoveCommand 51 100,900",
                        "ExitVehicleCommand 41 from 61",
-                       "ElementBodyUpdateCommand 41 200,100 angle 999", "MoveCommand 41 200,100",
+                       "ElementBodyUpdateCommand 41 200,100 angle 999",
+                       "MoveCommand 41 200,100",
                        "MoveCommand 81 0,0",
                    }));
 }

@@ -52,8 +52,8 @@ public:
     }
     // Removes every computer soldier and tank, as kills would.
     void killAllEnemies() {
-        for (DefaultElementLayer* e : getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_NPC_TANK, GameElementType(0),
-                                                                GameElementType(0), GameElementType(0))) {
+        for (DefaultElementLayer* e : getElementLayerListByType(
+                 ELEMENT_NPC_SOLDIER, ELEMENT_NPC_TANK, GameElementType(0), GameElementType(0), GameElementType(0))) {
             removeElement(e);
         }
     }
@@ -66,8 +66,8 @@ struct SentCommand {
     std::string name;
     std::string gameModeAction;
     int uid = 0, type = 0, x = 0, y = 0;
-    std::vector<int> payloadTypes;  // kinds of the records inside "data"'s payload
-    std::map<std::string, int> values;  // "data" of a game-mode command
+    std::vector<int> payloadTypes;         // kinds of the records inside "data"'s payload
+    std::map<std::string, int> values;     // "data" of a game-mode command
     std::map<std::string, double> fields;  // the command's own numbers, and "moveData.<key>"
 };
 
@@ -112,7 +112,8 @@ private:
         if (command.HasMember("moveData")) {
             const rapidjson::Value& move = command["moveData"];
             for (auto it = move.MemberBegin(); it != move.MemberEnd(); ++it) {
-                if (it->value.IsNumber()) c.fields[std::string("moveData.") + it->name.GetString()] = it->value.GetDouble();
+                if (it->value.IsNumber())
+                    c.fields[std::string("moveData.") + it->name.GetString()] = it->value.GetDouble();
             }
         }
         if (!command.HasMember("data")) return c;
@@ -136,4 +137,4 @@ inline void postEvent(const char* name) {
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, nullptr);
 }
 
-} // namespace game::test
+}  // namespace game::test

@@ -7,9 +7,9 @@
 #include "game/base/EventNames.h"
 #include "game/base/NumberUtils.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/campaign/CampaignTestSupport.h"
 #include "game/campaign/LevelFlowActions.h"
 #include "game/campaign/LevelSpawnActions.h"
-#include "game/campaign/CampaignTestSupport.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
 #include "game/models/SpeechModel.h"
@@ -65,7 +65,7 @@ private:
     tern::EventListenerCustom* _listener;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LevelActionsTest, WaveSpawnOnePerPointPerStepUntilTheListIsSpent) {
     const tern::Vec2 points[] = {{100, 200}, {300, 400}, {500, 600}};
@@ -73,7 +73,8 @@ TEST_F(LevelActionsTest, WaveSpawnOnePerPointPerStepUntilTheListIsSpent) {
     ActionWaveSpawn* spawn = action<ActionWaveSpawn>(spawnProperties({0, 1, 2, 3, 4, 5, 6}, 3));
     tern::test::LogCapture log;
     spawn->run();
-    EXPECT_TRUE(log.contains("ActionWaveSpawn::run data debug: {getTotalNpcs:7,getTotalCoins:7,waveIndex:0,totalWaves:7}"));
+    EXPECT_TRUE(
+        log.contains("ActionWaveSpawn::run data debug: {getTotalNpcs:7,getTotalCoins:7,waveIndex:0,totalWaves:7}"));
     spawn->update(3.0f);
     EXPECT_TRUE(spawned().empty()) << "the delay has not dropped below 0";
     spawn->update(0.01f);
@@ -236,8 +237,11 @@ TEST_F(LevelActionsTest, SpeechPicksItsSpeakerByMapID) {
         tern::Ref* parameter;
         int speaker;  // 0: nobody
     };
-    const Case cases[] = {{nullptr, 501}, {tern::__Integer::create(4), 601}, {tern::__Integer::create(9), 0},
-                          {tern::__Integer::create(-1), 501}, {QVEventData::create(), 0}};
+    const Case cases[] = {{nullptr, 501},
+                          {tern::__Integer::create(4), 601},
+                          {tern::__Integer::create(9), 0},
+                          {tern::__Integer::create(-1), 501},
+                          {QVEventData::create(), 0}};
     for (const Case& c : cases) {
         ActionSpeech* speech = action<ActionSpeech>();
         speech->setAdditionalParameterFromObservers(c.parameter);

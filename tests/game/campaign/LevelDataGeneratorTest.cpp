@@ -38,9 +38,10 @@ struct LevelDataGeneratorTest : testing::Test {
     }
 };
 
-const int kRowOfLevel[30] = {0, 0, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 9, 10, 11, 11, 12, 13, 14, 14, 15, 16, 16, 17, 18, 18, 19, 20};
+const int kRowOfLevel[30] = {0,  0,  1,  2,  2,  3,  4,  4,  5,  6,  7,  7,  8,  9,  9,
+                             10, 11, 11, 12, 13, 14, 14, 15, 16, 16, 17, 18, 18, 19, 20};
 
-} // namespace
+}  // namespace
 
 TEST_F(LevelDataGeneratorTest, GridRowsAndShares) {
     EXPECT_EQ(generator->dispatchRowSums.size(), 21u);
@@ -63,8 +64,10 @@ TEST_F(LevelDataGeneratorTest, GridRowsAndShares) {
     }
     EXPECT_EQ(percent(generator->getNpcs2DispatchPercentage4WholeLevel(0)), (std::vector<int>{91, 8, 0, 0, 0, 0, 0}));
     EXPECT_EQ(percent(generator->getNpcs2DispatchPercentage4WholeLevel(1)), (std::vector<int>{91, 8, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(percent(generator->getNpcs2DispatchPercentage4WholeLevel(10)), (std::vector<int>{2, 17, 60, 17, 2, 0, 0}));
-    EXPECT_EQ(percent(generator->getNpcs2DispatchPercentage4WholeLevel(11)), (std::vector<int>{2, 17, 60, 17, 2, 0, 0}));
+    EXPECT_EQ(percent(generator->getNpcs2DispatchPercentage4WholeLevel(10)),
+              (std::vector<int>{2, 17, 60, 17, 2, 0, 0}));
+    EXPECT_EQ(percent(generator->getNpcs2DispatchPercentage4WholeLevel(11)),
+              (std::vector<int>{2, 17, 60, 17, 2, 0, 0}));
     EXPECT_EQ(percent(generator->getNpcs2DispatchPercentage4WholeLevel(29)), (std::vector<int>{0, 0, 0, 1, 6, 21, 69}));
 }
 

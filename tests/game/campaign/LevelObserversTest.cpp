@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "game/base/EventNames.h"
+#include "game/campaign/CampaignTestSupport.h"
 #include "game/campaign/LevelFactories.h"
 #include "game/campaign/LevelFlowActions.h"
 #include "game/campaign/LevelSpawnActions.h"
-#include "game/campaign/CampaignTestSupport.h"
 #include "game/elements/NpcVehicleElementLayer.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "support/LogCapture.h"
@@ -49,7 +49,7 @@ struct LevelObserversTest : testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LevelObserversTest, KillCounterFiresAtTheCountAndAfter) {
     struct Case {
@@ -83,9 +83,12 @@ TEST_F(LevelObserversTest, EventObserversListenWhileRunningAndNotAfterDestructio
         DefaultLevelObserver* (*make)(LevelObserversTest*);
     };
     const Case cases[] = {
-        {EventNames::LEVELMODEL_KILL_NPC, [](LevelObserversTest* t) -> DefaultLevelObserver* { return t->make<KillNpcObserver>(); }},
-        {EventNames::SPEECHMODEL_SPEECH_STOP, [](LevelObserversTest* t) -> DefaultLevelObserver* { return t->make<SpeechStopObserver>(); }},
-        {"LevelModel EVENT_TELEPORT", [](LevelObserversTest* t) -> DefaultLevelObserver* { return t->make<TeleportObserver>(); }},
+        {EventNames::LEVELMODEL_KILL_NPC,
+         [](LevelObserversTest* t) -> DefaultLevelObserver* { return t->make<KillNpcObserver>(); }},
+        {EventNames::SPEECHMODEL_SPEECH_STOP,
+         [](LevelObserversTest* t) -> DefaultLevelObserver* { return t->make<SpeechStopObserver>(); }},
+        {"LevelModel EVENT_TELEPORT",
+         [](LevelObserversTest* t) -> DefaultLevelObserver* { return t->make<TeleportObserver>(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -139,7 +142,7 @@ TEST_F(LevelObserversTest, KillAllFiresOnlyOnceArmedAndWhileNoEnemyIsLeft) {
 TEST_F(LevelObserversTest, DistanceCheckTimingRangeAndMapID) {
     world.addPlayer(11, tern::Vec2(1000, 1000));
     Soldier1Element* far = world.addSoldier(501, tern::Vec2(1200, 1000), 4);  // exactly 200 away
-    world.addSoldier(601, tern::Vec2(1010, 1000), 5);                          // near, other map id
+    world.addSoldier(601, tern::Vec2(1010, 1000), 5);                         // near, other map id
     NpcDistanceObserver* observer = make<NpcDistanceObserver>({{"elementMapID", tern::Value(4)}});
     observer->start();
     observer->update(0.9f);
@@ -222,7 +225,8 @@ TEST(LevelFactories, NamesAreExactAndTheTablesSeparate) {
         EXPECT_EQ(LevelActionFactory::createActionByName(name), nullptr) << name;
     }
     EXPECT_NE(dynamic_cast<ActionOpenDoors*>(LevelActionFactory::createActionByName("ActionOpenDoors")), nullptr);
-    EXPECT_NE(dynamic_cast<NpcDistanceObserver*>(LevelObserverFactory::createObserverByName("NpcDistanceObserver")), nullptr);
+    EXPECT_NE(dynamic_cast<NpcDistanceObserver*>(LevelObserverFactory::createObserverByName("NpcDistanceObserver")),
+              nullptr);
     for (const char* name : {"actionwavespawn", "ActionWaveSpawn ", "", "killNpcObserver"}) {
         EXPECT_EQ(LevelActionFactory::createActionByName(name), nullptr) << name;
         EXPECT_EQ(LevelObserverFactory::createObserverByName(name), nullptr) << name;

@@ -6,10 +6,10 @@
 #include "game/base/EventNames.h"
 #include "game/base/NumberUtils.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/campaign/CampaignTestSupport.h"
 #include "game/campaign/LevelDataGenerator.h"
 #include "game/campaign/LevelScript.h"
 #include "game/campaign/LevelWave.h"
-#include "game/campaign/CampaignTestSupport.h"
 #include "game/models/SpeechModel.h"
 #include "support/game/TempFolder.h"
 #include "tern/platform/FileUtils.h"
@@ -57,14 +57,15 @@ struct LevelScenarioTest : testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LevelScenarioTest, GeneratedLevelFromSpawnsToOpenDoors) {
     LevelDataGenerator* generator = new LevelDataGenerator();
     ASSERT_TRUE(generator->initWithData());
     const std::vector<NpcWaveData> records = generator->getNpcsWaves(1);
     generator->release();
-    const tern::ValueMap file = tern::FileUtils::getInstance()->getValueMapFromFile(LevelDataGenerator::getGeneratedFileName());
+    const tern::ValueMap file =
+        tern::FileUtils::getInstance()->getValueMapFromFile(LevelDataGenerator::getGeneratedFileName());
     const tern::ValueMap& level1 = file.at("levels").asValueVector().at(1).asValueMap();
 
     world.addSpawnPoint({200, 200});
@@ -103,15 +104,16 @@ TEST_F(LevelScenarioTest, KillsDistanceAndSpeechEventsDriveAHandMadeWave) {
     const tern::ValueMap level = {
         {"waves",
          V(tern::ValueVector{V(tern::ValueMap{
-             {"actions", V(tern::ValueVector{V(tern::ValueMap{{"name", V("ActionWaveSpawn")},
-                                                              {"delay", V(0)},
-                                                              {"value", V(enemies.toMap())}})})},
+             {"actions", V(tern::ValueVector{V(tern::ValueMap{
+                             {"name", V("ActionWaveSpawn")}, {"delay", V(0)}, {"value", V(enemies.toMap())}})})},
              {"observers",
               V(tern::ValueVector{
-                  V(tern::ValueMap{{"name", V("KillNpcObserver")},
-                                   {"value", V(3)},
-                                   {"action", V(tern::ValueMap{{"name", V("ActionOpenDoors")}, {"elementMapID", V(2)}})}}),
-                  V(tern::ValueMap{{"name", V("NpcDistanceObserver")}, {"elementMapID", V(4)}, {"action", V("ActionSpeech")}}),
+                  V(tern::ValueMap{
+                      {"name", V("KillNpcObserver")},
+                      {"value", V(3)},
+                      {"action", V(tern::ValueMap{{"name", V("ActionOpenDoors")}, {"elementMapID", V(2)}})}}),
+                  V(tern::ValueMap{
+                      {"name", V("NpcDistanceObserver")}, {"elementMapID", V(4)}, {"action", V("ActionSpeech")}}),
                   V(tern::ValueMap{{"name", V("SpeechStopObserver")}, {"action", V("ActionNextLevel")}})})}})})}};
     world.addSpawnPoint({2000, 2000});
     world.addPlayer(11, {100, 100});

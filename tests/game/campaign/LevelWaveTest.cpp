@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game/base/EventNames.h"
+#include "game/campaign/CampaignTestSupport.h"
 #include "game/campaign/LevelObservers.h"
 #include "game/campaign/LevelSpawnActions.h"
-#include "game/campaign/CampaignTestSupport.h"
 #include "support/LogCapture.h"
 #include "tern/deprecated/Integer.h"
 
@@ -50,7 +50,7 @@ struct LevelWaveTest : testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LevelWaveTest, BrokenEntriesAreLoggedAndSkipped) {
     struct Case {
@@ -65,20 +65,36 @@ TEST_F(LevelWaveTest, BrokenEntriesAreLoggedAndSkipped) {
         {"lists of the wrong kind", {{"observers", str("x")}, {"actions", map({})}}, 0, 0, "is not a list"},
         {"unknown observer",
          {{"observers", list({map({{"name", str("KillAllNpcsobserver")}}), map({{"name", str("KillNpcObserver")}})})}},
-         1, 0, "unknown observer name found"},
-        {"observer without name", {{"observers", list({map({{"action", str("ActionNextWave")}})})}}, 0, 0,
+         1,
+         0,
+         "unknown observer name found"},
+        {"observer without name",
+         {{"observers", list({map({{"action", str("ActionNextWave")}})})}},
+         0,
+         0,
          "without \"name\""},
-        {"observer entry that is no dictionary", {{"observers", list({str("KillNpcObserver")})}}, 0, 0,
+        {"observer entry that is no dictionary",
+         {{"observers", list({str("KillNpcObserver")})}},
+         0,
+         0,
          "not a dictionary"},
         {"inactive unknown observer",
-         {{"observers", list({map({{"name", str("Nope")}, {"active", tern::Value(false)}})})}}, 0, 0, nullptr},
+         {{"observers", list({map({{"name", str("Nope")}, {"active", tern::Value(false)}})})}},
+         0,
+         0,
+         nullptr},
         {"unknown and nameless actions",
          {{"actions", list({map({{"name", str("ActionNextWave ")}}), map({{"value", map({})}}),
                             map({{"name", str("ActionNextWave")}})})}},
-         0, 1, "unknown action name"},
+         0,
+         1,
+         "unknown action name"},
         {"name of the wrong kind", {{"actions", list({map({{"name", list({})}})})}}, 0, 0, "not a plain value"},
-        {"inactive action", {{"actions", list({map({{"name", str("ActionNextWave")}, {"active", str("false")}})})}}, 0,
-         0, nullptr},
+        {"inactive action",
+         {{"actions", list({map({{"name", str("ActionNextWave")}, {"active", str("false")}})})}},
+         0,
+         0,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,8 +138,8 @@ TEST_F(LevelWaveTest, ObserverActionsByNameOrByEntry) {
 }
 
 TEST_F(LevelWaveTest, PausingTellsEveryoneOnceAndStartingResumesFirst) {
-    wave->initWithWaveProperties(&world, {{"observers", list({map({{"name", str("KillNpcObserver")},
-                                                                   {"value", tern::Value(5)}})})}});
+    wave->initWithWaveProperties(
+        &world, {{"observers", list({map({{"name", str("KillNpcObserver")}, {"value", tern::Value(5)}})})}});
     auto* killer = static_cast<KillNpcObserver*>(wave->getObservers().at(0));
     RecordingAction* action = new RecordingAction();
     action->autorelease();
@@ -187,9 +203,10 @@ TEST_F(LevelWaveTest, AnActionAppliedDuringTheObserversStepRunsAndUpdatesInThatF
     world.addSpawnPoint(tern::Vec2(300, 300));
     NpcWaveData enemies;
     enemies.npcs4Wave = {{0, 1.0f, 0}};
-    const tern::ValueMap spawn = {{"name", str("ActionWaveSpawn")}, {"delay", tern::Value(0)}, {"value", map(enemies.toMap())}};
-    wave->initWithWaveProperties(&world, {{"observers", list({map({{"name", str("KillAllNpcsObserver")},
-                                                                   {"action", map(spawn)}})})}});
+    const tern::ValueMap spawn = {
+        {"name", str("ActionWaveSpawn")}, {"delay", tern::Value(0)}, {"value", map(enemies.toMap())}};
+    wave->initWithWaveProperties(
+        &world, {{"observers", list({map({{"name", str("KillAllNpcsObserver")}, {"action", map(spawn)}})})}});
     wave->startWave();
     auto* killAll = static_cast<KillAllNpcsObserver*>(wave->getObservers().at(0));
     wave->update(0.1f);  // no spawning action: the wave arms its kill-all observer

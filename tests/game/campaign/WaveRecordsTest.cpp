@@ -20,7 +20,7 @@ tern::ValueMap entry(tern::Value index, tern::Value coins, tern::Value property)
     return {{"index", index}, {"totalCoins2Drop", coins}, {"property", property}};
 }
 
-} // namespace
+}  // namespace
 
 TEST(WaveRecords, MapFormReadsBackEqualFractionsIncluded) {
     NpcWaveData data = wave(3, {0.3333333f, 1.0f, 7.25f});
@@ -52,9 +52,10 @@ TEST(WaveRecords, CountsCoinsAndDebugText) {
 }
 
 TEST(WaveRecords, ScalarsThatConvertAreAccepted) {
-    tern::ValueMap map = {{"waveIndex", tern::Value("2")},
-                          {"npcs4Wave", tern::Value(tern::ValueVector{tern::Value(
-                                            entry(tern::Value(4.7), tern::Value("2.5"), tern::Value(true)))})}};
+    tern::ValueMap map = {
+        {"waveIndex", tern::Value("2")},
+        {"npcs4Wave",
+         tern::Value(tern::ValueVector{tern::Value(entry(tern::Value(4.7), tern::Value("2.5"), tern::Value(true)))})}};
     const NpcWaveData data = NpcWaveData::fromMap(map);
     EXPECT_EQ(data.waveIndex, 2);
     EXPECT_EQ(data.npcs4Wave[0], (NpcDispatchValue{4, 2.5f, 1}));
@@ -79,9 +80,12 @@ TEST(WaveRecords, BrokenRecordsThrowAndProduceNothing) {
         {"list is a map", waveOf(tern::Value(tern::ValueMap{})), false},
         {"entry is a number", waveOf(tern::Value(tern::ValueVector{tern::Value(3)})), false},
         {"index is a list",
-         waveOf(tern::Value(tern::ValueVector{tern::Value(entry(tern::Value(tern::ValueVector{}), tern::Value(1), tern::Value(0)))})),
+         waveOf(tern::Value(
+             tern::ValueVector{tern::Value(entry(tern::Value(tern::ValueVector{}), tern::Value(1), tern::Value(0)))})),
          false},
-        {"waveIndex is an unsigned past int", {{"waveIndex", tern::Value(4000000000u)}, {"npcs4Wave", tern::Value(tern::ValueVector{})}}, false},
+        {"waveIndex is an unsigned past int",
+         {{"waveIndex", tern::Value(4000000000u)}, {"npcs4Wave", tern::Value(tern::ValueVector{})}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,8 +7,8 @@
 #include "game/commands/CommandsTestSupport.h"
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/PickupElements.h"
-#include "game/world/ElementsContainer.h"
 #include "game/net/HostCommands.h"
+#include "game/world/ElementsContainer.h"
 #include "support/game/EventRecorder.h"
 
 using game::test::CommandsTest;
@@ -69,7 +69,7 @@ struct CombatExecutorsTest : CommandsTest {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CombatExecutorsTest, AHitCharacterDiesWithTheSoundsOfItsHitAndStyle) {
     struct Case {
@@ -243,8 +243,8 @@ TEST_F(CombatExecutorsTest, PickingUpAndPuttingDownMovesTheItemBetweenCarrierAnd
     EXPECT_FALSE(p->isCarryingElement());
     EXPECT_EQ(world->getElementLayerByUID(uid), b);
     EXPECT_TRUE(b->getPosition().equals(tern::Vec2(500, 420)));
-    EXPECT_EQ(events.names(), (std::vector<std::string>{EventNames::LEVELMODEL_CAN_PICKDOWN,
-                                                        EventNames::LEVELMODEL_CAN_NOT_PICKDOWN}));
+    EXPECT_EQ(events.names(),
+              (std::vector<std::string>{EventNames::LEVELMODEL_CAN_PICKDOWN, EventNames::LEVELMODEL_CAN_NOT_PICKDOWN}));
     // Nothing carried, or nothing to pick up: nothing happens.
     carry(p, 0, -1);
     carry(p, 987654, 1);

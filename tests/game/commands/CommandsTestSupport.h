@@ -112,4 +112,4 @@ struct CommandsTest : WorldTest {
     tern::test::LogCapture log;
 };
 
-} // namespace game::test
+}  // namespace game::test

@@ -41,7 +41,7 @@ struct ElementExecutorsTest : CommandsTest {
     game::test::LoopbackPlatform platform;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ElementExecutorsTest, NewElementsAreBuiltOnceAndBulletsAndExplosionsSound) {
     struct Case {
@@ -198,8 +198,8 @@ TEST_F(ElementExecutorsTest, APositionCorrectionMovesOnlyElementsMoreThanTwentyP
         record->setPos(position);
         command->dataList.pushBack(record);
     };
-    add(near->getElementUID(), {320, 300});   // 20 points off: stays
-    add(4242, {0, 0});                        // not in the world: skipped
+    add(near->getElementUID(), {320, 300});    // 20 points off: stays
+    add(4242, {0, 0});                         // not in the world: skipped
     add(far->getElementUID(), {520.5f, 300});  // 20.5 points off: corrected
     apply(EventNames::APPLY_ELEMENT_POSITION_CORRECTION, command);
     EXPECT_TRUE(near->getPosition().equals(tern::Vec2(300, 300)));

@@ -50,7 +50,7 @@ struct GameModeExecutorTest : CommandsTest {
                           EventNames::CAM_FOLLOW_DEFAULT, EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST}};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(GameModeExecutorTest, AGoalStopsTheLocalPlayersKeepsTheScoreAndTellsTheDisplay) {
     PlayerCharacterElement* p = player();
@@ -68,9 +68,11 @@ TEST_F(GameModeExecutorTest, AGoalStopsTheLocalPlayersKeepsTheScoreAndTellsTheDi
 }
 
 TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {
-    const std::vector<std::vector<std::pair<const char*, int>>> cases = {
-        {}, {{"teamIndexScored", 1}}, {{"scoreValue", 2}}, {{"teamIndexScored", 2}, {"scoreValue", 2}},
-        {{"teamIndexScored", -1}, {"scoreValue", 2}}};
+    const std::vector<std::vector<std::pair<const char*, int>>> cases = {{},
+                                                                         {{"teamIndexScored", 1}},
+                                                                         {{"scoreValue", 2}},
+                                                                         {{"teamIndexScored", 2}, {"scoreValue", 2}},
+                                                                         {{"teamIndexScored", -1}, {"scoreValue", 2}}};
     for (const auto& values : cases) mode("goalScored", values);
     EXPECT_EQ(match->getScoreByTeam(0), 0);
     EXPECT_EQ(match->getScoreByTeam(1), 0);
@@ -96,7 +98,8 @@ TEST_F(GameModeExecutorTest, CelebrationsFollowTheScoringTeam) {
     PlayerCharacterElement* loser = player({400, 300}, 1);
     Soldier1Element* referee = soldier({500, 300}, 0, STYLE_REFEREE);
     PlayerTank1Element* t = drivenTankOf(player({200, 200}, 1));
-    for (MoveableElementLayer* e : std::vector<MoveableElementLayer*>{scorer, loser, referee, t}) e->setSpeed(1.0f, true);
+    for (MoveableElementLayer* e : std::vector<MoveableElementLayer*>{scorer, loser, referee, t})
+        e->setSpeed(1.0f, true);
     mode("celebrate", {{"teamIndexScored", 0}});
     EXPECT_TRUE(celebrating(scorer));
     EXPECT_FALSE(celebrating(loser));
@@ -113,7 +116,8 @@ TEST_F(GameModeExecutorTest, TheEndOfPlayAndThePauseChangeTheMusic) {
     mode("timeout");
     const std::vector<std::string>& lines = log.lines();
     auto at = [&](const std::string& text) {
-        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
                lines.begin();
     };
     EXPECT_LT(at("SoundModel::stopAll"), at("SoundModel::playSound 18"));

@@ -81,7 +81,7 @@ struct MapCommandHandlerTest : testing::Test {
     tern::test::LogCapture log;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MapCommandHandlerTest, DueCommandsRunInApplyTimeOrderAndTheRestWait) {
     struct Case {
@@ -174,7 +174,8 @@ TEST_F(MapCommandHandlerTest, MalformedEventsAreDroppedWithALogLine) {
     EXPECT_TRUE(handler->getQueuedCommands().empty());
     EXPECT_EQ(log.count("MapCommandHandler: EVENT_APPLY_HIT without a command; dropped"), 3);
     // A command of another class reaches the executor, which refuses it.
-    ServerModel::sharedInstance()->dispatchApplyCommand(kEvent, ApplyCommand::create(now(), ApplyCommand::create(0, nullptr)));
+    ServerModel::sharedInstance()->dispatchApplyCommand(kEvent,
+                                                        ApplyCommand::create(now(), ApplyCommand::create(0, nullptr)));
     handler->runCommands();
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(log.contains("RecordingExecutor: not a Tagged; dropped"));
@@ -189,8 +190,8 @@ TEST_F(MapCommandHandlerTest, ACommandArrivingDuringThePassRunsInItWhenDue) {
     const int64_t start = now();
     executor->onRun = [&](int id) {
         if (id == 1) {
-            receive(2, start);           // due: runs in this pass
-            receive(3, start + 50);      // not due: waits
+            receive(2, start);       // due: runs in this pass
+            receive(3, start + 50);  // not due: waits
         }
     };
     receive(1, start);
@@ -260,7 +261,7 @@ TEST_F(MapCommandHandlerTest, SelfTestOfTheOrderingLeavesTheQueueEmpty) {
 
 namespace {
 using RegistryTest = game::test::CommandsTest;
-} // namespace
+}  // namespace
 
 TEST_F(RegistryTest, StartingOnAWorldBindsEveryKindToItsExecutor) {
     const std::vector<std::pair<const char*, const char*>> registry = {
@@ -326,8 +327,9 @@ TEST_F(RegistryTest, AHostsBatchReachesTheExecutorsAtItsApplyTimes) {
     PlaySoundCommand* sound = PlaySoundCommand::create();
     sound->soundID = 36;
     sound->applyTime = TimeUtil::msNowServer() + 50;
-    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage,
-                                         {{"message", tern::Value("[" + move->toString() + "," + sound->toString() + "]")}});
+    game::test::LoopbackPlatform::inject(
+        bridge::kNativeClientReceiveMessage,
+        {{"message", tern::Value("[" + move->toString() + "," + sound->toString() + "]")}});
     game::test::netFrame();
     EXPECT_EQ(handler->getQueuedCommands().size(), 2);
     handler->runCommands();

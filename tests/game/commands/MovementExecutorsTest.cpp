@@ -54,7 +54,7 @@ struct MovementExecutorsTest : CommandsTest {
     static float bodySpeed(DefaultElementLayer* element) { return element->getBody()->GetLinearVelocity().Length(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MovementExecutorsTest, AMoveSetsHeadingAndSpeedAndThePositionOnlyWhenItMatters) {
     struct Case {
@@ -218,10 +218,8 @@ TEST_F(MovementExecutorsTest, FallingCriesByLookAndBlocksTheLocalPlayer) {
         CharAnimationStyle style;
         std::vector<int> sounds;
     };
-    for (const Case& c : std::vector<Case>{{STYLE_ALAKBA, {28, 6}},
-                                           {STYLE_REICH, {25, 6}},
-                                           {STYLE_RAVTOK, {31, 6}},
-                                           {STYLE_REFEREE, {6}}}) {
+    for (const Case& c : std::vector<Case>{
+             {STYLE_ALAKBA, {28, 6}}, {STYLE_REICH, {25, 6}}, {STYLE_RAVTOK, {31, 6}}, {STYLE_REFEREE, {6}}}) {
         SCOPED_TRACE(int(c.style));
         log.clear();
         Soldier1Element* s = soldier({500, 300}, 1, c.style);

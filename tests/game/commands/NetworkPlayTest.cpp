@@ -18,9 +18,9 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <random>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,7 +187,8 @@ struct RemotePeer {
         if (!message.IsObject() || !message.HasMember("name") || !message["name"].IsString()) return;
         const std::string_view name = message["name"].GetString();
         if (const char* eventName = hostcommands::queuedEventName(name)) {
-            if (ApplyCommand* command = hostcommands::readQueued(message, name)) queue.handler->queueCommand(eventName, command);
+            if (ApplyCommand* command = hostcommands::readQueued(message, name))
+                queue.handler->queueCommand(eventName, command);
         } else if (name == MatchCommand::kName) {
             if (MatchCommand* command = MatchCommand::fromDocument(message)) {
                 match = command->getData();
@@ -333,7 +334,7 @@ struct NetworkPlayTest : testing::Test {
     RemotePeer b;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) {
     ASSERT_GT(startHostAndConnect(), 0);
@@ -387,7 +388,8 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
         model->sendFireStartRequestToHost(round % 2 == 0, 11, 90.0f, 0.0f);
         expectedMoves += 2;
         const size_t before = own.handler->getQueuedCommands().size() + own.applied.size();
-        ASSERT_TRUE(frameUntil([&] { return own.handler->getQueuedCommands().size() + own.applied.size() >= before + 3; }));
+        ASSERT_TRUE(
+            frameUntil([&] { return own.handler->getQueuedCommands().size() + own.applied.size() >= before + 3; }));
         clock.advance(40);
         runQueues();
     }

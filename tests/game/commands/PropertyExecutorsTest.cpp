@@ -58,7 +58,7 @@ struct PropertyExecutorsTest : CommandsTest {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PropertyExecutorsTest, BlinkFollowsTheRecordAndWithoutAValueNothingChanges) {
     PlayerCharacterElement* p = player();

@@ -20,12 +20,18 @@ struct Kind {
 };
 
 const std::vector<Kind> kKinds = {
-    {"wall", Collision::kWall},         {"explosion", Collision::kExplosion},
-    {"decoration", Collision::kDecoration}, {"character", Collision::kCharacter},
-    {"vehicle", Collision::kVehicle},   {"bullet", Collision::kBullet},
-    {"collectable", Collision::kCollectable}, {"debris", Collision::kDebris},
-    {"ammo box", Collision::kAmmoBox},  {"locked vehicle", Collision::kVehicleLocked},
-    {"ball", Collision::kBall},         {"invisible", Collision::kInvisible},
+    {"wall", Collision::kWall},
+    {"explosion", Collision::kExplosion},
+    {"decoration", Collision::kDecoration},
+    {"character", Collision::kCharacter},
+    {"vehicle", Collision::kVehicle},
+    {"bullet", Collision::kBullet},
+    {"collectable", Collision::kCollectable},
+    {"debris", Collision::kDebris},
+    {"ammo box", Collision::kAmmoBox},
+    {"locked vehicle", Collision::kVehicleLocked},
+    {"ball", Collision::kBall},
+    {"invisible", Collision::kInvisible},
     {"sensor", Collision::kSensor},
 };
 
@@ -59,7 +65,7 @@ std::set<std::pair<std::string, std::string>> touchingPairs() {
     return pairs;
 }
 
-} // namespace
+}  // namespace
 
 TEST(CollisionCategories, BodiesTouchExactlyWhenEachCategoryIsInTheOthersMask) {
     auto pairs = touchingPairs();
@@ -84,7 +90,8 @@ TEST(CollisionCategories, TheSchemesStatedFactsHold) {
     // Sensors touch nothing, not even each other.
     for (const Kind& kind : kKinds) EXPECT_FALSE(touches(kSensor, kind.filter)) << kind.name;
     // Walls stop characters, vehicles, bullets, debris and the ball, not explosions or decorations.
-    for (const CollisionFilter& stopped : {kCharacter, kVehicle, kBullet, kDebris, kBall}) EXPECT_TRUE(touches(kWall, stopped));
+    for (const CollisionFilter& stopped : {kCharacter, kVehicle, kBullet, kDebris, kBall})
+        EXPECT_TRUE(touches(kWall, stopped));
     for (const CollisionFilter& passes : {kExplosion, kCollectable, kDecoration}) EXPECT_FALSE(touches(kWall, passes));
     // Bullets and debris pass through invisible squares; characters and the ball do not.
     EXPECT_FALSE(touches(kInvisible, kBullet));

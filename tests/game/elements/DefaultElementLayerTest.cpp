@@ -57,23 +57,35 @@ struct DefaultElementLayerTest : testing::Test {
     b2World world{b2Vec2(0.0f, 0.0f)};
 };
 
-} // namespace
+}  // namespace
 
 TEST(ElementAngles, NormalisationAndDirectionSectors) {
-    struct Case { float radians; float degrees; };
+    struct Case {
+        float radians;
+        float degrees;
+    };
     const std::vector<Case> normalised = {{-0.5236f, 330.0f}, {7.3304f, 60.0f}, {0.0f, 0.0f}, {kPi, 180.0f}};
     for (const Case& c : normalised) {
-        EXPECT_NEAR(DefaultElementLayer::normaliseDegrees(c.radians * 57.29577951308232f), c.degrees, 1e-3f) << c.radians;
+        EXPECT_NEAR(DefaultElementLayer::normaliseDegrees(c.radians * 57.29577951308232f), c.degrees, 1e-3f)
+            << c.radians;
     }
-    struct Sector { int degrees; int index8; };
-    for (Sector s : std::vector<Sector>{{90, 0}, {0, 2}, {-45, 3}, {45, 1}, {180, 6}, {270, 4}, {337, 3}, {338, 2}, {720, 2}}) {
+    struct Sector {
+        int degrees;
+        int index8;
+    };
+    for (Sector s :
+         std::vector<Sector>{{90, 0}, {0, 2}, {-45, 3}, {45, 1}, {180, 6}, {270, 4}, {337, 3}, {338, 2}, {720, 2}}) {
         EXPECT_EQ(DefaultElementLayer::getRotationIndex8(s.degrees), s.index8) << s.degrees;
     }
     for (Sector s : std::vector<Sector>{{-90, 0}, {-78, 1}, {0, 4}, {90, 8}, {258, 15}, {259, 0}}) {
         EXPECT_EQ(DefaultElementLayer::getRotationIndex16(s.degrees), s.index8) << s.degrees;
     }
-    struct Toward { tern::Vec2 from, to; float degrees; };
-    for (Toward t : std::vector<Toward>{{{0, 0}, {10, 0}, 0}, {{0, 0}, {0, 10}, 90}, {{5, 5}, {0, 5}, 180}, {{0, 0}, {1, -1}, 315}}) {
+    struct Toward {
+        tern::Vec2 from, to;
+        float degrees;
+    };
+    for (Toward t : std::vector<Toward>{
+             {{0, 0}, {10, 0}, 0}, {{0, 0}, {0, 10}, 90}, {{5, 5}, {0, 5}, 180}, {{0, 0}, {1, -1}, 315}}) {
         EXPECT_NEAR(DefaultElementLayer::getAngleDegFrom(t.from, t.to), t.degrees, 1e-3f);
     }
     // The short way round, either side of the zero angle.
@@ -83,7 +95,10 @@ TEST(ElementAngles, NormalisationAndDirectionSectors) {
 }
 
 TEST_F(DefaultElementLayerTest, KindPredicatesFollowTheKind) {
-    struct Case { GameElementType type; bool chr, vehicle, npc, hitable, bullet, explode, pickup; };
+    struct Case {
+        GameElementType type;
+        bool chr, vehicle, npc, hitable, bullet, explode, pickup;
+    };
     const std::vector<Case> cases = {
         {ELEMENT_PLAYER_CHAR, true, false, false, true, false, false, false},
         {ELEMENT_NPC_SOLDIER, true, false, true, true, false, false, false},

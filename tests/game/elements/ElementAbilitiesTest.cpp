@@ -22,10 +22,15 @@ struct Mover : qvPositionChange {
     tern::Vec2 last() const { return _lastPosition; }
 };
 
-} // namespace
+}  // namespace
 
 TEST(qvHitable, HitAndSetHpKeepPointsAndMaximumConsistent) {
-    struct Case { int hp, maxHp; int damage; int setHp, setMax; int wantHp, wantMax; };
+    struct Case {
+        int hp, maxHp;
+        int damage;
+        int setHp, setMax;
+        int wantHp, wantMax;
+    };
     const std::vector<Case> cases = {
         {100, 100, 30, -1, -1, 70, 100},  // a plain hit
         {3, 100, 5, -1, -1, 0, 100},      // more damage than points: 0, not below
@@ -70,7 +75,12 @@ TEST(qvRangedElementDeathTest, AnElementWithoutUIDHasNoBlock) {
 }
 
 TEST(qvPositionChange, MeasuresClampsAndPredicts) {
-    struct Case { float dt; tern::Vec2 to; bool changed; tern::Vec2 perSec; };
+    struct Case {
+        float dt;
+        tern::Vec2 to;
+        bool changed;
+        tern::Vec2 perSec;
+    };
     const std::vector<Case> cases = {
         {0.1f, {10, 0}, true, {100, 0}},
         {0.1f, {110, -100}, true, {200, -200}},  // each component clamped to 200

@@ -21,12 +21,12 @@
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
 #include "support/game/HeadlessDirector.h"
-#include "tern/scene/ActionManager.h"
-#include "tern/scene/Node.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/ActionManager.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Node.h"
 
 namespace game::test {
 

@@ -56,14 +56,18 @@ struct BeginHostMatchCMDTest : game::test::FlowTest {
     LoopbackPlatform platform{true};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(BeginHostMatchCMDTest, RefusesWhileATeamHasNoPlayerOrNoGamepadIsHere) {
     hostWith({"padA"});
-    struct Case { const char* what; std::function<void()> setUp; };
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+    };
     const std::vector<Case> cases = {
         {"team 1 is empty", [] {}},
-        {"no gamepad on this machine", [this] {
+        {"no gamepad on this machine",
+         [this] {
              server->sendAddNpcFromHost(1);
              flowFrame(2);
              GamepadModel::sharedInstance()->removeAll();
@@ -136,8 +140,8 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
 // Nobody else is left to report ready: the leave itself must start the match, or it never starts.
 TEST_F(BeginHostMatchCMDTest, ARemotePlayerWhoLeavesBeforeReportingReadyIsNotWaitedFor) {
     beginWithAnUnreadyRemotePlayer();
-    LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
-                             {{bridge::param::kClientUID, tern::Value("2")}, {bridge::param::kMessage, tern::Value("gone")}});
+    LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{bridge::param::kClientUID, tern::Value("2")},
+                                                               {bridge::param::kMessage, tern::Value("gone")}});
     flowFrame(2);
     EXPECT_EQ(rests(0), 1);
     EXPECT_TRUE(server->getArenaMatchData()->isRunning());
@@ -159,7 +163,10 @@ TEST_F(BeginHostMatchCMDTest, APlayerWhoNeverReportsReadyHoldsTheStartForTheWait
 }
 
 TEST_F(BeginHostMatchCMDTest, LeavingTheMatchEndsItWhileLoadingAndAfterTheStart) {
-    struct Case { const char* what; bool started; };
+    struct Case {
+        const char* what;
+        bool started;
+    };
     int ended = 0;
     for (const Case& c : std::vector<Case>{{"loading", false}, {"started", true}}) {
         SCOPED_TRACE(c.what);

@@ -37,7 +37,7 @@ void post(const char* name) { game::test::headlessDirector()->getEventDispatcher
 
 void clearPool() { tern::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
-} // namespace
+}  // namespace
 
 TEST(CommonCMD, HoldsItselfWhileItListensAndGoesWithItsLastListener) {
     struct Case {
@@ -46,7 +46,11 @@ TEST(CommonCMD, HoldsItselfWhileItListensAndGoesWithItsLastListener) {
     };
     const std::vector<Case> cases = {
         {"by name, both records of it", [](ProbeCMD* c, auto*, auto*) { c->removeListenerByName("a"); }},
-        {"one listener after the other", [](ProbeCMD* c, auto* a, auto* b) { c->removeListener(a); c->removeListener(b); }},
+        {"one listener after the other",
+         [](ProbeCMD* c, auto* a, auto* b) {
+             c->removeListener(a);
+             c->removeListener(b);
+         }},
         {"all at once", [](ProbeCMD* c, auto*, auto*) { c->removeAllListeners(); }},
     };
     game::test::headlessDirector();
@@ -58,7 +62,7 @@ TEST(CommonCMD, HoldsItselfWhileItListensAndGoesWithItsLastListener) {
         EXPECT_EQ(command->getReferenceCount(), 2u);
         tern::EventListenerCustom* b = command->listen("a");
         EXPECT_EQ(command->getReferenceCount(), 2u);  // one self-reference however many listeners
-        command->release();                            // its creator lets go
+        command->release();                           // its creator lets go
         post("a");
         EXPECT_EQ(command->calls, 2);
         c.removeAll(command, a, b);

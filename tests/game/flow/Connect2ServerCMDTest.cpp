@@ -36,15 +36,15 @@ struct Connect2ServerCMDTest : game::test::FlowTest {
     LoopbackPlatform platform;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySlot) {
     struct Case {
         const char* what;
         std::vector<std::string> gamepads;
         int preferredTeam;
-        bool hostsRecord;  // only the host's own client has a record before the first answer
-        std::vector<int> teamSlotTypes;  // of the preferred team, when it exists
+        bool hostsRecord;                    // only the host's own client has a record before the first answer
+        std::vector<int> teamSlotTypes;      // of the preferred team, when it exists
         std::vector<int> wantedSlotIndexes;  // -1: any slot
         int preferredAfter;
     };
@@ -91,7 +91,13 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
 }
 
 TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesALateJoin) {
-    struct Case { const char* what; int state; std::vector<std::string> screens; bool waitsForMap; bool left; };
+    struct Case {
+        const char* what;
+        int state;
+        std::vector<std::string> screens;
+        bool waitsForMap;
+        bool left;
+    };
     const std::vector<Case> cases = {
         {"match in preparation", MATCH_STATE_PREPARE, {EventNames::LEVELMODEL_SHOW_TEAM_SELECT}, true, false},
         {"match loading", MATCH_STATE_LOADING, {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER}, false, true},
@@ -108,7 +114,8 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
         flowFrame();
         std::vector<std::string> listening;
         for (const EventData& record : command->getEventDataList()) listening.push_back(record.eventName);
-        EXPECT_EQ(listening, (std::vector<std::string>{EventNames::CONNECTION_TO_HOST_LOST, EventNames::APPLY_MATCH_DATA}));
+        EXPECT_EQ(listening,
+                  (std::vector<std::string>{EventNames::CONNECTION_TO_HOST_LOST, EventNames::APPLY_MATCH_DATA}));
 
         game::test::hostSendsMatch(game::test::matchInState(c.state));
         flowFrame();
@@ -126,8 +133,11 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
 TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
     // A LAN host named after a room is joined over the LAN, as the platform side joins it.
     noteLanHostName("Bedroom");
-    struct Case { const char* address; bool online; };
-    const std::vector<Case> cases = {{"room-7", true},          {"myroom", true},  {"Room-7", false},
+    struct Case {
+        const char* address;
+        bool online;
+    };
+    const std::vector<Case> cases = {{"room-7", true},          {"myroom", true},   {"Room-7", false},
                                      {"localhost:3000", false}, {"Bedroom", false}, {"Guest bedroom", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -139,7 +149,11 @@ TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
 }
 
 TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) {
-    struct Case { const char* what; std::function<void()> endFirst; size_t joinRequests; };
+    struct Case {
+        const char* what;
+        std::function<void()> endFirst;
+        size_t joinRequests;
+    };
     const std::vector<Case> cases = {
         {"a newer join", [] { Connect2ServerCMD::createAndRun("host-b"); }, 1},
         {"its connection fails",

@@ -23,10 +23,10 @@
 #include "support/game/NetTestSupport.h"
 #include "support/game/TempFolder.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
 
 namespace game::test {
 
@@ -98,9 +98,8 @@ private:
     static tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
     // `take` gets the event's data object.
     void listen(const char* name, std::function<void(tern::Ref*)> take) {
-        _listeners.push_back(dispatcher()->addCustomEventListener(name, [take](tern::EventCustom* event) {
-            take(QVEventData::getDataFromEvent(event)->getDataObject());
-        }));
+        _listeners.push_back(dispatcher()->addCustomEventListener(
+            name, [take](tern::EventCustom* event) { take(QVEventData::getDataFromEvent(event)->getDataObject()); }));
     }
 
     std::vector<tern::EventListenerCustom*> _listeners;
@@ -159,4 +158,4 @@ inline void connectAsClient(const std::string& address = "host-b") {
     netFrame();
 }
 
-} // namespace game::test
+}  // namespace game::test

@@ -74,7 +74,7 @@ struct RoutingTest : testing::Test {
     RecordingButton* centre = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RoutingTest, AnUnknownGamepadIsConnectedByItsFirstEventOnly) {
     ButtonHelper::enable(true);
@@ -88,11 +88,13 @@ TEST_F(RoutingTest, AnUnknownGamepadIsConnectedByItsFirstEventOnly) {
 
 TEST_F(RoutingTest, MenuSticksMoveOnlyOnFullPushesAtCompassAngles) {
     ButtonHelper::enable(true);
-    struct Case { float angle, strength; const char* expected; };
+    struct Case {
+        float angle, strength;
+        const char* expected;
+    };
     const std::vector<Case> cases = {
-        {90, 1, "U"},   {90, 0.75f, "C"}, {91, 1, "C"},    {-90, 1, "D"},  {720, 1, "R"},
-        {0, 1, "R"},    {360, 1, "R"},    {180, 1, "L"},   {45, 1, "R"},   {135, 1, "U"},
-        {225, 1, "L"},  {315, 1, "R"},    {-360, 1, "R"},
+        {90, 1, "U"},  {90, 0.75f, "C"}, {91, 1, "C"},  {-90, 1, "D"}, {720, 1, "R"}, {0, 1, "R"},    {360, 1, "R"},
+        {180, 1, "L"}, {45, 1, "R"},     {135, 1, "U"}, {225, 1, "L"}, {315, 1, "R"}, {-360, 1, "R"},
     };
     for (const Case& c : cases) EXPECT_EQ(afterStick(c.angle, c.strength), c.expected) << c.angle << " " << c.strength;
 }
@@ -107,7 +109,14 @@ TEST_F(RoutingTest, MatchSticksReachTheMovementDispatcherWrapped) {
 }
 
 TEST_F(RoutingTest, ButtonsGoToTheMenuOrToTheLevelModel) {
-    struct Case { const char* what; bool menus; const char* button; bool pressed; std::vector<std::string> events; bool presses; };
+    struct Case {
+        const char* what;
+        bool menus;
+        const char* button;
+        bool pressed;
+        std::vector<std::string> events;
+        bool presses;
+    };
     using namespace EventNames;
     const std::vector<Case> cases = {
         {"start in a menu", true, "start", true, {BUTTONHELPER_PRESS_START_BUTTON}, false},
@@ -143,29 +152,34 @@ TEST_F(RoutingTest, NativeMessagesCarryTheirParametersToTheCommands) {
     auto message = [](std::initializer_list<std::pair<const std::string, tern::Value>> entries) {
         return tern::Value(tern::ValueMap(entries));
     };
-    handler->onNativeReceiveDesktopGamepadButtons(nullptr, message({{"gamepadName", tern::Value("pad")},
-                                                                    {"button", tern::Value("primary")}}));
+    handler->onNativeReceiveDesktopGamepadButtons(
+        nullptr, message({{"gamepadName", tern::Value("pad")}, {"button", tern::Value("primary")}}));
     EXPECT_TRUE(events.events().empty());  // a press without weapon and an empty boost reserve
     model->uiUpdateWeapon(WEAPON_SIMPLE_1, 5);
     events.clear();
-    struct Press { tern::Value press; const char* expected; };
+    struct Press {
+        tern::Value press;
+        const char* expected;
+    };
     for (const Press& p : std::vector<Press>{{tern::Value("1"), EventNames::LEVELMODEL_UI_FIRE_START},
                                              {tern::Value("0"), EventNames::LEVELMODEL_UI_FIRE_STOP},
                                              {tern::Value("yes"), EventNames::LEVELMODEL_UI_FIRE_STOP},
                                              {tern::Value(1), EventNames::LEVELMODEL_UI_FIRE_START}}) {
         events.clear();
         handler->onNativeReceiveDesktopGamepadButtons(
-            nullptr, message({{"gamepadName", tern::Value("pad")}, {"button", tern::Value("primary")}, {"press", p.press}}));
+            nullptr,
+            message({{"gamepadName", tern::Value("pad")}, {"button", tern::Value("primary")}, {"press", p.press}}));
         EXPECT_EQ(events.names(), std::vector<std::string>{p.expected}) << p.press.asString();
     }
     events.clear();
-    handler->onNativeReceiveDesktopGamepadButtons(nullptr, message({{"gamepadName", tern::Value("pad")},
-                                                                    {"button", tern::Value("primary")}}));
+    handler->onNativeReceiveDesktopGamepadButtons(
+        nullptr, message({{"gamepadName", tern::Value("pad")}, {"button", tern::Value("primary")}}));
     EXPECT_EQ(events.names(), std::vector<std::string>{EventNames::LEVELMODEL_UI_FIRE_START});
 
-    handler->onNativeReceiveDesktopGamepadJoystick(
-        nullptr, message({{"gamepadName", tern::Value("pad")}, {"angleDeg", tern::Value(90)},
-                          {"strength", tern::Value(1.0)}, {"pos", tern::Value("right")}}));
+    handler->onNativeReceiveDesktopGamepadJoystick(nullptr, message({{"gamepadName", tern::Value("pad")},
+                                                                     {"angleDeg", tern::Value(90)},
+                                                                     {"strength", tern::Value(1.0)},
+                                                                     {"pos", tern::Value("right")}}));
     EXPECT_EQ(headingDegrees("pad"), 90.0f);
 
     handler->onNativeReceiveDesktopGamepadAdded(nullptr, message({{"gamepadName", tern::Value("pad2")}}));
@@ -175,9 +189,9 @@ TEST_F(RoutingTest, NativeMessagesCarryTheirParametersToTheCommands) {
 
     tern::test::LogCapture log;
     handler->onNativeReceiveDesktopGamepadJoystick(nullptr, message({{"gamepadName", tern::Value("pad")}}));
-    handler->onNativeReceiveDesktopGamepadJoystick(
-        nullptr, message({{"gamepadName", tern::Value("pad")}, {"angleDeg", tern::Value(tern::ValueMap())},
-                          {"strength", tern::Value(1)}}));
+    handler->onNativeReceiveDesktopGamepadJoystick(nullptr, message({{"gamepadName", tern::Value("pad")},
+                                                                     {"angleDeg", tern::Value(tern::ValueMap())},
+                                                                     {"strength", tern::Value(1)}}));
     handler->onNativeReceiveDesktopGamepadButtons(nullptr, message({{"button", tern::Value("start")}}));
     handler->onNativeReceiveDesktopGamepadAdded(nullptr, tern::Value("not a map"));
     EXPECT_EQ(log.count("dropped"), 4);

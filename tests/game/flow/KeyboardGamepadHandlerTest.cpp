@@ -9,12 +9,12 @@
 #include "game/models/GamepadModel.h"
 #include "game/models/LevelModel.h"
 #include "game/widgets/ButtonHelper.h"
-#include "support/game/HeadlessDirector.h"
 #include "support/game/GameClock.h"
-#include "tern/scene/Scene.h"
+#include "support/game/HeadlessDirector.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventKeyboard.h"
 #include "tern/runtime/EventMouse.h"
+#include "tern/scene/Scene.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ struct KeyboardTest : testing::Test {
     void press(Key key) { handler->onPressHandler(key, nullptr); }
     void release(Key key) { handler->onReleaseHandler(key, nullptr); }
     void mouse(int button, bool down) {
-        tern::EventMouse event(down ? tern::EventMouse::MouseEventType::MOUSE_DOWN : tern::EventMouse::MouseEventType::MOUSE_UP);
+        tern::EventMouse event(down ? tern::EventMouse::MouseEventType::MOUSE_DOWN
+                                    : tern::EventMouse::MouseEventType::MOUSE_UP);
         event.setMouseButton(button);
         down ? handler->onMouseDown(&event) : handler->onMouseUp(&event);
     }
@@ -66,7 +67,7 @@ struct KeyboardTest : testing::Test {
     RecordingKeyboard* handler = RecordingKeyboard::make();
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(KeyboardTest, FirstPressOnlyConnectsThePseudoGamepad) {
     release(Key::KEY_SPACE);
@@ -83,7 +84,11 @@ TEST_F(KeyboardTest, FirstPressOnlyConnectsThePseudoGamepad) {
 
 TEST_F(KeyboardTest, KeysMapToButtonsAndDirections) {
     press(Key::KEY_F1);
-    struct Step { Key key; bool down; std::vector<std::string> sent; };
+    struct Step {
+        Key key;
+        bool down;
+        std::vector<std::string> sent;
+    };
     const std::vector<Step> steps = {
         {Key::KEY_W, true, {"stick 450 1"}},
         {Key::KEY_D, true, {"stick 405 1"}},
@@ -125,7 +130,12 @@ TEST_F(KeyboardTest, MouseButtonsArePrimaryAndSecundaryOnlyInARunningMatch) {
     mouse(2, true);  // connects
     // In the menus (navigation on) a click reaches only the button under the pointer: as the
     // first button it would also press the focused one.
-    struct Case { const char* state; bool navigation; bool levelModel; std::vector<std::string> sent; };
+    struct Case {
+        const char* state;
+        bool navigation;
+        bool levelModel;
+        std::vector<std::string> sent;
+    };
     const std::vector<Case> cases = {
         {"menus", true, false, {}},
         {"paused match", true, true, {"primary up", "secundary up"}},

@@ -34,12 +34,18 @@ void pressPause() { PauseLevelCMD::create()->run(); }
 void pressResume() { ResumeLevelCMD::createAndRun(); }
 void pressRestart() { RestartLevelCMD::create()->run(); }
 
-} // namespace
+}  // namespace
 
 TEST_F(LevelCommandsTest, OnTheHostPauseTogglesAndResumeLiftsThePauseForEverybody) {
     LoopbackPlatform platform(true);
     hostRunningMatch();
-    struct Case { const char* what; std::function<void()> command; int before; int after; std::vector<std::string> sent; };
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        int before;
+        int after;
+        std::vector<std::string> sent;
+    };
     const std::vector<Case> cases = {
         {"pause a running match", pressPause, MATCH_STATE_RUNNING, MATCH_STATE_PAUSED, {"match 6", "mode pause"}},
         {"pause a paused match", pressPause, MATCH_STATE_PAUSED, MATCH_STATE_RUNNING, {"match 4", "mode pause"}},
@@ -76,10 +82,13 @@ TEST_F(LevelCommandsTest, OnAClientPauseTogglesTheMenuUnlessTheHostPausedAndResu
 
 TEST_F(LevelCommandsTest, OnAClientPauseOpensTheMenuOnlyWhileTheMatchIsPlayed) {
     LoopbackPlatform platform;
-    struct Case { MatchState state; bool opens; };
-    for (Case c : {Case{MATCH_STATE_PREPARE, false}, Case{MATCH_STATE_LOADING, false},
-                   Case{MATCH_STATE_BEGINNING, true}, Case{MATCH_STATE_RUNNING, true},
-                   Case{MATCH_STATE_TIMEOUT, false}}) {
+    struct Case {
+        MatchState state;
+        bool opens;
+    };
+    for (Case c :
+         {Case{MATCH_STATE_PREPARE, false}, Case{MATCH_STATE_LOADING, false}, Case{MATCH_STATE_BEGINNING, true},
+          Case{MATCH_STATE_RUNNING, true}, Case{MATCH_STATE_TIMEOUT, false}}) {
         SCOPED_TRACE(c.state);
         EventRecorder menu({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
         server->setArenaMatchData(game::test::matchInState(c.state));
@@ -101,7 +110,10 @@ TEST_F(LevelCommandsTest, WithoutAMatchRecordPauseResumeAndRestartDoNothing) {
     LevelModel::createInstance("pad");
     server->closeAllConnections();
     platform.clear();
-    struct Case { const char* what; std::function<void()> command; };
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+    };
     for (const Case& c : std::vector<Case>{{"pause", pressPause}, {"resume", pressResume}, {"restart", pressRestart}}) {
         SCOPED_TRACE(c.what);
         c.command();

@@ -22,7 +22,7 @@ namespace {
 
 using StartServerCMDTest = game::test::FlowTest;
 
-} // namespace
+}  // namespace
 
 TEST_F(StartServerCMDTest, HostsANewMatchOfTwoTeamsOfFourEmptySlotsWithTheTeamsLooks) {
     LoopbackPlatform platform;
@@ -99,10 +99,17 @@ TEST_F(StartServerCMDTest, ARunningHostIsPublishedThenJoinedByItsOwnClientShowin
 
 TEST_F(StartServerCMDTest, AHostThatCannotStartEndsWithAnErrorAndLeavingBeforeTheStartEndsQuietly) {
     LoopbackPlatform platform;
-    struct Case { const char* what; std::function<void()> end; size_t errors; };
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        size_t errors;
+    };
     const std::vector<Case> cases = {
         {"the platform's server fails",
-         [] { LoopbackPlatform::inject(bridge::kNativeServerHostError, {{"message", tern::Value("in use")}}); }, 1},
+         [] {
+             LoopbackPlatform::inject(bridge::kNativeServerHostError, {{"message", tern::Value("in use")}});
+         },
+         1},
         {"the platform's server stops", [] { LoopbackPlatform::inject(bridge::kNativeServerHostStopped); }, 1},
         {"the players leave", [] { QuitLevelCMD::createAndRun(); }, 0},
     };

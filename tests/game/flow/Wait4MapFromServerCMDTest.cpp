@@ -37,7 +37,7 @@ struct Wait4MapFromServerCMDTest : game::test::FlowTest {
     LoopbackPlatform platform;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyAndStartsWithTheHost) {
     EventRecorder screens({EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, EventNames::START_MATCH});
@@ -61,8 +61,8 @@ TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyA
     EXPECT_EQ(modelsWhenAsked.names, (std::vector<std::string>{"padA", "padB"}));
 
     containerCreated();
-    EXPECT_EQ(sentRequests(platform), (std::vector<std::string>{"MapCommandRequest", "PlayerReadyCommand padA",
-                                                                "PlayerReadyCommand padB"}));
+    EXPECT_EQ(sentRequests(platform),
+              (std::vector<std::string>{"MapCommandRequest", "PlayerReadyCommand padA", "PlayerReadyCommand padB"}));
     hostSends(MATCH_STATE_BEGINNING);
     EXPECT_EQ(screens.count(EventNames::START_MATCH), 0u);
     hostSends(MATCH_STATE_RUNNING);

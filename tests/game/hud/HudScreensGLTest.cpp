@@ -194,7 +194,9 @@ TEST_F(HudScreensGL, MarkersSitJustAboveTheirPlayersHeadAtAnyZoom) {
         const tern::Color4B colour = GamepadModel::getGamepadColor(1);
         EXPECT_TRUE(near(pixel(head.x - 29, head.y + 55), Rgb{colour.r, colour.g, colour.b})) << c.scale;
         EXPECT_GT(countPixels(tern::Rect(head.x - 10, head.y - 24 * c.scale, 20, 20 * c.scale),
-                              [](Rgb p) { return !near(p, Rgb{0, 120, 0}, 10); }),
+                              [](Rgb p) {
+                                  return !near(p, Rgb{0, 120, 0}, 10);
+                              }),
                   20)
             << "the head right under the bar at " << c.scale;
     }

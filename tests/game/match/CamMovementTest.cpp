@@ -112,5 +112,5 @@ TEST(CamMovementTest, RubberBandJumpsWhenFarAndStaysOnTheMap) {
     EXPECT_EQ(camera->moveRubberBand(tern::Vec2(-3000, -3000)), tern::Vec2(0, 0));
 }
 
-} // namespace
-} // namespace game::test
+}  // namespace
+}  // namespace game::test

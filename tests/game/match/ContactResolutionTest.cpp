@@ -80,5 +80,5 @@ TEST(ShortestArcTest, OneTurnAtMostIsRemoved) {
     for (const auto& row : table) EXPECT_NEAR(IngameLayer::shortestArc(row.a, row.b), row.arc, 1e-5f);
 }
 
-} // namespace
-} // namespace game::test
+}  // namespace
+}  // namespace game::test

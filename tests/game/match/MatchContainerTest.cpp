@@ -365,5 +365,5 @@ TEST_F(MatchContainerTest, AppliedItemsActOnTheFirstPlayerOrTheHost) {
     }
 }
 
-} // namespace
-} // namespace game::test
+}  // namespace
+}  // namespace game::test

@@ -312,5 +312,5 @@ TEST_F(MatchLayerTest, BulletRequestBecomesOneNewElementAndUnknownKindsStop) {
     EXPECT_EQ(countCommands("NewElementCommand"), 1);
 }
 
-} // namespace
-} // namespace game::test
+}  // namespace
+}  // namespace game::test

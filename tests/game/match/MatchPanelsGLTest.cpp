@@ -5,8 +5,8 @@
 #include "game/match/HandheldHoldArea.h"
 #include "game/match/PickedUpElementLayer.h"
 #include "game/models/GamepadModel.h"
-#include "game/widgets/ButtonHelper.h"
 #include "game/models/LevelModel.h"
+#include "game/widgets/ButtonHelper.h"
 #include "support/game/EventRecorder.h"
 #include "tern/runtime/Touch.h"
 
@@ -83,5 +83,5 @@ TEST_F(MatchPanelsGLTest, PickDownPanelShowsOneBlueBoxOnItsGreenBackground) {
     LevelModel::removeAllModels();
 }
 
-} // namespace
-} // namespace game::test
+}  // namespace
+}  // namespace game::test

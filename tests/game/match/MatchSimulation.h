@@ -49,7 +49,8 @@ public:
     }
 
     // Slot kinds per team, slots 0 to 3: 'u' a human on this machine ("pad-<team><slot>"), 'r' a
-    // human on another machine (the same names, client "2"), 'n' a computer player, '.' empty. The match runs until its time-out, timeoutMs from now.
+    // human on another machine (the same names, client "2"), 'n' a computer player, '.' empty. The match runs until its
+    // time-out, timeoutMs from now.
     bool start(const std::string& team0, const std::string& team1, int64_t timeoutMs = 120000) {
         if (realPictures) {
             tern::FileUtils* files = tern::FileUtils::getInstance();
@@ -170,4 +171,4 @@ private:
     }
 };
 
-} // namespace game::test
+}  // namespace game::test

@@ -106,5 +106,5 @@ TEST(MatchSimulationTest, SeededMatchOfComputerPlayersScoresWhistlesTimesOutAndR
                 first.score1, first.fouls);
 }
 
-} // namespace
-} // namespace game::test
+}  // namespace
+}  // namespace game::test

@@ -23,4 +23,4 @@ struct MatchTest : testing::Test {
     std::vector<std::string>& broadcasts = sim.broadcasts;
 };
 
-} // namespace game::test
+}  // namespace game::test

@@ -38,11 +38,12 @@ struct LevelObserverTest : testing::Test {
 
     game::test::TempFolder folder;
     tern::test::LogCapture log;
-    game::test::EventRecorder events{{EventNames::SHOW_ASK_LEAVE_APP_LAYER, EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER}};
+    game::test::EventRecorder events{
+        {EventNames::SHOW_ASK_LEAVE_APP_LAYER, EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER}};
     LevelObserver* observer = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LevelObserverTest, OutsideAMatchNavigationIsOnAndStartOrEscapeAskToLeave) {
     ButtonHelper::enable(false);
@@ -79,17 +80,21 @@ TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrThe
     } steps[] = {
         {"container created", [] { post(EventNames::INGAME_CONTAINER_CREATED); }, false},
         // A menu asked for before the match's screen existed (escape on the player selection).
-        {"menu asked for, then a new container", [] {
+        {"menu asked for, then a new container",
+         [] {
              GlobalLevelModel::sharedInstance()->showIngameMenuLayer(true);
              GlobalLevelModel::sharedInstance()->ingameContainerCreated();
-         }, false},
+         },
+         false},
         {"menu opened", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(true); }, true},
         {"menu closed", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(false); }, false},
-        {"connection gone", [] {
+        {"connection gone",
+         [] {
              game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost);
              game::test::netFrame();
              post(EventNames::LEVELMODEL_SHOW_INGAME_MENU);
-         }, true},
+         },
+         true},
     };
     post(EventNames::INGAME_CONTAINER_CREATED);
     // In a match escape goes to the pause handling, never to the leave question.

@@ -25,10 +25,10 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
-#include "tern/text/Label.h"
+#include "game/widgets/ButtonHelper.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
-#include "game/widgets/ButtonHelper.h"
+#include "tern/text/Label.h"
 
 using menus::test::MenusGLTest;
 
@@ -42,7 +42,7 @@ void post(const char* name, tern::Ref* data = nullptr) {
 
 bool topBarShown(MainScreen* main) { return main->getTopNav()->getParent() == main; }
 
-} // namespace
+}  // namespace
 
 TEST_F(MenusGLTest, StartsWithTheStartScreenSlidingInOverTheWallpaper) {
     addMainScreen();
@@ -74,8 +74,8 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
         const char* event;
         std::function<bool(tern::Node*)> isScreen;
         bool topBar;
-        const char* title;     // null: not checked
-        int controls;          // 1 shown, 0 hidden, -1 not checked
+        const char* title;                           // null: not checked
+        int controls;                                // 1 shown, 0 hidden, -1 not checked
         std::function<bool(tern::Node*)> afterBack;  // null: BACK leads nowhere
     };
     auto is = [](auto* sample) {
@@ -88,14 +88,16 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
          is((MoreGamesPreviewLayer*)nullptr)},
         {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, is((ModeSelectLayer*)nullptr), true, "START A GAME", 1,
          is((MoreGamesPreviewLayer*)nullptr)},
-        {EventNames::SHOW_CONTROLS, is((ExplainControls*)nullptr), true, "HOW TO PLAY", 0, is((ModeSelectLayer*)nullptr)},
+        {EventNames::SHOW_CONTROLS, is((ExplainControls*)nullptr), true, "HOW TO PLAY", 0,
+         is((ModeSelectLayer*)nullptr)},
         {EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, is((TeamPreselectLayer*)nullptr), true, "SELECT TEAMS", 0,
          is((ModeSelectLayer*)nullptr)},
         {EventNames::LEVELMODEL_SHOW_TEAM_SELECT, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", -1,
          is((TeamPreselectLayer*)nullptr)},
         {"LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", is((SubscribeLayer*)nullptr), true, "SUBSCRIBE", 0,
          is((MoreGamesPreviewLayer*)nullptr)},
-        {EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, is((ConnectionLostLayer*)nullptr), false, nullptr, -1, nullptr},
+        {EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, is((ConnectionLostLayer*)nullptr), false, nullptr, -1,
+         nullptr},
         // Keeps the BACK handler it found, here none.
         {EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, is((LevelSelect*)nullptr), true, "SELECT LEVEL", -1, nullptr},
     };
@@ -146,7 +148,8 @@ TEST_F(MenusGLTest, TheHostOrJoinScreenKeepsTheBackHandlerOfTheScreenBefore) {
 
 TEST_F(MenusGLTest, TheHostGoesFromTheStartScreenToTheMatchHandOverByPressingButtons) {
     game::test::LoopbackPlatform platform{true};
-    game::test::EventRecorder events({EventNames::INGAME_CONTAINER_CREATED, EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP});
+    game::test::EventRecorder events(
+        {EventNames::INGAME_CONTAINER_CREATED, EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP});
     GamepadModel::sharedInstance()->connectGamepad(keyboard());
     addMainScreen();
     run(1);
@@ -281,16 +284,14 @@ TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionsButtonsAloneTakeTheFocus) {
 
     const std::vector<QVGamepadButton*> choices = buttonsUnder(overlay);
     ASSERT_EQ(choices.size(), 3u);
-    struct Step { int dx, dy; const char* expected; };
+    struct Step {
+        int dx, dy;
+        const char* expected;
+    };
     const Step steps[] = {
         {-1, 0, "QUIT GAME"},  // the first move: the one nearest to the centre
-        {-1, 0, "QUIT GAME"},
-        {1, 0, "QUIT GAME"},
-        {0, 1, "RESTART FULLSCREEN"},
-        {1, 1, "RESTART FULLSCREEN"},
-        {0, -1, "QUIT GAME"},
-        {0, -1, "RESUME"},
-        {-1, -1, "RESUME"},
+        {-1, 0, "QUIT GAME"}, {1, 0, "QUIT GAME"}, {0, 1, "RESTART FULLSCREEN"}, {1, 1, "RESTART FULLSCREEN"},
+        {0, -1, "QUIT GAME"}, {0, -1, "RESUME"},   {-1, -1, "RESUME"},
     };
     for (const Step& step : steps) {
         ButtonHelper::preselectButton(keyboard(), step.dx, step.dy);

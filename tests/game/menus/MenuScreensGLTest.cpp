@@ -6,25 +6,25 @@
 #include "game/base/EventNames.h"
 #include "game/base/NumberUtils.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/flow/StartServerCMD.h"
 #include "game/menus/ConnectionLostLayer.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/ModeSelectLayer.h"
 #include "game/menus/MoreGamesLayer.h"
 #include "game/menus/MoreGamesPreviewLayer.h"
-#include "game/menus/SingleTeamPreselect.h"
 #include "game/menus/PlayerContainerLayer.h"
+#include "game/menus/SingleTeamPreselect.h"
 #include "game/menus/StartLayer.h"
+#include "game/menus/TeamPreselectLayer.h"
 #include "game/menus/TeamSelectLayer.h"
 #include "game/menus/TeamSelectSlots.h"
-#include "game/flow/StartServerCMD.h"
-#include "game/net/MatchData.h"
-#include "game/net/TeamSlots.h"
-#include "game/net/PlayerSlotData.h"
-#include "game/menus/TeamPreselectLayer.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/net/MatchData.h"
+#include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
+#include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
 #include "tern/platform/linux/ApplicationLinuxInternal.h"
 #include "tern/scene/Sprite.h"
@@ -67,7 +67,7 @@ struct BrowserRecorder {
     std::vector<std::string> opened;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MenusGLTest, TheStartScreenMovesOnByItsButtonOrAfterTenSeconds) {
     game::test::EventRecorder events({"EVENT_SHOW_MORE_GAMES_AND_START"}, false);
@@ -88,8 +88,8 @@ TEST_F(MenusGLTest, TheStartScreenMovesOnByItsButtonOrAfterTenSeconds) {
 
 TEST_F(MenusGLTest, TheStartHubLogsEachLinkClickAndOpensOnlyWebAddresses) {
     BrowserRecorder browser;
-    game::test::EventRecorder events(
-        {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, "EVENT_SHOW_MORE_GAMES_DETAILS"}, false);
+    game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, "EVENT_SHOW_MORE_GAMES_DETAILS"},
+                                     false);
     std::vector<std::string> sent;
     GlobalLevelModel::setRequestSender([&sent](const std::string& url) { sent.push_back(url); });
 
@@ -107,7 +107,7 @@ TEST_F(MenusGLTest, TheStartHubLogsEachLinkClickAndOpensOnlyWebAddresses) {
     press(buttons[0]);
     press(buttons[1]);
     EXPECT_EQ(events.names(), (std::vector<std::string>{EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER,
-                                                       "EVENT_SHOW_MORE_GAMES_DETAILS"}));
+                                                        "EVENT_SHOW_MORE_GAMES_DETAILS"}));
     EXPECT_NEAR(buttons[2]->getWorldPosition().x, 180, 0.5f);
     EXPECT_NEAR(buttons[4]->getWorldPosition().x, 800, 0.5f);
 
@@ -254,7 +254,8 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
     press(left->getBtnTeam());
     run(1);
     EXPECT_EQ(left->getPosition(), rest);
-    EXPECT_EQ(right->getPosition(), tern::Vec2(menus::test::kWidth - menus::test::kWidth / 4 - 4, (menus::test::kHeight - 66) / 2));
+    EXPECT_EQ(right->getPosition(),
+              tern::Vec2(menus::test::kWidth - menus::test::kWidth / 4 - 4, (menus::test::kHeight - 66) / 2));
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 0u);
 
     press(left->getBackwardArrow());
@@ -266,7 +267,13 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
     run(0.2f);
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
     ASSERT_NE(ServerModel::sharedInstance()->getArenaMatchData(), nullptr);
-    EXPECT_EQ(ServerModel::sharedInstance()->getArenaMatchData()->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle, 6);
+    EXPECT_EQ(ServerModel::sharedInstance()
+                  ->getArenaMatchData()
+                  ->getTeamByIndex(1)
+                  ->getSlotByIndex(0)
+                  ->getPlayerProp()
+                  ->charAnimationStyle,
+              6);
 
     // A later visit shows the looks chosen last.
     auto* again = TeamPreselectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
@@ -329,7 +336,8 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
     MatchData* match = server->getArenaMatchData();
     ASSERT_NE(match, nullptr);
     ASSERT_EQ(match->getTotalUsers(), 2);
-    ASSERT_EQ(match->getTeamByIndex(0)->getSlotUIDByGamepad("padB"), match->getTeamByIndex(0)->getSlotByIndex(1)->slotUid);
+    ASSERT_EQ(match->getTeamByIndex(0)->getSlotUIDByGamepad("padB"),
+              match->getTeamByIndex(0)->getSlotByIndex(1)->slotUid);
 
     auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
@@ -391,8 +399,8 @@ TEST_F(MenusGLTest, PlayerSelectionTitlesStandOverTheirArrowsAndTheArrowsOverThe
     scene->addChild(teams);
     run(0.2f);
     // Two people and two computer players in team 0, four computer players in team 1.
-    for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsRight(), teams->getTsRight(),
-                                    teams->getTsRight(), teams->getTsRight(), teams->getTsLeft()}) {
+    for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsRight(), teams->getTsRight(), teams->getTsRight(),
+                                    teams->getTsRight(), teams->getTsLeft()}) {
         press(column->getNpcBtn());
         run(0.2f);
     }
@@ -476,7 +484,8 @@ TEST_F(MenusGLTest, TheTopBarsTitleMovesIntoTheBarOnLowWindowsAndItsButtonsPostB
     }
     press(bar->getBackBtn());
     press(bar->getControlsBtn());
-    EXPECT_EQ(events.names(), (std::vector<std::string>{MainScreenTopNavLayer::kGoBackEvent, EventNames::SHOW_CONTROLS}));
+    EXPECT_EQ(events.names(),
+              (std::vector<std::string>{MainScreenTopNavLayer::kGoBackEvent, EventNames::SHOW_CONTROLS}));
 
     // A hidden CONTROLS button leaves the focus navigation; shown again it comes back.
     ButtonContainer* registry = ButtonContainer::sharedInstance();
@@ -503,7 +512,12 @@ TEST_F(MenusGLTest, PlayerSelectionFocusMovesToTheNearestButtonInThePressedDirec
     ASSERT_TRUE(start->isVisible());
     // Tiles: 0 upper left, 1 upper right, 2 lower left, 3 lower right of their column.
     auto tile = [](TeamSelectSlots* column, int slot) { return column->getTile(slot)->getButton(); };
-    struct Case { const char* what; QVGamepadButton* from; int dx, dy; QVGamepadButton* expected; };
+    struct Case {
+        const char* what;
+        QVGamepadButton* from;
+        int dx, dy;
+        QVGamepadButton* expected;
+    };
     const Case cases[] = {
         {"right from team 0's upper tiles to team 1's", tile(left, 1), 1, 0, tile(right, 0)},
         {"right from the lower tiles to START, nearer than team 1's", tile(left, 3), 1, 0, start},

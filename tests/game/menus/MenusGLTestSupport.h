@@ -65,9 +65,12 @@ protected:
         // folder gets one too.
         files->createDirectory(GlobalLevelModel::getFileInWriteableFolder(""));
         game::test::netModel();
-        MatchContainerCreators::install(
-            {[this](const tern::Size& size) { return madeContainer({size, "", false}); },
-             [this](const tern::Size& size, MapData* map) { return madeContainer({size, map ? map->mapName : "?", true}); }});
+        MatchContainerCreators::install({[this](const tern::Size& size) {
+                                             return madeContainer({size, "", false});
+                                         },
+                                         [this](const tern::Size& size, MapData* map) {
+                                             return madeContainer({size, map ? map->mapName : "?", true});
+                                         }});
         scene = tern::Scene::create();
         show(scene);
         frame(0);
@@ -159,4 +162,4 @@ private:
     GLuint _colour = 0;
 };
 
-} // namespace menus::test
+}  // namespace menus::test

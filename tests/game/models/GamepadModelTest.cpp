@@ -21,7 +21,8 @@ std::vector<std::string> changes(const EventRecorder& events) {
     std::vector<std::string> result;
     for (const auto& event : events.events()) {
         const bool connected = event.name == EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED;
-        result.push_back(std::string(connected ? "+" : "-") + static_cast<tern::__String*>(event.dataObject)->getCString());
+        result.push_back(std::string(connected ? "+" : "-") +
+                         static_cast<tern::__String*>(event.dataObject)->getCString());
     }
     return result;
 }
@@ -32,7 +33,7 @@ struct GamepadModelTest : testing::Test {
     EventRecorder events{{EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, EventNames::GAMEPADMODEL_GAMEPAD_DISCONNECTED}};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(GamepadModelTest, ConnectingTwiceKeepsOneEntryAndPostsOnce) {
     tern::test::LogCapture log;
@@ -49,7 +50,9 @@ TEST_F(GamepadModelTest, ConnectingTwiceKeepsOneEntryAndPostsOnce) {
 }
 
 TEST_F(GamepadModelTest, ListMergeConnectsNewNamesThenDisconnectsTheGoneOnes) {
-    struct Case { std::vector<std::string> before, given, after, changes; };
+    struct Case {
+        std::vector<std::string> before, given, after, changes;
+    };
     const std::vector<Case> cases = {
         {{"one", "three"}, {"two", "one"}, {"one", "two"}, {"+two", "-three"}},
         {{}, {"a", "a"}, {"a"}, {"+a"}},
@@ -79,11 +82,12 @@ TEST_F(GamepadModelTest, TouchNameIsDrawnOnce) {
 }
 
 TEST_F(GamepadModelTest, ColoursByPlayerIndex) {
-    struct Case { int index; tern::Color4B color; };
-    for (const Case& c : std::vector<Case>{{0, {34, 57, 132, 255}},
-                                           {7, {192, 186, 32, 255}},
-                                           {8, {255, 0, 255, 255}},
-                                           {-1, {255, 0, 255, 255}}}) {
+    struct Case {
+        int index;
+        tern::Color4B color;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, {34, 57, 132, 255}}, {7, {192, 186, 32, 255}}, {8, {255, 0, 255, 255}}, {-1, {255, 0, 255, 255}}}) {
         EXPECT_TRUE(GamepadModel::getGamepadColor(c.index) == c.color) << c.index;
     }
 }

@@ -9,8 +9,8 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/NumberUtils.h"
-#include "game/models/PersistedFiles.h"
 #include "game/models/ModelTestSupport.h"
+#include "game/models/PersistedFiles.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/HeadlessDirector.h"
@@ -33,7 +33,8 @@ protected:
     // Stores level results as a previous run left them.
     void storeLevels(const tern::ValueVector& levels) {
         tern::FileUtils::getInstance()->createDirectory(GlobalLevelModel::getFileInWriteableFolder(""));
-        ASSERT_TRUE(Files::save(tern::Value(levels), GlobalLevelModel::getFileInWriteableFolder(Files::UNLOCKED_LEVELS)));
+        ASSERT_TRUE(
+            Files::save(tern::Value(levels), GlobalLevelModel::getFileInWriteableFolder(Files::UNLOCKED_LEVELS)));
     }
 
     // One start of the program: a model that does the start-up work, released again.
@@ -65,7 +66,7 @@ protected:
     TempFolder folder;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(GlobalLevelModelTest, FirstAndSecondStartWriteUserDataAndTheDefaultLevel) {
     int userId = 0;
@@ -102,7 +103,11 @@ TEST_F(GlobalLevelModelTest, UserDataWithoutCounterCountsFromZero) {
 }
 
 TEST_F(GlobalLevelModelTest, DamagedFilesAreLoggedAndReadAsAbsent) {
-    struct Case { const char* what; const char* file; std::string text; };
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string text;
+    };
     const std::vector<Case> cases = {
         {"not a property list", Files::USER_DATA, "this is no plist"},
         {"no root", Files::USER_DATA, "<plist version=\"1.0\"><dict><key>x</key><integer>1</integer></dict></plist>"},
@@ -110,11 +115,13 @@ TEST_F(GlobalLevelModelTest, DamagedFilesAreLoggedAndReadAsAbsent) {
         {"user id as text", Files::USER_DATA, rootPlist("<dict><key>userid</key><string>abc</string></dict>")},
         {"level result not a dictionary", Files::UNLOCKED_LEVELS, rootPlist("<array><integer>3</integer></array>")},
         {"level result without mode", Files::UNLOCKED_LEVELS,
-         rootPlist("<array><dict><key>score</key><integer>5</integer><key>level</key><integer>0</integer></dict></array>")},
+         rootPlist(
+             "<array><dict><key>score</key><integer>5</integer><key>level</key><integer>0</integer></dict></array>")},
         {"levels root a dictionary", Files::UNLOCKED_LEVELS, rootPlist("<dict/>")},
         {"coins as text", Files::COINS, rootPlist("<dict><key>savedCoins</key><string>12</string></dict>")},
         {"coins missing", Files::COINS, rootPlist("<dict/>")},
-        {"window setting as real", Files::WINDOW_SETTINGS, rootPlist("<dict><key>isFullscreen</key><real>1</real></dict>")},
+        {"window setting as real", Files::WINDOW_SETTINGS,
+         rootPlist("<dict><key>isFullscreen</key><real>1</real></dict>")},
         {"window setting truncated", Files::WINDOW_SETTINGS, "<plist><dict><key>root</key><dict><key>isFull"},
     };
     for (const Case& c : cases) {
@@ -133,7 +140,10 @@ TEST_F(GlobalLevelModelTest, DamagedFilesAreLoggedAndReadAsAbsent) {
 
 TEST_F(GlobalLevelModelTest, WindowSettingReadsOneAsFullScreenAndAnythingElseAsWindow) {
     Start start;
-    struct Case { int stored; int expected; };
+    struct Case {
+        int stored;
+        int expected;
+    };
     for (const Case& c : std::vector<Case>{{1, 1}, {0, 0}, {2, 0}, {-1, 0}}) {
         writeFile(Files::WINDOW_SETTINGS,
                   rootPlist("<dict><key>isFullscreen</key><integer>" + std::to_string(c.stored) + "</integer></dict>"));
@@ -159,7 +169,13 @@ TEST_F(GlobalLevelModelTest, FailedWritesAreReportedAndKeepTheValuesInMemory) {
 }
 
 TEST_F(GlobalLevelModelTest, StoredLevelResultsFollowTheBestScoreRule) {
-    struct Case { const char* what; std::vector<tern::ValueMap> stored; int mode, lvl, score; std::vector<std::vector<int>> after; bool written; };
+    struct Case {
+        const char* what;
+        std::vector<tern::ValueMap> stored;
+        int mode, lvl, score;
+        std::vector<std::vector<int>> after;
+        bool written;
+    };
     const std::vector<Case> cases = {
         {"higher stored score wins", {level(700, 2, 1)}, 1, 2, 500, {{700, 2, 1}}, false},
         {"equal score moves to the end", {level(500, 2, 1), level(1, 3, 1)}, 1, 2, 500, {{1, 3, 1}, {500, 2, 1}}, true},
@@ -223,9 +239,14 @@ TEST_F(GlobalLevelModelTest, CoinsNeverDropBelowZeroAndAreSaved) {
 TEST_F(GlobalLevelModelTest, LevelsTeamsAndMaps) {
     Start start;
     for (int lvl : {-1, 0, 5, 6}) EXPECT_EQ(start->canPlayLevel(lvl), lvl >= 0 && lvl <= 5) << lvl;
-    struct Style { CharAnimationStyle style; const char* name; };
-    for (const Style& s : std::vector<Style>{{STYLE_RAVTOK, "TEAM RAVTOK"}, {STYLE_REICH, "TEAM REICH"},
-                                              {STYLE_ALAKBA, "TEAM ALAKBA"}, {STYLE_REICH_B, "???"}}) {
+    struct Style {
+        CharAnimationStyle style;
+        const char* name;
+    };
+    for (const Style& s : std::vector<Style>{{STYLE_RAVTOK, "TEAM RAVTOK"},
+                                             {STYLE_REICH, "TEAM REICH"},
+                                             {STYLE_ALAKBA, "TEAM ALAKBA"},
+                                             {STYLE_REICH_B, "???"}}) {
         EXPECT_EQ(start->getTeamNameByStyle(s.style), s.name);
     }
     for (uint32_t seed = 1; seed < 20; ++seed) {
@@ -247,7 +268,10 @@ TEST_F(GlobalLevelModelTest, UsageLogGoesToTheConfiguredEndpointWithEncodedValue
 
     GlobalLevelModel::setWebEndpoint("https://example.invalid/g.php");
     const std::string base = "https://example.invalid/g.php?userid=" + std::to_string(start->getUserID()) + "&";
-    struct Case { const char* query; const char* encoded; };
+    struct Case {
+        const char* query;
+        const char* encoded;
+    };
     for (const Case& c : std::vector<Case>{
              {"action=news", "action=news"},
              {"event=match&npc=2&user=1", "event=match&npc=2&user=1"},
@@ -264,15 +288,21 @@ TEST_F(GlobalLevelModelTest, UsageLogGoesToTheConfiguredEndpointWithEncodedValue
 
 TEST_F(GlobalLevelModelTest, EachPosterPostsItsEventWithItsPayload) {
     Start start;
-    struct Case { std::function<void(GlobalLevelModel*)> post; const char* name; int intValue; };
+    struct Case {
+        std::function<void(GlobalLevelModel*)> post;
+        const char* name;
+        int intValue;
+    };
     const std::vector<Case> cases = {
         {[](GlobalLevelModel* m) { m->showMoreGamesAndStart(); }, EventNames::SHOW_MORE_GAMES_AND_START, 0},
         {[](GlobalLevelModel* m) { m->showMoreGamesDetails(); }, EventNames::SHOW_MORE_GAMES_DETAILS, 0},
         {[](GlobalLevelModel* m) { m->showControls(); }, EventNames::SHOW_CONTROLS, 0},
         {[](GlobalLevelModel* m) { m->showModeSelect(); }, EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, 0},
-        {[](GlobalLevelModel* m) { m->showTeamPreselectSelect(); }, EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, 0},
+        {[](GlobalLevelModel* m) { m->showTeamPreselectSelect(); }, EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER,
+         0},
         {[](GlobalLevelModel* m) { m->showTeamSelect(); }, EventNames::LEVELMODEL_SHOW_TEAM_SELECT, 0},
-        {[](GlobalLevelModel* m) { m->showIngameContainerAndCreateMap(); }, EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, 0},
+        {[](GlobalLevelModel* m) { m->showIngameContainerAndCreateMap(); },
+         EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, 0},
         {[](GlobalLevelModel* m) { m->ingameContainerCreated(); }, EventNames::INGAME_CONTAINER_CREATED, 0},
         {[](GlobalLevelModel* m) { m->startMatch(); }, EventNames::START_MATCH, 0},
         {[](GlobalLevelModel* m) { m->showAskLeaveApp(); }, EventNames::SHOW_ASK_LEAVE_APP_LAYER, 0},
@@ -304,11 +334,12 @@ TEST_F(GlobalLevelModelTest, PointerPayloadsAreReadableDuringDelivery) {
     auto* doors = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_OPEN_DOORS, [&](tern::EventCustom* e) {
         door = *static_cast<int*>(QVEventData::getDataFromEvent(e)->ptrValue);
     });
-    auto* checkpoint = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, [&](tern::EventCustom* e) {
-        entered = *static_cast<bool*>(QVEventData::getDataFromEvent(e)->ptrValue);
+    auto* checkpoint = dispatcher->addCustomEventListener(
+        EventNames::LEVELMODEL_LEVEL_CHECKPOINT,
+        [&](tern::EventCustom* e) { entered = *static_cast<bool*>(QVEventData::getDataFromEvent(e)->ptrValue); });
+    auto* menu = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU, [&](tern::EventCustom*) {
+        menuFlagDuringDelivery = start->isIngameMenuVisible();
     });
-    auto* menu = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU,
-                                                    [&](tern::EventCustom*) { menuFlagDuringDelivery = start->isIngameMenuVisible(); });
     start->openDoors(7);
     start->enterCheckpoint(true);
     start->showIngameMenuLayer(true);

@@ -14,7 +14,10 @@
 
 TEST(ItemModel, TableHoldsTheFourItemsInOrder) {
     ItemModel* model = ItemModel::sharedInstance();
-    struct Row { const char* name; int type, weapon, price, count; };
+    struct Row {
+        const char* name;
+        int type, weapon, price, count;
+    };
     const std::vector<Row> rows = {{"IT_MOBILE_GUN", 41, 0, 10, 1},
                                    {"WT_CHARWEAPON_DOUBLE", 12, 4, 10, 500},
                                    {"WT_CHARWEAPON_TRIPPLE", 12, 5, 10, 500},
@@ -42,11 +45,12 @@ TEST(ItemModel, ApplyingPostsTheRecordEveryListenerReadsAlike) {
     model->removeAppliedItems();
     auto* dispatcher = game::test::headlessDirector()->getEventDispatcher();
     std::vector<ItemData> received;
-    auto* listener = dispatcher->addCustomEventListener(EventNames::ITEMMODEL_APPLY_ITEM, [&](tern::EventCustom* event) {
-        const ItemData* item = ItemModel::getAppliedItemFromEvent(event);
-        ASSERT_NE(item, nullptr);
-        received.push_back(*item);
-    });
+    auto* listener =
+        dispatcher->addCustomEventListener(EventNames::ITEMMODEL_APPLY_ITEM, [&](tern::EventCustom* event) {
+            const ItemData* item = ItemModel::getAppliedItemFromEvent(event);
+            ASSERT_NE(item, nullptr);
+            received.push_back(*item);
+        });
     EXPECT_TRUE(model->canApply(2));
     model->applyItem(2);
     EXPECT_FALSE(model->canApply(2));

@@ -16,16 +16,16 @@ using game::test::EventRecorder;
 namespace {
 
 const std::vector<std::string> kModelEvents = {
-    EventNames::LEVELMODEL_UI_FIRE_START,      EventNames::LEVELMODEL_UI_FIRE_STOP,
-    EventNames::LEVELMODEL_NO_AMMO_ALERT,      EventNames::LEVELMODEL_UI_BOOST_SPEED,
-    EventNames::UI_EXIT_TANK_REQUEST,          EventNames::LEVELMODEL_PICKUP,
-    EventNames::LEVELMODEL_PICKDOWN,           EventNames::LEVELMODEL_CAN_PICKUP,
-    EventNames::LEVELMODEL_CAN_NOT_PICKUP,     EventNames::LEVELMODEL_CAN_PICKDOWN,
-    EventNames::LEVELMODEL_CAN_NOT_PICKDOWN,   EventNames::LEVELMODEL_ON_ENTER_MY_TANK,
-    EventNames::LEVELMODEL_ON_EXIT_MY_TANK,    EventNames::LEVELMODEL_UI_UPDATE_WEAPON,
-    EventNames::LEVELMODEL_UPDATE_WEAPON,      EventNames::LEVELMODEL_INGAME_CHANGE_AMMO,
-    EventNames::LEVELMODEL_TANK_AMMO_ADD,      EventNames::LEVELMODEL_COLLECT_KEY,
-    EventNames::LEVELMODEL_HP_CHANGE,          EventNames::LEVELMODEL_KILL_NPC,
+    EventNames::LEVELMODEL_UI_FIRE_START,    EventNames::LEVELMODEL_UI_FIRE_STOP,
+    EventNames::LEVELMODEL_NO_AMMO_ALERT,    EventNames::LEVELMODEL_UI_BOOST_SPEED,
+    EventNames::UI_EXIT_TANK_REQUEST,        EventNames::LEVELMODEL_PICKUP,
+    EventNames::LEVELMODEL_PICKDOWN,         EventNames::LEVELMODEL_CAN_PICKUP,
+    EventNames::LEVELMODEL_CAN_NOT_PICKUP,   EventNames::LEVELMODEL_CAN_PICKDOWN,
+    EventNames::LEVELMODEL_CAN_NOT_PICKDOWN, EventNames::LEVELMODEL_ON_ENTER_MY_TANK,
+    EventNames::LEVELMODEL_ON_EXIT_MY_TANK,  EventNames::LEVELMODEL_UI_UPDATE_WEAPON,
+    EventNames::LEVELMODEL_UPDATE_WEAPON,    EventNames::LEVELMODEL_INGAME_CHANGE_AMMO,
+    EventNames::LEVELMODEL_TANK_AMMO_ADD,    EventNames::LEVELMODEL_COLLECT_KEY,
+    EventNames::LEVELMODEL_HP_CHANGE,        EventNames::LEVELMODEL_KILL_NPC,
 };
 
 struct LevelModelTest : testing::Test {
@@ -42,7 +42,7 @@ Thing* makeThing() {
     return thing;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(LevelModelTest, RegistryKeepsOneModelPerNameInNameOrder) {
     tern::test::LogCapture log;
@@ -84,8 +84,8 @@ TEST_F(LevelModelTest, FreshModelBoostsOnlyAfterRegaining200Ms) {
     EXPECT_TRUE(events.events().empty());
     model->primaryButton(true);
     model->primaryButton(false);
-    EXPECT_EQ(events.names(), (std::vector<std::string>{EventNames::LEVELMODEL_UI_BOOST_SPEED,
-                                                         EventNames::LEVELMODEL_UI_BOOST_SPEED}));
+    EXPECT_EQ(events.names(),
+              (std::vector<std::string>{EventNames::LEVELMODEL_UI_BOOST_SPEED, EventNames::LEVELMODEL_UI_BOOST_SPEED}));
     EXPECT_EQ(events.events()[0].intValue, 1);
     EXPECT_EQ(events.events()[1].intValue, 0);
 }
@@ -133,12 +133,31 @@ TEST_F(LevelModelTest, ButtonsBecomeTheEventsOfThePlayersSituation) {
     using namespace EventNames;
     const std::vector<Case> cases = {
         {"primary in a tank without weapon", true, WEAPON_NONE, 0, false, false, true, {LEVELMODEL_NO_AMMO_ALERT}},
-        {"primary with a weapon and no ammo", false, WEAPON_SIMPLE_1, 0, false, false, true, {LEVELMODEL_NO_AMMO_ALERT}},
+        {"primary with a weapon and no ammo",
+         false,
+         WEAPON_SIMPLE_1,
+         0,
+         false,
+         false,
+         true,
+         {LEVELMODEL_NO_AMMO_ALERT}},
         {"primary with a weapon", false, WEAPON_SIMPLE_1, 5, false, false, true, {LEVELMODEL_UI_FIRE_START}},
         {"secundary in a tank", true, WEAPON_TANK_1, 5, false, true, false, {UI_EXIT_TANK_REQUEST}},
-        {"secundary picks up and drops the weapon", false, WEAPON_SIMPLE_1, 5, true, false, false,
+        {"secundary picks up and drops the weapon",
+         false,
+         WEAPON_SIMPLE_1,
+         5,
+         true,
+         false,
+         false,
          {LEVELMODEL_PICKUP, LEVELMODEL_UI_UPDATE_WEAPON, LEVELMODEL_INGAME_CHANGE_AMMO}},
-        {"secundary with both flags, no weapon", false, WEAPON_NONE, 0, true, true, false,
+        {"secundary with both flags, no weapon",
+         false,
+         WEAPON_NONE,
+         0,
+         true,
+         true,
+         false,
          {LEVELMODEL_PICKUP, LEVELMODEL_PICKDOWN}},
     };
     for (const Case& c : cases) {
@@ -171,8 +190,8 @@ TEST_F(LevelModelTest, FlagsPostOnlyOnChange) {
     model->canNotPickdown();
     model->canNotPickdown();
     model->canNotPickup();
-    EXPECT_EQ(events.names(), (std::vector<std::string>{EventNames::LEVELMODEL_CAN_PICKDOWN,
-                                                         EventNames::LEVELMODEL_CAN_NOT_PICKDOWN}));
+    EXPECT_EQ(events.names(),
+              (std::vector<std::string>{EventNames::LEVELMODEL_CAN_PICKDOWN, EventNames::LEVELMODEL_CAN_NOT_PICKDOWN}));
     EXPECT_EQ(events.events()[0].dataObject, element);
 }
 

@@ -23,4 +23,4 @@ inline tern::Value readRoot(const std::string& fileName) {
     return file.count("root") ? file["root"] : tern::Value();
 }
 
-} // namespace game::test
+}  // namespace game::test

@@ -43,8 +43,12 @@ TEST(PlayerModel, SlotListsHoldFourEmptySlotsOfTheTeamsLook) {
 
 TEST(PlayerModel, PresetAndPlayableLooks) {
     PlayerModel* model = PlayerModel::sharedInstance();
-    struct Case { int team; CharAnimationStyle style; };
-    for (const Case& c : std::vector<Case>{{0, STYLE_ALAKBA}, {1, STYLE_RAVTOK}, {5, STYLE_ALAKBA}, {-1, STYLE_ALAKBA}}) {
+    struct Case {
+        int team;
+        CharAnimationStyle style;
+    };
+    for (const Case& c :
+         std::vector<Case>{{0, STYLE_ALAKBA}, {1, STYLE_RAVTOK}, {5, STYLE_ALAKBA}, {-1, STYLE_ALAKBA}}) {
         EXPECT_EQ(model->getPredefinedCharStyleByTeamIndex(c.team), c.style) << c.team;
     }
     const std::set<int> playable = {1, 2, 6};

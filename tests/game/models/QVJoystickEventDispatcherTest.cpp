@@ -12,10 +12,10 @@
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
 
 using game::test::EventRecorder;
 
@@ -51,19 +51,16 @@ struct JoystickTest : testing::Test {
     QVJoystickEventDispatcher* joystick;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(JoystickTest, PostsOnlyWhenHeadingStepOrMovingFlagChanges) {
-    struct Step { float angle, strength; std::vector<std::pair<int, float>> posted; };
+    struct Step {
+        float angle, strength;
+        std::vector<std::pair<int, float>> posted;
+    };
     const std::vector<Step> steps = {
-        {5, 0.1f, {}},
-        {5, 0.3f, {{0, 1.0f}}},
-        {9.9f, 0.9f, {}},
-        {-5, 1, {{350, 1.0f}}},
-        {719, 1, {}},
-        {370, 1, {{10, 1.0f}}},
-        {-360, 1, {{360, 1.0f}}},
-        {360, 0.25f, {{0, 0.0f}}},
+        {5, 0.1f, {}},         {5, 0.3f, {{0, 1.0f}}}, {9.9f, 0.9f, {}},         {-5, 1, {{350, 1.0f}}},
+        {719, 1, {}},          {370, 1, {{10, 1.0f}}}, {-360, 1, {{360, 1.0f}}}, {360, 0.25f, {{0, 0.0f}}},
         {0, NAN, {{0, 1.0f}}},
     };
     for (const Step& step : steps) {

@@ -10,11 +10,11 @@
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/TempFolder.h"
-#include "tern/scene/Director.h"
+#include "tern/platform/FileUtils.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
-#include "tern/platform/FileUtils.h"
+#include "tern/scene/Director.h"
 
 using game::test::EventRecorder;
 using game::test::TempFolder;
@@ -39,7 +39,7 @@ struct SpeechModelTest : testing::Test {
     EventRecorder events{{EventNames::SPEECHMODEL_SPEECH_UPDATE, EventNames::SPEECHMODEL_SPEECH_STOP}, false};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SpeechModelTest, NewModelIsIdle) {
     EXPECT_FALSE(model->hasSpeech());
@@ -67,8 +67,9 @@ TEST_F(SpeechModelTest, SpeechRunsThroughItsLinesAndStaysOnTheLast) {
 TEST_F(SpeechModelTest, StopNamesTheSpeakerDuringDeliveryThenGoesIdle) {
     int speakerDuringStop = 0;
     auto* dispatcher = tern::Director::getInstance()->getEventDispatcher();
-    auto* listener = dispatcher->addCustomEventListener(
-        EventNames::SPEECHMODEL_SPEECH_STOP, [&](tern::EventCustom*) { speakerDuringStop = model->getCurrentSpeekerUID(); });
+    auto* listener = dispatcher->addCustomEventListener(EventNames::SPEECHMODEL_SPEECH_STOP, [&](tern::EventCustom*) {
+        speakerDuringStop = model->getCurrentSpeekerUID();
+    });
     model->startSpeech(300, 4);
     model->stopSpeech();
     EXPECT_EQ(speakerDuringStop, 300);

@@ -23,7 +23,7 @@ Record* readBack(const std::string& text) {
     return Record::fromDocument(doc);
 }
 
-} // namespace
+}  // namespace
 
 TEST(CommandData, RecordsWriteTheirGoldenTextAndReadItBack) {
     GameModeData* mode = GameModeData::create();
@@ -45,7 +45,8 @@ TEST(CommandData, RecordsWriteTheirGoldenTextAndReadItBack) {
     fire->wpnAngle = 0.5f;
     fire->start = true;
     EXPECT_EQ(fire->toString(), R"({"angle":45.1235,"start":1,"wpnAngle":0.5,"x":0,"y":0,"elementUID":7})");
-    FireStartData* fireBack = readBack<FireStartData>(R"({"angle":1,"start":5,"wpnAngle":2,"x":7,"y":-1.5,"elementUID":3})");
+    FireStartData* fireBack =
+        readBack<FireStartData>(R"({"angle":1,"start":5,"wpnAngle":2,"x":7,"y":-1.5,"elementUID":3})");
     ASSERT_NE(fireBack, nullptr);
     EXPECT_TRUE(fireBack->start);
     EXPECT_EQ(fireBack->pos, tern::Vec2(7.0f, -1.5f));
@@ -74,10 +75,13 @@ TEST(CommandData, RecordsWriteTheirGoldenTextAndReadItBack) {
 
 // Finite values are clamped before the cut; the writer writes 0 for every value that is not finite.
 TEST(CommandData, MoveValuesAreClampedBeforeTheCut) {
-    struct Case { float value; const char* written; };
+    struct Case {
+        float value;
+        const char* written;
+    };
     const std::vector<Case> cases = {
         {1e12f, "214748"}, {-1e12f, "-214748"}, {FLT_MAX, "214748"}, {214748.3f, "214748"},
-        {INFINITY, "0"}, {-INFINITY, "0"}, {NAN, "0"},
+        {INFINITY, "0"},   {-INFINITY, "0"},    {NAN, "0"},
     };
     for (const Case& c : cases) {
         MoveCommandData* move = MoveCommandData::create();
@@ -92,7 +96,11 @@ TEST(CommandData, MoveValuesAreClampedBeforeTheCut) {
 }
 
 TEST(CommandData, ReadersRefuseMissingOrMistypedMembers) {
-    struct Case { const char* what; std::function<bool(const std::string&)> read; const char* text; };
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> read;
+        const char* text;
+    };
     auto game = [](const std::string& t) { return readBack<GameModeData>(t) != nullptr; };
     auto fire = [](const std::string& t) { return readBack<FireStartData>(t) != nullptr; };
     auto weapon = [](const std::string& t) { return readBack<UpdateWeaponData>(t) != nullptr; };
@@ -134,7 +142,11 @@ TEST(MapData, WritesServerTimeAsStringAndReadsItLikeAtoll) {
     EXPECT_EQ(back->elements.size(), 1);
     EXPECT_EQ(back->toString(), text);
 
-    struct Case { const char* text; bool ok; int64_t serverTime; };
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t serverTime;
+    };
     const std::vector<Case> cases = {
         {R"({"curTime":1,"mapName":"m","serverTime":"x","elements":[]})", true, 0},
         {R"({"curTime":1,"mapName":"m","serverTime":5,"elements":[]})", false, 0},

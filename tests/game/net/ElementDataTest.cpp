@@ -19,13 +19,16 @@ ElementData* parseRecord(const std::string& text) {
     return ElementData::fromDocument(doc);
 }
 
-} // namespace
+}  // namespace
 
 TEST(ElementData, FixedPointStoresRoundedTenThousandths) {
-    struct Case { float value; int32_t stored; };
+    struct Case {
+        float value;
+        int32_t stored;
+    };
     const std::vector<Case> cases = {
-        {1.23456f, 12346}, {-2.5f, -25000}, {0.00005f, 1}, {-0.00005f, -1}, {0.0f, 0},
-        {1e10f, INT32_MAX}, {-1e10f, INT32_MIN}, {NAN, 0},
+        {1.23456f, 12346}, {-2.5f, -25000},    {0.00005f, 1},       {-0.00005f, -1},
+        {0.0f, 0},         {1e10f, INT32_MAX}, {-1e10f, INT32_MIN}, {NAN, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -42,9 +45,16 @@ TEST(ElementData, FixedPointStoresRoundedTenThousandths) {
 }
 
 TEST(ElementData, TimeToLiveTruncatesAndMarksUnlimited) {
-    struct Case { float seconds; int32_t stored; float readBack; };
+    struct Case {
+        float seconds;
+        int32_t stored;
+        float readBack;
+    };
     const std::vector<Case> cases = {
-        {1.23456f, 12345, 1.2345f}, {FLT_MAX, -1, FLT_MAX}, {-0.5f, -1, FLT_MAX}, {0.0f, 0, 0.0f},
+        {1.23456f, 12345, 1.2345f},
+        {FLT_MAX, -1, FLT_MAX},
+        {-0.5f, -1, FLT_MAX},
+        {0.0f, 0, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -129,7 +139,11 @@ TEST(ElementDataJson, WritesIntegersThenStringsInKeyOrderThenPayload) {
 }
 
 TEST(ElementDataJson, ReaderTakesStringsIntegersAndPayloadArraysOnly) {
-    struct Case { const char* text; bool accepted; const char* log; };
+    struct Case {
+        const char* text;
+        bool accepted;
+        const char* log;
+    };
     const std::vector<Case> cases = {
         {R"({"payload":[],"uid":1})", true, nullptr},
         {R"({"uid":1,"uid":2})", true, nullptr},

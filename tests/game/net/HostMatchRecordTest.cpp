@@ -24,7 +24,7 @@ void receiveFromHost(MatchData* record) {
                              {{"message", tern::Value("[" + command->toString() + "]")}});
 }
 
-} // namespace
+}  // namespace
 
 TEST(HostMatchRecord, AnEchoOfAnOlderRecordDoesNotUndoTheHostsLaterJoin) {
     game::test::headlessDirector();

@@ -23,7 +23,6 @@
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 
-
 using game::test::LoopbackPlatform;
 using game::test::netFrame;
 
@@ -76,7 +75,8 @@ public:
         }
     }
     ~RequestLog() {
-        for (auto* listener : _listeners) game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
+        for (auto* listener : _listeners)
+            game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
     }
 
     std::vector<int> elements;
@@ -85,7 +85,7 @@ private:
     std::vector<tern::EventListenerCustom*> _listeners;
 };
 
-} // namespace
+}  // namespace
 
 TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
     LoopbackPlatform platform(true);
@@ -137,7 +137,8 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
             platform.clear();
             clock.advance(16);
             netFrame(0.016f);
-            for (size_t i = before; i < requests.elements.size(); ++i) honestAnswered += requests.elements[i] == 12 ? 1 : 0;
+            for (size_t i = before; i < requests.elements.size(); ++i)
+                honestAnswered += requests.elements[i] == 12 ? 1 : 0;
             for (const auto& message : platform.named(bridge::kCppHostBroadcastMessage)) {
                 largestBroadcast = std::max(largestBroadcast, message.text("message").size());
             }

@@ -34,15 +34,17 @@ class StandInMatchLayer {
 public:
     StandInMatchLayer() {
         tern::EventDispatcher* dispatcher = game::test::headlessDirector()->getEventDispatcher();
-        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT,
-                                                                [](tern::EventCustom* event) {
-            auto* request = static_cast<MoveCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
-            ServerModel::sharedInstance()->sendMoveCommandFromHost(request->getData());
-        }));
-        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::REQUEST_FIRE_START, [](tern::EventCustom* event) {
-            auto* request = static_cast<FireStartCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
-            ServerModel::sharedInstance()->sendFireStartCommandFromHost(request->getData());
-        }));
+        _listeners.push_back(dispatcher->addCustomEventListener(
+            EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [](tern::EventCustom* event) {
+                auto* request = static_cast<MoveCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
+                ServerModel::sharedInstance()->sendMoveCommandFromHost(request->getData());
+            }));
+        _listeners.push_back(
+            dispatcher->addCustomEventListener(EventNames::REQUEST_FIRE_START, [](tern::EventCustom* event) {
+                auto* request =
+                    static_cast<FireStartCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
+                ServerModel::sharedInstance()->sendFireStartCommandFromHost(request->getData());
+            }));
         _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_PLAYER_READY, [](tern::EventCustom*) {
             ServerModel* model = ServerModel::sharedInstance();
             MatchData* match = model->getArenaMatchData();
@@ -55,7 +57,8 @@ public:
         }));
     }
     ~StandInMatchLayer() {
-        for (auto* listener : _listeners) game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
+        for (auto* listener : _listeners)
+            game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
     }
 
 private:
@@ -71,7 +74,7 @@ std::string moveText(int elementUID, float speed) {
     return request->toString();
 }
 
-} // namespace
+}  // namespace
 
 TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     LoopbackPlatform platform(true);
@@ -90,8 +93,8 @@ TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     netFrame();
     const int wanted = model->getArenaMatchData()->getTeam1()->getSlotByIndex(2)->slotUid;
     LoopbackPlatform::injectRequest("2", R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
-    LoopbackPlatform::injectRequest("3", R"({"name":"MatchJoinRequest","slotUID":)" + std::to_string(wanted) +
-                                             R"(,"gamepadName":"pad-b"})");
+    LoopbackPlatform::injectRequest(
+        "3", R"({"name":"MatchJoinRequest","slotUID":)" + std::to_string(wanted) + R"(,"gamepadName":"pad-b"})");
     netFrame();
     netFrame();
     MatchData* match = model->getArenaMatchData();

@@ -35,7 +35,7 @@ void fill(TeamSlots* team, PlayerSlotType type) {
     for (PlayerSlotData* slot : team->playerSlotList) slot->type = type;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PlayerSlotData, SlotUidsCountUpAcrossTheProcess) {
     PlayerSlotData* a = PlayerSlotData::create();
@@ -75,7 +75,13 @@ TEST(MatchData, NewRecordHasItsDefaultsAndAnEmptyGoalList) {
 }
 
 TEST(MatchData, JoinFindsAnEmptySlotInTheRightTeam) {
-    struct Case { const char* what; PlayerSlotType team0; PlayerSlotType team1; bool anySlot; int expectTeam; };
+    struct Case {
+        const char* what;
+        PlayerSlotType team0;
+        PlayerSlotType team1;
+        bool anySlot;
+        int expectTeam;
+    };
     const std::vector<Case> cases = {
         {"any slot, team 0 has room", SLOT_TYPE_EMPTY, SLOT_TYPE_EMPTY, true, 0},
         {"any slot, team 0 full", SLOT_TYPE_USER, SLOT_TYPE_EMPTY, true, 1},
@@ -193,7 +199,7 @@ MatchData* readMatch(const std::string& text) {
     return MatchData::fromDocument(doc);
 }
 
-} // namespace
+}  // namespace
 
 TEST(MatchDataJson, RecordRoundTripsWithSlotsAndOptionalMembers) {
     MatchData* match = makeMatch();
@@ -242,7 +248,10 @@ TEST(MatchDataJson, MalformedRecordsAreRefused) {
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
     };
-    struct Case { const char* what; std::string text; };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
     const std::vector<Case> cases = {
         {"state as string", replaced("\"matchState\":0", "\"matchState\":\"0\"")},
         {"no gamepad names", replaced("\"gamepadNames\":[],", "")},

@@ -48,7 +48,7 @@ void receive(const std::string& text) {
     netFrame();
 }
 
-} // namespace
+}  // namespace
 
 TEST(ServerModelEnvelope, OneFrameOfCommandsLeavesAsOneArray) {
     LoopbackPlatform platform;
@@ -85,7 +85,11 @@ TEST(ServerModelEnvelope, ABatchIsSplitAtWhatAClientReads) {
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
     const size_t limit = wire::kMaxHostMessageBytes;
-    struct Case { const char* what; std::vector<size_t> commands; std::vector<size_t> sent; };
+    struct Case {
+        const char* what;
+        std::vector<size_t> commands;
+        std::vector<size_t> sent;
+    };
     // "[a,b]" is 3 bytes more than its two commands.
     const std::vector<Case> cases = {
         {"exactly at the limit", {limit / 2, limit - limit / 2 - 3}, {limit}},
@@ -204,7 +208,10 @@ TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {
     receive(R"({"name":"PlaySoundCommand","soundID":1,"applyTime":"5"})");
     EXPECT_TRUE(log.contains("ServerModel::onNativeClientReceiveMessage no connection"));
     connectedClient();
-    struct Case { std::string text; const char* line; };
+    struct Case {
+        std::string text;
+        const char* line;
+    };
     const std::vector<Case> cases = {
         {"[]", "invalid message=[]"},
         {"{}", "invalid message={}"},
@@ -272,35 +279,45 @@ TEST(ServerModelEnvelope, PauseAndResumeMoveTheTimeoutAndTravelWithTheRecord) {
 
 TEST(ServerModelEnvelope, AClientQueuesEveryTimedKindWithItsApplyTime) {
     LoopbackPlatform platform;
-    struct Kind { const char* name; const char* event; std::string text; };
+    struct Kind {
+        const char* name;
+        const char* event;
+        std::string text;
+    };
     const std::string at = R"("applyTime":"1700000000777")";
     const std::vector<Kind> kinds = {
         {"PlaySoundCommand", EventNames::APPLY_PLAY_SOUND, R"({"name":"PlaySoundCommand","soundID":1,)" + at + "}"},
         {"AddSpriteCommand", EventNames::APPLY_ADD_SPRITE,
-         R"({"name":"AddSpriteCommand","zSort":1,"userData":2,"spriteNum":3,)" + at + R"(,"spritePosX":1,"spritePosY":2})"},
+         R"({"name":"AddSpriteCommand","zSort":1,"userData":2,"spriteNum":3,)" + at +
+             R"(,"spritePosX":1,"spritePosY":2})"},
         {"ElementPositionCorrectionCommand", EventNames::APPLY_ELEMENT_POSITION_CORRECTION,
          R"({"name":"ElementPositionCorrectionCommand","dataList":[],)" + at + "}"},
         {"ElementPropertyUpdateCommand", EventNames::APPLY_ELEMENT_PROPERTY_UPDATE,
-         R"({"name":"ElementPropertyUpdateCommand","elementUID":1,"propertyName":"P","data":{"payload":[]},)" + at + "}"},
+         R"({"name":"ElementPropertyUpdateCommand","elementUID":1,"propertyName":"P","data":{"payload":[]},)" + at +
+             "}"},
         {"ElementBodyUpdateCommand", EventNames::APPLY_ELEMENT_BODY_UPDATE,
          R"({"name":"ElementBodyUpdateCommand","angleDeg":999,"elementUID":1,"velocityX":1,"velocityY":1,"posX":1,)"
-         R"("posY":1,"linearImpulseX":1,"linearImpulseY":1,)" + at + "}"},
+         R"("posY":1,"linearImpulseX":1,"linearImpulseY":1,)" +
+             at + "}"},
         {"GameModeCommand", EventNames::APPLY_GAME_MODE_UPDATE,
          R"({"name":"GameModeCommand",)" + at + R"(,"gameModeAction":"countdown"})"},
         {"PlayerPropertyUpdateCommand", EventNames::APPLY_PLAYER_PROPERTY_UPDATE,
-         R"({)" + at + R"(,"name":"PlayerPropertyUpdateCommand","operatorElementUID":1,"addVehicleAmmo":0,"addKeys":0,)"
-         R"("addCoins":1,"addBooster":0,"addNpcKillCounter":0,"x":1,"y":2})"},
+         R"({)" + at +
+             R"(,"name":"PlayerPropertyUpdateCommand","operatorElementUID":1,"addVehicleAmmo":0,"addKeys":0,)"
+             R"("addCoins":1,"addBooster":0,"addNpcKillCounter":0,"x":1,"y":2})"},
         {"TeleportCommand", EventNames::APPLY_TELEPORT,
          R"({"name":"TeleportCommand",)" + at + R"(,"elementsInNextLevel":[]})"},
         {"PickupCommand", EventNames::APPLY_PICKUP_OR_DOWN,
-         R"({)" + at + R"(,"name":"PickupCommand","doPickup":1,"operatorElementUID":1,"x":0,"y":0,"pickupElementUID":2})"},
+         R"({)" + at +
+             R"(,"name":"PickupCommand","doPickup":1,"operatorElementUID":1,"x":0,"y":0,"pickupElementUID":2})"},
         {"NewElementCommand", EventNames::APPLY_ADD_NEW_ELEMENT,
          R"({)" + at + R"(,"name":"NewElementCommand","data":{"uid":3,"payload":[]}})"},
         {"MoveCommand", EventNames::APPLY_ELEMENT_CHANGE_BY_HOST,
          R"({"name":"MoveCommand","moveData":{"elementUID":1,"speed":1,"x":1,"y":1,"angle":1},)" + at + "}"},
         {"HitCommand", EventNames::APPLY_HIT,
-         R"({)" + at + R"(,"name":"HitCommand","hpLeft":0,"hitType":3,"explosionSize":1,"operatorPosX":1,)"
-         R"("operatorPosY":2,"elementWasHitPosX":3,"elementWasHitPosY":4,"elementUID":12})"},
+         R"({)" + at +
+             R"(,"name":"HitCommand","hpLeft":0,"hitType":3,"explosionSize":1,"operatorPosX":1,)"
+             R"("operatorPosY":2,"elementWasHitPosX":3,"elementWasHitPosY":4,"elementUID":12})"},
         {"ElementRemoveCommand", EventNames::APPLY_REMOVE,
          R"({)" + at + R"(,"name":"ElementRemoveCommand","elementUID":33})"},
         {"EnterVehicleCommand", EventNames::APPLY_ENTER_VEHICLE,
@@ -308,14 +325,16 @@ TEST(ServerModelEnvelope, AClientQueuesEveryTimedKindWithItsApplyTime) {
         {"ExitVehicleCommand", EventNames::APPLY_EXIT_VEHICLE,
          R"({"name":"ExitVehicleCommand","charUID":5,"vehicleUID":6,"lastAngle":0,"lastSpeed":0,)" + at + "}"},
         {"FireStartCommand", EventNames::APPLY_FIRE_START,
-         R"({)" + at + R"(,"name":"FireStartCommand","data":{"angle":1,"start":1,"wpnAngle":0,"x":0,"y":0,"elementUID":5}})"},
+         R"({)" + at +
+             R"(,"name":"FireStartCommand","data":{"angle":1,"start":1,"wpnAngle":0,"x":0,"y":0,"elementUID":5}})"},
         {"UpdateWeaponCommand", EventNames::APPLY_UPDATE_WEAPON,
          R"({)" + at + R"(,"name":"UpdateWeaponCommand","data":{"weaponType":3,"ammo":2,"elementUID":7}})"},
         {"UpdateWeaponDirectionCommand", EventNames::APPLY_UPDATE_WEAPON_DIRECTION,
          R"({)" + at + R"(,"name":"UpdateWeaponDirectionCommand","angle":1,"elementUID":7})"},
         {"NpcUpdateCommand", EventNames::APPLY_NPC_UPDATE,
-         R"({"name":"NpcUpdateCommand",)" + at + R"(,"boost":-1,"npcElementUID":40,"speed":0.5,"x":10,"y":20,)"
-         R"("rotateAndAimAtElementUID":0,"rotateSlowlyToAngle":0,"rotateSlowlyToX":0,"rotateSlowlyToY":0,"fireState":-1})"},
+         R"({"name":"NpcUpdateCommand",)" + at +
+             R"(,"boost":-1,"npcElementUID":40,"speed":0.5,"x":10,"y":20,)"
+             R"("rotateAndAimAtElementUID":0,"rotateSlowlyToAngle":0,"rotateSlowlyToX":0,"rotateSlowlyToY":0,"fireState":-1})"},
         {"BoostSpeedCommand", EventNames::APPLY_BOOST_SPEED,
          R"({"name":"BoostSpeedCommand","elementUID":5,"start":1,"angle":1,"posX":2,"posY":3,)" + at + "}"},
         {"FallCommand", EventNames::APPLY_FALL,

@@ -76,7 +76,7 @@ std::string joinText(const std::string& gamepad, int slotUID) {
     return request->toString();
 }
 
-} // namespace
+}  // namespace
 
 TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
     LoopbackPlatform platform;
@@ -105,7 +105,8 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         MatchData* match = layout(c.before);
         ServerModel* model = hostWith(match);
         int slotUID = c.wanted;
-        if (c.wanted >= 0 && c.wanted < 8) slotUID = match->getTeamByIndex(c.wanted / 4)->getSlotByIndex(c.wanted % 4)->slotUid;
+        if (c.wanted >= 0 && c.wanted < 8)
+            slotUID = match->getTeamByIndex(c.wanted / 4)->getSlotByIndex(c.wanted % 4)->slotUid;
         if (c.wanted == 99) slotUID = 99999;
         platform.clear();
         LoopbackPlatform::injectRequest("2", joinText(c.gamepad, slotUID));
@@ -215,12 +216,24 @@ TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
     game::test::TestOwnership world;
     world.steering = {{21, 21}, {22, 21}, {31, 31}, {32, 31}};
 
-    struct Kind { const char* event; std::function<std::string(int)> text; };
+    struct Kind {
+        const char* event;
+        std::function<std::string(int)> text;
+    };
     const std::vector<Kind> kinds = {
         {EventNames::REQUEST_UPDATE_WEAPON_DIRECTION,
-         [](int uid) { auto* r = UpdateWeaponDirectionRequest::create(); r->elementUID = uid; return r->toString(); }},
+         [](int uid) {
+             auto* r = UpdateWeaponDirectionRequest::create();
+             r->elementUID = uid;
+             return r->toString();
+         }},
         {EventNames::REQUEST_EXIT_VEHICLE,
-         [](int uid) { auto* r = ExitVehicleCommandRequest::create(); r->vehicleUID = uid; r->charUID = 21; return r->toString(); }},
+         [](int uid) {
+             auto* r = ExitVehicleCommandRequest::create();
+             r->vehicleUID = uid;
+             r->charUID = 21;
+             return r->toString();
+         }},
         {EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT,
          [](int uid) {
              auto* r = MoveCommandRequest::create();
@@ -248,13 +261,32 @@ TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
              return r->toString();
          }},
         {EventNames::REQUEST_PICKUP_OR_DOWN,
-         [](int uid) { auto* r = PickupCommandRequest::create(); r->operatorElementUID = uid; r->doPickup = 1; return r->toString(); }},
+         [](int uid) {
+             auto* r = PickupCommandRequest::create();
+             r->operatorElementUID = uid;
+             r->doPickup = 1;
+             return r->toString();
+         }},
         {EventNames::REQUEST_ITEM_APPLY,
-         [](int uid) { auto* r = ItemApplyCommandRequest::create(); r->operatorElementUID = uid; r->itemType = 41; return r->toString(); }},
+         [](int uid) {
+             auto* r = ItemApplyCommandRequest::create();
+             r->operatorElementUID = uid;
+             r->itemType = 41;
+             return r->toString();
+         }},
         {EventNames::REQUEST_BOOST_SPEED,
-         [](int uid) { auto* r = BoostSpeedCommandRequest::create(); r->elementUID = uid; return r->toString(); }},
+         [](int uid) {
+             auto* r = BoostSpeedCommandRequest::create();
+             r->elementUID = uid;
+             return r->toString();
+         }},
     };
-    struct Owner { const char* what; bool installed; int uid; bool accepted; };
+    struct Owner {
+        const char* what;
+        bool installed;
+        int uid;
+        bool accepted;
+    };
     const std::vector<Owner> owners = {
         {"own character", true, 21, true},
         {"vehicle the own character drives", true, 22, true},
@@ -284,10 +316,20 @@ TEST(ServerModelRequests, WeaponUpdatesNeedATableWeaponAndAmmunition) {
     MatchData* match = layout("h.......");
     match->getSlotByGamepad("h00")->charElementUID = 21;
     hostWith(match);
-    struct Case { int weaponType; int ammo; bool accepted; };
+    struct Case {
+        int weaponType;
+        int ammo;
+        bool accepted;
+    };
     const std::vector<Case> cases = {
-        {WEAPON_SIMPLE_1, 10, true}, {WEAPON_DYNAMITE_LAYER, 0, true}, {WEAPON_NONE, 0, true},
-        {11, 10, false}, {14, 10, false}, {0, 10, false}, {99, 1, false}, {WEAPON_SIMPLE_1, -1, false},
+        {WEAPON_SIMPLE_1, 10, true},
+        {WEAPON_DYNAMITE_LAYER, 0, true},
+        {WEAPON_NONE, 0, true},
+        {11, 10, false},
+        {14, 10, false},
+        {0, 10, false},
+        {99, 1, false},
+        {WEAPON_SIMPLE_1, -1, false},
     };
     for (const Case& c : cases) {
         EventRecorder events({EventNames::REQUEST_UPDATE_WEAPON});
@@ -311,7 +353,10 @@ TEST(ServerModelRequests, MovesAndVehicleExitsOnlyAtARelativeSpeed) {
     MatchData* match = layout("h.......");
     match->getSlotByGamepad("h00")->charElementUID = 21;
     hostWith(match);
-    struct Case { float speed; bool accepted; };
+    struct Case {
+        float speed;
+        bool accepted;
+    };
     const std::vector<Case> cases = {
         {0.0f, true}, {1.0f, true}, {0.5f, true}, {1.0001f, false}, {3e38f, false}, {-1.0f, false},
     };
@@ -380,14 +425,23 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
     std::string array = "[";
     for (size_t i = 0; i < 500; ++i) array += (i ? "," : "") + move(21);
     array += "]";
-    struct Case { const char* what; std::function<void()> flood; size_t taken; };
+    struct Case {
+        const char* what;
+        std::function<void()> flood;
+        size_t taken;
+    };
     const std::vector<Case> cases = {
-        {"separate messages", [&] { for (int i = 0; i < 5000; ++i) LoopbackPlatform::injectRequest("2", move(21)); },
+        {"separate messages",
+         [&] {
+             for (int i = 0; i < 5000; ++i) LoopbackPlatform::injectRequest("2", move(21));
+         },
          budget},
-        {"bad messages first", [&] {
+        {"bad messages first",
+         [&] {
              for (int i = 0; i < 5000; ++i) LoopbackPlatform::injectRequest("2", "[1]");
              LoopbackPlatform::injectRequest("2", move(21));
-         }, 0},
+         },
+         0},
         // The message counts once and each request in it once more.
         {"one array", [&] { LoopbackPlatform::injectRequest("2", array); }, budget - 1},
     };
@@ -488,8 +542,8 @@ TEST(ServerModelRequests, PeerChosenNamesLooksAndRepeatedJoinsAreBounded) {
         {"player name at the cap",
          [&](int uid) { return update(uid, std::string(wire::kMaxPlayerNameBytes, 'n'), STYLE_RAVTOK); }, "h.......",
          std::string(wire::kMaxPlayerNameBytes, 'n')},
-        {"a 30 KB player name", [&](int uid) { return update(uid, std::string(30000, 'n'), STYLE_RAVTOK); },
-         "h.......", "player"},
+        {"a 30 KB player name", [&](int uid) { return update(uid, std::string(30000, 'n'), STYLE_RAVTOK); }, "h.......",
+         "player"},
         {"a look no team wears", [&](int uid) { return update(uid, "x", STYLE_UNDEFINED); }, "h.......", "player"},
         {"the referee's look", [&](int uid) { return update(uid, "x", STYLE_REFEREE); }, "h.......", "player"},
         {"200 joins in one message",
@@ -537,7 +591,13 @@ TEST(ServerModelRequests, AGamepadNameTakenOverDoesNotSteerTheCharacterItOnceHad
         request->setData(data);
         return request->toString();
     };
-    struct Step { const char* what; const char* client; std::string text; size_t moves; size_t removals; };
+    struct Step {
+        const char* what;
+        const char* client;
+        std::string text;
+        size_t moves;
+        size_t removals;
+    };
     const std::vector<Step> steps = {
         {"the owner steers its character", "2", move(), 1, 0},
         {"another connection does not", "4", move(), 0, 0},
@@ -584,10 +644,15 @@ TEST(ServerModelRequests, AnEmptiedSlotGetsItsEmptyLookBack) {
     LoopbackPlatform::injectRequest("2", request->toString());
     netFrame();
     ASSERT_EQ(match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->name, "Zed");
-    struct Case { const char* what; std::function<void()> empty; };
+    struct Case {
+        const char* what;
+        std::function<void()> empty;
+    };
     const std::vector<Case> cases = {
         {"the player's connection closes",
-         [] { LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("2")}}); }},
+         [] {
+             LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("2")}});
+         }},
         {"the player's gamepad moves on",
          [&] { LoopbackPlatform::injectRequest("2", joinText("a", match->getTeam1()->getSlotByIndex(0)->slotUid)); }},
     };

@@ -16,9 +16,9 @@
 #include "support/game/HeadlessDirector.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
-#include "tern/scene/Scene.h"
-#include "tern/scene/Director.h"
 #include "tern/deprecated/String.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/Scene.h"
 
 using game::test::EventRecorder;
 using game::test::GameClock;
@@ -41,7 +41,7 @@ std::string mapAnswer(int64_t serverTime) {
     return command->toString();
 }
 
-} // namespace
+}  // namespace
 
 TEST(ServerModel, StartingTwiceSendsOneHostStart) {
     LoopbackPlatform platform;
@@ -95,7 +95,13 @@ TEST(ServerModel, ClosingWithoutConnectionOnAClientOnlyDropsTheRecord) {
 }
 
 TEST(ServerModel, AClientConnectionThatFailsBeforeOpeningIsReportedAsFailedNotLost) {
-    struct Case { const char* what; const char* message; bool opened; size_t failed; size_t lost; };
+    struct Case {
+        const char* what;
+        const char* message;
+        bool opened;
+        size_t failed;
+        size_t lost;
+    };
     const std::vector<Case> cases = {
         {"error before open", bridge::kNativeClientReceiveErrorFromHost, false, 1, 0},
         {"close before open", bridge::kNativeClientReceiveCloseEventFromHost, false, 1, 0},
@@ -118,11 +124,20 @@ TEST(ServerModel, AClientConnectionThatFailsBeforeOpeningIsReportedAsFailedNotLo
 }
 
 TEST(ServerModel, AHostThatNeverRanReportsItsFailedStartBeforeClosing) {
-    struct Case { const char* what; const char* message; bool started; std::vector<std::string> events; };
+    struct Case {
+        const char* what;
+        const char* message;
+        bool started;
+        std::vector<std::string> events;
+    };
     const std::vector<Case> cases = {
-        {"error before the start", bridge::kNativeServerHostError, false,
+        {"error before the start",
+         bridge::kNativeServerHostError,
+         false,
          {EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST}},
-        {"stopped before the start", bridge::kNativeServerHostStopped, false,
+        {"stopped before the start",
+         bridge::kNativeServerHostStopped,
+         false,
          {EventNames::LOCAL_HOST_START_FAILED, EventNames::CONNECTION_TO_HOST_LOST}},
         {"error while running", bridge::kNativeServerHostError, true, {EventNames::CONNECTION_TO_HOST_LOST}},
     };

@@ -10,11 +10,25 @@
 #include "support/LogCapture.h"
 
 TEST(WireJson, FloatsAreWrittenLikePercentGWithSixDigits) {
-    struct Case { float value; const char* text; };
+    struct Case {
+        float value;
+        const char* text;
+    };
     const std::vector<Case> cases = {
-        {0.5f, "0.5"}, {2.0f, "2"}, {123456.0f, "123456"}, {1234567.0f, "1.23457e+06"}, {0.00001f, "1e-05"},
-        {0.1f, "0.1"}, {1234.5678f, "1234.57"}, {-1.0f, "-1"}, {45.123456f, "45.1235"}, {1000000.0f, "1e+06"},
-        {0.785398163f, "0.785398"}, {INFINITY, "0"}, {-INFINITY, "0"}, {NAN, "0"},
+        {0.5f, "0.5"},
+        {2.0f, "2"},
+        {123456.0f, "123456"},
+        {1234567.0f, "1.23457e+06"},
+        {0.00001f, "1e-05"},
+        {0.1f, "0.1"},
+        {1234.5678f, "1234.57"},
+        {-1.0f, "-1"},
+        {45.123456f, "45.1235"},
+        {1000000.0f, "1e+06"},
+        {0.785398163f, "0.785398"},
+        {INFINITY, "0"},
+        {-INFINITY, "0"},
+        {NAN, "0"},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -24,7 +38,10 @@ TEST(WireJson, FloatsAreWrittenLikePercentGWithSixDigits) {
 }
 
 TEST(WireJson, StringsAreEscapedAndStayUtf8) {
-    struct Case { std::string text; std::string json; };
+    struct Case {
+        std::string text;
+        std::string json;
+    };
     const std::vector<Case> cases = {
         {"plain", "\"plain\""},
         {"q\"b\\", "\"q\\\"b\\\\\""},
@@ -46,11 +63,22 @@ TEST(WireJson, StringsAreEscapedAndStayUtf8) {
 }
 
 TEST(WireJson, TimesReadLikeAtollAndRefuseOverflow) {
-    struct Case { const char* text; bool ok; int64_t value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t value;
+    };
     const std::vector<Case> cases = {
-        {"1700000000123", true, 1700000000123}, {"-1", true, -1}, {"  +42abc", true, 42}, {"", true, 0},
-        {"x1", true, 0}, {"9223372036854775807", true, INT64_MAX}, {"-9223372036854775808", true, INT64_MIN},
-        {"9223372036854775808", false, 0}, {"-9223372036854775809", false, 0}, {"99999999999999999999999", false, 0},
+        {"1700000000123", true, 1700000000123},
+        {"-1", true, -1},
+        {"  +42abc", true, 42},
+        {"", true, 0},
+        {"x1", true, 0},
+        {"9223372036854775807", true, INT64_MAX},
+        {"-9223372036854775808", true, INT64_MIN},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775809", false, 0},
+        {"99999999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
         int64_t value = 0;
@@ -63,7 +91,10 @@ TEST(WireJson, TimesReadLikeAtollAndRefuseOverflow) {
 
 TEST(WireJson, ParserRefusesDeepNestingBadNumbersAndBadText) {
     auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
-    struct Case { std::string text; bool ok; };
+    struct Case {
+        std::string text;
+        bool ok;
+    };
     const std::vector<Case> cases = {
         {nested(wire::kMaxDepth), true},
         {nested(wire::kMaxDepth + 1), false},
@@ -88,7 +119,8 @@ TEST(WireJson, ParserRefusesDeepNestingBadNumbersAndBadText) {
 
 TEST(WireJson, ReaderTestsEachMemberKindAndLogsTheFirstFault) {
     rapidjson::Document doc;
-    ASSERT_TRUE(wire::parse(doc, R"({"i":7,"f":2.5,"n":7,"t":"12","s":"x","o":{},"a":[],"big":4294967296,"huge":1e300})"));
+    ASSERT_TRUE(
+        wire::parse(doc, R"({"i":7,"f":2.5,"n":7,"t":"12","s":"x","o":{},"a":[],"big":4294967296,"huge":1e300})"));
     {
         wire::ObjectReader reader(doc, "Probe");
         EXPECT_EQ(reader.integer("i"), 7);
@@ -101,7 +133,10 @@ TEST(WireJson, ReaderTestsEachMemberKindAndLogsTheFirstFault) {
         EXPECT_EQ(reader.integer64("big"), 4294967296);
         EXPECT_TRUE(reader.ok());
     }
-    struct Case { const char* key; int kind; };  // 0 integer, 1 number, 2 time, 3 text, 4 object, 5 array
+    struct Case {
+        const char* key;
+        int kind;
+    };  // 0 integer, 1 number, 2 time, 3 text, 4 object, 5 array
     const std::vector<Case> faults = {
         {"missing", 0}, {"f", 0}, {"big", 0}, {"s", 1}, {"huge", 1}, {"i", 2}, {"i", 3}, {"a", 4}, {"o", 5},
     };
@@ -109,12 +144,24 @@ TEST(WireJson, ReaderTestsEachMemberKindAndLogsTheFirstFault) {
         tern::test::LogCapture log;
         wire::ObjectReader reader(doc, "Probe");
         switch (c.kind) {
-            case 0: reader.integer(c.key); break;
-            case 1: reader.number(c.key); break;
-            case 2: reader.time(c.key); break;
-            case 3: reader.text(c.key); break;
-            case 4: reader.object(c.key); break;
-            default: reader.array(c.key); break;
+        case 0:
+            reader.integer(c.key);
+            break;
+        case 1:
+            reader.number(c.key);
+            break;
+        case 2:
+            reader.time(c.key);
+            break;
+        case 3:
+            reader.text(c.key);
+            break;
+        case 4:
+            reader.object(c.key);
+            break;
+        default:
+            reader.array(c.key);
+            break;
         }
         EXPECT_FALSE(reader.ok()) << c.key;
         reader.integer("also missing");

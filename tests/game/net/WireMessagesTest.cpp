@@ -430,8 +430,8 @@ std::vector<Golden> clientRequests() {
          R"({"name":"FireStartCommandRequest","data":{"angle":45.1235,"start":0,"wpnAngle":2,"x":0,"y":0,)"
          R"("elementUID":5}})",
          rewriter<FireStartCommandRequest>()},
-        {"MapCommandRequest", [] { return MapCommandRequest::create()->toString(); },
-         R"({"name":"MapCommandRequest"})", nullptr},
+        {"MapCommandRequest", [] { return MapCommandRequest::create()->toString(); }, R"({"name":"MapCommandRequest"})",
+         nullptr},
         {"MapCommandRequest stamped",
          [] {
              auto* r = MapCommandRequest::create();
@@ -508,7 +508,7 @@ void checkGolden(const std::vector<Golden>& cases) {
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(WireMessages, EveryHostCommandWritesItsGoldenTextAndReadsItBack) {
     const std::vector<Golden> cases = hostCommands();
@@ -532,7 +532,11 @@ TEST(WireMessages, EveryClientRequestWritesItsGoldenTextAndReadsItBack) {
 }
 
 TEST(WireMessages, ApplyTimesReadLikeAtollAndRecordsAreRequired) {
-    struct Case { const char* text; std::function<bool(const rapidjson::Value&)> read; bool ok; };
+    struct Case {
+        const char* text;
+        std::function<bool(const rapidjson::Value&)> read;
+        bool ok;
+    };
     auto remove = [](const rapidjson::Value& v) { return ElementRemoveCommand::fromDocument(v) != nullptr; };
     auto move = [](const rapidjson::Value& v) { return MoveCommand::fromDocument(v) != nullptr; };
     auto mode = [](const rapidjson::Value& v) { return GameModeCommand::fromDocument(v) != nullptr; };
@@ -566,7 +570,11 @@ TEST(WireMessages, ApplyTimesReadLikeAtollAndRecordsAreRequired) {
 // What each kind of member allows beyond "present, with its kind": a list that may be absent or
 // repeated, records read only when present, flags true for 1 only, a record required on reading.
 TEST(WireMessages, RepeatedOptionalAndFlagMembersFollowTheirRules) {
-    struct Case { const char* text; std::function<int(const rapidjson::Value&)> read; int expected; };  // -1: refused
+    struct Case {
+        const char* text;
+        std::function<int(const rapidjson::Value&)> read;
+        int expected;
+    };  // -1: refused
     auto corrections = [](const rapidjson::Value& v) {
         auto* c = ElementPositionCorrectionCommand::fromDocument(v);
         return c ? int(c->dataList.size()) : -1;

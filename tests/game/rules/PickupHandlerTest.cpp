@@ -73,7 +73,7 @@ TEST_F(PickupHandlerTest, TheCandidateIsMarkedAndOfferedUntilItGoes) {
 }
 
 TEST_F(PickupHandlerTest, RequestsNameThePlayerAndTheElement) {
-    handler->onUIPickup();  // no candidate
+    handler->onUIPickup();    // no candidate
     handler->onUIPickdown();  // carries nothing
     EXPECT_EQ(requests(), "");
 

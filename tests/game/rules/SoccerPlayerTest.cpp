@@ -71,8 +71,8 @@ TEST_F(SoccerPlayerTest, RolesSetBaseSpeedsAndAttackersAlternateTheirPace) {
     const float striker[2] = {nextStrikerOdd ? 0.9f : 0.8f, nextStrikerOdd ? 0.8f : 0.9f};
     const float defender[2] = {nextDefenderOdd ? 0.8f : 0.7f, nextDefenderOdd ? 0.7f : 0.8f};
     const std::vector<Case> cases = {
-        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * striker[0]}, {BEHAVIOR_SOCCER_ATTACKER, 2.1f * striker[1]},
-        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * striker[0]}, {BEHAVIOR_SOCCER_DEFENDER, 2.1f * defender[0]},
+        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * striker[0]},  {BEHAVIOR_SOCCER_ATTACKER, 2.1f * striker[1]},
+        {BEHAVIOR_SOCCER_ATTACKER, 2.1f * striker[0]},  {BEHAVIOR_SOCCER_DEFENDER, 2.1f * defender[0]},
         {BEHAVIOR_SOCCER_DEFENDER, 2.1f * defender[1]}, {BEHAVIOR_SOCCER_KEEPER, 2.1f * 0.7f},
     };
     for (const Case& c : cases) {

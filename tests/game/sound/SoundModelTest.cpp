@@ -11,8 +11,8 @@
 #include "support/LogCapture.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
-#include "tern/scene/Scene.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/scene/Scene.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ struct SoundModelTest : testing::Test {
     SoundModel* model;
 };
 
-} // namespace
+}  // namespace
 
 TEST(SoundTable, RowsHoldTheirFilesInOrder) {
     const SoundTable& table = getSoundTable();
@@ -80,10 +80,10 @@ TEST(SoundTable, RowsHoldTheirFilesInOrder) {
 TEST(SoundModelSetup, PreloadsEveryEffectRowThenTheMusic) {
     RecordingOutput output;
     SoundModel* model = new SoundModel(&output);
-    EXPECT_EQ(output.take(), (std::vector<std::string>{"effectsVolume 2", "musicVolume 2",
-                                                      "preloadMusic sounds/main_menu.wav",
-                                                      "preloadMusic sounds/Epicwar_bgmusic_120bpm_1m_3s.wav",
-                                                      "preloadMusic sounds/score_screen.wav"}));
+    EXPECT_EQ(output.take(),
+              (std::vector<std::string>{"effectsVolume 2", "musicVolume 2", "preloadMusic sounds/main_menu.wav",
+                                        "preloadMusic sounds/Epicwar_bgmusic_120bpm_1m_3s.wav",
+                                        "preloadMusic sounds/score_screen.wav"}));
     // Once per row entry: the two files shared by rows are loaded twice.
     EXPECT_EQ(output.preloadedEffects.size(), 87u);
     EXPECT_EQ(output.preloadedEffects.front(), "sounds/drop_item.wav");
@@ -98,15 +98,15 @@ TEST_F(SoundModelTest, RunningSoundsAreNotStartedTwice) {
     model->playSound(SOUND_TANK_ROLLING);
     model->playSound(SOUND_EXPLOSION);
     model->playSound(SOUND_EXPLOSION);
-    EXPECT_EQ(output.take(), (std::vector<std::string>{"music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
-                                                      "effect sounds/tank_rolling.wav loop",
-                                                      "effect sounds/explosion1.wav",
-                                                      "effect sounds/explosion1.wav"}));
+    EXPECT_EQ(output.take(),
+              (std::vector<std::string>{"music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
+                                        "effect sounds/tank_rolling.wav loop", "effect sounds/explosion1.wav",
+                                        "effect sounds/explosion1.wav"}));
     model->stopSound(SOUND_TANK_ROLLING);
     model->stopSound(SOUND_MUSIC_MATCH);
     model->playSound(SOUND_MUSIC_MATCH);
     EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic",
-                                                      "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop"}));
+                                                       "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop"}));
 }
 
 TEST_F(SoundModelTest, StoppingTouchesOnlyWhatRuns) {
@@ -124,12 +124,12 @@ TEST_F(SoundModelTest, StoppingTouchesOnlyWhatRuns) {
     model->stopSound(SOUND_TANK_ROLLING);
     model->playSound(SOUND_TANK_ROLLING);
     EXPECT_EQ(output.take(), (std::vector<std::string>{"effect sounds/tank_rolling.wav loop",
-                                                      "stopEffect " + std::to_string(SoundOutput::kNoSource),
-                                                      "effect sounds/tank_rolling.wav loop"}));
+                                                       "stopEffect " + std::to_string(SoundOutput::kNoSource),
+                                                       "effect sounds/tank_rolling.wav loop"}));
     model->stopAll();
     model->stopAll();
     EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", "stopAllEffects", "stopMusic",
-                                                      "stopAllEffects"}));
+                                                       "stopAllEffects"}));
 }
 
 TEST_F(SoundModelTest, MusicReplacedWithoutStopKeepsItsEntry) {
@@ -138,7 +138,7 @@ TEST_F(SoundModelTest, MusicReplacedWithoutStopKeepsItsEntry) {
     model->playSound(SOUND_MUSIC_SCORE_SCREEN);
     model->stopSound(SOUND_MUSIC_MAIN_MENU);
     EXPECT_EQ(output.take(), (std::vector<std::string>{"music sounds/score_screen.wav loop",
-                                                      "music sounds/main_menu.wav loop", "stopMusic"}));
+                                                       "music sounds/main_menu.wav loop", "stopMusic"}));
     ASSERT_EQ(model->getRunningSounds().size(), 1u);
     EXPECT_EQ(model->getRunningSounds()[0].id, SOUND_MUSIC_SCORE_SCREEN);
 }
@@ -151,9 +151,19 @@ TEST_F(SoundModelTest, IdentifiersWithoutARowPlayNothingAndLogOnce) {
 }
 
 TEST(SoundModelVariant, DrawPicksWithinTheRow) {
-    struct Case { size_t count; float r; size_t index; };
-    for (const Case& c : std::vector<Case>{{3, 0.0f, 0}, {3, 0.33333f, 0}, {3, 0.33334f, 1}, {3, 0.66667f, 2},
-                                           {3, 0.99999f, 2}, {3, 1.0f, 2}, {1, 1.0f, 0}, {12, 1.0f, 11}}) {
+    struct Case {
+        size_t count;
+        float r;
+        size_t index;
+    };
+    for (const Case& c : std::vector<Case>{{3, 0.0f, 0},
+                                           {3, 0.33333f, 0},
+                                           {3, 0.33334f, 1},
+                                           {3, 0.66667f, 2},
+                                           {3, 0.99999f, 2},
+                                           {3, 1.0f, 2},
+                                           {1, 1.0f, 0},
+                                           {12, 1.0f, 11}}) {
         EXPECT_EQ(SoundModel::variantIndex(c.count, c.r), c.index) << c.count << " " << c.r;
     }
 }
@@ -183,6 +193,7 @@ TEST(SoundTable, EveryFileResolvesThroughTheGamesSearchPaths) {
     files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
     files->setSearchPaths({"ipadhd", "common"});
     for (const auto& [id, paths] : getSoundTable()) {
-        for (const std::string& path : paths) EXPECT_FALSE(files->fullPathForFilename(path).empty()) << id << " " << path;
+        for (const std::string& path : paths)
+            EXPECT_FALSE(files->fullPathForFilename(path).empty()) << id << " " << path;
     }
 }

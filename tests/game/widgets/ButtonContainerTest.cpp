@@ -13,8 +13,8 @@
 #include "support/game/EventRecorder.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/RecordingButton.h"
-#include "tern/scene/Node.h"
 #include "tern/deprecated/String.h"
+#include "tern/scene/Node.h"
 
 using game::test::EventRecorder;
 
@@ -46,7 +46,7 @@ struct ButtonContainerTest : testing::Test {
     ButtonContainer* container = ButtonContainer::sharedInstance();
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ButtonContainerTest, MovesStepToTheNearestButtonInTheirDirection) {
     // The window is 0 x 0: its centre and its left edge are both x = 0.
@@ -54,17 +54,16 @@ TEST_F(ButtonContainerTest, MovesStepToTheNearestButtonInTheirDirection) {
     add("mid", 200, 110);
     add("right", 400, 100);
     add("up", 200, 300);
-    struct Step { int dx, dy; const char* expected; };
+    struct Step {
+        int dx, dy;
+        const char* expected;
+    };
     const std::vector<Step> steps = {
-        {1, 0, "left"},    // the first move lands next to the centre, whatever its direction
-        {1, 0, "mid"},
-        {1, 0, "right"},
-        {1, 0, "left"},    // wraps: searched again from x = 0 at the same height
-        {0, 1, "up"},      // not "mid", which lies barely higher, far to the side
-        {0, -1, "mid"},
-        {1, 1, "up"},      // straight above counts as up-right; the one to the right lies lower
-        {0, -1, "mid"},
-        {-1, -1, "left"},
+        {1, 0, "left"},  // the first move lands next to the centre, whatever its direction
+        {1, 0, "mid"},  {1, 0, "right"},  {1, 0, "left"},  // wraps: searched again from x = 0 at the same height
+        {0, 1, "up"},                                      // not "mid", which lies barely higher, far to the side
+        {0, -1, "mid"}, {1, 1, "up"},  // straight above counts as up-right; the one to the right lies lower
+        {0, -1, "mid"}, {-1, -1, "left"},
     };
     for (const Step& step : steps) {
         container->preselectButton("pad", step.dx, step.dy);
@@ -73,7 +72,10 @@ TEST_F(ButtonContainerTest, MovesStepToTheNearestButtonInTheirDirection) {
 }
 
 TEST_F(ButtonContainerTest, MovesKeepToThePressedDirection) {
-    struct Placed { const char* label; float x, y; };
+    struct Placed {
+        const char* label;
+        float x, y;
+    };
     struct Case {
         const char* what;
         std::vector<Placed> others;  // "from" stands at (0, 0), registered first
@@ -82,11 +84,20 @@ TEST_F(ButtonContainerTest, MovesKeepToThePressedDirection) {
     };
     const std::vector<Case> cases = {
         {"down takes the button below, not a nearer one barely lower to the side",
-         {{"side", 100, -5}, {"below", 0, -300}}, 0, -1, "below"},
+         {{"side", 100, -5}, {"below", 0, -300}},
+         0,
+         -1,
+         "below"},
         {"right keeps to the row instead of jumping down to a nearer button",
-         {{"diagonal", 310, -374}, {"row", 620, 0}}, 1, 0, "row"},
+         {{"diagonal", 310, -374}, {"row", 620, 0}},
+         1,
+         0,
+         "row"},
         {"left prefers straight ahead to a nearer button well off the line",
-         {{"off", -100, -90}, {"ahead", -250, 0}}, -1, 0, "ahead"},
+         {{"off", -100, -90}, {"ahead", -250, 0}},
+         -1,
+         0,
+         "ahead"},
         {"of two straight ahead the nearer", {{"far", 0, 400}, {"near", 0, 200}}, 0, 1, "near"},
         {"up-right takes a button straight above", {{"right", 300, 0}, {"above", 0, 200}}, 1, 1, "above"},
         {"a button more than 45 degrees off is not ahead, even after wrapping", {{"steep", 100, 150}}, 1, 0, "from"},
@@ -220,7 +231,7 @@ TEST(ButtonHelper, StartAndEscapePostTheGamepadName) {
     ButtonHelper::pressStartButton("pad1");
     ButtonHelper::pressEscapeButton("pad2");
     ASSERT_EQ(events.names(), (std::vector<std::string>{EventNames::BUTTONHELPER_PRESS_START_BUTTON,
-                                                         EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON}));
+                                                        EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON}));
     EXPECT_STREQ(static_cast<tern::__String*>(events.events()[0].userData)->getCString(), "pad1");
     EXPECT_STREQ(static_cast<tern::__String*>(events.events()[1].userData)->getCString(), "pad2");
     ButtonHelper::setKeyboardEvent(true);

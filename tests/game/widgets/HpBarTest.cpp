@@ -9,13 +9,13 @@
 #include "game/widgets/SpeechBubbleLayer.h"
 #include "renderer/TextureTestSupport.h"
 #include "support/game/HeadlessDirector.h"
-#include "tern/scene/ActionManager.h"
-#include "tern/text/Label.h"
-#include "tern/scene/LayerColor.h"
-#include "tern/scene/Director.h"
-#include "tern/runtime/Scheduler.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/runtime/Scheduler.h"
+#include "tern/scene/ActionManager.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -40,13 +40,17 @@ std::pair<float, float> barSpan(HpBar* bar) {
     return {centre - width / 2, centre + width / 2};
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(WidgetTest, HpBarShowsTheShareOfHitPointsLeftCentredInItsFrame) {
     HpBar* bar = HpBar::create();
     EXPECT_TRUE(bar->getContentSize().equals(tern::Size(50, 12)));
     EXPECT_EQ(bar->getBar()->getOpacity(), 255);  // visible until the first update
-    struct Case { int hp, max; float from, to; int keptMax; };
+    struct Case {
+        int hp, max;
+        float from, to;
+        int keptMax;
+    };
     for (Case c : {Case{50, 100, 13.5f, 36.5f, 100}, Case{0, 100, 25, 25, 100}, Case{30, 0, 18.1f, 31.9f, 100},
                    Case{12, 6, -21, 71, 6}}) {
         bar->updateHP(c.hp, c.max);

@@ -9,8 +9,8 @@
 #include "game/widgets/ScreenshotOverlay.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "support/LogCapture.h"
-#include "tern/scene/Sprite.h"
 #include "tern/renderer/TextureCache.h"
+#include "tern/scene/Sprite.h"
 
 using game::test::near;
 using game::test::Rgb;
@@ -49,7 +49,7 @@ protected:
     static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OverlayGL, SheetDarkensAndStopsEveryClickBeneathItButNotAbove) {
     addBackdrop(tern::Color4B::WHITE);
@@ -127,7 +127,7 @@ TEST_F(OverlayGL, CaptureThatCompletesAfterItsOverlayIsGoneLeavesItAlone) {
     const std::string path = ScreenshotOverlay::screenshotFilePath();
     SheetOverlay* overlay = SheetOverlay::createWithSize(tern::Size(kWidth, kHeight));
     scene->addChild(overlay);
-    frame();  // the frame is read and written out on a worker thread
+    frame();                      // the frame is read and written out on a worker thread
     overlay->removeFromParent();  // destroyed before the completion comes
     ASSERT_TRUE(frameUntil([path] { return std::filesystem::exists(path); }));
 

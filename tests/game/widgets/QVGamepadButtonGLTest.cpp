@@ -12,15 +12,15 @@
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "game/widgets/SwallowColorLayer.h"
 #include "game/widgets/SpriteHelper.h"
+#include "game/widgets/SwallowColorLayer.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/NetTestSupport.h"
-#include "tern/text/Label.h"
+#include "tern/platform/FileUtils.h"
 #include "tern/scene/Layer.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Sprite.h"
-#include "tern/platform/FileUtils.h"
+#include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
 
 namespace {
@@ -64,7 +64,7 @@ protected:
     std::vector<std::string> phases;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(QVGamepadButtonGLTest, IsReachableExactlyWhileOnStageAndVisible) {
     QVGamepadButton* button = addButton("A", 20, 20);
@@ -108,8 +108,8 @@ TEST_F(QVGamepadButtonGLTest, TheBorderShowsThePlayerColourOnceAMatchRecordExist
         bool bordered;
         tern::Color4B colour;
     };
-    for (const Case& c : {Case{"pad2", true, GamepadModel::getGamepadColor(2)}, Case{"pad1", true, GamepadModel::getGamepadColor(1)},
-                          Case{"stranger", false, {}}}) {
+    for (const Case& c : {Case{"pad2", true, GamepadModel::getGamepadColor(2)},
+                          Case{"pad1", true, GamepadModel::getGamepadColor(1)}, Case{"stranger", false, {}}}) {
         button->setPreselected(c.pad, true);
         ASSERT_EQ(border(button) != nullptr, c.bordered) << c.pad;
         if (c.bordered) {
@@ -170,7 +170,10 @@ TEST_F(QVGamepadButtonGLTest, TheFocusFrameShowsOnTheScreenAroundTheButton) {
 TEST_F(QVGamepadButtonGLTest, AFocusNeverRestsUnderAnOverlaysSheet) {
     // Scene children from the bottom up: F the focused button, T a button to its right, S a sheet,
     // s a hidden sheet.
-    struct Case { const char* order; bool reachable; };
+    struct Case {
+        const char* order;
+        bool reachable;
+    };
     const Case cases[] = {{"FT", true}, {"TSF", false}, {"STF", true}, {"TsF", true}, {"FTS", false}};
     for (const Case& c : cases) {
         scene->removeAllChildren();
@@ -178,13 +181,17 @@ TEST_F(QVGamepadButtonGLTest, AFocusNeverRestsUnderAnOverlaysSheet) {
         QVGamepadButton* target = nullptr;
         for (const char* at = c.order; *at; ++at) {
             switch (*at) {
-                case 'F': from = addButton("F", 20, 32); break;
-                case 'T': target = addButton("T", 44, 32); break;
-                default: {
-                    SwallowColorLayer* sheet = SwallowColorLayer::createWithSize(tern::Size(64, 64));
-                    sheet->setVisible(*at == 'S');
-                    scene->addChild(sheet);
-                }
+            case 'F':
+                from = addButton("F", 20, 32);
+                break;
+            case 'T':
+                target = addButton("T", 44, 32);
+                break;
+            default: {
+                SwallowColorLayer* sheet = SwallowColorLayer::createWithSize(tern::Size(64, 64));
+                sheet->setVisible(*at == 'S');
+                scene->addChild(sheet);
+            }
             }
         }
         ButtonContainer* container = ButtonContainer::sharedInstance();
@@ -246,7 +253,8 @@ TEST_F(QVGamepadButtonGLTest, SpriteHelpersTrimAroundTheMiddleAndStretchNineSlic
         tern::Rect expected;
     };
     // "btnAction_hover.png" is 96 x 48.
-    for (const Case& c : {Case{{80, 80}, {8, 0, 80, 48}}, Case{{200, 200}, {0, 0, 96, 48}}, Case{{40, 20}, {28, 14, 40, 20}}}) {
+    for (const Case& c :
+         {Case{{80, 80}, {8, 0, 80, 48}}, Case{{200, 200}, {0, 0, 96, 48}}, Case{{40, 20}, {28, 14, 40, 20}}}) {
         tern::Sprite* sprite = SpriteHelper::spriteByName("btnAction_hover.png");
         ASSERT_NE(sprite, nullptr);
         SpriteHelper::trimToSize(sprite, c.size);

@@ -11,9 +11,9 @@
 #include "game/elements/DefaultElementLayer.h"
 #include "game/world/WorldTestSupport.h"
 #include "support/LogCapture.h"
+#include "tern/scene/ActionManager.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
-#include "tern/scene/ActionManager.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Node.h"
 #include "tern/scene/Sprite.h"
@@ -23,7 +23,13 @@
 using game::test::WorldTest;
 
 TEST(AnimationNames, PrefixesAndCacheNames) {
-    struct Case { CharAnimationStyle style; CharAnimationAction action; int direction; const char* prefix; const char* name; };
+    struct Case {
+        CharAnimationStyle style;
+        CharAnimationAction action;
+        int direction;
+        const char* prefix;
+        const char* name;
+    };
     const std::vector<Case> cases = {
         {STYLE_REICH, ACTION_RUN, 3, "nazi_run", "charStyle1_action60_rotation3_"},
         {STYLE_REFEREE, ACTION_WHISTLE_CARD, 0, "referee_whistleCard", "charStyle5_action170_rotation0_"},
@@ -33,7 +39,8 @@ TEST(AnimationNames, PrefixesAndCacheNames) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AnimationCacheLoader::getCharacterAnimationNamePrefix(c.style, c.action), c.prefix);
-        EXPECT_EQ(AnimationCacheLoader::getCharacterAnimationNameByStyleAndAction(c.style, c.action, c.direction), c.name);
+        EXPECT_EQ(AnimationCacheLoader::getCharacterAnimationNameByStyleAndAction(c.style, c.action, c.direction),
+                  c.name);
     }
     EXPECT_EQ(AnimationCacheLoader::getTankAnimationNameByStyleAndAction(PART_BODY, 0), "tankPart1_rotation0_");
     EXPECT_EQ(AnimationCacheLoader::getTankAnimationNamePrefix(PART_CRUSHED), "tank1_Crushed");
@@ -48,7 +55,11 @@ TEST_F(WorldTest, LoaderCachesEveryRegistrationOfTheGamesSheets) {
     AnimationCacheLoader* loader = AnimationCacheLoader::sharedInstance();
     EXPECT_EQ(AnimationCacheLoader::sharedInstance(), loader);  // loads once
     tern::AnimationCache* cache = tern::AnimationCache::getInstance();
-    struct Case { std::string name; float delay; unsigned loops; };
+    struct Case {
+        std::string name;
+        float delay;
+        unsigned loops;
+    };
     const std::vector<Case> cases = {
         {"charStyle1_action60_rotation3_", 1.0f / 9.0f, 9999},
         {"charStyle1_action70_rotation3_", 1.0f / 16.0f, 9999},  // same frames, another delay
@@ -98,11 +109,11 @@ TEST_F(WorldTest, LoaderLoadsAgainAfterTheDirectorsResetEmptiedTheCaches) {
 
 TEST_F(WorldTest, EveryRegisteredLookHasEveryActionInEveryDirection) {
     AnimationCacheLoader::sharedInstance();
-    const CharAnimationAction actions[] = {ACTION_EXPLOSION, ACTION_SHOT_STOMACH, ACTION_FOUL, ACTION_HIT_BACK, ACTION_IDLE,
-                                           ACTION_RUN, ACTION_RUN_FAST, ACTION_GUN_RUN, ACTION_MINE_RUN,
-                                           ACTION_MINE_RUN_FAST, ACTION_GUN_RUN_FAST, ACTION_STAND_UP,
-                                           ACTION_RAN_OVER_BACK, ACTION_GRENADE_RUN, ACTION_GRENADE_RUN_FAST,
-                                           ACTION_DRIVE, ACTION_WHISTLE, ACTION_WHISTLE_CARD, ACTION_WIN};
+    const CharAnimationAction actions[] = {
+        ACTION_EXPLOSION,    ACTION_SHOT_STOMACH, ACTION_FOUL,          ACTION_HIT_BACK,    ACTION_IDLE,
+        ACTION_RUN,          ACTION_RUN_FAST,     ACTION_GUN_RUN,       ACTION_MINE_RUN,    ACTION_MINE_RUN_FAST,
+        ACTION_GUN_RUN_FAST, ACTION_STAND_UP,     ACTION_RAN_OVER_BACK, ACTION_GRENADE_RUN, ACTION_GRENADE_RUN_FAST,
+        ACTION_DRIVE,        ACTION_WHISTLE,      ACTION_WHISTLE_CARD,  ACTION_WIN};
     int registered = 0;
     for (CharAnimationStyle style : {STYLE_REICH, STYLE_ALAKBA, STYLE_REFEREE, STYLE_RAVTOK}) {
         for (CharAnimationAction action : actions) {
@@ -140,7 +151,8 @@ TEST_F(WorldTest, AnimationsOfNamedFramesKeepTheirOrderAndLeaveMissingFramesOut)
     const std::vector<std::string> names = {"syringe0_0002.png", "no-such-frame.png", "syringe0_0001.png"};
     tern::SpriteFrameCache* cache = AnimationCacheLoader::getFrameCache();
     using Create = tern::Animation* (*)(const std::vector<std::string>&, int, float);
-    for (Create create : {&AnimationCacheLoader::createAnimationByImgNames, &DefaultElementLayer::createAnimationByImgNames}) {
+    for (Create create :
+         {&AnimationCacheLoader::createAnimationByImgNames, &DefaultElementLayer::createAnimationByImgNames}) {
         tern::test::LogCapture log;
         tern::Animation* animation = create(names, 3, 20.0f);
         ASSERT_NE(animation, nullptr);

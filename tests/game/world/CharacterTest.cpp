@@ -13,9 +13,9 @@
 #include "game/elements/AnimationTrigger.h"
 #include "game/elements/qvNpcBehavior.h"
 #include "game/world/ElementsContainer.h"
+#include "game/world/WorldTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/game/RecordingNpcBehavior.h"
-#include "game/world/WorldTestSupport.h"
 #include "tern/action/Animate.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
@@ -77,12 +77,17 @@ struct CharacterTest : WorldTest {
     MapLayer* world = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CharacterTest, RelativeSpeedsTimesTheMultiplierInForce) {
     PlayerCharacterElement* p = player(0);
-    struct Case { bool fast; float relative; float bodySpeed; };
-    for (Case c : std::vector<Case>{{false, 1.0f, 2.1f}, {true, 1.0f, 4.2f}, {false, 0.5f, 1.05f}, {true, 0.0f, 0.0f}}) {
+    struct Case {
+        bool fast;
+        float relative;
+        float bodySpeed;
+    };
+    for (Case c :
+         std::vector<Case>{{false, 1.0f, 2.1f}, {true, 1.0f, 4.2f}, {false, 0.5f, 1.05f}, {true, 0.0f, 0.0f}}) {
         if (c.fast) {
             p->setSpeedMultFast();
         } else {
@@ -162,7 +167,13 @@ TEST_F(CharacterTest, DodgeAndBlinkAreTimedStatesOfTheirOwn) {
 }
 
 TEST_F(CharacterTest, HitsPlayTheirReactionAndLeaveBlood) {
-    struct Case { HitType type; float angle; CharAnimationAction action; bool exploding; int drops; };
+    struct Case {
+        HitType type;
+        float angle;
+        CharAnimationAction action;
+        bool exploding;
+        int drops;
+    };
     const std::vector<Case> cases = {
         {HIT_SHOT, 45, ACTION_SHOT_STOMACH, true, 10},
         {HIT_EXPLOSION, 0, ACTION_EXPLOSION, true, 10},
@@ -181,7 +192,7 @@ TEST_F(CharacterTest, HitsPlayTheirReactionAndLeaveBlood) {
         // Each drop is queued twice: added after 0.25 s, hidden at the end of its life.
         EXPECT_EQ(queued, size_t(2 * c.drops)) << c.type;
         frame(p);
-        int direction = c.type == HIT_RUN_OVER ? DefaultElementLayer::getRotationIndex8(int(c.angle))
+        int direction = c.type == HIT_RUN_OVER    ? DefaultElementLayer::getRotationIndex8(int(c.angle))
                         : c.action == ACTION_IDLE ? p->getAnimationRotationIndex()
                                                   : 0;
         EXPECT_EQ(playing(p), nameOf(STYLE_REICH, c.action, direction)) << c.type;
@@ -199,8 +210,8 @@ TEST_F(CharacterTest, StandingStillWithAMineLayerShowsTheFirstMineRunFrame) {
     frame(p);
     frame(p);
     EXPECT_EQ(p->getCurAnimate(), nullptr);  // a frame, not an animation
-    tern::Animation* mineRun =
-        tern::AnimationCache::getInstance()->getAnimation(nameOf(STYLE_REICH, ACTION_MINE_RUN, p->getAnimationRotationIndex()));
+    tern::Animation* mineRun = tern::AnimationCache::getInstance()->getAnimation(
+        nameOf(STYLE_REICH, ACTION_MINE_RUN, p->getAnimationRotationIndex()));
     ASSERT_NE(mineRun, nullptr);
     EXPECT_EQ(p->getCharSprite()->getSpriteFrame(), mineRun->getFrames().at(0)->getSpriteFrame());
 }
@@ -227,7 +238,8 @@ TEST_F(CharacterTest, CelebrationFacesTheCameraButNotForTheReferee) {
     p->celebrate();
     frame(p);
     EXPECT_EQ(playing(p), nameOf(STYLE_RAVTOK, ACTION_WIN, 3));
-    Soldier1Element* referee = Soldier1Element::createSoldierSoccerPlayer(901, 2, STYLE_REFEREE, BEHAVIOR_REFEREE, world);
+    Soldier1Element* referee =
+        Soldier1Element::createSoldierSoccerPlayer(901, 2, STYLE_REFEREE, BEHAVIOR_REFEREE, world);
     world->addElement(referee, 0);
     frame(referee);
     referee->celebrate();
@@ -268,7 +280,8 @@ TEST_F(CharacterTest, ComputerPlayersRunTheirBehaviourOnlyOnceStarted) {
 }
 
 TEST_F(CharacterTest, NpcCommandsSteerTheCharacter) {
-    Soldier1Element* soldier = Soldier1Element::createSoldierSoccerPlayer(1101, 0, STYLE_ALAKBA, BEHAVIOR_SOCCER_ATTACKER, world);
+    Soldier1Element* soldier =
+        Soldier1Element::createSoldierSoccerPlayer(1101, 0, STYLE_ALAKBA, BEHAVIOR_SOCCER_ATTACKER, world);
     world->addElement(soldier, 0);
     EXPECT_FALSE(soldier->npcRotateSlowlyTo(kPi / 2, -1.0f));  // already facing there: speed untouched
     EXPECT_EQ(soldier->getCurrentSpeed(), 0.0f);

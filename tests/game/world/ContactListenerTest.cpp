@@ -38,7 +38,7 @@ struct ContactListenerTest : testing::Test {
     MyContactListener* listener;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ContactListenerTest, KeepsPairsInTheOrderTheyBeganAndDropsEndedOnes) {
     b2Body* a = disc(0, 0);

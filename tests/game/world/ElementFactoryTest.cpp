@@ -14,9 +14,9 @@
 #include "game/net/ElementData.h"
 #include "game/world/ElementRecordCheck.h"
 #include "game/world/MapLayer.h"
+#include "game/world/WorldTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/game/TestPlayers.h"
-#include "game/world/WorldTestSupport.h"
 
 using game::test::TinyMap;
 using game::test::WorldTest;
@@ -57,12 +57,16 @@ struct ElementFactoryTest : WorldTest {
     ElementFactory* factory = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ElementFactoryTest, EveryKindBuiltHereRoundTrips) {
     std::vector<std::function<ElementData*()>> makers = {
-        [&] { return recordOf(WallElement::createWallWithProperties({{"x", tern::Value(100)}, {"y", tern::Value(200)},
-                                                                     {"width", tern::Value(300)}, {"height", tern::Value(50)}})); },
+        [&] {
+            return recordOf(WallElement::createWallWithProperties({{"x", tern::Value(100)},
+                                                                   {"y", tern::Value(200)},
+                                                                   {"width", tern::Value(300)},
+                                                                   {"height", tern::Value(50)}}));
+        },
         [&] { return recordOf(InvisibleElementLayer::createInvisibleElement(0, tern::Vec2(96, 160))); },
         [&] { return recordOf(SensorElement::createSensorWithType(tern::Vec2(500, 300), ELEMENT_SENSOR_GOAL_TEAM0)); },
         [&] { return recordOf(SensorElement::createSensorWithType(tern::Vec2(32, 32), ELEMENT_SENSOR_DOORMAT_TEAM1)); },
@@ -132,8 +136,10 @@ TEST_F(ElementFactoryTest, PeerRecordsThatCannotBeBuiltAreRefusedWithALogLine) {
         return copy;
     };
     auto recordOfWall = [] {
-        return WallElement::createWallWithProperties({{"x", tern::Value(0)}, {"y", tern::Value(0)},
-                                                      {"width", tern::Value(64)}, {"height", tern::Value(64)}})
+        return WallElement::createWallWithProperties({{"x", tern::Value(0)},
+                                                      {"y", tern::Value(0)},
+                                                      {"width", tern::Value(64)},
+                                                      {"height", tern::Value(64)}})
             ->getElementData();
     };
     auto nested = [&](int depth) {
@@ -146,7 +152,11 @@ TEST_F(ElementFactoryTest, PeerRecordsThatCannotBeBuiltAreRefusedWithALogLine) {
         }
         return top;
     };
-    struct Case { const char* what; ElementData* record; const char* why; };
+    struct Case {
+        const char* what;
+        ElementData* record;
+        const char* why;
+    };
     const std::vector<Case> cases = {
         {"no kind", without(player(), "type"), "no kind"},
         {"kind 0", with(player(), "type", 0), "kind 0"},
@@ -176,13 +186,25 @@ TEST_F(ElementFactoryTest, PeerRecordsThatCannotBeBuiltAreRefusedWithALogLine) {
 }
 
 TEST_F(ElementFactoryTest, MapTilesBecomeTheirElements) {
-    struct Case { int tileId; GameElementType type; };
+    struct Case {
+        int tileId;
+        GameElementType type;
+    };
     const std::vector<Case> cases = {
-        {11, ELEMENT_SENSOR_NPC_SPAWN}, {12, ELEMENT_SENSOR_GOAL_TEAM0}, {13, ELEMENT_SENSOR_GOAL_TEAM1},
-        {14, ELEMENT_SENSOR_BALL_SPAWN}, {16, ELEMENT_SENSOR_SPAWN_TEAM0}, {17, ELEMENT_SENSOR_SPAWN_TEAM1},
-        {19, ELEMENT_SENSOR_EXPLODABLE_DROP}, {20, ELEMENT_SENSOR_TANK_SPAWN}, {41, ELEMENT_SENSOR_DOORMAT_TEAM0},
-        {42, ELEMENT_SENSOR_DOORMAT_TEAM0}, {43, ELEMENT_SENSOR_DOORMAT_TEAM1}, {46, ELEMENT_INVISIBLE},
-        {30, ELEMENT_NPC_SOLDIER}, {37, ELEMENT_NPC_SOLDIER},
+        {11, ELEMENT_SENSOR_NPC_SPAWN},
+        {12, ELEMENT_SENSOR_GOAL_TEAM0},
+        {13, ELEMENT_SENSOR_GOAL_TEAM1},
+        {14, ELEMENT_SENSOR_BALL_SPAWN},
+        {16, ELEMENT_SENSOR_SPAWN_TEAM0},
+        {17, ELEMENT_SENSOR_SPAWN_TEAM1},
+        {19, ELEMENT_SENSOR_EXPLODABLE_DROP},
+        {20, ELEMENT_SENSOR_TANK_SPAWN},
+        {41, ELEMENT_SENSOR_DOORMAT_TEAM0},
+        {42, ELEMENT_SENSOR_DOORMAT_TEAM0},
+        {43, ELEMENT_SENSOR_DOORMAT_TEAM1},
+        {46, ELEMENT_INVISIBLE},
+        {30, ELEMENT_NPC_SOLDIER},
+        {37, ELEMENT_NPC_SOLDIER},
     };
     const tern::Size tile(64, 64), map(640, 640);
     for (const Case& c : cases) {
@@ -198,17 +220,23 @@ TEST_F(ElementFactoryTest, MapTilesBecomeTheirElements) {
 }
 
 TEST_F(ElementFactoryTest, TileSoldiersGetTheirSkillAndARegisteredLook) {
-    struct Case { int tileId; int hp; WeaponType weapon; NpcBehaviorIndex behavior; bool shield, bomb; };
+    struct Case {
+        int tileId;
+        int hp;
+        WeaponType weapon;
+        NpcBehaviorIndex behavior;
+        bool shield, bomb;
+    };
     const std::vector<Case> cases = {
-        {30, 1, WEAPON_NONE, BEHAVIOR_ZOMBIE, false, true},           // skill 1
-        {32, 5, WEAPON_NONE, BEHAVIOR_ZOMBIE, true, true},            // skill 20
-        {34, 5, WEAPON_SIMPLE_1, BEHAVIOR_HUNTER, false, false},      // skill 50
+        {30, 1, WEAPON_NONE, BEHAVIOR_ZOMBIE, false, true},             // skill 1
+        {32, 5, WEAPON_NONE, BEHAVIOR_ZOMBIE, true, true},              // skill 20
+        {34, 5, WEAPON_SIMPLE_1, BEHAVIOR_HUNTER, false, false},        // skill 50
         {37, 50, WEAPON_ASSAULT_RIFFLE, BEHAVIOR_HUNTER, false, true},  // skill 100
     };
     tern::ValueMap layer{{"elementMapID", tern::Value(3)}};
     for (const Case& c : cases) {
-        auto* soldier = dynamic_cast<Soldier1Element*>(
-            factory->createElementByTmxMapID(101, layer, tern::Size(64, 64), tern::Size(640, 640), tern::Vec2(2, 0), c.tileId));
+        auto* soldier = dynamic_cast<Soldier1Element*>(factory->createElementByTmxMapID(
+            101, layer, tern::Size(64, 64), tern::Size(640, 640), tern::Vec2(2, 0), c.tileId));
         ASSERT_NE(soldier, nullptr) << c.tileId;
         EXPECT_EQ(soldier->getHp(), c.hp);
         EXPECT_EQ(soldier->getMaxHp(), std::max(100, c.hp));

@@ -9,9 +9,9 @@
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/StaticPieces.h"
+#include "game/world/WorldTestSupport.h"
 #include "support/LogCapture.h"
 #include "tern/scene/Node.h"
-#include "game/world/WorldTestSupport.h"
 
 using game::test::WorldTest;
 
@@ -52,7 +52,7 @@ struct ElementsContainerTest : WorldTest {
     ElementsContainer* container = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ElementsContainerTest, DelayedAdditionFallsDueStrictlyAfterItsServerTime) {
     tern::Node* node = tern::Node::create();
@@ -116,7 +116,11 @@ TEST_F(ElementsContainerTest, RemovingAnElementDestroysItsBodyAtOnceAndSweepsItN
 }
 
 TEST_F(ElementsContainerTest, ChildrenLowerOnScreenDrawAbove) {
-    struct Case { float y; int z; int wantZ; };
+    struct Case {
+        float y;
+        int z;
+        int wantZ;
+    };
     const std::vector<Case> cases = {{250, 0, 9750}, {10200, 0, -200}, {100, -1200, -1200}, {100, 20000, 20000}};
     std::vector<tern::Node*> nodes;
     for (const Case& c : cases) {
@@ -140,8 +144,8 @@ TEST_F(ElementsContainerTest, ListsByKindAndLookUps) {
     expired->setTTL(-1.0f);
     for (Piece* p : {ball, kindless, expired}) container->addElement(p, 0);
     SensorElement* goal = SensorElement::createSensorWithType(tern::Vec2(10, 10), ELEMENT_SENSOR_GOAL_TEAM0);
-    WallElement* wall = WallElement::createWallWithProperties({{"x", tern::Value(0)}, {"y", tern::Value(0)},
-                                                              {"width", tern::Value(64)}, {"height", tern::Value(64)}});
+    WallElement* wall = WallElement::createWallWithProperties(
+        {{"x", tern::Value(0)}, {"y", tern::Value(0)}, {"width", tern::Value(64)}, {"height", tern::Value(64)}});
     container->addElement(goal, 0);
     container->addStaticElement(wall);
     container->addStaticElement(wall);  // once only, one body
@@ -152,7 +156,8 @@ TEST_F(ElementsContainerTest, ListsByKindAndLookUps) {
     auto every = container->getElementLayerListCopyByType(none, none, none, none, none);
     EXPECT_EQ(every.size(), 2);  // the kindless one too, not the expired one
     EXPECT_EQ(container->getElementLayerListCopyByType(ELEMENT_SOCCER_BALL, none, none, none, none).size(), 1);
-    EXPECT_EQ(container->getStaticElementListCopyByType(ELEMENT_WALL, ELEMENT_SENSOR_GOAL_TEAM0, none, none, none).size(), 2);
+    EXPECT_EQ(
+        container->getStaticElementListCopyByType(ELEMENT_WALL, ELEMENT_SENSOR_GOAL_TEAM0, none, none, none).size(), 2);
     EXPECT_EQ(container->getAllElementsDataList().size(), 1 + 2);  // kind 0 and expired left out
     EXPECT_EQ(container->getElementByUID(101), ball);
     EXPECT_EQ(container->getElementByUID(0), goal);  // static elements all report UID 0

@@ -16,8 +16,8 @@
 #include "game/elements/StaticElement.h"
 #include "game/net/ElementData.h"
 #include "game/world/MyContactListener.h"
-#include "support/LogCapture.h"
 #include "game/world/WorldTestSupport.h"
+#include "support/LogCapture.h"
 
 using game::test::TinyMap;
 using game::test::WorldTest;
@@ -37,9 +37,7 @@ std::vector<std::tuple<int, int, int, int>> contents(MapLayer* world) {
 }
 
 struct MapLayerTest : WorldTest {
-    MapLayer* load(const TinyMap& map, bool host) {
-        return MapLayer::create(map.writeTo(folder, "tiny.tmx"), host);
-    }
+    MapLayer* load(const TinyMap& map, bool host) { return MapLayer::create(map.writeTo(folder, "tiny.tmx"), host); }
     // Clears a world the way the match layer does at the end of a map.
     static void finish(MapLayer* world) {
         if (world->getFullContainer()->getParent()) world->getFullContainer()->removeFromParent();
@@ -47,7 +45,7 @@ struct MapLayerTest : WorldTest {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MapLayerTest, HostDrawsUIDsInStepsOfAHundredAndAClientNever) {
     TinyMap map;
@@ -64,12 +62,12 @@ TEST_F(MapLayerTest, HostDrawsUIDsInStepsOfAHundredAndAClientNever) {
 TEST_F(MapLayerTest, HostBuildsTheElementLayerRowByRowAndAClientOnlyTheWalls) {
     TinyMap map;
     map.elements.assign(size_t(map.columns * map.rows), 0);
-    map.elements[0] = 33;                      // the reference tile: no element
-    map.elements[2] = 33 + 16;                 // row 0: spawn point of team 0
-    map.elements[11] = 33 + 12;                // row 1: goal 20
-    map.elements[12] = 33;                     // the reference id again: no element, no UID
-    map.elements[25] = 33 + 17;                // row 2: spawn point of team 1
-    map.elements[30] = 33 + 99;                // row 3: an id without an element (logged)
+    map.elements[0] = 33;        // the reference tile: no element
+    map.elements[2] = 33 + 16;   // row 0: spawn point of team 0
+    map.elements[11] = 33 + 12;  // row 1: goal 20
+    map.elements[12] = 33;       // the reference id again: no element, no UID
+    map.elements[25] = 33 + 17;  // row 2: spawn point of team 1
+    map.elements[30] = 33 + 99;  // row 3: an id without an element (logged)
     map.walls = {{0, 0, 640, 64}};
 
     tern::test::LogCapture log;
@@ -111,7 +109,8 @@ TEST_F(MapLayerTest, PathsTurnAtWallsAndEndAtTheGoal) {
     map.walls = {{192, 64, 64, 320}};  // TMX y from the top: column 3, rows 0 to 4 of the world
     MapLayer* world = load(map, false);
     ASSERT_NE(world, nullptr);
-    EXPECT_EQ(world->calculatePath(tern::Vec2(10, 10), tern::Vec2(10, 300)), std::vector<tern::Vec2>{tern::Vec2(10, 300)});
+    EXPECT_EQ(world->calculatePath(tern::Vec2(10, 10), tern::Vec2(10, 300)),
+              std::vector<tern::Vec2>{tern::Vec2(10, 300)});
     tern::Vec2 inWall(200, 100);
     EXPECT_TRUE(world->hasCollision(inWall));
     std::vector<tern::Vec2> around = world->calculatePath(tern::Vec2(96, 96), tern::Vec2(352, 96));

@@ -9,8 +9,8 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/NumberUtils.h"
-#include "support/game/EventRecorder.h"
 #include "game/world/WorldTestSupport.h"
+#include "support/game/EventRecorder.h"
 #include "tern/scene/Sprite.h"
 
 using game::test::EventRecorder;
@@ -47,7 +47,7 @@ struct SoccerBallTest : WorldTest {
     SoccerBallElementLayer* ball = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SoccerBallTest, HitMemoryCountsEachElementOncePerWindow) {
     EXPECT_TRUE(ball->checkHit(7));
@@ -69,7 +69,11 @@ TEST_F(SoccerBallTest, HitMemoryCountsEachElementOncePerWindow) {
 
 TEST_F(SoccerBallTest, CriticalSpeedAndRollingPaceFollowTheBodySpeed) {
     frame();  // the first measurement runs from the origin to where the ball was put
-    struct Case { float speed; bool critical; int pace; };
+    struct Case {
+        float speed;
+        bool critical;
+        int pace;
+    };
     for (Case c : std::vector<Case>{{0.3f, false, 0}, {1.0f, false, 2}, {5.0f, false, 8}, {5.01f, true, 8}}) {
         ball->getBody()->SetLinearDamping(0.0f);
         ball->getBody()->SetLinearVelocity(b2Vec2(c.speed, 0.0f));
@@ -117,7 +121,7 @@ TEST_F(SoccerBallTest, BouncingBackPostsOneWallSoundPerFifthOfASecond) {
     move(5);
     move(-5);  // reversed along x
     EXPECT_EQ(events.count(EventNames::BALL_WALL_SOUND), 1u);
-    move(5);   // reversed again within 0.2 s: no second sound
+    move(5);  // reversed again within 0.2 s: no second sound
     EXPECT_EQ(events.count(EventNames::BALL_WALL_SOUND), 1u);
     for (int i = 0; i < 15; ++i) move(5);
     move(-5);

@@ -125,7 +125,7 @@ float radiusOf(DefaultElementLayer* element) {
     return element->getBody()->GetFixtureList()->GetShape()->m_radius * ElementPhysics::kPointsPerMetre;
 }
 
-} // namespace
+}  // namespace
 
 // From 300 points before each edge of the map, each kind runs or flies straight at it for
 // four seconds; it must never leave the framed pitch.

@@ -234,18 +234,18 @@ TEST_F(WeaponKindsFactoryTest, TenThousandRandomAndMutatedRecordsAreRefusedOrBui
         for (int m = 0; m < mutations && !entries.empty(); ++m) {
             auto& entry = entries[size_t(pick(int(entries.size())))];
             switch (pick(4)) {
-                case 0:
-                    entry.second = extremes[pick(int(std::size(extremes)))];
-                    break;
-                case 1:
-                    entry.second = int(rng());
-                    break;
-                case 2:
-                    entry.first = "dropped";
-                    break;
-                default:
-                    if (entry.first == "type") entry.second = pick(40);
-                    break;
+            case 0:
+                entry.second = extremes[pick(int(std::size(extremes)))];
+                break;
+            case 1:
+                entry.second = int(rng());
+                break;
+            case 2:
+                entry.first = "dropped";
+                break;
+            default:
+                if (entry.first == "type") entry.second = pick(40);
+                break;
             }
         }
         for (const auto& [key, value] : entries) {

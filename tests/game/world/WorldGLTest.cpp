@@ -19,15 +19,15 @@
 #include "game/world/B2DebugDrawLayer.h"
 #include "game/world/MapLayer.h"
 #include "tern/action/Animate.h"
+#include "tern/platform/FileUtils.h"
+#include "tern/platform/Image.h"
+#include "tern/renderer/Renderer.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/AnimationCache.h"
 #include "tern/scene/Layer.h"
 #include "tern/scene/RenderTexture.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
-#include "tern/platform/FileUtils.h"
-#include "tern/platform/Image.h"
-#include "tern/renderer/Renderer.h"
 #include "tern/tilemap/TMXTiledMap.h"
 
 namespace {
@@ -108,7 +108,7 @@ std::vector<tern::Rect> wallsOf(MapLayer* world) {
     return walls;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(WorldGLTest, TheMatchMapsLoadAsHostAndAsClient) {
     for (const char* name : {"dmk-map-1-regular.tmx", "dmk-map-2-regular.tmx"}) {
@@ -153,18 +153,18 @@ TEST_F(WorldGLTest, CharactersOfEveryLookRunEveryAnimationOfTheCache) {
         c->setPosition(tern::Vec2(x += 200, 600));
         world->addElement(c, 0);
     }
-    const CharAnimationAction actions[] = {ACTION_EXPLOSION, ACTION_SHOT_STOMACH, ACTION_FOUL, ACTION_HIT_BACK,
-                                           ACTION_IDLE, ACTION_RUN, ACTION_RUN_FAST, ACTION_GUN_RUN, ACTION_MINE_RUN,
-                                           ACTION_MINE_RUN_FAST, ACTION_GUN_RUN_FAST, ACTION_STAND_UP,
-                                           ACTION_RAN_OVER_BACK, ACTION_GRENADE_RUN, ACTION_GRENADE_RUN_FAST,
-                                           ACTION_DRIVE, ACTION_WHISTLE, ACTION_WHISTLE_CARD, ACTION_WIN};
+    const CharAnimationAction actions[] = {
+        ACTION_EXPLOSION,    ACTION_SHOT_STOMACH, ACTION_FOUL,          ACTION_HIT_BACK,    ACTION_IDLE,
+        ACTION_RUN,          ACTION_RUN_FAST,     ACTION_GUN_RUN,       ACTION_MINE_RUN,    ACTION_MINE_RUN_FAST,
+        ACTION_GUN_RUN_FAST, ACTION_STAND_UP,     ACTION_RAN_OVER_BACK, ACTION_GRENADE_RUN, ACTION_GRENADE_RUN_FAST,
+        ACTION_DRIVE,        ACTION_WHISTLE,      ACTION_WHISTLE_CARD,  ACTION_WIN};
     int played = 0;
     for (CharElementLayer* c : characters) {
         for (CharAnimationAction action : actions) {
             if (!AnimationCacheLoader::isRegisteredAction(c->getCharAnimationStyle(), action)) continue;
             for (int d = 0; d < 8; ++d) {
-                std::string name =
-                    AnimationCacheLoader::getCharacterAnimationNameByStyleAndAction(c->getCharAnimationStyle(), action, d);
+                std::string name = AnimationCacheLoader::getCharacterAnimationNameByStyleAndAction(
+                    c->getCharAnimationStyle(), action, d);
                 tern::Animation* animation = tern::AnimationCache::getInstance()->getAnimation(name);
                 ASSERT_NE(animation, nullptr) << name;
                 c->playAnimation(name, true);
@@ -251,7 +251,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(WorldGLTest, TheDrawerScalesWorldUnitsAndShadesFills) {
     RecordingDebugDraw drawer(32.0f);

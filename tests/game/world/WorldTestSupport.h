@@ -12,7 +12,6 @@
 #include "game/base/TimeUtil.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/world/MapLayer.h"
-#include "tern/scene/Scene.h"
 #include "renderer/TextureTestSupport.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
@@ -20,6 +19,7 @@
 #include "tern/base/AutoreleasePool.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/renderer/Texture2D.h"
+#include "tern/scene/Scene.h"
 
 namespace game::test {
 
@@ -124,4 +124,4 @@ protected:
     TempFolder folder{true};
 };
 
-} // namespace game::test
+}  // namespace game::test

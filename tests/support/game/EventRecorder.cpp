@@ -4,10 +4,10 @@
 
 #include "game/base/QVEventDispatcher.h"
 #include "support/game/HeadlessDirector.h"
-#include "tern/scene/Director.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
 
 namespace game::test {
 
@@ -77,4 +77,4 @@ void EventRecorder::clear() {
     _events.clear();
 }
 
-} // namespace game::test
+}  // namespace game::test

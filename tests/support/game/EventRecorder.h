@@ -12,7 +12,7 @@ namespace tern {
 class EventCustom;
 class EventListenerCustom;
 class Ref;
-} // namespace tern
+}  // namespace tern
 
 namespace game::test {
 
@@ -52,4 +52,4 @@ private:
     std::vector<RecordedEvent> _events;
 };
 
-} // namespace game::test
+}  // namespace game::test

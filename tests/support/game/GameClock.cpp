@@ -1,8 +1,8 @@
 #include "support/game/GameClock.h"
 
 #include "game/base/TimeUtil.h"
-#include "tern/scene/Director.h"
 #include "tern/base/FrameClock.h"
+#include "tern/scene/Director.h"
 
 namespace game::test {
 
@@ -28,4 +28,4 @@ void GameClock::runFrames(int n, int64_t ms) {
     }
 }
 
-} // namespace game::test
+}  // namespace game::test

@@ -25,4 +25,4 @@ private:
     int64_t _nowMs = kStartMs;
 };
 
-} // namespace game::test
+}  // namespace game::test

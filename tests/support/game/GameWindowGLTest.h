@@ -18,17 +18,17 @@
 
 #include "game/models/GlobalLevelModel.h"
 #include "platform/PlatformTestSupport.h"
-#include "tern/platform/linux/LoadedModules.h"
 #include "support/game/GameClock.h"
 #include "support/game/TempFolder.h"
-#include "tern/scene/LayerColor.h"
-#include "tern/scene/Scene.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/scene/Director.h"
-#include "tern/runtime/EventCustom.h"
-#include "tern/runtime/EventDispatcher.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/desktop/GLViewImpl.h"
+#include "tern/platform/linux/LoadedModules.h"
+#include "tern/runtime/EventCustom.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Scene.h"
 
 namespace game::test {
 
@@ -66,11 +66,12 @@ protected:
         view->setDesignResolutionSize(kWidth, kHeight, tern::ResolutionPolicy::FIT);
         director->setProjection(tern::Director::Projection::_2D);
         director->setClearColor(tern::Color4F(0, 0, 0, 1));
-        director->getEventDispatcher()->addCustomEventListener(tern::Director::EVENT_AFTER_DRAW, [this](tern::EventCustom*) {
-            pixels.assign(size_t(kWidth) * kHeight * 4, 0);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        });
+        director->getEventDispatcher()->addCustomEventListener(
+            tern::Director::EVENT_AFTER_DRAW, [this](tern::EventCustom*) {
+                pixels.assign(size_t(kWidth) * kHeight * 4, 0);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            });
         cursorPos = glfwSetCursorPosCallback(window, nullptr);
         glfwSetCursorPosCallback(window, cursorPos);
         mouseButton = glfwSetMouseButtonCallback(window, nullptr);
@@ -128,7 +129,8 @@ protected:
     int countPixels(const tern::Rect& box, const std::function<bool(Rgb)>& test) const {
         int count = 0;
         for (int y = int(box.getMinY()); y < int(box.getMaxY()); ++y)
-            for (int x = int(box.getMinX()); x < int(box.getMaxX()); ++x) count += test(pixel(float(x), float(y))) ? 1 : 0;
+            for (int x = int(box.getMinX()); x < int(box.getMaxX()); ++x)
+                count += test(pixel(float(x), float(y))) ? 1 : 0;
         return count;
     }
 
@@ -158,4 +160,4 @@ protected:
     std::vector<unsigned char> pixels;
 };
 
-} // namespace game::test
+}  // namespace game::test

@@ -1,9 +1,9 @@
 #pragma once
-// The director of headless game tests (scenes run when a HeadlessApplication exists): no view is ever set, so its event dispatcher, which the
-// engine enables together with a view, is enabled here.
-#include "tern/scene/Director.h"
-#include "tern/runtime/EventDispatcher.h"
+// The director of headless game tests (scenes run when a HeadlessApplication exists): no view is ever set, so its event
+// dispatcher, which the engine enables together with a view, is enabled here.
 #include "tern/platform/Application.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
 
 namespace game::test {
 
@@ -21,4 +21,4 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
-} // namespace game::test
+}  // namespace game::test

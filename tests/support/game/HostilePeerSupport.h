@@ -64,7 +64,10 @@ inline std::vector<std::function<std::string(std::mt19937&)>> hostileMessages(in
         [](std::mt19937&) { return std::string(5000, '{'); },
         [](std::mt19937&) { return std::string("{\"name\":\"PingCommandRequest\",\"sequenceNum\":1e999}"); },
         [](std::mt19937&) { return std::string("{\"name\":\"PingCommandRequest\",\"sequenceNum\":NaN}"); },
-        [](std::mt19937&) { return std::string("{\"name\":\"BoostSpeedCommandRequest\",\"elementUID\":66,\"start\":1,\"angle\":Infinity}"); },
+        [](std::mt19937&) {
+            return std::string(
+                "{\"name\":\"BoostSpeedCommandRequest\",\"elementUID\":66,\"start\":1,\"angle\":Infinity}");
+        },
         [](std::mt19937&) { return std::string("{\"name\":\"PlayerReadyCommand\",\"gamepadName\":\"\xff\xfe\"}"); },
         [](std::mt19937&) { return std::string("keepopen"); },
         [](std::mt19937&) { return std::string("[]"); },
@@ -73,9 +76,12 @@ inline std::vector<std::function<std::string(std::mt19937&)>> hostileMessages(in
         [](std::mt19937&) { return std::string(R"({"name":"MoveCommandRequest"})"); },
         [](std::mt19937&) { return std::string(R"({"name":"MoveCommandRequest","moveData":{"elementUID":"66"}})"); },
         [](std::mt19937&) {
-            return std::string(R"({"name":"MoveCommandRequest","moveData":{"elementUID":66,"speed":1e300,"x":0,"y":0,"angle":0}})");
+            return std::string(
+                R"({"name":"MoveCommandRequest","moveData":{"elementUID":66,"speed":1e300,"x":0,"y":0,"angle":0}})");
         },
-        [](std::mt19937&) { return std::string(R"({"name":"MatchJoinRequest","slotUID":99999999999,"gamepadName":"e"})"); },
+        [](std::mt19937&) {
+            return std::string(R"({"name":"MatchJoinRequest","slotUID":99999999999,"gamepadName":"e"})");
+        },
         [](std::mt19937&) { return std::string(R"({"name":"FireStartCommandRequest","data":[1,2]})"); },
         [](std::mt19937&) { return std::string(R"({"name":"UpdateWeaponCommandRequest","data":{"weaponType":3}})"); },
         [](std::mt19937&) { return std::string(R"({"name":"MatchUpdateRequest","teamIndex":0,"slotData":{}})"); },
@@ -95,17 +101,22 @@ inline std::vector<std::function<std::string(std::mt19937&)>> hostileMessages(in
                    someone(rng) + "}}";
         },
         [someone](std::mt19937& rng) {
-            return R"({"name":"UpdateWeaponCommandRequest","data":{"weaponType":)" +
-                   std::to_string(rng() % 20) + R"(,"ammo":)" + std::to_string(int(rng() % 100) - 50) +
-                   R"(,"elementUID":)" + someone(rng) + "}}";
-        },
-        [someone](std::mt19937& rng) { return R"({"angle":1,"name":"UpdateWeaponDirectionRequest","elementUID":)" + someone(rng) + "}"; },
-        [someone](std::mt19937& rng) { return R"({"name":"BoostSpeedCommandRequest","elementUID":)" + someone(rng) + R"(,"start":1,"angle":1})"; },
-        [someone](std::mt19937& rng) {
-            return R"({"name":"ExitVehicleCommandRequest","vehicleUID":)" + someone(rng) + R"(,"lastAngle":0,"lastSpeed":0,"charUID":66})";
+            return R"({"name":"UpdateWeaponCommandRequest","data":{"weaponType":)" + std::to_string(rng() % 20) +
+                   R"(,"ammo":)" + std::to_string(int(rng() % 100) - 50) + R"(,"elementUID":)" + someone(rng) + "}}";
         },
         [someone](std::mt19937& rng) {
-            return R"({"name":"PickupCommandRequest","doPickup":1,"operatorElementUID":)" + someone(rng) + R"(,"pickupElementUID":5})";
+            return R"({"angle":1,"name":"UpdateWeaponDirectionRequest","elementUID":)" + someone(rng) + "}";
+        },
+        [someone](std::mt19937& rng) {
+            return R"({"name":"BoostSpeedCommandRequest","elementUID":)" + someone(rng) + R"(,"start":1,"angle":1})";
+        },
+        [someone](std::mt19937& rng) {
+            return R"({"name":"ExitVehicleCommandRequest","vehicleUID":)" + someone(rng) +
+                   R"(,"lastAngle":0,"lastSpeed":0,"charUID":66})";
+        },
+        [someone](std::mt19937& rng) {
+            return R"({"name":"PickupCommandRequest","doPickup":1,"operatorElementUID":)" + someone(rng) +
+                   R"(,"pickupElementUID":5})";
         },
         [someone](std::mt19937& rng) {
             return R"({"name":"ItemApplyCommandRequest","itemType":41,"operatorElementUID":)" + someone(rng) + "}";
@@ -119,7 +130,8 @@ inline std::vector<std::function<std::string(std::mt19937&)>> hostileMessages(in
             return R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"e)" + std::to_string(rng() % 50) + "\"}";
         },
         [slot](std::mt19937& rng) {
-            return R"({"name":"MatchJoinRequest","slotUID":)" + slot + R"(,"gamepadName":"e)" + std::to_string(rng() % 50) + "\"}";
+            return R"({"name":"MatchJoinRequest","slotUID":)" + slot + R"(,"gamepadName":"e)" +
+                   std::to_string(rng() % 50) + "\"}";
         },
         [](std::mt19937& rng) {
             const char* names[] = {"keyboard", "pad-a", "evil", "never-joined"};
@@ -128,12 +140,15 @@ inline std::vector<std::function<std::string(std::mt19937&)>> hostileMessages(in
         [slot](std::mt19937& rng) {
             return R"({"name":"MatchUpdateRequest","teamIndex":)" + std::to_string(rng() % 3) +
                    R"(,"slotData":{"type":0,"readyState":1,"gamepadName":"evil","clientUID":"2","charElementUID":12,)"
-                   R"("prop":{"name":"owned","charAnimationStyle":5},"slotUid":)" + slot + "}}";
+                   R"("prop":{"name":"owned","charAnimationStyle":5},"slotUid":)" +
+                   slot + "}}";
         },
         [](std::mt19937&) { return std::string(R"({"name":"MapCommandRequest","clientUID":"2"})"); },
-        [](std::mt19937& rng) { return R"({"name":"PingCommandRequest","sequenceNum":)" + std::to_string(rng()) + "}"; },
+        [](std::mt19937& rng) {
+            return R"({"name":"PingCommandRequest","sequenceNum":)" + std::to_string(rng()) + "}";
+        },
         [](std::mt19937&) { return std::string(R"({"name":"MatchRequest"})"); },
     };
 }
 
-} // namespace game::test
+}  // namespace game::test

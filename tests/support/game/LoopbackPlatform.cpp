@@ -15,9 +15,8 @@ std::string PlatformMessage::text(const char* key) const {
 }
 
 LoopbackPlatform::LoopbackPlatform(bool loopback) : _loopback(loopback) {
-    NativeHelper::setPlatformReceiver([this](const char* name, json_t* params) {
-        receive(name, NativeHelper::getValueFromJson(params));
-    });
+    NativeHelper::setPlatformReceiver(
+        [this](const char* name, json_t* params) { receive(name, NativeHelper::getValueFromJson(params)); });
 }
 
 LoopbackPlatform::~LoopbackPlatform() { NativeHelper::setPlatformReceiver(nullptr); }
@@ -87,4 +86,4 @@ void LoopbackPlatform::answer(const std::string& name, const PlatformMessage& me
     }
 }
 
-} // namespace game::test
+}  // namespace game::test

@@ -57,4 +57,4 @@ private:
     std::vector<PlatformMessage> _messages;
 };
 
-} // namespace game::test
+}  // namespace game::test

@@ -77,4 +77,4 @@ public:
     std::map<int, int> steering;
 };
 
-} // namespace game::test
+}  // namespace game::test

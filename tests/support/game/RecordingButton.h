@@ -29,4 +29,4 @@ public:
     static inline std::vector<std::string> calls;
 };
 
-} // namespace game::test
+}  // namespace game::test

@@ -45,4 +45,4 @@ inline qvNpcBehavior* makeRecordingNpcBehavior(qvNpc* npc, const NpcExtras& extr
     return request.made;
 }
 
-} // namespace game::test
+}  // namespace game::test

@@ -30,12 +30,11 @@ int intParam(const tern::Value& params, const char* key) {
     }
 }
 
-} // namespace
+}  // namespace
 
 RecordingPlatform::RecordingPlatform(bool loopback) : _loopback(loopback) {
-    NativeHelper::setPlatformReceiver([this](const char* name, json_t* params) {
-        receive(name, NativeHelper::getValueFromJson(params));
-    });
+    NativeHelper::setPlatformReceiver(
+        [this](const char* name, json_t* params) { receive(name, NativeHelper::getValueFromJson(params)); });
 }
 
 RecordingPlatform::~RecordingPlatform() { NativeHelper::setPlatformReceiver(nullptr); }
@@ -96,4 +95,4 @@ void RecordingPlatform::answer(const std::string& name, const tern::Value& param
     }
 }
 
-} // namespace game::test
+}  // namespace game::test

@@ -53,4 +53,4 @@ private:
     std::vector<PlatformMessage> _messages;
 };
 
-} // namespace game::test
+}  // namespace game::test

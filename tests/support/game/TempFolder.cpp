@@ -36,4 +36,4 @@ std::string TempFolder::read(const std::string& name) const {
 
 bool TempFolder::exists(const std::string& name) const { return std::filesystem::exists(_path + name); }
 
-} // namespace game::test
+}  // namespace game::test

@@ -24,4 +24,4 @@ private:
     std::string _path;
 };
 
-} // namespace game::test
+}  // namespace game::test

@@ -21,4 +21,4 @@ public:
     float currentTime = 0.0f;
 };
 
-} // namespace game::test
+}  // namespace game::test

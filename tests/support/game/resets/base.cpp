@@ -10,4 +10,4 @@ const bool kAdded = tern::test::afterEachTest([] {
     TimeUtil::setCurTime(0.0f);
 });
 
-} // namespace
+}  // namespace

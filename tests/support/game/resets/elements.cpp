@@ -7,4 +7,4 @@ namespace {
 
 const bool kAdded = tern::test::afterEachTest([] { setNpcBehaviorMaker(nullptr); });
 
-} // namespace
+}  // namespace

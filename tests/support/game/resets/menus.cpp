@@ -6,4 +6,4 @@ namespace {
 
 const bool kAdded = tern::test::afterEachTest([] { MatchContainerCreators::install({}); });
 
-} // namespace
+}  // namespace

@@ -14,4 +14,4 @@ const bool kAdded = tern::test::afterEachTest([] {
     ItemModel::sharedInstance()->removeAppliedItems();
 });
 
-} // namespace
+}  // namespace

@@ -20,4 +20,4 @@ const bool kAdded = tern::test::afterEachTest(
     },
     true);
 
-} // namespace
+}  // namespace

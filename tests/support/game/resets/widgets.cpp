@@ -8,12 +8,12 @@ namespace {
 
 const bool kAdded = tern::test::afterEachTest([] {
     ButtonContainer* container = ButtonContainer::sharedInstance();
-    for (tern::Ref* button : std::vector<tern::Ref*>(container->getRegisteredButtons().begin(),
-                                                    container->getRegisteredButtons().end())) {
+    for (tern::Ref* button :
+         std::vector<tern::Ref*>(container->getRegisteredButtons().begin(), container->getRegisteredButtons().end())) {
         container->removeButton(button);
     }
     ButtonHelper::enable(true);
     ButtonHelper::setKeyboardEvent(false);
 });
 
-} // namespace
+}  // namespace
