@@ -9,6 +9,7 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
 BUILD_DIR=build
+SANITIZER_OPTIONS=""
 # CI runs this script: warnings fail the build. ./run.sh builds the game in the same tree with the
 # same configuration, so that neither compiles what the other has.
 CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERN_WERROR=ON)
@@ -16,6 +17,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   shift
   BUILD_DIR=build-asan
   CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=Debug -DTERN_SANITIZE=address,undefined -DTERN_BUILD_BENCH=OFF -DTERN_WERROR=ON)
+  # Its record of dynamic TLS can hold a bogus range after a GL test, crashing the exit leak scan.
+  SANITIZER_OPTIONS=":intercept_tls_get_addr=0"
 fi
 
 # Paths relative to the checkout, so that a fresh clone in another folder still hits the compiler cache.
@@ -27,7 +30,7 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1$SANITIZER_OPTIONS}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Tests never touch the real home: each test that writes sets its own folder below this one.
 export XDG_DATA_HOME="$(mktemp -d)"
