@@ -34,7 +34,10 @@ void changeState(MatchData* match, int state) {
 
 BeginHostMatchCMD::BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "constructor"); }
 BeginHostMatchCMD::~BeginHostMatchCMD() {
-    scheduler()->unschedule(kReadyDeadline, this);
+    // A command that outlives the director (ended at exit) must not make a new one to unschedule.
+    if (tern::Director* director = tern::Director::getInstanceIfCreated()) {
+        director->getScheduler()->unschedule(kReadyDeadline, this);
+    }
     gameLogLifecycle("BeginHostMatchCMD", "destructor");
 }
 
