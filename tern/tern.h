@@ -109,6 +109,7 @@
 #include "tern/platform/Device.h"
 #include "tern/platform/ETC1Codec.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/platform/FreeMemory.h"
 #include "tern/platform/GLView.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/MessageBox.h"

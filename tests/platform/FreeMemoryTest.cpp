@@ -1,0 +1,55 @@
+// Freed memory in the middle of the heap goes back to the system when asked, not before.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "tern/platform/FreeMemory.h"
+
+namespace {
+
+long residentBytesOfThisProcess() {
+    long pages = 0;
+    long resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+
+}  // namespace
+
+TEST(FreeMemory, FreedBlocksInsideTheHeapLeaveTheProcessOnlyWhenReleased) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator or another libc keeps its own heap";
+#else
+    // The heap settings of the desktop view: blocks this size come from the heap and a free top
+    // under 64 MB stays.
+    ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024), 1);
+    ASSERT_EQ(mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024), 1);
+    constexpr size_t kBlock = 512 * 1024;
+    constexpr size_t kTotal = 48 * 1024 * 1024;
+    std::vector<void*> blocks;
+    for (size_t at = 0; at < kTotal; at += kBlock) {
+        void* block = std::malloc(kBlock);
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 1, kBlock);
+        blocks.push_back(block);
+    }
+    void* fence = std::malloc(64);  // above the blocks: their space is not the heap's top
+    for (void* block : blocks) std::free(block);
+    const long kept = residentBytesOfThisProcess();
+    tern::releaseFreeMemory();
+    const long released = residentBytesOfThisProcess();
+    std::free(fence);
+    ASSERT_GT(kept, 0);
+    EXPECT_LT(released, kept - long(kTotal / 2)) << "kept " << kept << " bytes, then " << released;
+    (void)mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    (void)mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+}
