@@ -83,20 +83,24 @@ RefPtr<Image> readFrameBuffer(int width, int height) {
 
     const size_t rowBytes = size_t(width) * 4;
     const size_t size = rowBytes * size_t(height);
+    // One frame-sized buffer, flipped in place: the image takes a copy, so two frames at most.
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size]);
-    std::unique_ptr<unsigned char[]> flipped(new (std::nothrow) unsigned char[size]);
-    if (!buffer || !flipped) {
+    std::unique_ptr<unsigned char[]> spareRow(new (std::nothrow) unsigned char[rowBytes]);
+    if (!buffer || !spareRow) {
         log("Screen capture: no memory for a %dx%d frame", width, height);
         return nullptr;
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, buffer.get());
     // GL hands the bottom row first.
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(flipped.get() + size_t(height - 1 - row) * rowBytes, buffer.get() + size_t(row) * rowBytes,
-                    rowBytes);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        unsigned char* upper = buffer.get() + size_t(top) * rowBytes;
+        unsigned char* lower = buffer.get() + size_t(bottom) * rowBytes;
+        std::memcpy(spareRow.get(), upper, rowBytes);
+        std::memcpy(upper, lower, rowBytes);
+        std::memcpy(lower, spareRow.get(), rowBytes);
     }
-    (void)image->initWithRawData(flipped.get(), ssize_t(size), width, height, 8, false);
+    (void)image->initWithRawData(buffer.get(), ssize_t(size), width, height, 8, false);
     return image;
 }
 
