@@ -31,6 +31,8 @@
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
+#include "tern/platform/FreeMemory.h"
+#include "tern/renderer/TextureCache.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
@@ -315,8 +317,13 @@ void MainScreen::onShowIngameContainer(MapData* map) {
             record.reset();
             return;
         }
+        // The menus have left the stage: their pictures go before the match loads its own, so that
+        // nothing the match loads is dropped while it waits for its first use.
+        tern::Director::getInstance()->getTextureCache()->removeUnusedTextures();
         tern::Node* container = installMatchContainer(loading, record.get());
         record.reset();
+        // The decoded pictures of the load and the menus' textures were freed in this frame.
+        tern::releaseFreeMemory();
         if (!container) return;
         gameLog("MainScreen: the match container is on stage");
         GlobalLevelModel::sharedInstance()->ingameContainerCreated();

@@ -26,6 +26,8 @@
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
+#include "tern/renderer/Texture2D.h"
+#include "tern/renderer/TextureCache.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
 #include "tern/text/Label.h"
@@ -234,6 +236,32 @@ TEST_F(MenusGLTest, AClientsHandOverUsesTheMapRecordOnlyWhileTheLoadingScreenIsC
     run(1);
     ASSERT_EQ(containers.size(), 2u);
     EXPECT_FALSE(containers[1].predefined);
+}
+
+TEST_F(MenusGLTest, TheHandOverDropsThePicturesNothingOnStageUsesAndLoadsThemAgainWhenAsked) {
+    addMainScreen();
+    run(1);
+    tern::TextureCache* cache = tern::Director::getInstance()->getTextureCache();
+    ASSERT_NE(cache->addImage("imgPortraitIsis1.png"), nullptr);  // a left menu's, held by the cache alone
+    tern::Texture2D* held = cache->addImage("btn_facebook.png");
+    ASSERT_NE(held, nullptr);
+    held->retain();
+
+    MapData* map = MapData::create();
+    map->mapName = "dmk-map-1-regular.tmx";
+    post(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, map);
+    run(0.5f);
+    EXPECT_NE(cache->getTextureForKey("imgPortraitIsis1.png"), nullptr) << "kept until the container is built";
+    run(0.5f);
+    ASSERT_EQ(containers.size(), 1u);
+    EXPECT_EQ(cache->getTextureForKey("imgPortraitIsis1.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("btn_facebook.png"), held);
+    EXPECT_NE(cache->getTextureForKey("wallpaper-soccer.jpg"), nullptr) << "on stage while the match loads";
+
+    tern::Texture2D* again = cache->addImage("imgPortraitIsis1.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixelsWide(), 128);
+    held->release();
 }
 
 TEST_F(MenusGLTest, TheLeaveOverlayOpensAndClosesAndAsksThePlatformToQuitOrRestart) {
