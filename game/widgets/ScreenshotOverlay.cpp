@@ -8,6 +8,7 @@
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/math/AffineTransform.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/platform/FreeMemory.h"
 #include "tern/platform/GLView.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
@@ -103,6 +104,8 @@ void ScreenshotOverlay::afterCaptured(bool succeeded, const std::string& path) {
     _contentsAdded = true;
     addContents();
     if (auto* picture = dynamic_cast<tern::Sprite*>(getChildByName(kScreenshotName))) foldSheetIntoPicture(picture);
+    // The capture's buffers, its encoder's and the decoded picture are all freed by now.
+    tern::releaseFreeMemory();
 }
 
 void ScreenshotOverlay::hideCoveredNodes(tern::Sprite* picture) {
@@ -155,6 +158,8 @@ void ScreenshotOverlay::onExit() {
     if (_screenshotPath.empty()) return;
     tern::FileUtils::getInstance()->removeFile(_screenshotPath);
     tern::Director::getInstance()->getTextureCache()->removeTextureForKey(_screenshotPath);
+    // The picture's texture goes with the overlay, after this; its pages are handed back next frame.
+    tern::Director::getInstance()->getScheduler()->performFunctionInMainThread([] { tern::releaseFreeMemory(); });
 }
 
 void ScreenshotOverlay::addOverlayButton(tern::ui::Widget* button, float centreY,
