@@ -59,7 +59,6 @@ unsigned char* dropAlpha(const unsigned char* rgba, size_t pixels) {
 
 struct PngWrite {
     png_bytep* rows = nullptr;
-    unsigned char* rgb = nullptr;  // the alpha-less copy, when one is written
 };
 
 bool writePng(png_structp png, png_infop info, FILE* file, const unsigned char* pixels, int width, int height,
@@ -72,16 +71,12 @@ bool writePng(png_structp png, png_infop info, FILE* file, const unsigned char* 
                  PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
 
+    // libpng strips the alpha byte row by row: no alpha-less copy of the whole picture.
+    if (withAlpha && dropAlphaChannel) png_set_filler(png, 0, PNG_FILLER_AFTER);
     state->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * size_t(height)));
     if (!state->rows) return false;
-    const unsigned char* source = pixels;
-    size_t stride = size_t(width) * (rgba ? 4 : 3);
-    if (withAlpha && dropAlphaChannel) {
-        state->rgb = dropAlpha(pixels, size_t(width) * size_t(height));
-        if (!state->rgb) return false;
-        source = state->rgb;
-    }
-    for (int i = 0; i < height; ++i) state->rows[i] = const_cast<png_bytep>(source + size_t(i) * stride);
+    const size_t stride = size_t(width) * (withAlpha ? 4 : 3);
+    for (int i = 0; i < height; ++i) state->rows[i] = const_cast<png_bytep>(pixels + size_t(i) * stride);
     png_write_image(png, state->rows);
     png_write_end(png, info);
     return true;
@@ -172,7 +167,6 @@ bool Image::saveImageToPNG(const std::string& filePath, bool isToRGB) {
     if (png && info) ok = writePng(png, info, file, _data, _width, _height, withAlpha, isToRGB, &state);
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     std::free(state.rows);
-    std::free(state.rgb);
     ok = closeFile(file) && ok;
     if (!ok) removePartialFile(path);
     return ok;
