@@ -35,6 +35,7 @@
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/runtime/Scheduler.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Sprite.h"
 
@@ -202,8 +203,13 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
 void MainScreen::moveOutScreenAndRemove(tern::Node* node) {
     if (!node) return;
     const float w = getCurrentLayerSize().width;
-    node->runAction(tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(w),
-                                           tern::CallFunc::create([node] { node->removeFromParent(); }), nullptr));
+    // The screen's nodes (a whole match, when the match container leaves) are freed once its action
+    // lets go of it; their pages go back in the next frame instead of staying for the session.
+    auto* remove = tern::CallFunc::create([node] {
+        node->removeFromParent();
+        tern::Director::getInstance()->getScheduler()->performFunctionInMainThread([] { tern::releaseFreeMemory(); });
+    });
+    node->runAction(tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(w), remove, nullptr));
 }
 
 void MainScreen::removeCurrentScreen() {
