@@ -113,28 +113,28 @@ void FrameBuffer::applyFBO() {
 
 void FrameBuffer::clearFBO() {
     applyFBO();
-    // Write masks left off by earlier drawing would keep depth and stencil from being cleared.
-    GLboolean depthWrite = GL_TRUE;
-    GLint stencilWrite = ~0;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilWrite);
-    glDepthMask(GL_TRUE);
-    glStencilMask(~0u);
-
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClearDepth(_clearDepth);
     glClearStencil(_clearStencil);
     if (_isDefault) {
-        // The window's depth and stencil are cleared every frame, and most frames test neither.
+        // The window's depth and stencil are cleared every frame, and most frames test neither. The
+        // deferred clear sets its own write masks; turning them on and off here for a colour clear would
+        // only make the driver check its state again.
         glClear(GL_COLOR_BUFFER_BIT);
         DeferredClear::requestDepth(_clearDepth);
         DeferredClear::requestStencil(_clearStencil);
     } else {
+        // Write masks left off by earlier drawing would keep depth and stencil from being cleared.
+        GLboolean depthWrite = GL_TRUE;
+        GLint stencilWrite = ~0;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilWrite);
+        glDepthMask(GL_TRUE);
+        glStencilMask(~0u);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDepthMask(depthWrite);
+        glStencilMask(GLuint(stencilWrite));
     }
-
-    glDepthMask(depthWrite);
-    glStencilMask(GLuint(stencilWrite));
     applyDefaultFBO();
 }
 

@@ -410,6 +410,10 @@ void Renderer::clear() {
     GLfloat depth = 1;
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
     DeferredClear::requestDepth(depth);
+    stopDepthWrites();
+}
+
+void Renderer::stopDepthWrites() {
     glDepthMask(GL_FALSE);
     if (auto* defaultState = RenderState::StateBlock::_defaultState) defaultState->setDepthWrite(false);
 }

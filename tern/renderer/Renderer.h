@@ -66,6 +66,8 @@ public:
     // Clears colour with the clear colour now, and asks for depth to be cleared to the GL clear depth
     // before anything may test it (DeferredClear.h).
     void clear();
+    // What clear leaves besides the cleared buffers: depth writes off, in GL and in the default state block.
+    void stopDepthWrites();
     void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
     const Color4F& getClearColor() const { return _clearColor; }
     // Depth test (and depth writes) for the three 2D groups.

@@ -406,7 +406,12 @@ void Director::drawScene() {
 
     // Clearing needs the view's GL context; a director without a view has nothing to clear.
     if (_openGLView) {
-        _renderer->clear();
+        // The default frame buffer's clear paints the window over with the same scissor box and masks, so
+        // a renderer's clear of the window would be work for nothing (a whole-window clear each frame).
+        if (defaultFrameBufferIsBound())
+            _renderer->stopDepthWrites();
+        else
+            _renderer->clear();
         experimental::FrameBuffer::clearAllFBOs();
     }
 
@@ -438,6 +443,13 @@ void Director::drawScene() {
     if (_openGLView) _openGLView->swapBuffers();
     markPhase(4);
     if (_displayStats) calculateMPF();
+}
+
+bool Director::defaultFrameBufferIsBound() const {
+    if (!_defaultFBO) return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    return GLuint(bound) == _defaultFBO->getFBO();
 }
 
 // Frame statistics

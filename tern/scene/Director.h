@@ -204,6 +204,8 @@ protected:
     void markPhase(int step);
     // Turns the marks of the frame just finished into _lastFramePhases; `nextStart` is when the next began.
     void closeFramePhases(int64_t nextStart);
+    // True when the GL framebuffer bound now is the default frame buffer's (which the frame clears).
+    bool defaultFrameBufferIsBound() const;
     // The frame statistics: (re)builds the labels when asked, updates their texts and visits them.
     void showStats();
     void createStatsLabel();

@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -121,6 +122,77 @@ TEST_F(SceneGLTest, ColourAndGradientLayersRenderThroughTheScenesCamera) {
     EXPECT_TRUE(near(pixels[3], Color4B(2, 0, 253, 255), 3)) << "bottom row";
     EXPECT_TRUE(near(pixels[4], Color4B(129, 0, 126, 255), 3)) << "middle row";
     EXPECT_GT(director->getRenderer()->getDrawnBatches(), 2);
+}
+
+namespace {
+
+// The framebuffer of every colour clear while installed, through libepoxy's entry point.
+class ClearRecorder {
+public:
+    ClearRecorder() {
+        glClear(0);  // resolves libepoxy's pointer first: its first call would overwrite ours
+        s_real = epoxy_glClear;
+        s_framebuffers = &framebuffers;
+        epoxy_glClear = record;
+    }
+    ~ClearRecorder() {
+        epoxy_glClear = s_real;
+        s_framebuffers = nullptr;
+    }
+    ClearRecorder(const ClearRecorder&) = delete;
+    ClearRecorder& operator=(const ClearRecorder&) = delete;
+
+    std::vector<GLint> framebuffers;
+
+private:
+    static void GLAPIENTRY record(GLbitfield mask) {
+        if ((mask & GL_COLOR_BUFFER_BIT) && s_framebuffers) {
+            GLint bound = 0;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            s_framebuffers->push_back(bound);
+        }
+        s_real(mask);
+    }
+    static inline PFNGLCLEARPROC s_real = nullptr;
+    static inline std::vector<GLint>* s_framebuffers = nullptr;
+};
+
+}  // namespace
+
+// The frame clears the window's colour once, with the default frame buffer's colour; the renderer's own
+// clear still goes to a framebuffer that is not the window's when one is left bound.
+TEST_F(SceneGLTest, FrameClearsTheWindowOnceWithTheDefaultFrameBuffersColour) {
+    Scene* scene = Scene::create();
+    drawFrame(scene, [] {});
+    director->getRenderer()->setClearColor(Color4F(1, 0, 0, 1));
+    experimental::FrameBuffer* window = experimental::FrameBuffer::getOrCreateDefaultFBO(director->getOpenGLView());
+    ASSERT_NE(window, nullptr);
+    window->setClearColor(Color4F(0, 0, 1, 1));
+    auto* target = experimental::RenderTarget::create(8, 8, Texture2D::PixelFormat::RGBA8888);
+    ASSERT_NE(target, nullptr);
+    GLuint other = 0;
+    glGenFramebuffers(1, &other);
+    glBindFramebuffer(GL_FRAMEBUFFER, other);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->getTexture()->getName(), 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+    const auto windowName = GLint(window->getFBO());
+    for (const bool otherBound : {false, true}) {
+        SCOPED_TRACE(otherBound ? "another framebuffer bound" : "the window bound");
+        glBindFramebuffer(GL_FRAMEBUFFER, otherBound ? other : window->getFBO());
+        Color4B centre;
+        ClearRecorder clears;
+        drawFrame(scene, [&] { centre = readPixel(kSize / 2, kSize / 2); });
+        EXPECT_EQ(std::count(clears.framebuffers.begin(), clears.framebuffers.end(), windowName), 1);
+        EXPECT_TRUE(near(centre, Color4B(0, 0, 255, 255)));
+        if (otherBound) {
+            EXPECT_EQ(clears.framebuffers.front(), GLint(other));
+            glBindFramebuffer(GL_FRAMEBUFFER, other);
+            EXPECT_TRUE(near(readPixel(4, 4), Color4B(255, 0, 0, 255)));
+            glBindFramebuffer(GL_FRAMEBUFFER, window->getFBO());
+        }
+    }
+    glDeleteFramebuffers(1, &other);
 }
 
 TEST_F(SceneGLTest, SecondCameraWithDepthBrushDrawsOverTheFirst) {
