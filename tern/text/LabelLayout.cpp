@@ -280,11 +280,21 @@ int Label::findShrinkStep(const std::function<bool()>& lambda) {
         laidOutStep = step;
     };
 
-    // The text fits at smaller sizes once it fits at one: bisect for the largest size that fits,
-    // measured on scaled copies of the definitions. Step 0 is known not to fit; lastStep + 1 stands
-    // for "no size fits".
+    // The text fits at smaller sizes once it fits at one, so the first step that fits is searched for
+    // on scaled copies of the definitions: steps of 1, 2, 4 ... until one fits, then halving the last
+    // stride. A size found again after a real layout is usually a step or two down, and costs that
+    // many layouts. Step 0 is known not to fit; lastStep + 1 stands for "no size fits".
     int tooLarge = 0;
     int fits = lastStep + 1;
+    for (int step = 1; step <= lastStep; step = step > lastStep / 2 ? lastStep : step * 2) {
+        layoutAtStep(step);
+        if (!lambda()) {
+            fits = step;
+            break;
+        }
+        tooLarge = step;
+        if (step == lastStep) break;
+    }
     while (fits - tooLarge > 1) {
         const int step = tooLarge + (fits - tooLarge) / 2;
         layoutAtStep(step);
