@@ -2,6 +2,7 @@
 // render commands) with the commands dropped instead of drawn. Needs a display (the labels' glyph
 // pages and the images are GL textures): run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1.
 //   - 100 TrueType labels whose texts all change every frame;
+//   - 20 titles that shrink to fit panels whose widths change every frame;
 //   - a clipped list of 200 nine-sliced buttons with titles, dragged by one touch move per frame.
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,34 @@ void BM_LabelsChangingTextEveryFrame(benchmark::State& state) {
     state.counters["labels"] = 100;
 }
 BENCHMARK(BM_LabelsChangingTextEveryFrame)->Unit(benchmark::kMillisecond);
+
+// Titles that shrink to fit their panels: each frame every panel changes width, which gives the title
+// its own size back, and the title shrinks again to fit.
+void BM_ShrinkingTitlesRefittedEveryFrame(benchmark::State& state) {
+    if (!ensureWindow()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Scene* scene = Scene::create();
+    std::vector<Label*> labels;
+    for (int i = 0; i < 20; ++i) {
+        Label* label = Label::createWithTTF("Championship round " + std::to_string(i), kDejaVu, 48);
+        label->setOverflow(Label::Overflow::SHRINK);
+        label->setDimensions(float(140 + i * 10), 40);
+        label->setPosition(Vec2(float(100 + (i % 4) * 180), float(40 + (i / 4) * 110)));
+        scene->addChild(label);
+        labels.push_back(label);
+    }
+    show(scene);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (size_t i = 0; i < labels.size(); ++i) labels[i]->setDimensions(float(140 + int(i) * 10 + frame % 2), 40);
+        visitFrame(scene);
+    }
+    state.counters["labels"] = 20;
+}
+BENCHMARK(BM_ShrinkingTitlesRefittedEveryFrame)->Unit(benchmark::kMillisecond);
 
 void BM_DragOfAClippedListOf200Buttons(benchmark::State& state) {
     if (!ensureWindow()) {

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Log.h"
@@ -110,7 +110,7 @@ void editScript(const uint8_t* data, size_t size) {
 // Atlases held between inputs (at most 64 sizes, each plain or with one of four outlines); all are let
 // go once their pages pass the bound (512 x 512 bytes each), so memory stays within about 128 MB.
 constexpr size_t kMaxKeptPages = 512;
-std::vector<tern::FontAtlas*> keptAtlases;
+std::unordered_set<tern::FontAtlas*> keptAtlases;
 
 void releaseKeptAtlases() {
     for (tern::FontAtlas* kept : keptAtlases) tern::FontAtlasCache::releaseFontAtlas(kept);
@@ -118,18 +118,16 @@ void releaseKeptAtlases() {
 }
 
 void keepAtlas(tern::FontAtlas* atlas) {
-    if (!atlas) return;
-    bool known = false;
+    if (atlas && keptAtlases.insert(atlas).second) atlas->retain();
+}
+
+// Counted every 64 inputs, not at each: pages grow only as letters are added, so the bound is overshot
+// by no more than what 64 inputs add.
+void boundKeptAtlases() {
+    static unsigned inputs = 0;
+    if (++inputs % 64 != 0) return;
     size_t pages = 0;
-    for (tern::FontAtlas* kept : keptAtlases) {
-        known = known || kept == atlas;
-        pages += kept->getTextures().size();
-    }
-    if (!known) {
-        atlas->retain();
-        keptAtlases.push_back(atlas);
-        pages += atlas->getTextures().size();
-    }
+    for (tern::FontAtlas* kept : keptAtlases) pages += kept->getTextures().size();
     if (pages > kMaxKeptPages) releaseKeptAtlases();
 }
 
@@ -161,6 +159,7 @@ void labelLayout(const uint8_t* data, size_t size) {
         keepAtlas(label->getFontAtlas());  // a shrunk label's smaller size
     }
     tern::PoolManager::getInstance()->getCurrentPool()->clear();
+    boundKeptAtlases();
 }
 
 }  // namespace

@@ -334,6 +334,22 @@ unsigned char* packedCoverage(const FT_Bitmap& bitmap, std::vector<unsigned char
     return scratch.data();
 }
 
+// Copies the part of a width x height image at (posX, posY) that lies on an atlas page, a row at a
+// time: the page is clipped once, not tested at every pixel.
+void copyOntoPage(unsigned char* page, long posX, long posY, const unsigned char* image, long width, long height,
+                  long bytesPerPixel) {
+    const long pageWidth = FontAtlas::CacheTextureWidth;
+    const long pageHeight = FontAtlas::CacheTextureHeight;
+    const long firstX = std::max(0L, -posX);
+    const long endX = std::min(width, pageWidth - posX);
+    const long firstY = std::max(0L, -posY);
+    const long endY = std::min(height, pageHeight - posY);
+    if (firstX >= endX) return;
+    for (long y = firstY; y < endY; ++y)
+        std::memcpy(page + ((posY + y) * pageWidth + posX + firstX) * bytesPerPixel,
+                    image + (y * width + firstX) * bytesPerPixel, size_t((endX - firstX) * bytesPerPixel));
+}
+
 }  // namespace
 
 unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWidth, long& outHeight, Rect& outRect,
@@ -412,14 +428,14 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
             // Both boxes lie inside the merged one; the checks only guard against a font whose
             // metrics disagree with its bitmaps.
             auto put = [&](const unsigned char* source, long width, long height, long px, long py, int channel) {
-                for (long y = 0; y < height; ++y) {
-                    const long by = py + y;
-                    if (by < 0 || by >= blendHeight) continue;
-                    for (long x = 0; x < width; ++x) {
-                        const long bx = px + x;
-                        if (bx < 0 || bx >= blendWidth) continue;
-                        blendImage[(bx + by * blendWidth) * 2 + channel] = source[x + y * width];
-                    }
+                const long firstX = std::max(0L, -px);
+                const long endX = std::min(width, blendWidth - px);
+                const long firstY = std::max(0L, -py);
+                const long endY = std::min(height, blendHeight - py);
+                for (long y = firstY; y < endY; ++y) {
+                    const long rowStart = (py + y) * blendWidth + px;
+                    for (long x = firstX; x < endX; ++x)
+                        blendImage[(rowStart + x) * 2 + channel] = source[y * width + x];
                 }
             };
             put(outlineBitmap.get(), outlineWidth, outlineHeight, outlineMinX - blendImageMinX,
@@ -484,38 +500,17 @@ unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned short theChar, F
 
 void FontFreeType::renderCharAt(unsigned char* dest, int posX, int posY, unsigned char* bitmap, long bitmapWidth,
                                 long bitmapHeight) {
-    const long pageWidth = FontAtlas::CacheTextureWidth;
-    const long pageHeight = FontAtlas::CacheTextureHeight;
-    auto inPage = [&](long x, long y) { return x >= 0 && x < pageWidth && y >= 0 && y < pageHeight; };
-
     if (_distanceFieldEnabled) {
         unsigned char* distanceMap = makeDistanceMap(bitmap, bitmapWidth, bitmapHeight);
         if (!distanceMap) return;
-        const long width = bitmapWidth + 2 * DistanceMapSpread;
-        const long height = bitmapHeight + 2 * DistanceMapSpread;
-        for (long y = 0; y < height; ++y) {
-            for (long x = 0; x < width; ++x) {
-                if (inPage(posX + x, posY + y)) dest[(posX + x) + (posY + y) * pageWidth] = distanceMap[y * width + x];
-            }
-        }
+        copyOntoPage(dest, posX, posY, distanceMap, bitmapWidth + 2 * DistanceMapSpread,
+                     bitmapHeight + 2 * DistanceMapSpread, 1);
         free(distanceMap);
     } else if (_outlineSize > 0) {
-        for (long y = 0; y < bitmapHeight; ++y) {
-            for (long x = 0; x < bitmapWidth; ++x) {
-                if (!inPage(posX + x, posY + y)) continue;
-                const long index = ((posX + x) + (posY + y) * pageWidth) * 2;
-                const long source = (y * bitmapWidth + x) * 2;
-                dest[index] = bitmap[source];
-                dest[index + 1] = bitmap[source + 1];
-            }
-        }
+        copyOntoPage(dest, posX, posY, bitmap, bitmapWidth, bitmapHeight, 2);
         delete[] bitmap;
     } else {
-        for (long y = 0; y < bitmapHeight; ++y) {
-            for (long x = 0; x < bitmapWidth; ++x) {
-                if (inPage(posX + x, posY + y)) dest[(posX + x) + (posY + y) * pageWidth] = bitmap[y * bitmapWidth + x];
-            }
-        }
+        copyOntoPage(dest, posX, posY, bitmap, bitmapWidth, bitmapHeight, 1);
     }
 }
 

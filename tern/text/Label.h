@@ -281,6 +281,9 @@ protected:
     bool isVerticalClamp() const;
     bool isHorizontalClamp() const;
     void shrinkLabelToContentSize(const std::function<bool()>& lambda);
+    // How many points below the rendering size the text first stops being clamped, measured on scaled
+    // letters; one step past the smallest size above zero when it never does. The atlas is left as found.
+    int findShrinkStep(const std::function<bool()>& lambda);
     void updateBMFontScale();
     // The wrap the settings choose, then the alignment offsets.
     void layoutLines();

@@ -3,6 +3,7 @@
 #include "tern/text/Label.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 
@@ -58,6 +59,8 @@ bool Label::multilineTextWrap(const std::function<int(const std::u16string&, int
     updateBMFontScale();
     if (!_fontAtlas) return true;
 
+    // Line widths are this layout's own: the shrink search lays out many times and reads them.
+    _linesWidth.clear();
     const float contentScale = spriteContentScaleFactor();
     const float lineAdvance = _lineHeight * _bmfontScale + _lineSpacing * contentScale;  // pixels
     int lineIndex = 0;
@@ -237,7 +240,24 @@ bool Label::isHorizontalClamp() const {
 void Label::shrinkLabelToContentSize(const std::function<bool()>& lambda) {
     // A character map has one size only: there is nothing to search.
     if (_currentLabelType == LabelType::CHARMAP || !_fontAtlas) return;
+    if (!lambda()) return;
     const float fontSize = getRenderingFontSize();
+    const int step = findShrinkStep(lambda);
+    if (fontSize - static_cast<float>(step) >= 0) {
+        scaleFontSizeDown(fontSize - static_cast<float>(step));
+    } else {
+        // No size was taken: lay out again with the definitions the atlas really holds.
+        layoutLines();
+    }
+}
+
+int Label::findShrinkStep(const std::function<bool()>& lambda) {
+    const float fontSize = getRenderingFontSize();
+    // Step n measures fontSize - n points; the last step is the smallest size above zero (sizes are
+    // whole in float up to 2^24, where the steps stop).
+    constexpr float kLargestSize = 16777216.0f;
+    const int lastStep = fontSize > 0 ? static_cast<int>(std::ceil(std::min(fontSize, kLargestSize))) - 1 : 0;
+
     FontAtlas::LetterDefinitions& atlasDefinitions = _fontAtlas->getLetterDefinitions();
     // The layout looks up the text's own letters only: the steps copy and scale those, not every
     // letter of the atlas, which labels share and which grows with every text laid out on it.
@@ -250,28 +270,47 @@ void Label::shrinkLabelToContentSize(const std::function<bool()>& lambda) {
     FontAtlas::LetterDefinitions saved = letters;
     std::swap(atlasDefinitions, saved);
     const float originalLineHeight = _lineHeight;
-
-    // Measure smaller sizes on scaled copies of the definitions, one point per step.
-    int i = 0;
-    while (lambda()) {
-        ++i;
-        const float newFontSize = fontSize - static_cast<float>(i);
-        if (newFontSize <= 0) break;
-        const float scale = newFontSize / fontSize;
+    int laidOutStep = 0;
+    auto layoutAtStep = [&](int step) {
+        const float scale = (fontSize - static_cast<float>(step)) / fontSize;
         atlasDefinitions = letters;
         _fontAtlas->scaleFontLetterDefinition(scale);
         _lineHeight = originalLineHeight * scale;
         layoutLines();
+        laidOutStep = step;
+    };
+
+    // The text fits at smaller sizes once it fits at one, so the first step that fits is searched for
+    // on scaled copies of the definitions: steps of 1, 2, 4 ... until one fits, then halving the last
+    // stride. A size found again after a real layout is usually a step or two down, and costs that
+    // many layouts. Step 0 is known not to fit; lastStep + 1 stands for "no size fits".
+    int tooLarge = 0;
+    int fits = lastStep + 1;
+    for (int step = 1; step <= lastStep; step = step > lastStep / 2 ? lastStep : step * 2) {
+        layoutAtStep(step);
+        if (!lambda()) {
+            fits = step;
+            break;
+        }
+        tooLarge = step;
+        if (step == lastStep) break;
     }
+    while (fits - tooLarge > 1) {
+        const int step = tooLarge + (fits - tooLarge) / 2;
+        layoutAtStep(step);
+        if (lambda()) {
+            tooLarge = step;
+        } else {
+            fits = step;
+        }
+    }
+    // The records left behind are those of the step taken (or of the smallest size tried).
+    const int kept = std::min(fits, lastStep);
+    if (kept > 0 && laidOutStep != kept) layoutAtStep(kept);
+
     _lineHeight = originalLineHeight;
     std::swap(atlasDefinitions, saved);
-
-    if (i > 0 && fontSize - static_cast<float>(i) >= 0) {
-        scaleFontSizeDown(fontSize - static_cast<float>(i));
-    } else if (i > 0) {
-        // No size was taken: lay out again with the definitions the atlas really holds.
-        layoutLines();
-    }
+    return fits;
 }
 
 }  // namespace tern

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "tern/base/UTF8.h"
 #include "tern/text/FontAtlas.h"
@@ -331,6 +332,58 @@ TEST_F(FontFreeTypeTest, DistanceFieldGlyphIsWrittenWithItsSpread) {
     EXPECT_EQ(page[size_t((10 + height + 6) * 512 + 10)], 0) << "nothing below the map";
     font->renderCharAt(page.data(), 508, 508, font->getGlyphBitmap('I', width, height, rect, advance), width, height);
     font->release();
+}
+
+TEST_F(FontFreeTypeTest, GlyphIsCopiedOntoThePageClippedAtItsEdges) {
+    // Each kind of glyph image, placed inside the page, across each edge and wholly off it, lands
+    // exactly where a pixel-by-pixel copy of what lies on the page would put it.
+    struct Kind {
+        const char* name;
+        int outline;
+        bool distanceField;
+        long bytesPerPixel;
+    } kinds[] = {{"plain", 0, false, 1}, {"outlined", 2, false, 2}, {"distance field", 0, true, 1}};
+    const long places[][2] = {{10, 10}, {500, 7}, {7, 500}, {505, 505}, {-4, 20}, {30, -6}, {-40, -40}, {600, 10}};
+    const long pageWidth = FontAtlas::CacheTextureWidth;
+    const long pageHeight = FontAtlas::CacheTextureHeight;
+    for (const Kind& kind : kinds) {
+        FontFreeType* font = makeFont(24, kind.outline, kind.distanceField);
+        ASSERT_NE(font, nullptr) << kind.name;
+        for (const auto& place : places) {
+            long width = 0, height = 0;
+            int advance = 0;
+            Rect rect;
+            unsigned char* bitmap = font->getGlyphBitmap('W', width, height, rect, advance);
+            ASSERT_NE(bitmap, nullptr) << kind.name;
+            std::vector<unsigned char> image(bitmap, bitmap + width * height * kind.bytesPerPixel);
+            if (kind.outline > 0) delete[] bitmap;  // the outlined image is the caller's; the others are the font's
+            if (kind.distanceField) {
+                unsigned char* map = makeDistanceMap(image.data(), width, height);
+                ASSERT_NE(map, nullptr);
+                width += 2 * FontFreeType::DistanceMapSpread;
+                height += 2 * FontFreeType::DistanceMapSpread;
+                image.assign(map, map + width * height);
+                free(map);
+            }
+            std::vector<unsigned char> expected(size_t(pageWidth * pageHeight * kind.bytesPerPixel), 0);
+            for (long y = 0; y < height; ++y) {
+                for (long x = 0; x < width; ++x) {
+                    const long px = place[0] + x;
+                    const long py = place[1] + y;
+                    if (px < 0 || px >= pageWidth || py < 0 || py >= pageHeight) continue;
+                    for (long b = 0; b < kind.bytesPerPixel; ++b)
+                        expected[size_t((py * pageWidth + px) * kind.bytesPerPixel + b)] =
+                            image[size_t((y * width + x) * kind.bytesPerPixel + b)];
+                }
+            }
+            std::vector<unsigned char> page(expected.size(), 0);
+            long bitmapWidth = 0, bitmapHeight = 0;
+            bitmap = font->getGlyphBitmap('W', bitmapWidth, bitmapHeight, rect, advance);
+            font->renderCharAt(page.data(), int(place[0]), int(place[1]), bitmap, bitmapWidth, bitmapHeight);
+            EXPECT_TRUE(page == expected) << kind.name << " at " << place[0] << ", " << place[1];
+        }
+        font->release();
+    }
 }
 
 }  // namespace

@@ -59,6 +59,19 @@ protected:
         return writeFile("test.fnt", fnt);
     }
 
+    // A label on that font that shrinks to fit the box, made at the given size.
+    PageLabel* shrinking(const std::string& text, float fontSize, bool wrap, const Size& box) {
+        auto* label = new PageLabel();
+        label->autorelease();
+        EXPECT_TRUE(label->setBMFontFilePath(writeBitmapFont()));
+        label->setString(text);
+        label->setBMFontSize(fontSize);
+        label->enableWrap(wrap);
+        label->setOverflow(Label::Overflow::SHRINK);
+        label->setDimensions(box.width, box.height);
+        return label;
+    }
+
     static std::vector<float> xs(Label* label, int count) {
         std::vector<float> positions;
         for (int i = 0; i < count; ++i) positions.push_back(label->getLettersInfo()[size_t(i)].positionX);
@@ -308,6 +321,28 @@ TEST_F(LabelLayoutTest, ShrinkLowersABitmapFontUntilTheTextFits) {
     label->setDimensions(500, 20);
     label->getContentSize();
     EXPECT_FLOAT_EQ(label->getBMFontSize(), 20);
+}
+
+TEST_F(LabelLayoutTest, ShrinkOfWrappedTextMeasuresEachSizesOwnLines) {
+    // At 20 points "ab ab" fills the first line of the 40-point box and the second "ab" is the short
+    // second line; smaller sizes pull it up, and the long word, still too wide, becomes the second line.
+    PageLabel* label = shrinking("ab ab abcdefgh", 20, true, Size(40, 200));
+    for (int i = 0; i < 3; ++i) label->getContentSize();
+    // At 10 points the last centre is 7 x 5 + 2.5 = 37.5; at 11 it would be 41.25.
+    EXPECT_FLOAT_EQ(label->getBMFontSize(), 10);
+    EXPECT_EQ(lines(label, 14), (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(label->getLinesWidth().size(), 2u);
+}
+
+TEST_F(LabelLayoutTest, ShrinkThatFindsNoSizeLeavesTheLinesOfOneLayout) {
+    // No size above zero gets a line into a box a quarter of a point high: the label keeps its size,
+    // and its line widths and offsets are those of that layout, not of every size measured.
+    PageLabel* label = shrinking("ab\nab", 19.5f, false, Size(100, 0.25f));
+    label->setHorizontalAlignment(TextHAlignment::CENTER);
+    for (int i = 0; i < 3; ++i) label->getContentSize();
+    EXPECT_FLOAT_EQ(label->getBMFontSize(), 19.5f);
+    EXPECT_EQ(label->getLinesWidth().size(), 2u);
+    EXPECT_EQ(label->getLinesOffsetX().size(), 2u);
 }
 
 TEST_F(LabelLayoutTest, ShrinkIsRefusedForCharacterMapsAndNeverLoops) {
