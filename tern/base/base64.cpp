@@ -65,7 +65,7 @@ int _base64Decode(const unsigned char* input, unsigned int inputLen, unsigned ch
     if (padded) {
         switch (count) {
         case 1:
-            std::fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing");
+            if (isLogEnabled()) std::fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing");
             ++errors;
             break;
         case 2:
@@ -80,7 +80,8 @@ int _base64Decode(const unsigned char* input, unsigned int inputLen, unsigned ch
         }
     } else if (count > 0) {
         // Text cut off inside a group: dropping the group would lose bytes silently.
-        std::fprintf(stderr, "base64 encoding incomplete: at least %d bits truncated", (4 - count) * 6);
+        if (isLogEnabled())
+            std::fprintf(stderr, "base64 encoding incomplete: at least %d bits truncated", (4 - count) * 6);
         ++errors;
     }
 
@@ -128,8 +129,10 @@ int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char**
 
     unsigned int outLength = 0;
     if (_base64Decode(in, inLength, buffer, &outLength) > 0) {
-        std::printf("Base64Utils: error decoding");
-        std::fflush(stdout);
+        if (isLogEnabled()) {
+            std::printf("Base64Utils: error decoding");
+            std::fflush(stdout);
+        }
         std::free(buffer);
         return 0;
     }

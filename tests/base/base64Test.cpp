@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "tern/base/Log.h"
+
 using namespace tern;
 
 namespace {
@@ -111,13 +113,20 @@ TEST(Base64, FailureMessagesNameTheMissingBits) {
         {"Zm9vYm", "base64 encoding incomplete: at least 12 bits truncated"},
         {"Zm9vYmF", "base64 encoding incomplete: at least 6 bits truncated"},
     };
-    for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        decode(c.text);
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    // With logging off (a fuzz target) the decode still fails, but writes nothing.
+    for (bool logging : {true, false}) {
+        setLogEnabled(logging);
+        for (const Case& c : cases) {
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            const Decoded d = decode(c.text);
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_FALSE(d.hasBuffer) << c.text;
+            EXPECT_EQ(out, logging ? "Base64Utils: error decoding" : "") << c.text;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), logging ? c.message : "") << c.text;
+        }
     }
+    setLogEnabled(true);
 }
 
 TEST(Base64, RoundTripsEveryLengthAndByte) {
