@@ -498,7 +498,7 @@ float Label::getRenderingFontSize() const {
     return 0.0f;
 }
 
-void Label::scaleFontSizeDown(float fontSize) {
+bool Label::scaleFontSizeDown(float fontSize) {
     bool shouldUpdateContent = true;
     switch (_currentLabelType) {
     case LabelType::TTF: {
@@ -520,7 +520,10 @@ void Label::scaleFontSizeDown(float fontSize) {
     case LabelType::CHARMAP:
         break;
     }
-    if (shouldUpdateContent) updateContent();
+    if (!shouldUpdateContent) return false;
+    _contentDirty = true;
+    updateContent();
+    return !_contentDirty;
 }
 
 void Label::restoreFontSize() {

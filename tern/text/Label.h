@@ -239,7 +239,8 @@ protected:
     bool setTTFConfigInternal(const TTFConfig& ttfConfig);
     void setBMFontSizeInternal(float fontSize);
     void reset();
-    void scaleFontSizeDown(float fontSize);
+    // True when the text was laid out and drawn in full at the new size.
+    bool scaleFontSizeDown(float fontSize);
     void restoreFontSize();
     void rescaleWithOriginalFontSize();
     void onPurgeFontAtlas(EventCustom* event);
@@ -280,7 +281,8 @@ protected:
     void computeAlignmentOffset();
     bool isVerticalClamp() const;
     bool isHorizontalClamp() const;
-    void shrinkLabelToContentSize(const std::function<bool()>& lambda);
+    // True when a smaller size was taken and the text laid out and drawn in full at it.
+    bool shrinkLabelToContentSize(const std::function<bool()>& lambda);
     // How many points below the rendering size the text first stops being clamped, measured on scaled
     // letters; one step past the smallest size above zero when it never does. The atlas is left as found.
     int findShrinkStep(const std::function<bool()>& lambda);

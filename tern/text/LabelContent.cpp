@@ -143,7 +143,9 @@ bool Label::alignText() {
 
     if (_overflow == Overflow::SHRINK) {
         const float fontSize = getRenderingFontSize();
-        if (fontSize > 0 && isVerticalClamp()) shrinkLabelToContentSize([this]() { return isVerticalClamp(); });
+        // The update at the smaller size drew the letters already, unless it left a step pending.
+        if (fontSize > 0 && isVerticalClamp() && shrinkLabelToContentSize([this]() { return isVerticalClamp(); }))
+            return true;
     }
 
     if (updateQuads()) {

@@ -237,18 +237,16 @@ bool Label::isHorizontalClamp() const {
     return false;
 }
 
-void Label::shrinkLabelToContentSize(const std::function<bool()>& lambda) {
+bool Label::shrinkLabelToContentSize(const std::function<bool()>& lambda) {
     // A character map has one size only: there is nothing to search.
-    if (_currentLabelType == LabelType::CHARMAP || !_fontAtlas) return;
-    if (!lambda()) return;
+    if (_currentLabelType == LabelType::CHARMAP || !_fontAtlas) return false;
+    if (!lambda()) return false;
     const float fontSize = getRenderingFontSize();
     const int step = findShrinkStep(lambda);
-    if (fontSize - static_cast<float>(step) >= 0) {
-        scaleFontSizeDown(fontSize - static_cast<float>(step));
-    } else {
-        // No size was taken: lay out again with the definitions the atlas really holds.
-        layoutLines();
-    }
+    if (fontSize - static_cast<float>(step) >= 0) return scaleFontSizeDown(fontSize - static_cast<float>(step));
+    // No size was taken: lay out again with the definitions the atlas really holds.
+    layoutLines();
+    return false;
 }
 
 int Label::findShrinkStep(const std::function<bool()>& lambda) {
