@@ -20,14 +20,15 @@ public:
     void setSAXParserImp(SAXParser* parser) { _parser = parser; }
 
     bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* firstAttribute) override {
-        // Built afresh per element: the delegate may keep nothing from it after the call.
-        std::vector<const char*> attributes;
+        // Refilled per element, its memory kept for the next: the delegate may keep nothing from it
+        // after the call.
+        _attributes.clear();
         for (const tinyxml2::XMLAttribute* attr = firstAttribute; attr; attr = attr->Next()) {
-            attributes.push_back(attr->Name());
-            attributes.push_back(attr->Value());
+            _attributes.push_back(attr->Name());
+            _attributes.push_back(attr->Value());
         }
-        attributes.push_back(nullptr);
-        SAXParser::startElement(_parser, element.Value(), attributes.data());
+        _attributes.push_back(nullptr);
+        SAXParser::startElement(_parser, element.Value(), _attributes.data());
         return true;
     }
 
@@ -48,6 +49,7 @@ public:
 
 private:
     SAXParser* _parser = nullptr;
+    std::vector<const char*> _attributes;
 };
 
 bool SAXParser::init(const char* /*encoding*/) { return true; }

@@ -1,5 +1,6 @@
 #include "tern/tilemap/TMXXMLParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -209,10 +210,18 @@ std::string TMXMapInfo::pathBesideMap(const std::string& name, bool slashAfterRe
 
 void TMXMapInfo::startElement(void*, const char* name, const char** atts) {
     if (_refused) return;
+    const std::string_view element(name);
+    if (element == "chunk") {
+        refuse(kInfiniteRefusal);
+        return;
+    }
+    // An element read for nothing costs no attribute map.
+    static constexpr std::string_view kRead[] = {"map",  "tileset", "tile",     "layer",   "objectgroup", "image",
+                                                 "data", "object",  "property", "polygon", "polyline"};
+    if (std::find(std::begin(kRead), std::end(kRead), element) == std::end(kRead)) return;
     ValueMap attributes;
     for (const char** a = atts; a && a[0] && a[1]; a += 2) attributes.emplace(a[0], Value(a[1]));  // first wins
 
-    const std::string_view element(name);
     if (element == "map") {
         startMap(attributes);
     } else if (element == "tileset") {
@@ -235,8 +244,6 @@ void TMXMapInfo::startElement(void*, const char* name, const char** atts) {
         startPoints(attributes, "points");
     } else if (element == "polyline") {
         startPoints(attributes, "polylinePoints");
-    } else if (element == "chunk") {
-        refuse(kInfiniteRefusal);
     }
 }
 
