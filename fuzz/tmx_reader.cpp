@@ -2,7 +2,8 @@
 // bytes, must give records whose layer arrays hold exactly width x height GIDs, and a map node built
 // from them must answer every tile query, never crash. Textures go to a backend that calls no GL.
 //
-// Per input only the input is paid for: the file is rewritten only when the input names a source, and
+// Per input only the input is paid for: the text is parsed once, for the records and the map built
+// from them; the file is rewritten only when the input names a source, and
 // on tmpfs (a disk file truncated and rewritten is flushed at every close); the tileset picture stays
 // decoded; nothing is logged.
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/Texture2D.h"
@@ -63,6 +65,16 @@ void checkMap(tern::TMXTiledMap* map) {
     }
 }
 
+// The map built from the records already read and checked, as createWithXML builds it from its own
+// reading of the same text: the text is parsed once per input.
+class MapFromRecords : public tern::TMXTiledMap {
+public:
+    static tern::TMXTiledMap* create(tern::TMXMapInfo* info) {
+        auto* map = new MapFromRecords();
+        return tern::autoreleasedOrNull(map, map->buildFrom(info));
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -96,8 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Only a source attribute (a tileset file's, or an image's) can make the reader open a file.
     if (text.find("source") != std::string::npos) std::ofstream(folder + "/fuzz.tsx", std::ios::binary) << text;
 
-    if (tern::TMXMapInfo* info = tern::TMXMapInfo::createWithXML(text, folder)) checkRecords(info);
-    if (tern::TMXTiledMap* map = tern::TMXTiledMap::createWithXML(text, folder)) checkMap(map);
+    if (tern::TMXMapInfo* info = tern::TMXMapInfo::createWithXML(text, folder)) {
+        checkRecords(info);
+        if (tern::TMXTiledMap* map = MapFromRecords::create(info)) checkMap(map);
+    }
 
     tern::PoolManager::getInstance()->getCurrentPool()->clear();
     tern::Director::getInstance()->getTextureCache()->removeUnusedTextures();
