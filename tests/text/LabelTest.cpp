@@ -198,6 +198,49 @@ TEST_F(LabelTest, ShrinkLowersATrueTypeFontUntilTheTextFits) {
     }
 }
 
+// A label that shrank to fit its box's height ends as one made at the size it took: the same size,
+// letter places and quads.
+TEST_F(LabelTest, ALabelShrunkToItsHeightIsDrawnAsOneMadeAtThatSize) {
+    struct Case {
+        const char* text;
+        float width;
+        float height;
+        bool wrap;
+    };
+    const Case cases[] = {
+        {"Shrink me\nthree\nlines", 200, 40, false},
+        {"The quick brown fox jumps over the lazy dog", 90, 50, true},
+        {"Go\ngo\ngo\ngo\ngo", 400, 30, true},
+    };
+    for (const Case& c : cases) {
+        Label* shrunk = ttf(c.text, 40);
+        shrunk->setOverflow(Label::Overflow::SHRINK);
+        shrunk->enableWrap(c.wrap);
+        shrunk->setDimensions(c.width, c.height);
+        const Size size = shrunk->getContentSize();
+        const float taken = shrunk->getTTFConfig().fontSize;
+        ASSERT_LT(taken, 40) << c.text;
+        EXPECT_LE(shrunk->getTextDesiredHeight(), c.height) << c.text;
+
+        Label* made = ttf(c.text, taken);
+        made->setOverflow(Label::Overflow::SHRINK);
+        made->enableWrap(c.wrap);
+        made->setDimensions(c.width, c.height);
+        EXPECT_TRUE(made->getContentSize().equals(size)) << c.text;
+        EXPECT_EQ(made->getTTFConfig().fontSize, taken) << c.text;
+        ASSERT_EQ(made->getStringLength(), shrunk->getStringLength()) << c.text;
+        for (int i = 0; i < shrunk->getStringLength(); ++i) {
+            const Label::LetterInfo& a = shrunk->getLettersInfo()[size_t(i)];
+            const Label::LetterInfo& b = made->getLettersInfo()[size_t(i)];
+            EXPECT_EQ(a.positionX, b.positionX) << c.text << " letter " << i;
+            EXPECT_EQ(a.positionY, b.positionY) << c.text << " letter " << i;
+            EXPECT_EQ(a.atlasIndex, b.atlasIndex) << c.text << " letter " << i;
+            EXPECT_EQ(a.lineIndex, b.lineIndex) << c.text << " letter " << i;
+        }
+        EXPECT_EQ(shrunk->getStringNumLines(), made->getStringNumLines()) << c.text;
+    }
+}
+
 TEST_F(LabelTest, SystemFontLabels) {
     Label* label = Label::createWithSystemFont("ab\n", test::kTestFontFamily, 20);
     EXPECT_EQ(label->getStringNumLines(), 1);
