@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "tern/base/Log.h"
 #include "tern/base/UTF8.h"
@@ -26,6 +27,18 @@ int getFirstWordLen(const std::u16string& utf16Text, int startIndex, int textLen
     int len = 1;
     for (int index = startIndex + 1; index < textLen && !breaksWords(utf16Text[size_t(index)]); ++index) ++len;
     return len;
+}
+
+// Where the shrink search starts: the step at which a layout at fontSize, scaled down evenly, would
+// just fit the box, in the direction it overflows most.
+int firstShrinkGuess(float fontSize, const Size& box, float textHeight, const std::vector<float>& lineWidths,
+                     bool boxHasWidth) {
+    float share = 1.0f;
+    if (textHeight > box.height && box.height > 0) share = box.height / textHeight;
+    const float widest = lineWidths.empty() ? 0.0f : *std::max_element(lineWidths.begin(), lineWidths.end());
+    if (boxHasWidth && widest > box.width && box.width > 0) share = std::min(share, box.width / widest);
+    const float steps = std::ceil(fontSize - fontSize * share);
+    return steps < 1.0f ? 1 : (steps > 16777216.0f ? 16777216 : static_cast<int>(steps));
 }
 
 int getFirstCharLen(const std::u16string&, int, int) { return 1; }
@@ -279,29 +292,29 @@ int Label::findShrinkStep(const std::function<bool()>& lambda) {
     };
 
     // The text fits at smaller sizes once it fits at one, so the first step that fits is searched for
-    // on scaled copies of the definitions: steps of 1, 2, 4 ... until one fits, then halving the last
-    // stride. A size found again after a real layout is usually a step or two down, and costs that
-    // many layouts. Step 0 is known not to fit; lastStep + 1 stands for "no size fits".
+    // on scaled copies of the definitions. The first try is the step at which the text, scaled down
+    // evenly, would just fill the box; from there steps of 1, 2, 4 ... away from it until the answer is
+    // bracketed, then halving. Step 0 is known not to fit; lastStep + 1 stands for "no size fits".
     int tooLarge = 0;
     int fits = lastStep + 1;
-    for (int step = 1; step <= lastStep; step = step > lastStep / 2 ? lastStep : step * 2) {
+    auto fitsAtStep = [&](int step) {
         layoutAtStep(step);
-        if (!lambda()) {
-            fits = step;
-            break;
-        }
-        tooLarge = step;
-        if (step == lastStep) break;
-    }
-    while (fits - tooLarge > 1) {
-        const int step = tooLarge + (fits - tooLarge) / 2;
-        layoutAtStep(step);
-        if (lambda()) {
-            tooLarge = step;
+        const bool clamped = lambda();
+        (clamped ? tooLarge : fits) = step;
+        return !clamped;
+    };
+    if (lastStep >= 1) {
+        const int guess = std::clamp(
+            firstShrinkGuess(fontSize, _contentSize, _textDesiredHeight, _linesWidth, _labelWidth > 0), 1, lastStep);
+        if (fitsAtStep(guess)) {
+            for (int stride = 1; fits - tooLarge > 1; stride *= 2)
+                if (!fitsAtStep(std::max(tooLarge + 1, fits - stride))) break;
         } else {
-            fits = step;
+            for (int stride = 1; fits - tooLarge > 1; stride *= 2)
+                if (fitsAtStep(std::min(lastStep, tooLarge + stride))) break;
         }
     }
+    while (fits - tooLarge > 1) fitsAtStep(tooLarge + (fits - tooLarge) / 2);
     // The records left behind are those of the step taken (or of the smallest size tried).
     const int kept = std::min(fits, lastStep);
     if (kept > 0 && laidOutStep != kept) layoutAtStep(kept);
