@@ -32,6 +32,9 @@ TEST(FreeMemory, FreedBlocksInsideTheHeapLeaveTheProcessOnlyWhenReleased) {
     // under 64 MB stays.
     ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024), 1);
     ASSERT_EQ(mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024), 1);
+    // Every other block is freed: each freed one lies between blocks in use, never at the top of its
+    // heap, whichever heap the allocator takes them from (a heap that other tests have used may not be
+    // the one the program began with, and its top is not always handed back).
     constexpr size_t kBlock = 512 * 1024;
     constexpr size_t kTotal = 48 * 1024 * 1024;
     std::vector<void*> blocks;
@@ -41,14 +44,13 @@ TEST(FreeMemory, FreedBlocksInsideTheHeapLeaveTheProcessOnlyWhenReleased) {
         std::memset(block, 1, kBlock);
         blocks.push_back(block);
     }
-    void* fence = std::malloc(64);  // above the blocks: their space is not the heap's top
-    for (void* block : blocks) std::free(block);
+    for (size_t i = 0; i < blocks.size(); i += 2) std::free(blocks[i]);
     const long kept = residentBytesOfThisProcess();
     tern::releaseFreeMemory();
     const long released = residentBytesOfThisProcess();
-    std::free(fence);
+    for (size_t i = 1; i < blocks.size(); i += 2) std::free(blocks[i]);
     ASSERT_GT(kept, 0);
-    EXPECT_LT(released, kept - long(kTotal / 2)) << "kept " << kept << " bytes, then " << released;
+    EXPECT_LT(released, kept - long(kTotal / 4)) << "kept " << kept << " bytes, then " << released;
     (void)mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     (void)mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 #endif
