@@ -436,15 +436,13 @@ void Renderer::setDepthTest(bool enable) {
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
-    RendererEnvironment* environment = RendererEnvironment::get();
-    if (!environment->isDefaultCameraVisiting()) return true;
-
-    Rect visibleRect = environment->getVisibleRect();
     const float halfWidth = size.width / 2;
     const float halfHeight = size.height / 2;
     Vec3 centre(halfWidth, halfHeight, 0);
     transform.transformPoint(&centre);
-    const Vec2 projected = environment->projectGL(centre);
+    Rect visibleRect;
+    Vec2 projected;
+    if (!RendererEnvironment::get()->projectForCulling(centre, &visibleRect, &projected)) return true;
 
     const float* m = transform.m;
     const float extentX =

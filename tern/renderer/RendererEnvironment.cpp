@@ -20,6 +20,13 @@ Rect RendererEnvironment::getVisibleRect() const { return Rect::ZERO; }
 
 Vec2 RendererEnvironment::projectGL(const Vec3& point) const { return Vec2(point.x, point.y); }
 
+bool RendererEnvironment::projectForCulling(const Vec3& point, Rect* visibleRect, Vec2* projected) const {
+    if (!isDefaultCameraVisiting()) return false;
+    *visibleRect = getVisibleRect();
+    *projected = projectGL(point);
+    return true;
+}
+
 uint32_t RendererEnvironment::getTextureName(const Texture2D*) const { return 0; }
 
 Texture2D* RendererEnvironment::addImage(const std::string&) { return nullptr; }

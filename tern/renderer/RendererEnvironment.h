@@ -46,6 +46,10 @@ public:
     // A world point projected by the visiting camera into window coordinates (origin bottom left).
     // Default: the point's x and y.
     virtual Vec2 projectGL(const Vec3& point) const;
+    // The three above in one call, as the culling of every node asks for them: false when the default
+    // camera is not visiting; otherwise the visible rectangle and the point projected. Default: made
+    // of the three.
+    virtual bool projectForCulling(const Vec3& point, Rect* visibleRect, Vec2* projected) const;
 
     // The texture's GL texture name; 0 for null. Default: 0.
     virtual uint32_t getTextureName(const Texture2D* texture) const;

@@ -116,6 +116,9 @@ bool Camera::initOrthographic(float zoomX, float zoomY, float nearPlane, float f
 }
 
 const Mat4& Camera::getViewMatrix() const {
+    // No transform anywhere changed since the last look: nor did this camera's world transform.
+    if (_viewEpoch == getTransformEpoch()) return _view;
+    _viewEpoch = getTransformEpoch();
     Mat4 world = getNodeToWorldTransform();
     // A byte comparison: the inversion runs only when the transform really changed.
     if (std::memcmp(world.m, _viewInv.m, sizeof(world.m)) != 0) {

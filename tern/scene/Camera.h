@@ -133,7 +133,8 @@ protected:
     mutable Mat4 _view;     // inverse of _viewInv
     mutable Mat4 _viewInv;  // the world transform last seen by getViewMatrix
     mutable Mat4 _viewProjection;
-    float _fieldOfView = 0.0f;  // degrees
+    mutable uint64_t _viewEpoch = 0;  // the node transform epoch at which _viewInv was last compared
+    float _fieldOfView = 0.0f;        // degrees
     float _zoom[2] = {0.0f, 0.0f};
     float _aspectRatio = 0.0f;
     float _nearPlane = 0.0f;

@@ -79,6 +79,16 @@ public:
         const Camera* camera = Camera::getVisitingCamera();
         return camera ? camera->projectGL(point) : RendererEnvironment::projectGL(point);
     }
+    // Asked for every node drawn: the director and the camera are looked up once.
+    bool projectForCulling(const Vec3& point, Rect* visibleRect, Vec2* projected) const override {
+        Director* director = Director::getInstanceIfCreated();
+        const Scene* scene = director->getRunningScene();
+        const Camera* camera = Camera::getVisitingCamera();
+        if (!scene || !camera || camera != scene->getDefaultCamera()) return false;
+        *visibleRect = Rect(director->getVisibleOrigin(), director->getVisibleSize());
+        *projected = camera->projectGL(point);
+        return true;
+    }
     uint32_t getTextureName(const Texture2D* texture) const override { return texture ? texture->getName() : 0; }
     Texture2D* addImage(const std::string& path) override {
         TextureCache* cache = Director::getInstanceIfCreated()->getTextureCache();

@@ -22,6 +22,7 @@
 namespace tern {
 
 int Node::s_globalOrderOfArrival = 1;
+uint64_t Node::s_transformEpoch = 1;
 
 namespace {
 
@@ -80,6 +81,7 @@ Node::~Node() {
 
     // Children outlive this node only when held elsewhere; they must not point back at it.
     for (Node* child : _children) child->_parent = nullptr;
+    if (!_children.empty()) ++s_transformEpoch;
 
     removeAllComponents();
     TN_SAFE_DELETE(_componentContainer);
@@ -102,6 +104,7 @@ bool Node::init() { return true; }
 std::string Node::getDescription() const { return StringUtils::format("<Node | Tag = %d", _tag); }
 
 void Node::markTransformChanged() {
+    ++s_transformEpoch;
     _transformDirty = true;
     _inverseDirty = true;
     _transformUpdated = true;
@@ -430,6 +433,7 @@ AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const {
 }
 
 void Node::setNodeToParentTransform(const Mat4& transform) {
+    ++s_transformEpoch;
     _transform = transform;
     _transformDirty = false;
     _transformUpdated = true;

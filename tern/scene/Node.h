@@ -310,6 +310,10 @@ public:
     virtual AffineTransform nodeToParentTransform() const { return getNodeToParentAffineTransform(); }
     virtual const Mat4& getParentToNodeTransform() const;
     virtual AffineTransform getParentToNodeAffineTransform() const;
+    // Advances whenever any node's transform or parent changes: a value seen again means that no
+    // node-to-world transform changed in between. An override of getNodeToParentTransform whose result
+    // changes by other means must call markTransformChanged.
+    static uint64_t getTransformEpoch() { return s_transformEpoch; }
     virtual AffineTransform parentToNodeTransform() const { return getParentToNodeAffineTransform(); }
     // The world is the root of the node's tree; no camera or projection is included.
     virtual Mat4 getNodeToWorldTransform() const;
@@ -480,6 +484,7 @@ protected:
 
     // Handed out and advanced by every child addition and reorder.
     static int s_globalOrderOfArrival;
+    static uint64_t s_transformEpoch;
 };
 
 // Local Z ascending, then order of arrival ascending.

@@ -182,6 +182,49 @@ TEST(Camera, ViewFollowsTheCameraAndItsParents) {
     clearPool();
 }
 
+// The view is cached across reads: every way of changing the camera's chain must still reach it.
+TEST(Camera, ViewFollowsEveryChangeOfItsChain) {
+    struct Case {
+        const char* what;
+        void (*change)(Node* grand, Node* parent, Camera* camera);
+    };
+    const Case cases[] = {
+        {"camera moved", [](Node*, Node*, Camera* camera) { camera->setPosition(Vec2(3, 4)); }},
+        {"grandparent scaled", [](Node* grand, Node*, Camera*) { grand->setScale(2); }},
+        {"parent rotated", [](Node*, Node* parent, Camera*) { parent->setRotation(30); }},
+        {"parent's transform replaced",
+         [](Node*, Node* parent, Camera*) {
+             Mat4 t;
+             Mat4::createTranslation(7, 0, 0, &t);
+             parent->setNodeToParentTransform(t);
+         }},
+        {"parent taken from the grandparent", [](Node*, Node* parent, Camera*) { parent->removeFromParent(); }},
+        {"camera moved under the grandparent",
+         [](Node* grand, Node*, Camera* camera) {
+             camera->retain();
+             camera->removeFromParent();
+             grand->addChild(camera);
+             camera->release();
+         }},
+    };
+    for (const Case& c : cases) {
+        Node* grand = Node::create();
+        Node* parent = Node::create();
+        Camera* camera = Camera::createOrthographic(100, 100, -10, 10);
+        grand->addChild(parent);
+        parent->addChild(camera);
+        grand->setPosition(Vec2(5, 6));
+        parent->setPosition(Vec2(1, 2));
+        (void)camera->getViewProjectionMatrix();
+        c.change(grand, parent, camera);
+        EXPECT_TRUE(sameMatrix(camera->getViewMatrix(), camera->getNodeToWorldTransform().getInversed())) << c.what;
+        Mat4 viewProjection;
+        Mat4::multiply(camera->getProjectionMatrix(), camera->getViewMatrix(), &viewProjection);
+        EXPECT_TRUE(sameMatrix(camera->getViewProjectionMatrix(), viewProjection)) << c.what;
+        clearPool();
+    }
+}
+
 TEST(Camera, DepthInViewIsTheDistanceInFront) {
     Camera* camera = Camera::createPerspective(60, 1, 1, 1000);
     camera->setPosition3D(Vec3(0, 0, 100));
