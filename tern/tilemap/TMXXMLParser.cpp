@@ -215,36 +215,31 @@ void TMXMapInfo::startElement(void*, const char* name, const char** atts) {
         refuse(kInfiniteRefusal);
         return;
     }
+    using Start = void (*)(TMXMapInfo&, const ValueMap&);
+    struct Handler {
+        std::string_view element;
+        Start start;
+    };
+    static constexpr Handler kHandlers[] = {
+        {"map", [](TMXMapInfo& info, const ValueMap& a) { info.startMap(a); }},
+        {"tileset", [](TMXMapInfo& info, const ValueMap& a) { info.startTileset(a); }},
+        {"tile", [](TMXMapInfo& info, const ValueMap& a) { info.startTile(a); }},
+        {"layer", [](TMXMapInfo& info, const ValueMap& a) { info.startLayer(a); }},
+        {"objectgroup", [](TMXMapInfo& info, const ValueMap& a) { info.startObjectGroup(a); }},
+        {"image", [](TMXMapInfo& info, const ValueMap& a) { info.startImage(a); }},
+        {"data", [](TMXMapInfo& info, const ValueMap& a) { info.startData(a); }},
+        {"object", [](TMXMapInfo& info, const ValueMap& a) { info.startObject(a); }},
+        {"property", [](TMXMapInfo& info, const ValueMap& a) { info.startProperty(a); }},
+        {"polygon", [](TMXMapInfo& info, const ValueMap& a) { info.startPoints(a, "points"); }},
+        {"polyline", [](TMXMapInfo& info, const ValueMap& a) { info.startPoints(a, "polylinePoints"); }},
+    };
+    const auto handler = std::find_if(std::begin(kHandlers), std::end(kHandlers),
+                                      [&](const Handler& h) { return h.element == element; });
     // An element read for nothing costs no attribute map.
-    static constexpr std::string_view kRead[] = {"map",  "tileset", "tile",     "layer",   "objectgroup", "image",
-                                                 "data", "object",  "property", "polygon", "polyline"};
-    if (std::find(std::begin(kRead), std::end(kRead), element) == std::end(kRead)) return;
+    if (handler == std::end(kHandlers)) return;
     ValueMap attributes;
     for (const char** a = atts; a && a[0] && a[1]; a += 2) attributes.emplace(a[0], Value(a[1]));  // first wins
-
-    if (element == "map") {
-        startMap(attributes);
-    } else if (element == "tileset") {
-        startTileset(attributes);
-    } else if (element == "tile") {
-        startTile(attributes);
-    } else if (element == "layer") {
-        startLayer(attributes);
-    } else if (element == "objectgroup") {
-        startObjectGroup(attributes);
-    } else if (element == "image") {
-        startImage(attributes);
-    } else if (element == "data") {
-        startData(attributes);
-    } else if (element == "object") {
-        startObject(attributes);
-    } else if (element == "property") {
-        startProperty(attributes);
-    } else if (element == "polygon") {
-        startPoints(attributes, "points");
-    } else if (element == "polyline") {
-        startPoints(attributes, "polylinePoints");
-    }
+    handler->start(*this, attributes);
 }
 
 void TMXMapInfo::startMap(const ValueMap& attributes) {
