@@ -10,6 +10,7 @@
 #include "native/NativeReporter.h"
 #include "native/NetLoop.h"
 #include "native/OwnConnections.h"
+#include "native/PeerMessageBudget.h"
 #include "native/RelayLink.h"
 
 class ProxyServer::Link : public RelayLink {
@@ -58,14 +59,15 @@ protected:
                                             {bridge::param::kLoopback, json_integer(0)}}));
             }
         } else if (b == "close") {
+            _budget.forget(a);
             if (a != _hostUID) {
                 reporter().send(bridge::kNativeServerUserClosed,
                                 jsonParams({{bridge::param::kClientUID, jsonText(a)},
                                             {bridge::param::kMessage, jsonText("closed")}}));
             }
         } else if (b.starts_with(OwnConnections::kRoomClaimPrefix)) {
-            claimedBy(a, b.substr(std::strlen(OwnConnections::kRoomClaimPrefix)));
-        } else if (a != _hostUID) {
+            if (_budget.take(a)) claimedBy(a, b.substr(std::strlen(OwnConnections::kRoomClaimPrefix)));
+        } else if (a != _hostUID && _budget.take(a)) {
             reporter().send(
                 bridge::kNativeServerHostReceiveMessage,
                 jsonParams({{bridge::param::kMessage, jsonText(b)}, {bridge::param::kClientUID, jsonText(a)}}));
@@ -94,6 +96,7 @@ private:
     std::string _claim;  // the secret of the room
     std::string _hostUID;
     std::string _ownClient;  // the member that proved to be the host's own client
+    PeerMessageBudget _budget{"ProxyServer"};
 };
 
 ProxyServer::ProxyServer(NetLoop& loop) : _loop(loop) {}

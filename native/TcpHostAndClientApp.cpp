@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <memory>
 
 #include "game/bridge/BridgeMessages.h"
 #include "native/LineServer.h"
@@ -12,6 +13,7 @@
 #include "native/NativeReporter.h"
 #include "native/NativeSettings.h"
 #include "native/NetLoop.h"
+#include "native/PeerMessageBudget.h"
 #include "native/RelayFraming.h"
 
 namespace asio = boost::asio;
@@ -45,7 +47,10 @@ TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReport
         reporter->send(bridge::kNativeServerUserOpened,
                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(number))}}));
     };
-    events.line = [reporter](uint64_t number, std::string&& line) {
+    // The events run on the loop thread only.
+    auto budget = std::make_shared<PeerMessageBudget>("TcpServerDelegate");
+    events.line = [reporter, budget](uint64_t number, std::string&& line) {
+        if (!budget->take(std::to_string(number))) return;
         if (!isValidUtf8(line)) {
             nativeLog("TcpServerDelegate: a line from %llu that is not UTF-8 dropped", (unsigned long long)number);
             return;
@@ -54,7 +59,8 @@ TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReport
                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(number))},
                                    {bridge::param::kMessage, jsonText(line)}}));
     };
-    events.closed = [reporter](uint64_t number) {
+    events.closed = [reporter, budget](uint64_t number) {
+        budget->forget(std::to_string(number));
         reporter->send(bridge::kNativeServerUserClosed,
                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(number))}}));
     };

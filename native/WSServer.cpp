@@ -22,6 +22,7 @@
 #include "native/NativeSettings.h"
 #include "native/NetLoop.h"
 #include "native/OwnConnections.h"
+#include "native/PeerMessageBudget.h"
 #include "native/RelayFraming.h"
 
 namespace asio = boost::asio;
@@ -256,6 +257,7 @@ public:
     void handshakeFailed(Session& session) override { forget(session); }
 
     void received(Session& session, std::string&& text) override {
+        if (!_budget.take(uid(session))) return;
         _reporter->send(bridge::kNativeServerHostReceiveMessage,
                         jsonParams({{bridge::param::kMessage, jsonText(text)},
                                     {bridge::param::kClientUID, jsonText(uid(session))}}));
@@ -263,6 +265,7 @@ public:
 
     void closed(Session& session, const std::string& reason) override {
         auto keep = forget(session);
+        _budget.forget(uid(session));
         _reporter->send(bridge::kNativeServerUserClosed,
                         jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
                                     {bridge::param::kMessage, jsonText(reason)}}));
@@ -270,6 +273,7 @@ public:
 
     void failed(Session& session, const std::string& error) override {
         auto keep = forget(session);
+        _budget.forget(uid(session));
         _reporter->send(bridge::kNativeServerUserError, jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
                                                                     {bridge::param::kMessage, jsonText(error)}}));
     }
@@ -392,6 +396,7 @@ private:
     std::chrono::milliseconds _joinTimeout;
     std::vector<std::shared_ptr<Session>> _handshaking;
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
+    PeerMessageBudget _budget{"WSServer"};
     bool _running = false;
 };
 

@@ -7,6 +7,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "native/NativeSettings.h"
 #include "native/NetLoop.h"
+#include "native/PeerMessageBudget.h"
 #include "native/ProxyClient.h"
 #include "native/ProxyServer.h"
 #include "native/RelayFraming.h"
@@ -134,6 +135,40 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
     relay.disconnect(second);
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
     EXPECT_NE(messages.last(bridge::kNativeServerHostError).get("message").find("relay"), std::string::npos);
+}
+
+// A member that sends a flood of tiny frames gets no more than its budget through to the game, and a
+// message of another member after the flood still arrives.
+TEST(ProxyServer, AMembersFloodStopsAtItsBudget) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyServer host(loop);
+    host.start(3000);
+    int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    ASSERT_TRUE(relay.readLine(link, line));
+    relay.send(link, "create;room1!\r\nu1;open!\r\nu2;open!\r\nu3;open!\r\n");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+
+    const int flood = 20000;
+    std::string frames;
+    for (int i = 0; i < flood; ++i) frames += "u2;x!";
+    const auto sent = std::chrono::steady_clock::now();
+    relay.send(link, frames + "u3;end!\r\n");
+    ASSERT_TRUE(messages.waitFor(
+        [](const NativeMessages& m) { return !m.all().empty() && m.all().back().get("message") == "end"; }));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    int fromFlood = 0;
+    for (const NativeMessage& message : messages.named(bridge::kNativeServerHostReceiveMessage))
+        fromFlood += message.get("clientUID") == "u2" ? 1 : 0;
+    // However slow the machine, no more than the burst and what the time passed has refilled.
+    EXPECT_GE(fromFlood, int(PeerMessageBudget::kBurst));
+    EXPECT_LE(fromFlood, int(PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds) + 1);
+    EXPECT_TRUE(log.contains("ProxyServer: u2 sends more than"));
 }
 
 TEST(ProxyServer, ARelayThatCannotBeReachedIsAnError) {
