@@ -4,6 +4,7 @@
 #include "NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
 #include "native/NetLoop.h"
+#include "native/PeerMessageBudget.h"
 #include "native/WSClient.h"
 #include "native/WSServer.h"
 
@@ -138,6 +139,39 @@ TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
     ASSERT_TRUE(fine.send("still here"));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
     EXPECT_EQ(messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "still here");
+}
+
+TEST(WSServer, APeersFloodOfTinyMessagesStopsAtItsBudget) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    WsPeer flood, fine;
+    ASSERT_TRUE(flood.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    const std::string floodId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    ASSERT_TRUE(fine.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+
+    const auto sent = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6000; ++i) ASSERT_TRUE(flood.send("x"));
+    ASSERT_TRUE(flood.send("last"));
+    // The budget has begun to drop the flood before the other peer speaks.
+    ASSERT_TRUE(
+        messages.waitFor([&](const NativeMessages&) { return log.contains("WSServer: " + floodId + " sends"); }));
+    ASSERT_TRUE(fine.send("after"));
+    // The flood may still trickle in at its rate afterwards: "after" need not be the last report.
+    ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+        for (const NativeMessage& message : m.all())
+            if (message.get("message") == "after") return true;
+        return false;
+    }));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    size_t fromFlood = 0;
+    for (const NativeMessage& message : messages.named(bridge::kNativeServerHostReceiveMessage))
+        fromFlood += message.get("clientUID") == floodId ? 1 : 0;
+    EXPECT_LE(fromFlood, size_t(PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds) + 1);
 }
 
 TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {
