@@ -54,6 +54,13 @@ bool ensureWindow() {
     return ready;
 }
 
+// The window, or the benchmark marked skipped when there is no display.
+bool windowOrSkip(benchmark::State& state) {
+    if (ensureWindow()) return true;
+    state.SkipWithError("no display");
+    return false;
+}
+
 // Runs the scene and lets the director switch to it.
 void show(Scene* scene) {
     Director* director = Director::getInstance();
@@ -74,10 +81,7 @@ void visitFrame(Scene* scene) {
 }
 
 void BM_LabelsChangingTextEveryFrame(benchmark::State& state) {
-    if (!ensureWindow()) {
-        state.SkipWithError("no display");
-        return;
-    }
+    if (!windowOrSkip(state)) return;
     Scene* scene = Scene::create();
     std::vector<Label*> labels;
     for (int i = 0; i < 100; ++i) {
@@ -101,10 +105,7 @@ BENCHMARK(BM_LabelsChangingTextEveryFrame)->Unit(benchmark::kMillisecond);
 // Titles that shrink to fit their panels: each frame every panel changes width, which gives the title
 // its own size back, and the title shrinks again to fit.
 void BM_ShrinkingTitlesRefittedEveryFrame(benchmark::State& state) {
-    if (!ensureWindow()) {
-        state.SkipWithError("no display");
-        return;
-    }
+    if (!windowOrSkip(state)) return;
     Scene* scene = Scene::create();
     std::vector<Label*> labels;
     for (int i = 0; i < 20; ++i) {
@@ -127,10 +128,7 @@ void BM_ShrinkingTitlesRefittedEveryFrame(benchmark::State& state) {
 BENCHMARK(BM_ShrinkingTitlesRefittedEveryFrame)->Unit(benchmark::kMillisecond);
 
 void BM_DragOfAClippedListOf200Buttons(benchmark::State& state) {
-    if (!ensureWindow()) {
-        state.SkipWithError("no display");
-        return;
-    }
+    if (!windowOrSkip(state)) return;
     // One 24 x 24 image for every button, nine-sliced by its 4-pixel border.
     std::vector<unsigned char> rgba(24 * 24 * 4, 200);
     auto* image = new Image();

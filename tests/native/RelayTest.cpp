@@ -45,33 +45,42 @@ std::string jsonStringMember(const std::string& text, const char* key) {
     return result;
 }
 
-}  // namespace
-
-TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
+// A host started against a stub relay: the relay has accepted its link and read its first line.
+struct HostOnRelay {
+    HostOnRelay() {
+        NativeSettings::setRelay({"127.0.0.1", relay.port()});
+        host.start(3000);
+        link = relay.accept();
+        if (link >= 0 && !relay.readLine(link, firstLine)) link = -1;
+    }
     NativeMessages messages;
     NativeLogCapture log;
     NetLoop loop;
     RawServer relay;
-    NativeSettings::setRelay({"127.0.0.1", relay.port()});
-    ProxyServer host(loop);
-    host.start(3000);
-    int link = relay.accept();
-    ASSERT_GE(link, 0);
-    std::string line;
-    ASSERT_TRUE(relay.readLine(link, line));
+    ProxyServer host{loop};
+    int link = -1;
+    std::string firstLine;
+};
+
+}  // namespace
+
+TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
+    HostOnRelay on;
+    ASSERT_GE(on.link, 0);
+    std::string line = on.firstLine;
     EXPECT_EQ(line, "createRoom;");
 
-    relay.send(link, "create;room7!\r\n");
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
-    EXPECT_EQ(messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room7");
-    EXPECT_EQ(messages.last(bridge::kNativeServerHostStarted).get("port"), std::to_string(relay.port()));
+    on.relay.send(on.link, "create;room7!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room7");
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostStarted).get("port"), std::to_string(on.relay.port()));
 
     // The first member announced is the host's own connection; later ones are greeted.
-    relay.send(link, "u1;open!\r\nu2;open!\r\n");
-    ASSERT_TRUE(relay.readLine(link, line));
+    on.relay.send(on.link, "u1;open!\r\nu2;open!\r\n");
+    ASSERT_TRUE(on.relay.readLine(on.link, line));
     EXPECT_EQ(line, "u2;hostUID!");
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
-    EXPECT_EQ(messages.last(bridge::kNativeServerUserOpened).get("clientUID"), "u2");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserOpened).get("clientUID"), "u2");
 
     struct Case {
         std::vector<std::string> sent;
@@ -89,86 +98,77 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
         {{std::string(LineReader::kMaxLineBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"}, {{"u2", "ok"}}},
     };
     for (const Case& c : cases) {
-        messages.clear();
-        for (const std::string& bytes : c.sent) relay.send(link, bytes);
-        relay.send(link, "u2;end!\r\n");  // every case's reports are in once this one is
-        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+        on.messages.clear();
+        for (const std::string& bytes : c.sent) on.relay.send(on.link, bytes);
+        on.relay.send(on.link, "u2;end!\r\n");  // every case's reports are in once this one is
+        ASSERT_TRUE(on.messages.waitFor([](const NativeMessages& m) {
             return !m.all().empty() && m.all().back().get("message") == "end";
         })) << c.sent[0].substr(0, 40);
         std::vector<std::pair<std::string, std::string>> got;
-        for (const NativeMessage& message : messages.named(bridge::kNativeServerHostReceiveMessage)) {
+        for (const NativeMessage& message : on.messages.named(bridge::kNativeServerHostReceiveMessage)) {
             got.emplace_back(message.get("clientUID"), message.get("message"));
         }
         got.pop_back();
         EXPECT_EQ(got, c.received) << c.sent[0].substr(0, 40);
     }
-    EXPECT_EQ(log.count("ProxyServer invalid message ping"), 1);
-    EXPECT_EQ(log.count("longer than the cap dropped"), 1);
+    EXPECT_EQ(on.log.count("ProxyServer invalid message ping"), 1);
+    EXPECT_EQ(on.log.count("longer than the cap dropped"), 1);
 
-    relay.send(link, "u2;close!\r\n");
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
-    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("message"), "closed");
+    on.relay.send(on.link, "u2;close!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("message"), "closed");
 
     // Bodies travel without "!" and ";"; a member id that would break the line is refused.
-    host.broadcastMessage(R"({"t":"a!b;c"})");
-    host.sendMessageToSingleClient("x;y", "u2;evil");
-    host.sendMessageToSingleClient("x;y", "u2");
-    host.hideRoom();
+    on.host.broadcastMessage(R"({"t":"a!b;c"})");
+    on.host.sendMessageToSingleClient("x;y", "u2;evil");
+    on.host.sendMessageToSingleClient("x;y", "u2");
+    on.host.hideRoom();
     for (const char* expected : {R"(*;{"t":"a\u0021b\u003bc"}!)", R"(u2;x\u003by!)", "hideRoom;room7"}) {
-        ASSERT_TRUE(relay.readLine(link, line));
+        ASSERT_TRUE(on.relay.readLine(on.link, line));
         EXPECT_EQ(line, expected);
     }
 
     // A new start is a new connection: an unfinished frame of the old one is gone.
-    relay.send(link, "u9;unfinished\r\n");
-    host.start(3000);
-    int second = relay.accept();
+    on.relay.send(on.link, "u9;unfinished\r\n");
+    on.host.start(3000);
+    int second = on.relay.accept();
     ASSERT_GE(second, 0);
-    ASSERT_TRUE(relay.readLine(second, line));
-    messages.clear();
-    relay.send(second, "create;room8!\r\nu1;open!\r\nu2;open!\r\nu2;hi!\r\n");
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
-    EXPECT_EQ(messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "hi");
-    EXPECT_EQ(messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room8");
+    ASSERT_TRUE(on.relay.readLine(second, line));
+    on.messages.clear();
+    on.relay.send(second, "create;room8!\r\nu1;open!\r\nu2;open!\r\nu2;hi!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "hi");
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room8");
 
     // Losing the relay is an error the game hears of.
-    relay.disconnect(second);
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
-    EXPECT_NE(messages.last(bridge::kNativeServerHostError).get("message").find("relay"), std::string::npos);
+    on.relay.disconnect(second);
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostError, 1));
+    EXPECT_NE(on.messages.last(bridge::kNativeServerHostError).get("message").find("relay"), std::string::npos);
 }
 
 // A member that sends a flood of tiny frames gets no more than its budget through to the game, and a
 // message of another member after the flood still arrives.
 TEST(ProxyServer, AMembersFloodStopsAtItsBudget) {
-    NativeMessages messages;
-    NativeLogCapture log;
-    NetLoop loop;
-    RawServer relay;
-    NativeSettings::setRelay({"127.0.0.1", relay.port()});
-    ProxyServer host(loop);
-    host.start(3000);
-    int link = relay.accept();
-    ASSERT_GE(link, 0);
-    std::string line;
-    ASSERT_TRUE(relay.readLine(link, line));
-    relay.send(link, "create;room1!\r\nu1;open!\r\nu2;open!\r\nu3;open!\r\n");
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    HostOnRelay on;
+    ASSERT_GE(on.link, 0);
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\nu2;open!\r\nu3;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 2));
 
     const int flood = 20000;
     std::string frames;
     for (int i = 0; i < flood; ++i) frames += "u2;x!";
     const auto sent = std::chrono::steady_clock::now();
-    relay.send(link, frames + "u3;end!\r\n");
-    ASSERT_TRUE(messages.waitFor(
+    on.relay.send(on.link, frames + "u3;end!\r\n");
+    ASSERT_TRUE(on.messages.waitFor(
         [](const NativeMessages& m) { return !m.all().empty() && m.all().back().get("message") == "end"; }));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
     int fromFlood = 0;
-    for (const NativeMessage& message : messages.named(bridge::kNativeServerHostReceiveMessage))
+    for (const NativeMessage& message : on.messages.named(bridge::kNativeServerHostReceiveMessage))
         fromFlood += message.get("clientUID") == "u2" ? 1 : 0;
     // However slow the machine, no more than the burst and what the time passed has refilled.
     EXPECT_GE(fromFlood, int(PeerMessageBudget::kBurst));
     EXPECT_LE(fromFlood, int(PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds) + 1);
-    EXPECT_TRUE(log.contains("ProxyServer: u2 sends more than"));
+    EXPECT_TRUE(on.log.contains("ProxyServer: u2 sends more than"));
 }
 
 TEST(ProxyServer, ARelayThatCannotBeReachedIsAnError) {
