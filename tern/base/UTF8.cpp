@@ -55,13 +55,15 @@ void trimUTF16VectorFromIndex(std::vector<char16_t>& str, int index) {
 }
 
 bool isUnicodeSpace(char16_t ch) {
-    return (ch >= 0x0009 && ch <= 0x000D) || ch == 0x0020 || ch == 0x0085 || ch == 0x00A0 || ch == 0x1680 ||
-           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
-           ch == 0x3000;
+    // Most text is ASCII, and the layout asks for every letter.
+    if (ch < 0x80) return ch == 0x0020 || (ch >= 0x0009 && ch <= 0x000D);
+    return ch == 0x0085 || ch == 0x00A0 || ch == 0x1680 || (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 ||
+           ch == 0x2029 || ch == 0x202F || ch == 0x205F || ch == 0x3000;
 }
 
 bool isCJKUnicode(char16_t ch) {
-    return (ch >= 0x2E80 && ch <= 0x2FDF)      // radicals
+    if (ch < 0x2E80) return false;
+    return ch <= 0x2FDF                        // radicals
            || (ch >= 0x2FF0 && ch <= 0x9FBF)   // description characters, punctuation, kana, bopomofo, ideographs
            || (ch >= 0xAC00 && ch <= 0xD7AF)   // hangul syllables
            || (ch >= 0xF900 && ch <= 0xFAFF)   // compatibility ideographs

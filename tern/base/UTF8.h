@@ -6,6 +6,7 @@
 #include "tern/base/ConvertUTF.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,17 +42,21 @@ bool utfConvert(const std::basic_string<From>& from, std::basic_string<To>& to,
         to.clear();
         return true;
     }
-    // No character takes more than four bytes in any form, so this is room for the whole result.
-    static const int most_bytes_per_character = 4;
-    const size_t maxUnits = from.length() * most_bytes_per_character / sizeof(To);
-    std::basic_string<To> working(maxUnits, To(0));
+    // The most units of To one unit of From becomes: a byte at most one unit (four bytes make a
+    // surrogate pair), a UTF-16 unit at most three bytes, a UTF-32 unit four bytes or two UTF-16 units.
+    constexpr size_t mostUnitsPerUnit = sizeof(From) == 1   ? 1
+                                        : sizeof(To) == 1   ? (sizeof(From) == 2 ? 3 : 4)
+                                        : sizeof(From) == 4 ? (sizeof(To) == 2 ? 2 : 1)
+                                                            : 1;
+    const size_t maxUnits = from.length() * mostUnitsPerUnit;
+    // Left uninitialised: the converter writes what is read back.
+    std::unique_ptr<To[]> working(new To[maxUnits]);
     auto source = reinterpret_cast<const typename FromTrait::ArgType*>(from.data());
     auto sourceEnd = source + from.length();
-    auto target = reinterpret_cast<typename ToTrait::ArgType*>(working.data());
+    auto target = reinterpret_cast<typename ToTrait::ArgType*>(working.get());
     auto targetBegin = target;
-    if (cvtfunc(&source, sourceEnd, &target, target + working.length(), strictConversion) != conversionOK) return false;
-    working.resize(static_cast<size_t>(target - targetBegin));
-    to = std::move(working);
+    if (cvtfunc(&source, sourceEnd, &target, target + maxUnits, strictConversion) != conversionOK) return false;
+    to.assign(working.get(), static_cast<size_t>(target - targetBegin));
     return true;
 }
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "tern/base/Log.h"
@@ -50,7 +50,8 @@ FontAtlas::FontAtlas(Font& theFont) : _font(&theFont) {
         _lineHeight += 2 * outlineSize;
         _currentPageDataSize *= 2;
     }
-    _currentPageData = new (std::nothrow) unsigned char[size_t(_currentPageDataSize)]();
+    // Zeroed by calloc: a page-sized block comes from the system already zero, without a pass over it.
+    _currentPageData = static_cast<unsigned char*>(std::calloc(size_t(_currentPageDataSize), 1));
     if (!_currentPageData) {
         log("tern: FontAtlas: no memory for a glyph page; the font draws no letters");
         _currentPageDataSize = 0;
@@ -62,7 +63,7 @@ FontAtlas::FontAtlas(Font& theFont) : _font(&theFont) {
 FontAtlas::~FontAtlas() {
     _font->release();
     releaseTextures();
-    delete[] _currentPageData;
+    std::free(_currentPageData);
     if (_iconv) iconv_close(toIconv(_iconv));
 }
 
@@ -166,14 +167,15 @@ bool FontAtlas::getLetterDefinitionForChar(char16_t utf16Char, FontLetterDefinit
 }
 
 void FontAtlas::scaleFontLetterDefinition(float scaleFactor) {
-    for (auto& item : _letterDefinitions) {
-        auto& definition = item.second;
-        definition.width *= scaleFactor;
-        definition.height *= scaleFactor;
-        definition.offsetX *= scaleFactor;
-        definition.offsetY *= scaleFactor;
-        definition.xAdvance = int(float(definition.xAdvance) * scaleFactor);
-    }
+    for (auto& item : _letterDefinitions) scaleLetterDefinition(item.second, scaleFactor);
+}
+
+void FontAtlas::scaleLetterDefinition(FontLetterDefinition& definition, float scaleFactor) {
+    definition.width *= scaleFactor;
+    definition.height *= scaleFactor;
+    definition.offsetX *= scaleFactor;
+    definition.offsetY *= scaleFactor;
+    definition.xAdvance = int(float(definition.xAdvance) * scaleFactor);
 }
 
 void FontAtlas::findNewCharacters(const std::u16string& u16Text,

@@ -43,8 +43,7 @@ public:
     // at least one new unit was processed. Uploads the rows it wrote once.
     bool prepareLetterDefinitions(const std::u16string& utf16String);
 
-    // The whole table. The label reads it and, while it searches a size that fits, swaps it with
-    // scaled copies and puts it back.
+    // The whole table, read by the labels that share the atlas.
     LetterDefinitions& getLetterDefinitions() { return _letterDefinitions; }
     const LetterDefinitions& getLetterDefinitions() const { return _letterDefinitions; }
 
@@ -72,6 +71,8 @@ public:
 
     // Scales width, height and offsets of every definition; the advance is scaled and truncated.
     void scaleFontLetterDefinition(float scaleFactor);
+    // The same for one definition.
+    static void scaleLetterDefinition(FontLetterDefinition& definition, float scaleFactor);
 
 protected:
     friend class Label;
@@ -104,7 +105,7 @@ private:
 
     // The page being filled (FreeType atlases only).
     int _currentPage = 0;
-    unsigned char* _currentPageData = nullptr;  // CPU copy of the page, owned
+    unsigned char* _currentPageData = nullptr;  // CPU copy of the page, owned (calloc)
     int _currentPageDataSize = 0;               // 512 x 512 x bytes per pixel
     float _currentPageOrigX = 0.0f;             // pen: left of the next slot
     float _currentPageOrigY = 0.0f;             // pen: top of the current row

@@ -273,9 +273,13 @@ protected:
     void setShaderProgramName(const char* name);
 
     // Layout (LabelLayout.cpp).
-    bool multilineTextWrap(const std::function<int(const std::u16string&, int, int)>& nextTokenLength);
+    bool multilineTextWrap(int (*nextTokenLength)(const std::u16string&, int, int));
     bool multilineTextWrapByWord();
     bool multilineTextWrapByChar();
+    // The definition the layout uses for the text's unit at letterIndex (scaled to the shrink search's
+    // trial size); false when the atlas has no valid one.
+    bool letterDefinition(int letterIndex, char16_t unit, FontLetterDefinition& definition) const;
+    // A letter the atlas holds a valid definition for; anything else goes to recordPlaceholderInfo.
     void recordLetterInfo(const Vec2& point, char16_t utf16Char, int letterIndex, int lineIndex);
     void recordPlaceholderInfo(int letterIndex, char16_t utf16Char);
     void computeAlignmentOffset();
@@ -313,6 +317,11 @@ protected:
     Rect _reusedRect;
     int _lengthOfString = 0;
     float _lineHeight = 0.0f;
+    // The shrink search's trial size over the rendering size: the layout scales each letter it reads.
+    float _letterScale = 1.0f;
+    // While the search runs, each unit's definition in the atlas (null when it has none that is valid),
+    // looked up once for all its steps.
+    std::vector<const FontLetterDefinition*> _searchLetters;
     float _lineSpacing = 0.0f;
     float _additionalKerning = 0.0f;
     int* _horizontalKernings = nullptr;  // new[]

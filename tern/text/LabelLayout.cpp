@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "tern/base/Log.h"
@@ -67,7 +66,7 @@ void Label::updateBMFontScale() {
         _bmfontScale = _bmFontSize * spriteContentScaleFactor() / static_cast<float>(originalFontSize);
 }
 
-bool Label::multilineTextWrap(const std::function<int(const std::u16string&, int, int)>& nextTokenLength) {
+bool Label::multilineTextWrap(int (*nextTokenLength)(const std::u16string&, int, int)) {
     const int textLen = getStringLength();
     updateBMFontScale();
     if (!_fontAtlas) return true;
@@ -124,7 +123,7 @@ bool Label::multilineTextWrap(const std::function<int(const std::u16string&, int
                 recordPlaceholderInfo(letterIndex, unit);
                 continue;
             }
-            if (!_fontAtlas->getLetterDefinitionForChar(unit, letterDef)) {
+            if (!letterDefinition(letterIndex, unit, letterDef)) {
                 recordPlaceholderInfo(letterIndex, unit);
                 if (reportedMissing.insert(unit).second)
                     log("Label layout error:can't find letter definition in font file for letter: %c",
@@ -182,6 +181,18 @@ bool Label::multilineTextWrap(const std::function<int(const std::u16string&, int
     return true;
 }
 
+bool Label::letterDefinition(int letterIndex, char16_t unit, FontLetterDefinition& definition) const {
+    if (size_t(letterIndex) < _searchLetters.size()) {
+        const FontLetterDefinition* found = _searchLetters[size_t(letterIndex)];
+        if (!found) return false;
+        definition = *found;
+    } else if (!_fontAtlas->getLetterDefinitionForChar(unit, definition)) {
+        return false;
+    }
+    if (_letterScale != 1.0f) FontAtlas::scaleLetterDefinition(definition, _letterScale);
+    return true;
+}
+
 void Label::recordPlaceholderInfo(int letterIndex, char16_t utf16Char) {
     if (size_t(letterIndex) >= _lettersInfo.size()) _lettersInfo.resize(size_t(letterIndex) + 1);
     LetterInfo& info = _lettersInfo[size_t(letterIndex)];
@@ -194,9 +205,7 @@ void Label::recordLetterInfo(const Vec2& point, char16_t utf16Char, int letterIn
     LetterInfo& info = _lettersInfo[size_t(letterIndex)];
     info.lineIndex = lineIndex;
     info.utf16Char = utf16Char;
-    const auto& definitions = _fontAtlas->getLetterDefinitions();
-    auto found = definitions.find(utf16Char);
-    info.valid = found != definitions.end() && found->second.validDefinition;
+    info.valid = true;  // the layout records only letters the atlas has a valid definition for
     info.positionX = point.x;
     info.positionY = point.y;
 }
@@ -232,14 +241,12 @@ bool Label::isVerticalClamp() const { return _textDesiredHeight > _contentSize.h
 
 bool Label::isHorizontalClamp() const {
     if (_labelWidth <= 0 || !_fontAtlas) return false;
-    const auto& definitions = _fontAtlas->getLetterDefinitions();
     const int length = std::min(_lengthOfString, static_cast<int>(_lettersInfo.size()));
+    FontLetterDefinition letterDef;
     for (int i = 0; i < length; ++i) {
         const LetterInfo& info = _lettersInfo[size_t(i)];
-        if (!info.valid) continue;
-        auto found = definitions.find(info.utf16Char);
-        if (found == definitions.end()) continue;
-        const float centre = info.positionX + found->second.width / 2 * _bmfontScale;
+        if (!info.valid || !letterDefinition(i, info.utf16Char, letterDef)) continue;
+        const float centre = info.positionX + letterDef.width / 2 * _bmfontScale;
         if (centre <= _contentSize.width) continue;
         if (!_enableWrap) return true;
         const float lineWidth = info.lineIndex >= 0 && size_t(info.lineIndex) < _linesWidth.size()
@@ -269,30 +276,26 @@ int Label::findShrinkStep(const std::function<bool()>& lambda) {
     constexpr float kLargestSize = 16777216.0f;
     const int lastStep = fontSize > 0 ? static_cast<int>(std::ceil(std::min(fontSize, kLargestSize))) - 1 : 0;
 
-    FontAtlas::LetterDefinitions& atlasDefinitions = _fontAtlas->getLetterDefinitions();
-    // The layout looks up the text's own letters only: the steps copy and scale those, not every
-    // letter of the atlas, which labels share and which grows with every text laid out on it.
-    FontAtlas::LetterDefinitions letters;
-    for (char16_t unit : _utf16Text) {
-        auto found = atlasDefinitions.find(unit);
-        if (found != atlasDefinitions.end()) letters.insert(*found);
+    // Each step lays the text out with the letters scaled as the layout reads them; the atlas, which
+    // labels share, is not touched, and the text's letters are looked up in it once.
+    const FontAtlas::LetterDefinitions& definitions = _fontAtlas->getLetterDefinitions();
+    _searchLetters.assign(_utf16Text.size(), nullptr);
+    for (size_t i = 0; i < _utf16Text.size(); ++i) {
+        auto found = definitions.find(_utf16Text[i]);
+        if (found != definitions.end() && found->second.validDefinition) _searchLetters[i] = &found->second;
     }
-    // From here the atlas holds the text's letters, and saved its own until the end.
-    FontAtlas::LetterDefinitions saved = letters;
-    std::swap(atlasDefinitions, saved);
     const float originalLineHeight = _lineHeight;
     int laidOutStep = 0;
     auto layoutAtStep = [&](int step) {
         const float scale = (fontSize - static_cast<float>(step)) / fontSize;
-        atlasDefinitions = letters;
-        _fontAtlas->scaleFontLetterDefinition(scale);
+        _letterScale = scale;
         _lineHeight = originalLineHeight * scale;
         layoutLines();
         laidOutStep = step;
     };
 
     // The text fits at smaller sizes once it fits at one, so the first step that fits is searched for
-    // on scaled copies of the definitions. The first try is the step at which the text, scaled down
+    // on scaled letters. The first try is the step at which the text, scaled down
     // evenly, would just fill the box; from there steps of 1, 2, 4 ... away from it until the answer is
     // bracketed, then halving. Step 0 is known not to fit; lastStep + 1 stands for "no size fits".
     int tooLarge = 0;
@@ -320,7 +323,8 @@ int Label::findShrinkStep(const std::function<bool()>& lambda) {
     if (kept > 0 && laidOutStep != kept) layoutAtStep(kept);
 
     _lineHeight = originalLineHeight;
-    std::swap(atlasDefinitions, saved);
+    _letterScale = 1.0f;
+    _searchLetters.clear();
     return fits;
 }
 

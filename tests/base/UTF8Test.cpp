@@ -65,6 +65,31 @@ TEST(UTF8, SurrogatePairsConvertWhole) {
     EXPECT_EQ(s16, utf16);
 }
 
+// Texts made only of the characters that grow most fill the result to the last unit.
+TEST(UTF8, TextsOfTheWidestCharactersConvertWhole) {
+    const std::string ascii(9, 'a');
+    const std::u16string bmp(9, char16_t(0xFFFD));
+    const std::u32string astral(9, char32_t(0x10FFFF));
+    std::string s8;
+    std::u16string s16;
+    std::u32string s32;
+    ASSERT_TRUE(UTF8ToUTF16(ascii, s16));
+    EXPECT_EQ(s16, std::u16string(9, u'a'));
+    ASSERT_TRUE(UTF8ToUTF32(ascii, s32));
+    EXPECT_EQ(s32, std::u32string(9, U'a'));
+    ASSERT_TRUE(UTF16ToUTF32(bmp, s32));
+    EXPECT_EQ(s32, std::u32string(9, char32_t(0xFFFD)));
+    ASSERT_TRUE(UTF16ToUTF8(bmp, s8));
+    ASSERT_EQ(s8.size(), 27u);
+    EXPECT_EQ(s8.substr(24), "\xEF\xBF\xBD");
+    ASSERT_TRUE(UTF32ToUTF8(astral, s8));
+    ASSERT_EQ(s8.size(), 36u);
+    EXPECT_EQ(s8.substr(32), "\xF4\x8F\xBF\xBF");
+    ASSERT_TRUE(UTF32ToUTF16(astral, s16));
+    ASSERT_EQ(s16.size(), 18u);
+    EXPECT_EQ(s16.substr(16), (std::u16string{0xDBFF, 0xDFFF}));
+}
+
 TEST(UTF8, UnpairedSurrogatesAndOutOfRangeValuesFail) {
     std::string s8 = "keep";
     std::u32string s32 = U"keep";
@@ -109,7 +134,7 @@ TEST(UTF8, SpaceAndCJKClassification) {
         {0x9FBF, false, true},  {0x9FC0, false, false}, {0xABFF, false, false}, {0xAC00, false, true},
         {0xD7AF, false, true},  {0xD7B0, false, false}, {0xD840, false, false}, {0xF900, false, true},
         {0xFAFF, false, true},  {0xFE30, false, true},  {0xFE4F, false, true},  {0xFE50, false, false},
-        {0xFF01, false, false}, {u'a', false, false},
+        {0xFF01, false, false}, {u'a', false, false},   {0x007F, false, false}, {0x0080, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isUnicodeSpace(c.ch), c.space) << std::hex << int(c.ch);

@@ -8,6 +8,7 @@
 #include "tern/runtime/IMEDispatcher.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIEditBox/UIEditBoxImplLinux.h"
+#include "tern/ui/UIEditBox/UITextEditBuffer.h"
 #include "tern/ui/UIEditBox/UITextInputLinux.h"
 #include "tern/ui/UIScale9Sprite.h"
 #include "ui/UITestSupport.h"
@@ -81,6 +82,31 @@ TEST_F(EditBoxTest, ALengthLimitCountsUtf16Units) {
         EXPECT_EQ(std::string(box->getText()), c.expected) << c.what;
         key(K::KEY_ESCAPE);
         box->removeFromParent();
+    }
+}
+
+// Typed text keeps whole characters that are not controls (line breaks where the field has lines);
+// every byte of a malformed sequence is dropped on its own.
+TEST(TextEditBuffer, CleaningKeepsWholeCharactersAndDropsControlsAndMalformedBytes) {
+    struct Case {
+        std::string typed;
+        bool keepLineBreaks;
+        std::string kept;
+    };
+    for (const Case& c : {
+             Case{"ab\x7F\x01\tcd", false, "abcd"},
+             Case{"a\nb", false, "ab"},
+             Case{"a\nb", true, "a\nb"},
+             Case{"\xC2\x85x\xC2\xA0", false, "x\xC2\xA0"},  // C1 control dropped, no-break space kept
+             Case{"\xE2\x82\xAC\xF0\x9F\x98\x80", false, "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+             Case{"a\xE2\x82", false, "a"},          // cut short at the end
+             Case{"\xC0\xAFz", false, "z"},          // overlong
+             Case{"\xED\xA0\x80y", false, "y"},      // a surrogate's code
+             Case{"\xF4\x90\x80\x80w", false, "w"},  // past U+10FFFF
+             Case{"\x80\xBFv", false, "v"},          // lone continuation bytes
+             Case{std::string("n\0m", 3), false, "nm"},
+         }) {
+        EXPECT_EQ(TextEditBuffer::cleaned(c.typed.data(), c.typed.size(), c.keepLineBreaks), c.kept) << c.typed;
     }
 }
 

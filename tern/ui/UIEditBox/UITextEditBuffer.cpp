@@ -35,10 +35,14 @@ std::string TextEditBuffer::cleaned(const char* text, size_t length, bool keepLi
     while (i < length) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const size_t n = size_t(getNumBytesForUTF8(lead));
-        std::u32string decoded;
-        if (n <= 4 && i + n <= length && StringUtils::UTF8ToUTF32(std::string(text + i, n), decoded) &&
-            decoded.size() == 1) {
-            const char32_t c = decoded[0];
+        // One character decoded in place: the n bytes must make exactly it.
+        auto source = reinterpret_cast<const UTF8*>(text + i);
+        UTF32 decoded = 0;
+        UTF32* target = &decoded;
+        if (n <= 4 && i + n <= length &&
+            ConvertUTF8toUTF32(&source, source + n, &target, &decoded + 1, strictConversion) == conversionOK &&
+            target == &decoded + 1) {
+            const char32_t c = decoded;
             const bool lineBreak = c == U'\n';
             const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
             if (!control || (lineBreak && keepLineBreaks)) out.append(text + i, n);

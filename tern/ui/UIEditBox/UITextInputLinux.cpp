@@ -24,6 +24,7 @@ constexpr const char kBullet[] = "\xE2\x97\x8F";
 }  // namespace
 
 bool TextFieldFormatter::isPartialStringValid(const std::string& proposed) const {
+    if (_maximumLength < 0) return true;  // no limit: the text need not be counted at every keystroke
     const auto length = static_cast<uint64_t>(TextEditBuffer::utf16Length(proposed));
     return length <= static_cast<uint64_t>(static_cast<int64_t>(_maximumLength));
 }
