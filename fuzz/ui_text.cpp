@@ -2,10 +2,10 @@
 //
 // Byte 0 picks the part. Even: a script of edits on a text field's buffer (typing arbitrary bytes,
 // deleting, moving the caret, replacing the text) under a length limit, checking after every step
-// that the text stays well-formed UTF-8 within the limit, the caret sits on a character boundary, the
-// UTF-16 count matches a real conversion and the password mask has one bullet per byte. Odd: a
-// TrueType label with a size, box, overflow, wrapping and alignment from the next bytes and the rest as
-// its text, checking that the laid-out size and every letter's place are finite.
+// that the text stays well-formed UTF-8 within the limit, the caret sits on a character boundary and
+// the UTF-16 count matches a real conversion, and at the end that the password mask has one bullet
+// per byte. Odd: a TrueType label with a size, box, overflow, wrapping and alignment from the next
+// bytes and the rest as its text, checking that the laid-out size and every letter's place are finite.
 //
 // The font atlases are kept from one input to the next (up to a bound), so that an input pays for the
 // glyphs it adds, not for reading the font file and making its atlas anew; nothing is logged.
@@ -51,9 +51,12 @@ void editScript(const uint8_t* data, size_t size) {
     tern::ui::TextFieldFormatter formatter;
     formatter.setMaximumLength(maxLength);
     TextEditBuffer buffer;
+    size_t units = 0;  // the text's length in UTF-16 units, as last checked
+    size_t lastSize = 0;
     size_t i = 2;
     while (i < size) {
         const uint8_t op = data[i++];
+        bool changed = false;
         std::optional<TextEditBuffer::Edit> edit;
         switch (op % 8) {
         case 0:
@@ -84,27 +87,36 @@ void editScript(const uint8_t* data, size_t size) {
             const std::string text(reinterpret_cast<const char*>(data + i), length);
             i += length;
             buffer.setText(text, multiline);
-            check(isWellFormed(buffer.getText()), "set text left malformed UTF-8");
+            changed = true;
             break;
         }
         }
         if (edit) {
             check(isWellFormed(edit->replacement), "typed text not cleaned");
-            check(edit->location16 + edit->length16 <= TextEditBuffer::utf16Length(buffer.getText()),
-                  "edit range past the text");
-            if (formatter.isPartialStringValid(edit->result)) buffer.apply(*edit);
+            check(edit->location16 + edit->length16 <= units, "edit range past the text");
+            if (formatter.isPartialStringValid(edit->result)) {
+                buffer.apply(*edit);
+                changed = true;
+            }
         }
         const std::string& text = buffer.getText();
-        check(isWellFormed(text), "text is not well-formed UTF-8");
-        std::u16string utf16;
-        (void)tern::StringUtils::UTF8ToUTF16(text, utf16);
-        check(utf16.size() == TextEditBuffer::utf16Length(text), "UTF-16 count differs from a conversion");
+        // The whole text is checked again only after a step that changed it; a caret move leaves it as it
+        // was, and checking it then was most of a long script's cost.
+        if (changed || text.size() != lastSize) {
+            std::u16string utf16;
+            check(tern::StringUtils::UTF8ToUTF16(text, utf16), "text is not well-formed UTF-8");
+            units = utf16.size();
+            check(units == TextEditBuffer::utf16Length(text), "UTF-16 count differs from a conversion");
+            if (!multiline) check(text.find('\n') == std::string::npos, "line break in a one-line field");
+            lastSize = text.size();
+        }
         check(buffer.getCaret() <= text.size(), "caret past the end");
         check(buffer.getCaret() == text.size() || (static_cast<unsigned char>(text[buffer.getCaret()]) & 0xC0) != 0x80,
               "caret inside a character");
-        check(tern::ui::EditBoxImplCommon::maskedText(text, true).size() == text.size() * 3, "mask length");
-        if (!multiline) check(text.find('\n') == std::string::npos, "line break in a one-line field");
     }
+    // The mask depends on the length alone: once per script, not at every step.
+    check(tern::ui::EditBoxImplCommon::maskedText(buffer.getText(), true).size() == buffer.getText().size() * 3,
+          "mask length");
 }
 
 // Atlases held between inputs (at most 64 sizes, each plain or with one of four outlines); all are let
