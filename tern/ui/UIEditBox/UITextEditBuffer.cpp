@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tern/base/UTF8.h"
+#include "tern/base/ConvertUTF.h"
 
 namespace tern::ui {
 
