@@ -10,8 +10,14 @@
 
 #include "tern/platform/FreeMemory.h"
 
+// The test needs glibc's own heap: a sanitizer's allocator or another libc keeps its own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define TERN_TEST_GLIBC_HEAP 1
+#endif
+
 namespace {
 
+#ifdef TERN_TEST_GLIBC_HEAP
 long residentBytesOfThisProcess() {
     long pages = 0;
     long resident = 0;
@@ -21,11 +27,12 @@ long residentBytesOfThisProcess() {
     std::fclose(statm);
     return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
 }
+#endif
 
 }  // namespace
 
 TEST(FreeMemory, FreedBlocksInsideTheHeapLeaveTheProcessOnlyWhenReleased) {
-#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifndef TERN_TEST_GLIBC_HEAP
     GTEST_SKIP() << "a sanitizer's allocator or another libc keeps its own heap";
 #else
     // The heap settings of the desktop view: blocks this size come from the heap and a free top
