@@ -14,6 +14,8 @@ inline constexpr const char* LEVELMODEL_INGAME_CHANGE_AMMO = "LevelModel EVENT_I
 inline constexpr const char* LEVELMODEL_KILL_NPC = "LevelModel EVENT_KILL_NPC";
 inline constexpr const char* LEVELMODEL_LEVEL_CHECKPOINT = "LevelModel EVENT_LEVEL_CHECKPOINT";
 inline constexpr const char* LEVELMODEL_LEVEL_LOADED = "LevelModel EVENT_LEVEL_LOADED";
+// Posted by nothing in the game, still heard by the level observer.
+inline constexpr const char* LEVELMODEL_LEVEL_QUIT = "LevelModel EVENT_LEVEL_QUIT";
 inline constexpr const char* LEVELMODEL_LEVEL_PAUSE_FROM_HOST = "LevelModel EVENT_LEVEL_PAUSE_FROM_HOST";
 inline constexpr const char* LEVELMODEL_LEVEL_TIMEOUT = "LevelModel EVENT_LEVEL_TIMEOUT";
 inline constexpr const char* LEVELMODEL_LEVEL_WON = "LevelModel EVENT_LEVEL_WON";
@@ -138,5 +140,15 @@ inline constexpr const char* CREATE_EXPLOSION_BY_HOST = "createExplosionByHost";
 inline constexpr const char* SEND_ELEMENT_TO_SERVER_FOR_REMOVAL = "sendElementToServerForRemoval";
 inline constexpr const char* BALL_JUMP_SOUND = "ballJumpSound";  // no payload
 inline constexpr const char* BALL_WALL_SOUND = "ballWallSound";  // no payload
+// A computer player's markers for the match layer (user data: a tern::Vec2* or a tern::Rect*).
+inline constexpr const char* DEBUG_POINT = "debugPoint";
+inline constexpr const char* DEBUG_RECT = "debugRect";
+
+// Posted by menu widgets to the screen that holds them.
+inline constexpr const char* LEVEL_BUTTON_CLICKED = "levelButtonClicked";  // LevelButton*
+inline constexpr const char* GO_BACK = "goBack";                           // no payload
+// Followed by the team's index (0 or 1); no payload.
+inline constexpr const char* SELECT_TEAM_PREFIX = "selectTeam_";
+inline constexpr const char* CHANGE_TEAM_PREFIX = "changeTeam_";
 
 }  // namespace EventNames

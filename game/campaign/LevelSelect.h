@@ -1,7 +1,8 @@
 #pragma once
 // One button per level in rows that fill the screen's width, inside a vertical list. A level
-// button posts "levelButtonClicked" with itself; the level select answers by starting to host.
+// button posts its click event with itself; the level select answers by starting to host.
 // Main thread only.
+#include "game/base/EventNames.h"
 #include "tern/math/ternTypes.h"
 #include "tern/ui/UIWidget.h"
 
@@ -14,7 +15,7 @@ tern::Color4B tnc4FromUInt(unsigned int rgba);
 
 class LevelButton : public tern::ui::Widget {
 public:
-    static constexpr const char* kClickedEvent = "levelButtonClicked";
+    static constexpr const char* kClickedEvent = EventNames::LEVEL_BUTTON_CLICKED;
 
     static LevelButton* createWithLevel(int level);
     [[nodiscard]] bool initWithLevel(int level);

@@ -516,10 +516,10 @@ void IngameLayer::onEnter() {
         _map->addElement(element, 0);
         gameLog("IngameLayer addElement2Stage uid %i, type %i", element->getElementUID(), int(element->getType()));
     });
-    addListener("debugPoint", [this](tern::EventCustom* event) {
+    addListener(EventNames::DEBUG_POINT, [this](tern::EventCustom* event) {
         if (auto* point = static_cast<tern::Vec2*>(event->getUserData())) addDebugPoint(*point);
     });
-    addListener("debugRect", [this](tern::EventCustom* event) {
+    addListener(EventNames::DEBUG_RECT, [this](tern::EventCustom* event) {
         if (auto* rect = static_cast<tern::Rect*>(event->getUserData())) addDebugRect(*rect);
     });
     addListener(EventNames::BALL_JUMP_SOUND, [](tern::EventCustom*) {

@@ -14,13 +14,6 @@
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
 
-namespace {
-
-// Posted by nothing in the game, still heard.
-constexpr const char* kLevelQuit = "LevelModel EVENT_LEVEL_QUIT";
-
-}  // namespace
-
 LevelObserver* LevelObserver::create() {
     auto* observer = new LevelObserver();
     if (!observer->init()) {
@@ -42,7 +35,7 @@ bool LevelObserver::init() {
         _listeners.push_back(dispatcher->addCustomEventListener(name, callback));
     };
     auto update = [this](tern::EventCustom*) { updateState(); };
-    listen(kLevelQuit, update);
+    listen(EventNames::LEVELMODEL_LEVEL_QUIT, update);
     listen(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, update);
     listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, update);
     listen(EventNames::LEVELMODEL_SHOW_INGAME_MENU, update);

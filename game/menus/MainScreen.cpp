@@ -98,9 +98,9 @@ bool MainScreen::initWithSize(const tern::Size& size) {
     createStartlayer();
 
     listen(EventNames::SHOW_CONTROLS, [this](tern::EventCustom*) { createControlsLayer(); });
-    listen("EVENT_SHOW_MORE_GAMES_DETAILS", [this](tern::EventCustom*) { createMoreGamesDetails(); });
-    listen("EVENT_SHOW_MORE_GAMES_AND_START", [this](tern::EventCustom*) { createMoreGamesAndStartLayer(); });
-    listen("LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", [this](tern::EventCustom*) { createSubscribeLayer(); });
+    listen(EventNames::SHOW_MORE_GAMES_DETAILS, [this](tern::EventCustom*) { createMoreGamesDetails(); });
+    listen(EventNames::SHOW_MORE_GAMES_AND_START, [this](tern::EventCustom*) { createMoreGamesAndStartLayer(); });
+    listen(EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER, [this](tern::EventCustom*) { createSubscribeLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER,
            [this](tern::EventCustom*) { createTeamPreselectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [this](tern::EventCustom*) { createModeSelectLayer(); });

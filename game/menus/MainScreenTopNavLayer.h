@@ -1,10 +1,11 @@
 #pragma once
-// The menu top bar along the main screen's top edge: BACK on the left (posts "goBack"; the main
+// The menu top bar along the main screen's top edge: BACK on the left (posts EventNames::GO_BACK; the main
 // screen's current screen builder decides where it leads), the screen's title hanging below the
 // bar, and CONTROLS on the right (asks for the HOW TO PLAY screen). No background of its own.
 // Main thread only.
 #include <string>
 
+#include "game/base/EventNames.h"
 #include "tern/scene/Layer.h"
 #include "tern/ui/UIWidget.h"
 
@@ -15,7 +16,7 @@ class QVGamepadButton;
 
 class MainScreenTopNavLayer : public tern::Layer {
 public:
-    static constexpr const char* kGoBackEvent = "goBack";
+    static constexpr const char* kGoBackEvent = EventNames::GO_BACK;
     // The name of each button's icon, which stands left of the button's title.
     static constexpr const char* kIconName = "icon";
 

@@ -1,5 +1,6 @@
 #include "game/menus/SingleTeamPreselect.h"
 
+#include "game/base/EventNames.h"
 #include "game/base/RetainedSetter.h"
 #include "game/menus/MenuNodes.h"
 #include "game/widgets/ButtonHelper.h"
@@ -93,7 +94,8 @@ void SingleTeamPreselect::step(int direction) {
     move();
     if (getCurrentStyle() == _ignoredStyle) move();
     updateTeamButtonByStyle();
-    getEventDispatcher()->dispatchCustomEvent(tern::StringUtils::format("changeTeam_%i", _teamIndex));
+    getEventDispatcher()->dispatchCustomEvent(
+        tern::StringUtils::format("%s%i", EventNames::CHANGE_TEAM_PREFIX, _teamIndex));
 }
 
 void SingleTeamPreselect::updateTeamButtonByStyle() {
@@ -116,6 +118,7 @@ void SingleTeamPreselect::onArrowButtonEventRight(tern::Ref*, tern::ui::Widget::
 
 void SingleTeamPreselect::onTeamButtonEvent(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (menus::isPressEnd(type)) {
-        getEventDispatcher()->dispatchCustomEvent(tern::StringUtils::format("selectTeam_%i", _teamIndex));
+        getEventDispatcher()->dispatchCustomEvent(
+            tern::StringUtils::format("%s%i", EventNames::SELECT_TEAM_PREFIX, _teamIndex));
     }
 }

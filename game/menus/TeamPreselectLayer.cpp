@@ -82,12 +82,14 @@ void TeamPreselectLayer::onEnter() {
     tern::ui::Widget::onEnter();
     tern::EventDispatcher* dispatcher = getEventDispatcher();
     for (int i : {0, 1}) {
-        _listeners.push_back(dispatcher->addCustomEventListener(tern::StringUtils::format("selectTeam_%i", i),
-                                                                [this, i](tern::EventCustom*) { onTeamChosen(i); }));
+        _listeners.push_back(
+            dispatcher->addCustomEventListener(tern::StringUtils::format("%s%i", EventNames::SELECT_TEAM_PREFIX, i),
+                                               [this, i](tern::EventCustom*) { onTeamChosen(i); }));
     }
     for (int i : {0, 1}) {
-        _listeners.push_back(dispatcher->addCustomEventListener(tern::StringUtils::format("changeTeam_%i", i),
-                                                                [this, i](tern::EventCustom*) { onLookChanged(i); }));
+        _listeners.push_back(
+            dispatcher->addCustomEventListener(tern::StringUtils::format("%s%i", EventNames::CHANGE_TEAM_PREFIX, i),
+                                               [this, i](tern::EventCustom*) { onLookChanged(i); }));
     }
     _listeners.push_back(
         dispatcher->addCustomEventListener(EventNames::SHOW_HOST_START_FAILED, [this](tern::EventCustom*) {

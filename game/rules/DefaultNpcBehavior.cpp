@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/GunElements.h"
@@ -124,11 +125,11 @@ void DefaultNpcBehavior::rotateSlowlyBy(float angle) {
 void DefaultNpcBehavior::switchToNewBehavior(NpcBehaviorIndex index) { _requestedBehaviorIndex = index; }
 
 void DefaultNpcBehavior::debugPoint(tern::Vec2 point) {
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("debugPoint", &point);
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::DEBUG_POINT, &point);
 }
 
 void DefaultNpcBehavior::debugRect(tern::Rect rect) {
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("debugRect", &rect);
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::DEBUG_RECT, &rect);
 }
 
 void DefaultNpcBehavior::sendChanges() {

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Fails when a game source writes an event name as a quoted string instead of taking it from
+# game/base/EventNames.h: a listener and its poster that each spell the name agree only by luck.
+# A fault is a string equal to a name that header defines, or a string handed straight to a call
+# that posts or listens. Comments are not read. Prints one line per fault:
+#   game/menus/MainScreen.cpp:101: "EVENT_SHOW_CONTROLS" is an event name; use EventNames
+# Usage: check-event-names.sh [FOLDER...]   (default game native)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+header=game/base/EventNames.h
+folders=("$@")
+[ ${#folders[@]} -gt 0 ] || folders=(game native)
+sources=$(find "${folders[@]}" \( -name '*.h' -o -name '*.cpp' \) ! -path "$header" | sort)
+
+# shellcheck disable=SC2086
+awk '
+  # Drops a // comment that is not inside a string.
+  function code(line,   i, c, quoted) {
+    quoted = 0
+    for (i = 1; i <= length(line); i++) {
+      c = substr(line, i, 1)
+      if (c == "\\") { i++; continue }
+      if (c == "\"") quoted = !quoted
+      else if (!quoted && substr(line, i, 2) == "//") return substr(line, 1, i - 1)
+    }
+    return line
+  }
+  FNR == NR {
+    if (match($0, /= *"[^"]*"/)) {
+      name = substr($0, RSTART, RLENGTH)
+      sub(/^= *"/, "", name)
+      sub(/"$/, "", name)
+      names[name] = 1
+    }
+    next
+  }
+  {
+    line = code($0)
+    rest = line
+    while (match(rest, /"[^"\\]*"/)) {
+      text = substr(rest, RSTART + 1, RLENGTH - 2)
+      if (text in names) {
+        printf "%s:%d: \"%s\" is an event name; use EventNames\n", FILENAME, FNR, text
+        bad = 1
+        next
+      }
+      rest = substr(rest, RSTART + RLENGTH)
+    }
+    # A format whose text begins with a letter spells (part of) a name; "%s%i" only joins parts.
+    if (line ~ /(dispatchCustomEvent|removeCustomEventListeners|EventListenerCustom::create|[A-Za-z]*[lL]isten(er)?)\( *(tern::StringUtils::format\( *"[A-Za-z_]|")/) {
+      printf "%s:%d: an event named by a quoted string; name it in EventNames\n", FILENAME, FNR
+      bad = 1
+    }
+  }
+  END { exit bad }
+' "$header" $sources
