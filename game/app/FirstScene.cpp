@@ -43,12 +43,6 @@ void FirstScene::onEnter() {
     runAction(tern::Sequence::create(tern::DelayTime::create(0.1f), tern::CallFunc::create([] {}), nullptr));
 }
 
-float FirstScene::shortestArc(float a, float b) {
-    const float d = b - a;
-    if (std::fabs(d) < float(M_PI)) return d;
-    return b > a ? float(double(d) - 2 * M_PI) : float(double(d) + 2 * M_PI);
-}
-
 void FirstScene::startTestMatch() {
     MatchData* match = MatchData::create();
     match->setCurrentLevel(3);

@@ -11,8 +11,6 @@ public:
     bool init() override;
     void onEnter() override;
 
-    // The turn from a to b in radians, within (-2 pi, 2 pi]; nothing calls it.
-    static float shortestArc(float a, float b);
     // Hosts a match on level 3 of two teams of four empty slots, team 0 in look 2 and team 1 in look
     // 1, with no menu on the way; for trials, nothing calls it.
     static void startTestMatch();

@@ -1,15 +1,13 @@
 #include "game/app/TestCases.h"
 
-#include "game/app/FirstScene.h"
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 
 namespace {
 
-constexpr double kRadPerDeg = 0.017453292519943295;
-constexpr double kDegPerRad = 57.29577951308232;
-
 double arcDegrees(double startDeg, double targetDeg) {
-    return double(TestCases::shortestArc(float(startDeg * kRadPerDeg), float(targetDeg * kRadPerDeg))) * kDegPerRad;
+    return double(angles::shortestArc(float(startDeg * angles::kRadPerDeg), float(targetDeg * angles::kRadPerDeg))) *
+           angles::kDegPerRad;
 }
 
 }  // namespace
@@ -24,5 +22,3 @@ TestCases::TestCases() {
 }
 
 TestCases::~TestCases() { gameLogLifecycle("TestCases", "destructor"); }
-
-float TestCases::shortestArc(float start, float target) { return FirstScene::shortestArc(start, target); }

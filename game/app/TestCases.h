@@ -7,7 +7,4 @@ class TestCases : public tern::Ref {
 public:
     TestCases();
     ~TestCases() override;
-
-    // The turn in radians that takes `start` to `target` the short way.
-    static float shortestArc(float start, float target);
 };

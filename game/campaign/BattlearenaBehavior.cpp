@@ -1,5 +1,6 @@
 #include "game/campaign/BattlearenaBehavior.h"
 
+#include "game/base/Angles.h"
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/elements/VehicleElementLayer.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr GameElementType kNone = GameElementType(0);
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
 
@@ -88,7 +88,7 @@ void BattlearenaBehavior::setElements2DefaultPos() {
             move->pos = position;
             move->speed = 0.0f;
             // The facing of the element as listed: a driver's is its tank's.
-            move->angle = static_cast<float>(moveable->setAngleByTeamIndex() * kRadiansPerDegree);
+            move->angle = static_cast<float>(moveable->setAngleByTeamIndex() * angles::kRadPerDeg);
             server->sendMoveCommandFromHost(move);
         }
     }

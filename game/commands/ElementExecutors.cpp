@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/base/Angles.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvNpc.h"
@@ -86,7 +87,7 @@ void ApplyElementBodyUpdateCMD::run(void* command) {
     const tern::Vec2& unset = ElementBodyUpdateCommand::UNDEFINED_VALUE();
     if (message->position != unset) element->setPosition(message->position);
     if (message->angleDeg != ElementBodyUpdateCommand::kUndefinedAngle) {
-        element->setAngle(float(double(message->angleDeg) * 0.017453292519943295));
+        element->setAngle(float(double(message->angleDeg) * angles::kRadPerDeg));
     }
     b2Body* body = element->getBody();
     if (!body) return;

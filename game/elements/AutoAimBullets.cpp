@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/elements/BulletElementLayer.h"
@@ -12,9 +13,6 @@
 #include "tern/base/Create.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDegPerRad = 57.29577951308232f;
-constexpr float kRadPerDeg = 0.017453292519943295f;
 constexpr GameElementType kNone = GameElementType(0);
 }  // namespace
 
@@ -31,13 +29,11 @@ bool AutoAimBullets::initWithWorld(qvGameWorld* world) {
     return true;
 }
 
-float AutoAimBullets::shortestArc(float a, float b) { return DefaultElementLayer::shortestArc(a, b); }
-
 bool AutoAimBullets::hasForeighCharInFrontOf(const tern::Vec2& bulletPos, float flightDeg, const tern::Vec2& target) {
     float d = target.distance(bulletPos);
     if (!(d > kNearLimit && d < kReach)) return false;
-    float a = 2.0f * kPi - std::atan2(bulletPos.y - target.y, target.x - bulletPos.x);
-    return std::fabs(shortestArc(flightDeg * kRadPerDeg, a)) * kDegPerRad < kConeHalfDeg;
+    float a = 2.0f * angles::kPiF - std::atan2(bulletPos.y - target.y, target.x - bulletPos.x);
+    return std::fabs(angles::shortestArc(flightDeg * angles::kRadPerDegF, a)) * angles::kDegPerRadF < kConeHalfDeg;
 }
 
 DefaultElementLayer* AutoAimBullets::getNearestEnemy(const tern::Vec2& bulletPos, float flightDeg, int team,
@@ -83,10 +79,11 @@ void AutoAimBullets::update(float dt) {
         DefaultElementLayer* target = getNearestEnemy(p, flight, team, characters);
         if (!target) continue;
         float wanted = DefaultElementLayer::getAngleDegFrom(p, target->getPosition());
-        float arc = shortestArc(flight * kRadPerDeg, wanted * kRadPerDeg) * kDegPerRad;
+        float arc =
+            angles::shortestArc(flight * angles::kRadPerDegF, wanted * angles::kRadPerDegF) * angles::kDegPerRadF;
         if (std::fabs(arc) < kMinChangeDeg) continue;
         arc = std::clamp(arc, -kMaxChangeDeg, kMaxChangeDeg);
-        f = f.rotateByAngle(tern::Vec2::ZERO, arc * kRadPerDeg);
+        f = f.rotateByAngle(tern::Vec2::ZERO, arc * angles::kRadPerDegF);
         int angle = int(DefaultElementLayer::getAngleDegFrom(tern::Vec2::ZERO, f));
         if (_sender) {
             _sender(bullet->getElementUID(), f, angle);

@@ -36,7 +36,6 @@ public:
     static DefaultElementLayer* getNearestEnemy(const tern::Vec2& bulletPos, float flightDeg, int team,
                                                 const tern::Vector<DefaultElementLayer*>& candidates);
     static bool hasForeighCharInFrontOf(const tern::Vec2& bulletPos, float flightDeg, const tern::Vec2& target);
-    static float shortestArc(float a, float b);
     float getUpdateCountdown() const { return _updateCountdown; }
 
 protected:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
@@ -30,8 +31,6 @@ bool validLocalUID(int uid, const char* what) {
     return false;
 }
 
-constexpr float kDegPerRad = 57.29577951308232f;
-constexpr float kPi = 3.14159265358979323846f;
 constexpr int kRecordZ = -10;
 constexpr float kBulletLifeSec = 10.0f;
 
@@ -62,7 +61,7 @@ tern::Sprite* makeBulletSprite(int gfx, float& smokeCountdown, float& smokeScale
 
 // The unit vector at the angle in degrees.
 tern::Vec2 unitAtDegrees(double degrees) {
-    double radians = degrees * double(kPi) / 180.0;
+    double radians = degrees * double(angles::kPiF) / 180.0;
     return tern::Vec2(float(std::cos(radians)), float(std::sin(radians)));
 }
 
@@ -217,7 +216,7 @@ void BulletElementLayer::onExit() { DefaultElementLayer::onExit(); }
 void BulletElementLayer::setAngle(float angle) {
     DefaultElementLayer::setAngle(angle);
     if (_curSprite && _gfx != GFX_MINE) {
-        _curSprite->runAction(tern::RotateTo::create(0.3f, 90.0f - angle * kDegPerRad));
+        _curSprite->runAction(tern::RotateTo::create(0.3f, 90.0f - angle * angles::kDegPerRadF));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr float kRadPerDeg = 0.017453292519943295f;
-constexpr float kDegPerRad = 57.29577951308232f;
 // The figure stands above the body's centre.
 const tern::Vec2 kSpriteOffset(0.0f, 30.0f);
 
@@ -305,7 +304,7 @@ void CharElementLayer::onFall() {
     playAnimation(getAnimationName(ACTION_HIT_BACK), true);
     if (tern::Sprite* splat = AnimationCacheLoader::createTempSpriteWithAnimation("bloodSplat_center", 0))
         addChild(splat);
-    addBlood(getLastAngle() * kDegPerRad, 3);
+    addBlood(getLastAngle() * angles::kDegPerRadF, 3);
     triggerCurrentAnimationData(ANI_STAND_UP, GameSettings::secFallTime() / 2.0f);
 }
 
@@ -365,7 +364,7 @@ void CharElementLayer::addBlood(float angleDeg, int count) {
         tern::Vec2 v(distance, 0.0f);
         float degrees = angleDeg == 0.0f ? 360.0f / float(count) * float(i) + 20.0f * NumberUtils::fRand_0_1()
                                          : angleDeg + float(i - count / 2) * 5.0f;
-        v = v.rotateByAngle(tern::Vec2::ZERO, degrees * kRadPerDeg);
+        v = v.rotateByAngle(tern::Vec2::ZERO, degrees * angles::kRadPerDegF);
         tern::AnimationFrame* frame = drops->getFrames().getRandomObject();
         tern::Sprite* drop = tern::Sprite::createWithSpriteFrame(frame->getSpriteFrame());
         if (!drop) continue;

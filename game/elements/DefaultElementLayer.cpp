@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/base/Angles.h"
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/TimeUtil.h"
@@ -19,10 +20,6 @@
 #include "tern/scene/SpriteFrameCache.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDegPerRad = 57.29577951308232f;
-constexpr float kRadPerDeg = 0.017453292519943295f;
 
 // Fixtures this element turned into sensors while ghosted carry this mark, so that un-ghosting
 // leaves the fixtures that are sensors by design (explosions, debris) as they are.
@@ -140,7 +137,7 @@ float DefaultElementLayer::normaliseDegrees(float degrees) {
 }
 
 void DefaultElementLayer::setAngle(float angle) {
-    _lastAngle = normaliseDegrees(angle * kDegPerRad) * kRadPerDeg;
+    _lastAngle = normaliseDegrees(angle * angles::kDegPerRadF) * angles::kRadPerDegF;
     if (_body) _body->SetTransform(_body->GetPosition(), _lastAngle);
 }
 
@@ -163,17 +160,11 @@ void DefaultElementLayer::setAngleTo(const tern::Vec2& target) { setAngle(getAng
 float DefaultElementLayer::getAngle() { return _body ? _body->GetAngle() : 0.0f; }
 
 float DefaultElementLayer::getAngleTo(const tern::Vec2& from, const tern::Vec2& to) {
-    return 2.0f * kPi - std::atan2(from.y - to.y, to.x - from.x);
+    return 2.0f * angles::kPiF - std::atan2(from.y - to.y, to.x - from.x);
 }
 
 float DefaultElementLayer::getAngleDegFrom(const tern::Vec2& from, const tern::Vec2& to) {
-    return normaliseDegrees(getAngleTo(from, to) * kDegPerRad);
-}
-
-float DefaultElementLayer::shortestArc(float a, float b) {
-    float d = b - a;
-    if (std::fabs(d) < kPi) return d;
-    return b > a ? d - 2.0f * kPi : d + 2.0f * kPi;
+    return normaliseDegrees(getAngleTo(from, to) * angles::kDegPerRadF);
 }
 
 int DefaultElementLayer::getRotationIndex8(int degrees) {
@@ -198,7 +189,7 @@ int DefaultElementLayer::getRotationIndex16(int degrees) {
 
 int DefaultElementLayer::getAnimationRotationIndex() {
     if (!_body) return 0;
-    float degrees = _body->GetAngle() * kDegPerRad;
+    float degrees = _body->GetAngle() * angles::kDegPerRadF;
     // Far outside any turn count the body can reach, but an int cast of it would be undefined.
     if (!(std::fabs(degrees) < 1.0e9f)) return 0;
     int d = int(degrees);
@@ -209,7 +200,8 @@ void DefaultElementLayer::update(float dt) {
     adjustLayerPositionByBody();
     if (_lastAngle != 0.0f && _body) {
         float b = _body->GetAngle();
-        if (b != _lastAngle) _body->SetTransform(_body->GetPosition(), b - shortestArc(_lastAngle, b) * _angleEasing);
+        if (b != _lastAngle)
+            _body->SetTransform(_body->GetPosition(), b - angles::shortestArc(_lastAngle, b) * _angleEasing);
     }
     if (_removeCountdown != -1.0f) {
         _removeCountdown -= dt;

@@ -111,8 +111,6 @@ public:
     static float getAngleDegFrom(const tern::Vec2& from, const tern::Vec2& to);
     // Degrees normalised as setAngle does: d - 360 (trunc(d / 360) - (d < 0)).
     static float normaliseDegrees(float degrees);
-    // b - a, the short way round.
-    static float shortestArc(float a, float b);
     static int getRotationIndex8(int degrees);
     static int getRotationIndex16(int degrees);
     static float getCurTime();

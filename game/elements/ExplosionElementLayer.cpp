@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/ElementAbilities.h"
@@ -18,9 +19,6 @@
 #include "tern/scene/Sprite.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDegPerRad = 57.29577951308232f;
 
 struct SizeRow {
     float radius;
@@ -124,9 +122,9 @@ bool ExplosionElementLayer::canHit(qvHitable* target) {
     if (target->hasShield() && element) {
         tern::Vec2 t = element->getElementPosition();
         tern::Vec2 e = getPosition();
-        float toExplosion = 2.0f * kPi - std::atan2(t.y - e.y, e.x - t.x);
+        float toExplosion = 2.0f * angles::kPiF - std::atan2(t.y - e.y, e.x - t.x);
         float facing = element->getBody() ? element->getBody()->GetAngle() : 0.0f;
-        if (std::fabs(shortestArc(toExplosion, facing)) * kDegPerRad <= 90.0f) return false;
+        if (std::fabs(angles::shortestArc(toExplosion, facing)) * angles::kDegPerRadF <= 90.0f) return false;
     }
     if (element) {
         int uid = element->getElementUID();
@@ -241,7 +239,7 @@ void DebrisElementLayer::createBody() {
 
 void DebrisElementLayer::update(float dt) {
     DefaultElementLayer::update(dt);
-    if (_currentSprite && _body) _currentSprite->setRotation(-_body->GetAngle() * kDegPerRad);
+    if (_currentSprite && _body) _currentSprite->setRotation(-_body->GetAngle() * angles::kDegPerRadF);
     _moveCooldown -= dt;
 }
 
@@ -249,7 +247,7 @@ bool DebrisElementLayer::tryMoveInDirection(float degrees) {
     if (!(_moveCooldown < 0.0f)) return false;
     float r = NumberUtils::fRand_0_1();
     if (_body) {
-        float a = degrees / kDegPerRad;
+        float a = degrees / angles::kDegPerRadF;
         _body->ApplyLinearImpulseToCenter(b2Vec2(r * std::cos(a), r * std::sin(a)), true);
         if (_debrisType == GUTS) _body->SetAngularVelocity(10.0f * NumberUtils::fRand_0_1());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/elements/BulletElementLayer.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308232;
-constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr double kFiveDegrees = 0.08726646259971647;
 constexpr float kMuzzleDistance = 20.0f;
 
@@ -34,7 +33,7 @@ tern::Vec2 offsetFor(const float (&table)[8][2], int degrees) {
 
 // The aim in whole degrees, truncated toward zero; a value no int holds counts as 0.
 int wholeDegrees(float radians) {
-    double degrees = double(radians) * kDegPerRad;
+    double degrees = double(radians) * angles::kDegPerRad;
     return std::fabs(degrees) < 1.0e9 ? int(degrees) : 0;
 }
 
@@ -152,7 +151,7 @@ void RifleWeapon::fireUpdate() {
         _particles->retain();
         addChild(_particles);
     }
-    if (_particles) _particles->setRotation(float(double(angle) * -kDegPerRad + 360.0));
+    if (_particles) _particles->setRotation(float(double(angle) * -angles::kDegPerRad + 360.0));
 }
 
 void RifleWeapon::fireBullet(float speed, const tern::Vec2& direction) {
@@ -259,8 +258,8 @@ float LaserWeapon::getWeaponAngleRadian() {
     tern::Vec2 origin = getOperatorPosition();
     if (target == tern::Vec2::ZERO || origin == tern::Vec2::ZERO) return 0.0f;
     double a = ::atan2f(target.y - origin.y, origin.x - target.x);
-    double degrees = reduceDegrees(180.0 - a * kDegPerRad);
-    return float(degrees * kRadPerDeg);
+    double degrees = reduceDegrees(180.0 - a * angles::kDegPerRad);
+    return float(degrees * angles::kRadPerDeg);
 }
 
 bool LaserWeapon::fireStart(b2Body* body, const tern::Vec2& firePosition, qvElementsContainer* container) {
@@ -272,10 +271,10 @@ bool LaserWeapon::fireStart(b2Body* body, const tern::Vec2& firePosition, qvElem
         tern::Vec2 origin = getOperatorPosition();
         _beamLength = origin.distance(target);
         double a = ::atan2f(origin.y - target.y, target.x - origin.x);
-        double degrees = reduceDegrees(a * -kDegPerRad + 360.0 - 10.0);
-        _beamAngle = float(degrees * kRadPerDeg);
+        double degrees = reduceDegrees(a * -angles::kDegPerRad + 360.0 - 10.0);
+        _beamAngle = float(degrees * angles::kRadPerDeg);
         if (_laserBeamSprite) {
-            _laserBeamSprite->setRotation(float(double(_beamAngle) * -kDegPerRad + 360.0));
+            _laserBeamSprite->setRotation(float(double(_beamAngle) * -angles::kDegPerRad + 360.0));
             float width = _laserBeamSprite->getContentSize().width;
             if (width > 0.0f) _laserBeamSprite->setScaleX(_beamLength / width);
         }
@@ -287,7 +286,7 @@ void LaserWeapon::update() {
     DefaultWeapon::update();
     if (!_beamOn) return;
     _beamAngle += kSweepPerFrame;
-    if (_laserBeamSprite) _laserBeamSprite->setRotation(float(360.0 - kDegPerRad * double(_beamAngle)));
+    if (_laserBeamSprite) _laserBeamSprite->setRotation(float(360.0 - angles::kDegPerRad * double(_beamAngle)));
 }
 
 void LaserWeapon::fireUpdate() {

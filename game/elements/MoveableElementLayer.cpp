@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/elements/AnimationTrigger.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kThreeHalfPi = 4.712389f;
-constexpr float kDegPerRad = 57.29577951308232f;
 
 }  // namespace
 
@@ -154,7 +154,7 @@ int MoveableElementLayer::setAngleByTeamIndex() {
         setAngle(kThreeHalfPi);
         return 270;
     }
-    return int(_lastAngle * kDegPerRad);
+    return int(_lastAngle * angles::kDegPerRadF);
 }
 
 void MoveableElementLayer::update(float dt) {

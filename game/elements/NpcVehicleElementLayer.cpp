@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/ElementSprites.h"
@@ -12,7 +13,6 @@
 
 namespace {
 constexpr int kUnlimitedAmmo = 2147483647;
-constexpr double kDegPerRad = 57.29577951308232;
 }  // namespace
 
 // --- computer-driven vehicle ---
@@ -217,7 +217,7 @@ void BossNpcElementLayer::rotateAndAimAt(qvDefaultElement* target) {
 }
 
 int BossNpcElementLayer::headRotationIndexFor(float aimAngle, int directions) {
-    float d = float(360.0 - double(aimAngle) * kDegPerRad - 90.0 - 11.0);
+    float d = float(360.0 - double(aimAngle) * angles::kDegPerRad - 90.0 - 11.0);
     double turns = std::trunc(double(d) / 360.0) - (d < 0.0f ? 1.0 : 0.0);
     double deg = double(d) - 360.0 * turns;
     if (directions == 16) {

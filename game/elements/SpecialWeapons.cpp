@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/BulletElementLayer.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kTenDegrees = 0.17453292519943295;
 constexpr float kLayingDistance = 20.0f;
 
@@ -117,8 +116,8 @@ void GrenadeLauncherWeapon::setParent(tern::Node* parent) {
 
 float GrenadeLauncherWeapon::getDeviation(float x, float distance, float angle, float height) {
     if (!(distance > 0.0f)) return 0.0f;
-    double arc = std::sin(double(x) * kPi / double(distance));
-    return float(arc * double(height) * (1.0 - std::fabs(double(angle)) / (kPi / 2.0)) * double(height));
+    double arc = std::sin(double(x) * angles::kPi / double(distance));
+    return float(arc * double(height) * (1.0 - std::fabs(double(angle)) / (angles::kPi / 2.0)) * double(height));
 }
 
 void GrenadeLauncherWeapon::fireUpdate() {
@@ -169,8 +168,8 @@ void GrenadeLauncherWeapon::start() {
     Retained keep(this);
     flight.pushBack(tern::CallFuncN::create([this, keep](tern::Node* node) { explodeGrenade(node); }));
     grenade->runAction(tern::Sequence::create(flight));
-    double turn = rightwards ? double(angle) + kPi / 2.0 : double(angle) - kPi / 2.0;
-    grenade->runAction(tern::RotateTo::create(flightTime, float(turn * kDegPerRad)));
+    double turn = rightwards ? double(angle) + angles::kPi / 2.0 : double(angle) - angles::kPi / 2.0;
+    grenade->runAction(tern::RotateTo::create(flightTime, float(turn * angles::kDegPerRad)));
     shadow->runAction(tern::Sequence::create(tern::MoveTo::create(flightTime, target),
                                              tern::CallFuncN::create(&GrenadeLauncherWeapon::disapearSprite), nullptr));
     container->addChild(shadow, 0);
@@ -253,7 +252,7 @@ void ChargeableWeapon::singleBullet() {
     float angle;
     if (chargeClock() - _lastChargedShotTime < 3 && _chargedBullet && _chargedBullet->getParent()) {
         tern::Vec2 b = _chargedBullet->getPosition();
-        angle = float(3.0 * kPi - ::atan2f(b.y - origin.y, origin.x - b.x));
+        angle = float(3.0 * angles::kPi - ::atan2f(b.y - origin.y, origin.x - b.x));
     } else {
         angle = getWeaponAngleRadian();
     }

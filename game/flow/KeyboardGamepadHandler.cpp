@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/flow/GamepadCommands.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/LevelModel.h"
@@ -16,8 +17,6 @@
 namespace {
 
 using Key = tern::EventKeyboard::KeyCode;
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // What a key does; keys without a row do nothing.
 enum class Role { None, Select, Primary, Secundary, Up, Down, Left, Right };
@@ -56,7 +55,7 @@ Role roleOf(Key key) {
 // 360 - the angle from straight up toward (x, y), in degrees, + 90: the counter-clockwise angle
 // from the right, not wrapped (270 to 630).
 float movementAngle(float x, float y) {
-    const float theta = float(double(::atan2f(x, y)) * kDegreesPerRadian);
+    const float theta = float(double(::atan2f(x, y)) * angles::kDegPerRad);
     return 360.0f - theta + 90.0f;
 }
 

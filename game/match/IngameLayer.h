@@ -143,7 +143,6 @@ public:
     void addBullet2Host(ElementData* data);
 
     // Outcomes (host).
-    static float shortestArc(float a, float b);
     void sendElementToServerForRemoval(qvDefaultElement* element);
     void hitAndRespawn(CharElementLayer* character, tern::Vec2 operatorPos, HitType hitType);
     void respawn(CharElementLayer* character, long long delayMs);

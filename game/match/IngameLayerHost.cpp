@@ -5,6 +5,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSoundCollectBooster = 3;
 constexpr int kSoundCollectWeapon = 10;
 
@@ -53,12 +53,6 @@ void sendWeaponUpdate(int elementUID, int weaponType, int ammo) {
 }
 
 }  // namespace
-
-float IngameLayer::shortestArc(float a, float b) {
-    const float d = b - a;
-    if (std::fabs(d) < float(kPi)) return d;
-    return b > a ? d - 2 * float(kPi) : d + 2 * float(kPi);
-}
 
 void IngameLayer::fixedUpdate(float dt) {
     // A host that lost its connection has no match left to decide, however long this screen stays.
@@ -240,9 +234,9 @@ void IngameLayer::resolveContacts(CharElementLayer*& enterChar, MoveableElementL
             if (vehicle->getChar() && vehicle->getCurrentSpeed() > 0.0f) {
                 const tern::Vec2 v = vehicle->getPosition();
                 const tern::Vec2 c = character->getPosition();
-                const double a = 2 * kPi - std::atan2(double(v.y - c.y), double(c.x - v.x));
-                const float arc = shortestArc(vehicle->getLastAngle(), float(a));
-                if (std::fabs(arc) * 57.29577951308232 < 60.0) {
+                const double a = 2 * angles::kPi - std::atan2(double(v.y - c.y), double(c.x - v.x));
+                const float arc = angles::shortestArc(vehicle->getLastAngle(), float(a));
+                if (std::fabs(arc) * angles::kDegPerRad < 60.0) {
                     hitAndRespawn(character, v, HIT_RUN_OVER);
                     sendDebrisFromHost(c, DebrisElementLayer::GUTS);
                     addKill(vehicle->getChar()->getElementUID());
@@ -358,7 +352,7 @@ void IngameLayer::sendDebrisFromHost(tern::Vec2 position, int debrisType) {
         const float r = NumberUtils::fRand_0_1();
         const float s = NumberUtils::fRand_0_1();
         const tern::Vec2 force = pieces == 16 ? tern::Vec2(r * 10.0f + 1.0f, 0.0f) : tern::Vec2(r * 5.0f, 0.0f);
-        const float radians = (float(i) * 45.0f + s * 45.0f) * float(kPi) / 180.0f;
+        const float radians = (float(i) * 45.0f + s * 45.0f) * angles::kPiF / 180.0f;
         const tern::Vec2 rotated(force.x * std::cos(radians) - force.y * std::sin(radians),
                                  force.x * std::sin(radians) + force.y * std::cos(radians));
         ElementData* record =

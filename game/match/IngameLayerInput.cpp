@@ -3,6 +3,7 @@
 
 #include <box2d/b2_body.h>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/CharElementLayer.h"
@@ -20,8 +21,6 @@
 #include "tern/base/Macros.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Falling, exploding or blinking characters on stage take no fire start.
 bool isCharacterBusy(MoveableElementLayer* element, bool dodgingCounts) {
@@ -69,11 +68,12 @@ float IngameLayer::getWeaponAngle(MoveableElementLayer* element, POSCHANGE& chan
     if (change.cursorPos.x == 0.0f && change.cursorPos.y == 0.0f) return 0.0f;
     const tern::Vec2 p = element->convertToWorldSpace(tern::Vec2::ZERO);
     double degrees =
-        (2 * kPi - std::atan2(double(p.y - change.cursorPos.y), double(change.cursorPos.x - p.x))) * 180.0 / kPi;
+        (2 * angles::kPi - std::atan2(double(p.y - change.cursorPos.y), double(change.cursorPos.x - p.x))) * 180.0 /
+        angles::kPi;
     long turns = long(degrees / 360.0);
     if (degrees < 0) turns -= 1;
     degrees -= 360.0 * double(turns);
-    return float(degrees * kPi / 180.0);
+    return float(degrees * angles::kPi / 180.0);
 }
 
 void IngameLayer::onUIFireStart(const std::string& gamepadName) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/TimeUtil.h"
@@ -9,10 +10,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-float headingDegrees(float bodyAngle) { return float(double(bodyAngle) * kDegreesPerRadian); }
+float headingDegrees(float bodyAngle) { return float(double(bodyAngle) * angles::kDegPerRad); }
 
 // Whole steps of maxRotationDirections degrees, toward zero.
 float quantise(float angleDeg) {
@@ -53,7 +51,7 @@ bool QVJoystickEventDispatcher::storeRecord(float angleDeg, float strength) {
     const float moving = isMoving(strength) ? 1.0f : 0.0f;
     const float current = quantise(headingDegrees(_lastPosChange.bodyAngle));
     if (angle == current && std::trunc(moving) == std::trunc(_lastPosChange.moving)) return false;
-    _lastPosChange.bodyAngle = float(double(angle) * kRadiansPerDegree);
+    _lastPosChange.bodyAngle = float(double(angle) * angles::kRadPerDeg);
     _lastPosChange.moving = moving;
     return true;
 }

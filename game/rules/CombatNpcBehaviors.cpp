@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/DefaultElementLayer.h"
@@ -15,14 +16,13 @@ using DistanceBands::Band;
 
 namespace {
 
-constexpr double kPiD = 3.14159265358979323846;
 constexpr float kNoneFarther = 100000.0f;
 
 }  // namespace
 
 float fleeHeading(const tern::Vec2& position, const tern::Vec2& threat) {
-    const double towards = 2.0 * kPiD - std::atan2(double(position.y) - threat.y, double(threat.x) - position.x);
-    return float(towards + kPiD);
+    const double towards = 2.0 * angles::kPi - std::atan2(double(position.y) - threat.y, double(threat.x) - position.x);
+    return float(towards + angles::kPi);
 }
 
 namespace {

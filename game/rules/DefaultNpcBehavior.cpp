@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/elements/DefaultElementLayer.h"
@@ -11,13 +12,6 @@
 #include "game/net/ServerModel.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
-
-namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDegPerRad = 180.0f / kPi;
-
-}  // namespace
 
 DefaultNpcBehavior::DefaultNpcBehavior() { gameLogLifecycle("DefaultNpcBehavior", "constructor"); }
 
@@ -54,7 +48,7 @@ float DefaultNpcBehavior::getLastAngle() {
 }
 
 float DefaultNpcBehavior::getAngleRadianByTargetPosition(const tern::Vec2& target) {
-    return DefaultElementLayer::getAngleDegFrom(getPosition(), target) / kDegPerRad;
+    return DefaultElementLayer::getAngleDegFrom(getPosition(), target) / angles::kDegPerRadF;
 }
 
 DefaultElementLayer* DefaultNpcBehavior::getSomePlayer2ShootAt() {
@@ -81,8 +75,8 @@ void DefaultNpcBehavior::setBoost(bool boost) {
 }
 
 void DefaultNpcBehavior::rotateSlowlyTo(const tern::Vec2& target) {
-    const int wanted = int(getAngleRadianByTargetPosition(target) * kDegPerRad);
-    const int facing = int(getLastAngle() * kDegPerRad);
+    const int wanted = int(getAngleRadianByTargetPosition(target) * angles::kDegPerRadF);
+    const int facing = int(getLastAngle() * angles::kDegPerRadF);
     if (wanted == facing) return;
     if (target != _turnTargetPoint) _changesPending = true;
     _turnTargetPoint = target;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/CharElementLayer.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kPiD = 3.14159265358979323846;
 constexpr GameElementType kNone = GameElementType(0);
 
 }  // namespace
@@ -86,7 +86,7 @@ void RefereeNpcBehavior::followBall() {
     const tern::Vec2 p = getPosition();
     const tern::Vec2 b = ball->getPosition();
     setSpeed(p.distance(b) < kFollowDistance ? 0.0f : 1.0f);
-    rotateSlowlyTo(float(2.0 * kPiD - std::atan2(double(p.y) - b.y, double(b.x) - p.x)));
+    rotateSlowlyTo(float(2.0 * angles::kPi - std::atan2(double(p.y) - b.y, double(b.x) - p.x)));
 }
 
 void RefereeNpcBehavior::checkFouls() {

@@ -1,5 +1,6 @@
 #include "game/rules/SimpleNpcBehaviors.h"
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/qvPlayerExistance.h"
@@ -22,7 +23,7 @@ PatrolHNpcBehavior::~PatrolHNpcBehavior() { gameLogLifecycle("PatrolHNpcBehavior
 
 void PatrolHNpcBehavior::onEnter() {
     _timer = 1.0f;
-    setAngle(3.14159265358979323846f / 2.0f);
+    setAngle(angles::kPiF / 2.0f);
 }
 
 void PatrolHNpcBehavior::update(float dt) {

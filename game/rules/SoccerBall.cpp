@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
@@ -36,7 +37,6 @@ constexpr int kFallSound = 6;
 // The UID a ball notes once a barrel blew up on it, until it forgets its hits.
 constexpr int kBarrelHitMark = 1;
 constexpr float kBarrelPushStrength = 3.0f;
-constexpr float kDegToRad = 0.017453292519943295f;
 
 // A velocity of the length along the direction from `from` to `to`.
 tern::Vec2 velocityFromTo(const tern::Vec2& from, const tern::Vec2& to, float length) {
@@ -270,7 +270,7 @@ void SoccerBehavior::setElements2DefaultPos() {
         MoveCommandData* move = character->getCurrentMoveCommandData();
         move->pos = position;
         move->speed = 0.0f;
-        move->angle = float(character->setAngleByTeamIndex()) * kDegToRad;
+        move->angle = float(character->setAngleByTeamIndex()) * angles::kRadPerDegF;
         model->sendMoveCommandFromHost(move);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
@@ -18,25 +19,23 @@ int SoccerPlayerNpcBehavior::_defenceCounter = 0;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDegPerRad = 180.0f / kPi;
 constexpr GameElementType kNone = GameElementType(0);
 // Players this close around the NPC count as near it; the keeper's critical distance to its goal.
 constexpr float kNearNpcDistance = 200.0f;
 constexpr float kCriticalBallDistance = 200.0f;
 constexpr float kSearchDistance = 300.0f;
-constexpr float kSearchHalfAngle = 120.0f / kDegPerRad;
+constexpr float kSearchHalfAngle = 120.0f / angles::kDegPerRadF;
 constexpr float kFireTime = 2.0f;
 constexpr float kBoostTime = 2.0f;
 constexpr float kRestAfterUse = 3.0f;
 constexpr float kKeeperDistance = 120.0f;
 
 tern::Vec2 pointAt(const tern::Vec2& centre, float length, float angleDeg) {
-    return centre + tern::Vec2(length, 0.0f).rotate(tern::Vec2::forAngle(angleDeg / kDegPerRad));
+    return centre + tern::Vec2(length, 0.0f).rotate(tern::Vec2::forAngle(angleDeg / angles::kDegPerRadF));
 }
 
 float degreesFromTo(const tern::Vec2& from, const tern::Vec2& to) {
-    return DefaultElementLayer::getAngleTo(from, to) * kDegPerRad;
+    return DefaultElementLayer::getAngleTo(from, to) * angles::kDegPerRadF;
 }
 
 void countDown(float& timer, float dt) {
@@ -251,7 +250,7 @@ DefaultElementLayer* SoccerPlayerNpcBehavior::getElementInFrontOf(int teamIndex,
         auto* moveable = dynamic_cast<MoveableElementLayer*>(element);
         if (!moveable || moveable->getTeamIndex() != teamIndex) continue;
         const float direction = DefaultElementLayer::getAngleTo(position, element->getPosition());
-        if (std::fabs(DefaultElementLayer::shortestArc(direction, searchAngle)) < kSearchHalfAngle) return element;
+        if (std::fabs(angles::shortestArc(direction, searchAngle)) < kSearchHalfAngle) return element;
     }
     return nullptr;
 }
@@ -265,11 +264,11 @@ DefaultElementLayer* SoccerPlayerNpcBehavior::getForeignElementInFrontOf() {
 }
 
 DefaultElementLayer* SoccerPlayerNpcBehavior::getFriendlyElementBehind() {
-    return getElementInFrontOf(getNpcsTeamIndex(), getLastAngle() + kPi);
+    return getElementInFrontOf(getNpcsTeamIndex(), getLastAngle() + angles::kPiF);
 }
 
 DefaultElementLayer* SoccerPlayerNpcBehavior::getForeignElementBehind() {
-    return getElementInFrontOf(getNpcsTeamIndex() == 0 ? 1 : 0, getLastAngle() + kPi);
+    return getElementInFrontOf(getNpcsTeamIndex() == 0 ? 1 : 0, getLastAngle() + angles::kPiF);
 }
 
 DefaultElementLayer* SoccerPlayerNpcBehavior::canStartFire() {
@@ -338,12 +337,12 @@ void SoccerPlayerNpcBehavior::lookForNextHitOrBoost() {
 
 void SoccerPlayerNpcBehavior::getPath(const tern::Vec2& centre, float from, float to, std::vector<tern::Vec2>& path,
                                       bool otherWay) {
-    float arc = DefaultElementLayer::shortestArc(from, to) * kDegPerRad;
+    float arc = angles::shortestArc(from, to) * angles::kDegPerRadF;
     if (otherWay) arc = arc <= 0.0f ? arc + 360.0f : -(360.0f - arc);
     const int steps = int(std::fabs(std::floor(arc / kStepAngleDeg)));
     if (steps == 0) return;
     const float step = arc / float(steps);
-    const float fromDeg = from * kDegPerRad;
+    const float fromDeg = from * angles::kDegPerRadF;
     for (int i = 1; i <= steps; ++i) path.push_back(pointAt(centre, kPathRadius, fromDeg + float(i) * step));
 }
 
@@ -358,10 +357,10 @@ tern::Vec2 SoccerPlayerNpcBehavior::searchForNextPosition() {
     const tern::Vec2 ball = getFutureBallPosition();
     const tern::Vec2 goal = getGoalPosition();
     // From the ball back to the player, and on from the goal through the ball to the spot behind it.
-    const float alpha = DefaultElementLayer::normaliseDegrees(degreesFromTo(p, ball) - 180.0f) / kDegPerRad;
+    const float alpha = DefaultElementLayer::normaliseDegrees(degreesFromTo(p, ball) - 180.0f) / angles::kDegPerRadF;
     const float beyondDeg = DefaultElementLayer::normaliseDegrees(
         DefaultElementLayer::normaliseDegrees(degreesFromTo(ball, goal)) + 180.0f);
-    const float beta = beyondDeg / kDegPerRad;
+    const float beta = beyondDeg / angles::kDegPerRadF;
 
     std::vector<tern::Vec2> path;
     getPath(ball, alpha, beta, path, false);

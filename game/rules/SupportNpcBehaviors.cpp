@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/DefaultElementLayer.h"
@@ -13,16 +14,15 @@
 
 namespace {
 
-constexpr double kPiD = 3.14159265358979323846;
 constexpr GameElementType kNone = GameElementType(0);
 
 // pi - atan2(...): the heading away from the threat, worked out in double precision.
 float awayFrom(const tern::Vec2& position, const tern::Vec2& threat) {
-    return float(kPiD - std::atan2(double(position.y) - threat.y, double(threat.x) - position.x));
+    return float(angles::kPi - std::atan2(double(position.y) - threat.y, double(threat.x) - position.x));
 }
 
 float towards(const tern::Vec2& position, const tern::Vec2& target) {
-    return float(2.0 * kPiD - std::atan2(double(position.y) - target.y, double(target.x) - position.x));
+    return float(2.0 * angles::kPi - std::atan2(double(position.y) - target.y, double(target.x) - position.x));
 }
 
 }  // namespace

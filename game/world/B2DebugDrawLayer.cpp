@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/base/Angles.h"
 #include "tern/base/Macros.h"
 #include "tern/renderer/GLProgram.h"
 #include "tern/renderer/GLProgramCache.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kDrawSource = "game/GLES-Render";
 constexpr const char* kLayerSource = "game/B2DebugDrawLayer";
 constexpr int kCircleSegments = 16;
-constexpr float kCircleStep = 2.0f * 3.14159265358979323846f / float(kCircleSegments);
+constexpr float kCircleStep = 2.0f * angles::kPiF / float(kCircleSegments);
 
 }  // namespace
 

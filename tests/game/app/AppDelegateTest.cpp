@@ -119,16 +119,6 @@ TEST(AppDelegate, BackgroundPausesAHostedMatchAndDeletesTheOverlayScreenshot) {
     app.applicationWillEnterForeground();
 }
 
-TEST(FirstScene, ShortestArcTurnsLessThanHalfACircle) {
-    struct Case {
-        float a, b, turn;
-    };
-    for (const Case& c :
-         std::vector<Case>{{0, 1, 1}, {1, 0, -1}, {0.5f, 6.0f, 5.5f - 6.2831853f}, {6.0f, 0.5f, 6.2831853f - 5.5f}}) {
-        EXPECT_NEAR(FirstScene::shortestArc(c.a, c.b), c.turn, 1e-5) << c.a << " " << c.b;
-    }
-}
-
 TEST(FirstScene, TestMatchHostsLevelThreeWithTwoTeamsOfFourEmptySlotsInTheirLooks) {
     TempFolder folder;
     game::test::headlessDirector();

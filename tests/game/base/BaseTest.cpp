@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
@@ -46,6 +47,20 @@ TEST(TimeUtil, FollowsTheInstalledClockAndRestoresTheWallClock) {
         EXPECT_EQ(TimeUtil::msNowLocal(), GameClock::kStartMs + 250);
     }
     EXPECT_GT(TimeUtil::msNowLocal(), GameClock::kStartMs);  // the wall clock is later than 2023
+}
+
+TEST(Angles, ShortestArcTurnsAtMostHalfACircle) {
+    constexpr float turn = 2 * angles::kPiF;
+    const struct {
+        float a, b, arc;
+    } cases[] = {{0.0f, 1.0f, 1.0f},
+                 {1.0f, 0.0f, -1.0f},
+                 {0.1f, turn - 0.1f, -0.2f},
+                 {turn - 0.1f, 0.1f, 0.2f},
+                 {6.2f, 0.2f, 0.2f - 6.2f + turn},
+                 {-3.0f, 3.0f, 6.0f - turn},
+                 {12.6f, 12.7f, 0.1f}};
+    for (const auto& c : cases) EXPECT_NEAR(angles::shortestArc(c.a, c.b), c.arc, 1e-5f) << c.a << " " << c.b;
 }
 
 TEST(GameLog, LinesBeginWithTheLocalTime) {

@@ -88,10 +88,6 @@ TEST(ElementAngles, NormalisationAndDirectionSectors) {
              {{0, 0}, {10, 0}, 0}, {{0, 0}, {0, 10}, 90}, {{5, 5}, {0, 5}, 180}, {{0, 0}, {1, -1}, 315}}) {
         EXPECT_NEAR(DefaultElementLayer::getAngleDegFrom(t.from, t.to), t.degrees, 1e-3f);
     }
-    // The short way round, either side of the zero angle.
-    EXPECT_NEAR(DefaultElementLayer::shortestArc(6.2f, 0.2f), 0.2f - 6.2f + 2 * kPi, 1e-5f);
-    EXPECT_NEAR(DefaultElementLayer::shortestArc(0.2f, 6.2f), 6.2f - 0.2f - 2 * kPi, 1e-5f);
-    EXPECT_NEAR(DefaultElementLayer::shortestArc(1.0f, 2.0f), 1.0f, 1e-6f);
 }
 
 TEST_F(DefaultElementLayerTest, KindPredicatesFollowTheKind) {

@@ -72,13 +72,5 @@ TEST_F(ContactResolutionTest, BoostingCharacterKnocksTheOtherDown) {
     EXPECT_EQ(match->getSlotByGamepad("pad-00")->getPlayerStats()->totalDodge, 1);
 }
 
-TEST(ShortestArcTest, OneTurnAtMostIsRemoved) {
-    const float pi = 3.14159265f;
-    const struct {
-        float a, b, arc;
-    } table[] = {{0.0f, 1.0f, 1.0f}, {1.0f, 0.0f, -1.0f}, {0.1f, 2 * pi - 0.1f, -0.2f}, {2 * pi - 0.1f, 0.1f, 0.2f}};
-    for (const auto& row : table) EXPECT_NEAR(IngameLayer::shortestArc(row.a, row.b), row.arc, 1e-5f);
-}
-
 }  // namespace
 }  // namespace game::test
