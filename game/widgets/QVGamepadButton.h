@@ -34,9 +34,8 @@ public:
     const std::string& getGamepadName() const;
     // The gamepad that preselected the button last; never cleared.
     const std::string& getPreselectingGamepadName() const { return _gamepadName; }
-    // A frame around the button, clear of its edges: four bars of the colour and, outside them,
-    // four thin ones of the opposite lightness, all growing to full length in 0.2 s; tag 123,
-    // added to the button.
+    // The focus frame (FocusFrame) around the button, clear of its edges, with its contrast edge;
+    // tag 123, added to the button.
     tern::Layer* addBorder(const tern::Color4B& color);
 
     void setVisible(bool visible) override;
