@@ -18,6 +18,7 @@ namespace {
 constexpr float kBorderThickness = 8.0f;
 constexpr float kBorderGap = 5.0f;
 constexpr float kEdgeThickness = 3.0f;
+static_assert(kBorderGap + kBorderThickness + kEdgeThickness == QVGamepadButton::kBorderReach);
 const char* const kPosterFont = "fonts/Poster.ttf";
 
 // The engine logs a missing tag; a button without a border is the normal case.

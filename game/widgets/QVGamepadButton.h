@@ -18,6 +18,9 @@ class Layer;
 class QVGamepadButton : public tern::ui::Button, public QVGamepadArea {
 public:
     static constexpr int kBorderTag = 123;
+    // How far the focus frame reaches outside the button's edges (points): a button must keep that
+    // much room inside whatever clips it for the frame to show whole.
+    static constexpr float kBorderReach = 16.0f;
 
     // Autoreleased; no title and no registration handlers.
     static QVGamepadButton* create(const std::string& normalImage, const std::string& selectedImage,
