@@ -168,9 +168,9 @@ for _ in $(seq 1 600); do
 done
 grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" || fail "the host never showed up in the host list"
 shot client-hosts
-# The list's row: a button drawn over the panel, which the host's own empty list shows bare.
-expect_not_pixel client-hosts 870 475 "$(pixel host-modes 870 475)"
-click 870 483
+# The list's first row: a button under the panel, where the host's own empty list shows the wallpaper.
+expect_not_pixel client-hosts 870 225 "$(pixel host-modes 870 225)"
+click 870 231
 wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
 wait_for "TeamSelectLayer - constructor"
 shot client-players

@@ -88,7 +88,11 @@ void TopLayer::onPauseClick(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     PauseLevelCMD::create()->run();
 }
 
-void TopLayer::pauseAndTimeout() { pause(); }
+void TopLayer::pauseAndTimeout() {
+    pause();
+    // The match is over: nothing is left to pause, and the focus must not land on the button.
+    if (_pauseButton) _pauseButton->setEnabled(false);
+}
 
 void TopLayer::onEnter() { tern::ui::Widget::onEnter(); }
 void TopLayer::onExit() { tern::ui::Widget::onExit(); }

@@ -23,7 +23,8 @@ public:
     float getHeight() const { return _height; }
     // The pause button's listener: the pause command on a release over the button.
     void onPauseClick(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
-    // The match timed out: pauses the bar node itself (its children go on).
+    // The match timed out: pauses the bar node itself (its children go on) and disables the pause
+    // button, which then takes neither the focus nor a press.
     void pauseAndTimeout();
 
     void onEnter() override;

@@ -1,5 +1,8 @@
 #include "game/menus/ModeSelectLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
@@ -25,6 +28,7 @@ constexpr float kTitleHeight = 50;
 constexpr int kBackgroundZ = -100;
 constexpr float kListInset = 25;
 constexpr float kRowHeight = 80;
+constexpr int kHostFontSize = 32;
 
 }  // namespace
 
@@ -93,9 +97,12 @@ tern::Layer* ModeSelectLayer::createMenuContainerHostList() {
     tern::ui::ListView* list = tern::ui::ListView::create();
     list->setItemsMargin(0);
     list->setGravity(tern::ui::ListView::Gravity::TOP);
-    // A 25-point inset at the top and the sides, and a band of 75 at the bottom for the title.
-    list->setContentSize(tern::Size(size.width - 2 * kListInset, size.height - 2 * kListInset - kTitleHeight));
-    list->setPosition(tern::Vec2(kListInset - size.width / 2, kListInset - size.height / 2 + kTitleHeight));
+    // Under the panel, as wide as it, where the rows leave its picture clear: as many whole rows as
+    // fit between the panel (centred on the screen) and the screen's lower edge, at least one.
+    const float room = _screenSize.height / 2 - size.height / 2 - 2 * kPanelGap;
+    const float listHeight = std::max(1.0f, std::floor(room / kRowHeight)) * kRowHeight;
+    list->setContentSize(tern::Size(size.width, listHeight));
+    list->setPosition(tern::Vec2(-size.width / 2, -size.height / 2 - kPanelGap - listHeight));
     game::setRetained(_hostListView, list);
     const std::vector<std::string> hosts = ServerModel::sharedInstance()->getHostServiceList();
     for (const std::string& host : hosts) addHostRow(host);
@@ -105,7 +112,7 @@ tern::Layer* ModeSelectLayer::createMenuContainerHostList() {
     tern::Label* hint = menus::makeLabel(kNoMatchesText, menus::kDisplayFont, 20);
     if (hint) {
         hint->setColor(tern::Color3B::GRAY);
-        // Where the first host row would stand: above the picture's disc.
+        // Inside the panel, above the picture's disc.
         hint->setPositionY(size.height / 2 - kListInset);
         hint->setVisible(hosts.empty());
         panel->addChild(hint);
@@ -117,8 +124,11 @@ tern::Layer* ModeSelectLayer::createMenuContainerHostList() {
 void ModeSelectLayer::addHostRow(const std::string& hostEntry) {
     const tern::Size rowSize(_hostListView->getContentSize().width, kRowHeight);
     tern::ui::Widget* row = tern::ui::Widget::create();
-    QVGamepadButton* button = ButtonHelper::createWithLabel(hostEntry, menus::kDisplayFont, 40);
-    button->setContentSize(rowSize);
+    QVGamepadButton* button = ButtonHelper::createWithLabel(hostEntry, menus::kDisplayFont, kHostFontSize);
+    // Room inside the row for the focus frame: the list clips whatever reaches past its rows.
+    const float reach = QVGamepadButton::kBorderReach;
+    button->setContentSize(tern::Size(rowSize.width - 2 * reach, rowSize.height - 2 * reach));
+    menus::fitLabelWidth(button->getTitleRenderer(), rowSize.width - 4 * reach);
     button->setPosition(tern::Vec2(rowSize.width / 2, kRowHeight / 2));
     button->setTouchEnabled(true);
     button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onConnect2Host(sender, type); });

@@ -1,8 +1,9 @@
 #pragma once
 // The screen on which a player starts a new match as its host ("START NEW MATCH") or joins a match
-// hosted on the local network ("JOIN WiFi MATCH": one row per host found). While on stage it keeps
-// the search for hosts running and rebuilds the rows when a host-list update changes the list (an
-// unchanged list keeps its rows, and with them the focus a gamepad has on one). Main thread only.
+// hosted on the local network ("JOIN WiFi MATCH": one row per host found, listed under the panel,
+// whose picture stays clear). While on stage it keeps the search for hosts running and rebuilds the
+// rows when a host-list update changes the list (an unchanged list keeps its rows, and with them
+// the focus a gamepad has on one). Main thread only.
 #include <string>
 #include <vector>
 

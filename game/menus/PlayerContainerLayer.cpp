@@ -8,13 +8,13 @@
 #include "game/net/ServerModel.h"
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
+#include "game/widgets/FocusFrame.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
 #include "tern/base/Log.h"
 #include "tern/scene/Layer.h"
-#include "tern/scene/LayerColor.h"
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
@@ -192,34 +192,9 @@ void PlayerContainerLayer::showPortrait(bool bright) {
 }
 
 tern::Layer* PlayerContainerLayer::addBorder(const tern::Color4B& color) {
-    const float w = _tileSize.width - kTileMargin;
-    const float h = _tileSize.height - kTileMargin;
-    const float t = kStripThickness;
-    tern::Layer* border = tern::Layer::create();
+    // Just inside the portrait's edges, where the tile's margin leaves no room for a frame outside.
+    tern::Layer* border = FocusFrame::create(_button->getContentSize(), color, -kStripThickness, 0, 0);
     border->setTag(QVGamepadButton::kBorderTag);
-    struct Strip {
-        tern::Size size;
-        tern::Vec2 position;
-        bool horizontal;
-    };
-    const Strip strips[] = {
-        {{w, t}, {0, h - t}, true},
-        {{w, t}, {0, 0}, true},
-        {{t, h}, {0, 0}, false},
-        {{t, h}, {w - t, 0}, false},
-    };
-    for (const Strip& strip : strips) {
-        tern::LayerColor* layer = tern::LayerColor::create(color, strip.size.width, strip.size.height);
-        layer->setPosition(strip.position);
-        if (strip.horizontal) {
-            layer->setScaleX(0);
-        } else {
-            layer->setScaleY(0);
-        }
-        layer->runAction(
-            tern::Sequence::create(tern::DelayTime::create(0), tern::ScaleTo::create(0.2f, 1, 1), nullptr));
-        border->addChild(layer, -1);
-    }
     _button->addChild(border);
     return border;
 }

@@ -15,6 +15,9 @@
 
 namespace {
 
+// No search finds a button this far away or farther (points).
+constexpr float kFarthest = 1000000.0f;
+
 QVGamepadArea* areaOf(GamepadWidget* widget) { return dynamic_cast<QVGamepadArea*>(widget); }
 
 tern::Vec2 worldPosition(GamepadWidget* widget) { return widget->getWorldPosition(); }
@@ -136,33 +139,48 @@ void ButtonContainer::unselectPreselectedButton(const std::string& gamepadName) 
 GamepadWidget* ButtonContainer::getButtonByDirection(const tern::Vec2& origin, int dx, int dy) const {
     Reachability reachable;
     const float length = std::hypot(float(dx), float(dy));
-    float best = 1000000.0f;
+    float best = kFarthest;
     GamepadWidget* result = nullptr;
+    // With nothing within 45 degrees of the direction, the nearest button on that side.
+    float bestBeside = kFarthest;
+    GamepadWidget* beside = nullptr;
     for (GamepadWidget* button : _registeredButtons) {
         const tern::Vec2 v = worldPosition(button) - origin;
-        float score = 0;
         if (dx == 0 && dy == 0) {
-            score = v.length();
-            if (score <= 1.0f) continue;
-        } else {
-            // Within 45 degrees of the direction, the sideways offset counting double: a button
-            // straight ahead wins over a nearer one off to the side.
-            const float along = v.x * float(dx) + v.y * float(dy);
-            const float across = std::fabs(v.x * float(dy) - v.y * float(dx));
-            if (along <= 0 || across > along) continue;
-            score = (along + 2 * across) / length;
+            const float d = v.length();
+            if (d > 1.0f && d < best && reachable(button)) {
+                result = button;
+                best = d;
+            }
+            continue;
         }
-        if (score < best && reachable(button)) {
-            result = button;
-            best = score;
+        const float along = (v.x * float(dx) + v.y * float(dy)) / length;
+        const float across = std::fabs(v.x * float(dy) - v.y * float(dx)) / length;
+        if (along <= 0) continue;
+        if (across <= along) {
+            // Steps along plus steps across, the city-block distance for the arrow keys. With it no
+            // button is cut off: of the closest pair of a button the focus reaches and one it does
+            // not, a move from the first towards the second takes a button closer still to the
+            // second (short of exact diagonals), which the focus then reaches too.
+            const float score = along + across;
+            if (score < best && reachable(button)) {
+                result = button;
+                best = score;
+            }
+        } else {
+            const float d = v.length();
+            if (d < bestBeside && reachable(button)) {
+                beside = button;
+                bestBeside = d;
+            }
         }
     }
-    return result;
+    return result ? result : beside;
 }
 
 GamepadWidget* ButtonContainer::getNearestButton(const tern::Vec2& origin) const {
     Reachability reachable;
-    float best = 1000000.0f;
+    float best = kFarthest;
     GamepadWidget* result = nullptr;
     for (GamepadWidget* button : _registeredButtons) {
         const float d = worldPosition(button).distance(origin);

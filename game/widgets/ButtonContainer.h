@@ -1,7 +1,8 @@
 #pragma once
 // Focus navigation without a focus tree: every focusable button on stage is registered here, and
 // each gamepad (by name) owns at most one preselected button. A move looks for the nearest button
-// in its direction from the gamepad's current one; a press clicks the gamepad's preselected button.
+// in its direction from the gamepad's current one, such that every reachable button can be reached
+// from every other by the arrow keys; a press clicks the gamepad's preselected button.
 // Buttons that a click could not reach (hidden, disabled, under an overlay) are passed over.
 // Input reaches it only through ButtonHelper. Main thread only.
 #include <string>
@@ -32,11 +33,13 @@ public:
     // Removes the gamepad's marker and entry.
     void unselectPreselectedButton(const std::string& gamepadName);
     // One step in the direction (dx, dy: -1, 0 or +1; +1 is right or up), wrapping once around the
-    // window; the first move of a gamepad (or one from a button no longer reachable) lands on the
-    // button nearest to the window centre, even one right at the centre. Nothing while disabled.
+    // window when no button lies on that side; the first move of a gamepad (or one from a button no
+    // longer reachable) lands on the button nearest to the window centre, even one right at the
+    // centre. Nothing while disabled.
     void preselectButton(const std::string& gamepadName, int dx, int dy);
-    // The reachable registered button nearest ahead of the origin, within 45 degrees of the
-    // direction, a sideways offset counting double; for (0, 0) the nearest more than 1 point
+    // The reachable registered button nearest ahead of the origin within 45 degrees of the
+    // direction, counting the distance along it plus the distance across; with none there, the
+    // nearest (straight-line) on that side of the origin. For (0, 0) the nearest more than 1 point
     // away. Null when none scores within 1,000,000 points.
     GamepadWidget* getButtonByDirection(const tern::Vec2& origin, int dx, int dy) const;
     // The nearest reachable registered button at any distance (within 1,000,000 points), or null.

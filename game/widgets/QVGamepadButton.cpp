@@ -5,11 +5,9 @@
 #include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
 #include "game/widgets/ButtonContainer.h"
-#include "tern/action/ActionIntervalComposite.h"
-#include "tern/action/ActionIntervalTransform.h"
+#include "game/widgets/FocusFrame.h"
 #include "tern/base/Log.h"
 #include "tern/scene/Layer.h"
-#include "tern/scene/LayerColor.h"
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 
@@ -20,8 +18,7 @@ namespace {
 constexpr float kBorderThickness = 8.0f;
 constexpr float kBorderGap = 5.0f;
 constexpr float kEdgeThickness = 3.0f;
-const tern::Color4B kDarkEdge(20, 24, 32, 255);
-constexpr float kBorderGrowSeconds = 0.2f;
+static_assert(kBorderGap + kBorderThickness + kEdgeThickness == QVGamepadButton::kBorderReach);
 const char* const kPosterFont = "fonts/Poster.ttf";
 
 // The engine logs a missing tag; a button without a border is the normal case.
@@ -141,43 +138,9 @@ void QVGamepadButton::setPreselected(const std::string& gamepadName, bool on) {
 }
 
 tern::Layer* QVGamepadButton::addBorder(const tern::Color4B& color) {
-    const tern::Size size = getContentSize();
-    tern::Layer* border = tern::Layer::create();
+    tern::Layer* border =
+        FocusFrame::create(getContentSize(), color, kBorderGap, kBorderGap + kBorderThickness, kEdgeThickness);
     border->setTag(kBorderTag);
-    // A ring of four bars from `from` to `to` points outside the button's edges.
-    auto ring = [&size, border](const tern::Color4B& colour, float from, float to) {
-        const float t = to - from;
-        const tern::Size outer(size.width + 2 * to, size.height + 2 * to);
-        struct Bar {
-            tern::Size size;
-            tern::Vec2 position;
-            bool horizontal;
-        };
-        const Bar bars[] = {
-            {{outer.width, t}, {-to, size.height + from}, true},
-            {{outer.width, t}, {-to, -to}, true},
-            {{t, outer.height}, {-to, -to}, false},
-            {{t, outer.height}, {size.width + from, -to}, false},
-        };
-        for (const Bar& bar : bars) {
-            tern::LayerColor* layer = tern::LayerColor::create(colour, bar.size.width, bar.size.height);
-            layer->setPosition(bar.position);
-            if (bar.horizontal) {
-                layer->setScaleX(0);
-            } else {
-                layer->setScaleY(0);
-            }
-            layer->runAction(tern::Sequence::create(tern::DelayTime::create(0),
-                                                    tern::ScaleTo::create(kBorderGrowSeconds, 1, 1), nullptr));
-            border->addChild(layer);
-        }
-    };
-    const float band = kBorderGap + kBorderThickness;
-    ring(color, kBorderGap, band);
-    // An edge of the opposite lightness keeps the frame apart from what lies around it: white pitch
-    // lines, dark players' colours on dark tiles.
-    const float lightness = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
-    ring(lightness < 128 ? tern::Color4B::WHITE : kDarkEdge, band, band + kEdgeThickness);
     addChild(border);
     return border;
 }

@@ -18,6 +18,9 @@ class Layer;
 class QVGamepadButton : public tern::ui::Button, public QVGamepadArea {
 public:
     static constexpr int kBorderTag = 123;
+    // How far the focus frame reaches outside the button's edges (points): a button must keep that
+    // much room inside whatever clips it for the frame to show whole.
+    static constexpr float kBorderReach = 16.0f;
 
     // Autoreleased; no title and no registration handlers.
     static QVGamepadButton* create(const std::string& normalImage, const std::string& selectedImage,
@@ -34,9 +37,8 @@ public:
     const std::string& getGamepadName() const;
     // The gamepad that preselected the button last; never cleared.
     const std::string& getPreselectingGamepadName() const { return _gamepadName; }
-    // A frame around the button, clear of its edges: four bars of the colour and, outside them,
-    // four thin ones of the opposite lightness, all growing to full length in 0.2 s; tag 123,
-    // added to the button.
+    // The focus frame (FocusFrame) around the button, clear of its edges, with its contrast edge;
+    // tag 123, added to the button.
     tern::Layer* addBorder(const tern::Color4B& color);
 
     void setVisible(bool visible) override;

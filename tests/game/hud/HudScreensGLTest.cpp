@@ -18,6 +18,8 @@
 #include "game/hud/TimeCounterLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/models/GamepadModel.h"
+#include "game/widgets/ButtonContainer.h"
+#include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/world/MapLayer.h"
 #include "game/world/WorldTestSupport.h"
@@ -370,10 +372,33 @@ TEST_F(HudScreensGL, PauseButtonTogglesAClientsMenuOnReleaseOverIt) {
     click(button.x, button.y);
     ASSERT_EQ(events.count(EventNames::LEVELMODEL_SHOW_INGAME_MENU), 1u);
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_SHOW_INGAME_MENU).intValue, 1);
-    bar->pauseAndTimeout();  // the button still reacts
     click(button.x, button.y);
     ASSERT_EQ(events.count(EventNames::LEVELMODEL_SHOW_INGAME_MENU), 2u);
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_SHOW_INGAME_MENU).intValue, 0);
+}
+
+TEST_F(HudScreensGL, AfterTheFinalWhistleThePauseButtonTakesNoFocusAndNoPress) {
+    clientMatch(0, 0);
+    game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
+    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    bar->setPosition(tern::Vec2(0, H - H / 6));
+    scene->addChild(bar);
+    frame();
+    ASSERT_NE(bar->getPauseButton(), nullptr);
+    const tern::Vec2 button = bar->convertToWorldSpace(bar->getPauseButton()->getPosition());
+    ButtonContainer* focus = ButtonContainer::sharedInstance();
+    const std::string keyboard = GamepadModel::getTouchScreenGamepadName();
+    ButtonHelper::enable(true);  // the result screen's buttons take the focus
+    ButtonHelper::preselectButton(keyboard, 1, 1);
+    ASSERT_EQ(focus->getPreselectedButton(keyboard), bar->getPauseButton()) << "while the match runs";
+
+    bar->pauseAndTimeout();
+    EXPECT_EQ(focus->getPreselectedButton(keyboard), nullptr);
+    ButtonHelper::preselectButton(keyboard, 1, 1);
+    EXPECT_EQ(focus->getPreselectedButton(keyboard), nullptr);
+    ButtonHelper::pressPreselectedButton(keyboard);
+    click(button.x, button.y);
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_INGAME_MENU), 0u);
 }
 
 TEST_F(HudScreensGL, PauseButtonOfTheHostPausesARunningMatch) {

@@ -9,6 +9,7 @@
 #include "game/campaign/HostClientSelectLayer.h"
 #include "game/campaign/LevelSelect.h"
 #include "game/campaign/SubscribeLayer.h"
+#include "game/flow/StartServerCMD.h"
 #include "game/menus/AskLeaveAppLayer.h"
 #include "game/menus/ConnectionLostLayer.h"
 #include "game/menus/ExplainControls.h"
@@ -32,6 +33,9 @@
 #include "tern/scene/Director.h"
 #include "tern/text/Label.h"
 
+#include <map>
+#include <set>
+
 using menus::test::MenusGLTest;
 
 namespace {
@@ -43,6 +47,65 @@ void post(const char* name, tern::Ref* data = nullptr) {
 }
 
 bool topBarShown(MainScreen* main) { return main->getTopNav()->getParent() == main; }
+
+std::string nameOf(GamepadWidget* button) {
+    auto* labelled = dynamic_cast<QVGamepadButton*>(button);
+    if (labelled && !labelled->getTitleText().empty()) return labelled->getTitleText();
+    const tern::Vec2 at = button->getWorldPosition();
+    return tern::StringUtils::format("the button at (%.0f, %.0f)", at.x, at.y);
+}
+
+// Where the arrow keys move the focus between the buttons a click could reach now: one line for
+// each button that some other cannot reach by any run of moves.
+std::vector<std::string> focusCutOffs() {
+    ButtonContainer* container = ButtonContainer::sharedInstance();
+    std::vector<GamepadWidget*> buttons;
+    for (GamepadWidget* button : container->getRegisteredButtons()) {
+        if (ButtonContainer::isReachable(button)) buttons.push_back(button);
+    }
+    std::map<GamepadWidget*, std::set<GamepadWidget*>> moves;
+    for (GamepadWidget* button : buttons) {
+        for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            container->setPreselectedButton("walker", button);
+            container->preselectButton("walker", dx, dy);
+            moves[button].insert(container->getPreselectedButton("walker"));
+        }
+    }
+    container->unselectPreselectedButton("walker");
+    std::vector<std::string> cutOffs;
+    for (GamepadWidget* from : buttons) {
+        std::set<GamepadWidget*> seen{from};
+        std::vector<GamepadWidget*> todo{from};
+        while (!todo.empty()) {
+            GamepadWidget* at = todo.back();
+            todo.pop_back();
+            for (GamepadWidget* next : moves[at]) {
+                if (seen.insert(next).second) todo.push_back(next);
+            }
+        }
+        for (GamepadWidget* to : buttons) {
+            if (!seen.count(to)) cutOffs.push_back(nameOf(from) + " cannot reach " + nameOf(to));
+        }
+    }
+    return cutOffs;
+}
+
+// The screen as it is, and with each of its buttons disabled in turn.
+void expectNoFocusTrap(const std::string& screen) {
+    SCOPED_TRACE(screen);
+    EXPECT_EQ(focusCutOffs(), std::vector<std::string>{});
+    std::vector<GamepadWidget*> buttons;
+    for (GamepadWidget* button : ButtonContainer::sharedInstance()->getRegisteredButtons()) {
+        if (ButtonContainer::isReachable(button)) buttons.push_back(button);
+    }
+    ASSERT_FALSE(buttons.empty());
+    for (GamepadWidget* button : buttons) {
+        SCOPED_TRACE("with " + nameOf(button) + " disabled");
+        button->setEnabled(false);
+        EXPECT_EQ(focusCutOffs(), std::vector<std::string>{});
+        button->setEnabled(true);
+    }
+}
 
 }  // namespace
 
@@ -318,8 +381,8 @@ TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionsButtonsAloneTakeTheFocus) {
     };
     const Step steps[] = {
         {-1, 0, "QUIT GAME"},  // the first move: the one nearest to the centre
-        {-1, 0, "QUIT GAME"}, {1, 0, "QUIT GAME"}, {0, 1, "RESTART FULLSCREEN"}, {1, 1, "RESTART FULLSCREEN"},
-        {0, -1, "QUIT GAME"}, {0, -1, "RESUME"},   {-1, -1, "RESUME"},
+        {-1, 0, "QUIT GAME"}, {1, 0, "QUIT GAME"}, {0, 1, "RESTART FULLSCREEN"},  {1, 1, "RESTART FULLSCREEN"},
+        {0, -1, "QUIT GAME"}, {0, -1, "RESUME"},   {0, -1, "RESTART FULLSCREEN"},  // down at the bottom wraps
     };
     for (const Step& step : steps) {
         ButtonHelper::preselectButton(keyboard(), step.dx, step.dy);
@@ -330,4 +393,63 @@ TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionsButtonsAloneTakeTheFocus) {
         EXPECT_EQ(title, step.expected) << step.dx << "," << step.dy;
     }
     container->unselectPreselectedButton(keyboard());
+}
+
+TEST_F(MenusGLTest, OnEveryMenuScreenTheArrowKeysReachEveryButtonFromEveryOther) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad(keyboard());
+    addMainScreen();
+    run(1);
+    expectNoFocusTrap("start screen");
+    auto hosts = [](std::vector<std::string> names) {
+        tern::ValueVector list;
+        for (const std::string& name : names) list.emplace_back(name);
+        game::test::LoopbackPlatform::inject(
+            bridge::kNativeClientReceiveHostList,
+            {{"operator", tern::Value("local-wifi")}, {"hostList", tern::Value(list)}});
+    };
+    struct Screen {
+        const char* name;
+        std::function<void()> show;
+    };
+    const Screen screens[] = {
+        {"start hub", [] { post("EVENT_SHOW_MORE_GAMES_AND_START"); }},
+        {"news", [] { post("EVENT_SHOW_MORE_GAMES_DETAILS"); }},
+        {"START A GAME with no match found", [] { post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER); }},
+        {"START A GAME with one match found", [&] { hosts({"vm"}); }},
+        {"START A GAME with three matches found",
+         [&] {
+             hosts({"vm", "Kitchen PC", "den"});
+         }},
+        {"HOW TO PLAY", [] { post(EventNames::SHOW_CONTROLS); }},
+        {"SELECT TEAMS", [] { post(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER); }},
+        {"SELECT TEAMS with online hosting",
+         [] {
+             ServerModel::setRelayAvailable(true);
+             post(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER);
+             ServerModel::setRelayAvailable(false);
+         }},
+        {"SUBSCRIBE", [] { post(EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER); }},
+        {"SELECT HOST", [this] { main->createHostSelectLayer(); }},
+        {"SELECT LEVEL", [] { post(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER); }},
+        {"connection lost", [] { post(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER); }},
+        {"SELECT PLAYERS",
+         [this] {
+             StartServerCMD::createAndRun();
+             run(0.5f);
+             post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
+         }},
+        {"SELECT PLAYERS with START shown", [this] { press(current<TeamSelectLayer>()->getTsRight()->getNpcBtn()); }},
+        {"leave question",
+         [this] {
+             GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+             auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
+             for (int i = 0; i < 400 && overlay && !overlay->hasContents(); ++i) run(0.05f);
+         }},
+    };
+    for (const Screen& screen : screens) {
+        screen.show();
+        run(1);
+        expectNoFocusTrap(screen.name);
+    }
 }

@@ -222,6 +222,48 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     EXPECT_TRUE(log.contains("ServerModel::sendHostServiceListRequest 0"));
 }
 
+TEST_F(MenusGLTest, AHostRowLeavesThePanelsPictureClearAndShowsItsFocusFrameWhole) {
+    game::test::LoopbackPlatform platform;
+    auto* modes = ModeSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(modes);
+    run(0.3f);
+    game::test::LoopbackPlatform::inject(
+        bridge::kNativeClientReceiveHostList,
+        {{"operator", tern::Value("local-wifi")}, {"hostList", tern::Value(tern::ValueVector{tern::Value("vm")})}});
+    run(0.1f);
+    const std::vector<QVGamepadButton*> rows = buttonsUnder(modes->getHostListView());
+    ASSERT_EQ(rows.size(), 1u);
+    QVGamepadButton* row = rows[0];
+    const tern::Vec2 lowerLeft = row->convertToWorldSpace(tern::Vec2::ZERO);
+    const tern::Rect box(lowerLeft, row->getContentSize());
+
+    // The picture's disc: radius 60 and its outline, 20 above the panel's centre.
+    const tern::Vec2 disc = modes->getHostListView()->getParent()->convertToWorldSpace(tern::Vec2(0, 20));
+    EXPECT_FALSE(box.intersectsCircle(disc, 64));
+
+    // The frame lies inside the list, which clips what reaches past it.
+    const float reach = QVGamepadButton::kBorderReach;
+    const tern::Vec2 listLowerLeft = modes->getHostListView()->convertToWorldSpace(tern::Vec2::ZERO);
+    const tern::Rect list(listLowerLeft, modes->getHostListView()->getContentSize());
+    EXPECT_TRUE(list.containsPoint(box.origin - tern::Vec2(reach, reach)));
+    EXPECT_TRUE(list.containsPoint(tern::Vec2(box.getMaxX() + reach, box.getMaxY() + reach)));
+
+    // Drawn: the middle of each white bar, 5 to 13 points outside the row's edges.
+    ButtonContainer::sharedInstance()->setPreselectedButton(keyboard(), row);
+    row->setPreselected(keyboard(), true);
+    run(0.3f);
+    const tern::Vec2 bars[] = {{box.getMidX(), box.getMaxY() + 9},
+                               {box.getMidX(), box.getMinY() - 9},
+                               {box.getMinX() - 9, box.getMidY()},
+                               {box.getMaxX() + 9, box.getMidY()}};
+    for (const tern::Vec2& bar : bars) {
+        const tern::Color4B seen = pixelAt(int(bar.x), int(bar.y));
+        EXPECT_TRUE(tern::test::near(seen, tern::Color4B::WHITE, 8))
+            << "(" << bar.x << ", " << bar.y << ") is " << int(seen.r) << " " << int(seen.g) << " " << int(seen.b);
+    }
+    ButtonContainer::sharedInstance()->unselectPreselectedButton(keyboard());
+}
+
 TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHosts) {
     game::test::LoopbackPlatform platform;
     NumberUtils::setSeed(7);

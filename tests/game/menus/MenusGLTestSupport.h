@@ -1,7 +1,7 @@
 #pragma once
-// The menus on a running scene under Xvfb: a hidden 1600 x 900 window, the main screen on it, the
-// platform played by a loopback stand-in, frames of the director and the network play, and the
-// match container made by a recording stand-in.
+// The menus on a running scene under Xvfb: a hidden 1600 x 900 window (drawn into a frame buffer
+// with a stencil), the main screen on it, the platform played by a loopback stand-in, frames of the
+// director and the network play, and the match container made by a recording stand-in.
 #include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
 
 #include <gtest/gtest.h>
@@ -52,6 +52,11 @@ protected:
         glGenFramebuffers(1, &_frameBuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
+        // A stencil as the window has one: list views clip their rows with it.
+        glGenRenderbuffers(1, &_depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         WindowGLTest::SetUp();
         glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
@@ -84,6 +89,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &_frameBuffer);
         glDeleteRenderbuffers(1, &_colour);
+        glDeleteRenderbuffers(1, &_depthStencil);
         // The audio device is closed before the process ends, not by the library's exit handler.
         TernAudio::SimpleAudioEngine::end();
         WindowGLTest::TearDown();
@@ -160,6 +166,7 @@ protected:
 private:
     GLuint _frameBuffer = 0;
     GLuint _colour = 0;
+    GLuint _depthStencil = 0;
 };
 
 }  // namespace menus::test

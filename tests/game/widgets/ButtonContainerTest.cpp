@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,14 +95,23 @@ TEST_F(ButtonContainerTest, MovesKeepToThePressedDirection) {
          1,
          0,
          "row"},
-        {"left prefers straight ahead to a nearer button well off the line",
-         {{"off", -100, -90}, {"ahead", -250, 0}},
+        {"left prefers straight ahead to a button nearer as the crow flies but well off the line",
+         {{"off", -150, -120}, {"ahead", -250, 0}},
          -1,
          0,
          "ahead"},
         {"of two straight ahead the nearer", {{"far", 0, 400}, {"near", 0, 200}}, 0, 1, "near"},
         {"up-right takes a button straight above", {{"right", 300, 0}, {"above", 0, 200}}, 1, 1, "above"},
-        {"a button more than 45 degrees off is not ahead, even after wrapping", {{"steep", 100, 150}}, 1, 0, "from"},
+        {"with nothing within 45 degrees, the nearest button on that side",
+         {{"far", 300, -400}, {"steep", 100, 150}, {"behind", -50, 10}},
+         1,
+         0,
+         "steep"},
+        {"down from a top corner reaches the middle of the screen",
+         {{"corner", 1400, 0}, {"middle", 500, -450}},
+         0,
+         -1,
+         "middle"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -109,6 +120,51 @@ TEST_F(ButtonContainerTest, MovesKeepToThePressedDirection) {
         container->setPreselectedButton("pad", from);
         container->preselectButton("pad", c.dx, c.dy);
         EXPECT_EQ(selected("pad"), c.expected) << c.what;
+    }
+}
+
+TEST_F(ButtonContainerTest, TheArrowKeysReachEveryButtonFromEveryOther) {
+    // Layouts at random (seeded), as screens place buttons: anywhere, some in rows and columns.
+    std::mt19937 random(37);
+    std::uniform_int_distribution<int> count(2, 10);
+    std::uniform_int_distribution<int> x(0, 160), y(0, 90);
+    const std::pair<int, int> arrows[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int layout = 0; layout < 500; ++layout) {
+        TearDown();
+        std::set<std::pair<int, int>> places;  // two buttons on one spot cannot be told apart
+        const int n = count(random);
+        while (int(places.size()) < n) places.insert({x(random) * 10, y(random) * 10});
+        std::vector<TestButton*> buttons;
+        std::string where;
+        for (auto [px, py] : places) {
+            buttons.push_back(add(std::to_string(buttons.size()), float(px), float(py)));
+            where += " (" + std::to_string(px) + "," + std::to_string(py) + ")";
+        }
+        // Every button reached by arrow moves from the first, and the first from every button.
+        std::vector<std::set<TestButton*>> next(buttons.size());
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            for (auto [dx, dy] : arrows) {
+                container->setPreselectedButton("pad", buttons[i]);
+                container->preselectButton("pad", dx, dy);
+                next[i].insert(dynamic_cast<TestButton*>(container->getPreselectedButton("pad")));
+            }
+        }
+        auto reached = [&](size_t from) {
+            std::set<TestButton*> seen{buttons[from]};
+            std::vector<size_t> todo{from};
+            while (!todo.empty()) {
+                const size_t at = todo.back();
+                todo.pop_back();
+                for (TestButton* b : next[at]) {
+                    if (seen.insert(b).second) todo.push_back(size_t(std::stoi(b->label)));
+                }
+            }
+            return seen.size();
+        };
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            ASSERT_EQ(reached(i), buttons.size()) << "from button " << i << " of" << where;
+        }
+        container->removePreselectedButton("pad");
     }
 }
 
