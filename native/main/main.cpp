@@ -1,6 +1,7 @@
 // The game's entry point: the platform side first (the receiver of the game's messages, and the
 // gamepad watcher reporting through the native bridge), then the application delegate on this stack
-// frame; returns what run returns.
+// frame; returns what run returns. A restart asked for by the game runs the program again in this
+// same process once everything has shut down.
 //
 // One optional argument: a number of frames after which the game ends (0 or none: run until the
 // window is closed).
@@ -17,6 +18,7 @@
 #include "game/net/ServerModel.h"
 #include "native/DesktopJoystick.h"
 #include "native/NativeSettings.h"
+#include "native/Relauncher.h"
 #include "native/WSHostAndClientApp.h"
 #include "tern/audio/SimpleAudioEngine.h"
 #include "tern/base/Log.h"
@@ -163,9 +165,8 @@ private:
     int64_t _longestMicros = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole game, from the platform side's start to its shut-down; returns what run returns.
+int runGame(int argc, char** argv) {
     // The platform side answers the game's messages from the first frame on.
     readRelaySetting();
     readMatchLengthSetting();
@@ -199,5 +200,15 @@ int main(int argc, char** argv) {
     // The audio device is closed here: left to the audio library's exit handler it aborts the exit.
     TernAudio::SimpleAudioEngine::end();
     receiver.shutdown();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int result = runGame(argc, argv);
+    // RESTART FULLSCREEN and LEAVE FULLSCREEN: the program again in this same process, so whoever
+    // started it still follows it.
+    (void)Relauncher::restartIfRequested();
     return result;
 }
