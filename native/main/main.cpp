@@ -173,13 +173,16 @@ private:
 bool displayAvailable() {
     if (tern::initGLFW()) return true;
     const char* display = std::getenv("DISPLAY");
-    const std::string reason = display == nullptr || *display == '\0'
-                                   ? std::string("DISPLAY is not set")
-                                   : "no X server answers on DISPLAY=" + std::string(display);
-    std::fprintf(stderr,
-                 "grubbleton: no display to open the window on (%s): set DISPLAY to a running X server, or start "
-                 "the game with ./run.sh, which starts Xvfb when there is none\n",
-                 reason.c_str());
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr,
+                     "grubbleton: no display (DISPLAY is not set): set DISPLAY to a running X server, or "
+                     "start the game with ./run.sh, which starts Xvfb\n");
+    } else {
+        std::fprintf(stderr,
+                     "grubbleton: no X server answers on DISPLAY=%s: set DISPLAY to a running X server, or unset "
+                     "it and start the game with ./run.sh, which then starts Xvfb\n",
+                     display);
+    }
     return false;
 }
 
