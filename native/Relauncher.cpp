@@ -1,15 +1,32 @@
 #include "native/Relauncher.h"
 
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <ctime>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "native/NativeLog.h"
+
+namespace {
+
+bool s_restartRequested = false;
+
+// The listening socket, the display connection and every other descriptor stay with the old program.
+void closeDescriptorsOnExec() {
+    if (close_range(3, UINT_MAX, CLOSE_RANGE_CLOEXEC) == 0) return;
+    long maxDescriptor = sysconf(_SC_OPEN_MAX);
+    if (maxDescriptor < 0 || maxDescriptor > 65536) maxDescriptor = 65536;
+    for (long fd = 3; fd < maxDescriptor; ++fd) {
+        const int flags = fcntl(int(fd), F_GETFD);
+        if (flags >= 0) (void)fcntl(int(fd), F_SETFD, flags | FD_CLOEXEC);
+    }
+}
+
+}  // namespace
 
 std::vector<std::string> Relauncher::ownArguments() {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
@@ -25,39 +42,24 @@ std::vector<std::string> Relauncher::ownArguments() {
     return arguments;
 }
 
-bool Relauncher::spawnDetached(const std::string& path, const std::vector<std::string>& arguments,
-                               std::chrono::milliseconds delay) {
-    // Everything the children use is made before fork: after it only async-signal-safe calls.
+void Relauncher::requestRestart() { s_restartRequested = true; }
+
+bool Relauncher::isRestartRequested() { return s_restartRequested; }
+
+bool Relauncher::replaceProcess(const std::string& path, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    timespec pause{time_t(delay.count() / 1000), long(delay.count() % 1000) * 1000000L};
-    long maxDescriptor = sysconf(_SC_OPEN_MAX);
-    if (maxDescriptor < 0 || maxDescriptor > 65536) maxDescriptor = 65536;
-
-    pid_t child = fork();
-    if (child < 0) {
-        nativeLog("Relauncher: fork failed: errno %d", errno);
-        return false;
-    }
-    if (child == 0) {
-        // The grandchild is adopted by init when the child leaves, so nobody has to wait for it.
-        if (fork() != 0) _exit(0);
-        // The listening socket and every other descriptor stay with the old program.
-        if (close_range(3, UINT_MAX, 0) != 0) {
-            for (long fd = 3; fd < maxDescriptor; ++fd) close(int(fd));
-        }
-        while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-        }
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return true;
+    // Lines still buffered would be lost with the old program.
+    std::fflush(nullptr);
+    closeDescriptorsOnExec();
+    execv(path.c_str(), argv.data());
+    nativeLog("Relauncher: %s could not be started: errno %d", path.c_str(), errno);
+    return false;
 }
 
-bool Relauncher::relaunchSelf() {
-    return spawnDetached("/proc/self/exe", ownArguments(), std::chrono::milliseconds(330));
+bool Relauncher::restartIfRequested() {
+    if (!s_restartRequested) return false;
+    s_restartRequested = false;
+    return replaceProcess("/proc/self/exe", ownArguments());
 }

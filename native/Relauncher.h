@@ -1,8 +1,8 @@
 #pragma once
-// Starting the program again after it quits: a detached child waits a moment, then runs the program's
-// own executable (/proc/self/exe) with the arguments this process was started with. No shell takes
-// part, so no argument is ever read as a command.
-#include <chrono>
+// Starting the program again: once the program has shut down as it does for quitting, the process
+// replaces itself with its own executable (/proc/self/exe) and the arguments it was started with.
+// The process id stays, so a terminal, a script or a launcher that started the game still follows
+// it and gets its exit code. No shell takes part, so no argument is ever read as a command.
 #include <string>
 #include <vector>
 
@@ -10,11 +10,13 @@ class Relauncher {
 public:
     // The arguments of this process (argument 0 included), from /proc/self/cmdline.
     static std::vector<std::string> ownArguments();
-    // Runs `path` with `arguments` after `delay`, in a grandchild that outlives this process and is
-    // never waited for; it inherits no descriptor beyond standard input, output and error. False when
-    // no child could be made.
-    static bool spawnDetached(const std::string& path, const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds delay);
-    // The program again, about 0.33 s from now.
-    static bool relaunchSelf();
+    // Asks for a restart at the end of the program (restartIfRequested). Main thread only.
+    static void requestRestart();
+    static bool isRestartRequested();
+    // Runs `path` with `arguments` in place of this process; descriptors beyond standard input,
+    // output and error are closed on the way. Returns (false, with a log line) only when that failed.
+    static bool replaceProcess(const std::string& path, const std::vector<std::string>& arguments);
+    // The program again in this process when a restart was asked for; call it after the shut-down.
+    // Returns false when none was asked for or the program could not be started.
+    static bool restartIfRequested();
 };

@@ -48,7 +48,7 @@ WSHostAndClientApp::WSHostAndClientApp()
       _adressPublish(_avahi),
       _adressBrowser(_avahi),
       _terminate(closeWindow),
-      _relaunch([] { Relauncher::relaunchSelf(); }),
+      _relaunch(Relauncher::requestRestart),
       _deviceName([] { return deviceName(); }) {
     auto bind = [this](const char* name, void (WSHostAndClientApp::*handler)(const NativeParams&)) {
         addHandler(name, [this, handler](const NativeParams& params) {

@@ -33,7 +33,8 @@ public:
 
     // What quitting does: by default the window is asked to close, so the frame loop ends.
     void setTerminateFunction(std::function<void()> terminate) { _terminate = std::move(terminate); }
-    // What a restart starts before quitting: by default the program again (Relauncher::relaunchSelf).
+    // What a restart does before quitting: by default it asks for the program again once it has shut
+    // down (Relauncher::requestRestart).
     void setRelaunchFunction(std::function<void()> relaunch) { _relaunch = std::move(relaunch); }
     // Where the computer's name comes from (deviceName by default).
     void setDeviceNameFunction(std::function<std::string()> name) { _deviceName = std::move(name); }

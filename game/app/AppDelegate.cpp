@@ -113,7 +113,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const tern::Size window = director->getWinSize();
     const tern::Size design = designSizeForWindow(window);
     gameLog("dsW/H %f, %f, original: %f,%f", design.width, design.height, window.width, window.height);
-    director->getOpenGLView()->setDesignResolutionSize(design.width, design.height, tern::ResolutionPolicy::COVER);
+    // The design area has the window's own shape, so at start nothing is cut off or bordered. A window
+    // resized later (a window manager or a tool that ignores the fixed size) still shows all of it,
+    // score bar and pause button included, with borders where its shape differs.
+    director->getOpenGLView()->setDesignResolutionSize(design.width, design.height, tern::ResolutionPolicy::FIT);
     register_all_packages();
 
     tern::Scene* scene = FirstScene::createMainScene();

@@ -91,15 +91,20 @@ void PlayerMarkerLayer::computeTargets() {
     if (!_world) return;
     tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
         ELEMENT_PLAYER_TANK, ELEMENT_PLAYER_CHAR, GameElementType(0), GameElementType(0), GameElementType(0));
+    _highestFigureTop = 0.0f;
     for (DefaultElementLayer* element : elements) {
         if (element->isVehicle(-1)) {
             auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
             if (!vehicle || vehicle->isEmpty() || vehicle->getChar()->isNpcChar(-1)) continue;
             auto* driver = dynamic_cast<CharElementLayer*>(vehicle->getChar());
             if (!driver) continue;
-            updateDataForCharacter(driver, markerPointOf(vehicle, figureTop(vehicle->getVehicleBodySprite())));
+            const float top = figureTop(vehicle->getVehicleBodySprite());
+            _highestFigureTop = std::max(_highestFigureTop, top);
+            updateDataForCharacter(driver, markerPointOf(vehicle, top));
         } else if (auto* character = dynamic_cast<CharElementLayer*>(element)) {
-            updateDataForCharacter(character, markerPointOf(character, figureTop(character->getCharSprite())));
+            const float top = figureTop(character->getCharSprite());
+            _highestFigureTop = std::max(_highestFigureTop, top);
+            updateDataForCharacter(character, markerPointOf(character, top));
         }
     }
 }
@@ -139,6 +144,8 @@ void PlayerMarkerLayer::updateDataForCharacter(CharElementLayer* character, cons
                                                tern::CallFunc::create([fill] { fill->setVisible(false); }), nullptr));
     }
 }
+
+float PlayerMarkerLayer::getHeightAboveFigure() { return kBaseHeight - 32 + kPlateHeight; }
 
 tern::Node* PlayerMarkerLayer::getMarkerByGamepadName(const std::string& gamepadName, int) {
     if (tern::Node* existing = getChildByName(gamepadName)) return existing;

@@ -27,6 +27,9 @@ public:
     // Outer size of the boost bar.
     static const tern::Size kPercentBarSize;
 
+    // How far a marker reaches above its player's figure (points, unscaled by the world's zoom).
+    static float getHeightAboveFigure();
+
     // Never null; no init step, so the layer keeps a zero content size.
     static PlayerMarkerLayer* createWithWorld(qvGameWorld* world);
     ~PlayerMarkerLayer() override;
@@ -45,6 +48,9 @@ public:
     void setMarkersTargetPosition(tern::Node* marker, const tern::Vec2& target);
     void updateDataForCharacter(CharElementLayer* character, const tern::Vec2& position);
 
+    // The highest figure top of the last target pass, in its element's own units (before the world's
+    // zoom): how far above a player's point its marker may start.
+    float getHighestFigureTop() const { return _highestFigureTop; }
     // The markers and their targets, in the order they were first placed.
     const std::vector<std::pair<tern::Node*, tern::Vec2>>& getTargets() const { return _targets; }
 
@@ -56,6 +62,7 @@ protected:
     tern::Vec2 markerPointOf(tern::Node* element, float top);
 
     float _targetCountdown = 1.0f;
+    float _highestFigureTop = 0.0f;
     float _cleanupCountdown = 5.0f;
     qvGameWorld* _world = nullptr;                             // not retained
     std::vector<std::pair<tern::Node*, tern::Vec2>> _targets;  // the markers are the layer's children

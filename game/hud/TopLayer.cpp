@@ -1,5 +1,7 @@
 #include "game/hud/TopLayer.h"
 
+#include <algorithm>
+
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/flow/LevelCommands.h"
@@ -49,11 +51,13 @@ bool TopLayer::initWithSize(const tern::Size& size) {
     ServerModel* server = ServerModel::sharedInstance();
     const bool showPing = !server->isHost() || server->isOnlineMultiplayer();
     const float rowY = stripY - PingLayer::getSize().height - kMargin;
+    float lowest = stripY;
     if (showPing) {
         if (PingLayer* ping = PingLayer::create()) {
             setPing(ping);
             addChild(ping);
             ping->setPosition(tern::Vec2(kMargin, rowY));
+            lowest = rowY;
         }
     }
     if (TimeCounterLayer* clock = TimeCounterLayer::create()) {
@@ -61,6 +65,7 @@ bool TopLayer::initWithSize(const tern::Size& size) {
         addChild(clock);
         const float x = showPing ? kMargin + PingLayer::getSize().width + 6 : kMargin;
         clock->setPosition(tern::Vec2(x, rowY));
+        lowest = rowY;
     }
 
     QVGamepadButton* pause = nullptr;
@@ -79,7 +84,9 @@ bool TopLayer::initWithSize(const tern::Size& size) {
         pause->setScale(0.5f);
         addChild(pause);
         _pauseButton = pause;
+        lowest = std::min(lowest, pause->getBoundingBox().getMinY());
     }
+    _coveredHeight = h - lowest;
     return true;
 }
 

@@ -21,6 +21,8 @@ public:
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
     float getHeight() const { return _height; }
+    // How far down from the top of the bar its contents reach: the part of the screen they cover.
+    float getCoveredHeight() const { return _coveredHeight; }
     // The pause button's listener: the pause command on a release over the button.
     void onPauseClick(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
     // The match timed out: pauses the bar node itself (its children go on) and disables the pause
@@ -49,4 +51,5 @@ protected:
     TimeCounterLayer* _timeLayer = nullptr;   // retained
     QVGamepadButton* _pauseButton = nullptr;  // a child; not retained
     float _height = 0.0f;
+    float _coveredHeight = 0.0f;
 };

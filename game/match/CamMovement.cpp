@@ -1,5 +1,6 @@
 #include "game/match/CamMovement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/models/GamepadModel.h"
@@ -22,6 +23,10 @@ bool CamMovement::initWithSizes(CamMovementDataProvider* provider, tern::Size vi
     _cameraCenter = tern::Vec2(-start.x, -start.y);
     updateMode(CAM_MODE_DEFAULT);
     return true;
+}
+
+void CamMovement::setTopCover(float cover) {
+    _topCover = std::isfinite(cover) ? std::clamp(cover, 0.0f, _viewSize.height / 2) : 0.0f;
 }
 
 void CamMovement::updateMode(CamMovementMode mode) { _mode = mode == CAM_MODE_DEFAULT ? CAM_MODE_SHOW_ALL : mode; }
@@ -54,15 +59,19 @@ void CamMovement::update(float) {
     maxY += 2 * kMargin;
     float w = maxX - minX;
     float h = maxY - minY;
-    // Never smaller than the view: the world is never magnified.
+    // The box fits the part of the view below the HUD, never magnified.
+    const float freeH = viewH - _topCover;
     if (w < viewW) {
         minX -= (viewW - w) / 2;
         w = viewW;
     }
-    if (h < viewH) {
-        minY -= (viewH - h) / 2;
-        h = viewH;
+    if (h < freeH) {
+        minY -= (freeH - h) / 2;
+        h = freeH;
     }
+    // Then it grows upwards by what the HUD covers at the scale the box is shown at, so the provider,
+    // which centres what it is handed, shows the box in the free part.
+    if (_topCover > 0.0f) h += _topCover / std::min(viewW / w, freeH / h);
     const tern::Rect target(minX, minY, w, h);
     if (_currentViewport.size.width == 0.0f && _currentViewport.size.height == 0.0f) {
         _currentViewport = target;

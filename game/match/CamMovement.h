@@ -37,6 +37,10 @@ public:
                                tern::Vec2 start);
     bool initWithSizes(CamMovementDataProvider* provider, tern::Size viewSize, tern::Size mapSize, tern::Vec2 start);
 
+    // How much of the view's top the HUD covers (view units, at most half the view): the show-all mode
+    // keeps its positions in the part below it. 0 at creation.
+    void setTopCover(float cover);
+    float getTopCover() const { return _topCover; }
     // 0 is stored as 3.
     void updateMode(CamMovementMode mode);
     CamMovementMode getMode() const { return _mode; }
@@ -57,6 +61,7 @@ private:
     CamMovementMode _mode = CAM_MODE_SHOW_ALL;
     tern::Size _viewSize;
     tern::Size _mapSize;
+    float _topCover = 0.0f;
     CamMovementDataProvider* _provider = nullptr;  // not retained
     tern::Vec2 _cameraCenter;
     tern::Vec2 _rubberBandTarget;

@@ -1,5 +1,6 @@
 #include "game/match/IngameContainer.h"
 
+#include <algorithm>
 #include <map>
 
 #include "game/base/EventNames.h"
@@ -173,6 +174,7 @@ void IngameContainer::createPlayerMarker() {
     if (!markers) return;
     markers->setPosition(tern::Vec2::ZERO);
     addChild(markers);
+    _playerMarkers = markers;
 }
 
 void IngameContainer::createControls() {
@@ -191,7 +193,20 @@ void IngameContainer::removeControls() {
     }
 }
 
+// What the camera keeps in view stays below the score bar, and so do the markers above the players:
+// a marker stands its own height above its figure's top, which may reach above the camera's margin.
+void IngameContainer::updateCameraCover() {
+    if (!_cameraMovement || !_TLayer) return;
+    float cover = _TLayer->getCoveredHeight();
+    if (_playerMarkers) {
+        cover += PlayerMarkerLayer::getHeightAboveFigure() +
+                 std::max(0.0f, _playerMarkers->getHighestFigureTop() - 2 * CamMovement::kMargin);
+    }
+    _cameraMovement->setTopCover(cover);
+}
+
 void IngameContainer::update(float dt) {
+    updateCameraCover();
     if (_cameraMovement) _cameraMovement->update(dt);
     if (_countdownHoldSeconds != 0.0f) {
         _countdownHoldSeconds -= dt;

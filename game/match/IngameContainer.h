@@ -21,6 +21,7 @@ class IngameHudLayer;
 class IngameLayer;
 class MapData;
 class MaskedLayer;
+class PlayerMarkerLayer;
 class TopLayer;
 struct ItemData;
 
@@ -110,12 +111,14 @@ protected:
     IngameContainer();
     void addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
     void finishAddingMap();
+    void updateCameraCover();
 
     IngameHudLayer* _hud = nullptr;                // retained
     MaskedLayer* _ingameLayerContainer = nullptr;  // retained
     IngameLayer* _gameWorld = nullptr;             // retained
     GameOverLayer* _GOLayer = nullptr;             // retained
     TopLayer* _TLayer = nullptr;                   // retained
+    PlayerMarkerLayer* _playerMarkers = nullptr;   // a child, not retained; never removed alone
     CamMovement* _cameraMovement = nullptr;        // retained
     tern::Node* _speechNodeUpperLayer = nullptr;   // retained
     tern::Node* _speechNpc = nullptr;              // retained

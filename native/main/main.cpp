@@ -1,12 +1,15 @@
 // The game's entry point: the platform side first (the receiver of the game's messages, and the
 // gamepad watcher reporting through the native bridge), then the application delegate on this stack
-// frame; returns what run returns.
+// frame; returns what run returns. A restart asked for by the game runs the program again in this
+// same process once everything has shut down. Without a display it ends at once, saying so in one
+// line.
 //
 // One optional argument: a number of frames after which the game ends (0 or none: run until the
 // window is closed).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 #include <string>
@@ -17,10 +20,12 @@
 #include "game/net/ServerModel.h"
 #include "native/DesktopJoystick.h"
 #include "native/NativeSettings.h"
+#include "native/Relauncher.h"
 #include "native/WSHostAndClientApp.h"
 #include "tern/audio/SimpleAudioEngine.h"
 #include "tern/base/Log.h"
 #include "tern/base/WorkCounters.h"
+#include "tern/platform/desktop/GLFWStart.h"
 #include "tern/platform/linux/LoadedModules.h"
 #include "tern/runtime/Scheduler.h"
 #include "tern/scene/Director.h"
@@ -163,9 +168,26 @@ private:
     int64_t _longestMicros = 0;
 };
 
-}  // namespace
+// Without a display every GLFW call fails with its own error line: this says once why, and what to
+// do. GLFW stays initialised for the window the game opens next.
+bool displayAvailable() {
+    if (tern::initGLFW()) return true;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr,
+                     "grubbleton: no display (DISPLAY is not set): set DISPLAY to a running X server, or "
+                     "start the game with ./run.sh, which starts Xvfb\n");
+    } else {
+        std::fprintf(stderr,
+                     "grubbleton: no X server answers on DISPLAY=%s: set DISPLAY to a running X server, or unset "
+                     "it and start the game with ./run.sh, which then starts Xvfb\n",
+                     display);
+    }
+    return false;
+}
 
-int main(int argc, char** argv) {
+// The whole game, from the platform side's start to its shut-down; returns what run returns.
+int runGame(int argc, char** argv) {
     // The platform side answers the game's messages from the first frame on.
     readRelaySetting();
     readMatchLengthSetting();
@@ -199,5 +221,16 @@ int main(int argc, char** argv) {
     // The audio device is closed here: left to the audio library's exit handler it aborts the exit.
     TernAudio::SimpleAudioEngine::end();
     receiver.shutdown();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!displayAvailable()) return 1;
+    const int result = runGame(argc, argv);
+    // RESTART FULLSCREEN and LEAVE FULLSCREEN: the program again in this same process, so whoever
+    // started it still follows it.
+    (void)Relauncher::restartIfRequested();
     return result;
 }

@@ -1,16 +1,16 @@
-// Restarting the program: its own executable, its own arguments, no shell.
+// Restarting the program: its own executable, its own arguments, no shell, the same process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "NativeTestSupport.h"
 #include "native/DeviceName.h"
 #include "native/Relauncher.h"
-
-using native::test::waitUntil;
 
 namespace {
 
@@ -21,17 +21,34 @@ std::string temporaryFolder() {
     return made ? made : "/tmp";
 }
 
-// A copy started by the relaunch test writes down how it was started and leaves before any test runs.
-const bool relaunchProbe = [] {
-    const char* probe = std::getenv("TERN_RELAUNCH_PROBE");
-    if (probe == nullptr) return false;
+// A copy started by the restart test, before any test runs: its first run notes its process id,
+// leaves a descriptor open (as the game leaves its listening socket) and restarts in place; the run
+// after the restart notes its id, its arguments, its executable and whether that descriptor is still
+// open, and leaves with code 7.
+const bool restartProbe = [] {
+    const char* folder = std::getenv("TERN_RESTART_PROBE");
+    if (folder == nullptr) return false;
+    const std::string first = std::string(folder) + "/first";
+    const std::string second = std::string(folder) + "/second";
+    if (!std::filesystem::exists(first)) {
+        // High up, where nothing the second run opens before its check lands.
+        const int kept = fcntl(open("/dev/null", O_RDONLY), F_DUPFD, 300);
+        std::ofstream(first) << getpid() << ' ' << kept << '\n';
+        Relauncher::requestRestart();
+        (void)Relauncher::restartIfRequested();
+        std::_Exit(3);
+    }
+    int kept = -1;
+    pid_t firstPid = 0;
+    std::ifstream(first) >> firstPid >> kept;
     {
-        std::ofstream file(std::string(probe) + ".part");
+        std::ofstream file(second + ".part");
+        file << getpid() << '\n' << (fcntl(kept, F_GETFD) >= 0 ? "kept open" : "closed") << '\n';
         for (const std::string& argument : Relauncher::ownArguments()) file << argument << '\n';
         file << std::filesystem::read_symlink("/proc/self/exe").string() << '\n';
     }
-    std::filesystem::rename(std::string(probe) + ".part", probe);
-    std::_Exit(0);
+    std::filesystem::rename(second + ".part", second);
+    std::_Exit(7);
 }();
 
 std::string readFile(const std::string& path) {
@@ -41,30 +58,40 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
-TEST(Relauncher, ArgumentsAreTakenLiterally) {
+TEST(Relauncher, RestartsInPlaceSoTheStarterStillWaitsForIt) {
     std::string folder = temporaryFolder();
-    std::string odd = folder + "/a b;touch pwned";
-    ASSERT_TRUE(Relauncher::spawnDetached("/usr/bin/touch", {"touch", odd}, std::chrono::milliseconds(0)));
-    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(odd); }));
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string odd = folder + "/a b;touch pwned";
+    std::vector<std::string> arguments = {self, odd, "$(touch pwned)"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    setenv("TERN_RESTART_PROBE", folder.c_str(), 1);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ);
+    unsetenv("TERN_RESTART_PROBE");
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    // The exit code of the restarted program reaches the one that started the first.
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    pid_t firstPid = 0;
+    std::ifstream(folder + "/first") >> firstPid;
+    EXPECT_EQ(firstPid, child);
+    std::string expected = std::to_string(child) + "\nclosed\n";
+    for (const std::string& argument : arguments) expected += argument + '\n';
+    expected += self + '\n';
+    EXPECT_EQ(readFile(folder + "/second"), expected);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/pwned"));
     std::filesystem::remove_all(folder);
 }
 
-TEST(Relauncher, StartsItsOwnExecutableWithItsOwnArguments) {
-    std::vector<std::string> arguments = Relauncher::ownArguments();
-    EXPECT_EQ(arguments, ::testing::internal::GetArgvs());
-    std::string folder = temporaryFolder();
-    std::string probe = folder + "/started";
-    setenv("TERN_RELAUNCH_PROBE", probe.c_str(), 1);
-    ASSERT_TRUE(Relauncher::relaunchSelf());
-    unsetenv("TERN_RELAUNCH_PROBE");
-    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(probe); }));
-    std::string expected;
-    for (const std::string& argument : arguments) expected += argument + '\n';
-    expected += std::filesystem::read_symlink("/proc/self/exe").string() + '\n';
-    EXPECT_EQ(readFile(probe), expected);
-    std::filesystem::remove_all(folder);
+TEST(Relauncher, NothingAskedNothingStarted) {
+    EXPECT_EQ(Relauncher::ownArguments(), ::testing::internal::GetArgvs());
+    EXPECT_FALSE(Relauncher::isRestartRequested());
+    EXPECT_FALSE(Relauncher::restartIfRequested());
 }
 
 TEST(DeviceName, PrettyNameFirstThenTheHostName) {

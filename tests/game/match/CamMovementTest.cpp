@@ -1,6 +1,9 @@
 // The camera against a recording provider: what it asks for and which viewports it hands back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/match/CamMovement.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/LevelModel.h"
@@ -74,6 +77,56 @@ TEST(CamMovementTest, ShowAllFitsTheBoxNeverBelowTheViewAndEasesByATenth) {
     provider.positions.clear();
     camera->update(0.016f);
     EXPECT_EQ(provider.viewports.size(), shown);
+}
+
+// Where a world point lands in the view when the provider shows `viewport` as the match layer does:
+// scaled by the smaller fit, centred.
+tern::Vec2 onScreen(const tern::Rect& viewport, tern::Vec2 point) {
+    const float scale = std::min(kView.width / viewport.size.width, kView.height / viewport.size.height);
+    const tern::Vec2 centre(viewport.origin.x + viewport.size.width / 2, viewport.origin.y + viewport.size.height / 2);
+    return (point - centre) * scale + tern::Vec2(kView.width / 2, kView.height / 2);
+}
+
+TEST(CamMovementTest, ShowAllKeepsEveryPositionAndItsMarginBelowTheTopCover) {
+    const float cover = 98.0f;
+    const struct {
+        const char* what;
+        std::vector<tern::Vec2> positions;
+    } cases[] = {
+        {"one ball", {{500, 400}}},
+        {"ball in one half, player high in the other", {{1394, 610}, {603, 1502}}},
+        {"spread high: the box is zoomed out by its height", {{1000, 200}, {1200, 2400}}},
+        {"spread wide: zoomed out by its width", {{100, 1000}, {3900, 1300}}},
+        {"spread both ways", {{100, 100}, {3900, 2900}}},
+    };
+    for (const auto& c : cases) {
+        RecordingProvider provider;
+        CamMovement* camera = CamMovement::create(&provider, kView, kMap, tern::Vec2::ZERO);
+        camera->setTopCover(cover);
+        provider.positions = c.positions;
+        camera->update(0.016f);
+        const tern::Rect shown = provider.viewports.back();
+        const float scale = std::min(kView.width / shown.size.width, kView.height / shown.size.height);
+        EXPECT_LE(scale, 1.0f) << c.what;
+        for (const tern::Vec2& p : c.positions) {
+            const tern::Vec2 at = onScreen(shown, p);
+            // The margin above a position (twice the show-all margin) stays clear of the cover too.
+            EXPECT_LE(at.y + 2 * CamMovement::kMargin * scale, kView.height - cover + 0.01f) << c.what;
+            EXPECT_GE(at.y - CamMovement::kMargin * scale, -0.01f) << c.what;
+            EXPECT_GE(at.x - CamMovement::kMargin * scale, -0.01f) << c.what;
+            EXPECT_LE(at.x, kView.width + 0.01f) << c.what;
+        }
+    }
+}
+
+TEST(CamMovementTest, TopCoverStaysWithinHalfTheView) {
+    RecordingProvider provider;
+    CamMovement* camera = CamMovement::create(&provider, kView, kMap, tern::Vec2::ZERO);
+    const struct { float set, stored; } table[] = {{98, 98}, {-5, 0}, {2000, 450}, {std::nanf(""), 0}};
+    for (const auto& row : table) {
+        camera->setTopCover(row.set);
+        EXPECT_EQ(camera->getTopCover(), row.stored) << row.set;
+    }
 }
 
 TEST(CamMovementTest, FollowModesKeepTheViewSizeAndEaseFromTheLastShowAllCentre) {

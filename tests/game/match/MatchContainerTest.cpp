@@ -13,12 +13,14 @@
 #include "game/campaign/IngameHudLayer.h"
 #include "game/campaign/ScoreGoalAlertLayer.h"
 #include "game/campaign/UpperSpeechLayer.h"
+#include "game/elements/CharElementLayer.h"
 #include "game/hud/GameOverLayer.h"
 #include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/MaskedLayer.h"
 #include "game/hud/PauseByHostLayer.h"
 #include "game/hud/PlayerMarkerLayer.h"
 #include "game/hud/TopLayer.h"
+#include "game/match/CamMovement.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
@@ -26,6 +28,7 @@
 #include "game/models/SpeechModel.h"
 #include "game/net/CommandData.h"
 #include "game/widgets/ButtonHelper.h"
+#include "game/world/MapLayer.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -134,6 +137,49 @@ TEST_F(MatchContainerTest, FixedChildrenAndTheCamera) {
     sim.container = nullptr;
     sim.layer = nullptr;
     layer = nullptr;
+}
+
+TEST_F(MatchContainerTest, APlayerHighUpInTheFramedAreaStaysBelowTheScoreBar) {
+    auto* bar = static_cast<TopLayer*>(container->getChildByTag(IngameContainer::kTagTopLayer));
+    ASSERT_NE(bar, nullptr);
+    // The score strip, the clock row below it and the pause button: more than the camera's margin.
+    EXPECT_GT(bar->getCoveredHeight(), 3 * CamMovement::kMargin);
+    EXPECT_LT(bar->getCoveredHeight(), bar->getHeight());
+    const float barBottom = container->getContentSize().height - bar->getCoveredHeight();
+    // The world zooms about its middle, as a layer of the window's size does in the game (without a
+    // window a new layer has no size).
+    layer->getMap()->getFullContainer()->setContentSize(container->getContentSize());
+    // The players as the match puts them: one team's spawn lies well above the ball and the other
+    // team; the camera keeps all of them in view.
+    frames(150);
+    const auto character = [this](const char* gamepad) {
+        return dynamic_cast<CharElementLayer*>(
+            layer->getElementLayerByUID(LevelModel::getInstanceByGamepadName(gamepad)->getPlayerCharElementUID()));
+    };
+    CharElementLayer* highest = nullptr;
+    const char* highestName = nullptr;
+    for (const char* gamepad : {"pad-00", "pad-10"}) {
+        CharElementLayer* player = character(gamepad);
+        ASSERT_NE(player, nullptr);
+        if (!highest || player->getPositionY() > highest->getPositionY()) {
+            highest = player;
+            highestName = gamepad;
+        }
+    }
+    // The figure, and the marker with the player's number above it, show below the bar.
+    const tern::Vec2 at = highest->getParent()->convertToWorldSpace(highest->getPosition());
+    EXPECT_GT(at.y, 0.0f);
+    EXPECT_LT(at.y, barBottom);
+    const std::vector<PlayerMarkerLayer*> markers = childrenOf<PlayerMarkerLayer>();
+    ASSERT_EQ(markers.size(), 1u);
+    tern::Node* marker = markers.front()->getChildByName(highestName);
+    ASSERT_NE(marker, nullptr);
+    tern::Node* plate = marker->getChildByTag(PlayerMarkerLayer::kTagPlayerNumberBg);
+    ASSERT_NE(plate, nullptr);
+    const tern::Vec2 plateTop =
+        marker->convertToWorldSpace(plate->getPosition() + tern::Vec2(0, plate->getContentSize().height));
+    EXPECT_GT(plateTop.y, at.y);
+    EXPECT_LE(plateTop.y, barBottom);
 }
 
 TEST_F(MatchContainerTest, CountdownShowsOnceAndResumesMovementAfterItsHold) {
