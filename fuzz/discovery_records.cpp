@@ -6,8 +6,8 @@
 // does with the rest: a resolved instance (name, instance, addresses...), the host's own name to
 // ignore, a new browse, or an address text alone. Checks beyond the sanitizers: the list holds no
 // name twice and never the ignored one, every listed name has addresses, a name just resolved is
-// listed with its addresses, IPv4 addresses come before IPv6 ones, a new browse empties the list but
-// not the addresses by name; an endpoint has the port given, and a machine's address is its own.
+// listed with its addresses unless the list is full, IPv4 addresses come before IPv6 ones, a new browse empties the
+// list but not the addresses by name; an endpoint has the port given, and a machine's address is its own.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -84,7 +84,8 @@ void checkList(LocalAdressBrowser& browser, const std::optional<std::string>& ig
             std::all_of(firstV6, addresses->end(), [](const std::string& a) { return !a.empty() && a.front() == '['; }),
             "an IPv4 address after an IPv6 one");
     }
-    for (const std::string& name : seen) {
+    // The cache forgets only past the cap.
+    for (const std::string& name : seen.size() <= ServiceList::kMaxNames ? seen : std::set<std::string>()) {
         check(browser.getHostAdressListByName(name).has_value(), "the addresses of a name seen were forgotten");
     }
 }
@@ -102,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AvahiSession session;  // never connected: the browser's own list and cache only
     LocalAdressBrowser browser(session);
     std::optional<std::string> ignored;
+    std::set<std::string> found;  // since the browse began
     std::set<std::string> seen;
     for (const std::string& record : split(std::string(reinterpret_cast<const char*>(data), size), '\n')) {
         if (record.empty()) continue;
@@ -114,18 +116,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (size_t i = 2; i < fields.size(); ++i) {
                 if (!fields[i].empty()) addresses.push_back(fields[i]);
             }
+            const bool room = found.count(name) != 0 || found.size() < ServiceList::kMaxNames;
             browser.recordResolved(name, instance, addresses);
+            const auto names = browser.getCurrentServiceNameList();
+            const bool listed = std::find(names.begin(), names.end(), name) != names.end();
+            if (!room) {
+                check(!listed, "a name past the cap is listed");
+                break;
+            }
+            found.insert(name);
             seen.insert(name);
-            const auto listed = browser.getHostAdressListByName(name);
-            check(listed.has_value(), "a name just resolved has no addresses");
+            const auto known = browser.getHostAdressListByName(name);
+            check(known.has_value(), "a name just resolved has no addresses");
             for (const std::string& address : addresses) {
-                check(std::find(listed->begin(), listed->end(), address) != listed->end(),
+                check(std::find(known->begin(), known->end(), address) != known->end(),
                       "an address just resolved is missing");
                 checkAddressText(address);
             }
-            const auto names = browser.getCurrentServiceNameList();
-            check(name == ignored || std::find(names.begin(), names.end(), name) != names.end(),
-                  "a name just resolved is not listed");
+            check(name == ignored || listed, "a name just resolved is not listed");
             break;
         }
         case 1:
@@ -134,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 2:
             browser.stopListener();
+            found.clear();
             check(browser.getCurrentServiceNameList().empty(), "a new browse starts with names");
             break;
         default:
