@@ -88,8 +88,11 @@ struct Member {
 };
 
 // Frames to a member that does not exist: the relay cuts and drops each one.
+// The member's budget is lifted: this measures the cutting, not the dropping.
 void BM_RelayHarnessTakesA4MiBLineOf8ByteFrames(benchmark::State& state) {
-    RelayHarness relay;
+    RelayHarness::Limits limits;
+    limits.burstFrames = limits.burstBytes = 1e15;
+    RelayHarness relay(0, nullptr, limits);
     Member host(relay.port()), member(relay.port());
     std::string line;
     if (host.fd < 0 || member.fd < 0 || !tern::tools::sendAll(host.fd, "createRoom;\r\n") || !host.readLine(line)) {

@@ -89,7 +89,7 @@ void LocalAdressBrowser::recordResolved(const std::string& name, const std::stri
                                         const std::vector<std::string>& addresses) {
     AvahiSession::Lock lock(_session);
     noteLanHostName(name);
-    _services.resolved(name, instance, addresses);
+    if (!_services.resolved(name, instance, addresses)) return refuseName();
     dispatchFoundHostList();
 }
 
@@ -100,6 +100,15 @@ void LocalAdressBrowser::stopLocked() {
     _pending.clear();
     _services.clearFound();
     _callbackComplete = nullptr;
+}
+
+void LocalAdressBrowser::refuseName() {
+    // Logged the 1st, 2nd, 4th... time: a flood of names costs the log little.
+    ++_refusedNames;
+    if ((_refusedNames & (_refusedNames - 1)) == 0) {
+        nativeLog("LocalAdressBrowser: more than %zu services announced; %u names left out", ServiceList::kMaxNames,
+                  _refusedNames);
+    }
 }
 
 void LocalAdressBrowser::dispatchFoundHostList() {
@@ -122,6 +131,8 @@ void LocalAdressBrowser::onBrowse(int interface, int protocol, int event, const 
     switch (event) {
     case AVAHI_BROWSER_NEW: {
         if (_pending.count(key)) return;
+        // As many lookups at once as names listed: a flood of announcements costs no more.
+        if (_pending.size() >= ServiceList::kMaxNames) return refuseName();
         AvahiServiceResolver* resolver = avahi_service_resolver_new(
             avahi_service_browser_get_client(_serviceBrowser), interface, protocol, name, type, domain,
             AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0),
@@ -166,7 +177,10 @@ void LocalAdressBrowser::onResolved(AvahiServiceResolver* resolver, int interfac
     _pending.erase(pending);
     if (event == AVAHI_RESOLVER_FOUND && address != nullptr) {
         noteLanHostName(name ? name : "");
-        _services.resolved(name, instance, {addressText(static_cast<const AvahiAddress*>(address), interface, port)});
+        if (!_services.resolved(name, instance,
+                                {addressText(static_cast<const AvahiAddress*>(address), interface, port)})) {
+            refuseName();
+        }
     } else {
         nativeLog("LocalAdressBrowser: %s could not be resolved", name ? name : "");
         _services.removed(name ? name : "", instance);

@@ -48,6 +48,7 @@ private:
     // Under the session's lock:
     void stopLocked();
     void dispatchFoundHostList();
+    void refuseName();
     void onClientState(int state);
     void onBrowse(int interface, int protocol, int event, const char* name, const char* type, const char* domain);
     void onResolved(AvahiServiceResolver* resolver, int interface, int protocol, int event, const char* name,
@@ -60,4 +61,5 @@ private:
     std::map<std::string, Pending> _pending;  // by name and instance
     ServiceList _services;
     Completion _callbackComplete;
+    unsigned _refusedNames = 0;
 };

@@ -14,10 +14,13 @@ std::vector<std::string> ServiceList::Found::addresses() const {
     return all;
 }
 
-void ServiceList::resolved(const std::string& name, const std::string& instance,
+bool ServiceList::resolved(const std::string& name, const std::string& instance,
                            const std::vector<std::string>& addresses) {
     auto found = std::find_if(_found.begin(), _found.end(), [&](const Found& f) { return f.name == name; });
-    if (found == _found.end()) found = _found.insert(_found.end(), Found{name, {}});
+    if (found == _found.end()) {
+        if (_found.size() >= kMaxNames) return false;
+        found = _found.insert(_found.end(), Found{name, {}});
+    }
     auto known = std::find_if(found->instances.begin(), found->instances.end(),
                               [&](const Instance& i) { return i.key == instance; });
     if (known == found->instances.end()) {
@@ -26,7 +29,9 @@ void ServiceList::resolved(const std::string& name, const std::string& instance,
         known->addresses = addresses;
     }
     std::erase_if(_cache, [&](const Cached& cached) { return cached.name == name; });
+    if (_cache.size() >= kMaxNames) _cache.erase(_cache.begin());
     _cache.push_back({name, found->addresses()});
+    return true;
 }
 
 bool ServiceList::removed(const std::string& name, const std::string& instance) {

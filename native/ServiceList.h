@@ -4,14 +4,20 @@
 // instance (one per interface and protocol; IPv4 before IPv6). The cache keeps the last addresses of
 // each name across browses, so that a host seen once can still be joined by its name. Not locked:
 // its owner guards it.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 class ServiceList {
 public:
-    // Records the addresses of one instance of the named service.
-    void resolved(const std::string& name, const std::string& instance, const std::vector<std::string>& addresses);
+    // Anyone on the network can announce services: past this many names a new one is not listed, and
+    // the cache forgets the name resolved longest ago.
+    static constexpr size_t kMaxNames = 256;
+
+    // Records the addresses of one instance of the named service; false when a new name is refused for
+    // the cap.
+    bool resolved(const std::string& name, const std::string& instance, const std::vector<std::string>& addresses);
     // Forgets one instance (it went away, or could not be resolved); a name without instances leaves
     // the found list. True when the found list changed.
     bool removed(const std::string& name, const std::string& instance);

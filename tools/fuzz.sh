@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs one of them.
-#   tools/fuzz.sh NAME [SECONDS] [extra libFuzzer flags]
+#   [JOBS=N] tools/fuzz.sh NAME [SECONDS] [extra libFuzzer flags]
 # Crashes land in fuzz-out/NAME/; the seed corpus is fuzz/corpus/NAME/ (new inputs go to fuzz-out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DTERN_SANITIZE=address,undefined -DTERN_FUZZ=ON -DTERN_BUILD_BENCH=OFF -DTERN_BUILD_TESTS=ON >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target "fuzz_${NAME}"
+cmake --build build-fuzz -j "${JOBS:-$(nproc)}" --target "fuzz_${NAME}"
 
 mkdir -p "fuzz-out/${NAME}/corpus" "fuzz-out/${NAME}/crashes"
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null

@@ -312,16 +312,24 @@ bool RawServer::waitEnded(int index, std::chrono::milliseconds timeout) {
 
 RawClient::~RawClient() { disconnect(); }
 
-bool RawClient::connect(int port) {
+bool RawClient::connect(int port, const std::string& from) {
     _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    if (!from.empty()) {
+        if (::inet_pton(AF_INET, from.c_str(), &address.sin_addr) != 1 ||
+            ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            return false;
+        }
+    }
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(uint16_t(port));
     return ::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
 }
 
 void RawClient::send(const std::string& bytes) { EXPECT_TRUE(sendAll(_fd, bytes)); }
+
+bool RawClient::trySend(const std::string& bytes) { return _fd >= 0 && sendAll(_fd, bytes); }
 
 bool RawClient::readLine(std::string& line, std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;

@@ -114,8 +114,11 @@ private:
 class RawClient {
 public:
     ~RawClient();
-    bool connect(int port);
+    // `from`: the local address to connect from (any loopback address, for a peer of another machine).
+    bool connect(int port, const std::string& from = "");
     void send(const std::string& bytes);
+    // For a peer that may be dropped while it sends: false once the connection is gone.
+    bool trySend(const std::string& bytes);
     bool readLine(std::string& line, std::chrono::milliseconds timeout = kWait);
     // Whether the server closed the connection within the time.
     bool waitEnded(std::chrono::milliseconds timeout = kWait);

@@ -1,5 +1,6 @@
 // The relay harness against members that do not play by its rules: rooms stay with their creators,
-// greetings come only from a room's host, and a member that floods or never reads holds up nobody.
+// only the host speaks to the room, and a member that floods or never reads is dropped itself and holds
+// up nobody; connections and the bytes held have a ceiling.
 #include <gtest/gtest.h>
 
 #include "NativeTestSupport.h"
@@ -11,7 +12,7 @@ namespace {
 
 // A room of the harness with its host and two members, and every id learnt from the relay.
 struct Room {
-    explicit Room(RelayStub& relay) {
+    explicit Room(RelayHarness& relay) {
         EXPECT_TRUE(host.connect(relay.port()));
         host.send("createRoom;\r\n");
         std::string line;
@@ -79,7 +80,9 @@ TEST(RelayHarness, RoomsStayWithTheirCreators) {
     EXPECT_EQ(nextLine(second.b), second.hostId + ";still here!");
 }
 
-TEST(RelayHarness, OnlyTheHostGreets) {
+// Members speak to their host alone; only the host speaks to the others or to the whole room, and
+// only the host greets.
+TEST(RelayHarness, OnlyTheHostSpeaksToTheRoom) {
     RelayStub relay;
     Room room(relay);
     struct Case {
@@ -91,35 +94,167 @@ TEST(RelayHarness, OnlyTheHostGreets) {
         {&room.a, room.bId + ";hostUID!", false},
         {&room.a, "*;hostUID!", false},
         {&room.a, room.bId + ";hostUID;x!", false},
-        {&room.a, room.bId + ";hello!", true},  // an ordinary message between members still passes
+        {&room.a, room.bId + ";hello!", false},
+        {&room.a, "*;hello!", false},
+        {&room.a, room.hostId + ";hostUID!", false},
         {&room.host, room.bId + ";hostUID!", true},
+        {&room.host, "*;hello!", true},
+        {&room.host, room.bId + ";hello!", true},
     };
     for (const Case& c : cases) {
-        c.sender->send(c.line + "\r\n" + room.bId + ";end!\r\n");
-        std::string from = c.sender == &room.host ? room.hostId : room.aId;
-        std::string body = c.line.substr(c.line.find(';'));
-        if (c.reachesB) {
-            EXPECT_EQ(nextLine(room.b), from + body) << c.line;
+        if (c.sender == &room.a) {
+            // Once the host has a's next frame, the relay has dealt with the one before.
+            room.a.send(c.line + "\r\n" + room.hostId + ";next!\r\n");
+            EXPECT_EQ(nextLine(room.host), room.aId + ";next!") << c.line;
         }
-        EXPECT_EQ(nextLine(room.b), from + ";end!") << c.line;
+        if (c.sender == &room.host) room.host.send(c.line + "\r\n");
+        room.host.send(room.bId + ";end!\r\n");
+        const std::string from = c.sender == &room.host ? room.hostId : room.aId;
+        if (c.reachesB) {
+            EXPECT_EQ(nextLine(room.b), from + c.line.substr(c.line.find(';'))) << c.line;
+        }
+        EXPECT_EQ(nextLine(room.b), room.hostId + ";end!") << c.line;
+    }
+    // The host's broadcast reaches every member, the host too.
+    EXPECT_EQ(nextLine(room.a), room.hostId + ";hello!");
+    EXPECT_EQ(nextLine(room.host), room.hostId + ";hello!");
+}
+
+// A member that floods, with frames to anyone, is dropped by its own budget; the members it floods stay.
+TEST(RelayHarness, AFlooderIsDroppedNotTheMembersItFloods) {
+    const auto frozen = std::chrono::steady_clock::now();
+    RelayHarness::Limits limits;
+    limits.clock = [frozen] { return frozen; };  // no refill: the burst is all
+    limits.burstBytes = 1 << 20;
+    limits.burstFrames = 100;
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    const std::string big(64 << 10, 'y');
+    struct Case {
+        std::string target;
+        std::string frame;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"*", big, 64},            // more bytes than the budget, to the room
+        {room.bId, big, 64},       // to a member
+        {room.hostId, big, 64},    // to the host
+        {room.hostId, "x", 1000},  // more frames than the budget
+    };
+    for (const Case& c : cases) {
+        RawClient flooder;
+        ASSERT_TRUE(flooder.connect(relay.port()));
+        flooder.send("joinRoom;" + room.name + "\r\n");
+        const std::string opened = nextLine(room.host);
+        ASSERT_TRUE(opened.ends_with(";open!")) << opened;
+        const std::string flooderId = opened.substr(0, opened.find(';'));
+        const std::string frame = c.target + ";" + c.frame + "!\r\n";
+        for (int i = 0; i < c.count && flooder.trySend(frame); ++i) {
+        }
+        EXPECT_TRUE(flooder.waitEnded()) << c.target;
+        // The host hears of the leaving after whatever reached it within the budget.
+        std::string line;
+        while (room.host.readLine(line) && line.starts_with(flooderId + ";" + c.frame)) {
+        }
+        EXPECT_EQ(line, flooderId + ";close!") << c.target;
+        room.host.send(room.bId + ";hi!\r\n");
+        EXPECT_EQ(nextLine(room.b), room.hostId + ";hi!") << c.target;
+        room.b.send(room.hostId + ";hello!\r\n");
+        EXPECT_EQ(nextLine(room.host), room.bId + ";hello!") << c.target;
     }
 }
 
-TEST(RelayHarness, AFloodOrAMemberThatNeverReadsHoldsUpNobody) {
-    RelayStub relay;
+// Members that each keep within their budget but together send the host more than it reads are dropped,
+// the heaviest first; the host, which reads again later, stays.
+TEST(RelayHarness, MembersThatFillTheHostsQueueAreDroppedNotTheHost) {
+    RelayHarness::Limits limits;
+    limits.maxPendingBytes = 256 << 10;
+    limits.burstBytes = double(64 << 20);
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
     Room room(relay);
-    // A 4 MiB line of 8-byte frames to nobody, a line past the cap, and 64 MiB for b, which never
-    // reads: the relay cuts the first, drops the second and then b, and the others still talk.
-    std::string frames;
-    while (frames.size() + 8 <= LineReader::kMaxLineBytes) frames += "u0;abcd!";
-    room.a.send(frames + "\r\n");
-    room.a.send(std::string(LineReader::kMaxLineBytes + 1, 'z') + "\r\n");
+    const std::string frame = room.hostId + ";" + std::string(256 << 10, 'y') + "!\r\n";
+    for (RawClient* member : {&room.a, &room.b}) {
+        // Past the kernel's buffers and the queue's cap, within the budget's burst.
+        for (int i = 0; i < 96 && member->trySend(frame); ++i) {
+        }
+        EXPECT_TRUE(member->waitEnded());
+    }
+    std::vector<std::string> closed;
+    std::string line;
+    while (closed.size() < 2 && room.host.readLine(line)) {
+        if (line.ends_with(";close!")) closed.push_back(line);
+    }
+    EXPECT_EQ(closed, (std::vector<std::string>{room.aId + ";close!", room.bId + ";close!"}));
+    RawClient late;
+    ASSERT_TRUE(late.connect(relay.port()));
+    late.send("joinRoom;" + room.name + "\r\n");
+    EXPECT_TRUE(nextLine(room.host).ends_with(";open!"));
+}
+
+TEST(RelayHarness, AMemberThatNeverReadsIsDropped) {
+    RelayHarness::Limits limits;
+    limits.burstBytes = double(1 << 30);  // the host may send as much as it likes
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    // A line past the cap is dropped, its sender is not.
+    room.a.send(std::string(LineReader::kMaxLineBytes + 1, 'z') + "\r\n" + room.hostId + ";still!\r\n");
+    EXPECT_EQ(nextLine(room.host), room.aId + ";still!");
+    // 64 MiB for b, which never reads: the relay drops b, and the others still talk.
     const std::string toB = room.bId + ";" + std::string(1 << 20, 'y') + "!\r\n";
-    for (int i = 0; i < 64; ++i) room.a.send(toB);
+    for (int i = 0; i < 64; ++i) room.host.send(toB);
     EXPECT_EQ(nextLine(room.host), room.bId + ";close!");
     EXPECT_TRUE(room.b.waitEnded());
     room.a.send(room.hostId + ";hello!\r\n");
     EXPECT_EQ(nextLine(room.host), room.aId + ";hello!");
     room.host.send(room.aId + ";hi!\r\n");
     EXPECT_EQ(nextLine(room.a), room.hostId + ";hi!");
+}
+
+// Connections are capped in all and per address, and so are the bytes the relay holds: past the
+// ceiling the member holding the most is dropped.
+TEST(RelayHarness, ConnectionsAndHeldBytesHaveACeiling) {
+    RelayHarness::Limits limits;
+    limits.maxMembers = 4;
+    limits.maxMembersPerAddress = 2;
+    limits.maxHeldBytes = 3 << 20;
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    // Whether the relay serves the client: it answers a room-list request.
+    auto served = [&](RawClient& client, const std::string& from) {
+        if (!client.connect(relay.port(), from)) return false;
+        client.send("getRooms;\r\n");
+        return nextLine(client).starts_with("rooms");
+    };
+    struct Case {
+        const char* from;
+        bool served;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", true}, {"127.0.0.1", true}, {"127.0.0.1", false},  // two per address
+        {"127.0.0.2", true}, {"127.0.0.2", true}, {"127.0.0.3", false},  // four in all
+    };
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (const Case& c : cases) {
+        clients.push_back(std::make_unique<RawClient>());
+        EXPECT_EQ(served(*clients.back(), c.from), c.served) << c.from << " #" << clients.size();
+    }
+    // One leaves: there is room for the one refused.
+    clients[0]->disconnect();
+    RawClient third;
+    EXPECT_TRUE(waitUntil([&] {
+        third.disconnect();
+        return served(third, "127.0.0.3");
+    }));
+
+    // Four unfinished lines of 1 MiB pass the 3 MiB ceiling: the relay drops one and holds no more.
+    const std::string unfinished(1 << 20, 'z');
+    std::vector<RawClient*> holders = {clients[1].get(), clients[3].get(), clients[4].get(), &third};
+    for (RawClient* holder : holders) holder->trySend(unfinished);
+    int dropped = 0;
+    for (RawClient* holder : holders) dropped += holder->waitEnded(std::chrono::milliseconds(500)) ? 1 : 0;
+    EXPECT_EQ(dropped, 1);
+    EXPECT_LE(relay.peakHeldBytes(), limits.maxHeldBytes);
 }

@@ -43,3 +43,21 @@ TEST(ServiceList, AServiceThatGoesKeepsItsAddressesByName) {
     EXPECT_EQ(list.addresses("Attic"), Names({"10.0.0.6:3000"}));
     EXPECT_FALSE(list.removed("Nobody", "2/0"));
 }
+
+// Names anyone on the network can announce: the list stops at the cap, the cache keeps the latest.
+TEST(ServiceList, AFloodOfNamesStopsAtTheCap) {
+    ServiceList list;
+    const auto name = [](size_t i) { return "host" + std::to_string(i); };
+    for (size_t i = 0; i < ServiceList::kMaxNames; ++i) EXPECT_TRUE(list.resolved(name(i), "2/0", {"10.0.0.5:3000"}));
+    EXPECT_FALSE(list.resolved("late", "2/0", {"10.0.0.6:3000"}));
+    EXPECT_TRUE(list.resolved(name(0), "2/1", {"[fd00::5]:3000"}));  // a listed name still gains instances
+    EXPECT_EQ(list.names().size(), ServiceList::kMaxNames);
+    EXPECT_EQ(list.addresses("late"), std::nullopt);
+
+    list.clearFound();
+    for (size_t i = ServiceList::kMaxNames; i < 2 * ServiceList::kMaxNames; ++i) {
+        EXPECT_TRUE(list.resolved(name(i), "2/0", {"10.0.0.7:3000"}));
+    }
+    EXPECT_EQ(list.addresses(name(1)), std::nullopt);  // the cache forgot the oldest
+    EXPECT_EQ(list.addresses(name(2 * ServiceList::kMaxNames - 1)), Names({"10.0.0.7:3000"}));
+}

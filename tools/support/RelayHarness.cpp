@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -20,35 +21,70 @@
 namespace {
 
 using tern::tools::listenOnLoopback;
+using Clock = std::chrono::steady_clock;
 
-// Bytes waiting for a member that does not read, past which it is dropped.
-constexpr size_t kMaxPendingBytes = size_t(32) << 20;
 // A line is recorded and shown up to here: a whole map transfer in the log helps nobody.
 constexpr size_t kShownLineBytes = 300;
 
-void refuse(const std::string& id, const char* what) {
-    std::fprintf(stderr, "relay-harness: %s: %s\n", id.c_str(), what);
-}
+// A complaint is logged the 1st, 2nd, 4th, 8th... time, so that repeating it costs the log little.
+bool worthLogging(unsigned count) { return std::has_single_bit(count); }
+
+// The frames and bytes a member may still send: full at first, refilled with time.
+class Budget {
+public:
+    Budget(const RelayHarness::Limits& limits, Clock::time_point now)
+        : _frames(limits.burstFrames), _bytes(limits.burstBytes), _last(now) {}
+
+    // False once the member has sent more than its budget.
+    bool take(const RelayHarness::Limits& limits, Clock::time_point now, double frames, double bytes) {
+        const double seconds = std::max(0.0, std::chrono::duration<double>(now - _last).count());
+        _last = now;
+        _frames = std::min(limits.burstFrames, _frames + seconds * limits.framesPerSecond) - frames;
+        _bytes = std::min(limits.burstBytes, _bytes + seconds * limits.bytesPerSecond) - bytes;
+        return _frames >= 0 && _bytes >= 0;
+    }
+
+private:
+    double _frames;
+    double _bytes;
+    Clock::time_point _last;
+};
 
 }  // namespace
 
+RelayHarness::Limits::Limits() : maxLineBytes(LineReader::kMaxLineBytes) {}
+
 struct RelayHarness::State {
+    // Bytes waiting for a member, and the member whose doing they are (its serial).
+    struct Waiting {
+        std::shared_ptr<const std::string> bytes;
+        int owner = 0;
+    };
     struct Member {
+        Member(const Limits& limits, Clock::time_point now)
+            : lines(limits.maxLineBytes), frames(limits.maxLineBytes), budget(limits, now) {}
         int fd = -1;
+        int serial = 0;
         std::string id;
+        std::string address;
         LineReader lines;
         RelayFrameBuffer frames;
+        Budget budget;
         std::string room;  // the one room it created or joined
-        std::deque<std::string> out;
+        std::deque<Waiting> out;
         size_t outOffset = 0;  // of out.front() already sent
         size_t outBytes = 0;
+        size_t countedInput = 0;  // of its unfinished lines and frames, in the relay's count
+        unsigned refusals = 0;
         bool doomed = false;  // dropped once the current round is over
+        size_t inputBytes() const { return lines.pendingBytes() + frames.size(); }
     };
     struct Room {
         std::string name;
         std::string hostId;
         bool visible = true;
     };
+    Limits limits;
     int listenFd = -1;
     int wakeRead = -1;
     int wakeWrite = -1;
@@ -56,13 +92,24 @@ struct RelayHarness::State {
     int nextRoom = 1;
     std::map<int, Member> members;  // by descriptor
     std::vector<Room> rooms;
+    size_t queuedBytes = 0;  // in all members' queues
+    size_t inputBytes = 0;   // in all members' unfinished lines and frames
+    unsigned refusedConnections = 0;
     LineObserver observer;
     mutable std::mutex mutex;
     std::vector<std::string> received;
 
+    Clock::time_point now() const { return limits.clock ? limits.clock() : Clock::now(); }
+    size_t heldBytes() const { return queuedBytes + inputBytes; }
     Member* byId(const std::string& id) {
         for (auto& [fd, member] : members) {
             if (member.id == id && !member.doomed) return &member;
+        }
+        return nullptr;
+    }
+    Member* bySerial(int serial) {
+        for (auto& [fd, member] : members) {
+            if (member.serial == serial && !member.doomed) return &member;
         }
         return nullptr;
     }
@@ -72,7 +119,11 @@ struct RelayHarness::State {
         }
         return nullptr;
     }
-    void send(Member& member, std::string bytes);
+    void accept();
+    void send(Member& member, std::shared_ptr<const std::string> bytes, int owner);
+    void send(Member& member, std::string bytes) {
+        send(member, std::make_shared<const std::string>(std::move(bytes)), member.serial);
+    }
     void flush(Member& member);
     void sendLine(const std::string& id, const std::string& text) {
         if (Member* member = byId(id)) send(*member, text + "\r\n");
@@ -80,33 +131,65 @@ struct RelayHarness::State {
     void read(Member& member);
     void line(Member& member, const std::string& text);
     void frame(Member& member, const std::string& text, const std::vector<std::string>& fields);
+    void refuse(Member& member, const char* what);
+    void doom(Member& member, const char* why);
+    void forget(Member& member);
+    void countInput(Member& member) {
+        inputBytes = inputBytes - member.countedInput + member.inputBytes();
+        member.countedInput = member.inputBytes();
+    }
+    void keepWithinLimits(Member* addressee);
     void drop(int fd);
 };
 
-void RelayHarness::State::send(Member& member, std::string bytes) {
-    if (member.doomed) return;
-    if (member.outBytes + bytes.size() > kMaxPendingBytes) {
-        refuse(member.id, "does not read what it is sent; dropped");
-        member.doomed = true;
+void RelayHarness::State::accept() {
+    sockaddr_in peer{};
+    socklen_t length = sizeof(peer);
+    const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof(text));
+    const std::string address = text;
+    size_t fromAddress = 0;
+    for (const auto& [other, member] : members) fromAddress += member.address == address ? 1 : 0;
+    if (members.size() >= limits.maxMembers || fromAddress >= limits.maxMembersPerAddress) {
+        ::close(fd);
+        if (worthLogging(++refusedConnections)) {
+            std::fprintf(stderr,
+                         "relay-harness: a connection from %s refused: %zu members, %zu from there (%u refused)\n",
+                         address.c_str(), members.size(), fromAddress, refusedConnections);
+        }
         return;
     }
-    member.outBytes += bytes.size();
-    member.out.push_back(std::move(bytes));
+    Member& member = members.try_emplace(fd, limits, now()).first->second;
+    member.fd = fd;
+    member.serial = nextMember++;
+    member.id = "u" + std::to_string(member.serial);
+    member.address = address;
+}
+
+void RelayHarness::State::send(Member& member, std::shared_ptr<const std::string> bytes, int owner) {
+    if (member.doomed) return;
+    member.outBytes += bytes->size();
+    queuedBytes += bytes->size();
+    member.out.push_back({std::move(bytes), owner});
     flush(member);
+    keepWithinLimits(&member);
 }
 
 void RelayHarness::State::flush(Member& member) {
     while (!member.out.empty() && !member.doomed) {
-        const std::string& front = member.out.front();
+        const std::string& front = *member.out.front().bytes;
         ssize_t sent = ::send(member.fd, front.data() + member.outOffset, front.size() - member.outOffset,
                               MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-            member.doomed = true;
+            doom(member, "its connection failed");
             return;
         }
         member.outOffset += size_t(sent);
         member.outBytes -= size_t(sent);
+        queuedBytes -= size_t(sent);
         if (member.outOffset == front.size()) {
             member.out.pop_front();
             member.outOffset = 0;
@@ -120,16 +203,22 @@ void RelayHarness::State::read(Member& member) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     if (n <= 0) {
         member.doomed = true;
+        forget(member);
         return;
     }
+    if (!member.budget.take(limits, now(), 0, double(n))) return doom(member, "sends more bytes than its budget");
     std::vector<std::string> complete;
     if (member.lines.feed(std::string_view(chunk, size_t(n)), complete) > 0) {
-        refuse(member.id, "a line longer than the cap dropped");
+        refuse(member, "a line longer than the cap dropped");
     }
+    countInput(member);
     for (const std::string& text : complete) {
         if (member.doomed) return;
+        if (!member.budget.take(limits, now(), 1, 0)) return doom(member, "sends more lines than its budget");
         line(member, text);
+        if (!member.doomed) countInput(member);
     }
+    keepWithinLimits(nullptr);
 }
 
 void RelayHarness::State::line(Member& member, const std::string& text) {
@@ -141,7 +230,7 @@ void RelayHarness::State::line(Member& member, const std::string& text) {
         received.push_back(std::move(seen));
     }
     if (text == "createRoom;") {
-        if (room(member.room)) return refuse(member.id, "is in a room already; no second room");
+        if (room(member.room)) return refuse(member, "is in a room already; no second room");
         Room created{"room" + std::to_string(nextRoom++), member.id, true};
         rooms.push_back(created);
         member.room = created.name;
@@ -155,7 +244,7 @@ void RelayHarness::State::line(Member& member, const std::string& text) {
         sendLine(member.id, list + "!");
     } else if (text.starts_with("joinRoom;")) {
         if (text.back() == '!') return;  // the member's second join line
-        if (room(member.room)) return refuse(member.id, "is in a room already; join refused");
+        if (room(member.room)) return refuse(member, "is in a room already; join refused");
         Room* joined = room(text.substr(9));
         if (joined == nullptr) return;
         member.room = joined->name;
@@ -166,17 +255,19 @@ void RelayHarness::State::line(Member& member, const std::string& text) {
         if (hidden && hidden->hostId == member.id) {
             hidden->visible = false;
         } else {
-            refuse(member.id, "hides no room of its own");
+            refuse(member, "hides no room of its own");
         }
     } else {
-        if (!member.frames.append(text)) return refuse(member.id, "an unfinished frame grew past the cap; dropped");
+        if (!member.frames.append(text)) return refuse(member, "an unfinished frame grew past the cap; dropped");
         std::string body;
         std::vector<std::string> fields;
         for (;;) {
             RelayFrameBuffer::Result result = member.frames.next(body, fields);
             if (result == RelayFrameBuffer::Result::None || member.doomed) return;
+            // Every frame counts, whether it is passed on or not.
+            if (!member.budget.take(limits, now(), 1, 0)) return doom(member, "sends more frames than its budget");
             if (result == RelayFrameBuffer::Result::NotUtf8) {
-                refuse(member.id, "a frame that is not UTF-8 dropped");
+                refuse(member, "a frame that is not UTF-8 dropped");
             } else {
                 frame(member, body, fields);
             }
@@ -188,22 +279,93 @@ void RelayHarness::State::frame(Member& member, const std::string& text, const s
     if (fields.size() < 2) return;
     Room* home = room(member.room);
     if (home == nullptr) return;
-    // A member takes the first greeting it gets as its host's: only the host may send one.
-    if (fields[1] == "hostUID" && member.id != home->hostId)
-        return refuse(member.id, "a greeting from a member dropped");
+    const bool fromHost = member.id == home->hostId;
     const std::string& target = fields[0];
-    const std::string forwarded = member.id + text.substr(target.size()) + "!\r\n";
+    // Only the host speaks to the room; a member speaks to the host alone (and so cannot greet).
+    if (!fromHost && target != home->hostId) return refuse(member, "a frame to others than the host dropped");
+    if (fields[1] == "hostUID" && !fromHost) return refuse(member, "a greeting from a member dropped");
+    auto forwarded = std::make_shared<const std::string>(member.id + text.substr(target.size()) + "!\r\n");
+    // The host's frames are its members' to read; a member's frames to the host are the member's doing.
     if (target == "*") {
         for (auto& [fd, other] : members) {
-            if (other.room == home->name) send(other, forwarded);
+            if (member.doomed) return;
+            if (other.room == home->name) send(other, forwarded, fromHost ? other.serial : member.serial);
         }
     } else if (Member* addressee = byId(target); addressee && addressee->room == home->name) {
-        send(*addressee, forwarded);
+        send(*addressee, forwarded, fromHost ? addressee->serial : member.serial);
+    }
+}
+
+void RelayHarness::State::refuse(Member& member, const char* what) {
+    if (worthLogging(++member.refusals)) {
+        std::fprintf(stderr, "relay-harness: %s: %s (%u refused)\n", member.id.c_str(), what, member.refusals);
+    }
+}
+
+void RelayHarness::State::doom(Member& member, const char* why) {
+    if (member.doomed) return;
+    std::fprintf(stderr, "relay-harness: %s: %s; dropped\n", member.id.c_str(), why);
+    member.doomed = true;
+    forget(member);
+}
+
+// Lets go of what a doomed member holds, and of what it sent that others have not begun to receive.
+void RelayHarness::State::forget(Member& member) {
+    queuedBytes -= member.outBytes;
+    inputBytes -= member.countedInput;
+    member.countedInput = 0;
+    member.out.clear();
+    member.outBytes = 0;
+    member.outOffset = 0;
+    member.lines.clear();
+    member.frames.clear();
+    for (auto& [fd, other] : members) {
+        if (other.out.empty()) continue;
+        const bool started = other.outOffset > 0;
+        auto first = other.out.begin() + (started ? 1 : 0);
+        auto kept = std::stable_partition(first, other.out.end(),
+                                          [&](const Waiting& waiting) { return waiting.owner != member.serial; });
+        for (auto gone = kept; gone != other.out.end(); ++gone) {
+            other.outBytes -= gone->bytes->size();
+            queuedBytes -= gone->bytes->size();
+        }
+        other.out.erase(kept, other.out.end());
+    }
+}
+
+// Drops whoever filled a queue past its cap, then whoever holds the most while the relay holds more than
+// it may in all. What a dropped member left half sent is not held against anyone.
+void RelayHarness::State::keepWithinLimits(Member* addressee) {
+    auto heaviest = [](const std::map<int, size_t>& byOwner) {
+        auto most = std::max_element(byOwner.begin(), byOwner.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        return most == byOwner.end() ? 0 : most->first;
+    };
+    while (addressee && !addressee->doomed && addressee->outBytes > limits.maxPendingBytes) {
+        std::map<int, size_t> byOwner;
+        for (const Waiting& waiting : addressee->out) {
+            if (bySerial(waiting.owner)) byOwner[waiting.owner] += waiting.bytes->size();
+        }
+        Member* owner = bySerial(heaviest(byOwner));
+        if (owner == nullptr) break;
+        doom(*owner, owner == addressee ? "does not read what it is sent" : "sends more than its addressee reads");
+    }
+    while (heldBytes() > limits.maxHeldBytes) {
+        std::map<int, size_t> byOwner;
+        for (const auto& [fd, member] : members) {
+            if (member.doomed) continue;
+            byOwner[member.serial] += member.inputBytes();
+            for (const Waiting& waiting : member.out) byOwner[waiting.owner] += waiting.bytes->size();
+        }
+        std::erase_if(byOwner, [&](const auto& entry) { return bySerial(entry.first) == nullptr; });
+        Member* owner = bySerial(heaviest(byOwner));
+        if (owner == nullptr) break;
+        doom(*owner, "holds the most while the relay is full");
     }
 }
 
 void RelayHarness::State::drop(int fd) {
-    Member gone = std::move(members[fd]);
+    Member gone = std::move(members.at(fd));
     members.erase(fd);
     ::close(fd);
     Room* home = room(gone.room);
@@ -218,7 +380,9 @@ void RelayHarness::State::drop(int fd) {
     }
 }
 
-RelayHarness::RelayHarness(int port, LineObserver observer) : _port(port), _state(std::make_unique<State>()) {
+RelayHarness::RelayHarness(int port, LineObserver observer, Limits limits)
+    : _port(port), _state(std::make_unique<State>()) {
+    _state->limits = std::move(limits);
     _state->observer = std::move(observer);
     _state->listenFd = listenOnLoopback(_port);
     int pipeFds[2];
@@ -255,26 +419,20 @@ void RelayHarness::run() {
         }
         if (::poll(waiting.data(), waiting.size(), -1) < 0) continue;
         if (waiting[0].revents) return;
-        if (waiting[1].revents & POLLIN) {
-            int fd = ::accept4(state.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd >= 0) {
-                State::Member& member = state.members[fd];
-                member.fd = fd;
-                member.id = "u" + std::to_string(state.nextMember++);
-            }
-        }
+        if (waiting[1].revents & POLLIN) state.accept();
         for (size_t i = 2; i < waiting.size(); ++i) {
             auto found = state.members.find(waiting[i].fd);
             if (!waiting[i].revents || found == state.members.end() || found->second.doomed) continue;
             if (waiting[i].revents & POLLOUT) state.flush(found->second);
             if (waiting[i].revents & (POLLIN | POLLHUP | POLLERR)) state.read(found->second);
         }
-        // Dropping announces the leaving, which may doom a member that does not read.
+        // Dropping announces the leaving, which may doom another member.
         for (;;) {
             auto doomed = std::find_if(state.members.begin(), state.members.end(),
                                        [](const auto& entry) { return entry.second.doomed; });
             if (doomed == state.members.end()) break;
             state.drop(doomed->first);
         }
+        _peakHeldBytes = std::max(_peakHeldBytes.load(), state.heldBytes());
     }
 }

@@ -5,9 +5,15 @@
 // platform tests use it in-process; tools/relay-harness.cpp runs it as a program for games to meet in.
 //
 // No member holds up or takes over another's room: a connection is in one room at most, only a room's
-// creator hides it (and closes it by leaving), only the host's greeting ("hostUID") is passed on, lines
-// are capped and cut in time linear in their length, and a member that does not read what it is sent
-// is dropped rather than waited for.
+// creator hides it (and closes it by leaving), only the host's greeting ("hostUID") is passed on, and
+// members address only their room's host; only the host addresses the others or "*". Every line and
+// frame a member sends counts against its own budget, and a member past it is dropped. What the relay
+// holds is capped: connections in all and per address, bytes waiting for one member and in all. A
+// queue that overflows drops whoever filled it: the addressee for what it was sent by its host or
+// asked for itself, otherwise the member that sent the most into it.
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,8 +25,25 @@ public:
     // Every line received, as "uN: text" (long lines cut short), on the relay's thread.
     using LineObserver = std::function<void(const std::string& line)>;
 
+    struct Limits {
+        size_t maxMembers = 64;
+        size_t maxMembersPerAddress = 8;
+        size_t maxLineBytes;  // of one line and of one unfinished frame
+        // Bytes waiting to be sent to one member, and held in all (queues and unfinished lines).
+        size_t maxPendingBytes = size_t(32) << 20;
+        size_t maxHeldBytes = size_t(48) << 20;
+        // Each member's budget: what it may send at once, refilled at the rate per second.
+        double burstFrames = 2000;
+        double framesPerSecond = 1000;
+        double burstBytes = double(16 << 20);
+        double bytesPerSecond = double(4 << 20);
+        // The budgets' clock; null for the steady clock.
+        std::function<std::chrono::steady_clock::time_point()> clock;
+        Limits();
+    };
+
     // Port 0 takes any free port.
-    explicit RelayHarness(int port = 0, LineObserver observer = nullptr);
+    explicit RelayHarness(int port = 0, LineObserver observer = nullptr, Limits limits = Limits());
     ~RelayHarness();
     RelayHarness(const RelayHarness&) = delete;
     RelayHarness& operator=(const RelayHarness&) = delete;
@@ -31,6 +54,8 @@ public:
     // Every line received, as "uN: text" (long lines cut short), in arrival order; kept only when no
     // observer is given.
     std::vector<std::string> received() const;
+    // The most bytes the relay has held at once, in queues and unfinished lines.
+    size_t peakHeldBytes() const { return _peakHeldBytes; }
 
 private:
     struct State;
@@ -38,5 +63,6 @@ private:
 
     int _port = 0;
     std::unique_ptr<State> _state;
+    std::atomic<size_t> _peakHeldBytes{0};
     std::thread _thread;
 };
