@@ -117,7 +117,8 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
         {{"ping!u2;after!\r\n"}, {{"u2", "after"}}},       // one field: invalid, the next still counts
         {{";x!u2;y!\r\n"}, {{"u2", "y"}}},                 // no sender
         {{"u2;\xff\xfe!u2;next!\r\n"}, {{"u2", "next"}}},  // not UTF-8
-        {{std::string(LineReader::kMaxLineBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"}, {{"u2", "ok"}}},
+        {{std::string(kMaxMemberFrameBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"},
+         {{"u2", "ok"}}},  // no request is as long
     };
     for (const Case& c : cases) {
         on.messages.clear();
