@@ -11,10 +11,11 @@
 #include <boost/beast/websocket.hpp>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <optional>
 #include <vector>
 
 #include "game/bridge/BridgeMessages.h"
+#include "native/ConnectionPlaces.h"
 #include "native/DesktopNativeHelper.h"
 #include "native/HostAddresses.h"
 #include "native/NativeLog.h"
@@ -31,6 +32,19 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
+
+// The id a client UID names; none for text no connection could have.
+std::optional<uint64_t> connectionId(const std::string& clientUID) {
+    if (clientUID.empty() || clientUID.size() > 20) return std::nullopt;
+    uint64_t id = 0;
+    for (char c : clientUID) {
+        if (c < '0' || c > '9') return std::nullopt;
+        uint64_t digit = uint64_t(c - '0');
+        if (id > (UINT64_MAX - digit) / 10) return std::nullopt;  // past 64 bits: no connection has it
+        id = id * 10 + digit;
+    }
+    return id;
+}
 
 websocket::stream_base::timeout serverTimeouts() {
     websocket::stream_base::timeout timeouts;
@@ -61,6 +75,7 @@ public:
           _joinTimer(_ws.get_executor()),
           _owner(std::move(owner)),
           _address(address),
+          _idleSince(ConnectionPlaces::Clock::now()),
           _own(own) {
         static std::atomic<uint64_t> accepted{0};
         _order = ++accepted;
@@ -72,6 +87,13 @@ public:
     const asio::ip::address& address() const { return _address; }
     // Opened by this process to itself: the host's own client.
     bool isOwn() const { return _own; }
+    // Whether the game counts a player of this connection in a slot of its match.
+    bool holdsSlot() const { return _holdsSlot; }
+    ConnectionPlaces::Clock::time_point idleSince() const { return _idleSince; }
+    void setHoldsSlot(bool holds, ConnectionPlaces::Clock::time_point now) {
+        if (_holdsSlot && !holds) _idleSince = now;
+        _holdsSlot = holds;
+    }
 
     void run(std::chrono::milliseconds joinTimeout) {
         _ws.set_option(serverTimeouts());
@@ -193,8 +215,10 @@ private:
     size_t _pendingBytes = 0;
     uint64_t _id = 0;  // given when the connection opens
     uint64_t _order = 0;
-    asio::ip::address _address;  // the peer's, IPv4 unmapped
+    asio::ip::address _address;                      // the peer's, IPv4 unmapped
+    ConnectionPlaces::Clock::time_point _idleSince;  // accepted, or last held a slot
     bool _own = false;
+    bool _holdsSlot = false;
     bool _open = false;
     bool _shut = false;
 };
@@ -204,8 +228,13 @@ private:
 // The loop-thread half of one running server.
 class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
 public:
-    Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout)
-        : _acceptor(context), _retry(context), _reporter(std::move(reporter)), _joinTimeout(joinTimeout) {}
+    Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
+             std::chrono::milliseconds slotlessGrace)
+        : _acceptor(context),
+          _retry(context),
+          _reporter(std::move(reporter)),
+          _joinTimeout(joinTimeout),
+          _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace) {}
 
     void start(const std::string& bindAddress, int port) {
         boost::system::error_code error;
@@ -243,6 +272,13 @@ public:
     void sendTo(uint64_t id, const std::string& message) {
         for (auto& session : _clients) {
             if (session->id() == id) return session->send(std::make_shared<const std::string>(message));
+        }
+    }
+
+    void setSlotHolders(const std::vector<uint64_t>& ids) {
+        const auto now = ConnectionPlaces::Clock::now();
+        for (auto& session : _clients) {
+            session->setHoldsSlot(std::find(ids.begin(), ids.end(), session->id()) != ids.end(), now);
         }
     }
 
@@ -353,39 +389,33 @@ private:
         });
     }
 
-    // Why a new peer from the address cannot be taken, or null. The host's own client does not count.
-    // One machine (an IPv4 address, an IPv6 /64) holds a few places; when every place is taken, a
-    // machine that holds fewer than the one that holds most takes that one's newest place, so that a
-    // flood from a handful of machines never locks out a player.
+    // Why a new peer from the address cannot be taken, or null; when every place is taken, a peer that
+    // holds no slot may have to give its place (ConnectionPlaces). The host's own client does not count.
     const char* refusal(const asio::ip::address& address) {
-        const asio::ip::address machine = machineOf(address);
-        std::map<asio::ip::address, std::vector<std::shared_ptr<Session>>> byMachine;
-        size_t total = 0;
+        std::vector<std::shared_ptr<Session>> sessions;
         for (const auto* list : {&_handshaking, &_clients}) {
             for (const auto& session : *list) {
-                if (session->isOwn()) continue;
-                ++total;
-                byMachine[machineOf(session->address())].push_back(session);
+                if (!session->isOwn()) sessions.push_back(session);
             }
         }
-        const size_t fromMachine = byMachine[machine].size();
-        if (fromMachine >= kMaxConnectionsPerAddress) return "all connections of the address taken";
-        if (total < kMaxConnections) return nullptr;
-        const std::vector<std::shared_ptr<Session>>* most = nullptr;
-        for (const auto& [other, sessions] : byMachine) {
-            if (!most || sessions.size() > most->size()) most = &sessions;
+        std::sort(sessions.begin(), sessions.end(),
+                  [](const auto& a, const auto& b) { return a->order() < b->order(); });
+        std::vector<ConnectionPlaces::Holder> holders;
+        holders.reserve(sessions.size());
+        for (const auto& session : sessions) {
+            holders.push_back({session->address(), session->holdsSlot(), session->idleSince()});
         }
-        if (!most || most->size() <= fromMachine + 1) return "all connections taken";
-        std::shared_ptr<Session> newest = *std::max_element(
-            most->begin(), most->end(), [](const auto& a, const auto& b) { return a->order() < b->order(); });
-        nativeLog("WSServer: all connections taken; the newest of %s's closed for a peer of %s",
-                  newest->address().to_string().c_str(), address.to_string().c_str());
-        const bool open = std::find(_clients.begin(), _clients.end(), newest) != _clients.end();
-        newest->shutdown();
+        const ConnectionPlaces::Decision decision = _places.admit(holders, address, ConnectionPlaces::Clock::now());
+        if (decision.refusal || !decision.evict) return decision.refusal;
+        std::shared_ptr<Session> idlest = sessions[*decision.evict];
+        nativeLog("WSServer: all connections taken; %s's, idle longest, closed for a peer of %s",
+                  idlest->address().to_string().c_str(), address.to_string().c_str());
+        const bool open = std::find(_clients.begin(), _clients.end(), idlest) != _clients.end();
+        idlest->shutdown();
         if (open) {
-            closed(*newest, "its address holds too many connections");
+            closed(*idlest, "its place went to a newcomer");
         } else {
-            forget(*newest);
+            forget(*idlest);
         }
         return nullptr;
     }
@@ -394,6 +424,7 @@ private:
     asio::steady_timer _retry;
     std::shared_ptr<NativeReporter> _reporter;
     std::chrono::milliseconds _joinTimeout;
+    ConnectionPlaces _places;
     std::vector<std::shared_ptr<Session>> _handshaking;
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
     PeerMessageBudget _budget{"WSServer"};
@@ -407,7 +438,8 @@ WSServer::~WSServer() { stop(); }
 void WSServer::start(int port) {
     stop();
     _reporter = std::make_shared<NativeReporter>();
-    _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout());
+    _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
+                                           NativeSettings::getSlotlessGrace());
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 
@@ -423,15 +455,17 @@ void WSServer::broadcastMessage(const std::string& message) {
 }
 
 void WSServer::sendMessageToSingleClient(const std::string& message, const std::string& clientUID) {
-    if (!_listener || clientUID.empty() || clientUID.size() > 20) return;
-    uint64_t id = 0;
-    for (char c : clientUID) {
-        if (c < '0' || c > '9') return;
-        uint64_t digit = uint64_t(c - '0');
-        if (id > (UINT64_MAX - digit) / 10) return;  // past 64 bits: no connection has it
-        id = id * 10 + digit;
+    std::optional<uint64_t> id = connectionId(clientUID);
+    if (_listener && id) _loop.post([listener = _listener, message, id = *id] { listener->sendTo(id, message); });
+}
+
+void WSServer::setSlotHolders(const std::vector<std::string>& clientUIDs) {
+    if (!_listener) return;
+    std::vector<uint64_t> ids;
+    for (const std::string& clientUID : clientUIDs) {
+        if (std::optional<uint64_t> id = connectionId(clientUID)) ids.push_back(*id);
     }
-    _loop.post([listener = _listener, message, id] { listener->sendTo(id, message); });
+    _loop.post([listener = _listener, ids = std::move(ids)] { listener->setSlotHolders(ids); });
 }
 
 void WSServer::silence() {

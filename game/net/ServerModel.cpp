@@ -173,6 +173,7 @@ void ServerModel::closeConnections(bool lost) {
     _matchCommandAt = kNoMatchCommand;
     _hasConnection2Host = false;
     _hostClientUID.clear();
+    _reportedSlotHolders.clear();
     _currentHostName.clear();
     _currentHostPort = 0;
     _deviceIsHost = false;
@@ -195,6 +196,7 @@ void ServerModel::update(float dt) {
     }
     _requestsThisFrame.clear();
     flushOutgoingHostData();
+    reportSlotHolders();
     if (!_hasConnection2Host) return;
     if (_deviceIsHost && !_isOnlineMultiplayer) return;  // a host on the local network never pings
     if (_pingCountdown < 0.0f) {

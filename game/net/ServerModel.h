@@ -157,6 +157,9 @@ public:
     // record where it stands, unless the match state changed meanwhile (the flows wait for each
     // state), so that no number of requests makes a batch carry the record more than that.
     void sendMatchFromHost();
+    // Tells the platform which clients' players hold slots, when that changed: its server never
+    // closes their connections to make room for a newcomer.
+    void reportSlotHolders();
     // Pause only a running match, resume only a paused one; then the record and "pause" go out.
     void sendPauseFromHost(bool pause);
     void sendPlaySoundFromHost(int soundID);
@@ -260,6 +263,7 @@ private:
     std::string _currentHostName;
     int _currentHostPort = 0;
     std::string _hostClientUID;
+    std::string _reportedSlotHolders;      // as last sent: client UIDs, sorted, separated by spaces
     MatchData* _arenaMatchData = nullptr;  // retained
     std::vector<std::string> _localHostList;
     std::vector<std::string> _onlineHostList;
