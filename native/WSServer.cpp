@@ -238,7 +238,15 @@ public:
 
     void start(const std::string& bindAddress, int port) {
         boost::system::error_code error;
-        if (!listen(bindAddress, port, error)) {
+        bool listening = listen(bindAddress, port, error);
+        // A second copy of the game, or another program, holds the port: any free one serves as well,
+        // since the port taken is what gets published.
+        if (!listening && port != 0 && error == asio::error::address_in_use) {
+            nativeLog("WSServer: port %d is taken (%s); trying a free port", port, error.message().c_str());
+            error.clear();
+            listening = listen(bindAddress, 0, error);
+        }
+        if (!listening) {
             nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
             _reporter->send(bridge::kNativeServerHostError,
                             jsonParams({{bridge::param::kMessage, jsonText(error.message())}}));
@@ -246,6 +254,7 @@ public:
         }
         _running = true;
         int boundPort = _acceptor.local_endpoint(error).port();
+        nativeLog("WSServer: listening on port %d", boundPort);
         _reporter->send(
             bridge::kNativeServerHostStarted,
             jsonParams({{bridge::param::kIpOrServiceName, jsonText("localhost:" + std::to_string(boundPort))},

@@ -21,8 +21,9 @@ class NetLoop;
 
 class WSServer : public NetWrapperServer {
 public:
-    // Longest message taken from a peer; a longer one ends its connection.
-    static constexpr size_t kMaxMessageBytes = wire::kMaxTransportMessageBytes;
+    // Longest message taken from a peer: a client's request. A longer one ends its connection, before
+    // the rest of it is read.
+    static constexpr size_t kMaxMessageBytes = wire::kMaxRequestBytes;
     // Open connections (and handshakes) at once; more are refused at once.
     static constexpr size_t kMaxConnections = 64;
 
@@ -33,7 +34,8 @@ public:
     WSServer(NetLoop& loop, std::string bindAddress = "");
     ~WSServer() override;
 
-    // Port 0 takes a free port; the one taken is reported.
+    // Port 0 takes a free port; so does a port another program holds (with a log line). The port taken
+    // is reported.
     void start(int port) override;
     void stop() override;
     void silence() override;

@@ -215,8 +215,7 @@ TEST_F(WSHostAndClientAppTest, APeerThatSendsNothingInTimeIsClosedButTheHostsOwn
 }
 
 TEST_F(WSHostAndClientAppTest, TheLanPortSettingOverridesTheGamesPort) {
-    RawServer busy;  // holds the port the game asks for
-    const Value asked(std::to_string(busy.port()));
+    const Value asked("70000");  // no port can be had
     send(bridge::kCppHostStart, {{"port", asked}, {"onlineMultiplayer", Value(false)}});
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
     NativeSettings::setLanPort(0);

@@ -3,6 +3,7 @@
 
 #include "NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/bridge/WireLimits.h"
 #include "native/NetLoop.h"
 #include "native/PeerMessageBudget.h"
 #include "native/WSClient.h"
@@ -103,23 +104,34 @@ TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
     EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 2u);
 }
 
-TEST(WSServer, AStartOnATakenPortIsAnErrorAndARestartIsSilent) {
+TEST(WSServer, AStartOnATakenPortListensOnAFreeOneAndOnlyAnImpossibleStartIsAnError) {
     NativeMessages messages;
+    NativeLogCapture log;
     NetLoop loop;
     RawServer taken;
     WSServer server(loop, "127.0.0.1");
     server.start(taken.port());
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const int port = std::stoi(messages.last(bridge::kNativeServerHostStarted).get("port"));
+    EXPECT_NE(port, taken.port());
+    EXPECT_TRUE(log.contains("WSServer: port " + std::to_string(taken.port()) + " is taken"));
+    EXPECT_TRUE(log.contains("WSServer: listening on port " + std::to_string(port)));
+    WsPeer peer;
+    EXPECT_TRUE(peer.connect("127.0.0.1", port));
+
+    server.start(70000);
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
     EXPECT_FALSE(messages.last(bridge::kNativeServerHostError).get("message").empty());
-    EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 0u);
 
-    server.start(0);
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    // A restart is silent: the server stopped for it reports nothing.
     server.start(0);
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 2));
+    server.start(0);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 3));
     messages.settle();
     EXPECT_EQ(messages.count(bridge::kNativeServerHostStopped), 0u);
-    EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 2u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 3u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostError), 1u);
 }
 
 TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
@@ -131,7 +143,8 @@ TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
     ASSERT_TRUE(big.connect("127.0.0.1", port));
     ASSERT_TRUE(fine.connect("127.0.0.1", port));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
-    big.send(std::string(WSServer::kMaxMessageBytes + 1, 'x'));
+    // A client sends requests, so a longer message is not one: it is not read to its end.
+    big.send(std::string(wire::kMaxRequestBytes + 1, 'x'));
     EXPECT_TRUE(big.waitClosed());
     ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
         return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError) == 1;
