@@ -1,10 +1,15 @@
 #pragma once
-// How many messages each peer may hand the game a second. A client sends a few a frame; what a peer
-// sends beyond its budget is dropped at the transport, before each message costs a report, a copy to
-// the game's thread and a parse there, so that a flood of tiny messages holds up no other player.
-// One per server, used on its network thread.
+// How many messages, and how many bytes, each peer may hand the game a second. A client sends a few
+// small requests a frame; what a peer sends beyond its budget is dropped at the transport, before each
+// message costs a report, a copy to the game's thread and a parse there, so that a flood of tiny
+// messages or of big ones holds up no other player. One per server, used on its network thread.
+//
+// A record outlives its peer's close, so that closing (or claiming to) never refills a budget; the
+// table is bounded, and when it is full the record idle longest makes room for the newcomer.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <string>
 #include <unordered_map>
 
@@ -15,26 +20,51 @@ public:
     // below what the game's thread can read without falling behind.
     static constexpr double kMessagesPerSecond = 2048;
     static constexpr double kBurst = 2048;
-    // A server has far fewer peers at once; ids past this many are refused rather than remembered.
+    // Room for a few of the longest requests at once (64 KiB each), and a steady rate far above a
+    // client's (a few hundred bytes a frame).
+    static constexpr double kBytesPerSecond = 256 * 1024;
+    static constexpr double kByteBurst = 256 * 1024;
+    // A server has far fewer peers at once; past this many records the one idle longest is dropped.
     static constexpr size_t kMaxPeers = 1024;
 
-    // `owner` names the server in log lines.
-    explicit PeerMessageBudget(const char* owner) : _owner(owner) {}
+    struct Rates {
+        double messagesPerSecond;
+        double messageBurst;
+        double bytesPerSecond;
+        double byteBurst;  // a message longer than this never passes
+    };
+    static constexpr Rates kPeerRates{kMessagesPerSecond, kBurst, kBytesPerSecond, kByteBurst};
 
-    // Whether the peer may send one more message now. Drops are logged once a second per peer.
-    bool take(const std::string& peer, Clock::time_point now = Clock::now());
-    // The peer has gone: its budget goes too.
-    void forget(const std::string& peer) { _peers.erase(peer); }
-    size_t peerCount() const { return _peers.size(); }
+    // `owner` names the server in log lines.
+    explicit PeerMessageBudget(const char* owner, Rates rates = kPeerRates, size_t maxPeers = kMaxPeers)
+        : _owner(owner), _rates(rates), _maxPeers(maxPeers) {}
+
+    // Whether the peer may send one more message of `bytes` bytes now; a message that does not pass
+    // costs nothing. Drops are logged once a second per peer, with their count.
+    bool take(const std::string& peer, size_t bytes, Clock::time_point now = Clock::now());
+    bool take(const std::string& peer, Clock::time_point now = Clock::now()) { return take(peer, 0, now); }
+    size_t peerCount() const { return _records.size(); }
 
 private:
-    struct Peer {
-        double tokens;
+    struct Record {
+        std::string peer;
+        double messages;
+        double bytes;
         Clock::time_point refilled;
         uint64_t dropped = 0;  // since the last log line
+        uint64_t droppedBytes = 0;
         Clock::time_point logged;
     };
+    using Records = std::list<Record>;  // the most recently active first
+
+    Record& recordOf(const std::string& peer, Clock::time_point now);
+    void refill(Record& record, Clock::time_point now) const;
+
     const char* _owner;
-    std::unordered_map<std::string, Peer> _peers;
-    Clock::time_point _fullLogged{};
+    Rates _rates;
+    size_t _maxPeers;
+    Records _records;
+    std::unordered_map<std::string, Records::iterator> _index;
+    Clock::time_point _evictionLogged{};
+    uint64_t _evicted = 0;  // since the last log line
 };

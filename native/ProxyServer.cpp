@@ -59,7 +59,6 @@ protected:
                                             {bridge::param::kLoopback, json_integer(0)}}));
             }
         } else if (b == "close") {
-            _budget.forget(a);
             if (a != _hostUID) {
                 reporter().send(bridge::kNativeServerUserClosed,
                                 jsonParams({{bridge::param::kClientUID, jsonText(a)},

@@ -50,7 +50,7 @@ TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReport
     // The events run on the loop thread only.
     auto budget = std::make_shared<PeerMessageBudget>("TcpServerDelegate");
     events.line = [reporter, budget](uint64_t number, std::string&& line) {
-        if (!budget->take(std::to_string(number))) return;
+        if (!budget->take(std::to_string(number), line.size())) return;
         if (!isValidUtf8(line)) {
             nativeLog("TcpServerDelegate: a line from %llu that is not UTF-8 dropped", (unsigned long long)number);
             return;
@@ -59,8 +59,7 @@ TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReport
                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(number))},
                                    {bridge::param::kMessage, jsonText(line)}}));
     };
-    events.closed = [reporter, budget](uint64_t number) {
-        budget->forget(std::to_string(number));
+    events.closed = [reporter](uint64_t number) {
         reporter->send(bridge::kNativeServerUserClosed,
                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(number))}}));
     };

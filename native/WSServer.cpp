@@ -310,7 +310,6 @@ public:
 
     void closed(Session& session, const std::string& reason) override {
         auto keep = forget(session);
-        _budget.forget(uid(session));
         _reporter->send(bridge::kNativeServerUserClosed,
                         jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
                                     {bridge::param::kMessage, jsonText(reason)}}));
@@ -318,7 +317,6 @@ public:
 
     void failed(Session& session, const std::string& error) override {
         auto keep = forget(session);
-        _budget.forget(uid(session));
         _reporter->send(bridge::kNativeServerUserError, jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
                                                                     {bridge::param::kMessage, jsonText(error)}}));
     }
