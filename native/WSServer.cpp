@@ -62,6 +62,8 @@ public:
     virtual ~SessionOwner() = default;
     virtual void opened(const std::shared_ptr<Session>& session) = 0;
     virtual void handshakeFailed(Session& session) = 0;
+    // Whether the peer's budget takes a message of that many bytes; one it does not take is dropped.
+    virtual bool takes(Session& session, size_t bytes) = 0;
     virtual void received(Session& session, std::string&& text) = 0;
     virtual void closed(Session& session, const std::string& reason) = 0;
     virtual void failed(Session& session, const std::string& error) = 0;
@@ -73,6 +75,7 @@ public:
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, asio::ip::address address, bool own)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
+          _readPause(_ws.get_executor()),
           _owner(std::move(owner)),
           _address(address),
           _idleSince(ConnectionPlaces::Clock::now()),
@@ -132,6 +135,7 @@ public:
         if (_shut) return;
         _shut = true;
         _joinTimer.cancel();
+        _readPause.cancel();
         if (!_open) return closeSocket();
         _open = false;
         _ws.async_close(websocket::close_code::going_away,
@@ -162,15 +166,42 @@ private:
             auto owner = self->_owner.lock();
             if (self->_shut || !owner) return;
             if (error) return self->ended(*owner, error);
-            if (self->_ws.got_text()) {
+            const size_t bytes = self->_buffer.size();
+            const bool taken = owner->takes(*self, bytes);
+            if (taken && self->_ws.got_text()) {
                 self->_joinTimer.cancel();
                 owner->received(*self, beast::buffers_to_string(self->_buffer.data()));
-            } else {
-                nativeLog("WSServer: a binary message from client %llu dropped", (unsigned long long)self->_id);
+            } else if (taken) {
+                self->binaryDropped();
             }
-            self->_buffer.consume(self->_buffer.size());
-            if (!self->_shut) self->read();
+            self->_buffer.consume(bytes);
+            if (self->_shut) return;
+            if (taken) return self->read();
+            self->pauseReading(bytes);
         });
+    }
+
+    // A peer past its budget is not read until it has earned back what its dropped message would have
+    // cost: the rest of its bulk waits in its own socket, and costs this thread nothing meanwhile.
+    void pauseReading(size_t bytes) {
+        const double seconds =
+            std::max(1.0 / PeerMessageBudget::kMessagesPerSecond, double(bytes) / PeerMessageBudget::kBytesPerSecond);
+        _readPause.expires_after(
+            std::chrono::duration_cast<asio::steady_timer::duration>(std::chrono::duration<double>(seconds)));
+        _readPause.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+            if (!error && !self->_shut) self->read();
+        });
+    }
+
+    // Logged once a second at most, with the count.
+    void binaryDropped() {
+        ++_binaryDropped;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - _binaryLogged < std::chrono::seconds(1)) return;
+        nativeLog("WSServer: %llu binary messages from client %llu dropped", (unsigned long long)_binaryDropped,
+                  (unsigned long long)_id);
+        _binaryDropped = 0;
+        _binaryLogged = now;
     }
 
     void ended(SessionOwner& owner, const beast::error_code& error) {
@@ -203,16 +234,20 @@ private:
 
     void closeSocket() {
         _joinTimer.cancel();
+        _readPause.cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(_ws).socket().close(ignored);
     }
 
     websocket::stream<beast::tcp_stream> _ws;
     asio::steady_timer _joinTimer;
+    asio::steady_timer _readPause;
     beast::flat_buffer _buffer;
     std::weak_ptr<SessionOwner> _owner;
     std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
     size_t _pendingBytes = 0;
+    uint64_t _binaryDropped = 0;  // since the last log line
+    std::chrono::steady_clock::time_point _binaryLogged{};
     uint64_t _id = 0;  // given when the connection opens
     uint64_t _order = 0;
     asio::ip::address _address;                      // the peer's, IPv4 unmapped
@@ -301,8 +336,9 @@ public:
 
     void handshakeFailed(Session& session) override { forget(session); }
 
+    bool takes(Session& session, size_t bytes) override { return _budget.take(uid(session), bytes); }
+
     void received(Session& session, std::string&& text) override {
-        if (!_budget.take(uid(session))) return;
         _reporter->send(bridge::kNativeServerHostReceiveMessage,
                         jsonParams({{bridge::param::kMessage, jsonText(text)},
                                     {bridge::param::kClientUID, jsonText(uid(session))}}));

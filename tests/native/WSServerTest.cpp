@@ -154,37 +154,53 @@ TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
     EXPECT_EQ(messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "still here");
 }
 
-TEST(WSServer, APeersFloodOfTinyMessagesStopsAtItsBudget) {
-    NativeMessages messages;
-    NativeLogCapture log;
-    NetLoop loop;
-    WSServer server(loop, "127.0.0.1");
-    int port = startServer(server, messages);
-    WsPeer flood, fine;
-    ASSERT_TRUE(flood.connect("127.0.0.1", port));
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
-    const std::string floodId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
-    ASSERT_TRUE(fine.connect("127.0.0.1", port));
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+// Many tiny messages or requests of the longest size back to back: the game gets no more of them than
+// the peer's budget of messages and of bytes, and another peer's message still comes through.
+TEST(WSServer, APeersFloodStopsAtItsBudgetAndAnotherPeerIsStillHeard) {
+    struct Case {
+        const char* what;
+        size_t messages;
+        size_t bytes;
+    };
+    const std::vector<Case> cases = {{"tiny messages", 6000, 1}, {"long requests", 40, wire::kMaxRequestBytes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeMessages messages;
+        NativeLogCapture log;
+        NetLoop loop;
+        WSServer server(loop, "127.0.0.1");
+        int port = startServer(server, messages);
+        WsPeer flood, fine;
+        ASSERT_TRUE(flood.connect("127.0.0.1", port));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+        const std::string floodId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+        ASSERT_TRUE(fine.connect("127.0.0.1", port));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
 
-    const auto sent = std::chrono::steady_clock::now();
-    for (int i = 0; i < 6000; ++i) ASSERT_TRUE(flood.send("x"));
-    ASSERT_TRUE(flood.send("last"));
-    // The budget has begun to drop the flood before the other peer speaks.
-    ASSERT_TRUE(
-        messages.waitFor([&](const NativeMessages&) { return log.contains("WSServer: " + floodId + " sends"); }));
-    ASSERT_TRUE(fine.send("after"));
-    // The flood may still trickle in at its rate afterwards: "after" need not be the last report.
-    ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
-        for (const NativeMessage& message : m.all())
-            if (message.get("message") == "after") return true;
-        return false;
-    }));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    size_t fromFlood = 0;
-    for (const NativeMessage& message : messages.named(bridge::kNativeServerHostReceiveMessage))
-        fromFlood += message.get("clientUID") == floodId ? 1 : 0;
-    EXPECT_LE(fromFlood, size_t(PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds) + 1);
+        const auto sent = std::chrono::steady_clock::now();
+        const std::string text(c.bytes, 'x');
+        for (size_t i = 0; i < c.messages; ++i) ASSERT_TRUE(flood.send(text));
+        // The budget has begun to drop the flood before the other peer speaks.
+        ASSERT_TRUE(
+            messages.waitFor([&](const NativeMessages&) { return log.contains("WSServer: " + floodId + " sends"); }));
+        ASSERT_TRUE(fine.send("after"));
+        // The flood may still trickle in at its rate afterwards: "after" need not be the last report.
+        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+            for (const NativeMessage& message : m.all())
+                if (message.get("message") == "after") return true;
+            return false;
+        }));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        size_t fromFlood = 0, floodBytes = 0;
+        for (const NativeMessage& message : messages.named(bridge::kNativeServerHostReceiveMessage)) {
+            if (message.get("clientUID") != floodId) continue;
+            ++fromFlood;
+            floodBytes += message.get("message").size();
+        }
+        EXPECT_LE(fromFlood, size_t(PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds) + 1);
+        EXPECT_LE(floodBytes,
+                  size_t(PeerMessageBudget::kByteBurst + PeerMessageBudget::kBytesPerSecond * seconds) + c.bytes);
+    }
 }
 
 TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {
