@@ -80,6 +80,8 @@ public:
     // The countdown's end lies ahead on the server clock.
     bool isInCooldown() const;
     std::string getCurrentHostName() const { return _currentHostName; }
+    // Why the platform could not host the last match asked for, as it said; empty when it did not say.
+    std::string getHostStartError() const { return _hostStartError; }
     // Host only (a programming error elsewhere): the UID of the host's own client connection, which
     // the transport reports as coming from the loopback address.
     std::string getHostClientUID() const;
@@ -261,6 +263,7 @@ private:
     bool _isBrowsingHosts = false;
     bool _mapRequestPending = false;
     std::string _currentHostName;
+    std::string _hostStartError;
     int _currentHostPort = 0;
     std::string _hostClientUID;
     std::string _reportedSlotHolders;      // as last sent: client UIDs, sorted, separated by spaces
