@@ -91,7 +91,13 @@ void LineSocket::read() {
         if (error) return self->end(error == asio::error::eof ? "closed by the peer" : error.message());
         std::vector<std::string> lines;
         if (size_t dropped = self->_reader.feed(std::string_view(self->_chunk.data(), size), lines)) {
-            nativeLog("LineSocket: %zu line(s) from %s longer than the cap dropped", dropped, self->peerText().c_str());
+            self->_droppedLines += dropped;
+            uint64_t held = 0;
+            if (self->_longLineLog.pass(held)) {
+                nativeLog("LineSocket: %llu line(s) from %s longer than the cap dropped",
+                          static_cast<unsigned long long>(self->_droppedLines), self->peerText().c_str());
+                self->_droppedLines = 0;
+            }
         }
         for (std::string& line : lines) {
             if (self->_closed) return;

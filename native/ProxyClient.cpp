@@ -20,7 +20,7 @@ public:
             nativeLog("ProxyClient: the host has not greeted this member yet; message dropped");
             return;
         }
-        writeLine(_hostUID + ";" + escapeRelayBody(message) + "!");
+        writeMessage(_hostUID + ";" + escapeRelayBody(message) + "!");
     }
 
 protected:

@@ -3,9 +3,12 @@
 #include <jansson.h>
 
 #include <cstring>
+#include <deque>
+#include <unordered_set>
 
 #include "game/bridge/BridgeMessages.h"
 #include "native/DesktopNativeHelper.h"
+#include "native/LogGate.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
 #include "native/NetLoop.h"
@@ -13,22 +16,44 @@
 #include "native/PeerMessageBudget.h"
 #include "native/RelayLink.h"
 
+namespace {
+// The relay names members shortly ("u12"); a longer id is not one of its names.
+constexpr size_t kMaxMemberIdBytes = 128;
+// The relay connection as a whole, whatever ids its frames carry: room for three members at their
+// budget's edge beside the honest ones, and a bound on the game's work however many ids there are.
+constexpr PeerMessageBudget::Rates kRelayRates{4 * PeerMessageBudget::kMessagesPerSecond, 4 * PeerMessageBudget::kBurst,
+                                               4 * PeerMessageBudget::kBytesPerSecond,
+                                               4 * PeerMessageBudget::kByteBurst};
+// The relay names each connection anew, so a member that left stays gone: its later frames, an "open"
+// among them, are dropped. The oldest of these are forgotten past this many.
+constexpr size_t kMaxLeftMembers = 4096;
+// Far more members than a match has; past this many an "open" is refused.
+constexpr size_t kMaxOpenMembers = 4096;
+
+size_t frameBytes(const std::vector<std::string>& fields) {
+    size_t bytes = fields.size() - 1;  // the separators
+    for (const std::string& field : fields) bytes += field.size();
+    return bytes;
+}
+}  // namespace
+
 class ProxyServer::Link : public RelayLink {
 public:
     Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter)
-        : RelayLink(loop, "ProxyServer", std::move(reporter)) {}
+        : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes) {}
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
     void broadcast(const std::string& message) {
-        writeLine("*;" + escapeRelayBody(message) + "!", "ProxyServer broadcastMessage:");
+        writeMessage("*;" + escapeRelayBody(message) + "!", "ProxyServer broadcastMessage:");
     }
 
     void sendTo(const std::string& clientUID, const std::string& message) {
         if (!isRelayField(clientUID)) {
-            nativeLog("ProxyServer: no member can have the id %s; message dropped", clientUID.c_str());
+            nativeLog("ProxyServer: no member can have the id %.*s; message dropped", int(kMaxMemberIdBytes),
+                      clientUID.c_str());
             return;
         }
-        writeLine(clientUID + ";" + escapeRelayBody(message) + "!", "ProxyServer sendMessageToSingleClient:");
+        writeMessage(clientUID + ";" + escapeRelayBody(message) + "!", "ProxyServer sendMessageToSingleClient:");
     }
 
     void hideRoom() {
@@ -42,42 +67,91 @@ protected:
         const std::string& a = fields[0];
         const std::string& b = fields[1];
         if (a == "create") {
-            OwnConnections::forgetRoom(_room, _claim);
-            _room = b;
-            _claim = OwnConnections::claimRoom(_room);
-            reporter().send(bridge::kNativeServerHostStarted,
-                            jsonParams({{bridge::param::kIpOrServiceName, jsonText(b)},
-                                        {bridge::param::kPort, json_integer(relay().port)}}));
-        } else if (b == "open") {
+            if (_room.empty()) created(b);
+            return;
+        }
+        if (_hostUID.empty()) {
             // The relay names the host's own connection first.
-            if (_hostUID.empty()) {
-                _hostUID = a;
-            } else if (a != _hostUID) {
-                sendTo(a, "hostUID");
-                reporter().send(bridge::kNativeServerUserOpened,
-                                jsonParams({{bridge::param::kClientUID, jsonText(a)},
-                                            {bridge::param::kLoopback, json_integer(0)}}));
-            }
+            if (b == "open") _hostUID = a;
+            return;
+        }
+        // The host's own broadcasts coming back.
+        if (a == _hostUID) return;
+        // Every frame of a member counts, the relay's notices too: a member can send "close" or "open"
+        // itself, and the relay passes it on under the member's id just like its own notice.
+        const size_t bytes = frameBytes(fields);
+        if (a.size() > kMaxMemberIdBytes || !_budget.take(a, bytes) || !_relayBudget.take("the relay", bytes)) return;
+        if (b == "open") {
+            opened(a);
         } else if (b == "close") {
-            if (a != _hostUID) {
-                reporter().send(bridge::kNativeServerUserClosed,
-                                jsonParams({{bridge::param::kClientUID, jsonText(a)},
-                                            {bridge::param::kMessage, jsonText("closed")}}));
-            }
+            closed(a);
+        } else if (!_open.contains(a)) {
+            // Not in the room: it left, or was never announced.
         } else if (b.starts_with(OwnConnections::kRoomClaimPrefix)) {
-            if (_budget.take(a)) claimedBy(a, b.substr(std::strlen(OwnConnections::kRoomClaimPrefix)));
-        } else if (a != _hostUID && _budget.take(a)) {
+            claimedBy(a, b.substr(std::strlen(OwnConnections::kRoomClaimPrefix)));
+        } else {
             reporter().send(
                 bridge::kNativeServerHostReceiveMessage,
                 jsonParams({{bridge::param::kMessage, jsonText(b)}, {bridge::param::kClientUID, jsonText(a)}}));
         }
     }
 
+    void created(const std::string& room) {
+        _room = room;
+        _claim = OwnConnections::claimRoom(_room);
+        reporter().send(bridge::kNativeServerHostStarted,
+                        jsonParams({{bridge::param::kIpOrServiceName, jsonText(room)},
+                                    {bridge::param::kPort, json_integer(relay().port)}}));
+    }
+
+    // An "open" for a member that is in the room, or has left it, changes nothing.
+    void opened(const std::string& member) {
+        if (_open.contains(member) || _left.contains(member)) return;
+        uint64_t held = 0;
+        if (_open.size() >= kMaxOpenMembers) {
+            if (_memberLog.pass(held)) {
+                nativeLog("ProxyServer: %zu members are in the room; %s refused (%llu more notices since)",
+                          _open.size(), member.c_str(), static_cast<unsigned long long>(held));
+            }
+            return;
+        }
+        _open.insert(member);
+        if (_memberLog.pass(held)) {
+            nativeLog("ProxyServer: %s joined (%llu more joins or leaves since the last line)", member.c_str(),
+                      static_cast<unsigned long long>(held));
+        }
+        writeMessage(member + ";hostUID!", "ProxyServer sendMessageToSingleClient:");
+        reporter().send(bridge::kNativeServerUserOpened, jsonParams({{bridge::param::kClientUID, jsonText(member)},
+                                                                     {bridge::param::kLoopback, json_integer(0)}}));
+    }
+
+    // A "close" for a member that is not in the room changes nothing.
+    void closed(const std::string& member) {
+        if (!_open.erase(member)) return;
+        _left.insert(member);
+        _leftOrder.push_back(member);
+        if (_leftOrder.size() > kMaxLeftMembers) {
+            _left.erase(_leftOrder.front());
+            _leftOrder.pop_front();
+        }
+        uint64_t held = 0;
+        if (_memberLog.pass(held)) {
+            nativeLog("ProxyServer: %s left (%llu more joins or leaves since the last line)", member.c_str(),
+                      static_cast<unsigned long long>(held));
+        }
+        reporter().send(bridge::kNativeServerUserClosed, jsonParams({{bridge::param::kClientUID, jsonText(member)},
+                                                                     {bridge::param::kMessage, jsonText("closed")}}));
+    }
+
     // The member that knows this room's secret is the host's own client, and is told again as such.
     // Only the first: the secret stays in this process, but a log may show it afterwards.
     void claimedBy(const std::string& member, const std::string& claim) {
-        if (!_ownClient.empty() || member == _hostUID || claim.empty() || claim != _claim) {
-            nativeLog("ProxyServer: %s claims to be the host's own client; dropped", member.c_str());
+        if (!_ownClient.empty() || claim.empty() || claim != _claim) {
+            uint64_t held = 0;
+            if (_memberLog.pass(held)) {
+                nativeLog("ProxyServer: %s claims to be the host's own client; dropped (%llu more since)",
+                          member.c_str(), static_cast<unsigned long long>(held));
+            }
             return;
         }
         _ownClient = member;
@@ -94,8 +168,13 @@ private:
     std::string _room;
     std::string _claim;  // the secret of the room
     std::string _hostUID;
-    std::string _ownClient;  // the member that proved to be the host's own client
+    std::string _ownClient;                 // the member that proved to be the host's own client
+    std::unordered_set<std::string> _open;  // the members in the room, as the relay announced them
+    std::unordered_set<std::string> _left;
+    std::deque<std::string> _leftOrder;  // _left, oldest first
     PeerMessageBudget _budget{"ProxyServer"};
+    PeerMessageBudget _relayBudget{"ProxyServer", kRelayRates, 1};
+    LogGate _memberLog{8};  // joins, leaves and claims
 };
 
 ProxyServer::ProxyServer(NetLoop& loop) : _loop(loop) {}

@@ -35,6 +35,10 @@ private:
     size_t _maxLineBytes;
 };
 
+// The longest frame a member's request makes on the relay: the request with every byte escaped
+// (escapeRelayBody makes at most six of one), and the member's id. The host reads no longer line.
+constexpr size_t kMaxMemberFrameBytes = 6 * wire::kMaxRequestBytes + 256;
+
 // Collects line text and cuts relay frames out of it. Each byte is scanned once and moved at most once,
 // so the work grows with the bytes received, however many frames a line holds.
 class RelayFrameBuffer {

@@ -6,12 +6,12 @@
 #include "native/NetLoop.h"
 
 namespace {
-// Frames are logged, but a whole map transfer in the log helps nobody.
-constexpr int kLoggedFrameBytes = 300;
+// Frames are logged, but a match record in the log helps nobody.
+constexpr int kLoggedRelayBytes = 120;
 }  // namespace
 
-RelayLink::RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeReporter> reporter)
-    : _owner(owner), _loop(loop), _reporter(std::move(reporter)) {}
+RelayLink::RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeReporter> reporter, size_t maxLineBytes)
+    : _owner(owner), _loop(loop), _reporter(std::move(reporter)), _maxLineBytes(maxLineBytes), _frames(maxLineBytes) {}
 
 RelayLink::~RelayLink() {
     if (_socket) _socket->close();
@@ -37,14 +37,24 @@ void RelayLink::connect(const RelayAddress& relay) {
             self->onEnded(why);
         }
     };
-    _socket = LineSocket::create(_loop.context(), std::move(events));
+    _socket = LineSocket::create(_loop.context(), std::move(events), _maxLineBytes);
     _socket->connect(relay.host, relay.port);
 }
 
 void RelayLink::writeLine(const std::string& text, const char* logPrefix) {
     if (!_socket) return;
     std::string prefix = logPrefix ? logPrefix : std::string(_owner) + " send:";
-    nativeLog("%s %.*s", prefix.c_str(), kLoggedFrameBytes, text.c_str());
+    logLine(prefix.c_str(), text, 0, "");
+    _socket->write(text + "\r\n");
+}
+
+void RelayLink::writeMessage(const std::string& text, const char* logPrefix) {
+    if (!_socket) return;
+    uint64_t held = 0;
+    if (_messageLog.pass(held)) {
+        std::string prefix = logPrefix ? logPrefix : std::string(_owner) + " send:";
+        logLine(prefix.c_str(), text, held, "lines written");
+    }
     _socket->write(text + "\r\n");
 }
 
@@ -52,9 +62,23 @@ void RelayLink::close() {
     if (_socket) _socket->close();
 }
 
+void RelayLink::logLine(const char* prefix, const std::string& text, uint64_t held, const char* heldWhat) {
+    const char* cut = text.size() > size_t(kLoggedRelayBytes) ? "..." : "";
+    if (held == 0) {
+        nativeLog("%s %.*s%s", prefix, kLoggedRelayBytes, text.c_str(), cut);
+    } else {
+        nativeLog("%s %.*s%s (%llu more %s since the last line)", prefix, kLoggedRelayBytes, text.c_str(), cut,
+                  static_cast<unsigned long long>(held), heldWhat);
+    }
+}
+
 void RelayLink::onLine(std::string&& line) {
+    uint64_t held = 0;
     if (!_frames.append(line)) {
-        nativeLog("%s: an unfinished frame grew past %zu bytes; dropped", _owner, LineReader::kMaxLineBytes);
+        if (_overflowLog.pass(held)) {
+            nativeLog("%s: an unfinished frame grew past %zu bytes; dropped (%llu more since the last line)", _owner,
+                      _maxLineBytes, static_cast<unsigned long long>(held));
+        }
         return;
     }
     std::string text;
@@ -63,14 +87,21 @@ void RelayLink::onLine(std::string&& line) {
         RelayFrameBuffer::Result result = _frames.next(text, fields);
         if (result == RelayFrameBuffer::Result::None) return;
         if (result == RelayFrameBuffer::Result::NotUtf8) {
-            nativeLog("%s: a frame that is not UTF-8 dropped", _owner);
+            if (_notUtf8Log.pass(held)) {
+                nativeLog("%s: a frame that is not UTF-8 dropped (%llu more since the last line)", _owner,
+                          static_cast<unsigned long long>(held));
+            }
             continue;
         }
-        nativeLog("%s checkBuffer clientWithMessage %.*s", _owner, kLoggedFrameBytes, text.c_str());
         if (fields.size() < 2 || fields[0].empty()) {
-            nativeLog("%s invalid message %.*s", _owner, kLoggedFrameBytes, text.c_str());
+            if (_invalidLog.pass(held)) {
+                logLine((std::string(_owner) + " invalid message").c_str(), text, held, "invalid frames");
+            }
             onInvalidFrame();
         } else {
+            if (_frameLog.pass(held)) {
+                logLine((std::string(_owner) + " checkBuffer clientWithMessage").c_str(), text, held, "frames");
+            }
             onFrame(fields);
         }
         // A handler may have closed the link.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "native/LogGate.h"
 #include "native/NativeSettings.h"
 #include "native/RelayFraming.h"
 
@@ -15,14 +16,19 @@ class NativeReporter;
 
 class RelayLink : public std::enable_shared_from_this<RelayLink> {
 public:
-    // `owner` names the object in log lines ("ProxyServer").
-    RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeReporter> reporter);
+    // `owner` names the object in log lines ("ProxyServer"); a longer line than `maxLineBytes` is
+    // dropped unread.
+    RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeReporter> reporter,
+              size_t maxLineBytes = LineReader::kMaxLineBytes);
     virtual ~RelayLink();
 
     // Loop thread, all of them.
     void connect(const RelayAddress& relay);
     // Writes the text and CR LF; logs it after `logPrefix` (the owner's "send:" when null).
     void writeLine(const std::string& text, const char* logPrefix = nullptr);
+    // The same for a line that carries a message: the game sends them every frame, so they are
+    // logged once a second, with the number written since.
+    void writeMessage(const std::string& text, const char* logPrefix = nullptr);
     void close();
 
 protected:
@@ -40,10 +46,15 @@ protected:
 
 private:
     void onLine(std::string&& line);
+    void logLine(const char* prefix, const std::string& text, uint64_t held, const char* heldWhat);
 
     NetLoop& _loop;
     std::shared_ptr<NativeReporter> _reporter;
     std::shared_ptr<LineSocket> _socket;
+    size_t _maxLineBytes;
     RelayFrameBuffer _frames;
     RelayAddress _relay;
+    // What the other end sends decides how often these are written.
+    LogGate _frameLog, _invalidLog, _notUtf8Log, _overflowLog;
+    LogGate _messageLog;
 };

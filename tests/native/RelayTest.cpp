@@ -62,6 +62,25 @@ struct HostOnRelay {
     std::string firstLine;
 };
 
+// A line for each of the members u<first> to u<first + count - 1>: `each` with "%" as the member's id.
+std::string framesOf(int first, int count, const std::string& each) {
+    std::string lines;
+    for (int i = first; i < first + count; ++i) {
+        const std::string id = "u" + std::to_string(i);
+        for (char c : each) {
+            if (c == '%') {
+                lines += id;
+            } else {
+                lines += c;
+            }
+        }
+        lines += "\r\n";
+    }
+    return lines;
+}
+
+bool endArrived(const NativeMessages& m) { return !m.all().empty() && m.all().back().get("message") == "end"; }
+
 }  // namespace
 
 TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
@@ -76,11 +95,13 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
     EXPECT_EQ(on.messages.last(bridge::kNativeServerHostStarted).get("port"), std::to_string(on.relay.port()));
 
     // The first member announced is the host's own connection; later ones are greeted.
-    on.relay.send(on.link, "u1;open!\r\nu2;open!\r\n");
-    ASSERT_TRUE(on.relay.readLine(on.link, line));
-    EXPECT_EQ(line, "u2;hostUID!");
-    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 1));
-    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserOpened).get("clientUID"), "u2");
+    on.relay.send(on.link, "u1;open!\r\nu2;open!\r\nu3;open!\r\n");
+    for (const char* greeting : {"u2;hostUID!", "u3;hostUID!"}) {
+        ASSERT_TRUE(on.relay.readLine(on.link, line));
+        EXPECT_EQ(line, greeting);
+    }
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    EXPECT_EQ(on.messages.named(bridge::kNativeServerUserOpened)[0].get("clientUID"), "u2");
 
     struct Case {
         std::vector<std::string> sent;
@@ -90,12 +111,14 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
         {{"u2;hello!\r\n"}, {{"u2", "hello"}}},
         {{"u1;mine!\r\n"}, {}},  // the host's own broadcast coming back
         {{"u2;a!u3;b!\r\n"}, {{"u2", "a"}, {"u3", "b"}}},
+        {{"u4;x!\r\n"}, {}},                               // a member never announced
         {{"u2;ab\r\n", "c!\r\n"}, {{"u2", "abc"}}},        // a frame over two lines
         {{"u2;lf!\n"}, {{"u2", "lf"}}},                    // a line ended by LF alone
         {{"ping!u2;after!\r\n"}, {{"u2", "after"}}},       // one field: invalid, the next still counts
         {{";x!u2;y!\r\n"}, {{"u2", "y"}}},                 // no sender
         {{"u2;\xff\xfe!u2;next!\r\n"}, {{"u2", "next"}}},  // not UTF-8
-        {{std::string(LineReader::kMaxLineBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"}, {{"u2", "ok"}}},
+        {{std::string(kMaxMemberFrameBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"},
+         {{"u2", "ok"}}},  // no request is as long
     };
     for (const Case& c : cases) {
         on.messages.clear();
@@ -146,29 +169,103 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
     EXPECT_NE(on.messages.last(bridge::kNativeServerHostError).get("message").find("relay"), std::string::npos);
 }
 
-// A member that sends a flood of tiny frames gets no more than its budget through to the game, and a
-// message of another member after the flood still arrives.
-TEST(ProxyServer, AMembersFloodStopsAtItsBudget) {
+// What a member sends beyond its budget costs the host nothing: whatever the frames hold, the game hears
+// of no more messages and bytes than the budget lets through, notices the member forges change nothing
+// after the first, the log grows by a few lines, and the other member's message after the flood arrives.
+TEST(ProxyServer, AMembersFloodCostsNoMoreThanItsBudget) {
+    std::string tiny, notices, pingsAndCloses, junk;
+    for (int i = 0; i < 1000; ++i) {
+        tiny += "u2;x!";
+        notices += "u2;open!u2;close!";
+        junk += "ping!";
+    }
+    for (int i = 0; i < 1800; ++i) pingsAndCloses += "u2;ping!";
+    pingsAndCloses += "u2;close!";
+    struct Case {
+        const char* name;
+        std::string line;
+        int lines;
+        size_t closes;  // reported
+    };
+    const Case cases[] = {
+        {"tiny frames", tiny, 20, 0},       {"big frames", "u2;" + std::string(200 * 1024, 'b') + "!", 40, 0},
+        {"forged notices", notices, 20, 1}, {"pings between closes", pingsAndCloses, 5, 1},
+        {"junk frames", junk, 20, 0},
+    };
+    for (const Case& c : cases) {
+        HostOnRelay on;
+        ASSERT_GE(on.link, 0);
+        on.relay.send(on.link, "create;room1!\r\nu1;open!\r\nu2;open!\r\nu3;open!\r\n");
+        ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+        const size_t logBefore = on.log.lines().size();
+
+        const auto sent = std::chrono::steady_clock::now();
+        for (int i = 0; i < c.lines; ++i) on.relay.send(on.link, c.line + "\r\n");
+        on.relay.send(on.link, "u3;end!\r\n");
+        ASSERT_TRUE(on.messages.waitFor(endArrived)) << c.name;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+
+        size_t messages = 0, bytes = 0;
+        for (const NativeMessage& message : on.messages.named(bridge::kNativeServerHostReceiveMessage)) {
+            if (message.get("clientUID") != "u2") continue;
+            ++messages;
+            bytes += message.get("message").size();
+        }
+        // However slow the machine, no more than the burst and what the time passed has refilled.
+        EXPECT_LE(messages, PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds + 1) << c.name;
+        EXPECT_LE(bytes, PeerMessageBudget::kByteBurst + PeerMessageBudget::kBytesPerSecond * seconds + 1) << c.name;
+        EXPECT_EQ(on.messages.count(bridge::kNativeServerUserOpened), 2u) << c.name;
+        EXPECT_EQ(on.messages.count(bridge::kNativeServerUserClosed), c.closes) << c.name;
+
+        // No greeting went out for a forged "open".
+        on.host.broadcastMessage("marker");
+        std::string line;
+        int greetings = 0;
+        while (on.relay.readLine(on.link, line) && line.find("marker") == std::string::npos)
+            greetings += line.find("hostUID") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(greetings, 2) << c.name;  // u2's and u3's, at the start
+
+        // A few lines a second, none of them carrying a whole frame.
+        const std::vector<std::string> lines = on.log.lines();
+        EXPECT_LE(lines.size() - logBefore, 10 + 8 * size_t(seconds)) << c.name;
+        for (size_t i = logBefore; i < lines.size(); ++i) EXPECT_LT(lines[i].size(), 400u) << lines[i].substr(0, 400);
+    }
+}
+
+// Many members at once, each within its own budget, get no more through to the game than the relay
+// connection's budget.
+TEST(ProxyServer, TheRelayConnectionHasABudgetWhateverIdsItsFramesCarry) {
     HostOnRelay on;
     ASSERT_GE(on.link, 0);
-    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\nu2;open!\r\nu3;open!\r\n");
-    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    const int members = 300;
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\n" + framesOf(10, members, "%;open!") + "u3;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, members + 1));
 
-    const int flood = 20000;
-    std::string frames;
-    for (int i = 0; i < flood; ++i) frames += "u2;x!";
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += "%;x!";
     const auto sent = std::chrono::steady_clock::now();
-    on.relay.send(on.link, frames + "u3;end!\r\n");
-    ASSERT_TRUE(on.messages.waitFor(
-        [](const NativeMessages& m) { return !m.all().empty() && m.all().back().get("message") == "end"; }));
+    on.relay.send(on.link, framesOf(10, members, hundred));
+    // The honest member may find the connection's budget spent for a moment, but not for long.
+    ASSERT_TRUE(waitUntil([&] {
+        on.relay.send(on.link, "u3;end!\r\n");
+        return on.messages.waitFor(endArrived, std::chrono::milliseconds(100));
+    }));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    int fromFlood = 0;
-    for (const NativeMessage& message : on.messages.named(bridge::kNativeServerHostReceiveMessage))
-        fromFlood += message.get("clientUID") == "u2" ? 1 : 0;
-    // However slow the machine, no more than the burst and what the time passed has refilled.
-    EXPECT_GE(fromFlood, int(PeerMessageBudget::kBurst));
-    EXPECT_LE(fromFlood, int(PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds) + 1);
-    EXPECT_TRUE(on.log.contains("ProxyServer: u2 sends more than"));
+    EXPECT_LE(on.messages.count(bridge::kNativeServerHostReceiveMessage),
+              size_t(4 * (PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds)) + 1);
+    EXPECT_TRUE(on.log.contains("ProxyServer: the relay sends more than"));
+}
+
+// A crowd of members that each sent once leaves room for a newcomer's budget.
+TEST(ProxyServer, ACrowdOfIdleMembersLeavesRoomForANewcomer) {
+    HostOnRelay on;
+    ASSERT_GE(on.link, 0);
+    const int crowd = int(PeerMessageBudget::kMaxPeers) + 6;
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\n" + framesOf(10, crowd, "%;open!%;ping!"));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, size_t(crowd)));
+    on.relay.send(on.link, "u5000;open!u5000;end!\r\n");
+    ASSERT_TRUE(on.messages.waitFor(endArrived));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostReceiveMessage).get("clientUID"), "u5000");
 }
 
 TEST(ProxyServer, ARelayThatCannotBeReachedIsAnError) {
