@@ -9,7 +9,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "native/ConnectionPlaces.h"
 #include "native/DesktopNativeHelper.h"
 #include "native/HostAddresses.h"
+#include "native/LogGate.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
 #include "native/NativeSettings.h"
@@ -46,6 +49,21 @@ std::optional<uint64_t> connectionId(const std::string& clientUID) {
     return id;
 }
 
+// A line about a peer's connection, unless the server's gate holds it back: however many connections
+// peers open, refused or not, they make a few lines a second. The next line that passes says how many
+// were held back.
+__attribute__((format(printf, 2, 3))) void connectionLog(LogGate& gate, const char* format, ...) {
+    uint64_t held = 0;
+    if (!gate.pass(held)) return;
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (held == 0) return nativeLog("%s", line);
+    nativeLog("%s (and %llu such lines held back)", line, (unsigned long long)held);
+}
+
 websocket::stream_base::timeout serverTimeouts() {
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = std::chrono::seconds(10);  // also bounds the closing handshake
@@ -72,11 +90,13 @@ public:
 // One peer's connection. After shutdown it reports nothing more.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, asio::ip::address address, bool own)
+    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<LogGate> log,
+            asio::ip::address address, bool own)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
           _readPause(_ws.get_executor()),
           _owner(std::move(owner)),
+          _log(std::move(log)),
           _address(address),
           _idleSince(ConnectionPlaces::Clock::now()),
           _own(own) {
@@ -106,14 +126,16 @@ public:
             auto owner = self->_owner.lock();
             if (self->_shut || !owner) return;
             if (error) {
-                nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
+                connectionLog(*self->_log, "WSServer Server websocket did fail with error: %s",
+                              error.message().c_str());
                 self->closeSocket();
                 return owner->handshakeFailed(*self);
             }
             self->_id = nextConnectionId();
             self->_open = true;
             self->_ws.text(true);
-            nativeLog("WSServer Server websocket did open");
+            connectionLog(*self->_log, "WSServer Server websocket did open: client %llu",
+                          (unsigned long long)self->_id);
             owner->opened(self);
             self->read();
         });
@@ -122,7 +144,8 @@ public:
     void send(const std::shared_ptr<const std::string>& text) {
         if (!_open || _shut) return;
         if (_pendingBytes + text->size() > wire::kMaxPendingSendBytes) {
-            nativeLog("WSServer: client %llu does not take its messages; connection dropped", (unsigned long long)_id);
+            connectionLog(*_log, "WSServer: client %llu does not take its messages; connection dropped",
+                          (unsigned long long)_id);
             return closeSocket();  // the pending read then reports the failure
         }
         _pendingBytes += text->size();
@@ -149,8 +172,8 @@ private:
         _joinTimer.async_wait([weak = weak_from_this(), timeout](const boost::system::error_code& error) {
             auto self = weak.lock();
             if (error || !self || self->_shut) return;
-            nativeLog("WSServer: %s sent nothing within %lld ms; closed", self->_address.to_string().c_str(),
-                      (long long)timeout.count());
+            connectionLog(*self->_log, "WSServer: %s sent nothing within %lld ms; closed",
+                          self->_address.to_string().c_str(), (long long)timeout.count());
             if (!self->_open) return self->closeSocket();  // the handshake then fails
             // No closing handshake to wait for: the connection ends here, and so do its reports.
             auto owner = self->_owner.lock();
@@ -198,8 +221,8 @@ private:
         ++_binaryDropped;
         const auto now = std::chrono::steady_clock::now();
         if (now - _binaryLogged < std::chrono::seconds(1)) return;
-        nativeLog("WSServer: %llu binary messages from client %llu dropped", (unsigned long long)_binaryDropped,
-                  (unsigned long long)_id);
+        connectionLog(*_log, "WSServer: %llu binary messages from client %llu dropped",
+                      (unsigned long long)_binaryDropped, (unsigned long long)_id);
         _binaryDropped = 0;
         _binaryLogged = now;
     }
@@ -210,12 +233,16 @@ private:
         if (error == websocket::error::closed) {
             const websocket::close_reason& reason = _ws.reason();
             std::string text(reason.reason.data(), reason.reason.size());
-            nativeLog("WSServer Server websocket did close with code: %d, reason: %s, wasClean: 1", int(reason.code),
-                      text.c_str());
+            // The peer's words, shortened and printable only: no line of the log is the peer's to write.
+            std::string shown = text.substr(0, 40);
+            std::replace_if(
+                shown.begin(), shown.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+            connectionLog(*_log, "WSServer Server websocket did close with code: %d, reason: %s, wasClean: 1",
+                          int(reason.code), shown.c_str());
             if (text.empty() || !isValidUtf8(text)) text = "reason code " + std::to_string(long(reason.code));
             owner.closed(*this, text);
         } else {
-            nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
+            connectionLog(*_log, "WSServer Server websocket did fail with error: %s", error.message().c_str());
             closeSocket();
             owner.failed(*this, error.message());
         }
@@ -244,6 +271,7 @@ private:
     asio::steady_timer _readPause;
     beast::flat_buffer _buffer;
     std::weak_ptr<SessionOwner> _owner;
+    std::shared_ptr<LogGate> _log;                          // the server's, for lines about this connection
     std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
     size_t _pendingBytes = 0;
     uint64_t _binaryDropped = 0;  // since the last log line
@@ -416,15 +444,16 @@ private:
             const asio::ip::address address = plainAddress(peer.address());
             const bool own = !peerError && OwnConnections::isOwn(peer);
             if (const char* full = own ? nullptr : self->refusal(address)) {
-                nativeLog("WSServer: %s; %s refused", full, address.to_string().c_str());
+                connectionLog(*self->_connectionLog, "WSServer: %s; %s refused", full, address.to_string().c_str());
                 boost::system::error_code ignored;
                 socket.close(ignored);
             } else {
-                nativeLog("WSServer Server should accept request: %s", address.to_string().c_str());
+                connectionLog(*self->_connectionLog, "WSServer Server should accept request: %s",
+                              address.to_string().c_str());
                 // One small batch per frame: Nagle's wait for the previous one's ACK would hold it back.
                 boost::system::error_code noDelayError;
                 socket.set_option(tcp::no_delay(true), noDelayError);
-                auto session = std::make_shared<Session>(std::move(socket), self, address, own);
+                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own);
                 self->_handshaking.push_back(session);
                 session->run(self->_joinTimeout);
             }
@@ -451,8 +480,8 @@ private:
         const ConnectionPlaces::Decision decision = _places.admit(holders, address, ConnectionPlaces::Clock::now());
         if (decision.refusal || !decision.evict) return decision.refusal;
         std::shared_ptr<Session> idlest = sessions[*decision.evict];
-        nativeLog("WSServer: all connections taken; %s's, idle longest, closed for a peer of %s",
-                  idlest->address().to_string().c_str(), address.to_string().c_str());
+        connectionLog(*_connectionLog, "WSServer: all connections taken; %s's, idle longest, closed for a peer of %s",
+                      idlest->address().to_string().c_str(), address.to_string().c_str());
         const bool open = std::find(_clients.begin(), _clients.end(), idlest) != _clients.end();
         idlest->shutdown();
         if (open) {
@@ -468,6 +497,7 @@ private:
     std::shared_ptr<NativeReporter> _reporter;
     std::chrono::milliseconds _joinTimeout;
     ConnectionPlaces _places;
+    std::shared_ptr<LogGate> _connectionLog = std::make_shared<LogGate>(8);
     std::vector<std::shared_ptr<Session>> _handshaking;
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
     PeerMessageBudget _budget{"WSServer"};

@@ -203,6 +203,37 @@ TEST(WSServer, APeersFloodStopsAtItsBudgetAndAnotherPeerIsStillHeard) {
     }
 }
 
+// However many connections peers open, the server writes a few lines a second about them, and no
+// line of a peer's own making.
+TEST(WSServer, PeersMakeAFewConnectionLinesASecondAndWriteNoneOfTheirOwn) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    WsPeer liar;
+    ASSERT_TRUE(liar.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    liar.close(1000, "bye\nWSServer: a line of the peer's");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("message"), "bye\nWSServer: a line of the peer's");
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<RawClient>> bare;
+    for (int i = 0; i < 200; ++i) {
+        bare.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(bare.back()->connect(port));
+    }
+    ASSERT_TRUE(bare.back()->waitEnded());  // refused: one address holds only a few places
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    size_t lines = 0;
+    for (const std::string& line : log.lines()) {
+        EXPECT_NE(line.rfind("WSServer: a line", 0), 0u) << line;
+        if (line.find("refused") != std::string::npos || line.find("should accept") != std::string::npos) ++lines;
+    }
+    EXPECT_LE(lines, size_t(8 * (seconds + 2)));  // the gate's seconds need not start at a whole one
+}
+
 TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {
     NativeMessages messages;
     NetLoop loop;
