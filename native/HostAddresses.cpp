@@ -34,11 +34,3 @@ asio::ip::address plainAddress(const asio::ip::address& address) {
 }
 
 bool isLoopbackAddress(const asio::ip::address& address) { return plainAddress(address).is_loopback(); }
-
-asio::ip::address machineOf(const asio::ip::address& address) {
-    const asio::ip::address plain = plainAddress(address);
-    if (!plain.is_v6()) return plain;
-    asio::ip::address_v6::bytes_type bytes = plain.to_v6().to_bytes();
-    std::fill(bytes.begin() + 8, bytes.end(), 0);
-    return asio::ip::address_v6(bytes);
-}

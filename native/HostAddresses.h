@@ -11,6 +11,3 @@ std::vector<boost::asio::ip::tcp::endpoint> endpointsWithoutLookup(const std::st
 // An IPv4 address that arrived mapped into IPv6 (a dual-stack server) as the IPv4 address.
 boost::asio::ip::address plainAddress(const boost::asio::ip::address& address);
 bool isLoopbackAddress(const boost::asio::ip::address& address);
-// The peers one machine can speak for at once: an IPv4 address, or an IPv6 address's /64 network,
-// which one machine may fill with as many addresses as it likes.
-boost::asio::ip::address machineOf(const boost::asio::ip::address& address);

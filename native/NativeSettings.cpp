@@ -6,6 +6,7 @@ std::string lanBindAddress;
 int lanPort = -1;
 std::chrono::milliseconds roomListInterval{5000};
 std::chrono::milliseconds joinTimeout{5000};
+std::chrono::milliseconds slotlessGrace{5000};
 }  // namespace
 
 RelayAddress NativeSettings::getRelay() { return relay; }
@@ -18,3 +19,5 @@ std::chrono::milliseconds NativeSettings::getRoomListInterval() { return roomLis
 void NativeSettings::setRoomListInterval(std::chrono::milliseconds interval) { roomListInterval = interval; }
 std::chrono::milliseconds NativeSettings::getJoinTimeout() { return joinTimeout; }
 void NativeSettings::setJoinTimeout(std::chrono::milliseconds timeout) { joinTimeout = timeout; }
+std::chrono::milliseconds NativeSettings::getSlotlessGrace() { return slotlessGrace; }
+void NativeSettings::setSlotlessGrace(std::chrono::milliseconds grace) { slotlessGrace = grace; }

@@ -26,6 +26,10 @@ public:
     // it is closed. The host's own client has no such limit.
     static std::chrono::milliseconds getJoinTimeout();
     static void setJoinTimeout(std::chrono::milliseconds timeout);
+    // How long a connection of the LAN server that holds no player's slot keeps its place, from its
+    // connecting or its last slot on, when every place is taken and a newcomer comes.
+    static std::chrono::milliseconds getSlotlessGrace();
+    static void setSlotlessGrace(std::chrono::milliseconds grace);
 
     // How often the room list is asked for again.
     static std::chrono::milliseconds getRoomListInterval();

@@ -3,6 +3,7 @@
 // to its host. The LAN WebSocket transport and the relay transport implement both. Calls come from
 // the main thread and return at once; outcomes arrive later as native messages.
 #include <string>
+#include <vector>
 
 class NetWrapperServer {
 public:
@@ -15,6 +16,9 @@ public:
     virtual void silence() = 0;
     virtual void broadcastMessage(const std::string& message) = 0;
     virtual void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) = 0;
+    // The connections a player of the match's slots plays through, all of them each time. A server
+    // that makes room for a newcomer never closes one of these.
+    virtual void setSlotHolders(const std::vector<std::string>&) {}
 };
 
 class NetWrapperClient {

@@ -4,6 +4,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <sstream>
+
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/HostNames.h"
 #include "native/DeviceName.h"
@@ -62,6 +64,7 @@ WSHostAndClientApp::WSHostAndClientApp()
     bind(bridge::kCppHostStart, &WSHostAndClientApp::cppHostStart);
     bind(bridge::kCppHostBroadcastMessage, &WSHostAndClientApp::cppHostBroadcastMessage);
     bind(bridge::kCppHostSendMessageToSingleClient, &WSHostAndClientApp::cppHostSendMessageToSingleClient);
+    bind(bridge::kCppHostSlotHolders, &WSHostAndClientApp::cppHostSlotHolders);
     bind(bridge::kCppClientLoadHostList, &WSHostAndClientApp::cppClientLoadHostList);
     bind(bridge::kCppClientConnectToHost, &WSHostAndClientApp::cppClientConnectToHost);
     bind(bridge::kCppClientSendToHost, &WSHostAndClientApp::cppClientSendToHost);
@@ -155,6 +158,14 @@ void WSHostAndClientApp::cppHostSendMessageToSingleClient(const NativeParams& pa
     std::string message = params.getString(bridge::param::kMessage, &present);
     if (!_serverWrapper || !present) return;
     _serverWrapper->sendMessageToSingleClient(message, params.getString(bridge::param::kClientUID));
+}
+
+void WSHostAndClientApp::cppHostSlotHolders(const NativeParams& params) {
+    if (!_serverWrapper) return;
+    std::istringstream text(params.getString(bridge::param::kClientUIDs));
+    std::vector<std::string> clientUIDs;
+    for (std::string clientUID; text >> clientUID;) clientUIDs.push_back(std::move(clientUID));
+    _serverWrapper->setSlotHolders(clientUIDs);
 }
 
 void WSHostAndClientApp::cppClientLoadHostList(const NativeParams& params) {

@@ -53,6 +53,7 @@ private:
     void cppHostStart(const NativeParams& params);
     void cppHostBroadcastMessage(const NativeParams& params);
     void cppHostSendMessageToSingleClient(const NativeParams& params);
+    void cppHostSlotHolders(const NativeParams& params);
     void cppClientLoadHostList(const NativeParams& params);
     void cppClientConnectToHost(const NativeParams& params);
     void cppClientSendToHost(const NativeParams& params);

@@ -9,14 +9,18 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
-#include <map>
+#include <optional>
 #include <vector>
 
 #include "game/bridge/BridgeMessages.h"
+#include "native/ConnectionPlaces.h"
 #include "native/DesktopNativeHelper.h"
 #include "native/HostAddresses.h"
+#include "native/LogGate.h"
 #include "native/NativeLog.h"
 #include "native/NativeReporter.h"
 #include "native/NativeSettings.h"
@@ -31,6 +35,34 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
+
+// The id a client UID names; none for text no connection could have.
+std::optional<uint64_t> connectionId(const std::string& clientUID) {
+    if (clientUID.empty() || clientUID.size() > 20) return std::nullopt;
+    uint64_t id = 0;
+    for (char c : clientUID) {
+        if (c < '0' || c > '9') return std::nullopt;
+        uint64_t digit = uint64_t(c - '0');
+        if (id > (UINT64_MAX - digit) / 10) return std::nullopt;  // past 64 bits: no connection has it
+        id = id * 10 + digit;
+    }
+    return id;
+}
+
+// A line about a peer's connection, unless the server's gate holds it back: however many connections
+// peers open, refused or not, they make a few lines a second. The next line that passes says how many
+// were held back.
+__attribute__((format(printf, 2, 3))) void connectionLog(LogGate& gate, const char* format, ...) {
+    uint64_t held = 0;
+    if (!gate.pass(held)) return;
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (held == 0) return nativeLog("%s", line);
+    nativeLog("%s (and %llu such lines held back)", line, (unsigned long long)held);
+}
 
 websocket::stream_base::timeout serverTimeouts() {
     websocket::stream_base::timeout timeouts;
@@ -48,6 +80,8 @@ public:
     virtual ~SessionOwner() = default;
     virtual void opened(const std::shared_ptr<Session>& session) = 0;
     virtual void handshakeFailed(Session& session) = 0;
+    // Whether the peer's budget takes a message of that many bytes; one it does not take is dropped.
+    virtual bool takes(Session& session, size_t bytes) = 0;
     virtual void received(Session& session, std::string&& text) = 0;
     virtual void closed(Session& session, const std::string& reason) = 0;
     virtual void failed(Session& session, const std::string& error) = 0;
@@ -56,11 +90,15 @@ public:
 // One peer's connection. After shutdown it reports nothing more.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, asio::ip::address address, bool own)
+    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<LogGate> log,
+            asio::ip::address address, bool own)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
+          _readPause(_ws.get_executor()),
           _owner(std::move(owner)),
+          _log(std::move(log)),
           _address(address),
+          _idleSince(ConnectionPlaces::Clock::now()),
           _own(own) {
         static std::atomic<uint64_t> accepted{0};
         _order = ++accepted;
@@ -72,6 +110,13 @@ public:
     const asio::ip::address& address() const { return _address; }
     // Opened by this process to itself: the host's own client.
     bool isOwn() const { return _own; }
+    // Whether the game counts a player of this connection in a slot of its match.
+    bool holdsSlot() const { return _holdsSlot; }
+    ConnectionPlaces::Clock::time_point idleSince() const { return _idleSince; }
+    void setHoldsSlot(bool holds, ConnectionPlaces::Clock::time_point now) {
+        if (_holdsSlot && !holds) _idleSince = now;
+        _holdsSlot = holds;
+    }
 
     void run(std::chrono::milliseconds joinTimeout) {
         _ws.set_option(serverTimeouts());
@@ -81,14 +126,16 @@ public:
             auto owner = self->_owner.lock();
             if (self->_shut || !owner) return;
             if (error) {
-                nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
+                connectionLog(*self->_log, "WSServer Server websocket did fail with error: %s",
+                              error.message().c_str());
                 self->closeSocket();
                 return owner->handshakeFailed(*self);
             }
             self->_id = nextConnectionId();
             self->_open = true;
             self->_ws.text(true);
-            nativeLog("WSServer Server websocket did open");
+            connectionLog(*self->_log, "WSServer Server websocket did open: client %llu",
+                          (unsigned long long)self->_id);
             owner->opened(self);
             self->read();
         });
@@ -97,7 +144,8 @@ public:
     void send(const std::shared_ptr<const std::string>& text) {
         if (!_open || _shut) return;
         if (_pendingBytes + text->size() > wire::kMaxPendingSendBytes) {
-            nativeLog("WSServer: client %llu does not take its messages; connection dropped", (unsigned long long)_id);
+            connectionLog(*_log, "WSServer: client %llu does not take its messages; connection dropped",
+                          (unsigned long long)_id);
             return closeSocket();  // the pending read then reports the failure
         }
         _pendingBytes += text->size();
@@ -110,6 +158,7 @@ public:
         if (_shut) return;
         _shut = true;
         _joinTimer.cancel();
+        _readPause.cancel();
         if (!_open) return closeSocket();
         _open = false;
         _ws.async_close(websocket::close_code::going_away,
@@ -123,8 +172,8 @@ private:
         _joinTimer.async_wait([weak = weak_from_this(), timeout](const boost::system::error_code& error) {
             auto self = weak.lock();
             if (error || !self || self->_shut) return;
-            nativeLog("WSServer: %s sent nothing within %lld ms; closed", self->_address.to_string().c_str(),
-                      (long long)timeout.count());
+            connectionLog(*self->_log, "WSServer: %s sent nothing within %lld ms; closed",
+                          self->_address.to_string().c_str(), (long long)timeout.count());
             if (!self->_open) return self->closeSocket();  // the handshake then fails
             // No closing handshake to wait for: the connection ends here, and so do its reports.
             auto owner = self->_owner.lock();
@@ -140,15 +189,42 @@ private:
             auto owner = self->_owner.lock();
             if (self->_shut || !owner) return;
             if (error) return self->ended(*owner, error);
-            if (self->_ws.got_text()) {
+            const size_t bytes = self->_buffer.size();
+            const bool taken = owner->takes(*self, bytes);
+            if (taken && self->_ws.got_text()) {
                 self->_joinTimer.cancel();
                 owner->received(*self, beast::buffers_to_string(self->_buffer.data()));
-            } else {
-                nativeLog("WSServer: a binary message from client %llu dropped", (unsigned long long)self->_id);
+            } else if (taken) {
+                self->binaryDropped();
             }
-            self->_buffer.consume(self->_buffer.size());
-            if (!self->_shut) self->read();
+            self->_buffer.consume(bytes);
+            if (self->_shut) return;
+            if (taken) return self->read();
+            self->pauseReading(bytes);
         });
+    }
+
+    // A peer past its budget is not read until it has earned back what its dropped message would have
+    // cost: the rest of its bulk waits in its own socket, and costs this thread nothing meanwhile.
+    void pauseReading(size_t bytes) {
+        const double seconds =
+            std::max(1.0 / PeerMessageBudget::kMessagesPerSecond, double(bytes) / PeerMessageBudget::kBytesPerSecond);
+        _readPause.expires_after(
+            std::chrono::duration_cast<asio::steady_timer::duration>(std::chrono::duration<double>(seconds)));
+        _readPause.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+            if (!error && !self->_shut) self->read();
+        });
+    }
+
+    // Logged once a second at most, with the count.
+    void binaryDropped() {
+        ++_binaryDropped;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - _binaryLogged < std::chrono::seconds(1)) return;
+        connectionLog(*_log, "WSServer: %llu binary messages from client %llu dropped",
+                      (unsigned long long)_binaryDropped, (unsigned long long)_id);
+        _binaryDropped = 0;
+        _binaryLogged = now;
     }
 
     void ended(SessionOwner& owner, const beast::error_code& error) {
@@ -157,12 +233,16 @@ private:
         if (error == websocket::error::closed) {
             const websocket::close_reason& reason = _ws.reason();
             std::string text(reason.reason.data(), reason.reason.size());
-            nativeLog("WSServer Server websocket did close with code: %d, reason: %s, wasClean: 1", int(reason.code),
-                      text.c_str());
+            // The peer's words, shortened and printable only: no line of the log is the peer's to write.
+            std::string shown = text.substr(0, 40);
+            std::replace_if(
+                shown.begin(), shown.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+            connectionLog(*_log, "WSServer Server websocket did close with code: %d, reason: %s, wasClean: 1",
+                          int(reason.code), shown.c_str());
             if (text.empty() || !isValidUtf8(text)) text = "reason code " + std::to_string(long(reason.code));
             owner.closed(*this, text);
         } else {
-            nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
+            connectionLog(*_log, "WSServer Server websocket did fail with error: %s", error.message().c_str());
             closeSocket();
             owner.failed(*this, error.message());
         }
@@ -181,20 +261,27 @@ private:
 
     void closeSocket() {
         _joinTimer.cancel();
+        _readPause.cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(_ws).socket().close(ignored);
     }
 
     websocket::stream<beast::tcp_stream> _ws;
     asio::steady_timer _joinTimer;
+    asio::steady_timer _readPause;
     beast::flat_buffer _buffer;
     std::weak_ptr<SessionOwner> _owner;
+    std::shared_ptr<LogGate> _log;                          // the server's, for lines about this connection
     std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
     size_t _pendingBytes = 0;
+    uint64_t _binaryDropped = 0;  // since the last log line
+    std::chrono::steady_clock::time_point _binaryLogged{};
     uint64_t _id = 0;  // given when the connection opens
     uint64_t _order = 0;
-    asio::ip::address _address;  // the peer's, IPv4 unmapped
+    asio::ip::address _address;                      // the peer's, IPv4 unmapped
+    ConnectionPlaces::Clock::time_point _idleSince;  // accepted, or last held a slot
     bool _own = false;
+    bool _holdsSlot = false;
     bool _open = false;
     bool _shut = false;
 };
@@ -204,12 +291,25 @@ private:
 // The loop-thread half of one running server.
 class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
 public:
-    Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout)
-        : _acceptor(context), _retry(context), _reporter(std::move(reporter)), _joinTimeout(joinTimeout) {}
+    Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
+             std::chrono::milliseconds slotlessGrace)
+        : _acceptor(context),
+          _retry(context),
+          _reporter(std::move(reporter)),
+          _joinTimeout(joinTimeout),
+          _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace) {}
 
     void start(const std::string& bindAddress, int port) {
         boost::system::error_code error;
-        if (!listen(bindAddress, port, error)) {
+        bool listening = listen(bindAddress, port, error);
+        // A second copy of the game, or another program, holds the port: any free one serves as well,
+        // since the port taken is what gets published.
+        if (!listening && port != 0 && error == asio::error::address_in_use) {
+            nativeLog("WSServer: port %d is taken (%s); trying a free port", port, error.message().c_str());
+            error.clear();
+            listening = listen(bindAddress, 0, error);
+        }
+        if (!listening) {
             nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
             _reporter->send(bridge::kNativeServerHostError,
                             jsonParams({{bridge::param::kMessage, jsonText(error.message())}}));
@@ -217,6 +317,7 @@ public:
         }
         _running = true;
         int boundPort = _acceptor.local_endpoint(error).port();
+        nativeLog("WSServer: listening on port %d", boundPort);
         _reporter->send(
             bridge::kNativeServerHostStarted,
             jsonParams({{bridge::param::kIpOrServiceName, jsonText("localhost:" + std::to_string(boundPort))},
@@ -246,6 +347,13 @@ public:
         }
     }
 
+    void setSlotHolders(const std::vector<uint64_t>& ids) {
+        const auto now = ConnectionPlaces::Clock::now();
+        for (auto& session : _clients) {
+            session->setHoldsSlot(std::find(ids.begin(), ids.end(), session->id()) != ids.end(), now);
+        }
+    }
+
     void opened(const std::shared_ptr<Session>& session) override {
         std::erase(_handshaking, session);
         _clients.push_back(session);
@@ -256,8 +364,9 @@ public:
 
     void handshakeFailed(Session& session) override { forget(session); }
 
+    bool takes(Session& session, size_t bytes) override { return _budget.take(uid(session), bytes); }
+
     void received(Session& session, std::string&& text) override {
-        if (!_budget.take(uid(session))) return;
         _reporter->send(bridge::kNativeServerHostReceiveMessage,
                         jsonParams({{bridge::param::kMessage, jsonText(text)},
                                     {bridge::param::kClientUID, jsonText(uid(session))}}));
@@ -335,15 +444,16 @@ private:
             const asio::ip::address address = plainAddress(peer.address());
             const bool own = !peerError && OwnConnections::isOwn(peer);
             if (const char* full = own ? nullptr : self->refusal(address)) {
-                nativeLog("WSServer: %s; %s refused", full, address.to_string().c_str());
+                connectionLog(*self->_connectionLog, "WSServer: %s; %s refused", full, address.to_string().c_str());
                 boost::system::error_code ignored;
                 socket.close(ignored);
             } else {
-                nativeLog("WSServer Server should accept request: %s", address.to_string().c_str());
+                connectionLog(*self->_connectionLog, "WSServer Server should accept request: %s",
+                              address.to_string().c_str());
                 // One small batch per frame: Nagle's wait for the previous one's ACK would hold it back.
                 boost::system::error_code noDelayError;
                 socket.set_option(tcp::no_delay(true), noDelayError);
-                auto session = std::make_shared<Session>(std::move(socket), self, address, own);
+                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own);
                 self->_handshaking.push_back(session);
                 session->run(self->_joinTimeout);
             }
@@ -351,39 +461,33 @@ private:
         });
     }
 
-    // Why a new peer from the address cannot be taken, or null. The host's own client does not count.
-    // One machine (an IPv4 address, an IPv6 /64) holds a few places; when every place is taken, a
-    // machine that holds fewer than the one that holds most takes that one's newest place, so that a
-    // flood from a handful of machines never locks out a player.
+    // Why a new peer from the address cannot be taken, or null; when every place is taken, a peer that
+    // holds no slot may have to give its place (ConnectionPlaces). The host's own client does not count.
     const char* refusal(const asio::ip::address& address) {
-        const asio::ip::address machine = machineOf(address);
-        std::map<asio::ip::address, std::vector<std::shared_ptr<Session>>> byMachine;
-        size_t total = 0;
+        std::vector<std::shared_ptr<Session>> sessions;
         for (const auto* list : {&_handshaking, &_clients}) {
             for (const auto& session : *list) {
-                if (session->isOwn()) continue;
-                ++total;
-                byMachine[machineOf(session->address())].push_back(session);
+                if (!session->isOwn()) sessions.push_back(session);
             }
         }
-        const size_t fromMachine = byMachine[machine].size();
-        if (fromMachine >= kMaxConnectionsPerAddress) return "all connections of the address taken";
-        if (total < kMaxConnections) return nullptr;
-        const std::vector<std::shared_ptr<Session>>* most = nullptr;
-        for (const auto& [other, sessions] : byMachine) {
-            if (!most || sessions.size() > most->size()) most = &sessions;
+        std::sort(sessions.begin(), sessions.end(),
+                  [](const auto& a, const auto& b) { return a->order() < b->order(); });
+        std::vector<ConnectionPlaces::Holder> holders;
+        holders.reserve(sessions.size());
+        for (const auto& session : sessions) {
+            holders.push_back({session->address(), session->holdsSlot(), session->idleSince()});
         }
-        if (!most || most->size() <= fromMachine + 1) return "all connections taken";
-        std::shared_ptr<Session> newest = *std::max_element(
-            most->begin(), most->end(), [](const auto& a, const auto& b) { return a->order() < b->order(); });
-        nativeLog("WSServer: all connections taken; the newest of %s's closed for a peer of %s",
-                  newest->address().to_string().c_str(), address.to_string().c_str());
-        const bool open = std::find(_clients.begin(), _clients.end(), newest) != _clients.end();
-        newest->shutdown();
+        const ConnectionPlaces::Decision decision = _places.admit(holders, address, ConnectionPlaces::Clock::now());
+        if (decision.refusal || !decision.evict) return decision.refusal;
+        std::shared_ptr<Session> idlest = sessions[*decision.evict];
+        connectionLog(*_connectionLog, "WSServer: all connections taken; %s's, idle longest, closed for a peer of %s",
+                      idlest->address().to_string().c_str(), address.to_string().c_str());
+        const bool open = std::find(_clients.begin(), _clients.end(), idlest) != _clients.end();
+        idlest->shutdown();
         if (open) {
-            closed(*newest, "its address holds too many connections");
+            closed(*idlest, "its place went to a newcomer");
         } else {
-            forget(*newest);
+            forget(*idlest);
         }
         return nullptr;
     }
@@ -392,6 +496,8 @@ private:
     asio::steady_timer _retry;
     std::shared_ptr<NativeReporter> _reporter;
     std::chrono::milliseconds _joinTimeout;
+    ConnectionPlaces _places;
+    std::shared_ptr<LogGate> _connectionLog = std::make_shared<LogGate>(8);
     std::vector<std::shared_ptr<Session>> _handshaking;
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
     PeerMessageBudget _budget{"WSServer"};
@@ -405,7 +511,8 @@ WSServer::~WSServer() { stop(); }
 void WSServer::start(int port) {
     stop();
     _reporter = std::make_shared<NativeReporter>();
-    _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout());
+    _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
+                                           NativeSettings::getSlotlessGrace());
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 
@@ -421,15 +528,17 @@ void WSServer::broadcastMessage(const std::string& message) {
 }
 
 void WSServer::sendMessageToSingleClient(const std::string& message, const std::string& clientUID) {
-    if (!_listener || clientUID.empty() || clientUID.size() > 20) return;
-    uint64_t id = 0;
-    for (char c : clientUID) {
-        if (c < '0' || c > '9') return;
-        uint64_t digit = uint64_t(c - '0');
-        if (id > (UINT64_MAX - digit) / 10) return;  // past 64 bits: no connection has it
-        id = id * 10 + digit;
+    std::optional<uint64_t> id = connectionId(clientUID);
+    if (_listener && id) _loop.post([listener = _listener, message, id = *id] { listener->sendTo(id, message); });
+}
+
+void WSServer::setSlotHolders(const std::vector<std::string>& clientUIDs) {
+    if (!_listener) return;
+    std::vector<uint64_t> ids;
+    for (const std::string& clientUID : clientUIDs) {
+        if (std::optional<uint64_t> id = connectionId(clientUID)) ids.push_back(*id);
     }
-    _loop.post([listener = _listener, message, id] { listener->sendTo(id, message); });
+    _loop.post([listener = _listener, ids = std::move(ids)] { listener->setSlotHolders(ids); });
 }
 
 void WSServer::silence() {

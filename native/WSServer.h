@@ -5,12 +5,13 @@
 // which connection is the host's own client: one this process opened to itself (OwnConnections).
 //
 // No peer can lock others out: a connection that has not sent its first message within the join
-// timeout (NativeSettings) is closed, and one machine (an IPv4 address, an IPv6 /64) holds only a few
-// of the connections at once. When all are taken, a peer of a machine that holds fewer than the one
-// that holds most takes the newest place of that one. The host's own client is exempt from all this.
+// timeout (NativeSettings) is closed, and one address holds only a few of the connections at once.
+// When all are taken, a connection that holds no player's slot gives its place to a newcomer
+// (ConnectionPlaces). The host's own client is exempt from all this.
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/bridge/WireLimits.h"
 #include "native/NetWrapper.h"
@@ -20,24 +21,27 @@ class NetLoop;
 
 class WSServer : public NetWrapperServer {
 public:
-    // Longest message taken from a peer; a longer one ends its connection.
-    static constexpr size_t kMaxMessageBytes = wire::kMaxTransportMessageBytes;
+    // Longest message taken from a peer: a client's request. A longer one ends its connection, before
+    // the rest of it is read.
+    static constexpr size_t kMaxMessageBytes = wire::kMaxRequestBytes;
     // Open connections (and handshakes) at once; more are refused at once.
     static constexpr size_t kMaxConnections = 64;
 
-    // Connections (and handshakes) from one machine at once.
+    // Connections (and handshakes) from one address at once.
     static constexpr size_t kMaxConnectionsPerAddress = 8;
 
     // `bindAddress` empty: every local interface.
     WSServer(NetLoop& loop, std::string bindAddress = "");
     ~WSServer() override;
 
-    // Port 0 takes a free port; the one taken is reported.
+    // Port 0 takes a free port; so does a port another program holds (with a log line). The port taken
+    // is reported.
     void start(int port) override;
     void stop() override;
     void silence() override;
     void broadcastMessage(const std::string& message) override;
     void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) override;
+    void setSlotHolders(const std::vector<std::string>& clientUIDs) override;
 
 private:
     class Listener;

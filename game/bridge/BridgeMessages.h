@@ -10,6 +10,8 @@ inline constexpr const char* kCppHostStart = "cppHostStart";
 inline constexpr const char* kCppHostPublish = "cppHostPublish";
 inline constexpr const char* kCppHostBroadcastMessage = "cppHostBroadcastMessage";
 inline constexpr const char* kCppHostSendMessageToSingleClient = "cppHostSendMessageToSingleClient";
+// The clients whose players hold slots of the hosted match (param::kClientUIDs), sent as it changes.
+inline constexpr const char* kCppHostSlotHolders = "cppHostSlotHolders";
 inline constexpr const char* kCppClientLoadHostList = "cppClientLoadHostList";
 inline constexpr const char* kCppClientConnectToHost = "cppClientConnectToHost";
 inline constexpr const char* kCppClientSendToHost = "cppClientSendToHost";
@@ -42,6 +44,8 @@ inline constexpr const char* kNativeReceiveDesktopGamepadButtons = "nativeReceiv
 namespace param {
 inline constexpr const char* kMessage = "message";
 inline constexpr const char* kClientUID = "clientUID";
+// Client UIDs separated by spaces.
+inline constexpr const char* kClientUIDs = "clientUIDs";
 inline constexpr const char* kLoopback = "loopback";
 inline constexpr const char* kIpOrServiceName = "ipOrServiceName";
 inline constexpr const char* kPort = "port";

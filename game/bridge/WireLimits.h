@@ -6,14 +6,14 @@
 
 namespace wire {
 
-// Longest text of one client request; the host reads no longer one.
+// Longest text of one client request. The host's transport reads no longer message from a client.
 constexpr size_t kMaxRequestBytes = 64 * 1024;
 // Longest text the host sends in one message (a frame's batch, or the map to one client), and the
 // longest a client reads. The host splits a batch that would grow past it.
 constexpr size_t kMaxHostMessageBytes = 1024 * 1024;
-// Longest message a transport reads on any connection. Above both game limits, with room for the
-// framing and escapes a transport adds, so that a transport never ends a connection over a message
-// the game would have taken (it drops an oversized request itself, with a log line).
+// Longest message a transport reads where it carries the host's messages (a client's connection, the
+// relay's lines). Above the host's limit, with room for the framing and escapes a transport adds, so
+// that a transport never ends a connection over a message the game would have taken.
 constexpr size_t kMaxTransportMessageBytes = 4 * 1024 * 1024;
 static_assert(kMaxRequestBytes <= kMaxHostMessageBytes && 2 * kMaxHostMessageBytes <= kMaxTransportMessageBytes);
 // Bytes waiting to be written to one peer past which a transport drops the connection as too slow:

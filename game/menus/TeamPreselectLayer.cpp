@@ -1,5 +1,7 @@
 #include "game/menus/TeamPreselectLayer.h"
 
+#include <cctype>
+
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
@@ -50,6 +52,7 @@ void TeamPreselectLayer::setT1Preselect(SingleTeamPreselect* chooser) { game::se
 
 bool TeamPreselectLayer::initWithSize(const tern::Size& size) {
     if (!tern::ui::Widget::init()) return false;
+    _width = size.width;
     PlayerModel* players = PlayerModel::sharedInstance();
     if (predefinedStyle0 == STYLE_UNDEFINED) predefinedStyle0 = players->getPredefinedCharStyleByTeamIndex(0);
     if (predefinedStyle1 == STYLE_UNDEFINED) predefinedStyle1 = players->getPredefinedCharStyleByTeamIndex(1);
@@ -93,8 +96,22 @@ void TeamPreselectLayer::onEnter() {
     }
     _listeners.push_back(
         dispatcher->addCustomEventListener(EventNames::SHOW_HOST_START_FAILED, [this](tern::EventCustom*) {
-            if (_hostFailedLabel) _hostFailedLabel->setVisible(true);
+            if (!_hostFailedLabel) return;
+            _hostFailedLabel->setString(hostFailedText(ServerModel::sharedInstance()->getHostStartError()));
+            _hostFailedLabel->setScale(1.0f);
+            menus::fitLabelWidth(_hostFailedLabel, _width - 40.0f);
+            _hostFailedLabel->setVisible(true);
         }));
+}
+
+std::string TeamPreselectLayer::hostFailedText(const std::string& reason) {
+    constexpr size_t kMaxReason = 60;
+    std::string shown;
+    for (char c : reason) {
+        if (shown.size() >= kMaxReason) break;
+        if (c >= ' ' && c <= '~') shown += char(std::toupper((unsigned char)c));
+    }
+    return shown.empty() ? kHostFailedText : std::string(kHostFailedText) + ": " + shown;
 }
 
 void TeamPreselectLayer::onExit() {

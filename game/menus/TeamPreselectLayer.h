@@ -4,6 +4,7 @@
 // with both looks or shakes the chooser whose look cannot be played. A host that cannot start
 // shows a line under the choosers. Main thread only.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/base/GameTypes.h"
@@ -19,6 +20,8 @@ class TeamPreselectLayer : public tern::ui::Widget {
 public:
     static constexpr float kShakeSeconds = 0.4f;
     static constexpr const char* kHostFailedText = "THE MATCH COULD NOT BE HOSTED";
+    // kHostFailedText, and after it the platform's reason in capitals, shortened, printable only.
+    static std::string hostFailedText(const std::string& reason);
 
     // Autoreleased; built whatever initWithSize answers.
     static TeamPreselectLayer* createWithSize(const tern::Size& size);
@@ -57,6 +60,7 @@ private:
     SingleTeamPreselect* _t0Preselect = nullptr;
     SingleTeamPreselect* _t1Preselect = nullptr;
     tern::Label* _hostFailedLabel = nullptr;             // child
+    float _width = 0;                                    // the screen's, for the failure's text
     std::vector<tern::EventListenerCustom*> _listeners;  // this screen's own, while on stage
     std::map<tern::Node*, tern::Vec2> _shakeRest;        // the choosers' places while they shake
 };

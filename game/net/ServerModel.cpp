@@ -102,6 +102,7 @@ void ServerModel::startAsHost(MatchData* match) {
     // Named only by the platform's start report; a late report of an earlier host does not count.
     _currentHostName.clear();
     _currentHostPort = 0;
+    _hostStartError.clear();
     tern::ValueMap params;
     params[bridge::param::kPort] = tern::Value(std::to_string(kHostPort));
     params[bridge::param::kOnlineMultiplayer] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
@@ -173,6 +174,7 @@ void ServerModel::closeConnections(bool lost) {
     _matchCommandAt = kNoMatchCommand;
     _hasConnection2Host = false;
     _hostClientUID.clear();
+    _reportedSlotHolders.clear();
     _currentHostName.clear();
     _currentHostPort = 0;
     _deviceIsHost = false;
@@ -195,6 +197,7 @@ void ServerModel::update(float dt) {
     }
     _requestsThisFrame.clear();
     flushOutgoingHostData();
+    reportSlotHolders();
     if (!_hasConnection2Host) return;
     if (_deviceIsHost && !_isOnlineMultiplayer) return;  // a host on the local network never pings
     if (_pingCountdown < 0.0f) {
@@ -261,8 +264,9 @@ void ServerModel::onNativeServerHostStopped(tern::Ref*, tern::Value) {
 }
 
 void ServerModel::onNativeServerHostError(tern::Ref*, tern::Value params) {
-    gameLog("ServerModel::onNativeServerHostError: %s",
-            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
+    const std::string error = NativeParams(params, "").textOr(bridge::param::kMessage, "");
+    gameLog("ServerModel::onNativeServerHostError: %s", error.c_str());
+    if (_deviceIsHost && _currentHostName.empty()) _hostStartError = error;
     closeHost();
 }
 

@@ -80,6 +80,8 @@ public:
     // The countdown's end lies ahead on the server clock.
     bool isInCooldown() const;
     std::string getCurrentHostName() const { return _currentHostName; }
+    // Why the platform could not host the last match asked for, as it said; empty when it did not say.
+    std::string getHostStartError() const { return _hostStartError; }
     // Host only (a programming error elsewhere): the UID of the host's own client connection, which
     // the transport reports as coming from the loopback address.
     std::string getHostClientUID() const;
@@ -157,6 +159,9 @@ public:
     // record where it stands, unless the match state changed meanwhile (the flows wait for each
     // state), so that no number of requests makes a batch carry the record more than that.
     void sendMatchFromHost();
+    // Tells the platform which clients' players hold slots, when that changed: its server never
+    // closes their connections to make room for a newcomer.
+    void reportSlotHolders();
     // Pause only a running match, resume only a paused one; then the record and "pause" go out.
     void sendPauseFromHost(bool pause);
     void sendPlaySoundFromHost(int soundID);
@@ -258,8 +263,10 @@ private:
     bool _isBrowsingHosts = false;
     bool _mapRequestPending = false;
     std::string _currentHostName;
+    std::string _hostStartError;
     int _currentHostPort = 0;
     std::string _hostClientUID;
+    std::string _reportedSlotHolders;      // as last sent: client UIDs, sorted, separated by spaces
     MatchData* _arenaMatchData = nullptr;  // retained
     std::vector<std::string> _localHostList;
     std::vector<std::string> _onlineHostList;

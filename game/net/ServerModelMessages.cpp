@@ -136,6 +136,11 @@ int64_t ServerModel::getNextApplyTime() {
 }
 
 void ServerModel::sendCommandRequestToHost(const std::string& text) {
+    // The host's transport ends a connection that sends a longer one.
+    if (text.size() > wire::kMaxRequestBytes) {
+        gameLog("ServerModel: a request of %zu bytes is more than the host reads; dropped", text.size());
+        return;
+    }
     tern::ValueMap params;
     params[bridge::param::kMessage] = tern::Value(text);
     sendMessageWithParams(bridge::kCppClientSendToHost, tern::Value(std::move(params)));

@@ -1,9 +1,12 @@
 // The senders: host commands into the batch (or to one client) with their apply times, and the
 // clients' requests to the host.
 #include <cmath>
+#include <set>
 
 #include "game/base/GameLog.h"
 #include "game/base/TimeUtil.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/NativeHelper.h"
 #include "game/net/ServerModel.h"
 #include "tern/base/Macros.h"
 
@@ -32,6 +35,21 @@ void ServerModel::sendMatchFromHost() {
     sendCommandToAllClientsViaHost(text);
     _matchCommandAt = _outgoingHostData.size() - 1;
     _matchCommandState = state;
+}
+
+void ServerModel::reportSlotHolders() {
+    if (!_deviceIsHost || !_arenaMatchData) return;
+    std::set<std::string> holders;
+    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
+        if (slot->type == SLOT_TYPE_USER && !slot->clientUID.empty()) holders.insert(slot->clientUID);
+    }
+    std::string text;
+    for (const std::string& clientUID : holders) text += (text.empty() ? "" : " ") + clientUID;
+    if (text == _reportedSlotHolders) return;
+    _reportedSlotHolders = text;
+    tern::ValueMap params;
+    params[bridge::param::kClientUIDs] = tern::Value(std::move(text));
+    sendMessageWithParams(bridge::kCppHostSlotHolders, tern::Value(std::move(params)));
 }
 
 void ServerModel::sendPauseFromHost(bool pause) {

@@ -33,21 +33,3 @@ TEST(HostAddresses, LocalhostAndAddressesNeedNoLookup) {
     EXPECT_TRUE(isLoopbackAddress(boost::asio::ip::make_address("::ffff:127.0.0.1")));
     EXPECT_FALSE(isLoopbackAddress(boost::asio::ip::make_address("::ffff:10.0.0.1")));
 }
-
-TEST(HostAddresses, AMachineIsAnIpv4AddressOrAnIpv6Network) {
-    struct Case {
-        const char* address;
-        const char* machine;
-    };
-    const std::vector<Case> cases = {
-        {"10.0.0.5", "10.0.0.5"},
-        {"::ffff:10.0.0.5", "10.0.0.5"},
-        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::"},
-        {"2001:db8:1:2::1", "2001:db8:1:2::"},
-        {"2001:db8:1:3::1", "2001:db8:1:3::"},
-        {"fe80::1234:5678", "fe80::"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(machineOf(boost::asio::ip::make_address(c.address)).to_string(), c.machine) << c.address;
-    }
-}

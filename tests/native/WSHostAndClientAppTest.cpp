@@ -128,41 +128,60 @@ TEST_F(WSHostAndClientAppTest, AFloodFromOneAddressLocksOutNeitherTheHostNorANew
     NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
-// Eight machines fill every place, each connection having sent a message; a player of a ninth still
-// gets in, in the newest place of a machine that holds most, whose close the game hears of.
-TEST_F(WSHostAndClientAppTest, AFloodFromSeveralAddressesLocksOutNoNewPeer) {
+// One connection from each of as many addresses as there are places, each having sent a message, and
+// the first few of them playing in slots of the match: a newcomer takes the place of the peer without
+// a slot idle longest, unless that one is still within its grace, and never that of a player.
+TEST_F(WSHostAndClientAppTest, WhenEveryPlaceIsTakenOnlyAPeerWithoutASlotGivesItsPlace) {
     NativeSettings::setJoinTimeout(std::chrono::seconds(600));
-    std::string address = startLanHost(messages);
-    ASSERT_FALSE(address.empty());
-    const int port = std::stoi(address.substr(address.find(':') + 1));
-    std::vector<std::unique_ptr<WsPeer>> flood;
-    const size_t machines = WSServer::kMaxConnections / WSServer::kMaxConnectionsPerAddress;
-    for (size_t machine = 0; machine < machines; ++machine) {
-        for (size_t i = 0; i < WSServer::kMaxConnectionsPerAddress; ++i) {
-            flood.push_back(std::make_unique<WsPeer>());
-            ASSERT_TRUE(flood.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(2 + machine)));
-            ASSERT_TRUE(flood.back()->send("{}"));
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds grace;
+        size_t players;
+        bool admitted;
+    };
+    const std::vector<Case> cases = {
+        {"idle peers past their grace", std::chrono::milliseconds(0), 8, true},
+        {"idle peers within their grace", std::chrono::seconds(600), 8, false},
+        {"every place held by a player", std::chrono::milliseconds(0), WSServer::kMaxConnections, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeSettings::setSlotlessGrace(c.grace);
+        send(bridge::kCppCloseAllConnections);
+        messages.clear();
+        std::string address = startLanHost(messages);
+        ASSERT_FALSE(address.empty());
+        const int port = std::stoi(address.substr(address.find(':') + 1));
+        std::vector<std::unique_ptr<WsPeer>> peers;
+        std::vector<std::string> uids;
+        std::string players;
+        for (size_t i = 0; i < WSServer::kMaxConnections; ++i) {
+            peers.push_back(std::make_unique<WsPeer>());
+            ASSERT_TRUE(peers.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(2 + i)));
+            ASSERT_TRUE(peers.back()->send("{}"));
+            ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, i + 1));
+            uids.push_back(messages.last(bridge::kNativeServerUserOpened).get("clientUID"));
+            if (i < c.players) players += uids.back() + " ";
         }
-    }
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, WSServer::kMaxConnections));
-    messages.clear();
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, WSServer::kMaxConnections));
+        send(bridge::kCppHostSlotHolders, {{"clientUIDs", Value(players)}});
 
-    WsPeer player;
-    ASSERT_TRUE(player.connect("127.0.0.1", port, "127.0.0.100"));
-    ASSERT_TRUE(player.send(R"({"name":"join"})"));
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
-    const std::string playerUID = messages.last(bridge::kNativeServerHostReceiveMessage).get("clientUID");
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
-    EXPECT_NE(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), playerUID);
-    send(bridge::kCppHostSendMessageToSingleClient, {{"message", Value("[1]")}, {"clientUID", Value(playerUID)}});
-    std::string text;
-    ASSERT_TRUE(player.read(text));
-    EXPECT_EQ(text, "[1]");
-    // A flooding machine cannot take the place back: it holds no fewer than the others.
-    WsPeer again;
-    EXPECT_FALSE(again.connect("127.0.0.1", port, "127.0.0.2") && again.send("{}") && !again.waitClosed());
-    messages.settle();
-    EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 1u);
+        WsPeer newcomer;
+        const bool joined =
+            newcomer.connect("127.0.0.1", port, "127.0.0.100") && newcomer.send("{}") &&
+            messages.waitForCount(bridge::kNativeServerHostReceiveMessage, WSServer::kMaxConnections + 1);
+        EXPECT_EQ(joined, c.admitted);
+        if (c.admitted) {
+            ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+            EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), uids[c.players]);
+            EXPECT_TRUE(peers[c.players]->waitClosed());
+        } else {
+            EXPECT_TRUE(newcomer.waitClosed());
+        }
+        messages.settle();
+        EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), c.admitted ? 1u : 0u);
+    }
+    NativeSettings::setSlotlessGrace(std::chrono::milliseconds(5000));
     NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
@@ -196,8 +215,7 @@ TEST_F(WSHostAndClientAppTest, APeerThatSendsNothingInTimeIsClosedButTheHostsOwn
 }
 
 TEST_F(WSHostAndClientAppTest, TheLanPortSettingOverridesTheGamesPort) {
-    RawServer busy;  // holds the port the game asks for
-    const Value asked(std::to_string(busy.port()));
+    const Value asked("70000");  // no port can be had
     send(bridge::kCppHostStart, {{"port", asked}, {"onlineMultiplayer", Value(false)}});
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
     NativeSettings::setLanPort(0);

@@ -3,6 +3,7 @@
 
 #include "NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/bridge/WireLimits.h"
 #include "native/NetLoop.h"
 #include "native/PeerMessageBudget.h"
 #include "native/WSClient.h"
@@ -103,23 +104,34 @@ TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
     EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 2u);
 }
 
-TEST(WSServer, AStartOnATakenPortIsAnErrorAndARestartIsSilent) {
+TEST(WSServer, AStartOnATakenPortListensOnAFreeOneAndOnlyAnImpossibleStartIsAnError) {
     NativeMessages messages;
+    NativeLogCapture log;
     NetLoop loop;
     RawServer taken;
     WSServer server(loop, "127.0.0.1");
     server.start(taken.port());
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const int port = std::stoi(messages.last(bridge::kNativeServerHostStarted).get("port"));
+    EXPECT_NE(port, taken.port());
+    EXPECT_TRUE(log.contains("WSServer: port " + std::to_string(taken.port()) + " is taken"));
+    EXPECT_TRUE(log.contains("WSServer: listening on port " + std::to_string(port)));
+    WsPeer peer;
+    EXPECT_TRUE(peer.connect("127.0.0.1", port));
+
+    server.start(70000);
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
     EXPECT_FALSE(messages.last(bridge::kNativeServerHostError).get("message").empty());
-    EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 0u);
 
-    server.start(0);
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    // A restart is silent: the server stopped for it reports nothing.
     server.start(0);
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 2));
+    server.start(0);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 3));
     messages.settle();
     EXPECT_EQ(messages.count(bridge::kNativeServerHostStopped), 0u);
-    EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 2u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 3u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostError), 1u);
 }
 
 TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
@@ -131,7 +143,8 @@ TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
     ASSERT_TRUE(big.connect("127.0.0.1", port));
     ASSERT_TRUE(fine.connect("127.0.0.1", port));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
-    big.send(std::string(WSServer::kMaxMessageBytes + 1, 'x'));
+    // A client sends requests, so a longer message is not one: it is not read to its end.
+    big.send(std::string(wire::kMaxRequestBytes + 1, 'x'));
     EXPECT_TRUE(big.waitClosed());
     ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
         return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError) == 1;
@@ -141,37 +154,84 @@ TEST(WSServer, APeerThatSendsTooMuchIsDroppedAndTheOthersGoOn) {
     EXPECT_EQ(messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "still here");
 }
 
-TEST(WSServer, APeersFloodOfTinyMessagesStopsAtItsBudget) {
+// Many tiny messages or requests of the longest size back to back: the game gets no more of them than
+// the peer's budget of messages and of bytes, and another peer's message still comes through.
+TEST(WSServer, APeersFloodStopsAtItsBudgetAndAnotherPeerIsStillHeard) {
+    struct Case {
+        const char* what;
+        size_t messages;
+        size_t bytes;
+    };
+    const std::vector<Case> cases = {{"tiny messages", 6000, 1}, {"long requests", 40, wire::kMaxRequestBytes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeMessages messages;
+        NativeLogCapture log;
+        NetLoop loop;
+        WSServer server(loop, "127.0.0.1");
+        int port = startServer(server, messages);
+        WsPeer flood, fine;
+        ASSERT_TRUE(flood.connect("127.0.0.1", port));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+        const std::string floodId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+        ASSERT_TRUE(fine.connect("127.0.0.1", port));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+
+        const auto sent = std::chrono::steady_clock::now();
+        const std::string text(c.bytes, 'x');
+        for (size_t i = 0; i < c.messages; ++i) ASSERT_TRUE(flood.send(text));
+        // The budget has begun to drop the flood before the other peer speaks.
+        ASSERT_TRUE(
+            messages.waitFor([&](const NativeMessages&) { return log.contains("WSServer: " + floodId + " sends"); }));
+        ASSERT_TRUE(fine.send("after"));
+        // The flood may still trickle in at its rate afterwards: "after" need not be the last report.
+        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+            for (const NativeMessage& message : m.all())
+                if (message.get("message") == "after") return true;
+            return false;
+        }));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        size_t fromFlood = 0, floodBytes = 0;
+        for (const NativeMessage& message : messages.named(bridge::kNativeServerHostReceiveMessage)) {
+            if (message.get("clientUID") != floodId) continue;
+            ++fromFlood;
+            floodBytes += message.get("message").size();
+        }
+        EXPECT_LE(fromFlood, size_t(PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds) + 1);
+        EXPECT_LE(floodBytes,
+                  size_t(PeerMessageBudget::kByteBurst + PeerMessageBudget::kBytesPerSecond * seconds) + c.bytes);
+    }
+}
+
+// However many connections peers open, the server writes a few lines a second about them, and no
+// line of a peer's own making.
+TEST(WSServer, PeersMakeAFewConnectionLinesASecondAndWriteNoneOfTheirOwn) {
     NativeMessages messages;
     NativeLogCapture log;
     NetLoop loop;
     WSServer server(loop, "127.0.0.1");
     int port = startServer(server, messages);
-    WsPeer flood, fine;
-    ASSERT_TRUE(flood.connect("127.0.0.1", port));
+    WsPeer liar;
+    ASSERT_TRUE(liar.connect("127.0.0.1", port));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
-    const std::string floodId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
-    ASSERT_TRUE(fine.connect("127.0.0.1", port));
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    liar.close(1000, "bye\nWSServer: a line of the peer's");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("message"), "bye\nWSServer: a line of the peer's");
 
-    const auto sent = std::chrono::steady_clock::now();
-    for (int i = 0; i < 6000; ++i) ASSERT_TRUE(flood.send("x"));
-    ASSERT_TRUE(flood.send("last"));
-    // The budget has begun to drop the flood before the other peer speaks.
-    ASSERT_TRUE(
-        messages.waitFor([&](const NativeMessages&) { return log.contains("WSServer: " + floodId + " sends"); }));
-    ASSERT_TRUE(fine.send("after"));
-    // The flood may still trickle in at its rate afterwards: "after" need not be the last report.
-    ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
-        for (const NativeMessage& message : m.all())
-            if (message.get("message") == "after") return true;
-        return false;
-    }));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    size_t fromFlood = 0;
-    for (const NativeMessage& message : messages.named(bridge::kNativeServerHostReceiveMessage))
-        fromFlood += message.get("clientUID") == floodId ? 1 : 0;
-    EXPECT_LE(fromFlood, size_t(PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds) + 1);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<RawClient>> bare;
+    for (int i = 0; i < 200; ++i) {
+        bare.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(bare.back()->connect(port));
+    }
+    ASSERT_TRUE(bare.back()->waitEnded());  // refused: one address holds only a few places
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    size_t lines = 0;
+    for (const std::string& line : log.lines()) {
+        EXPECT_NE(line.rfind("WSServer: a line", 0), 0u) << line;
+        if (line.find("refused") != std::string::npos || line.find("should accept") != std::string::npos) ++lines;
+    }
+    EXPECT_LE(lines, size_t(8 * (seconds + 2)));  // the gate's seconds need not start at a whole one
 }
 
 TEST(WSClient, FailuresAndReopeningReportOnlyTheCurrentConnection) {

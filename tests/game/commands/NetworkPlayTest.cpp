@@ -30,6 +30,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
+#include "game/bridge/WireLimits.h"
 #include "game/commands/MapCommandHandler.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/HostCommandReader.h"
@@ -468,6 +469,8 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
                 if (std::any_of(text.begin(), text.end(), [](char c) { return (unsigned char)c >= 0x80; })) {
                     text = "[]";
                 }
+                // So does one longer than a request: the longest that is read goes instead.
+                if (text.size() > wire::kMaxRequestBytes) text.resize(wire::kMaxRequestBytes);
                 b.wire.send(std::move(text));
             }
             const std::string marker =

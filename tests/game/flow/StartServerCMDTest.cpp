@@ -97,6 +97,20 @@ TEST_F(StartServerCMDTest, ARunningHostIsPublishedThenJoinedByItsOwnClientShowin
     EXPECT_EQ(log.count("Wait4MapFromServerCMD - constructor"), 0);  // the host never waits for a map
 }
 
+// The game asks for its port; the platform may have had to take another, and that one is published
+// and joined.
+TEST_F(StartServerCMDTest, ThePortThePlatformTookIsPublishedAndJoined) {
+    LoopbackPlatform platform;
+    StartServerCMD::createAndRun();
+    EXPECT_EQ(platform.last(bridge::kCppHostStart).text("port"), "3000");
+    LoopbackPlatform::inject(bridge::kNativeServerHostStarted,
+                             {{"ipOrServiceName", tern::Value("localhost:41234")}, {"port", tern::Value(41234)}});
+    flowFrame();
+    ASSERT_EQ(platform.count(bridge::kCppHostPublish), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostPublish).params.asValueMap().at("port").asInt(), 41234);
+    EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "localhost:41234");
+}
+
 TEST_F(StartServerCMDTest, AHostThatCannotStartEndsWithAnErrorAndLeavingBeforeTheStartEndsQuietly) {
     LoopbackPlatform platform;
     struct Case {

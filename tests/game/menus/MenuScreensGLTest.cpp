@@ -342,6 +342,41 @@ TEST_F(MenusGLTest, TeamPreselectionHostsOnlineOnlyWithARelay) {
     EXPECT_TRUE(ServerModel::sharedInstance()->isOnlineMultiplayer());
 }
 
+// A match that cannot be hosted says why, as far as the platform said, within the screen's width.
+TEST_F(MenusGLTest, AMatchThatCannotBeHostedSaysWhyOnTheTeamPreselection) {
+    game::test::LoopbackPlatform platform;
+    auto* teams = TeamPreselectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(teams);
+    struct Case {
+        const char* report;
+        tern::ValueMap params;
+        std::string shown;
+    };
+    const std::string longReason(200, 'w');
+    const std::vector<Case> cases = {
+        {bridge::kNativeServerHostError,
+         {{"message", tern::Value("Cannot assign requested address\n")}},
+         "THE MATCH COULD NOT BE HOSTED: CANNOT ASSIGN REQUESTED ADDRESS"},
+        {bridge::kNativeServerHostStopped, {}, TeamPreselectLayer::kHostFailedText},
+        {bridge::kNativeServerHostError,
+         {{"message", tern::Value(longReason)}},
+         "THE MATCH COULD NOT BE HOSTED: " + std::string(60, 'W')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        press(teams->getT0Preselect()->getBtnTeam());
+        run(0.2f);
+        game::test::LoopbackPlatform::inject(c.report, c.params);
+        run(0.2f);
+        tern::Label* label = teams->getHostFailedLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->getString(), c.shown);
+        EXPECT_LE(label->getBoundingBox().size.width, menus::test::kWidth);
+    }
+    EXPECT_EQ(platform.count(bridge::kCppHostStart), cases.size());
+}
+
 TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAndLeavesTheMatch) {
     game::test::LoopbackPlatform platform;
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER}, false);

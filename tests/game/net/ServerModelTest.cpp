@@ -332,6 +332,34 @@ TEST(ServerModel, AClientThatLeavesLosesEverySlotAndTheMatchIsSent) {
     EXPECT_EQ(records, 1u);  // the second record equals the first and adds nothing
 }
 
+// The platform's server keeps a player's connection when it must make room for a newcomer.
+TEST(ServerModel, ThePlatformHearsWhichClientsHoldSlotsEachTimeThatChanges) {
+    LoopbackPlatform platform(true);
+    MatchData* match = game::test::makeHostMatch();
+    game::test::startLoopbackHost(match);
+    auto reported = [&] {
+        std::vector<std::string> all;
+        for (const auto& message : platform.named(bridge::kCppHostSlotHolders))
+            all.push_back(message.text("clientUIDs"));
+        return all;
+    };
+    netFrame();
+    EXPECT_EQ(reported(), std::vector<std::string>{});  // nobody holds one yet: nothing to tell
+    for (const char* client : {"12", "4", "12"}) {
+        PlayerSlotData* slot = match->joinPlayer(SLOT_TYPE_USER, std::string("pad") + client, -1);
+        slot->clientUID = client;
+    }
+    match->joinPlayer(SLOT_TYPE_NPC, "", -1);
+    netFrame();
+    netFrame();
+    EXPECT_EQ(reported(), std::vector<std::string>{"12 4"});
+    LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("12")}});
+    netFrame();
+    LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("4")}});
+    netFrame();
+    EXPECT_EQ(reported(), (std::vector<std::string>{"12 4", "4", ""}));
+}
+
 TEST(ServerModel, PingsCountUpAndFollowTheTransportsPeriod) {
     LoopbackPlatform platform;
     GameClock clock;
