@@ -275,6 +275,10 @@ private:
     std::vector<PongData> _pongDataList;
     int64_t _mapRequestTime = 0;
     ElementOwnership* _ownership = nullptr;  // not owned
+    // Whom the log lines of events that no one client sends count against: connections opening and
+    // closing (a flood of them brings a new client each time), the relay's host lists.
+    static constexpr const char* kConnectionsLogKey = "(connections)";
+    static constexpr const char* kRelayLogKey = "(relay)";
     // Per client of this frame: the requests taken and those dropped past the budget.
     struct RequestCount {
         size_t taken = 0;
