@@ -10,9 +10,9 @@ namespace {
 thread_local PeerLogScope* innermost = nullptr;
 
 struct Allowance {
-    int64_t writtenMs = 0;
-    uint64_t leftOut = 0;
-    bool written = false;
+    int64_t secondMs = 0;  // when the peer's current second began
+    int written = 0;       // lines written in it
+    uint64_t leftOut = 0;  // since the last line written
 };
 
 // Main thread only, like the scopes that reach it.
@@ -59,19 +59,20 @@ bool PeerLogScope::admit(uint64_t* leftOut) {
     Allowance& allowance = allowanceOf(innermost->_peer);
     const int64_t now = TimeUtil::msNowLocal();
     // A wall clock set back opens the next second at once rather than never.
-    if (allowance.written && now >= allowance.writtenMs && now - allowance.writtenMs < 1000) {
-        ++allowance.leftOut;
-        return false;
+    if (allowance.written == 0 || now < allowance.secondMs || now - allowance.secondMs >= 1000) {
+        allowance.secondMs = now;
+        allowance.written = 0;
     }
     AllPeers& all = allPeers();
     if (now < all.secondMs || now - all.secondMs >= 1000) all = AllPeers{now, 0};
-    if (all.written >= kMaxLinesPerSecond) {
+    if (allowance.written >= kLinesPerPeerPerSecond || all.written >= kMaxLinesPerSecond) {
         ++allowance.leftOut;
         return false;
     }
     ++all.written;
+    ++allowance.written;
     *leftOut = allowance.leftOut;
-    allowance = Allowance{now, 0, true};
+    allowance.leftOut = 0;
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What an outside peer can make the game log is bounded. While a PeerLogScope lives, every gameLog
-// line counts against its peer: the first line of a second is written, cut to kMaxLineBytes and
-// followed by how many of the peer's lines were left out since its last one; the rest of that
-// second's lines are only counted, before they are formatted. A peer sending junk as fast as it can
-// thus costs the log about one short line a second; all peers together at most kMaxLinesPerSecond.
+// line counts against its peer: the first kLinesPerPeerPerSecond lines of a second are written, cut
+// to kMaxLineBytes, the first of them followed by how many of the peer's lines were left out since
+// its last one; the rest of that second's lines are only counted, before they are formatted. A peer
+// sending junk as fast as it can thus costs the log a few short lines a second; all peers together
+// at most kMaxLinesPerSecond.
 // Main thread only (the scope is per thread).
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 class PeerLogScope {
 public:
+    // An honest client's press and release of a key, each with its line, fit in a second.
+    static constexpr int kLinesPerPeerPerSecond = 4;
     // Room for any line about one message; no room for a whole record.
     static constexpr size_t kMaxLineBytes = 300;
     // Peers remembered at once; those past it share one allowance.

@@ -44,18 +44,20 @@ std::vector<std::string> run(const std::vector<Step>& steps) {
 
 }  // namespace
 
-TEST(PeerLogScope, APeerGetsOneLineASecondAndTheCountOfTheRest) {
+TEST(PeerLogScope, APeerGetsAFewLinesASecondAndTheCountOfTheRest) {
+    static_assert(PeerLogScope::kLinesPerPeerPerSecond == 4, "the steps below write four lines a second");
     const std::vector<Step> steps = {
-        {"", 0, "a"},      {"", 0, "b"},                     // outside any scope every line is written
-        {"7", 0, "c"},     {"7", 10, "d"}, {"7", 500, "e"},  // a peer's first line, then counted
-        {"8", 0, "f"},                                       // another peer has its own second
-        {"7", 489, "g"},                                     // still within 7's second
-        {"7", 1, "h"},                                       // a second after "c": written with the count
-        {"7", 2000, "i"},                                    // nothing was left out since
-        {"7", -5000, "j"},                                   // a clock set back does not silence the peer
+        {"", 0, "a"},      {"", 0, "b"},                                     // outside any scope every line is written
+        {"7", 0, "c"},     {"7", 10, "d"},  {"7", 10, "e"}, {"7", 10, "f"},  // a peer's lines of a second
+        {"7", 10, "g"},    {"7", 400, "h"},                                  // then counted
+        {"8", 0, "i"},                                                       // another peer has its own
+        {"7", 550, "j"},                                                     // still within 7's second
+        {"7", 10, "k"},     // a second after "c": written with the count
+        {"7", 2000, "l"},   // nothing was left out since
+        {"7", -5000, "m"},  // a clock set back does not silence the peer
     };
     const std::vector<std::string> expected = {
-        "a", "b", "c", "-", "-", "f", "-", "h (3 more lines about 7 left out since the last)", "i", "j",
+        "a", "b", "c", "d", "e", "f", "-", "-", "i", "-", "k (3 more lines about 7 left out since the last)", "l", "m",
     };
     EXPECT_EQ(run(steps), expected);
 }
@@ -64,6 +66,7 @@ TEST(PeerLogScope, ALineAPeerCausesCarriesNoWholeRecord) {
     GameClock clock;
     tern::test::LogCapture log;
     const std::string record(100000, 'r');
+    game::test::QuietStdout quiet;
     {
         PeerLogScope scope("7");
         gameLog("record %s", record.c_str());
@@ -78,17 +81,18 @@ TEST(PeerLogScope, ALineAPeerCausesCarriesNoWholeRecord) {
 TEST(PeerLogScope, AGonePeersCountIsWrittenAndItsAllowanceForgotten) {
     GameClock clock;
     tern::test::LogCapture log;
-    for (int i = 0; i < 5; ++i) {
+    const int lines = PeerLogScope::kLinesPerPeerPerSecond + 3;
+    for (int i = 0; i < lines; ++i) {
         PeerLogScope scope("7");
         gameLog("line %d", i);
     }
     EXPECT_EQ(PeerLogScope::peerCount(), 1u);
     PeerLogScope::forget("7");
     EXPECT_EQ(PeerLogScope::peerCount(), 0u);
-    EXPECT_EQ(log.count("line "), 1);
-    EXPECT_EQ(log.count("4 more log lines about 7 left out"), 1);
+    EXPECT_EQ(log.count("line "), PeerLogScope::kLinesPerPeerPerSecond);
+    EXPECT_EQ(log.count("3 more log lines about 7 left out"), 1);
     PeerLogScope::forget("7");
-    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines().size(), size_t(PeerLogScope::kLinesPerPeerPerSecond) + 1);
 }
 
 TEST(PeerLogScope, PeersPastTheLimitShareOneAllowance) {

@@ -418,8 +418,8 @@ TEST(ServerModelRequests, JoinsOnlyWhileTheMatchIsPrepared) {
 }
 
 // A flood of requests in one frame, as separate messages or as one array, is cut at the budget of a
-// frame: the flood costs the log one line (saying how many were dropped when nothing else was
-// logged), another client's request still goes through, and the next frame the flooding client is
+// frame: the flood costs the log a few lines (one saying how many were dropped when nothing else
+// was logged), another client's request still goes through, and the next frame the flooding client is
 // heard again.
 TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
     LoopbackPlatform platform;
@@ -475,7 +475,8 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
         }
         EXPECT_EQ(std::count(moved.begin(), moved.end(), 21), std::ptrdiff_t(c.taken));
         EXPECT_EQ(std::count(moved.begin(), moved.end(), 31), 1);
-        EXPECT_EQ(log.count("client 2"), 1);
+        EXPECT_GE(log.count("client 2"), 1);
+        EXPECT_LE(log.count("client 2"), PeerLogScope::kLinesPerPeerPerSecond);
         EXPECT_EQ(log.count("past the " + std::to_string(budget) + " of a frame; dropped"), c.droppedLine ? 1 : 0);
         events.clear();
         LoopbackPlatform::injectRequest("2", move(21));
@@ -737,7 +738,8 @@ TEST(ServerModelRequests, AFloodCostsTheLogAShortLineASecond) {
         }
         size_t bytes = 0;
         for (const std::string& line : log.lines()) bytes += line.size();
-        EXPECT_LE(log.lines().size(), 4u);
-        EXPECT_LE(bytes, 4 * (PeerLogScope::kMaxLineBytes + 100));
+        const size_t most = 3 * PeerLogScope::kLinesPerPeerPerSecond;
+        EXPECT_LE(log.lines().size(), most);
+        EXPECT_LE(bytes, most * (PeerLogScope::kMaxLineBytes + 100));
     }
 }
