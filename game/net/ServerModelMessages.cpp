@@ -285,6 +285,9 @@ void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
     // its sending, and taking it would undo whatever the host changed since (a second join in the
     // same frame would lose the first).
     if (!_deviceIsHost) setArenaMatchData(command->getData());
+    // A client asking for joins again and again makes the host send a record each frame; the screens
+    // that show it log a few lines each time.
+    PeerLogScope scope(kMatchRecordLogKey);
     dispatchEvent(EventNames::APPLY_MATCH_DATA, static_cast<tern::Ref*>(command));
 }
 
