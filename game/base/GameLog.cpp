@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "game/base/PeerLogScope.h"
 #include "game/base/TimeUtil.h"
 #include "tern/base/Log.h"
 
@@ -21,12 +22,22 @@ std::string gameLogPrefix() {
 
 void gameLog(const char* format, ...) {
     if (!tern::isLogEnabled()) return;  // no clock, no formatting
+    uint64_t leftOut = 0;
+    if (!PeerLogScope::admit(&leftOut)) return;
     char text[16384];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    tern::log("%s%s", gameLogPrefix().c_str(), text);
+    const std::string* peer = PeerLogScope::current();
+    if (!peer) {
+        tern::log("%s%s", gameLogPrefix().c_str(), text);
+    } else if (leftOut == 0) {
+        tern::log("%s%.*s", gameLogPrefix().c_str(), int(PeerLogScope::kMaxLineBytes), text);
+    } else {
+        tern::log("%s%.*s (%llu more lines about %.64s left out since the last)", gameLogPrefix().c_str(),
+                  int(PeerLogScope::kMaxLineBytes), text, static_cast<unsigned long long>(leftOut), peer->c_str());
+    }
 }
 
 void gameLogLifecycle(const char* className, const char* what) { gameLog("%s - %s", className, what); }

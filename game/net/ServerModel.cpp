@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/PeerLogScope.h"
 #include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
@@ -184,6 +185,7 @@ void ServerModel::closeConnections(bool lost) {
     _pongDataList.clear();
     _pingCountdown = 1.0f;
     _mapRequestPending = false;
+    PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
     const ConnectionLoss loss = hostLost ? LOST_BY_HOST : wasHost ? CLOSED_BY_HOST : LOST_BY_CLIENT;
     dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, int(loss));
@@ -192,6 +194,7 @@ void ServerModel::closeConnections(bool lost) {
 void ServerModel::update(float dt) {
     for (const auto& [clientUID, count] : _requestsThisFrame) {
         if (count.dropped == 0) continue;
+        PeerLogScope scope(clientUID);
         gameLog("ServerModel: %zu requests from client %s past the %zu of a frame; dropped", count.dropped,
                 clientUID.c_str(), kMaxRequestsPerClientPerFrame);
     }
@@ -209,6 +212,7 @@ void ServerModel::update(float dt) {
 }
 
 void ServerModel::onNativeClientReceiveHostList(tern::Ref*, tern::Value params) {
+    PeerLogScope scope(kRelayLogKey);
     NativeParams in(params, bridge::kNativeClientReceiveHostList);
     const tern::ValueVector* list = in.list(bridge::param::kHostList);
     std::string op = in.has(bridge::param::kOperator) ? in.text(bridge::param::kOperator) : "";
@@ -278,6 +282,8 @@ void ServerModel::closeHost() {
 }
 
 void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
+    // Anyone can open a connection, again and again with a new one: all connections share a line a second.
+    PeerLogScope scope(kConnectionsLogKey);
     gameLog("ServerModel::onNativeServerUserOpened");
     if (!_deviceIsHost || !_hostClientUID.empty()) return;
     NativeParams in(params, bridge::kNativeServerUserOpened);
@@ -289,17 +295,26 @@ void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
 }
 
 void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
-    gameLog("ServerModel::onNativeServerUserClosed");
-    if (!_arenaMatchData || !_deviceIsHost) return;
-    NativeParams in(params, bridge::kNativeServerUserClosed);
-    std::string clientUID = in.text(bridge::param::kClientUID);
-    if (!in.ok()) return;
-    gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
-    removeClientSlots(clientUID);
-    sendMatchFromHost();
+    std::string clientUID;
+    {
+        PeerLogScope connections(kConnectionsLogKey);
+        if (!_arenaMatchData || !_deviceIsHost) return;
+        NativeParams in(params, bridge::kNativeServerUserClosed);
+        clientUID = in.text(bridge::param::kClientUID);
+        if (!in.ok()) return;
+        gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
+    }
+    {
+        // What the client's leaving sets off is its last doing.
+        PeerLogScope scope(clientUID);
+        removeClientSlots(clientUID);
+        sendMatchFromHost();
+    }
+    PeerLogScope::forget(clientUID);
 }
 
 void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params) {
+    PeerLogScope scope(kConnectionsLogKey);
     gameLog("ServerModel::onNativeServerUserError: %s",
             NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
     onNativeServerUserClosed(sender, params);

@@ -282,6 +282,12 @@ private:
     std::vector<PongData> _pongDataList;
     int64_t _mapRequestTime = 0;
     ElementOwnership* _ownership = nullptr;  // not owned
+    // Whom the log lines of events that no one client sends count against: connections opening and
+    // closing (a flood of them brings a new client each time), the relay's host lists, and the
+    // match records the host sends (any client can make it send one each frame).
+    static constexpr const char* kConnectionsLogKey = "(connections)";
+    static constexpr const char* kMatchRecordLogKey = "(match record)";
+    static constexpr const char* kRelayLogKey = "(relay)";
     // Per client of this frame: the requests taken and those dropped past the budget.
     struct RequestCount {
         size_t taken = 0;

@@ -7,6 +7,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameTypes.h"
+#include "game/base/PeerLogScope.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
@@ -16,7 +17,6 @@
 #include "game/net/NativeParams.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
-#include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/deprecated/String.h"
 
@@ -202,6 +202,11 @@ void ServerModel::onNativeClientReceiveMessage(tern::Ref*, tern::Value params) {
 }
 
 void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value params) {
+    NativeParams in(params, bridge::kNativeServerHostReceiveMessage);
+    const std::string clientUID = in.text(bridge::param::kClientUID);
+    if (!in.ok()) return;
+    // Whatever the client's message makes the host log, down to the handlers of its events.
+    PeerLogScope scope(clientUID);
     if (!_hasConnection2Host) {
         gameLog("ServerModel::onNativeServerHostReceiveMessage has no connection 2 server");
         return;
@@ -210,9 +215,6 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
         gameLog("ServerModel::onNativeServerHostReceiveMessage: this process does not host; dropped");
         return;
     }
-    NativeParams in(params, bridge::kNativeServerHostReceiveMessage);
-    const std::string clientUID = in.text(bridge::param::kClientUID);
-    if (!in.ok()) return;
     // Each message counts, read or not; in an array each request counts as well.
     if (!takeRequest(clientUID)) return;
     rapidjson::Document doc;
@@ -225,15 +227,22 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
         return;
     }
     // A client seats a gamepad with one request; a message moving it again and again would only
-    // make the host rewrite and resend the record.
-    size_t joins = 0;
-    for (const rapidjson::Value& element : doc.GetArray()) {
-        if (messageName(element) == MatchJoinRequest::kName && ++joins > 1) continue;
-        if (takeRequest(clientUID)) executeRequestCommandByHost(clientUID, element);
-    }
+    // make the host rewrite and resend the record. Told first: of the lines the message causes, the
+    // client's allowance may write only one.
+    const size_t joins = std::count_if(doc.Begin(), doc.End(), [](const rapidjson::Value& element) {
+        return messageName(element) == MatchJoinRequest::kName;
+    });
     if (joins > 1) {
         gameLog("ServerModel: %zu joins in one message from client %s; all but the first refused", joins,
                 clientUID.c_str());
+    }
+    bool joined = false;
+    for (const rapidjson::Value& element : doc.GetArray()) {
+        if (messageName(element) == MatchJoinRequest::kName) {
+            if (joined) continue;
+            joined = true;
+        }
+        if (takeRequest(clientUID)) executeRequestCommandByHost(clientUID, element);
     }
 }
 
@@ -281,6 +290,9 @@ void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
     // its sending, and taking it would undo whatever the host changed since (a second join in the
     // same frame would lose the first).
     if (!_deviceIsHost) setArenaMatchData(command->getData());
+    // A client asking for joins again and again makes the host send a record each frame; the screens
+    // that show it log a few lines each time.
+    PeerLogScope scope(kMatchRecordLogKey);
     dispatchEvent(EventNames::APPLY_MATCH_DATA, static_cast<tern::Ref*>(command));
 }
 
@@ -378,8 +390,9 @@ void ServerModel::handlePlayerReady(const std::string& clientUID, const rapidjso
     if (!request) return;
     PlayerSlotData* slot = _arenaMatchData ? _arenaMatchData->getSlotByGamepad(request->gamepadName) : nullptr;
     if (!slot || slot->clientUID != clientUID) {
-        gameLog("ServerModel: ready for gamepad %s from client %s, which holds no slot for it; ignored",
-                request->gamepadName.c_str(), clientUID.c_str());
+        gameLog("ServerModel: ready for gamepad \"%.*s\" from client %s, which holds no slot for it; ignored",
+                int(std::min(request->gamepadName.size(), wire::kMaxGamepadNameBytes)), request->gamepadName.c_str(),
+                clientUID.c_str());
         return;
     }
     slot->setAsReady();
@@ -442,8 +455,9 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson:
         // the list, such names would pile up in every record a client can make the host send.
         match->removeGamepadName(gamepadName);
     }
-    // The record is written out only for a log that is read: it is the costliest part of a join.
-    if (tern::isLogEnabled()) gameLog("MatchJoinRequest new match data: %s", match->toString().c_str());
+    // A summary, not the record: a client can ask for joins far faster than anyone reads records.
+    gameLog("ServerModel: join of gamepad \"%s\" from client %s %s; %i people in the match", gamepadName.c_str(),
+            clientUID.c_str(), joined ? "seated" : "found no slot", match->getTotalUsers());
 }
 
 void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjson::Value& doc) {

@@ -126,11 +126,14 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
     EXPECT_TRUE(server->getArenaMatchData()->isBeginning());
     flowFrame(2);
 
+    // A client's lines are written a second apart.
     const std::string ready = R"({"name":"PlayerReadyCommand","gamepadName":"pad-remote"})";
+    clock.advance(1000);
     LoopbackPlatform::injectRequest("2", ready);
     flowFrame(2);
     EXPECT_EQ(rests(0), 1);
     EXPECT_TRUE(server->getArenaMatchData()->isRunning());
+    clock.advance(1000);
     LoopbackPlatform::injectRequest("2", ready);
     flowFrame(2);
     EXPECT_EQ(rests(0), 1);
@@ -140,6 +143,7 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
 // Nobody else is left to report ready: the leave itself must start the match, or it never starts.
 TEST_F(BeginHostMatchCMDTest, ARemotePlayerWhoLeavesBeforeReportingReadyIsNotWaitedFor) {
     beginWithAnUnreadyRemotePlayer();
+    clock.advance(1000);  // a client's lines are written a second apart
     LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{bridge::param::kClientUID, tern::Value("2")},
                                                                {bridge::param::kMessage, tern::Value("gone")}});
     flowFrame(2);

@@ -236,6 +236,7 @@ TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {
 
 TEST(ServerModelEnvelope, RequestsBeforeTheHostsOwnConnectionAreDropped) {
     LoopbackPlatform platform(true);
+    GameClock clock;
     tern::test::LogCapture log;
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
@@ -246,9 +247,10 @@ TEST(ServerModelEnvelope, RequestsBeforeTheHostsOwnConnectionAreDropped) {
     EXPECT_EQ(model->getArenaMatchData()->getTotalUsers(), 0);
     model->connect2Host(model->getCurrentHostName());
     netFrame();
+    clock.advance(1000);  // a client's lines are written a second apart
     LoopbackPlatform::injectRequest("2", "{oops");
     netFrame();
-    EXPECT_TRUE(log.contains("ServerModel::onNativeServerHostReceiveMessage has has invalid json"));
+    EXPECT_TRUE(log.contains("ServerModel: message refused: Missing a name"));
 }
 
 TEST(ServerModelEnvelope, PauseAndResumeMoveTheTimeoutAndTravelWithTheRecord) {

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/PeerLogScope.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
+#include "support/game/GameClock.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
 
@@ -126,13 +128,17 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
 
 TEST(ServerModelRequests, JoinRefusesEmptyNamesAndOtherClientsGamepads) {
     LoopbackPlatform platform;
+    game::test::GameClock clock;
     tern::test::LogCapture log;
     MatchData* match = layout("o.......");
     hostWith(match);
-    LoopbackPlatform::injectRequest("2", joinText("o00", -1));
-    LoopbackPlatform::injectRequest("2", joinText("", -1));
-    LoopbackPlatform::injectRequest("2", joinText("o00", match->getTeam1()->getSlotByIndex(0)->slotUid));
-    netFrame();
+    // A second apart, so that each refusal has its line.
+    for (const std::string& text :
+         {joinText("o00", -1), joinText("", -1), joinText("o00", match->getTeam1()->getSlotByIndex(0)->slotUid)}) {
+        LoopbackPlatform::injectRequest("2", text);
+        netFrame();
+        clock.advance(1000);
+    }
     EXPECT_EQ(letters(match), "o.......");
     EXPECT_EQ(match->getTeam0()->getSlotByIndex(0)->clientUID, "3");
     EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
@@ -349,6 +355,7 @@ TEST(ServerModelRequests, WeaponUpdatesNeedATableWeaponAndAmmunition) {
 // A client asks to stand (0) or run (1); any other speed would outrun the physics' own limits.
 TEST(ServerModelRequests, MovesAndVehicleExitsOnlyAtARelativeSpeed) {
     LoopbackPlatform platform;
+    game::test::GameClock clock;
     tern::test::LogCapture log;
     MatchData* match = layout("h.......");
     match->getSlotByGamepad("h00")->charElementUID = 21;
@@ -371,9 +378,13 @@ TEST(ServerModelRequests, MovesAndVehicleExitsOnlyAtARelativeSpeed) {
         auto* exit = ExitVehicleCommandRequest::create();
         exit->vehicleUID = 21;
         exit->lastSpeed = c.speed;
+        // A second apart, so that each refusal has its line.
         LoopbackPlatform::injectRequest("2", move->toString());
+        netFrame();
+        clock.advance(1000);
         LoopbackPlatform::injectRequest("2", exit->toString());
         netFrame();
+        clock.advance(1000);
         EXPECT_EQ(events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT), c.accepted ? 1u : 0u);
         EXPECT_EQ(events.count(EventNames::REQUEST_EXIT_VEHICLE), c.accepted ? 1u : 0u);
     }
@@ -386,6 +397,7 @@ TEST(ServerModelRequests, MovesAndVehicleExitsOnlyAtARelativeSpeed) {
 // computer player keeps its place in the running match.
 TEST(ServerModelRequests, JoinsOnlyWhileTheMatchIsPrepared) {
     LoopbackPlatform platform;
+    game::test::GameClock clock;
     tern::test::LogCapture log;
     const std::vector<int> states = {MATCH_STATE_LOADING, MATCH_STATE_BEGINNING, MATCH_STATE_RUNNING,
                                      MATCH_STATE_PAUSED, MATCH_STATE_TIMEOUT};
@@ -398,6 +410,7 @@ TEST(ServerModelRequests, JoinsOnlyWhileTheMatchIsPrepared) {
         LoopbackPlatform::injectRequest("4", joinText("a", match->getTeam0()->getSlotByIndex(3)->slotUid));
         LoopbackPlatform::injectRequest("2", joinText("h00", -1));
         netFrame();
+        clock.advance(1000);
         EXPECT_EQ(letters(match), "h..n....");
         EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     }
@@ -405,10 +418,12 @@ TEST(ServerModelRequests, JoinsOnlyWhileTheMatchIsPrepared) {
 }
 
 // A flood of requests in one frame, as separate messages or as one array, is cut at the budget of a
-// frame: one log line says how many were dropped, another client's request still goes through, and
-// the next frame the flooding client is heard again.
+// frame: the flood costs the log a few lines (one saying how many were dropped when nothing else
+// was logged), another client's request still goes through, and the next frame the flooding client is
+// heard again.
 TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
     LoopbackPlatform platform;
+    game::test::GameClock clock;
     tern::test::LogCapture log;
     MatchData* match = layout("ho......");
     match->getSlotByGamepad("h00")->charElementUID = 21;
@@ -429,25 +444,27 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
         const char* what;
         std::function<void()> flood;
         size_t taken;
+        bool droppedLine;
     };
     const std::vector<Case> cases = {
         {"separate messages",
          [&] {
              for (int i = 0; i < 5000; ++i) LoopbackPlatform::injectRequest("2", move(21));
          },
-         budget},
+         budget, true},
         {"bad messages first",
          [&] {
              for (int i = 0; i < 5000; ++i) LoopbackPlatform::injectRequest("2", "[1]");
              LoopbackPlatform::injectRequest("2", move(21));
          },
-         0},
+         0, false},
         // The message counts once and each request in it once more.
-        {"one array", [&] { LoopbackPlatform::injectRequest("2", array); }, budget - 1},
+        {"one array", [&] { LoopbackPlatform::injectRequest("2", array); }, budget - 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EventRecorder events({EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT});
+        clock.advance(1000);
         log.clear();
         c.flood();
         LoopbackPlatform::injectRequest("3", move(31));
@@ -458,8 +475,9 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
         }
         EXPECT_EQ(std::count(moved.begin(), moved.end(), 21), std::ptrdiff_t(c.taken));
         EXPECT_EQ(std::count(moved.begin(), moved.end(), 31), 1);
-        EXPECT_LT(log.count("ServerModel"), 2 * int(budget));
-        EXPECT_EQ(log.count("past the " + std::to_string(budget) + " of a frame; dropped"), 1);
+        EXPECT_GE(log.count("client 2"), 1);
+        EXPECT_LE(log.count("client 2"), PeerLogScope::kLinesPerPeerPerSecond);
+        EXPECT_EQ(log.count("past the " + std::to_string(budget) + " of a frame; dropped"), c.droppedLine ? 1 : 0);
         events.clear();
         LoopbackPlatform::injectRequest("2", move(21));
         netFrame();
@@ -515,6 +533,7 @@ TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
 // team wears and every join of a message after its first are refused.
 TEST(ServerModelRequests, PeerChosenNamesLooksAndRepeatedJoinsAreBounded) {
     LoopbackPlatform platform;
+    game::test::GameClock clock;
     tern::test::LogCapture log;
     auto update = [](int slotUid, const std::string& name, int style) {
         MatchUpdateRequest* request = MatchUpdateRequest::create();
@@ -562,6 +581,7 @@ TEST(ServerModelRequests, PeerChosenNamesLooksAndRepeatedJoinsAreBounded) {
         PlayerSlotData* own = match->getTeam0()->getSlotByIndex(0);
         LoopbackPlatform::injectRequest("2", c.text(own->slotUid));
         log.clear();
+        clock.advance(1000);
         netFrame();
         EXPECT_EQ(letters(match), c.after);
         EXPECT_EQ(match->getTeam0()->getSlotByIndex(0)->getPlayerProp()->name, c.name);
@@ -668,5 +688,58 @@ TEST(ServerModelRequests, AnEmptiedSlotGetsItsEmptyLookBack) {
         EXPECT_TRUE(slot->isEmpty());
         EXPECT_EQ(slot->getPlayerProp()->name, "player");
         EXPECT_EQ(slot->getPlayerProp()->charAnimationStyle, STYLE_REICH);
+    }
+}
+
+// Whatever a client floods the host with, three seconds of it cost the log a few short lines: joins
+// that move a gamepad from slot to slot (each rewrites the record), junk, refused readiness with a
+// long name, and connections opening and closing, each under a new client.
+TEST(ServerModelRequests, AFloodCostsTheLogAShortLineASecond) {
+    LoopbackPlatform platform;
+    game::test::GameClock clock;
+    tern::test::LogCapture log;
+    int sent = 0;
+    struct Case {
+        const char* what;
+        std::function<void(MatchData*)> send;
+    };
+    const std::vector<Case> cases = {
+        {"joins from slot to slot",
+         [&](MatchData* match) {
+             const int slot = match->getTeam1()->getSlotByIndex(sent % 4)->slotUid;
+             LoopbackPlatform::injectRequest("6", joinText("evil", slot));
+         }},
+        {"junk", [&](MatchData*) { LoopbackPlatform::injectRequest("6", "{\"name\":" + std::to_string(sent)); }},
+        {"readiness of a long name",
+         [&](MatchData*) {
+             LoopbackPlatform::injectRequest(
+                 "6", R"({"name":"PlayerReadyCommand","gamepadName":")" + std::string(60000, 'g') + "\"}");
+         }},
+        {"connections",
+         [&](MatchData*) {
+             const std::string client = "c" + std::to_string(sent);
+             LoopbackPlatform::inject(bridge::kNativeServerUserOpened,
+                                      {{bridge::param::kClientUID, tern::Value(client)}});
+             LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                                      {{bridge::param::kClientUID, tern::Value(client)}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchData* match = layout("h.......");
+        hostWith(match);
+        clock.advance(1000);
+        log.clear();
+        // Three seconds of frames, ten messages each.
+        for (int frame = 0; frame < 180; ++frame) {
+            for (int i = 0; i < 10; ++i, ++sent) c.send(match);
+            clock.advance(16);
+            netFrame();
+        }
+        size_t bytes = 0;
+        for (const std::string& line : log.lines()) bytes += line.size();
+        const size_t most = 3 * PeerLogScope::kLinesPerPeerPerSecond;
+        EXPECT_LE(log.lines().size(), most);
+        EXPECT_LE(bytes, most * (PeerLogScope::kMaxLineBytes + 100));
     }
 }

@@ -1,5 +1,6 @@
 // After each test of a binary that links game/base: the match time and the server clock's offset
-// start from 0.
+// start from 0, and no peer's log allowance is left over.
+#include "game/base/PeerLogScope.h"
 #include "game/base/TimeUtil.h"
 #include "support/EachTestAlone.h"
 
@@ -8,6 +9,7 @@ namespace {
 const bool kAdded = tern::test::afterEachTest([] {
     TimeUtil::setServerTimeDiff(0);
     TimeUtil::setCurTime(0.0f);
+    PeerLogScope::forgetAll();
 });
 
 }  // namespace
