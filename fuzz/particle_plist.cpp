@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Log.h"
 #include "tern/base/Value.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/platform/Plist.h"
@@ -38,6 +39,7 @@ void checkCounts(tern::ParticleSystem* system) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tern::setLogEnabled(false);
     tern::Director::getInstance();
     tern::TextureBackend::set(&backend);
     return 0;
