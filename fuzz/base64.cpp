@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tern/base/Log.h"
+#include "fuzz/MutedLog.h"
 #include "tern/base/base64.h"
 
 namespace {
@@ -40,12 +40,6 @@ void roundTrip(const unsigned char* bytes, unsigned int size) {
     std::free(text);
 }
 }  // namespace
-
-// A refused input logs a line that nobody reads here, and writing it costs more than the reading.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tern::setLogEnabled(false);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

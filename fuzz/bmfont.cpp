@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tern/base/Log.h"
+#include "fuzz/MutedLog.h"
 #include "tern/text/BMFontConfiguration.h"
 
 namespace {
@@ -19,12 +19,6 @@ void check(bool ok, const char* what) {
 
 bool isCell(float value) { return std::isfinite(value) && value >= 0.0f && value <= 65535.0f; }
 }  // namespace
-
-// A refused input logs a line that nobody reads here, and writing it costs more than the reading.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tern::setLogEnabled(false);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* configuration = new tern::BMFontConfiguration();

@@ -1,16 +1,10 @@
 // Unpacks arbitrary bytes as CCZ data. The first byte says whether a key is set, so that the
 // enciphered path is reached as well as the refusal without a key.
-#include "tern/base/Log.h"
+#include "fuzz/MutedLog.h"
 #include "tern/platform/ZipUtils.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-// A refused input logs a line that nobody reads here, and writing it costs more than the reading.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tern::setLogEnabled(false);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tern/base/Log.h"
+#include "fuzz/MutedLog.h"
 #include "tern/platform/BlockTextureDecoders.h"
 #include "tern/platform/Configuration.h"
 #include "tern/platform/Image.h"
@@ -70,12 +70,6 @@ void decodeBlocks(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
-
-// A refused input logs a line that nobody reads here, and writing it costs more than the reading.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tern::setLogEnabled(false);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decode(data, size, false);

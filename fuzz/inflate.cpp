@@ -1,17 +1,11 @@
 // Inflates arbitrary bytes as zlib or gzip data. The first byte picks the output hint, so that
 // both the one-pass and the growing paths are reached.
-#include "tern/base/Log.h"
+#include "fuzz/MutedLog.h"
 #include "tern/platform/ZipUtils.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-// A refused input logs a line that nobody reads here, and writing it costs more than the reading.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tern::setLogEnabled(false);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -3,7 +3,7 @@
 // log line, never a read outside the image.
 #include <cstdint>
 
-#include "tern/base/Log.h"
+#include "fuzz/MutedLog.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/NinePatchImageParser.h"
 
@@ -12,12 +12,6 @@ namespace {
 float read16(const uint8_t* p) { return float(int16_t(uint16_t(p[0] | (p[1] << 8)))); }
 
 }  // namespace
-
-// A refused input logs a line that nobody reads here, and writing it costs more than the reading.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tern::setLogEnabled(false);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 9) return 0;
