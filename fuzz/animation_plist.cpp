@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/MutedLog.h"
 #include "tern/action/Animate.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Value.h"

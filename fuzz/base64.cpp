@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/MutedLog.h"
 #include "tern/base/base64.h"
 
 namespace {

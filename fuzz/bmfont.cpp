@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/MutedLog.h"
 #include "tern/text/BMFontConfiguration.h"
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "game/bridge/NativeHelper.h"
 #include "native/DesktopNativeHelper.h"
+#include "tern/base/Log.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void check(bool condition, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tern::setLogEnabled(false);
     NativeHelper::addSelector(
         "fuzz", "fuzzMessage", [](tern::Node*, tern::Value) { ++handled; }, nullptr);
     return 0;

@@ -1,5 +1,6 @@
 // Unpacks arbitrary bytes as CCZ data. The first byte says whether a key is set, so that the
 // enciphered path is reached as well as the refusal without a key.
+#include "fuzz/MutedLog.h"
 #include "tern/platform/ZipUtils.h"
 
 #include <cstdint>

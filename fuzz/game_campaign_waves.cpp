@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "fuzz/MutedLog.h"
 #include "game/campaign/LevelSpawnActions.h"
 #include "game/campaign/LevelWave.h"
 #include "game/campaign/NpcWaveData.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/MutedLog.h"
 #include "game/net/ElementData.h"
 #include "game/net/WireJson.h"
 #include "game/world/ElementFactory.h"

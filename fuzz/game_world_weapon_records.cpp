@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "fuzz/MutedLog.h"
 #include "game/elements/WeaponsTestWorld.h"
 #include "game/net/ElementData.h"
 #include "game/world/ElementFactory.h"

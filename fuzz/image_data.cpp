@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/MutedLog.h"
 #include "tern/platform/BlockTextureDecoders.h"
 #include "tern/platform/Configuration.h"
 #include "tern/platform/Image.h"

@@ -1,5 +1,6 @@
 // Inflates arbitrary bytes as zlib or gzip data. The first byte picks the output hint, so that
 // both the one-pass and the growing paths are reached.
+#include "fuzz/MutedLog.h"
 #include "tern/platform/ZipUtils.h"
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/MutedLog.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Data.h"
 #include "tern/navmesh/NavMesh.h"

@@ -3,6 +3,7 @@
 // log line, never a read outside the image.
 #include <cstdint>
 
+#include "fuzz/MutedLog.h"
 #include "tern/platform/Image.h"
 #include "tern/renderer/NinePatchImageParser.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Log.h"
 #include "tern/base/Value.h"
 #include "tern/particle/ParticleSystemQuad.h"
 #include "tern/platform/Plist.h"
@@ -29,6 +30,23 @@ void tameTextureName(tern::ValueMap& list) {
     name->second = tern::Value("fuzz_missing_folder/" + safe);
 }
 
+// Each step costs a system its capacity (a list without a lifespan refills every slot at each step),
+// so an input asking for thousands of particles took a thousand times as long as one asking for a few
+// and found nothing more. Capacities above this are read as this; the clamp at MAX_PARTICLES is the
+// unit tests' matter.
+constexpr int kMostParticles = 256;
+
+void tameCapacity(tern::ValueMap& list) {
+    auto capacity = list.find("maxParticles");
+    if (capacity == list.end() || capacity->second.isNull()) return;
+    const tern::Value& value = capacity->second;
+    using Type = tern::Value::Type;
+    if (value.getType() >= Type::VECTOR) return;
+    const bool tooMany = value.getType() == Type::UNSIGNED ? value.asUnsignedInt() > unsigned(kMostParticles)
+                                                           : value.asInt() > kMostParticles;
+    if (tooMany) capacity->second = tern::Value(kMostParticles);
+}
+
 void checkCounts(tern::ParticleSystem* system) {
     if (system->getParticleCount() < 0 || system->getParticleCount() > system->getTotalParticles() ||
         system->getTotalParticles() > tern::ParticleSystem::MAX_PARTICLES)
@@ -38,6 +56,7 @@ void checkCounts(tern::ParticleSystem* system) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tern::setLogEnabled(false);
     tern::Director::getInstance();
     tern::TextureBackend::set(&backend);
     return 0;
@@ -49,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root.getType() != tern::Value::Type::MAP) return 0;
     tern::ValueMap list = root.asValueMap();
     tameTextureName(list);
+    tameCapacity(list);
 
     if (tern::ParticleSystemQuad* system = tern::ParticleSystemQuad::create(list)) {
         for (float dt : {0.0f, 1.0f / 60, 0.1f, 1.0f / 60}) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/MutedLog.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Value.h"
 #include "tern/platform/Plist.h"

@@ -29,6 +29,8 @@ PACKAGES=(
   libbox2d-dev libbullet-dev librecast-dev libpolyclipping-dev
   # networking
   libcurl4-openssl-dev libwebsockets-dev libboost-dev libavahi-client-dev
+  # the platform tests give libdbus back as they found it after each test
+  libdbus-1-dev
   # service discovery tests start their own bus and daemon (the network match tests in network
   # namespaces of their own: ip)
   avahi-daemon dbus-daemon iproute2

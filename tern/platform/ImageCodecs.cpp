@@ -1,5 +1,7 @@
 // Image's decoders for PNG, JPEG, TIFF and WebP. Each checks the picture's size before it sizes an
 // allocation and writes straight into the image's buffer; only TIFF goes through a second buffer.
+// What the libraries have to say about a file goes to the engine's log, not to their own stderr
+// writes, so that a program that turns logging off hears nothing of a bad file.
 #include "tern/platform/Image.h"
 
 #include "tern/base/Log.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +30,25 @@ bool sizeAcceptable(const char* kind, uint64_t width, uint64_t height) {
     return false;
 }
 
+// One log line from a library's printf-style message.
+void logLibraryMessage(const char* library, const char* format, va_list args) {
+    if (!isLogEnabled()) return;
+    char message[512];
+    std::vsnprintf(message, sizeof(message), format, args);
+    log("tern: Image: %s: %s", library, message);
+}
+
+void logLibraryMessage(const char* library, const char* message) { log("tern: Image: %s: %s", library, message); }
+
 // PNG
+
+// libpng's own handlers write to stderr; an error still has to leave the reader by its jump.
+[[noreturn]] void pngError(png_structp png, png_const_charp message) {
+    logLibraryMessage("PNG", message);
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp message) { logLibraryMessage("PNG", message); }
 
 struct PngSource {
     const unsigned char* data = nullptr;
@@ -102,6 +123,14 @@ void jpegErrorExit(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
 }
 
+// The warnings libjpeg shows (a truncated file, say), which it would write to stderr.
+void jpegOutputMessage(j_common_ptr cinfo) {
+    if (!isLogEnabled()) return;
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    logLibraryMessage("JPEG", message);
+}
+
 struct JpegDecode {
     jpeg_decompress_struct cinfo;
     JpegErrorManager error;
@@ -131,6 +160,7 @@ bool readJpeg(const unsigned char* data, size_t dataLen, JpegDecode* out) {
     std::memset(&out->cinfo, 0, sizeof(out->cinfo));
     out->cinfo.err = jpeg_std_error(&out->error.pub);
     out->error.pub.error_exit = jpegErrorExit;
+    out->error.pub.output_message = jpegOutputMessage;
     if (setjmp(out->error.jump)) {
         jpeg_destroy_decompress(&out->cinfo);
         return false;
@@ -224,6 +254,12 @@ toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
 
 int tiffClose(thandle_t) { return 0; }
 
+// Handled here: libtiff calls no process-wide handler (which would write to stderr) after it.
+int tiffMessage(TIFF*, void*, const char*, const char* format, va_list args) {
+    logLibraryMessage("TIFF", format, args);
+    return 1;
+}
+
 toff_t tiffSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->size; }
 
 int tiffMap(thandle_t, void**, toff_t*) { return 0; }
@@ -285,7 +321,7 @@ bool tiffRasterIsPremultiplied(TIFF* tif) {
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (!data || dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -356,8 +392,13 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
     TiffSource source;
     source.data = data;
     source.size = uint64_t(dataLen);
-    TIFF* tif = TIFFClientOpen("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
-                               tiffUnmap);
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return false;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, tiffMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, tiffMessage, nullptr);
+    TIFF* tif = TIFFClientOpenExt("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                                  tiffUnmap, options);
+    TIFFOpenOptionsFree(options);
     if (!tif) return false;
 
     uint32_t width = 0, height = 0;

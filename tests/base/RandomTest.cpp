@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <set>
+
+#include "support/EachTestAlone.h"
 
 using namespace tern;
 
@@ -46,4 +50,13 @@ TEST(Random, EngineIsSharedAndUnitDrawsStayInZeroToOne) {
         ASSERT_GE(f, 0.0f);
         ASSERT_LE(f, 1.0f);
     }
+}
+
+TEST(Random, EachTestStartsFromTheTestSeed) {
+    const auto engineFirst = RandomHelper::getEngine()();
+    const int randFirst = std::rand();
+    std::mt19937 seeded(test::kRandomSeed);
+    EXPECT_EQ(engineFirst, seeded());
+    std::srand(test::kRandomSeed);
+    EXPECT_EQ(randFirst, std::rand());
 }

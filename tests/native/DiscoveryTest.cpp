@@ -2,7 +2,7 @@
 //
 // The daemon test starts its own D-Bus bus and avahi-daemon (as root, on a private bus, so no system
 // service is touched), or uses a daemon the system already runs; without avahi-daemon or the rights
-// to start it, it is skipped with the reason.
+// to start it, it is skipped with the reason; a daemon that starts and does not answer fails it.
 #include <avahi-client/client.h>
 #include <avahi-common/simple-watch.h>
 #include <gtest/gtest.h>
@@ -95,7 +95,8 @@ std::vector<std::string> localAddresses() {
 // A private D-Bus bus and avahi-daemon for one test, ended by their process ids.
 class AvahiDaemon {
 public:
-    // Empty when the daemon runs; otherwise why it does not.
+    // Empty when the daemon runs; otherwise why it does not. A daemon this machine cannot run (not
+    // installed, no rights) is a reason to skip; one that was started and does not answer is a fault.
     // The bus address must be settled before this process first talks to D-Bus, which reads it once.
     std::string start() {
         const char* avahi = "/usr/sbin/avahi-daemon";
@@ -104,7 +105,8 @@ public:
         }
         if (runs({avahi, "--check"})) {
             // The system's own daemon, on the system bus.
-            return waitUntil(daemonAnswers) ? "" : "the system's avahi-daemon does not answer on the system bus";
+            _silent = !waitUntil(daemonAnswers);
+            return _silent ? "the system's avahi-daemon does not answer on the system bus" : "";
         }
         if (geteuid() != 0) return "starting avahi-daemon on a private bus needs root";
         char pattern[] = "/tmp/tern-avahi-XXXXXX";
@@ -128,12 +130,15 @@ public:
         _avahi = ::start({avahi, "--no-drop-root", "--no-chroot", "--no-rlimits", "-f", _folder + "/avahi.conf"},
                          _folder + "/avahi.log");
         if (_avahi <= 0 || !waitUntil(daemonAnswers)) {
+            _silent = _avahi > 0;
             std::ifstream log(_folder + "/avahi.log");
             std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
             return "avahi-daemon did not start: " + text;
         }
         return "";
     }
+    // Whether start found or started a daemon that then did not answer.
+    bool silent() const { return _silent; }
 
     // Ends the daemon this test started; false for the system's own.
     bool stopAvahi() {
@@ -153,6 +158,7 @@ private:
     std::string _folder;
     pid_t _dbus = -1;
     pid_t _avahi = -1;
+    bool _silent = false;
 };
 
 // Lists reported by the browser, from Avahi's thread.
@@ -180,6 +186,7 @@ struct Lists {
 TEST(Discovery, APublishedHostIsFoundByNameAndAddress) {
     AvahiDaemon daemon;
     std::string why = daemon.start();
+    ASSERT_FALSE(daemon.silent()) << why;
     if (!why.empty()) GTEST_SKIP() << "discovery test skipped: " << why;
 
     AvahiSession session;

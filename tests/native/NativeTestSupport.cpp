@@ -1,6 +1,7 @@
 #include "NativeTestSupport.h"
 
 #include <arpa/inet.h>
+#include <dbus/dbus.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,16 +14,37 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeLog.h"
+#include "support/EachTestAlone.h"
 #include "tools/support/LoopbackSocket.h"
 
 namespace native::test {
 
 namespace {
+
+// libdbus reads the system bus's address once, when this process first reaches for that bus (an
+// Avahi session does), and keeps it until dbus_shutdown; a test that starts a bus of its own names it
+// in DBUS_SYSTEM_BUS_ADDRESS. After each test, once its sessions are gone, the address is the one the
+// process began with and libdbus reads it afresh.
+const std::optional<std::string> kSystemBusAtStart = [] {
+    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return address ? std::optional<std::string>(address) : std::nullopt;
+}();
+
+const bool kSystemBusReset = tern::test::afterEachTest([] {
+    if (kSystemBusAtStart) {
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", kSystemBusAtStart->c_str(), 1);
+    } else {
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+    dbus_shutdown();
+});
 
 const char* const kNativeMessageNames[] = {
     bridge::kNativeClientReceiveHostList,

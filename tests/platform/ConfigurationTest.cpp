@@ -9,6 +9,7 @@
 
 #include "platform/FileTestSupport.h"
 #include "tern/platform/desktop/GLFWStart.h"
+#include "tern/platform/linux/LoadedModules.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -154,6 +155,7 @@ TEST_F(ConfigurationGL, ProbeFillsTheDriverValues) {
     GLFWwindow* window = glfwCreateWindow(64, 64, "probe", nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     glfwMakeContextCurrent(window);
+    pinLoadedModules();  // the driver stays loaded past glfwTerminate, as the other window tests keep it
 
     config()->gatherGPUInfo();
     EXPECT_EQ(countEntries(config()->getInfo()), 19);

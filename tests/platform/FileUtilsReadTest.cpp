@@ -185,7 +185,9 @@ TEST(ResizableBufferAdapter, DataGrowsByReallocationAndShrinksInPlace) {
     ASSERT_TRUE(adapter.resize(2));
     EXPECT_EQ(d.getSize(), 2);
     EXPECT_EQ(adapter.buffer(), block);
-    EXPECT_FALSE(adapter.resize(SIZE_MAX / 2));  // cannot be had: the Data keeps its bytes
+    // A growth the allocator refuses (the address sanitizer's says so on stderr, and returns null as
+    // the test runs ask it to): the Data keeps its bytes.
+    EXPECT_FALSE(adapter.resize(SIZE_MAX / 2));
     EXPECT_EQ(d.getSize(), 2);
     EXPECT_EQ(std::memcmp(d.getBytes(), "ab", 2), 0);
 

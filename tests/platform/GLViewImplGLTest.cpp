@@ -154,6 +154,7 @@ TEST(GLViewImplGL, InputCallbacksBecomeEngineEvents) {
     Director* director = Director::getInstance();
     GLViewImpl* view = GLViewImpl::createWithRect("input", Rect(0, 0, 1000, 500), 1.0f, false);
     ASSERT_NE(view, nullptr);
+    pinLoadedModules();
     view->retain();
     GLFWwindow* window = view->getWindow();
     director->setOpenGLView(view);

@@ -4,6 +4,7 @@
 
 #include "FileTestSupport.h"
 #include "ImageFixtures.h"
+#include "tern/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +253,38 @@ TEST(Image, BrokenJpegLogsLibraryMessageAndFails) {
     Image image;
     const Bytes cut(jpeg.begin(), jpeg.begin() + 20);
     const std::string out = logged([&] { EXPECT_FALSE(decode(image, cut)); });
-    EXPECT_EQ(out.rfind("jpeg error: ", 0), 0u) << out;
+    EXPECT_NE(("\n" + out).find("\njpeg error: "), std::string::npos) << out;
+}
+
+TEST(Image, WhatTheLibrariesSayOfABadFileIsLoggedAndNeverWrittenToStderr) {
+    const Bytes png = encodePng(16, 16, 2, 8, patternPixels(16, 16, 3));
+    const Bytes jpeg = encodeJpeg(128, 96, 3, patternPixels(128, 96, 3), 90);
+    const Bytes tiff = encodeTiff(16, 16, 3, patternPixels(16, 16, 3));
+    struct Case {
+        const char* expected;  // the start of one logged line
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {"tern: Image: PNG: ", Bytes(png.begin(), png.begin() + long(png.size() / 2))},
+        {"tern: Image: JPEG: ", Bytes(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 3))},  // a warning
+        {"tern: Image: TIFF: ", Bytes(tiff.begin(), tiff.begin() + long(tiff.size() - 20))},
+    };
+    for (const Case& c : cases) {
+        for (bool logging : {true, false}) {
+            setLogEnabled(logging);
+            Image image;
+            testing::internal::CaptureStderr();
+            const std::string out = logged([&] { decode(image, c.bytes); });
+            const std::string err = testing::internal::GetCapturedStderr();
+            setLogEnabled(true);
+            EXPECT_EQ(err, "") << c.expected;
+            if (logging) {
+                EXPECT_NE(("\n" + out).find(std::string("\n") + c.expected), std::string::npos) << out;
+            } else {
+                EXPECT_EQ(out, "") << c.expected;
+            }
+        }
+    }
 }
 
 TEST(Image, DecodesTiffAsPremultipliedRgba) {

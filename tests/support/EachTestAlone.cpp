@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "tern/audio/SimpleAudioEngine.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/base/Random.h"
 #include "tern/platform/linux/LoadedModules.h"
 #include "tern/renderer/TextureBackend.h"
 #include "tern/scene/Director.h"
@@ -41,7 +43,16 @@ void endEngine() {
     TernAudio::SimpleAudioEngine::end();
 }
 
-class AfterEachTest : public testing::EmptyTestEventListener {
+// Every test draws the same random numbers whatever ran before it and however often it runs: the
+// engine's shared generator and the C library's rand() (particles and the console draw from it),
+// which the game's draws go through too.
+void seedRandomNumbers() {
+    RandomHelper::getEngine().seed(kRandomSeed);
+    std::srand(kRandomSeed);
+}
+
+class AroundEachTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { seedRandomNumbers(); }
     void OnTestEnd(const testing::TestInfo&) override {
         for (const auto& step : steps().first) step();
         for (const auto& step : steps().then) step();
@@ -58,7 +69,7 @@ bool afterEachTest(std::function<void()> step, bool first) {
 
 int runAllTests(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new AfterEachTest());
+    testing::UnitTest::GetInstance()->listeners().Append(new AroundEachTest());
     return RUN_ALL_TESTS();
 }
 

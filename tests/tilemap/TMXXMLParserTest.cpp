@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scene/SpriteTestSupport.h"
+#include "support/LiveHeap.h"
 #include "tern/tilemap/TMXXMLParser.h"
 #include "tilemap/TilemapTestSupport.h"
 
@@ -304,11 +305,22 @@ TEST(TMXTilesetInfo, RectForGid) {
 }
 
 TEST(TMXLayerInfo, FreesItsTilesOnlyWhileItOwnsThem) {
-    auto* tiles = static_cast<uint32_t*>(std::malloc(4 * sizeof(uint32_t)));
-    auto* layer = new TMXLayerInfo();
-    layer->_tiles = tiles;
-    layer->_ownsTiles = false;
-    layer->release();
-    tiles[0] = 7;  // still ours: the sanitizer build catches a use after free here
-    std::free(tiles);
+    // The array is far larger than the record, so the heap's count of live bytes tells whether it went.
+    constexpr long kBytes = 64 * 1024;
+    for (bool owns : {true, false}) {
+        auto* tiles = static_cast<uint32_t*>(std::malloc(kBytes));
+        ASSERT_NE(tiles, nullptr);
+        auto* layer = new TMXLayerInfo();
+        layer->_tiles = tiles;
+        layer->_ownsTiles = owns;
+        const long before = long(liveHeapBytes());
+        layer->release();
+        const long freed = before - long(liveHeapBytes());
+        if (owns) {
+            EXPECT_GE(freed, kBytes);
+        } else {
+            ASSERT_LT(freed, kBytes) << "a record that gave its tiles away freed them";
+            std::free(tiles);
+        }
+    }
 }

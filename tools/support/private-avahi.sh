@@ -1,7 +1,9 @@
 # A D-Bus bus and an avahi-daemon of a test's own, so that games find each other through service
 # discovery without touching the system's daemon. Sourced (bash). The daemon runs in a mount namespace
 # of its own with a private /run/avahi-daemon, so that its pid file and socket never meet the system's
-# daemon or another test's. Needs root, dbus-daemon, avahi-daemon and unshare.
+# daemon or another test's. Where the system never ran the daemon and so lacks that folder, a private
+# /run holds it, and the system's /run is left as it was. Needs root, dbus-daemon, avahi-daemon and
+# unshare.
 #   avahi_missing                      prints why a private daemon cannot run here (nothing when it can)
 #   start_avahi FOLDER [NETNS]          starts both in FOLDER (inside network namespace NETNS when
 #                                       given) and sets AVAHI_BUS to the bus address for
@@ -47,7 +49,8 @@ EOF
   [ -S "$folder/bus" ] || { echo "dbus-daemon did not start: $(cat "$folder/dbus.log")" >&2; return 1; }
   DBUS_SYSTEM_BUS_ADDRESS="unix:path=$folder/bus" "${NETNS_PREFIX[@]}" \
     unshare --mount --propagation private sh -c \
-    'mount -t tmpfs tmpfs /run/avahi-daemon && exec /usr/sbin/avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$1"' \
+    '{ [ -d /run/avahi-daemon ] || { mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon; }; } &&
+     mount -t tmpfs tmpfs /run/avahi-daemon && exec /usr/sbin/avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$1"' \
     avahi "$folder/avahi.conf" >"$folder/avahi.log" 2>&1 &
   AVAHI_PIDS+=($!)
   for _ in $(seq 1 100); do grep -q "Server startup complete" "$folder/avahi.log" && break; sleep 0.1; done

@@ -2,7 +2,6 @@
 // Helpers of the hostile-peer tests: the process's live heap, a quiet stdout, and the hostile
 // client's repertoire.
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,21 +10,11 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's count of live heap bytes (its allocator keeps freed blocks a while).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
+#include "support/LiveHeap.h"
 
 namespace game::test {
 
-inline size_t liveHeapBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#endif
-}
+using tern::test::liveHeapBytes;
 
 // The host logs a line for nearly every hostile message; they go nowhere while it lives.
 class QuietStdout {
