@@ -27,8 +27,8 @@ constexpr float kPanelGap = 16;
 constexpr float kTitleHeight = 50;
 constexpr int kBackgroundZ = -100;
 constexpr float kListInset = 25;
-constexpr float kRowHeight = 80;
-constexpr int kHostFontSize = 32;
+constexpr float kRowHeight = 96;
+constexpr int kHostFontSize = 40;
 
 }  // namespace
 
