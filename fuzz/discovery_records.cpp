@@ -141,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ignored = name;
             break;
         case 2:
+            checkList(browser, ignored, seen);
             browser.stopListener();
             found.clear();
             check(browser.getCurrentServiceNameList().empty(), "a new browse starts with names");
@@ -149,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             checkAddressText(name);
             break;
         }
-        checkList(browser, ignored, seen);
     }
+    // Once an input: each look-up walks the list, and inputs hold a thousand records.
+    checkList(browser, ignored, seen);
     return 0;
 }

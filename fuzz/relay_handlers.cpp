@@ -9,6 +9,8 @@
 // host's greeting, and is greeted once; listed rooms are relay fields; and what the relay can make the
 // game hear and the log hold grows at most in step with the frames and lines it sends.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -107,7 +109,11 @@ Relay& relay() {
 int acceptWithin(int listenFd) {
     pollfd waiting{listenFd, POLLIN, 0};
     if (::poll(&waiting, 1, kWaitMilliseconds) <= 0) return -1;
-    return ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    // The chunks go out as they are written, not held back for an acknowledgement.
+    const int yes = 1;
+    if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    return fd;
 }
 
 // Every whole line the handler has written so far.

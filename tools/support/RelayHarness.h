@@ -27,7 +27,8 @@ public:
 
     struct Limits {
         size_t maxMembers = 64;
-        size_t maxMembersPerAddress = 8;
+        // The games of a test all come from 127.0.0.1: each has its room-list, host or member links.
+        size_t maxMembersPerAddress = 16;
         size_t maxLineBytes;  // of one line and of one unfinished frame
         // Bytes waiting to be sent to one member, and held in all (queues and unfinished lines).
         size_t maxPendingBytes = size_t(32) << 20;
