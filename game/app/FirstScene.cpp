@@ -9,15 +9,14 @@
 #include "game/net/ServerModel.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/Create.h"
 #include "tern/scene/Camera.h"
 #include "tern/scene/Director.h"
 
 tern::Scene* FirstScene::createMainScene() {
     tern::Scene* scene = tern::Scene::create();
     auto* first = new FirstScene();
-    (void)first->init();
-    first->autorelease();
-    scene->addChild(first);
+    if (FirstScene* made = tern::autoreleasedOrNull(first, first->init())) scene->addChild(made);
     return scene;
 }
 
@@ -32,6 +31,7 @@ bool FirstScene::init() {
     const tern::Size size = director->getVisibleSize();
     const tern::Vec2 origin = director->getVisibleOrigin();
     MainScreen* screen = MainScreen::createWithSize(size);
+    if (!screen) return false;
     screen->setName(START_SCREEN_NAME);
     screen->setPosition(tern::Vec2(origin.x + size.width / 2, origin.y + size.height / 2));
     addChild(screen);

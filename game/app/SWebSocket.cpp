@@ -18,7 +18,8 @@ SWebSocket::~SWebSocket() {
 void SWebSocket::connect() {
     if (_client) return;
     _client = std::make_unique<WebSocket>();
-    (void)_client->init(*this, _url);
+    // Without its service thread the client is dropped: sends answer CLOSED and connect may try again.
+    if (!_client->init(*this, _url)) _client.reset();
 }
 
 int SWebSocket::send(const std::string& text) {

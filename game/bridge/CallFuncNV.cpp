@@ -18,7 +18,6 @@ void CallFuncNV::execute() {
 
 CallFuncNV* CallFuncNV::clone() const {
     auto* carrier = new CallFuncNV();
-    if (_functionNV) (void)carrier->initWithFunction(_functionNV);
-    carrier->autorelease();
-    return carrier;
+    // A carrier without a function clones into one without a function.
+    return tern::autoreleasedOrNull(carrier, !_functionNV || carrier->initWithFunction(_functionNV));
 }

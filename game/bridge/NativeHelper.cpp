@@ -179,9 +179,10 @@ void NativeHelper::update(float) {
     }
     for (QueuedCall& call : calls) {
         auto* carrier = new CallFuncNV();
-        (void)carrier->initWithFunction(call.selector);
-        carrier->setValue(std::move(call.value));
-        carrier->execute();
+        if (carrier->initWithFunction(call.selector)) {
+            carrier->setValue(std::move(call.value));
+            carrier->execute();
+        }
         carrier->release();
     }
 }

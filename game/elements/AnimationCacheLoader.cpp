@@ -173,7 +173,9 @@ void dropLoader() {
 AnimationCacheLoader* AnimationCacheLoader::sharedInstance() {
     if (!s_loader) {
         s_loader = new AnimationCacheLoader();
-        (void)s_loader->init();
+        // A sheet that cannot be read is skipped while loading, so there is no failure to answer.
+        [[maybe_unused]] const bool loaded = s_loader->init();
+        TN_ASSERT(loaded, "the animation loader's init cannot fail");
         tern::Director::addResetHook(&dropLoader);
     }
     return s_loader;

@@ -14,6 +14,7 @@
 #include "game/net/ElementData.h"
 #include "game/widgets/HpBar.h"
 #include "tern/base/Create.h"
+#include "tern/base/Macros.h"
 #include "tern/scene/Sprite.h"
 
 namespace {
@@ -247,6 +248,7 @@ void MobileGunElementLayer::onEnter() {
     PickupableElementLayer::onEnter();
     if (!_gunHpBar) {
         HpBar* bar = HpBar::create();
+        TN_ASSERT(bar, "a hit-point bar cannot fail to build");
         addChild(bar);
         bar->setPosition(tern::Vec2(-bar->getContentSize().width / 2.0f, -40.0f));
         setGunHpBar(bar);

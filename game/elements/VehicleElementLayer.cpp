@@ -15,6 +15,7 @@
 #include "game/net/ElementData.h"
 #include "game/widgets/HpBar.h"
 #include "tern/base/Create.h"
+#include "tern/base/Macros.h"
 #include "tern/scene/Sprite.h"
 
 namespace {
@@ -273,6 +274,7 @@ bool PlayerTank1Element::enterVehicle(MoveableElementLayer* driver) {
     if (!VehicleElementLayer::enterVehicle(driver)) return false;
     if (!_tankHpBar) {
         HpBar* bar = HpBar::create();
+        TN_ASSERT(bar, "a hit-point bar cannot fail to build");
         addChild(bar);
         bar->setPosition(tern::Vec2(-bar->getContentSize().width / 2.0f, -40.0f));
         setTankHpBar(bar);

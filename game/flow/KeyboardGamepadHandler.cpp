@@ -8,6 +8,7 @@
 #include "game/models/LevelModel.h"
 #include "game/models/SpeechModel.h"
 #include "game/widgets/ButtonHelper.h"
+#include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerKeyboard.h"
@@ -65,9 +66,7 @@ KeyboardGamepadHandler::KeyboardGamepadHandler() : _gamepadName(GamepadModel::ge
 
 KeyboardGamepadHandler* KeyboardGamepadHandler::createKeyboard() {
     auto* handler = new KeyboardGamepadHandler();
-    (void)handler->initKeyboard();
-    handler->autorelease();
-    return handler;
+    return tern::autoreleasedOrNull(handler, handler->initKeyboard());
 }
 
 KeyboardGamepadHandler::~KeyboardGamepadHandler() {

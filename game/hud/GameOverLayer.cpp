@@ -18,6 +18,7 @@
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Sprite.h"
@@ -54,9 +55,7 @@ GameOverLayer::~GameOverLayer() { gameLogLifecycle("GameOverLayer", "destructor"
 
 GameOverLayer* GameOverLayer::createWithSize(const tern::Size& size) {
     auto* layer = new GameOverLayer();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 bool GameOverLayer::initWithSize(const tern::Size& size) {

@@ -9,6 +9,7 @@
 #include "tern/action/ActionIntervalAppearance.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
+#include "tern/base/Create.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
 
@@ -27,9 +28,7 @@ GameScreenAccouncement::~GameScreenAccouncement() { gameLogLifecycle("GameScreen
 
 GameScreenAccouncement* GameScreenAccouncement::createWithSize(const tern::Size& size, const std::string& text) {
     auto* layer = new GameScreenAccouncement();
-    (void)layer->initWithSize(size, text);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size, text));
 }
 
 bool GameScreenAccouncement::initWithSize(const tern::Size& size, const std::string& text) {

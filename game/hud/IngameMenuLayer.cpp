@@ -8,6 +8,7 @@
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
+#include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/text/Label.h"
 
@@ -26,9 +27,7 @@ IngameMenuLayer::~IngameMenuLayer() { gameLogLifecycle("IngameMenuLayer", "destr
 
 IngameMenuLayer* IngameMenuLayer::createWithSize(const tern::Size& size) {
     auto* menu = new IngameMenuLayer();
-    (void)menu->initWithSize(size);
-    menu->autorelease();
-    return menu;
+    return tern::autoreleasedOrNull(menu, menu->initWithSize(size));
 }
 
 bool IngameMenuLayer::initWithSize(const tern::Size& size) {

@@ -8,6 +8,7 @@
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
+#include "tern/base/Create.h"
 #include "tern/text/Label.h"
 
 PauseByHostLayer::PauseByHostLayer() { gameLogLifecycle("PauseByHostLayer", "constructor"); }
@@ -16,9 +17,7 @@ PauseByHostLayer::~PauseByHostLayer() { gameLogLifecycle("PauseByHostLayer", "de
 
 PauseByHostLayer* PauseByHostLayer::createWithSize(const tern::Size& size) {
     auto* overlay = new PauseByHostLayer();
-    (void)overlay->initWithSize(size);
-    overlay->autorelease();
-    return overlay;
+    return tern::autoreleasedOrNull(overlay, overlay->initWithSize(size));
 }
 
 void PauseByHostLayer::addContents() {

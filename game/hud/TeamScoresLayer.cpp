@@ -4,6 +4,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/hud/HudSupport.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -38,9 +39,7 @@ TeamScoresLayer::~TeamScoresLayer() {
 
 TeamScoresLayer* TeamScoresLayer::createWithWidth(float width) {
     auto* layer = new TeamScoresLayer();
-    (void)layer->initWithWidth(width);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithWidth(width));
 }
 
 std::string TeamScoresLayer::getEmblemByCharStyle(CharAnimationStyle style) {

@@ -12,6 +12,7 @@
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "tern/base/Create.h"
 #include "tern/platform/FileUtils.h"
 
 namespace {
@@ -31,9 +32,7 @@ TopLayer::~TopLayer() {
 
 TopLayer* TopLayer::createWithSize(const tern::Size& size) {
     auto* bar = new TopLayer();
-    (void)bar->initWithSize(size);
-    bar->autorelease();
-    return bar;
+    return tern::autoreleasedOrNull(bar, bar->initWithSize(size));
 }
 
 bool TopLayer::initWithSize(const tern::Size& size) {
@@ -42,6 +41,7 @@ bool TopLayer::initWithSize(const tern::Size& size) {
     _height = h;
 
     TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(kStripWidth);
+    if (!scores) return false;
     setTeamScores(scores);
     addChild(scores);
     const float stripY = h - scores->getSize().height - kMargin;

@@ -26,9 +26,11 @@ class EventListenerCustom;
 class AutoAimBullets;
 class BoostSpeedCommandRequest;
 class CharElementLayer;
+class CollectableElementLayer;
 class DefaultBehavior;
 class ElementData;
 class ExitVehicleCommandRequest;
+class ExplosionElementLayer;
 class FireStartCommandRequest;
 class ItemApplyCommandRequest;
 class MapCommandHandler;
@@ -42,6 +44,7 @@ class PlayerPropertyUpdateCommand;
 class PlayerUIData;
 class UpdateWeaponCommandRequest;
 class UpdateWeaponDirectionRequest;
+class VehicleElementLayer;
 class qvDefaultElement;
 struct POSCHANGE;
 
@@ -181,6 +184,21 @@ protected:
     static bool steeredHere(const std::string& gamepadName);
     // The steps of the fixed update.
     void resolveContacts(CharElementLayer*& enterChar, MoveableElementLayer*& enterVehicle);
+    // The rules of one touching pair, in the order the walk tries them. Each answers whether the pair
+    // is of its kinds, and so decided, whatever it then did.
+    bool bulletHits(qvDefaultElement* first, qvDefaultElement* second);
+    bool vehicleBreaksDecoration(qvDefaultElement* first, qvDefaultElement* second);
+    bool explosionHits(qvDefaultElement* first, qvDefaultElement* second);
+    void explosionHitsCharacter(ExplosionElementLayer* explosion, CharElementLayer* character);
+    void explosionHitsVehicle(ExplosionElementLayer* explosion, VehicleElementLayer* vehicle);
+    bool characterCollects(qvDefaultElement* first, qvDefaultElement* second);
+    void npcCollects(CollectableElementLayer* item, CharElementLayer* character);
+    void playerCollects(CollectableElementLayer* item, CharElementLayer* character);
+    // Run over, or the candidate for this tick's vehicle entry.
+    bool vehicleMeetsCharacter(qvDefaultElement* first, qvDefaultElement* second, CharElementLayer*& enterChar,
+                               MoveableElementLayer*& enterVehicle);
+    void vehicleRunsOver(VehicleElementLayer* vehicle, CharElementLayer* character);
+    void boosterKnocksDown(qvDefaultElement* first, qvDefaultElement* second);
     void reportAmmoAndHp();
     void sendPositionCorrection();
     void sendPlayerReward(int charUID, PlayerPropertyUpdateCommand* command);

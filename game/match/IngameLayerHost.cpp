@@ -44,6 +44,12 @@ bool isMarked(qvDefaultElement* element) {
     return layer && layer->getRemoveFlag();
 }
 
+// The ammunition a collected weapon comes with.
+int collectedAmmo(CollectableElementLayer* item) {
+    return item->getSubelementID() == WEAPON_SIMPLE_1 ? GameSettings::collectedWeaponAmmoSimple()
+                                                      : GameSettings::collectedWeaponAmmoMine();
+}
+
 void sendWeaponUpdate(int elementUID, int weaponType, int ammo) {
     UpdateWeaponData* data = UpdateWeaponData::create();
     data->elementUID = elementUID;
@@ -76,7 +82,6 @@ void IngameLayer::fixedUpdate(float dt) {
 }
 
 void IngameLayer::resolveContacts(CharElementLayer*& enterChar, MoveableElementLayer*& enterVehicle) {
-    ServerModel* server = ServerModel::sharedInstance();
     // The list does not change during the walk: every outcome waits for its command.
     for (const MyContact& contact : _map->getContacts()) {
         qvDefaultElement* first = ElementPhysics::elementOf(contact.fixtureA->GetBody());
@@ -86,181 +91,209 @@ void IngameLayer::resolveContacts(CharElementLayer*& enterChar, MoveableElementL
             if (first->isBullet() || second->isBullet()) gameLog("IngameLayer Ignore Bullet");
             continue;
         }
-
-        // Bullets against anything.
-        if (first->isBullet() || second->isBullet()) {
-            qvDefaultElement* bulletElement = first->isBullet() ? first : second;
-            qvDefaultElement* other = bulletElement == first ? second : first;
-            gameLog("IngameLayer bullet has collision");
-            auto* bullet = dynamic_cast<BulletElementLayer*>(bulletElement);
-            TN_ASSERT(bullet, "if the type is bullet it should inherit the bullet class");
-            bullet->doCollision(other);
-            if (!bullet->shouldBeRemoved()) {
-                gameLog("IngameLayer wont remove bullet(%i) collided with(uid:%i,type:%i)", bullet->getElementUID(),
-                        other->getElementUID(), int(other->getType()));
-                continue;
-            }
-            const int op = bullet->getOperatorElementUID();
-            const ExplosionSize size = bullet->getExplosionSize();
-            if (bullet->isLandmine() && other->isExplosion()) {
-                sendElement2ExplodeFromServer(op, other);
-            } else if (size == EXPLOSION_SMALL && other->isChar(-1)) {
-                if (auto* character = dynamic_cast<CharElementLayer*>(other)) {
-                    hitAndRespawn(character, bullet->getPosition(), HIT_SHOT);
-                }
-            } else {
-                createExplosionByHost(op, bullet->getPosition(), size, 0.0f);
-            }
-            if (other->isChar(-1)) {
-                sendDebrisFromHost(other->getElementPosition(), DebrisElementLayer::GUTS);
-                addKill(op);
-            }
-            sendElementToServerForRemoval(bullet);
-            continue;
-        }
-
-        // Vehicles against destroyable decoration.
-        if ((first->isVehicle(-1) && second->isDecoration()) || (second->isVehicle(-1) && first->isDecoration())) {
-            auto* decoration = dynamic_cast<DecorationElementLayer*>(first->isDecoration() ? first : second);
-            if (decoration && decoration->isDestroyable()) sendElementToServerForRemoval(decoration);
-            continue;
-        }
-
-        const bool firstIsExplosion = first->isExplosion();
-        const bool secondIsExplosion = second->isExplosion();
-        if (firstIsExplosion || secondIsExplosion) {
-            auto* explosion = dynamic_cast<ExplosionElementLayer*>(firstIsExplosion ? first : second);
-            qvDefaultElement* other = firstIsExplosion ? second : first;
-            TN_ASSERT(explosion, "unknown condition");
-            if (other->isChar(-1)) {
-                auto* character = dynamic_cast<CharElementLayer*>(other);
-                if (!character || !explosion->canHit(character)) continue;
-                HitType hitType = HIT_NONE;
-                switch (explosion->getExplosionSize()) {
-                case EXPLOSION_SMALL:
-                    hitType = HIT_SHOT;
-                    break;
-                case EXPLOSION_MEDIUM:
-                case EXPLOSION_LARGE:
-                case EXPLOSION_HUGE:
-                    hitType = HIT_EXPLOSION;
-                    break;
-                default:
-                    break;
-                }
-                if (hitType == HIT_NONE) continue;
-                hitAndRespawn(character, explosion->getPosition(), hitType);
-                addKill(explosion->getOperatorElementUID());
-                if (hitType == HIT_EXPLOSION) {
-                    ElementData* remains = DebrisElementLayer::getElementData(
-                        _map->getNextHostElementUIDSeed(), character->getPosition() + tern::Vec2(0.0f, 10.0f),
-                        tern::Vec2::ZERO, DebrisElementLayer::BLOWN_UP_BODY);
-                    server->sendNewElementFromHost(remains, GameSettings::secHitTime());
-                }
-                continue;
-            }
-            if (other->isVehicle(-1)) {
-                auto* vehicle = dynamic_cast<VehicleElementLayer*>(other);
-                if (!vehicle || !explosion->canHit(vehicle)) continue;
-                HitCommand* hit = HitCommand::create();
-                hit->elementUID = vehicle->getElementUID();
-                hit->elementWasHitPos = vehicle->getPosition();
-                hit->operatorPos = explosion->getPosition();
-                hit->hitType = HIT_EXPLOSION;
-                hit->hpLeft = vehicle->getHp() - int(explosion->getExplosionSize());
-                hit->explosionSize = 0;
-                server->sendHitFromHost(hit);
-                if (hit->hpLeft <= 0) {
-                    if (auto* driver = dynamic_cast<CharElementLayer*>(vehicle->getChar())) {
-                        server->sendExitVehicleFromHost(driver->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
-                        respawn(driver, 0);
-                    }
-                    sendElementToServerForRemoval(vehicle);
-                    sendDebrisFromHost(vehicle->getPosition(), DebrisElementLayer::TANK_SCRAP);
-                }
-                continue;
-            }
-            if (other->canExplode()) {
-                sendElement2ExplodeFromServer(explosion->getOperatorElementUID(), other);
-            }
-            continue;
-        }
-
-        // Collectables against characters.
-        if ((first->isCollectable() && second->isChar(-1)) || (second->isCollectable() && first->isChar(-1))) {
-            auto* item = dynamic_cast<CollectableElementLayer*>(first->isCollectable() ? first : second);
-            auto* character = dynamic_cast<CharElementLayer*>(first->isCollectable() ? second : first);
-            if (!item || !character) continue;
-            const int type = item->getCollectableType();
-            if (character->isNpc(-1)) {
-                if (character->getCharAnimationStyle() == STYLE_REFEREE) continue;
-                if (type == COLLECTABLE_WEAPON) {
-                    sendWeaponUpdate(character->getElementUID(), item->getSubelementID(),
-                                     item->getSubelementID() == WEAPON_SIMPLE_1
-                                         ? GameSettings::collectedWeaponAmmoSimple()
-                                         : GameSettings::collectedWeaponAmmoMine());
-                    server->sendPlaySoundFromHost(kSoundCollectWeapon);
-                } else if (type == COLLECTABLE_BOOSTER) {
-                    server->sendPlaySoundFromHost(kSoundCollectBooster);
-                }
-            } else {
-                const tern::Vec2 p = item->getParent() ? item->getParent()->convertToWorldSpace(item->getPosition())
-                                                       : item->getPosition();
-                const int uid = character->getElementUID();
-                if (type == COLLECTABLE_WEAPON) {
-                    sendWeaponUpdate(uid, item->getSubelementID(),
-                                     item->getSubelementID() == WEAPON_SIMPLE_1
-                                         ? GameSettings::collectedWeaponAmmoSimple()
-                                         : GameSettings::collectedWeaponAmmoMine());
-                    server->sendPlaySoundFromHost(kSoundCollectWeapon);
-                } else if (type == COLLECTABLE_COIN) {
-                    sendAddCoinToPlayer(uid, p);
-                } else if (type == COLLECTABLE_KEY) {
-                    sendAddKeyToPlayer(uid, p);
-                } else if (type == COLLECTABLE_BOOSTER) {
-                    sendAddBoosterToPlayer(uid, p);
-                    server->sendPlaySoundFromHost(kSoundCollectBooster);
-                }
-            }
-            sendElementToServerForRemoval(item);
-            continue;
-        }
-
-        // Characters against vehicles: run over, or a candidate to enter.
-        if ((first->isChar(-1) && second->isVehicle(-1)) || (second->isChar(-1) && first->isVehicle(-1))) {
-            auto* character = dynamic_cast<CharElementLayer*>(first->isChar(-1) ? first : second);
-            auto* vehicle = dynamic_cast<VehicleElementLayer*>(first->isChar(-1) ? second : first);
-            if (!character || !vehicle) continue;
-            if (vehicle->getChar() && vehicle->getCurrentSpeed() > 0.0f) {
-                const tern::Vec2 v = vehicle->getPosition();
-                const tern::Vec2 c = character->getPosition();
-                const double a = 2 * angles::kPi - std::atan2(double(v.y - c.y), double(c.x - v.x));
-                const float arc = angles::shortestArc(vehicle->getLastAngle(), float(a));
-                if (std::fabs(arc) * angles::kDegPerRad < 60.0) {
-                    hitAndRespawn(character, v, HIT_RUN_OVER);
-                    sendDebrisFromHost(c, DebrisElementLayer::GUTS);
-                    addKill(vehicle->getChar()->getElementUID());
-                }
-            } else if (vehicle->isEmpty() && !character->isNpc(-1) && !vehicle->isLockedFromEntering()) {
-                enterChar = character;
-                enterVehicle = vehicle;
-            }
-            continue;
-        }
-
-        // Two characters: a boosting one knocks the other down.
-        if (first->isChar(-1) && second->isChar(-1)) {
-            auto* a = dynamic_cast<CharElementLayer*>(first);
-            auto* b = dynamic_cast<CharElementLayer*>(second);
-            if (!a || !b || a->isSpeedMultFast() == b->isSpeedMultFast()) continue;
-            CharElementLayer* booster = a->isSpeedMultFast() ? a : b;
-            CharElementLayer* victim = booster == a ? b : a;
-            if (booster->getCurrentSpeed() <= 0.1f) continue;
-            victim->setRemoveFlag(GameSettings::secFallTime());
-            server->sendDodgeAndFallFromHost(victim->getPosition(), victim->getElementUID(), booster->getElementUID());
-            if (PlayerStats* stats = server->getPlayerStatByCharUID(booster->getElementUID())) stats->totalDodge += 1;
-        }
+        // The kinds make a pair match one rule at most; the order settles a bullet against an explosion.
+        if (bulletHits(first, second)) continue;
+        if (vehicleBreaksDecoration(first, second)) continue;
+        if (explosionHits(first, second)) continue;
+        if (characterCollects(first, second)) continue;
+        if (vehicleMeetsCharacter(first, second, enterChar, enterVehicle)) continue;
+        boosterKnocksDown(first, second);
     }
+}
+
+bool IngameLayer::bulletHits(qvDefaultElement* first, qvDefaultElement* second) {
+    if (!first->isBullet() && !second->isBullet()) return false;
+    qvDefaultElement* bulletElement = first->isBullet() ? first : second;
+    qvDefaultElement* other = bulletElement == first ? second : first;
+    gameLog("IngameLayer bullet has collision");
+    auto* bullet = dynamic_cast<BulletElementLayer*>(bulletElement);
+    TN_ASSERT(bullet, "if the type is bullet it should inherit the bullet class");
+    bullet->doCollision(other);
+    if (!bullet->shouldBeRemoved()) {
+        gameLog("IngameLayer wont remove bullet(%i) collided with(uid:%i,type:%i)", bullet->getElementUID(),
+                other->getElementUID(), int(other->getType()));
+        return true;
+    }
+    const int op = bullet->getOperatorElementUID();
+    const ExplosionSize size = bullet->getExplosionSize();
+    if (bullet->isLandmine() && other->isExplosion()) {
+        sendElement2ExplodeFromServer(op, other);
+    } else if (size == EXPLOSION_SMALL && other->isChar(-1)) {
+        if (auto* character = dynamic_cast<CharElementLayer*>(other)) {
+            hitAndRespawn(character, bullet->getPosition(), HIT_SHOT);
+        }
+    } else {
+        createExplosionByHost(op, bullet->getPosition(), size, 0.0f);
+    }
+    if (other->isChar(-1)) {
+        sendDebrisFromHost(other->getElementPosition(), DebrisElementLayer::GUTS);
+        addKill(op);
+    }
+    sendElementToServerForRemoval(bullet);
+    return true;
+}
+
+bool IngameLayer::vehicleBreaksDecoration(qvDefaultElement* first, qvDefaultElement* second) {
+    if (!(first->isVehicle(-1) && second->isDecoration()) && !(second->isVehicle(-1) && first->isDecoration())) {
+        return false;
+    }
+    auto* decoration = dynamic_cast<DecorationElementLayer*>(first->isDecoration() ? first : second);
+    if (decoration && decoration->isDestroyable()) sendElementToServerForRemoval(decoration);
+    return true;
+}
+
+bool IngameLayer::explosionHits(qvDefaultElement* first, qvDefaultElement* second) {
+    const bool firstIsExplosion = first->isExplosion();
+    if (!firstIsExplosion && !second->isExplosion()) return false;
+    auto* explosion = dynamic_cast<ExplosionElementLayer*>(firstIsExplosion ? first : second);
+    qvDefaultElement* other = firstIsExplosion ? second : first;
+    TN_ASSERT(explosion, "unknown condition");
+    if (other->isChar(-1)) {
+        if (auto* character = dynamic_cast<CharElementLayer*>(other)) explosionHitsCharacter(explosion, character);
+    } else if (other->isVehicle(-1)) {
+        if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(other)) explosionHitsVehicle(explosion, vehicle);
+    } else if (other->canExplode()) {
+        sendElement2ExplodeFromServer(explosion->getOperatorElementUID(), other);
+    }
+    return true;
+}
+
+void IngameLayer::explosionHitsCharacter(ExplosionElementLayer* explosion, CharElementLayer* character) {
+    if (!explosion->canHit(character)) return;
+    HitType hitType = HIT_NONE;
+    switch (explosion->getExplosionSize()) {
+    case EXPLOSION_SMALL:
+        hitType = HIT_SHOT;
+        break;
+    case EXPLOSION_MEDIUM:
+    case EXPLOSION_LARGE:
+    case EXPLOSION_HUGE:
+        hitType = HIT_EXPLOSION;
+        break;
+    default:
+        return;
+    }
+    hitAndRespawn(character, explosion->getPosition(), hitType);
+    addKill(explosion->getOperatorElementUID());
+    if (hitType == HIT_EXPLOSION) {
+        ElementData* remains = DebrisElementLayer::getElementData(_map->getNextHostElementUIDSeed(),
+                                                                  character->getPosition() + tern::Vec2(0.0f, 10.0f),
+                                                                  tern::Vec2::ZERO, DebrisElementLayer::BLOWN_UP_BODY);
+        ServerModel::sharedInstance()->sendNewElementFromHost(remains, GameSettings::secHitTime());
+    }
+}
+
+void IngameLayer::explosionHitsVehicle(ExplosionElementLayer* explosion, VehicleElementLayer* vehicle) {
+    if (!explosion->canHit(vehicle)) return;
+    ServerModel* server = ServerModel::sharedInstance();
+    HitCommand* hit = HitCommand::create();
+    hit->elementUID = vehicle->getElementUID();
+    hit->elementWasHitPos = vehicle->getPosition();
+    hit->operatorPos = explosion->getPosition();
+    hit->hitType = HIT_EXPLOSION;
+    // The explosion's size is its damage.
+    hit->hpLeft = vehicle->getHp() - int(explosion->getExplosionSize());
+    hit->explosionSize = 0;
+    server->sendHitFromHost(hit);
+    if (hit->hpLeft > 0) return;
+    if (auto* driver = dynamic_cast<CharElementLayer*>(vehicle->getChar())) {
+        server->sendExitVehicleFromHost(driver->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
+        respawn(driver, 0);
+    }
+    sendElementToServerForRemoval(vehicle);
+    sendDebrisFromHost(vehicle->getPosition(), DebrisElementLayer::TANK_SCRAP);
+}
+
+bool IngameLayer::characterCollects(qvDefaultElement* first, qvDefaultElement* second) {
+    if (!(first->isCollectable() && second->isChar(-1)) && !(second->isCollectable() && first->isChar(-1))) {
+        return false;
+    }
+    auto* item = dynamic_cast<CollectableElementLayer*>(first->isCollectable() ? first : second);
+    auto* character = dynamic_cast<CharElementLayer*>(first->isCollectable() ? second : first);
+    if (!item || !character) return true;
+    if (character->isNpc(-1)) {
+        // The referee leaves everything lying.
+        if (character->getCharAnimationStyle() == STYLE_REFEREE) return true;
+        npcCollects(item, character);
+    } else {
+        playerCollects(item, character);
+    }
+    sendElementToServerForRemoval(item);
+    return true;
+}
+
+void IngameLayer::npcCollects(CollectableElementLayer* item, CharElementLayer* character) {
+    ServerModel* server = ServerModel::sharedInstance();
+    const int type = item->getCollectableType();
+    if (type == COLLECTABLE_WEAPON) {
+        sendWeaponUpdate(character->getElementUID(), item->getSubelementID(), collectedAmmo(item));
+        server->sendPlaySoundFromHost(kSoundCollectWeapon);
+    } else if (type == COLLECTABLE_BOOSTER) {
+        server->sendPlaySoundFromHost(kSoundCollectBooster);
+    }
+}
+
+void IngameLayer::playerCollects(CollectableElementLayer* item, CharElementLayer* character) {
+    ServerModel* server = ServerModel::sharedInstance();
+    const tern::Vec2 p =
+        item->getParent() ? item->getParent()->convertToWorldSpace(item->getPosition()) : item->getPosition();
+    const int uid = character->getElementUID();
+    const int type = item->getCollectableType();
+    if (type == COLLECTABLE_WEAPON) {
+        sendWeaponUpdate(uid, item->getSubelementID(), collectedAmmo(item));
+        server->sendPlaySoundFromHost(kSoundCollectWeapon);
+    } else if (type == COLLECTABLE_COIN) {
+        sendAddCoinToPlayer(uid, p);
+    } else if (type == COLLECTABLE_KEY) {
+        sendAddKeyToPlayer(uid, p);
+    } else if (type == COLLECTABLE_BOOSTER) {
+        sendAddBoosterToPlayer(uid, p);
+        server->sendPlaySoundFromHost(kSoundCollectBooster);
+    }
+}
+
+bool IngameLayer::vehicleMeetsCharacter(qvDefaultElement* first, qvDefaultElement* second, CharElementLayer*& enterChar,
+                                        MoveableElementLayer*& enterVehicle) {
+    if (!(first->isChar(-1) && second->isVehicle(-1)) && !(second->isChar(-1) && first->isVehicle(-1))) {
+        return false;
+    }
+    auto* character = dynamic_cast<CharElementLayer*>(first->isChar(-1) ? first : second);
+    auto* vehicle = dynamic_cast<VehicleElementLayer*>(first->isChar(-1) ? second : first);
+    if (!character || !vehicle) return true;
+    if (vehicle->getChar() && vehicle->getCurrentSpeed() > 0.0f) {
+        vehicleRunsOver(vehicle, character);
+    } else if (vehicle->isEmpty() && !character->isNpc(-1) && !vehicle->isLockedFromEntering()) {
+        // The later pair of the walk wins: one vehicle entry per tick.
+        enterChar = character;
+        enterVehicle = vehicle;
+    }
+    return true;
+}
+
+void IngameLayer::vehicleRunsOver(VehicleElementLayer* vehicle, CharElementLayer* character) {
+    const tern::Vec2 v = vehicle->getPosition();
+    const tern::Vec2 c = character->getPosition();
+    const double a = 2 * angles::kPi - std::atan2(double(v.y - c.y), double(c.x - v.x));
+    const float arc = angles::shortestArc(vehicle->getLastAngle(), float(a));
+    // Only a character ahead of the vehicle, less than 60 degrees off its heading.
+    if (std::fabs(arc) * angles::kDegPerRad >= 60.0) return;
+    hitAndRespawn(character, v, HIT_RUN_OVER);
+    sendDebrisFromHost(c, DebrisElementLayer::GUTS);
+    addKill(vehicle->getChar()->getElementUID());
+}
+
+void IngameLayer::boosterKnocksDown(qvDefaultElement* first, qvDefaultElement* second) {
+    if (!first->isChar(-1) || !second->isChar(-1)) return;
+    auto* a = dynamic_cast<CharElementLayer*>(first);
+    auto* b = dynamic_cast<CharElementLayer*>(second);
+    if (!a || !b || a->isSpeedMultFast() == b->isSpeedMultFast()) return;
+    CharElementLayer* booster = a->isSpeedMultFast() ? a : b;
+    CharElementLayer* victim = booster == a ? b : a;
+    if (booster->getCurrentSpeed() <= 0.1f) return;
+    ServerModel* server = ServerModel::sharedInstance();
+    victim->setRemoveFlag(GameSettings::secFallTime());
+    server->sendDodgeAndFallFromHost(victim->getPosition(), victim->getElementUID(), booster->getElementUID());
+    if (PlayerStats* stats = server->getPlayerStatByCharUID(booster->getElementUID())) stats->totalDodge += 1;
 }
 
 void IngameLayer::reportAmmoAndHp() {

@@ -9,6 +9,7 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/action/ActionInstant.h"
+#include "tern/base/Create.h"
 #include "tern/base/Value.h"
 
 namespace {
@@ -26,9 +27,7 @@ void quitApp(bool restart) {
 
 AskLeaveAppLayer* AskLeaveAppLayer::createWithSize(const tern::Size& size) {
     auto* layer = new AskLeaveAppLayer();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 AskLeaveAppLayer::AskLeaveAppLayer() { gameLogLifecycle("AskLeaveAppLayer", "constructor"); }

@@ -9,6 +9,7 @@
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
+#include "tern/base/Create.h"
 #include "tern/text/Label.h"
 
 namespace {
@@ -19,9 +20,7 @@ constexpr float kQuitWidth = 250;
 
 ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size) {
     auto* layer = new ConnectionLostLayer();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 ConnectionLostLayer::ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "constructor"); }

@@ -2,13 +2,12 @@
 
 #include "game/base/GameLog.h"
 #include "game/menus/MenuNodes.h"
+#include "tern/base/Create.h"
 #include "tern/scene/Sprite.h"
 
 ExplainControls* ExplainControls::createWithSize(const tern::Size& size) {
     auto* layer = new ExplainControls();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 ExplainControls::ExplainControls() { gameLogLifecycle("ExplainControls", "constructor"); }

@@ -9,6 +9,7 @@
 #include "tern/action/ActionInstant.h"
 #include "tern/action/ActionIntervalAppearance.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/Create.h"
 #include "tern/scene/Sprite.h"
 
 namespace {
@@ -20,9 +21,7 @@ constexpr int kRunsWithControlsPicture = 4;
 
 LevelPreloadLayer* LevelPreloadLayer::createWithSize(const tern::Size& size) {
     auto* layer = new LevelPreloadLayer();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 LevelPreloadLayer::LevelPreloadLayer() { gameLogLifecycle("LevelPreloadLayer", "constructor"); }

@@ -31,6 +31,8 @@
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
+#include "tern/base/Create.h"
+#include "tern/base/Macros.h"
 #include "tern/platform/FreeMemory.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -54,9 +56,7 @@ tern::ActionInterval* elasticSlide(float dx) {
 
 MainScreen* MainScreen::createWithSize(const tern::Size& size) {
     auto* screen = new MainScreen();
-    (void)screen->initWithSize(size);
-    screen->autorelease();
-    return screen;
+    return tern::autoreleasedOrNull(screen, screen->initWithSize(size));
 }
 
 MainScreen::MainScreen() { gameLogLifecycle("MainScreen", "constructor"); }
@@ -93,6 +93,7 @@ bool MainScreen::initWithSize(const tern::Size& size) {
     }
 
     MainScreenTopNavLayer* bar = createTopLayer(tern::Size(size.width, kTopBarHeight));
+    if (!bar) return false;
     bar->setPosition(0, size.height - bar->getContentSize().height);
 
     createStartlayer();
@@ -298,6 +299,7 @@ void MainScreen::askToLeaveApp() {
         return;
     }
     AskLeaveAppLayer* overlay = AskLeaveAppLayer::createWithSize(_screenSize);
+    TN_ASSERT(overlay, "the leave question cannot fail to build");
     overlay->setTag(kAskLeaveAppTag);
     addChild(overlay, kOverlayZ);
 }

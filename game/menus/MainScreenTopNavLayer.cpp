@@ -6,6 +6,7 @@
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "tern/base/Create.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Sprite.h"
@@ -47,9 +48,7 @@ void placeIconBeforeTitle(QVGamepadButton* button, const char* image) {
 
 MainScreenTopNavLayer* MainScreenTopNavLayer::createWithSize(const tern::Size& size) {
     auto* bar = new MainScreenTopNavLayer();
-    (void)bar->initWithSize(size);
-    bar->autorelease();
-    return bar;
+    return tern::autoreleasedOrNull(bar, bar->initWithSize(size));
 }
 
 MainScreenTopNavLayer::~MainScreenTopNavLayer() {

@@ -12,6 +12,7 @@
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "tern/base/Create.h"
 #include "tern/deprecated/String.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -34,9 +35,7 @@ constexpr int kHostFontSize = 40;
 
 ModeSelectLayer* ModeSelectLayer::createWithSize(const tern::Size& size) {
     auto* layer = new ModeSelectLayer();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 ModeSelectLayer::ModeSelectLayer() { gameLogLifecycle("ModeSelectLayer", "constructor"); }

@@ -11,6 +11,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "tern/base/Create.h"
 #include "tern/deprecated/String.h"
 #include "tern/network/HttpClient.h"
 #include "tern/network/HttpRequest.h"
@@ -32,9 +33,7 @@ constexpr size_t kMaxAnswerBytes = 1 << 20;
 
 MoreGamesLayer* MoreGamesLayer::createWithSize(const tern::Size& size) {
     auto* layer = new MoreGamesLayer();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 MoreGamesLayer::MoreGamesLayer() { gameLogLifecycle("MoreGamesLayer", "constructor"); }

@@ -6,6 +6,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "tern/base/Create.h"
 #include "tern/scene/Layer.h"
 #include "tern/text/Label.h"
 
@@ -26,9 +27,7 @@ void logAndOpen(const char* click, MenuLinks::Link link) {
 
 MoreGamesPreviewLayer* MoreGamesPreviewLayer::createWithSize(const tern::Size& size) {
     auto* layer = new MoreGamesPreviewLayer();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 MoreGamesPreviewLayer::~MoreGamesPreviewLayer() { gameLogLifecycle("MoreGamesPreviewLayer", "destructor"); }

@@ -13,6 +13,7 @@
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/action/ActionIntervalTransform.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/scene/Layer.h"
 #include "tern/scene/Sprite.h"
@@ -52,9 +53,7 @@ int styleOf(PlayerSlotData* slot) {
 
 PlayerContainerLayer* PlayerContainerLayer::createWithPlayer(int teamIndex, PlayerSlotData* slot) {
     auto* tile = new PlayerContainerLayer();
-    (void)tile->initWithPlayer(teamIndex, slot);
-    tile->autorelease();
-    return tile;
+    return tern::autoreleasedOrNull(tile, tile->initWithPlayer(teamIndex, slot));
 }
 
 PlayerContainerLayer::~PlayerContainerLayer() {

@@ -5,6 +5,7 @@
 #include "game/menus/MenuNodes.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -27,9 +28,7 @@ QVGamepadButton* makeArrow() {
 SingleTeamPreselect* SingleTeamPreselect::createWithTeamIndex(int teamIndex, CharAnimationStyle style,
                                                               CharAnimationStyle ignored) {
     auto* chooser = new SingleTeamPreselect();
-    chooser->autorelease();
-    (void)chooser->initWithTeamIndex(teamIndex, style, ignored);
-    return chooser;
+    return tern::autoreleasedOrNull(chooser, chooser->initWithTeamIndex(teamIndex, style, ignored));
 }
 
 SingleTeamPreselect::~SingleTeamPreselect() { setBtnTeam(nullptr); }

@@ -9,14 +9,13 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/Create.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Sprite.h"
 
 StartLayer* StartLayer::createWithSize(const tern::Size& size) {
     auto* layer = new StartLayer();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 StartLayer::StartLayer() { gameLogLifecycle("StartLayer", "constructor"); }

@@ -15,6 +15,7 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -34,9 +35,7 @@ CharAnimationStyle TeamPreselectLayer::predefinedStyle1 = STYLE_UNDEFINED;
 
 TeamPreselectLayer* TeamPreselectLayer::createWithSize(const tern::Size& size) {
     auto* layer = new TeamPreselectLayer();
-    layer->autorelease();
-    (void)layer->initWithSize(size);
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 TeamPreselectLayer::TeamPreselectLayer() { gameLogLifecycle("TeamPreselectLayer", "constructor"); }
@@ -57,8 +56,9 @@ bool TeamPreselectLayer::initWithSize(const tern::Size& size) {
     if (predefinedStyle0 == STYLE_UNDEFINED) predefinedStyle0 = players->getPredefinedCharStyleByTeamIndex(0);
     if (predefinedStyle1 == STYLE_UNDEFINED) predefinedStyle1 = players->getPredefinedCharStyleByTeamIndex(1);
     setT0Preselect(SingleTeamPreselect::createWithTeamIndex(0, predefinedStyle0, predefinedStyle1));
-    addChild(_t0Preselect);
     setT1Preselect(SingleTeamPreselect::createWithTeamIndex(1, predefinedStyle1, predefinedStyle0));
+    if (!_t0Preselect || !_t1Preselect) return false;
+    addChild(_t0Preselect);
     addChild(_t1Preselect);
     _t0Preselect->setPosition(tern::Vec2(size.width / 4 + 4, size.height / 2));
     _t1Preselect->setPosition(tern::Vec2(size.width - size.width / 4 - 4, size.height / 2));

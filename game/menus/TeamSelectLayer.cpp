@@ -13,6 +13,7 @@
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
+#include "tern/base/Create.h"
 #include "tern/deprecated/String.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -32,9 +33,7 @@ tern::EventDispatcher* directorDispatcher() { return tern::Director::getInstance
 
 TeamSelectLayer* TeamSelectLayer::createWithSize(const tern::Size& size) {
     auto* layer = new TeamSelectLayer();
-    layer->autorelease();
-    (void)layer->initWithSize(size);
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 TeamSelectLayer::TeamSelectLayer() { gameLogLifecycle("TeamSelectLayer", "constructor"); }
@@ -61,9 +60,10 @@ bool TeamSelectLayer::initWithSize(const tern::Size& size) {
     if (column.height > kMaxColumnHeight) column.height = kMaxColumnHeight;
 
     setTsLeft(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(0) : nullptr));
+    setTsRight(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(1) : nullptr));
+    if (!_tsLeft || !_tsRight) return false;
     addChild(_tsLeft);
     _tsLeft->setPosition(tern::Vec2(size.width / 4, size.height / 2));
-    setTsRight(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(1) : nullptr));
     addChild(_tsRight);
     _tsRight->setPosition(tern::Vec2(size.width - size.width / 4, size.height / 2));
 

@@ -10,12 +10,11 @@
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "tern/base/Create.h"
 
 TeamSelectSlots* TeamSelectSlots::createWithSize(const tern::Size& size, TeamSlots* team) {
     auto* column = new TeamSelectSlots();
-    column->autorelease();
-    (void)column->initWithSize(size, team);
-    return column;
+    return tern::autoreleasedOrNull(column, column->initWithSize(size, team));
 }
 
 TeamSelectSlots::TeamSelectSlots() { gameLogLifecycle("TeamSelectSlots", "constructor"); }
@@ -51,6 +50,7 @@ bool TeamSelectSlots::initWithSize(const tern::Size& size, TeamSlots* team) {
             continue;
         }
         PlayerContainerLayer* tile = PlayerContainerLayer::createWithPlayer(team->teamIndex, slot);
+        if (!tile) return false;
         addChild(tile, slotIndex - kSlotsPerTeam);
         _tiles.push_back(tile);
         const tern::Size b = tile->getSize();

@@ -7,6 +7,7 @@
 #include "game/rules/SimpleNpcBehaviors.h"
 #include "game/rules/SoccerPlayerNpcBehavior.h"
 #include "game/rules/SupportNpcBehaviors.h"
+#include "tern/base/Create.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ DefaultNpcBehavior* NpcBehaviorFactory::createBehaviorByNpc(qvNpc* npc, const Np
     DefaultNpcBehavior* behavior = newBehavior(extras.behaviorIndex);
     if (!behavior) return nullptr;
     behavior->setPlayerExistance(players);
-    (void)behavior->initWithNpc(npc, extras, world);
-    behavior->autorelease();
-    return behavior;
+    return tern::autoreleasedOrNull(behavior, behavior->initWithNpc(npc, extras, world));
 }
 
 void NpcBehaviorFactory::install() { setNpcBehaviorMaker(makeBehavior); }

@@ -4,6 +4,7 @@
 #include "game/base/RetainedSetter.h"
 #include "tern/action/ActionIntervalAppearance.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/Create.h"
 #include "tern/scene/LayerColor.h"
 
 namespace {
@@ -31,9 +32,7 @@ HpBar* HpBar::create() { return createWithSize(tern::Size(50.0f, 12.0f)); }
 
 HpBar* HpBar::createWithSize(const tern::Size& size) {
     auto* bar = new HpBar();
-    (void)bar->initWithSize(size);
-    bar->autorelease();
-    return bar;
+    return tern::autoreleasedOrNull(bar, bar->initWithSize(size));
 }
 
 bool HpBar::initWithSize(const tern::Size& size) {

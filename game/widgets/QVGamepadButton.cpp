@@ -6,6 +6,7 @@
 #include "game/sound/SoundModel.h"
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/FocusFrame.h"
+#include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/scene/Layer.h"
 #include "tern/scene/Sprite.h"
@@ -31,21 +32,19 @@ void removeBorder(tern::Node* button) {
 QVGamepadButton* QVGamepadButton::create(const std::string& normalImage, const std::string& selectedImage,
                                          const std::string& disabledImage, TextureResType texType) {
     auto* button = new QVGamepadButton();
-    (void)button->init(normalImage, selectedImage, disabledImage, texType);
-    button->autorelease();
-    return button;
+    return tern::autoreleasedOrNull(button, button->init(normalImage, selectedImage, disabledImage, texType));
 }
 
 QVGamepadButton* QVGamepadButton::createWithLabel(const std::string& label, const std::string& fontFile, int fontSize) {
-    auto* button = new QVGamepadButton();
-    (void)button->init("btnAction_hover.png", "btnAction_press.png", "btnAction_press.png", TextureResType::LOCAL);
+    QVGamepadButton* button =
+        create("btnAction_hover.png", "btnAction_press.png", "btnAction_press.png", TextureResType::LOCAL);
+    if (!button) return nullptr;
     button->setScale9Enabled(true);
     button->setTitleFontSize(float(fontSize));
     button->setTitleFontName(fontFile);
     button->setTitleText(label);
     const tern::Size title = button->getTitleRenderer()->getContentSize();
     button->setContentSize(tern::Size(1.1f * title.width, 1.1f * title.height + 20));
-    button->autorelease();
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/widgets/ButtonContainer.h"
+#include "tern/base/Create.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerTouch.h"
 #include "tern/scene/LayerColor.h"
@@ -12,9 +13,7 @@ SwallowColorLayer::~SwallowColorLayer() { gameLogLifecycle("SwallowColorLayer", 
 
 SwallowColorLayer* SwallowColorLayer::createWithSize(const tern::Size& size) {
     auto* layer = new SwallowColorLayer();
-    (void)layer->initWithSize(size);
-    layer->autorelease();
-    return layer;
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 bool SwallowColorLayer::initWithSize(const tern::Size& size) {

@@ -1,8 +1,9 @@
 // The director's creation, frame, scene stack and teardown. The view, projection and matrix stacks
 // are in DirectorView.cpp.
 //
-// Subsystems that do not exist yet are reached through the seams at the top of this file; each
-// does nothing until its subsystem lands.
+// The debug console and the frame statistics' labels live in folders above this one: the director
+// makes them through the factories those folders install (setConsoleFactory, setStatsLabelsFactory)
+// and goes without them where none is installed.
 #include "tern/scene/Director.h"
 
 #include <algorithm>

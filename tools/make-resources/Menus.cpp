@@ -109,11 +109,18 @@ Picture controlsArt(int w, int h, Rgba background) {
         p.roundedBox(k.x, k.y, k.w, 60, 8, Rgba{230, 230, 230, 255}, kBlack, 3);
         p.textCentred(k.x + k.w / 2.0f, k.y + 30.0f, k.label, 2, kBlack);
     }
+    // What the keys do in a match, as the game does it: the first button fires only with a weapon in
+    // hand and sprints without one; weapons are picked up by walking over them; the second button
+    // drops the weapon or leaves the tank.
     p.textCentred(170, 250, "RUN", 3, kWhite, kBlack);
-    p.textCentred(540, 250, "FIRE", 3, kWhite, kBlack);
-    p.textCentred(730, 250, "PICK/DROP", 2, kWhite, kBlack);
-    p.textCentred(740, 55, "MENU", 2, kWhite, kBlack);
-    p.textCentred(w / 2.0f, h - 60.0f, "ARROWS RUN TOO - ENTER FIRES - MOUSE BUTTONS FIRE/PICK", 2, kWhite, kBlack);
+    p.textCentred(540, 245, "FIRE", 3, kWhite, kBlack);
+    p.textCentred(540, 278, "UNARMED: SPRINT", 2, kWhite, kBlack);
+    p.textCentred(730, 245, "DROP GUN", 2, kWhite, kBlack);
+    p.textCentred(730, 270, "LEAVE TANK", 2, kWhite, kBlack);
+    p.textCentred(740, 55, "PAUSE", 2, kWhite, kBlack);
+    p.textCentred(w / 2.0f, h - 42.0f, "WALK OVER A WEAPON TO PICK IT UP", 2, kWhite, kBlack);
+    p.textCentred(w / 2.0f, h - 18.0f, "ARROWS RUN TOO - ENTER IS SPACE - MOUSE BUTTONS ARE SPACE AND E", 2, kWhite,
+                  kBlack);
     return p;
 }
 
