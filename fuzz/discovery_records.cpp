@@ -7,7 +7,7 @@
 // ignore, a new browse, or an address text alone. Checks beyond the sanitizers: the list holds no
 // name twice and never the ignored one, every listed name has addresses, a name just resolved is
 // listed with its addresses unless the list is full, IPv4 addresses come before IPv6 ones, a new browse empties the
-// list but not the addresses by name; an endpoint has the port given, and a machine's address is its own.
+// list but not the addresses by name; an endpoint has the port given, and a plain address is its own.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -56,15 +56,10 @@ void checkAddressText(const std::string& text) {
         check(std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }),
               "an endpoint from a port that is not a number");
         check(endpoint.port() != 0 && endpoint.port() == std::stoi(port), "an endpoint on another port");
-        const asio::ip::address machine = machineOf(endpoint.address());
-        check(machineOf(machine) == machine, "a machine's address is not its own machine");
-        check(isLoopbackAddress(endpoint.address()) == isLoopbackAddress(plainAddress(endpoint.address())),
+        const asio::ip::address plain = plainAddress(endpoint.address());
+        check(plainAddress(plain) == plain, "a plain address is not its own plain address");
+        check(isLoopbackAddress(endpoint.address()) == isLoopbackAddress(plain),
               "a mapped address and its IPv4 address differ on loopback");
-        if (machine.is_v6()) {
-            const auto bytes = machine.to_v6().to_bytes();
-            check(std::all_of(bytes.begin() + 8, bytes.end(), [](uint8_t b) { return b == 0; }),
-                  "an IPv6 machine keeps its interface bits");
-        }
     }
 }
 
