@@ -33,3 +33,8 @@ void noteLanHostName(const std::string& hostName) {
     std::lock_guard<std::mutex> lock(lanNamesMutex());
     if (lanNames().size() < kMaxLanNames) lanNames().insert(hostName);
 }
+
+void forgetLanHostNames() {
+    std::lock_guard<std::mutex> lock(lanNamesMutex());
+    lanNames().clear();
+}

@@ -13,3 +13,6 @@ bool joinsThroughRelay(const std::string& hostName);
 // The LAN browser resolved a host of that name (with or without addresses); remembered for the
 // program's life, as the browser keeps its addresses. Any thread.
 void noteLanHostName(const std::string& hostName);
+// Forgets every name noted, as a new process starts: for a program (a test run) that plays one
+// session after another in one process. Any thread.
+void forgetLanHostNames();

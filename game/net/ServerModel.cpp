@@ -24,6 +24,8 @@ constexpr const char* kServiceType = "_grubbletondribblemark._tcp.";
 constexpr int kHostPort = 3000;
 // A ping whose pong has not come within this time is forgotten, and at most this many wait.
 constexpr int64_t kPingExpiryMs = 10000;
+// The number of the last ping sent, of the one shared model: each connection's first ping is 2.
+int lastPingSequence = 1;
 constexpr size_t kMaxPendingPings = 64;
 
 }  // namespace
@@ -183,6 +185,7 @@ void ServerModel::closeConnections(bool lost) {
     // its own.
     _lastApplyTime = 0;
     _pongDataList.clear();
+    lastPingSequence = 1;
     _pingCountdown = 1.0f;
     _mapRequestPending = false;
     PeerLogScope::forgetAll();
@@ -333,13 +336,12 @@ void ServerModel::removeClientSlots(const std::string& clientUID) {
 }
 
 void ServerModel::sendPingRequestToHost() {
-    static int sequenceCnt = 1;
     const int64_t now = TimeUtil::msNowServer();
     // Pings lost on the way are forgotten, so that the list stays short.
     std::erase_if(_pongDataList, [now](const PongData& entry) { return now - entry.sentTime > kPingExpiryMs; });
     if (_pongDataList.size() >= kMaxPendingPings) _pongDataList.erase(_pongDataList.begin());
     PingCommandRequest* request = PingCommandRequest::create();
-    request->sequenceNum = ++sequenceCnt;
+    request->sequenceNum = ++lastPingSequence;
     _pongDataList.push_back({request->sequenceNum, now, 0});
     sendCommandRequestToHost(request->toString());
 }
