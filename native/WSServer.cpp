@@ -292,12 +292,13 @@ private:
 class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
 public:
     Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
-             std::chrono::milliseconds slotlessGrace)
+             std::chrono::milliseconds slotlessGrace, BudgetClock budgetClock)
         : _acceptor(context),
           _retry(context),
           _reporter(std::move(reporter)),
           _joinTimeout(joinTimeout),
-          _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace) {}
+          _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace),
+          _budgetClock(std::move(budgetClock)) {}
 
     void start(const std::string& bindAddress, int port) {
         boost::system::error_code error;
@@ -364,7 +365,7 @@ public:
 
     void handshakeFailed(Session& session) override { forget(session); }
 
-    bool takes(Session& session, size_t bytes) override { return _budget.take(uid(session), bytes); }
+    bool takes(Session& session, size_t bytes) override { return _budget.take(uid(session), bytes, _budgetClock()); }
 
     void received(Session& session, std::string&& text) override {
         _reporter->send(bridge::kNativeServerHostReceiveMessage,
@@ -501,6 +502,7 @@ private:
     std::vector<std::shared_ptr<Session>> _handshaking;
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
     PeerMessageBudget _budget{"WSServer"};
+    BudgetClock _budgetClock;
     bool _running = false;
 };
 
@@ -512,7 +514,7 @@ void WSServer::start(int port) {
     stop();
     _reporter = std::make_shared<NativeReporter>();
     _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
-                                           NativeSettings::getSlotlessGrace());
+                                           NativeSettings::getSlotlessGrace(), _budgetClock);
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 

@@ -8,7 +8,9 @@
 // timeout (NativeSettings) is closed, and one address holds only a few of the connections at once.
 // When all are taken, a connection that holds no player's slot gives its place to a newcomer
 // (ConnectionPlaces). The host's own client is exempt from all this.
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,12 @@ public:
     WSServer(NetLoop& loop, std::string bindAddress = "");
     ~WSServer() override;
 
+    // The clock the peers' message budgets refill by (PeerMessageBudget), read on the loop's thread;
+    // a test sets its own so that what a flood gets through does not hang on the machine's speed.
+    // Taken by the next start().
+    using BudgetClock = std::function<std::chrono::steady_clock::time_point()>;
+    void setBudgetClock(BudgetClock clock) { _budgetClock = std::move(clock); }
+
     // Port 0 takes a free port; so does a port another program holds (with a log line). The port taken
     // is reported.
     void start(int port) override;
@@ -49,4 +57,5 @@ private:
     std::string _bindAddress;
     std::shared_ptr<Listener> _listener;
     std::shared_ptr<NativeReporter> _reporter;
+    BudgetClock _budgetClock = [] { return std::chrono::steady_clock::now(); };
 };

@@ -169,6 +169,9 @@ TEST(WSServer, APeersFloodStopsAtItsBudgetAndAnotherPeerIsStillHeard) {
         NativeLogCapture log;
         NetLoop loop;
         WSServer server(loop, "127.0.0.1");
+        // The budgets refill by a clock that stands still: however slowly this machine reads the
+        // flood, it goes past the burst.
+        server.setBudgetClock([at = std::chrono::steady_clock::now()] { return at; });
         int port = startServer(server, messages);
         WsPeer flood, fine;
         ASSERT_TRUE(flood.connect("127.0.0.1", port));
