@@ -72,9 +72,18 @@ std::string encodeQueryValues(const std::string& query) {
 
 }  // namespace
 
+namespace {
+GlobalLevelModel* s_sharedInstance = nullptr;
+}  // namespace
+
 GlobalLevelModel* GlobalLevelModel::sharedInstance() {
-    static GlobalLevelModel* instance = new GlobalLevelModel();
-    return instance;
+    if (!s_sharedInstance) s_sharedInstance = new GlobalLevelModel();
+    return s_sharedInstance;
+}
+
+void GlobalLevelModel::forgetSharedInstance() {
+    if (s_sharedInstance) s_sharedInstance->release();
+    s_sharedInstance = nullptr;
 }
 
 GlobalLevelModel::GlobalLevelModel() {

@@ -20,6 +20,9 @@ public:
 
     // Created by the first call, which reads and writes the persisted files; never destroyed.
     static GlobalLevelModel* sharedInstance();
+    // Tests: lets the shared model go, so that the next call starts anew on the writable path then
+    // current, as a new process would. Nothing may hold the old one.
+    static void forgetSharedInstance();
 
     // A model that has done the start-up work on the files: creates the game's folder, records the
     // default level result, counts this start in the user data and reads the coins. Tests make

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,24 @@ public:
     bool hosting = false;
     bool published = false;
     std::vector<std::string> calls;
+};
+
+// Unsets an environment variable for its lifetime: the window tests after it need the display back.
+class WithoutEnv {
+public:
+    explicit WithoutEnv(const char* name) : _name(name) {
+        if (const char* value = std::getenv(name)) _saved = value;
+        unsetenv(name);
+    }
+    ~WithoutEnv() {
+        if (_saved) setenv(_name, _saved->c_str(), 1);
+    }
+    WithoutEnv(const WithoutEnv&) = delete;
+    WithoutEnv& operator=(const WithoutEnv&) = delete;
+
+private:
+    const char* _name;
+    std::optional<std::string> _saved;
 };
 
 }  // namespace
@@ -214,8 +233,8 @@ TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
 TEST(AppDelegate, LaunchWithoutAWindowLogsAndRunReturnsOne) {
     TempFolder folder;
     // No display: GLFW cannot open a window.
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    const WithoutEnv noX("DISPLAY");
+    const WithoutEnv noWayland("WAYLAND_DISPLAY");
     tern::test::LogCapture log;
     const NpcExtras idle = NpcExtras::createExtras(false, BEHAVIOR_IDLE);
     EXPECT_EQ(makeNpcBehavior(nullptr, idle, nullptr, nullptr), nullptr);

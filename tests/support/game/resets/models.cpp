@@ -1,7 +1,8 @@
 // After each test of a binary that links game/models: no gamepad, level model or applied item of the
-// test is left. The global model is not made here: its first use reads and writes the game's files,
-// which a later test may expect its own launch to do.
+// test is left. Nor is the global model: the next test's first use makes it anew, reading and writing
+// the files of that test's writable path, as its own launch would.
 #include "game/models/GamepadModel.h"
+#include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
 #include "game/models/LevelModel.h"
 #include "support/EachTestAlone.h"
@@ -12,6 +13,7 @@ const bool kAdded = tern::test::afterEachTest([] {
     LevelModel::removeAllModels();
     GamepadModel::sharedInstance()->removeAll();
     ItemModel::sharedInstance()->removeAppliedItems();
+    GlobalLevelModel::forgetSharedInstance();
 });
 
 }  // namespace
