@@ -137,9 +137,12 @@ void ServerModel::publishCurrentHost(bool publish) {
 void ServerModel::sendHostServiceListRequest(bool update) {
     if (update == _isBrowsingHosts) return;
     gameLog("ServerModel::sendHostServiceListRequest %i", update ? 1 : 0);
+    const bool hadHosts = !_localHostList.empty() || !_onlineHostList.empty();
     _localHostList.clear();
     _onlineHostList.clear();
     _isBrowsingHosts = update;
+    // A screen that lists hosts drops those of an earlier browse (or that came in between) at once.
+    if (hadHosts) dispatchEvent(EventNames::HOST_UPDATE_SERVICE_LIST, nullptr);
     tern::Scene* scene = tern::Director::getInstance()->getRunningScene();
     if (!scene) {
         sendHostListUpdate();
