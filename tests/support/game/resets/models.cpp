@@ -1,6 +1,7 @@
 // After each test of a binary that links game/models: no gamepad, level model or applied item of the
 // test is left. Nor is the global model: the next test's first use makes it anew, reading and writing
-// the files of that test's writable path, as its own launch would.
+// the files of that test's writable path, as its own launch would. No web endpoint or request sender
+// of the test is left either (the tests' build has none).
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
@@ -14,6 +15,8 @@ const bool kAdded = tern::test::afterEachTest([] {
     GamepadModel::sharedInstance()->removeAll();
     ItemModel::sharedInstance()->removeAppliedItems();
     GlobalLevelModel::forgetSharedInstance();
+    GlobalLevelModel::setWebEndpoint("");
+    GlobalLevelModel::setRequestSender(nullptr);
 });
 
 }  // namespace
