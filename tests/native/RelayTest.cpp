@@ -116,6 +116,7 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
         {{"u2;lf!\n"}, {{"u2", "lf"}}},                    // a line ended by LF alone
         {{"ping!u2;after!\r\n"}, {{"u2", "after"}}},       // one field: invalid, the next still counts
         {{";x!u2;y!\r\n"}, {{"u2", "y"}}},                 // no sender
+        {{std::string("\0u9;open!\0u9;x!u2;y!\r\n", 22)}, {{"u2", "y"}}},  // a sender with a NUL
         {{"u2;\xff\xfe!u2;next!\r\n"}, {{"u2", "next"}}},  // not UTF-8
         {{std::string(kMaxMemberFrameBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"},
          {{"u2", "ok"}}},  // no request is as long
