@@ -458,8 +458,13 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson:
         match->removeGamepadName(gamepadName);
     }
     // A summary, not the record: a client can ask for joins far faster than anyone reads records.
-    gameLog("ServerModel: join of gamepad \"%s\" from client %s %s; %i people in the match", gamepadName.c_str(),
-            clientUID.c_str(), joined ? "seated" : "found no slot", match->getTotalUsers());
+    if (joined) {
+        gameLog("ServerModel: join of gamepad \"%s\" from client %s seated in slot %i; %i people in the match",
+                gamepadName.c_str(), clientUID.c_str(), joined->slotUid, match->getTotalUsers());
+    } else {
+        gameLog("ServerModel: join of gamepad \"%s\" from client %s found no slot; %i people in the match",
+                gamepadName.c_str(), clientUID.c_str(), match->getTotalUsers());
+    }
 }
 
 void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjson::Value& doc) {
