@@ -103,7 +103,9 @@ std::string escapeRelayBody(std::string_view body) {
 }
 
 bool isRelayField(std::string_view text) {
-    return !text.empty() && text.find_first_of(";!\r\n") == std::string_view::npos && isValidUtf8(text);
+    // A NUL would cut the id short wherever it is passed on as a C string.
+    static constexpr std::string_view kSeparators(";!\r\n\0", 5);
+    return !text.empty() && text.find_first_of(kSeparators) == std::string_view::npos && isValidUtf8(text);
 }
 
 bool isValidUtf8(std::string_view text) {

@@ -93,7 +93,7 @@ void RelayLink::onLine(std::string&& line) {
             }
             continue;
         }
-        if (fields.size() < 2 || fields[0].empty()) {
+        if (fields.size() < 2 || !isRelayField(fields[0])) {
             if (_invalidLog.pass(held)) {
                 logLine((std::string(_owner) + " invalid message").c_str(), text, held, "invalid frames");
             }

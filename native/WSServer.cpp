@@ -94,7 +94,6 @@ public:
             asio::ip::address address, bool own)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
-          _readPause(_ws.get_executor()),
           _owner(std::move(owner)),
           _log(std::move(log)),
           _address(address),
@@ -158,7 +157,6 @@ public:
         if (_shut) return;
         _shut = true;
         _joinTimer.cancel();
-        _readPause.cancel();
         if (!_open) return closeSocket();
         _open = false;
         _ws.async_close(websocket::close_code::going_away,
@@ -184,6 +182,9 @@ private:
         });
     }
 
+    // One message at a time, of at most a request's size: every connection's reads take turns on the
+    // network thread, so one peer's bulk holds up no other. What its budget does not take is read and
+    // dropped rather than left waiting, so that its later messages do not queue behind its bulk.
     void read() {
         _ws.async_read(_buffer, [self = shared_from_this()](const beast::error_code& error, size_t) {
             auto owner = self->_owner.lock();
@@ -198,21 +199,7 @@ private:
                 self->binaryDropped();
             }
             self->_buffer.consume(bytes);
-            if (self->_shut) return;
-            if (taken) return self->read();
-            self->pauseReading(bytes);
-        });
-    }
-
-    // A peer past its budget is not read until it has earned back what its dropped message would have
-    // cost: the rest of its bulk waits in its own socket, and costs this thread nothing meanwhile.
-    void pauseReading(size_t bytes) {
-        const double seconds =
-            std::max(1.0 / PeerMessageBudget::kMessagesPerSecond, double(bytes) / PeerMessageBudget::kBytesPerSecond);
-        _readPause.expires_after(
-            std::chrono::duration_cast<asio::steady_timer::duration>(std::chrono::duration<double>(seconds)));
-        _readPause.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
-            if (!error && !self->_shut) self->read();
+            if (!self->_shut) self->read();
         });
     }
 
@@ -261,14 +248,12 @@ private:
 
     void closeSocket() {
         _joinTimer.cancel();
-        _readPause.cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(_ws).socket().close(ignored);
     }
 
     websocket::stream<beast::tcp_stream> _ws;
     asio::steady_timer _joinTimer;
-    asio::steady_timer _readPause;
     beast::flat_buffer _buffer;
     std::weak_ptr<SessionOwner> _owner;
     std::shared_ptr<LogGate> _log;                          // the server's, for lines about this connection

@@ -125,7 +125,15 @@ for _ in $(seq 1 600); do
   grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" && break
   sleep 0.1
 done
-click 870 483
+sleep 1.5 # the list's row slides in
+# The list's first row: below the panel in newer layouts, on it in older ones.
+for row in 223 483; do
+  click 870 "$row"
+  for _ in $(seq 1 50); do
+    logged "Connect2ServerCMD::onHostConnectionEstablished()" && break 2
+    sleep 0.1
+  done
+done
 wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
 wait_for "TeamSelectLayer - constructor"
 click 1110 537 # the first slot of team 1

@@ -28,3 +28,14 @@ check "no DISPLAY" -u DISPLAY
 display=:899
 while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((${display#:} - 1)); done
 check "DISPLAY=$display with no server" DISPLAY="$display"
+
+# An X server that wants authorisation this program does not have: Xlib's own complaints stay off
+# standard error too.
+display=:$((${display#:} - 1))
+while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((${display#:} - 1)); done
+xauth -q -f "$WORK/cookie" add "$display" . "$(mcookie)" 2>/dev/null
+Xvfb "$display" -auth "$WORK/cookie" -nolisten tcp >/dev/null 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -rf "$WORK"' EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+check "DISPLAY=$display refusing this program" DISPLAY="$display" XAUTHORITY=/dev/null

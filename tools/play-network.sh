@@ -179,8 +179,8 @@ click 1110 537
 wait_for "-> slot 5"
 
 use_game host
-# The host's record of the match has a human player in team 1's first slot.
-wait_for '"team1":{"teamName":"","teamIndex":1,"playerSlotList":[{"type":2'
+# The host seated the client's player in team 1's first slot.
+wait_for 'seated in slot 5;'
 shot host-players-joined
 # ADD COM, once per team (PLAY_FILL_TEAMS set: until each team has four players).
 ADDS=1

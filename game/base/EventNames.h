@@ -1,6 +1,7 @@
 #pragma once
-// The names of the events that cross game folders. A listener must use the very string the poster
-// uses (misspellings included), so both sides take it from here.
+// The names of the game's events. A listener must use the very string the poster uses (misspellings
+// included), so both sides take it from here; tools/check-event-names.sh finds a name written as a
+// string anywhere else in game/ or native/.
 
 namespace EventNames {
 

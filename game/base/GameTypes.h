@@ -41,6 +41,8 @@ enum GameElementType : int32_t {
     ELEMENT_MOBILE_GUN = 34,
     ELEMENT_SOCCER_BALL = 35,
 };
+// No kind: what fills the unused places of a query for elements of up to five kinds.
+inline constexpr GameElementType kNoElementType = GameElementType(0);
 
 // The weapon a moveable element carries; 11, 14, 15 and unlisted numbers build no weapon.
 enum WeaponType : int32_t {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr GameElementType kNone = GameElementType(0);
-
 tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
 
 }  // namespace
@@ -50,8 +48,10 @@ void BattlearenaBehavior::removeAllEventListeners() {
 void BattlearenaBehavior::setElements2DefaultPos() {
     if (!_world) return;
     tern::Vector<StaticElement*> points[2] = {
-        _world->getStaticElementListByType(ELEMENT_SENSOR_SPAWN_TEAM0, kNone, kNone, kNone, kNone),
-        _world->getStaticElementListByType(ELEMENT_SENSOR_SPAWN_TEAM1, kNone, kNone, kNone, kNone)};
+        _world->getStaticElementListByType(ELEMENT_SENSOR_SPAWN_TEAM0, kNoElementType, kNoElementType, kNoElementType,
+                                           kNoElementType),
+        _world->getStaticElementListByType(ELEMENT_SENSOR_SPAWN_TEAM1, kNoElementType, kNoElementType, kNoElementType,
+                                           kNoElementType)};
     if (points[0].empty()) {
         gameLog("BattlearenaBehavior: no spawn position defined for team 0/a/blue; nobody is moved");
         return;
@@ -62,8 +62,8 @@ void BattlearenaBehavior::setElements2DefaultPos() {
     }
     int64_t cursor[2] = {0, 0};
     ServerModel* server = ServerModel::sharedInstace();
-    tern::Vector<DefaultElementLayer*> elements =
-        _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
+        ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType);
     for (DefaultElementLayer* listed : elements) {
         auto* moveable = dynamic_cast<MoveableElementLayer*>(listed);
         if (!moveable) continue;

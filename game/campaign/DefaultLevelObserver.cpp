@@ -46,6 +46,6 @@ void DefaultLevelObserver::applyDefinedAction(tern::Ref* parameter) {
 DefaultElementLayer* DefaultLevelObserver::getSomePlayer() {
     if (!_world) return nullptr;
     tern::Vector<DefaultElementLayer*> players = _world->getElementLayerListByType(
-        ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, GameElementType(0), GameElementType(0), GameElementType(0));
+        ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType, kNoElementType);
     return players.empty() ? nullptr : players.at(0);
 }

@@ -68,9 +68,8 @@ void ActionSpeech::run() {
         wanted = number->getValue();
     }
     if (!_world) return;
-    constexpr GameElementType kNone = GameElementType(0);
-    tern::Vector<DefaultElementLayer*> soldiers =
-        _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNone, kNone, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> soldiers = _world->getElementLayerListByType(
+        ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     for (DefaultElementLayer* soldier : soldiers) {
         if (!soldier) continue;
         if (wanted != -1 && soldier->_elementMapID != wanted) continue;

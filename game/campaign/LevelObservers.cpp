@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr GameElementType kNone = GameElementType(0);
-
 tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
 
 }  // namespace
@@ -92,7 +90,10 @@ void KillAllNpcsObserver::update(float dt) {
     if (!(_checkTimer < 0.0f)) return;
     _checkTimer = 2.0f;
     if (!_world) return;
-    if (_world->getElementLayerListByType(ELEMENT_NPC_TANK, ELEMENT_NPC_SOLDIER, kNone, kNone, kNone).empty()) {
+    if (_world
+            ->getElementLayerListByType(ELEMENT_NPC_TANK, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType,
+                                        kNoElementType)
+            .empty()) {
         applyDefinedAction(nullptr);
     }
 }
@@ -119,8 +120,8 @@ void NpcDistanceObserver::update(float dt) {
     DefaultElementLayer* player = getSomePlayer();
     if (!player) return;
     const tern::Vec2 playerPosition = player->getElementPosition();
-    tern::Vector<DefaultElementLayer*> enemies =
-        _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_NPC_TANK, kNone, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> enemies = _world->getElementLayerListByType(
+        ELEMENT_NPC_SOLDIER, ELEMENT_NPC_TANK, kNoElementType, kNoElementType, kNoElementType);
     for (DefaultElementLayer* enemy : enemies) {
         if (!enemy) continue;
         if (_elementMapID != -1 && enemy->_elementMapID != _elementMapID) continue;

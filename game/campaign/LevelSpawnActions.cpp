@@ -12,11 +12,10 @@
 
 namespace {
 
-constexpr GameElementType kNone = GameElementType(0);
-
 tern::Vector<StaticElement*> spawnPoints(qvGameWorld* world) {
     if (!world) return {};
-    return world->getStaticElementListByType(ELEMENT_SENSOR_NPC_SPAWN, kNone, kNone, kNone, kNone);
+    return world->getStaticElementListByType(ELEMENT_SENSOR_NPC_SPAWN, kNoElementType, kNoElementType, kNoElementType,
+                                             kNoElementType);
 }
 
 }  // namespace
@@ -62,8 +61,8 @@ void ActionWaveSpawn::spawnNextNpc() {
     gameLog("ActionWaveSpawn::spawnNextNpc");
     if (!_world) return;
     tern::Vector<StaticElement*> points = spawnPoints(_world);
-    tern::Vector<DefaultElementLayer*> enemies =
-        _world->getElementLayerListByType(ELEMENT_NPC_TANK, ELEMENT_NPC_SOLDIER, ELEMENT_BOSS_NPC, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> enemies = _world->getElementLayerListByType(
+        ELEMENT_NPC_TANK, ELEMENT_NPC_SOLDIER, ELEMENT_BOSS_NPC, kNoElementType, kNoElementType);
     if (enemies.size() > kMaxEnemiesAlive) return;
     for (StaticElement* point : points) {
         if (_spawnedNpcs >= _waveData.getTotalNpcs()) {

@@ -124,21 +124,21 @@ void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeComm
 
 void ApplyGameModeUpdateCMD::celebrate(int team) {
     for (DefaultElementLayer* element : getWorld()->getElementLayerListByType(
-             ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, GameElementType(0), GameElementType(0), GameElementType(0))) {
+             ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType)) {
         auto* character = dynamic_cast<CharElementLayer*>(element);
         if (!character) continue;
         character->setSpeed(0.0f, true);
         if (team == -1 || character->getTeamIndex() == team) character->celebrate();
     }
     for (DefaultElementLayer* tank : getWorld()->getElementLayerListByType(
-             ELEMENT_PLAYER_TANK, GameElementType(0), GameElementType(0), GameElementType(0), GameElementType(0))) {
+             ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
         stop(tank);
     }
 }
 
 void ApplyGameModeUpdateCMD::explode() {
     for (DefaultElementLayer* element : getWorld()->getElementLayerListByType(
-             ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, GameElementType(0), GameElementType(0), GameElementType(0))) {
+             ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType)) {
         auto* character = dynamic_cast<CharElementLayer*>(element);
         if (!character) continue;
         character->setSpeed(0.0f, true);

@@ -65,7 +65,7 @@ void ApplyElementRemoveCMD::run(void* command) {
 
 VehicleElementLayer* ApplyElementRemoveCMD::getVehicleIfCharUIDEquals(int uid) {
     tern::Vector<DefaultElementLayer*> vehicles = getWorld()->getElementLayerListByType(
-        ELEMENT_BOSS_NPC, ELEMENT_NPC_TANK, ELEMENT_PLAYER_TANK, GameElementType(0), GameElementType(0));
+        ELEMENT_BOSS_NPC, ELEMENT_NPC_TANK, ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType);
     for (DefaultElementLayer* element : vehicles) {
         auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
         if (vehicle && !vehicle->isEmpty() && vehicle->getChar()->getElementUID() == uid) return vehicle;

@@ -66,7 +66,7 @@ DefaultElementLayer* ApplyElementPropertyUpdateCMD::findElement(int uid) {
     if (DefaultElementLayer* element = getWorld()->getElementLayerByUID(uid)) return element;
     // A character driving a tank is not listed in the world.
     for (DefaultElementLayer* element : getWorld()->getElementLayerListByType(
-             ELEMENT_PLAYER_TANK, GameElementType(0), GameElementType(0), GameElementType(0), GameElementType(0))) {
+             ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
         auto* tank = dynamic_cast<VehicleElementLayer*>(element);
         if (tank && !tank->isEmpty() && tank->getChar()->getElementUID() == uid) return tank->getChar();
     }

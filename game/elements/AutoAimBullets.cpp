@@ -12,10 +12,6 @@
 #include "game/elements/qvGameWorld.h"
 #include "tern/base/Create.h"
 
-namespace {
-constexpr GameElementType kNone = GameElementType(0);
-}  // namespace
-
 AutoAimBullets::AutoAimBullets() { gameLogLifecycle("AutoAimBullets", "constructor"); }
 AutoAimBullets::~AutoAimBullets() { gameLogLifecycle("AutoAimBullets", "destructor"); }
 
@@ -61,8 +57,10 @@ void AutoAimBullets::update(float dt) {
     if (!(_updateCountdown < 0.0f)) return;
     _updateCountdown = GameSettings::autoAimUpdateIntervalSec();
     if (!_world) return;
-    auto characters = _world->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNone, kNone, kNone);
-    auto bullets = _world->getElementLayerListByType(ELEMENT_BULLET, kNone, kNone, kNone, kNone);
+    auto characters = _world->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType,
+                                                        kNoElementType, kNoElementType);
+    auto bullets = _world->getElementLayerListByType(ELEMENT_BULLET, kNoElementType, kNoElementType, kNoElementType,
+                                                     kNoElementType);
     if (characters.empty() || bullets.empty()) return;
     for (DefaultElementLayer* element : bullets) {
         auto* bullet = dynamic_cast<BulletElementLayer*>(element);

@@ -67,7 +67,7 @@ bool GunAimHelper::checkElement2Add(DefaultElementLayer* element, int uid, int o
 tern::Vector<DefaultElementLayer*> GunAimHelper::getElements2ShootAt4Npcs(qvGameWorld* world, int uid, int ownerUid) {
     tern::Vector<DefaultElementLayer*> result;
     if (!world) return result;
-    GameElementType none = GameElementType(0);
+    GameElementType none = kNoElementType;
     auto first = world->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, none, none, none);
     auto second =
         world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_MOBILE_GUN, ELEMENT_NPC_TANK, none, none);
@@ -79,7 +79,7 @@ tern::Vector<DefaultElementLayer*> GunAimHelper::getElements2ShootAt4Npcs(qvGame
 tern::Vector<DefaultElementLayer*> GunAimHelper::getElements2ShootAt4Player(qvGameWorld* world, int uid, int ownerUid) {
     tern::Vector<DefaultElementLayer*> result;
     if (!world) return result;
-    GameElementType none = GameElementType(0);
+    GameElementType none = kNoElementType;
     auto first = world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_MOBILE_GUN, ELEMENT_NPC_TANK,
                                                   ELEMENT_BOSS_NPC, none);
     auto second =

@@ -77,7 +77,7 @@ protected:
 
     tern::Vec2 _position;
     tern::Size _size;
-    GameElementType _sensorType = GameElementType(0);
+    GameElementType _sensorType = kNoElementType;
 };
 
 // A 50-point area that reports contacts with what a wall stops, without stopping anything.

@@ -90,7 +90,7 @@ tern::Vec2 PlayerMarkerLayer::markerPointOf(tern::Node* element, float top) {
 void PlayerMarkerLayer::computeTargets() {
     if (!_world) return;
     tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
-        ELEMENT_PLAYER_TANK, ELEMENT_PLAYER_CHAR, GameElementType(0), GameElementType(0), GameElementType(0));
+        ELEMENT_PLAYER_TANK, ELEMENT_PLAYER_CHAR, kNoElementType, kNoElementType, kNoElementType);
     _highestFigureTop = 0.0f;
     for (DefaultElementLayer* element : elements) {
         if (element->isVehicle(-1)) {
@@ -199,7 +199,7 @@ void PlayerMarkerLayer::setMarkersTargetPosition(tern::Node* marker, const tern:
 bool PlayerMarkerLayer::hasElementByGamepadName(const std::string& gamepadName) {
     if (!_world) return false;
     tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
-        ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, GameElementType(0), GameElementType(0), GameElementType(0));
+        ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType, kNoElementType);
     for (DefaultElementLayer* element : elements) {
         if (element->isChar(-1)) {
             auto* character = dynamic_cast<CharElementLayer*>(element);

@@ -212,8 +212,8 @@ tern::Vec2 IngameLayer::getRandSpawnPoint(int teamIndex) {
     const GameElementType kind = teamIndex == 0 ? ELEMENT_SENSOR_SPAWN_TEAM0 : ELEMENT_SENSOR_SPAWN_TEAM1;
     const tern::Size size = getSize();
     if (!_map) return tern::Vec2(size.width / 2, size.height / 2);
-    tern::Vector<StaticElement*> spawns = _map->getStaticElementListByType(kind, GameElementType(0), GameElementType(0),
-                                                                           GameElementType(0), GameElementType(0));
+    tern::Vector<StaticElement*> spawns =
+        _map->getStaticElementListByType(kind, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     if (spawns.empty()) return tern::Vec2(size.width / 2, size.height / 2);
     const size_t count = size_t(spawns.size());
     const size_t index = std::min(size_t(float(count) * drawUnit()), count - 1);
@@ -274,7 +274,7 @@ void IngameLayer::logPositions(float dt) {
     _positionLogCountdown = float(periodMs) / 1000.0f;
     std::string line = "IngameLayer positions:";
     char part[160];
-    const GameElementType none = GameElementType(0);
+    const GameElementType none = kNoElementType;
     for (DefaultElementLayer* ball : _map->getElementLayerListByType(ELEMENT_SOCCER_BALL, none, none, none, none)) {
         const tern::Vec2 at = ball->getPosition();
         snprintf(part, sizeof(part), " ball (%.0f, %.0f)", double(at.x), double(at.y));
@@ -331,7 +331,7 @@ std::vector<tern::Vec2> IngameLayer::getComponentPositionsForFocus(CamMovementMo
         return positions;
     }
     if (!_map) return positions;
-    const GameElementType none = GameElementType(0);
+    const GameElementType none = kNoElementType;
     if (mode == CAM_MODE_FOLLOW_BALL) {
         for (DefaultElementLayer* ball : _map->getElementLayerListByType(ELEMENT_SOCCER_BALL, none, none, none, none)) {
             positions.push_back(ball->getPosition());
@@ -416,7 +416,7 @@ bool IngameLayer::playerAlive() {
 tern::Vector<DefaultElementLayer*> IngameLayer::getPlayersElements() {
     tern::Vector<DefaultElementLayer*> list;
     if (!_map) return list;
-    const GameElementType none = GameElementType(0);
+    const GameElementType none = kNoElementType;
     for (DefaultElementLayer* gun : _map->getElementLayerListByType(ELEMENT_MOBILE_GUN, none, none, none, none)) {
         list.pushBack(gun);
     }

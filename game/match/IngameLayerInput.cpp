@@ -223,7 +223,7 @@ void IngameLayer::onUpdateWeaponDirectionRequest(UpdateWeaponDirectionRequest* r
 
 void IngameLayer::onExitVehicleRequest(ExitVehicleCommandRequest* request) {
     if (!_map) return;
-    const GameElementType none = GameElementType(0);
+    const GameElementType none = kNoElementType;
     for (DefaultElementLayer* element : _map->getElementLayerListByType(ELEMENT_PLAYER_TANK, none, none, none, none)) {
         auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
         if (!vehicle || !vehicle->getChar() || vehicle->getElementUID() != request->vehicleUID) continue;

@@ -100,7 +100,7 @@ void IngameLayer::onCollectKey() { GlobalLevelModel::sharedInstance()->openDoors
 
 void IngameLayer::onOpenDoors(int number) {
     if (!_map) return;
-    const GameElementType none = GameElementType(0);
+    const GameElementType none = kNoElementType;
     for (DefaultElementLayer* element : _map->getElementLayerListByType(ELEMENT_DOOR, none, none, none, none)) {
         auto* door = dynamic_cast<DoorElementLayer*>(element);
         // Doors carry no number of their own on these maps: every door is door 0.

@@ -2,6 +2,7 @@
 // to its kind's handler on the client (host commands) or on the host (requests).
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "game/base/EventNames.h"
@@ -290,9 +291,10 @@ void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
     // its sending, and taking it would undo whatever the host changed since (a second join in the
     // same frame would lose the first).
     if (!_deviceIsHost) setArenaMatchData(command->getData());
-    // A client asking for joins again and again makes the host send a record each frame; the screens
-    // that show it log a few lines each time.
-    PeerLogScope scope(kMatchRecordLogKey);
+    // A client asking for joins again and again makes the host send a record each frame; the host's
+    // screens that show it log a few lines each time.
+    std::optional<PeerLogScope> scope;
+    if (_deviceIsHost) scope.emplace(kMatchRecordLogKey);
     dispatchEvent(EventNames::APPLY_MATCH_DATA, static_cast<tern::Ref*>(command));
 }
 
@@ -456,8 +458,13 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson:
         match->removeGamepadName(gamepadName);
     }
     // A summary, not the record: a client can ask for joins far faster than anyone reads records.
-    gameLog("ServerModel: join of gamepad \"%s\" from client %s %s; %i people in the match", gamepadName.c_str(),
-            clientUID.c_str(), joined ? "seated" : "found no slot", match->getTotalUsers());
+    if (joined) {
+        gameLog("ServerModel: join of gamepad \"%s\" from client %s seated in slot %i; %i people in the match",
+                gamepadName.c_str(), clientUID.c_str(), joined->slotUid, match->getTotalUsers());
+    } else {
+        gameLog("ServerModel: join of gamepad \"%s\" from client %s found no slot; %i people in the match",
+                gamepadName.c_str(), clientUID.c_str(), match->getTotalUsers());
+    }
 }
 
 void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjson::Value& doc) {

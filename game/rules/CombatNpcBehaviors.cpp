@@ -169,7 +169,7 @@ ZombieNpcBehavior::~ZombieNpcBehavior() { gameLogLifecycle("ZombieNpcBehavior", 
 
 DefaultElementLayer* ZombieNpcBehavior::getNextEmptyVehicleByDistance(float maxDistance) {
     for (DefaultElementLayer* element : _world->getElementLayerListByType(
-             ELEMENT_PLAYER_TANK, GameElementType(0), GameElementType(0), GameElementType(0), GameElementType(0))) {
+             ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
         auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
         if (vehicle && vehicle->isEmpty() && distanceTo(vehicle->getElementPosition()) < maxDistance) return vehicle;
     }

@@ -10,12 +10,6 @@
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
 
-namespace {
-
-constexpr GameElementType kNone = GameElementType(0);
-
-}  // namespace
-
 RefereeNpcBehavior::RefereeNpcBehavior() { gameLogLifecycle("RefereeNpcBehavior", "constructor"); }
 RefereeNpcBehavior::~RefereeNpcBehavior() { gameLogLifecycle("RefereeNpcBehavior", "destructor"); }
 
@@ -71,8 +65,8 @@ void RefereeNpcBehavior::update(float dt) {
 }
 
 void RefereeNpcBehavior::followBall() {
-    tern::Vector<DefaultElementLayer*> balls =
-        _world->getElementLayerListByType(ELEMENT_SOCCER_BALL, kNone, kNone, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> balls = _world->getElementLayerListByType(
+        ELEMENT_SOCCER_BALL, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     DefaultElementLayer* ball = nullptr;
     if (balls.size() == 1) {
         ball = balls.at(0);
@@ -91,8 +85,8 @@ void RefereeNpcBehavior::followBall() {
 
 void RefereeNpcBehavior::checkFouls() {
     const tern::Vec2 p = getPosition();
-    for (DefaultElementLayer* element :
-         _world->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNone, kNone, kNone)) {
+    for (DefaultElementLayer* element : _world->getElementLayerListByType(
+             ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType)) {
         auto* character = dynamic_cast<CharElementLayer*>(element);
         if (!character || character->getPosition().distance(p) >= kFollowDistance) continue;
         const bool falling = character->isFalling();

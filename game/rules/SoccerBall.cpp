@@ -27,8 +27,6 @@
 #include "tern/scene/Scene.h"
 
 namespace {
-
-constexpr GameElementType kNone = GameElementType(0);
 constexpr int kAngleUnchanged = ElementBodyUpdateCommand::kUndefinedAngle;
 constexpr int kKickSprite = 1;
 constexpr int kKickSpriteZ = 10020;
@@ -58,9 +56,10 @@ PlayerStats* statsOf(int charUID) { return ServerModel::sharedInstance()->getPla
 }  // namespace
 
 void SoccerBehavior::updateSoccerBall() {
-    tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(kNone, kNone, kNone, kNone, kNone);
-    tern::Vector<StaticElement*> goals =
-        _world->getStaticElementListByType(ELEMENT_SENSOR_GOAL_TEAM0, ELEMENT_SENSOR_GOAL_TEAM1, kNone, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
+        kNoElementType, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
+    tern::Vector<StaticElement*> goals = _world->getStaticElementListByType(
+        ELEMENT_SENSOR_GOAL_TEAM0, ELEMENT_SENSOR_GOAL_TEAM1, kNoElementType, kNoElementType, kNoElementType);
     std::vector<SoccerBallElementLayer*> balls;
     for (DefaultElementLayer* element : elements) {
         if (auto* ball = dynamic_cast<SoccerBallElementLayer*>(element)) balls.push_back(ball);
@@ -226,8 +225,8 @@ void SoccerBehavior::placeElement(int elementUID, const tern::Vec2& position) {
 void SoccerBehavior::setElements2DefaultPos() {
     ServerModel* model = ServerModel::sharedInstance();
     tern::Vector<StaticElement*> ballSpots = markers(ELEMENT_SENSOR_BALL_SPAWN);
-    tern::Vector<DefaultElementLayer*> balls =
-        _world->getElementLayerListByType(ELEMENT_SOCCER_BALL, kNone, kNone, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> balls = _world->getElementLayerListByType(
+        ELEMENT_SOCCER_BALL, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     if (ballSpots.empty()) {
         gameLog("SoccerBehavior::setElements2DefaultPos the map has no ball spot; the ball stays");
     } else if (!balls.empty()) {
@@ -243,8 +242,8 @@ void SoccerBehavior::setElements2DefaultPos() {
         }
     }
     size_t spawnIndex[2] = {0, 0};
-    tern::Vector<DefaultElementLayer*> players =
-        _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> players = _world->getElementLayerListByType(
+        ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType);
     for (DefaultElementLayer* element : players) {
         CharElementLayer* character = dynamic_cast<CharElementLayer*>(element);
         if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
@@ -276,8 +275,8 @@ void SoccerBehavior::setElements2DefaultPos() {
 }
 
 void SoccerBehavior::removeElementsAddedByGameMode() {
-    for (DefaultElementLayer* item :
-         _world->getElementLayerListByType(ELEMENT_COLLECTABLE, kNone, kNone, kNone, kNone)) {
+    for (DefaultElementLayer* item : _world->getElementLayerListByType(
+             ELEMENT_COLLECTABLE, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
         ServerModel::sharedInstance()->sendElementRemoveFromHost(item->getElementUID(), 0.0f);
     }
 }

@@ -23,8 +23,6 @@
 #include "tern/scene/Director.h"
 
 namespace {
-
-constexpr GameElementType kNone = GameElementType(0);
 constexpr float kDropsMargin = 1000.0f;
 constexpr float kDropsSpread = 300.0f;
 constexpr float kNearDistance = 100.0f;
@@ -105,7 +103,7 @@ void SoccerBehavior::removeListeners() {
 }
 
 tern::Vector<StaticElement*> SoccerBehavior::markers(GameElementType kind) {
-    return _world->getStaticElementListByType(kind, kNone, kNone, kNone, kNone);
+    return _world->getStaticElementListByType(kind, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
 }
 
 bool SoccerBehavior::randomMarker(GameElementType kind, tern::Vec2& position) {
@@ -187,8 +185,8 @@ void SoccerBehavior::update(float dt) {
 
 int SoccerBehavior::getTotalNpcsByBehaviorIndex(NpcBehaviorIndex behavior, int teamIndex) {
     int total = 0;
-    for (DefaultElementLayer* element :
-         _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNone, kNone, kNone, kNone)) {
+    for (DefaultElementLayer* element : _world->getElementLayerListByType(
+             ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
         auto* npc = dynamic_cast<NpcCharElementLayer*>(element);
         if (npc && npc->getNpcExtras()->behaviorIndex == behavior && npc->getTeamIndex() == teamIndex) ++total;
     }
@@ -346,14 +344,21 @@ void SoccerBehavior::updateNextItemDrop(float dt) {
 }
 
 bool SoccerBehavior::dropTank() {
-    if (!_world->getElementLayerListByType(ELEMENT_PLAYER_TANK, kNone, kNone, kNone, kNone).empty()) return false;
-    if (_world->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNone, kNone, kNone).size() <= 2) {
+    if (!_world
+             ->getElementLayerListByType(ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType, kNoElementType,
+                                         kNoElementType)
+             .empty())
+        return false;
+    if (_world
+            ->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType,
+                                        kNoElementType)
+            .size() <= 2) {
         return false;
     }
     tern::Vec2 spot;
     if (!randomMarker(ELEMENT_SENSOR_TANK_SPAWN, spot)) return false;
-    tern::Vector<DefaultElementLayer*> near =
-        _world->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, ELEMENT_SOCCER_BALL, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> near = _world->getElementLayerListByType(
+        ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, ELEMENT_SOCCER_BALL, kNoElementType, kNoElementType);
     if (getTotalElementsNear(spot, near) > 0) return false;
     PlayerTank1Element* tank = PlayerTank1Element::createPlayerTank(_world->getNextHostElementUIDSeed());
     if (!tank) return false;
@@ -368,8 +373,8 @@ void SoccerBehavior::dropExplodables() {
         gameLog("SoccerBehavior::dropExplodables the map has no barrel spot; no barrels");
         return;
     }
-    tern::Vector<DefaultElementLayer*> barrels =
-        _world->getElementLayerListByType(ELEMENT_EXPLODABLE, kNone, kNone, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> barrels = _world->getElementLayerListByType(
+        ELEMENT_EXPLODABLE, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     for (StaticElement* spot : spots) {
         if (getTotalElementsNear(spot->getElementPosition(), barrels) > 0) continue;
         ExplodableElementLayer* barrel = ExplodableElementLayer::createExplodableWithSubtype(
@@ -381,8 +386,8 @@ void SoccerBehavior::dropExplodables() {
 }
 
 void SoccerBehavior::updateVehicleAmmo() {
-    for (DefaultElementLayer* element :
-         _world->getElementLayerListByType(ELEMENT_PLAYER_TANK, kNone, kNone, kNone, kNone)) {
+    for (DefaultElementLayer* element : _world->getElementLayerListByType(
+             ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
         auto* tank = dynamic_cast<MoveableElementLayer*>(element);
         if (!tank) continue;
         DefaultWeapon* weapon = tank->getWeapon();

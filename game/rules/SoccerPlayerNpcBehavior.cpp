@@ -18,8 +18,6 @@ int SoccerPlayerNpcBehavior::_strikerCounter = 0;
 int SoccerPlayerNpcBehavior::_defenceCounter = 0;
 
 namespace {
-
-constexpr GameElementType kNone = GameElementType(0);
 // Players this close around the NPC count as near it; the keeper's critical distance to its goal.
 constexpr float kNearNpcDistance = 200.0f;
 constexpr float kCriticalBallDistance = 200.0f;
@@ -152,14 +150,14 @@ int SoccerPlayerNpcBehavior::getNpcsTeamIndex() {
 }
 
 tern::Vec2 SoccerPlayerNpcBehavior::getBallPosition() {
-    tern::Vector<DefaultElementLayer*> balls =
-        _world->getElementLayerListByType(ELEMENT_SOCCER_BALL, kNone, kNone, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> balls = _world->getElementLayerListByType(
+        ELEMENT_SOCCER_BALL, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     return balls.empty() ? tern::Vec2::ZERO : balls.at(0)->getPosition();
 }
 
 tern::Vec2 SoccerPlayerNpcBehavior::getFutureBallPosition() {
-    tern::Vector<DefaultElementLayer*> balls =
-        _world->getElementLayerListByType(ELEMENT_SOCCER_BALL, kNone, kNone, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> balls = _world->getElementLayerListByType(
+        ELEMENT_SOCCER_BALL, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     if (balls.empty()) return tern::Vec2::ZERO;
     auto* change = dynamic_cast<qvPositionChange*>(balls.at(0));
     return change ? change->getPredictedFuturePosition(int64_t(kUpdateSec * 1000.0f)) : balls.at(0)->getPosition();
@@ -175,7 +173,8 @@ tern::Vec2 SoccerPlayerNpcBehavior::getElementPosInXCenter(tern::Vector<StaticEl
 
 tern::Vec2 SoccerPlayerNpcBehavior::goalOfKind(GameElementType kind, tern::Vec2& cache) {
     if (cache != tern::Vec2::ZERO) return cache;
-    tern::Vector<StaticElement*> goals = _world->getStaticElementListByType(kind, kNone, kNone, kNone, kNone);
+    tern::Vector<StaticElement*> goals =
+        _world->getStaticElementListByType(kind, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     if (goals.empty()) {
         gameLog("SoccerPlayerNpcBehavior: the map has no goal of kind %i; the player aims at the origin", int(kind));
         return tern::Vec2::ZERO;
@@ -226,14 +225,17 @@ bool SoccerPlayerNpcBehavior::ballInCriticalPos() {
 }
 
 bool SoccerPlayerNpcBehavior::hasOtherNpcs() {
-    return !_world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNone, kNone, kNone, kNone).empty();
+    return !_world
+                ->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType,
+                                            kNoElementType)
+                .empty();
 }
 
 bool SoccerPlayerNpcBehavior::hasOtherNpcsNearBall() {
     const int uid = getNpcUID();
     const tern::Vec2 position = getPosition();
-    for (DefaultElementLayer* other :
-         _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, kNone, kNone, kNone, kNone)) {
+    for (DefaultElementLayer* other : _world->getElementLayerListByType(
+             ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
         if (other->getElementUID() != uid && other->getPosition().distance(position) < kNearNpcDistance) return true;
     }
     return false;
@@ -242,8 +244,8 @@ bool SoccerPlayerNpcBehavior::hasOtherNpcsNearBall() {
 DefaultElementLayer* SoccerPlayerNpcBehavior::getElementInFrontOf(int teamIndex, float searchAngle) {
     const int uid = getNpcUID();
     const tern::Vec2 position = getPosition();
-    for (DefaultElementLayer* element : _world->getElementLayerListByType(ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR,
-                                                                          ELEMENT_PLAYER_TANK, kNone, kNone)) {
+    for (DefaultElementLayer* element : _world->getElementLayerListByType(
+             ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType)) {
         if (element->getElementUID() == uid) continue;
         const float d = element->getPosition().distance(position);
         if (d < 1.0f || d > kSearchDistance) continue;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr GameElementType kNone = GameElementType(0);
-
 // pi - atan2(...): the heading away from the threat, worked out in double precision.
 float awayFrom(const tern::Vec2& position, const tern::Vec2& threat) {
     return float(angles::kPi - std::atan2(double(position.y) - threat.y, double(threat.x) - position.x));
@@ -102,13 +100,13 @@ void ScaredNpcBehavior::update(float dt) {
 
     tern::Vec2 threat;
     bool fleeing = false;
-    tern::Vector<DefaultElementLayer*> people =
-        _world->getElementLayerListByType(ELEMENT_PLAYER_CHAR, kNone, kNone, kNone, kNone);
+    tern::Vector<DefaultElementLayer*> people = _world->getElementLayerListByType(
+        ELEMENT_PLAYER_CHAR, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     if (!people.empty()) {
         threat = people.at(0)->getPosition();
     } else {
-        for (DefaultElementLayer* element :
-             _world->getElementLayerListByType(ELEMENT_PLAYER_TANK, kNone, kNone, kNone, kNone)) {
+        for (DefaultElementLayer* element : _world->getElementLayerListByType(
+                 ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
             auto* tank = dynamic_cast<VehicleElementLayer*>(element);
             if (tank && !tank->isEmpty()) {
                 fleeing = true;

@@ -112,8 +112,9 @@ bool checkAreaBullet(ElementData* data, std::string& why) {
 bool checkDecoration(ElementData* data, std::string& why) { return requireRange(data, "decoSubtype", 0, 1000, why); }
 
 bool checkExplosion(ElementData* data, std::string& why) {
+    // Size 0 is the ball's barrel blast: a picture and a push with no hit on characters.
     return requireInts(data, {"operator1ElementUID", "operator2ElementUID"}, why) &&
-           requireRange(data, "explosionSize", EXPLOSION_SMALL, EXPLOSION_HUGE, why);
+           requireRange(data, "explosionSize", 0, EXPLOSION_HUGE, why);
 }
 
 bool checkCollectable(ElementData* data, std::string& why) {

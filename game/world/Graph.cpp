@@ -80,7 +80,7 @@ bool Graph::hasCollision(const tern::Vec2& position) const {
 void Graph::addAllColisionElements() {
     emptyAllCollisions();
     tern::Vector<StaticElement*> walls = _world->getStaticElementListByType(
-        ELEMENT_WALL, GameElementType(0), GameElementType(0), GameElementType(0), GameElementType(0));
+        ELEMENT_WALL, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     for (StaticElement* wall : walls) addWallColisionElement(wall);
 }
 

@@ -11,8 +11,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <malloc.h>
 #include <string>
+#include <unistd.h>
 
 #include "game/app/AppDelegate.h"
 #include "game/base/GameSettings.h"
@@ -171,7 +173,17 @@ private:
 // Without a display every GLFW call fails with its own error line: this says once why, and what to
 // do. GLFW stays initialised for the window the game opens next.
 bool displayAvailable() {
-    if (tern::initGLFW()) return true;
+    // Xlib writes its own lines (an X server that wants authorisation writes two per attempt): the
+    // one line below says it all.
+    std::fflush(stderr);
+    const int savedStderr = dup(STDERR_FILENO);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedStderr >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
+    const bool started = tern::initGLFW();
+    if (savedStderr >= 0 && devNull >= 0) dup2(savedStderr, STDERR_FILENO);
+    if (devNull >= 0) close(devNull);
+    if (savedStderr >= 0) close(savedStderr);
+    if (started) return true;
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         std::fprintf(stderr,
@@ -179,8 +191,9 @@ bool displayAvailable() {
                      "start the game with ./run.sh, which starts Xvfb\n");
     } else {
         std::fprintf(stderr,
-                     "grubbleton: no X server answers on DISPLAY=%s: set DISPLAY to a running X server, or unset "
-                     "it and start the game with ./run.sh, which then starts Xvfb\n",
+                     "grubbleton: cannot open the display DISPLAY=%s (no X server answers there, or it refuses this "
+                     "program): set DISPLAY to an X server it may use, or unset it and start the game with "
+                     "./run.sh, which then starts Xvfb\n",
                      display);
     }
     return false;

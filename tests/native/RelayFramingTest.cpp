@@ -125,6 +125,7 @@ TEST(RelayFraming, BodiesLoseTheirFramingCharacters) {
     EXPECT_EQ(escapeRelayBody("[1,\r\n2]"), "[1,  2]");
     EXPECT_TRUE(isRelayField("room7"));
     for (const char* bad : {"", "a;b", "a!", "a\r", "a\nb", "\xc3"}) EXPECT_FALSE(isRelayField(bad)) << bad;
+    EXPECT_FALSE(isRelayField(std::string_view("u\0z", 3)));
 }
 
 TEST(RelayFraming, Utf8Validation) {

@@ -213,6 +213,25 @@ TEST(RelayHarness, AMemberThatNeverReadsIsDropped) {
     EXPECT_EQ(nextLine(room.a), room.hostId + ";hi!");
 }
 
+// Leaving is no misbehaviour: what a member sent before it left still reaches a host that reads late.
+TEST(RelayHarness, WhatALeavingMemberSentStillArrives) {
+    RelayHarness::Limits limits;
+    limits.burstBytes = double(1 << 30);
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    const std::string frame = room.hostId + ";" + std::string(1 << 20, 'y') + "!\r\n";
+    for (int i = 0; i < 24; ++i) room.a.send(frame);  // past what the kernel holds for the host
+    room.a.send(room.hostId + ";last!\r\n");
+    room.a.disconnect();
+    std::string line;
+    int big = 0;
+    while (room.host.readLine(line) && line.size() > 1000) ++big;
+    EXPECT_EQ(big, 24);
+    EXPECT_EQ(line, room.aId + ";last!");
+    EXPECT_EQ(nextLine(room.host), room.aId + ";close!");
+}
+
 // Connections are capped in all and per address, and so are the bytes the relay holds: past the
 // ceiling the member holding the most is dropped.
 TEST(RelayHarness, ConnectionsAndHeldBytesHaveACeiling) {

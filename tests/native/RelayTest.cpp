@@ -111,12 +111,13 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
         {{"u2;hello!\r\n"}, {{"u2", "hello"}}},
         {{"u1;mine!\r\n"}, {}},  // the host's own broadcast coming back
         {{"u2;a!u3;b!\r\n"}, {{"u2", "a"}, {"u3", "b"}}},
-        {{"u4;x!\r\n"}, {}},                               // a member never announced
-        {{"u2;ab\r\n", "c!\r\n"}, {{"u2", "abc"}}},        // a frame over two lines
-        {{"u2;lf!\n"}, {{"u2", "lf"}}},                    // a line ended by LF alone
-        {{"ping!u2;after!\r\n"}, {{"u2", "after"}}},       // one field: invalid, the next still counts
-        {{";x!u2;y!\r\n"}, {{"u2", "y"}}},                 // no sender
-        {{"u2;\xff\xfe!u2;next!\r\n"}, {{"u2", "next"}}},  // not UTF-8
+        {{"u4;x!\r\n"}, {}},                                               // a member never announced
+        {{"u2;ab\r\n", "c!\r\n"}, {{"u2", "abc"}}},                        // a frame over two lines
+        {{"u2;lf!\n"}, {{"u2", "lf"}}},                                    // a line ended by LF alone
+        {{"ping!u2;after!\r\n"}, {{"u2", "after"}}},                       // one field: invalid, the next still counts
+        {{";x!u2;y!\r\n"}, {{"u2", "y"}}},                                 // no sender
+        {{std::string("\0u9;open!\0u9;x!u2;y!\r\n", 22)}, {{"u2", "y"}}},  // a sender with a NUL
+        {{"u2;\xff\xfe!u2;next!\r\n"}, {{"u2", "next"}}},                  // not UTF-8
         {{std::string(kMaxMemberFrameBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"},
          {{"u2", "ok"}}},  // no request is as long
     };

@@ -133,6 +133,7 @@ struct RelayHarness::State {
     void frame(Member& member, const std::string& text, const std::vector<std::string>& fields);
     void refuse(Member& member, const char* what);
     void doom(Member& member, const char* why);
+    void release(Member& member);
     void forget(Member& member);
     void countInput(Member& member) {
         inputBytes = inputBytes - member.countedInput + member.inputBytes();
@@ -184,7 +185,8 @@ void RelayHarness::State::flush(Member& member) {
                               MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-            doom(member, "its connection failed");
+            member.doomed = true;
+            release(member);
             return;
         }
         member.outOffset += size_t(sent);
@@ -202,8 +204,9 @@ void RelayHarness::State::read(Member& member) {
     ssize_t n = ::recv(member.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     if (n <= 0) {
+        // Leaving is no misbehaviour: what it sent before still reaches the others.
         member.doomed = true;
-        forget(member);
+        release(member);
         return;
     }
     if (!member.budget.take(limits, now(), 0, double(n))) return doom(member, "sends more bytes than its budget");
@@ -309,8 +312,8 @@ void RelayHarness::State::doom(Member& member, const char* why) {
     forget(member);
 }
 
-// Lets go of what a doomed member holds, and of what it sent that others have not begun to receive.
-void RelayHarness::State::forget(Member& member) {
+// Lets go of what a leaving member holds.
+void RelayHarness::State::release(Member& member) {
     queuedBytes -= member.outBytes;
     inputBytes -= member.countedInput;
     member.countedInput = 0;
@@ -319,6 +322,11 @@ void RelayHarness::State::forget(Member& member) {
     member.outOffset = 0;
     member.lines.clear();
     member.frames.clear();
+}
+
+// Lets go of what a dropped member holds, and of what it sent that others have not begun to receive.
+void RelayHarness::State::forget(Member& member) {
+    release(member);
     for (auto& [fd, other] : members) {
         if (other.out.empty()) continue;
         const bool started = other.outOffset > 0;

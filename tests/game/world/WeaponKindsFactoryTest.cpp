@@ -179,6 +179,7 @@ TEST_F(WeaponKindsFactoryTest, BadRecordsAreRefusedWithALogLine) {
         {"no force", [&] { return edited(bullet, "force_x", 0, true); }},
         {"bullet uid 0", [&] { return edited(bullet, "uid", 0); }},
         {"explosion size 5", [&] { return edited(explosion, "explosionSize", 5); }},
+        {"explosion size -1", [&] { return edited(explosion, "explosionSize", -1); }},
         {"explosion without operator", [&] { return edited(explosion, "operator2ElementUID", 0, true); }},
         {"debris type 0", [&] { return edited(debris, "debrisType", 0); }},
         {"debris type 6", [&] { return edited(debris, "debrisType", 6); }},
@@ -203,6 +204,14 @@ TEST_F(WeaponKindsFactoryTest, BadRecordsAreRefusedWithALogLine) {
         EXPECT_EQ(factory->createElement(c.make()), nullptr) << c.what;
         EXPECT_TRUE(log.contains("refused record")) << c.what;
     }
+}
+
+// A ball that touches a barrel sets off an explosion of size 0 on the host; every peer builds it.
+TEST_F(WeaponKindsFactoryTest, TheBallsBarrelExplosionOfSizeZeroIsBuilt) {
+    tern::test::LogCapture log;
+    EXPECT_NE(factory->createElement(ExplosionElementLayer::getElementData(202, {0, 0}, 7, -1, ExplosionSize(0))),
+              nullptr);
+    EXPECT_FALSE(log.contains("refused record"));
 }
 
 TEST_F(WeaponKindsFactoryTest, TheInvisibleSquareIsBuiltFromItsRecord) {
