@@ -39,8 +39,9 @@ size_t frameBytes(const std::vector<std::string>& fields) {
 
 class ProxyServer::Link : public RelayLink {
 public:
-    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter)
-        : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes) {}
+    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, BudgetClock budgetClock)
+        : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes),
+          _budgetClock(std::move(budgetClock)) {}
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
     void broadcast(const std::string& message) {
@@ -80,7 +81,11 @@ protected:
         // Every frame of a member counts, the relay's notices too: a member can send "close" or "open"
         // itself, and the relay passes it on under the member's id just like its own notice.
         const size_t bytes = frameBytes(fields);
-        if (a.size() > kMaxMemberIdBytes || !_budget.take(a, bytes) || !_relayBudget.take("the relay", bytes)) return;
+        const auto now = _budgetClock();
+        if (a.size() > kMaxMemberIdBytes || !_budget.take(a, bytes, now) ||
+            !_relayBudget.take("the relay", bytes, now)) {
+            return;
+        }
         if (b == "open") {
             opened(a);
         } else if (b == "close") {
@@ -174,6 +179,7 @@ private:
     std::deque<std::string> _leftOrder;  // _left, oldest first
     PeerMessageBudget _budget{"ProxyServer"};
     PeerMessageBudget _relayBudget{"ProxyServer", kRelayRates, 1};
+    BudgetClock _budgetClock;
     LogGate _memberLog{8};  // joins, leaves and claims
 };
 
@@ -184,7 +190,7 @@ ProxyServer::~ProxyServer() { stop(); }
 void ProxyServer::start(int) {
     stop();
     _reporter = std::make_shared<NativeReporter>();
-    _link = std::make_shared<Link>(_loop, _reporter);
+    _link = std::make_shared<Link>(_loop, _reporter, _budgetClock);
     RelayAddress relay = NativeSettings::getRelay();
     _loop.post([link = _link, relay] { link->connect(relay); });
 }

@@ -3,6 +3,8 @@
 // room and talks to each member by the member's id. It reports with the LAN server's native messages,
 // so the game does not know which transport carries the match; a relay that cannot be reached, or a
 // connection that is lost, is reported as bridge::kNativeServerHostError.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,10 +28,15 @@ public:
     void hideRoom();
     // Rooms are listed from their creation on: nothing to do.
     void showRoom() {}
+    // The clock the members' and the relay's budgets refill by (PeerMessageBudget), read on the
+    // loop's thread; the steady clock unless a test holds it. Takes effect at the next start.
+    using BudgetClock = std::function<std::chrono::steady_clock::time_point()>;
+    void setBudgetClock(BudgetClock clock) { _budgetClock = std::move(clock); }
 
 private:
     class Link;
     NetLoop& _loop;
     std::shared_ptr<Link> _link;  // the current connection, or null
     std::shared_ptr<NativeReporter> _reporter;
+    BudgetClock _budgetClock = [] { return std::chrono::steady_clock::now(); };
 };

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
+#include <atomic>
+#include <memory>
+
 #include "NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
 #include "native/NativeSettings.h"
@@ -47,8 +50,9 @@ std::string jsonStringMember(const std::string& text, const char* key) {
 
 // A host started against a stub relay: the relay has accepted its link and read its first line.
 struct HostOnRelay {
-    HostOnRelay() {
+    explicit HostOnRelay(ProxyServer::BudgetClock budgetClock = {}) {
         NativeSettings::setRelay({"127.0.0.1", relay.port()});
+        if (budgetClock) host.setBudgetClock(std::move(budgetClock));
         host.start(3000);
         link = relay.accept();
         if (link >= 0 && !relay.readLine(link, firstLine)) link = -1;
@@ -236,7 +240,11 @@ TEST(ProxyServer, AMembersFloodCostsNoMoreThanItsBudget) {
 // Many members at once, each within its own budget, get no more through to the game than the relay
 // connection's budget.
 TEST(ProxyServer, TheRelayConnectionHasABudgetWhateverIdsItsFramesCarry) {
-    HostOnRelay on;
+    // The budgets refill by a clock the test holds until the flood has gone past the connection's
+    // burst, however slowly this machine reads it; then the clock runs again.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    const auto start = std::chrono::steady_clock::now();
+    HostOnRelay on([held, start] { return held->load() ? start : std::chrono::steady_clock::now(); });
     ASSERT_GE(on.link, 0);
     const int members = 300;
     on.relay.send(on.link, "create;room1!\r\nu1;open!\r\n" + framesOf(10, members, "%;open!") + "u3;open!\r\n");
@@ -244,17 +252,17 @@ TEST(ProxyServer, TheRelayConnectionHasABudgetWhateverIdsItsFramesCarry) {
 
     std::string hundred;
     for (int i = 0; i < 100; ++i) hundred += "%;x!";
-    const auto sent = std::chrono::steady_clock::now();
     on.relay.send(on.link, framesOf(10, members, hundred));
+    ASSERT_TRUE(waitUntil([&] { return on.log.contains("ProxyServer: the relay sends more than"); }));
+    held->store(false);
     // The honest member may find the connection's budget spent for a moment, but not for long.
     ASSERT_TRUE(waitUntil([&] {
         on.relay.send(on.link, "u3;end!\r\n");
         return on.messages.waitFor(endArrived, std::chrono::milliseconds(100));
     }));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LE(on.messages.count(bridge::kNativeServerHostReceiveMessage),
               size_t(4 * (PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds)) + 1);
-    EXPECT_TRUE(on.log.contains("ProxyServer: the relay sends more than"));
 }
 
 // A crowd of members that each sent once leaves room for a newcomer's budget.
