@@ -305,7 +305,8 @@ TEST(TMXTilesetInfo, RectForGid) {
 }
 
 TEST(TMXLayerInfo, FreesItsTilesOnlyWhileItOwnsThem) {
-    // The array is far larger than the record, so the heap's count of live bytes tells whether it went.
+    // The array is far larger than the record, so the heap's count of live bytes tells whether it went;
+    // half of it is the line, since the sanitizer's allocator counts others' small blocks late.
     constexpr long kBytes = 64 * 1024;
     for (bool owns : {true, false}) {
         auto* tiles = static_cast<uint32_t*>(std::malloc(kBytes));
@@ -317,9 +318,9 @@ TEST(TMXLayerInfo, FreesItsTilesOnlyWhileItOwnsThem) {
         layer->release();
         const long freed = before - long(liveHeapBytes());
         if (owns) {
-            EXPECT_GE(freed, kBytes);
+            EXPECT_GE(freed, kBytes / 2);
         } else {
-            ASSERT_LT(freed, kBytes) << "a record that gave its tiles away freed them";
+            ASSERT_LT(freed, kBytes / 2) << "a record that gave its tiles away freed them";
             std::free(tiles);
         }
     }
