@@ -518,7 +518,7 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
 }
 
 // Client b sets a 30 KB name on its own slot and then moves its gamepad back and forth between two
-// empty slots, 200 times in one message and about 2,000 times in two more. The host sends nothing
+// empty slots, 200 times in one message and 2,000 times in four more. The host sends nothing
 // longer than a client reads, its own client stays connected, the match runs on and a still plays.
 TEST_F(NetworkPlayTest, AJoinFloodWithALongNameLeavesTheMatchRunningForTheOthers) {
     MatchData* match = seatThreePlayers();
@@ -547,9 +547,9 @@ TEST_F(NetworkPlayTest, AJoinFloodWithALongNameLeavesTheMatchRunningForTheOthers
         }
         return text + "]";
     };
+    // Each message stays under a client request's cap, whatever the width of the slot ids.
     b.wire.send(joins(200));
-    b.wire.send(joins(1000));
-    b.wire.send(joins(1000));
+    for (int i = 0; i < 4; ++i) b.wire.send(joins(500));
     b.wire.send(R"({"name":"PingCommandRequest","sequenceNum":77})");
     ASSERT_TRUE(frameUntil([&] { return b.lastPong == 77; }));
 
