@@ -21,8 +21,8 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-std::atomic<int64_t> firstTimeoutMs{15000};
-std::atomic<int64_t> extensionMs{10000};
+std::atomic<int64_t> firstTimeoutMs{TcpServerDelegate::kFirstReadTimeout.count()};
+std::atomic<int64_t> extensionMs{TcpServerDelegate::kReadExtension.count()};
 
 uint64_t nextClientNumber() {
     static std::atomic<uint64_t> counter{1};

@@ -29,6 +29,8 @@ public:
     void broadcastMessage(const std::string& message);
 
     // How long a read waits before the keep-open line, and how much longer after it.
+    static constexpr std::chrono::milliseconds kFirstReadTimeout{15000};
+    static constexpr std::chrono::milliseconds kReadExtension{10000};
     static void setReadTimeouts(std::chrono::milliseconds first, std::chrono::milliseconds extension);
 
 private:

@@ -431,6 +431,7 @@ void IngameContainer::onSpeechStop() {
 void IngameContainer::onGameWon() {
     gameLog("IngameContainer::onGameWon()");
     pauseUIElements(true);
+    if (_TLayer) _TLayer->pauseAndTimeout();
     showModalUILayer(GameWonLayer::createWithSize(getContentSize()));
 }
 

@@ -21,6 +21,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeLog.h"
+#include "native/TcpHostAndClientApp.h"
 #include "support/EachTestAlone.h"
 #include "tools/support/LoopbackSocket.h"
 
@@ -44,6 +45,12 @@ const bool kSystemBusReset = tern::test::afterEachTest([] {
         unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     }
     dbus_shutdown();
+});
+
+// A test that shortens the keep-open wait would otherwise have the next test's own client hear
+// keep-open lines it never expected.
+const bool kReadTimeoutsReset = tern::test::afterEachTest([] {
+    TcpServerDelegate::setReadTimeouts(TcpServerDelegate::kFirstReadTimeout, TcpServerDelegate::kReadExtension);
 });
 
 const char* const kNativeMessageNames[] = {

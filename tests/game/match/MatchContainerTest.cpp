@@ -28,6 +28,7 @@
 #include "game/models/SpeechModel.h"
 #include "game/net/CommandData.h"
 #include "game/widgets/ButtonHelper.h"
+#include "game/widgets/QVGamepadButton.h"
 #include "game/world/MapLayer.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
@@ -285,6 +286,10 @@ TEST_F(MatchContainerTest, CampaignScreensTakeTheModalSlotAndPauseTheInterface) 
     ASSERT_NE(dynamic_cast<GameWonLayer*>(modal()), nullptr);
     expectInterfacePaused(true);
     EXPECT_EQ(childrenOf<PauseByHostLayer>().size(), 0u);
+    // A won game is over as a timed-out one is: its pause button takes no focus and no press.
+    ASSERT_NE(container->getTLayer(), nullptr);
+    ASSERT_NE(container->getTLayer()->getPauseButton(), nullptr);
+    EXPECT_FALSE(container->getTLayer()->getPauseButton()->isEnabled());
 
     // The checkpoint screen replaces it, sized to the area below the top bar; closing it resumes.
     GlobalLevelModel::sharedInstance()->enterCheckpoint(true);
