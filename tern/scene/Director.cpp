@@ -471,11 +471,8 @@ void Director::showStats() {
     if (!_displayStats || !_statsLabels || !_statsLabels->isBuilt()) return;
 
     // Smoothed so that the text can be read; the same for the seconds per frame.
-    static float prevDeltaTime = 0.016f;
-    static unsigned long prevCalls = 0;
-    static unsigned long prevVerts = 0;
-    const float dt = _deltaTime * 0.1f + prevDeltaTime * 0.9f;
-    prevDeltaTime = dt;
+    const float dt = _deltaTime * 0.1f + _smoothedDeltaTime * 0.9f;
+    _smoothedDeltaTime = dt;
     _frameRate = 1.0f / dt;
 
     char text[64];
@@ -486,28 +483,27 @@ void Director::showStats() {
     }
     const auto calls = static_cast<unsigned long>(_renderer->getDrawnBatches());
     const auto verts = static_cast<unsigned long>(_renderer->getDrawnVertices());
-    if (calls != prevCalls) {
+    if (calls != _shownDrawCalls) {
         std::snprintf(text, sizeof(text), "GL calls:%6lu", calls);
         _statsLabels->setDrawCallsText(text);
-        prevCalls = calls;
+        _shownDrawCalls = calls;
     }
-    if (verts != prevVerts) {
+    if (verts != _shownVertices) {
         std::snprintf(text, sizeof(text), "GL verts:%6lu", verts);
         _statsLabels->setVerticesText(text);
-        prevVerts = verts;
+        _shownVertices = verts;
     }
     _statsLabels->visit(_renderer);
 }
 
 void Director::calculateMPF() {
-    static float prevSecondsPerFrame = 0;
     int64_t now = 0;
     if (!FrameClock::now(&now)) return;
     // From this frame's start to after its swap: what the frame itself took.
     float secondsPerFrame = float(now - _lastUpdate) / 1000000.0f;
-    secondsPerFrame = secondsPerFrame * 0.1f + prevSecondsPerFrame * 0.9f;
+    secondsPerFrame = secondsPerFrame * 0.1f + _smoothedSecondsPerFrame * 0.9f;
     _secondsPerFrame = secondsPerFrame;
-    prevSecondsPerFrame = secondsPerFrame;
+    _smoothedSecondsPerFrame = secondsPerFrame;
 }
 
 // Ending, restarting, pausing

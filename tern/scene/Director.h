@@ -250,6 +250,11 @@ protected:
     std::atomic<bool> _displayStats{false};
     float _accumDt = 0.0f;
     float _frameRate = 0.0f;
+    // The statistics' smoothing and the counts their labels show, this director's own.
+    float _smoothedDeltaTime = 0.016f;
+    float _smoothedSecondsPerFrame = 0.0f;
+    unsigned long _shownDrawCalls = 0;
+    unsigned long _shownVertices = 0;
     std::unique_ptr<StatsLabels> _statsLabels;  // made on the first frame that shows the statistics
     bool _paused = false;
     unsigned int _totalFrames = 0;

@@ -84,9 +84,11 @@ public:
     std::vector<std::function<void()>> configListeners;
 };
 
-// Puts GL and the state cache into one known state: no program, no arrays, no VAO, unit 0 active.
+// Puts GL and the state cache into one known state: no program, no arrays, no VAO, unit 0 active,
+// lines one pixel wide (a draw node leaves its own width set).
 inline void resetGLState() {
     glUseProgram(0);
+    glLineWidth(1.0f);
     glBindVertexArray(0);
     for (GLuint i = 0; i < 16; ++i) glDisableVertexAttribArray(i);
     for (GLuint unit = 0; unit < 4; ++unit) {

@@ -28,10 +28,9 @@ struct Entry {
 
 class ResourceNamesTest : public ::testing::Test {
 protected:
+    // Set up again at each repeat of a run: the list starts empty.
     static void SetUpTestSuite() {
-        FileUtils* fu = FileUtils::getInstance();
-        fu->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
-        fu->setSearchPaths({"ipadhd", "common"});
+        entries().clear();
         std::ifstream in(std::string(TERN_RESOURCES_DIR) + "manifest.txt");
         std::string line;
         while (std::getline(in, line)) {
@@ -41,6 +40,13 @@ protected:
             fields >> e.kind >> e.name >> e.where;
             entries().push_back(e);
         }
+    }
+
+    // The file utilities end with each test's engine.
+    void SetUp() override {
+        FileUtils* fu = FileUtils::getInstance();
+        fu->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
+        fu->setSearchPaths({"ipadhd", "common"});
     }
 
     static std::vector<Entry>& entries() {

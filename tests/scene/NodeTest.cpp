@@ -516,9 +516,12 @@ TEST(Node, InvalidPathPatternMatchesNothingAndIsLoggedOnce) {
         for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count("tern: enumerateChildren: invalid pattern '['"), 1u) << out;
-    EXPECT_EQ(count("tern: enumerateChildren: invalid pattern '('"), 1u) << out;
-    EXPECT_EQ(count("\n"), 2u) << out;
+    // Said once a process: a repeat of this test in the same process finds them said already.
+    static int runs = 0;
+    const size_t once = runs++ == 0 ? 1 : 0;
+    EXPECT_EQ(count("tern: enumerateChildren: invalid pattern '['"), once) << out;
+    EXPECT_EQ(count("tern: enumerateChildren: invalid pattern '('"), once) << out;
+    EXPECT_EQ(count("\n"), 2 * once) << out;
     clearPool();
 }
 

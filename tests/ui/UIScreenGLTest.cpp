@@ -432,7 +432,9 @@ TEST_F(UIScreenGL, ClippingNestedDeeperThanTheStencilBitsKeepsTheOuterClips) {
     director->runWithScene(scene);
     drawFrame();
     drawFrame();
-    EXPECT_EQ(logs.count("stencil clipping nested deeper than 8"), 1);
+    // Said once a process: a repeat of this test in the same process finds it said already.
+    static int runs = 0;
+    EXPECT_EQ(logs.count("stencil clipping nested deeper than 8"), runs++ == 0 ? 1 : 0);
     EXPECT_EQ(glError, GLenum(GL_NO_ERROR));
     EXPECT_TRUE(afterClipping == beforeClipping);
     EXPECT_EQ(layerAfterFrame, -1);

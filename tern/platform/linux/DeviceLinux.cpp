@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -93,7 +94,7 @@ bool isGenericFamily(const std::string& family) {
 
 // fontconfig always answers with some font; a named family only counts when the answer is that
 // family. Generic names (sans-serif ...) take whatever fontconfig maps them to.
-bool matchFamily(const std::string& family, FontFile& found) {
+bool queryFamily(const std::string& family, FontFile& found) {
     if (family.empty()) return false;
     // fontconfig keeps its configuration where leak checkers cannot see it; hand it back at exit.
     static const bool s_finiAtExit = std::atexit(FcFini) == 0;
@@ -125,6 +126,18 @@ bool matchFamily(const std::string& family, FontFile& found) {
     return familyFits && hasFile;
 }
 
+// fontconfig's answers are remembered: they do not change while we run.
+bool matchFamily(const std::string& family, FontFile& found) {
+    static std::unordered_map<std::string, std::optional<FontFile>> s_answers;
+    auto answer = s_answers.find(family);
+    if (answer == s_answers.end()) {
+        FontFile file;
+        answer = s_answers.emplace(family, queryFamily(family, file) ? std::optional(file) : std::nullopt).first;
+    }
+    if (answer->second) found = *answer->second;
+    return answer->second.has_value();
+}
+
 bool hasFontExtension(const std::string& name) {
     const size_t dot = name.find_last_of('.');
     if (dot == std::string::npos) return false;
@@ -144,19 +157,10 @@ bool findNamedFont(const std::string& fontName, FontFile& found) {
     return true;
 }
 
-// The named font, else the fallback family. Lookups are remembered: fontconfig's answer does not
-// change while we run.
+// The named font, else the fallback family. A font file is looked for each time: the search paths
+// that find it may change.
 bool findFont(const std::string& fontName, FontFile& found) {
-    static std::unordered_map<std::string, FontFile> s_found;
-    auto cached = s_found.find(fontName);
-    if (cached != s_found.end()) {
-        found = cached->second;
-        return true;
-    }
-    bool ok = findNamedFont(fontName, found);
-    if (!ok) ok = matchFamily(kFallbackFamily, found);
-    if (ok) s_found.emplace(fontName, found);
-    return ok;
+    return findNamedFont(fontName, found) || matchFamily(kFallbackFamily, found);
 }
 
 // One FreeType library and face for one call; freed on every path out.
