@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "native/RelayFraming.h"
+#include "native/net/RelayFraming.h"
 #include "tools/support/LoopbackSocket.h"
 #include "tools/support/RelayHarness.h"
 

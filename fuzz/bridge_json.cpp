@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/bridge/NativeHelper.h"
-#include "native/DesktopNativeHelper.h"
+#include "native/platform/DesktopNativeHelper.h"
 #include "tern/base/Log.h"
 
 namespace {

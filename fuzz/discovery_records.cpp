@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "native/AvahiSession.h"
-#include "native/HostAddresses.h"
-#include "native/LocalAdressBrowser.h"
-#include "native/NativeLog.h"
-#include "native/NetLoop.h"
+#include "native/discovery/AvahiSession.h"
+#include "native/net/HostAddresses.h"
+#include "native/discovery/LocalAdressBrowser.h"
+#include "native/platform/NativeLog.h"
+#include "native/net/NetLoop.h"
 
 namespace {
 

@@ -28,13 +28,13 @@
 
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
-#include "native/NativeLog.h"
-#include "native/NativeSettings.h"
-#include "native/NetLoop.h"
-#include "native/ProxyClient.h"
-#include "native/ProxyServer.h"
-#include "native/RelayFraming.h"
-#include "native/RoomClient.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeSettings.h"
+#include "native/net/NetLoop.h"
+#include "native/relay/ProxyClient.h"
+#include "native/relay/ProxyServer.h"
+#include "native/net/RelayFraming.h"
+#include "native/relay/RoomClient.h"
 #include "tools/support/LoopbackSocket.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "native/RelayFraming.h"
+#include "native/net/RelayFraming.h"
 
 namespace {
 

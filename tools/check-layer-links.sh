@@ -15,7 +15,8 @@ order=${2:-tern/layers.txt}
 library() {  # the static library of a unit, or nothing for a unit that builds none
   case "$order:$1" in
     tern/*) echo "$build/tern/libtern_$1.a" ;;
-    game/*:native) echo "$build/native/libnative.a" ;;
+    # The platform side is one library: it stands where its topmost folder stands.
+    game/*:native/harness) echo "$build/native/libnative.a" ;;
     game/*:*/*) ;;
     game/*) echo "$build/game/$1/libgame_$1.a" ;;
   esac

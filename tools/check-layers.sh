@@ -5,7 +5,7 @@
 # Usage: check-layers.sh [ORDER_FILE]   (default tern/layers.txt; game/layers.txt covers game/ and native/)
 #
 # A unit of tern/layers.txt is a folder of tern/. A unit of game/layers.txt is a folder of game/, or
-# "native" (native/ without native/main/) or "native/main"; the engine lies below every game unit.
+# a folder of native/ ("native/lan", "native/main"); the engine lies below every game unit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 order=${1:-tern/layers.txt}
@@ -16,8 +16,8 @@ case "$order" in
     folders=$(find tern -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort) ;;
   game/*)
     roots=(game native)
-    folders=$( { find game -mindepth 1 -maxdepth 1 -type d -printf '%f\n'; echo native
-                 find native -mindepth 1 -maxdepth 1 -type d -name main -printf 'native/%f\n'; } | sort) ;;
+    folders=$( { find game -mindepth 1 -maxdepth 1 -type d -printf '%f\n'
+                 find native -mindepth 1 -maxdepth 1 -type d -printf 'native/%f\n'; } | sort) ;;
   *) echo "check-layers.sh: unknown order file $order" >&2; exit 2 ;;
 esac
 sources=$(find "${roots[@]}" -mindepth 1 \( -name '*.h' -o -name '*.cpp' \) | sort)
@@ -28,7 +28,7 @@ awk -v folders="$folders" -v order="$order" '
   function unit(path,   parts, n) {
     n = split(path, parts, "/")
     if (parts[1] == top) return n > 2 ? parts[2] : ""
-    if (parts[1] == "native") return (n > 2 && parts[2] == "main") ? "native/main" : "native"
+    if (parts[1] == "native") return n > 2 ? "native/" parts[2] : "native"
     if (parts[1] == "game") return "game"
     return ""
   }
@@ -61,7 +61,7 @@ awk -v folders="$folders" -v order="$order" '
     split(folders, list, "\n")
     for (i in list) {
       if (list[i] != "" && !(list[i] in rank)) {
-        printf "%s/: folder missing from %s\n", (list[i] ~ /\// || list[i] == "native") ? list[i] : top "/" list[i], order
+        printf "%s/: folder missing from %s\n", list[i] ~ /\// ? list[i] : top "/" list[i], order
         bad = 1
       }
     }

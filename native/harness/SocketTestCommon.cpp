@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "game/base/TimeUtil.h"
-#include "native/NativeLog.h"
+#include "native/platform/NativeLog.h"
 
 std::string SocketTestSettings::udpServerAddress;
 std::string SocketTestSettings::lanAddress;

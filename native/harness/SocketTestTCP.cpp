@@ -3,11 +3,11 @@
 #include <boost/asio/steady_timer.hpp>
 #include <mutex>
 
-#include "native/LineServer.h"
-#include "native/LineSocket.h"
-#include "native/NativeLog.h"
-#include "native/NativeSettings.h"
-#include "native/NetLoop.h"
+#include "native/net/LineServer.h"
+#include "native/net/LineSocket.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeSettings.h"
+#include "native/net/NetLoop.h"
 #include "native/harness/SocketTestCommon.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <functional>
 
-#include "native/NativeLog.h"
-#include "native/NetLoop.h"
-#include "native/RelayFraming.h"
+#include "native/platform/NativeLog.h"
+#include "native/net/NetLoop.h"
+#include "native/net/RelayFraming.h"
 #include "native/harness/SocketTestCommon.h"
 
 namespace asio = boost::asio;

@@ -7,9 +7,9 @@
 #include <deque>
 #include <vector>
 
-#include "native/NativeLog.h"
-#include "native/NativeSettings.h"
-#include "native/NetLoop.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeSettings.h"
+#include "native/net/NetLoop.h"
 #include "native/harness/SocketTestCommon.h"
 
 namespace asio = boost::asio;

@@ -15,7 +15,7 @@
 #include <map>
 #include <mutex>
 
-#include "native/RelayFraming.h"
+#include "native/net/RelayFraming.h"
 #include "tools/support/LoopbackSocket.h"
 
 namespace {

@@ -1,0 +1,65 @@
+#pragma once
+// Lists the matches announced on the local network: browses for services of a type in "local.",
+// resolves each one found, and reports the current list of names through the completion each time it
+// changes (on Avahi's poll thread). Addresses are kept by name, also after the browse ends, so that a
+// chosen name can be turned into an address to connect to. Main thread for the operations.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "native/discovery/ServiceList.h"
+
+struct AvahiClient;
+struct AvahiServiceBrowser;
+struct AvahiServiceResolver;
+class AvahiSession;
+
+class LocalAdressBrowser {
+public:
+    using Completion = std::function<void(const std::vector<std::string>& names)>;
+
+    explicit LocalAdressBrowser(AvahiSession& session);
+    ~LocalAdressBrowser();
+
+    // The name left out of reported lists; null keeps the earlier one.
+    void ignoreHost(const std::optional<std::string>& name);
+    // Ends any browse (its completion is not called again) and starts a fresh one.
+    void listServers(const std::string& type, Completion completion);
+    // Ends the browse and forgets what it found; the addresses by name stay.
+    void stopListener();
+    // "address:port" texts ("[v6]:port" for IPv6) of the named service, or null when it was never seen.
+    std::optional<std::vector<std::string>> getHostAdressListByName(const std::string& name);
+    std::vector<std::string> getCurrentServiceNameList();
+
+    // Records one resolved instance (an interface and protocol) of a service and reports the list;
+    // the resolver's own path, open to callers that learn of a host otherwise.
+    void recordResolved(const std::string& name, const std::string& instance,
+                        const std::vector<std::string>& addresses);
+
+private:
+    struct Pending {
+        AvahiServiceResolver* resolver;
+        std::string name;
+        std::string instance;
+    };
+
+    // Under the session's lock:
+    void stopLocked();
+    void dispatchFoundHostList();
+    void refuseName();
+    void onClientState(int state);
+    void onBrowse(int interface, int protocol, int event, const char* name, const char* type, const char* domain);
+    void onResolved(AvahiServiceResolver* resolver, int interface, int protocol, int event, const char* name,
+                    const void* address, uint16_t port);
+
+    AvahiSession& _session;
+    int _listenerId = 0;
+    // Shared with Avahi's poll thread under the session's lock:
+    AvahiServiceBrowser* _serviceBrowser = nullptr;
+    std::map<std::string, Pending> _pending;  // by name and instance
+    ServiceList _services;
+    Completion _callbackComplete;
+    unsigned _refusedNames = 0;
+};

@@ -1,0 +1,533 @@
+#include "native/lan/WSServer.h"
+
+#include <jansson.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "game/bridge/BridgeMessages.h"
+#include "native/lan/ConnectionPlaces.h"
+#include "native/platform/DesktopNativeHelper.h"
+#include "native/net/HostAddresses.h"
+#include "native/net/LogGate.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeReporter.h"
+#include "native/platform/NativeSettings.h"
+#include "native/net/NetLoop.h"
+#include "native/net/OwnConnections.h"
+#include "native/net/PeerMessageBudget.h"
+#include "native/net/RelayFraming.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// The id a client UID names; none for text no connection could have.
+std::optional<uint64_t> connectionId(const std::string& clientUID) {
+    if (clientUID.empty() || clientUID.size() > 20) return std::nullopt;
+    uint64_t id = 0;
+    for (char c : clientUID) {
+        if (c < '0' || c > '9') return std::nullopt;
+        uint64_t digit = uint64_t(c - '0');
+        if (id > (UINT64_MAX - digit) / 10) return std::nullopt;  // past 64 bits: no connection has it
+        id = id * 10 + digit;
+    }
+    return id;
+}
+
+// A line about a peer's connection, unless the server's gate holds it back: however many connections
+// peers open, refused or not, they make a few lines a second. The next line that passes says how many
+// were held back.
+__attribute__((format(printf, 2, 3))) void connectionLog(LogGate& gate, const char* format, ...) {
+    uint64_t held = 0;
+    if (!gate.pass(held)) return;
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (held == 0) return nativeLog("%s", line);
+    nativeLog("%s (and %llu such lines held back)", line, (unsigned long long)held);
+}
+
+websocket::stream_base::timeout serverTimeouts() {
+    websocket::stream_base::timeout timeouts;
+    timeouts.handshake_timeout = std::chrono::seconds(10);  // also bounds the closing handshake
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    return timeouts;
+}
+
+class Session;
+
+// What a connection tells its server, on the loop thread.
+class SessionOwner {
+public:
+    virtual ~SessionOwner() = default;
+    virtual void opened(const std::shared_ptr<Session>& session) = 0;
+    virtual void handshakeFailed(Session& session) = 0;
+    // Whether the peer's budget takes a message of that many bytes; one it does not take is dropped.
+    virtual bool takes(Session& session, size_t bytes) = 0;
+    virtual void received(Session& session, std::string&& text) = 0;
+    virtual void closed(Session& session, const std::string& reason) = 0;
+    virtual void failed(Session& session, const std::string& error) = 0;
+};
+
+// One peer's connection. After shutdown it reports nothing more.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<LogGate> log,
+            asio::ip::address address, bool own)
+        : _ws(std::move(socket)),
+          _joinTimer(_ws.get_executor()),
+          _owner(std::move(owner)),
+          _log(std::move(log)),
+          _address(address),
+          _idleSince(ConnectionPlaces::Clock::now()),
+          _own(own) {
+        static std::atomic<uint64_t> accepted{0};
+        _order = ++accepted;
+    }
+
+    uint64_t id() const { return _id; }
+    // Counts up in the order the connections were accepted.
+    uint64_t order() const { return _order; }
+    const asio::ip::address& address() const { return _address; }
+    // Opened by this process to itself: the host's own client.
+    bool isOwn() const { return _own; }
+    // Whether the game counts a player of this connection in a slot of its match.
+    bool holdsSlot() const { return _holdsSlot; }
+    ConnectionPlaces::Clock::time_point idleSince() const { return _idleSince; }
+    void setHoldsSlot(bool holds, ConnectionPlaces::Clock::time_point now) {
+        if (_holdsSlot && !holds) _idleSince = now;
+        _holdsSlot = holds;
+    }
+
+    void run(std::chrono::milliseconds joinTimeout) {
+        _ws.set_option(serverTimeouts());
+        _ws.read_message_max(WSServer::kMaxMessageBytes);
+        if (!_own) awaitJoin(joinTimeout);
+        _ws.async_accept([self = shared_from_this()](const beast::error_code& error) {
+            auto owner = self->_owner.lock();
+            if (self->_shut || !owner) return;
+            if (error) {
+                connectionLog(*self->_log, "WSServer Server websocket did fail with error: %s",
+                              error.message().c_str());
+                self->closeSocket();
+                return owner->handshakeFailed(*self);
+            }
+            self->_id = nextConnectionId();
+            self->_open = true;
+            self->_ws.text(true);
+            connectionLog(*self->_log, "WSServer Server websocket did open: client %llu",
+                          (unsigned long long)self->_id);
+            owner->opened(self);
+            self->read();
+        });
+    }
+
+    void send(const std::shared_ptr<const std::string>& text) {
+        if (!_open || _shut) return;
+        if (_pendingBytes + text->size() > wire::kMaxPendingSendBytes) {
+            connectionLog(*_log, "WSServer: client %llu does not take its messages; connection dropped",
+                          (unsigned long long)_id);
+            return closeSocket();  // the pending read then reports the failure
+        }
+        _pendingBytes += text->size();
+        _queue.push_back(text);
+        if (_queue.size() == 1) writeNext();
+    }
+
+    // Closes with "going away" and reports nothing more.
+    void shutdown() {
+        if (_shut) return;
+        _shut = true;
+        _joinTimer.cancel();
+        if (!_open) return closeSocket();
+        _open = false;
+        _ws.async_close(websocket::close_code::going_away,
+                        [self = shared_from_this()](const beast::error_code&) { self->closeSocket(); });
+    }
+
+private:
+    // A peer that has joined has sent a message; one that does not within the time only holds a place.
+    void awaitJoin(std::chrono::milliseconds timeout) {
+        _joinTimer.expires_after(timeout);
+        _joinTimer.async_wait([weak = weak_from_this(), timeout](const boost::system::error_code& error) {
+            auto self = weak.lock();
+            if (error || !self || self->_shut) return;
+            connectionLog(*self->_log, "WSServer: %s sent nothing within %lld ms; closed",
+                          self->_address.to_string().c_str(), (long long)timeout.count());
+            if (!self->_open) return self->closeSocket();  // the handshake then fails
+            // No closing handshake to wait for: the connection ends here, and so do its reports.
+            auto owner = self->_owner.lock();
+            self->_open = false;
+            self->_shut = true;
+            self->closeSocket();
+            if (owner) owner->closed(*self, "sent nothing in time");
+        });
+    }
+
+    // One message at a time, of at most a request's size: every connection's reads take turns on the
+    // network thread, so one peer's bulk holds up no other. What its budget does not take is read and
+    // dropped rather than left waiting, so that its later messages do not queue behind its bulk.
+    void read() {
+        _ws.async_read(_buffer, [self = shared_from_this()](const beast::error_code& error, size_t) {
+            auto owner = self->_owner.lock();
+            if (self->_shut || !owner) return;
+            if (error) return self->ended(*owner, error);
+            const size_t bytes = self->_buffer.size();
+            const bool taken = owner->takes(*self, bytes);
+            if (taken && self->_ws.got_text()) {
+                self->_joinTimer.cancel();
+                owner->received(*self, beast::buffers_to_string(self->_buffer.data()));
+            } else if (taken) {
+                self->binaryDropped();
+            }
+            self->_buffer.consume(bytes);
+            if (!self->_shut) self->read();
+        });
+    }
+
+    // Logged once a second at most, with the count.
+    void binaryDropped() {
+        ++_binaryDropped;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - _binaryLogged < std::chrono::seconds(1)) return;
+        connectionLog(*_log, "WSServer: %llu binary messages from client %llu dropped",
+                      (unsigned long long)_binaryDropped, (unsigned long long)_id);
+        _binaryDropped = 0;
+        _binaryLogged = now;
+    }
+
+    void ended(SessionOwner& owner, const beast::error_code& error) {
+        _open = false;
+        _shut = true;
+        if (error == websocket::error::closed) {
+            const websocket::close_reason& reason = _ws.reason();
+            std::string text(reason.reason.data(), reason.reason.size());
+            // The peer's words, shortened and printable only: no line of the log is the peer's to write.
+            std::string shown = text.substr(0, 40);
+            std::replace_if(
+                shown.begin(), shown.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+            connectionLog(*_log, "WSServer Server websocket did close with code: %d, reason: %s, wasClean: 1",
+                          int(reason.code), shown.c_str());
+            if (text.empty() || !isValidUtf8(text)) text = "reason code " + std::to_string(long(reason.code));
+            owner.closed(*this, text);
+        } else {
+            connectionLog(*_log, "WSServer Server websocket did fail with error: %s", error.message().c_str());
+            closeSocket();
+            owner.failed(*this, error.message());
+        }
+    }
+
+    void writeNext() {
+        _ws.async_write(asio::buffer(*_queue.front()),
+                        [self = shared_from_this()](const beast::error_code& error, size_t) {
+                            if (self->_shut) return;
+                            if (error) return self->closeSocket();  // the pending read reports it
+                            self->_pendingBytes -= self->_queue.front()->size();
+                            self->_queue.pop_front();
+                            if (!self->_queue.empty()) self->writeNext();
+                        });
+    }
+
+    void closeSocket() {
+        _joinTimer.cancel();
+        beast::error_code ignored;
+        beast::get_lowest_layer(_ws).socket().close(ignored);
+    }
+
+    websocket::stream<beast::tcp_stream> _ws;
+    asio::steady_timer _joinTimer;
+    beast::flat_buffer _buffer;
+    std::weak_ptr<SessionOwner> _owner;
+    std::shared_ptr<LogGate> _log;                          // the server's, for lines about this connection
+    std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
+    size_t _pendingBytes = 0;
+    uint64_t _binaryDropped = 0;  // since the last log line
+    std::chrono::steady_clock::time_point _binaryLogged{};
+    uint64_t _id = 0;  // given when the connection opens
+    uint64_t _order = 0;
+    asio::ip::address _address;                      // the peer's, IPv4 unmapped
+    ConnectionPlaces::Clock::time_point _idleSince;  // accepted, or last held a slot
+    bool _own = false;
+    bool _holdsSlot = false;
+    bool _open = false;
+    bool _shut = false;
+};
+
+}  // namespace
+
+// The loop-thread half of one running server.
+class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
+public:
+    Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
+             std::chrono::milliseconds slotlessGrace, BudgetClock budgetClock)
+        : _acceptor(context),
+          _retry(context),
+          _reporter(std::move(reporter)),
+          _joinTimeout(joinTimeout),
+          _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace),
+          _budgetClock(std::move(budgetClock)) {}
+
+    void start(const std::string& bindAddress, int port) {
+        boost::system::error_code error;
+        bool listening = listen(bindAddress, port, error);
+        // A second copy of the game, or another program, holds the port: any free one serves as well,
+        // since the port taken is what gets published.
+        if (!listening && port != 0 && error == asio::error::address_in_use) {
+            nativeLog("WSServer: port %d is taken (%s); trying a free port", port, error.message().c_str());
+            error.clear();
+            listening = listen(bindAddress, 0, error);
+        }
+        if (!listening) {
+            nativeLog("WSServer Server websocket did fail with error: %s", error.message().c_str());
+            _reporter->send(bridge::kNativeServerHostError,
+                            jsonParams({{bridge::param::kMessage, jsonText(error.message())}}));
+            return;
+        }
+        _running = true;
+        int boundPort = _acceptor.local_endpoint(error).port();
+        nativeLog("WSServer: listening on port %d", boundPort);
+        _reporter->send(
+            bridge::kNativeServerHostStarted,
+            jsonParams({{bridge::param::kIpOrServiceName, jsonText("localhost:" + std::to_string(boundPort))},
+                        {bridge::param::kPort, json_integer(boundPort)}}));
+        accept();
+    }
+
+    void stop() {
+        _running = false;
+        boost::system::error_code ignored;
+        _acceptor.close(ignored);
+        _retry.cancel();
+        for (auto& session : _handshaking) session->shutdown();
+        for (auto& session : _clients) session->shutdown();
+        _handshaking.clear();
+        _clients.clear();
+    }
+
+    void broadcast(const std::string& message) {
+        auto text = std::make_shared<const std::string>(message);
+        for (auto& session : _clients) session->send(text);
+    }
+
+    void sendTo(uint64_t id, const std::string& message) {
+        for (auto& session : _clients) {
+            if (session->id() == id) return session->send(std::make_shared<const std::string>(message));
+        }
+    }
+
+    void setSlotHolders(const std::vector<uint64_t>& ids) {
+        const auto now = ConnectionPlaces::Clock::now();
+        for (auto& session : _clients) {
+            session->setHoldsSlot(std::find(ids.begin(), ids.end(), session->id()) != ids.end(), now);
+        }
+    }
+
+    void opened(const std::shared_ptr<Session>& session) override {
+        std::erase(_handshaking, session);
+        _clients.push_back(session);
+        _reporter->send(bridge::kNativeServerUserOpened,
+                        jsonParams({{bridge::param::kClientUID, jsonText(uid(*session))},
+                                    {bridge::param::kLoopback, json_integer(session->isOwn())}}));
+    }
+
+    void handshakeFailed(Session& session) override { forget(session); }
+
+    bool takes(Session& session, size_t bytes) override { return _budget.take(uid(session), bytes, _budgetClock()); }
+
+    void received(Session& session, std::string&& text) override {
+        _reporter->send(bridge::kNativeServerHostReceiveMessage,
+                        jsonParams({{bridge::param::kMessage, jsonText(text)},
+                                    {bridge::param::kClientUID, jsonText(uid(session))}}));
+    }
+
+    void closed(Session& session, const std::string& reason) override {
+        auto keep = forget(session);
+        _reporter->send(bridge::kNativeServerUserClosed,
+                        jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
+                                    {bridge::param::kMessage, jsonText(reason)}}));
+    }
+
+    void failed(Session& session, const std::string& error) override {
+        auto keep = forget(session);
+        _reporter->send(bridge::kNativeServerUserError, jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
+                                                                    {bridge::param::kMessage, jsonText(error)}}));
+    }
+
+private:
+    static std::string uid(const Session& session) { return std::to_string(session.id()); }
+
+    // Takes the session out of both lists; the caller holds it while it reports.
+    std::shared_ptr<Session> forget(Session& session) {
+        std::shared_ptr<Session> held = session.shared_from_this();
+        std::erase(_handshaking, held);
+        std::erase(_clients, held);
+        return held;
+    }
+
+    bool listen(const std::string& bindAddress, int port, boost::system::error_code& error) {
+        tcp::endpoint endpoint;
+        if (bindAddress.empty()) {
+            // Both families through one IPv6 socket where the system has IPv6.
+            endpoint = tcp::endpoint(tcp::v6(), uint16_t(port));
+            _acceptor.open(tcp::v6(), error);
+            if (!error) _acceptor.set_option(asio::ip::v6_only(false), error);
+            if (error) {
+                boost::system::error_code ignored;
+                _acceptor.close(ignored);
+                endpoint = tcp::endpoint(tcp::v4(), uint16_t(port));
+                error.clear();
+                _acceptor.open(tcp::v4(), error);
+            }
+        } else {
+            asio::ip::address address = asio::ip::make_address(bindAddress, error);
+            if (error) return false;
+            endpoint = tcp::endpoint(address, uint16_t(port));
+            _acceptor.open(endpoint.protocol(), error);
+        }
+        if (!error) _acceptor.set_option(asio::socket_base::reuse_address(true), error);
+        if (!error && (port < 0 || port > 65535)) error = asio::error::invalid_argument;
+        if (!error) _acceptor.bind(endpoint, error);
+        if (!error) _acceptor.listen(asio::socket_base::max_listen_connections, error);
+        if (error) {
+            boost::system::error_code ignored;
+            _acceptor.close(ignored);
+        }
+        return !error;
+    }
+
+    void accept() {
+        _acceptor.async_accept([self = shared_from_this()](const boost::system::error_code& error, tcp::socket socket) {
+            if (!self->_running) return;
+            if (error) {
+                // Out of descriptors and the like: try again shortly rather than spin.
+                nativeLog("WSServer: accepting failed: %s", error.message().c_str());
+                self->_retry.expires_after(std::chrono::milliseconds(100));
+                self->_retry.async_wait([self](const boost::system::error_code& error) {
+                    if (!error && self->_running) self->accept();
+                });
+                return;
+            }
+            boost::system::error_code peerError;
+            tcp::endpoint peer = socket.remote_endpoint(peerError);
+            const asio::ip::address address = plainAddress(peer.address());
+            const bool own = !peerError && OwnConnections::isOwn(peer);
+            if (const char* full = own ? nullptr : self->refusal(address)) {
+                connectionLog(*self->_connectionLog, "WSServer: %s; %s refused", full, address.to_string().c_str());
+                boost::system::error_code ignored;
+                socket.close(ignored);
+            } else {
+                connectionLog(*self->_connectionLog, "WSServer Server should accept request: %s",
+                              address.to_string().c_str());
+                // One small batch per frame: Nagle's wait for the previous one's ACK would hold it back.
+                boost::system::error_code noDelayError;
+                socket.set_option(tcp::no_delay(true), noDelayError);
+                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own);
+                self->_handshaking.push_back(session);
+                session->run(self->_joinTimeout);
+            }
+            self->accept();
+        });
+    }
+
+    // Why a new peer from the address cannot be taken, or null; when every place is taken, a peer that
+    // holds no slot may have to give its place (ConnectionPlaces). The host's own client does not count.
+    const char* refusal(const asio::ip::address& address) {
+        std::vector<std::shared_ptr<Session>> sessions;
+        for (const auto* list : {&_handshaking, &_clients}) {
+            for (const auto& session : *list) {
+                if (!session->isOwn()) sessions.push_back(session);
+            }
+        }
+        std::sort(sessions.begin(), sessions.end(),
+                  [](const auto& a, const auto& b) { return a->order() < b->order(); });
+        std::vector<ConnectionPlaces::Holder> holders;
+        holders.reserve(sessions.size());
+        for (const auto& session : sessions) {
+            holders.push_back({session->address(), session->holdsSlot(), session->idleSince()});
+        }
+        const ConnectionPlaces::Decision decision = _places.admit(holders, address, ConnectionPlaces::Clock::now());
+        if (decision.refusal || !decision.evict) return decision.refusal;
+        std::shared_ptr<Session> idlest = sessions[*decision.evict];
+        connectionLog(*_connectionLog, "WSServer: all connections taken; %s's, idle longest, closed for a peer of %s",
+                      idlest->address().to_string().c_str(), address.to_string().c_str());
+        const bool open = std::find(_clients.begin(), _clients.end(), idlest) != _clients.end();
+        idlest->shutdown();
+        if (open) {
+            closed(*idlest, "its place went to a newcomer");
+        } else {
+            forget(*idlest);
+        }
+        return nullptr;
+    }
+
+    tcp::acceptor _acceptor;
+    asio::steady_timer _retry;
+    std::shared_ptr<NativeReporter> _reporter;
+    std::chrono::milliseconds _joinTimeout;
+    ConnectionPlaces _places;
+    std::shared_ptr<LogGate> _connectionLog = std::make_shared<LogGate>(8);
+    std::vector<std::shared_ptr<Session>> _handshaking;
+    std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
+    PeerMessageBudget _budget{"WSServer"};
+    BudgetClock _budgetClock;
+    bool _running = false;
+};
+
+WSServer::WSServer(NetLoop& loop, std::string bindAddress) : _loop(loop), _bindAddress(std::move(bindAddress)) {}
+
+WSServer::~WSServer() { stop(); }
+
+void WSServer::start(int port) {
+    stop();
+    _reporter = std::make_shared<NativeReporter>();
+    _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
+                                           NativeSettings::getSlotlessGrace(), _budgetClock);
+    _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
+}
+
+void WSServer::stop() {
+    if (!_listener) return;
+    _reporter->detach();
+    _loop.post([listener = std::move(_listener)] { listener->stop(); });
+    _listener.reset();
+}
+
+void WSServer::broadcastMessage(const std::string& message) {
+    if (_listener) _loop.post([listener = _listener, message] { listener->broadcast(message); });
+}
+
+void WSServer::sendMessageToSingleClient(const std::string& message, const std::string& clientUID) {
+    std::optional<uint64_t> id = connectionId(clientUID);
+    if (_listener && id) _loop.post([listener = _listener, message, id = *id] { listener->sendTo(id, message); });
+}
+
+void WSServer::setSlotHolders(const std::vector<std::string>& clientUIDs) {
+    if (!_listener) return;
+    std::vector<uint64_t> ids;
+    for (const std::string& clientUID : clientUIDs) {
+        if (std::optional<uint64_t> id = connectionId(clientUID)) ids.push_back(*id);
+    }
+    _loop.post([listener = _listener, ids = std::move(ids)] { listener->setSlotHolders(ids); });
+}
+
+void WSServer::silence() {
+    if (_reporter) _reporter->detach();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The host's LAN transport: a WebSocket server that accepts every peer, keeps the open connections in
+// the order they opened, and passes each text message to the game with the id of its connection.
+// Connection ids count up for the whole process and are never reused. The server also tells the game
+// which connection is the host's own client: one this process opened to itself (OwnConnections).
+//
+// No peer can lock others out: a connection that has not sent its first message within the join
+// timeout (NativeSettings) is closed, and one address holds only a few of the connections at once.
+// When all are taken, a connection that holds no player's slot gives its place to a newcomer
+// (ConnectionPlaces). The host's own client is exempt from all this.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/bridge/WireLimits.h"
+#include "native/net/NetWrapper.h"
+
+class NativeReporter;
+class NetLoop;
+
+class WSServer : public NetWrapperServer {
+public:
+    // Longest message taken from a peer: a client's request. A longer one ends its connection, before
+    // the rest of it is read.
+    static constexpr size_t kMaxMessageBytes = wire::kMaxRequestBytes;
+    // Open connections (and handshakes) at once; more are refused at once.
+    static constexpr size_t kMaxConnections = 64;
+
+    // Connections (and handshakes) from one address at once.
+    static constexpr size_t kMaxConnectionsPerAddress = 8;
+
+    // `bindAddress` empty: every local interface.
+    WSServer(NetLoop& loop, std::string bindAddress = "");
+    ~WSServer() override;
+
+    // The clock the peers' message budgets refill by (PeerMessageBudget), read on the loop's thread;
+    // a test sets its own so that what a flood gets through does not hang on the machine's speed.
+    // Taken by the next start().
+    using BudgetClock = std::function<std::chrono::steady_clock::time_point()>;
+    void setBudgetClock(BudgetClock clock) { _budgetClock = std::move(clock); }
+
+    // Port 0 takes a free port; so does a port another program holds (with a log line). The port taken
+    // is reported.
+    void start(int port) override;
+    void stop() override;
+    void silence() override;
+    void broadcastMessage(const std::string& message) override;
+    void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) override;
+    void setSlotHolders(const std::vector<std::string>& clientUIDs) override;
+
+private:
+    class Listener;
+    NetLoop& _loop;
+    std::string _bindAddress;
+    std::shared_ptr<Listener> _listener;
+    std::shared_ptr<NativeReporter> _reporter;
+    BudgetClock _budgetClock = [] { return std::chrono::steady_clock::now(); };
+};

@@ -1,0 +1,23 @@
+#include "native/platform/NativeSettings.h"
+
+namespace {
+RelayAddress relay;
+std::string lanBindAddress;
+int lanPort = -1;
+std::chrono::milliseconds roomListInterval{5000};
+std::chrono::milliseconds joinTimeout{5000};
+std::chrono::milliseconds slotlessGrace{5000};
+}  // namespace
+
+RelayAddress NativeSettings::getRelay() { return relay; }
+void NativeSettings::setRelay(RelayAddress address) { relay = std::move(address); }
+std::string NativeSettings::getLanBindAddress() { return lanBindAddress; }
+void NativeSettings::setLanBindAddress(std::string address) { lanBindAddress = std::move(address); }
+int NativeSettings::getLanPort() { return lanPort; }
+void NativeSettings::setLanPort(int port) { lanPort = port; }
+std::chrono::milliseconds NativeSettings::getRoomListInterval() { return roomListInterval; }
+void NativeSettings::setRoomListInterval(std::chrono::milliseconds interval) { roomListInterval = interval; }
+std::chrono::milliseconds NativeSettings::getJoinTimeout() { return joinTimeout; }
+void NativeSettings::setJoinTimeout(std::chrono::milliseconds timeout) { joinTimeout = timeout; }
+std::chrono::milliseconds NativeSettings::getSlotlessGrace() { return slotlessGrace; }
+void NativeSettings::setSlotlessGrace(std::chrono::milliseconds grace) { slotlessGrace = grace; }

@@ -1,0 +1,96 @@
+#include "native/relay/ProxyClient.h"
+
+#include <jansson.h>
+
+#include "game/bridge/BridgeMessages.h"
+#include "native/platform/DesktopNativeHelper.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeReporter.h"
+#include "native/net/NetLoop.h"
+#include "native/net/OwnConnections.h"
+#include "native/relay/RelayLink.h"
+
+class ProxyClient::Link : public RelayLink {
+public:
+    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, std::string room)
+        : RelayLink(loop, "ProxyClient", std::move(reporter)), _room(std::move(room)) {}
+
+    void send(const std::string& message) {
+        if (_hostUID.empty()) {
+            nativeLog("ProxyClient: the host has not greeted this member yet; message dropped");
+            return;
+        }
+        writeMessage(_hostUID + ";" + escapeRelayBody(message) + "!");
+    }
+
+protected:
+    void onConnected() override { writeLine("joinRoom;" + _room); }
+
+    void onFrame(const std::vector<std::string>& fields) override {
+        const std::string& a = fields[0];
+        const std::string& b = fields[1];
+        if (_hostUID.empty() && b == "hostUID") {
+            _hostUID = a;
+            writeLine("joinRoom;" + _room + "!");
+            // In the process that hosts the room: the host learns that this member is its own client
+            // before any message of the game's.
+            std::string claim = OwnConnections::roomClaim(_room);
+            if (!claim.empty()) writeLine(_hostUID + ";" + OwnConnections::kRoomClaimPrefix + claim + "!");
+            reporter().send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
+        } else if (b == "close" && a == _hostUID) {
+            reporter().send(bridge::kNativeClientReceiveCloseEventFromHost,
+                            jsonParams({{bridge::param::kClientUID, jsonText(_hostUID)},
+                                        {bridge::param::kMessage, jsonText("host closed")}}));
+        } else if (b == "open" || b == "rooms") {
+            // Not for members.
+        } else if (!_hostUID.empty() && a == _hostUID) {
+            reporter().send(bridge::kNativeClientReceiveMessage, jsonParams({{bridge::param::kMessage, jsonText(b)}}));
+        }
+    }
+
+    void onEnded(const std::string&) override {
+        json_t* host = _hostUID.empty() ? nullptr : jsonText(_hostUID);
+        reporter().send(
+            bridge::kNativeClientReceiveCloseEventFromHost,
+            jsonParams({{bridge::param::kClientUID, host}, {bridge::param::kMessage, jsonText("client closed")}}));
+    }
+
+private:
+    std::string _room;
+    std::string _hostUID;
+};
+
+ProxyClient::ProxyClient(NetLoop& loop) : _loop(loop) {}
+
+ProxyClient::~ProxyClient() { close(); }
+
+void ProxyClient::open(const std::string& address) {
+    close();
+    nativeLog("ProxyClient open %s", address.c_str());
+    _reporter = std::make_shared<NativeReporter>();
+    _link = std::make_shared<Link>(_loop, _reporter, address);
+    if (!isRelayField(address)) {
+        // The name would break the join line apart.
+        nativeLog("ProxyClient: %s cannot name a room", address.c_str());
+        _reporter->send(bridge::kNativeClientReceiveCloseEventFromHost,
+                        jsonParams({{bridge::param::kMessage, jsonText("client closed")}}));
+        return;
+    }
+    RelayAddress relay = NativeSettings::getRelay();
+    _loop.post([link = _link, relay] { link->connect(relay); });
+}
+
+void ProxyClient::send(const std::string& message) {
+    if (_link) _loop.post([link = _link, message] { link->send(message); });
+}
+
+void ProxyClient::close() {
+    if (!_link) return;
+    _reporter->detach();
+    _loop.post([link = std::move(_link)] { link->close(); });
+    _link.reset();
+}
+
+void ProxyClient::silence() {
+    if (_reporter) _reporter->detach();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The host's side of the relay transport: one TCP connection to the relay, on which the host creates a
+// room and talks to each member by the member's id. It reports with the LAN server's native messages,
+// so the game does not know which transport carries the match; a relay that cannot be reached, or a
+// connection that is lost, is reported as bridge::kNativeServerHostError.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "native/net/NetWrapper.h"
+
+class NativeReporter;
+class NetLoop;
+
+class ProxyServer : public NetWrapperServer {
+public:
+    explicit ProxyServer(NetLoop& loop);
+    ~ProxyServer() override;
+
+    // The port is not used: the relay's own port is (NativeSettings).
+    void start(int port) override;
+    void stop() override;
+    void silence() override;
+    void broadcastMessage(const std::string& message) override;
+    void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) override;
+    // Asks the relay to leave the room out of the room list.
+    void hideRoom();
+    // Rooms are listed from their creation on: nothing to do.
+    void showRoom() {}
+    // The clock the members' and the relay's budgets refill by (PeerMessageBudget), read on the
+    // loop's thread; the steady clock unless a test holds it. Takes effect at the next start.
+    using BudgetClock = std::function<std::chrono::steady_clock::time_point()>;
+    void setBudgetClock(BudgetClock clock) { _budgetClock = std::move(clock); }
+
+private:
+    class Link;
+    NetLoop& _loop;
+    std::shared_ptr<Link> _link;  // the current connection, or null
+    std::shared_ptr<NativeReporter> _reporter;
+    BudgetClock _budgetClock = [] { return std::chrono::steady_clock::now(); };
+};

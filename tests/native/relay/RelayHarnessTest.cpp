@@ -1,0 +1,279 @@
+// The relay harness against members that do not play by its rules: rooms stay with their creators,
+// only the host speaks to the room, and a member that floods or never reads is dropped itself and holds
+// up nobody; connections and the bytes held have a ceiling.
+#include <gtest/gtest.h>
+
+#include "native/NativeTestSupport.h"
+#include "native/net/RelayFraming.h"
+
+using namespace native::test;
+
+namespace {
+
+// A room of the harness with its host and two members, and every id learnt from the relay.
+struct Room {
+    explicit Room(RelayHarness& relay) {
+        EXPECT_TRUE(host.connect(relay.port()));
+        host.send("createRoom;\r\n");
+        std::string line;
+        EXPECT_TRUE(host.readLine(line));
+        name = line.substr(7, line.find('!') - 7);  // create;roomN!
+        EXPECT_TRUE(host.readLine(line));
+        hostId = line.substr(0, line.find(';'));  // uN;open!
+        for (auto* member : {&a, &b}) {
+            EXPECT_TRUE(member->connect(relay.port()));
+            member->send("joinRoom;" + name + "\r\n");
+            EXPECT_TRUE(host.readLine(line));
+            (member == &a ? aId : bId) = line.substr(0, line.find(';'));
+        }
+    }
+    RawClient host, a, b;
+    std::string name, hostId, aId, bId;
+};
+
+// The next line the client gets, or "(none)" after the wait.
+std::string nextLine(RawClient& client, std::chrono::milliseconds wait = kWait) {
+    std::string line;
+    return client.readLine(line, wait) ? line : "(none)";
+}
+
+// Whether the relay lists the room, asked on the client's own connection: its earlier lines have been
+// handled by the time the answer comes.
+bool listed(RawClient& client, const std::string& room) {
+    client.send("getRooms;\r\n");
+    std::string rooms = nextLine(client);
+    EXPECT_TRUE(rooms.starts_with("rooms")) << rooms;
+    rooms.back() = ';';
+    return rooms.find(";" + room + ";") != std::string::npos;
+}
+
+}  // namespace
+
+TEST(RelayHarness, RoomsStayWithTheirCreators) {
+    RelayStub relay;
+    Room first(relay), second(relay);
+
+    // Hiding: strangers, members and other hosts are refused, the creator is not.
+    RawClient stranger;
+    ASSERT_TRUE(stranger.connect(relay.port()));
+    for (RawClient* refused : {&stranger, &first.a, &second.host}) {
+        refused->send("hideRoom;" + first.name + "\r\n");
+        EXPECT_TRUE(listed(*refused, first.name));
+    }
+    first.host.send("hideRoom;" + first.name + "\r\n");
+    EXPECT_FALSE(listed(first.host, first.name));
+
+    // One room per connection: a host that tries to join another room, or a member that tries to
+    // create one, stays where it is.
+    first.host.send("joinRoom;" + second.name + "\r\n");
+    EXPECT_TRUE(listed(first.host, second.name));
+    first.a.send("createRoom;\r\n");
+    EXPECT_TRUE(listed(first.a, second.name));  // its answer, not a new room's, came first
+    second.a.send(second.hostId + ";ping!\r\n");
+    EXPECT_EQ(nextLine(second.host), second.aId + ";ping!");  // no "open" for the other host came first
+
+    // The other room outlives that host's leaving.
+    first.host.disconnect();
+    EXPECT_EQ(nextLine(first.a), first.hostId + ";close!");
+    EXPECT_TRUE(listed(stranger, second.name));
+    second.host.send(second.bId + ";still here!\r\n");
+    EXPECT_EQ(nextLine(second.b), second.hostId + ";still here!");
+}
+
+// Members speak to their host alone; only the host speaks to the others or to the whole room, and
+// only the host greets.
+TEST(RelayHarness, OnlyTheHostSpeaksToTheRoom) {
+    RelayStub relay;
+    Room room(relay);
+    struct Case {
+        RawClient* sender;
+        std::string line;
+        bool reachesB;
+    };
+    const std::vector<Case> cases = {
+        {&room.a, room.bId + ";hostUID!", false},
+        {&room.a, "*;hostUID!", false},
+        {&room.a, room.bId + ";hostUID;x!", false},
+        {&room.a, room.bId + ";hello!", false},
+        {&room.a, "*;hello!", false},
+        {&room.a, room.hostId + ";hostUID!", false},
+        {&room.host, room.bId + ";hostUID!", true},
+        {&room.host, "*;hello!", true},
+        {&room.host, room.bId + ";hello!", true},
+    };
+    for (const Case& c : cases) {
+        if (c.sender == &room.a) {
+            // Once the host has a's next frame, the relay has dealt with the one before.
+            room.a.send(c.line + "\r\n" + room.hostId + ";next!\r\n");
+            EXPECT_EQ(nextLine(room.host), room.aId + ";next!") << c.line;
+        }
+        if (c.sender == &room.host) room.host.send(c.line + "\r\n");
+        room.host.send(room.bId + ";end!\r\n");
+        const std::string from = c.sender == &room.host ? room.hostId : room.aId;
+        if (c.reachesB) {
+            EXPECT_EQ(nextLine(room.b), from + c.line.substr(c.line.find(';'))) << c.line;
+        }
+        EXPECT_EQ(nextLine(room.b), room.hostId + ";end!") << c.line;
+    }
+    // The host's broadcast reaches every member, the host too.
+    EXPECT_EQ(nextLine(room.a), room.hostId + ";hello!");
+    EXPECT_EQ(nextLine(room.host), room.hostId + ";hello!");
+}
+
+// A member that floods, with frames to anyone, is dropped by its own budget; the members it floods stay.
+TEST(RelayHarness, AFlooderIsDroppedNotTheMembersItFloods) {
+    const auto frozen = std::chrono::steady_clock::now();
+    RelayHarness::Limits limits;
+    limits.clock = [frozen] { return frozen; };  // no refill: the burst is all
+    limits.burstBytes = 1 << 20;
+    limits.burstFrames = 100;
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    const std::string big(64 << 10, 'y');
+    struct Case {
+        std::string target;
+        std::string frame;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"*", big, 64},            // more bytes than the budget, to the room
+        {room.bId, big, 64},       // to a member
+        {room.hostId, big, 64},    // to the host
+        {room.hostId, "x", 1000},  // more frames than the budget
+    };
+    for (const Case& c : cases) {
+        RawClient flooder;
+        ASSERT_TRUE(flooder.connect(relay.port()));
+        flooder.send("joinRoom;" + room.name + "\r\n");
+        const std::string opened = nextLine(room.host);
+        ASSERT_TRUE(opened.ends_with(";open!")) << opened;
+        const std::string flooderId = opened.substr(0, opened.find(';'));
+        const std::string frame = c.target + ";" + c.frame + "!\r\n";
+        for (int i = 0; i < c.count && flooder.trySend(frame); ++i) {
+        }
+        EXPECT_TRUE(flooder.waitEnded()) << c.target;
+        // The host hears of the leaving after whatever reached it within the budget.
+        std::string line;
+        while (room.host.readLine(line) && line.starts_with(flooderId + ";" + c.frame)) {
+        }
+        EXPECT_EQ(line, flooderId + ";close!") << c.target;
+        room.host.send(room.bId + ";hi!\r\n");
+        EXPECT_EQ(nextLine(room.b), room.hostId + ";hi!") << c.target;
+        room.b.send(room.hostId + ";hello!\r\n");
+        EXPECT_EQ(nextLine(room.host), room.bId + ";hello!") << c.target;
+    }
+}
+
+// Members that each keep within their budget but together send the host more than it reads are dropped,
+// the heaviest first; the host, which reads again later, stays.
+TEST(RelayHarness, MembersThatFillTheHostsQueueAreDroppedNotTheHost) {
+    RelayHarness::Limits limits;
+    limits.maxPendingBytes = 256 << 10;
+    limits.burstBytes = double(64 << 20);
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    const std::string frame = room.hostId + ";" + std::string(256 << 10, 'y') + "!\r\n";
+    for (RawClient* member : {&room.a, &room.b}) {
+        // Past the kernel's buffers and the queue's cap, within the budget's burst.
+        for (int i = 0; i < 96 && member->trySend(frame); ++i) {
+        }
+        EXPECT_TRUE(member->waitEnded());
+    }
+    std::vector<std::string> closed;
+    std::string line;
+    while (closed.size() < 2 && room.host.readLine(line)) {
+        if (line.ends_with(";close!")) closed.push_back(line);
+    }
+    EXPECT_EQ(closed, (std::vector<std::string>{room.aId + ";close!", room.bId + ";close!"}));
+    RawClient late;
+    ASSERT_TRUE(late.connect(relay.port()));
+    late.send("joinRoom;" + room.name + "\r\n");
+    EXPECT_TRUE(nextLine(room.host).ends_with(";open!"));
+}
+
+TEST(RelayHarness, AMemberThatNeverReadsIsDropped) {
+    RelayHarness::Limits limits;
+    limits.burstBytes = double(1 << 30);  // the host may send as much as it likes
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    // A line past the cap is dropped, its sender is not.
+    room.a.send(std::string(LineReader::kMaxLineBytes + 1, 'z') + "\r\n" + room.hostId + ";still!\r\n");
+    EXPECT_EQ(nextLine(room.host), room.aId + ";still!");
+    // 64 MiB for b, which never reads: the relay drops b, and the others still talk.
+    const std::string toB = room.bId + ";" + std::string(1 << 20, 'y') + "!\r\n";
+    for (int i = 0; i < 64; ++i) room.host.send(toB);
+    EXPECT_EQ(nextLine(room.host), room.bId + ";close!");
+    EXPECT_TRUE(room.b.waitEnded());
+    room.a.send(room.hostId + ";hello!\r\n");
+    EXPECT_EQ(nextLine(room.host), room.aId + ";hello!");
+    room.host.send(room.aId + ";hi!\r\n");
+    EXPECT_EQ(nextLine(room.a), room.hostId + ";hi!");
+}
+
+// Leaving is no misbehaviour: what a member sent before it left still reaches a host that reads late.
+TEST(RelayHarness, WhatALeavingMemberSentStillArrives) {
+    RelayHarness::Limits limits;
+    limits.burstBytes = double(1 << 30);
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    const std::string frame = room.hostId + ";" + std::string(1 << 20, 'y') + "!\r\n";
+    for (int i = 0; i < 24; ++i) room.a.send(frame);  // past what the kernel holds for the host
+    room.a.send(room.hostId + ";last!\r\n");
+    room.a.disconnect();
+    std::string line;
+    int big = 0;
+    while (room.host.readLine(line) && line.size() > 1000) ++big;
+    EXPECT_EQ(big, 24);
+    EXPECT_EQ(line, room.aId + ";last!");
+    EXPECT_EQ(nextLine(room.host), room.aId + ";close!");
+}
+
+// Connections are capped in all and per address, and so are the bytes the relay holds: past the
+// ceiling the member holding the most is dropped.
+TEST(RelayHarness, ConnectionsAndHeldBytesHaveACeiling) {
+    RelayHarness::Limits limits;
+    limits.maxMembers = 4;
+    limits.maxMembersPerAddress = 2;
+    limits.maxHeldBytes = 3 << 20;
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    // Whether the relay serves the client: it answers a room-list request.
+    auto served = [&](RawClient& client, const std::string& from) {
+        if (!client.connect(relay.port(), from)) return false;
+        client.send("getRooms;\r\n");
+        return nextLine(client).starts_with("rooms");
+    };
+    struct Case {
+        const char* from;
+        bool served;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", true}, {"127.0.0.1", true}, {"127.0.0.1", false},  // two per address
+        {"127.0.0.2", true}, {"127.0.0.2", true}, {"127.0.0.3", false},  // four in all
+    };
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (const Case& c : cases) {
+        clients.push_back(std::make_unique<RawClient>());
+        EXPECT_EQ(served(*clients.back(), c.from), c.served) << c.from << " #" << clients.size();
+    }
+    // One leaves: there is room for the one refused.
+    clients[0]->disconnect();
+    RawClient third;
+    EXPECT_TRUE(waitUntil([&] {
+        third.disconnect();
+        return served(third, "127.0.0.3");
+    }));
+
+    // Four unfinished lines of 1 MiB pass the 3 MiB ceiling: the relay drops one and holds no more.
+    const std::string unfinished(1 << 20, 'z');
+    std::vector<RawClient*> holders = {clients[1].get(), clients[3].get(), clients[4].get(), &third};
+    for (RawClient* holder : holders) holder->trySend(unfinished);
+    int dropped = 0;
+    for (RawClient* holder : holders) dropped += holder->waitEnded(std::chrono::milliseconds(500)) ? 1 : 0;
+    EXPECT_EQ(dropped, 1);
+    EXPECT_LE(relay.peakHeldBytes(), limits.maxHeldBytes);
+}

@@ -1,0 +1,450 @@
+// The relay transport over loopback: the host's and a member's links and the room list, each against
+// a scripted relay (framing cases) and against a relay stand-in (a match message both ways).
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <atomic>
+#include <memory>
+
+#include "native/NativeTestSupport.h"
+#include "game/bridge/BridgeMessages.h"
+#include "native/platform/NativeSettings.h"
+#include "native/net/NetLoop.h"
+#include "native/net/PeerMessageBudget.h"
+#include "native/relay/ProxyClient.h"
+#include "native/relay/ProxyServer.h"
+#include "native/net/RelayFraming.h"
+#include "native/relay/RoomClient.h"
+
+using namespace native::test;
+
+namespace {
+
+// The room lists a RoomClient reported, from the network thread.
+struct RoomLists {
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> lists;
+    RoomClient::Completion completion() {
+        return [this](const std::vector<std::string>& rooms) {
+            std::lock_guard<std::mutex> lock(mutex);
+            lists.push_back(rooms);
+        };
+    }
+    size_t size() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lists.size();
+    }
+    std::vector<std::string> last() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lists.empty() ? std::vector<std::string>() : lists.back();
+    }
+};
+
+std::string jsonStringMember(const std::string& text, const char* key) {
+    json_t* json = json_loads(text.c_str(), 0, nullptr);
+    const char* value = json_string_value(json_object_get(json, key));
+    std::string result = value ? value : "(none)";
+    json_decref(json);
+    return result;
+}
+
+// A host started against a stub relay: the relay has accepted its link and read its first line.
+struct HostOnRelay {
+    explicit HostOnRelay(ProxyServer::BudgetClock budgetClock = {}) {
+        NativeSettings::setRelay({"127.0.0.1", relay.port()});
+        if (budgetClock) host.setBudgetClock(std::move(budgetClock));
+        host.start(3000);
+        link = relay.accept();
+        if (link >= 0 && !relay.readLine(link, firstLine)) link = -1;
+    }
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    RawServer relay;
+    ProxyServer host{loop};
+    int link = -1;
+    std::string firstLine;
+};
+
+// A line for each of the members u<first> to u<first + count - 1>: `each` with "%" as the member's id.
+std::string framesOf(int first, int count, const std::string& each) {
+    std::string lines;
+    for (int i = first; i < first + count; ++i) {
+        const std::string id = "u" + std::to_string(i);
+        for (char c : each) {
+            if (c == '%') {
+                lines += id;
+            } else {
+                lines += c;
+            }
+        }
+        lines += "\r\n";
+    }
+    return lines;
+}
+
+bool endArrived(const NativeMessages& m) { return !m.all().empty() && m.all().back().get("message") == "end"; }
+
+}  // namespace
+
+TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
+    HostOnRelay on;
+    ASSERT_GE(on.link, 0);
+    std::string line = on.firstLine;
+    EXPECT_EQ(line, "createRoom;");
+
+    on.relay.send(on.link, "create;room7!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room7");
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostStarted).get("port"), std::to_string(on.relay.port()));
+
+    // The first member announced is the host's own connection; later ones are greeted.
+    on.relay.send(on.link, "u1;open!\r\nu2;open!\r\nu3;open!\r\n");
+    for (const char* greeting : {"u2;hostUID!", "u3;hostUID!"}) {
+        ASSERT_TRUE(on.relay.readLine(on.link, line));
+        EXPECT_EQ(line, greeting);
+    }
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    EXPECT_EQ(on.messages.named(bridge::kNativeServerUserOpened)[0].get("clientUID"), "u2");
+
+    struct Case {
+        std::vector<std::string> sent;
+        std::vector<std::pair<std::string, std::string>> received;  // (client, message)
+    };
+    const std::vector<Case> cases = {
+        {{"u2;hello!\r\n"}, {{"u2", "hello"}}},
+        {{"u1;mine!\r\n"}, {}},  // the host's own broadcast coming back
+        {{"u2;a!u3;b!\r\n"}, {{"u2", "a"}, {"u3", "b"}}},
+        {{"u4;x!\r\n"}, {}},                                               // a member never announced
+        {{"u2;ab\r\n", "c!\r\n"}, {{"u2", "abc"}}},                        // a frame over two lines
+        {{"u2;lf!\n"}, {{"u2", "lf"}}},                                    // a line ended by LF alone
+        {{"ping!u2;after!\r\n"}, {{"u2", "after"}}},                       // one field: invalid, the next still counts
+        {{";x!u2;y!\r\n"}, {{"u2", "y"}}},                                 // no sender
+        {{std::string("\0u9;open!\0u9;x!u2;y!\r\n", 22)}, {{"u2", "y"}}},  // a sender with a NUL
+        {{"u2;\xff\xfe!u2;next!\r\n"}, {{"u2", "next"}}},                  // not UTF-8
+        {{std::string(kMaxMemberFrameBytes + 10, 'z') + "\r\n", "u2;ok!\r\n"},
+         {{"u2", "ok"}}},  // no request is as long
+    };
+    for (const Case& c : cases) {
+        on.messages.clear();
+        for (const std::string& bytes : c.sent) on.relay.send(on.link, bytes);
+        on.relay.send(on.link, "u2;end!\r\n");  // every case's reports are in once this one is
+        ASSERT_TRUE(on.messages.waitFor([](const NativeMessages& m) {
+            return !m.all().empty() && m.all().back().get("message") == "end";
+        })) << c.sent[0].substr(0, 40);
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const NativeMessage& message : on.messages.named(bridge::kNativeServerHostReceiveMessage)) {
+            got.emplace_back(message.get("clientUID"), message.get("message"));
+        }
+        got.pop_back();
+        EXPECT_EQ(got, c.received) << c.sent[0].substr(0, 40);
+    }
+    EXPECT_EQ(on.log.count("ProxyServer invalid message ping"), 1);
+    EXPECT_EQ(on.log.count("longer than the cap dropped"), 1);
+
+    on.relay.send(on.link, "u2;close!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("message"), "closed");
+
+    // Bodies travel without "!" and ";"; a member id that would break the line is refused.
+    on.host.broadcastMessage(R"({"t":"a!b;c"})");
+    on.host.sendMessageToSingleClient("x;y", "u2;evil");
+    on.host.sendMessageToSingleClient("x;y", "u2");
+    on.host.hideRoom();
+    for (const char* expected : {R"(*;{"t":"a\u0021b\u003bc"}!)", R"(u2;x\u003by!)", "hideRoom;room7"}) {
+        ASSERT_TRUE(on.relay.readLine(on.link, line));
+        EXPECT_EQ(line, expected);
+    }
+
+    // A new start is a new connection: an unfinished frame of the old one is gone.
+    on.relay.send(on.link, "u9;unfinished\r\n");
+    on.host.start(3000);
+    int second = on.relay.accept();
+    ASSERT_GE(second, 0);
+    ASSERT_TRUE(on.relay.readLine(second, line));
+    on.messages.clear();
+    on.relay.send(second, "create;room8!\r\nu1;open!\r\nu2;open!\r\nu2;hi!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "hi");
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"), "room8");
+
+    // Losing the relay is an error the game hears of.
+    on.relay.disconnect(second);
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostError, 1));
+    EXPECT_NE(on.messages.last(bridge::kNativeServerHostError).get("message").find("relay"), std::string::npos);
+}
+
+// What a member sends beyond its budget costs the host nothing: whatever the frames hold, the game hears
+// of no more messages and bytes than the budget lets through, notices the member forges change nothing
+// after the first, the log grows by a few lines, and the other member's message after the flood arrives.
+TEST(ProxyServer, AMembersFloodCostsNoMoreThanItsBudget) {
+    std::string tiny, notices, pingsAndCloses, junk;
+    for (int i = 0; i < 1000; ++i) {
+        tiny += "u2;x!";
+        notices += "u2;open!u2;close!";
+        junk += "ping!";
+    }
+    for (int i = 0; i < 1800; ++i) pingsAndCloses += "u2;ping!";
+    pingsAndCloses += "u2;close!";
+    struct Case {
+        const char* name;
+        std::string line;
+        int lines;
+        size_t closes;  // reported
+    };
+    const Case cases[] = {
+        {"tiny frames", tiny, 20, 0},       {"big frames", "u2;" + std::string(200 * 1024, 'b') + "!", 40, 0},
+        {"forged notices", notices, 20, 1}, {"pings between closes", pingsAndCloses, 5, 1},
+        {"junk frames", junk, 20, 0},
+    };
+    for (const Case& c : cases) {
+        HostOnRelay on;
+        ASSERT_GE(on.link, 0);
+        on.relay.send(on.link, "create;room1!\r\nu1;open!\r\nu2;open!\r\nu3;open!\r\n");
+        ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+        const size_t logBefore = on.log.lines().size();
+
+        const auto sent = std::chrono::steady_clock::now();
+        for (int i = 0; i < c.lines; ++i) on.relay.send(on.link, c.line + "\r\n");
+        on.relay.send(on.link, "u3;end!\r\n");
+        ASSERT_TRUE(on.messages.waitFor(endArrived)) << c.name;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+
+        size_t messages = 0, bytes = 0;
+        for (const NativeMessage& message : on.messages.named(bridge::kNativeServerHostReceiveMessage)) {
+            if (message.get("clientUID") != "u2") continue;
+            ++messages;
+            bytes += message.get("message").size();
+        }
+        // However slow the machine, no more than the burst and what the time passed has refilled.
+        EXPECT_LE(messages, PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds + 1) << c.name;
+        EXPECT_LE(bytes, PeerMessageBudget::kByteBurst + PeerMessageBudget::kBytesPerSecond * seconds + 1) << c.name;
+        EXPECT_EQ(on.messages.count(bridge::kNativeServerUserOpened), 2u) << c.name;
+        EXPECT_EQ(on.messages.count(bridge::kNativeServerUserClosed), c.closes) << c.name;
+
+        // No greeting went out for a forged "open".
+        on.host.broadcastMessage("marker");
+        std::string line;
+        int greetings = 0;
+        while (on.relay.readLine(on.link, line) && line.find("marker") == std::string::npos)
+            greetings += line.find("hostUID") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(greetings, 2) << c.name;  // u2's and u3's, at the start
+
+        // A few lines a second, none of them carrying a whole frame.
+        const std::vector<std::string> lines = on.log.lines();
+        EXPECT_LE(lines.size() - logBefore, 10 + 8 * size_t(seconds)) << c.name;
+        for (size_t i = logBefore; i < lines.size(); ++i) EXPECT_LT(lines[i].size(), 400u) << lines[i].substr(0, 400);
+    }
+}
+
+// Many members at once, each within its own budget, get no more through to the game than the relay
+// connection's budget.
+TEST(ProxyServer, TheRelayConnectionHasABudgetWhateverIdsItsFramesCarry) {
+    // The budgets refill by a clock the test holds until the flood has gone past the connection's
+    // burst, however slowly this machine reads it; then the clock runs again.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    const auto start = std::chrono::steady_clock::now();
+    HostOnRelay on([held, start] { return held->load() ? start : std::chrono::steady_clock::now(); });
+    ASSERT_GE(on.link, 0);
+    const int members = 300;
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\n" + framesOf(10, members, "%;open!") + "u3;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, members + 1));
+
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += "%;x!";
+    on.relay.send(on.link, framesOf(10, members, hundred));
+    ASSERT_TRUE(waitUntil([&] { return on.log.contains("ProxyServer: the relay sends more than"); }));
+    held->store(false);
+    // The honest member may find the connection's budget spent for a moment, but not for long.
+    ASSERT_TRUE(waitUntil([&] {
+        on.relay.send(on.link, "u3;end!\r\n");
+        return on.messages.waitFor(endArrived, std::chrono::milliseconds(100));
+    }));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(on.messages.count(bridge::kNativeServerHostReceiveMessage),
+              size_t(4 * (PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds)) + 1);
+}
+
+// A crowd of members that each sent once leaves room for a newcomer's budget.
+TEST(ProxyServer, ACrowdOfIdleMembersLeavesRoomForANewcomer) {
+    HostOnRelay on;
+    ASSERT_GE(on.link, 0);
+    const int crowd = int(PeerMessageBudget::kMaxPeers) + 6;
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\n" + framesOf(10, crowd, "%;open!%;ping!"));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, size_t(crowd)));
+    on.relay.send(on.link, "u5000;open!u5000;end!\r\n");
+    ASSERT_TRUE(on.messages.waitFor(endArrived));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostReceiveMessage).get("clientUID"), "u5000");
+}
+
+TEST(ProxyServer, ARelayThatCannotBeReachedIsAnError) {
+    NativeMessages messages;
+    NetLoop loop;
+    int closedPort = 0;
+    {
+        RawServer gone;
+        closedPort = gone.port();
+    }
+    for (const RelayAddress& relay : {RelayAddress{"127.0.0.1", closedPort}, RelayAddress{"", 3001}}) {
+        messages.clear();
+        NativeSettings::setRelay(relay);
+        ProxyServer host(loop);
+        host.start(3000);
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1)) << relay.host;
+        EXPECT_EQ(messages.count(bridge::kNativeServerHostStarted), 0u);
+    }
+}
+
+TEST(ProxyClient, JoinsItsRoomAndTalksOnlyWithTheHost) {
+    NativeMessages messages;
+    NetLoop loop;
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyClient member(loop);
+    member.open("room7");
+    int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, "joinRoom;room7");
+
+    relay.send(link, "x5;early!\r\nh9;hostUID!\r\n");
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, "joinRoom;room7!");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+
+    relay.send(link, "h9;hostUID!\r\nu3;open!\r\nh9;rooms!\r\nx5;close!\r\nx5;other!\r\nh9;data!\r\n");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 2));
+    std::vector<NativeMessage> received = messages.named(bridge::kNativeClientReceiveMessage);
+    EXPECT_EQ(received[0].get("message"), "hostUID");  // after the greeting, an ordinary message
+    EXPECT_EQ(received[1].get("message"), "data");
+
+    member.send(R"(["a!b"])");
+    ASSERT_TRUE(relay.readLine(link, line));
+    EXPECT_EQ(line, R"(h9;["a\u0021b"]!)");
+
+    relay.send(link, "h9;close!\r\n");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), "host closed");
+    relay.disconnect(link);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 2));
+    NativeMessage lost = messages.last(bridge::kNativeClientReceiveCloseEventFromHost);
+    EXPECT_EQ(lost.get("message"), "client closed");
+    EXPECT_EQ(lost.get("clientUID"), "h9");
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), 2u);
+
+    // A room name that would break the join line is refused before any connection.
+    member.open("room;x");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 3));
+    EXPECT_FALSE(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).has("clientUID"));
+    EXPECT_EQ(relay.accept(std::chrono::milliseconds(200)), -1);
+}
+
+TEST(RoomClient, AsksForTheRoomsAgainWhileItRuns) {
+    NetLoop loop;
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    NativeSettings::setRoomListInterval(std::chrono::milliseconds(20));
+    RoomLists lists;
+    RoomClient rooms(loop);
+    rooms.start(lists.completion());
+    int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    for (int poll = 0; poll < 3; ++poll) {
+        ASSERT_TRUE(relay.readLine(link, line));
+        EXPECT_EQ(line, "getRooms;");
+    }
+    relay.send(link, "rooms;room1;room2;x!\r\n");
+    ASSERT_TRUE(waitUntil([&] { return lists.size() == 1; }));
+    EXPECT_EQ(lists.last(), (std::vector<std::string>{"room1", "room2"}));
+    relay.send(link, "other;y!\r\nrooms!\r\n");
+    ASSERT_TRUE(waitUntil([&] { return lists.size() == 2; }));
+    EXPECT_TRUE(lists.last().empty());
+    rooms.stop();
+    EXPECT_TRUE(relay.waitEnded(link));
+    EXPECT_EQ(lists.size(), 2u);
+}
+
+TEST(Relay, AMatchMessageCrossesTheRelayBothWays) {
+    NativeMessages messages;
+    NetLoop loop;
+    RelayStub relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    NativeSettings::setRoomListInterval(std::chrono::milliseconds(20));
+    ProxyServer host(loop);
+    host.start(3000);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    std::string room = messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName");
+    EXPECT_EQ(room, "room1");
+
+    RoomLists lists;
+    RoomClient rooms(loop);
+    rooms.start(lists.completion());
+    ASSERT_TRUE(waitUntil([&] { return lists.last() == std::vector<std::string>{room}; }));
+
+    ProxyClient member(loop);
+    member.open(room);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    std::string memberId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+
+    const std::string fromHost = R"({"name":"chat","text":"goal!; again!"})";
+    host.broadcastMessage(fromHost);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
+    EXPECT_EQ(jsonStringMember(messages.last(bridge::kNativeClientReceiveMessage).get("message"), "text"),
+              "goal!; again!");
+
+    const std::string fromMember = R"({"name":"ready","gamepad":"pad;1!"})";
+    member.send(fromMember);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    NativeMessage atHost = messages.last(bridge::kNativeServerHostReceiveMessage);
+    EXPECT_EQ(atHost.get("clientUID"), memberId);
+    EXPECT_EQ(jsonStringMember(atHost.get("message"), "gamepad"), "pad;1!");
+
+    host.sendMessageToSingleClient(R"({"only":"you"})", memberId);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 2));
+
+    host.hideRoom();
+    ASSERT_TRUE(waitUntil([&] { return lists.last().empty(); }));
+
+    member.close();
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), memberId);
+    messages.settle();
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);  // closing is silent
+}
+
+TEST(Relay, TheHostKnowsItsOwnMemberWhoeverJoinsFirst) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    RelayStub relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyServer host(loop);
+    host.start(3000);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const std::string room = messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName");
+
+    // A stranger joins before the host's own client and claims to be it.
+    RawClient stranger;
+    ASSERT_TRUE(stranger.connect(relay.port()));
+    stranger.send("joinRoom;" + room + "\r\n");
+    std::string greeting;
+    ASSERT_TRUE(stranger.readLine(greeting));
+    const std::string hostId = greeting.substr(0, greeting.find(';'));
+    stranger.send(hostId + ";ownClient:00000000000000000000000000000000!\r\n" + hostId + ";ownClient:!\r\n");
+    ASSERT_TRUE(messages.waitFor(
+        [&](const NativeMessages&) { return log.count("claims to be the host's own client; dropped") == 2; }));
+
+    ProxyClient own(loop);
+    own.open(room);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 3));
+    std::vector<NativeMessage> opened = messages.named(bridge::kNativeServerUserOpened);
+    EXPECT_EQ(opened[0].get("loopback"), "0");  // the stranger
+    EXPECT_EQ(opened[1].get("loopback"), "0");  // the own client, as the relay announced it
+    EXPECT_EQ(opened[2].get("loopback"), "1");  // and once it proved to be the host's own
+    EXPECT_EQ(opened[2].get("clientUID"), opened[1].get("clientUID"));
+    EXPECT_NE(opened[2].get("clientUID"), opened[0].get("clientUID"));
+    EXPECT_EQ(messages.count(bridge::kNativeServerHostReceiveMessage), 0u);  // claims never reach the game
+}
