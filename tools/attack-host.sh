@@ -10,9 +10,16 @@
 #               of its phase (lobby or match)
 #   log KB/s    how fast the host's log (standard output and error) grew during the attack, and the
 #               part of it that is the game's own lines (those with the time in front)
-# The join flood runs in the lobby, where seats are taken (no moves to measure there); the others
-# while the match runs. Goals: every move applied within a second, frames under 100 ms, memory within
-# 50 MB, the log at most a few KB a second.
+#   probes      newcomers that got in of those that tried (one every 0.5 s), and the longest a newcomer
+#   wait s      trying again and again waited (grace-reconnect, relay-crowd)
+#   seats       seats the seat hog held of its 8 gamepads, and whether a newcomer's join afterwards
+#               found a slot (+in) or not (+out)
+#   notice s    how long until a silent side was noticed: the host's own end of a stopped client
+#               (silence-client), the client's connection-lost line for a stopped host (silence-host)
+# The join flood and the seat hog run in the lobby, where seats are taken (no moves to measure
+# there); the others while the match runs, the two silences last (they may end the match). Goals:
+# every move applied within a second, frames under 100 ms, memory within 50 MB, the log at most a
+# few KB a second, a newcomer in within 2 s, silence noticed within about 10 s.
 #   tools/attack-host.sh lan GAME            LAN host in a network namespace of its own (root, avahi)
 #   tools/attack-host.sh online GAME RELAY   both games and the hostile peer meet in the relay
 #                                            harness RELAY (tern-relay-harness)
@@ -56,7 +63,10 @@ case "$MODE" in
     IN_NETNS=(ip netns exec "$NETNS")
     start_avahi "$PLAY_WORK/avahi" "$NETNS"
     BUS=$AVAHI_BUS
-    ATTACKS="close-after-ping many-addresses big-messages"
+    # A second family for the reconnecting machine, where the namespace's loopback takes it.
+    for i in 1 2 3 4 5 6 7 8; do ip -n "$NETNS" addr add "fd00::3:$i/64" dev lo nodad 2>/dev/null || break; done
+    ATTACKS="close-after-ping many-addresses big-messages map-flood-read map-flood-noread ping-flood-noread"
+    ATTACKS+=" grace-reconnect"
     ;;
   online)
     [ -x "$RELAY" ] || { echo "$PLAY_NAME: no relay harness program \"$RELAY\""; exit 1; }
@@ -66,7 +76,8 @@ case "$MODE" in
     RELAY_ADDRESS=$(sed -n 's/^relay-harness: listening on //p' "$PLAY_WORK/relay.log")
     [ -n "$RELAY_ADDRESS" ] || fail "the relay harness did not start: $(cat "$PLAY_WORK/relay.log")"
     export GRUBBLETON_RELAY=$RELAY_ADDRESS
-    ATTACKS="open-close close-after-ping idle-members big-messages"
+    ATTACKS="open-close close-after-ping idle-members big-messages map-flood-read map-flood-noread"
+    ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd"
     ;;
   *)
     echo "usage: attack-host.sh lan|online GAME [RELAY]"
@@ -147,6 +158,83 @@ HOST_PID=${GAME_PIDS[host]}
 rss_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$HOST_PID/status"; }
 FIRST_RSS=""
 ROWS=()
+HOST_STOPPED=""
+resume_host() { [ -z "$HOST_STOPPED" ] || kill -CONT "$HOST_PID" 2>/dev/null || true; }
+play_on_exit resume_host
+PROBES="-" WAIT="-" SEATS="-" NOTICE="-"
+
+# Seconds (one decimal) since the time given as `date +%s.%N`.
+seconds_since() { awk -v from="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - from }'; }
+
+# Polls FILE ($5) from line $2 on for the extended regular expression $3 for at most $4 seconds;
+# prints the seconds since the time $1 (`date +%s.%N`) when it appears, or ">$4".
+notice_within() {
+  local from=$1 line=$2 regex=$3 limit=$4 file=$5 end=$((SECONDS + $4))
+  while [ "$SECONDS" -lt "$end" ]; do
+    if tail -n "+$line" "$file" | grep -qE -- "$regex"; then
+      seconds_since "$from"
+      return
+    fi
+    sleep 0.2
+  done
+  echo ">$limit"
+}
+
+# A stand-in client (the hostile peer's silent-client, pinging as a client does) is stopped: how long
+# until the host's end of it closes. A stand-in, so that the honest client is still there for the
+# host's silence after it. Reads host_from of attack().
+silence_client() {
+  # shellcheck disable=SC2086
+  "${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" silent-client "$ATTACK_SECONDS" $TARGET \
+    >"$PLAY_WORK/peer-silence-client.log" 2>&1 &
+  local peer=$! client="" stopped
+  for _ in $(seq 1 100); do
+    client=$(tail -n "+$host_from" "$HOST_LOG" |
+      sed -n 's/.*unknown request silent-client-hello from client \([^;]*\); dropped.*/\1/p' | head -n 1)
+    [ -z "$client" ] || break
+    sleep 0.1
+  done
+  if [ -n "$client" ]; then
+    sleep 2
+    stopped=$(date +%s.%N)
+    kill -STOP "$peer"
+    NOTICE=$(notice_within "$stopped" "$host_from" "onNativeServerUserClosed client=$client\$" 30 "$HOST_LOG")
+    kill -CONT "$peer"
+  else
+    NOTICE="no-peer"
+  fi
+  kill "$peer" 2>/dev/null || true
+  wait "$peer" 2>/dev/null || true
+}
+
+# The host stops for 30 s: how long until the honest client's log shows the connection lost. Reads
+# client_from of attack().
+silence_host() {
+  local stopped
+  stopped=$(date +%s.%N)
+  HOST_STOPPED=1
+  kill -STOP "$HOST_PID"
+  NOTICE=$(notice_within "$stopped" "$client_from" \
+    "ConnectionLostLayer - constructor|onNativeClientReceiveCloseEventFromHost|onNativeClientReceiveErrorFromHost" \
+    30 "$CLIENT_LOG")
+  while [ "$(seconds_since "$stopped" | cut -d. -f1)" -lt 30 ]; do sleep 0.5; done
+  kill -CONT "$HOST_PID"
+  HOST_STOPPED=""
+  sleep 3 # the host catches up
+}
+
+# The seat hog's seats of its 8 gamepads, and whether the newcomer's join after it was seated.
+hog_seats() {
+  tail -n "+$1" "$HOST_LOG" | python3 -c '
+import re, sys
+last = {}
+for line in sys.stdin:
+    m = re.search(r"join of gamepad \"(hog-\d|newcomer)\" from client \S+ (seated in slot|found no slot)", line)
+    if m:
+        last[m[1]] = m[2]
+seats = sum(1 for pad, how in last.items() if pad != "newcomer" and how == "seated in slot")
+print("%d/8%s" % (seats, {"seated in slot": "+in", "found no slot": "+out"}.get(last.get("newcomer"), "+?")))'
+}
 
 # One attack ($1, or "none") for ATTACK_SECONDS while the honest player presses arrows ($2: 1) or
 # not, then its row of the table.
@@ -155,14 +243,20 @@ attack() {
   host_from=$(($(wc -l <"$HOST_LOG") + 1))
   client_from=$(($(wc -l <"$CLIENT_LOG") + 1))
   [ "$name" != none ] || FIRST_RSS=$(rss_mb)
+  PROBES="-" WAIT="-" SEATS="-" NOTICE="-"
   step "$name"
-  if [ "$name" != none ]; then
-    # shellcheck disable=SC2086
-    "${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" "$name" "$ATTACK_SECONDS" $TARGET >"$PLAY_WORK/peer-$name.log" 2>&1 &
-    peer_pid=$!
-  fi
   local started=$SECONDS
-  end=$((SECONDS + ATTACK_SECONDS))
+  case "$name" in
+    none) ;;
+    silence-client) silence_client ;;
+    silence-host) silence_host ;;
+    *)
+      # shellcheck disable=SC2086
+      "${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" "$name" "$ATTACK_SECONDS" $TARGET >"$PLAY_WORK/peer-$name.log" 2>&1 &
+      peer_pid=$!
+      ;;
+  esac
+  end=$((started + ATTACK_SECONDS))
   use_game client
   for arrow in Up Left Down Right Up Left Down Right Up Left Down Right; do
     [ "$SECONDS" -lt "$end" ] || break
@@ -177,12 +271,16 @@ attack() {
   while [ "$SECONDS" -lt "$end" ]; do sleep 0.5; done
   [ -z "$peer_pid" ] || wait "$peer_pid" || true
   sleep 1.5 # the last release reaches the host; one more frame-log line
-  local seconds=$((SECONDS - started)) rss
+  local seconds=$((SECONDS - started)) rss result
   rss=$(rss_mb)
+  result=$(sed -n 's/^result: probes \([^ ]*\) wait \([^ ]*\)$/\1 \2/p' "$PLAY_WORK/peer-$name.log" 2>/dev/null || true)
+  [ -z "$result" ] || read -r PROBES WAIT <<<"$result"
+  [ "$name" != seat-hog ] || SEATS=$(hog_seats "$host_from")
   ROWS+=("$(python3 - "$name" "$press" "$HOST_LOG" "$host_from" "$CLIENT_LOG" "$client_from" "$CLIENT_PAD" \
-    "$seconds" "$rss" "$FIRST_RSS" <<'EOF'
+    "$seconds" "$rss" "$FIRST_RSS" "$PROBES" "$WAIT" "$SEATS" "$NOTICE" <<'EOF'
 import re, sys
-name, press, host_log, host_from, client_log, client_from, pad, seconds, rss, first = sys.argv[1:]
+name, press, host_log, host_from, client_log, client_from, pad, seconds, rss, first = sys.argv[1:11]
+probes, wait, seats, notice = sys.argv[11:]
 def lines(path, start):
     with open(path, errors="replace") as f:
         return f.read().splitlines()[int(start) - 1:]
@@ -207,16 +305,17 @@ mean = "%.1f" % (sum(frames) / len(frames)) if frames else "-"
 moves = "%d/%d" % (within, len(sent)) if press == "1" else "-"
 grown = sum(len(l) + 1 for l in host) / 1024 / max(1, int(seconds))
 game = sum(len(l) + 1 for l in host if re.match(r"\d\d:\d\d:\d\d:\d\d\d \| ", l)) / 1024 / max(1, int(seconds))
-print("%-17s %9s %9s %9s %6s %+5d %9.1f %9.1f" % (name, moves, worst if sent else "-", mean, rss,
-      int(rss) - int(first), grown, game))
+print("%-17s %9s %9s %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %8s" % (name, moves, worst if sent else "-", mean, rss,
+      int(rss) - int(first), grown, game, probes, wait, seats, notice))
 EOF
 )")
   echo "${ROWS[-1]}"
 }
 
-# In the lobby: the join flood against the seats.
+# In the lobby: the join flood and the seat hog against the seats.
 attack none 0
 attack join-flood 0
+attack seat-hog 0
 use_game client
 LOG_FROM=1
 grep -q -- "-> slot 5" "$CLIENT_LOG" || fail "the honest game lost its seat"
@@ -237,8 +336,14 @@ use_game client
 shot client-after-attacks
 use_game host
 shot host-after-attacks
+# Last: a silence may end the match.
+attack silence-client 0
+attack silence-host 0
 
 echo
-echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME"
-printf '%-17s %9s %9s %9s %6s %5s %9s %9s\n' attack moves "worst ms" "frame ms" "rss MB" "+MB" "log KB/s" "game's"
+echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "goals: every move applied within 1 s, frames under 100 ms, rss +MB under 50, log a few KB/s at most,"
+echo "       a newcomer in within 2 s (wait s), silence noticed within about 10 s (notice s)"
+printf '%-17s %9s %9s %9s %6s %5s %9s %9s %7s %6s %8s %8s\n' attack moves "worst ms" "frame ms" "rss MB" "+MB" \
+  "log KB/s" "game's" probes "wait s" seats "notice s"
 printf '%s\n' "${ROWS[@]}"

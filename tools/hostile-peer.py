@@ -12,8 +12,24 @@ Attacks:
   many-addresses   63 connections, each from its own address 127.0.0.2 ... 127.0.0.64, idle
   big-messages     8 connections, each sending 1 MB text messages
   join-flood       one connection sending joins that move a gamepad from slot to slot
+  seat-hog         one connection joins gamepads hog-0 ... hog-7, then a newcomer from another
+                   address joins gamepad "newcomer"; both hold on to the end
+  map-flood-read   8 connections from 127.0.13.1 each send, as fast as the socket takes them, arrays
+  map-flood-noread of 256 map requests, reading what arrives or never reading
+  ping-flood-noread 56 connections, 8 from each of 127.0.14.1 ... 127.0.14.7, send arrays of 200 pings
+                   and never read
+  grace-reconnect  8 raw TCP connections (no handshake, no join) from each of 127.0.3.1 ... 127.0.3.8
+                   (and fd00::3:1 ... fd00::3:8 where loopback holds them), each closed at 4 s and
+                   opened again; a newcomer from 127.0.4.1 tries to get in every 0.5 s
+  relay-crowd      56 members, 8 from each of 127.0.17.1 ... 127.0.17.7, each sending 900 frames a
+                   second; a fresh member from 127.0.18.1 joins every 0.5 s (relay only)
+  silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
+                   (the host logs it with its client id), then pings as a client does, until the
+                   caller stops the process (SIGSTOP); it runs until ended
 
-Only loopback addresses are ever connected to. Prints one line: what was sent. Randomness is seeded.
+Only loopback addresses are ever connected to. Prints a line of what was sent, and for the attacks
+with newcomers a line "result: probes IN/TRIED wait SECONDS" (the longest a newcomer, trying again
+every 0.5 s, waited to get in). Randomness is seeded.
 """
 import base64
 import os
@@ -22,6 +38,7 @@ import select
 import socket
 import struct
 import sys
+import threading
 import time
 
 RNG = random.Random(36)
@@ -38,19 +55,21 @@ def loopback_only(host):
 class Peer:
     """One connection; send() takes a request text, drain() reads and drops what arrives."""
 
-    def __init__(self, kind, address, source=None, room=None):
+    def __init__(self, kind, address, source=None, room=None, raw=False, timeout=5):
         self.kind = kind
-        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        if source:
-            self.sock.bind((source, 0))
-        self.sock.settimeout(5)
-        self.sock.connect(address)
+        self.sock = open_socket(address, source, timeout)
         self.host_id = None
         self.buffer = b""
-        if kind == "lan":
-            self._websocket_handshake(address)
-        else:
-            self._join(room)
+        try:
+            if raw:
+                pass
+            elif kind == "lan":
+                self._websocket_handshake(address)
+            else:
+                self._join(room)
+        except (OSError, ValueError):
+            self.sock.close()
+            raise
         self.sock.setblocking(False)
 
     def _websocket_handshake(self, address):
@@ -76,7 +95,7 @@ class Peer:
         self.sock.sendall(text.encode() + b"\r\n")
 
     def _read_until(self, wanted):
-        end = time.monotonic() + 10
+        end = time.monotonic() + self.sock.gettimeout()
         while time.monotonic() < end:
             while b"\n" in self.buffer:
                 line, self.buffer = self.buffer.split(b"\n", 1)
@@ -90,20 +109,7 @@ class Peer:
         raise ConnectionError("no answer")
 
     def send(self, text):
-        if self.kind == "lan":
-            data = text.encode()
-            mask = os.urandom(4)
-            if len(data) < 126:
-                head = struct.pack("!BB", 0x81, 0x80 | len(data))
-            elif len(data) < 65536:
-                head = struct.pack("!BBH", 0x81, 0x80 | 126, len(data))
-            else:
-                head = struct.pack("!BBQ", 0x81, 0x80 | 127, len(data))
-            masked = bytes(b ^ mask[i % 4] for i, b in enumerate(data)) if len(data) < 4096 else _mask(data, mask)
-            self._send_all(head + mask + masked)
-        else:
-            body = text.replace("!", "\\u0021").replace(";", "\\u003b")
-            self._send_all(f"{self.host_id};{body}!\r\n".encode())
+        self._send_all(wire_bytes(self.kind, self.host_id, text))
 
     def send_frame(self, frame):
         """A raw relay frame after the member's own id is put in front by the relay."""
@@ -133,6 +139,42 @@ class Peer:
         self.sock.close()
 
 
+def open_socket(address, source, timeout):
+    """A connection to the loopback address, from a source address of either family (an IPv6 source
+    reaches the same listener through ::1)."""
+    if source and ":" in source:
+        sock = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+        sock.bind((source, 0))
+        address = ("::1", address[1])
+    else:
+        sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        if source:
+            sock.bind((source, 0))
+    sock.settimeout(timeout)
+    try:
+        sock.connect(address)
+    except OSError:
+        sock.close()
+        raise
+    return sock
+
+
+def wire_bytes(kind, host_id, text):
+    """The bytes of one request as sent: a masked WebSocket frame, or a relay frame to the host."""
+    if kind == "relay":
+        body = text.replace("!", "\\u0021").replace(";", "\\u003b")
+        return f"{host_id};{body}!\r\n".encode()
+    data = text.encode()
+    mask = os.urandom(4)
+    if len(data) < 126:
+        head = struct.pack("!BB", 0x81, 0x80 | len(data))
+    elif len(data) < 65536:
+        head = struct.pack("!BBH", 0x81, 0x80 | 126, len(data))
+    else:
+        head = struct.pack("!BBQ", 0x81, 0x80 | 127, len(data))
+    return head + mask + _mask(data, mask)
+
+
 def _mask(data, mask):
     whole = (mask * (len(data) // 4 + 1))[: len(data)]
     return (int.from_bytes(data, "big") ^ int.from_bytes(whole, "big")).to_bytes(len(data), "big")
@@ -142,8 +184,8 @@ def ping(sequence):
     return '{"name":"PingCommandRequest","sequenceNum":%d}' % sequence
 
 
-def join(slot):
-    return '{"name":"MatchJoinRequest","slotUID":%d,"gamepadName":"evil"}' % slot
+def join(slot, gamepad="evil"):
+    return '{"name":"MatchJoinRequest","slotUID":%d,"gamepadName":"%s"}' % (slot, gamepad)
 
 
 def connect_many(kind, address, count, sources=None):
@@ -154,6 +196,225 @@ def connect_many(kind, address, count, sources=None):
         except OSError:
             pass
     return peers
+
+
+class Flooder:
+    """Connections that each send one message again and again, as fast as their sockets take it,
+    reading what arrives or not; one the host drops is opened again (at most every 0.5 s)."""
+
+    def __init__(self, kind, address, sources, text, read):
+        self.kind, self.address, self.text, self.read = kind, address, text, read
+        self.slots = [{"source": source, "peer": None, "data": b"", "left": b"", "opened": 0.0} for source in sources]
+        self.sent = self.opened = self.dropped = 0
+
+    def _open(self, slot, now):
+        slot["opened"] = now
+        try:
+            slot["peer"] = Peer(self.kind, self.address, slot["source"], ROOM)
+            self.opened += 1
+            slot["data"] = wire_bytes(self.kind, slot["peer"].host_id, self.text)
+            slot["left"] = slot["data"]
+        except OSError:
+            slot["peer"] = None
+
+    def pump(self, end):
+        while time.monotonic() < end:
+            now = time.monotonic()
+            for slot in self.slots:
+                if slot["peer"] is None and now - slot["opened"] >= 0.5:
+                    self._open(slot, now)
+            live = [slot for slot in self.slots if slot["peer"]]
+            if not live:
+                time.sleep(0.05)
+                continue
+            _, writable, _ = select.select([], [slot["peer"].sock for slot in live], [], 0.05)
+            for slot in live:
+                peer = slot["peer"]
+                try:
+                    if self.read:
+                        peer.drain()
+                    if peer.sock not in writable:
+                        continue
+                    for _ in range(64):
+                        sent = peer.sock.send(slot["left"])
+                        slot["left"] = slot["left"][sent:]
+                        if slot["left"]:
+                            break
+                        self.sent += 1
+                        slot["left"] = slot["data"]
+                except (BlockingIOError, InterruptedError):
+                    pass
+                except OSError:
+                    peer.close()
+                    slot["peer"] = None
+                    self.dropped += 1
+
+    def close(self):
+        for slot in self.slots:
+            if slot["peer"]:
+                slot["peer"].close()
+
+    def summary(self):
+        return f"{self.sent} messages sent on {self.opened} connections, {self.dropped} dropped by the host"
+
+
+class Newcomer(threading.Thread):
+    """Tries to get in (a WebSocket handshake, or a relay member greeted by its host) every 0.5 s from
+    its own address until the end; each one that gets in leaves at once. Counts who got in, and the
+    longest a newcomer trying again and again waited."""
+
+    def __init__(self, kind, address, source, end):
+        super().__init__(daemon=True)
+        self.kind, self.address, self.source, self.end = kind, address, source, end
+        self.tried = self.got_in = 0
+        self.longest = 0.0
+
+    def run(self):
+        waiting_since = None
+        while time.monotonic() < self.end:
+            start = time.monotonic()
+            if waiting_since is None:
+                waiting_since = start
+            self.tried += 1
+            try:
+                Peer(self.kind, self.address, self.source, ROOM, timeout=max(0.5, min(10, self.end - start))).close()
+                self.got_in += 1
+                self.longest = max(self.longest, time.monotonic() - waiting_since)
+                waiting_since = None
+            except OSError:
+                pass
+            time.sleep(max(0.0, start + 0.5 - time.monotonic()))
+        if waiting_since is not None:
+            self.longest = max(self.longest, self.end - waiting_since)
+
+    def result(self):
+        self.join(12)
+        return f"result: probes {self.got_in}/{self.tried} wait {self.longest:.1f}"
+
+
+def loopback_v6_sources(prefix, count):
+    """fd00::PREFIX:1 ... where the loopback holds them (attack-host.sh adds them in its namespace)."""
+    sources = []
+    for i in range(1, count + 1):
+        probe = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+        try:
+            probe.bind((f"fd00::{prefix}:{i}", 0))
+            sources.append(f"fd00::{prefix}:{i}")
+        except OSError:
+            pass
+        finally:
+            probe.close()
+    return sources
+
+
+def grace_reconnect(kind, address, end):
+    """Raw connections that never speak, each closed at 4 s and opened again (at once when the host
+    closes it first, but at most every 0.5 s)."""
+    sources = [f"127.0.3.{i}" for i in range(1, 9)]
+    if kind == "lan":
+        sources += loopback_v6_sources(3, 8)
+    slots = [{"source": source, "sock": None, "opened": 0.0} for source in sources for _ in range(8)]
+    newcomer = Newcomer(kind, address, "127.0.4.1", end)
+    newcomer.start()
+    opened = closed_by_host = 0
+    while time.monotonic() < end:
+        now = time.monotonic()
+        for slot in slots:
+            if slot["sock"] is not None and now - slot["opened"] >= 4.0:
+                slot["sock"].close()
+                slot["sock"] = None
+            if slot["sock"] is None and now - slot["opened"] >= 0.5:
+                slot["opened"] = now
+                try:
+                    slot["sock"] = open_socket(address, slot["source"], 2)
+                    slot["sock"].setblocking(False)
+                    opened += 1
+                except OSError:
+                    pass
+        live = [slot for slot in slots if slot["sock"] is not None]
+        readable, _, _ = select.select([slot["sock"] for slot in live], [], [], 0.05) if live else ([], [], [])
+        for slot in live:
+            if slot["sock"] not in readable:
+                continue
+            try:
+                if slot["sock"].recv(65536):
+                    continue
+            except (BlockingIOError, InterruptedError):
+                continue
+            except OSError:
+                pass
+            slot["sock"].close()
+            slot["sock"] = None
+            closed_by_host += 1
+    for slot in slots:
+        if slot["sock"] is not None:
+            slot["sock"].close()
+    print(f"hostile-peer: grace-reconnect: {opened} connections opened from {len(sources)} addresses, "
+          f"{closed_by_host} closed by the host")
+    print(newcomer.result())
+
+
+def relay_crowd(kind, address, end):
+    """Members, 8 from each address, each sending 900 frames a second; a fresh member every 0.5 s."""
+    if kind != "relay":
+        sys.exit("hostile-peer: relay-crowd goes through the relay")
+    sources = [f"127.0.17.{i}" for i in range(1, 8) for _ in range(8)]
+    members = connect_many(kind, address, len(sources), sources)
+    newcomer = Newcomer(kind, address, "127.0.18.1", end)
+    newcomer.start()
+    frames = {id(member): f'{member.host_id};{{"name":"x"}}!\r\n'.encode() for member in members}
+    for member in members:
+        member.frames_sent = 0
+    sent, tick, start = 0, 0.02, time.monotonic()
+    while time.monotonic() < end and members:
+        due = int((time.monotonic() - start) * 900)  # frames each member should have sent by now
+        for member in list(members):
+            try:
+                member.drain()
+                batch = due - member.frames_sent
+                if batch > 0:
+                    member._send_all(frames[id(member)] * batch)
+                    member.frames_sent = due
+                    sent += batch
+            except OSError:
+                members.remove(member)
+                member.close()
+        time.sleep(tick)
+    for member in members:
+        member.close()
+    print(f"hostile-peer: relay-crowd: {sent} frames sent by {len(sources)} members, {len(members)} held to the end")
+    print(newcomer.result())
+
+
+def seat_hog(kind, address, end):
+    hog = Peer(kind, address, "127.0.5.1", ROOM)
+    for i in range(8):
+        hog.send(join(-1, f"hog-{i}"))
+        time.sleep(0.5)
+        hog.drain()
+    newcomer = Peer(kind, address, "127.0.6.1", ROOM)
+    newcomer.send(join(-1, "newcomer"))
+    while time.monotonic() < end:
+        hog.drain()
+        newcomer.drain()
+        time.sleep(0.2)
+    hog.close()
+    newcomer.close()
+    print("hostile-peer: seat-hog: 8 joins, then the newcomer's")
+
+
+def silent_client(kind, address):
+    """Pings as a client does (every 0.2 s) until stopped from outside, and ended by SIGTERM."""
+    peer = Peer(kind, address, "127.0.19.1", ROOM)
+    # A request the host logs with this connection's client id, for the caller to find.
+    peer.send('{"name":"silent-client-hello"}')
+    sequence = 0
+    print("hostile-peer: silent-client: connected", flush=True)
+    while True:
+        peer.send(ping(sequence))
+        sequence += 1
+        peer.drain()
+        time.sleep(0.2)
 
 
 def run(attack, seconds, kind, address):
@@ -208,6 +469,28 @@ def run(attack, seconds, kind, address):
             sent += 1
             if sent % 64 == 0:
                 peers[0].drain()
+    elif attack in ("map-flood-read", "map-flood-noread"):
+        maps = "[" + ",".join(['{"name":"MapCommandRequest"}'] * 256) + "]"
+        flood = Flooder(kind, address, ["127.0.13.1"] * 8, maps, attack == "map-flood-read")
+        flood.pump(end)
+        flood.close()
+        print(f"hostile-peer: {attack}: {flood.summary()}")
+        return
+    elif attack == "ping-flood-noread":
+        pings = "[" + ",".join(ping(i) for i in range(200)) + "]"
+        flood = Flooder(kind, address, [f"127.0.14.{i}" for i in range(1, 8) for _ in range(8)], pings, False)
+        flood.pump(end)
+        flood.close()
+        print(f"hostile-peer: {attack}: {flood.summary()}")
+        return
+    elif attack == "grace-reconnect":
+        return grace_reconnect(kind, address, end)
+    elif attack == "relay-crowd":
+        return relay_crowd(kind, address, end)
+    elif attack == "seat-hog":
+        return seat_hog(kind, address, end)
+    elif attack == "silent-client":
+        return silent_client(kind, address)
     else:
         sys.exit(f"hostile-peer: no attack {attack}")
     for peer in peers:
