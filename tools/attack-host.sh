@@ -23,7 +23,8 @@
 #   tools/attack-host.sh lan GAME            LAN host in a network namespace of its own (root, avahi)
 #   tools/attack-host.sh online GAME RELAY   both games and the hostile peer meet in the relay
 #                                            harness RELAY (tern-relay-harness)
-# Keep logs and screenshots with PLAY_SHOTS=FOLDER.
+# Keep logs and screenshots with PLAY_SHOTS=FOLDER; ATTACK_ONLY="NAME..." runs only the attacks named
+# (and the rows "none"). Online, a host the relay drops ends the run with the rows so far.
 set -euo pipefail
 MODE=${1:?usage: attack-host.sh lan|online GAME [RELAY]}
 GAME=${2:?usage: attack-host.sh lan|online GAME [RELAY]}
@@ -236,10 +237,21 @@ seats = sum(1 for pad, how in last.items() if pad != "newcomer" and how == "seat
 print("%d/8%s" % (seats, {"seated in slot": "+in", "found no slot": "+out"}.get(last.get("newcomer"), "+?")))'
 }
 
+print_table() {
+  echo
+  echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "goals: every move applied within 1 s, frames under 100 ms, rss +MB under 50, log a few KB/s at most,"
+  echo "       a newcomer in within 2 s (wait s), silence noticed within about 10 s (notice s)"
+  printf '%-17s %9s %9s %9s %6s %5s %9s %9s %7s %6s %8s %8s\n' attack moves "worst ms" "frame ms" "rss MB" "+MB" \
+    "log KB/s" "game's" probes "wait s" seats "notice s"
+  printf '%s\n' "${ROWS[@]}"
+}
+
 # One attack ($1, or "none") for ATTACK_SECONDS while the honest player presses arrows ($2: 1) or
 # not, then its row of the table.
 attack() {
   local name=$1 press=$2 host_from client_from end arrow peer_pid=""
+  [ "$name" = none ] || [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $name "* ]] || return 0
   host_from=$(($(wc -l <"$HOST_LOG") + 1))
   client_from=$(($(wc -l <"$CLIENT_LOG") + 1))
   [ "$name" != none ] || FIRST_RSS=$(rss_mb)
@@ -310,6 +322,11 @@ print("%-17s %9s %9s %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %8s" % (name, moves, w
 EOF
 )")
   echo "${ROWS[-1]}"
+  if [ "$MODE" = online ] && tail -n "+$host_from" "$HOST_LOG" | grep -q "^ProxyServer disconnected"; then
+    ROWS+=("(the relay dropped the host during $name: the rows after it would measure nothing)")
+    print_table
+    exit 0
+  fi
 }
 
 # In the lobby: the join flood and the seat hog against the seats.
@@ -340,10 +357,4 @@ shot host-after-attacks
 attack silence-client 0
 attack silence-host 0
 
-echo
-echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "goals: every move applied within 1 s, frames under 100 ms, rss +MB under 50, log a few KB/s at most,"
-echo "       a newcomer in within 2 s (wait s), silence noticed within about 10 s (notice s)"
-printf '%-17s %9s %9s %9s %6s %5s %9s %9s %7s %6s %8s %8s\n' attack moves "worst ms" "frame ms" "rss MB" "+MB" \
-  "log KB/s" "game's" probes "wait s" seats "notice s"
-printf '%s\n' "${ROWS[@]}"
+print_table

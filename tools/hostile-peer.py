@@ -188,9 +188,13 @@ def join(slot, gamepad="evil"):
     return '{"name":"MatchJoinRequest","slotUID":%d,"gamepadName":"%s"}' % (slot, gamepad)
 
 
-def connect_many(kind, address, count, sources=None):
+def connect_many(kind, address, count, sources=None, end=None):
+    """Up to count connections, as many as are made before the end (a host that greets slowly or not
+    at all would otherwise hold the attack up for the timeout of each)."""
     peers = []
     for i in range(count):
+        if end is not None and time.monotonic() >= end:
+            break
         try:
             peers.append(Peer(kind, address, sources[i] if sources else None, ROOM))
         except OSError:
@@ -359,7 +363,7 @@ def relay_crowd(kind, address, end):
     if kind != "relay":
         sys.exit("hostile-peer: relay-crowd goes through the relay")
     sources = [f"127.0.17.{i}" for i in range(1, 8) for _ in range(8)]
-    members = connect_many(kind, address, len(sources), sources)
+    members = connect_many(kind, address, len(sources), sources, end)
     newcomer = Newcomer(kind, address, "127.0.18.1", end)
     newcomer.start()
     frames = {id(member): f'{member.host_id};{{"name":"x"}}!\r\n'.encode() for member in members}
@@ -446,14 +450,14 @@ def run(attack, seconds, kind, address):
         count, sources = 1030, None
         if attack == "many-addresses":
             count, sources = 63, [f"127.0.0.{i}" for i in range(2, 65)]
-        peers = connect_many(kind, address, count, sources)
+        peers = connect_many(kind, address, count, sources, end)
         sent = len(peers)
         while time.monotonic() < end:
             for peer in peers:
                 peer.drain()
             time.sleep(0.2)
     elif attack == "big-messages":
-        peers = connect_many(kind, address, 8)
+        peers = connect_many(kind, address, 8, end=end)
         big = '{"name":"MoveCommandRequest","pad":"' + "x" * (1 << 20) + '"}'
         while time.monotonic() < end and peers:
             for peer in list(peers):
