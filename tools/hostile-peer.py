@@ -375,18 +375,22 @@ def relay_crowd(kind, address, end):
         for member in list(members):
             try:
                 member.drain()
-                batch = due - member.frames_sent
+                # Behind by more than half a second (a slow loop on a loaded machine): the rest is
+                # skipped rather than sent at once, which would be a burst past the relay's budget.
+                batch = min(due - member.frames_sent, 450)
                 if batch > 0:
                     member._send_all(frames[id(member)] * batch)
-                    member.frames_sent = due
                     sent += batch
+                member.frames_sent = due
             except OSError:
                 members.remove(member)
                 member.close()
         time.sleep(tick)
     for member in members:
         member.close()
-    print(f"hostile-peer: relay-crowd: {sent} frames sent by {len(sources)} members, {len(members)} held to the end")
+    rate = sent / max(1, len(sources)) / max(0.001, time.monotonic() - start)
+    print(f"hostile-peer: relay-crowd: {sent} frames sent by {len(sources)} members ({rate:.0f} a second each), "
+          f"{len(members)} held to the end")
     print(newcomer.result())
 
 
