@@ -46,8 +46,9 @@ play_on_exit stop_avahi
 play_on_exit remove_netns
 
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
-# Long enough for every attack; the script ends the games itself.
-export GRUBBLETON_MATCH_SECONDS=$((ATTACK_SECONDS * 8 + 120))
+# Long enough for every attack, with the minute a row can take beyond its attack on a loaded machine
+# and the silences; the script ends the games itself.
+export GRUBBLETON_MATCH_SECONDS=$(((ATTACK_SECONDS + 60) * 16 + 120))
 export GRUBBLETON_LAN_PORT=0
 unset GRUBBLETON_RELAY
 BUS=unix:path=/nonexistent/tern-no-bus
