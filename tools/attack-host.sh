@@ -161,8 +161,16 @@ rss_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$HOST_PID/status";
 FIRST_RSS=""
 ROWS=()
 HOST_STOPPED=""
+SILENT_PEER=""
 resume_host() { [ -z "$HOST_STOPPED" ] || kill -CONT "$HOST_PID" 2>/dev/null || true; }
+end_silent_peer() {
+  [ -n "$SILENT_PEER" ] || return 0
+  kill -CONT "$SILENT_PEER" 2>/dev/null || true
+  kill "$SILENT_PEER" 2>/dev/null || true
+  wait "$SILENT_PEER" 2>/dev/null || true
+}
 play_on_exit resume_host
+play_on_exit end_silent_peer
 PROBES="-" WAIT="-" SEATS="-" NOTICE="-"
 
 # Seconds (one decimal) since the time given as `date +%s.%N`.
@@ -190,6 +198,7 @@ silence_client() {
   "${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" silent-client "$ATTACK_SECONDS" $TARGET \
     >"$PLAY_WORK/peer-silence-client.log" 2>&1 &
   local peer=$! client="" stopped
+  SILENT_PEER=$peer
   for _ in $(seq 1 100); do
     client=$(tail -n "+$host_from" "$HOST_LOG" |
       sed -n 's/.*unknown request silent-client-hello from client \([^;]*\); dropped.*/\1/p' | head -n 1)
@@ -205,8 +214,8 @@ silence_client() {
   else
     NOTICE="no-peer"
   fi
-  kill "$peer" 2>/dev/null || true
-  wait "$peer" 2>/dev/null || true
+  end_silent_peer
+  SILENT_PEER=""
 }
 
 # The host stops for 30 s: how long until the honest client's log shows the connection lost. Reads
