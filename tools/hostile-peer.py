@@ -21,8 +21,10 @@ Attacks:
   grace-reconnect  8 raw TCP connections (no handshake, no join) from each of 127.0.3.1 ... 127.0.3.8
                    (and fd00::3:1 ... fd00::3:8 where loopback holds them), each closed at 4 s and
                    opened again; a newcomer from 127.0.4.1 tries to get in every 0.5 s
-  relay-crowd      56 members, 8 from each of 127.0.17.1 ... 127.0.17.7, each sending 900 frames a
-                   second; a fresh member from 127.0.18.1 joins every 0.5 s (relay only)
+  relay-crowd      56 members, 8 from each of 127.0.17.1 ... 127.0.17.7, each sending 450 frames a
+                   second (the relay harness counts a frame twice, as a line and as a frame, against
+                   a member's 1,000 a second: any faster and the relay, not the host, would stop
+                   them); a fresh member from 127.0.18.1 joins every 0.5 s (relay only)
   silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
@@ -359,7 +361,7 @@ def grace_reconnect(kind, address, end):
 
 
 def relay_crowd(kind, address, end):
-    """Members, 8 from each address, each sending 900 frames a second; a fresh member every 0.5 s."""
+    """Members, 8 from each address, each sending 450 frames a second; a fresh member every 0.5 s."""
     if kind != "relay":
         sys.exit("hostile-peer: relay-crowd goes through the relay")
     sources = [f"127.0.17.{i}" for i in range(1, 8) for _ in range(8)]
@@ -371,13 +373,13 @@ def relay_crowd(kind, address, end):
         member.frames_sent = 0
     sent, tick, start = 0, 0.02, time.monotonic()
     while time.monotonic() < end and members:
-        due = int((time.monotonic() - start) * 900)  # frames each member should have sent by now
+        due = int((time.monotonic() - start) * 450)  # frames each member should have sent by now
         for member in list(members):
             try:
                 member.drain()
                 # Behind by more than half a second (a slow loop on a loaded machine): the rest is
                 # skipped rather than sent at once, which would be a burst past the relay's budget.
-                batch = min(due - member.frames_sent, 450)
+                batch = min(due - member.frames_sent, 225)
                 if batch > 0:
                     member._send_all(frames[id(member)] * batch)
                     sent += batch
