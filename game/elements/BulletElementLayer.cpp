@@ -61,7 +61,7 @@ tern::Sprite* makeBulletSprite(int gfx, float& smokeCountdown, float& smokeScale
 
 // The unit vector at the angle in degrees.
 tern::Vec2 unitAtDegrees(double degrees) {
-    double radians = degrees * double(angles::kPiF) / 180.0;
+    double radians = angles::degToRadByFloatPi(degrees);
     return tern::Vec2(float(std::cos(radians)), float(std::sin(radians)));
 }
 

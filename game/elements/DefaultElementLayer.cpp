@@ -160,7 +160,7 @@ void DefaultElementLayer::setAngleTo(const tern::Vec2& target) { setAngle(getAng
 float DefaultElementLayer::getAngle() { return _body ? _body->GetAngle() : 0.0f; }
 
 float DefaultElementLayer::getAngleTo(const tern::Vec2& from, const tern::Vec2& to) {
-    return 2.0f * angles::kPiF - std::atan2(from.y - to.y, to.x - from.x);
+    return angles::headingTo(from, to);
 }
 
 float DefaultElementLayer::getAngleDegFrom(const tern::Vec2& from, const tern::Vec2& to) {

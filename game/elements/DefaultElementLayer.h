@@ -105,7 +105,7 @@ public:
     // time now plus ttlSeconds.
     static ElementData* getElementData(int uid, const tern::Vec2& pos, int z, float angle, GameElementType type,
                                        float ttlSeconds);
-    // Radians, toward `to` as seen from `from`: 2pi - atan2(from.y - to.y, to.x - from.x) (pi to 3pi).
+    // Radians, toward `to` as seen from `from` (angles::headingTo, pi to 3pi).
     static float getAngleTo(const tern::Vec2& from, const tern::Vec2& to);
     // The same in degrees, normalised to [0, 360).
     static float getAngleDegFrom(const tern::Vec2& from, const tern::Vec2& to);

@@ -122,7 +122,7 @@ bool ExplosionElementLayer::canHit(qvHitable* target) {
     if (target->hasShield() && element) {
         tern::Vec2 t = element->getElementPosition();
         tern::Vec2 e = getPosition();
-        float toExplosion = 2.0f * angles::kPiF - std::atan2(t.y - e.y, e.x - t.x);
+        float toExplosion = angles::headingTo(t, e);
         float facing = element->getBody() ? element->getBody()->GetAngle() : 0.0f;
         if (std::fabs(angles::shortestArc(toExplosion, facing)) * angles::kDegPerRadF <= 90.0f) return false;
     }

@@ -21,8 +21,7 @@ constexpr float kNoneFarther = 100000.0f;
 }  // namespace
 
 float fleeHeading(const tern::Vec2& position, const tern::Vec2& threat) {
-    const double towards = 2.0 * angles::kPi - std::atan2(double(position.y) - threat.y, double(threat.x) - position.x);
-    return float(towards + angles::kPi);
+    return float(angles::headingToWide(position, threat) + angles::kPi);
 }
 
 namespace {

@@ -58,5 +58,5 @@ private:
     float _timer = 1.0f;
 };
 
-// The heading away from `threat` as seen from `position`: 2pi - atan2(...) + pi, not reduced.
+// The heading away from `threat` as seen from `position`: angles::headingToWide + pi, not reduced.
 float fleeHeading(const tern::Vec2& position, const tern::Vec2& threat);

@@ -80,7 +80,7 @@ void RefereeNpcBehavior::followBall() {
     const tern::Vec2 p = getPosition();
     const tern::Vec2 b = ball->getPosition();
     setSpeed(p.distance(b) < kFollowDistance ? 0.0f : 1.0f);
-    rotateSlowlyTo(float(2.0 * angles::kPi - std::atan2(double(p.y) - b.y, double(b.x) - p.x)));
+    rotateSlowlyTo(float(angles::headingToWide(p, b)));
 }
 
 void RefereeNpcBehavior::checkFouls() {
