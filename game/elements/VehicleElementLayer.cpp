@@ -152,7 +152,7 @@ MoveableElementLayer* VehicleElementLayer::leaveVehicle() {
         gameLog("VehicleElementLayer::leaveVehicle refused: nobody drives");
         return nullptr;
     }
-    lockVehicle(true, kLockAfterLeavingSec);
+    lockVehicle(true, GameSettings::secVehicleLockAfterLeaving());
     setSpeed(0.0f, true);
     MoveableElementLayer* driver = _char;
     driver->retain();

@@ -4,6 +4,7 @@
 
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/GunElements.h"
@@ -154,7 +155,7 @@ void BossNpcBehavior::decide() {
         rotateAndAimAt(player);
         // One burst, lasting until the next decision, at most every two seconds.
         if (_fireCooldown < 0.0f) {
-            _fireCooldown = kFireInterval;
+            _fireCooldown = GameSettings::secBossFireInterval();
             fireStart();
         } else {
             fireEnd();

@@ -17,9 +17,6 @@ private:
 // Works against the local player through the player view; without one it decides nothing.
 class BossNpcBehavior : public DefaultNpcBehavior {
 public:
-    // Bursts at medium range come at most this often (seconds).
-    static constexpr float kFireInterval = 2.0f;
-
     BossNpcBehavior();
     ~BossNpcBehavior() override;
     void update(float dt) override;
