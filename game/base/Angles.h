@@ -26,9 +26,9 @@ inline float degToRadF(float degrees) { return degrees * kPiF / 180.0f; }
 // stays the same to the last bit.
 inline double degToRadByFloatPi(double degrees) { return degrees * double(kPiF) / 180.0; }
 
-// The heading in radians of a body at `from` that faces `to`, as the bodies' angles count (the y
-// axis turned over): 2pi - atan2(dy, dx) with dy = from.y - to.y and dx = to.x - from.x, from pi to
-// 3pi. Each caller keeps the precision it always had, since the results travel between peers:
+// The heading in radians of a body at `from` that faces `to`: the angle counter-clockwise from +x
+// plus one whole turn, written as 2pi - atan2(dy, dx) with dy = from.y - to.y and dx = to.x - from.x
+// (pi to 3pi). Each caller keeps the precision it always had, since the results travel between peers:
 // heading() of offsets the caller took, headingTo() in float throughout, headingToWide() from the
 // coordinates widened to double before they are subtracted.
 inline double heading(double dy, double dx) { return 2.0 * kPi - std::atan2(dy, dx); }

@@ -65,7 +65,8 @@ TEST(Angles, ShortestArcTurnsAtMostHalfACircle) {
 }
 
 // The heading's forms agree with the formula written out, bit for bit, in each caller's precision;
-// the y axis is turned over, so a target straight above faces 450 degrees and one below 270.
+// the angle counts counter-clockwise from +x plus a turn, so a target straight above faces 450
+// degrees and one below 270.
 TEST(Angles, HeadingsKeepTheirCallersPrecision) {
     const struct {
         tern::Vec2 from, to;
