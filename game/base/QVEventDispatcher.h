@@ -3,8 +3,9 @@
 // whose user data is a QVEventData: the posting model (the "target") and one payload. Delivery is
 // synchronous on the director's event dispatcher; a record lives until the frame's autorelease
 // pool is drained unless a listener retains it. Senders that are no model (elements, weapons,
-// rules) post with QVEventData::post. Listeners take an object payload with objectFromEvent, which
-// checks its kind, rather than casting the event's user data. Main thread only.
+// rules) post with QVEventData::post, whose record goes when its delivery ends unless a listener
+// retains it. Listeners take an object payload with objectFromEvent (a value with valueFromEvent),
+// which checks its kind, rather than casting the event's user data. Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <string>
