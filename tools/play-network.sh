@@ -27,11 +27,8 @@ command -v Xvfb >/dev/null || { echo "$PLAY_NAME: Xvfb is missing (tools/install
 # With PLAY_SHOTS set, the logs and screenshots stay there.
 source "$TOOLS/support/play-window.sh"
 source "$TOOLS/support/private-avahi.sh"
+source "$TOOLS/support/relay-harness.sh"
 NETNS=()
-RELAY_PID=""
-stop_relay() {
-  [ -z "$RELAY_PID" ] || { kill "$RELAY_PID" 2>/dev/null || true; wait "$RELAY_PID" 2>/dev/null || true; }
-}
 remove_netns() {
   local netns
   for netns in "${NETNS[@]}"; do ip netns del "$netns" 2>/dev/null || true; done
@@ -87,13 +84,7 @@ case "$MODE" in
     CLIENT_BUS=$AVAHI_BUS
     ;;
   online)
-    [ -x "$RELAY" ] || { echo "$PLAY_NAME: no relay harness program \"$RELAY\""; exit 1; }
-    "$RELAY" 0 >"$PLAY_WORK/relay.log" 2>&1 &
-    RELAY_PID=$!
-    for _ in $(seq 1 100); do grep -q "listening on" "$PLAY_WORK/relay.log" && break; sleep 0.1; done
-    RELAY_ADDRESS=$(sed -n 's/^relay-harness: listening on //p' "$PLAY_WORK/relay.log")
-    [ -n "$RELAY_ADDRESS" ] || fail "the relay harness did not start: $(cat "$PLAY_WORK/relay.log")"
-    export GRUBBLETON_RELAY=$RELAY_ADDRESS
+    start_relay "$RELAY"
     # No discovery at all: the games meet only through the relay.
     HOST_BUS=unix:path=/nonexistent/tern-no-bus CLIENT_BUS=$HOST_BUS
     ;;
@@ -156,10 +147,7 @@ use_game client
 if [ "$MODE" = online ]; then
   wait_for "RoomClient start"
   # The relay lists the room to anyone who asks, as it does to the game.
-  exec 7<>"/dev/tcp/${RELAY_ADDRESS%:*}/${RELAY_ADDRESS##*:}"
-  printf 'getRooms;\r\n' >&7
-  read -r -t 10 ROOMS <&7 || true
-  exec 7<&-
+  read_relay_rooms
   [[ "$ROOMS" == rooms\;room* ]] || fail "the relay lists no room: \"$ROOMS\""
 fi
 for _ in $(seq 1 600); do

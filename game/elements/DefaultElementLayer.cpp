@@ -7,14 +7,13 @@
 #include "game/base/Angles.h"
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/net/ElementData.h"
 #include "tern/base/Macros.h"
-#include "tern/runtime/EventCustom.h"
-#include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
 #include "tern/scene/SpriteFrameCache.h"
@@ -160,7 +159,7 @@ void DefaultElementLayer::setAngleTo(const tern::Vec2& target) { setAngle(getAng
 float DefaultElementLayer::getAngle() { return _body ? _body->GetAngle() : 0.0f; }
 
 float DefaultElementLayer::getAngleTo(const tern::Vec2& from, const tern::Vec2& to) {
-    return 2.0f * angles::kPiF - std::atan2(from.y - to.y, to.x - from.x);
+    return angles::headingTo(from, to);
 }
 
 float DefaultElementLayer::getAngleDegFrom(const tern::Vec2& from, const tern::Vec2& to) {
@@ -254,9 +253,7 @@ tern::Animation* DefaultElementLayer::createAnimationByImgNames(const std::vecto
 }
 
 void DefaultElementLayer::addElement2Stage(qvDefaultElement* element) {
-    tern::EventCustom event(EventNames::ADD_ELEMENT_2_STAGE);
-    event.setUserData(element);
-    getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, dynamic_cast<tern::Ref*>(element));
 }
 
 void DefaultElementLayer::addElement2Host(qvDefaultElement* element, float delay) {
@@ -271,7 +268,5 @@ void DefaultElementLayer::addElement2Host(ElementData* data, float delay) {
 }
 
 void DefaultElementLayer::addElement2Host(DelayedElementData* data) {
-    tern::EventCustom event(EventNames::ADD_ELEMENT_2_HOST);
-    event.setUserData(data);
-    getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::ADD_ELEMENT_2_HOST, data);
 }

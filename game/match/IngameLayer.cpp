@@ -489,38 +489,38 @@ void IngameLayer::onEnter() {
     if (server->isHost()) {
         server->setElementOwnership(this);
         addListener(EventNames::ADD_ELEMENT_2_HOST, [](tern::EventCustom* event) {
-            auto* delayed = static_cast<DelayedElementData*>(event->getUserData());
+            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
             if (!delayed || !delayed->getData()) return;
             ServerModel::sharedInstance()->sendNewElementFromHost(delayed->getData(), delayed->getDelay());
         });
         addListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [](tern::EventCustom* event) {
-            auto* delayed = static_cast<DelayedElementData*>(event->getUserData());
+            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
             if (!delayed || !delayed->getData()) return;
             ServerModel::sharedInstance()->sendElementRemoveFromHost(delayed->getData()->getElementUID(),
                                                                      delayed->getDelay());
         });
         addListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* event) {
-            addBullet2Host(static_cast<ElementData*>(event->getUserData()));
+            addBullet2Host(QVEventData::objectFromEvent<ElementData>(event));
         });
         addListener(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, [this](tern::EventCustom* event) {
-            sendElementToServerForRemoval(static_cast<qvDefaultElement*>(event->getUserData()));
+            sendElementToServerForRemoval(QVEventData::objectFromEvent<qvDefaultElement>(event));
         });
         addListener(EventNames::CREATE_EXPLOSION_BY_HOST, [this](tern::EventCustom* event) {
-            auto* data = static_cast<ExplosionData*>(event->getUserData());
+            const ExplosionData* data = QVEventData::valueFromEvent<ExplosionData>(event);
             if (data) createExplosionByHost(data->operatorElementUID, data->pos, data->explosionSize, data->delaySec);
         });
     }
     addListener(EventNames::ADD_ELEMENT_2_STAGE, [this](tern::EventCustom* event) {
-        auto* element = static_cast<qvDefaultElement*>(event->getUserData());
+        auto* element = QVEventData::objectFromEvent<qvDefaultElement>(event);
         if (!element || !_map) return;
         _map->addElement(element, 0);
         gameLog("IngameLayer addElement2Stage uid %i, type %i", element->getElementUID(), int(element->getType()));
     });
     addListener(EventNames::DEBUG_POINT, [this](tern::EventCustom* event) {
-        if (auto* point = static_cast<tern::Vec2*>(event->getUserData())) addDebugPoint(*point);
+        if (auto* point = QVEventData::valueFromEvent<tern::Vec2>(event)) addDebugPoint(*point);
     });
     addListener(EventNames::DEBUG_RECT, [this](tern::EventCustom* event) {
-        if (auto* rect = static_cast<tern::Rect*>(event->getUserData())) addDebugRect(*rect);
+        if (auto* rect = QVEventData::valueFromEvent<tern::Rect>(event)) addDebugRect(*rect);
     });
     addListener(EventNames::BALL_JUMP_SOUND, [](tern::EventCustom*) {
         if (!ServerModel::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(20));

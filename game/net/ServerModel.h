@@ -283,7 +283,7 @@ private:
     int64_t _mapRequestTime = 0;
     ElementOwnership* _ownership = nullptr;  // not owned
     // Whom the log lines of events that no one client sends count against: connections opening and
-    // closing (a flood of them brings a new client each time), the relay's host lists, and the
+    // closing (a flood of them brings a new client each time), the host lists (the relay's and the LAN's), and the
     // match records the host sends (any client can make it send one each frame).
     static constexpr const char* kConnectionsLogKey = "(connections)";
     static constexpr const char* kMatchRecordLogKey = "(match record)";

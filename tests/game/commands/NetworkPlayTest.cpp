@@ -26,8 +26,6 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
-#include "game/base/QVEventDispatcher.h"
-#include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/bridge/WireLimits.h"
@@ -44,11 +42,10 @@
 #include "support/game/HeadlessDirector.h"
 #include "support/game/HostilePeerSupport.h"
 #include "support/game/NetTestSupport.h"
+#include "support/game/StandInMatchLayer.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/RefPtr.h"
-#include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
-#include "tern/runtime/EventListenerCustom.h"
 
 namespace {
 
@@ -207,43 +204,6 @@ struct RemotePeer {
     size_t largest = 0;  // the longest text received
 };
 
-// Stands in for the host's match layer: move and fire requests become host commands; the last ready
-// report starts the match.
-class StandInMatchLayer {
-public:
-    StandInMatchLayer() {
-        tern::EventDispatcher* dispatcher = game::test::headlessDirector()->getEventDispatcher();
-        _listeners.push_back(dispatcher->addCustomEventListener(
-            EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [](tern::EventCustom* event) {
-                auto* request = static_cast<MoveCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
-                ServerModel::sharedInstance()->sendMoveCommandFromHost(request->getData());
-            }));
-        _listeners.push_back(
-            dispatcher->addCustomEventListener(EventNames::REQUEST_FIRE_START, [](tern::EventCustom* event) {
-                auto* request =
-                    static_cast<FireStartCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
-                ServerModel::sharedInstance()->sendFireStartCommandFromHost(request->getData());
-            }));
-        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_PLAYER_READY, [](tern::EventCustom*) {
-            ServerModel* model = ServerModel::sharedInstance();
-            MatchData* match = model->getArenaMatchData();
-            if (match->totalPlayersNotReady() != 0 || match->isRunning()) return;
-            match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 3000);
-            match->updateState(MATCH_STATE_RUNNING);
-            model->sendMatchFromHost();
-            model->sendGameModeUpdateFromHost("countdown", nullptr);
-        }));
-    }
-    ~StandInMatchLayer() {
-        for (auto* listener : _listeners) {
-            game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
-        }
-    }
-
-private:
-    std::vector<tern::EventListenerCustom*> _listeners;
-};
-
 std::string moveText(int elementUID, float speed, float angle) {
     auto* request = MoveCommandRequest::create();
     auto* data = MoveCommandData::create();
@@ -329,7 +289,7 @@ struct NetworkPlayTest : testing::Test {
     game::test::GameClock clock;
     std::unique_ptr<WSHostAndClientApp> app;
     ServerModel* model = nullptr;
-    StandInMatchLayer matchLayer;
+    game::test::StandInMatchLayer matchLayer;
     PeerQueue own;  // the host's own client: fed by the network play's events
     RemotePeer a;
     RemotePeer b;

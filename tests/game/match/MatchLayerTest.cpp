@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameSettings.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/ElementTypes.h"
@@ -305,9 +306,7 @@ TEST_F(MatchLayerTest, BulletRequestBecomesOneNewElementAndUnknownKindsStop) {
     bullet->addElementValue("explosionSize", 1);
     bullet->addVec2ElementValue("pos", tern::Vec2(300, 300));
     bullet->addVec2ElementValue("force", tern::Vec2(1, 0));
-    tern::EventCustom event(EventNames::ADD_BULLET_2_HOST);
-    event.setUserData(bullet);
-    tern::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::ADD_BULLET_2_HOST, bullet);
     frames(1);
     EXPECT_EQ(countCommands("NewElementCommand"), 1);
 }
