@@ -23,6 +23,11 @@ namespace {
 // Fixtures this element turned into sensors while ghosted carry this mark, so that un-ghosting
 // leaves the fixtures that are sensors by design (explosions, debris) as they are.
 constexpr uintptr_t kGhostedFixture = 1;
+// A ghost that keeps meeting the walls: its fixture's own mask waits above kOwnMaskShift.
+constexpr uintptr_t kWalledGhost = 2;
+constexpr int kOwnMaskShift = 16;
+// What never moves and holds a walking element: walls and the invisible blocks.
+constexpr uint16_t kStillSolids = Collision::kWall.category | Collision::kInvisible.category;
 
 }  // namespace
 
@@ -211,10 +216,21 @@ void DefaultElementLayer::update(float dt) {
 void DefaultElementLayer::setRemoveFlag(float seconds) {
     _removeCountdown = seconds == 0.0f ? 99999.0f : seconds;
     if (!_body) return;
+    // A knocked-down character gets up by the server clock, the countdown runs on frame time: with
+    // long frames the player walks on while still a ghost, and the walls must hold it all the same.
+    const bool keepsWalls = isVehicleOrChar(-1);
     for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor()) continue;
-        f->SetSensor(true);
-        f->GetUserData().pointer |= kGhostedFixture;
+        uintptr_t& mark = f->GetUserData().pointer;
+        if (f->IsSensor() || (mark & (kGhostedFixture | kWalledGhost))) continue;
+        if (keepsWalls) {
+            b2Filter filter = f->GetFilterData();
+            mark |= kWalledGhost | (uintptr_t(filter.maskBits) << kOwnMaskShift);
+            filter.maskBits &= kStillSolids;
+            f->SetFilterData(filter);
+        } else {
+            f->SetSensor(true);
+            mark |= kGhostedFixture;
+        }
     }
 }
 
@@ -222,9 +238,16 @@ void DefaultElementLayer::unsetRemoveFlag() {
     _removeCountdown = -1.0f;
     if (!_body) return;
     for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) {
-        if (!(f->GetUserData().pointer & kGhostedFixture)) continue;
-        f->SetSensor(false);
-        f->GetUserData().pointer &= ~kGhostedFixture;
+        uintptr_t& mark = f->GetUserData().pointer;
+        if (mark & kWalledGhost) {
+            b2Filter filter = f->GetFilterData();
+            filter.maskBits = uint16_t(mark >> kOwnMaskShift);
+            mark &= ~(kWalledGhost | (uintptr_t(0xFFFF) << kOwnMaskShift));
+            f->SetFilterData(filter);
+        } else if (mark & kGhostedFixture) {
+            f->SetSensor(false);
+            mark &= ~kGhostedFixture;
+        }
     }
 }
 

@@ -91,8 +91,10 @@ public:
     void setStaticBody();
     bool isOnStage() { return getParent() != nullptr; }
 
-    // Ghosting: every fixture is a sensor until the countdown (seconds; 0 stands for 99999) runs
-    // out, or until unsetRemoveFlag.
+    // Ghosting until the countdown (seconds of frame time; 0 stands for 99999) runs out, or until
+    // unsetRemoveFlag: the element passes through the others. A character's or a vehicle's fixtures
+    // keep meeting the walls (and the invisible blocks), since it may be steered again before the
+    // countdown ends; every other element's fixtures become sensors.
     void setRemoveFlag(float seconds);
     void unsetRemoveFlag();
     bool getRemoveFlag() const { return _removeCountdown > 0.0f; }

@@ -200,7 +200,7 @@ void IngameContainer::updateCameraCover() {
     float cover = _TLayer->getCoveredHeight();
     if (_playerMarkers) {
         cover += PlayerMarkerLayer::getHeightAboveFigure() +
-                 std::max(0.0f, _playerMarkers->getHighestFigureTop() - 2 * CamMovement::kMargin);
+                 std::max(0.0f, _playerMarkers->getHighestFigureTop() - CamMovement::kMargin);
     }
     _cameraMovement->setTopCover(cover);
 }

@@ -359,12 +359,14 @@ void IngameLayer::changeViewport(tern::Rect rect) {
         scale = std::clamp(std::isfinite(scale) ? scale : kMaxViewportScale, kMinViewportScale + 0.001f,
                            kMaxViewportScale - 0.001f);
     }
+    // Rounded up, so that no more than the rectangle shows (the camera keeps it on the map), and
+    // placed at the scale it is shown at.
+    float rounded = std::ceil(scale * 1000.0f) / 1000.0f;
+    if (rounded > 0.99f && scale < 1.0f) rounded = 1.0f;
     const tern::Vec2 c(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
     tern::Layer* container = _map->getFullContainer();
-    container->setPosition(std::floor(w * scale / 2 - w / 2 - c.x * scale),
-                           std::floor(h * scale / 2 - h / 2 - c.y * scale));
-    float rounded = std::floor(scale * 1000.0f) / 1000.0f;
-    if (rounded > 0.99f && scale < 1.0f) rounded = 1.0f;
+    container->setPosition(std::floor(w * rounded / 2 - w / 2 - c.x * rounded),
+                           std::floor(h * rounded / 2 - h / 2 - c.y * rounded));
     container->setScale(rounded);
 }
 

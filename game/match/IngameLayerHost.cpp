@@ -66,6 +66,15 @@ void IngameLayer::fixedUpdate(float dt) {
     CharElementLayer* enterChar = nullptr;
     MoveableElementLayer* enterVehicle = nullptr;
     resolveContacts(enterChar, enterVehicle);
+    _ignoredBulletLogCountdown -= dt;
+    if (_ignoredBulletLogCountdown <= 0.0f) {
+        _ignoredBulletLogCountdown = kIgnoredBulletLogSeconds;
+        if (_ignoredBulletContacts > 0) {
+            gameLog("IngameLayer ignored %i contacts of bullets being removed in %.0f s", _ignoredBulletContacts,
+                    double(kIgnoredBulletLogSeconds));
+        }
+        _ignoredBulletContacts = 0;
+    }
     reportAmmoAndHp();
     if (enterChar && enterVehicle) {
         ServerModel::sharedInstance()->sendEnterVehicleFromHost(
@@ -88,7 +97,7 @@ void IngameLayer::resolveContacts(CharElementLayer*& enterChar, MoveableElementL
         qvDefaultElement* second = ElementPhysics::elementOf(contact.fixtureB->GetBody());
         if (!first || !second) continue;
         if (isMarked(first) || isMarked(second)) {
-            if (first->isBullet() || second->isBullet()) gameLog("IngameLayer Ignore Bullet");
+            if (first->isBullet() || second->isBullet()) ++_ignoredBulletContacts;
             continue;
         }
         // The kinds make a pair match one rule at most; the order settles a bullet against an explosion.

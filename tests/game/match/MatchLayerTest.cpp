@@ -1,6 +1,7 @@
 // The host's match layer on a generated map, over a loopback connection to itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "game/base/EventNames.h"
@@ -8,6 +9,7 @@
 #include "game/base/QVEventDispatcher.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/elements/CharElementLayer.h"
+#include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementTypes.h"
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
@@ -223,6 +225,54 @@ TEST_F(MatchLayerTest, AStickHeldThroughAKnockDownMovesThePlayerAgain) {
         EXPECT_FALSE(player->isMoving()) << c.name;
         frames(300);  // down, up again, and the block's end
         EXPECT_TRUE(player->isMoving()) << c.name;
+    }
+}
+
+// How far the body's circle reaches into the nearest wall of the map (0 or less: it touches none).
+float deepestWallOverlap(MapLayer* map, const tern::Vec2& centre, float radius) {
+    float deepest = -1e9f;
+    const GameElementType none = kNoElementType;
+    for (StaticElement* wall : map->getStaticElementListByType(ELEMENT_WALL, none, none, none, none)) {
+        const tern::Vec2 middle = wall->getElementPosition();
+        const tern::Size size = wall->getElementSize();
+        const tern::Vec2 nearest(std::clamp(centre.x, middle.x - size.width / 2, middle.x + size.width / 2),
+                                 std::clamp(centre.y, middle.y - size.height / 2, middle.y + size.height / 2));
+        // A centre inside the wall reaches at least the radius deep.
+        const float depth = nearest == centre ? radius : radius - nearest.distance(centre);
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+// Knocked down by a booster while walking toward the bottom wall with the key held, the player falls,
+// then walks on into the wall, which holds it whatever the frame times: frames over the director's
+// longest step count as one ordinary step of game time while the server clock, which ends the fall,
+// runs on, and long frames under that limit are long physics steps.
+TEST_F(MatchLayerTest, AKnockedDownPlayerWalkingOnIsHeldByTheWallsAtAnyFrameTime) {
+    sim.withContainer = true;
+    startMatch("u...", "....", 3600 * 1000);
+    frames(2);
+    MapLayer* map = layer->getMap();
+    const tern::Size size = map->getSize();
+    CharElementLayer* player = character("pad-00");
+    const float radius = player->getElementRad() * ElementPhysics::kPointsPerMetre;
+    for (int frameMs : {16, 120, 190, 250, 600}) {
+        player->setPosition(tern::Vec2(size.width * 0.6f, 420));
+        LevelModel::getJoystickByGamepadName("pad-00")->changeBodyMovement(270, 1);
+        frames(10, frameMs);
+        ASSERT_TRUE(player->isMoving()) << frameMs;
+        // As the host's contact rule does it.
+        player->setRemoveFlag(GameSettings::secFallTime());
+        ServerModel::sharedInstance()->sendDodgeAndFallFromHost(player->getPosition(), player->getElementUID(), 0);
+        float deepest = -1e9f;
+        for (int i = 0; i < 30000 / frameMs + 200; ++i) {
+            frame(frameMs);
+            deepest = std::max(deepest, deepestWallOverlap(map, player->getPosition(), radius));
+        }
+        EXPECT_LE(deepest, 2.0f) << frameMs << " ms frames";
+        EXPECT_FALSE(player->getRemoveFlag()) << frameMs << " ms frames";
+        LevelModel::getJoystickByGamepadName("pad-00")->changeBodyMovement(0, 0);
+        frames(5, frameMs);
     }
 }
 
