@@ -20,8 +20,8 @@
 
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
-#include "native/platform/NativeLog.h"
 #include "native/app/TcpHostAndClientApp.h"
+#include "native/platform/NativeLog.h"
 #include "support/EachTestAlone.h"
 #include "tools/support/LoopbackSocket.h"
 
@@ -55,6 +55,7 @@ const bool kReadTimeoutsReset = tern::test::afterEachTest([] {
 
 const char* const kNativeMessageNames[] = {
     bridge::kNativeClientReceiveHostList,
+    bridge::kNativeClientReceiveDiscoveryState,
     bridge::kNativeClientReceiveOpenEventFromHost,
     bridge::kNativeClientReceiveErrorFromHost,
     bridge::kNativeClientReceiveCloseEventFromHost,

@@ -222,6 +222,52 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     EXPECT_TRUE(log.contains("ServerModel::sendHostServiceListRequest 0"));
 }
 
+TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOff) {
+    game::test::LoopbackPlatform platform;
+    auto* modes = ModeSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(modes);
+    run(0.3f);
+    tern::Label* hint = modes->getNoMatchesLabel();
+    const tern::Size panel = hint->getParent()->getContentSize();
+    const tern::Rect inside(-panel.width / 2, -panel.height / 2, panel.width, panel.height);
+    auto discovery = [](const char* reason) {
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveDiscoveryState,
+                                             {{bridge::param::kReason, tern::Value(reason)}});
+    };
+    auto hosts = [](const char* op, std::vector<std::string> names) {
+        tern::ValueVector list;
+        for (const std::string& name : names) list.emplace_back(name);
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
+                                             {{"operator", tern::Value(op)}, {"hostList", tern::Value(list)}});
+    };
+    struct Step {
+        const char* reason;              // null: no state message
+        std::vector<std::string> relay;  // the relay's rooms
+        std::string text;
+        bool shown;
+    };
+    const std::vector<Step> steps = {
+        {nullptr, {}, ModeSelectLayer::kNoMatchesText, true},
+        {"Daemon not running", {}, "(LAN DISCOVERY IS OFF: DAEMON NOT RUNNING)", true},
+        // The relay's rooms fill the list; the LAN is still not searched.
+        {nullptr, {"room-7"}, "(LAN DISCOVERY IS OFF: DAEMON NOT RUNNING)", true},
+        {"", {"room-7"}, ModeSelectLayer::kNoMatchesText, false},
+        {"", {}, ModeSelectLayer::kNoMatchesText, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.reason ? step.reason : "(no state)");
+        if (step.reason) discovery(step.reason);
+        hosts("online", step.relay);
+        run(0.1f);
+        EXPECT_EQ(hint->getString(), step.text);
+        EXPECT_EQ(hint->isVisible(), step.shown);
+        // One line inside its panel.
+        const tern::Rect box = hint->getBoundingBox();
+        EXPECT_TRUE(inside.containsPoint(box.origin) && inside.containsPoint(box.origin + tern::Vec2(box.size)));
+        EXPECT_EQ(hint->getStringNumLines(), 1);
+    }
+}
+
 TEST_F(MenusGLTest, AHostRowLeavesThePanelsPictureClearAndShowsItsFocusFrameWhole) {
     game::test::LoopbackPlatform platform;
     auto* modes = ModeSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
