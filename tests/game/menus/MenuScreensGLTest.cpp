@@ -8,6 +8,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/flow/StartServerCMD.h"
 #include "game/menus/ConnectionLostLayer.h"
+#include "game/menus/ExplainControls.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/ModeSelectLayer.h"
@@ -30,6 +31,7 @@
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIListView.h"
+#include "tern/ui/UIScale9Sprite.h"
 
 using menus::test::MenusGLTest;
 
@@ -327,6 +329,14 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
         seen.push_back(left->getCurrentStyle());
     }
     EXPECT_EQ(seen, (std::vector<int>{7, 9, 1, 2}));
+    // Each look shows its picture; the two without figures say so over a dimmed one.
+    for (int i = 0; i < 5; ++i) {
+        const int look = left->getCurrentStyle();
+        const bool marked = hasText(left->getBtnTeam(), SingleTeamPreselect::kNotAvailableText);
+        EXPECT_EQ(marked, look == 7 || look == 9) << "look " << look;
+        EXPECT_EQ(left->getBtnTeam()->getRendererNormal()->getColor() != tern::Color3B::WHITE, marked) << look;
+        left->showNext();
+    }
     EXPECT_EQ(TeamPreselectLayer::predefinedStyle0, 2);
     press(left->getForwardArrow());
     ASSERT_EQ(left->getCurrentStyle(), 7);
@@ -659,4 +669,28 @@ TEST_F(MenusGLTest, PlayerSelectionFocusMovesToTheNearestButtonInThePressedDirec
         EXPECT_EQ(container->getPreselectedButton("pad"), c.expected) << c.what;
     }
     container->unselectPreselectedButton("pad");
+}
+
+TEST_F(MenusGLTest, HowToPlaySaysUnderItsArtworkWhatTheFirstKeyDoesAfterAMatch) {
+    auto* controls = ExplainControls::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(controls);
+    run(0.1f);
+    tern::Label* note = nullptr;
+    tern::Sprite* art = nullptr;
+    for (tern::Node* child : controls->getChildren()) {
+        if (auto* label = dynamic_cast<tern::Label*>(child)) note = label;
+        if (auto* sprite = dynamic_cast<tern::Sprite*>(child)) art = sprite;  // the last sprite: the artwork
+    }
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(note->getString(), ExplainControls::kAfterMatchText);
+    EXPECT_EQ(note->getStringNumLines(), 1);
+    const tern::Rect box = note->getBoundingBox();
+    const tern::Size panel = controls->getPanelSize();
+    const tern::Vec2 centre(menus::test::kWidth / 2, (menus::test::kHeight - 66) / 2);
+    // Inside the frame (32 points in from the panel's edges), below the artwork.
+    EXPECT_GE(box.getMinX(), centre.x - panel.width / 2 + 32);
+    EXPECT_LE(box.getMaxX(), centre.x + panel.width / 2 - 32);
+    EXPECT_GE(box.getMinY(), centre.y - panel.height / 2 + 32);
+    EXPECT_LE(box.getMaxY(), art->getBoundingBox().getMinY());
 }
