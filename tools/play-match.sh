@@ -161,8 +161,8 @@ case "$RESULT" in *"GameOverLayer: $EXPECTED_TITLE"*) ;; *) fail "the result \"$
 # The result table follows the announcement, with REMATCH and QUIT for the host.
 LOG_FROM=$(grep -nF "GameOverLayer: " "$LOG" | tail -n 1 | cut -d: -f1)
 wait_for "SwallowColorLayer - constructor" 30
-shot_until result 300 694 "0 0 0"         # the table's heading row
-expect_pixel result 440 200 "40 150 90"   # REMATCH
+shot_until result 300 620 "0 0 0"         # the table's heading row
+expect_pixel result 440 170 "40 150 90"   # REMATCH
 expect_pixel result 1150 165 "40 150 90"  # QUIT
 
 log_mark

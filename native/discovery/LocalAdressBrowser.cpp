@@ -6,9 +6,11 @@
 #include <avahi-common/error.h>
 #include <net/if.h>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/HostNames.h"
 #include "native/discovery/AvahiSession.h"
 #include "native/discovery/LocalAdressPublish.h"
+#include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeLog.h"
 
 namespace {
@@ -29,6 +31,12 @@ std::string addressText(const AvahiAddress* address, int interface, uint16_t por
         host += std::string("%") + interfaceName;
     }
     return "[" + host + "]:" + std::to_string(port);
+}
+
+// Tells the game whether the LAN's matches can be found: its list says so instead of "none found".
+void reportDiscoveryState(const std::string& offReason) {
+    DesktopNativeHelper::sendMessage(bridge::kNativeClientReceiveDiscoveryState,
+                                     jsonParams({{bridge::param::kReason, jsonText(offReason)}}));
 }
 
 }  // namespace
@@ -55,6 +63,7 @@ void LocalAdressBrowser::listServers(const std::string& type, Completion complet
     AvahiSession::Lock lock(_session);
     stopLocked();
     _callbackComplete = std::move(completion);
+    reportDiscoveryState(_session.offReason());
     if (client == nullptr) return;
     _serviceBrowser = avahi_service_browser_new(
         client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, avahiServiceType(type).c_str(), nullptr, AvahiLookupFlags(0),
@@ -117,6 +126,7 @@ void LocalAdressBrowser::dispatchFoundHostList() {
 
 void LocalAdressBrowser::onClientState(int state) {
     if (state != AVAHI_CLIENT_FAILURE) return;
+    if (_callbackComplete) reportDiscoveryState(_session.offReason());
     // The client frees its browsers and resolvers; the game keeps the last list it got.
     _serviceBrowser = nullptr;
     _pending.clear();
