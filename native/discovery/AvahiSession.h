@@ -10,6 +10,7 @@
 #include <vector>
 
 struct AvahiClient;
+struct AvahiPoll;
 struct AvahiThreadedPoll;
 
 class AvahiSession {
@@ -36,6 +37,8 @@ public:
     AvahiClient* connect();
     // Under the lock or on the poll thread: the client, or null.
     AvahiClient* client() const { return _client; }
+    // Under the lock or on the poll thread: the poll's timers and watches, or null before connect.
+    const AvahiPoll* pollApi() const;
 
     // Under the lock: called on the poll thread when the client's state changes (running, collision,
     // failure). On a failure the listeners free their Avahi objects before the client goes.
