@@ -32,8 +32,10 @@ namespace {
 
 namespace asio = boost::asio;
 
-// Records per input: enough for every path (a flood is one record), few enough that an input is quick.
+// Records per input, and names that floods make per input: enough for every path and to pass every
+// cap once, few enough that an input is quick.
 constexpr size_t kMaxRecords = 64;
+size_t floodLeft = 0;
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -168,8 +170,8 @@ void browseEvent(ServiceLookups& lookups, Lookups& driver, const std::vector<std
     switch (event) {
     case 0:
         // Names made from this one, as a flood announces them.
-        for (size_t i = 0, count = fields.size() > 2 ? number(fields[2], 2 * ServiceLookups::kMaxTracked) : 1;
-             i < count; ++i) {
+        for (size_t i = 0, count = fields.size() > 2 ? number(fields[2], floodLeft) : 1; i < count; ++i) {
+            if (floodLeft > 0) --floodLeft;
             lookups.announced({name + (i ? "#" + std::to_string(i) : ""), service.interface, 0, "", ""}, now);
         }
         break;
@@ -203,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ServiceLookups lookups(driver);
     ServiceLookups::Clock::time_point now{};
     size_t records = 0;
+    floodLeft = ServiceLookups::kMaxTracked + 8;
     for (const std::string& record : split(std::string(reinterpret_cast<const char*>(data), size), '\n')) {
         if (record.empty()) continue;
         if (++records > kMaxRecords) break;
@@ -248,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 5:
             // A flood: one instance of each of many names; the list is checked once after it.
-            for (size_t i = 0, count = number(instance, ServiceList::kMaxNames + 8); i < count; ++i) {
+            for (size_t i = 0, count = number(instance, floodLeft); i < count; ++i, --floodLeft) {
                 const std::string flooded = name + "#" + std::to_string(i);
                 check(list.resolved(flooded, "2/0", {"10.0.0.5:3000"}) == model.resolved(flooded, "2/0"),
                       "a flooded name kept or refused unlike the model");

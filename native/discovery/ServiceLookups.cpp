@@ -95,13 +95,12 @@ void ServiceLookups::startDue(Clock::time_point now) {
         if (entry.state == State::Waiting && entry.due <= now) due.push_back(&entry);
     }
     // First tries before retries, each in announcement order: a host announced once gets its turn
-    // however many others keep failing.
-    const size_t room = std::min(kMaxLookups - _lookingUp, due.size());
-    std::partial_sort(due.begin(), due.begin() + std::ptrdiff_t(room), due.end(), [](const Entry* a, const Entry* b) {
+    // however many others keep failing. One that cannot start leaves its place to the next.
+    std::sort(due.begin(), due.end(), [](const Entry* a, const Entry* b) {
         return a->tries != b->tries ? a->tries < b->tries : a->order < b->order;
     });
-    for (size_t i = 0; i < room; ++i) {
-        Entry* entry = due[i];
+    for (Entry* entry : due) {
+        if (_lookingUp >= kMaxLookups) break;
         if (_driver.startLookup(entry->service)) {
             entry->state = State::LookingUp;
             ++_lookingUp;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct Network : ServiceLookups::Driver {
     Network() : lookups(*this) {}
 
     bool startLookup(const ServiceLookups::Service& service) override {
+        if (cannotStart.count(service.name)) return false;
         const auto present = services.find(service.key());
         const bool answers = present != services.end() && present->second.answers;
         running[service.key()] = now + (answers ? kAnswer : kTimeOut);
@@ -93,6 +95,7 @@ struct Network : ServiceLookups::Driver {
     std::map<std::string, Clock::time_point> running;
     size_t mostAtOnce = 0;
     int rebrowses = 0;
+    std::set<std::string> cannotStart;  // names whose lookup fails to start
 };
 
 // An odd name as an attacker picks it: any bytes but NUL, up to a DNS label's 63.
@@ -177,4 +180,27 @@ TEST(ServiceLookups, AServiceThatNeverResolvesIsTriedAFewTimesThenForgotten) {
     network.announce("Ghost", true);
     network.run(1s);
     EXPECT_EQ(network.list.names(), std::vector<std::string>{"Ghost"});
+}
+
+// A lookup that cannot start (the daemon refused it) is a failed try and leaves its place to the next.
+TEST(ServiceLookups, ALookupThatCannotStartLeavesItsPlaceToTheNext) {
+    Network network;
+    const auto name = [](const char* kind, size_t i) { return kind + std::to_string(i); };
+    // None can start at first: all are due again together, the refused ones first.
+    for (size_t i = 0; i < 10; ++i) {
+        network.cannotStart.insert(name("refused", i));
+        network.announce(name("refused", i), true);
+    }
+    for (size_t i = 0; i < ServiceLookups::kMaxLookups; ++i) {
+        network.cannotStart.insert(name("later", i));
+        network.announce(name("later", i), true);
+    }
+    EXPECT_EQ(network.lookups.lookingUp(), 0u);
+    std::erase_if(network.cannotStart, [](const std::string& n) { return n.starts_with("later"); });
+    network.run(ServiceLookups::kRetryDelay);
+    EXPECT_EQ(network.lookups.lookingUp(), ServiceLookups::kMaxLookups);
+    network.run(1s);
+    EXPECT_EQ(network.list.names().size(), ServiceList::kMaxListed);
+    network.run(60s);
+    for (size_t i = 0; i < 10; ++i) EXPECT_TRUE(network.lookups.isForgotten(name("refused", i) + "\n2/0"));
 }
