@@ -32,8 +32,9 @@ namespace {
 
 namespace asio = boost::asio;
 
-// Records per input, and names that floods make per input: enough for every path and to pass every
-// cap once, few enough that an input is quick.
+// Records per input, and names that floods make per input: enough for every path and to pass the
+// listed names' and the lookups' caps once, few enough that an input is quick (the caps on names
+// kept and services tracked are the unit tests').
 constexpr size_t kMaxRecords = 64;
 size_t floodLeft = 0;
 
@@ -205,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ServiceLookups lookups(driver);
     ServiceLookups::Clock::time_point now{};
     size_t records = 0;
-    floodLeft = ServiceLookups::kMaxTracked + 8;
+    floodLeft = std::max(ServiceList::kMaxListed, ServiceLookups::kMaxLookups) + 8;
     for (const std::string& record : split(std::string(reinterpret_cast<const char*>(data), size), '\n')) {
         if (record.empty()) continue;
         if (++records > kMaxRecords) break;

@@ -3,7 +3,7 @@
 // driven over loopback through their public headers. One server serves every input, with one honest
 // peer connected throughout; each input is one hostile connection.
 //
-// The first byte picks the side and the form, the second the chunk size:
+// The first byte picks the side and the form, the second the size of the pieces the bytes go in:
 //  - server, raw: the bytes are all the hostile peer sends (the seeds hold a handshake and masked frames);
 //  - server, framed: a valid handshake, then each line of the input is one masked frame, its first byte
 //    the frame's FIN (0x80) and opcode (low bits), with 0x40 repeating the payload to the next byte's
@@ -83,14 +83,17 @@ std::string field(const tern::Value& params, const char* key) {
     return found == map.end() ? "" : found->second.asString();
 }
 
-// Pumps the game's side of the bridge until `done` or the patience runs out.
+// Pumps the game's side of the bridge until `done` or the patience runs out. The pauses grow: the
+// network thread's answer takes long on a loaded machine, and spinning meanwhile costs the CPU.
 bool pumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + kPatience;
+    auto pause = std::chrono::microseconds(10);
     for (;;) {
         NativeHelper::update(0.0f);
         if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(1000));
     }
 }
 
@@ -170,7 +173,9 @@ std::string frames(std::string_view input, bool masked, size_t& count) {
     return out;
 }
 
+// In pieces of `chunk` bytes, at most 64 of them: a large repeated payload goes in large pieces.
 bool sendChunked(int fd, std::string_view bytes, size_t chunk) {
+    chunk = std::max(chunk, bytes.size() / 64 + 1);
     for (size_t at = 0; at < bytes.size(); at += chunk) {
         const std::string_view part = bytes.substr(at, chunk);
         if (!tern::tools::sendAll(fd, part.data(), part.size())) return false;
@@ -362,7 +367,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int form = data[0] % 4;
-    const size_t chunk = size_t(data[1]) * 64 + 1;
+    const size_t chunk = size_t(data[1]) + 1;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
     reported().clear();
     if (form < 2) {

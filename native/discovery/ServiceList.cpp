@@ -6,10 +6,16 @@
 
 std::vector<std::string> ServiceList::Found::addresses() const {
     std::vector<std::string> all;
+    // A few addresses are the rule: a set (of views of the instances' own texts) only for many.
+    size_t total = 0;
+    for (const Instance& instance : instances) total += instance.addresses.size();
+    const bool many = total > 16;
     std::unordered_set<std::string_view> seen;
     for (const Instance& instance : instances) {
         for (const std::string& address : instance.addresses) {
-            if (seen.insert(address).second) all.push_back(address);
+            if (many ? seen.insert(address).second : std::find(all.begin(), all.end(), address) == all.end()) {
+                all.push_back(address);
+            }
         }
     }
     // A client connects to the first address; IPv4 is the likelier to work on a home network.
