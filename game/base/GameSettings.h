@@ -84,6 +84,11 @@ public:
     // period stays. True when taken.
     static int msPositionLog();
     static bool setPositionLogMs(const char* text);
+    // The period of the frame-time log, 0 without one: set by GRUBBLETON_FRAME_LOG_SECONDS for long
+    // runs under test. Takes a whole number of seconds from 1 to 86400; anything else is logged and
+    // the period stays. True when taken.
+    static int secFrameLog();
+    static bool setFrameLogSeconds(const char* text);
 
     // Speeds in metres per second of the body, and multipliers.
     static float normalSpeed() { return 2.1f; }

@@ -10,6 +10,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameMaps.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/base/QVEventDispatcher.h"
@@ -153,6 +154,11 @@ bool IngameLayer::initWithExistingLevelFromHost(tern::Size size, MapData* mapDat
     if (!tern::Layer::init()) return false;
     setContentSize(size);
     if (!mapData) return false;
+    // The host's name becomes a file path here: only the game's own maps are opened.
+    if (!GameMaps::isGameMap(mapData->mapName)) {
+        gameLog("IngameLayer: the host's map \"%s\" is none of the game's maps; map refused", mapData->mapName.c_str());
+        return false;
+    }
     addMap(mapData->mapName, false);
     if (!_map) return false;
     // The snapshot's server time is on the host's clock, which this peer knows as its server clock.

@@ -7,6 +7,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameMaps.h"
 #include "game/base/GameTypes.h"
 #include "game/base/PeerLogScope.h"
 #include "game/base/TimeUtil.h"
@@ -307,6 +308,12 @@ void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
     }
     MapCommand* command = MapCommand::fromDocument(doc);
     if (!command) return;
+    // The name becomes a file path on this peer: a host may name only one of the game's own maps.
+    if (!GameMaps::isGameMap(command->getData()->mapName)) {
+        gameLog("ServerModel: the host's map \"%s\" is none of the game's maps; dropped",
+                command->getData()->mapName.c_str());
+        return;
+    }
     _mapRequestPending = false;
     const int64_t pingPongTime = TimeUtil::msNowLocal() - _mapRequestTime;
     const int64_t pingTime = pingPongTime / 2;

@@ -21,6 +21,8 @@ AvahiSession::~AvahiSession() {
     avahi_threaded_poll_free(_poll);
 }
 
+const AvahiPoll* AvahiSession::pollApi() const { return _poll ? avahi_threaded_poll_get(_poll) : nullptr; }
+
 AvahiClient* AvahiSession::connect() {
     if (_poll == nullptr) {
         _poll = avahi_threaded_poll_new();

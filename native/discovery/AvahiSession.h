@@ -11,6 +11,7 @@
 #include <vector>
 
 struct AvahiClient;
+struct AvahiPoll;
 struct AvahiThreadedPoll;
 
 class AvahiSession {
@@ -39,6 +40,8 @@ public:
     AvahiClient* client() const { return _client; }
     // Under the lock or on the poll thread: why discovery is off (Avahi's words), or "" while it is on.
     const std::string& offReason() const { return _offReason; }
+    // Under the lock or on the poll thread: the poll's timers and watches, or null before connect.
+    const AvahiPoll* pollApi() const;
 
     // Under the lock: called on the poll thread when the client's state changes (running, collision,
     // failure). On a failure the listeners free their Avahi objects before the client goes.

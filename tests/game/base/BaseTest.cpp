@@ -179,3 +179,22 @@ TEST(GameSettings, PositionLogTakesOnlyWholeMillisecondsInRange) {
         EXPECT_EQ(GameSettings::msPositionLog(), c.ms);
     }
 }
+
+// GRUBBLETON_FRAME_LOG_SECONDS: multiplied into microseconds, so it must be bounded whole.
+TEST(GameSettings, FrameLogTakesOnlyWholeSecondsInRange) {
+    struct Case {
+        const char* text;
+        bool taken;
+        int seconds;  // the period afterwards
+    };
+    const Case cases[] = {
+        {"5", true, 5},      {"5abc", false, 5},  {"9223372036854775807", false, 5},
+        {"86401", false, 5}, {"0", false, 5},     {"-3", false, 5},
+        {"", false, 5},      {nullptr, false, 5}, {"86400", true, 86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        EXPECT_EQ(GameSettings::setFrameLogSeconds(c.text), c.taken);
+        EXPECT_EQ(GameSettings::secFrameLog(), c.seconds);
+    }
+}

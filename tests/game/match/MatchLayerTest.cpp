@@ -19,6 +19,7 @@
 #include "game/net/MapData.h"
 #include "game/world/MapLayer.h"
 #include "support/LogCapture.h"
+#include "tern/platform/FileUtils.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 
@@ -111,6 +112,24 @@ TEST_F(MatchLayerTest, ClientSnapshotUsesTheServerClockAndSkipsKnownElements) {
     EXPECT_EQ(client->getModeBehavior(), nullptr);
     EXPECT_EQ(client->getAutoAim(), nullptr);
     EXPECT_FALSE(client->isFixedUpdateScheduled());
+}
+
+// The host's map name becomes a file path: only the game's own maps are opened.
+TEST_F(MatchLayerTest, ClientSnapshotOfAMapThatIsNoneOfTheGamesIsRefused) {
+    startMatch("u...", "....");
+    const std::string shipped = tern::FileUtils::getInstance()->fullPathForFilename(layer->getMapName());
+    ASSERT_FALSE(shipped.empty());
+    for (const std::string& name :
+         {std::string("/etc/passwd"), shipped, std::string("../common/") + layer->getMapName(), std::string(""),
+          layer->getMapName() + " "}) {
+        SCOPED_TRACE(name);
+        MapData* snapshot = MapData::create();
+        snapshot->mapName = name;
+        tern::test::LogCapture log;
+        EXPECT_EQ(IngameLayer::createWithExistingLevelFromHost(tern::Size(1600, 900), snapshot), nullptr);
+        EXPECT_EQ(log.count("the host's map \"" + name + "\" is none of the game's maps; map refused"), 1);
+        EXPECT_EQ(log.count("IngameLayer::addMap"), 0);
+    }
 }
 
 TEST_F(MatchLayerTest, ViewportScaleAndPosition) {

@@ -140,8 +140,21 @@ TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLi
     EXPECT_TRUE(hasText(news->getListView(), MoreGamesLayer::kNoNewsText));
     EXPECT_TRUE(log.contains("no web endpoint set"));
 
+    // A web server's answer is no bound: at most 50 rows, each title cut (at a character's start).
+    std::string many = R"({"elements":[)";
+    std::vector<std::string> manyTitles;
+    for (int i = 0; i < 60; ++i) {
+        many += std::string(i ? "," : "") + R"({"title":"item )" + std::to_string(i) + R"("})";
+        if (i < 50) manyTitles.push_back("item " + std::to_string(i));
+    }
+    many += "]}";
+    std::string longBody = R"({"elements":[{"title":"x)";
+    for (int i = 0; i < 150; ++i) longBody += "\xc3\xa9";
+    longBody += R"("}]})";
+    std::string cutTitle = "x";
+    for (int i = 0; i < 99; ++i) cutTitle += "\xc3\xa9";
     struct Case {
-        const char* body;
+        std::string body;
         std::vector<std::string> titles;  // empty: one "PARSE ERROR" row
     } cases[] = {
         {R"({"elements":[{"title":"Cup night","url":"https://news.example/cup"},{"title":"No link"},)"
@@ -150,9 +163,11 @@ TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLi
         {R"([1,2])", {}},
         {R"({"elements":{}})", {}},
         {"not json", {}},
+        {many, manyTitles},
+        {longBody, {cutTitle}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(c.body.substr(0, 80));
         news->getListView()->removeAllItems();
         news->showNews(c.body);
         std::vector<std::string> rows;
