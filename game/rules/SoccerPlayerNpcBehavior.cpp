@@ -406,9 +406,11 @@ void SoccerPlayerNpcBehavior::getUnstuck(const tern::Vec2& position) {
     const tern::Vec2 ball = getBallPosition();
     _detour = _world->calculatePath(position, ball);
     _detourTime = kDetourSeconds;
-    gameLog("SoccerPlayerNpcBehavior: player %i stuck at (%.0f, %.0f); a way round with %zu turns", getNpcUID(),
-            double(position.x), double(position.y), _detour.empty() ? size_t(0) : _detour.size() - 1);
-    if (followDetour(position)) return;
+    if (followDetour(position)) {
+        gameLog("SoccerPlayerNpcBehavior: player %i stuck at (%.0f, %.0f) takes a way round with %zu turns",
+                getNpcUID(), double(position.x), double(position.y), _detour.size() - 1);
+        return;
+    }
     rotateSlowlyTo(ball);
     setSpeed(1.0f);
 }
@@ -429,10 +431,9 @@ bool SoccerPlayerNpcBehavior::isWayClear(const tern::Vec2& from, const tern::Vec
 }
 
 bool SoccerPlayerNpcBehavior::followDetour(const tern::Vec2& position) {
-    // The last point is the ball's place when the way was found: past the last turn the player
-    // decides as usual again.
     // A turn is passed when the player is near it, or when the next point is in a clear line already
-    // (the grid's ways turn more often than a runner needs to).
+    // (the grid's ways turn more often than a runner needs to). The last point is the ball's place
+    // when the way was found: past the last turn the player decides as usual again.
     while (_detour.size() > 1 &&
            (position.distance(_detour.front()) < kTurnReach || isWayClear(position, _detour[1]))) {
         _detour.erase(_detour.begin());
