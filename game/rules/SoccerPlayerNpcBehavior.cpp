@@ -76,6 +76,7 @@ void SoccerPlayerNpcBehavior::update(float dt) {
     countDown(_boostTime, dt);
     countDown(_boostCooldown, dt);
     if (_detourTime > 0.0f) _detourTime -= dt;
+    if (_detourPause > 0.0f) _detourPause -= dt;
     if (_decisionTimer >= 0.0f) return;
     _decisionTimer = kUpdateSec + NumberUtils::fRand_0_1() * kUpdateSec;
     const bool ran = _ranSinceLastDecision;
@@ -404,9 +405,13 @@ tern::Vec2 SoccerPlayerNpcBehavior::searchForNextPosition() {
 
 void SoccerPlayerNpcBehavior::getUnstuck(const tern::Vec2& position) {
     const tern::Vec2 ball = getBallPosition();
-    _detour = _world->calculatePath(position, ball);
-    _detourTime = kDetourSeconds;
+    _detour.clear();
+    if (_detourPause <= 0.0f) {
+        _detour = _world->calculatePath(position, ball);
+        _detourTime = kDetourSeconds;
+    }
     if (followDetour(position)) {
+        _detourPause = kDetourPause;
         gameLog("SoccerPlayerNpcBehavior: player %i stuck at (%.0f, %.0f) takes a way round with %zu turns",
                 getNpcUID(), double(position.x), double(position.y), _detour.size() - 1);
         return;

@@ -29,9 +29,9 @@
 #include "game/elements/DefaultElementLayer.h"
 #include "game/match/MatchSimulation.h"
 #include "game/world/MapLayer.h"
+#include "native/app/WSHostAndClientApp.h"
 #include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeSettings.h"
-#include "native/app/WSHostAndClientApp.h"
 #include "tern/base/RefPtr.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -385,7 +385,8 @@ std::vector<std::string> runPeers(const PeerRun& run) {
 
 TEST(MatchPeersTest, HostAndTwoClientsEndTheSeededMatchWithTheSameScoresAndPlaces) {
     PeerRun run;
-    run.frames = 120 * 60;
+    // 16 ms frames past the time-out, and past the cooldown of a goal just before it.
+    run.frames = 125000 / 16;
     run.timeoutMs = 115000;
     const std::vector<std::string> states = runPeers(run);
     ASSERT_EQ(states.size(), size_t(kClients + 1));
