@@ -76,6 +76,7 @@ void SoccerPlayerNpcBehavior::update(float dt) {
     countDown(_boostTime, dt);
     countDown(_boostCooldown, dt);
     if (_detourTime > 0.0f) _detourTime -= dt;
+    if (_detourPause > 0.0f) _detourPause -= dt;
     if (_decisionTimer >= 0.0f) return;
     _decisionTimer = kUpdateSec + NumberUtils::fRand_0_1() * kUpdateSec;
     const bool ran = _ranSinceLastDecision;
@@ -404,11 +405,17 @@ tern::Vec2 SoccerPlayerNpcBehavior::searchForNextPosition() {
 
 void SoccerPlayerNpcBehavior::getUnstuck(const tern::Vec2& position) {
     const tern::Vec2 ball = getBallPosition();
-    _detour = _world->calculatePath(position, ball);
-    _detourTime = kDetourSeconds;
-    gameLog("SoccerPlayerNpcBehavior: player %i stuck at (%.0f, %.0f); a way round with %zu turns", getNpcUID(),
-            double(position.x), double(position.y), _detour.empty() ? size_t(0) : _detour.size() - 1);
-    if (followDetour(position)) return;
+    _detour.clear();
+    if (_detourPause <= 0.0f) {
+        _detour = _world->calculatePath(position, ball);
+        _detourTime = kDetourSeconds;
+    }
+    if (followDetour(position)) {
+        _detourPause = kDetourPause;
+        gameLog("SoccerPlayerNpcBehavior: player %i stuck at (%.0f, %.0f) takes a way round with %zu turns",
+                getNpcUID(), double(position.x), double(position.y), _detour.size() - 1);
+        return;
+    }
     rotateSlowlyTo(ball);
     setSpeed(1.0f);
 }
@@ -429,10 +436,9 @@ bool SoccerPlayerNpcBehavior::isWayClear(const tern::Vec2& from, const tern::Vec
 }
 
 bool SoccerPlayerNpcBehavior::followDetour(const tern::Vec2& position) {
-    // The last point is the ball's place when the way was found: past the last turn the player
-    // decides as usual again.
     // A turn is passed when the player is near it, or when the next point is in a clear line already
-    // (the grid's ways turn more often than a runner needs to).
+    // (the grid's ways turn more often than a runner needs to). The last point is the ball's place
+    // when the way was found: past the last turn the player decides as usual again.
     while (_detour.size() > 1 &&
            (position.distance(_detour.front()) < kTurnReach || isWayClear(position, _detour[1]))) {
         _detour.erase(_detour.begin());

@@ -12,7 +12,8 @@
 // A field player that ran but hardly moved since its last decision is stuck against something (a
 // wall, a barrel, a stone, or between two of them): it asks the world for a way round to the ball
 // and follows it, deciding more often, until it has passed the last turn or the way runs out of
-// time; without a way it heads straight for the ball.
+// time; without a way, or stuck again within a few seconds of the last one, it heads straight for
+// the ball.
 //
 // The own half is the half of the pitch that holds the own goal. Main thread only.
 #include <vector>
@@ -34,6 +35,9 @@ public:
     // A turn of the way round counts as passed this near; the way is given up after kDetourSeconds.
     static constexpr float kTurnReach = 24.0f;
     static constexpr float kDetourSeconds = 6.0f;
+    // After a way round the next one waits this long: stuck again on it, the player is held by
+    // something that moves (other players), and heads straight for the ball in the meantime.
+    static constexpr float kDetourPause = 3.0f;
     // Within this distance of a line a body running it would touch what lies beside it.
     static constexpr float kBodyRadius = 28.0f;
 
@@ -112,6 +116,7 @@ private:
     float _sinceLastDecision = 0.0f;
     std::vector<tern::Vec2> _detour;
     float _detourTime = 0.0f;
+    float _detourPause = 0.0f;
     int _fireTargetUID = 0;
 
     // Attackers and defenders initialised since the program started; they alternate the speeds.

@@ -385,7 +385,8 @@ std::vector<std::string> runPeers(const PeerRun& run) {
 
 TEST(MatchPeersTest, HostAndTwoClientsEndTheSeededMatchWithTheSameScoresAndPlaces) {
     PeerRun run;
-    run.frames = 120 * 60;
+    // 16 ms frames past the time-out, and past the cooldown of a goal just before it.
+    run.frames = 125000 / 16;
     run.timeoutMs = 115000;
     const std::vector<std::string> states = runPeers(run);
     ASSERT_EQ(states.size(), size_t(kClients + 1));

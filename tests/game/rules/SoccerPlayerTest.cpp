@@ -112,8 +112,8 @@ TEST_F(SoccerPlayerTest, DecidesAfterASecondThenEveryHalfToWholeSecondButNotInTh
 }
 
 // A field player that runs but stays where it was is stuck: with a wall between it and the ball it
-// takes a way round (its first turn, not the ball), on the open pitch it heads straight for the
-// ball; a keeper keeps to its goal.
+// takes a way round (its first turn, not the ball), on the open pitch, or stuck again soon after a
+// way round, it heads straight for the ball; a keeper keeps to its goal.
 TEST_F(SoccerPlayerTest, AStuckFieldPlayerTakesAWayRoundToTheBallAndAKeeperDoesNot) {
     const tern::Vec2 ball = game::test::tileCentre(10, 6);
     struct Case {
@@ -152,6 +152,11 @@ TEST_F(SoccerPlayerTest, AStuckFieldPlayerTakesAWayRoundToTheBallAndAKeeperDoesN
             EXPECT_EQ(player->getDetour().back(), ball);
             // It decides again soon, not to run past the turn.
             EXPECT_LE(player->getDecisionTimer(), SoccerPlayerNpcBehavior::kUpdateSec / 5.0f);
+            // Stuck again on the way (another player holds it): straight for the ball for a while.
+            player->sendChanges();
+            player->update(SoccerPlayerNpcBehavior::kUpdateSec / 5.0f + 0.01f);
+            EXPECT_TRUE(player->getDetour().empty()) << int(c.role);
+            EXPECT_EQ(player->getPendingTurnTargetPoint(), ball) << int(c.role);
         }
         world->removeElement(npc);
         if (wall) world->removeStaticElement(wall);
