@@ -192,6 +192,7 @@ void ServerModel::closeConnections(bool lost) {
     lastPingSequence = 1;
     _pingCountdown = 1.0f;
     _mapRequestPending = false;
+    _matchRecordAsked = false;
     PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
     // Only the platform's report of an end is a loss: a client that closes its connection itself
@@ -220,6 +221,10 @@ void ServerModel::update(float dt) {
         }
     }
     _requestsThisFrame.clear();
+    if (_matchRecordAsked) {
+        _matchRecordAsked = false;
+        if (_deviceIsHost) sendMatchFromHost();
+    }
     flushOutgoingHostData();
     reportSlotHolders();
     if (!_hasConnection2Host) return;

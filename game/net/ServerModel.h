@@ -130,7 +130,8 @@ public:
     // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the
     // host, else CLOSED_BY_CLIENT).
     void closeAllConnections();
-    // Every frame: flushes the host's batch, then sends a ping when one is due.
+    // Every frame: adds the record when a client asked for it, flushes the host's batch, then sends
+    // a ping when one is due.
     void update(float dt);
 
     // The platform's callbacks; `params` is the message's parameter map.
@@ -344,6 +345,8 @@ private:
     // The last map and record the host wrote, in bytes: what the next one will cost.
     size_t _lastMapBytes = 0;
     size_t _lastRecordBytes = 0;
+    // A client asked for the record this frame.
+    bool _matchRecordAsked = false;
     static bool& relayAvailable() {
         static bool available = false;
         return available;

@@ -249,7 +249,10 @@ bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) cons
     return false;
 }
 
-void ServerModel::answerMatchRequest(const std::string&, tern::Ref*) { sendMatchFromHost(); }
+void ServerModel::answerMatchRequest(const std::string&, tern::Ref*) {
+    // Written once at the frame's end, however many clients ask: each writing costs the whole record.
+    _matchRecordAsked = true;
+}
 
 void ServerModel::answerMapRequest(const std::string& clientUID, tern::Ref* request) {
     // The answer goes to the connection the request came from, whatever the text says.
