@@ -63,7 +63,8 @@ public:
         uint64_t pastFrame = 0;   // past the frame's count; dropped unread
     };
     const RequestTally& requestTally() const { return _requestTally; }
-    // The clock the clients' budgets run on (steady by default); a test holds it still.
+    // The clock the clients' budgets run on (steady by default; null restores it); a test holds it
+    // still. Every client's budget starts afresh on it.
     void setBudgetClock(std::function<LimiterClock::time_point()> clock);
 
     // The one instance, made on first use and never destroyed. sharedInstace is the same.

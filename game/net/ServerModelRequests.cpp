@@ -147,7 +147,11 @@ ServerModel::ClientBudget::ClientBudget()
       maps(peercost::kMapsPerClientPerSecond, peercost::kMapBurstPerClient),
       pongs(peercost::kPongsPerClientPerSecond, peercost::kPongBurstPerClient) {}
 
-void ServerModel::setBudgetClock(std::function<LimiterClock::time_point()> clock) { _budgetClock = std::move(clock); }
+void ServerModel::setBudgetClock(std::function<LimiterClock::time_point()> clock) {
+    _budgetClock = std::move(clock);
+    // Times of another clock mean nothing on this one.
+    _clientBudgets.clear();
+}
 
 ServerModel::ClientBudget& ServerModel::budgetOf(const std::string& clientUID) {
     auto it = _clientBudgets.find(clientUID);
