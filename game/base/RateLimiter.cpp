@@ -8,10 +8,11 @@ void TokenBucket::refill(LimiterClock::time_point now) {
         _refilled = now;
         return;
     }
-    // A clock that stands still or goes back adds nothing.
-    if (now <= _refilled) return;
-    const double seconds = std::chrono::duration<double>(now - _refilled).count();
-    _level = std::min(_burst, _level + seconds * _perSecond);
+    // A clock set back refills nothing and starts counting again from there.
+    if (now > _refilled) {
+        const double elapsed = std::chrono::duration<double>(now - _refilled).count();
+        _level = std::min(_burst, _level + elapsed * _perSecond);
+    }
     _refilled = now;
 }
 
@@ -38,13 +39,22 @@ void TokenBucket::setRate(double perSecond, double burst) {
     _level = std::min(_level, burst);
 }
 
-bool RateWindow::pass(uint64_t& held, LimiterClock::time_point now) {
-    held = 0;
-    if (!_started || now < _second || now - _second >= std::chrono::seconds(1)) {
+void RateWindow::roll(LimiterClock::time_point now) {
+    // A clock set back opens the next window at once rather than never.
+    if (!_started || now < _windowStart || now - _windowStart >= std::chrono::seconds(1)) {
         _started = true;
-        _second = now;
+        _windowStart = now;
         _passed = 0;
     }
+}
+
+bool RateWindow::spent(LimiterClock::time_point now) {
+    roll(now);
+    return _passed >= _perSecond;
+}
+
+bool RateWindow::pass(uint64_t& held, LimiterClock::time_point now) {
+    roll(now);
     if (_passed >= _perSecond) {
         ++_held;
         return false;
@@ -53,4 +63,10 @@ bool RateWindow::pass(uint64_t& held, LimiterClock::time_point now) {
     held = _held;
     _held = 0;
     return true;
+}
+
+uint64_t RateWindow::takeHeld() {
+    const uint64_t held = _held;
+    _held = 0;
+    return held;
 }

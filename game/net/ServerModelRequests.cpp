@@ -6,7 +6,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameTypes.h"
-#include "game/bridge/PeerCosts.h"
+#include "game/base/PeerCosts.h"
 #include "game/bridge/WireLimits.h"
 #include "game/net/ElementOwnership.h"
 #include "game/net/ServerModel.h"

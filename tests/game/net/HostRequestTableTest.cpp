@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/PeerCosts.h"
 #include "game/base/PeerLogScope.h"
 #include "game/bridge/BridgeMessages.h"
-#include "game/bridge/PeerCosts.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
