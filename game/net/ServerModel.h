@@ -57,6 +57,7 @@ public:
     static std::span<const hostrequests::Kind> requestKinds();
     // What became of the clients' requests since the process started, all clients together.
     struct RequestTally {
+        uint64_t read = 0;        // reached the table (every request not dropped past the frame's count)
         uint64_t answered = 0;    // passed every check before its answer (or its event)
         uint64_t seatless = 0;    // needed a seat its sender does not hold; nothing done
         uint64_t overBudget = 0;  // its sender's budget of work (or of maps, of pongs) was spent

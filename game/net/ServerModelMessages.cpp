@@ -179,6 +179,7 @@ bool ServerModel::takeRequest(const std::string& clientUID) {
         return true;
     }
     ++count.dropped;
+    ++_requestTally.pastFrame;
     return false;
 }
 

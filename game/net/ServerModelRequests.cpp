@@ -186,6 +186,7 @@ void ServerModel::executeRequestCommandByHost(const std::string& clientUID, cons
     ClientBudget& budget = budgetOf(clientUID);
     const LimiterClock::time_point now = _budgetClock ? _budgetClock() : LimiterClock::now();
     RequestCount& count = _requestsThisFrame[clientUID];
+    ++_requestTally.read;
     // Reading a request and deciding on it costs, whatever comes of it.
     if (!budget.work.take(peercost::kRequestReadBytes, now)) {
         ++count.overBudget;

@@ -20,6 +20,7 @@
 #include "support/game/GameClock.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
+#include "support/game/RequestSamples.h"
 
 using game::test::EventRecorder;
 using game::test::LoopbackPlatform;
@@ -115,64 +116,7 @@ std::string arrayOf(const std::string& request, int count) {
 
 // One request of each kind as the game's own client sends it, for client "2"'s player.
 std::map<std::string, std::string> honestRequests(MatchData* match) {
-    auto* ready = PlayerReadyCommand::create();
-    ready->gamepadName = "h00";
-    auto* aim = UpdateWeaponDirectionRequest::create();
-    aim->elementUID = 21;
-    auto* exit = ExitVehicleCommandRequest::create();
-    exit->vehicleUID = 21;
-    auto* move = MoveCommandRequest::create();
-    auto* moveData = MoveCommandData::create();
-    moveData->elementUID = 21;
-    moveData->speed = 1;
-    move->setData(moveData);
-    auto* fire = FireStartCommandRequest::create();
-    auto* fireData = FireStartData::create();
-    fireData->elementUID = 21;
-    fire->setData(fireData);
-    auto* weapon = UpdateWeaponCommandRequest::create();
-    auto* weaponData = UpdateWeaponData::create();
-    weaponData->elementUID = 21;
-    weaponData->weaponType = WEAPON_SIMPLE_1;
-    weaponData->ammo = 10;
-    weapon->setData(weaponData);
-    auto* pickup = PickupCommandRequest::create();
-    pickup->operatorElementUID = 21;
-    pickup->doPickup = 1;
-    auto* item = ItemApplyCommandRequest::create();
-    item->operatorElementUID = 21;
-    item->itemType = 41;
-    auto* boost = BoostSpeedCommandRequest::create();
-    boost->elementUID = 21;
-    auto* update = MatchUpdateRequest::create();
-    update->teamIndex = 0;
-    PlayerSlotData* slot = PlayerSlotData::create();
-    slot->slotUid = match->getTeam0()->getSlotByIndex(0)->slotUid;
-    PlayerProperties* prop = PlayerProperties::create();
-    prop->name = "Zed";
-    prop->charAnimationStyle = STYLE_RAVTOK;
-    slot->setPlayerProp(prop);
-    update->setSlotData(slot);
-    auto* ping = PingCommandRequest::create();
-    ping->sequenceNum = 5;
-    auto* join = MatchJoinRequest::create();
-    join->gamepadName = "pad";
-    return {
-        {PlayerReadyCommand::kName, ready->toString()},
-        {UpdateWeaponDirectionRequest::kName, aim->toString()},
-        {ExitVehicleCommandRequest::kName, exit->toString()},
-        {MoveCommandRequest::kName, move->toString()},
-        {FireStartCommandRequest::kName, fire->toString()},
-        {MapCommandRequest::kName, MapCommandRequest::create()->toString()},
-        {UpdateWeaponCommandRequest::kName, weapon->toString()},
-        {PickupCommandRequest::kName, pickup->toString()},
-        {ItemApplyCommandRequest::kName, item->toString()},
-        {BoostSpeedCommandRequest::kName, boost->toString()},
-        {MatchUpdateRequest::kName, update->toString()},
-        {MatchRequest::kName, MatchRequest::create()->toString()},
-        {PingCommandRequest::kName, ping->toString()},
-        {MatchJoinRequest::kName, join->toString()},
-    };
+    return game::test::requestSamples(21, "h00", match->getTeam0()->getSlotByIndex(0)->slotUid);
 }
 
 }  // namespace
