@@ -35,4 +35,33 @@ constexpr int kLogLinesPerSecond = 20;
 // dropped), of one kind, in a second.
 constexpr int kTransportLogLinesPerSecond = 8;
 
+// --- What a client's requests may make the host's game do (game/net) ---
+// The host's work for one client is counted in the bytes it builds and writes on the client's
+// behalf; a request that finds the client's budget spent is dropped before any of that work.
+// A second of it, and at once. The game's own client sends, per player, a move and an aim a frame at
+// most (sticks turning, a weapon firing), a shot, a weapon change and a ping now and then; the most
+// players one machine seats (all eight) at 60 frames a second cost 8 * 2 * 60 * (192 + 32) bytes,
+// about 220 KB a second, and the one map of a match comes on top once.
+constexpr double kHostBytesPerClientPerSecond = 512 * 1024;
+constexpr double kHostByteBurstPerClient = 512 * 1024;
+// Reading one request and deciding on it, whatever follows: refused and unknown requests cost their
+// sender too.
+constexpr double kRequestReadBytes = 32;
+// An element request: the host command it makes the host send to everyone (a move is ~150 bytes).
+constexpr double kElementRequestBytes = 192;
+// The map's and the match record's bytes until the host has written one: about a full match's.
+constexpr double kMapBytesBeforeFirst = 16 * 1024;
+constexpr double kRecordBytesBeforeFirst = 4 * 1024;
+// Maps a client is answered: its client asks once when a match begins; a rematch soon after and a
+// second try fit in the burst, a flood does not (it built ~7,700 maps a second).
+constexpr double kMapsPerClientPerSecond = 1.0 / 10;
+constexpr double kMapBurstPerClient = 3;
+// Pongs a client is answered: the game's client pings every 0.2 s on the LAN (every second over the
+// relay), so twice that leaves room for a late frame's two.
+constexpr double kPongsPerClientPerSecond = 10;
+constexpr double kPongBurstPerClient = 10;
+// Clients whose budgets the host remembers at once (a connection's budget goes with it); past this,
+// newcomers share one.
+constexpr size_t kMaxClientBudgets = 1024;
+
 }  // namespace peercost

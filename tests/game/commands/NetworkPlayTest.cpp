@@ -420,9 +420,15 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
     const int kChunk = 500;
     const int kMarker = 2000000000;
     size_t heapAfterWarmUp = 0;
+    // The clients' budgets of work run a second a chunk and a tenth a retry of the marker (static:
+    // the model may read its clock until the next test resets it).
+    static LimiterClock::time_point budgetNow;
+    budgetNow = LimiterClock::now();
+    model->setBudgetClock([] { return budgetNow; });
     {
         game::test::QuietStdout quiet;
         for (int sent = 0, chunk = 0; sent < kMessages; sent += kChunk, ++chunk) {
+            budgetNow += std::chrono::seconds(1);
             for (int i = 0; i < kChunk; ++i) {
                 std::string text = repertoire[rng() % repertoire.size()](rng);
                 // A text frame that is not UTF-8 ends the connection (below, last).
@@ -437,10 +443,13 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
                 R"({"name":"PingCommandRequest","sequenceNum":)" + std::to_string(kMarker + chunk) + "}";
             b.wire.send(marker);
             a.wire.send(moveText(12, 1.0f, float(chunk)));
-            // The host drops what a client sends past its budget of a frame, the marker too when it
-            // comes at the tail of a flood: b asks again until it is answered.
+            // The host drops what a client sends past its budget of a frame, of work or of pongs,
+            // the marker too when it comes at the tail of a flood: b asks again until it is answered.
             ASSERT_TRUE(frameUntil([&] {
-                if (b.lastPong != kMarker + chunk) b.wire.send(marker);
+                if (b.lastPong != kMarker + chunk) {
+                    budgetNow += std::chrono::milliseconds(100);
+                    b.wire.send(marker);
+                }
                 return b.lastPong == kMarker + chunk && honestMoves() == size_t(chunk + 1);
             })) << chunk;
             clock.advance(16);
