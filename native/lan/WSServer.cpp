@@ -17,17 +17,18 @@
 #include <vector>
 
 #include "game/bridge/BridgeMessages.h"
+#include "game/bridge/PeerCosts.h"
 #include "native/lan/ConnectionPlaces.h"
-#include "native/platform/DesktopNativeHelper.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/LogGate.h"
-#include "native/platform/NativeLog.h"
-#include "native/platform/NativeReporter.h"
-#include "native/platform/NativeSettings.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
 #include "native/net/RelayFraming.h"
+#include "native/platform/DesktopNativeHelper.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeReporter.h"
+#include "native/platform/NativeSettings.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -140,16 +141,33 @@ public:
         });
     }
 
+    // A peer whose queue would pass its cap does not read what it is sent: it is closed instead (the
+    // pending read then reports it). Not the host's own client, which reads on this very thread.
     void send(const std::shared_ptr<const std::string>& text) {
         if (!_open || _shut) return;
-        if (_pendingBytes + text->size() > wire::kMaxPendingSendBytes) {
-            connectionLog(*_log, "WSServer: client %llu does not take its messages; connection dropped",
-                          (unsigned long long)_id);
-            return closeSocket();  // the pending read then reports the failure
+        bool exempt = false;
+        if (!_own && _countedBytes + text->size() > peercost::kLanQueuedBytesPerPeer) {
+            // One message longer than the room left, such as the map, may wait at a time.
+            exempt = _exemptBytes == 0 && text->size() <= wire::kMaxHostMessageBytes;
+            if (!exempt) return closeSlowReader();
         }
-        _pendingBytes += text->size();
-        _queue.push_back(text);
+        (exempt ? _exemptBytes : _countedBytes) += text->size();
+        _queue.push_back({text, exempt});
         if (_queue.size() == 1) writeNext();
+    }
+
+    // Bytes waiting to be written, the one being written among them; none once the connection is
+    // closed, which frees them as its write fails.
+    size_t pendingBytes() const { return _open ? _countedBytes + _exemptBytes : 0; }
+
+    // Takes no more messages and lets go of those not being written; the pending read then reports
+    // the end.
+    void closeSlowReader() {
+        connectionLog(*_log, "WSServer: client %llu does not read its messages (%zu bytes waiting); closed",
+                      (unsigned long long)_id, pendingBytes());
+        _open = false;
+        closeSocket();
+        if (!_queue.empty()) _queue.resize(1);
     }
 
     // Closes with "going away" and reports nothing more.
@@ -236,11 +254,15 @@ private:
     }
 
     void writeNext() {
-        _ws.async_write(asio::buffer(*_queue.front()),
+        _ws.async_write(asio::buffer(*_queue.front().text),
                         [self = shared_from_this()](const beast::error_code& error, size_t) {
                             if (self->_shut) return;
-                            if (error) return self->closeSocket();  // the pending read reports it
-                            self->_pendingBytes -= self->_queue.front()->size();
+                            if (error) {
+                                self->_queue.clear();
+                                return self->closeSocket();  // the pending read reports it
+                            }
+                            const Queued& written = self->_queue.front();
+                            (written.exempt ? self->_exemptBytes : self->_countedBytes) -= written.text->size();
                             self->_queue.pop_front();
                             if (!self->_queue.empty()) self->writeNext();
                         });
@@ -256,9 +278,14 @@ private:
     asio::steady_timer _joinTimer;
     beast::flat_buffer _buffer;
     std::weak_ptr<SessionOwner> _owner;
-    std::shared_ptr<LogGate> _log;                          // the server's, for lines about this connection
-    std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
-    size_t _pendingBytes = 0;
+    std::shared_ptr<LogGate> _log;  // the server's, for lines about this connection
+    struct Queued {
+        std::shared_ptr<const std::string> text;  // shared by the targets of a broadcast
+        bool exempt = false;                      // let past the cap
+    };
+    std::deque<Queued> _queue;
+    size_t _countedBytes = 0;  // of the queue, against the cap
+    size_t _exemptBytes = 0;
     uint64_t _binaryDropped = 0;  // since the last log line
     std::chrono::steady_clock::time_point _binaryLogged{};
     uint64_t _id = 0;  // given when the connection opens
@@ -323,13 +350,18 @@ public:
     }
 
     void broadcast(const std::string& message) {
-        auto text = std::make_shared<const std::string>(message);
-        for (auto& session : _clients) session->send(text);
+        {
+            auto text = counted(message);
+            for (auto& session : _clients) session->send(text);
+        }
+        capAllQueues();
     }
 
     void sendTo(uint64_t id, const std::string& message) {
         for (auto& session : _clients) {
-            if (session->id() == id) return session->send(std::make_shared<const std::string>(message));
+            if (session->id() != id) continue;
+            session->send(counted(message));
+            return capAllQueues();
         }
     }
 
@@ -373,6 +405,28 @@ public:
 
 private:
     static std::string uid(const Session& session) { return std::to_string(session.id()); }
+
+    // A message to queue, its bytes counted among the queues' until the last peer has written it.
+    std::shared_ptr<const std::string> counted(const std::string& message) {
+        *_queuedBytes += message.size();
+        return std::shared_ptr<const std::string>(new std::string(message),
+                                                  [queued = _queuedBytes](const std::string* text) {
+                                                      *queued -= text->size();
+                                                      delete text;
+                                                  });
+    }
+
+    // All queues together past their cap: the fullest peer is closed. One at a time, since what it
+    // held goes only as its write fails, shortly after.
+    void capAllQueues() {
+        if (*_queuedBytes <= peercost::kLanQueuedBytesAllPeers) return;
+        Session* fullest = nullptr;
+        for (const auto& session : _clients) {
+            if (session->isOwn()) continue;
+            if (!fullest || session->pendingBytes() > fullest->pendingBytes()) fullest = session.get();
+        }
+        if (fullest && fullest->pendingBytes() > 0) fullest->closeSlowReader();
+    }
 
     // Takes the session out of both lists; the caller holds it while it reports.
     std::shared_ptr<Session> forget(Session& session) {
@@ -439,6 +493,10 @@ private:
                 // One small batch per frame: Nagle's wait for the previous one's ACK would hold it back.
                 boost::system::error_code noDelayError;
                 socket.set_option(tcp::no_delay(true), noDelayError);
+                // What a peer does not read then waits in its queue, where the cap sees it.
+                if (!own)
+                    socket.set_option(asio::socket_base::send_buffer_size(peercost::kLanPeerSendBufferBytes),
+                                      noDelayError);
                 auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own);
                 self->_handshaking.push_back(session);
                 session->run(self->_joinTimeout);
@@ -484,6 +542,8 @@ private:
     std::chrono::milliseconds _joinTimeout;
     ConnectionPlaces _places;
     std::shared_ptr<LogGate> _connectionLog = std::make_shared<LogGate>(8);
+    // Bytes of the messages the peers' queues hold, each message once however many peers it waits for.
+    std::shared_ptr<size_t> _queuedBytes = std::make_shared<size_t>(0);
     std::vector<std::shared_ptr<Session>> _handshaking;
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
     PeerMessageBudget _budget{"WSServer"};

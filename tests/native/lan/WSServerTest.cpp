@@ -1,13 +1,13 @@
 // The LAN transport over loopback: a host on a free port, its own client and two more peers.
 #include <gtest/gtest.h>
 
-#include "native/NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
-#include "native/net/NetLoop.h"
-#include "native/net/PeerMessageBudget.h"
+#include "native/NativeTestSupport.h"
 #include "native/lan/WSClient.h"
 #include "native/lan/WSServer.h"
+#include "native/net/NetLoop.h"
+#include "native/net/PeerMessageBudget.h"
 
 using namespace native::test;
 
@@ -293,4 +293,59 @@ TEST(WSClient, ReachesLocalhostWithoutTheResolverWhicheverLoopbackTheServerHolds
         ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
         EXPECT_EQ(messages.last(bridge::kNativeServerUserOpened).get("loopback"), "1");
     }
+}
+
+// A peer that never reads: what waits for it grows only to its queue's cap, then it is closed. A
+// peer that reads, and the host's own client, get everything, the longest host message among it.
+TEST(WSServer, APeerThatDoesNotReadIsClosedAtItsQueuesCapAndTheOthersAreServed) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    WSClient own(loop);
+    own.open("localhost:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    WsPeer deaf, reader;
+    ASSERT_TRUE(deaf.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    const std::string deafId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    ASSERT_TRUE(reader.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 3));
+
+    // As the host sends, one message a frame: the reader reads each before the next goes.
+    auto ended = [&](const NativeMessages& m) {
+        return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError) > 0;
+    };
+    std::string text;
+    server.broadcastMessage(std::string(wire::kMaxHostMessageBytes, 'm'));
+    ASSERT_TRUE(reader.read(text));
+    EXPECT_EQ(text.size(), wire::kMaxHostMessageBytes);
+    const std::string frame(16 * 1024, 'f');
+    size_t sent = 0;
+    // Far more than the kernel's buffers and the queue's cap hold, should the peer never be closed.
+    while (sent < 16 * wire::kMaxHostMessageBytes) {
+        server.broadcastMessage(frame);
+        sent += frame.size();
+        ASSERT_TRUE(reader.read(text));
+        ASSERT_EQ(text, frame);
+        messages.pump();
+        if (ended(messages)) break;
+    }
+    ASSERT_TRUE(ended(messages)) << sent << " bytes sent";
+    const std::vector<NativeMessage> gone = messages.named(bridge::kNativeServerUserError);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].get("clientUID"), deafId);
+    EXPECT_TRUE(log.contains("WSServer: client " + deafId + " does not read its messages"));
+
+    server.broadcastMessage("[1]");
+    ASSERT_TRUE(reader.read(text));
+    EXPECT_EQ(text, "[1]");
+    ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+        const auto received = m.named(bridge::kNativeClientReceiveMessage);
+        return !received.empty() && received.back().get("message") == "[1]";
+    }));
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveErrorFromHost), 0u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 0u);
 }

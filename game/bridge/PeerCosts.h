@@ -1,0 +1,26 @@
+#pragma once
+// What a peer may cost the host, every rate and bound in one place, each with why the number.
+#include <chrono>
+#include <cstddef>
+
+#include "game/bridge/WireLimits.h"
+
+namespace peercost {
+
+// --- LAN transport (native/lan) ---
+
+// A running four-against-four match sends each client 2.2 KB a second on the average and at most 7 KB
+// in a second (measured on the host's socket to a LAN client, at 44 frames a second under load; the
+// host sends one batch a frame). What waits for one peer past a few seconds of that is a peer that does
+// not read: its queue holds ten seconds and more of the match at 60 frames a second, plus one message
+// of any length up to the longest host message, which may wait one at a time.
+constexpr size_t kLanQueuedBytesPerPeer = 128 * 1024;
+// All peers' queues together, a message that waits for several peers counted once: room for a longest
+// host message and eight players' full queues, twice over. Past it the fullest peer is closed.
+constexpr size_t kLanQueuedBytesAllPeers = 4 * 1024 * 1024;
+// The kernel's send buffer of a peer's socket (Linux doubles it): without a bound it grows to
+// megabytes for a peer that does not read before the queue above sees a byte.
+constexpr int kLanPeerSendBufferBytes = 64 * 1024;
+static_assert(wire::kMaxHostMessageBytes + 8 * kLanQueuedBytesPerPeer <= kLanQueuedBytesAllPeers / 2);
+
+}  // namespace peercost
