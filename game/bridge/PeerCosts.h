@@ -21,6 +21,11 @@ constexpr size_t kLanQueuedBytesAllPeers = 4 * 1024 * 1024;
 // The kernel's send buffer of a peer's socket (Linux doubles it): without a bound it grows to
 // megabytes for a peer that does not read before the queue above sees a byte.
 constexpr int kLanPeerSendBufferBytes = 64 * 1024;
+// How long either end of a LAN connection waits on a peer that sends nothing, not even the answer to a
+// keep-alive ping (sent after half of it), before it takes the peer for gone: the network threads
+// answer pings, so a main thread busy for seconds loading a map (8 s measured under load) costs
+// nothing, while a player whose host froze or whose link went down sees the loss within ten seconds.
+constexpr std::chrono::milliseconds kLanSilenceTimeout{10000};
 static_assert(wire::kMaxHostMessageBytes + 8 * kLanQueuedBytesPerPeer <= kLanQueuedBytesAllPeers / 2);
 
 }  // namespace peercost

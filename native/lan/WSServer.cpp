@@ -65,11 +65,12 @@ __attribute__((format(printf, 2, 3))) void connectionLog(LogGate& gate, const ch
     nativeLog("%s (and %llu such lines held back)", line, (unsigned long long)held);
 }
 
-websocket::stream_base::timeout serverTimeouts() {
+// A peer silent for `silence`, pinged half way through, is gone: its pending read ends with a timeout.
+websocket::stream_base::timeout serverTimeouts(std::chrono::milliseconds silence) {
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = std::chrono::seconds(10);  // also bounds the closing handshake
-    timeouts.idle_timeout = websocket::stream_base::none();
-    timeouts.keep_alive_pings = false;
+    timeouts.idle_timeout = silence;
+    timeouts.keep_alive_pings = true;
     return timeouts;
 }
 
@@ -118,8 +119,9 @@ public:
         _holdsSlot = holds;
     }
 
-    void run(std::chrono::milliseconds joinTimeout) {
-        _ws.set_option(serverTimeouts());
+    void run(std::chrono::milliseconds joinTimeout, std::chrono::milliseconds silence) {
+        _silence = silence;
+        _ws.set_option(serverTimeouts(silence));
         _ws.read_message_max(WSServer::kMaxMessageBytes);
         if (!_own) awaitJoin(joinTimeout);
         _ws.async_accept([self = shared_from_this()](const beast::error_code& error) {
@@ -246,6 +248,11 @@ private:
                           int(reason.code), shown.c_str());
             if (text.empty() || !isValidUtf8(text)) text = "reason code " + std::to_string(long(reason.code));
             owner.closed(*this, text);
+        } else if (error == beast::error::timeout) {
+            connectionLog(*_log, "WSServer: client %llu sent nothing, not even a pong, for %lld ms; closed",
+                          (unsigned long long)_id, (long long)_silence.count());
+            closeSocket();
+            owner.failed(*this, "sent nothing for too long");
         } else {
             connectionLog(*_log, "WSServer Server websocket did fail with error: %s", error.message().c_str());
             closeSocket();
@@ -290,6 +297,7 @@ private:
     std::chrono::steady_clock::time_point _binaryLogged{};
     uint64_t _id = 0;  // given when the connection opens
     uint64_t _order = 0;
+    std::chrono::milliseconds _silence{};
     asio::ip::address _address;                      // the peer's, IPv4 unmapped
     ConnectionPlaces::Clock::time_point _idleSince;  // accepted, or last held a slot
     bool _own = false;
@@ -304,11 +312,12 @@ private:
 class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
 public:
     Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
-             std::chrono::milliseconds slotlessGrace, BudgetClock budgetClock)
+             std::chrono::milliseconds silence, std::chrono::milliseconds slotlessGrace, BudgetClock budgetClock)
         : _acceptor(context),
           _retry(context),
           _reporter(std::move(reporter)),
           _joinTimeout(joinTimeout),
+          _silence(silence),
           _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace),
           _budgetClock(std::move(budgetClock)) {}
 
@@ -499,7 +508,7 @@ private:
                                       noDelayError);
                 auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own);
                 self->_handshaking.push_back(session);
-                session->run(self->_joinTimeout);
+                session->run(self->_joinTimeout, self->_silence);
             }
             self->accept();
         });
@@ -540,6 +549,7 @@ private:
     asio::steady_timer _retry;
     std::shared_ptr<NativeReporter> _reporter;
     std::chrono::milliseconds _joinTimeout;
+    std::chrono::milliseconds _silence;
     ConnectionPlaces _places;
     std::shared_ptr<LogGate> _connectionLog = std::make_shared<LogGate>(8);
     // Bytes of the messages the peers' queues hold, each message once however many peers it waits for.
@@ -559,7 +569,8 @@ void WSServer::start(int port) {
     stop();
     _reporter = std::make_shared<NativeReporter>();
     _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
-                                           NativeSettings::getSlotlessGrace(), _budgetClock);
+                                           NativeSettings::getSilenceTimeout(), NativeSettings::getSlotlessGrace(),
+                                           _budgetClock);
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 

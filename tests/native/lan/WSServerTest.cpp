@@ -1,13 +1,17 @@
 // The LAN transport over loopback: a host on a free port, its own client and two more peers.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "game/bridge/BridgeMessages.h"
+#include "game/bridge/PeerCosts.h"
 #include "game/bridge/WireLimits.h"
 #include "native/NativeTestSupport.h"
 #include "native/lan/WSClient.h"
 #include "native/lan/WSServer.h"
 #include "native/net/NetLoop.h"
 #include "native/net/PeerMessageBudget.h"
+#include "native/platform/NativeSettings.h"
 
 using namespace native::test;
 
@@ -348,4 +352,89 @@ TEST(WSServer, APeerThatDoesNotReadIsClosedAtItsQueuesCapAndTheOthersAreServed) 
     }));
     EXPECT_EQ(messages.count(bridge::kNativeClientReceiveErrorFromHost), 0u);
     EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 0u);
+}
+
+namespace {
+
+// Holds a network thread still until released, as a frozen process or a dead link would.
+class LoopPause {
+public:
+    explicit LoopPause(NetLoop& loop) {
+        loop.post([released = _release.get_future().share()] { released.wait(); });
+    }
+    ~LoopPause() { release(); }
+    void release() {
+        if (!_released) _release.set_value();
+        _released = true;
+    }
+
+private:
+    std::promise<void> _release;
+    bool _released = false;
+};
+
+}  // namespace
+
+// A peer that sends nothing, not even the answer to a ping, is taken for gone at either end, while a
+// game that does not run its frames for longer than that (loading a map) loses no connection: its
+// network thread answers the pings.
+TEST(WSServer, EachEndNoticesASilentPeerButAStalledGameLosesNone) {
+    const std::chrono::milliseconds silence(2000);
+    NativeSettings::setSilenceTimeout(silence);
+    NativeMessages messages;
+    NetLoop hostLoop, clientLoop;
+    WSServer server(hostLoop, "127.0.0.1");
+    int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    auto hostReported = [&](const std::string& uid) {
+        return messages.waitFor([&](const NativeMessages& m) {
+            for (const char* name : {bridge::kNativeServerUserClosed, bridge::kNativeServerUserError}) {
+                for (const NativeMessage& message : m.named(name))
+                    if (message.get("clientUID") == uid) return true;
+            }
+            return false;
+        });
+    };
+
+    WSClient client(clientLoop);
+    client.open("localhost:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    const std::string clientId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    WsPeer deaf;  // reads nothing, so it answers no ping
+    ASSERT_TRUE(deaf.connect("127.0.0.1", port));
+    ASSERT_TRUE(deaf.send("{}"));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    const std::string deafId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+
+    // The game's frames stop for longer than the silence.
+    std::this_thread::sleep_for(silence * 5 / 2);
+    ASSERT_TRUE(hostReported(deafId));
+    messages.settle();
+    EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed) + messages.count(bridge::kNativeServerUserError), 1u);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveErrorFromHost), 0u);
+    client.send("still here");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 2));
+
+    {
+        // The client's process freezes: the host frees its place.
+        LoopPause frozen(clientLoop);
+        ASSERT_TRUE(hostReported(clientId));
+    }
+    ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+        return m.count(bridge::kNativeClientReceiveErrorFromHost) +
+                   m.count(bridge::kNativeClientReceiveCloseEventFromHost) ==
+               1;
+    }));
+
+    // The host's process freezes: its client shows the loss.
+    messages.clear();
+    client.open("localhost:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    {
+        LoopPause frozen(hostLoop);
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveErrorFromHost, 1));
+    }
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveErrorFromHost).get("message"),
+              "the host sent nothing for too long");
+    NativeSettings::setSilenceTimeout(peercost::kLanSilenceTimeout);
 }
