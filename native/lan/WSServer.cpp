@@ -92,14 +92,15 @@ public:
 // One peer's connection. After shutdown it reports nothing more.
 class Session : public std::enable_shared_from_this<Session> {
 public:
+    // `idleSince`: when its grace begins (ConnectionPlaces::arrived).
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<LogGate> log,
-            asio::ip::address address, bool own)
+            asio::ip::address address, bool own, ConnectionPlaces::Clock::time_point idleSince)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
           _owner(std::move(owner)),
           _log(std::move(log)),
           _address(address),
-          _idleSince(ConnectionPlaces::Clock::now()),
+          _idleSince(idleSince),
           _own(own) {
         static std::atomic<uint64_t> accepted{0};
         _order = ++accepted;
@@ -111,6 +112,8 @@ public:
     const asio::ip::address& address() const { return _address; }
     // Opened by this process to itself: the host's own client.
     bool isOwn() const { return _own; }
+    // Whether it has sent a message: its handshake and its join are done.
+    bool joined() const { return _joined; }
     // Whether the game counts a player of this connection in a slot of its match.
     bool holdsSlot() const { return _holdsSlot; }
     ConnectionPlaces::Clock::time_point idleSince() const { return _idleSince; }
@@ -214,6 +217,7 @@ private:
             const bool taken = owner->takes(*self, bytes);
             if (taken && self->_ws.got_text()) {
                 self->_joinTimer.cancel();
+                self->_joined = true;
                 owner->received(*self, beast::buffers_to_string(self->_buffer.data()));
             } else if (taken) {
                 self->binaryDropped();
@@ -299,9 +303,10 @@ private:
     uint64_t _order = 0;
     std::chrono::milliseconds _silence{};
     asio::ip::address _address;                      // the peer's, IPv4 unmapped
-    ConnectionPlaces::Clock::time_point _idleSince;  // accepted, or last held a slot
+    ConnectionPlaces::Clock::time_point _idleSince;  // its grace's start, or when it last held a slot
     bool _own = false;
     bool _holdsSlot = false;
+    bool _joined = false;
     bool _open = false;
     bool _shut = false;
 };
@@ -312,14 +317,16 @@ private:
 class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
 public:
     Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
-             std::chrono::milliseconds silence, std::chrono::milliseconds slotlessGrace, BudgetClock budgetClock)
+             std::chrono::milliseconds silence, std::chrono::milliseconds slotlessGrace, BudgetClock budgetClock,
+             GraceClock graceClock)
         : _acceptor(context),
           _retry(context),
           _reporter(std::move(reporter)),
           _joinTimeout(joinTimeout),
           _silence(silence),
           _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace),
-          _budgetClock(std::move(budgetClock)) {}
+          _budgetClock(std::move(budgetClock)),
+          _graceClock(std::move(graceClock)) {}
 
     void start(const std::string& bindAddress, int port) {
         boost::system::error_code error;
@@ -375,7 +382,7 @@ public:
     }
 
     void setSlotHolders(const std::vector<uint64_t>& ids) {
-        const auto now = ConnectionPlaces::Clock::now();
+        const auto now = _graceClock();
         for (auto& session : _clients) {
             session->setHoldsSlot(std::find(ids.begin(), ids.end(), session->id()) != ids.end(), now);
         }
@@ -440,8 +447,8 @@ private:
     // Takes the session out of both lists; the caller holds it while it reports.
     std::shared_ptr<Session> forget(Session& session) {
         std::shared_ptr<Session> held = session.shared_from_this();
-        std::erase(_handshaking, held);
-        std::erase(_clients, held);
+        const size_t listed = std::erase(_handshaking, held) + std::erase(_clients, held);
+        if (listed > 0 && !session.isOwn()) _places.left(session.address(), _graceClock());
         return held;
     }
 
@@ -506,7 +513,9 @@ private:
                 if (!own)
                     socket.set_option(asio::socket_base::send_buffer_size(peercost::kLanPeerSendBufferBytes),
                                       noDelayError);
-                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own);
+                const auto now = self->_graceClock();
+                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own,
+                                                         own ? now : self->_places.arrived(address, now));
                 self->_handshaking.push_back(session);
                 session->run(self->_joinTimeout, self->_silence);
             }
@@ -528,13 +537,14 @@ private:
         std::vector<ConnectionPlaces::Holder> holders;
         holders.reserve(sessions.size());
         for (const auto& session : sessions) {
-            holders.push_back({session->address(), session->holdsSlot(), session->idleSince()});
+            holders.push_back({session->address(), session->holdsSlot(), session->joined(), session->idleSince()});
         }
-        const ConnectionPlaces::Decision decision = _places.admit(holders, address, ConnectionPlaces::Clock::now());
+        const ConnectionPlaces::Decision decision = _places.admit(holders, address, _graceClock());
         if (decision.refusal || !decision.evict) return decision.refusal;
         std::shared_ptr<Session> idlest = sessions[*decision.evict];
-        connectionLog(*_connectionLog, "WSServer: all connections taken; %s's, idle longest, closed for a peer of %s",
-                      idlest->address().to_string().c_str(), address.to_string().c_str());
+        connectionLog(*_connectionLog, "WSServer: all connections taken; one of %s's (%s) closed for a peer of %s",
+                      idlest->address().to_string().c_str(), idlest->joined() ? "idle" : "not joined",
+                      address.to_string().c_str());
         const bool open = std::find(_clients.begin(), _clients.end(), idlest) != _clients.end();
         idlest->shutdown();
         if (open) {
@@ -558,6 +568,7 @@ private:
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
     PeerMessageBudget _budget{"WSServer"};
     BudgetClock _budgetClock;
+    GraceClock _graceClock;
     bool _running = false;
 };
 
@@ -570,7 +581,7 @@ void WSServer::start(int port) {
     _reporter = std::make_shared<NativeReporter>();
     _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
                                            NativeSettings::getSilenceTimeout(), NativeSettings::getSlotlessGrace(),
-                                           _budgetClock);
+                                           _budgetClock, _graceClock);
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 

@@ -1,6 +1,7 @@
 // The LAN transport over loopback: a host on a free port, its own client and two more peers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 #include "game/bridge/BridgeMessages.h"
@@ -437,4 +438,66 @@ TEST(WSServer, EachEndNoticesASilentPeerButAStalledGameLosesNone) {
     EXPECT_EQ(messages.last(bridge::kNativeClientReceiveErrorFromHost).get("message"),
               "the host sent nothing for too long");
     NativeSettings::setSilenceTimeout(peercost::kLanSilenceTimeout);
+}
+
+// One machine fills every place from many of its addresses, none holding a slot, and keeps them taken
+// (opening again what closes): a peer of another machine still gets in, at once.
+TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
+    NativeSettings::setJoinTimeout(std::chrono::seconds(600));  // nobody leaves for silence here
+    struct Case {
+        const char* what;
+        bool handshake;  // false: bare TCP connections, which never finish theirs
+        size_t addresses;
+        bool reopened;  // each closed and opened again once the machine's first place is past its grace
+    };
+    const std::vector<Case> cases = {
+        {"bare TCP connections from eight addresses", false, 8, false},
+        {"joined peers from eight addresses", true, 8, false},
+        {"a joined peer from each of 64 addresses, each opened again within its grace", true, 64, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeMessages messages;
+        NetLoop loop;
+        WSServer server(loop, "127.0.0.1");
+        // The graces count by a clock the test moves on, so that no reopening falls past one by slowness.
+        auto offset = std::make_shared<std::atomic<int64_t>>(0);
+        server.setGraceClock(
+            [offset] { return std::chrono::steady_clock::now() + std::chrono::seconds(offset->load()); });
+        int port = startServer(server, messages);
+        ASSERT_NE(port, 0);
+        const size_t perAddress = WSServer::kMaxConnections / c.addresses;
+        auto from = [&](size_t i) { return "127.0.3." + std::to_string(1 + i / perAddress); };
+        std::vector<std::unique_ptr<WsPeer>> peers(WSServer::kMaxConnections);
+        std::vector<std::unique_ptr<RawClient>> bare(WSServer::kMaxConnections);
+        auto open = [&](size_t i) {
+            if (!c.handshake) {
+                bare[i] = std::make_unique<RawClient>();
+                return bare[i]->connect(port, from(i));
+            }
+            peers[i] = std::make_unique<WsPeer>();
+            return peers[i]->connect("127.0.0.1", port, from(i)) && peers[i]->send("{}");
+        };
+        for (size_t i = 0; i < WSServer::kMaxConnections; ++i) ASSERT_TRUE(open(i));
+        size_t received = c.handshake ? WSServer::kMaxConnections : 0;
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, received));
+        if (c.reopened) {
+            *offset = std::chrono::duration_cast<std::chrono::seconds>(NativeSettings::getSlotlessGrace()).count() + 1;
+            for (size_t i = 0; i < WSServer::kMaxConnections; ++i) {
+                peers[i]->close(1000);
+                ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, i + 1));
+                ASSERT_TRUE(open(i));
+                ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, ++received));
+            }
+        }
+
+        WsPeer newcomer;
+        ASSERT_TRUE(newcomer.connect("127.0.0.1", port, "127.0.0.100"));
+        ASSERT_TRUE(newcomer.send(R"({"name":"join"})"));
+        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+            const auto received = m.named(bridge::kNativeServerHostReceiveMessage);
+            return !received.empty() && received.back().get("message") == R"({"name":"join"})";
+        }));
+    }
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
