@@ -22,10 +22,11 @@ constexpr size_t kLanQueuedBytesAllPeers = 4 * 1024 * 1024;
 // megabytes for a peer that does not read before the queue above sees a byte.
 constexpr int kLanPeerSendBufferBytes = 64 * 1024;
 // How long either end of a LAN connection waits on a peer that sends nothing, not even the answer to a
-// keep-alive ping (sent after half of it), before it takes the peer for gone: the network threads
+// keep-alive ping (sent after half of it), before it takes the peer for gone. The network threads
 // answer pings, so a main thread busy for seconds loading a map (8 s measured under load) costs
-// nothing, while a player whose host froze or whose link went down sees the loss within ten seconds.
-constexpr std::chrono::milliseconds kLanSilenceTimeout{10000};
+// nothing; the other end's thread has four seconds to answer. A player whose host froze or whose link
+// went down sees the loss 4 to 8 s after the last byte (a frozen host: 10.1 s with 10 s here).
+constexpr std::chrono::milliseconds kLanSilenceTimeout{8000};
 static_assert(wire::kMaxHostMessageBytes + 8 * kLanQueuedBytesPerPeer <= kLanQueuedBytesAllPeers / 2);
 
 }  // namespace peercost
