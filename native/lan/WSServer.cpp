@@ -16,11 +16,11 @@
 #include <optional>
 #include <vector>
 
+#include "game/base/PeerCosts.h"
+#include "game/base/RateLimiter.h"
 #include "game/bridge/BridgeMessages.h"
-#include "game/bridge/PeerCosts.h"
 #include "native/lan/ConnectionPlaces.h"
 #include "native/net/HostAddresses.h"
-#include "native/net/LogGate.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
@@ -34,6 +34,10 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
+
+// A queue holds the longest host message on top of its cap, and all queues together that message and
+// eight players' full queues.
+static_assert(wire::kMaxHostMessageBytes + 8 * peercost::kLanQueuedBytesPerPeer <= peercost::kLanQueuedBytesAllPeers);
 
 namespace {
 
@@ -53,7 +57,7 @@ std::optional<uint64_t> connectionId(const std::string& clientUID) {
 // A line about a peer's connection, unless the server's gate holds it back: however many connections
 // peers open, refused or not, they make a few lines a second. The next line that passes says how many
 // were held back.
-__attribute__((format(printf, 2, 3))) void connectionLog(LogGate& gate, const char* format, ...) {
+__attribute__((format(printf, 2, 3))) void connectionLog(RateWindow& gate, const char* format, ...) {
     uint64_t held = 0;
     if (!gate.pass(held)) return;
     char line[256];
@@ -93,7 +97,7 @@ public:
 class Session : public std::enable_shared_from_this<Session> {
 public:
     // `idleSince`: when its grace begins (ConnectionPlaces::arrived).
-    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<LogGate> log,
+    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<RateWindow> log,
             asio::ip::address address, bool own, ConnectionPlaces::Clock::time_point idleSince)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
@@ -229,13 +233,10 @@ private:
 
     // Logged once a second at most, with the count.
     void binaryDropped() {
-        ++_binaryDropped;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - _binaryLogged < std::chrono::seconds(1)) return;
-        connectionLog(*_log, "WSServer: %llu binary messages from client %llu dropped",
-                      (unsigned long long)_binaryDropped, (unsigned long long)_id);
-        _binaryDropped = 0;
-        _binaryLogged = now;
+        uint64_t held = 0;
+        if (!_binaryLog.pass(held)) return;
+        connectionLog(*_log, "WSServer: %llu binary messages from client %llu dropped", (unsigned long long)(held + 1),
+                      (unsigned long long)_id);
     }
 
     void ended(SessionOwner& owner, const beast::error_code& error) {
@@ -289,7 +290,7 @@ private:
     asio::steady_timer _joinTimer;
     beast::flat_buffer _buffer;
     std::weak_ptr<SessionOwner> _owner;
-    std::shared_ptr<LogGate> _log;  // the server's, for lines about this connection
+    std::shared_ptr<RateWindow> _log;  // the server's, for lines about this connection
     struct Queued {
         std::shared_ptr<const std::string> text;  // shared by the targets of a broadcast
         bool exempt = false;                      // let past the cap
@@ -297,9 +298,8 @@ private:
     std::deque<Queued> _queue;
     size_t _countedBytes = 0;  // of the queue, against the cap
     size_t _exemptBytes = 0;
-    uint64_t _binaryDropped = 0;  // since the last log line
-    std::chrono::steady_clock::time_point _binaryLogged{};
-    uint64_t _id = 0;  // given when the connection opens
+    RateWindow _binaryLog;  // a line a second about the binary messages dropped
+    uint64_t _id = 0;       // given when the connection opens
     uint64_t _order = 0;
     std::chrono::milliseconds _silence{};
     asio::ip::address _address;                      // the peer's, IPv4 unmapped
@@ -561,7 +561,7 @@ private:
     std::chrono::milliseconds _joinTimeout;
     std::chrono::milliseconds _silence;
     ConnectionPlaces _places;
-    std::shared_ptr<LogGate> _connectionLog = std::make_shared<LogGate>(8);
+    std::shared_ptr<RateWindow> _connectionLog = std::make_shared<RateWindow>(peercost::kTransportLogLinesPerSecond);
     // Bytes of the messages the peers' queues hold, each message once however many peers it waits for.
     std::shared_ptr<size_t> _queuedBytes = std::make_shared<size_t>(0);
     std::vector<std::shared_ptr<Session>> _handshaking;

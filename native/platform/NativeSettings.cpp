@@ -1,6 +1,6 @@
 #include "native/platform/NativeSettings.h"
 
-#include "game/bridge/PeerCosts.h"
+#include "game/base/PeerCosts.h"
 
 namespace {
 RelayAddress relay;

@@ -3,11 +3,11 @@
 #include <jansson.h>
 
 #include "game/bridge/BridgeMessages.h"
+#include "native/net/NetLoop.h"
+#include "native/net/OwnConnections.h"
 #include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
-#include "native/net/NetLoop.h"
-#include "native/net/OwnConnections.h"
 #include "native/relay/RelayLink.h"
 
 class ProxyClient::Link : public RelayLink {

@@ -6,14 +6,15 @@
 #include <deque>
 #include <unordered_set>
 
+#include "game/base/PeerCosts.h"
+#include "game/base/RateLimiter.h"
 #include "game/bridge/BridgeMessages.h"
-#include "native/platform/DesktopNativeHelper.h"
-#include "native/net/LogGate.h"
-#include "native/platform/NativeLog.h"
-#include "native/platform/NativeReporter.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
+#include "native/platform/DesktopNativeHelper.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeReporter.h"
 #include "native/relay/RelayLink.h"
 
 namespace {
@@ -180,7 +181,7 @@ private:
     PeerMessageBudget _budget{"ProxyServer"};
     PeerMessageBudget _relayBudget{"ProxyServer", kRelayRates, 1};
     BudgetClock _budgetClock;
-    LogGate _memberLog{8};  // joins, leaves and claims
+    RateWindow _memberLog{peercost::kTransportLogLinesPerSecond};  // joins, leaves and claims
 };
 
 ProxyServer::ProxyServer(NetLoop& loop) : _loop(loop) {}

@@ -1,9 +1,9 @@
 #include "native/relay/RelayLink.h"
 
 #include "native/net/LineSocket.h"
+#include "native/net/NetLoop.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
-#include "native/net/NetLoop.h"
 
 namespace {
 // Frames are logged, but a match record in the log helps nobody.

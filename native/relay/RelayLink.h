@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "native/net/LogGate.h"
-#include "native/platform/NativeSettings.h"
+#include "game/base/RateLimiter.h"
 #include "native/net/RelayFraming.h"
+#include "native/platform/NativeSettings.h"
 
 class LineSocket;
 class NetLoop;
@@ -55,6 +55,6 @@ private:
     RelayFrameBuffer _frames;
     RelayAddress _relay;
     // What the other end sends decides how often these are written.
-    LogGate _frameLog, _invalidLog, _notUtf8Log, _overflowLog;
-    LogGate _messageLog;
+    RateWindow _frameLog, _invalidLog, _notUtf8Log, _overflowLog;
+    RateWindow _messageLog;
 };

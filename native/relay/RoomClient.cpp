@@ -3,9 +3,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <mutex>
 
+#include "native/net/NetLoop.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
-#include "native/net/NetLoop.h"
 #include "native/relay/RelayLink.h"
 
 class RoomClient::Link : public RelayLink {

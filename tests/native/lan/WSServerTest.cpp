@@ -4,8 +4,8 @@
 #include <atomic>
 #include <future>
 
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
-#include "game/bridge/PeerCosts.h"
 #include "game/bridge/WireLimits.h"
 #include "native/NativeTestSupport.h"
 #include "native/lan/WSClient.h"

@@ -6,14 +6,14 @@
 #include <atomic>
 #include <memory>
 
-#include "native/NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
-#include "native/platform/NativeSettings.h"
+#include "native/NativeTestSupport.h"
 #include "native/net/NetLoop.h"
 #include "native/net/PeerMessageBudget.h"
+#include "native/net/RelayFraming.h"
+#include "native/platform/NativeSettings.h"
 #include "native/relay/ProxyClient.h"
 #include "native/relay/ProxyServer.h"
-#include "native/net/RelayFraming.h"
 #include "native/relay/RoomClient.h"
 
 using namespace native::test;

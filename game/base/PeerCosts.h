@@ -1,0 +1,60 @@
+#pragma once
+// What one outside peer may cost the host, in one place: every rate and bound a gate between a peer
+// and the host's work, memory or log draws on (the limiters of game/base/RateLimiter.h count against
+// these). The sizes of the messages themselves are in WireLimits.h. Each number says why it is what
+// it is; tests/game/base/PeerCostsTest.cpp checks that honest play stays well inside them.
+#include <chrono>
+#include <cstddef>
+
+namespace peercost {
+
+// --- What a transport hands the game from one peer ---
+// A client sends its requests as they change, a frame at most: far below this, which is still below
+// what the game's thread can read without falling behind.
+constexpr double kMessagesPerSecond = 2048;
+constexpr double kMessageBurst = 2048;
+// Room for a few of the longest requests at once (64 KiB each), and a steady rate far above a
+// client's (a few hundred bytes a frame).
+constexpr double kBytesPerSecond = 256 * 1024;
+constexpr double kByteBurst = 256 * 1024;
+// A server has far fewer peers at once; past this many records the one idle longest is forgotten.
+constexpr size_t kMaxPeerRecords = 1024;
+// The relay connection carries every member: its own budget is this many members' worth.
+constexpr double kRelayConnectionMembers = 4;
+
+// --- What a peer can make the log say ---
+// An honest client's press and release of a key, each with its line, fit in a second.
+constexpr int kLogLinesPerPeerPerSecond = 4;
+// Room for any line about one message; no room for a whole record.
+constexpr size_t kMaxLogLineBytes = 300;
+// Peers remembered at once; those past it share one allowance.
+constexpr size_t kMaxLogPeers = 4096;
+// Lines of all peers together in a second: many peers, or one opening connection after connection,
+// each new one with an allowance of its own, still cost the log a few KB a second.
+constexpr int kLogLinesPerSecond = 20;
+// The transports' lines about connections and frames a peer causes (opened, closed, refused,
+// dropped), of one kind, in a second.
+constexpr int kTransportLogLinesPerSecond = 8;
+
+// --- LAN transport (native/lan) ---
+
+// A running four-against-four match sends each client 2.2 KB a second on the average and at most 7 KB
+// in a second (measured on the host's socket to a LAN client, at 44 frames a second under load; the
+// host sends one batch a frame). What waits for one peer past a few seconds of that is a peer that does
+// not read: its queue holds ten seconds and more of the match at 60 frames a second, plus one message
+// of any length up to the longest host message, which may wait one at a time.
+constexpr size_t kLanQueuedBytesPerPeer = 128 * 1024;
+// All peers' queues together, a message that waits for several peers counted once: room for a longest
+// host message and eight players' full queues, twice over. Past it the fullest peer is closed.
+constexpr size_t kLanQueuedBytesAllPeers = 4 * 1024 * 1024;
+// The kernel's send buffer of a peer's socket (Linux doubles it): without a bound it grows to
+// megabytes for a peer that does not read before the queue above sees a byte.
+constexpr int kLanPeerSendBufferBytes = 64 * 1024;
+// How long either end of a LAN connection waits on a peer that sends nothing, not even the answer to a
+// keep-alive ping (sent after half of it), before it takes the peer for gone. The network threads
+// answer pings, so a main thread busy for seconds loading a map (8 s measured under load) costs
+// nothing; the other end's thread has four seconds to answer. A player whose host froze or whose link
+// went down sees the loss 4 to 8 s after the last byte (a frozen host: 10.1 s with 10 s here).
+constexpr std::chrono::milliseconds kLanSilenceTimeout{8000};
+
+}  // namespace peercost

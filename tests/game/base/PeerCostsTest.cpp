@@ -1,0 +1,46 @@
+// What honest play costs stays well inside every bound a peer is held to, and the bounds agree with
+// each other.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/base/PeerCosts.h"
+
+namespace {
+
+struct Relation {
+    std::string what;
+    double honest;  // what an honest peer needs, or the smaller side of the relation
+    double bound;
+};
+
+TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
+    // A client at 60 frames a second sends at most a few requests a frame, each a few hundred bytes.
+    const double framesPerSecond = 60;
+    const std::vector<Relation> relations = {
+        {"requests a second", framesPerSecond * 4, peercost::kMessagesPerSecond},
+        {"request bytes a second", framesPerSecond * 4 * 400, peercost::kBytesPerSecond},
+        {"a key's press and release, each logged", 2, double(peercost::kLogLinesPerPeerPerSecond)},
+        {"one peer's lines within everyone's", double(peercost::kLogLinesPerPeerPerSecond),
+         double(peercost::kLogLinesPerSecond)},
+        {"a burst holds a second of the rate", peercost::kMessagesPerSecond, peercost::kMessageBurst},
+        {"a byte burst holds a second of the rate", peercost::kBytesPerSecond, peercost::kByteBurst},
+        {"the log of all peers stays a few KB a second",
+         peercost::kLogLinesPerSecond * double(peercost::kMaxLogLineBytes), 8 * 1024},
+        // A running four-against-four match sends a LAN client at most 7 KB in a second at 44 frames a
+        // second: 10 KB at 60.
+        {"ten seconds of a match wait in a LAN peer's queue", 10 * 10 * 1024.0,
+         double(peercost::kLanQueuedBytesPerPeer)},
+        {"eight LAN players' full queues fit twice in all queues' cap",
+         2 * 8 * double(peercost::kLanQueuedBytesPerPeer), double(peercost::kLanQueuedBytesAllPeers)},
+        {"a LAN peer's kernel buffer (doubled) holds no more than its queue",
+         2 * double(peercost::kLanPeerSendBufferBytes), double(peercost::kLanQueuedBytesPerPeer)},
+        // A network thread answers a ping within a second even at three times the cores' load.
+        {"a ping's answer fits in half the silence", 1000, peercost::kLanSilenceTimeout.count() / 2.0},
+        {"a lost LAN connection shows within ten seconds", double(peercost::kLanSilenceTimeout.count()), 10000},
+    };
+    for (const Relation& r : relations) EXPECT_LE(r.honest, r.bound) << r.what;
+}
+
+}  // namespace
