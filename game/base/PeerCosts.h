@@ -54,7 +54,7 @@ constexpr int kLanPeerSendBufferBytes = 64 * 1024;
 // keep-alive ping (sent after half of it), before it takes the peer for gone. The network threads
 // answer pings, so a main thread busy for seconds loading a map (8 s measured under load) costs
 // nothing; the other end's thread has four seconds to answer. A player whose host froze or whose link
-// went down sees the loss 4 to 8 s after the last byte (a frozen host: 10.1 s with 10 s here).
+// went down sees the loss 4 to 8 s after the last byte (a frozen host's client showed it after 8.4 s).
 constexpr std::chrono::milliseconds kLanSilenceTimeout{8000};
 
 }  // namespace peercost
