@@ -42,6 +42,17 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
         {"two pings of a late frame", 2, peercost::kPongBurstPerClient},
         {"a work burst holds a second of its rate", peercost::kHostBytesPerClientPerSecond,
          peercost::kHostByteBurstPerClient},
+        // A running four-against-four match sends a LAN client at most 7 KB in a second at 44 frames a
+        // second: 10 KB at 60.
+        {"ten seconds of a match wait in a LAN peer's queue", 10 * 10 * 1024.0,
+         double(peercost::kLanQueuedBytesPerPeer)},
+        {"eight LAN players' full queues fit twice in all queues' cap",
+         2 * 8 * double(peercost::kLanQueuedBytesPerPeer), double(peercost::kLanQueuedBytesAllPeers)},
+        {"a LAN peer's kernel buffer (doubled) holds no more than its queue",
+         2 * double(peercost::kLanPeerSendBufferBytes), double(peercost::kLanQueuedBytesPerPeer)},
+        // A network thread answers a ping within a second even at three times the cores' load.
+        {"a ping's answer fits in half the silence", 1000, peercost::kLanSilenceTimeout.count() / 2.0},
+        {"a lost LAN connection shows within ten seconds", double(peercost::kLanSilenceTimeout.count()), 10000},
     };
     for (const Relation& r : relations) EXPECT_LE(r.honest, r.bound) << r.what;
 }
