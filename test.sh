@@ -28,10 +28,8 @@ JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja "${CMAKE_ARGS[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
-export LIBGL_ALWAYS_SOFTWARE=1
-export ALSOFT_DRIVERS=null
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1$SANITIZER_OPTIONS}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+source tools/support/test-env.sh
+test_environment "$SANITIZER_OPTIONS"
 # Tests never touch the real home: each test that writes sets its own folder below this one.
 export XDG_DATA_HOME="$(mktemp -d)"
 export XDG_CONFIG_HOME="$XDG_DATA_HOME/config"

@@ -1,31 +1,42 @@
 // The LAN discovery's records, as anyone on the network can announce them: service names and the
-// address texts they resolve to, fed to the service browser's list, and address texts taken apart
-// and turned into endpoints as a join does.
+// address texts they resolve to, fed to the service browser's list (resolved and removed instances,
+// floods of names), the browse events fed to its lookups, and address texts taken apart and turned
+// into endpoints as a join does.
 //
 // The input is records, one a line, fields split by tabs; the first byte of a record picks what it
 // does with the rest: a resolved instance (name, instance, addresses...), the host's own name to
-// ignore, a new browse, or an address text alone. Checks beyond the sanitizers: the list holds no
-// name twice and never the ignored one, every listed name has addresses, a name just resolved is
-// listed with its addresses unless the list is full, IPv4 addresses come before IPv6 ones, a new browse empties the
-// list but not the addresses by name; an endpoint has the port given, and a plain address is its own.
+// ignore, a new browse, an address text alone, a removed instance (name, instance), a flood (a name
+// and a count of names made from it), or a browse event (an event byte, name, seconds to wait).
+// Checks beyond the sanitizers: the list is exactly a model's (names in order of first resolution,
+// the first kMaxListed of them without the ignored one), every listed name has its addresses once
+// each, IPv4 before IPv6, a name resolved since the browse began has addresses after it left, the
+// lookups stay within their caps and each lookup under way is the driver's; an endpoint has the port
+// given, and a plain address is its own.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "native/discovery/AvahiSession.h"
-#include "native/discovery/LocalAdressBrowser.h"
+#include "native/discovery/ServiceList.h"
+#include "native/discovery/ServiceLookups.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
-#include "native/platform/NativeLog.h"
 
 namespace {
 
 namespace asio = boost::asio;
+
+// Records per input, and names that floods make per input: enough for every path and to pass the
+// listed names' and the lookups' caps once, few enough that an input is quick (the caps on names
+// kept and services tracked are the unit tests').
+constexpr size_t kMaxRecords = 64;
+size_t floodLeft = 0;
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -43,6 +54,15 @@ std::vector<std::string> split(const std::string& text, char separator) {
         if (end == std::string::npos) return parts;
         start = end + 1;
     }
+}
+
+size_t number(const std::string& text, size_t highest) {
+    size_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = std::min(highest, value * 10 + size_t(c - '0'));
+    }
+    return value;
 }
 
 // An address text as a join reads it: host and port, then an endpoint without the resolver.
@@ -63,13 +83,45 @@ void checkAddressText(const std::string& text) {
     }
 }
 
-void checkList(LocalAdressBrowser& browser, const std::optional<std::string>& ignored,
-               const std::set<std::string>& seen) {
-    const std::vector<std::string> names = browser.getCurrentServiceNameList();
-    check(std::set<std::string>(names.begin(), names.end()).size() == names.size(), "a name listed twice");
+// What the list should hold: the found names in order of first resolution with their instances.
+struct Model {
+    std::vector<std::string> order;
+    std::map<std::string, std::set<std::string>> instances;
+    std::optional<std::string> ignored;
+    std::set<std::string> seen;  // resolved since the last check of the cache
+
+    bool resolved(const std::string& name, const std::string& instance) {
+        if (!instances.count(name)) {
+            if (order.size() >= ServiceList::kMaxNames) return false;
+            order.push_back(name);
+        }
+        instances[name].insert(instance);
+        seen.insert(name);
+        return true;
+    }
+    void removed(const std::string& name, const std::string& instance) {
+        auto found = instances.find(name);
+        if (found == instances.end()) return;
+        found->second.erase(instance);
+        if (!found->second.empty()) return;
+        instances.erase(found);
+        order.erase(std::find(order.begin(), order.end(), name));
+    }
+    std::vector<std::string> listed() const {
+        std::vector<std::string> names;
+        for (const std::string& name : order) {
+            if (names.size() == ServiceList::kMaxListed) break;
+            if (name != ignored) names.push_back(name);
+        }
+        return names;
+    }
+};
+
+void checkList(const ServiceList& list, Model& model) {
+    const std::vector<std::string> names = list.names();
+    check(names == model.listed(), "the listed names are not the model's");
     for (const std::string& name : names) {
-        check(name != ignored, "the ignored name is listed");
-        const auto addresses = browser.getHostAdressListByName(name);
+        const auto addresses = list.addresses(name);
         check(addresses.has_value(), "a listed name has no addresses");
         check(std::set<std::string>(addresses->begin(), addresses->end()).size() == addresses->size(),
               "an address given twice");
@@ -80,73 +132,138 @@ void checkList(LocalAdressBrowser& browser, const std::optional<std::string>& ig
             "an IPv4 address after an IPv6 one");
     }
     // The cache forgets only past the cap.
-    for (const std::string& name : seen.size() <= ServiceList::kMaxNames ? seen : std::set<std::string>()) {
-        check(browser.getHostAdressListByName(name).has_value(), "the addresses of a name seen were forgotten");
+    if (model.seen.size() <= ServiceList::kMaxNames) {
+        for (const std::string& name : model.seen) {
+            check(list.addresses(name).has_value(), "the addresses of a name seen were forgotten");
+        }
+    }
+    model.seen.clear();
+}
+
+// The lookups' driver: the lookups under way, each answered by a later record.
+struct Lookups : ServiceLookups::Driver {
+    bool startLookup(const ServiceLookups::Service& service) override {
+        if (service.name.size() % 7 == 3) return false;  // now and then no lookup can start
+        check(running.insert(service.key()).second, "a service looked up twice at once");
+        return true;
+    }
+    void cancelLookup(const ServiceLookups::Service& service) override {
+        check(running.erase(service.key()) == 1, "a lookup cancelled that was not under way");
+    }
+    void rebrowse() override { ++rebrowses; }
+    void settle(const ServiceLookups& lookups) {
+        check(running.size() == lookups.lookingUp(), "the lookups under way are not the driver's");
+        check(lookups.lookingUp() <= ServiceLookups::kMaxLookups, "too many lookups at once");
+        check(lookups.tracked() <= ServiceLookups::kMaxTracked, "too many services tracked");
+    }
+
+    std::set<std::string> running;
+    int rebrowses = 0;
+};
+
+void browseEvent(ServiceLookups& lookups, Lookups& driver, const std::vector<std::string>& fields,
+                 ServiceLookups::Clock::time_point& now) {
+    const std::string& name = fields[0];
+    const int event = name.empty() ? 0 : uint8_t(name[0]) % 4;
+    const ServiceLookups::Service service{name, int(name.size() % 3), 0, "_t._tcp", "local"};
+    const std::string key = service.key();
+    if (fields.size() > 1) now += std::chrono::seconds(number(fields[1], 600));
+    switch (event) {
+    case 0:
+        // Names made from this one, as a flood announces them.
+        for (size_t i = 0, count = fields.size() > 2 ? number(fields[2], floodLeft) : 1; i < count; ++i) {
+            if (floodLeft > 0) --floodLeft;
+            lookups.announced({name + (i ? "#" + std::to_string(i) : ""), service.interface, 0, "", ""}, now);
+        }
+        break;
+    case 1:
+        lookups.withdrawn(key, now);
+        break;
+    case 2: {
+        const bool underWay = driver.running.erase(key) == 1;
+        if (underWay) lookups.resolved(key, now);
+        break;
+    }
+    default: {
+        const bool underWay = driver.running.erase(key) == 1;
+        if (underWay) (void)lookups.failed(key, now);
+        break;
+    }
+    }
+    lookups.poll(now);
+    driver.settle(lookups);
+    if (const auto due = lookups.nextDue(); due && lookups.lookingUp() < ServiceLookups::kMaxLookups) {
+        check(*due > now, "a lookup due that poll did not start");
     }
 }
 
-void quiet(const char*) {}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setNativeLogSink(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    AvahiSession session;  // never connected: the browser's own list and cache only
-    LocalAdressBrowser browser(session);
-    std::optional<std::string> ignored;
-    std::set<std::string> found;  // since the browse began
-    std::set<std::string> seen;
+    ServiceList list;
+    Model model;
+    Lookups driver;
+    ServiceLookups lookups(driver);
+    ServiceLookups::Clock::time_point now{};
+    size_t records = 0;
+    floodLeft = std::max(ServiceList::kMaxListed, ServiceLookups::kMaxLookups) + 8;
     for (const std::string& record : split(std::string(reinterpret_cast<const char*>(data), size), '\n')) {
         if (record.empty()) continue;
+        if (++records > kMaxRecords) break;
         const std::vector<std::string> fields = split(record.substr(1), '\t');
         const std::string& name = fields[0];
-        switch (uint8_t(record[0]) % 4) {
+        const std::string instance = fields.size() > 1 ? fields[1] : "";
+        switch (uint8_t(record[0]) % 7) {
         case 0: {
-            const std::string instance = fields.size() > 1 ? fields[1] : "";
             std::vector<std::string> addresses;
             for (size_t i = 2; i < fields.size(); ++i) {
                 if (!fields[i].empty()) addresses.push_back(fields[i]);
             }
-            const bool room = found.count(name) != 0 || found.size() < ServiceList::kMaxNames;
-            browser.recordResolved(name, instance, addresses);
-            const auto names = browser.getCurrentServiceNameList();
-            const bool listed = std::find(names.begin(), names.end(), name) != names.end();
-            if (!room) {
-                check(!listed, "a name past the cap is listed");
-                break;
+            check(list.resolved(name, instance, addresses) == model.resolved(name, instance),
+                  "a name kept or refused unlike the model");
+            if (model.instances.count(name)) {
+                const auto known = list.addresses(name);
+                check(known.has_value(), "a name just resolved has no addresses");
+                for (const std::string& address : addresses) {
+                    check(std::find(known->begin(), known->end(), address) != known->end(),
+                          "an address just resolved is missing");
+                    checkAddressText(address);
+                }
             }
-            found.insert(name);
-            seen.insert(name);
-            const auto known = browser.getHostAdressListByName(name);
-            check(known.has_value(), "a name just resolved has no addresses");
-            for (const std::string& address : addresses) {
-                check(std::find(known->begin(), known->end(), address) != known->end(),
-                      "an address just resolved is missing");
-                checkAddressText(address);
-            }
-            check(name == ignored || listed, "a name just resolved is not listed");
             break;
         }
         case 1:
-            browser.ignoreHost(name);
-            ignored = name;
+            list.ignore(name);
+            model.ignored = name;
             break;
         case 2:
-            checkList(browser, ignored, seen);
-            browser.stopListener();
-            found.clear();
-            check(browser.getCurrentServiceNameList().empty(), "a new browse starts with names");
+            checkList(list, model);
+            list.clearFound();
+            model.order.clear();
+            model.instances.clear();
+            check(list.names().empty(), "a new browse starts with names");
             break;
-        default:
+        case 3:
             checkAddressText(name);
             break;
+        case 4:
+            list.removed(name, instance);
+            model.removed(name, instance);
+            break;
+        case 5:
+            // A flood: one instance of each of many names; the list is checked once after it.
+            for (size_t i = 0, count = number(instance, floodLeft); i < count; ++i, --floodLeft) {
+                const std::string flooded = name + "#" + std::to_string(i);
+                check(list.resolved(flooded, "2/0", {"10.0.0.5:3000"}) == model.resolved(flooded, "2/0"),
+                      "a flooded name kept or refused unlike the model");
+            }
+            break;
+        default:
+            browseEvent(lookups, driver, fields, now);
+            break;
         }
+        if (uint8_t(record[0]) % 7 != 5) check(list.names() == model.listed(), "the listed names are not the model's");
     }
-    // Once an input: each look-up walks the list, and inputs hold a thousand records.
-    checkList(browser, ignored, seen);
+    checkList(list, model);
     return 0;
 }

@@ -35,11 +35,8 @@ PLAY_NAME="attack-host $MODE"
 command -v Xvfb >/dev/null || { echo "$PLAY_NAME: Xvfb is missing (tools/install-deps.sh)"; exit 1; }
 source "$TOOLS/support/play-window.sh"
 source "$TOOLS/support/private-avahi.sh"
+source "$TOOLS/support/relay-harness.sh"
 NETNS=""
-RELAY_PID=""
-stop_relay() {
-  [ -z "$RELAY_PID" ] || { kill "$RELAY_PID" 2>/dev/null || true; wait "$RELAY_PID" 2>/dev/null || true; }
-}
 remove_netns() { [ -z "$NETNS" ] || ip netns del "$NETNS" 2>/dev/null || true; }
 play_on_exit stop_relay
 play_on_exit stop_avahi
@@ -71,13 +68,7 @@ case "$MODE" in
     ATTACKS+=" grace-reconnect"
     ;;
   online)
-    [ -x "$RELAY" ] || { echo "$PLAY_NAME: no relay harness program \"$RELAY\""; exit 1; }
-    "$RELAY" 0 >"$PLAY_WORK/relay.log" 2>&1 &
-    RELAY_PID=$!
-    for _ in $(seq 1 100); do grep -q "listening on" "$PLAY_WORK/relay.log" && break; sleep 0.1; done
-    RELAY_ADDRESS=$(sed -n 's/^relay-harness: listening on //p' "$PLAY_WORK/relay.log")
-    [ -n "$RELAY_ADDRESS" ] || fail "the relay harness did not start: $(cat "$PLAY_WORK/relay.log")"
-    export GRUBBLETON_RELAY=$RELAY_ADDRESS
+    start_relay "$RELAY"
     ATTACKS="open-close close-after-ping idle-members big-messages map-flood-read map-flood-noread"
     ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd"
     ;;
@@ -118,10 +109,7 @@ if [ "$MODE" = online ]; then
   wait_for "ProxyServer"
   wait_for "TeamSelectLayer - constructor"
   # The room is hidden once the match starts; the hostile peer joins it by name, as anyone may.
-  exec 7<>"/dev/tcp/${RELAY_ADDRESS%:*}/${RELAY_ADDRESS##*:}"
-  printf 'getRooms;\r\n' >&7
-  read -r -t 10 ROOMS <&7 || true
-  exec 7<&-
+  read_relay_rooms
   ROOM=$(sed -n 's/^rooms;\([^;!]*\).*/\1/p' <<<"${ROOMS%$'\r'}")
   [ -n "$ROOM" ] || fail "the relay lists no room: \"$ROOMS\""
   TARGET="relay $RELAY_ADDRESS/$ROOM"

@@ -9,6 +9,9 @@
 # loaded machine, where frames and the steering's answers come late.
 # Each step is checked by the game's log and by sampled pixels of a window dump (kept with the log
 # in $PLAY_SHOTS when set); the game must end by itself with status 0 and no sanitizer report.
+# A failed run without $PLAY_SHOTS keeps the game's log, the steering's report and PNGs of the window
+# dumps in a folder below $PLAY_MATCH_KEEP (default: play-match-failed beside the game's bin folder),
+# which its last line names.
 #   tools/play-match.sh PATH/TO/grubbleton
 set -euo pipefail
 GAME=${1:?usage: play-match.sh PATH/TO/grubbleton}
@@ -19,6 +22,25 @@ fi
 PLAY_NAME=play-match
 # shellcheck source=support/play-window.sh
 . "$(dirname "$0")/support/play-window.sh"
+
+PLAYER_PID=""
+PLAY_STATUS=0
+KEEP_ROOT=${PLAY_MATCH_KEEP:-$(cd "$(dirname "$GAME")/.." 2>/dev/null && pwd || echo "${TMPDIR:-/tmp}")/play-match-failed}
+# Runs once the game has ended, before its folder goes: a failed run's evidence stays.
+keep_failed_run() {
+  local dir dump
+  [ "$PLAY_STATUS" -ne 0 ] && [ -z "${PLAY_SHOTS:-}" ] || return 0
+  dir=$KEEP_ROOT/$(date +%Y%m%d-%H%M%S)-$$
+  mkdir -p "$dir" || return 0
+  cp "$PLAY_WORK"/*.log "$dir"/ 2>/dev/null || true
+  [ ! -f "$PLAY_WORK/steering.txt" ] || cp "$PLAY_WORK/steering.txt" "$dir"/
+  for dump in "$PLAY_WORK"/*.xwd; do
+    [ ! -f "$dump" ] || "$PLAY_TOOLS/xwd-sample.py" "$dump" --png "$dir/$(basename "${dump%.xwd}").png" || true
+  done
+  echo "play-match: the failed run's game log, steering report (steering.txt) and window dumps are kept in $dir"
+}
+play_on_exit keep_failed_run
+trap 'PLAY_STATUS=$?; [ -z "$PLAYER_PID" ] || kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
 
 MATCH_SECONDS=210
 # A free port for the match's host: other games may be hosting on this machine.
@@ -53,7 +75,6 @@ wait_for "IngameContainer::resumeMovingPlayers4Countdown()"
 "$PLAY_TOOLS/steer-player.py" "$LOG" "$(game_window)" "$PLAY_TOOLS/../resources/common/$MAP" --until "$GOAL" \
   --report "$REPORT" --shot "$SHOTS/wall.xwd" --seconds $((MATCH_SECONDS + 30)) &
 PLAYER_PID=$!
-trap 'kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
 
 # The walls hold: each press ends with the player standing at a wall inside the pitch that the
 # map's walls frame (the steering reads both from the position log and the map).
@@ -140,8 +161,8 @@ case "$RESULT" in *"GameOverLayer: $EXPECTED_TITLE"*) ;; *) fail "the result \"$
 # The result table follows the announcement, with REMATCH and QUIT for the host.
 LOG_FROM=$(grep -nF "GameOverLayer: " "$LOG" | tail -n 1 | cut -d: -f1)
 wait_for "SwallowColorLayer - constructor" 30
-shot_until result 300 694 "0 0 0"         # the table's heading row
-expect_pixel result 440 200 "40 150 90"   # REMATCH
+shot_until result 300 620 "0 0 0"         # the table's heading row
+expect_pixel result 440 170 "40 150 90"   # REMATCH
 expect_pixel result 1150 165 "40 150 90"  # QUIT
 
 log_mark

@@ -13,6 +13,9 @@
 #                                              (tern-relay-harness): room created, listed, joined
 # Without what a mode needs (avahi, dbus, root, namespaces) it exits 77: skipped, with the reason.
 # GRUBBLETON_MATCH_SECONDS (default 30) sets the match's length.
+# PLAY_REJOIN=1: after the client's player has moved, both leave the match through their menus (which
+# lets go of every player), the host hosts again and the client joins and sits again, each touching
+# only the mouse; the client's player must move by its arrow keys in the new match too.
 set -euo pipefail
 MODE=${1:?usage: play-network.sh lan|lan-netns|online GAME [RELAY]}
 GAME=${2:?usage: play-network.sh lan|lan-netns|online GAME [RELAY]}
@@ -27,11 +30,8 @@ command -v Xvfb >/dev/null || { echo "$PLAY_NAME: Xvfb is missing (tools/install
 # With PLAY_SHOTS set, the logs and screenshots stay there.
 source "$TOOLS/support/play-window.sh"
 source "$TOOLS/support/private-avahi.sh"
+source "$TOOLS/support/relay-harness.sh"
 NETNS=()
-RELAY_PID=""
-stop_relay() {
-  [ -z "$RELAY_PID" ] || { kill "$RELAY_PID" 2>/dev/null || true; wait "$RELAY_PID" 2>/dev/null || true; }
-}
 remove_netns() {
   local netns
   for netns in "${NETNS[@]}"; do ip netns del "$netns" 2>/dev/null || true; done
@@ -42,6 +42,8 @@ play_on_exit remove_netns
 
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 export GRUBBLETON_MATCH_SECONDS=${GRUBBLETON_MATCH_SECONDS:-30}
+# Time for the first check, leaving and hosting again within the first match.
+[ -z "${PLAY_REJOIN:-}" ] || GRUBBLETON_MATCH_SECONDS=$((GRUBBLETON_MATCH_SECONDS > 60 ? GRUBBLETON_MATCH_SECONDS : 60))
 # A free port for a LAN host: other games may be hosting on this machine.
 export GRUBBLETON_LAN_PORT=0
 unset GRUBBLETON_RELAY
@@ -87,13 +89,7 @@ case "$MODE" in
     CLIENT_BUS=$AVAHI_BUS
     ;;
   online)
-    [ -x "$RELAY" ] || { echo "$PLAY_NAME: no relay harness program \"$RELAY\""; exit 1; }
-    "$RELAY" 0 >"$PLAY_WORK/relay.log" 2>&1 &
-    RELAY_PID=$!
-    for _ in $(seq 1 100); do grep -q "listening on" "$PLAY_WORK/relay.log" && break; sleep 0.1; done
-    RELAY_ADDRESS=$(sed -n 's/^relay-harness: listening on //p' "$PLAY_WORK/relay.log")
-    [ -n "$RELAY_ADDRESS" ] || fail "the relay harness did not start: $(cat "$PLAY_WORK/relay.log")"
-    export GRUBBLETON_RELAY=$RELAY_ADDRESS
+    start_relay "$RELAY"
     # No discovery at all: the games meet only through the relay.
     HOST_BUS=unix:path=/nonexistent/tern-no-bus CLIENT_BUS=$HOST_BUS
     ;;
@@ -156,10 +152,7 @@ use_game client
 if [ "$MODE" = online ]; then
   wait_for "RoomClient start"
   # The relay lists the room to anyone who asks, as it does to the game.
-  exec 7<>"/dev/tcp/${RELAY_ADDRESS%:*}/${RELAY_ADDRESS##*:}"
-  printf 'getRooms;\r\n' >&7
-  read -r -t 10 ROOMS <&7 || true
-  exec 7<&-
+  read_relay_rooms
   [[ "$ROOMS" == rooms\;room* ]] || fail "the relay lists no room: \"$ROOMS\""
 fi
 for _ in $(seq 1 600); do
@@ -211,7 +204,6 @@ done
 # peers when both places differ between the start and the stop. A press does nothing while the
 # character is down or the pitch is reset after a goal, so another arrow is tried, but only while
 # the match runs: after it, the arrows would move the focus of the result screen.
-step "the client's player moves"
 CLIENT_PAD=$(grep -o "GamepadModel::connectGamepad touch[0-9]*" "$PLAY_WORK/client.log" | head -n 1)
 CLIENT_PAD=${CLIENT_PAD##* }
 [ -n "$CLIENT_PAD" ] || fail "the client's keyboard has no gamepad name in its log"
@@ -231,36 +223,107 @@ poll_line() {
 place() { sed -n 's/.* at (\(-\{0,1\}[0-9]*\), \(-\{0,1\}[0-9]*\))$/\1 \2/p' <<<"$1"; }
 SENT="IngameLayer::changePlayerDirection $CLIENT_PAD angle [0-9]+ speed"
 ACCEPTED="IngameLayer::onMoveRequest $CLIENT_PAD element [0-9]+ angle [0-9]+ speed"
-MOVED=""
-for arrow in Up Left Down Right Up Left Down Right; do
-  match_over && break
-  for name in host client; do
-    use_game "$name"
-    log_mark
+client_moves() {
+  step "the client's player moves"
+  MOVED=""
+  for arrow in Up Left Down Right Up Left Down Right; do
+    match_over && break
+    for name in host client; do
+      use_game "$name"
+      log_mark
+    done
+    key_down "$arrow"
+    sent=$(poll_line client "$SENT 1\.0 at" 5)
+    accepted=$(poll_line host "$ACCEPTED 1\.0 at" 5)
+    sleep 1  # the player holds the arrow for a second
+    use_game client
+    key_up "$arrow"
+    [ -n "$sent" ] && [ -n "$accepted" ] || continue
+    stopped=$(poll_line client "$SENT 0\.0 at" 5)
+    stop_accepted=$(poll_line host "$ACCEPTED 0\.0 at" 5)
+    [ -n "$stopped" ] && [ -n "$stop_accepted" ] || continue
+    step "client: from $(place "$sent") to $(place "$stopped");" \
+      "host: from $(place "$accepted") to $(place "$stop_accepted")"
+    if [ "$(place "$sent")" != "$(place "$stopped")" ] && [ "$(place "$accepted")" != "$(place "$stop_accepted")" ]; then
+      MOVED=1
+      break
+    fi
   done
-  key_down "$arrow"
-  sent=$(poll_line client "$SENT 1\.0 at" 5)
-  accepted=$(poll_line host "$ACCEPTED 1\.0 at" 5)
-  sleep 1  # the player holds the arrow for a second
   use_game client
-  key_up "$arrow"
-  [ -n "$sent" ] && [ -n "$accepted" ] || continue
-  stopped=$(poll_line client "$SENT 0\.0 at" 5)
-  stop_accepted=$(poll_line host "$ACCEPTED 0\.0 at" 5)
-  [ -n "$stopped" ] && [ -n "$stop_accepted" ] || continue
-  step "client: from $(place "$sent") to $(place "$stopped");" \
-    "host: from $(place "$accepted") to $(place "$stop_accepted")"
-  if [ "$(place "$sent")" != "$(place "$stopped")" ] && [ "$(place "$accepted")" != "$(place "$stop_accepted")" ]; then
-    MOVED=1
-    break
-  fi
-done
-use_game client
-[ -n "$MOVED" ] || fail "the client's player did not move on both peers before the time-out"
+  [ -n "$MOVED" ] || fail "the client's player did not move on both peers before the time-out"
+}
+client_moves
 for name in host client; do
   use_game "$name"
   shot "$name-match"
 done
+
+if [ -n "${PLAY_REJOIN:-}" ]; then
+  # The client leaves through its in-match menu (QUIT under RESUME), the host through its pause
+  # overlay (QUIT over RESUME); both are back on START A GAME with no player.
+  step "both leave the match"
+  use_game client
+  log_mark
+  key Escape
+  wait_for "IngameMenuLayer - constructor"
+  shot client-menu
+  click 800 399
+  wait_for "ModeSelectLayer - constructor"
+  use_game host
+  log_mark
+  key Escape
+  wait_for "PauseByHostLayer - constructor"
+  shot host-paused
+  click 800 520
+  wait_for "ModeSelectLayer - constructor"
+  # The host hosts again with clicks only: the first connects its keyboard and mouse as its player.
+  step "the host hosts again with the mouse"
+  shot host-modes-again
+  click 584 417
+  wait_for "GamepadModel::connectGamepad touch"
+  wait_for "TeamPreselectLayer - constructor"
+  if [ "$MODE" = online ]; then
+    click 800 140
+  else
+    click 404 417
+  fi
+  wait_for "TeamSelectLayer - constructor"
+  wait_for "seated in slot"
+  # The client joins and sits with clicks only.
+  step "the client joins again with the mouse"
+  use_game client
+  log_mark
+  for _ in $(seq 1 600); do
+    logged_matching "onNativeClientReceiveHostList size [1-9]" && break
+    sleep 0.1
+  done
+  logged_matching "onNativeClientReceiveHostList size [1-9]" || fail "the host did not show up again in the host list"
+  shot client-hosts-again
+  click 870 223
+  wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
+  wait_for "TeamSelectLayer - constructor"
+  logged "GamepadModel::connectGamepad $CLIENT_PAD" || fail "the client's click did not make its mouse a player"
+  shot client-players-again
+  use_game host
+  log_mark
+  use_game client
+  click 1110 537
+  use_game host
+  wait_for "seated in slot"
+  shot host-players-again
+  click 800 158 # START: both teams have a player
+  for name in host client; do
+    use_game "$name"
+    wait_for "MainScreen: the match container is on stage" 90
+  done
+  for name in host client; do
+    use_game "$name"
+    wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 60
+  done
+  use_game host
+  logged "players not ready after" && fail "the host started without waiting for a player: $(grep -F "players not ready after" "$LOG" | tail -n 1)"
+  client_moves
+fi
 
 # While the match runs: with PLAY_SAMPLE_SECONDS set, both games' resident memory every that many
 # seconds, with the resident part of the allocator's main heap apart (into $PLAY_WORK/memory.txt; the games
@@ -289,7 +352,7 @@ for name in host client; do
   use_game "$name"
   wait_for "GameOverLayer: " 90
   wait_for "SwallowColorLayer - constructor" 30  # the table follows the announcement
-  shot_until "$name-result" 100 700 "0 0 0"
+  shot_until "$name-result" 100 620 "0 0 0"
 done
 HOST_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/host.log" | tail -n 1)
 CLIENT_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/client.log" | tail -n 1)

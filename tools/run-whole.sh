@@ -5,7 +5,9 @@
 # BUILD_DIR defaults to build, REPEAT (--gtest_repeat) to 1; the pattern (grep -E) picks binaries, all
 # by default; PARALLEL binaries run at once (1). Prints one line a binary: passed or failed, and the
 # tests it skipped. Run it under a display (xvfb-run), as ./test.sh runs ctest. Exits non-zero if any
-# binary failed; a failed binary's output is kept in /tmp/run-whole-NAME.log.
+# binary failed; a failed binary's output is kept in a file of its own, /tmp/run-whole-NAME.XXXXXX.log,
+# whose name the binary's line gives. The environment is ./test.sh's (tools/support/test-env.sh)
+# with TERN_NO_DIALOGS=1, which ctest would add.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
@@ -15,13 +17,15 @@ PARALLEL=${PARALLEL:-1}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 
-export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+source tools/support/test-env.sh
+# A sanitizer build's record of dynamic TLS can hold a bogus range after a GL test (as ./test.sh
+# says); this script does not know the build's kind, so it always leaves that scan out.
+test_environment ":intercept_tls_get_addr=0"
+export TERN_NO_DIALOGS=1
 export BUILD_DIR REPEAT OUT
 
 run_one() {
-  local binary=$1 name home log start rc seconds skipped
+  local binary=$1 name home log start rc seconds skipped kept
   name=$(basename "$binary")
   # Fresh data folders for each binary, as ./test.sh gives its run.
   home=$(mktemp -d "$OUT/home.XXXX")
@@ -42,8 +46,9 @@ run_one() {
     echo "FAILED $name x$REPEAT (${seconds}s, exit $rc)${skipped:+ skipped: $skipped}"
     grep -E '^\[  FAILED  \] [A-Za-z_0-9/]+\.[A-Za-z_0-9/]+ \(' "$log" | sed -E 's/ \(.*//' | sort | uniq -c
     grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log" | head -3
-    cp "$log" "/tmp/run-whole-$name.log"
-    echo "log: /tmp/run-whole-$name.log"
+    kept=$(mktemp "/tmp/run-whole-$name.XXXXXX.log")
+    cp "$log" "$kept"
+    echo "log: $kept"
   } | sed '2,$s/^/    /'
   return 1
 }

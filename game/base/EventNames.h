@@ -132,16 +132,18 @@ inline constexpr const char* REQUEST_ITEM_APPLY = "EVENT_REQUEST_ITEM_APPLY";
 inline constexpr const char* REQUEST_BOOST_SPEED = "EVENT_REQUEST_BOOST_SPEED";
 inline constexpr const char* REQUEST_REMOVE_PLAYER = "EVENT_REQUEST_REMOVE_PLAYER";
 
-// Posted by elements, weapons and the rules to the match layer (user data as named).
-inline constexpr const char* ADD_ELEMENT_2_STAGE = "addElement2Stage";            // qvDefaultElement*
-inline constexpr const char* ADD_ELEMENT_2_HOST = "addElement2Host";              // DelayedElementData*
-inline constexpr const char* REMOVE_ELEMENT_FROM_HOST = "removeElementFromHost";  // DelayedElementData*
-inline constexpr const char* ADD_BULLET_2_HOST = "addBullet2Host";                // ElementData*
-inline constexpr const char* CREATE_EXPLOSION_BY_HOST = "createExplosionByHost";  // ExplosionData*
+// Posted by elements, weapons and the rules to the match layer with QVEventData::post (the object
+// as named) or postValue (a copy of the value as named).
+inline constexpr const char* ADD_ELEMENT_2_STAGE = "addElement2Stage";            // qvDefaultElement
+inline constexpr const char* ADD_ELEMENT_2_HOST = "addElement2Host";              // DelayedElementData
+inline constexpr const char* REMOVE_ELEMENT_FROM_HOST = "removeElementFromHost";  // DelayedElementData
+inline constexpr const char* ADD_BULLET_2_HOST = "addBullet2Host";                // ElementData
+inline constexpr const char* CREATE_EXPLOSION_BY_HOST = "createExplosionByHost";  // value ExplosionData
+// With the element to remove (qvDefaultElement).
 inline constexpr const char* SEND_ELEMENT_TO_SERVER_FOR_REMOVAL = "sendElementToServerForRemoval";
 inline constexpr const char* BALL_JUMP_SOUND = "ballJumpSound";  // no payload
 inline constexpr const char* BALL_WALL_SOUND = "ballWallSound";  // no payload
-// A computer player's markers for the match layer (user data: a tern::Vec2* or a tern::Rect*).
+// A computer player's markers for the match layer (postValue: a tern::Vec2 or a tern::Rect).
 inline constexpr const char* DEBUG_POINT = "debugPoint";
 inline constexpr const char* DEBUG_RECT = "debugRect";
 

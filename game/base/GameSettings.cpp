@@ -10,8 +10,10 @@ namespace {
 constexpr int64_t kStandardMatchMs = 180000;
 constexpr long kLongestMatchSeconds = 3600;
 constexpr long kLongestPositionLogMs = 60000;
+constexpr long kLongestFrameLogSeconds = 86400;
 int64_t matchMs = kStandardMatchMs;
 int positionLogMs = 0;
+int frameLogSeconds = 0;
 
 // A whole number from `lowest` to `highest` with nothing after it.
 bool parseWholeNumber(const char* text, long lowest, long highest, long& value) {
@@ -49,5 +51,19 @@ bool GameSettings::setPositionLogMs(const char* text) {
     }
     positionLogMs = int(ms);
     gameLog("GameSettings: positions logged every %d ms", positionLogMs);
+    return true;
+}
+
+int GameSettings::secFrameLog() { return frameLogSeconds; }
+
+bool GameSettings::setFrameLogSeconds(const char* text) {
+    long seconds = 0;
+    if (!parseWholeNumber(text, 1, kLongestFrameLogSeconds, seconds)) {
+        gameLog("GameSettings: frame log period \"%s\" is no whole number of seconds from 1 to %ld; it stays %d s",
+                text ? text : "", kLongestFrameLogSeconds, frameLogSeconds);
+        return false;
+    }
+    frameLogSeconds = int(seconds);
+    gameLog("GameSettings: frame times logged every %d s", frameLogSeconds);
     return true;
 }

@@ -3,6 +3,7 @@
 // and the host's work, memory or log draws on (the limiters of game/base/RateLimiter.h count against
 // these). The sizes of the messages themselves are in WireLimits.h. Each number says why it is what
 // it is; tests/game/base/PeerCostsTest.cpp checks that honest play stays well inside them.
+#include <chrono>
 #include <cstddef>
 
 namespace peercost {
@@ -34,5 +35,55 @@ constexpr int kLogLinesPerSecond = 20;
 // The transports' lines about connections and frames a peer causes (opened, closed, refused,
 // dropped), of one kind, in a second.
 constexpr int kTransportLogLinesPerSecond = 8;
+
+// --- What a client's requests may make the host's game do (game/net) ---
+// The host's work for one client is counted in the bytes it builds and writes on the client's
+// behalf; a request that finds the client's budget spent is dropped before any of that work.
+// A second of it, and at once. The game's own client sends, per player, a move and an aim a frame at
+// most (sticks turning, a weapon firing), a shot, a weapon change and a ping now and then; the most
+// players one machine seats (all eight) at 60 frames a second cost 8 * 2 * 60 * (192 + 32) bytes,
+// about 220 KB a second, and the one map of a match comes on top once.
+constexpr double kHostBytesPerClientPerSecond = 512 * 1024;
+constexpr double kHostByteBurstPerClient = 512 * 1024;
+// Reading one request and deciding on it, whatever follows: refused and unknown requests cost their
+// sender too.
+constexpr double kRequestReadBytes = 32;
+// An element request: the host command it makes the host send to everyone (a move is ~150 bytes).
+constexpr double kElementRequestBytes = 192;
+// The map's and the match record's bytes until the host has written one: about a full match's.
+constexpr double kMapBytesBeforeFirst = 16 * 1024;
+constexpr double kRecordBytesBeforeFirst = 4 * 1024;
+// Maps a client is answered: its client asks once when a match begins; a rematch soon after and a
+// second try fit in the burst, a flood does not (it built ~7,700 maps a second).
+constexpr double kMapsPerClientPerSecond = 1.0 / 10;
+constexpr double kMapBurstPerClient = 3;
+// Pongs a client is answered: the game's client pings every 0.2 s on the LAN (every second over the
+// relay), so twice that leaves room for a late frame's two.
+constexpr double kPongsPerClientPerSecond = 10;
+constexpr double kPongBurstPerClient = 10;
+// Clients whose budgets the host remembers at once (a connection's budget goes with it); past this,
+// newcomers share one.
+constexpr size_t kMaxClientBudgets = 1024;
+
+// --- LAN transport (native/lan) ---
+
+// A running four-against-four match sends each client 2.2 KB a second on the average and at most 7 KB
+// in a second (measured on the host's socket to a LAN client, at 44 frames a second under load; the
+// host sends one batch a frame). What waits for one peer past a few seconds of that is a peer that does
+// not read: its queue holds ten seconds and more of the match at 60 frames a second, plus one message
+// of any length up to the longest host message, which may wait one at a time.
+constexpr size_t kLanQueuedBytesPerPeer = 128 * 1024;
+// All peers' queues together, a message that waits for several peers counted once: room for a longest
+// host message and eight players' full queues, twice over. Past it the fullest peer is closed.
+constexpr size_t kLanQueuedBytesAllPeers = 4 * 1024 * 1024;
+// The kernel's send buffer of a peer's socket (Linux doubles it): without a bound it grows to
+// megabytes for a peer that does not read before the queue above sees a byte.
+constexpr int kLanPeerSendBufferBytes = 64 * 1024;
+// How long either end of a LAN connection waits on a peer that sends nothing, not even the answer to a
+// keep-alive ping (sent after half of it), before it takes the peer for gone. The network threads
+// answer pings, so a main thread busy for seconds loading a map (8 s measured under load) costs
+// nothing; the other end's thread has four seconds to answer. A player whose host froze or whose link
+// went down sees the loss 4 to 8 s after the last byte (a frozen host's client showed it after 8.4 s).
+constexpr std::chrono::milliseconds kLanSilenceTimeout{8000};
 
 }  // namespace peercost

@@ -14,6 +14,15 @@ QVEventData* QVEventData::getDataFromEvent(tern::EventCustom* event) {
     return static_cast<QVEventData*>(event->getUserData());
 }
 
+void QVEventData::post(const std::string& name, tern::Ref* object) {
+    // Not autoreleased: the payload is released when the delivery is over, as it was before the
+    // record carried it.
+    auto* record = new QVEventData();
+    record->setDataObject(object);
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, record);
+    record->release();
+}
+
 QVEventData::~QVEventData() {
     setModelTarget(nullptr);
     setDataObject(nullptr);

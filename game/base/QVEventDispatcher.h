@@ -2,7 +2,10 @@
 // The game's model events. A model derived from QVEventDispatcher posts named engine custom events
 // whose user data is a QVEventData: the posting model (the "target") and one payload. Delivery is
 // synchronous on the director's event dispatcher; a record lives until the frame's autorelease
-// pool is drained unless a listener retains it. Main thread only.
+// pool is drained unless a listener retains it. Senders that are no model (elements, weapons,
+// rules) post with QVEventData::post, whose record goes when its delivery ends unless a listener
+// retains it. Listeners take an object payload with objectFromEvent (a value with valueFromEvent),
+// which checks its kind, rather than casting the event's user data. Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,8 +23,22 @@ class QVEventData : public tern::Ref {
 public:
     // Autoreleased record with every field at its initial value.
     static QVEventData* create();
-    // The event's user data as a QVEventData; valid only for events posted by a QVEventDispatcher.
+    // The event's user data as a QVEventData; valid only for events posted by a QVEventDispatcher
+    // or QVEventData::post.
     static QVEventData* getDataFromEvent(tern::EventCustom* event);
+    // The event's object payload when it is a T (a Ref, or a class a Ref also derives from); null
+    // for none, or one of another kind.
+    template <typename T>
+    static T* objectFromEvent(tern::EventCustom* event);
+    // Posts at once a record with no model target whose object is `object` (null for none), retained
+    // for the delivery only.
+    static void post(const std::string& name, tern::Ref* object);
+    // The same for a payload that is no Ref (a request record, a rectangle): the record carries a
+    // copy (a QVEventValue<T>), which valueFromEvent<T> reads back; null there for none or another T.
+    template <typename T>
+    static void postValue(const std::string& name, const T& value);
+    template <typename T>
+    static T* valueFromEvent(tern::EventCustom* event);
 
     ~QVEventData() override;
 
@@ -41,6 +58,33 @@ private:
     tern::Ref* _modelTarget = nullptr;
     tern::Ref* _dataObject = nullptr;
 };
+
+// The copy of a payload that is no Ref, as QVEventData::postValue posts it.
+template <typename T>
+class QVEventValue : public tern::Ref {
+public:
+    explicit QVEventValue(const T& initial) : value(initial) {}
+    T value;
+};
+
+template <typename T>
+T* QVEventData::objectFromEvent(tern::EventCustom* event) {
+    QVEventData* data = event ? getDataFromEvent(event) : nullptr;
+    return data ? dynamic_cast<T*>(data->getDataObject()) : nullptr;
+}
+
+template <typename T>
+void QVEventData::postValue(const std::string& name, const T& value) {
+    auto* payload = new QVEventValue<T>(value);
+    post(name, payload);
+    payload->release();
+}
+
+template <typename T>
+T* QVEventData::valueFromEvent(tern::EventCustom* event) {
+    auto* payload = objectFromEvent<QVEventValue<T>>(event);
+    return payload ? &payload->value : nullptr;
+}
 
 // The base of the game's event-posting models.
 class QVEventDispatcher : public tern::Ref {

@@ -25,6 +25,9 @@ inline constexpr const char* kNativeClientReceiveOpenEventFromHost = "nativeClie
 inline constexpr const char* kNativeClientReceiveErrorFromHost = "nativeClientReceiveErrorFromHost";
 inline constexpr const char* kNativeClientReceiveCloseEventFromHost = "nativeClientReceiveCloseEventFromHost";
 inline constexpr const char* kNativeClientReceiveMessage = "nativeClientReceiveMessage";
+// Platform to game: whether the LAN's matches can be found, at each start of a host list and when the
+// discovery daemon goes; param::kReason says why it is off ("" while it is on).
+inline constexpr const char* kNativeClientReceiveDiscoveryState = "nativeClientReceiveDiscoveryState";
 // Platform to game: the host's server.
 inline constexpr const char* kNativeServerHostReceiveMessage = "nativeServerHostReceiveMessage";
 inline constexpr const char* kNativeServerHostStarted = "nativeServerHostStarted";
@@ -55,6 +58,7 @@ inline constexpr const char* kPublish = "publish";
 inline constexpr const char* kUpdate = "update";
 inline constexpr const char* kHostList = "hostList";
 inline constexpr const char* kOperator = "operator";
+inline constexpr const char* kReason = "reason";
 inline constexpr const char* kRestart = "restart";
 inline constexpr const char* kName = "name";
 inline constexpr const char* kGamepadName = "gamepadName";

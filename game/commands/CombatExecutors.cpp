@@ -151,7 +151,7 @@ void ApplyWeaponUpdate::throwAway(WeaponType oldType, int oldAmmo, const tern::V
     }
     sprite->runAction(
         tern::Sequence::create(motion, tern::DelayTime::create(1.0f), tern::FadeOut::create(0.5f), nullptr));
-    getWorld()->removeChildWithDelay(sprite, kThrownLifeSec);
+    getWorld()->removeChildWithDelay(sprite, GameSettings::secThrownWeaponLife());
 }
 
 void ApplyWeaponDirectionUpdateCMD::run(void* command) {

@@ -27,7 +27,6 @@ public:
 class ApplyWeaponUpdate : public DefaultApplyCommand {
 public:
     static constexpr int kThrownZ = -1050;
-    static constexpr float kThrownLifeSec = 4.0f;
 
     ApplyWeaponUpdate() : DefaultApplyCommand("ApplyWeaponUpdate") {}
     void run(void* command) override;

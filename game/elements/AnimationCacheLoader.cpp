@@ -253,8 +253,7 @@ std::string AnimationCacheLoader::getCharacterAnimationNamePrefix(CharAnimationS
 
 std::string AnimationCacheLoader::getCharacterAnimationNameByStyleAndAction(CharAnimationStyle style,
                                                                             CharAnimationAction action, int direction) {
-    return "charStyle" + std::to_string(int(style)) + "_action" + std::to_string(int(action)) + "_rotation" +
-           std::to_string(translateAnimationRotation(direction)) + "_";
+    return ElementSprites::characterAnimationName(style, action, translateAnimationRotation(direction));
 }
 
 std::string AnimationCacheLoader::addCharacterAnimationToCache(CharAnimationStyle style, CharAnimationAction action,
@@ -291,8 +290,7 @@ std::string AnimationCacheLoader::getTankAnimationNamePrefix(TankAnimationPart p
 }
 
 std::string AnimationCacheLoader::getTankAnimationNameByStyleAndAction(TankAnimationPart part, int direction) {
-    return "tankPart" + std::to_string(int(part)) + "_rotation" +
-           std::to_string(translateAnimationRotation(direction)) + "_";
+    return ElementSprites::tankAnimationName(part, translateAnimationRotation(direction));
 }
 
 std::string AnimationCacheLoader::addTankAnimationToCache(const std::string& sheetFile, TankAnimationPart part) {

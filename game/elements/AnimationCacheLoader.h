@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/base/GameTypes.h"
+#include "game/elements/ElementSprites.h"
 #include "tern/base/Ref.h"
 
 namespace tern {
@@ -41,13 +42,6 @@ enum CharAnimationAction : int32_t {
     ACTION_WHISTLE = 160,
     ACTION_WHISTLE_CARD = 170,
     ACTION_WIN = 180,
-};
-
-// The part of a tank a sheet holds.
-enum TankAnimationPart : int32_t {
-    PART_BODY = 1,
-    PART_CABIN = 2,
-    PART_CRUSHED = 3,
 };
 
 class AnimationCacheLoader : public tern::Ref {

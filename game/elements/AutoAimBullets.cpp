@@ -28,7 +28,7 @@ bool AutoAimBullets::initWithWorld(qvGameWorld* world) {
 bool AutoAimBullets::hasForeighCharInFrontOf(const tern::Vec2& bulletPos, float flightDeg, const tern::Vec2& target) {
     float d = target.distance(bulletPos);
     if (!(d > kNearLimit && d < kReach)) return false;
-    float a = 2.0f * angles::kPiF - std::atan2(bulletPos.y - target.y, target.x - bulletPos.x);
+    float a = angles::headingTo(bulletPos, target);
     return std::fabs(angles::shortestArc(flightDeg * angles::kRadPerDegF, a)) * angles::kDegPerRadF < kConeHalfDeg;
 }
 

@@ -32,7 +32,6 @@ bool validLocalUID(int uid, const char* what) {
 }
 
 constexpr int kRecordZ = -10;
-constexpr float kBulletLifeSec = 10.0f;
 
 // The picture of a kind, with its extra settings applied to the bullet.
 tern::Sprite* makeBulletSprite(int gfx, float& smokeCountdown, float& smokeScale) {
@@ -61,7 +60,7 @@ tern::Sprite* makeBulletSprite(int gfx, float& smokeCountdown, float& smokeScale
 
 // The unit vector at the angle in degrees.
 tern::Vec2 unitAtDegrees(double degrees) {
-    double radians = degrees * double(angles::kPiF) / 180.0;
+    double radians = angles::degToRadByFloatPi(degrees);
     return tern::Vec2(float(std::cos(radians)), float(std::sin(radians)));
 }
 
@@ -112,7 +111,8 @@ BulletElementLayer* BulletElementLayer::createBulletWithPredefinedData(ElementDa
 
 ElementData* BulletElementLayer::getElementData(int uid, const tern::Vec2& pos, int gfx, int operatorUID,
                                                 const tern::Vec2& force, ExplosionSize explosionSize) {
-    ElementData* data = DefaultElementLayer::getElementData(uid, pos, 0, 0.0f, ELEMENT_BULLET, kBulletLifeSec);
+    ElementData* data =
+        DefaultElementLayer::getElementData(uid, pos, 0, 0.0f, ELEMENT_BULLET, GameSettings::secBulletLife());
     data->addElementValue("explosionSize", explosionSize);
     data->addElementValue("gfx", gfx);
     data->addElementValue("operatorElementUID", operatorUID);
@@ -137,7 +137,7 @@ bool BulletElementLayer::setupBullet(int gfx, bool isMy, int operatorUID, const 
         gameLog("BulletElementLayer::setupBullet unknown gfx %i", gfx);
         return false;
     }
-    setMaxTTL(kBulletLifeSec);
+    setMaxTTL(GameSettings::secBulletLife());
     _operatorElementUID = operatorUID;
     _isMyChar = isMy;
     _explosionSize = explosionSize;

@@ -7,14 +7,13 @@
 #include "game/base/Angles.h"
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/net/ElementData.h"
 #include "tern/base/Macros.h"
-#include "tern/runtime/EventCustom.h"
-#include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
 #include "tern/scene/SpriteFrameCache.h"
@@ -24,6 +23,11 @@ namespace {
 // Fixtures this element turned into sensors while ghosted carry this mark, so that un-ghosting
 // leaves the fixtures that are sensors by design (explosions, debris) as they are.
 constexpr uintptr_t kGhostedFixture = 1;
+// A ghost that keeps meeting the walls: its fixture's own mask waits above kOwnMaskShift.
+constexpr uintptr_t kWalledGhost = 2;
+constexpr int kOwnMaskShift = 16;
+// What never moves and holds a walking element: walls and the invisible blocks.
+constexpr uint16_t kStillSolids = Collision::kWall.category | Collision::kInvisible.category;
 
 }  // namespace
 
@@ -160,7 +164,7 @@ void DefaultElementLayer::setAngleTo(const tern::Vec2& target) { setAngle(getAng
 float DefaultElementLayer::getAngle() { return _body ? _body->GetAngle() : 0.0f; }
 
 float DefaultElementLayer::getAngleTo(const tern::Vec2& from, const tern::Vec2& to) {
-    return 2.0f * angles::kPiF - std::atan2(from.y - to.y, to.x - from.x);
+    return angles::headingTo(from, to);
 }
 
 float DefaultElementLayer::getAngleDegFrom(const tern::Vec2& from, const tern::Vec2& to) {
@@ -212,10 +216,21 @@ void DefaultElementLayer::update(float dt) {
 void DefaultElementLayer::setRemoveFlag(float seconds) {
     _removeCountdown = seconds == 0.0f ? 99999.0f : seconds;
     if (!_body) return;
+    // A knocked-down character gets up by the server clock, the countdown runs on frame time: with
+    // long frames the player walks on while still a ghost, and the walls must hold it all the same.
+    const bool keepsWalls = isVehicleOrChar(-1);
     for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor()) continue;
-        f->SetSensor(true);
-        f->GetUserData().pointer |= kGhostedFixture;
+        uintptr_t& mark = f->GetUserData().pointer;
+        if (f->IsSensor() || (mark & (kGhostedFixture | kWalledGhost))) continue;
+        if (keepsWalls) {
+            b2Filter filter = f->GetFilterData();
+            mark |= kWalledGhost | (uintptr_t(filter.maskBits) << kOwnMaskShift);
+            filter.maskBits &= kStillSolids;
+            f->SetFilterData(filter);
+        } else {
+            f->SetSensor(true);
+            mark |= kGhostedFixture;
+        }
     }
 }
 
@@ -223,9 +238,16 @@ void DefaultElementLayer::unsetRemoveFlag() {
     _removeCountdown = -1.0f;
     if (!_body) return;
     for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) {
-        if (!(f->GetUserData().pointer & kGhostedFixture)) continue;
-        f->SetSensor(false);
-        f->GetUserData().pointer &= ~kGhostedFixture;
+        uintptr_t& mark = f->GetUserData().pointer;
+        if (mark & kWalledGhost) {
+            b2Filter filter = f->GetFilterData();
+            filter.maskBits = uint16_t(mark >> kOwnMaskShift);
+            mark &= ~(kWalledGhost | (uintptr_t(0xFFFF) << kOwnMaskShift));
+            f->SetFilterData(filter);
+        } else if (mark & kGhostedFixture) {
+            f->SetSensor(false);
+            mark &= ~kGhostedFixture;
+        }
     }
 }
 
@@ -254,9 +276,7 @@ tern::Animation* DefaultElementLayer::createAnimationByImgNames(const std::vecto
 }
 
 void DefaultElementLayer::addElement2Stage(qvDefaultElement* element) {
-    tern::EventCustom event(EventNames::ADD_ELEMENT_2_STAGE);
-    event.setUserData(element);
-    getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, dynamic_cast<tern::Ref*>(element));
 }
 
 void DefaultElementLayer::addElement2Host(qvDefaultElement* element, float delay) {
@@ -271,7 +291,5 @@ void DefaultElementLayer::addElement2Host(ElementData* data, float delay) {
 }
 
 void DefaultElementLayer::addElement2Host(DelayedElementData* data) {
-    tern::EventCustom event(EventNames::ADD_ELEMENT_2_HOST);
-    event.setUserData(data);
-    getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::ADD_ELEMENT_2_HOST, data);
 }

@@ -91,8 +91,10 @@ public:
     void setStaticBody();
     bool isOnStage() { return getParent() != nullptr; }
 
-    // Ghosting: every fixture is a sensor until the countdown (seconds; 0 stands for 99999) runs
-    // out, or until unsetRemoveFlag.
+    // Ghosting until the countdown (seconds of frame time; 0 stands for 99999) runs out, or until
+    // unsetRemoveFlag: the element passes through the others. A character's or a vehicle's fixtures
+    // keep meeting the walls (and the invisible blocks), since it may be steered again before the
+    // countdown ends; every other element's fixtures become sensors.
     void setRemoveFlag(float seconds);
     void unsetRemoveFlag();
     bool getRemoveFlag() const { return _removeCountdown > 0.0f; }
@@ -105,7 +107,7 @@ public:
     // time now plus ttlSeconds.
     static ElementData* getElementData(int uid, const tern::Vec2& pos, int z, float angle, GameElementType type,
                                        float ttlSeconds);
-    // Radians, toward `to` as seen from `from`: 2pi - atan2(from.y - to.y, to.x - from.x) (pi to 3pi).
+    // Radians, toward `to` as seen from `from` (angles::headingTo, pi to 3pi).
     static float getAngleTo(const tern::Vec2& from, const tern::Vec2& to);
     // The same in degrees, normalised to [0, 360).
     static float getAngleDegFrom(const tern::Vec2& from, const tern::Vec2& to);
@@ -123,8 +125,8 @@ public:
     // of 1/fps s per frame, frames missing from the cache left out (with a log line).
     static tern::Animation* createAnimationByImgNames(const std::vector<std::string>& names, int loops, float fps);
 
-    // Requests to the match layer, posted synchronously on the node's event dispatcher.
-    // "addElement2Stage" with the element (a qvDefaultElement*): added to this peer's world only.
+    // Requests to the match layer, posted at once as event records (QVEventData::post) on the
+    // director's dispatcher. "addElement2Stage" with the element: added to this peer's world only.
     void addElement2Stage(qvDefaultElement* element);
     // "addElement2Host" with a DelayedElementData: on the host, sent to every peer after the delay.
     void addElement2Host(qvDefaultElement* element, float delay);

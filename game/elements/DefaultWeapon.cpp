@@ -6,6 +6,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementAbilities.h"
@@ -13,8 +14,6 @@
 #include "game/elements/qvDefaultElement.h"
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
-#include "tern/runtime/EventCustom.h"
-#include "tern/runtime/EventDispatcher.h"
 
 DefaultWeapon::DefaultWeapon() { gameLogLifecycle("DefaultWeapon", "constructor"); }
 DefaultWeapon::~DefaultWeapon() { gameLogLifecycle("DefaultWeapon", "destructor"); }
@@ -130,9 +129,7 @@ void DefaultWeapon::addBullet2Host(int operatorUID, int gfx, const tern::Vec2& p
     data->addElementValue("explosionSize", explosionSize);
     data->addVec2ElementValue("force", force);
     data->addVec2ElementValue("pos", position);
-    tern::EventCustom event(EventNames::ADD_BULLET_2_HOST);
-    event.setUserData(data);
-    getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::ADD_BULLET_2_HOST, data);
 }
 
 void DefaultWeapon::addElement2Host(ElementData* data, float delay) {
@@ -147,9 +144,7 @@ void DefaultWeapon::addElement2Host(qvDefaultElement* element, float delay) {
 }
 
 void DefaultWeapon::addElement2Host(DelayedElementData* data) {
-    tern::EventCustom event(EventNames::ADD_ELEMENT_2_HOST);
-    event.setUserData(data);
-    getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::ADD_ELEMENT_2_HOST, data);
 }
 
 void DefaultWeapon::removeElementFromHost(int uid, float delay) {
@@ -158,20 +153,14 @@ void DefaultWeapon::removeElementFromHost(int uid, float delay) {
     DelayedElementData* delayed = DelayedElementData::create();
     delayed->_delay = delay;
     delayed->setData(data);
-    tern::EventCustom event(EventNames::REMOVE_ELEMENT_FROM_HOST);
-    event.setUserData(delayed);
-    getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::REMOVE_ELEMENT_FROM_HOST, delayed);
 }
 
 void DefaultWeapon::addExplosionByHost(ExplosionData& data) {
-    tern::EventCustom event(EventNames::CREATE_EXPLOSION_BY_HOST);
-    event.setUserData(&data);
-    getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::postValue(EventNames::CREATE_EXPLOSION_BY_HOST, data);
 }
 
 void DefaultWeapon::addElement2Stage(qvDefaultElement* element) {
     gameLog("DefaultWeapon::addElement2Stage");
-    tern::EventCustom event(EventNames::ADD_ELEMENT_2_STAGE);
-    event.setUserData(element);
-    getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, dynamic_cast<tern::Ref*>(element));
 }

@@ -79,7 +79,8 @@ public:
     // projectiles' creators refuse.
     int getNextAvailableElementUID();
 
-    // Requests to the match layer, dispatched synchronously on the node's event dispatcher.
+    // Requests to the match layer, posted at once as event records (QVEventData::post) on the
+    // director's dispatcher; the explosion's record goes as a copy.
     void addBullet2Host(int operatorUID, int gfx, const tern::Vec2& position, const tern::Vec2& force,
                         ExplosionSize explosionSize);
     void addElement2Host(ElementData* data, float delay);

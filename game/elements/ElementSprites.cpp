@@ -14,8 +14,8 @@
 
 namespace ElementSprites {
 
-std::string tankAnimationName(int part, int direction) {
-    return tern::StringUtils::format("tankPart%i_rotation%i_", part, direction);
+std::string tankAnimationName(TankAnimationPart part, int direction) {
+    return tern::StringUtils::format("tankPart%i_rotation%i_", int(part), direction);
 }
 
 std::string characterAnimationName(int style, int action, int direction) {

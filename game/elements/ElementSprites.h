@@ -3,9 +3,17 @@
 // engine's animation cache by their cache names, and sprites made from them or from image files.
 // Every function answers null when the picture is not there (a world without its sprite sheets,
 // as in headless runs), so callers skip the picture and keep the element. Main thread only.
+#include <cstdint>
 #include <string>
 
 #include "tern/math/ternGeometry.h"
+
+// The part of a tank a sheet holds; its number is part of the animation's cache name.
+enum TankAnimationPart : int32_t {
+    PART_BODY = 1,
+    PART_CABIN = 2,
+    PART_CRUSHED = 3,
+};
 
 namespace tern {
 class Animation;
@@ -15,11 +23,8 @@ class Sprite;
 
 namespace ElementSprites {
 
-// The part of a tank a sheet holds.
-enum TankAnimationPart : int { PART_BODY = 1, PART_CABIN = 2, PART_CRUSHED = 3 };
-
-// "tankPart<part>_rotation<direction>_".
-std::string tankAnimationName(int part, int direction);
+// The cache names, built here only: "tankPart<part>_rotation<direction>_".
+std::string tankAnimationName(TankAnimationPart part, int direction);
 // "charStyle<style>_action<action>_rotation<direction>_".
 std::string characterAnimationName(int style, int action, int direction);
 

@@ -7,6 +7,7 @@
 
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/ElementAbilities.h"
 #include "game/elements/ElementPhysics.h"
@@ -20,11 +21,8 @@
 
 namespace {
 
-struct SizeRow {
-    float radius;
-    float scale;
-};
-constexpr SizeRow kSizes[] = {{0.3f, 0.5f}, {0.4f, 1.25f}, {0.6f, 1.5f}, {0.6f, 1.5f}};
+// The picture's scale by size (the radii are GameSettings::explosionRadius).
+constexpr float kScales[] = {0.5f, 1.25f, 1.5f, 1.5f};
 
 // One catalogue per debris type, with its ground order.
 struct DebrisRow {
@@ -44,7 +42,7 @@ constexpr DebrisRow kDebris[] = {{"guts", -1300},
 ExplosionElementLayer::ExplosionElementLayer() { gameLogLifecycle("ExplosionElementLayer", "constructor"); }
 ExplosionElementLayer::~ExplosionElementLayer() { gameLogLifecycle("ExplosionElementLayer", "destructor"); }
 
-float ExplosionElementLayer::radiusForSize(int size) { return isKnownSize(size) ? kSizes[size - 1].radius : 0.6f; }
+float ExplosionElementLayer::radiusForSize(int size) { return GameSettings::explosionRadius(size); }
 
 ExplosionElementLayer* ExplosionElementLayer::createExplosion(int uid, int operator1, int operator2,
                                                               ExplosionSize size) {
@@ -67,7 +65,8 @@ ExplosionElementLayer* ExplosionElementLayer::createExplosionWithPredefinedData(
 
 ElementData* ExplosionElementLayer::getElementData(int uid, const tern::Vec2& pos, int operator1, int operator2,
                                                    ExplosionSize size) {
-    ElementData* data = DefaultElementLayer::getElementData(uid, pos, 0, 0.0f, ELEMENT_EXPLOSION, kExplosionTTL);
+    ElementData* data =
+        DefaultElementLayer::getElementData(uid, pos, 0, 0.0f, ELEMENT_EXPLOSION, GameSettings::secExplosionLife());
     data->addElementValue("operator1ElementUID", operator1);
     data->addElementValue("operator2ElementUID", operator2);
     data->addElementValue("explosionSize", size);
@@ -83,7 +82,7 @@ ElementData* ExplosionElementLayer::getElementData() {
 }
 
 bool ExplosionElementLayer::setupExplosion(int operator1, int operator2, ExplosionSize size) {
-    setMaxTTL(kExplosionTTL);
+    setMaxTTL(GameSettings::secExplosionLife());
     _explosionSize = size;
     _operator1 = operator1;
     _operator2 = operator2;
@@ -95,7 +94,7 @@ bool ExplosionElementLayer::setupExplosion(int operator1, int operator2, Explosi
     }
     setLocalZOrder(10020);
     _circleRadius = radiusForSize(size);
-    if (sprite && isKnownSize(size)) sprite->setScale(kSizes[size - 1].scale);
+    if (sprite && isKnownSize(size)) sprite->setScale(kScales[size - 1]);
     return true;
 }
 
@@ -122,7 +121,7 @@ bool ExplosionElementLayer::canHit(qvHitable* target) {
     if (target->hasShield() && element) {
         tern::Vec2 t = element->getElementPosition();
         tern::Vec2 e = getPosition();
-        float toExplosion = 2.0f * angles::kPiF - std::atan2(t.y - e.y, e.x - t.x);
+        float toExplosion = angles::headingTo(t, e);
         float facing = element->getBody() ? element->getBody()->GetAngle() : 0.0f;
         if (std::fabs(angles::shortestArc(toExplosion, facing)) * angles::kDegPerRadF <= 90.0f) return false;
     }

@@ -8,6 +8,7 @@
 // Main thread only.
 #include <vector>
 
+#include "game/base/GameSettings.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/ElementTypes.h"
 #include "tern/base/Ref.h"
@@ -16,15 +17,13 @@ class qvHitable;
 
 class ExplosionElementLayer : public DefaultElementLayer {
 public:
-    static constexpr float kExplosionTTL = 1.0f;
-
     // Null when the UID or the values are refused.
     static ExplosionElementLayer* createExplosion(int uid, int operator1, int operator2, ExplosionSize size);
     static ExplosionElementLayer* createExplosionWithPredefinedData(ElementData* data);
     // z 0, angle 0, 1 s to live, "operator1ElementUID", "operator2ElementUID", "explosionSize".
     static ElementData* getElementData(int uid, const tern::Vec2& pos, int operator1, int operator2,
                                        ExplosionSize size);
-    static float getExplosionTTL() { return kExplosionTTL; }
+    static float getExplosionTTL() { return GameSettings::secExplosionLife(); }
     static bool isKnownSize(int size) { return size >= EXPLOSION_SMALL && size <= EXPLOSION_HUGE; }
     // The circle's radius in metres for a size.
     static float radiusForSize(int size);

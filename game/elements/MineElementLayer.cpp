@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
 #include "game/net/ElementData.h"
@@ -33,8 +34,8 @@ ElementData* MineElementLayer::getElementData(int uid, const tern::Vec2& pos, in
 
 bool MineElementLayer::setupMine(bool isMy, int operatorUID) {
     if (!setupBullet(GFX_MINE, isMy, operatorUID, tern::Vec2::ZERO, 0, EXPLOSION_SMALL)) return false;
-    setMaxTTL(30.0f);
-    setRad(0.25f);
+    setMaxTTL(GameSettings::secMineLife());
+    setRad(GameSettings::mineRadius());
     _explosionSize = EXPLOSION_LARGE;
     _lastCollidedElement = nullptr;
     setLocalZOrder(kGroundZ);
@@ -55,7 +56,8 @@ DynamiteElementLayer* DynamiteElementLayer::createDynamiteWithPredefinedData(Ele
 }
 
 ElementData* DynamiteElementLayer::getElementData(int uid, const tern::Vec2& pos, int operatorUID) {
-    ElementData* data = DefaultElementLayer::getElementData(uid, pos, 0, 0.0f, ELEMENT_DYNAMITE, 30.0f);
+    ElementData* data =
+        DefaultElementLayer::getElementData(uid, pos, 0, 0.0f, ELEMENT_DYNAMITE, GameSettings::secDynamiteLife());
     data->addElementValue("operatorElementUID", operatorUID);
     return data;
 }
@@ -68,7 +70,7 @@ ElementData* DynamiteElementLayer::getElementData() {
 
 bool DynamiteElementLayer::initDynamiteWithPredefinedData(ElementData* data) {
     if (!initDefaultWithPredefinedData(data)) return false;
-    setMaxTTL(30.0f);
+    setMaxTTL(GameSettings::secDynamiteLife());
     setLocalZOrder(kGroundZ);
     _operatorElementUID = data->getValue("operatorElementUID");
     if (tern::Sprite* sprite = ElementSprites::imageSprite("dynamiteDrop0_.png")) {
@@ -86,7 +88,7 @@ void DynamiteElementLayer::createBody() {
     def.type = b2_staticBody;
     def.fixedRotation = true;
     b2CircleShape circle;
-    circle.m_radius = 0.3f;
+    circle.m_radius = GameSettings::dynamiteRadius();
     b2FixtureDef fixture;
     fixture.isSensor = true;
     Collision::kDecoration.applyTo(fixture);

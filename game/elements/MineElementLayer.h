@@ -3,13 +3,14 @@
 // the element that laid it sets off (the host then makes a large explosion there); it disappears
 // by itself after 30 s. A dynamite stick (kind 8) is a pulsing marker: the weapon that lays it asks
 // the host for its removal and for a large explosion at its place 5 s later. Both are built on
-// every peer from the host's records. Main thread only.
+// every peer from the host's records. Lives, radii and the fuse are GameSettings'. Main thread only.
 #include "game/elements/BulletElementLayer.h"
 
 class MineElementLayer : public BulletElementLayer {
 public:
     static MineElementLayer* createMineWithPredefinedData(ElementData* data);
-    // The record the host announces: the bullet record of a mine (z -10, angle 0, 10 s to live).
+    // The record the host announces: the bullet record of a mine (z -10, angle 0, a bullet's 10 s
+    // to live). The mine built from it lives 30 s all the same (setupMine).
     static ElementData* getElementData(int uid, const tern::Vec2& pos, int operatorUID, ExplosionSize size);
 
     ~MineElementLayer() override;
@@ -18,7 +19,8 @@ public:
     // Spent by anything but the element that laid it.
     void doCollision(qvDefaultElement* other) override;
 
-    // Large explosion, 30 s to live, radius 0.25 m, below the characters.
+    // Large explosion, 30 s to live from now (whatever the record said), radius 0.25 m, below the
+    // characters.
     [[nodiscard]] bool setupMine(bool isMy, int operatorUID);
 
 protected:

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
 #include "game/elements/qvGameWorld.h"
@@ -137,7 +138,7 @@ void ExplodableElementLayer::createBody() {
 
 CollectableElementLayer::CollectableElementLayer() {
     gameLogLifecycle("CollectableElementLayer", "constructor");
-    setMaxTTL(kLifeSec);
+    setMaxTTL(GameSettings::secCollectableLife());
 }
 
 CollectableElementLayer::~CollectableElementLayer() {

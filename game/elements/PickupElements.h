@@ -66,8 +66,6 @@ protected:
 
 class CollectableElementLayer : public DefaultElementLayer {
 public:
-    static constexpr float kLifeSec = 45.0f;
-
     static CollectableElementLayer* createCollectionWithType(int uid, CollectableType type, int subelementID);
     static CollectableElementLayer* createCollectionWithPredefinedData(ElementData* data);
     ~CollectableElementLayer() override;

@@ -4,6 +4,7 @@
 
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/ElementAbilities.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr double kTenDegrees = 0.17453292519943295;
-constexpr float kLayingDistance = 20.0f;
 
 // Keeps a reference-counted object alive as long as the function object holding it.
 class Retained {
@@ -59,7 +59,7 @@ void MineLayerWeapon::fireUpdate() {
     if (getAmmo() < 1) return;
     float angle = getWeaponAngleRadian();
     tern::Vec2 base = takeLayingBase(_firePosition, getOperatorPosition());
-    tern::Vec2 position = base + tern::Vec2::forAngle(angle) * kLayingDistance;
+    tern::Vec2 position = base + tern::Vec2::forAngle(angle) * GameSettings::layingDistance();
     addBullet2Host(getOperatorElementUID(), BulletElementLayer::GFX_MINE, position, tern::Vec2::ZERO, EXPLOSION_LARGE);
     addAmmo(-1);
 }
@@ -78,15 +78,15 @@ void DynamiteLayerWeapon::fireUpdate() {
     if (getAmmo() < 1) return;
     float angle = getWeaponAngleRadian();
     tern::Vec2 base = takeLayingBase(_firePosition, getOperatorPosition());
-    tern::Vec2 position = base + tern::Vec2::forAngle(angle) * kLayingDistance;
+    tern::Vec2 position = base + tern::Vec2::forAngle(angle) * GameSettings::layingDistance();
     int uid = getNextAvailableElementUID();
     addElement2Host(DynamiteElementLayer::getElementData(uid, position, getOperatorElementUID()), 0.0f);
-    removeElementFromHost(uid, kFuseSec);
+    removeElementFromHost(uid, GameSettings::secDynamiteFuse());
     ExplosionData explosion;
     explosion.operatorElementUID = getOperatorElementUID();
     explosion.pos = position;
     explosion.explosionSize = EXPLOSION_LARGE;
-    explosion.delaySec = kFuseSec;
+    explosion.delaySec = GameSettings::secDynamiteFuse();
     addExplosionByHost(explosion);
     addAmmo(-1);
 }

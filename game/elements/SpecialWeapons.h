@@ -26,8 +26,6 @@ protected:
 // explosion at its place at the same moment.
 class DynamiteLayerWeapon : public DefaultWeapon {
 public:
-    static constexpr float kFuseSec = 5.0f;
-
     static DynamiteLayerWeapon* create(qvRangedElement* owner);
     ~DynamiteLayerWeapon() override;
     void fireUpdate() override;

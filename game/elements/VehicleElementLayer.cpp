@@ -90,7 +90,7 @@ void VehicleElementLayer::onEnter() {
     MoveableElementLayer::onEnter();
     if (_vehicleBodySprite) return;
     tern::Sprite* hull = ElementSprites::firstFrameSprite(
-        ElementSprites::cachedAnimation(ElementSprites::tankAnimationName(ElementSprites::PART_BODY, 0)));
+        ElementSprites::cachedAnimation(ElementSprites::tankAnimationName(PART_BODY, 0)));
     if (!hull) return;
     addChild(hull, -200);
     hull->setPosition(tern::Vec2::ZERO);
@@ -121,8 +121,8 @@ void VehicleElementLayer::playBodyAnimation(const std::string& name) {
 }
 
 tern::Sprite* VehicleElementLayer::getCrushedSprite() {
-    tern::Sprite* wreck = ElementSprites::firstFrameSprite(ElementSprites::cachedAnimation(
-        ElementSprites::tankAnimationName(ElementSprites::PART_CRUSHED, getAnimationRotationIndex())));
+    tern::Sprite* wreck = ElementSprites::firstFrameSprite(
+        ElementSprites::cachedAnimation(ElementSprites::tankAnimationName(PART_CRUSHED, getAnimationRotationIndex())));
     if (wreck) wreck->setPosition(getPosition());
     return wreck;
 }
@@ -152,7 +152,7 @@ MoveableElementLayer* VehicleElementLayer::leaveVehicle() {
         gameLog("VehicleElementLayer::leaveVehicle refused: nobody drives");
         return nullptr;
     }
-    lockVehicle(true, kLockAfterLeavingSec);
+    lockVehicle(true, GameSettings::secVehicleLockAfterLeaving());
     setSpeed(0.0f, true);
     MoveableElementLayer* driver = _char;
     driver->retain();
@@ -243,7 +243,7 @@ void PlayerTank1Element::onEnter() {
     VehicleElementLayer::onEnter();
     if (!_vehicleCabinSprite) {
         tern::Sprite* cabin = ElementSprites::firstFrameSprite(
-            ElementSprites::cachedAnimation(ElementSprites::tankAnimationName(ElementSprites::PART_CABIN, 0)));
+            ElementSprites::cachedAnimation(ElementSprites::tankAnimationName(PART_CABIN, 0)));
         if (cabin) {
             addChild(cabin, -99);
             cabin->setPosition(tern::Vec2(0.0f, 60.0f));
@@ -321,8 +321,8 @@ void PlayerTank1Element::playCharAnimation(const std::string& name) {
 
 void PlayerTank1Element::onMoveAnimation() {
     int r = getAnimationRotationIndex();
-    playBodyAnimation(ElementSprites::tankAnimationName(ElementSprites::PART_BODY, r));
-    playCabinAnimation(ElementSprites::tankAnimationName(ElementSprites::PART_CABIN, r));
+    playBodyAnimation(ElementSprites::tankAnimationName(PART_BODY, r));
+    playCabinAnimation(ElementSprites::tankAnimationName(PART_CABIN, r));
     if (_vehicleCabinCharSprite && _char) {
         playCharAnimation(ElementSprites::characterAnimationName(driverStyleOf(_char), kActionDrive, r));
     }

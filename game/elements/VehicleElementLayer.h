@@ -14,7 +14,6 @@ class HpBar;
 
 class VehicleElementLayer : public MoveableElementLayer {
 public:
-    static constexpr float kLockAfterLeavingSec = 0.3f;
     // The action number of a character seen driving.
     static constexpr int kActionDrive = 150;
 

@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr int64_t kCountdownMs = 5000;
-// How long the start waits for the players' ready reports. Loading takes a few seconds; a peer
-// that never reports would otherwise hold everybody on the pitch for good.
-constexpr float kReadyWaitSeconds = 30.0f;
 constexpr const char* kReadyDeadline = "BeginHostMatchCMD ready deadline";
 
 tern::Scheduler* scheduler() { return tern::Director::getInstance()->getScheduler(); }
@@ -97,8 +93,8 @@ void BeginHostMatchCMD::listen4Players2BeReady() {
     // report would ever come for him.
     addListener(EventNames::REQUEST_REMOVE_PLAYER, [this](tern::EventCustom*) { startWhenAllReady(); });
     // A player still loading when the wait is over joins the running match with his late report.
-    scheduler()->schedule([this](float) { startWhenAllReady(true); }, this, 0.0f, 0, kReadyWaitSeconds, false,
-                          kReadyDeadline);
+    scheduler()->schedule([this](float) { startWhenAllReady(true); }, this, 0.0f, 0, GameSettings::secReadyWait(),
+                          false, kReadyDeadline);
     startWhenAllReady();
 }
 
@@ -110,10 +106,10 @@ void BeginHostMatchCMD::startWhenAllReady(bool waitedLongEnough) {
     if (rest > 0 && !waitedLongEnough) return;
     if (rest > 0) {
         gameLog("BeginHostMatchCMD: %i players not ready after %.0f s; the match starts without waiting", rest,
-                double(kReadyWaitSeconds));
+                double(GameSettings::secReadyWait()));
     }
     scheduler()->unschedule(kReadyDeadline, this);
-    match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + kCountdownMs);
+    match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msKickOffCountdown());
     match->setTimeoutTimestamp(TimeUtil::msNowServer() + GameSettings::msMatchTime());
     changeState(match, MATCH_STATE_RUNNING);
     ServerModel::sharedInstance()->sendGameModeUpdateFromHost("countdown", nullptr);

@@ -100,10 +100,9 @@ void KeyboardGamepadHandler::onExit() {
     tern::Node::onExit();
 }
 
-void KeyboardGamepadHandler::connect() {
-    _connected = true;
-    GamepadModel::sharedInstance()->connectGamepad(_gamepadName);
-}
+bool KeyboardGamepadHandler::isConnected() const { return GamepadModel::sharedInstance()->hasGamepad(_gamepadName); }
+
+void KeyboardGamepadHandler::connect() { GamepadModel::sharedInstance()->connectGamepad(_gamepadName); }
 
 bool KeyboardGamepadHandler::setDirection(Key keyCode, bool held) {
     switch (roleOf(keyCode)) {
@@ -125,7 +124,7 @@ bool KeyboardGamepadHandler::setDirection(Key keyCode, bool held) {
 }
 
 void KeyboardGamepadHandler::onPressHandler(Key keyCode, tern::Event* /*event*/) {
-    if (!_connected) return connect();
+    if (!isConnected()) return connect();
     switch (roleOf(keyCode)) {
     case Role::Select:
         runButtonCommand(GamepadButtonCMD::SELECT, true);
@@ -143,7 +142,7 @@ void KeyboardGamepadHandler::onPressHandler(Key keyCode, tern::Event* /*event*/)
 }
 
 void KeyboardGamepadHandler::onReleaseHandler(Key keyCode, tern::Event* /*event*/) {
-    if (!_connected) return;
+    if (!isConnected()) return;
     switch (roleOf(keyCode)) {
     case Role::Primary:
         runButtonCommand(GamepadButtonCMD::PRIMARY, false);
@@ -158,7 +157,7 @@ void KeyboardGamepadHandler::onReleaseHandler(Key keyCode, tern::Event* /*event*
 }
 
 void KeyboardGamepadHandler::onMouseDown(tern::Event* event) {
-    if (!_connected) return connect();
+    if (!isConnected()) return connect();
     // While buttons are navigated the click presses the button under the pointer by itself; as the
     // first button it would also press the focused one.
     if (controlUIButtonsViaKeyboardAndMouse()) return;
@@ -168,14 +167,14 @@ void KeyboardGamepadHandler::onMouseDown(tern::Event* event) {
 }
 
 void KeyboardGamepadHandler::onMouseUp(tern::Event* event) {
-    if (!_connected || !LevelModel::hasInstanceByGamepadName(_gamepadName)) return;
+    if (!isConnected() || !LevelModel::hasInstanceByGamepadName(_gamepadName)) return;
     const int button = static_cast<tern::EventMouse*>(event)->getMouseButton();
     if (button == 0) runButtonCommand(GamepadButtonCMD::PRIMARY, false);
     if (button == 1) runButtonCommand(GamepadButtonCMD::SECUNDARY, false);
 }
 
 void KeyboardGamepadHandler::onMouseMove(tern::Event* event) {
-    if (!_connected || SpeechModel::sharedInstance()->hasSpeech() || controlUIButtonsViaKeyboardAndMouse()) return;
+    if (!isConnected() || SpeechModel::sharedInstance()->hasSpeech() || controlUIButtonsViaKeyboardAndMouse()) return;
     auto* mouse = static_cast<tern::EventMouse*>(event);
     const tern::Vec2 centre(getContentSize().width / 2, getContentSize().height / 2);
     _mousePosition = tern::Vec2(mouse->getCursorX(), mouse->getCursorY());

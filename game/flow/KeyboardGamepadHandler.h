@@ -1,8 +1,10 @@
 #pragma once
 // The keyboard and the mouse as one more gamepad, under the pseudo gamepad name of the gamepad
 // model: keys and mouse buttons become the same button and stick commands real gamepads produce.
-// The first key or mouse press only connects the pseudo gamepad. A node of the first scene for
-// the whole run; its listeners receive events while it is on stage. Main thread only.
+// While the gamepad model lacks the pseudo gamepad (at the start, and after a match removed every
+// gamepad) the first key or mouse press only connects it; a click in the menus still presses the
+// button under the pointer, as the player just connected. A node of the first scene for the whole
+// run; its listeners receive events while it is on stage. Main thread only.
 #include <string>
 
 #include "tern/runtime/EventKeyboard.h"
@@ -42,7 +44,8 @@ public:
     bool controlUIButtonsViaKeyboardAndMouse() const;
 
     const std::string& getGamepadName() const { return _gamepadName; }
-    bool isConnected() const { return _connected; }
+    // Whether the gamepad model holds the pseudo gamepad now.
+    bool isConnected() const;
 
 protected:
     KeyboardGamepadHandler();
@@ -63,6 +66,5 @@ private:
     bool _downPressed = false;
     bool _leftPressed = false;
     bool _rightPressed = false;
-    bool _connected = false;
     std::string _gamepadName;
 };

@@ -53,19 +53,21 @@ GameOverLayer::GameOverLayer() { gameLogLifecycle("GameOverLayer", "constructor"
 
 GameOverLayer::~GameOverLayer() { gameLogLifecycle("GameOverLayer", "destructor"); }
 
-GameOverLayer* GameOverLayer::createWithSize(const tern::Size& size) {
+GameOverLayer* GameOverLayer::createWithSize(const tern::Size& size, float topCover) {
     auto* layer = new GameOverLayer();
-    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size, topCover));
 }
 
-bool GameOverLayer::initWithSize(const tern::Size& size) {
+bool GameOverLayer::initWithSize(const tern::Size& size, float topCover) {
     if (!tern::ui::Widget::init()) return false;
     MatchData* match = hud::currentMatch();
     gameLog("GameOverLayer: %s, score %i : %i", getTitleText(false).c_str(), hud::teamScore(match, 0),
             hud::teamScore(match, 1));
-    addChild(GameScreenAccouncement::createWithSize(size, getTitleText(true)));
+    addChild(
+        GameScreenAccouncement::createWithSize(tern::Size(size.width, size.height - topCover), getTitleText(true)));
     runAction(tern::Sequence::create(tern::DelayTime::create(kTableDelay),
-                                     tern::CallFunc::create([this, size] { createScore(size); }), nullptr));
+                                     tern::CallFunc::create([this, size, topCover] { createScore(size, topCover); }),
+                                     nullptr));
     return true;
 }
 
@@ -84,8 +86,8 @@ int GameOverLayer::firstTeamIndex(MatchData* match) {
     return statsOf(match, 0)->getPoints() > statsOf(match, 1)->getPoints() ? 0 : 1;
 }
 
-void GameOverLayer::createScore(const tern::Size& size) {
-    const float w = size.width, h = size.height;
+void GameOverLayer::createScore(const tern::Size& size, float topCover) {
+    const float w = size.width, h = size.height - topCover;
     addChild(SwallowColorLayer::createWithSize(size));
     MatchData* match = hud::currentMatch();
     const int first = firstTeamIndex(match);
@@ -97,6 +99,10 @@ void GameOverLayer::createScore(const tern::Size& size) {
         addChild(heading);
         addShadow(heading);
         heading->setPosition(tern::Vec2(w / 2, h + (h - top) / -2));
+        // A low window leaves a narrow band between the table and the bar: the heading shrinks into it.
+        const float band = h - top - 2 * hud::kTitleGap;
+        const float tall = heading->getContentSize().height;
+        if (tall > band && band > 0) heading->setScale(band / tall);
     }
 
     float y = top;

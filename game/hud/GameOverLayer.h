@@ -21,18 +21,20 @@ public:
     static constexpr float kTableDelay = 5.0f;
 
     // Returns the screen whatever initWithSize answered.
-    static GameOverLayer* createWithSize(const tern::Size& size);
+    // `topCover`: how far down from the top the score bar covers the screen; everything stays below.
+    static GameOverLayer* createWithSize(const tern::Size& size, float topCover = 0.0f);
     ~GameOverLayer() override;
 
     // The announcement now, the table after 5 s.
-    [[nodiscard]] bool initWithSize(const tern::Size& size);
+    [[nodiscard]] bool initWithSize(const tern::Size& size, float topCover = 0.0f);
     // "WINNER<sep>TEAM ..." for the side with more goals (separator "\n" or " "), else
     // "TIMEOUT - DRAW".
     static std::string getTitleText(bool twoLines);
     // The team index (0 or 1) of the side listed first: more goals, or on equal goals team 0 only
     // when its points are strictly higher.
     static int firstTeamIndex(MatchData* match);
-    void createScore(const tern::Size& size);
+    // Laid out in the free part of the screen, below the bar's cover; the sheet covers the whole.
+    void createScore(const tern::Size& size, float topCover = 0.0f);
     tern::Node* addRow(const std::vector<std::string>& values, const tern::Size& size, const tern::Color4B& colour);
     tern::Node* createPlayerIcons(const std::vector<PlayerSlotData*>& slots, const tern::Size& size);
     tern::Node* createPlayerMarker(int gamepadIndex, const tern::Size& size);

@@ -19,6 +19,10 @@ tern::Label* createLabel(const std::string& text, const char* font, float size, 
     return label;
 }
 
+void placeTitle(tern::Label* title, float width, float top) {
+    title->setPosition(tern::Vec2(width / 2, top - title->getContentSize().height));
+}
+
 tern::Sprite* createSprite(const std::string& image, const char* who) {
     tern::Sprite* sprite = tern::Sprite::create(image);
     if (!sprite) gameLog("%s image %s missing; left out", who, image.c_str());

@@ -27,6 +27,12 @@ inline constexpr const char* kTableFont = "fonts/Display-Regular.otf";
 // A TrueType label sized to its text, aligned left and top; null (with a log line naming `who`)
 // when the font cannot be found.
 tern::Label* createLabel(const std::string& text, const char* font, float size, const char* who);
+// The least room between an overlay's heading and what lies above or below it.
+inline constexpr float kTitleGap = 8.0f;
+
+// Centres an overlay's title across the width with half its height of room below `top`, the upper
+// edge of the screen's free part (the screen's top less what the score bar covers).
+void placeTitle(tern::Label* title, float width, float top);
 // A sprite of the whole image; null (with a log line naming `who`) when it cannot be loaded.
 tern::Sprite* createSprite(const std::string& image, const char* who);
 

@@ -25,12 +25,12 @@ IngameMenuLayer::IngameMenuLayer() { gameLogLifecycle("IngameMenuLayer", "constr
 
 IngameMenuLayer::~IngameMenuLayer() { gameLogLifecycle("IngameMenuLayer", "destructor"); }
 
-IngameMenuLayer* IngameMenuLayer::createWithSize(const tern::Size& size) {
+IngameMenuLayer* IngameMenuLayer::createWithSize(const tern::Size& size, float topCover) {
     auto* menu = new IngameMenuLayer();
-    return tern::autoreleasedOrNull(menu, menu->initWithSize(size));
+    return tern::autoreleasedOrNull(menu, menu->initWithSize(size, topCover));
 }
 
-bool IngameMenuLayer::initWithSize(const tern::Size& size) {
+bool IngameMenuLayer::initWithSize(const tern::Size& size, float topCover) {
     if (!tern::ui::Widget::init()) return false;
     const float w = size.width, h = size.height;
     addChild(SwallowColorLayer::createWithSize(size));
@@ -39,7 +39,7 @@ bool IngameMenuLayer::initWithSize(const tern::Size& size) {
 
     if (tern::Label* title = hud::createLabel("Menu", hud::kPosterFont, 40, "IngameMenuLayer")) {
         addChild(title);
-        title->setPosition(tern::Vec2(w / 2, h - title->getContentSize().height));
+        hud::placeTitle(title, w, h - topCover);
     }
     QVGamepadButton* resume = ButtonHelper::createWithLabel("RESUME", 40);
     const float b = resume->getContentSize().height;

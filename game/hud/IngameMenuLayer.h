@@ -10,10 +10,11 @@
 class IngameMenuLayer : public tern::ui::Widget {
 public:
     // Returns the menu whatever initWithSize answered.
-    static IngameMenuLayer* createWithSize(const tern::Size& size);
+    // `topCover`: how far down from the top the score bar covers the screen; the title stays below.
+    static IngameMenuLayer* createWithSize(const tern::Size& size, float topCover = 0.0f);
     ~IngameMenuLayer() override;
 
-    [[nodiscard]] bool initWithSize(const tern::Size& size);
+    [[nodiscard]] bool initWithSize(const tern::Size& size, float topCover = 0.0f);
     void onResume(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
     void onQuit(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 

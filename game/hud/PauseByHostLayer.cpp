@@ -15,18 +15,21 @@ PauseByHostLayer::PauseByHostLayer() { gameLogLifecycle("PauseByHostLayer", "con
 
 PauseByHostLayer::~PauseByHostLayer() { gameLogLifecycle("PauseByHostLayer", "destructor"); }
 
-PauseByHostLayer* PauseByHostLayer::createWithSize(const tern::Size& size) {
+PauseByHostLayer* PauseByHostLayer::createWithSize(const tern::Size& size, float topCover) {
     auto* overlay = new PauseByHostLayer();
+    overlay->_topCover = topCover;
     return tern::autoreleasedOrNull(overlay, overlay->initWithSize(size));
 }
+
+const char* PauseByHostLayer::titleText(bool host) { return host ? "GAME PAUSED" : "GAME PAUSED BY HOST"; }
 
 void PauseByHostLayer::addContents() {
     const float w = getOverlaySize().width, h = getOverlaySize().height;
     addChild(SwallowColorLayer::createWithSize(getOverlaySize()));
     const bool host = ServerModel::sharedInstance()->isHost();
-    if (tern::Label* title = hud::createLabel("GAME PAUSED BY HOST", hud::kPosterFont, 40, "PauseByHostLayer")) {
+    if (tern::Label* title = hud::createLabel(titleText(host), hud::kPosterFont, 40, "PauseByHostLayer")) {
         addChild(title);
-        title->setPosition(tern::Vec2(w / 2, h - title->getContentSize().height));
+        hud::placeTitle(title, w, h - _topCover);
     }
     if (host) {
         addOverlayButton(ButtonHelper::createWithLabel("RESUME", 40), h / 2 - kButtonOffset,

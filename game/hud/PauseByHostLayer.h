@@ -1,6 +1,7 @@
 #pragma once
 // The overlay every peer shows while the host holds the match paused: a still picture of the match,
-// the dark sheet, "GAME PAUSED BY HOST", RESUME on the host and QUIT on every peer. Built on the
+// the dark sheet, the title ("GAME PAUSED" on the host, who paused it itself, "GAME PAUSED BY HOST"
+// on the others) below the part the score bar covers, RESUME on the host and QUIT on every peer. Built on the
 // screenshot backdrop: it stays empty until the capture has completed. Whether this peer is the host
 // is read once, when the contents are built. Main thread only.
 #include "game/widgets/ScreenshotOverlay.h"
@@ -10,7 +11,10 @@ public:
     static constexpr float kButtonOffset = 70.0f;
 
     // Returns the overlay whatever initWithSize answered.
-    static PauseByHostLayer* createWithSize(const tern::Size& size);
+    // `topCover`: how far down from the top the score bar covers the screen.
+    static PauseByHostLayer* createWithSize(const tern::Size& size, float topCover = 0.0f);
+    // The title this peer shows.
+    static const char* titleText(bool host);
     ~PauseByHostLayer() override;
 
     void onResume(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
@@ -20,4 +24,6 @@ protected:
     PauseByHostLayer();
 
     void addContents() override;
+
+    float _topCover = 0.0f;
 };

@@ -20,7 +20,7 @@ bool CamMovement::initWithSizes(CamMovementDataProvider* provider, tern::Size vi
     _provider = provider;
     _viewSize = viewSize;
     _mapSize = mapSize;
-    _cameraCenter = tern::Vec2(-start.x, -start.y);
+    _cameraCenter = start;
     updateMode(CAM_MODE_DEFAULT);
     return true;
 }
@@ -31,74 +31,89 @@ void CamMovement::setTopCover(float cover) {
 
 void CamMovement::updateMode(CamMovementMode mode) { _mode = mode == CAM_MODE_DEFAULT ? CAM_MODE_SHOW_ALL : mode; }
 
-void CamMovement::update(float) {
-    if (!_provider) return;
-    const std::vector<tern::Vec2> positions = _provider->getComponentPositionsForFocus(_mode);
-    if (positions.empty()) return;
-    const float viewW = _viewSize.width;
-    const float viewH = _viewSize.height;
-    if (_mode == CAM_MODE_FOLLOW_PLAYER || _mode == CAM_MODE_FOLLOW_BALL) {
-        const tern::Vec2 c = move(positions.front());
-        _provider->changeViewport(tern::Rect(c.x - viewW / 2, c.y - viewH / 2, viewW, viewH));
-        return;
-    }
-    if (_mode != CAM_MODE_SHOW_ALL) return;
-    float maxX = 0.0f;
-    float maxY = 0.0f;
-    float minX = _mapSize.width;
-    float minY = _mapSize.height;
-    for (const tern::Vec2& p : positions) {
-        if (p.x < minX) minX = p.x;
-        if (p.y < minY) minY = p.y;
-        if (p.x > maxX) maxX = p.x;
-        if (p.y > maxY) maxY = p.y;
-    }
-    minX -= kMargin;
-    minY -= kMargin;
-    maxX += 2 * kMargin;
-    maxY += 2 * kMargin;
-    float w = maxX - minX;
-    float h = maxY - minY;
-    // The box fits the part of the view below the HUD, never magnified.
-    const float freeH = viewH - _topCover;
-    if (w < viewW) {
-        minX -= (viewW - w) / 2;
-        w = viewW;
-    }
-    if (h < freeH) {
-        minY -= (freeH - h) / 2;
-        h = freeH;
-    }
-    // Then it grows upwards by what the HUD covers at the scale the box is shown at, so the provider,
-    // which centres what it is handed, shows the box in the free part.
-    if (_topCover > 0.0f) h += _topCover / std::min(viewW / w, freeH / h);
-    const tern::Rect target(minX, minY, w, h);
-    if (_currentViewport.size.width == 0.0f && _currentViewport.size.height == 0.0f) {
-        _currentViewport = target;
-    } else {
-        _currentViewport.origin.x -= (_currentViewport.origin.x - target.origin.x) / 10;
-        _currentViewport.origin.y -= (_currentViewport.origin.y - target.origin.y) / 10;
-        _currentViewport.size.width -= (_currentViewport.size.width - target.size.width) / 10;
-        _currentViewport.size.height -= (_currentViewport.size.height - target.size.height) / 10;
-    }
-    _provider->changeViewport(_currentViewport);
-    _cameraCenter = tern::Vec2(_currentViewport.origin.x + _currentViewport.size.width / 2,
-                               _currentViewport.origin.y + _currentViewport.size.height / 2);
+namespace {
+
+// The fraction of the way an easing of `perFrame` a 60th of a second goes in dt seconds, so that long
+// frames do not leave the view behind.
+float easeFor(float perFrame, float dt) {
+    const float frames = std::isfinite(dt) ? std::clamp(dt * 60.0f, 0.0f, 60.0f) : 0.0f;
+    return 1.0f - std::pow(1.0f - perFrame, frames);
 }
 
-tern::Vec2 CamMovement::move(tern::Vec2 focus) {
-    const std::string& gamepad = GamepadModel::getFirstPlayerGamepadName();
-    if (gamepad.empty() || !LevelModel::hasInstanceByGamepadName(gamepad)) return tern::Vec2::ZERO;
-    QVJoystickEventDispatcher* joystick = LevelModel::getInstanceByGamepadName(gamepad)->getJoystick();
-    tern::Vec2 lead;
-    if (joystick) {
-        const POSCHANGE& change = joystick->getLastPosChange();
-        lead = tern::Vec2(change.moving * 100.0f * std::cos(change.bodyAngle),
-                          change.moving * 100.0f * std::sin(change.bodyAngle));
+// The value nearest to v within [low, high]; the middle when the range is empty.
+float within(float v, float low, float high) { return low <= high ? std::clamp(v, low, high) : (low + high) / 2; }
+
+}  // namespace
+
+tern::Rect CamMovement::placeView(tern::Vec2 centre, float scale, tern::Vec2 low, tern::Vec2 high) const {
+    const float halfW = _viewSize.width / scale / 2;
+    const float halfH = _viewSize.height / scale / 2;
+    const float cover = _topCover / scale;
+    centre.x = within(centre.x, high.x - halfW, low.x + halfW);
+    centre.y = within(centre.y, high.y + cover - halfH, low.y + halfH);
+    // The map wins over the box: a position's margin may reach past the map's edge, the view may not.
+    if (_mapSize.width > 0.0f) {
+        centre.x =
+            2 * halfW <= _mapSize.width ? std::clamp(centre.x, halfW, _mapSize.width - halfW) : _mapSize.width / 2;
     }
-    const tern::Vec2 target = focus + lead;
-    _cameraCenter.x += (target.x - _cameraCenter.x) * 0.05f;
-    _cameraCenter.y += (target.y - _cameraCenter.y) * 0.05f;
+    if (_mapSize.height > 0.0f) {
+        centre.y =
+            2 * halfH <= _mapSize.height ? std::clamp(centre.y, halfH, _mapSize.height - halfH) : _mapSize.height / 2;
+    }
+    return tern::Rect(centre.x - halfW, centre.y - halfH, 2 * halfW, 2 * halfH);
+}
+
+void CamMovement::update(float dt) {
+    if (!_provider || _viewSize.width <= 0.0f || _viewSize.height <= 0.0f) return;
+    const std::vector<tern::Vec2> positions = _provider->getComponentPositionsForFocus(_mode);
+    if (positions.empty()) return;
+    tern::Vec2 low = positions.front();
+    tern::Vec2 high = positions.front();
+    for (const tern::Vec2& p : positions) {
+        low = tern::Vec2(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = tern::Vec2(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    low -= tern::Vec2(kMargin, kMargin);
+    high += tern::Vec2(kMargin, kMargin);
+
+    float scale = 1.0f;
+    tern::Vec2 centre;
+    if (_mode == CAM_MODE_FOLLOW_PLAYER || _mode == CAM_MODE_FOLLOW_BALL) {
+        centre = move(positions.front(), dt);
+    } else if (_mode == CAM_MODE_SHOW_ALL) {
+        // The box fits the part of the view below the HUD, never magnified; its middle is the middle
+        // of that part.
+        const float freeH = _viewSize.height - _topCover;
+        const float fit = std::min({1.0f, _viewSize.width / (high.x - low.x), freeH / (high.y - low.y)});
+        const tern::Vec2 target((low.x + high.x) / 2, (low.y + high.y) / 2 + _topCover / fit / 2);
+        if (_currentViewport.size.width <= 0.0f) {
+            scale = fit;
+            centre = target;
+        } else {
+            const float ease = easeFor(kEasePerFrame, dt);
+            const float shownW = _currentViewport.size.width;
+            scale = std::min(fit, _viewSize.width / (shownW + (_viewSize.width / fit - shownW) * ease));
+            centre = _cameraCenter + (target - _cameraCenter) * ease;
+        }
+    } else {
+        return;
+    }
+    _currentViewport = placeView(centre, scale, low, high);
+    _cameraCenter = tern::Vec2(_currentViewport.getMidX(), _currentViewport.getMidY());
+    _provider->changeViewport(_currentViewport);
+}
+
+tern::Vec2 CamMovement::move(tern::Vec2 focus, float dt) {
+    tern::Vec2 lead;
+    const std::string& gamepad = GamepadModel::getFirstPlayerGamepadName();
+    if (!gamepad.empty() && LevelModel::hasInstanceByGamepadName(gamepad)) {
+        if (QVJoystickEventDispatcher* joystick = LevelModel::getInstanceByGamepadName(gamepad)->getJoystick()) {
+            const POSCHANGE& change = joystick->getLastPosChange();
+            lead = tern::Vec2(change.moving * 100.0f * std::cos(change.bodyAngle),
+                              change.moving * 100.0f * std::sin(change.bodyAngle));
+        }
+    }
+    _cameraCenter += (focus + lead - _cameraCenter) * easeFor(0.05f, dt);
     return _cameraCenter;
 }
 

@@ -29,8 +29,11 @@ protected:
 
 class CamMovement : public tern::Ref {
 public:
-    // The margin around the positions of the show-all mode.
-    static constexpr float kMargin = 30.0f;
+    // The room kept round each position on every side: the ball's radius and a little more, and
+    // above a player the top of its figure.
+    static constexpr float kMargin = 60.0f;
+    // Each 60th of a second the view goes this fraction of the way to where it should be.
+    static constexpr float kEasePerFrame = 0.1f;
 
     // Autoreleased; the provider is not retained and must outlive the camera.
     static CamMovement* create(CamMovementDataProvider* provider, tern::Size viewSize, tern::Size mapSize,
@@ -44,10 +47,13 @@ public:
     // 0 is stored as 3.
     void updateMode(CamMovementMode mode);
     CamMovementMode getMode() const { return _mode; }
-    // One step; every step eases by a fixed fraction, dt is not used.
+    // One step of dt seconds. The view eases toward the positions, but every position with its margin
+    // is in view after each step however fast it moves, and the view never shows beyond the map
+    // along a side where the map is larger than the view (it is centred on the map along the other).
+    // Show-all zooms out at once as far as the positions need, never in beyond the design scale.
     void update(float dt);
-    // One easing step of the centre towards the focus plus the first player's lead.
-    tern::Vec2 move(tern::Vec2 focus);
+    // One easing step of the follow modes' centre towards the focus plus the first player's lead.
+    tern::Vec2 move(tern::Vec2 focus, float dt);
     // A follow step in layer-offset coordinates, clamped to the map.
     tern::Vec2 moveRubberBand(tern::Vec2 focus);
 
@@ -56,6 +62,10 @@ public:
 
 private:
     CamMovement() = default;
+
+    // The part of the world shown at the scale with the centre, the centre moved as little as needed
+    // to hold the box [low, high] (kept below the top cover) and then to stay on the map.
+    tern::Rect placeView(tern::Vec2 centre, float scale, tern::Vec2 low, tern::Vec2 high) const;
 
     tern::Rect _currentViewport;
     CamMovementMode _mode = CAM_MODE_SHOW_ALL;

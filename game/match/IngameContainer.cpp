@@ -200,7 +200,7 @@ void IngameContainer::updateCameraCover() {
     float cover = _TLayer->getCoveredHeight();
     if (_playerMarkers) {
         cover += PlayerMarkerLayer::getHeightAboveFigure() +
-                 std::max(0.0f, _playerMarkers->getHighestFigureTop() - 2 * CamMovement::kMargin);
+                 std::max(0.0f, _playerMarkers->getHighestFigureTop() - CamMovement::kMargin);
     }
     _cameraMovement->setTopCover(cover);
 }
@@ -390,11 +390,13 @@ void IngameContainer::onCountdown(int64_t ms) {
     if (_countdownHoldSeconds == 0.0f) _countdownHoldSeconds = -0.001f;
 }
 
+float IngameContainer::topCover() const { return _TLayer ? _TLayer->getCoveredHeight() : 0.0f; }
+
 void IngameContainer::onPauseGame() {
     gameLog("IngameContainer::onPauseGame()");
     if (ServerModel::sharedInstance()->isPaused()) {
         pauseUIElements(true);
-        showModalUILayer(PauseByHostLayer::createWithSize(getContentSize()));
+        showModalUILayer(PauseByHostLayer::createWithSize(getContentSize(), topCover()));
     } else {
         pauseUIElements(false);
         removeModalUILayer();
@@ -450,7 +452,7 @@ void IngameContainer::onTimeout() {
     gameLog("IngameContainer::onTimeout()");
     pauseUIElements(true);
     if (_TLayer) _TLayer->pauseAndTimeout();
-    showModalUILayer(GameOverLayer::createWithSize(getContentSize()));
+    showModalUILayer(GameOverLayer::createWithSize(getContentSize(), topCover()));
 }
 
 void IngameContainer::onShowIngameMenuLayer(bool show) {
@@ -458,7 +460,7 @@ void IngameContainer::onShowIngameMenuLayer(bool show) {
         removeModalUILayer();
         return;
     }
-    showModalUILayer(IngameMenuLayer::createWithSize(getContentSize()));
+    showModalUILayer(IngameMenuLayer::createWithSize(getContentSize(), topCover()));
 }
 
 void IngameContainer::onNoAmmoAlert() {

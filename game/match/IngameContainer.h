@@ -60,6 +60,8 @@ public:
 
     void showModalUILayer(tern::Node* node);
     void removeModalUILayer();
+    // How far down from the top the score bar covers the screen (0 without the bar): overlays stay below.
+    float topCover() const;
     void pauseUIElements(bool pause);
 
     // Handlers of the model events.

@@ -10,6 +10,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameMaps.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/base/QVEventDispatcher.h"
@@ -153,6 +154,11 @@ bool IngameLayer::initWithExistingLevelFromHost(tern::Size size, MapData* mapDat
     if (!tern::Layer::init()) return false;
     setContentSize(size);
     if (!mapData) return false;
+    // The host's name becomes a file path here: only the game's own maps are opened.
+    if (!GameMaps::isGameMap(mapData->mapName)) {
+        gameLog("IngameLayer: the host's map \"%s\" is none of the game's maps; map refused", mapData->mapName.c_str());
+        return false;
+    }
     addMap(mapData->mapName, false);
     if (!_map) return false;
     // The snapshot's server time is on the host's clock, which this peer knows as its server clock.
@@ -359,12 +365,14 @@ void IngameLayer::changeViewport(tern::Rect rect) {
         scale = std::clamp(std::isfinite(scale) ? scale : kMaxViewportScale, kMinViewportScale + 0.001f,
                            kMaxViewportScale - 0.001f);
     }
+    // Rounded up, so that no more than the rectangle shows (the camera keeps it on the map), and
+    // placed at the scale it is shown at.
+    float rounded = std::ceil(scale * 1000.0f) / 1000.0f;
+    if (rounded > 0.99f && scale < 1.0f) rounded = 1.0f;
     const tern::Vec2 c(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
     tern::Layer* container = _map->getFullContainer();
-    container->setPosition(std::floor(w * scale / 2 - w / 2 - c.x * scale),
-                           std::floor(h * scale / 2 - h / 2 - c.y * scale));
-    float rounded = std::floor(scale * 1000.0f) / 1000.0f;
-    if (rounded > 0.99f && scale < 1.0f) rounded = 1.0f;
+    container->setPosition(std::floor(w * rounded / 2 - w / 2 - c.x * rounded),
+                           std::floor(h * rounded / 2 - h / 2 - c.y * rounded));
     container->setScale(rounded);
 }
 
@@ -489,38 +497,38 @@ void IngameLayer::onEnter() {
     if (server->isHost()) {
         server->setElementOwnership(this);
         addListener(EventNames::ADD_ELEMENT_2_HOST, [](tern::EventCustom* event) {
-            auto* delayed = static_cast<DelayedElementData*>(event->getUserData());
+            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
             if (!delayed || !delayed->getData()) return;
             ServerModel::sharedInstance()->sendNewElementFromHost(delayed->getData(), delayed->getDelay());
         });
         addListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [](tern::EventCustom* event) {
-            auto* delayed = static_cast<DelayedElementData*>(event->getUserData());
+            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
             if (!delayed || !delayed->getData()) return;
             ServerModel::sharedInstance()->sendElementRemoveFromHost(delayed->getData()->getElementUID(),
                                                                      delayed->getDelay());
         });
         addListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* event) {
-            addBullet2Host(static_cast<ElementData*>(event->getUserData()));
+            addBullet2Host(QVEventData::objectFromEvent<ElementData>(event));
         });
         addListener(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, [this](tern::EventCustom* event) {
-            sendElementToServerForRemoval(static_cast<qvDefaultElement*>(event->getUserData()));
+            sendElementToServerForRemoval(QVEventData::objectFromEvent<qvDefaultElement>(event));
         });
         addListener(EventNames::CREATE_EXPLOSION_BY_HOST, [this](tern::EventCustom* event) {
-            auto* data = static_cast<ExplosionData*>(event->getUserData());
+            const ExplosionData* data = QVEventData::valueFromEvent<ExplosionData>(event);
             if (data) createExplosionByHost(data->operatorElementUID, data->pos, data->explosionSize, data->delaySec);
         });
     }
     addListener(EventNames::ADD_ELEMENT_2_STAGE, [this](tern::EventCustom* event) {
-        auto* element = static_cast<qvDefaultElement*>(event->getUserData());
+        auto* element = QVEventData::objectFromEvent<qvDefaultElement>(event);
         if (!element || !_map) return;
         _map->addElement(element, 0);
         gameLog("IngameLayer addElement2Stage uid %i, type %i", element->getElementUID(), int(element->getType()));
     });
     addListener(EventNames::DEBUG_POINT, [this](tern::EventCustom* event) {
-        if (auto* point = static_cast<tern::Vec2*>(event->getUserData())) addDebugPoint(*point);
+        if (auto* point = QVEventData::valueFromEvent<tern::Vec2>(event)) addDebugPoint(*point);
     });
     addListener(EventNames::DEBUG_RECT, [this](tern::EventCustom* event) {
-        if (auto* rect = static_cast<tern::Rect*>(event->getUserData())) addDebugRect(*rect);
+        if (auto* rect = QVEventData::valueFromEvent<tern::Rect>(event)) addDebugRect(*rect);
     });
     addListener(EventNames::BALL_JUMP_SOUND, [](tern::EventCustom*) {
         if (!ServerModel::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(20));

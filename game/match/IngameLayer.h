@@ -216,6 +216,10 @@ protected:
     AutoAimBullets* _autoAim = nullptr;             // retained
     std::vector<tern::EventListenerCustom*> _listeners;
     float _positionCorrectionCountdown = 1.0f;
+    // Contacts of bullets on their way out, which repeat every tick: counted, logged in sums.
+    int _ignoredBulletContacts = 0;
+    float _ignoredBulletLogCountdown = kIgnoredBulletLogSeconds;
+    static constexpr float kIgnoredBulletLogSeconds = 5.0f;
     std::string _mapName;
     // Reused by the frame update, so a frame allocates nothing once it has grown.
     std::vector<qvDefaultElement*> _expired;

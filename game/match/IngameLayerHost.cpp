@@ -66,6 +66,15 @@ void IngameLayer::fixedUpdate(float dt) {
     CharElementLayer* enterChar = nullptr;
     MoveableElementLayer* enterVehicle = nullptr;
     resolveContacts(enterChar, enterVehicle);
+    _ignoredBulletLogCountdown -= dt;
+    if (_ignoredBulletLogCountdown <= 0.0f) {
+        _ignoredBulletLogCountdown = kIgnoredBulletLogSeconds;
+        if (_ignoredBulletContacts > 0) {
+            gameLog("IngameLayer ignored %i contacts of bullets being removed in %.0f s", _ignoredBulletContacts,
+                    double(kIgnoredBulletLogSeconds));
+        }
+        _ignoredBulletContacts = 0;
+    }
     reportAmmoAndHp();
     if (enterChar && enterVehicle) {
         ServerModel::sharedInstance()->sendEnterVehicleFromHost(
@@ -88,7 +97,7 @@ void IngameLayer::resolveContacts(CharElementLayer*& enterChar, MoveableElementL
         qvDefaultElement* second = ElementPhysics::elementOf(contact.fixtureB->GetBody());
         if (!first || !second) continue;
         if (isMarked(first) || isMarked(second)) {
-            if (first->isBullet() || second->isBullet()) gameLog("IngameLayer Ignore Bullet");
+            if (first->isBullet() || second->isBullet()) ++_ignoredBulletContacts;
             continue;
         }
         // The kinds make a pair match one rule at most; the order settles a bullet against an explosion.
@@ -273,7 +282,7 @@ bool IngameLayer::vehicleMeetsCharacter(qvDefaultElement* first, qvDefaultElemen
 void IngameLayer::vehicleRunsOver(VehicleElementLayer* vehicle, CharElementLayer* character) {
     const tern::Vec2 v = vehicle->getPosition();
     const tern::Vec2 c = character->getPosition();
-    const double a = 2 * angles::kPi - std::atan2(double(v.y - c.y), double(c.x - v.x));
+    const double a = angles::heading(double(v.y - c.y), double(c.x - v.x));
     const float arc = angles::shortestArc(vehicle->getLastAngle(), float(a));
     // Only a character ahead of the vehicle, less than 60 degrees off its heading.
     if (std::fabs(arc) * angles::kDegPerRad >= 60.0) return;
@@ -385,7 +394,7 @@ void IngameLayer::sendDebrisFromHost(tern::Vec2 position, int debrisType) {
         const float r = NumberUtils::fRand_0_1();
         const float s = NumberUtils::fRand_0_1();
         const tern::Vec2 force = pieces == 16 ? tern::Vec2(r * 10.0f + 1.0f, 0.0f) : tern::Vec2(r * 5.0f, 0.0f);
-        const float radians = (float(i) * 45.0f + s * 45.0f) * angles::kPiF / 180.0f;
+        const float radians = angles::degToRadF(float(i) * 45.0f + s * 45.0f);
         const tern::Vec2 rotated(force.x * std::cos(radians) - force.y * std::sin(radians),
                                  force.x * std::sin(radians) + force.y * std::cos(radians));
         ElementData* record =

@@ -68,12 +68,11 @@ float IngameLayer::getWeaponAngle(MoveableElementLayer* element, POSCHANGE& chan
     if (change.cursorPos.x == 0.0f && change.cursorPos.y == 0.0f) return 0.0f;
     const tern::Vec2 p = element->convertToWorldSpace(tern::Vec2::ZERO);
     double degrees =
-        (2 * angles::kPi - std::atan2(double(p.y - change.cursorPos.y), double(change.cursorPos.x - p.x))) * 180.0 /
-        angles::kPi;
+        angles::radToDeg(angles::heading(double(p.y - change.cursorPos.y), double(change.cursorPos.x - p.x)));
     long turns = long(degrees / 360.0);
     if (degrees < 0) turns -= 1;
     degrees -= 360.0 * double(turns);
-    return float(degrees * angles::kPi / 180.0);
+    return float(angles::degToRad(degrees));
 }
 
 void IngameLayer::onUIFireStart(const std::string& gamepadName) {

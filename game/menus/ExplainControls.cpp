@@ -29,6 +29,15 @@ bool ExplainControls::initWithSize(const tern::Size& size) {
         menus::addColorLayer(this, tern::Color4B(31, 31, 31, 255), tern::Size(w - 64, h - 64),
                              tern::Vec2(centre.x - w / 2 + 32, centre.y - h / 2 + 32));
     }
-    if (tern::Sprite* art = menus::addSprite(this, "artworkControlsDesktop.png")) art->setPosition(centre);
+    tern::Sprite* art = menus::addSprite(this, "artworkControlsDesktop.png");
+    if (art) art->setPosition(centre);
+    // Under the artwork, inside the frame: what no picture shows.
+    if (tern::Label* note = menus::makeLabel(kAfterMatchText, menus::kDisplayFont, 24)) {
+        const float artBottom = art ? centre.y - art->getContentSize().height / 2 : centre.y;
+        const float frameBottom = centre.y - _panelSize.height / 2 + 32;
+        note->setPosition(tern::Vec2(centre.x, (artBottom + frameBottom) / 2));
+        menus::fitLabelWidth(note, _panelSize.width - 100);
+        addChild(note);
+    }
     return true;
 }

@@ -1,10 +1,14 @@
 #pragma once
 // The HOW TO PLAY screen: a framed dark panel, sized by the overlay image, with the artwork that
-// explains the desktop controls. No buttons: the top bar's BACK leads away. Main thread only.
+// explains the desktop controls and, under it, a line on the keyboard's player after a match. No
+// buttons: the top bar's BACK leads away. Main thread only.
 #include "tern/ui/UIWidget.h"
 
 class ExplainControls : public tern::ui::Widget {
 public:
+    static constexpr const char* kAfterMatchText =
+        "AFTER A MATCH THE FIRST KEY ONLY MAKES KEYBOARD AND MOUSE A PLAYER AGAIN";
+
     // Autoreleased; built whatever initWithSize answers.
     static ExplainControls* createWithSize(const tern::Size& size);
     ~ExplainControls() override;

@@ -82,6 +82,10 @@ void LevelObserver::onEscapeButtonPressed() {
 }
 
 void LevelObserver::onConnectionToHostLost(int loss) {
-    // Only a host that closed its match itself has a screen of its own to go to.
-    if (loss != ServerModel::CLOSED_BY_HOST) GlobalLevelModel::sharedInstance()->showConnectionLost();
+    // Only a connection the platform reported lost (the host gone, or the host's own server or
+    // client) shows the screen; a host or a client that closed its match itself goes to a screen
+    // of its own.
+    if (loss == ServerModel::LOST_BY_CLIENT || loss == ServerModel::LOST_BY_HOST) {
+        GlobalLevelModel::sharedInstance()->showConnectionLost();
+    }
 }

@@ -69,6 +69,8 @@ bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
     setBackBtn(ButtonHelper::createWithLabel("BACK", 40));
     addChild(_backBtn);
     _backBtn->setContentSize(tern::Size(kBackWidth, barHeight - kEdgeInset));
+    // Along the window's edges: no room for a frame around the button.
+    _backBtn->setFrameInside(true);
     placeIconBeforeTitle(_backBtn, "iconBtnBack.png");
     _backBtn->setPosition(tern::Vec2(kBackWidth / 2 + kEdgeInset, barHeight / 2));
     _backBtn->addTouchEventListener(
@@ -92,6 +94,7 @@ bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
 
     setControlsBtn(ButtonHelper::createWithLabel("CONTROLS", 30));
     _controlsBtn->setContentSize(tern::Size(kControlsWidth, barHeight - kEdgeInset));
+    _controlsBtn->setFrameInside(true);
     placeIconBeforeTitle(_controlsBtn, "iconControlsKeyboard.png");
     _controlsBtn->setPosition(tern::Vec2(size.width - kControlsWidth / 2 - kEdgeInset, barHeight / 2));
     _controlsBtn->addTouchEventListener(

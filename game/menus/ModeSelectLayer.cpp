@@ -1,11 +1,14 @@
 #include "game/menus/ModeSelectLayer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/NativeHelper.h"
 #include "game/flow/Connect2ServerCMD.h"
 #include "game/menus/MenuNodes.h"
 #include "game/models/GlobalLevelModel.h"
@@ -31,7 +34,43 @@ constexpr float kListInset = 25;
 constexpr float kRowHeight = 96;
 constexpr int kHostFontSize = 40;
 
+std::string& discoveryOffReason() {
+    static std::string reason;
+    return reason;
+}
+
 }  // namespace
+
+std::string ModeSelectLayer::hintText(const std::string& discoveryOffReason) {
+    if (discoveryOffReason.empty()) return kNoMatchesText;
+    std::string reason = discoveryOffReason;
+    std::transform(reason.begin(), reason.end(), reason.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return "(LAN DISCOVERY IS OFF: " + reason + ")";
+}
+
+const std::string& ModeSelectLayer::getDiscoveryOffReason() { return discoveryOffReason(); }
+
+void ModeSelectLayer::listenForDiscoveryState() {
+    static bool listening = false;
+    if (listening) return;
+    listening = true;
+    NativeHelper::addSelector(
+        "ModeSelectLayer", bridge::kNativeClientReceiveDiscoveryState,
+        [](tern::Node*, tern::Value params) {
+            std::string reason;
+            if (params.getType() == tern::Value::Type::MAP) {
+                const tern::ValueMap& map = params.asValueMap();
+                auto it = map.find(bridge::param::kReason);
+                if (it != map.end() && it->second.getType() == tern::Value::Type::STRING)
+                    reason = it->second.asString();
+            }
+            if (reason != discoveryOffReason()) gameLog("ModeSelectLayer: LAN discovery off: \"%s\"", reason.c_str());
+            discoveryOffReason() = reason;
+            tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+                EventNames::HOST_UPDATE_SERVICE_LIST);
+        },
+        nullptr);
+}
 
 ModeSelectLayer* ModeSelectLayer::createWithSize(const tern::Size& size) {
     auto* layer = new ModeSelectLayer();
@@ -113,9 +152,10 @@ tern::Layer* ModeSelectLayer::createMenuContainerHostList() {
         hint->setColor(tern::Color3B::GRAY);
         // Inside the panel, above the picture's disc.
         hint->setPositionY(size.height / 2 - kListInset);
-        hint->setVisible(hosts.empty());
         panel->addChild(hint);
         game::setRetained(_noMatchesLabel, hint);
+        _hintWidth = size.width - 2 * kListInset;
+        updateHint(hosts);
     }
     return panel;
 }
@@ -151,15 +191,29 @@ void ModeSelectLayer::onConnect2Host(tern::Ref* sender, tern::ui::Widget::TouchE
 void ModeSelectLayer::rebuildHostList() {
     const std::vector<std::string> hosts = ServerModel::sharedInstance()->getHostServiceList();
     // The list comes again every few seconds; new rows would take a focused row away from its gamepad.
+    updateHint(hosts);
     if (hosts == _shownHosts) return;
     _hostListView->removeAllItems();
     for (const std::string& host : hosts) addHostRow(host);
     _shownHosts = hosts;
-    if (_noMatchesLabel) _noMatchesLabel->setVisible(hosts.empty());
+}
+
+void ModeSelectLayer::updateHint(const std::vector<std::string>& hosts) {
+    if (!_noMatchesLabel) return;
+    const std::string& reason = discoveryOffReason();
+    const std::string text = hintText(reason);
+    if (_noMatchesLabel->getString() != text) {
+        _noMatchesLabel->setScale(1);
+        _noMatchesLabel->setString(text);
+        menus::fitLabelWidth(_noMatchesLabel, _hintWidth);
+    }
+    // The relay's rooms may fill the list while the LAN's matches cannot be found.
+    _noMatchesLabel->setVisible(hosts.empty() || !reason.empty());
 }
 
 void ModeSelectLayer::onEnter() {
     tern::ui::Widget::onEnter();
+    listenForDiscoveryState();
     _listeners.pushBack(tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
         EventNames::HOST_UPDATE_SERVICE_LIST, [this](tern::EventCustom*) { rebuildHostList(); }));
     ServerModel::sharedInstance()->sendHostServiceListRequest(true);

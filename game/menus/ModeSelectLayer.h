@@ -3,7 +3,8 @@
 // hosted on the local network ("JOIN WiFi MATCH": one row per host found, listed under the panel,
 // whose picture stays clear). While on stage it keeps the search for hosts running and rebuilds the
 // rows when a host-list update changes the list (an unchanged list keeps its rows, and with them
-// the focus a gamepad has on one). Main thread only.
+// the focus a gamepad has on one). Where the platform reports the LAN's discovery off (no Avahi
+// daemon), the panel says so and why in place of "no matches". Main thread only.
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ class ListView;
 class ModeSelectLayer : public tern::ui::Widget {
 public:
     static constexpr const char* kNoMatchesText = "(NO MATCHES IN WiFi FOUND)";
+
+    // The panel's line: kNoMatchesText while discovery is on (an empty reason), else
+    // "(LAN DISCOVERY IS OFF: <REASON>)".
+    static std::string hintText(const std::string& discoveryOffReason);
+    // Why the platform last said the LAN's discovery is off; "" while it is on or before it said.
+    static const std::string& getDiscoveryOffReason();
 
     // Autoreleased; built whatever initWithSize answers.
     static ModeSelectLayer* createWithSize(const tern::Size& size);
@@ -49,10 +56,15 @@ public:
 private:
     ModeSelectLayer();
     void rebuildHostList();
+    // The panel's line for the host list and the discovery state now.
+    void updateHint(const std::vector<std::string>& hosts);
+    // Once per run: the platform's discovery state kept, and a host-list update posted with it.
+    static void listenForDiscoveryState();
 
     tern::Vector<tern::EventListenerCustom*> _listeners;
     tern::Label* _noMatchesLabel = nullptr;       // retained
     tern::ui::ListView* _hostListView = nullptr;  // retained
     std::vector<std::string> _shownHosts;         // the entries of the rows, in order
     tern::Size _screenSize;
+    float _hintWidth = 0.0f;
 };

@@ -1,13 +1,13 @@
 #include "game/menus/MoreGamesLayer.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "game/base/GameLog.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/MenuNodes.h"
+#include "game/menus/NewsItems.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
@@ -96,29 +96,12 @@ void MoreGamesLayer::onLoaded(tern::network::HttpClient*, tern::network::HttpRes
 }
 
 void MoreGamesLayer::showNews(const std::string& body) {
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        gameLog("MoreGamesLayer: the news answer is no JSON object");
+    const std::optional<std::vector<NewsItem>> items = NewsItems::parse(body);
+    if (!items) {
         addErrorMsg(kParseErrorText);
         return;
     }
-    auto elements = doc.FindMember("elements");
-    if (elements == doc.MemberEnd() || !elements->value.IsArray()) {
-        gameLog("MoreGamesLayer: the news answer has no \"elements\" array");
-        addErrorMsg(kParseErrorText);
-        return;
-    }
-    for (const rapidjson::Value& item : elements->value.GetArray()) {
-        auto title = item.IsObject() ? item.FindMember("title") : item.MemberEnd();
-        if (!item.IsObject() || title == item.MemberEnd() || !title->value.IsString()) {
-            gameLog("MoreGamesLayer: a news item without a title is left out");
-            continue;
-        }
-        auto url = item.FindMember("url");
-        const bool hasLink = url != item.MemberEnd() && url->value.IsString();
-        addNewsRow(title->value.GetString(), hasLink ? url->value.GetString() : "");
-    }
+    for (const NewsItem& item : *items) addNewsRow(item.title, item.link);
 }
 
 void MoreGamesLayer::addNewsRow(const std::string& title, const std::string& link) {

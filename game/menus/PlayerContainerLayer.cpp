@@ -223,5 +223,9 @@ void PlayerContainerLayer::onAddButtonevent(tern::Ref* sender, tern::ui::Widget:
     if (!button || !_slotData) return;
     const std::string name = button->getGamepadName();
     if (name.empty()) return;
+    // A seat for a gamepad the model lacks would get no level model and no ready report: the
+    // click is that player's press and connects it (the pointer's own click has done so already).
+    GamepadModel* gamepads = GamepadModel::sharedInstance();
+    if (!gamepads->hasGamepad(name)) gamepads->connectGamepad(name);
     ServerModel::sharedInstance()->sendMatchJoinRequestToHost(name, _slotData->slotUid);
 }

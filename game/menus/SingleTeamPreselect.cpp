@@ -10,6 +10,7 @@
 #include "tern/base/Macros.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -104,6 +105,17 @@ void SingleTeamPreselect::updateTeamButtonByStyle() {
     setBtnTeam(button);
     addChild(button, 1);
     button->setPosition(tern::Vec2::ZERO);
+    if (!isTeamStyle(getCurrentStyle())) {
+        // The figures of the look were never made: no player can wear it, the team choice shakes.
+        button->getRendererNormal()->setColor(tern::Color3B(90, 90, 90));
+        button->getRendererClicked()->setColor(tern::Color3B(90, 90, 90));
+        if (tern::Label* label = menus::makeLabel(kNotAvailableText, menus::kPosterFont, 40)) {
+            menus::fitLabelWidth(label, button->getContentSize().width - 20);
+            label->setPosition(tern::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+            label->enableShadow(tern::Color4B::BLACK, tern::Size(2, -2), 0);
+            button->addChild(label);
+        }
+    }
     button->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onTeamButtonEvent(sender, type); });
 }
 

@@ -3,7 +3,9 @@
 // focusable button, with an arrow on either side that steps through the offered looks (1, 2, 6, 7,
 // 9, ascending) and skips the look the other team holds. It decides nothing: it posts
 // EventNames::CHANGE_TEAM_PREFIX + index after an arrow changed its look and SELECT_TEAM_PREFIX +
-// index when its picture is pressed, and its parent answers. Main thread only.
+// index when its picture is pressed, and its parent answers. Looks 7 (KIMCHI) and 9 (MURICAH) have
+// a picture but no figures to play them with: their picture is dimmed under kNotAvailableText.
+// Main thread only.
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@ class QVGamepadButton;
 
 class SingleTeamPreselect : public tern::ui::Widget {
 public:
+    static constexpr const char* kNotAvailableText = "NOT AVAILABLE";
+
     // Autoreleased; built whatever initWithTeamIndex answers.
     static SingleTeamPreselect* createWithTeamIndex(int teamIndex, CharAnimationStyle style,
                                                     CharAnimationStyle ignored);

@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameMaps.h"
 #include "game/base/NumberUtils.h"
 #include "game/models/PersistedFiles.h"
 #include "tern/base/Random.h"
@@ -230,7 +231,8 @@ bool GlobalLevelModel::canPlayLevel(int level) const {
 }
 
 std::string GlobalLevelModel::getMapNameByLevel(int /*level*/) const {
-    return NumberUtils::fRand_0_1() > 0.5f ? "dmk-map-1-regular.tmx" : "dmk-map-2-regular.tmx";
+    const std::vector<std::string>& maps = GameMaps::matchMaps();
+    return NumberUtils::fRand_0_1() > 0.5f ? maps[0] : maps[1];
 }
 
 std::string GlobalLevelModel::getTeamNameByStyle(CharAnimationStyle style) const {

@@ -118,6 +118,13 @@ int MatchData::getTotalUsers() {
     return (getTeam0() ? getTeam0()->getTotalUsers() : 0) + (getTeam1() ? getTeam1()->getTotalUsers() : 0);
 }
 
+int MatchData::getSeatsOfClient(const std::string& clientUID) {
+    if (clientUID.empty()) return 0;
+    int seats = 0;
+    for (PlayerSlotData* slot : getAllSlots()) seats += slot->type == SLOT_TYPE_USER && slot->clientUID == clientUID;
+    return seats;
+}
+
 bool MatchData::hasSlotsWithPlayers() {
     return (getTeam0() && getTeam0()->hasSlotsWithPlayers()) || (getTeam1() && getTeam1()->hasSlotsWithPlayers());
 }

@@ -24,6 +24,11 @@ enum MatchState : int32_t {
 
 class MatchData : public tern::Ref {
 public:
+    // Players one machine can have: the keyboard and mouse are one, and each of the 16 joysticks
+    // GLFW reports (GLFW_JOYSTICK_1 to GLFW_JOYSTICK_LAST) one more. No client plays with more, so
+    // none holds more seats.
+    static constexpr int kMaxPlayersPerMachine = 1 + 16;
+
     static MatchData* create();
     ~MatchData() override;
 
@@ -79,6 +84,8 @@ public:
     PlayerSlotData* getSlotByCharUID(int charElementUID);
     int getTotalNpcs();
     int getTotalUsers();
+    // The people's seats of that client; 0 for an empty UID.
+    int getSeatsOfClient(const std::string& clientUID);
     bool hasSlotsWithPlayers();
     // Human slots whose player is not ready.
     int totalPlayersNotReady();

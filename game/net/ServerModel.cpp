@@ -172,6 +172,7 @@ void ServerModel::closeConnections(bool lost) {
     if (_deviceIsHost) publishCurrentHost(false);
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
+    _clientBudgets.clear();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
     if (!_hasConnection2Host && !_deviceIsHost) return;
@@ -191,20 +192,39 @@ void ServerModel::closeConnections(bool lost) {
     lastPingSequence = 1;
     _pingCountdown = 1.0f;
     _mapRequestPending = false;
+    _matchRecordAsked = false;
     PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
-    const ConnectionLoss loss = hostLost ? LOST_BY_HOST : wasHost ? CLOSED_BY_HOST : LOST_BY_CLIENT;
+    // Only the platform's report of an end is a loss: a client that closes its connection itself
+    // (leaving a match) has left, and goes to its own screen.
+    const ConnectionLoss loss = hostLost  ? LOST_BY_HOST
+                                : wasHost ? CLOSED_BY_HOST
+                                : lost    ? LOST_BY_CLIENT
+                                          : CLOSED_BY_CLIENT;
     dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, int(loss));
 }
 
 void ServerModel::update(float dt) {
     for (const auto& [clientUID, count] : _requestsThisFrame) {
-        if (count.dropped == 0) continue;
         PeerLogScope scope(clientUID);
-        gameLog("ServerModel: %zu requests from client %s past the %zu of a frame; dropped", count.dropped,
-                clientUID.c_str(), kMaxRequestsPerClientPerFrame);
+        if (count.dropped != 0) {
+            gameLog("ServerModel: %zu requests from client %s past the %zu of a frame; dropped", count.dropped,
+                    clientUID.c_str(), kMaxRequestsPerClientPerFrame);
+        }
+        if (count.overBudget != 0) {
+            gameLog("ServerModel: %zu requests from client %s past its budget of work; dropped", count.overBudget,
+                    clientUID.c_str());
+        }
+        if (count.seatless != 0) {
+            gameLog("ServerModel: %zu requests for players from client %s, which holds no seat; dropped",
+                    count.seatless, clientUID.c_str());
+        }
     }
     _requestsThisFrame.clear();
+    if (_matchRecordAsked) {
+        _matchRecordAsked = false;
+        if (_deviceIsHost) sendMatchFromHost();
+    }
     flushOutgoingHostData();
     reportSlotHolders();
     if (!_hasConnection2Host) return;
@@ -288,7 +308,8 @@ void ServerModel::closeHost() {
 }
 
 void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
-    // Anyone can open a connection, again and again with a new one: all connections share a line a second.
+    // Anyone can open a connection, again and again with a new one: all connections share the lines
+    // of one peer a second.
     PeerLogScope scope(kConnectionsLogKey);
     gameLog("ServerModel::onNativeServerUserOpened");
     if (!_deviceIsHost || !_hostClientUID.empty()) return;
@@ -316,6 +337,7 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         removeClientSlots(clientUID);
         sendMatchFromHost();
     }
+    _clientBudgets.erase(clientUID);
     PeerLogScope::forget(clientUID);
 }
 

@@ -13,13 +13,18 @@
 // Main thread only. The bridge runs the platform's callbacks (the twelve onNative... methods) from
 // its queue before update() in every frame.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "game/base/QVEventDispatcher.h"
+#include "game/base/RateLimiter.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/HostCommands.h"
+#include "game/net/HostRequests.h"
 #include "game/net/MatchData.h"
 #include "rapidjson/fwd.h"
 #include "tern/base/Value.h"
@@ -47,6 +52,21 @@ public:
     // a slow machine still finds room for all it sent meanwhile; the rest of a flood is dropped
     // unread, so that one peer cannot stall the host's frame or fill its log.
     static constexpr size_t kMaxRequestsPerClientPerFrame = 256;
+
+    // Every request kind the host reads, each with its reader, checks, cost and answer.
+    static std::span<const hostrequests::Kind> requestKinds();
+    // What became of the clients' requests since the process started, all clients together.
+    struct RequestTally {
+        uint64_t read = 0;        // reached the table (every request not dropped past the frame's count)
+        uint64_t answered = 0;    // passed every check before its answer (or its event)
+        uint64_t seatless = 0;    // needed a seat its sender does not hold; nothing done
+        uint64_t overBudget = 0;  // its sender's budget of work (or of maps, of pongs) was spent
+        uint64_t pastFrame = 0;   // past the frame's count; dropped unread
+    };
+    const RequestTally& requestTally() const { return _requestTally; }
+    // The clock the clients' budgets run on (steady by default; null restores it); a test holds it
+    // still. Every client's budget starts afresh on it.
+    void setBudgetClock(std::function<LimiterClock::time_point()> clock);
 
     // The one instance, made on first use and never destroyed. sharedInstace is the same.
     static ServerModel* sharedInstance();
@@ -103,15 +123,17 @@ public:
     void publishCurrentHost(bool publish);
     // Starts or stops browsing for hosts after 0.1 s; only when the flag changes.
     void sendHostServiceListRequest(bool update);
-    // The payload of "EVENT_CONNECTION_TO_HOST_LOST": not zero when this process was the host.
-    enum ConnectionLoss { LOST_BY_CLIENT = 0, CLOSED_BY_HOST = 1, LOST_BY_HOST = 2 };
+    // The payload of "EVENT_CONNECTION_TO_HOST_LOST": how the connection ended. A client's or a
+    // host's own closing is not a loss; the platform's report of an end is.
+    enum ConnectionLoss { LOST_BY_CLIENT = 0, CLOSED_BY_HOST = 1, LOST_BY_HOST = 2, CLOSED_BY_CLIENT = 3 };
     // Drops the match record and the online flag; when a connection was open or this process
     // hosted, also the host's publication, the role, the host's name, port and own client, the
     // apply-time sequence, the pending pings and map request, closes every connection on the
     // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the
-    // host, else LOST_BY_CLIENT).
+    // host, else CLOSED_BY_CLIENT).
     void closeAllConnections();
-    // Every frame: flushes the host's batch, then sends a ping when one is due.
+    // Every frame: adds the record when a client asked for it, flushes the host's batch, then sends
+    // a ping when one is due.
     void update(float dt);
 
     // The platform's callbacks; `params` is the message's parameter map.
@@ -233,12 +255,21 @@ private:
 
     ServerModel();
 
-    // Request handling on the host.
-    void handlePlayerReady(const std::string& clientUID, const rapidjson::Value& doc);
-    void handleMatchJoin(const std::string& clientUID, const rapidjson::Value& doc);
-    void handleMatchUpdate(const std::string& clientUID, const rapidjson::Value& doc);
-    template <class Request>
-    void postElementRequest(const std::string& clientUID, const rapidjson::Value& doc, const char* eventName);
+    // Request handling on the host: the answers of the kinds the model answers itself, each with
+    // its request read and checked by the table.
+    void handlePlayerReady(const std::string& clientUID, tern::Ref* request);
+    void handleMatchJoin(const std::string& clientUID, tern::Ref* request);
+    void handleMatchUpdate(const std::string& clientUID, tern::Ref* request);
+    void answerMatchRequest(const std::string& clientUID, tern::Ref* request);
+    void answerMapRequest(const std::string& clientUID, tern::Ref* request);
+    void answerPing(const std::string& clientUID, tern::Ref* request);
+    // A new gamepad's join that found no free seat takes one of the client holding the most, when
+    // that client holds at least two more than the joining one: the wanted slot when that client
+    // holds it, its last when any slot will do. The seat taken, or null.
+    PlayerSlotData* takeSeatFromTheRichest(const std::string& clientUID, const std::string& gamepadName,
+                                           int wantedSlotUID);
+    // Whether a person's slot of the match holds a player of the client.
+    bool holdsSeat(const std::string& clientUID) const;
     // Whether the client steers the element (its player's character, that character's vehicle or
     // mobile gun): the installed ownership names the character (without one, only a character
     // itself counts), and a person's slot of that client must hold it.
@@ -283,19 +314,41 @@ private:
     int64_t _mapRequestTime = 0;
     ElementOwnership* _ownership = nullptr;  // not owned
     // Whom the log lines of events that no one client sends count against: connections opening and
-    // closing (a flood of them brings a new client each time), the relay's host lists, and the
+    // closing (a flood of them brings a new client each time), the host lists (the relay's and the LAN's), and the
     // match records the host sends (any client can make it send one each frame).
     static constexpr const char* kConnectionsLogKey = "(connections)";
     static constexpr const char* kMatchRecordLogKey = "(match record)";
     static constexpr const char* kRelayLogKey = "(relay)";
-    // Per client of this frame: the requests taken and those dropped past the budget.
+    // Per client of this frame: the requests taken, those dropped past the frame's count, those
+    // dropped past the client's budget of work and those refused for want of a seat.
     struct RequestCount {
         size_t taken = 0;
         size_t dropped = 0;
+        size_t overBudget = 0;
+        size_t seatless = 0;
     };
     std::map<std::string, RequestCount> _requestsThisFrame;
     // Counts one request of the client against its budget; false when it is spent.
     bool takeRequest(const std::string& clientUID);
+    // What each client may still make the host do (peercost): its work in bytes, its maps and its
+    // pongs. Forgotten with the client's connection.
+    struct ClientBudget {
+        ClientBudget();
+        TokenBucket work;
+        TokenBucket maps;
+        TokenBucket pongs;
+    };
+    std::unordered_map<std::string, ClientBudget> _clientBudgets;
+    ClientBudget& budgetOf(const std::string& clientUID);
+    // The cost in bytes of answering a request of that kind now.
+    double costOf(hostrequests::Cost cost) const;
+    std::function<LimiterClock::time_point()> _budgetClock;
+    RequestTally _requestTally;
+    // The last map and record the host wrote, in bytes: what the next one will cost.
+    size_t _lastMapBytes = 0;
+    size_t _lastRecordBytes = 0;
+    // A client asked for the record this frame.
+    bool _matchRecordAsked = false;
     static bool& relayAvailable() {
         static bool available = false;
         return available;

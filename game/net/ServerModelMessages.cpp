@@ -7,6 +7,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameMaps.h"
 #include "game/base/GameTypes.h"
 #include "game/base/PeerLogScope.h"
 #include "game/base/TimeUtil.h"
@@ -21,82 +22,7 @@
 #include "tern/base/Macros.h"
 #include "tern/deprecated/String.h"
 
-namespace {
-
-// The text of a member "name", or empty when there is none.
-std::string_view messageName(const rapidjson::Value& doc) {
-    if (!doc.IsObject()) return {};
-    auto it = doc.FindMember("name");
-    if (it == doc.MemberEnd() || !it->value.IsString()) return {};
-    return std::string_view(it->value.GetString(), it->value.GetStringLength());
-}
-
-// The weapon kinds the game builds a weapon for.
-bool isWeaponOfTable(int weaponType) {
-    switch (weaponType) {
-    case WEAPON_NONE:
-    case WEAPON_MINE_LAYER:
-    case WEAPON_SIMPLE_1:
-    case WEAPON_SIMPLE_2:
-    case WEAPON_SIMPLE_3:
-    case WEAPON_RIFLE:
-    case WEAPON_ASSAULT_RIFFLE:
-    case WEAPON_TANK_1:
-    case WEAPON_TANK_2:
-    case WEAPON_TANK_3:
-    case WEAPON_AREAWIDE_EXPL:
-    case WEAPON_GRENADE_LAUNCHER:
-    case WEAPON_LASER:
-    case WEAPON_DYNAMITE_LAYER:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A player's speed is relative: 0 stands, 1 runs (the character's own speeds scale it). More would
-// let a peer's character outrun everyone and kick the ball as hard as the physics allow.
-bool isRelativeSpeed(float speed) { return speed >= 0.0f && speed <= 1.0f; }
-
-// The element an element request names.
-int requestedElement(const UpdateWeaponDirectionRequest* r) { return r->elementUID; }
-int requestedElement(const ExitVehicleCommandRequest* r) { return r->vehicleUID; }
-int requestedElement(const MoveCommandRequest* r) { return r->getData()->elementUID; }
-int requestedElement(const FireStartCommandRequest* r) { return r->getData()->elementUID; }
-int requestedElement(const UpdateWeaponCommandRequest* r) { return r->getData()->elementUID; }
-int requestedElement(const PickupCommandRequest* r) { return r->operatorElementUID; }
-int requestedElement(const ItemApplyCommandRequest* r) { return r->operatorElementUID; }
-int requestedElement(const BoostSpeedCommandRequest* r) { return r->elementUID; }
-
-// Whether the values of a request are ones the game's own clients send; a refusal is logged.
-template <class Request>
-bool hasAllowedValues(const Request*, const std::string&) {
-    return true;
-}
-
-bool hasAllowedValues(const UpdateWeaponCommandRequest* request, const std::string& clientUID) {
-    const UpdateWeaponData* data = request->getData();
-    if (isWeaponOfTable(data->weaponType) && data->ammo >= 0) return true;
-    gameLog("ServerModel: weapon request with weapon %i and ammunition %i from client %s; refused", data->weaponType,
-            data->ammo, clientUID.c_str());
-    return false;
-}
-
-bool hasAllowedValues(const MoveCommandRequest* request, const std::string& clientUID) {
-    const float speed = request->getData()->speed;
-    if (isRelativeSpeed(speed)) return true;
-    gameLog("ServerModel: move request with speed %g from client %s; refused", double(speed), clientUID.c_str());
-    return false;
-}
-
-bool hasAllowedValues(const ExitVehicleCommandRequest* request, const std::string& clientUID) {
-    if (isRelativeSpeed(request->lastSpeed)) return true;
-    gameLog("ServerModel: vehicle exit with speed %g from client %s; refused", double(request->lastSpeed),
-            clientUID.c_str());
-    return false;
-}
-
-}  // namespace
+using wire::messageName;
 
 void ServerModel::sendCommandToAllClientsViaHost(const std::string& text) {
     TN_ASSERT(_deviceIsHost, "only host is suppost to call this function");
@@ -254,6 +180,7 @@ bool ServerModel::takeRequest(const std::string& clientUID) {
         return true;
     }
     ++count.dropped;
+    ++_requestTally.pastFrame;
     return false;
 }
 
@@ -307,6 +234,12 @@ void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
     }
     MapCommand* command = MapCommand::fromDocument(doc);
     if (!command) return;
+    // The name becomes a file path on this peer: a host may name only one of the game's own maps.
+    if (!GameMaps::isGameMap(command->getData()->mapName)) {
+        gameLog("ServerModel: the host's map \"%s\" is none of the game's maps; dropped",
+                command->getData()->mapName.c_str());
+        return;
+    }
     _mapRequestPending = false;
     const int64_t pingPongTime = TimeUtil::msNowLocal() - _mapRequestTime;
     const int64_t pingTime = pingPongTime / 2;
@@ -315,186 +248,4 @@ void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
     gameLog("ServerModel diff to pingPongTime: %lli, pingTime: %lli, diff: %lli", (long long)pingPongTime,
             (long long)pingTime, (long long)diff);
     dispatchEvent(EventNames::APPLY_INIT_MAP_FROM_HOST, static_cast<tern::Ref*>(command));
-}
-
-bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) const {
-    if (!_arenaMatchData || clientUID.empty()) return false;
-    const int charUID = _ownership ? _ownership->getSteeringCharacter(elementUID) : elementUID;
-    if (charUID == -1) return false;  // also the character UID of a slot without a character
-    // The slot that holds the character decides, so an emptied slot's character obeys nobody.
-    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
-        if (slot->type == SLOT_TYPE_USER && slot->clientUID == clientUID && slot->charElementUID == charUID) {
-            return true;
-        }
-    }
-    return false;
-}
-
-template <class Request>
-void ServerModel::postElementRequest(const std::string& clientUID, const rapidjson::Value& doc, const char* eventName) {
-    Request* request = Request::fromDocument(doc);
-    if (!request) return;
-    if (!hasAllowedValues(request, clientUID)) return;
-    if (!isSteeredBy(requestedElement(request), clientUID)) {
-        gameLog("ServerModel: %s for element %i from client %s, who does not steer it; refused", Request::kName,
-                requestedElement(request), clientUID.c_str());
-        return;
-    }
-    dispatchEvent(eventName, static_cast<tern::Ref*>(request));
-}
-
-void ServerModel::executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc) {
-    const std::string_view name = messageName(doc);
-    if (name.empty()) {
-        gameLog("ServerModel: request without a name from client %s; dropped", clientUID.c_str());
-    } else if (name == PlayerReadyCommand::kName) {
-        handlePlayerReady(clientUID, doc);
-    } else if (name == UpdateWeaponDirectionRequest::kName) {
-        postElementRequest<UpdateWeaponDirectionRequest>(clientUID, doc, EventNames::REQUEST_UPDATE_WEAPON_DIRECTION);
-    } else if (name == ExitVehicleCommandRequest::kName) {
-        postElementRequest<ExitVehicleCommandRequest>(clientUID, doc, EventNames::REQUEST_EXIT_VEHICLE);
-    } else if (name == MoveCommandRequest::kName) {
-        postElementRequest<MoveCommandRequest>(clientUID, doc, EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT);
-    } else if (name == FireStartCommandRequest::kName) {
-        postElementRequest<FireStartCommandRequest>(clientUID, doc, EventNames::REQUEST_FIRE_START);
-    } else if (name == MapCommandRequest::kName) {
-        // The answer goes to the connection the request came from, whatever the text says.
-        MapCommandRequest* request = MapCommandRequest::create();
-        request->clientUID = clientUID;
-        gameLog("ServerModel::executeRequestCommandByHost2 client %s", clientUID.c_str());
-        dispatchEvent(EventNames::REQUEST_MAP_BY_CLIENT, static_cast<tern::Ref*>(request));
-    } else if (name == UpdateWeaponCommandRequest::kName) {
-        postElementRequest<UpdateWeaponCommandRequest>(clientUID, doc, EventNames::REQUEST_UPDATE_WEAPON);
-    } else if (name == PickupCommandRequest::kName) {
-        postElementRequest<PickupCommandRequest>(clientUID, doc, EventNames::REQUEST_PICKUP_OR_DOWN);
-    } else if (name == ItemApplyCommandRequest::kName) {
-        postElementRequest<ItemApplyCommandRequest>(clientUID, doc, EventNames::REQUEST_ITEM_APPLY);
-    } else if (name == BoostSpeedCommandRequest::kName) {
-        postElementRequest<BoostSpeedCommandRequest>(clientUID, doc, EventNames::REQUEST_BOOST_SPEED);
-    } else if (name == MatchUpdateRequest::kName) {
-        handleMatchUpdate(clientUID, doc);
-    } else if (name == MatchRequest::kName) {
-        sendMatchFromHost();
-    } else if (name == PingCommandRequest::kName) {
-        if (PingCommandRequest* ping = PingCommandRequest::fromDocument(doc)) {
-            sendPongCommandFromHost(clientUID, ping->sequenceNum);
-        }
-    } else if (name == MatchJoinRequest::kName) {
-        handleMatchJoin(clientUID, doc);
-    } else {
-        gameLog("ServerModel: unknown request %.*s from client %s; dropped", int(std::min<size_t>(name.size(), 64)),
-                name.data(), clientUID.c_str());
-    }
-}
-
-void ServerModel::handlePlayerReady(const std::string& clientUID, const rapidjson::Value& doc) {
-    PlayerReadyCommand* request = PlayerReadyCommand::fromDocument(doc);
-    if (!request) return;
-    PlayerSlotData* slot = _arenaMatchData ? _arenaMatchData->getSlotByGamepad(request->gamepadName) : nullptr;
-    if (!slot || slot->clientUID != clientUID) {
-        gameLog("ServerModel: ready for gamepad \"%.*s\" from client %s, which holds no slot for it; ignored",
-                int(std::min(request->gamepadName.size(), wire::kMaxGamepadNameBytes)), request->gamepadName.c_str(),
-                clientUID.c_str());
-        return;
-    }
-    slot->setAsReady();
-    dispatchEvent(EventNames::APPLY_PLAYER_READY, nullptr);
-}
-
-void ServerModel::handleMatchJoin(const std::string& clientUID, const rapidjson::Value& doc) {
-    MatchJoinRequest* request = MatchJoinRequest::fromDocument(doc);
-    if (!request) return;
-    MatchData* match = _arenaMatchData;
-    if (!match) {
-        gameLog("ServerModel: join from client %s without a match; ignored", clientUID.c_str());
-        return;
-    }
-    // Seats are taken while the match is prepared. A join later would add a player without a
-    // character, or push a computer player out of the running match.
-    if (!match->isPrepare()) {
-        gameLog("ServerModel: join from client %s in match state %i, not while the match is being prepared; refused",
-                clientUID.c_str(), match->matchState);
-        return;
-    }
-    const std::string& gamepadName = request->gamepadName;
-    if (gamepadName.empty() || gamepadName.size() > wire::kMaxGamepadNameBytes) {
-        gameLog("ServerModel: join of gamepad \"%.*s\" from client %s refused: %s",
-                int(std::min(gamepadName.size(), wire::kMaxGamepadNameBytes)), gamepadName.c_str(), clientUID.c_str(),
-                gamepadName.empty() ? "no name" : "a longer name than a gamepad has");
-        return;
-    }
-    PlayerSlotData* held = match->getSlotByGamepad(gamepadName);
-    if (held && held->clientUID != clientUID) {
-        gameLog("ServerModel: join of gamepad \"%s\" from client %s refused: another client holds it",
-                gamepadName.c_str(), clientUID.c_str());
-        return;
-    }
-    // A gamepad holds at most one slot: asking again moves it. A character in the slot it leaves
-    // goes, as a leaving player's does: nobody steers it any more.
-    if (held) {
-        const bool hadCharacter = held->charElementUID != -1;
-        match->emptySlot(held->slotUid);
-        if (hadCharacter) dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
-    }
-    // A person displaces a computer player from the wanted slot.
-    PlayerSlotData* wanted = match->getSlotByUID(request->slotUID);
-    if (wanted && wanted->isNpc()) match->emptySlot(wanted->slotUid);
-    PlayerSlotData* joined = match->joinPlayer(SLOT_TYPE_USER, gamepadName, request->slotUID);
-    if (!joined) {
-        for (PlayerSlotData* slot : match->getAllSlots()) {
-            if (!slot->isNpc()) continue;
-            slot->emptySlot();
-            joined = match->joinPlayer(SLOT_TYPE_USER, gamepadName, request->slotUID);
-            break;
-        }
-    }
-    if (joined) {
-        joined->clientUID = clientUID;
-        match->addGamepadIfAbsent(gamepadName);
-        sendMatchFromHost();
-    } else if (held) {
-        // The gamepad lost its slot in a move that found no other: it no longer takes part. Kept in
-        // the list, such names would pile up in every record a client can make the host send.
-        match->removeGamepadName(gamepadName);
-    }
-    // A summary, not the record: a client can ask for joins far faster than anyone reads records.
-    if (joined) {
-        gameLog("ServerModel: join of gamepad \"%s\" from client %s seated in slot %i; %i people in the match",
-                gamepadName.c_str(), clientUID.c_str(), joined->slotUid, match->getTotalUsers());
-    } else {
-        gameLog("ServerModel: join of gamepad \"%s\" from client %s found no slot; %i people in the match",
-                gamepadName.c_str(), clientUID.c_str(), match->getTotalUsers());
-    }
-}
-
-void ServerModel::handleMatchUpdate(const std::string& clientUID, const rapidjson::Value& doc) {
-    MatchUpdateRequest* request = MatchUpdateRequest::fromDocument(doc);
-    if (!request) return;
-    TeamSlots* team = _arenaMatchData ? _arenaMatchData->getTeamByIndex(request->teamIndex) : nullptr;
-    PlayerSlotData* received = request->getSlotData();
-    PlayerSlotData* current = team ? team->getSlotByUID(received->slotUid) : nullptr;
-    if (!current || current->clientUID.empty() || current->clientUID != clientUID) {
-        gameLog("ServerModel: update of slot %i in team %i from client %s, which does not hold it; refused",
-                received->slotUid, request->teamIndex, clientUID.c_str());
-        return;
-    }
-    // The name travels in every record the host sends; the look names the team on the screens.
-    PlayerProperties* prop = received->getPlayerProp();
-    if (prop && (prop->name.size() > wire::kMaxPlayerNameBytes || !isTeamStyle(prop->charAnimationStyle))) {
-        gameLog("ServerModel: update of slot %i from client %s with a %zu-byte name and look %i; refused",
-                received->slotUid, clientUID.c_str(), prop->name.size(), int(prop->charAnimationStyle));
-        return;
-    }
-    // The client chooses its player's name and look; who plays in the slot, readiness, character
-    // and counters stay the host's.
-    received->type = current->type;
-    received->charElementUID = current->charElementUID;
-    received->readyState = current->readyState;
-    received->clientUID = current->clientUID;
-    received->gamepadName = current->gamepadName;
-    received->setPlayerStats(current->getPlayerStats());
-    if (!received->getPlayerProp()) received->setPlayerProp(current->getPlayerProp());
-    received->copyEmptyLookFrom(*current);
-    _arenaMatchData->updateSlot(request->teamIndex, received);
-    sendMatchFromHost();
 }

@@ -25,6 +25,7 @@ void ServerModel::sendMatchFromHost() {
     MatchCommand* command = MatchCommand::create();
     command->setData(_arenaMatchData);
     std::string text = command->toString();
+    _lastRecordBytes = text.size();
     // Clients take a record on arrival and queue everything else by apply time, so where in the
     // batch the newer record stands changes nothing for them.
     const int state = _arenaMatchData->matchState;
@@ -260,7 +261,9 @@ void ServerModel::sendMapFromHost(const std::string& clientUID, float curTime, c
     map->mapName = mapName;
     MapCommand* command = MapCommand::create();
     command->setData(map);
-    sendCommandToSingleClientViaHost(clientUID, command->toString());
+    const std::string text = command->toString();
+    _lastMapBytes = text.size();
+    sendCommandToSingleClientViaHost(clientUID, text);
 }
 
 void ServerModel::sendAddNpcFromHost(int teamIndex) {

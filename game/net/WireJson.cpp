@@ -329,4 +329,11 @@ const rapidjson::Value* ObjectReader::array(const char* key) {
     return value;
 }
 
+std::string_view messageName(const rapidjson::Value& doc) {
+    if (!doc.IsObject()) return {};
+    auto it = doc.FindMember("name");
+    if (it == doc.MemberEnd() || !it->value.IsString()) return {};
+    return std::string_view(it->value.GetString(), it->value.GetStringLength());
+}
+
 }  // namespace wire

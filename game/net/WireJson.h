@@ -89,4 +89,7 @@ private:
 // atoll's reading of a time string; false when the digits overflow 64 bits.
 bool parseTime(std::string_view text, int64_t& value);
 
+// The text of a message's member "name", or empty when there is none.
+std::string_view messageName(const rapidjson::Value& doc);
+
 }  // namespace wire

@@ -4,6 +4,7 @@
 
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/GunElements.h"
@@ -21,8 +22,7 @@ constexpr float kNoneFarther = 100000.0f;
 }  // namespace
 
 float fleeHeading(const tern::Vec2& position, const tern::Vec2& threat) {
-    const double towards = 2.0 * angles::kPi - std::atan2(double(position.y) - threat.y, double(threat.x) - position.x);
-    return float(towards + angles::kPi);
+    return float(angles::headingToWide(position, threat) + angles::kPi);
 }
 
 namespace {
@@ -155,7 +155,7 @@ void BossNpcBehavior::decide() {
         rotateAndAimAt(player);
         // One burst, lasting until the next decision, at most every two seconds.
         if (_fireCooldown < 0.0f) {
-            _fireCooldown = kFireInterval;
+            _fireCooldown = GameSettings::secBossFireInterval();
             fireStart();
         } else {
             fireEnd();

@@ -17,9 +17,6 @@ private:
 // Works against the local player through the player view; without one it decides nothing.
 class BossNpcBehavior : public DefaultNpcBehavior {
 public:
-    // Bursts at medium range come at most this often (seconds).
-    static constexpr float kFireInterval = 2.0f;
-
     BossNpcBehavior();
     ~BossNpcBehavior() override;
     void update(float dt) override;
@@ -58,5 +55,5 @@ private:
     float _timer = 1.0f;
 };
 
-// The heading away from `threat` as seen from `position`: 2pi - atan2(...) + pi, not reduced.
+// The heading away from `threat` as seen from `position`: angles::headingToWide + pi, not reduced.
 float fleeHeading(const tern::Vec2& position, const tern::Vec2& threat);

@@ -2,12 +2,11 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementTypes.h"
 #include "game/elements/qvDefaultElement.h"
 #include "game/net/ElementData.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/scene/Director.h"
 
 DefaultBehavior::DefaultBehavior() { gameLogLifecycle("DefaultBehavior", "constructor"); }
 
@@ -19,13 +18,9 @@ void DefaultBehavior::start() {}
 
 void DefaultBehavior::stop() {}
 
-void DefaultBehavior::post(const char* eventName, void* userData) {
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName, userData);
-}
-
 void DefaultBehavior::addElement2Stage(qvDefaultElement* element) {
     gameLog("DefaultBehavior::addElement2Stage");
-    post(EventNames::ADD_ELEMENT_2_STAGE, element);
+    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, dynamic_cast<tern::Ref*>(element));
 }
 
 void DefaultBehavior::addElement2Host(qvDefaultElement* element, float delay) {
@@ -39,10 +34,14 @@ void DefaultBehavior::addElement2Host(ElementData* data, float delay) {
     addElement2Host(delayed);
 }
 
-void DefaultBehavior::addElement2Host(DelayedElementData* data) { post(EventNames::ADD_ELEMENT_2_HOST, data); }
-
-void DefaultBehavior::removeElementByHost(qvDefaultElement* element) {
-    post(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, element);
+void DefaultBehavior::addElement2Host(DelayedElementData* data) {
+    QVEventData::post(EventNames::ADD_ELEMENT_2_HOST, data);
 }
 
-void DefaultBehavior::addExplosionByHost(ExplosionData& data) { post(EventNames::CREATE_EXPLOSION_BY_HOST, &data); }
+void DefaultBehavior::removeElementByHost(qvDefaultElement* element) {
+    QVEventData::post(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, dynamic_cast<tern::Ref*>(element));
+}
+
+void DefaultBehavior::addExplosionByHost(ExplosionData& data) {
+    QVEventData::postValue(EventNames::CREATE_EXPLOSION_BY_HOST, data);
+}

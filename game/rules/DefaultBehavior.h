@@ -31,12 +31,9 @@ public:
     void addElement2Host(DelayedElementData* data);
     // "sendElementToServerForRemoval" with the element.
     void removeElementByHost(qvDefaultElement* element);
-    // "createExplosionByHost" with the address of the record, valid while the listeners run.
+    // "createExplosionByHost" with a copy of the record.
     void addExplosionByHost(ExplosionData& data);
 
 protected:
     DefaultBehavior();
-
-    // Posts the event now on the director's dispatcher.
-    static void post(const char* eventName, void* userData);
 };

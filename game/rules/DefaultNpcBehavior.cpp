@@ -5,13 +5,12 @@
 #include "game/base/Angles.h"
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/GunElements.h"
 #include "game/elements/MoveableElementLayer.h"
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/scene/Director.h"
 
 DefaultNpcBehavior::DefaultNpcBehavior() { gameLogLifecycle("DefaultNpcBehavior", "constructor"); }
 
@@ -118,13 +117,9 @@ void DefaultNpcBehavior::rotateSlowlyBy(float angle) {
 
 void DefaultNpcBehavior::switchToNewBehavior(NpcBehaviorIndex index) { _requestedBehaviorIndex = index; }
 
-void DefaultNpcBehavior::debugPoint(tern::Vec2 point) {
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::DEBUG_POINT, &point);
-}
+void DefaultNpcBehavior::debugPoint(tern::Vec2 point) { QVEventData::postValue(EventNames::DEBUG_POINT, point); }
 
-void DefaultNpcBehavior::debugRect(tern::Rect rect) {
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::DEBUG_RECT, &rect);
-}
+void DefaultNpcBehavior::debugRect(tern::Rect rect) { QVEventData::postValue(EventNames::DEBUG_RECT, rect); }
 
 void DefaultNpcBehavior::sendChanges() {
     if (!_changesPending) return;

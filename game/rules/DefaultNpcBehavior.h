@@ -70,7 +70,7 @@ public:
     // Noted only: nothing replaces the behaviour.
     void switchToNewBehavior(NpcBehaviorIndex index);
 
-    // Markers for the match layer (EventNames::DEBUG_POINT and DEBUG_RECT) with a pointer to the value.
+    // Markers for the match layer (EventNames::DEBUG_POINT and DEBUG_RECT) with a copy of the value.
     void debugPoint(tern::Vec2 point);
     void debugRect(tern::Rect rect);
 

@@ -4,6 +4,7 @@
 
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/qvGameWorld.h"
@@ -79,8 +80,8 @@ void RefereeNpcBehavior::followBall() {
     }
     const tern::Vec2 p = getPosition();
     const tern::Vec2 b = ball->getPosition();
-    setSpeed(p.distance(b) < kFollowDistance ? 0.0f : 1.0f);
-    rotateSlowlyTo(float(2.0 * angles::kPi - std::atan2(double(p.y) - b.y, double(b.x) - p.x)));
+    setSpeed(p.distance(b) < GameSettings::refereeFollowDistance() ? 0.0f : 1.0f);
+    rotateSlowlyTo(float(angles::headingToWide(p, b)));
 }
 
 void RefereeNpcBehavior::checkFouls() {
@@ -88,7 +89,7 @@ void RefereeNpcBehavior::checkFouls() {
     for (DefaultElementLayer* element : _world->getElementLayerListByType(
              ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType)) {
         auto* character = dynamic_cast<CharElementLayer*>(element);
-        if (!character || character->getPosition().distance(p) >= kFollowDistance) continue;
+        if (!character || character->getPosition().distance(p) >= GameSettings::refereeFollowDistance()) continue;
         const bool falling = character->isFalling();
         if (!falling && !character->isBlinking()) continue;
         setSpeed(0.0f);

@@ -7,7 +7,6 @@
 
 class RefereeNpcBehavior : public DefaultNpcBehavior {
 public:
-    static constexpr float kFollowDistance = 500.0f;
     static constexpr float kFoulCheckInterval = 0.1f;
     // How long the referee stands after whistling at a character.
     static constexpr float kStandAfterWhistle = 4.0f;

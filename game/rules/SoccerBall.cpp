@@ -176,7 +176,7 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
     scored->addElementValue("scoreValue", match->getScoreByTeam(scoringTeam) + 1);
     model->sendGameModeUpdateFromHost("goalScored", scored);
     model->sendPlaySoundFromHost(kGoalSound);
-    match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + kGoalCooldownMs);
+    match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msGoalCooldown());
     GameModeData* celebrate = GameModeData::create();
     celebrate->addElementValue("teamIndexScored", scoringTeam);
     model->sendGameModeUpdateFromHost("celebrate", celebrate);
@@ -192,7 +192,8 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
     retain();
     std::shared_ptr<SoccerBehavior> self(this, [](SoccerBehavior* behavior) { behavior->release(); });
     auto announce = tern::CallFunc::create([self, serial] { self->announceCountdownAfterGoal(serial); });
-    scene->runAction(tern::Sequence::create(tern::DelayTime::create(kCountdownAfterGoalSec), announce, nullptr));
+    scene->runAction(
+        tern::Sequence::create(tern::DelayTime::create(GameSettings::secCountdownAfterGoal()), announce, nullptr));
 }
 
 void SoccerBehavior::announceCountdownAfterGoal(int matchSerial) {

@@ -34,9 +34,6 @@ public:
     static constexpr float kNpcSpawnInterval = 1.0f;
     static constexpr float kVehicleAmmoInterval = 10.0f;
     static constexpr float kExplodableDropInterval = 16.0f;
-    // The cooldown after a goal, and when the kick-off countdown of the restart is announced.
-    static constexpr int64_t kGoalCooldownMs = 8000;
-    static constexpr float kCountdownAfterGoalSec = 3.0f;
     // Kicks slower than this are raised to it.
     static constexpr float kMinKickSpeed = 1.0f;
 

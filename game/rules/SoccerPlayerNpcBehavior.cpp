@@ -70,12 +70,19 @@ bool SoccerPlayerNpcBehavior::initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWo
 
 void SoccerPlayerNpcBehavior::update(float dt) {
     _decisionTimer -= dt;
+    _sinceLastDecision += dt;
     countDown(_fireTime, dt);
     countDown(_fireCooldown, dt);
     countDown(_boostTime, dt);
     countDown(_boostCooldown, dt);
+    if (_detourTime > 0.0f) _detourTime -= dt;
+    if (_detourPause > 0.0f) _detourPause -= dt;
     if (_decisionTimer >= 0.0f) return;
     _decisionTimer = kUpdateSec + NumberUtils::fRand_0_1() * kUpdateSec;
+    const bool ran = _ranSinceLastDecision;
+    const float elapsed = _sinceLastDecision;
+    _ranSinceLastDecision = false;
+    _sinceLastDecision = 0.0f;
 
     auto* character = dynamic_cast<CharElementLayer*>(_npc);
     if (character &&
@@ -87,6 +94,7 @@ void SoccerPlayerNpcBehavior::update(float dt) {
         setBoost(false);
         setSpeed(0.0f);
         fireEnd();
+        _detour.clear();
         return;
     }
     checkStopFire();
@@ -97,14 +105,22 @@ void SoccerPlayerNpcBehavior::update(float dt) {
     MatchData* match = model->isInLevel() ? model->getArenaMatchData() : nullptr;
     if (!match || !match->isRunning()) return;
 
-    // Stuck since the last decision: straight for the ball.
+    // Ran into something since the last decision: a way round it; on one, its next turn.
     const tern::Vec2 position = getPosition();
-    if (position == _lastPosition && !isRole(BEHAVIOR_SOCCER_KEEPER)) {
-        rotateSlowlyTo(getBallPosition());
-        setSpeed(1.0f);
-        return;
-    }
+    const bool stuck = ran && position.distance(_lastPosition) < kStuckSpeed * elapsed;
     _lastPosition = position;
+    if (!isRole(BEHAVIOR_SOCCER_KEEPER)) {
+        if (stuck) {
+            getUnstuck(position);
+            _ranSinceLastDecision = true;
+            return;
+        }
+        if (followDetour(position)) {
+            _ranSinceLastDecision = true;
+            return;
+        }
+    }
+    _ranSinceLastDecision = isMoving();
 
     if (didStartFire()) {
         if (DefaultElementLayer* target = _world->getElementLayerByUID(_fireTargetUID)) {
@@ -385,6 +401,57 @@ tern::Vec2 SoccerPlayerNpcBehavior::searchForNextPosition() {
     rotateSlowlyTo(target);
     setSpeed(1.0f);
     return target;
+}
+
+void SoccerPlayerNpcBehavior::getUnstuck(const tern::Vec2& position) {
+    const tern::Vec2 ball = getBallPosition();
+    _detour.clear();
+    if (_detourPause <= 0.0f) {
+        _detour = _world->calculatePath(position, ball);
+        _detourTime = kDetourSeconds;
+    }
+    if (followDetour(position)) {
+        _detourPause = kDetourPause;
+        gameLog("SoccerPlayerNpcBehavior: player %i stuck at (%.0f, %.0f) takes a way round with %zu turns",
+                getNpcUID(), double(position.x), double(position.y), _detour.size() - 1);
+        return;
+    }
+    rotateSlowlyTo(ball);
+    setSpeed(1.0f);
+}
+
+bool SoccerPlayerNpcBehavior::isWayClear(const tern::Vec2& from, const tern::Vec2& to) {
+    const tern::Vec2 way = to - from;
+    const float length = way.length();
+    if (length < 1.0f) return true;
+    // The middle and both sides of a body running the line, every 16 points.
+    const tern::Vec2 side = tern::Vec2(-way.y, way.x) * (kBodyRadius / length);
+    for (float along = 0.0f;; along = std::min(length, along + 16.0f)) {
+        const tern::Vec2 at = from + way * (along / length);
+        for (tern::Vec2 point : {at, at + side, at - side}) {
+            if (_world->hasCollision(point)) return false;
+        }
+        if (along >= length) return true;
+    }
+}
+
+bool SoccerPlayerNpcBehavior::followDetour(const tern::Vec2& position) {
+    // A turn is passed when the player is near it, or when the next point is in a clear line already
+    // (the grid's ways turn more often than a runner needs to). The last point is the ball's place
+    // when the way was found: past the last turn the player decides as usual again.
+    while (_detour.size() > 1 &&
+           (position.distance(_detour.front()) < kTurnReach || isWayClear(position, _detour[1]))) {
+        _detour.erase(_detour.begin());
+    }
+    if (_detour.size() <= 1 || _detourTime <= 0.0f) {
+        _detour.clear();
+        return false;
+    }
+    rotateSlowlyTo(_detour.front());
+    setSpeed(1.0f);
+    // A turn is a tile wide: look again soon, so as not to run past it into what it goes round.
+    _decisionTimer = std::min(_decisionTimer, kUpdateSec / 5.0f);
+    return true;
 }
 
 void SoccerPlayerNpcBehavior::moveNpcDefencePosition() {

@@ -9,6 +9,12 @@
 // a point in front of its goal and leaves it only for a ball in its half that nobody else is near.
 // With a mine layer or a gun, attacker and defender lay mines behind them or shoot ahead.
 //
+// A field player that ran but hardly moved since its last decision is stuck against something (a
+// wall, a barrel, a stone, or between two of them): it asks the world for a way round to the ball
+// and follows it, deciding more often, until it has passed the last turn or the way runs out of
+// time; without a way, or stuck again within a few seconds of the last one, it heads straight for
+// the ball.
+//
 // The own half is the half of the pitch that holds the own goal. Main thread only.
 #include <vector>
 
@@ -23,6 +29,17 @@ public:
     // The radius of the path round the ball and the largest angle between two of its points.
     static constexpr float kPathRadius = 90.0f;
     static constexpr float kStepAngleDeg = 45.0f;
+    // Running at less than this many points a second since the last decision counts as stuck (a
+    // player runs at 180 or more).
+    static constexpr float kStuckSpeed = 25.0f;
+    // A turn of the way round counts as passed this near; the way is given up after kDetourSeconds.
+    static constexpr float kTurnReach = 24.0f;
+    static constexpr float kDetourSeconds = 6.0f;
+    // After a way round the next one waits this long: stuck again on it, the player is held by
+    // something that moves (other players), and heads straight for the ball in the meantime.
+    static constexpr float kDetourPause = 3.0f;
+    // Within this distance of a line a body running it would touch what lies beside it.
+    static constexpr float kBodyRadius = 28.0f;
 
     SoccerPlayerNpcBehavior();
     ~SoccerPlayerNpcBehavior() override;
@@ -61,6 +78,8 @@ public:
     static int getStrikerCounter() { return _strikerCounter; }
     static int getDefenceCounter() { return _defenceCounter; }
     float getDecisionTimer() const { return _decisionTimer; }
+    // The turns of the way round still ahead (the ball's place last); empty while not on one.
+    const std::vector<tern::Vec2>& getDetour() const { return _detour; }
 
 private:
     int getNpcsTeamIndex();
@@ -78,6 +97,12 @@ private:
     void lookForNextHitOrBoost();
     void moveNpcDefencePosition();
     void moveNpcGoalPosition();
+    // Stuck since the last decision: a way round to the ball, or else straight for it.
+    void getUnstuck(const tern::Vec2& position);
+    // On a way round: drops the turns passed and heads for the next one; false when there is none.
+    bool followDetour(const tern::Vec2& position);
+    // No blocked tile under a body running the straight line.
+    bool isWayClear(const tern::Vec2& from, const tern::Vec2& to);
 
     float _fireTime = 0.0f;
     float _fireCooldown = 1.0f;
@@ -87,6 +112,11 @@ private:
     tern::Vec2 _goalPosition;
     float _decisionTimer = 1.0f;
     tern::Vec2 _lastPosition;
+    bool _ranSinceLastDecision = false;
+    float _sinceLastDecision = 0.0f;
+    std::vector<tern::Vec2> _detour;
+    float _detourTime = 0.0f;
+    float _detourPause = 0.0f;
     int _fireTargetUID = 0;
 
     // Attackers and defenders initialised since the program started; they alternate the speeds.

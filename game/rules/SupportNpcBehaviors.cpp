@@ -14,13 +14,12 @@
 
 namespace {
 
-// pi - atan2(...): the heading away from the threat, worked out in double precision.
 float awayFrom(const tern::Vec2& position, const tern::Vec2& threat) {
-    return float(angles::kPi - std::atan2(double(position.y) - threat.y, double(threat.x) - position.x));
+    return float(angles::headingAwayWide(position, threat));
 }
 
 float towards(const tern::Vec2& position, const tern::Vec2& target) {
-    return float(2.0 * angles::kPi - std::atan2(double(position.y) - target.y, double(target.x) - position.x));
+    return float(angles::headingToWide(position, target));
 }
 
 }  // namespace

@@ -137,8 +137,9 @@ void QVGamepadButton::setPreselected(const std::string& gamepadName, bool on) {
 }
 
 tern::Layer* QVGamepadButton::addBorder(const tern::Color4B& color) {
-    tern::Layer* border =
-        FocusFrame::create(getContentSize(), color, kBorderGap, kBorderGap + kBorderThickness, kEdgeThickness);
+    tern::Layer* border = _frameInside ? FocusFrame::create(getContentSize(), color, -kBorderThickness, 0, 0)
+                                       : FocusFrame::create(getContentSize(), color, kBorderGap,
+                                                            kBorderGap + kBorderThickness, kEdgeThickness);
     border->setTag(kBorderTag);
     addChild(border);
     return border;

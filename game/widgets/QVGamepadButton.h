@@ -37,9 +37,13 @@ public:
     const std::string& getGamepadName() const;
     // The gamepad that preselected the button last; never cleared.
     const std::string& getPreselectingGamepadName() const { return _gamepadName; }
-    // The focus frame (FocusFrame) around the button, clear of its edges, with its contrast edge;
-    // tag 123, added to the button.
+    // The focus frame (FocusFrame) around the button, clear of its edges, with its contrast edge
+    // (just inside the edges for a button set so); tag 123, added to the button.
     tern::Layer* addBorder(const tern::Color4B& color);
+    // For a button without kBorderReach of room around it (one along the window's edge): its frame
+    // lies just inside its edges, where it shows whole.
+    void setFrameInside(bool inside) { _frameInside = inside; }
+    bool isFrameInside() const { return _frameInside; }
 
     void setVisible(bool visible) override;
     // A disabled button loses every gamepad's preselection.
@@ -58,6 +62,7 @@ protected:
 
 private:
     bool _pressedByTouch = true;
+    bool _frameInside = false;
     std::string _gamepadName;
     std::string _pressingGamepadName;
 };

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
+
+#include <box2d/box2d.h>
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/elements/DefaultElementLayer.h"
+#include "game/elements/ElementPhysics.h"
 #include "game/elements/StaticElement.h"
 #include "game/elements/qvGameWorld.h"
 #include "tern/base/Create.h"
@@ -82,6 +87,45 @@ void Graph::addAllColisionElements() {
     tern::Vector<StaticElement*> walls = _world->getStaticElementListByType(
         ELEMENT_WALL, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     for (StaticElement* wall : walls) addWallColisionElement(wall);
+    for (DefaultElementLayer* obstacle : _world->getElementLayerListByType(
+             ELEMENT_EXPLODABLE, ELEMENT_DECORATION, ELEMENT_INVISIBLE, ELEMENT_DOOR, ELEMENT_STATIONARY_GUN)) {
+        addObstacleElement(obstacle);
+    }
+}
+
+void Graph::addObstacleElement(DefaultElementLayer* element) {
+    b2Body* body = element->getBody();
+    if (!body || !body->IsEnabled()) return;
+    // A character's body is half a tile wide.
+    const float reach = _tileSize.width / 2.0f / ElementPhysics::kPointsPerMetre;
+    for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        const b2Filter& filter = fixture->GetFilterData();
+        if (fixture->IsSensor() ||
+            !Collision::touches(Collision::kCharacter, CollisionFilter{filter.categoryBits, filter.maskBits})) {
+            continue;
+        }
+        b2AABB box;
+        fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        const tern::Vec2 low = ElementPhysics::toPoints(box.lowerBound - b2Vec2(reach, reach));
+        const tern::Vec2 high = ElementPhysics::toPoints(box.upperBound + b2Vec2(reach, reach));
+        // The tiles whose middle lies strictly inside: a body may touch the obstacle from the next tile.
+        auto tileRange = [](float from, float to, float tile) {
+            const float limit = float(kMaxIndex);
+            return std::make_pair(int(std::clamp(std::floor(from / tile), 0.0f, limit)),
+                                  int(std::clamp(std::floor(to / tile), -1.0f, limit)));
+        };
+        const auto [firstColumn, lastColumn] = tileRange(low.x, high.x, _tileSize.width);
+        const auto [firstRow, lastRow] = tileRange(low.y, high.y, _tileSize.height);
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            for (int row = firstRow; row <= lastRow; ++row) {
+                const tern::Vec2 middle((float(column) + 0.5f) * _tileSize.width,
+                                        (float(row) + 0.5f) * _tileSize.height);
+                if (middle.x > low.x && middle.x < high.x && middle.y > low.y && middle.y < high.y) {
+                    addCollisionForIndex(column, row, 1);
+                }
+            }
+        }
+    }
 }
 
 namespace {
@@ -124,10 +168,15 @@ std::vector<Graph::Connection> Graph::getConnections(const Node& node) const {
     static constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
     std::vector<Connection> connections;
     connections.reserve(8);
+    const int column = int(node.x);
+    const int row = int(node.y);
     for (const auto& step : kSteps) {
         Node to(node.x + float(step[0]), node.y + float(step[1]));
-        float extra = hasEmptySpaceAt(int(to.x), int(to.y)) ? 0.0f : 99.0f;
-        connections.emplace_back(node, to, extra);
+        bool free = hasEmptySpaceAt(column + step[0], row + step[1]);
+        if (step[0] != 0 && step[1] != 0) {
+            free = free && hasEmptySpaceAt(column + step[0], row) && hasEmptySpaceAt(column, row + step[1]);
+        }
+        connections.emplace_back(node, to, free ? 0.0f : 99.0f);
     }
     return connections;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// A grid of square tiles over the match world recording which tiles hold a wall. It answers whether
-// the tile under a position is blocked and which eight connections lead from a tile to its
-// neighbours, for the A* search (PathFinder). Tiles are nodes; blocked tiles only cost more, so the
-// graph has no holes and no edge. Main thread only.
+// A grid of square tiles over the match world recording which tiles hold a wall or another obstacle
+// that stops a character (a barrel, a stone, a door). It answers whether the tile under a position is
+// blocked and which eight connections lead from a tile to its neighbours, for the A* search
+// (PathFinder). Tiles are nodes; blocked tiles only cost more, so the graph has no holes and no edge.
+// Main thread only.
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tern/math/Vec2.h"
 #include "tern/math/ternGeometry.h"
 
+class DefaultElementLayer;
 class qvDefaultElement;
 class qvGameWorld;
 
@@ -58,12 +60,17 @@ public:
     bool hasEmptySpaceAt(int column, int row) const { return getCollisionByIndex(column, row) == 0; }
     // The tile under the position (indexes truncated toward zero) is blocked.
     bool hasCollision(const tern::Vec2& position) const;
-    // Empties the tiles, then marks the world's walls.
+    // Empties the tiles, then marks the world's walls and the obstacles among its elements.
     void addAllColisionElements();
     // Marks the tiles the element covers (a partly covered tile counts when more than half of it is
     // covered, at the lower corner when at most half of it is left free).
     void addWallColisionElement(qvDefaultElement* element);
-    // The eight neighbours: right, left, down, up, up-right, down-left, down-right, up-left.
+    // Marks the tiles whose middle a character cannot stand on for the element's solid body (its box
+    // grown by a character's radius); nothing for an element without an enabled body.
+    void addObstacleElement(DefaultElementLayer* element);
+    // The eight neighbours: right, left, down, up, up-right, down-left, down-right, up-left. A step
+    // onto a blocked tile, or a diagonal one past a blocked tile's corner (where a body would stick
+    // between two obstacles), costs the extra.
     std::vector<Connection> getConnections(const Node& node) const;
     // The grid as one log line, the top row first.
     void printCollisionTiles() const;

@@ -21,6 +21,8 @@ AvahiSession::~AvahiSession() {
     avahi_threaded_poll_free(_poll);
 }
 
+const AvahiPoll* AvahiSession::pollApi() const { return _poll ? avahi_threaded_poll_get(_poll) : nullptr; }
+
 AvahiClient* AvahiSession::connect() {
     if (_poll == nullptr) {
         _poll = avahi_threaded_poll_new();
@@ -29,6 +31,7 @@ AvahiClient* AvahiSession::connect() {
             _poll = nullptr;
             if (!_loggedOff) nativeLog("Discovery: service discovery is off: Avahi's poll thread cannot start");
             _loggedOff = true;
+            _offReason = "no Avahi poll thread";
             return nullptr;
         }
     }
@@ -54,10 +57,12 @@ AvahiClient* AvahiSession::connect() {
                     avahi_strerror(error));
             }
             _loggedOff = true;
+            _offReason = avahi_strerror(error);
             return nullptr;
         }
         if (_loggedOff) nativeLog("Discovery: service discovery is on again");
         _loggedOff = false;
+        _offReason.clear();
     }
     return _client;
 }
@@ -78,6 +83,7 @@ void AvahiSession::onClientState(AvahiClient* client, int state, void* data) {
                   avahi_strerror(avahi_client_errno(client)));
         session->_loggedOff = true;
         session->_failed = true;
+        session->_offReason = avahi_strerror(avahi_client_errno(client));
     }
     for (const auto& [id, listener] : session->_listeners) listener(client, state);
 }

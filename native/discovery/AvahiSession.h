@@ -6,10 +6,12 @@
 // Avahi calls back on its poll thread with the poll's lock held. Other threads take the lock (Lock)
 // around every Avahi call and around the state that the callbacks share.
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 struct AvahiClient;
+struct AvahiPoll;
 struct AvahiThreadedPoll;
 
 class AvahiSession {
@@ -36,6 +38,10 @@ public:
     AvahiClient* connect();
     // Under the lock or on the poll thread: the client, or null.
     AvahiClient* client() const { return _client; }
+    // Under the lock or on the poll thread: why discovery is off (Avahi's words), or "" while it is on.
+    const std::string& offReason() const { return _offReason; }
+    // Under the lock or on the poll thread: the poll's timers and watches, or null before connect.
+    const AvahiPoll* pollApi() const;
 
     // Under the lock: called on the poll thread when the client's state changes (running, collision,
     // failure). On a failure the listeners free their Avahi objects before the client goes.
@@ -52,6 +58,7 @@ private:
     AvahiClient* _client = nullptr;  // null while off
     bool _failed = false;            // the daemon went away; replaced at the next connect
     bool _loggedOff = false;
+    std::string _offReason;
     std::vector<std::pair<int, StateListener>> _listeners;
     int _nextListenerId = 1;
 };

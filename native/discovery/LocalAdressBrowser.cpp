@@ -4,11 +4,18 @@
 #include <avahi-client/lookup.h>
 #include <avahi-common/address.h>
 #include <avahi-common/error.h>
+#include <avahi-common/timeval.h>
+#include <avahi-common/watch.h>
 #include <net/if.h>
 
+#include <algorithm>
+#include <chrono>
+
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/HostNames.h"
 #include "native/discovery/AvahiSession.h"
 #include "native/discovery/LocalAdressPublish.h"
+#include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeLog.h"
 
 namespace {
@@ -29,6 +36,12 @@ std::string addressText(const AvahiAddress* address, int interface, uint16_t por
         host += std::string("%") + interfaceName;
     }
     return "[" + host + "]:" + std::to_string(port);
+}
+
+// Tells the game whether the LAN's matches can be found: its list says so instead of "none found".
+void reportDiscoveryState(const std::string& offReason) {
+    DesktopNativeHelper::sendMessage(bridge::kNativeClientReceiveDiscoveryState,
+                                     jsonParams({{bridge::param::kReason, jsonText(offReason)}}));
 }
 
 }  // namespace
@@ -55,18 +68,27 @@ void LocalAdressBrowser::listServers(const std::string& type, Completion complet
     AvahiSession::Lock lock(_session);
     stopLocked();
     _callbackComplete = std::move(completion);
+    reportDiscoveryState(_session.offReason());
     if (client == nullptr) return;
+    _type = type;
+    (void)startBrowser();
+}
+
+bool LocalAdressBrowser::startBrowser() {
+    AvahiClient* client = _session.client();
+    if (client == nullptr) return false;
     _serviceBrowser = avahi_service_browser_new(
-        client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, avahiServiceType(type).c_str(), nullptr, AvahiLookupFlags(0),
+        client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, avahiServiceType(_type).c_str(), nullptr, AvahiLookupFlags(0),
         [](AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
            const char* name, const char* type, const char* domain, AvahiLookupResultFlags, void* self) {
             static_cast<LocalAdressBrowser*>(self)->onBrowse(interface, protocol, int(event), name, type, domain);
         },
         this);
     if (_serviceBrowser == nullptr) {
-        nativeLog("LocalAdressBrowser: browsing for %s failed: %s", type.c_str(),
+        nativeLog("LocalAdressBrowser: browsing for %s failed: %s", _type.c_str(),
                   avahi_strerror(avahi_client_errno(client)));
     }
+    return _serviceBrowser != nullptr;
 }
 
 void LocalAdressBrowser::stopListener() {
@@ -96,8 +118,11 @@ void LocalAdressBrowser::recordResolved(const std::string& name, const std::stri
 void LocalAdressBrowser::stopLocked() {
     if (_serviceBrowser) avahi_service_browser_free(_serviceBrowser);
     _serviceBrowser = nullptr;
-    for (auto& [key, pending] : _pending) avahi_service_resolver_free(pending.resolver);
-    _pending.clear();
+    for (auto& [key, resolver] : _resolvers) avahi_service_resolver_free(resolver);
+    _resolvers.clear();
+    if (_timer) _session.pollApi()->timeout_free(_timer);
+    _timer = nullptr;
+    _lookups.clear();
     _services.clearFound();
     _callbackComplete = nullptr;
 }
@@ -117,45 +142,56 @@ void LocalAdressBrowser::dispatchFoundHostList() {
 
 void LocalAdressBrowser::onClientState(int state) {
     if (state != AVAHI_CLIENT_FAILURE) return;
+    if (_callbackComplete) reportDiscoveryState(_session.offReason());
     // The client frees its browsers and resolvers; the game keeps the last list it got.
     _serviceBrowser = nullptr;
-    _pending.clear();
+    _resolvers.clear();
+    if (_timer) _session.pollApi()->timeout_free(_timer);
+    _timer = nullptr;
+    _lookups.clear();
     _services.clearFound();
     _callbackComplete = nullptr;
 }
 
+void LocalAdressBrowser::armTimer() {
+    const AvahiPoll* api = _session.pollApi();
+    if (api == nullptr) return;
+    const auto due = _lookups.nextDue();
+    if (!due) {
+        if (_timer) api->timeout_update(_timer, nullptr);
+        return;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - ServiceLookups::Clock::now());
+    struct timeval when;
+    avahi_elapse_time(&when, unsigned(std::max<int64_t>(0, wait.count())), 0);
+    if (_timer) {
+        api->timeout_update(_timer, &when);
+        return;
+    }
+    _timer = api->timeout_new(
+        api, &when,
+        [](AvahiTimeout*, void* self) {
+            auto* browser = static_cast<LocalAdressBrowser*>(self);
+            browser->_lookups.poll(ServiceLookups::Clock::now());
+            browser->armTimer();
+        },
+        this);
+}
+
 void LocalAdressBrowser::onBrowse(int interface, int protocol, int event, const char* name, const char* type,
                                   const char* domain) {
-    std::string instance = instanceKey(interface, protocol);
-    std::string key = std::string(name ? name : "") + '\n' + instance;
+    const ServiceLookups::Service service{name ? name : "", interface, protocol, type ? type : "",
+                                          domain ? domain : ""};
+    const auto now = ServiceLookups::Clock::now();
     switch (event) {
-    case AVAHI_BROWSER_NEW: {
-        if (_pending.count(key)) return;
-        // As many lookups at once as names listed: a flood of announcements costs no more.
-        if (_pending.size() >= ServiceList::kMaxNames) return refuseName();
-        AvahiServiceResolver* resolver = avahi_service_resolver_new(
-            avahi_service_browser_get_client(_serviceBrowser), interface, protocol, name, type, domain,
-            AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0),
-            [](AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProtocol protocol, AvahiResolverEvent event,
-               const char* name, const char*, const char*, const char*, const AvahiAddress* address, uint16_t port,
-               AvahiStringList*, AvahiLookupResultFlags, void* self) {
-                static_cast<LocalAdressBrowser*>(self)->onResolved(resolver, interface, protocol, int(event), name,
-                                                                   address, port);
-            },
-            this);
-        if (resolver) _pending[key] = {resolver, name, instance};
+    case AVAHI_BROWSER_NEW:
+        _lookups.announced(service, now);
+        armTimer();
         break;
-    }
     case AVAHI_BROWSER_REMOVE: {
-        nativeLog("LocalAdressBrowser removeService");
-        auto pending = _pending.find(key);
-        if (pending != _pending.end()) {
-            avahi_service_resolver_free(pending->second.resolver);
-            _pending.erase(pending);
-        }
-        _services.removed(name, instance);
-        nativeLog("LocalAdressBrowser removeService found %zu, pending %zu", _services.names().size(), _pending.size());
-        dispatchFoundHostList();
+        _lookups.withdrawn(service.key(), now);
+        armTimer();
+        if (_services.removed(service.name, instanceKey(interface, protocol))) dispatchFoundHostList();
         break;
     }
     case AVAHI_BROWSER_FAILURE:
@@ -168,23 +204,65 @@ void LocalAdressBrowser::onBrowse(int interface, int protocol, int event, const 
     }
 }
 
+bool LocalAdressBrowser::startLookup(const ServiceLookups::Service& service) {
+    AvahiClient* client = _session.client();
+    if (client == nullptr) return false;
+    AvahiServiceResolver* resolver = avahi_service_resolver_new(
+        client, service.interface, service.protocol, service.name.c_str(), service.type.c_str(), service.domain.c_str(),
+        AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0),
+        [](AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProtocol protocol, AvahiResolverEvent event,
+           const char* name, const char*, const char*, const char*, const AvahiAddress* address, uint16_t port,
+           AvahiStringList*, AvahiLookupResultFlags, void* self) {
+            static_cast<LocalAdressBrowser*>(self)->onResolved(resolver, interface, protocol, int(event), name, address,
+                                                               port);
+        },
+        this);
+    if (resolver == nullptr) return false;
+    _resolvers[service.key()] = resolver;
+    return true;
+}
+
+void LocalAdressBrowser::cancelLookup(const ServiceLookups::Service& service) {
+    auto resolver = _resolvers.find(service.key());
+    if (resolver == _resolvers.end()) return;
+    avahi_service_resolver_free(resolver->second);
+    _resolvers.erase(resolver);
+}
+
+void LocalAdressBrowser::rebrowse() {
+    nativeLog("LocalAdressBrowser: the flood of services is down; browsing afresh");
+    if (_serviceBrowser) avahi_service_browser_free(_serviceBrowser);
+    _serviceBrowser = nullptr;
+    (void)startBrowser();
+}
+
 void LocalAdressBrowser::onResolved(AvahiServiceResolver* resolver, int interface, int protocol, int event,
                                     const char* name, const void* address, uint16_t port) {
-    std::string instance = instanceKey(interface, protocol);
-    std::string key = std::string(name ? name : "") + '\n' + instance;
-    auto pending = _pending.find(key);
-    if (pending == _pending.end() || pending->second.resolver != resolver) return;
-    _pending.erase(pending);
+    const std::string instance = instanceKey(interface, protocol);
+    const std::string key = std::string(name ? name : "") + '\n' + instance;
+    auto pending = _resolvers.find(key);
+    if (pending == _resolvers.end() || pending->second != resolver) return;
+    _resolvers.erase(pending);
+    avahi_service_resolver_free(resolver);
+    const auto now = ServiceLookups::Clock::now();
+    bool changed = true;
     if (event == AVAHI_RESOLVER_FOUND && address != nullptr) {
+        _lookups.resolved(key, now);
         noteLanHostName(name ? name : "");
         if (!_services.resolved(name, instance,
                                 {addressText(static_cast<const AvahiAddress*>(address), interface, port)})) {
             refuseName();
         }
     } else {
-        nativeLog("LocalAdressBrowser: %s could not be resolved", name ? name : "");
-        _services.removed(name ? name : "", instance);
+        const bool forgotten = _lookups.failed(key, now);
+        // Logged the 1st, 2nd, 4th... time: services that never resolve cost the log little.
+        ++_failedLookups;
+        if ((_failedLookups & (_failedLookups - 1)) == 0) {
+            nativeLog("LocalAdressBrowser: %s could not be resolved%s (%u lookups failed)", name ? name : "",
+                      forgotten ? "; given up" : "; tried again later", _failedLookups);
+        }
+        changed = _services.removed(name ? name : "", instance);
     }
-    avahi_service_resolver_free(resolver);
-    dispatchFoundHostList();
+    armTimer();
+    if (changed) dispatchFoundHostList();
 }

@@ -2,7 +2,9 @@
 // Lists the matches announced on the local network: browses for services of a type in "local.",
 // resolves each one found, and reports the current list of names through the completion each time it
 // changes (on Avahi's poll thread). Addresses are kept by name, also after the browse ends, so that a
-// chosen name can be turned into an address to connect to. Main thread for the operations.
+// chosen name can be turned into an address to connect to. Which services are resolved and when is
+// ServiceLookups' choice, so that a flood of announcements cannot hide a host. Main thread for the
+// operations.
 #include <functional>
 #include <map>
 #include <optional>
@@ -10,18 +12,20 @@
 #include <vector>
 
 #include "native/discovery/ServiceList.h"
+#include "native/discovery/ServiceLookups.h"
 
 struct AvahiClient;
 struct AvahiServiceBrowser;
 struct AvahiServiceResolver;
+struct AvahiTimeout;
 class AvahiSession;
 
-class LocalAdressBrowser {
+class LocalAdressBrowser : private ServiceLookups::Driver {
 public:
     using Completion = std::function<void(const std::vector<std::string>& names)>;
 
     explicit LocalAdressBrowser(AvahiSession& session);
-    ~LocalAdressBrowser();
+    ~LocalAdressBrowser() override;
 
     // The name left out of reported lists; null keeps the earlier one.
     void ignoreHost(const std::optional<std::string>& name);
@@ -39,27 +43,31 @@ public:
                         const std::vector<std::string>& addresses);
 
 private:
-    struct Pending {
-        AvahiServiceResolver* resolver;
-        std::string name;
-        std::string instance;
-    };
-
     // Under the session's lock:
     void stopLocked();
+    bool startBrowser();
     void dispatchFoundHostList();
     void refuseName();
+    void armTimer();
     void onClientState(int state);
     void onBrowse(int interface, int protocol, int event, const char* name, const char* type, const char* domain);
     void onResolved(AvahiServiceResolver* resolver, int interface, int protocol, int event, const char* name,
                     const void* address, uint16_t port);
+    // ServiceLookups' driver:
+    bool startLookup(const ServiceLookups::Service& service) override;
+    void cancelLookup(const ServiceLookups::Service& service) override;
+    void rebrowse() override;
 
     AvahiSession& _session;
     int _listenerId = 0;
     // Shared with Avahi's poll thread under the session's lock:
     AvahiServiceBrowser* _serviceBrowser = nullptr;
-    std::map<std::string, Pending> _pending;  // by name and instance
+    std::string _type;                                        // of the browse under way
+    std::map<std::string, AvahiServiceResolver*> _resolvers;  // by name and instance
+    AvahiTimeout* _timer = nullptr;                           // the next retry
+    ServiceLookups _lookups{*this};
     ServiceList _services;
     Completion _callbackComplete;
     unsigned _refusedNames = 0;
+    unsigned _failedLookups = 0;
 };

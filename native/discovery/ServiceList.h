@@ -5,15 +5,24 @@
 // each name across browses, so that a host seen once can still be joined by its name. Not locked:
 // its owner guards it.
 #include <cstddef>
+#include <list>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ServiceList {
 public:
-    // Anyone on the network can announce services: past this many names a new one is not listed, and
-    // the cache forgets the name resolved longest ago.
-    static constexpr size_t kMaxNames = 256;
+    ServiceList() = default;
+    // The indices point into the lists: not copied.
+    ServiceList(const ServiceList&) = delete;
+    ServiceList& operator=(const ServiceList&) = delete;
+
+    // Anyone on the network can announce services: past this many names a new one is not kept, and
+    // the cache forgets the name resolved longest ago. Only the first kMaxListed are reported; when
+    // one of them goes, the next kept name takes its place.
+    static constexpr size_t kMaxNames = 1024;
+    static constexpr size_t kMaxListed = 256;
 
     // Records the addresses of one instance of the named service; false when a new name is refused for
     // the cap.
@@ -22,11 +31,14 @@ public:
     // the found list. True when the found list changed.
     bool removed(const std::string& name, const std::string& instance);
     // A new browse starts: the found list empties, the cache stays.
-    void clearFound() { _found.clear(); }
+    void clearFound() {
+        _found.clear();
+        _foundByName.clear();
+    }
 
     // A name left out of the reported lists (the host's own service); null keeps the earlier one.
     void ignore(const std::optional<std::string>& name);
-    // The found names, without the ignored one.
+    // The first kMaxListed found names, without the ignored one.
     std::vector<std::string> names() const;
     // The addresses of the first found record of that name, else of the cache; null when neither knows it.
     std::optional<std::vector<std::string>> addresses(const std::string& name) const;
@@ -46,7 +58,10 @@ private:
         std::vector<std::string> addresses;
     };
 
-    std::vector<Found> _found;
-    std::vector<Cached> _cache;  // one record per name, in order of last resolution
+    // Each name is found in constant time: a flood costs each announcement the same.
+    std::list<Found> _found;  // in order of first resolution
+    std::unordered_map<std::string, std::list<Found>::iterator> _foundByName;
+    std::list<Cached> _cache;  // one record per name, in order of last resolution
+    std::unordered_map<std::string, std::list<Cached>::iterator> _cacheByName;
     std::optional<std::string> _ignored;
 };

@@ -17,6 +17,7 @@
 #include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
+#include "native/platform/NativeSettings.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -30,8 +31,12 @@ constexpr std::chrono::seconds kConnectTimeout(10);
 // The loop-thread half of one connection.
 class WSClient::Session : public std::enable_shared_from_this<WSClient::Session> {
 public:
-    Session(asio::io_context& context, std::shared_ptr<NativeReporter> reporter)
-        : _resolver(context), _ws(context), _reporter(std::move(reporter)), _id(nextConnectionId()) {}
+    Session(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds silence)
+        : _resolver(context),
+          _ws(context),
+          _reporter(std::move(reporter)),
+          _id(nextConnectionId()),
+          _silence(silence) {}
 
     ~Session() { forgetOwnPort(); }
 
@@ -103,7 +108,12 @@ private:
 
     void handshake() {
         beast::get_lowest_layer(_ws).expires_never();
-        _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        // A host silent for this long, pinged half way through, is gone: the read ends with a timeout,
+        // reported as the connection's failure, which the game shows as a lost connection.
+        websocket::stream_base::timeout timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+        timeouts.idle_timeout = _silence;
+        timeouts.keep_alive_pings = true;
+        _ws.set_option(timeouts);
         _ws.read_message_max(wire::kMaxTransportMessageBytes);
         std::string hostHeader = (_host.find(':') != std::string::npos ? "[" + _host + "]" : _host) + ":" + _port;
         _ws.async_handshake(hostHeader, "/", [self = shared_from_this()](const beast::error_code& error) {
@@ -136,6 +146,7 @@ private:
     void ended(const beast::error_code& error) {
         _open = false;
         _closed = true;
+        if (error == beast::error::timeout) return fail("the host sent nothing for too long");
         if (error != websocket::error::closed) return fail(error.message());
         const websocket::close_reason& reason = _ws.reason();
         std::string text(reason.reason.data(), reason.reason.size());
@@ -184,6 +195,7 @@ private:
     beast::flat_buffer _buffer;
     std::shared_ptr<NativeReporter> _reporter;
     uint64_t _id;
+    std::chrono::milliseconds _silence;
     std::string _host;
     std::string _port;
     uint16_t _ownPort = 0;  // held for a connection to this machine
@@ -200,7 +212,7 @@ WSClient::~WSClient() { close(); }
 void WSClient::open(const std::string& address) {
     close();
     _reporter = std::make_shared<NativeReporter>();
-    _session = std::make_shared<Session>(_loop.context(), _reporter);
+    _session = std::make_shared<Session>(_loop.context(), _reporter, NativeSettings::getSilenceTimeout());
     _loop.post([session = _session, address] { session->open(address); });
 }
 

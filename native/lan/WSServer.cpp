@@ -35,6 +35,10 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
+// A queue holds the longest host message on top of its cap, and all queues together that message and
+// eight players' full queues.
+static_assert(wire::kMaxHostMessageBytes + 8 * peercost::kLanQueuedBytesPerPeer <= peercost::kLanQueuedBytesAllPeers);
+
 namespace {
 
 // The id a client UID names; none for text no connection could have.
@@ -65,11 +69,12 @@ __attribute__((format(printf, 2, 3))) void connectionLog(RateWindow& gate, const
     nativeLog("%s (and %llu such lines held back)", line, (unsigned long long)held);
 }
 
-websocket::stream_base::timeout serverTimeouts() {
+// A peer silent for `silence`, pinged half way through, is gone: its pending read ends with a timeout.
+websocket::stream_base::timeout serverTimeouts(std::chrono::milliseconds silence) {
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = std::chrono::seconds(10);  // also bounds the closing handshake
-    timeouts.idle_timeout = websocket::stream_base::none();
-    timeouts.keep_alive_pings = false;
+    timeouts.idle_timeout = silence;
+    timeouts.keep_alive_pings = true;
     return timeouts;
 }
 
@@ -91,14 +96,15 @@ public:
 // One peer's connection. After shutdown it reports nothing more.
 class Session : public std::enable_shared_from_this<Session> {
 public:
+    // `idleSince`: when its grace begins (ConnectionPlaces::arrived).
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<RateWindow> log,
-            asio::ip::address address, bool own)
+            asio::ip::address address, bool own, ConnectionPlaces::Clock::time_point idleSince)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
           _owner(std::move(owner)),
           _log(std::move(log)),
           _address(address),
-          _idleSince(ConnectionPlaces::Clock::now()),
+          _idleSince(idleSince),
           _own(own) {
         static std::atomic<uint64_t> accepted{0};
         _order = ++accepted;
@@ -110,6 +116,8 @@ public:
     const asio::ip::address& address() const { return _address; }
     // Opened by this process to itself: the host's own client.
     bool isOwn() const { return _own; }
+    // Whether it has sent a message: its handshake and its join are done.
+    bool joined() const { return _joined; }
     // Whether the game counts a player of this connection in a slot of its match.
     bool holdsSlot() const { return _holdsSlot; }
     ConnectionPlaces::Clock::time_point idleSince() const { return _idleSince; }
@@ -118,8 +126,9 @@ public:
         _holdsSlot = holds;
     }
 
-    void run(std::chrono::milliseconds joinTimeout) {
-        _ws.set_option(serverTimeouts());
+    void run(std::chrono::milliseconds joinTimeout, std::chrono::milliseconds silence) {
+        _silence = silence;
+        _ws.set_option(serverTimeouts(silence));
         _ws.read_message_max(WSServer::kMaxMessageBytes);
         if (!_own) awaitJoin(joinTimeout);
         _ws.async_accept([self = shared_from_this()](const beast::error_code& error) {
@@ -141,16 +150,33 @@ public:
         });
     }
 
+    // A peer whose queue would pass its cap does not read what it is sent: it is closed instead (the
+    // pending read then reports it). Not the host's own client, which reads on this very thread.
     void send(const std::shared_ptr<const std::string>& text) {
         if (!_open || _shut) return;
-        if (_pendingBytes + text->size() > wire::kMaxPendingSendBytes) {
-            connectionLog(*_log, "WSServer: client %llu does not take its messages; connection dropped",
-                          (unsigned long long)_id);
-            return closeSocket();  // the pending read then reports the failure
+        bool exempt = false;
+        if (!_own && _countedBytes + text->size() > peercost::kLanQueuedBytesPerPeer) {
+            // One message longer than the room left, such as the map, may wait at a time.
+            exempt = _exemptBytes == 0 && text->size() <= wire::kMaxHostMessageBytes;
+            if (!exempt) return closeSlowReader();
         }
-        _pendingBytes += text->size();
-        _queue.push_back(text);
+        (exempt ? _exemptBytes : _countedBytes) += text->size();
+        _queue.push_back({text, exempt});
         if (_queue.size() == 1) writeNext();
+    }
+
+    // Bytes waiting to be written, the one being written among them; none once the connection is
+    // closed, which frees them as its write fails.
+    size_t pendingBytes() const { return _open ? _countedBytes + _exemptBytes : 0; }
+
+    // Takes no more messages and lets go of those not being written; the pending read then reports
+    // the end.
+    void closeSlowReader() {
+        connectionLog(*_log, "WSServer: client %llu does not read its messages (%zu bytes waiting); closed",
+                      (unsigned long long)_id, pendingBytes());
+        _open = false;
+        closeSocket();
+        if (!_queue.empty()) _queue.resize(1);
     }
 
     // Closes with "going away" and reports nothing more.
@@ -195,6 +221,7 @@ private:
             const bool taken = owner->takes(*self, bytes);
             if (taken && self->_ws.got_text()) {
                 self->_joinTimer.cancel();
+                self->_joined = true;
                 owner->received(*self, beast::buffers_to_string(self->_buffer.data()));
             } else if (taken) {
                 self->binaryDropped();
@@ -206,13 +233,10 @@ private:
 
     // Logged once a second at most, with the count.
     void binaryDropped() {
-        ++_binaryDropped;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - _binaryLogged < std::chrono::seconds(1)) return;
-        connectionLog(*_log, "WSServer: %llu binary messages from client %llu dropped",
-                      (unsigned long long)_binaryDropped, (unsigned long long)_id);
-        _binaryDropped = 0;
-        _binaryLogged = now;
+        uint64_t held = 0;
+        if (!_binaryLog.pass(held)) return;
+        connectionLog(*_log, "WSServer: %llu binary messages from client %llu dropped", (unsigned long long)(held + 1),
+                      (unsigned long long)_id);
     }
 
     void ended(SessionOwner& owner, const beast::error_code& error) {
@@ -229,6 +253,11 @@ private:
                           int(reason.code), shown.c_str());
             if (text.empty() || !isValidUtf8(text)) text = "reason code " + std::to_string(long(reason.code));
             owner.closed(*this, text);
+        } else if (error == beast::error::timeout) {
+            connectionLog(*_log, "WSServer: client %llu sent nothing, not even a pong, for %lld ms; closed",
+                          (unsigned long long)_id, (long long)_silence.count());
+            closeSocket();
+            owner.failed(*this, "sent nothing for too long");
         } else {
             connectionLog(*_log, "WSServer Server websocket did fail with error: %s", error.message().c_str());
             closeSocket();
@@ -237,11 +266,15 @@ private:
     }
 
     void writeNext() {
-        _ws.async_write(asio::buffer(*_queue.front()),
+        _ws.async_write(asio::buffer(*_queue.front().text),
                         [self = shared_from_this()](const beast::error_code& error, size_t) {
                             if (self->_shut) return;
-                            if (error) return self->closeSocket();  // the pending read reports it
-                            self->_pendingBytes -= self->_queue.front()->size();
+                            if (error) {
+                                self->_queue.clear();
+                                return self->closeSocket();  // the pending read reports it
+                            }
+                            const Queued& written = self->_queue.front();
+                            (written.exempt ? self->_exemptBytes : self->_countedBytes) -= written.text->size();
                             self->_queue.pop_front();
                             if (!self->_queue.empty()) self->writeNext();
                         });
@@ -257,17 +290,23 @@ private:
     asio::steady_timer _joinTimer;
     beast::flat_buffer _buffer;
     std::weak_ptr<SessionOwner> _owner;
-    std::shared_ptr<RateWindow> _log;                       // the server's, for lines about this connection
-    std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
-    size_t _pendingBytes = 0;
-    uint64_t _binaryDropped = 0;  // since the last log line
-    std::chrono::steady_clock::time_point _binaryLogged{};
-    uint64_t _id = 0;  // given when the connection opens
+    std::shared_ptr<RateWindow> _log;  // the server's, for lines about this connection
+    struct Queued {
+        std::shared_ptr<const std::string> text;  // shared by the targets of a broadcast
+        bool exempt = false;                      // let past the cap
+    };
+    std::deque<Queued> _queue;
+    size_t _countedBytes = 0;  // of the queue, against the cap
+    size_t _exemptBytes = 0;
+    RateWindow _binaryLog;  // a line a second about the binary messages dropped
+    uint64_t _id = 0;       // given when the connection opens
     uint64_t _order = 0;
+    std::chrono::milliseconds _silence{};
     asio::ip::address _address;                      // the peer's, IPv4 unmapped
-    ConnectionPlaces::Clock::time_point _idleSince;  // accepted, or last held a slot
+    ConnectionPlaces::Clock::time_point _idleSince;  // its grace's start, or when it last held a slot
     bool _own = false;
     bool _holdsSlot = false;
+    bool _joined = false;
     bool _open = false;
     bool _shut = false;
 };
@@ -278,13 +317,16 @@ private:
 class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
 public:
     Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
-             std::chrono::milliseconds slotlessGrace, BudgetClock budgetClock)
+             std::chrono::milliseconds silence, std::chrono::milliseconds slotlessGrace, BudgetClock budgetClock,
+             GraceClock graceClock)
         : _acceptor(context),
           _retry(context),
           _reporter(std::move(reporter)),
           _joinTimeout(joinTimeout),
+          _silence(silence),
           _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace),
-          _budgetClock(std::move(budgetClock)) {}
+          _budgetClock(std::move(budgetClock)),
+          _graceClock(std::move(graceClock)) {}
 
     void start(const std::string& bindAddress, int port) {
         boost::system::error_code error;
@@ -324,18 +366,23 @@ public:
     }
 
     void broadcast(const std::string& message) {
-        auto text = std::make_shared<const std::string>(message);
-        for (auto& session : _clients) session->send(text);
+        {
+            auto text = counted(message);
+            for (auto& session : _clients) session->send(text);
+        }
+        capAllQueues();
     }
 
     void sendTo(uint64_t id, const std::string& message) {
         for (auto& session : _clients) {
-            if (session->id() == id) return session->send(std::make_shared<const std::string>(message));
+            if (session->id() != id) continue;
+            session->send(counted(message));
+            return capAllQueues();
         }
     }
 
     void setSlotHolders(const std::vector<uint64_t>& ids) {
-        const auto now = ConnectionPlaces::Clock::now();
+        const auto now = _graceClock();
         for (auto& session : _clients) {
             session->setHoldsSlot(std::find(ids.begin(), ids.end(), session->id()) != ids.end(), now);
         }
@@ -375,11 +422,33 @@ public:
 private:
     static std::string uid(const Session& session) { return std::to_string(session.id()); }
 
+    // A message to queue, its bytes counted among the queues' until the last peer has written it.
+    std::shared_ptr<const std::string> counted(const std::string& message) {
+        *_queuedBytes += message.size();
+        return std::shared_ptr<const std::string>(new std::string(message),
+                                                  [queued = _queuedBytes](const std::string* text) {
+                                                      *queued -= text->size();
+                                                      delete text;
+                                                  });
+    }
+
+    // All queues together past their cap: the fullest peer is closed. One at a time, since what it
+    // held goes only as its write fails, shortly after.
+    void capAllQueues() {
+        if (*_queuedBytes <= peercost::kLanQueuedBytesAllPeers) return;
+        Session* fullest = nullptr;
+        for (const auto& session : _clients) {
+            if (session->isOwn()) continue;
+            if (!fullest || session->pendingBytes() > fullest->pendingBytes()) fullest = session.get();
+        }
+        if (fullest && fullest->pendingBytes() > 0) fullest->closeSlowReader();
+    }
+
     // Takes the session out of both lists; the caller holds it while it reports.
     std::shared_ptr<Session> forget(Session& session) {
         std::shared_ptr<Session> held = session.shared_from_this();
-        std::erase(_handshaking, held);
-        std::erase(_clients, held);
+        const size_t listed = std::erase(_handshaking, held) + std::erase(_clients, held);
+        if (listed > 0 && !session.isOwn()) _places.left(session.address(), _graceClock());
         return held;
     }
 
@@ -440,9 +509,15 @@ private:
                 // One small batch per frame: Nagle's wait for the previous one's ACK would hold it back.
                 boost::system::error_code noDelayError;
                 socket.set_option(tcp::no_delay(true), noDelayError);
-                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own);
+                // What a peer does not read then waits in its queue, where the cap sees it.
+                if (!own)
+                    socket.set_option(asio::socket_base::send_buffer_size(peercost::kLanPeerSendBufferBytes),
+                                      noDelayError);
+                const auto now = self->_graceClock();
+                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own,
+                                                         own ? now : self->_places.arrived(address, now));
                 self->_handshaking.push_back(session);
-                session->run(self->_joinTimeout);
+                session->run(self->_joinTimeout, self->_silence);
             }
             self->accept();
         });
@@ -462,13 +537,14 @@ private:
         std::vector<ConnectionPlaces::Holder> holders;
         holders.reserve(sessions.size());
         for (const auto& session : sessions) {
-            holders.push_back({session->address(), session->holdsSlot(), session->idleSince()});
+            holders.push_back({session->address(), session->holdsSlot(), session->joined(), session->idleSince()});
         }
-        const ConnectionPlaces::Decision decision = _places.admit(holders, address, ConnectionPlaces::Clock::now());
+        const ConnectionPlaces::Decision decision = _places.admit(holders, address, _graceClock());
         if (decision.refusal || !decision.evict) return decision.refusal;
         std::shared_ptr<Session> idlest = sessions[*decision.evict];
-        connectionLog(*_connectionLog, "WSServer: all connections taken; %s's, idle longest, closed for a peer of %s",
-                      idlest->address().to_string().c_str(), address.to_string().c_str());
+        connectionLog(*_connectionLog, "WSServer: all connections taken; one of %s's (%s) closed for a peer of %s",
+                      idlest->address().to_string().c_str(), idlest->joined() ? "idle" : "not joined",
+                      address.to_string().c_str());
         const bool open = std::find(_clients.begin(), _clients.end(), idlest) != _clients.end();
         idlest->shutdown();
         if (open) {
@@ -483,12 +559,16 @@ private:
     asio::steady_timer _retry;
     std::shared_ptr<NativeReporter> _reporter;
     std::chrono::milliseconds _joinTimeout;
+    std::chrono::milliseconds _silence;
     ConnectionPlaces _places;
     std::shared_ptr<RateWindow> _connectionLog = std::make_shared<RateWindow>(peercost::kTransportLogLinesPerSecond);
+    // Bytes of the messages the peers' queues hold, each message once however many peers it waits for.
+    std::shared_ptr<size_t> _queuedBytes = std::make_shared<size_t>(0);
     std::vector<std::shared_ptr<Session>> _handshaking;
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
     PeerMessageBudget _budget{"WSServer"};
     BudgetClock _budgetClock;
+    GraceClock _graceClock;
     bool _running = false;
 };
 
@@ -500,7 +580,8 @@ void WSServer::start(int port) {
     stop();
     _reporter = std::make_shared<NativeReporter>();
     _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
-                                           NativeSettings::getSlotlessGrace(), _budgetClock);
+                                           NativeSettings::getSilenceTimeout(), NativeSettings::getSlotlessGrace(),
+                                           _budgetClock, _graceClock);
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 

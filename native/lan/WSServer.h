@@ -4,10 +4,12 @@
 // Connection ids count up for the whole process and are never reused. The server also tells the game
 // which connection is the host's own client: one this process opened to itself (OwnConnections).
 //
-// No peer can lock others out: a connection that has not sent its first message within the join
-// timeout (NativeSettings) is closed, and one address holds only a few of the connections at once.
-// When all are taken, a connection that holds no player's slot gives its place to a newcomer
-// (ConnectionPlaces). The host's own client is exempt from all this.
+// No peer can lock others out or grow the host: a connection that has not sent its first message
+// within the join timeout (NativeSettings) is closed, one address holds only a few of the connections
+// at once, and one that does not read what it is sent is closed once its queue passes its cap
+// (PeerCosts). When all are taken, a connection that holds no player's slot gives its place to a
+// newcomer (ConnectionPlaces). The host's own client is exempt from all this; like every peer it is
+// taken for gone after the silence timeout (NativeSettings), which its own thread's answers prevent.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -41,6 +43,9 @@ public:
     // Taken by the next start().
     using BudgetClock = std::function<std::chrono::steady_clock::time_point()>;
     void setBudgetClock(BudgetClock clock) { _budgetClock = std::move(clock); }
+    // The clock the graces of places count by (ConnectionPlaces), likewise.
+    using GraceClock = BudgetClock;
+    void setGraceClock(GraceClock clock) { _graceClock = std::move(clock); }
 
     // Port 0 takes a free port; so does a port another program holds (with a log line). The port taken
     // is reported.
@@ -58,4 +63,5 @@ private:
     std::shared_ptr<Listener> _listener;
     std::shared_ptr<NativeReporter> _reporter;
     BudgetClock _budgetClock = [] { return std::chrono::steady_clock::now(); };
+    GraceClock _graceClock = [] { return std::chrono::steady_clock::now(); };
 };

@@ -115,14 +115,8 @@ class FrameTimeLog {
 public:
     void start() {
         const char* setting = std::getenv("GRUBBLETON_FRAME_LOG_SECONDS");
-        if (setting == nullptr || *setting == '\0') return;
-        const long seconds = std::strtol(setting, nullptr, 10);
-        if (seconds < 1) {
-            tern::log("grubbleton: GRUBBLETON_FRAME_LOG_SECONDS \"%s\" is not a number of seconds; no frame log",
-                      setting);
-            return;
-        }
-        _periodMicros = int64_t(seconds) * 1000000;
+        if (setting == nullptr || *setting == '\0' || !GameSettings::setFrameLogSeconds(setting)) return;
+        _periodMicros = int64_t(GameSettings::secFrameLog()) * 1000000;
         tern::Director::getInstance()->getScheduler()->schedulePerFrame([this](float) { frame(); }, this, 0, false);
     }
 

@@ -2,7 +2,8 @@
 // How many messages, and how many bytes, each peer may hand the game a second. A client sends a few
 // small requests a frame; what a peer sends beyond its budget is dropped at the transport, before each
 // message costs a report, a copy to the game's thread and a parse there, so that a flood of tiny
-// messages or of big ones holds up no other player. One per server, used on its network thread.
+// messages or of big ones holds up no other player. A server keeps one for its peers (the relay's
+// host link two: its members', and one for the relay as a whole); each is used on its network thread.
 //
 // A record outlives its peer's close, so that closing (or claiming to) never refills a budget; the
 // table is bounded, and when it is full the record idle longest makes room for the newcomer.

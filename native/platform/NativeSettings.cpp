@@ -1,5 +1,7 @@
 #include "native/platform/NativeSettings.h"
 
+#include "game/base/PeerCosts.h"
+
 namespace {
 RelayAddress relay;
 std::string lanBindAddress;
@@ -7,6 +9,7 @@ int lanPort = -1;
 std::chrono::milliseconds roomListInterval{5000};
 std::chrono::milliseconds joinTimeout{5000};
 std::chrono::milliseconds slotlessGrace{5000};
+std::chrono::milliseconds silenceTimeout = peercost::kLanSilenceTimeout;
 }  // namespace
 
 RelayAddress NativeSettings::getRelay() { return relay; }
@@ -21,3 +24,5 @@ std::chrono::milliseconds NativeSettings::getJoinTimeout() { return joinTimeout;
 void NativeSettings::setJoinTimeout(std::chrono::milliseconds timeout) { joinTimeout = timeout; }
 std::chrono::milliseconds NativeSettings::getSlotlessGrace() { return slotlessGrace; }
 void NativeSettings::setSlotlessGrace(std::chrono::milliseconds grace) { slotlessGrace = grace; }
+std::chrono::milliseconds NativeSettings::getSilenceTimeout() { return silenceTimeout; }
+void NativeSettings::setSilenceTimeout(std::chrono::milliseconds timeout) { silenceTimeout = timeout; }

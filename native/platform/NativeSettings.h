@@ -31,6 +31,11 @@ public:
     static std::chrono::milliseconds getSlotlessGrace();
     static void setSlotlessGrace(std::chrono::milliseconds grace);
 
+    // How long a LAN connection's end waits on a peer that sends nothing (it pings after half of it)
+    // before it reports the connection lost; by default peercost::kLanSilenceTimeout.
+    static std::chrono::milliseconds getSilenceTimeout();
+    static void setSilenceTimeout(std::chrono::milliseconds timeout);
+
     // How often the room list is asked for again.
     static std::chrono::milliseconds getRoomListInterval();
     static void setRoomListInterval(std::chrono::milliseconds interval);

@@ -85,15 +85,14 @@ void ScrollView::onSizeChanged() {
 void ScrollView::setInnerContainerSize(const Size& size) {
     float innerSizeWidth = _contentSize.width;
     float innerSizeHeight = _contentSize.height;
-    if (innerSizeWidth > size.width) {
-        log("Inner width <= scrollview width, it will be force sized!");
-    } else {
-        innerSizeWidth = size.width;
-    }
-    if (innerSizeHeight > size.height) {
-        log("Inner height <= scrollview height, it will be force sized!");
-    } else {
-        innerSizeHeight = size.height;
+    const bool forceWidth = innerSizeWidth > size.width;
+    const bool forceHeight = innerSizeHeight > size.height;
+    if (!forceWidth) innerSizeWidth = size.width;
+    if (!forceHeight) innerSizeHeight = size.height;
+    if ((forceWidth || forceHeight) && !_forceSizeLogged) {
+        _forceSizeLogged = true;
+        if (forceWidth) log("Inner width <= scrollview width, it will be force sized!");
+        if (forceHeight) log("Inner height <= scrollview height, it will be force sized!");
     }
     _innerContainer->setContentSize(Size(innerSizeWidth, innerSizeHeight));
 

@@ -231,6 +231,9 @@ protected:
     Vec2 _outOfBoundaryCache;
     bool _outOfBoundaryCacheDirty = true;
     bool _scrollBarEnabled = true;
+    // The inner container was forced up to the view's size once already: a list that refreshes with
+    // few items does so again and again, and one line a view says it.
+    bool _forceSizeLogged = false;
     ScrollViewBar* _verticalScrollBar = nullptr;    // protected child
     ScrollViewBar* _horizontalScrollBar = nullptr;  // protected child
     Ref* _legacyEventTarget = nullptr;              // not retained

@@ -55,6 +55,7 @@ const bool kReadTimeoutsReset = tern::test::afterEachTest([] {
 
 const char* const kNativeMessageNames[] = {
     bridge::kNativeClientReceiveHostList,
+    bridge::kNativeClientReceiveDiscoveryState,
     bridge::kNativeClientReceiveOpenEventFromHost,
     bridge::kNativeClientReceiveErrorFromHost,
     bridge::kNativeClientReceiveCloseEventFromHost,

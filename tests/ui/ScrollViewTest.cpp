@@ -207,6 +207,10 @@ TEST_F(ScrollViewTest, JumpsPlaceTheContainerAndCornersNeedBothDirections) {
     EXPECT_TRUE(logs.contains("Inner width <= scrollview width, it will be force sized!"));
     EXPECT_FALSE(logs.contains("Inner height"));
     EXPECT_TRUE(view->getInnerContainerSize().equals(Size(400, 400)));
+    // A view forced again (a list refreshed with few items) says it once.
+    for (int i = 0; i < 5; ++i) view->setInnerContainerSize(Size(300, 300));
+    EXPECT_EQ(logs.count("force sized"), 1);
+    EXPECT_TRUE(view->getInnerContainerSize().equals(Size(400, 400)));
 }
 
 TEST_F(ScrollViewTest, TheBarShowsTheVisiblePartAndFadesAfterTheLastMove) {

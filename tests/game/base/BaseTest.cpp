@@ -1,6 +1,7 @@
 // Headless: the game's clock, log prefix, random draws and settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <regex>
@@ -61,6 +62,42 @@ TEST(Angles, ShortestArcTurnsAtMostHalfACircle) {
                  {-3.0f, 3.0f, 6.0f - turn},
                  {12.6f, 12.7f, 0.1f}};
     for (const auto& c : cases) EXPECT_NEAR(angles::shortestArc(c.a, c.b), c.arc, 1e-5f) << c.a << " " << c.b;
+}
+
+// The heading's forms agree with the formula written out, bit for bit, in each caller's precision;
+// the angle counts counter-clockwise from +x plus a turn, so a target straight above faces 450
+// degrees and one below 270.
+TEST(Angles, HeadingsKeepTheirCallersPrecision) {
+    const struct {
+        tern::Vec2 from, to;
+        double wideDegrees;  // the expected heading, rounded
+    } cases[] = {{{0.0f, 0.0f}, {1.0f, 0.0f}, 360.0},          {{0.0f, 0.0f}, {-1.0f, 0.0f}, 180.0},
+                 {{0.0f, 0.0f}, {0.0f, -1.0f}, 270.0},         {{0.0f, 0.0f}, {0.0f, 1.0f}, 450.0},
+                 {{1000.125f, 0.0003f}, {-7.5f, 811.0f}, 0.0}, {{333.3f, 12.7f}, {12.1f, -900.9f}, 0.0}};
+    for (const auto& c : cases) {
+        const double wide = std::atan2(double(c.from.y) - c.to.y, double(c.to.x) - c.from.x);
+        EXPECT_EQ(angles::headingToWide(c.from, c.to), 2.0 * angles::kPi - wide);
+        EXPECT_EQ(angles::headingAwayWide(c.from, c.to), angles::kPi - wide);
+        EXPECT_EQ(angles::headingTo(c.from, c.to),
+                  2.0f * angles::kPiF - std::atan2(c.from.y - c.to.y, c.to.x - c.from.x));
+        EXPECT_EQ(angles::heading(double(c.from.y - c.to.y), double(c.to.x - c.from.x)),
+                  2.0 * angles::kPi - std::atan2(double(c.from.y - c.to.y), double(c.to.x - c.from.x)));
+        if (c.wideDegrees != 0.0) {
+            EXPECT_NEAR(angles::radToDeg(angles::headingToWide(c.from, c.to)), c.wideDegrees, 1e-9);
+            EXPECT_NEAR(angles::headingTo(c.from, c.to) * angles::kDegPerRadF, float(c.wideDegrees), 1e-3f);
+        }
+    }
+}
+
+// The conversions multiply before they divide, as the callers always did.
+TEST(Angles, DegreeConversionsMultiplyThenDivide) {
+    for (double d : {0.0, 1.0, 45.0, 89.99, 123.456, 359.0, -720.5}) {
+        EXPECT_EQ(angles::degToRad(d), d * angles::kPi / 180.0) << d;
+        EXPECT_EQ(angles::radToDeg(angles::degToRad(d)), angles::degToRad(d) * 180.0 / angles::kPi) << d;
+        EXPECT_EQ(angles::degToRadF(float(d)), float(d) * angles::kPiF / 180.0f) << d;
+        EXPECT_EQ(angles::degToRadByFloatPi(d), d * double(angles::kPiF) / 180.0) << d;
+        EXPECT_NEAR(angles::radToDeg(angles::degToRad(d)), d, 1e-9) << d;
+    }
 }
 
 TEST(GameLog, LinesBeginWithTheLocalTime) {
@@ -140,5 +177,24 @@ TEST(GameSettings, PositionLogTakesOnlyWholeMillisecondsInRange) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
         EXPECT_EQ(GameSettings::setPositionLogMs(c.text), c.taken);
         EXPECT_EQ(GameSettings::msPositionLog(), c.ms);
+    }
+}
+
+// GRUBBLETON_FRAME_LOG_SECONDS: multiplied into microseconds, so it must be bounded whole.
+TEST(GameSettings, FrameLogTakesOnlyWholeSecondsInRange) {
+    struct Case {
+        const char* text;
+        bool taken;
+        int seconds;  // the period afterwards
+    };
+    const Case cases[] = {
+        {"5", true, 5},      {"5abc", false, 5},  {"9223372036854775807", false, 5},
+        {"86401", false, 5}, {"0", false, 5},     {"-3", false, 5},
+        {"", false, 5},      {nullptr, false, 5}, {"86400", true, 86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        EXPECT_EQ(GameSettings::setFrameLogSeconds(c.text), c.taken);
+        EXPECT_EQ(GameSettings::secFrameLog(), c.seconds);
     }
 }

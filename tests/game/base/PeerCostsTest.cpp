@@ -28,6 +28,31 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
         {"a byte burst holds a second of the rate", peercost::kBytesPerSecond, peercost::kByteBurst},
         {"the log of all peers stays a few KB a second",
          peercost::kLogLinesPerSecond * double(peercost::kMaxLogLineBytes), 8 * 1024},
+        // The host's work for one client: a machine's eight players each moving and aiming every frame.
+        {"eight players' moves and aims, each read and answered",
+         8 * 2 * framesPerSecond * (peercost::kElementRequestBytes + peercost::kRequestReadBytes),
+         peercost::kHostBytesPerClientPerSecond},
+        {"eight players' moves and aims, as messages", 8 * 2 * framesPerSecond, peercost::kMessagesPerSecond},
+        {"the match's map on top of a second of that play",
+         peercost::kMapBytesBeforeFirst +
+             8 * 2 * framesPerSecond * (peercost::kElementRequestBytes + peercost::kRequestReadBytes),
+         peercost::kHostByteBurstPerClient},
+        {"a match's map, a rematch's and a second try", 3, peercost::kMapBurstPerClient},
+        {"the LAN client's pings a second", 5, peercost::kPongsPerClientPerSecond},
+        {"two pings of a late frame", 2, peercost::kPongBurstPerClient},
+        {"a work burst holds a second of its rate", peercost::kHostBytesPerClientPerSecond,
+         peercost::kHostByteBurstPerClient},
+        // A running four-against-four match sends a LAN client at most 7 KB in a second at 44 frames a
+        // second: 10 KB at 60.
+        {"ten seconds of a match wait in a LAN peer's queue", 10 * 10 * 1024.0,
+         double(peercost::kLanQueuedBytesPerPeer)},
+        {"eight LAN players' full queues fit twice in all queues' cap",
+         2 * 8 * double(peercost::kLanQueuedBytesPerPeer), double(peercost::kLanQueuedBytesAllPeers)},
+        {"a LAN peer's kernel buffer (doubled) holds no more than its queue",
+         2 * double(peercost::kLanPeerSendBufferBytes), double(peercost::kLanQueuedBytesPerPeer)},
+        // A network thread answers a ping within a second even at three times the cores' load.
+        {"a ping's answer fits in half the silence", 1000, peercost::kLanSilenceTimeout.count() / 2.0},
+        {"a lost LAN connection shows within ten seconds", double(peercost::kLanSilenceTimeout.count()), 10000},
     };
     for (const Relation& r : relations) EXPECT_LE(r.honest, r.bound) << r.what;
 }

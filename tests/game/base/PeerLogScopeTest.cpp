@@ -1,4 +1,4 @@
-// Headless: what a peer can make the game log is one short line a second, with a count of the rest.
+// Headless: what a peer can make the game log is a few short lines a second, with a count of the rest.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -92,6 +92,53 @@ TEST(QVEventDispatcher, RecordHoldsTargetAndObjectUntilThePoolIsCleared) {
     game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
 }
 
+// Senders that are no model: the listener gets the payload only as the kind it was posted as, and
+// the payload is held for the delivery alone.
+TEST(QVEventDispatcher, PostedPayloadsAreReadBackOnlyAsTheirOwnKind) {
+    Thing object;
+    struct Seen {
+        Thing* thing = nullptr;
+        Model* model = nullptr;
+        const tern::Vec2* point = nullptr;
+        const int* number = nullptr;
+        unsigned references = 0;
+        int deliveries = 0;
+    } seen;
+    auto* listener = game::test::headlessDirector()->getEventDispatcher()->addCustomEventListener(
+        "posted", [&](tern::EventCustom* event) {
+            seen.thing = QVEventData::objectFromEvent<Thing>(event);
+            seen.model = QVEventData::objectFromEvent<Model>(event);
+            const tern::Vec2* point = QVEventData::valueFromEvent<tern::Vec2>(event);
+            seen.point = point;
+            if (point) {
+                EXPECT_EQ(*point, tern::Vec2(5, 6));
+            }
+            seen.number = QVEventData::valueFromEvent<int>(event);
+            seen.references = object.getReferenceCount();
+            ++seen.deliveries;
+        });
+
+    QVEventData::post("posted", &object);
+    EXPECT_EQ(seen.thing, &object);
+    EXPECT_EQ(seen.model, nullptr) << "another kind reads as none";
+    EXPECT_EQ(seen.point, nullptr);
+    EXPECT_EQ(seen.references, 2u) << "held while the listeners run";
+    EXPECT_EQ(object.getReferenceCount(), 1u) << "and let go at once, before any pool is cleared";
+
+    seen = Seen{};
+    QVEventData::postValue("posted", tern::Vec2(5, 6));
+    EXPECT_NE(seen.point, nullptr);
+    EXPECT_EQ(seen.number, nullptr) << "a value of another type reads as none";
+    EXPECT_EQ(seen.thing, nullptr);
+
+    seen = Seen{};
+    QVEventData::post("posted", nullptr);
+    EXPECT_EQ(seen.deliveries, 1);
+    EXPECT_EQ(seen.thing, nullptr);
+    EXPECT_EQ(seen.point, nullptr);
+    game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
+}
+
 TEST(QVEventDispatcher, SettingTheSameObjectTwiceKeepsOneReference) {
     Thing object;
     {

@@ -26,8 +26,6 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
-#include "game/base/QVEventDispatcher.h"
-#include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/bridge/WireLimits.h"
@@ -44,11 +42,10 @@
 #include "support/game/HeadlessDirector.h"
 #include "support/game/HostilePeerSupport.h"
 #include "support/game/NetTestSupport.h"
+#include "support/game/StandInMatchLayer.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/RefPtr.h"
-#include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
-#include "tern/runtime/EventListenerCustom.h"
 
 namespace {
 
@@ -207,43 +204,6 @@ struct RemotePeer {
     size_t largest = 0;  // the longest text received
 };
 
-// Stands in for the host's match layer: move and fire requests become host commands; the last ready
-// report starts the match.
-class StandInMatchLayer {
-public:
-    StandInMatchLayer() {
-        tern::EventDispatcher* dispatcher = game::test::headlessDirector()->getEventDispatcher();
-        _listeners.push_back(dispatcher->addCustomEventListener(
-            EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [](tern::EventCustom* event) {
-                auto* request = static_cast<MoveCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
-                ServerModel::sharedInstance()->sendMoveCommandFromHost(request->getData());
-            }));
-        _listeners.push_back(
-            dispatcher->addCustomEventListener(EventNames::REQUEST_FIRE_START, [](tern::EventCustom* event) {
-                auto* request =
-                    static_cast<FireStartCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
-                ServerModel::sharedInstance()->sendFireStartCommandFromHost(request->getData());
-            }));
-        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_PLAYER_READY, [](tern::EventCustom*) {
-            ServerModel* model = ServerModel::sharedInstance();
-            MatchData* match = model->getArenaMatchData();
-            if (match->totalPlayersNotReady() != 0 || match->isRunning()) return;
-            match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 3000);
-            match->updateState(MATCH_STATE_RUNNING);
-            model->sendMatchFromHost();
-            model->sendGameModeUpdateFromHost("countdown", nullptr);
-        }));
-    }
-    ~StandInMatchLayer() {
-        for (auto* listener : _listeners) {
-            game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
-        }
-    }
-
-private:
-    std::vector<tern::EventListenerCustom*> _listeners;
-};
-
 std::string moveText(int elementUID, float speed, float angle) {
     auto* request = MoveCommandRequest::create();
     auto* data = MoveCommandData::create();
@@ -329,7 +289,7 @@ struct NetworkPlayTest : testing::Test {
     game::test::GameClock clock;
     std::unique_ptr<WSHostAndClientApp> app;
     ServerModel* model = nullptr;
-    StandInMatchLayer matchLayer;
+    game::test::StandInMatchLayer matchLayer;
     PeerQueue own;  // the host's own client: fed by the network play's events
     RemotePeer a;
     RemotePeer b;
@@ -460,9 +420,15 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
     const int kChunk = 500;
     const int kMarker = 2000000000;
     size_t heapAfterWarmUp = 0;
+    // The clients' budgets of work run a second a chunk and a tenth a retry of the marker (static:
+    // the model may read its clock until the next test resets it).
+    static LimiterClock::time_point budgetNow;
+    budgetNow = LimiterClock::now();
+    model->setBudgetClock([] { return budgetNow; });
     {
         game::test::QuietStdout quiet;
         for (int sent = 0, chunk = 0; sent < kMessages; sent += kChunk, ++chunk) {
+            budgetNow += std::chrono::seconds(1);
             for (int i = 0; i < kChunk; ++i) {
                 std::string text = repertoire[rng() % repertoire.size()](rng);
                 // A text frame that is not UTF-8 ends the connection (below, last).
@@ -477,10 +443,13 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
                 R"({"name":"PingCommandRequest","sequenceNum":)" + std::to_string(kMarker + chunk) + "}";
             b.wire.send(marker);
             a.wire.send(moveText(12, 1.0f, float(chunk)));
-            // The host drops what a client sends past its budget of a frame, the marker too when it
-            // comes at the tail of a flood: b asks again until it is answered.
+            // The host drops what a client sends past its budget of a frame, of work or of pongs,
+            // the marker too when it comes at the tail of a flood: b asks again until it is answered.
             ASSERT_TRUE(frameUntil([&] {
-                if (b.lastPong != kMarker + chunk) b.wire.send(marker);
+                if (b.lastPong != kMarker + chunk) {
+                    budgetNow += std::chrono::milliseconds(100);
+                    b.wire.send(marker);
+                }
                 return b.lastPong == kMarker + chunk && honestMoves() == size_t(chunk + 1);
             })) << chunk;
             clock.advance(16);

@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "game/base/TimeUtil.h"
@@ -152,30 +153,53 @@ TEST_F(DefaultElementLayerTest, TimeToLiveEndsStrictlyAtItsMatchTime) {
     EXPECT_TRUE(forever->hasTTL());
 }
 
-TEST_F(DefaultElementLayerTest, GhostingTurnsSolidFixturesIntoSensorsUntilTheCountdownEnds) {
-    TestElement* e = onStage(3);
-    auto sensors = [e] {
-        std::vector<bool> flags;
-        for (b2Fixture* f = e->getBody()->GetFixtureList(); f; f = f->GetNext()) flags.push_back(f->IsSensor());
-        return flags;
+// A ghost passes through the other elements until the countdown ends. A character or a vehicle, which
+// may be steered while it lasts, keeps meeting the walls and the invisible blocks only; anything else
+// turns sensor. The sensor by design stays one either way.
+TEST_F(DefaultElementLayerTest, GhostingLastsUntilTheCountdownEndsAndWalkersKeepTheWalls) {
+    struct Case {
+        GameElementType type;
+        bool keepsWalls;
     };
-    const std::vector<bool> solid = sensors();
-    e->setRemoveFlag(0.0f);
-    EXPECT_EQ(e->getRemoveCountdown(), 99999.0f);
-    EXPECT_TRUE(e->getRemoveFlag());
-    for (bool s : sensors()) EXPECT_TRUE(s);
-    e->unsetRemoveFlag();
-    EXPECT_EQ(sensors(), solid);  // the sensor by design stays one
-    EXPECT_EQ(e->getRemoveCountdown(), -1.0f);
+    const uint16_t walls = Collision::kWall.category | Collision::kInvisible.category;
+    int uid = 3;
+    for (const Case& c : {Case{ELEMENT_DECORATION, false}, Case{ELEMENT_PLAYER_CHAR, true},
+                          Case{ELEMENT_NPC_SOLDIER, true}, Case{ELEMENT_PLAYER_TANK, true}}) {
+        TestElement* e = onStage(uid++, c.type);
+        for (b2Fixture* f = e->getBody()->GetFixtureList(); f; f = f->GetNext()) {
+            b2Filter filter = f->GetFilterData();
+            filter.maskBits = 0x09FF;
+            f->SetFilterData(filter);
+        }
+        using State = std::vector<std::pair<bool, uint16_t>>;
+        auto state = [e] {
+            State flags;
+            for (b2Fixture* f = e->getBody()->GetFixtureList(); f; f = f->GetNext()) {
+                flags.emplace_back(f->IsSensor(), f->GetFilterData().maskBits);
+            }
+            return flags;
+        };
+        const State solid = state();
+        // Fixtures come newest first: the sensor by design, then the solid one.
+        const State ghost = {{true, uint16_t(0x09FF)}, {!c.keepsWalls, c.keepsWalls ? walls : uint16_t(0x09FF)}};
+        e->setRemoveFlag(0.0f);
+        EXPECT_EQ(e->getRemoveCountdown(), 99999.0f);
+        EXPECT_TRUE(e->getRemoveFlag());
+        EXPECT_EQ(state(), ghost) << int(c.type);
+        e->setRemoveFlag(0.0f);  // again: the own mask is kept once
+        e->unsetRemoveFlag();
+        EXPECT_EQ(state(), solid) << int(c.type);
+        EXPECT_EQ(e->getRemoveCountdown(), -1.0f);
 
-    e->setRemoveFlag(2.0f);
-    for (int frame = 0; frame < 4; ++frame) e->update(0.5f);
-    EXPECT_EQ(e->getRemoveCountdown(), 0.0f);
-    EXPECT_NE(sensors(), solid);
-    e->update(0.5f);
-    EXPECT_EQ(sensors(), solid);
-    EXPECT_FALSE(e->getRemoveFlag());
-    e->onExit();
+        e->setRemoveFlag(2.0f);
+        for (int frame = 0; frame < 4; ++frame) e->update(0.5f);
+        EXPECT_EQ(e->getRemoveCountdown(), 0.0f);
+        EXPECT_EQ(state(), ghost) << int(c.type);
+        e->update(0.5f);
+        EXPECT_EQ(state(), solid) << int(c.type);
+        EXPECT_FALSE(e->getRemoveFlag());
+        e->onExit();
+    }
 }
 
 TEST_F(DefaultElementLayerTest, BodyEasesTowardTheTargetTheShortWay) {

@@ -80,7 +80,10 @@ TEST_F(ProjectileTest, WhatSpendsABullet) {
     EXPECT_TRUE(log.contains("did nothing because: 1, 0"));
 }
 
-TEST_F(ProjectileTest, BulletKindsBuiltFromRecordsKeepWhatTheRecordSays) {
+// A bullet built from a host's record keeps what the record says; a mine built from its record
+// keeps the place and the operator but takes its own size, life (30 s where the record says a
+// bullet's 10 s) and ground order.
+TEST_F(ProjectileTest, BulletsKeepTheirRecordWhileMinesTakeTheirOwnSizeAndLife) {
     ElementData* record = BulletElementLayer::getElementData(2001, {10, 20}, 2, 1001, {3, 4}, EXPLOSION_MEDIUM);
     BulletElementLayer* bullet = BulletElementLayer::createBulletWithPredefinedData(record);
     ASSERT_NE(bullet, nullptr);

@@ -5,11 +5,13 @@
 // instead of answered. step() advances the match time, the physics and the elements as the match
 // layer does, and runs the actions.
 #include <box2d/box2d.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/DelayedElementData.h"
@@ -40,7 +42,7 @@ public:
         _root->onEnter();
         _stageListener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             EventNames::ADD_ELEMENT_2_STAGE,
-            [this](tern::EventCustom* event) { addElement(static_cast<qvDefaultElement*>(event->getUserData()), 0); });
+            [this](tern::EventCustom* event) { addElement(QVEventData::objectFromEvent<qvDefaultElement>(event), 0); });
         HostElementUIDs::install(this);
     }
     ~WeaponsTestWorld() override {
@@ -210,24 +212,27 @@ public:
         auto* dispatcher = headlessDirector()->getEventDispatcher();
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* e) {
-                auto* data = static_cast<ElementData*>(e->getUserData());
+                auto* data = QVEventData::objectFromEvent<ElementData>(e);
+                ASSERT_NE(data, nullptr);
                 bullets.push_back({data->getValue("operator"), data->getValue("gfx"), data->getValue("explosionSize"),
                                    data->getVec2Value("pos"), data->getVec2Value("force")});
                 order.push_back("bullet");
             }));
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::ADD_ELEMENT_2_HOST, [this](tern::EventCustom* e) {
-                keep(added, static_cast<DelayedElementData*>(e->getUserData()));
+                keep(added, QVEventData::objectFromEvent<DelayedElementData>(e));
                 order.push_back("add");
             }));
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [this](tern::EventCustom* e) {
-                keep(removed, static_cast<DelayedElementData*>(e->getUserData()));
+                keep(removed, QVEventData::objectFromEvent<DelayedElementData>(e));
                 order.push_back("remove");
             }));
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::CREATE_EXPLOSION_BY_HOST, [this](tern::EventCustom* e) {
-                explosions.push_back(*static_cast<ExplosionData*>(e->getUserData()));
+                const ExplosionData* data = QVEventData::valueFromEvent<ExplosionData>(e);
+                ASSERT_NE(data, nullptr);
+                explosions.push_back(*data);
                 order.push_back("explosion");
             }));
     }
@@ -246,6 +251,7 @@ public:
 
 private:
     static void keep(std::vector<Delayed>& into, DelayedElementData* delayed) {
+        ASSERT_NE(delayed, nullptr);
         delayed->getData()->retain();
         into.push_back({delayed->getData(), delayed->getDelay()});
     }

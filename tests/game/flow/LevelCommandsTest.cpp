@@ -173,3 +173,42 @@ TEST_F(LevelCommandsTest, RestartSendsTheMatchBackToPrepareWithNoScoreAndThenRes
     flowFrame(2);
     EXPECT_EQ(inbox.received(), (std::vector<std::string>{"match 1", "mode restart"}));
 }
+
+// A client that leaves closes its own connection: that is no loss of the host, and the flows and
+// screens that wait for one (the connection-lost screen) learn the difference from the payload. The
+// platform's report that the connection ended still is a loss.
+TEST_F(LevelCommandsTest, AClientsOwnLeavingIsToldApartFromALostHost) {
+    LoopbackPlatform platform;
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        ServerModel::ConnectionLoss told;
+    };
+    const std::vector<Case> cases = {
+        {"the client leaves", [] { QuitLevelCMD::createAndRun(); }, ServerModel::CLOSED_BY_CLIENT},
+        {"the host closes the connection",
+         [] {
+             LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost);
+             flowFrame();
+         },
+         ServerModel::LOST_BY_CLIENT},
+        {"the connection fails",
+         [] {
+             LoopbackPlatform::inject(bridge::kNativeClientReceiveErrorFromHost);
+             flowFrame();
+         },
+         ServerModel::LOST_BY_CLIENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+        game::test::connectAsClient();
+        game::test::hostSendsMatch(game::test::matchInState(MATCH_STATE_RUNNING));
+        flowFrame();
+        ASSERT_TRUE(server->isInLevel());
+        c.end();
+        ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
+        EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(c.told));
+        EXPECT_FALSE(server->hasConnection2Host());
+    }
+}

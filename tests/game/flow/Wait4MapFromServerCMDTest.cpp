@@ -52,6 +52,15 @@ TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyA
     hostSends(MATCH_STATE_BEGINNING);
     EXPECT_EQ(sentRequests(platform), std::vector<std::string>{"MapCommandRequest"});
 
+    // A name that is no map of the game's (a path to any file the client can read) is a bad record:
+    // dropped, and the client goes on waiting for its map.
+    for (const char* name : {"/etc/passwd", "../common/dmk-map-1-regular.tmx", "", "dmk-map-1-regular.tmx/"}) {
+        SCOPED_TRACE(name);
+        game::test::hostSendsMap(name);
+        flowFrame();
+        EXPECT_EQ(screens.count(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP), 0u);
+        EXPECT_EQ(log.count(std::string("the host's map \"") + name + "\" is none of the game's maps; dropped"), 1);
+    }
     game::test::hostSendsMap("dmk-map-2-regular.tmx");
     flowFrame();
     ASSERT_EQ(screens.count(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP), 1u);

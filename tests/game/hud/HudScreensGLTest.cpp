@@ -2,6 +2,8 @@
 // sampled pixels: the top bar with scores, clock and player markers over a world, the countdown, a
 // goal banner, the paused-by-host overlay over its screenshot, and the result screen of a host and
 // of a client.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "game/hud/CountdownLayer.h"
 #include "game/hud/GameOverLayer.h"
 #include "game/hud/GameScreenAccouncement.h"
+#include "game/hud/IngameMenuLayer.h"
 #include "game/hud/PauseByHostLayer.h"
 #include "game/hud/PingLayer.h"
 #include "game/hud/PlayerMarkerLayer.h"
@@ -21,6 +24,7 @@
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "game/widgets/SwallowColorLayer.h"
 #include "game/world/MapLayer.h"
 #include "game/world/WorldTestSupport.h"
 #include "support/game/EventRecorder.h"
@@ -415,4 +419,98 @@ TEST_F(HudScreensGL, PauseButtonOfTheHostPausesARunningMatch) {
     click(button.x, button.y);
     EXPECT_FALSE(ServerModel::sharedInstance()->isPaused());
     EXPECT_TRUE(ServerModel::sharedInstance()->getArenaMatchData()->isRunning());
+}
+
+namespace {
+
+// The boxes, in the overlay's space, of what an overlay places itself: titles, rows, icons,
+// buttons. The picture and the dark sheet cover the whole screen by design and are left out; the
+// announcement (a layer of the window's size) and nodes of no size are looked into.
+void collectPlacedBoxes(tern::Node* node, tern::Node* overlay, std::vector<std::pair<std::string, tern::Rect>>* out) {
+    for (tern::Node* child : node->getChildren()) {
+        if (!child->isVisible() || child->getName() == ScreenshotOverlay::kScreenshotName ||
+            dynamic_cast<SwallowColorLayer*>(child))
+            continue;
+        if (child->getContentSize().equals(tern::Size::ZERO) || dynamic_cast<GameScreenAccouncement*>(child)) {
+            collectPlacedBoxes(child, overlay, out);
+            continue;
+        }
+        const tern::Rect box = child->getBoundingBox();
+        const tern::Vec2 lo = overlay->convertToNodeSpace(node->convertToWorldSpace(box.origin));
+        const tern::Vec2 hi =
+            overlay->convertToNodeSpace(node->convertToWorldSpace(tern::Vec2(box.getMaxX(), box.getMaxY())));
+        auto* label = dynamic_cast<tern::Label*>(child);
+        auto* button = dynamic_cast<tern::ui::Button*>(child);
+        const std::string name = label ? label->getString() : button ? button->getTitleText() : child->getName();
+        out->push_back({name, tern::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y)});
+    }
+}
+
+}  // namespace
+
+TEST_F(HudScreensGL, OverlaysKeepTheirTitlesAndPanelsBelowTheScoreBarAtAnyWindowSize) {
+    struct Case {
+        bool host;
+        const char* overlay;
+    };
+    const std::vector<Case> cases = {
+        {false, "pause"}, {false, "menu"}, {false, "result"}, {true, "pause"}, {true, "result"}};
+    const std::vector<tern::Size> sizes = {tern::Size(1600, 900), tern::Size(W, H), tern::Size(1280, 540)};
+    std::unique_ptr<game::test::LoopbackPlatform> platform;
+    for (const Case& c : cases) {
+        if (c.host && !platform) {
+            ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+            platform = std::make_unique<game::test::LoopbackPlatform>(true);
+            game::test::startLoopbackHost(runningMatch(1, 3));
+        } else if (!c.host) {
+            clientMatch(1, 3);
+        }
+        for (const tern::Size& size : sizes) {
+            SCOPED_TRACE(std::string(c.host ? "host " : "client ") + c.overlay + " at " +
+                         std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+            // The bar as the match screen makes it, a sixth of the screen high.
+            TopLayer* bar = TopLayer::createWithSize(tern::Size(size.width, size.height / 6));
+            const float cover = bar->getCoveredHeight();
+            ASSERT_GT(cover, 0.0f);
+            const float free = size.height - cover;
+            std::vector<std::pair<std::string, tern::Rect>> boxes;
+            tern::Node* overlay = nullptr;
+            if (c.overlay == std::string("pause")) {
+                auto* pause = PauseByHostLayer::createWithSize(size, cover);
+                overlay = pause;
+                scene->addChild(overlay, 5);
+                ASSERT_TRUE(frameUntil([&] { return pause->hasContents(); }));
+            } else if (c.overlay == std::string("menu")) {
+                overlay = IngameMenuLayer::createWithSize(size, cover);
+                scene->addChild(overlay, 5);
+            } else {
+                overlay = GameOverLayer::createWithSize(size, cover);
+                scene->addChild(overlay, 5);
+                frames(60);  // the announcement, grown to its size
+                collectPlacedBoxes(overlay, overlay, &boxes);
+                frames(270);  // the table
+                ASSERT_EQ(static_cast<GameOverLayer*>(overlay)->getRows().size(), 3u);
+            }
+            frame();
+            collectPlacedBoxes(overlay, overlay, &boxes);
+            ASSERT_GE(boxes.size(), 2u);
+            std::vector<std::string> titles;
+            for (const auto& [name, box] : boxes) {
+                titles.push_back(name);
+                EXPECT_LE(box.getMaxY(), free + 0.5f) << name << " reaches into the bar";
+                EXPECT_GE(box.getMinY(), -0.5f) << name;
+                EXPECT_GE(box.getMinX(), -0.5f) << name;
+                EXPECT_LE(box.getMaxX(), size.width + 0.5f) << name;
+            }
+            if (c.overlay == std::string("pause")) {
+                const std::string title = c.host ? "GAME PAUSED" : "GAME PAUSED BY HOST";
+                EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+            } else if (c.overlay == std::string("result")) {
+                EXPECT_NE(std::find(titles.begin(), titles.end(), "WINNER TEAM ALAKBA"), titles.end());
+            }
+            overlay->removeFromParent();
+            frame();
+        }
+    }
+    ServerModel::sharedInstance()->closeAllConnections();
 }

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "game/base/GameSettings.h"
 #include "game/match/CamMovement.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/LevelModel.h"
@@ -37,7 +40,7 @@ TEST(CamMovementTest, ModesAsStoredAndAsked) {
     RecordingProvider provider;
     CamMovement* camera = CamMovement::create(&provider, kView, kMap, tern::Vec2(10, 20));
     EXPECT_EQ(camera->getMode(), CAM_MODE_SHOW_ALL);
-    EXPECT_EQ(camera->getCameraCenter(), tern::Vec2(-10, -20));
+    EXPECT_EQ(camera->getCameraCenter(), tern::Vec2(10, 20));
     const struct {
         CamMovementMode set;
         CamMovementMode stored;
@@ -55,36 +58,134 @@ TEST(CamMovementTest, ModesAsStoredAndAsked) {
     EXPECT_TRUE(provider.viewports.empty());
 }
 
-TEST(CamMovementTest, ShowAllFitsTheBoxNeverBelowTheViewAndEasesByATenth) {
-    RecordingProvider provider;
-    CamMovement* camera = CamMovement::create(&provider, kView, kMap, tern::Vec2::ZERO);
-    provider.positions = {tern::Vec2(500, 400)};
-    camera->update(0.016f);
-    // The 90 x 90 box around the ball, widened to the view, is taken at once.
-    expectRect(provider.viewports.back(), -285, -35, 1600, 900);
-    EXPECT_EQ(camera->getCameraCenter(), tern::Vec2(515, 415));
-
-    // Players spread over 3000 x 1000: the target is 3090 x 1090, a tenth of the way per step.
-    provider.positions = {tern::Vec2(100, 100), tern::Vec2(3100, 1100)};
-    camera->update(0.016f);
-    expectRect(provider.viewports.back(), -285 + (70 - -285) / 10.0f, -35 + (70 - -35) / 10.0f,
-               1600 + (3090 - 1600) / 10.0f, 900 + (1090 - 900) / 10.0f);
-    for (int i = 0; i < 200; ++i) camera->update(0.016f);
-    expectRect(provider.viewports.back(), 70, 70, 3090, 1090);
-
-    // An empty list leaves the view where it is.
-    const size_t shown = provider.viewports.size();
-    provider.positions.clear();
-    camera->update(0.016f);
-    EXPECT_EQ(provider.viewports.size(), shown);
-}
-
 // Where a world point lands in the view when the provider shows `viewport` as the match layer does:
 // scaled by the smaller fit, centred.
+float scaleOf(const tern::Rect& viewport) {
+    return std::min(kView.width / viewport.size.width, kView.height / viewport.size.height);
+}
 tern::Vec2 onScreen(const tern::Rect& viewport, tern::Vec2 point) {
-    const float scale = std::min(kView.width / viewport.size.width, kView.height / viewport.size.height);
-    const tern::Vec2 centre(viewport.origin.x + viewport.size.width / 2, viewport.origin.y + viewport.size.height / 2);
-    return (point - centre) * scale + tern::Vec2(kView.width / 2, kView.height / 2);
+    const tern::Vec2 centre(viewport.getMidX(), viewport.getMidY());
+    return (point - centre) * scaleOf(viewport) + tern::Vec2(kView.width / 2, kView.height / 2);
+}
+
+// What the view shows stays on the map along each side where the map is larger than the view, and is
+// centred on the map along the others.
+void expectOnTheMap(const tern::Rect& viewport, const tern::Size& map, const std::string& what) {
+    const float scale = scaleOf(viewport);
+    const tern::Vec2 centre(viewport.getMidX(), viewport.getMidY());
+    const float shown[2] = {kView.width / scale, kView.height / scale};
+    const float c[2] = {centre.x, centre.y};
+    const float extent[2] = {map.width, map.height};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (shown[axis] <= extent[axis] + 0.01f) {
+            EXPECT_GE(c[axis] - shown[axis] / 2, -0.01f) << what << " axis " << axis;
+            EXPECT_LE(c[axis] + shown[axis] / 2, extent[axis] + 0.01f) << what << " axis " << axis;
+        } else {
+            EXPECT_NEAR(c[axis], extent[axis] / 2, 0.01f) << what << " axis " << axis;
+        }
+    }
+}
+
+// A circle of the radius round the point is wholly in the view.
+void expectWhollyShown(const tern::Rect& viewport, tern::Vec2 point, float radius, const std::string& what) {
+    const float r = radius * scaleOf(viewport);
+    const tern::Vec2 at = onScreen(viewport, point);
+    EXPECT_GE(at.x - r, -0.01f) << what;
+    EXPECT_LE(at.x + r, kView.width + 0.01f) << what;
+    EXPECT_GE(at.y - r, -0.01f) << what;
+    EXPECT_LE(at.y + r, kView.height + 0.01f) << what;
+}
+
+// The ball at its top speed (a sprinting player's kick) along paths over a match map, some with
+// players standing far from it: past the map's edges and corners, turning back at once, and from a
+// view of the whole map to one at the design scale. Every frame, at 60 and at 15 frames a second, the
+// view stays on the map and shows the ball and every player wholly.
+TEST(CamMovementTest, ShowAllKeepsTheMovingBallAndThePlayersInViewAndTheViewOnTheMap) {
+    const tern::Size map(2880, 1984);  // the larger generated map
+    const float cover = 98.0f;
+    const float ballRadius = 50.0f;
+    const float playerRadius = 32.0f;
+    const float topSpeed = GameSettings::boostSpeed() * GameSettings::kickSpeedMult() * 128.0f;  // points/s
+    // The ball runs from one point to the next and on; the walls hold it 114 points inside the map.
+    const struct {
+        const char* what;
+        std::vector<tern::Vec2> ball;
+        std::vector<tern::Vec2> players;
+    } paths[] = {
+        {"alone along the bottom into the corner", {{2000, 114}, {114, 114}, {114, 1000}}, {}},
+        {"alone from corner to corner", {{114, 114}, {2766, 1870}, {114, 1870}, {2766, 114}}, {}},
+        {"up the middle into the top goal and back", {{1440, 300}, {1440, 1920}, {1440, 700}}, {}},
+        {"back and forth at the left edge", {{447, 900}, {383, 900}, {447, 900}, {383, 900}, {447, 900}}, {}},
+        {"away from a player in the far corner", {{1200, 900}, {114, 114}, {2766, 114}}, {{2700, 1850}}},
+        {"between players at opposite corners", {{1440, 992}, {114, 992}, {2766, 992}}, {{120, 120}, {2760, 1850}}},
+        {"past a player at the top", {{200, 1800}, {2700, 1800}}, {{1440, 1880}}},
+    };
+    for (const auto& path : paths) {
+        for (float dt : {1.0f / 60, 1.0f / 15}) {
+            RecordingProvider provider;
+            CamMovement* camera = CamMovement::create(&provider, kView, map, tern::Vec2::ZERO);
+            camera->setTopCover(cover);
+            tern::Vec2 ball = path.ball.front();
+            float smallest = 1.0f;
+            for (size_t leg = 1; leg < path.ball.size(); ++leg) {
+                const tern::Vec2 to = path.ball[leg];
+                while (true) {
+                    const tern::Vec2 left = to - ball;
+                    const float step = topSpeed * dt;
+                    ball = left.length() <= step ? to : ball + left.getNormalized() * step;
+                    provider.positions = {ball};
+                    provider.positions.insert(provider.positions.end(), path.players.begin(), path.players.end());
+                    camera->update(dt);
+                    const tern::Rect shown = provider.viewports.back();
+                    const std::string what = std::string(path.what) + " at " + std::to_string(int(1 / dt)) +
+                                             " fps, ball (" + std::to_string(int(ball.x)) + ", " +
+                                             std::to_string(int(ball.y)) + ")";
+                    smallest = std::min(smallest, scaleOf(shown));
+                    EXPECT_LE(scaleOf(shown), 1.0f + 1e-5f) << what;
+                    expectOnTheMap(shown, map, what);
+                    expectWhollyShown(shown, ball, ballRadius, what);
+                    for (const tern::Vec2& p : path.players) expectWhollyShown(shown, p, playerRadius, what);
+                    if (ball == to) break;
+                }
+            }
+            if (path.players.size() == 2) {
+                EXPECT_LT(smallest, 0.6f) << path.what << ": the whole map in view";
+            } else if (path.players.empty()) {
+                EXPECT_EQ(smallest, 1.0f) << path.what << ": the design scale";
+            }
+        }
+    }
+}
+
+// Zooming out is at once, zooming in and moving ease by a tenth of the way each 60th of a second:
+// the same after a quarter of a second of short frames as after one of long ones.
+TEST(CamMovementTest, ShowAllEasesInAtTheSamePaceAtAnyFrameRate) {
+    const tern::Size map(2880, 1984);
+    std::vector<tern::Rect> afterAQuarter;
+    for (int frameMs : {16, 50, 125}) {
+        RecordingProvider provider;
+        CamMovement* camera = CamMovement::create(&provider, kView, map, tern::Vec2::ZERO);
+        provider.positions = {tern::Vec2(1440, 992)};
+        camera->update(frameMs / 1000.0f);
+        expectRect(provider.viewports.back(), 1440 - 800, 992 - 450, 1600, 900);
+        // Players at two corners: the whole box at once.
+        provider.positions = {tern::Vec2(200, 200), tern::Vec2(2600, 1700)};
+        camera->update(frameMs / 1000.0f);
+        const tern::Rect out = provider.viewports.back();
+        EXPECT_NEAR(scaleOf(out), std::min(1600.0f / 2520, 900.0f / 1620), 1e-4f) << frameMs;
+        // Back to one ball in a corner: in by degrees.
+        provider.positions = {tern::Vec2(300, 300)};
+        camera->update(frameMs / 1000.0f);
+        EXPECT_GT(provider.viewports.back().size.width, 1600.0f * 1.2f) << frameMs;
+        for (int t = frameMs; t < 250; t += frameMs) camera->update(frameMs / 1000.0f);
+        afterAQuarter.push_back(provider.viewports.back());
+        for (int i = 0; i < 400; ++i) camera->update(frameMs / 1000.0f);
+        expectRect(provider.viewports.back(), 0, 0, 1600, 900);  // at the design scale in the corner
+    }
+    for (const tern::Rect& r : afterAQuarter) {
+        EXPECT_NEAR(r.size.width, afterAQuarter.front().size.width, 80.0f);
+        EXPECT_NEAR(r.origin.x, afterAQuarter.front().origin.x, 40.0f);
+    }
 }
 
 TEST(CamMovementTest, ShowAllKeepsEveryPositionAndItsMarginBelowTheTopCover) {
@@ -97,7 +198,7 @@ TEST(CamMovementTest, ShowAllKeepsEveryPositionAndItsMarginBelowTheTopCover) {
         {"ball in one half, player high in the other", {{1394, 610}, {603, 1502}}},
         {"spread high: the box is zoomed out by its height", {{1000, 200}, {1200, 2400}}},
         {"spread wide: zoomed out by its width", {{100, 1000}, {3900, 1300}}},
-        {"spread both ways", {{100, 100}, {3900, 2900}}},
+        {"spread both ways", {{100, 100}, {3900, 2400}}},
     };
     for (const auto& c : cases) {
         RecordingProvider provider;
@@ -106,16 +207,17 @@ TEST(CamMovementTest, ShowAllKeepsEveryPositionAndItsMarginBelowTheTopCover) {
         provider.positions = c.positions;
         camera->update(0.016f);
         const tern::Rect shown = provider.viewports.back();
-        const float scale = std::min(kView.width / shown.size.width, kView.height / shown.size.height);
+        const float scale = scaleOf(shown);
         EXPECT_LE(scale, 1.0f) << c.what;
         for (const tern::Vec2& p : c.positions) {
             const tern::Vec2 at = onScreen(shown, p);
-            // The margin above a position (twice the show-all margin) stays clear of the cover too.
-            EXPECT_LE(at.y + 2 * CamMovement::kMargin * scale, kView.height - cover + 0.01f) << c.what;
+            // The margin above a position stays clear of the cover too.
+            EXPECT_LE(at.y + CamMovement::kMargin * scale, kView.height - cover + 0.01f) << c.what;
             EXPECT_GE(at.y - CamMovement::kMargin * scale, -0.01f) << c.what;
             EXPECT_GE(at.x - CamMovement::kMargin * scale, -0.01f) << c.what;
-            EXPECT_LE(at.x, kView.width + 0.01f) << c.what;
+            EXPECT_LE(at.x + CamMovement::kMargin * scale, kView.width + 0.01f) << c.what;
         }
+        expectOnTheMap(shown, kMap, c.what);
     }
 }
 
@@ -129,27 +231,32 @@ TEST(CamMovementTest, TopCoverStaysWithinHalfTheView) {
     }
 }
 
-TEST(CamMovementTest, FollowModesKeepTheViewSizeAndEaseFromTheLastShowAllCentre) {
+// The follow modes show the design scale, ease toward the focus (and the first player's lead), keep
+// the focus in view and stay on the map.
+TEST(CamMovementTest, FollowModesKeepTheViewSizeEaseAndStayOnTheMap) {
     RecordingProvider provider;
-    CamMovement* camera = CamMovement::create(&provider, kView, kMap, tern::Vec2::ZERO);
-    // Without a local gamepad the follow step stays at the origin.
+    CamMovement* camera = CamMovement::create(&provider, kView, kMap, tern::Vec2(1000, 1000));
     camera->updateMode(CAM_MODE_FOLLOW_BALL);
-    provider.positions = {tern::Vec2(1000, 1000)};
-    camera->update(0.016f);
-    expectRect(provider.viewports.back(), -800, -450, 1600, 900);
+    provider.positions = {tern::Vec2(1200, 1000)};
+    camera->update(1.0f / 60);
+    // Without a local gamepad there is no lead: 5 % of the way to the ball.
+    EXPECT_NEAR(camera->getCameraCenter().x, 1010.0f, 0.01f);
+    expectRect(provider.viewports.back(), 1010 - 800, 1000 - 450, 1600, 900);
 
     GamepadModel::sharedInstance()->connectGamepad("pad-cam");
     LevelModel::createInstance("pad-cam");
-    camera->updateMode(CAM_MODE_SHOW_ALL);
-    provider.positions = {tern::Vec2(500, 400)};
-    camera->update(0.016f);  // centre (515, 415)
-    camera->updateMode(CAM_MODE_FOLLOW_BALL);
-    provider.positions = {tern::Vec2(1515, 415)};
-    camera->update(0.016f);
-    // A standing player adds no lead: 5 % of the way to the ball.
-    EXPECT_NEAR(camera->getCameraCenter().x, 565.0f, 0.01f);
-    EXPECT_NEAR(camera->getCameraCenter().y, 415.0f, 0.01f);
-    expectRect(provider.viewports.back(), 565 - 800, 415 - 450, 1600, 900);
+    // A ball running into the corner at the origin: on the map all the way, and in view.
+    for (int i = 0; i < 200; ++i) {
+        const tern::Vec2 ball(std::max(114.0f, 1200.0f - 20.0f * float(i)),
+                              std::max(114.0f, 1000.0f - 20.0f * float(i)));
+        provider.positions = {ball};
+        camera->update(1.0f / 60);
+        const tern::Rect shown = provider.viewports.back();
+        EXPECT_FLOAT_EQ(shown.size.width, 1600);
+        expectOnTheMap(shown, kMap, "follow");
+        expectWhollyShown(shown, ball, 50, "follow");
+    }
+    expectRect(provider.viewports.back(), 0, 0, 1600, 900);
     LevelModel::removeAllModels();
     GamepadModel::sharedInstance()->removeAll();
 }

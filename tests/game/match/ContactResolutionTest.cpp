@@ -6,6 +6,7 @@
 #include "game/match/MatchTestSupport.h"
 #include "game/net/PlayerSlotData.h"
 #include "game/world/MapLayer.h"
+#include "support/LogCapture.h"
 
 namespace game::test {
 namespace {
@@ -46,6 +47,22 @@ TEST_F(ContactResolutionTest, SmallBulletHitsACharacterOnceWithoutAnExplosion) {
     // Eight pieces of debris for the character, no explosion.
     EXPECT_EQ(countCommands("NewElementCommand"), 8);
     EXPECT_EQ(match->getSlotByGamepad("pad-10")->getPlayerStats()->totalKills, 1);
+}
+
+// A bullet on its way out that still touches a character is passed over at every tick: the log
+// gets one sum every five seconds, not a line a tick.
+TEST_F(ContactResolutionTest, ContactsOfABulletBeingRemovedAreLoggedAsASumEveryFiveSeconds) {
+    ElementData* record = BulletElementLayer::getElementData(world->getNextHostElementUIDSeed(), spot, 1,
+                                                             other->getElementUID(), tern::Vec2::ZERO, EXPLOSION_SMALL);
+    auto* bullet = dynamic_cast<BulletElementLayer*>(world->addExistingElement(record));
+    ASSERT_NE(bullet, nullptr);
+    bullet->setRemoveFlag(0.0f);
+    bullet->setMaxTTL(60.0f);
+    tern::test::LogCapture log;
+    frames(11 * 60);  // 11 s
+    EXPECT_FALSE(log.contains("Ignore Bullet"));
+    EXPECT_EQ(log.count("IngameLayer ignored "), 2);
+    EXPECT_TRUE(log.contains("contacts of bullets being removed in 5 s"));
 }
 
 TEST_F(ContactResolutionTest, WeaponPickUpGivesAmmunitionAndASoundAndGoesOnce) {

@@ -144,7 +144,7 @@ TEST_F(MatchContainerTest, APlayerHighUpInTheFramedAreaStaysBelowTheScoreBar) {
     auto* bar = static_cast<TopLayer*>(container->getChildByTag(IngameContainer::kTagTopLayer));
     ASSERT_NE(bar, nullptr);
     // The score strip, the clock row below it and the pause button: more than the camera's margin.
-    EXPECT_GT(bar->getCoveredHeight(), 3 * CamMovement::kMargin);
+    EXPECT_GT(bar->getCoveredHeight(), 1.5f * CamMovement::kMargin);
     EXPECT_LT(bar->getCoveredHeight(), bar->getHeight());
     const float barBottom = container->getContentSize().height - bar->getCoveredHeight();
     // The world zooms about its middle, as a layer of the window's size does in the game (without a

@@ -1,12 +1,15 @@
 // The host's match layer on a generated map, over a loopback connection to itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameSettings.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/elements/CharElementLayer.h"
+#include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementTypes.h"
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
@@ -16,6 +19,7 @@
 #include "game/net/MapData.h"
 #include "game/world/MapLayer.h"
 #include "support/LogCapture.h"
+#include "tern/platform/FileUtils.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 
@@ -108,6 +112,24 @@ TEST_F(MatchLayerTest, ClientSnapshotUsesTheServerClockAndSkipsKnownElements) {
     EXPECT_EQ(client->getModeBehavior(), nullptr);
     EXPECT_EQ(client->getAutoAim(), nullptr);
     EXPECT_FALSE(client->isFixedUpdateScheduled());
+}
+
+// The host's map name becomes a file path: only the game's own maps are opened.
+TEST_F(MatchLayerTest, ClientSnapshotOfAMapThatIsNoneOfTheGamesIsRefused) {
+    startMatch("u...", "....");
+    const std::string shipped = tern::FileUtils::getInstance()->fullPathForFilename(layer->getMapName());
+    ASSERT_FALSE(shipped.empty());
+    for (const std::string& name :
+         {std::string("/etc/passwd"), shipped, std::string("../common/") + layer->getMapName(), std::string(""),
+          layer->getMapName() + " "}) {
+        SCOPED_TRACE(name);
+        MapData* snapshot = MapData::create();
+        snapshot->mapName = name;
+        tern::test::LogCapture log;
+        EXPECT_EQ(IngameLayer::createWithExistingLevelFromHost(tern::Size(1600, 900), snapshot), nullptr);
+        EXPECT_EQ(log.count("the host's map \"" + name + "\" is none of the game's maps; map refused"), 1);
+        EXPECT_EQ(log.count("IngameLayer::addMap"), 0);
+    }
 }
 
 TEST_F(MatchLayerTest, ViewportScaleAndPosition) {
@@ -225,6 +247,54 @@ TEST_F(MatchLayerTest, AStickHeldThroughAKnockDownMovesThePlayerAgain) {
     }
 }
 
+// How far the body's circle reaches into the nearest wall of the map (0 or less: it touches none).
+float deepestWallOverlap(MapLayer* map, const tern::Vec2& centre, float radius) {
+    float deepest = -1e9f;
+    const GameElementType none = kNoElementType;
+    for (StaticElement* wall : map->getStaticElementListByType(ELEMENT_WALL, none, none, none, none)) {
+        const tern::Vec2 middle = wall->getElementPosition();
+        const tern::Size size = wall->getElementSize();
+        const tern::Vec2 nearest(std::clamp(centre.x, middle.x - size.width / 2, middle.x + size.width / 2),
+                                 std::clamp(centre.y, middle.y - size.height / 2, middle.y + size.height / 2));
+        // A centre inside the wall reaches at least the radius deep.
+        const float depth = nearest == centre ? radius : radius - nearest.distance(centre);
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+// Knocked down by a booster while walking toward the bottom wall with the key held, the player falls,
+// then walks on into the wall, which holds it whatever the frame times: frames over the director's
+// longest step count as one ordinary step of game time while the server clock, which ends the fall,
+// runs on, and long frames under that limit are long physics steps.
+TEST_F(MatchLayerTest, AKnockedDownPlayerWalkingOnIsHeldByTheWallsAtAnyFrameTime) {
+    sim.withContainer = true;
+    startMatch("u...", "....", 3600 * 1000);
+    frames(2);
+    MapLayer* map = layer->getMap();
+    const tern::Size size = map->getSize();
+    CharElementLayer* player = character("pad-00");
+    const float radius = player->getElementRad() * ElementPhysics::kPointsPerMetre;
+    for (int frameMs : {16, 120, 190, 250, 600}) {
+        player->setPosition(tern::Vec2(size.width * 0.6f, 420));
+        LevelModel::getJoystickByGamepadName("pad-00")->changeBodyMovement(270, 1);
+        frames(10, frameMs);
+        ASSERT_TRUE(player->isMoving()) << frameMs;
+        // As the host's contact rule does it.
+        player->setRemoveFlag(GameSettings::secFallTime());
+        ServerModel::sharedInstance()->sendDodgeAndFallFromHost(player->getPosition(), player->getElementUID(), 0);
+        float deepest = -1e9f;
+        for (int i = 0; i < 30000 / frameMs + 200; ++i) {
+            frame(frameMs);
+            deepest = std::max(deepest, deepestWallOverlap(map, player->getPosition(), radius));
+        }
+        EXPECT_LE(deepest, 2.0f) << frameMs << " ms frames";
+        EXPECT_FALSE(player->getRemoveFlag()) << frameMs << " ms frames";
+        LevelModel::getJoystickByGamepadName("pad-00")->changeBodyMovement(0, 0);
+        frames(5, frameMs);
+    }
+}
+
 // The host keeps a level model and a character for a player on another machine as well, but only
 // its own players' input becomes requests: the host refuses requests for what the sender does not
 // steer, and the end of the countdown re-sends every model's stick.
@@ -305,9 +375,7 @@ TEST_F(MatchLayerTest, BulletRequestBecomesOneNewElementAndUnknownKindsStop) {
     bullet->addElementValue("explosionSize", 1);
     bullet->addVec2ElementValue("pos", tern::Vec2(300, 300));
     bullet->addVec2ElementValue("force", tern::Vec2(1, 0));
-    tern::EventCustom event(EventNames::ADD_BULLET_2_HOST);
-    event.setUserData(bullet);
-    tern::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    QVEventData::post(EventNames::ADD_BULLET_2_HOST, bullet);
     frames(1);
     EXPECT_EQ(countCommands("NewElementCommand"), 1);
 }

@@ -264,6 +264,29 @@ int runHost(Pipes& pipes, const PeerRun& run) {
     };
     if (!sim.start("nnn.", "nnn.", run.timeoutMs)) return stopped("host", "hosting the match");
     ServerModel* model = ServerModel::sharedInstance();
+    // The host answers a map request only for a client that holds a seat: each client gets an
+    // empty one as it connects, for a player who only watches (it has no character).
+    NativeSelector opened = NativeHelper::getSelectorByName(bridge::kNativeServerUserOpened);
+    NativeHelper::removeSelectorsInGroup("NativeBinder");
+    NativeHelper::addSelector(
+        "MatchPeers", bridge::kNativeServerUserOpened,
+        [opened, model](tern::Node* node, tern::Value params) {
+            opened(node, params);
+            if (params.getType() != tern::Value::Type::MAP) return;
+            const tern::ValueMap& map = params.asValueMap();
+            auto uid = map.find(bridge::param::kClientUID);
+            auto loopback = map.find(bridge::param::kLoopback);
+            if (uid == map.end() || (loopback != map.end() && loopback->second.asInt() != 0)) return;
+            for (PlayerSlotData* slot : model->getArenaMatchData()->getAllSlots()) {
+                if (!slot->isEmpty()) continue;
+                slot->type = SLOT_TYPE_USER;
+                slot->clientUID = uid->second.asString();
+                slot->gamepadName = "watcher-" + slot->clientUID;
+                break;
+            }
+        },
+        nullptr);
+    model->registerNativeCallbacks("NativeBinder", nullptr);
 
     // The clients join and take their snapshots of the same world; nothing is flushed meanwhile, so
     // every batch from here on reaches all three peers.
@@ -385,7 +408,8 @@ std::vector<std::string> runPeers(const PeerRun& run) {
 
 TEST(MatchPeersTest, HostAndTwoClientsEndTheSeededMatchWithTheSameScoresAndPlaces) {
     PeerRun run;
-    run.frames = 120 * 60;
+    // 16 ms frames past the time-out, and past the cooldown of a goal just before it.
+    run.frames = 125000 / 16;
     run.timeoutMs = 115000;
     const std::vector<std::string> states = runPeers(run);
     ASSERT_EQ(states.size(), size_t(kClients + 1));

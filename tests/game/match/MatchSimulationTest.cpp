@@ -39,15 +39,15 @@ int doubleUpdatesIn(const std::string& batch) {
     return doubles;
 }
 
-// 3 against 3 computer players and the referee for 120 match seconds at 60 frames per second; the
-// match times out after 115 s.
+// 3 against 3 computer players and the referee for 125 s of 16 ms frames; the match times out after
+// 115 s, or up to a goal's cooldown later when a goal falls just before.
 Outcome runMatch(uint32_t seed) {
     Outcome outcome;
     MatchSimulation sim;
     sim.seed = seed;
     outcome.started = sim.start("nnn.", "nnn.", 115000);
     if (!outcome.started) return outcome;
-    for (int i = 0; i < 120 * 60; ++i) sim.frame(16);
+    for (int i = 0; i < 125000 / 16; ++i) sim.frame(16);
     std::hash<std::string> hash;
     for (const std::string& batch : sim.broadcasts) {
         outcome.commandsHash = outcome.commandsHash * 31 + hash(batch);

@@ -57,8 +57,9 @@ TEST_F(LevelObserverTest, OutsideAMatchNavigationIsOnAndStartOrEscapeAskToLeave)
     EXPECT_EQ(events.count(EventNames::SHOW_ASK_LEAVE_APP_LAYER), 2u);
 
     // A lost connection, a client's or the host's own, asks for the connection-lost screen; a host
-    // closing its own match does not.
+    // or a client closing its own match does not.
     post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::CLOSED_BY_HOST);
+    post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::CLOSED_BY_CLIENT);
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 0u);
     post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::LOST_BY_CLIENT);
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 1u);

@@ -453,3 +453,44 @@ TEST_F(MenusGLTest, OnEveryMenuScreenTheArrowKeysReachEveryButtonFromEveryOther)
         expectNoFocusTrap(screen.name);
     }
 }
+
+TEST_F(MenusGLTest, TheTopBarsFocusFramesLieWholeInsideTheWindow) {
+    addMainScreen();
+    run(1);
+    post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);
+    run(1);
+    const tern::Rect window(0, 0, menus::test::kWidth, menus::test::kHeight);
+    MainScreenTopNavLayer* bar = main->getTopNav();
+    for (QVGamepadButton* button : {bar->getBackBtn(), bar->getControlsBtn()}) {
+        SCOPED_TRACE(button->getTitleText());
+        ASSERT_TRUE(button->isVisible());
+        ButtonContainer::sharedInstance()->setPreselectedButton(keyboard(), button);
+        button->setPreselected(keyboard(), true);
+        run(0.3f);
+        tern::Node* frame = button->getChildByTag(QVGamepadButton::kBorderTag);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_FALSE(frame->getChildren().empty());
+        for (tern::Node* side : frame->getChildren()) {
+            const tern::Rect box = side->getBoundingBox();
+            const tern::Vec2 lo = frame->convertToWorldSpace(box.origin);
+            const tern::Vec2 hi = frame->convertToWorldSpace(tern::Vec2(box.getMaxX(), box.getMaxY()));
+            EXPECT_GE(lo.x, window.getMinX() - 0.01f);
+            EXPECT_GE(lo.y, window.getMinY() - 0.01f);
+            EXPECT_LE(hi.x, window.getMaxX() + 0.01f);
+            EXPECT_LE(hi.y, window.getMaxY() + 0.01f);
+        }
+        // Drawn: the middle of the frame's upper and outer bars is white.
+        const tern::Vec2 lower = button->convertToWorldSpace(tern::Vec2::ZERO);
+        const tern::Vec2 upper =
+            button->convertToWorldSpace(tern::Vec2(button->getContentSize().width, button->getContentSize().height));
+        const bool left = lower.x < menus::test::kWidth / 2;
+        const tern::Vec2 samples[] = {{(lower.x + upper.x) / 2, upper.y - 3},
+                                      {left ? lower.x + 3 : upper.x - 3, (lower.y + upper.y) / 2}};
+        for (const tern::Vec2& at : samples) {
+            const tern::Color4B seen = pixelAt(int(at.x), int(at.y));
+            EXPECT_TRUE(tern::test::near(seen, tern::Color4B::WHITE, 8))
+                << "(" << at.x << ", " << at.y << ") is " << int(seen.r) << " " << int(seen.g) << " " << int(seen.b);
+        }
+        ButtonContainer::sharedInstance()->unselectPreselectedButton(keyboard());
+    }
+}

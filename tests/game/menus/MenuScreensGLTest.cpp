@@ -8,6 +8,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/flow/StartServerCMD.h"
 #include "game/menus/ConnectionLostLayer.h"
+#include "game/menus/ExplainControls.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/ModeSelectLayer.h"
@@ -30,6 +31,7 @@
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIListView.h"
+#include "tern/ui/UIScale9Sprite.h"
 
 using menus::test::MenusGLTest;
 
@@ -138,8 +140,21 @@ TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLi
     EXPECT_TRUE(hasText(news->getListView(), MoreGamesLayer::kNoNewsText));
     EXPECT_TRUE(log.contains("no web endpoint set"));
 
+    // A web server's answer is no bound: at most 50 rows, each title cut (at a character's start).
+    std::string many = R"({"elements":[)";
+    std::vector<std::string> manyTitles;
+    for (int i = 0; i < 60; ++i) {
+        many += std::string(i ? "," : "") + R"({"title":"item )" + std::to_string(i) + R"("})";
+        if (i < 50) manyTitles.push_back("item " + std::to_string(i));
+    }
+    many += "]}";
+    std::string longBody = R"({"elements":[{"title":"x)";
+    for (int i = 0; i < 150; ++i) longBody += "\xc3\xa9";
+    longBody += R"("}]})";
+    std::string cutTitle = "x";
+    for (int i = 0; i < 99; ++i) cutTitle += "\xc3\xa9";
     struct Case {
-        const char* body;
+        std::string body;
         std::vector<std::string> titles;  // empty: one "PARSE ERROR" row
     } cases[] = {
         {R"({"elements":[{"title":"Cup night","url":"https://news.example/cup"},{"title":"No link"},)"
@@ -148,9 +163,11 @@ TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLi
         {R"([1,2])", {}},
         {R"({"elements":{}})", {}},
         {"not json", {}},
+        {many, manyTitles},
+        {longBody, {cutTitle}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(c.body.substr(0, 80));
         news->getListView()->removeAllItems();
         news->showNews(c.body);
         std::vector<std::string> rows;
@@ -222,6 +239,52 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     EXPECT_TRUE(log.contains("ServerModel::sendHostServiceListRequest 0"));
 }
 
+TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOff) {
+    game::test::LoopbackPlatform platform;
+    auto* modes = ModeSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(modes);
+    run(0.3f);
+    tern::Label* hint = modes->getNoMatchesLabel();
+    const tern::Size panel = hint->getParent()->getContentSize();
+    const tern::Rect inside(-panel.width / 2, -panel.height / 2, panel.width, panel.height);
+    auto discovery = [](const char* reason) {
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveDiscoveryState,
+                                             {{bridge::param::kReason, tern::Value(reason)}});
+    };
+    auto hosts = [](const char* op, std::vector<std::string> names) {
+        tern::ValueVector list;
+        for (const std::string& name : names) list.emplace_back(name);
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
+                                             {{"operator", tern::Value(op)}, {"hostList", tern::Value(list)}});
+    };
+    struct Step {
+        const char* reason;              // null: no state message
+        std::vector<std::string> relay;  // the relay's rooms
+        std::string text;
+        bool shown;
+    };
+    const std::vector<Step> steps = {
+        {nullptr, {}, ModeSelectLayer::kNoMatchesText, true},
+        {"Daemon not running", {}, "(LAN DISCOVERY IS OFF: DAEMON NOT RUNNING)", true},
+        // The relay's rooms fill the list; the LAN is still not searched.
+        {nullptr, {"room-7"}, "(LAN DISCOVERY IS OFF: DAEMON NOT RUNNING)", true},
+        {"", {"room-7"}, ModeSelectLayer::kNoMatchesText, false},
+        {"", {}, ModeSelectLayer::kNoMatchesText, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.reason ? step.reason : "(no state)");
+        if (step.reason) discovery(step.reason);
+        hosts("online", step.relay);
+        run(0.1f);
+        EXPECT_EQ(hint->getString(), step.text);
+        EXPECT_EQ(hint->isVisible(), step.shown);
+        // One line inside its panel.
+        const tern::Rect box = hint->getBoundingBox();
+        EXPECT_TRUE(inside.containsPoint(box.origin) && inside.containsPoint(box.origin + tern::Vec2(box.size)));
+        EXPECT_EQ(hint->getStringNumLines(), 1);
+    }
+}
+
 TEST_F(MenusGLTest, AHostRowLeavesThePanelsPictureClearAndShowsItsFocusFrameWhole) {
     game::test::LoopbackPlatform platform;
     auto* modes = ModeSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
@@ -281,6 +344,14 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
         seen.push_back(left->getCurrentStyle());
     }
     EXPECT_EQ(seen, (std::vector<int>{7, 9, 1, 2}));
+    // Each look shows its picture; the two without figures say so over a dimmed one.
+    for (int i = 0; i < 5; ++i) {
+        const int look = left->getCurrentStyle();
+        const bool marked = hasText(left->getBtnTeam(), SingleTeamPreselect::kNotAvailableText);
+        EXPECT_EQ(marked, look == 7 || look == 9) << "look " << look;
+        EXPECT_EQ(left->getBtnTeam()->getRendererNormal()->getColor() != tern::Color3B::WHITE, marked) << look;
+        left->showNext();
+    }
     EXPECT_EQ(TeamPreselectLayer::predefinedStyle0, 2);
     press(left->getForwardArrow());
     ASSERT_EQ(left->getCurrentStyle(), 7);
@@ -613,4 +684,28 @@ TEST_F(MenusGLTest, PlayerSelectionFocusMovesToTheNearestButtonInThePressedDirec
         EXPECT_EQ(container->getPreselectedButton("pad"), c.expected) << c.what;
     }
     container->unselectPreselectedButton("pad");
+}
+
+TEST_F(MenusGLTest, HowToPlaySaysUnderItsArtworkWhatTheFirstKeyDoesAfterAMatch) {
+    auto* controls = ExplainControls::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(controls);
+    run(0.1f);
+    tern::Label* note = nullptr;
+    tern::Sprite* art = nullptr;
+    for (tern::Node* child : controls->getChildren()) {
+        if (auto* label = dynamic_cast<tern::Label*>(child)) note = label;
+        if (auto* sprite = dynamic_cast<tern::Sprite*>(child)) art = sprite;  // the last sprite: the artwork
+    }
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(note->getString(), ExplainControls::kAfterMatchText);
+    EXPECT_EQ(note->getStringNumLines(), 1);
+    const tern::Rect box = note->getBoundingBox();
+    const tern::Size panel = controls->getPanelSize();
+    const tern::Vec2 centre(menus::test::kWidth / 2, (menus::test::kHeight - 66) / 2);
+    // Inside the frame (32 points in from the panel's edges), below the artwork.
+    EXPECT_GE(box.getMinX(), centre.x - panel.width / 2 + 32);
+    EXPECT_LE(box.getMaxX(), centre.x + panel.width / 2 - 32);
+    EXPECT_GE(box.getMinY(), centre.y - panel.height / 2 + 32);
+    EXPECT_LE(box.getMaxY(), art->getBoundingBox().getMinY());
 }

@@ -7,19 +7,14 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
-#include "game/base/QVEventDispatcher.h"
-#include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ServerModel.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
-#include "support/game/HeadlessDirector.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
-#include "tern/runtime/EventCustom.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/runtime/EventListenerCustom.h"
+#include "support/game/StandInMatchLayer.h"
 
 using game::test::EventRecorder;
 using game::test::GameClock;
@@ -27,43 +22,6 @@ using game::test::LoopbackPlatform;
 using game::test::netFrame;
 
 namespace {
-
-// Stands in for the host's match layer: answers move and fire requests with host commands, and the
-// last ready report with the start, as the begin-match flow does.
-class StandInMatchLayer {
-public:
-    StandInMatchLayer() {
-        tern::EventDispatcher* dispatcher = game::test::headlessDirector()->getEventDispatcher();
-        _listeners.push_back(dispatcher->addCustomEventListener(
-            EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [](tern::EventCustom* event) {
-                auto* request = static_cast<MoveCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
-                ServerModel::sharedInstance()->sendMoveCommandFromHost(request->getData());
-            }));
-        _listeners.push_back(
-            dispatcher->addCustomEventListener(EventNames::REQUEST_FIRE_START, [](tern::EventCustom* event) {
-                auto* request =
-                    static_cast<FireStartCommandRequest*>(QVEventData::getDataFromEvent(event)->getDataObject());
-                ServerModel::sharedInstance()->sendFireStartCommandFromHost(request->getData());
-            }));
-        _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_PLAYER_READY, [](tern::EventCustom*) {
-            ServerModel* model = ServerModel::sharedInstance();
-            MatchData* match = model->getArenaMatchData();
-            if (match->totalPlayersNotReady() != 0) return;
-            match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 5000);
-            match->setTimeoutTimestamp(TimeUtil::msNowServer() + 180000);
-            match->updateState(MATCH_STATE_RUNNING);
-            model->sendMatchFromHost();
-            model->sendGameModeUpdateFromHost("countdown", nullptr);
-        }));
-    }
-    ~StandInMatchLayer() {
-        for (auto* listener : _listeners)
-            game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
-    }
-
-private:
-    std::vector<tern::EventListenerCustom*> _listeners;
-};
 
 std::string moveText(int elementUID, float speed) {
     auto* request = MoveCommandRequest::create();
@@ -79,7 +37,7 @@ std::string moveText(int elementUID, float speed) {
 TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     LoopbackPlatform platform(true);
     GameClock clock;
-    StandInMatchLayer matchLayer;
+    game::test::StandInMatchLayer matchLayer;
     EventRecorder matchEvents({EventNames::APPLY_MATCH_DATA, EventNames::APPLY_GAME_MODE_UPDATE});
     ServerModel* model = game::test::netModel();
     game::test::startLoopbackHost(game::test::makeHostMatch());

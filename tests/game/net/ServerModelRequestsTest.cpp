@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,7 +98,11 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         {"wanted slot of a computer player", "......n.", "a", 6, "......a.", true},
         {"wanted slot of another person", "o...n...", "a", 0, "o.......", false},
         {"all full, one computer player", "ooooooon", "a", -1, "oooooooa", true},
-        {"all full of people", "oooooooo", "a", -1, "oooooooo", false},
+        // Seats are shared: a client holding two more than the joining one gives up one.
+        {"all full of one other client's people", "oooooooo", "a", -1, "oooooooa", true},
+        {"all full, the wanted slot of that client", "oooooooo", "a", 2, "ooaooooo", true},
+        {"all full, a slot UID no slot has", "oooooooo", "a", 99, "oooooooo", false},
+        {"all full, shared evenly with the joining client", "hhhhoooo", "a", -1, "hhhhoooo", false},
         {"own gamepad asks again and moves", "h.......", "h00", 5, ".....h..", true},
         {"own gamepad's move finds no slot", "h......o", "h00", 7, ".......o", false},
         {"unknown slot UID", ".n......", "a", 99, "........", false},
@@ -488,7 +493,7 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
 TEST(ServerModelRequests, MapAndPingAnswerTheConnectionTheyCameFrom) {
     LoopbackPlatform platform;
     EventRecorder events({EventNames::REQUEST_MAP_BY_CLIENT});
-    hostWith(layout("........"));
+    hostWith(layout("ho......"));
     LoopbackPlatform::injectRequest("3", R"({"name":"MapCommandRequest","clientUID":"2"})");
     LoopbackPlatform::injectRequest("3", R"({"name":"PingCommandRequest","sequenceNum":7})");
     netFrame();
@@ -691,30 +696,38 @@ TEST(ServerModelRequests, AnEmptiedSlotGetsItsEmptyLookBack) {
     }
 }
 
-// Whatever a client floods the host with, three seconds of it cost the log a few short lines: joins
-// that move a gamepad from slot to slot (each rewrites the record), junk, refused readiness with a
-// long name, and connections opening and closing, each under a new client.
-TEST(ServerModelRequests, AFloodCostsTheLogAShortLineASecond) {
+// Whatever a client floods the host with, three seconds of it cost the log a few short lines a
+// second, and no fewer: the flood's own lines, each second's first with the count of those left
+// out. Joins that move a gamepad from slot to slot (each rewrites the record), junk, readiness with
+// a long name from a client without a seat, and connections opening and closing, each under a new
+// client.
+TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
     LoopbackPlatform platform;
     game::test::GameClock clock;
     tern::test::LogCapture log;
+    netModel()->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
     int sent = 0;
     struct Case {
         const char* what;
         std::function<void(MatchData*)> send;
+        const char* line;  // one of the flood's own
+        const char* peer;  // whom its lines count against
     };
     const std::vector<Case> cases = {
         {"joins from slot to slot",
          [&](MatchData* match) {
              const int slot = match->getTeam1()->getSlotByIndex(sent % 4)->slotUid;
              LoopbackPlatform::injectRequest("6", joinText("evil", slot));
-         }},
-        {"junk", [&](MatchData*) { LoopbackPlatform::injectRequest("6", "{\"name\":" + std::to_string(sent)); }},
+         },
+         "join of gamepad \"evil\" from client 6 seated in slot", "6"},
+        {"junk", [&](MatchData*) { LoopbackPlatform::injectRequest("6", "{\"name\":" + std::to_string(sent)); },
+         "message refused", "6"},
         {"readiness of a long name",
          [&](MatchData*) {
              LoopbackPlatform::injectRequest(
                  "6", R"({"name":"PlayerReadyCommand","gamepadName":")" + std::string(60000, 'g') + "\"}");
-         }},
+         },
+         "from client 6, which holds no seat; dropped", "6"},
         {"connections",
          [&](MatchData*) {
              const std::string client = "c" + std::to_string(sent);
@@ -722,7 +735,8 @@ TEST(ServerModelRequests, AFloodCostsTheLogAShortLineASecond) {
                                       {{bridge::param::kClientUID, tern::Value(client)}});
              LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
                                       {{bridge::param::kClientUID, tern::Value(client)}});
-         }},
+         },
+         "onNativeServerUserOpened", "(connections)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -741,5 +755,8 @@ TEST(ServerModelRequests, AFloodCostsTheLogAShortLineASecond) {
         const size_t most = 3 * PeerLogScope::kLinesPerPeerPerSecond;
         EXPECT_LE(log.lines().size(), most);
         EXPECT_LE(bytes, most * (PeerLogScope::kMaxLineBytes + 100));
+        EXPECT_GE(log.count(c.line), 1);
+        // The second and third seconds each begin with the count of the last one's left out.
+        EXPECT_GE(log.count(std::string("lines about ") + c.peer + " left out since the last"), 2);
     }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementTypes.h"
 #include "game/elements/PickupElements.h"
@@ -18,11 +19,10 @@ namespace {
 
 class PlainRules : public DefaultBehavior {};
 
-// Calls `seen` with the user data of every event of that name while it lives.
+// Calls `seen` with every event of that name while it lives.
 struct Listener {
-    Listener(const char* name, std::function<void(void*)> seen) {
-        listener = game::test::headlessDirector()->getEventDispatcher()->addCustomEventListener(
-            name, [seen](tern::EventCustom* event) { seen(event->getUserData()); });
+    Listener(const char* name, std::function<void(tern::EventCustom*)> seen) {
+        listener = game::test::headlessDirector()->getEventDispatcher()->addCustomEventListener(name, seen);
     }
     ~Listener() { game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener); }
     tern::EventListenerCustom* listener;
@@ -39,8 +39,10 @@ TEST(DefaultBehavior, RequestsReachTheListenersBeforeTheCallReturns) {
 
     ExplosionData seen;
     int explosions = 0;
-    Listener explosionsHeard(EventNames::CREATE_EXPLOSION_BY_HOST, [&](void* data) {
-        seen = *static_cast<ExplosionData*>(data);
+    Listener explosionsHeard(EventNames::CREATE_EXPLOSION_BY_HOST, [&](tern::EventCustom* event) {
+        const ExplosionData* data = QVEventData::valueFromEvent<ExplosionData>(event);
+        ASSERT_NE(data, nullptr);
+        seen = *data;
         ++explosions;
     });
     ExplosionData plain;
@@ -53,8 +55,9 @@ TEST(DefaultBehavior, RequestsReachTheListenersBeforeTheCallReturns) {
 
     float delay = -1.0f;
     int recordUID = 0;
-    Listener addsHeard(EventNames::ADD_ELEMENT_2_HOST, [&](void* data) {
-        auto* delayed = static_cast<DelayedElementData*>(data);
+    Listener addsHeard(EventNames::ADD_ELEMENT_2_HOST, [&](tern::EventCustom* event) {
+        auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
+        ASSERT_NE(delayed, nullptr);
         delay = delayed->getDelay();
         recordUID = delayed->getData()->getElementUID();
     });

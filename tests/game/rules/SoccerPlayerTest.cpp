@@ -1,11 +1,12 @@
 // Headless: the computer soccer player: the arc round the ball, base speeds by role, the decision
-// cycle, the countdown and the stuck player.
+// cycle, the countdown and the stuck player's way round.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "game/elements/SoccerBallElementLayer.h"
+#include "game/elements/StaticPieces.h"
 #include "game/rules/NpcBehaviorFactory.h"
 #include "game/rules/RulesTestSupport.h"
 #include "game/rules/SoccerPlayerNpcBehavior.h"
@@ -110,19 +111,54 @@ TEST_F(SoccerPlayerTest, DecidesAfterASecondThenEveryHalfToWholeSecondButNotInTh
     EXPECT_FALSE(player->hasPendingChanges());
 }
 
-TEST_F(SoccerPlayerTest, AStuckFieldPlayerRunsStraightForTheBallAndAKeeperDoesNot) {
+// A field player that runs but stays where it was is stuck: with a wall between it and the ball it
+// takes a way round (its first turn, not the ball), on the open pitch, or stuck again soon after a
+// way round, it heads straight for the ball; a keeper keeps to its goal.
+TEST_F(SoccerPlayerTest, AStuckFieldPlayerTakesAWayRoundToTheBallAndAKeeperDoesNot) {
     const tern::Vec2 ball = game::test::tileCentre(10, 6);
-    for (NpcBehaviorIndex role : {BEHAVIOR_SOCCER_ATTACKER, BEHAVIOR_SOCCER_KEEPER}) {
-        Soldier1Element* npc = soldier(0, role, ball + tern::Vec2(-300, -200));
-        SoccerPlayerNpcBehavior* player = playerFor(npc);
-        player->update(1.01f);  // first decision: notes its position
-        player->sendChanges();
-        player->update(1.01f);  // it has not moved
-        const tern::Vec2 turn = player->getPendingTurnTargetPoint();
-        if (role == BEHAVIOR_SOCCER_ATTACKER) {
-            EXPECT_EQ(turn, ball);
-        } else {
-            EXPECT_NE(turn, ball);
+    struct Case {
+        NpcBehaviorIndex role;
+        bool wall;
+    };
+    for (const Case& c : {Case{BEHAVIOR_SOCCER_ATTACKER, false}, Case{BEHAVIOR_SOCCER_ATTACKER, true},
+                          Case{BEHAVIOR_SOCCER_DEFENDER, true}, Case{BEHAVIOR_SOCCER_KEEPER, true}}) {
+        // Column 7, rows 0 to 8 from the bottom (the wall's own points are the world's): across the
+        // straight line from the player to the ball.
+        StaticElement* wall = nullptr;
+        if (c.wall) {
+            wall = WallElement::createWallWithProperties({{"x", tern::Value(448)},
+                                                          {"y", tern::Value(0)},
+                                                          {"width", tern::Value(64)},
+                                                          {"height", tern::Value(576)}});
+            world->addStaticElement(wall);
         }
+        Soldier1Element* npc = soldier(0, c.role, ball + tern::Vec2(-300, -200));
+        SoccerPlayerNpcBehavior* player = playerFor(npc);
+        npc->setSpeed(1.0f, true);  // runs, but nothing moves it
+        player->update(1.01f);      // first decision: notes its position
+        player->sendChanges();
+        player->update(1.01f);
+        const tern::Vec2 turn = player->getPendingTurnTargetPoint();
+        if (c.role == BEHAVIOR_SOCCER_KEEPER) {
+            EXPECT_NE(turn, ball);
+            EXPECT_TRUE(player->getDetour().empty());
+        } else if (!c.wall) {
+            EXPECT_EQ(turn, ball);
+            EXPECT_TRUE(player->getDetour().empty());
+        } else {
+            ASSERT_GE(player->getDetour().size(), 2u) << int(c.role);
+            EXPECT_EQ(turn, player->getDetour().front()) << int(c.role);
+            EXPECT_GT(turn.y, 576.0f) << int(c.role) << ": round the wall's top end";
+            EXPECT_EQ(player->getDetour().back(), ball);
+            // It decides again soon, not to run past the turn.
+            EXPECT_LE(player->getDecisionTimer(), SoccerPlayerNpcBehavior::kUpdateSec / 5.0f);
+            // Stuck again on the way (another player holds it): straight for the ball for a while.
+            player->sendChanges();
+            player->update(SoccerPlayerNpcBehavior::kUpdateSec / 5.0f + 0.01f);
+            EXPECT_TRUE(player->getDetour().empty()) << int(c.role);
+            EXPECT_EQ(player->getPendingTurnTargetPoint(), ball) << int(c.role);
+        }
+        world->removeElement(npc);
+        if (wall) world->removeStaticElement(wall);
     }
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/PickupElements.h"
 #include "game/elements/SoccerBallElementLayer.h"
@@ -265,7 +266,8 @@ TEST_F(SoccerRulesTest, ItemsFallOnTheSideOfTheTeamThatIsBehind) {
     std::vector<float> heights;
     tern::EventListenerCustom* listener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
         EventNames::ADD_ELEMENT_2_HOST, [&](tern::EventCustom* event) {
-            auto* delayed = static_cast<DelayedElementData*>(event->getUserData());
+            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
+            ASSERT_NE(delayed, nullptr);
             if (delayed->getData()->getType() == ELEMENT_COLLECTABLE) heights.push_back(delayed->getData()->getPos().y);
             EXPECT_EQ(delayed->getDelay(), 1.0f);
         });

@@ -109,6 +109,37 @@ TEST(Graph, ConnectionsComeInAFixedOrderWithTheirCosts) {
     EXPECT_EQ(Graph::Connection(Graph::Node(3, 4), Graph::Node(4, 5), 0).getDesc(), "{3,4}->{4,5}");
 }
 
+// A diagonal step between two blocked tiles that meet at a corner would wedge a body between them:
+// it costs as much as a step onto a blocked tile, and so does one past a single blocked corner.
+TEST(Graph, DiagonalStepsPastABlockedCornerCostTheExtra) {
+    game::test::headlessDirector();
+    WallWorld world(640, 384);
+    world.addWall(128, 128, 192, 192);  // tile (2, 2)
+    world.addWall(192, 192, 256, 256);  // tile (3, 3)
+    b2World physics(b2Vec2(0, 0));
+    for (StaticElement* wall : world.getStaticElementListByType(ELEMENT_WALL, {}, {}, {}, {}))
+        wall->createBody(&physics);
+    Graph* graph = Graph::createWithWorld(&world);
+    graph->addAllColisionElements();
+    struct Case {
+        Graph::Node from, to;
+        float extra;
+    };
+    const std::vector<Case> cases = {
+        {{2, 3}, {3, 2}, 99}, {{3, 2}, {2, 3}, 99}, {{1, 1}, {2, 2}, 99}, {{1, 2}, {2, 1}, 99},
+        {{4, 2}, {5, 1}, 0},  {{1, 1}, {0, 0}, 0},  {{3, 2}, {4, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        bool found = false;
+        for (const Graph::Connection& step : graph->getConnections(c.from)) {
+            if (step.to != c.to) continue;
+            found = true;
+            EXPECT_EQ(step.extraCost, c.extra) << step.getDesc();
+        }
+        EXPECT_TRUE(found) << c.from.getDesc() << "->" << c.to.getDesc();
+    }
+}
+
 TEST(PathFinder, FindsStepsFromStartToGoalAndReportsTheirOrder) {
     game::test::headlessDirector();
     WallWorld world(640, 384);

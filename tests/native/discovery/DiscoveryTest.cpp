@@ -286,6 +286,9 @@ TEST(Discovery, WithoutADaemonTheHostStartsAndTheLogSaysWhy) {
                           Value(ValueMap{{"type", Value(kType)}, {"update", Value(1)}}));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
     EXPECT_EQ(log.count("service discovery is off ("), 1);
+    // The game hears that the LAN is not searched, and Avahi's reason.
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveDiscoveryState, 1));
+    EXPECT_FALSE(messages.last(bridge::kNativeClientReceiveDiscoveryState).get(bridge::param::kReason).empty());
     messages.settle();
     EXPECT_EQ(messages.count(bridge::kNativeClientReceiveHostList), 0u);
 }

@@ -44,15 +44,20 @@ TEST(ServiceList, AServiceThatGoesKeepsItsAddressesByName) {
     EXPECT_FALSE(list.removed("Nobody", "2/0"));
 }
 
-// Names anyone on the network can announce: the list stops at the cap, the cache keeps the latest.
+// Names anyone on the network can announce: the list stops at the caps, the cache keeps the latest.
 TEST(ServiceList, AFloodOfNamesStopsAtTheCap) {
     ServiceList list;
     const auto name = [](size_t i) { return "host" + std::to_string(i); };
     for (size_t i = 0; i < ServiceList::kMaxNames; ++i) EXPECT_TRUE(list.resolved(name(i), "2/0", {"10.0.0.5:3000"}));
     EXPECT_FALSE(list.resolved("late", "2/0", {"10.0.0.6:3000"}));
     EXPECT_TRUE(list.resolved(name(0), "2/1", {"[fd00::5]:3000"}));  // a listed name still gains instances
-    EXPECT_EQ(list.names().size(), ServiceList::kMaxNames);
+    EXPECT_EQ(list.names().size(), ServiceList::kMaxListed);
+    EXPECT_EQ(list.names().back(), name(ServiceList::kMaxListed - 1));
     EXPECT_EQ(list.addresses("late"), std::nullopt);
+    // A listed name that goes gives its place to the next one kept.
+    EXPECT_TRUE(list.removed(name(1), "2/0"));
+    EXPECT_EQ(list.names().size(), ServiceList::kMaxListed);
+    EXPECT_EQ(list.names().back(), name(ServiceList::kMaxListed));
 
     list.clearFound();
     for (size_t i = ServiceList::kMaxNames; i < 2 * ServiceList::kMaxNames; ++i) {

@@ -1,6 +1,10 @@
 // The LAN transport over loopback: a host on a free port, its own client and two more peers.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
 #include "native/NativeTestSupport.h"
@@ -8,6 +12,7 @@
 #include "native/lan/WSServer.h"
 #include "native/net/NetLoop.h"
 #include "native/net/PeerMessageBudget.h"
+#include "native/platform/NativeSettings.h"
 
 using namespace native::test;
 
@@ -293,4 +298,206 @@ TEST(WSClient, ReachesLocalhostWithoutTheResolverWhicheverLoopbackTheServerHolds
         ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
         EXPECT_EQ(messages.last(bridge::kNativeServerUserOpened).get("loopback"), "1");
     }
+}
+
+// A peer that never reads: what waits for it grows only to its queue's cap, then it is closed. A
+// peer that reads, and the host's own client, get everything, the longest host message among it.
+TEST(WSServer, APeerThatDoesNotReadIsClosedAtItsQueuesCapAndTheOthersAreServed) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    WSClient own(loop);
+    own.open("localhost:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    WsPeer deaf, reader;
+    ASSERT_TRUE(deaf.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    const std::string deafId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    ASSERT_TRUE(reader.connect("127.0.0.1", port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 3));
+
+    // As the host sends, one message a frame: the reader reads each before the next goes.
+    auto ended = [&](const NativeMessages& m) {
+        return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError) > 0;
+    };
+    std::string text;
+    server.broadcastMessage(std::string(wire::kMaxHostMessageBytes, 'm'));
+    ASSERT_TRUE(reader.read(text));
+    EXPECT_EQ(text.size(), wire::kMaxHostMessageBytes);
+    const std::string frame(16 * 1024, 'f');
+    size_t sent = 0;
+    // Far more than the kernel's buffers and the queue's cap hold, should the peer never be closed.
+    while (sent < 16 * wire::kMaxHostMessageBytes) {
+        server.broadcastMessage(frame);
+        sent += frame.size();
+        ASSERT_TRUE(reader.read(text));
+        ASSERT_EQ(text, frame);
+        messages.pump();
+        if (ended(messages)) break;
+    }
+    ASSERT_TRUE(ended(messages)) << sent << " bytes sent";
+    const std::vector<NativeMessage> gone = messages.named(bridge::kNativeServerUserError);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].get("clientUID"), deafId);
+    EXPECT_TRUE(log.contains("WSServer: client " + deafId + " does not read its messages"));
+
+    server.broadcastMessage("[1]");
+    ASSERT_TRUE(reader.read(text));
+    EXPECT_EQ(text, "[1]");
+    ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+        const auto received = m.named(bridge::kNativeClientReceiveMessage);
+        return !received.empty() && received.back().get("message") == "[1]";
+    }));
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveErrorFromHost), 0u);
+    EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 0u);
+}
+
+namespace {
+
+// Holds a network thread still until released, as a frozen process or a dead link would.
+class LoopPause {
+public:
+    explicit LoopPause(NetLoop& loop) {
+        loop.post([released = _release.get_future().share()] { released.wait(); });
+    }
+    ~LoopPause() { release(); }
+    void release() {
+        if (!_released) _release.set_value();
+        _released = true;
+    }
+
+private:
+    std::promise<void> _release;
+    bool _released = false;
+};
+
+}  // namespace
+
+// A peer that sends nothing, not even the answer to a ping, is taken for gone at either end, while a
+// game that does not run its frames for longer than that (loading a map) loses no connection: its
+// network thread answers the pings.
+TEST(WSServer, EachEndNoticesASilentPeerButAStalledGameLosesNone) {
+    const std::chrono::milliseconds silence(2000);
+    NativeSettings::setSilenceTimeout(silence);
+    NativeMessages messages;
+    NetLoop hostLoop, clientLoop;
+    WSServer server(hostLoop, "127.0.0.1");
+    int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    auto hostReported = [&](const std::string& uid) {
+        return messages.waitFor([&](const NativeMessages& m) {
+            for (const char* name : {bridge::kNativeServerUserClosed, bridge::kNativeServerUserError}) {
+                for (const NativeMessage& message : m.named(name))
+                    if (message.get("clientUID") == uid) return true;
+            }
+            return false;
+        });
+    };
+
+    WSClient client(clientLoop);
+    client.open("localhost:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    const std::string clientId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    WsPeer deaf;  // reads nothing, so it answers no ping
+    ASSERT_TRUE(deaf.connect("127.0.0.1", port));
+    ASSERT_TRUE(deaf.send("{}"));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    const std::string deafId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+
+    // The game's frames stop for longer than the silence.
+    std::this_thread::sleep_for(silence * 5 / 2);
+    ASSERT_TRUE(hostReported(deafId));
+    messages.settle();
+    EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed) + messages.count(bridge::kNativeServerUserError), 1u);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveErrorFromHost), 0u);
+    client.send("still here");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 2));
+
+    {
+        // The client's process freezes: the host frees its place.
+        LoopPause frozen(clientLoop);
+        ASSERT_TRUE(hostReported(clientId));
+    }
+    ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+        return m.count(bridge::kNativeClientReceiveErrorFromHost) +
+                   m.count(bridge::kNativeClientReceiveCloseEventFromHost) ==
+               1;
+    }));
+
+    // The host's process freezes: its client shows the loss.
+    messages.clear();
+    client.open("localhost:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    {
+        LoopPause frozen(hostLoop);
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveErrorFromHost, 1));
+    }
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveErrorFromHost).get("message"),
+              "the host sent nothing for too long");
+    NativeSettings::setSilenceTimeout(peercost::kLanSilenceTimeout);
+}
+
+// One machine fills every place from many of its addresses, none holding a slot, and keeps them taken
+// (opening again what closes): a peer of another machine still gets in, at once.
+TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
+    NativeSettings::setJoinTimeout(std::chrono::seconds(600));  // nobody leaves for silence here
+    struct Case {
+        const char* what;
+        bool handshake;  // false: bare TCP connections, which never finish theirs
+        size_t addresses;
+        bool reopened;  // each closed and opened again once the machine's first place is past its grace
+    };
+    const std::vector<Case> cases = {
+        {"bare TCP connections from eight addresses", false, 8, false},
+        {"joined peers from eight addresses", true, 8, false},
+        {"a joined peer from each of 64 addresses, each opened again within its grace", true, 64, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeMessages messages;
+        NetLoop loop;
+        WSServer server(loop, "127.0.0.1");
+        // The graces count by a clock the test moves on, so that no reopening falls past one by slowness.
+        auto offset = std::make_shared<std::atomic<int64_t>>(0);
+        server.setGraceClock(
+            [offset] { return std::chrono::steady_clock::now() + std::chrono::seconds(offset->load()); });
+        int port = startServer(server, messages);
+        ASSERT_NE(port, 0);
+        const size_t perAddress = WSServer::kMaxConnections / c.addresses;
+        auto from = [&](size_t i) { return "127.0.3." + std::to_string(1 + i / perAddress); };
+        std::vector<std::unique_ptr<WsPeer>> peers(WSServer::kMaxConnections);
+        std::vector<std::unique_ptr<RawClient>> bare(WSServer::kMaxConnections);
+        auto open = [&](size_t i) {
+            if (!c.handshake) {
+                bare[i] = std::make_unique<RawClient>();
+                return bare[i]->connect(port, from(i));
+            }
+            peers[i] = std::make_unique<WsPeer>();
+            return peers[i]->connect("127.0.0.1", port, from(i)) && peers[i]->send("{}");
+        };
+        for (size_t i = 0; i < WSServer::kMaxConnections; ++i) ASSERT_TRUE(open(i));
+        size_t received = c.handshake ? WSServer::kMaxConnections : 0;
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, received));
+        if (c.reopened) {
+            *offset = std::chrono::duration_cast<std::chrono::seconds>(NativeSettings::getSlotlessGrace()).count() + 1;
+            for (size_t i = 0; i < WSServer::kMaxConnections; ++i) {
+                peers[i]->close(1000);
+                ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, i + 1));
+                ASSERT_TRUE(open(i));
+                ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, ++received));
+            }
+        }
+
+        WsPeer newcomer;
+        ASSERT_TRUE(newcomer.connect("127.0.0.1", port, "127.0.0.100"));
+        ASSERT_TRUE(newcomer.send(R"({"name":"join"})"));
+        ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
+            const auto received = m.named(bridge::kNativeServerHostReceiveMessage);
+            return !received.empty() && received.back().get("message") == R"({"name":"join"})";
+        }));
+    }
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }

@@ -1,7 +1,7 @@
 // After each test of a binary that links game/net: the network play as a new process has it. The
 // platform messages still queued are taken first, then every connection closes (which can set off
-// flows and screens, so this runs before the other steps), the role, the host list and the world's
-// ownership answers go.
+// flows and screens, so this runs before the other steps), the role, the host list, the world's
+// ownership answers and the clients' budget clock go.
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ServerModel.h"
 #include "support/EachTestAlone.h"
@@ -15,6 +15,7 @@ const bool kAdded = tern::test::afterEachTest(
         model->closeAllConnections();
         model->sendHostServiceListRequest(false);
         model->setElementOwnership(nullptr);
+        model->setBudgetClock(nullptr);
         ServerModel::setRelayAvailable(false);
         NativeHelper::update(0);
     },

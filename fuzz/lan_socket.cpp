@@ -1,0 +1,379 @@
+// The LAN transport's sockets against a peer that sends anything: the host's WebSocket server
+// (WSServer: handshake, read limit, places, budgets) and a peer's client (WSClient: what a host sends),
+// driven over loopback through their public headers. One server serves every input, with one honest
+// peer connected throughout; each input is one hostile connection.
+//
+// The first byte picks the side and the form, the second the size of the pieces the bytes go in:
+//  - server, raw: the bytes are all the hostile peer sends (the seeds hold a handshake and masked frames);
+//  - server, framed: a valid handshake, then each line of the input is one masked frame, its first byte
+//    the frame's FIN (0x80) and opcode (low bits), with 0x40 repeating the payload to the next byte's
+//    count of KiB (to pass the read limit);
+//  - client, raw: the bytes are all the host sends (its handshake answer included);
+//  - client, framed: a valid handshake answer, then the bytes as the host's frames.
+// Checks beyond the sanitizers: the hostile connection's end is seen in time; the honest peer's next
+// message still reaches the game; no message over the read limit is reported, and none more than the
+// frames sent; the client is opened at most once and hears messages only after; it sees the host's end.
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/beast/websocket/detail/hybi13.hpp>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/NativeHelper.h"
+#include "game/bridge/WireLimits.h"
+#include "native/lan/WSClient.h"
+#include "native/lan/WSServer.h"
+#include "native/net/NetLoop.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeSettings.h"
+#include "tools/support/LoopbackSocket.h"
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(10);
+const char* const kKey = "dGhlIHNhbXBsZSBub25jZQ==";
+
+void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "lan_socket: %s\n", what);
+        std::abort();
+    }
+}
+
+struct Reported {
+    std::string name;
+    std::string uid;
+    std::string message;
+};
+
+std::vector<Reported>& reported() {
+    static std::vector<Reported> list;
+    return list;
+}
+
+const char* const kReportNames[] = {
+    bridge::kNativeServerHostStarted,
+    bridge::kNativeServerHostError,
+    bridge::kNativeServerUserOpened,
+    bridge::kNativeServerUserClosed,
+    bridge::kNativeServerUserError,
+    bridge::kNativeServerHostReceiveMessage,
+    bridge::kNativeClientReceiveOpenEventFromHost,
+    bridge::kNativeClientReceiveCloseEventFromHost,
+    bridge::kNativeClientReceiveErrorFromHost,
+    bridge::kNativeClientReceiveMessage,
+};
+
+std::string field(const tern::Value& params, const char* key) {
+    if (params.getType() != tern::Value::Type::MAP) return "";
+    const tern::ValueMap& map = params.asValueMap();
+    auto found = map.find(key);
+    return found == map.end() ? "" : found->second.asString();
+}
+
+// Pumps the game's side of the bridge until `done` or the patience runs out. The pauses grow: the
+// network thread's answer takes long on a loaded machine, and spinning meanwhile costs the CPU.
+bool pumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    auto pause = std::chrono::microseconds(10);
+    for (;;) {
+        NativeHelper::update(0.0f);
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(1000));
+    }
+}
+
+size_t countReports(const char* name) {
+    return size_t(
+        std::count_if(reported().begin(), reported().end(), [&](const Reported& r) { return r.name == name; }));
+}
+
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Everything the other end sends until it closes, or until the patience runs out (false).
+bool readUntilClosed(int fd, std::string& bytes) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    char chunk[8192];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, int(left.count())) <= 0) continue;
+        const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) return true;
+        bytes.append(chunk, size_t(n));
+    }
+}
+
+// A frame's header and payload; masked with a zero key when a client sends it.
+std::string frame(uint8_t first, const std::string& payload, bool masked) {
+    std::string out(1, char(first));
+    const uint8_t mask = masked ? 0x80 : 0;
+    if (payload.size() < 126) {
+        out += char(mask | payload.size());
+    } else if (payload.size() < 65536) {
+        out += char(mask | 126);
+        out += char(payload.size() >> 8);
+        out += char(payload.size() & 0xff);
+    } else {
+        out += char(mask | 127);
+        for (int shift = 56; shift >= 0; shift -= 8) out += char((uint64_t(payload.size()) >> shift) & 0xff);
+    }
+    if (masked) out += std::string(4, '\0');
+    return out + payload;
+}
+
+// The input's lines as frames: a first byte of FIN and opcode (0x40: repeat the payload), the rest
+// the payload. The frames' count goes to `frames`.
+std::string frames(std::string_view input, bool masked, size_t& count) {
+    std::string out;
+    size_t start = 0;
+    while (start < input.size()) {
+        size_t end = input.find('\n', start);
+        if (end == std::string_view::npos) end = input.size();
+        const std::string_view line = input.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        const uint8_t first = uint8_t(line[0]);
+        std::string payload(line.substr(1));
+        if ((first & 0x40) && !payload.empty()) {
+            const size_t want = (size_t(uint8_t(payload[0])) + 1) * 1024;
+            std::string repeated;
+            while (repeated.size() < want) repeated += payload;
+            payload = std::move(repeated);
+        }
+        out += frame(uint8_t(first & 0x8f), payload, masked);
+        ++count;
+    }
+    return out;
+}
+
+// In pieces of `chunk` bytes, at most 64 of them: a large repeated payload goes in large pieces.
+bool sendChunked(int fd, std::string_view bytes, size_t chunk) {
+    chunk = std::max(chunk, bytes.size() / 64 + 1);
+    for (size_t at = 0; at < bytes.size(); at += chunk) {
+        const std::string_view part = bytes.substr(at, chunk);
+        if (!tern::tools::sendAll(fd, part.data(), part.size())) return false;
+    }
+    return true;
+}
+
+// The server every input meets, its honest peer, and the budget clock (moved on a minute an input,
+// so the honest peer's budget never runs dry however many inputs come).
+struct Host {
+    NetLoop loop;
+    std::unique_ptr<WSServer> server;
+    std::atomic<int64_t> budgetSeconds{0};
+    int port = 0;
+    int honest = -1;
+    std::string honestUid;
+    uint64_t honestCount = 0;
+    int fakeHost = -1;  // the client side's host
+    int fakeHostPort = 0;
+};
+
+Host& host() {
+    static Host instance;
+    return instance;
+}
+
+std::string handshakeRequest(int port) {
+    return "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + kKey +
+           "\r\nSec-WebSocket-Version: 13\r\n\r\n";
+}
+
+// Reads an HTTP head (up to its blank line) from the socket.
+std::string readHead(int fd) {
+    std::string head;
+    char c;
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (head.size() < 8192 && std::chrono::steady_clock::now() < end) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 100) <= 0) continue;
+        if (::recv(fd, &c, 1, 0) != 1) break;
+        head += c;
+        if (head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0) break;
+    }
+    return head;
+}
+
+void honestSays(Host& h) {
+    const std::string text = "honest " + std::to_string(++h.honestCount);
+    check(tern::tools::sendAll(h.honest, frame(0x81, text, true).data(), frame(0x81, text, true).size()),
+          "the honest peer's connection broke");
+    check(pumpUntil([&] {
+              return std::any_of(reported().begin(), reported().end(), [&](const Reported& r) {
+                  return r.name == bridge::kNativeServerHostReceiveMessage && r.message == text;
+              });
+          }),
+          "the honest peer's message did not reach the game");
+}
+
+void startHost() {
+    Host& h = host();
+    NativeSettings::setJoinTimeout(std::chrono::seconds(5));
+    h.server = std::make_unique<WSServer>(h.loop, "127.0.0.1");
+    h.server->setBudgetClock(
+        [&h] { return std::chrono::steady_clock::time_point(std::chrono::seconds(h.budgetSeconds.load())); });
+    h.server->start(0);
+    check(pumpUntil([] { return countReports(bridge::kNativeServerHostStarted) == 1; }), "the server did not start");
+    for (const Reported& r : reported()) {
+        if (r.name == bridge::kNativeServerHostStarted) h.port = std::stoi(r.message);
+    }
+    h.honest = connectTo(h.port);
+    check(h.honest >= 0, "the honest peer cannot connect");
+    const std::string request = handshakeRequest(h.port);
+    check(tern::tools::sendAll(h.honest, request.data(), request.size()), "the honest handshake failed");
+    check(readHead(h.honest).find(" 101 ") != std::string::npos, "the honest peer was not taken");
+    honestSays(h);
+    for (const Reported& r : reported()) {
+        if (r.name == bridge::kNativeServerUserOpened) h.honestUid = r.uid;
+    }
+    h.fakeHost = tern::tools::listenOnLoopback(h.fakeHostPort);
+    check(h.fakeHost >= 0, "cannot listen on loopback");
+}
+
+void serverInput(std::string_view bytes, bool framed, size_t chunk) {
+    Host& h = host();
+    h.budgetSeconds += 60;
+    const int fd = connectTo(h.port);
+    check(fd >= 0, "cannot connect to the server");
+    size_t count = 0;
+    std::string sent;
+    if (framed) {
+        sent = handshakeRequest(h.port) + frames(bytes, true, count);
+    } else {
+        sent.assign(bytes);
+        count = bytes.size() / 2;
+    }
+    (void)sendChunked(fd, sent, chunk);
+    ::shutdown(fd, SHUT_WR);
+    std::string answer;
+    check(readUntilClosed(fd, answer), "the server did not end the hostile connection in time");
+    ::close(fd);
+    // The hostile peer's reports are in before the honest one's next message is.
+    honestSays(h);
+    const size_t opened = countReports(bridge::kNativeServerUserOpened);
+    check(pumpUntil([&] {
+              return countReports(bridge::kNativeServerUserClosed) + countReports(bridge::kNativeServerUserError) >=
+                     opened;
+          }),
+          "an opened hostile connection was never reported closed");
+    size_t messages = 0;
+    for (const Reported& r : reported()) {
+        if (r.name != bridge::kNativeServerHostReceiveMessage || r.uid == h.honestUid) continue;
+        ++messages;
+        check(r.message.size() <= WSServer::kMaxMessageBytes, "a message over the read limit reached the game");
+    }
+    check(messages <= count, "more messages than frames");
+    check(opened <= 1, "one connection opened twice");
+}
+
+void clientInput(std::string_view bytes, bool framed, size_t chunk) {
+    Host& h = host();
+    WSClient client(h.loop);
+    client.open("127.0.0.1:" + std::to_string(h.fakeHostPort));
+    pollfd waiting{h.fakeHost, POLLIN, 0};
+    check(::poll(&waiting, 1, int(std::chrono::milliseconds(kPatience).count())) == 1, "the client did not connect");
+    const int fd = ::accept4(h.fakeHost, nullptr, nullptr, SOCK_CLOEXEC);
+    check(fd >= 0, "cannot accept the client");
+    const std::string head = readHead(fd);
+    size_t count = 0;
+    std::string sent;
+    if (framed) {
+        const size_t at = head.find("Sec-WebSocket-Key: ");
+        check(at != std::string::npos, "the client sent no key");
+        const std::string key = head.substr(at + 19, head.find("\r\n", at) - at - 19);
+        boost::beast::websocket::detail::sec_ws_accept_type accept;
+        boost::beast::websocket::detail::make_sec_ws_accept(accept, key);
+        sent =
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
+            std::string(accept.data(), accept.size()) + "\r\n\r\n" + frames(bytes, false, count);
+    } else {
+        sent.assign(bytes);
+        count = bytes.size() / 2;
+    }
+    (void)sendChunked(fd, sent, chunk);
+    ::shutdown(fd, SHUT_WR);
+    check(pumpUntil([] {
+              return countReports(bridge::kNativeClientReceiveCloseEventFromHost) +
+                         countReports(bridge::kNativeClientReceiveErrorFromHost) >
+                     0;
+          }),
+          "the client did not see the host's end in time");
+    ::close(fd);
+    client.silence();
+    client.close();
+    h.loop.sync();
+    NativeHelper::update(0.0f);
+    int opens = 0;
+    size_t messages = 0;
+    for (const Reported& r : reported()) {
+        if (r.name == bridge::kNativeClientReceiveOpenEventFromHost) ++opens;
+        if (r.name != bridge::kNativeClientReceiveMessage) continue;
+        ++messages;
+        check(opens == 1, "a message before the connection opened");
+        check(r.message.size() <= wire::kMaxTransportMessageBytes, "a message over the read limit reached the game");
+    }
+    check(opens <= 1, "the client opened twice");
+    check(messages <= count, "more messages than frames");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setNativeLogSink([](const char*) {});
+    for (const char* name : kReportNames) {
+        NativeHelper::addSelector(
+            "lan_socket", name,
+            [name](tern::Node*, tern::Value params) {
+                std::string message = field(params, bridge::param::kMessage);
+                if (name == std::string(bridge::kNativeServerHostStarted))
+                    message = field(params, bridge::param::kPort);
+                reported().push_back({name, field(params, bridge::param::kClientUID), std::move(message)});
+            },
+            nullptr);
+    }
+    startHost();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const int form = data[0] % 4;
+    const size_t chunk = size_t(data[1]) + 1;
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+    reported().clear();
+    if (form < 2) {
+        serverInput(bytes, form == 1, chunk);
+    } else {
+        clientInput(bytes, form == 3, chunk);
+    }
+    return 0;
+}

@@ -1,0 +1,231 @@
+// One process, real sockets: a host on a loopback port with its own client and an honest client
+// "a", and 1, 8 or as many more connections as the server takes, reading what the host sends or
+// never reading. Each connection joins, then floods the host with one array of 100 requests of each
+// kind in turn. What the host does is counted, never timed: the maps it would build, the pongs it
+// sends and the bytes it hands the transport stay within what the peers' budgets allow (their clock
+// is held, so nothing refills during a flood), and a's move still comes through each time.
+#include <gtest/gtest.h>
+
+#include <jansson.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/base/PeerCosts.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/NativeHelper.h"
+#include "game/net/ServerModel.h"
+#include "native/app/WSHostAndClientApp.h"
+#include "native/lan/WSServer.h"
+#include "native/platform/DesktopNativeHelper.h"
+#include "native/platform/NativeSettings.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/HeadlessDirector.h"
+#include "support/game/HostilePeerSupport.h"
+#include "support/game/NetTestSupport.h"
+#include "support/game/RequestSamples.h"
+#include "tern/base/AutoreleasePool.h"
+
+namespace {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+// A connection whose texts are written from the test's thread. A reading one takes in whatever the
+// host sent at each frame of the test (as bytes: nothing here looks at them); one never reading
+// leaves it all to pile up.
+class FloodPeer {
+public:
+    ~FloodPeer() {
+        beast::error_code ignored;
+        _ws.next_layer().close(ignored);
+    }
+    // From 127.0.0.<host>, so that no address holds more than the server lets one hold.
+    bool connect(int port, int host, bool reading) {
+        beast::error_code error;
+        tcp::socket& socket = _ws.next_layer();
+        socket.open(tcp::v4(), error);
+        if (!error) {
+            socket.bind(tcp::endpoint(boost::asio::ip::make_address("127.0.0." + std::to_string(host)), 0), error);
+        }
+        if (!error) socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), error);
+        if (!error) _ws.handshake("127.0.0.1:" + std::to_string(port), "/", error);
+        if (error) return false;
+        _ws.text(true);
+        _reading = reading;
+        return true;
+    }
+    void send(const std::string& text) {
+        beast::error_code ignored;
+        _ws.write(boost::asio::buffer(text), ignored);
+    }
+    void read() {
+        if (!_reading) return;
+        tcp::socket& socket = _ws.next_layer();
+        beast::error_code error;
+        char bytes[64 * 1024];
+        while (!error && socket.available(error) > 0) socket.read_some(boost::asio::buffer(bytes), error);
+    }
+
+private:
+    boost::asio::io_context _io;
+    websocket::stream<tcp::socket> _ws{_io};
+    bool _reading = false;
+};
+
+std::string arrayOf(const std::string& request, int count) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) text += (i ? "," : "") + request;
+    return text + "]";
+}
+
+// What the host handed its transport.
+struct HostOutput {
+    size_t pongs = 0;
+    size_t bytes = 0;
+};
+
+struct Cell {
+    int connections;
+    bool reading;
+};
+
+// The most connections a flood may open beside the host's own client and a.
+constexpr int kMostFlooders = int(WSServer::kMaxConnections) - 2;
+// Requests in each flood: every kind's array of them from one connection stays inside what the
+// transport lets one peer send in a burst (peercost::kByteBurst), whatever the machine's speed.
+constexpr int kFloodLength = 100;
+
+}  // namespace
+
+TEST(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
+    game::test::headlessDirector();
+    game::test::QuietStdout quiet;
+    static LimiterClock::time_point budgetNow;
+    budgetNow = LimiterClock::now();
+    std::vector<Cell> cells;
+    for (int connections : {1, 8, kMostFlooders}) {
+        for (bool reading : {true, false}) cells.push_back({connections, reading});
+    }
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(std::to_string(cell.connections) + (cell.reading ? " reading" : " never reading"));
+        NativeSettings::setLanBindAddress("127.0.0.1");
+        NativeSettings::setRelay({});
+        auto app = std::make_unique<WSHostAndClientApp>();
+        static HostOutput output;
+        output = {};
+        NativeHelper::setPlatformReceiver([](const char* name, json_t* params) {
+            const std::string message = name;
+            if (message == bridge::kCppHostStart && json_is_object(params)) {
+                json_object_set_new(params, "port", json_string("0"));
+            }
+            if ((message == bridge::kCppHostBroadcastMessage || message == bridge::kCppHostSendMessageToSingleClient) &&
+                json_is_object(params)) {
+                const char* text = json_string_value(json_object_get(params, bridge::param::kMessage));
+                const std::string sent = text ? text : "";
+                output.bytes += sent.size();
+                if (sent.find("\"PongCommand\"") != std::string::npos) ++output.pongs;
+            }
+            DesktopNativeHelper::receiveCPPMessage(name, params);
+        });
+        ServerModel* model = game::test::netModel();
+        model->setBudgetClock([] { return budgetNow; });
+        std::vector<FloodPeer*> peers;
+        auto pump = [&](const std::function<bool()>& done) {
+            // A hang's limit, never a measure.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!done()) {
+                if (std::chrono::steady_clock::now() > end) return false;
+                game::test::netFrame();
+                for (FloodPeer* peer : peers) peer->read();
+                tern::PoolManager::getInstance()->getCurrentPool()->clear();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return true;
+        };
+        model->startAsHost(game::test::makeHostMatch());
+        ASSERT_TRUE(pump([&] { return !model->getCurrentHostName().empty(); }));
+        const std::string host = model->getCurrentHostName();
+        const int port = std::stoi(host.substr(host.rfind(':') + 1));
+        model->connect2Host(host);
+        ASSERT_TRUE(pump([&] { return model->hasConnection2Host(); }));
+        model->sendMatchJoinRequestToHost("keyboard", -1);
+
+        FloodPeer a;
+        ASSERT_TRUE(a.connect(port, 1, true));
+        peers.push_back(&a);
+        a.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
+        std::vector<std::unique_ptr<FloodPeer>> flooders;
+        for (int i = 0; i < cell.connections; ++i) {
+            flooders.push_back(std::make_unique<FloodPeer>());
+            peers.push_back(flooders.back().get());
+            ASSERT_TRUE(flooders.back()->connect(port, 2 + i / int(WSServer::kMaxConnectionsPerAddress), cell.reading));
+            flooders.back()->send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"f)" + std::to_string(i) +
+                                  "\"}");
+        }
+        // Every join read (those of the flooders that find no seat too).
+        const uint64_t joins = uint64_t(cell.connections) + 2;
+        ASSERT_TRUE(pump([&] {
+            const ServerModel::RequestTally& t = model->requestTally();
+            return model->hasGamepadInSlot("pad-a") && t.read + t.pastFrame >= joins;
+        }));
+        MatchData* match = model->getArenaMatchData();
+        PlayerSlotData* own = match->getSlotByGamepad("pad-a");
+        own->charElementUID = 12;
+        EXPECT_LE(match->getTotalUsers() - 2, cell.connections);
+
+        game::test::EventRecorder events(
+            {EventNames::REQUEST_MAP_BY_CLIENT, EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT});
+        const std::map<std::string, std::string> samples = game::test::requestSamples(12, "pad-a", own->slotUid);
+        for (const hostrequests::Kind& kind : ServerModel::requestKinds()) {
+            SCOPED_TRACE(kind.name);
+            // Every budget full again, then held still through the flood.
+            budgetNow += std::chrono::seconds(60);
+            events.clear();
+            output = {};
+            const size_t seated = size_t(model->getArenaMatchData()->getTotalUsers() - 2);
+            const ServerModel::RequestTally before = model->requestTally();
+            const std::string flood = arrayOf(samples.at(kind.name), kFloodLength);
+            for (auto& flooder : flooders) flooder->send(flood);
+            a.send(samples.at(MoveCommandRequest::kName));
+            // Of a message's joins only the first is read.
+            const int perFlood = std::string(kind.name) == MatchJoinRequest::kName ? 1 : kFloodLength;
+            const uint64_t expected = uint64_t(cell.connections) * uint64_t(perFlood) + 1;
+            ASSERT_TRUE(pump([&] {
+                const ServerModel::RequestTally& t = model->requestTally();
+                return t.read + t.pastFrame - before.read - before.pastFrame >= expected &&
+                       events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT) >= 1;
+            }));
+            game::test::netFrame();  // the frame's batch goes out
+            const size_t peers = size_t(cell.connections) + 1;
+            EXPECT_LE(events.count(EventNames::REQUEST_MAP_BY_CLIENT), seated * size_t(peercost::kMapBurstPerClient));
+            EXPECT_LE(output.pongs, peers * size_t(peercost::kPongBurstPerClient));
+            EXPECT_LE(double(output.bytes), double(peers) * peercost::kHostByteBurstPerClient);
+            // a's move is its own: of the moves, only it steers an element.
+            size_t moves = 0;
+            for (const auto& event : events.events())
+                moves += event.name == EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT;
+            EXPECT_EQ(moves, 1u);
+        }
+        peers.clear();
+        flooders.clear();
+        model->closeAllConnections();
+        game::test::netFrame();
+        app->shutdown();
+        NativeHelper::setPlatformReceiver(nullptr);
+        model->setBudgetClock(nullptr);
+        tern::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}

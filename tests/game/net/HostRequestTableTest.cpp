@@ -1,0 +1,327 @@
+// Headless: what a client's requests may make the host do. Every kind of the request table by the
+// sender's standing and budget, map and ping floods, honest play against the budgets, and the seats
+// one client may hold. The clients' budgets run on a clock the tests hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/base/EventNames.h"
+#include "game/base/PeerCosts.h"
+#include "game/base/PeerLogScope.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/net/ServerModel.h"
+#include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
+#include "support/game/GameClock.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
+#include "support/game/RequestSamples.h"
+
+using game::test::EventRecorder;
+using game::test::LoopbackPlatform;
+using game::test::netFrame;
+using game::test::netModel;
+
+namespace {
+
+// The events that hand a request's work to the match layer, and the answers the model gives.
+const std::vector<std::string> kWorkEvents = {
+    EventNames::REQUEST_UPDATE_WEAPON_DIRECTION,
+    EventNames::REQUEST_EXIT_VEHICLE,
+    EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT,
+    EventNames::REQUEST_FIRE_START,
+    EventNames::REQUEST_MAP_BY_CLIENT,
+    EventNames::REQUEST_UPDATE_WEAPON,
+    EventNames::REQUEST_PICKUP_OR_DOWN,
+    EventNames::REQUEST_ITEM_APPLY,
+    EventNames::REQUEST_BOOST_SPEED,
+    EventNames::APPLY_PLAYER_READY,
+};
+
+// A match being prepared: client "2" holds team 0's first slot with the gamepad "h00" and the
+// character 21, and team 1's first slot is a computer player's.
+MatchData* seatedLayout() {
+    MatchData* match = game::test::makeHostMatch();
+    PlayerSlotData* own = match->getTeam0()->getSlotByIndex(0);
+    own->type = SLOT_TYPE_USER;
+    own->clientUID = "2";
+    own->gamepadName = "h00";
+    own->charElementUID = 21;
+    match->addGamepadIfAbsent("h00");
+    match->getTeam1()->getSlotByIndex(0)->type = SLOT_TYPE_NPC;
+    return match;
+}
+
+// A host of seatedLayout() whose clients' budgets run on `now`, held by the test.
+class HostRequestTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model->setBudgetClock([this] { return now; });
+        host(seatedLayout());
+    }
+    void TearDown() override { model->setBudgetClock(nullptr); }
+
+    void host(MatchData* record) {
+        match = record;
+        if (!model->isHost()) {
+            model->startAsHost(match);
+            LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
+            netFrame();
+        }
+        model->setArenaMatchData(match);
+    }
+    // What the host did in the frame: events for the match layer and messages it sent.
+    size_t work() const {
+        size_t done = platform.count(bridge::kCppHostBroadcastMessage) +
+                      platform.count(bridge::kCppHostSendMessageToSingleClient);
+        for (const std::string& name : kWorkEvents) done += events.count(name);
+        return done;
+    }
+    // Requests from the client until one finds its budget spent to the last byte.
+    void spendBudgetOf(const std::string& client) {
+        std::string array = "[";
+        for (int i = 0; i < 200; ++i) array += std::string(i ? "," : "") + R"({"name":"MatchRequest"})";
+        array += "]";
+        for (int frame = 0; frame < 1000; ++frame) {
+            const uint64_t before = model->requestTally().overBudget;
+            LoopbackPlatform::injectRequest(client, array);
+            netFrame();
+            if (model->requestTally().overBudget - before == 200) return;
+        }
+        FAIL() << "the budget of client " << client << " never ran out";
+    }
+    void advance(std::chrono::milliseconds ms) {
+        now += ms;
+        clock.advance(ms.count());
+    }
+
+    LoopbackPlatform platform;
+    game::test::GameClock clock;
+    EventRecorder events{kWorkEvents};
+    ServerModel* model = netModel();
+    MatchData* match = nullptr;
+    LimiterClock::time_point now = LimiterClock::time_point(std::chrono::hours(1));
+};
+
+std::string arrayOf(const std::string& request, int count) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) text += (i ? "," : "") + request;
+    return text + "]";
+}
+
+// One request of each kind as the game's own client sends it, for client "2"'s player.
+std::map<std::string, std::string> honestRequests(MatchData* match) {
+    return game::test::requestSamples(21, "h00", match->getTeam0()->getSlotByIndex(0)->slotUid);
+}
+
+}  // namespace
+
+// Every kind of the table: a connection without a seat may only join, ask for the record and
+// ping; a seated client's honest request is answered; a client whose budget is spent gets nothing
+// done, whatever it asks. The table holds every kind the game's client sends, no other.
+TEST_F(HostRequestTableTest, EveryKindByTheSendersStandingAndBudget) {
+    ASSERT_EQ(ServerModel::requestKinds().size(), honestRequests(match).size());
+    const std::vector<std::string> beforeASeat = {MatchJoinRequest::kName, MatchRequest::kName,
+                                                  PingCommandRequest::kName};
+    struct Sender {
+        const char* what;
+        const char* client;
+        bool spent;
+    };
+    const std::vector<Sender> senders = {
+        {"a connection without a seat", "4", false},
+        {"the seated client", "2", false},
+        {"the seated client, its budget spent", "2", true},
+    };
+    for (const hostrequests::Kind& kind : ServerModel::requestKinds()) {
+        ASSERT_EQ(honestRequests(match).count(kind.name), 1u) << kind.name;
+        const bool open = std::find(beforeASeat.begin(), beforeASeat.end(), kind.name) != beforeASeat.end();
+        EXPECT_EQ(kind.needs == hostrequests::Needs::Connection, open) << kind.name;
+        EXPECT_EQ(kind.eventName == nullptr, kind.answer != nullptr) << kind.name;
+        for (const Sender& sender : senders) {
+            SCOPED_TRACE(std::string(kind.name) + " / " + sender.what);
+            host(seatedLayout());
+            const std::string text = honestRequests(match).at(kind.name);
+            if (sender.spent) spendBudgetOf(sender.client);
+            // A second later for each: the sender's pongs and maps are not what is counted here.
+            advance(std::chrono::seconds(sender.spent ? 0 : 30));
+            platform.clear();
+            events.clear();
+            const ServerModel::RequestTally before = model->requestTally();
+            LoopbackPlatform::injectRequest(sender.client, text);
+            netFrame();
+            const ServerModel::RequestTally& after = model->requestTally();
+            const bool answered = !sender.spent && (open || std::string(sender.client) == "2");
+            EXPECT_EQ(after.answered - before.answered, answered ? 1u : 0u);
+            EXPECT_EQ(work() > 0, answered);
+            EXPECT_EQ(after.seatless - before.seatless, !sender.spent && !answered ? 1u : 0u);
+            EXPECT_EQ(after.overBudget - before.overBudget, sender.spent ? 1u : 0u);
+            // A budget spent in one frame comes back with time.
+            if (sender.spent) advance(std::chrono::seconds(30));
+        }
+    }
+}
+
+// One array of 256 map requests used to build 256 maps, and eight connections eight times that: a
+// client is answered the maps of its allowance, one more each ten seconds, and a connection
+// without a seat none. Pings come back at most at the pong rate, however many arrive.
+TEST_F(HostRequestTableTest, MapAndPingFloodsAreAnsweredAtTheirRates) {
+    const std::string map = R"({"name":"MapCommandRequest"})";
+    const std::string ping = R"({"name":"PingCommandRequest","sequenceNum":3})";
+    const auto burst = [](double n) { return size_t(n); };
+    struct Step {
+        const char* what;
+        std::vector<std::string> clients;
+        std::string text;
+        int64_t afterMs;
+        size_t maps;
+        size_t pongs;
+    };
+    const std::vector<Step> steps = {
+        {"256 maps in one array", {"2"}, arrayOf(map, 256), 0, burst(peercost::kMapBurstPerClient), 0},
+        {"again a second later", {"2"}, arrayOf(map, 256), 1000, 0, 0},
+        {"again ten seconds later", {"2"}, arrayOf(map, 256), 10000, 1, 0},
+        {"from connections without a seat", {"4", "5", "6", "7"}, arrayOf(map, 256), 0, 0, 0},
+        {"200 pings from each of four connections",
+         {"4", "5", "6", "7"},
+         arrayOf(ping, 200),
+         0,
+         0,
+         4 * burst(peercost::kPongBurstPerClient)},
+        {"again a second later",
+         {"4", "5", "6", "7"},
+         arrayOf(ping, 200),
+         1000,
+         0,
+         4 * burst(peercost::kPongsPerClientPerSecond)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        advance(std::chrono::milliseconds(step.afterMs));
+        platform.clear();
+        events.clear();
+        for (const std::string& client : step.clients) LoopbackPlatform::injectRequest(client, step.text);
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::REQUEST_MAP_BY_CLIENT), step.maps);
+        EXPECT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), step.pongs);
+    }
+}
+
+// What the game's own client sends in twenty seconds of play, with the most players one machine seats
+// (all eight): a move and an aim for each player every frame, a shot and a weapon change each
+// second, a ping each fifth of a second, one join each, the map once and readiness. None of it
+// finds the budget spent.
+TEST_F(HostRequestTableTest, HonestPlayNeverReachesTheBudgets) {
+    host(game::test::makeHostMatch());
+    for (int i = 0; i < 8; ++i) {
+        MatchJoinRequest* join = MatchJoinRequest::create();
+        join->gamepadName = "pad" + std::to_string(i);
+        LoopbackPlatform::injectRequest("2", join->toString());
+    }
+    netFrame();
+    ASSERT_EQ(match->getSeatsOfClient("2"), 8);
+    for (int i = 0; i < 8; ++i) match->getSlotByGamepad("pad" + std::to_string(i))->charElementUID = 100 + i;
+    const std::map<std::string, std::string> samples = honestRequests(match);
+    auto forPlayer = [](std::string text, int i) {
+        const std::string uid = "\"elementUID\":21";
+        const size_t at = text.find(uid);
+        if (at != std::string::npos) text.replace(at, uid.size(), "\"elementUID\":" + std::to_string(100 + i));
+        return text;
+    };
+    match->updateState(MATCH_STATE_RUNNING);
+    const ServerModel::RequestTally before = model->requestTally();
+    size_t sent = 0;
+    LoopbackPlatform::injectRequest("2", samples.at(MapCommandRequest::kName));
+    ++sent;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        for (int i = 0; i < 8; ++i) {
+            LoopbackPlatform::injectRequest("2", forPlayer(samples.at(MoveCommandRequest::kName), i));
+            LoopbackPlatform::injectRequest("2", forPlayer(samples.at(UpdateWeaponDirectionRequest::kName), i));
+            sent += 2;
+            if (frame % 60 == i) {
+                LoopbackPlatform::injectRequest("2", forPlayer(samples.at(FireStartCommandRequest::kName), i));
+                LoopbackPlatform::injectRequest("2", forPlayer(samples.at(UpdateWeaponCommandRequest::kName), i));
+                sent += 2;
+            }
+        }
+        if (frame % 12 == 0) {
+            LoopbackPlatform::injectRequest("2", samples.at(PingCommandRequest::kName));
+            ++sent;
+        }
+        advance(std::chrono::milliseconds(16));
+        netFrame();
+    }
+    const ServerModel::RequestTally& after = model->requestTally();
+    EXPECT_EQ(after.overBudget - before.overBudget, 0u);
+    EXPECT_EQ(after.seatless - before.seatless, 0u);
+    EXPECT_EQ(after.answered - before.answered, sent);
+}
+
+// One connection seating gamepad after gamepad (taking the computer players' seats too, as any
+// person may) keeps no newcomer out: a client's join that finds no free seat takes one of the
+// client holding two or more seats than it. No client holds more seats than one machine has
+// players, however many a match has.
+TEST_F(HostRequestTableTest, OneClientCannotHoldTheSeatsOthersAskFor) {
+    tern::test::LogCapture log;
+    struct Join {
+        std::string client;
+        std::string gamepad;
+    };
+    auto joinAll = [&](const std::vector<Join>& joins) {
+        for (const Join& j : joins) {
+            MatchJoinRequest* join = MatchJoinRequest::create();
+            join->gamepadName = j.gamepad;
+            LoopbackPlatform::injectRequest(j.client, join->toString());
+            advance(std::chrono::milliseconds(300));
+            netFrame();
+        }
+    };
+    std::vector<Join> hog;
+    for (int i = 0; i < 8; ++i) hog.push_back({"6", "hog-" + std::to_string(i)});
+    joinAll(hog);
+    EXPECT_EQ(match->getSeatsOfClient("6"), 7);
+    EXPECT_EQ(match->getTotalNpcs(), 0);
+    joinAll({{"7", "real"}, {"8", "late"}});
+    EXPECT_EQ(match->getSeatsOfClient("7"), 1);
+    EXPECT_EQ(match->getSeatsOfClient("8"), 1);
+    EXPECT_EQ(match->getSeatsOfClient("6"), 5);
+    EXPECT_EQ(match->getSeatsOfClient("2"), 1);
+    // The two slots last in order, each of the hog's.
+    EXPECT_EQ(match->getGamepadIndex("hog-5"), -1);
+    EXPECT_EQ(match->getGamepadIndex("hog-4"), -1);
+    EXPECT_EQ(log.count("from client 6, which held"), 2);
+    // The hog seats one more: nobody holds two more than it.
+    joinAll({{"6", "hog-9"}});
+    EXPECT_EQ(match->getSeatsOfClient("6"), 5);
+
+    // A match of two teams of ten: one client seats seventeen at most.
+    MatchData* big = MatchData::create();
+    for (int index : {0, 1}) {
+        TeamSlots* team = TeamSlots::create();
+        team->teamIndex = index;
+        for (int i = 0; i < 10; ++i) {
+            PlayerSlotData* slot = PlayerSlotData::create();
+            slot->setPlayerProp(PlayerProperties::create());
+            slot->setPlayerStats(PlayerStats::create());
+            team->playerSlotList.pushBack(slot);
+        }
+        if (index == 0) {
+            big->setTeam0(team);
+        } else {
+            big->setTeam1(team);
+        }
+    }
+    big->updateState(MATCH_STATE_PREPARE);
+    host(big);
+    std::vector<Join> many;
+    for (int i = 0; i < 20; ++i) many.push_back({"6", "pad-" + std::to_string(i)});
+    log.clear();
+    joinAll(many);
+    EXPECT_EQ(big->getSeatsOfClient("6"), MatchData::kMaxPlayersPerMachine);
+    EXPECT_EQ(log.count("as many as one machine has players"), 3);
+}
