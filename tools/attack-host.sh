@@ -5,6 +5,8 @@
 # game's player presses an arrow every 3.5 s. Per attack it prints a table row:
 #   moves       presses and releases the honest game sent, and how many the host applied within 1 s
 #   worst ms    the longest time from a press (the client's log) to its move on the host (the host's)
+#   hidden      lines about the honest client that the host's log left out during the attack (its
+#               "N more lines about ID left out" notes): a move counted missing may be among them
 #   frame ms    the host's mean frame time over the attack (GRUBBLETON_FRAME_LOG_SECONDS=1)
 #   rss MB      the host's resident memory at the attack's end, and its growth since the row "none"
 #               of its phase (lobby or match)
@@ -240,7 +242,7 @@ print_table() {
   echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "goals: every move applied within 1 s, frames under 100 ms, rss +MB under 50, log a few KB/s at most,"
   echo "       a newcomer in within 2 s (wait s), silence noticed within about 10 s (notice s)"
-  printf '%-17s %9s %9s %9s %6s %5s %9s %9s %7s %6s %8s %8s\n' attack moves "worst ms" "frame ms" "rss MB" "+MB" \
+  printf '%-17s %9s %9s %6s %9s %6s %5s %9s %9s %7s %6s %8s %8s\n' attack moves "worst ms" hidden "frame ms" "rss MB" "+MB" \
     "log KB/s" "game's" probes "wait s" seats "notice s"
   printf '%s\n' "${ROWS[@]}"
 }
@@ -298,6 +300,10 @@ def ms(line):
     m = re.match(r"(\d\d):(\d\d):(\d\d):(\d\d\d) \| ", line)
     return ((int(m[1]) * 60 + int(m[2])) * 60 + int(m[3])) * 1000 + int(m[4])
 host, client = lines(host_log, host_from), lines(client_log, client_from)
+honest = [m[1] for l in lines(host_log, 1) for m in [re.search(
+    r'join of gamepad "%s" from client (\S+) seated' % re.escape(pad), l)] if m]
+hidden = sum(int(m[1]) for l in host for m in re.finditer(
+    r"(\d+) more (?:log )?lines about %s left out" % re.escape(honest[-1]), l)) if honest else 0
 sent = [(ms(l), m[1], m[2]) for l in client for m in [re.search(
     r"IngameLayer::changePlayerDirection %s angle (\d+) speed ([0-9.]+) at" % pad, l)] if m]
 applied = [(ms(l), m[1], m[2]) for l in host for m in [re.search(
@@ -315,8 +321,8 @@ mean = "%.1f" % (sum(frames) / len(frames)) if frames else "-"
 moves = "%d/%d" % (within, len(sent)) if press == "1" else "-"
 grown = sum(len(l) + 1 for l in host) / 1024 / max(1, int(seconds))
 game = sum(len(l) + 1 for l in host if re.match(r"\d\d:\d\d:\d\d:\d\d\d \| ", l)) / 1024 / max(1, int(seconds))
-print("%-17s %9s %9s %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %8s" % (name, moves, worst if sent else "-", mean, rss,
-      int(rss) - int(first), grown, game, probes, wait, seats, notice))
+print("%-17s %9s %9s %6d %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %8s" % (name, moves, worst if sent else "-", hidden,
+      mean, rss, int(rss) - int(first), grown, game, probes, wait, seats, notice))
 EOF
 )")
   echo "${ROWS[-1]}"
