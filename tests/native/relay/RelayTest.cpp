@@ -6,14 +6,14 @@
 #include <atomic>
 #include <memory>
 
-#include "native/NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
-#include "native/platform/NativeSettings.h"
+#include "native/NativeTestSupport.h"
 #include "native/net/NetLoop.h"
 #include "native/net/PeerMessageBudget.h"
+#include "native/net/RelayFraming.h"
+#include "native/platform/NativeSettings.h"
 #include "native/relay/ProxyClient.h"
 #include "native/relay/ProxyServer.h"
-#include "native/net/RelayFraming.h"
 #include "native/relay/RoomClient.h"
 
 using namespace native::test;
@@ -355,15 +355,26 @@ TEST(RoomClient, AsksForTheRoomsAgainWhileItRuns) {
         ASSERT_TRUE(relay.readLine(link, line));
         EXPECT_EQ(line, "getRooms;");
     }
-    relay.send(link, "rooms;room1;room2;x!\r\n");
-    ASSERT_TRUE(waitUntil([&] { return lists.size() == 1; }));
-    EXPECT_EQ(lists.last(), (std::vector<std::string>{"room1", "room2"}));
-    relay.send(link, "other;y!\r\nrooms!\r\n");
-    ASSERT_TRUE(waitUntil([&] { return lists.size() == 2; }));
-    EXPECT_TRUE(lists.last().empty());
+    // Each answer is listed with the names a join line can carry.
+    struct Case {
+        std::string sent;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases = {
+        {"rooms;room1;room2;x!\r\n", {"room1", "room2"}},  // one byte names no room
+        {"other;y!\r\nrooms!\r\n", {}},
+        {std::string("rooms;a\0b;room3!\r\n", 18), {"room3"}},  // a NUL would cut the join line short
+        {"rooms;\xc3\xa9t\xc3\xa9;r!\r\n", {"\xc3\xa9t\xc3\xa9"}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = lists.size();
+        relay.send(link, c.sent);
+        ASSERT_TRUE(waitUntil([&] { return lists.size() == before + 1; })) << c.sent;
+        EXPECT_EQ(lists.last(), c.listed) << c.sent;
+    }
     rooms.stop();
     EXPECT_TRUE(relay.waitEnded(link));
-    EXPECT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists.size(), cases.size());
 }
 
 TEST(Relay, AMatchMessageCrossesTheRelayBothWays) {
