@@ -50,19 +50,6 @@ std::string jsonStringMember(const std::string& text, const char* key) {
     return result;
 }
 
-// A clock the test sets: the start of the test plus what it was set to.
-class HeldClock {
-public:
-    void set(std::chrono::milliseconds sinceStart) { _offset->store(sinceStart.count()); }
-    std::function<std::chrono::steady_clock::time_point()> function() const {
-        return [start = _start, offset = _offset] { return start + std::chrono::milliseconds(offset->load()); };
-    }
-
-private:
-    std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
-    std::shared_ptr<std::atomic<int64_t>> _offset = std::make_shared<std::atomic<int64_t>>(0);
-};
-
 // A host started against a stub relay: the relay has accepted its link and read its first line.
 struct HostOnRelay {
     explicit HostOnRelay(ProxyServer::BudgetClock budgetClock = {}) {
