@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "native/discovery/AvahiSession.h"
-#include "native/net/HostAddresses.h"
 #include "native/discovery/LocalAdressBrowser.h"
-#include "native/platform/NativeLog.h"
+#include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
+#include "native/platform/NativeLog.h"
 
 namespace {
 

@@ -28,12 +28,12 @@
 
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
+#include "native/net/NetLoop.h"
+#include "native/net/RelayFraming.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeSettings.h"
-#include "native/net/NetLoop.h"
 #include "native/relay/ProxyClient.h"
 #include "native/relay/ProxyServer.h"
-#include "native/net/RelayFraming.h"
 #include "native/relay/RoomClient.h"
 #include "tools/support/LoopbackSocket.h"
 

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "game/base/GameLog.h"
+#include "game/base/RateLimiter.h"
 #include "game/base/TimeUtil.h"
 
 namespace {
@@ -10,9 +11,8 @@ namespace {
 thread_local PeerLogScope* innermost = nullptr;
 
 struct Allowance {
-    int64_t secondMs = 0;  // when the peer's current second began
-    int written = 0;       // lines written in it
-    uint64_t leftOut = 0;  // since the last line written
+    RateWindow lines{PeerLogScope::kLinesPerPeerPerSecond};
+    uint64_t leftOut = 0;  // since the last line written, whichever window held them back
 };
 
 // Main thread only, like the scopes that reach it.
@@ -21,14 +21,9 @@ std::unordered_map<std::string, Allowance>& allowances() {
     return peers;
 }
 
-// The lines of all peers in the current second.
-struct AllPeers {
-    int64_t secondMs = 0;
-    int written = 0;
-};
-
-AllPeers& allPeers() {
-    static AllPeers all;
+// The lines of all peers together.
+RateWindow& allPeers() {
+    static RateWindow all{PeerLogScope::kMaxLinesPerSecond};
     return all;
 }
 
@@ -57,20 +52,16 @@ bool PeerLogScope::admit(uint64_t* leftOut) {
     *leftOut = 0;
     if (!innermost) return true;
     Allowance& allowance = allowanceOf(innermost->_peer);
-    const int64_t now = TimeUtil::msNowLocal();
-    // A wall clock set back opens the next second at once rather than never.
-    if (allowance.written == 0 || now < allowance.secondMs || now - allowance.secondMs >= 1000) {
-        allowance.secondMs = now;
-        allowance.written = 0;
-    }
-    AllPeers& all = allPeers();
-    if (now < all.secondMs || now - all.secondMs >= 1000) all = AllPeers{now, 0};
-    if (allowance.written >= kLinesPerPeerPerSecond || all.written >= kMaxLinesPerSecond) {
+    // The game's clock, which tests set.
+    const LimiterClock::time_point now{std::chrono::milliseconds(TimeUtil::msNowLocal())};
+    RateWindow& all = allPeers();
+    if (allowance.lines.spent(now) || all.spent(now)) {
         ++allowance.leftOut;
         return false;
     }
-    ++all.written;
-    ++allowance.written;
+    uint64_t held = 0;
+    allowance.lines.pass(held, now);
+    all.pass(held, now);
     *leftOut = allowance.leftOut;
     allowance.leftOut = 0;
     return true;
@@ -91,7 +82,7 @@ void PeerLogScope::forget(const std::string& peer) {
 
 void PeerLogScope::forgetAll() {
     allowances().clear();
-    allPeers() = AllPeers{};
+    allPeers() = RateWindow{kMaxLinesPerSecond};
 }
 
 size_t PeerLogScope::peerCount() { return allowances().size(); }

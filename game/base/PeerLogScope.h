@@ -10,17 +10,15 @@
 #include <cstdint>
 #include <string>
 
+#include "game/base/PeerCosts.h"
+
 class PeerLogScope {
 public:
-    // An honest client's press and release of a key, each with its line, fit in a second.
-    static constexpr int kLinesPerPeerPerSecond = 4;
-    // Room for any line about one message; no room for a whole record.
-    static constexpr size_t kMaxLineBytes = 300;
-    // Peers remembered at once; those past it share one allowance.
-    static constexpr size_t kMaxPeers = 4096;
-    // Lines of all peers together in a second: many peers, or one opening connection after
-    // connection, each new one with an allowance of its own, still cost the log a few KB a second.
-    static constexpr int kMaxLinesPerSecond = 20;
+    // The rates, in game/base/PeerCosts.h.
+    static constexpr int kLinesPerPeerPerSecond = peercost::kLogLinesPerPeerPerSecond;
+    static constexpr size_t kMaxLineBytes = peercost::kMaxLogLineBytes;
+    static constexpr size_t kMaxPeers = peercost::kMaxLogPeers;
+    static constexpr int kMaxLinesPerSecond = peercost::kLogLinesPerSecond;
 
     // Lines logged until the scope ends are the peer's; an inner scope takes over from an outer one.
     explicit PeerLogScope(const std::string& peer);

@@ -9,12 +9,12 @@
 #include "game/bridge/BridgeMessages.h"
 #include "native/net/LineServer.h"
 #include "native/net/LineSocket.h"
-#include "native/platform/NativeLog.h"
-#include "native/platform/NativeReporter.h"
-#include "native/platform/NativeSettings.h"
 #include "native/net/NetLoop.h"
 #include "native/net/PeerMessageBudget.h"
 #include "native/net/RelayFraming.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeReporter.h"
+#include "native/platform/NativeSettings.h"
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;

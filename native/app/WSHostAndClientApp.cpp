@@ -8,14 +8,14 @@
 
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/HostNames.h"
+#include "native/lan/WSClient.h"
+#include "native/lan/WSServer.h"
 #include "native/platform/DeviceName.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeSettings.h"
+#include "native/platform/Relauncher.h"
 #include "native/relay/ProxyClient.h"
 #include "native/relay/ProxyServer.h"
-#include "native/platform/Relauncher.h"
-#include "native/lan/WSClient.h"
-#include "native/lan/WSServer.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/scene/Director.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "native/discovery/AvahiSession.h"
-#include "native/platform/DesktopNativeHelper.h"
 #include "native/discovery/LocalAdressBrowser.h"
 #include "native/discovery/LocalAdressPublish.h"
 #include "native/net/NetLoop.h"
 #include "native/net/NetWrapper.h"
+#include "native/platform/DesktopNativeHelper.h"
 #include "native/relay/RoomClient.h"
 
 class ProxyServer;

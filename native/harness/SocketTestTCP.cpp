@@ -3,12 +3,12 @@
 #include <boost/asio/steady_timer.hpp>
 #include <mutex>
 
+#include "native/harness/SocketTestCommon.h"
 #include "native/net/LineServer.h"
 #include "native/net/LineSocket.h"
+#include "native/net/NetLoop.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeSettings.h"
-#include "native/net/NetLoop.h"
-#include "native/harness/SocketTestCommon.h"
 
 namespace {
 std::chrono::milliseconds firstTimeout{15000};

@@ -5,10 +5,10 @@
 #include <boost/asio/steady_timer.hpp>
 #include <functional>
 
-#include "native/platform/NativeLog.h"
+#include "native/harness/SocketTestCommon.h"
 #include "native/net/NetLoop.h"
 #include "native/net/RelayFraming.h"
-#include "native/harness/SocketTestCommon.h"
+#include "native/platform/NativeLog.h"
 
 namespace asio = boost::asio;
 using udp = asio::ip::udp;

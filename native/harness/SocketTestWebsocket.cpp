@@ -7,10 +7,10 @@
 #include <deque>
 #include <vector>
 
+#include "native/harness/SocketTestCommon.h"
+#include "native/net/NetLoop.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeSettings.h"
-#include "native/net/NetLoop.h"
-#include "native/harness/SocketTestCommon.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;

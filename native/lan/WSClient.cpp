@@ -10,13 +10,13 @@
 
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
-#include "native/platform/DesktopNativeHelper.h"
 #include "native/net/HostAddresses.h"
-#include "native/platform/NativeLog.h"
-#include "native/platform/NativeReporter.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/RelayFraming.h"
+#include "native/platform/DesktopNativeHelper.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeReporter.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;

@@ -16,18 +16,19 @@
 #include <optional>
 #include <vector>
 
+#include "game/base/PeerCosts.h"
+#include "game/base/RateLimiter.h"
 #include "game/bridge/BridgeMessages.h"
 #include "native/lan/ConnectionPlaces.h"
-#include "native/platform/DesktopNativeHelper.h"
 #include "native/net/HostAddresses.h"
-#include "native/net/LogGate.h"
-#include "native/platform/NativeLog.h"
-#include "native/platform/NativeReporter.h"
-#include "native/platform/NativeSettings.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
 #include "native/net/RelayFraming.h"
+#include "native/platform/DesktopNativeHelper.h"
+#include "native/platform/NativeLog.h"
+#include "native/platform/NativeReporter.h"
+#include "native/platform/NativeSettings.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -52,7 +53,7 @@ std::optional<uint64_t> connectionId(const std::string& clientUID) {
 // A line about a peer's connection, unless the server's gate holds it back: however many connections
 // peers open, refused or not, they make a few lines a second. The next line that passes says how many
 // were held back.
-__attribute__((format(printf, 2, 3))) void connectionLog(LogGate& gate, const char* format, ...) {
+__attribute__((format(printf, 2, 3))) void connectionLog(RateWindow& gate, const char* format, ...) {
     uint64_t held = 0;
     if (!gate.pass(held)) return;
     char line[256];
@@ -90,7 +91,7 @@ public:
 // One peer's connection. After shutdown it reports nothing more.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<LogGate> log,
+    Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<RateWindow> log,
             asio::ip::address address, bool own)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
@@ -256,7 +257,7 @@ private:
     asio::steady_timer _joinTimer;
     beast::flat_buffer _buffer;
     std::weak_ptr<SessionOwner> _owner;
-    std::shared_ptr<LogGate> _log;                          // the server's, for lines about this connection
+    std::shared_ptr<RateWindow> _log;                       // the server's, for lines about this connection
     std::deque<std::shared_ptr<const std::string>> _queue;  // shared by the targets of a broadcast
     size_t _pendingBytes = 0;
     uint64_t _binaryDropped = 0;  // since the last log line
@@ -483,7 +484,7 @@ private:
     std::shared_ptr<NativeReporter> _reporter;
     std::chrono::milliseconds _joinTimeout;
     ConnectionPlaces _places;
-    std::shared_ptr<LogGate> _connectionLog = std::make_shared<LogGate>(8);
+    std::shared_ptr<RateWindow> _connectionLog = std::make_shared<RateWindow>(peercost::kTransportLogLinesPerSecond);
     std::vector<std::shared_ptr<Session>> _handshaking;
     std::vector<std::shared_ptr<Session>> _clients;  // open connections, in the order they opened
     PeerMessageBudget _budget{"WSServer"};

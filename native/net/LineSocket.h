@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "native/net/LogGate.h"
+#include "game/base/RateLimiter.h"
 #include "native/net/RelayFraming.h"
 
 class LineSocket : public std::enable_shared_from_this<LineSocket> {
@@ -71,6 +71,6 @@ private:
     uint64_t _timeoutGeneration = 0;
     bool _open = false;
     bool _closed = false;
-    LogGate _longLineLog;        // the peer decides how often its lines are too long
+    RateWindow _longLineLog;     // the peer decides how often its lines are too long
     uint64_t _droppedLines = 0;  // since the last log line
 };

@@ -11,21 +11,20 @@ constexpr int kLoggedPeerBytes = 64;
 
 bool PeerMessageBudget::take(const std::string& peer, size_t bytes, Clock::time_point now) {
     Record& record = recordOf(peer, now);
-    refill(record, now);
-    if (record.messages >= 1 && record.bytes >= double(bytes)) {
-        record.messages -= 1;
-        record.bytes -= double(bytes);
+    // Both or neither: a message refused for its bytes costs no message either.
+    if (record.messages.has(1, now) && record.bytes.take(double(bytes), now)) {
+        record.messages.take(1, now);
         return true;
     }
     ++record.dropped;
     record.droppedBytes += bytes;
-    if (now - record.logged >= std::chrono::seconds(1)) {
+    uint64_t held = 0;
+    if (record.dropLog.pass(held, now)) {
         nativeLog("%s: %.*s sends more than %.0f messages or %.0f bytes a second; %llu dropped (%llu bytes)", _owner,
                   kLoggedPeerBytes, peer.c_str(), _rates.messagesPerSecond, _rates.bytesPerSecond,
                   static_cast<unsigned long long>(record.dropped),
                   static_cast<unsigned long long>(record.droppedBytes));
         record.dropped = record.droppedBytes = 0;
-        record.logged = now;
     }
     return false;
 }
@@ -38,25 +37,16 @@ PeerMessageBudget::Record& PeerMessageBudget::recordOf(const std::string& peer, 
         return _records.front();
     }
     if (_records.size() >= _maxPeers) {
-        ++_evicted;
-        if (now - _evictionLogged >= std::chrono::seconds(1)) {
+        uint64_t held = 0;
+        if (_evictionLog.pass(held, now)) {
             nativeLog("%s: %zu peers have sent messages; %llu idle longest forgotten to make room", _owner,
-                      _records.size(), static_cast<unsigned long long>(_evicted));
-            _evicted = 0;
-            _evictionLogged = now;
+                      _records.size(), static_cast<unsigned long long>(held + 1));
         }
         _index.erase(_records.back().peer);
         _records.pop_back();
     }
-    _records.push_front(Record{peer, _rates.messageBurst, _rates.byteBurst, now, 0, 0, now - std::chrono::seconds(1)});
+    _records.push_front(Record{peer, TokenBucket(_rates.messagesPerSecond, _rates.messageBurst),
+                               TokenBucket(_rates.bytesPerSecond, _rates.byteBurst)});
     _index.emplace(peer, _records.begin());
     return _records.front();
-}
-
-void PeerMessageBudget::refill(Record& record, Clock::time_point now) const {
-    const double elapsed = std::chrono::duration<double>(now - record.refilled).count();
-    if (elapsed <= 0) return;
-    record.messages = std::min(_rates.messageBurst, record.messages + elapsed * _rates.messagesPerSecond);
-    record.bytes = std::min(_rates.byteBurst, record.bytes + elapsed * _rates.bytesPerSecond);
-    record.refilled = now;
 }

@@ -13,19 +13,18 @@
 #include <string>
 #include <unordered_map>
 
+#include "game/base/PeerCosts.h"
+#include "game/base/RateLimiter.h"
+
 class PeerMessageBudget {
 public:
-    using Clock = std::chrono::steady_clock;
-    // Well above what a client sends (its requests are sent as they change, a frame at most) and
-    // below what the game's thread can read without falling behind.
-    static constexpr double kMessagesPerSecond = 2048;
-    static constexpr double kBurst = 2048;
-    // Room for a few of the longest requests at once (64 KiB each), and a steady rate far above a
-    // client's (a few hundred bytes a frame).
-    static constexpr double kBytesPerSecond = 256 * 1024;
-    static constexpr double kByteBurst = 256 * 1024;
-    // A server has far fewer peers at once; past this many records the one idle longest is dropped.
-    static constexpr size_t kMaxPeers = 1024;
+    using Clock = LimiterClock;
+    // The rates, in game/base/PeerCosts.h.
+    static constexpr double kMessagesPerSecond = peercost::kMessagesPerSecond;
+    static constexpr double kBurst = peercost::kMessageBurst;
+    static constexpr double kBytesPerSecond = peercost::kBytesPerSecond;
+    static constexpr double kByteBurst = peercost::kByteBurst;
+    static constexpr size_t kMaxPeers = peercost::kMaxPeerRecords;
 
     struct Rates {
         double messagesPerSecond;
@@ -48,23 +47,20 @@ public:
 private:
     struct Record {
         std::string peer;
-        double messages;
-        double bytes;
-        Clock::time_point refilled;
-        uint64_t dropped = 0;  // since the last log line
+        TokenBucket messages;
+        TokenBucket bytes;
+        RateWindow dropLog{1};  // a line a second about the peer's drops
+        uint64_t dropped = 0;   // since the last log line
         uint64_t droppedBytes = 0;
-        Clock::time_point logged;
     };
     using Records = std::list<Record>;  // the most recently active first
 
     Record& recordOf(const std::string& peer, Clock::time_point now);
-    void refill(Record& record, Clock::time_point now) const;
 
     const char* _owner;
     Rates _rates;
     size_t _maxPeers;
     Records _records;
     std::unordered_map<std::string, Records::iterator> _index;
-    Clock::time_point _evictionLogged{};
-    uint64_t _evicted = 0;  // since the last log line
+    RateWindow _evictionLog{1};
 };

@@ -2,13 +2,13 @@
 
 #include <jansson.h>
 
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
-#include "native/relay/RelayCosts.h"
 #include "native/relay/RelayLink.h"
 
 class ProxyClient::Link : public RelayLink {
@@ -35,7 +35,7 @@ protected:
             _hostUID = a;
             _keptOpen = now();
             // From here on the host keeps the link busy, its keep-opens at the least.
-            setSilence(relaycost::kSilence);
+            setSilence(peercost::kRelaySilence);
             writeLine("joinRoom;" + _room + "!");
             // In the process that hosts the room: the host learns that this member is its own client
             // before any message of the game's.
@@ -55,12 +55,12 @@ protected:
 
     void onTick(TimePoint now) override {
         if (_hostUID.empty()) {
-            if (now - connectedAt() >= relaycost::kGreetingWait) {
-                const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(relaycost::kGreetingWait);
+            if (now - connectedAt() >= peercost::kRelayGreetingWait) {
+                const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(peercost::kRelayGreetingWait);
                 end("the host of " + _room + " did not greet this member within " + std::to_string(seconds.count()) +
                     " s");
             }
-        } else if (now - _keptOpen >= relaycost::kKeepOpenInterval) {
+        } else if (now - _keptOpen >= peercost::kRelayKeepOpen) {
             _keptOpen = now;
             writeMessage(_hostUID + ";" + bridge::kKeepOpen + "!");
         }

@@ -7,15 +7,15 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "game/base/PeerCosts.h"
+#include "game/base/RateLimiter.h"
 #include "game/bridge/BridgeMessages.h"
-#include "native/net/LogGate.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
 #include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
-#include "native/relay/RelayCosts.h"
 #include "native/relay/RelayLink.h"
 #include "native/relay/RelayShares.h"
 
@@ -25,9 +25,10 @@ constexpr size_t kMaxMemberIdBytes = 128;
 // What the room's members together may hand the game, whatever ids their frames carry: room for four
 // members at their budget's edge, and a bound on the game's work however many members there are. Each
 // member has its share of it (RelayShares); the host's own client and the relay's notices stand apart.
-constexpr PeerMessageBudget::Rates kRelayRates{4 * PeerMessageBudget::kMessagesPerSecond, 4 * PeerMessageBudget::kBurst,
-                                               4 * PeerMessageBudget::kBytesPerSecond,
-                                               4 * PeerMessageBudget::kByteBurst};
+constexpr double kMembers = peercost::kRelayConnectionMembers;
+constexpr PeerMessageBudget::Rates kRelayRates{kMembers * peercost::kMessagesPerSecond,
+                                               kMembers* peercost::kMessageBurst, kMembers* peercost::kBytesPerSecond,
+                                               kMembers* peercost::kByteBurst};
 // The relay names each connection anew, so a member that left stays gone: its later frames, an "open"
 // among them, are dropped. The oldest of these are forgotten past this many.
 constexpr size_t kMaxLeftMembers = 4096;
@@ -50,7 +51,7 @@ public:
     Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, BudgetClock budgetClock)
         : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes, std::move(budgetClock)) {
         // The host's own keep-open comes back to it, whatever the members do.
-        setSilence(relaycost::kSilence);
+        setSilence(peercost::kRelaySilence);
     }
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
@@ -115,18 +116,18 @@ protected:
 
     void onTick(TimePoint now) override {
         if (_room.empty()) return;
-        if (now - _keptOpen >= relaycost::kKeepOpenInterval) {
+        if (now - _keptOpen >= peercost::kRelayKeepOpen) {
             _keptOpen = now;
             writeMessage(std::string("*;") + bridge::kKeepOpen + "!");
         }
         std::vector<std::string> silent;
         for (const auto& [member, heard] : _open) {
-            if (now - heard >= relaycost::kSilence) silent.push_back(member);
+            if (now - heard >= peercost::kRelaySilence) silent.push_back(member);
         }
         for (const std::string& member : silent) {
             // It learns of it, should it still be there: the relay passes this on as the host's close.
             writeMessage(member + ";close!");
-            closed(member, "silent for " + std::to_string(secondsOf(relaycost::kSilence)) + " s");
+            closed(member, "silent for " + std::to_string(secondsOf(peercost::kRelaySilence)) + " s");
         }
     }
 
@@ -229,8 +230,8 @@ private:
     PeerMessageBudget _budget{"ProxyServer"};
     RelayShares _shares{kRelayRates, PeerMessageBudget::kPeerRates, kMaxMemberFrameBytes};
     TimePoint _keptOpen{};
-    LogGate _memberLog{8};  // joins, leaves and claims
-    LogGate _shareLog;
+    RateWindow _memberLog{peercost::kTransportLogLinesPerSecond};  // joins, leaves and claims
+    RateWindow _shareLog;
 };
 
 ProxyServer::ProxyServer(NetLoop& loop) : _loop(loop) {}

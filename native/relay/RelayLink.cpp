@@ -1,10 +1,10 @@
 #include "native/relay/RelayLink.h"
 
+#include "game/base/PeerCosts.h"
 #include "native/net/LineSocket.h"
 #include "native/net/NetLoop.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
-#include "native/relay/RelayCosts.h"
 
 namespace {
 // Frames are logged, but a match record in the log helps nobody.
@@ -57,7 +57,7 @@ void RelayLink::connect(const RelayAddress& relay) {
 }
 
 void RelayLink::tick() {
-    _timer.expires_after(relaycost::kTick);
+    _timer.expires_after(peercost::kRelayTick);
     std::weak_ptr<RelayLink> weak = shared_from_this();
     _timer.async_wait([weak](const boost::system::error_code& error) {
         auto self = weak.lock();
@@ -67,7 +67,7 @@ void RelayLink::tick() {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(self->_silence).count();
             return self->end("the relay sent nothing for " + std::to_string(seconds) + " s");
         }
-        if (at - self->_summarised >= relaycost::kLogSummary) self->logSummary(at);
+        if (at - self->_summarised >= peercost::kRelayLogSummary) self->logSummary(at);
         self->onTick(at);
         if (!self->_ended) self->tick();
     });

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "native/net/LogGate.h"
+#include "game/base/RateLimiter.h"
 #include "native/net/RelayFraming.h"
 #include "native/platform/NativeSettings.h"
 
@@ -80,7 +80,7 @@ private:
     TimePoint _heard{};  // the last line, or the start
     bool _ended = false;
     // What the other end sends decides how often these are written.
-    LogGate _invalidLog, _notUtf8Log, _overflowLog;
+    RateWindow _invalidLog, _notUtf8Log, _overflowLog;
     // Frames read and written since the last summary, which went out at _summarised.
     uint64_t _framesRead = 0, _framesWritten = 0;
     TimePoint _summarised{};

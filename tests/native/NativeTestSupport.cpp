@@ -20,8 +20,8 @@
 
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
-#include "native/platform/NativeLog.h"
 #include "native/app/TcpHostAndClientApp.h"
+#include "native/platform/NativeLog.h"
 #include "support/EachTestAlone.h"
 #include "tools/support/LoopbackSocket.h"
 

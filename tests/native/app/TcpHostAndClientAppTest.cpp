@@ -1,12 +1,12 @@
 // The alternative TCP receiver: numbered peers, lines both ways, the keep-open line.
 #include <gtest/gtest.h>
 
-#include "native/NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
-#include "native/platform/NativeSettings.h"
-#include "native/net/NetLoop.h"
+#include "native/NativeTestSupport.h"
 #include "native/app/TcpHostAndClientApp.h"
+#include "native/net/NetLoop.h"
+#include "native/platform/NativeSettings.h"
 
 using namespace native::test;
 using tern::Value;

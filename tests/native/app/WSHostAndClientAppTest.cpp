@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
-#include "native/NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
+#include "native/NativeTestSupport.h"
+#include "native/app/WSHostAndClientApp.h"
+#include "native/lan/WSClient.h"
+#include "native/lan/WSServer.h"
 #include "native/platform/NativeSettings.h"
 #include "native/relay/ProxyClient.h"
-#include "native/lan/WSClient.h"
-#include "native/app/WSHostAndClientApp.h"
-#include "native/lan/WSServer.h"
 
 using namespace native::test;
 using tern::Value;

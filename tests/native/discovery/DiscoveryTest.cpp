@@ -18,14 +18,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "native/NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
+#include "native/NativeTestSupport.h"
+#include "native/app/WSHostAndClientApp.h"
 #include "native/discovery/AvahiSession.h"
 #include "native/discovery/LocalAdressBrowser.h"
 #include "native/discovery/LocalAdressPublish.h"
 #include "native/platform/NativeSettings.h"
-#include "native/app/WSHostAndClientApp.h"
 
 extern char** environ;
 

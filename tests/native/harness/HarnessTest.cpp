@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "native/NativeTestSupport.h"
-#include "native/net/NetLoop.h"
 #include "native/harness/SocketTestCommon.h"
 #include "native/harness/SocketTestTCP.h"
 #include "native/harness/SocketTestUDP.h"
 #include "native/harness/SocketTestWebsocket.h"
+#include "native/net/NetLoop.h"
 
 using namespace native::test;
 

@@ -1,13 +1,13 @@
 // The LAN transport over loopback: a host on a free port, its own client and two more peers.
 #include <gtest/gtest.h>
 
-#include "native/NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
-#include "native/net/NetLoop.h"
-#include "native/net/PeerMessageBudget.h"
+#include "native/NativeTestSupport.h"
 #include "native/lan/WSClient.h"
 #include "native/lan/WSServer.h"
+#include "native/net/NetLoop.h"
+#include "native/net/PeerMessageBudget.h"
 
 using namespace native::test;
 

@@ -5,9 +5,9 @@
 
 #include <climits>
 
-#include "native/NativeTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
+#include "native/NativeTestSupport.h"
 #include "native/platform/DesktopNativeHelper.h"
 
 using native::test::NativeLogCapture;
