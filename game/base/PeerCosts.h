@@ -86,4 +86,24 @@ constexpr int kLanPeerSendBufferBytes = 64 * 1024;
 // went down sees the loss 4 to 8 s after the last byte (a frozen host's client showed it after 8.4 s).
 constexpr std::chrono::milliseconds kLanSilenceTimeout{8000};
 
+// --- The relay links ---
+// Each member of the host's relay room draws on a share of the relay connection's budget: the whole
+// divided by the members in the room, no more than a peer's own budget. So up to
+// kRelayConnectionMembers members have their full budgets, a crowd each gets less, and what others
+// spend never takes a quiet member's share. The host's own client and the relay's notices stand apart.
+// Each end's network thread sends a keep-open frame this often, whatever the game's thread is doing
+// (loading a map, a long frame): several fit into one silence.
+constexpr std::chrono::milliseconds kRelayKeepOpen{2000};
+// A relay, host or member heard from not at all for this long is gone: four keep-opens missed, and
+// with a tick on top a client shows a stopped host as lost within about ten seconds.
+constexpr std::chrono::milliseconds kRelaySilence{8000};
+// A member not greeted this long after it began connecting gives up: the host greets from its network
+// thread as soon as the relay announces the member, so only a lost host or relay takes this long.
+constexpr std::chrono::milliseconds kRelayGreetingWait{8000};
+// How often a relay link looks at its clock for the above: a small part of each.
+constexpr std::chrono::milliseconds kRelayTick{250};
+// Frames a relay link reads and writes are summed up in one log line this often, not a line each (a
+// ping a second each way would otherwise write lines all evening).
+constexpr std::chrono::seconds kRelayLogSummary{30};
+
 }  // namespace peercost

@@ -2,6 +2,7 @@
 
 #include <jansson.h>
 
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
@@ -12,8 +13,9 @@
 
 class ProxyClient::Link : public RelayLink {
 public:
-    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, std::string room)
-        : RelayLink(loop, "ProxyClient", std::move(reporter)), _room(std::move(room)) {}
+    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, std::string room, Clock clock)
+        : RelayLink(loop, "ProxyClient", std::move(reporter), LineReader::kMaxLineBytes, std::move(clock)),
+          _room(std::move(room)) {}
 
     void send(const std::string& message) {
         if (_hostUID.empty()) {
@@ -31,6 +33,9 @@ protected:
         const std::string& b = fields[1];
         if (_hostUID.empty() && b == "hostUID") {
             _hostUID = a;
+            _keptOpen = now();
+            // From here on the host keeps the link busy, its keep-opens at the least.
+            setSilence(peercost::kRelaySilence);
             writeLine("joinRoom;" + _room + "!");
             // In the process that hosts the room: the host learns that this member is its own client
             // before any message of the game's.
@@ -41,23 +46,37 @@ protected:
             reporter().send(bridge::kNativeClientReceiveCloseEventFromHost,
                             jsonParams({{bridge::param::kClientUID, jsonText(_hostUID)},
                                         {bridge::param::kMessage, jsonText("host closed")}}));
-        } else if (b == "open" || b == "rooms") {
-            // Not for members.
+        } else if (b == "open" || b == "rooms" || b == bridge::kKeepOpen) {
+            // Not for members, or only keeping the link open.
         } else if (!_hostUID.empty() && a == _hostUID) {
             reporter().send(bridge::kNativeClientReceiveMessage, jsonParams({{bridge::param::kMessage, jsonText(b)}}));
         }
     }
 
-    void onEnded(const std::string&) override {
+    void onTick(TimePoint now) override {
+        if (_hostUID.empty()) {
+            if (now - connectedAt() >= peercost::kRelayGreetingWait) {
+                const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(peercost::kRelayGreetingWait);
+                end("the host of " + _room + " did not greet this member within " + std::to_string(seconds.count()) +
+                    " s");
+            }
+        } else if (now - _keptOpen >= peercost::kRelayKeepOpen) {
+            _keptOpen = now;
+            writeMessage(_hostUID + ";" + bridge::kKeepOpen + "!");
+        }
+    }
+
+    void onEnded(const std::string& why) override {
         json_t* host = _hostUID.empty() ? nullptr : jsonText(_hostUID);
-        reporter().send(
-            bridge::kNativeClientReceiveCloseEventFromHost,
-            jsonParams({{bridge::param::kClientUID, host}, {bridge::param::kMessage, jsonText("client closed")}}));
+        reporter().send(bridge::kNativeClientReceiveCloseEventFromHost,
+                        jsonParams({{bridge::param::kClientUID, host},
+                                    {bridge::param::kMessage, jsonText("client closed: " + why)}}));
     }
 
 private:
     std::string _room;
     std::string _hostUID;
+    TimePoint _keptOpen{};
 };
 
 ProxyClient::ProxyClient(NetLoop& loop) : _loop(loop) {}
@@ -68,7 +87,7 @@ void ProxyClient::open(const std::string& address) {
     close();
     nativeLog("ProxyClient open %s", address.c_str());
     _reporter = std::make_shared<NativeReporter>();
-    _link = std::make_shared<Link>(_loop, _reporter, address);
+    _link = std::make_shared<Link>(_loop, _reporter, address, _clock);
     if (!isRelayField(address)) {
         // The name would break the join line apart.
         nativeLog("ProxyClient: %s cannot name a room", address.c_str());

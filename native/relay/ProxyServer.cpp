@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "game/base/PeerCosts.h"
@@ -16,15 +17,18 @@
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
 #include "native/relay/RelayLink.h"
+#include "native/relay/RelayShares.h"
 
 namespace {
 // The relay names members shortly ("u12"); a longer id is not one of its names.
 constexpr size_t kMaxMemberIdBytes = 128;
-// The relay connection as a whole, whatever ids its frames carry: room for three members at their
-// budget's edge beside the honest ones, and a bound on the game's work however many ids there are.
-constexpr PeerMessageBudget::Rates kRelayRates{4 * PeerMessageBudget::kMessagesPerSecond, 4 * PeerMessageBudget::kBurst,
-                                               4 * PeerMessageBudget::kBytesPerSecond,
-                                               4 * PeerMessageBudget::kByteBurst};
+// What the room's members together may hand the game, whatever ids their frames carry: room for four
+// members at their budget's edge, and a bound on the game's work however many members there are. Each
+// member has its share of it (RelayShares); the host's own client and the relay's notices stand apart.
+constexpr double kMembers = peercost::kRelayConnectionMembers;
+constexpr PeerMessageBudget::Rates kRelayRates{kMembers * peercost::kMessagesPerSecond,
+                                               kMembers* peercost::kMessageBurst, kMembers* peercost::kBytesPerSecond,
+                                               kMembers* peercost::kByteBurst};
 // The relay names each connection anew, so a member that left stays gone: its later frames, an "open"
 // among them, are dropped. The oldest of these are forgotten past this many.
 constexpr size_t kMaxLeftMembers = 4096;
@@ -36,18 +40,22 @@ size_t frameBytes(const std::vector<std::string>& fields) {
     for (const std::string& field : fields) bytes += field.size();
     return bytes;
 }
+
+long long secondsOf(std::chrono::milliseconds time) {
+    return std::chrono::duration_cast<std::chrono::seconds>(time).count();
+}
 }  // namespace
 
 class ProxyServer::Link : public RelayLink {
 public:
     Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, BudgetClock budgetClock)
-        : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes),
-          _budgetClock(std::move(budgetClock)) {}
+        : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes, std::move(budgetClock)) {
+        // The host's own keep-open comes back to it, whatever the members do.
+        setSilence(peercost::kRelaySilence);
+    }
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
-    void broadcast(const std::string& message) {
-        writeMessage("*;" + escapeRelayBody(message) + "!", "ProxyServer broadcastMessage:");
-    }
+    void broadcast(const std::string& message) { writeMessage("*;" + escapeRelayBody(message) + "!"); }
 
     void sendTo(const std::string& clientUID, const std::string& message) {
         if (!isRelayField(clientUID)) {
@@ -55,7 +63,7 @@ public:
                       clientUID.c_str());
             return;
         }
-        writeMessage(clientUID + ";" + escapeRelayBody(message) + "!", "ProxyServer sendMessageToSingleClient:");
+        writeMessage(clientUID + ";" + escapeRelayBody(message) + "!");
     }
 
     void hideRoom() {
@@ -79,20 +87,24 @@ protected:
         }
         // The host's own broadcasts coming back.
         if (a == _hostUID) return;
-        // Every frame of a member counts, the relay's notices too: a member can send "close" or "open"
-        // itself, and the relay passes it on under the member's id just like its own notice.
+        const auto now = this->now();
+        auto member = _open.find(a);
+        // Whatever it sends, a member that sends is there.
+        if (member != _open.end()) member->second = now;
+        // Every frame of a member counts against its own budget, the relay's notices too: a member can
+        // send "close" or "open" itself, and the relay passes it on under the member's id just like
+        // its own notice.
         const size_t bytes = frameBytes(fields);
-        const auto now = _budgetClock();
-        if (a.size() > kMaxMemberIdBytes || !_budget.take(a, bytes, now) ||
-            !_relayBudget.take("the relay", bytes, now)) {
-            return;
-        }
+        if (a.size() > kMaxMemberIdBytes || !_budget.take(a, bytes, now)) return;
         if (b == "open") {
-            opened(a);
+            opened(a, now);
         } else if (b == "close") {
-            closed(a);
-        } else if (!_open.contains(a)) {
-            // Not in the room: it left, or was never announced.
+            closed(a, "closed");
+        } else if (member == _open.end() || b == bridge::kKeepOpen) {
+            // Not in the room (it left, or was never announced), or only keeping its link open.
+        } else if (a != _ownClient && !_shares.take(a, bytes, now)) {
+            // Past its share of what the members together may send; the host's own client has none.
+            logShareDrops(now);
         } else if (b.starts_with(OwnConnections::kRoomClaimPrefix)) {
             claimedBy(a, b.substr(std::strlen(OwnConnections::kRoomClaimPrefix)));
         } else {
@@ -102,16 +114,34 @@ protected:
         }
     }
 
+    void onTick(TimePoint now) override {
+        if (_room.empty()) return;
+        if (now - _keptOpen >= peercost::kRelayKeepOpen) {
+            _keptOpen = now;
+            writeMessage(std::string("*;") + bridge::kKeepOpen + "!");
+        }
+        std::vector<std::string> silent;
+        for (const auto& [member, heard] : _open) {
+            if (now - heard >= peercost::kRelaySilence) silent.push_back(member);
+        }
+        for (const std::string& member : silent) {
+            // It learns of it, should it still be there: the relay passes this on as the host's close.
+            writeMessage(member + ";close!");
+            closed(member, "silent for " + std::to_string(secondsOf(peercost::kRelaySilence)) + " s");
+        }
+    }
+
     void created(const std::string& room) {
         _room = room;
         _claim = OwnConnections::claimRoom(_room);
+        _keptOpen = now();
         reporter().send(bridge::kNativeServerHostStarted,
                         jsonParams({{bridge::param::kIpOrServiceName, jsonText(room)},
                                     {bridge::param::kPort, json_integer(relay().port)}}));
     }
 
     // An "open" for a member that is in the room, or has left it, changes nothing.
-    void opened(const std::string& member) {
+    void opened(const std::string& member, TimePoint now) {
         if (_open.contains(member) || _left.contains(member)) return;
         uint64_t held = 0;
         if (_open.size() >= kMaxOpenMembers) {
@@ -121,19 +151,22 @@ protected:
             }
             return;
         }
-        _open.insert(member);
+        _open.emplace(member, now);
+        _shares.join(member, now);
         if (_memberLog.pass(held)) {
             nativeLog("ProxyServer: %s joined (%llu more joins or leaves since the last line)", member.c_str(),
                       static_cast<unsigned long long>(held));
         }
-        writeMessage(member + ";hostUID!", "ProxyServer sendMessageToSingleClient:");
+        writeMessage(member + ";hostUID!");
         reporter().send(bridge::kNativeServerUserOpened, jsonParams({{bridge::param::kClientUID, jsonText(member)},
                                                                      {bridge::param::kLoopback, json_integer(0)}}));
     }
 
     // A "close" for a member that is not in the room changes nothing.
-    void closed(const std::string& member) {
+    void closed(const std::string& member, const std::string& why) {
         if (!_open.erase(member)) return;
+        _shares.leave(member);
+        if (member == _ownClient) _ownClient.clear();
         _left.insert(member);
         _leftOrder.push_back(member);
         if (_leftOrder.size() > kMaxLeftMembers) {
@@ -142,17 +175,17 @@ protected:
         }
         uint64_t held = 0;
         if (_memberLog.pass(held)) {
-            nativeLog("ProxyServer: %s left (%llu more joins or leaves since the last line)", member.c_str(),
-                      static_cast<unsigned long long>(held));
+            nativeLog("ProxyServer: %s left, %s (%llu more joins or leaves since the last line)", member.c_str(),
+                      why.c_str(), static_cast<unsigned long long>(held));
         }
         reporter().send(bridge::kNativeServerUserClosed, jsonParams({{bridge::param::kClientUID, jsonText(member)},
-                                                                     {bridge::param::kMessage, jsonText("closed")}}));
+                                                                     {bridge::param::kMessage, jsonText(why)}}));
     }
 
     // The member that knows this room's secret is the host's own client, and is told again as such.
     // Only the first: the secret stays in this process, but a log may show it afterwards.
     void claimedBy(const std::string& member, const std::string& claim) {
-        if (!_ownClient.empty() || claim.empty() || claim != _claim) {
+        if (!_ownClient.empty() || _claimed || claim.empty() || claim != _claim) {
             uint64_t held = 0;
             if (_memberLog.pass(held)) {
                 nativeLog("ProxyServer: %s claims to be the host's own client; dropped (%llu more since)",
@@ -161,8 +194,22 @@ protected:
             return;
         }
         _ownClient = member;
+        _claimed = true;
+        // Its share goes back to the others.
+        _shares.leave(member);
         reporter().send(bridge::kNativeServerUserOpened, jsonParams({{bridge::param::kClientUID, jsonText(member)},
                                                                      {bridge::param::kLoopback, json_integer(1)}}));
+    }
+
+    void logShareDrops(TimePoint now) {
+        uint64_t held = 0;
+        if (!_shareLog.pass(held, now)) return;
+        const RelayShares::Rates share = _shares.shareRates();
+        nativeLog(
+            "ProxyServer: the room's %zu members send more than their shares of %.0f messages or %.0f bytes "
+            "a second (%.0f and %.0f each); %llu dropped",
+            _shares.members(), kRelayRates.messagesPerSecond, kRelayRates.bytesPerSecond, share.messagesPerSecond,
+            share.bytesPerSecond, static_cast<unsigned long long>(_shares.takeDropped()));
     }
 
     void onEnded(const std::string& why) override {
@@ -174,14 +221,17 @@ private:
     std::string _room;
     std::string _claim;  // the secret of the room
     std::string _hostUID;
-    std::string _ownClient;                 // the member that proved to be the host's own client
-    std::unordered_set<std::string> _open;  // the members in the room, as the relay announced them
+    std::string _ownClient;  // the member that proved to be the host's own client
+    bool _claimed = false;   // once by anyone, for the life of the link
+    // The members in the room, as the relay announced them, with when each was last heard.
+    std::unordered_map<std::string, TimePoint> _open;
     std::unordered_set<std::string> _left;
     std::deque<std::string> _leftOrder;  // _left, oldest first
     PeerMessageBudget _budget{"ProxyServer"};
-    PeerMessageBudget _relayBudget{"ProxyServer", kRelayRates, 1};
-    BudgetClock _budgetClock;
+    RelayShares _shares{kRelayRates, PeerMessageBudget::kPeerRates, kMaxMemberFrameBytes};
+    TimePoint _keptOpen{};
     RateWindow _memberLog{peercost::kTransportLogLinesPerSecond};  // joins, leaves and claims
+    RateWindow _shareLog;
 };
 
 ProxyServer::ProxyServer(NetLoop& loop) : _loop(loop) {}

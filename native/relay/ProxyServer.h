@@ -28,7 +28,7 @@ public:
     void hideRoom();
     // Rooms are listed from their creation on: nothing to do.
     void showRoom() {}
-    // The clock the members' and the relay's budgets refill by (PeerMessageBudget), read on the
+    // The clock the members' budgets and shares refill by and silences are measured by, read on the
     // loop's thread; the steady clock unless a test holds it. Takes effect at the next start.
     using BudgetClock = std::function<std::chrono::steady_clock::time_point()>;
     void setBudgetClock(BudgetClock clock) { _budgetClock = std::move(clock); }

@@ -1,5 +1,6 @@
 #include "native/relay/RelayLink.h"
 
+#include "game/base/PeerCosts.h"
 #include "native/net/LineSocket.h"
 #include "native/net/NetLoop.h"
 #include "native/platform/NativeLog.h"
@@ -10,8 +11,15 @@ namespace {
 constexpr int kLoggedRelayBytes = 120;
 }  // namespace
 
-RelayLink::RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeReporter> reporter, size_t maxLineBytes)
-    : _owner(owner), _loop(loop), _reporter(std::move(reporter)), _maxLineBytes(maxLineBytes), _frames(maxLineBytes) {}
+RelayLink::RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeReporter> reporter, size_t maxLineBytes,
+                     Clock clock)
+    : _owner(owner),
+      _loop(loop),
+      _reporter(std::move(reporter)),
+      _maxLineBytes(maxLineBytes),
+      _frames(maxLineBytes),
+      _clock(std::move(clock)),
+      _timer(loop.context()) {}
 
 RelayLink::~RelayLink() {
     if (_socket) _socket->close();
@@ -19,7 +27,9 @@ RelayLink::~RelayLink() {
 
 void RelayLink::connect(const RelayAddress& relay) {
     _relay = relay;
+    _connectedAt = _heard = _summarised = now();
     if (relay.host.empty()) {
+        _ended = true;
         onEnded("no relay address is set");
         return;
     }
@@ -33,32 +43,67 @@ void RelayLink::connect(const RelayAddress& relay) {
     };
     events.ended = [weak](const std::string& why) {
         if (auto self = weak.lock()) {
+            if (self->_ended) return;
+            self->_ended = true;
+            self->_timer.cancel();
             nativeLog("%s disconnected: %s", self->_owner, why.c_str());
+            self->logSummary(self->now());
             self->onEnded(why);
         }
     };
     _socket = LineSocket::create(_loop.context(), std::move(events), _maxLineBytes);
     _socket->connect(relay.host, relay.port);
+    tick();
+}
+
+void RelayLink::tick() {
+    _timer.expires_after(peercost::kRelayTick);
+    std::weak_ptr<RelayLink> weak = shared_from_this();
+    _timer.async_wait([weak](const boost::system::error_code& error) {
+        auto self = weak.lock();
+        if (error || !self || self->_ended) return;
+        const TimePoint at = self->now();
+        if (self->_silence.count() > 0 && at - self->_heard >= self->_silence) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(self->_silence).count();
+            return self->end("the relay sent nothing for " + std::to_string(seconds) + " s");
+        }
+        if (at - self->_summarised >= peercost::kRelayLogSummary) self->logSummary(at);
+        self->onTick(at);
+        if (!self->_ended) self->tick();
+    });
+}
+
+void RelayLink::end(const std::string& why) {
+    if (_ended) return;
+    _ended = true;
+    _timer.cancel();
+    if (_socket) _socket->close();
+    nativeLog("%s disconnected: %s", _owner, why.c_str());
+    logSummary(now());
+    onEnded(why);
 }
 
 void RelayLink::writeLine(const std::string& text, const char* logPrefix) {
-    if (!_socket) return;
+    if (!_socket || _ended) return;
     std::string prefix = logPrefix ? logPrefix : std::string(_owner) + " send:";
     logLine(prefix.c_str(), text, 0, "");
     _socket->write(text + "\r\n");
 }
 
-void RelayLink::writeMessage(const std::string& text, const char* logPrefix) {
-    if (!_socket) return;
-    uint64_t held = 0;
-    if (_messageLog.pass(held)) {
-        std::string prefix = logPrefix ? logPrefix : std::string(_owner) + " send:";
-        logLine(prefix.c_str(), text, held, "lines written");
+void RelayLink::writeMessage(const std::string& text) {
+    if (!_socket || _ended) return;
+    // The first shows in the log that the link carries messages; the rest are summed up.
+    ++_framesWritten;
+    if (!_loggedWrite) {
+        _loggedWrite = true;
+        logLine((std::string(_owner) + " send:").c_str(), text, 0, "");
     }
     _socket->write(text + "\r\n");
 }
 
 void RelayLink::close() {
+    _ended = true;
+    _timer.cancel();
     if (_socket) _socket->close();
 }
 
@@ -72,7 +117,19 @@ void RelayLink::logLine(const char* prefix, const std::string& text, uint64_t he
     }
 }
 
+void RelayLink::logSummary(TimePoint at) {
+    if (_framesRead > 0 || _framesWritten > 0) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(at - _summarised).count();
+        nativeLog("%s: %llu frames read and %llu messages written in %lli s", _owner,
+                  static_cast<unsigned long long>(_framesRead), static_cast<unsigned long long>(_framesWritten),
+                  static_cast<long long>(seconds));
+    }
+    _framesRead = _framesWritten = 0;
+    _summarised = at;
+}
+
 void RelayLink::onLine(std::string&& line) {
+    _heard = now();
     uint64_t held = 0;
     if (!_frames.append(line)) {
         if (_overflowLog.pass(held)) {
@@ -99,12 +156,15 @@ void RelayLink::onLine(std::string&& line) {
             }
             onInvalidFrame();
         } else {
-            if (_frameLog.pass(held)) {
-                logLine((std::string(_owner) + " checkBuffer clientWithMessage").c_str(), text, held, "frames");
+            // The first shows in the log that the link hears the relay; the rest are summed up.
+            ++_framesRead;
+            if (!_loggedRead) {
+                _loggedRead = true;
+                logLine((std::string(_owner) + " checkBuffer clientWithMessage").c_str(), text, 0, "");
             }
             onFrame(fields);
         }
         // A handler may have closed the link.
-        if (!_socket || !_socket->isOpen()) return;
+        if (_ended || !_socket || !_socket->isOpen()) return;
     }
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The loop-thread half shared by the relay's host, member and room-list connections: one TCP link to
 // the relay, the lines it reads cut into frames, and the lines it writes. A link lives for one
-// connection, so nothing of an earlier connection's input reaches a later one.
+// connection, so nothing of an earlier connection's input reaches a later one. While it runs it looks
+// at its clock every tick: a link silent past its silence ends, and the owner keeps the link open.
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,19 +20,24 @@ class NativeReporter;
 
 class RelayLink : public std::enable_shared_from_this<RelayLink> {
 public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    // The clock the link's budgets, silences and log summaries go by; tests hold it still.
+    using Clock = std::function<TimePoint()>;
+    static TimePoint steadyNow() { return std::chrono::steady_clock::now(); }
+
     // `owner` names the object in log lines ("ProxyServer"); a longer line than `maxLineBytes` is
     // dropped unread.
     RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeReporter> reporter,
-              size_t maxLineBytes = LineReader::kMaxLineBytes);
+              size_t maxLineBytes = LineReader::kMaxLineBytes, Clock clock = steadyNow);
     virtual ~RelayLink();
 
     // Loop thread, all of them.
     void connect(const RelayAddress& relay);
     // Writes the text and CR LF; logs it after `logPrefix` (the owner's "send:" when null).
     void writeLine(const std::string& text, const char* logPrefix = nullptr);
-    // The same for a line that carries a message: the game sends them every frame, so they are
-    // logged once a second, with the number written since.
-    void writeMessage(const std::string& text, const char* logPrefix = nullptr);
+    // The same for a line that carries a message or keeps the link open: the game sends them every
+    // frame, so they are counted in the log's summary, not logged.
+    void writeMessage(const std::string& text);
     void close();
 
 protected:
@@ -37,16 +46,26 @@ protected:
     virtual void onFrame(const std::vector<std::string>& fields) = 0;
     // A frame of fewer than two fields, or with an empty first field (already logged).
     virtual void onInvalidFrame() {}
-    // The relay could not be reached or the connection ended (not after close).
+    // The relay could not be reached, the connection ended or fell silent (not after close).
     virtual void onEnded(const std::string& why) = 0;
+    // Each tick from connect on, with the link's clock.
+    virtual void onTick(TimePoint) {}
 
+    // Ends the link as if the relay had: logged, onEnded follows.
+    void end(const std::string& why);
+    // Silences longer than this end the link; zero for none (the default).
+    void setSilence(std::chrono::milliseconds silence) { _silence = silence; }
+    TimePoint now() const { return _clock(); }
+    TimePoint connectedAt() const { return _connectedAt; }
     NativeReporter& reporter() { return *_reporter; }
     const RelayAddress& relay() const { return _relay; }
     const char* _owner;
 
 private:
     void onLine(std::string&& line);
+    void tick();
     void logLine(const char* prefix, const std::string& text, uint64_t held, const char* heldWhat);
+    void logSummary(TimePoint at);
 
     NetLoop& _loop;
     std::shared_ptr<NativeReporter> _reporter;
@@ -54,7 +73,16 @@ private:
     size_t _maxLineBytes;
     RelayFrameBuffer _frames;
     RelayAddress _relay;
+    Clock _clock;
+    boost::asio::steady_timer _timer;
+    std::chrono::milliseconds _silence{0};
+    TimePoint _connectedAt{};
+    TimePoint _heard{};  // the last line, or the start
+    bool _ended = false;
     // What the other end sends decides how often these are written.
-    RateWindow _frameLog, _invalidLog, _notUtf8Log, _overflowLog;
-    RateWindow _messageLog;
+    RateWindow _invalidLog, _notUtf8Log, _overflowLog;
+    // Frames read and written since the last summary, which went out at _summarised.
+    uint64_t _framesRead = 0, _framesWritten = 0;
+    TimePoint _summarised{};
+    bool _loggedRead = false, _loggedWrite = false;  // the first of each is logged whole
 };

@@ -37,8 +37,10 @@ protected:
     void onFrame(const std::vector<std::string>& fields) override {
         if (fields[0] != "rooms") return;
         std::vector<std::string> rooms;
+        // A listed name becomes a join line and an entry of the game's list: one the join line cannot
+        // carry (a NUL cuts it short where it travels as a C string) is no room.
         for (size_t i = 1; i < fields.size(); ++i) {
-            if (fields[i].size() >= 2) rooms.push_back(fields[i]);
+            if (fields[i].size() >= 2 && isRelayField(fields[i])) rooms.push_back(fields[i]);
         }
         report(rooms);
     }

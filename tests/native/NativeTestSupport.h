@@ -2,6 +2,7 @@
 // Helpers of the platform side's tests: a recorder of the native messages that reach the game, a
 // capture of the platform side's log, and loopback peers (a WebSocket peer, a raw TCP server, a relay
 // stand-in). Waiting is bounded: a wait that runs out fails the test instead of hanging it.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -135,6 +136,19 @@ private:
 class RelayStub : public RelayHarness {
 public:
     RelayStub();
+};
+
+// A clock the test sets: the start of the test plus what it was set to.
+class HeldClock {
+public:
+    void set(std::chrono::milliseconds sinceStart) { _offset->store(sinceStart.count()); }
+    std::function<std::chrono::steady_clock::time_point()> function() const {
+        return [start = _start, offset = _offset] { return start + std::chrono::milliseconds(offset->load()); };
+    }
+
+private:
+    std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+    std::shared_ptr<std::atomic<int64_t>> _offset = std::make_shared<std::atomic<int64_t>>(0);
 };
 
 }  // namespace native::test

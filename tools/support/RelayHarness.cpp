@@ -29,19 +29,28 @@ constexpr size_t kShownLineBytes = 300;
 // A complaint is logged the 1st, 2nd, 4th, 8th... time, so that repeating it costs the log little.
 bool worthLogging(unsigned count) { return std::has_single_bit(count); }
 
-// The frames and bytes a member may still send: full at first, refilled with time.
+// The frames and bytes a member may still send: full at first, refilled with time. A room's host answers
+// for its room: its rates and bursts are `scale` times a member's, one for itself and one for each
+// member, and each member that joins brings a burst along.
 class Budget {
 public:
     Budget(const RelayHarness::Limits& limits, Clock::time_point now)
         : _frames(limits.burstFrames), _bytes(limits.burstBytes), _last(now) {}
 
     // False once the member has sent more than its budget.
-    bool take(const RelayHarness::Limits& limits, Clock::time_point now, double frames, double bytes) {
+    bool take(const RelayHarness::Limits& limits, Clock::time_point now, double frames, double bytes,
+              double scale = 1) {
         const double seconds = std::max(0.0, std::chrono::duration<double>(now - _last).count());
-        _last = now;
-        _frames = std::min(limits.burstFrames, _frames + seconds * limits.framesPerSecond) - frames;
-        _bytes = std::min(limits.burstBytes, _bytes + seconds * limits.bytesPerSecond) - bytes;
+        _last = std::max(_last, now);
+        _frames = std::min(scale * limits.burstFrames, _frames + seconds * scale * limits.framesPerSecond) - frames;
+        _bytes = std::min(scale * limits.burstBytes, _bytes + seconds * scale * limits.bytesPerSecond) - bytes;
         return _frames >= 0 && _bytes >= 0;
+    }
+
+    // What a member that joins the room may make its host answer at once.
+    void credit(const RelayHarness::Limits& limits, double scale) {
+        _frames = std::min(scale * limits.burstFrames, _frames + limits.burstFrames);
+        _bytes = std::min(scale * limits.burstBytes, _bytes + limits.burstBytes);
     }
 
 private:
@@ -70,7 +79,8 @@ struct RelayHarness::State {
         LineReader lines;
         RelayFrameBuffer frames;
         Budget budget;
-        std::string room;  // the one room it created or joined
+        std::string room;            // the one room it created or joined
+        Clock::time_point lastLine;  // or when it was accepted
         std::deque<Waiting> out;
         size_t outOffset = 0;  // of out.front() already sent
         size_t outBytes = 0;
@@ -83,6 +93,7 @@ struct RelayHarness::State {
         std::string name;
         std::string hostId;
         bool visible = true;
+        size_t members = 0;  // besides the host
     };
     Limits limits;
     int listenFd = -1;
@@ -120,6 +131,14 @@ struct RelayHarness::State {
         return nullptr;
     }
     void accept();
+    // How many members' budgets the member's lines draw on: its room's, for a host.
+    double scaleOf(const Member& member) {
+        const Room* hosted = room(member.room);
+        return hosted && hosted->hostId == member.id ? double(1 + hosted->members) : 1.0;
+    }
+    // Closes the connection idle longest of those in no room, among those from `address` (all when
+    // empty), if it has been idle for the grace; false when there is none.
+    bool makeRoom(const std::string& address);
     void send(Member& member, std::shared_ptr<const std::string> bytes, int owner);
     void send(Member& member, std::string bytes) {
         send(member, std::make_shared<const std::string>(std::move(bytes)), member.serial);
@@ -153,6 +172,9 @@ void RelayHarness::State::accept() {
     const std::string address = text;
     size_t fromAddress = 0;
     for (const auto& [other, member] : members) fromAddress += member.address == address ? 1 : 0;
+    // An idle connection in no room gives its place to the newcomer.
+    if (fromAddress >= limits.maxMembersPerAddress && makeRoom(address)) --fromAddress;
+    if (members.size() >= limits.maxMembers && fromAddress < limits.maxMembersPerAddress) makeRoom("");
     if (members.size() >= limits.maxMembers || fromAddress >= limits.maxMembersPerAddress) {
         ::close(fd);
         if (worthLogging(++refusedConnections)) {
@@ -167,6 +189,26 @@ void RelayHarness::State::accept() {
     member.serial = nextMember++;
     member.id = "u" + std::to_string(member.serial);
     member.address = address;
+    member.lastLine = now();
+}
+
+bool RelayHarness::State::makeRoom(const std::string& address) {
+    const Clock::time_point at = now();
+    auto idlest = members.end();
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const Member& member = it->second;
+        if (member.doomed || room(member.room) || at - member.lastLine < limits.idleGrace) continue;
+        if (!address.empty() && member.address != address) continue;
+        if (idlest == members.end() || member.lastLine < idlest->second.lastLine) idlest = it;
+    }
+    if (idlest == members.end()) return false;
+    std::fprintf(stderr, "relay-harness: %s: idle in no room; its place went to a newcomer\n",
+                 idlest->second.id.c_str());
+    // Leaving no room, it is closed at once: no one hears of it.
+    release(idlest->second);
+    ::close(idlest->first);
+    members.erase(idlest);
+    return true;
 }
 
 void RelayHarness::State::send(Member& member, std::shared_ptr<const std::string> bytes, int owner) {
@@ -209,7 +251,10 @@ void RelayHarness::State::read(Member& member) {
         release(member);
         return;
     }
-    if (!member.budget.take(limits, now(), 0, double(n))) return doom(member, "sends more bytes than its budget");
+    member.lastLine = now();
+    if (!member.budget.take(limits, now(), 0, double(n), scaleOf(member))) {
+        return doom(member, "sends more bytes than its budget");
+    }
     std::vector<std::string> complete;
     if (member.lines.feed(std::string_view(chunk, size_t(n)), complete) > 0) {
         refuse(member, "a line longer than the cap dropped");
@@ -217,7 +262,9 @@ void RelayHarness::State::read(Member& member) {
     countInput(member);
     for (const std::string& text : complete) {
         if (member.doomed) return;
-        if (!member.budget.take(limits, now(), 1, 0)) return doom(member, "sends more lines than its budget");
+        if (!member.budget.take(limits, now(), 1, 0, scaleOf(member))) {
+            return doom(member, "sends more lines than its budget");
+        }
         line(member, text);
         if (!member.doomed) countInput(member);
     }
@@ -251,6 +298,8 @@ void RelayHarness::State::line(Member& member, const std::string& text) {
         Room* joined = room(text.substr(9));
         if (joined == nullptr) return;
         member.room = joined->name;
+        ++joined->members;
+        if (Member* host = byId(joined->hostId)) host->budget.credit(limits, scaleOf(*host));
         sendLine(joined->hostId, member.id + ";open!");
     } else if (text.starts_with("hideRoom;")) {
         // Only the room's creator hides it.
@@ -268,7 +317,9 @@ void RelayHarness::State::line(Member& member, const std::string& text) {
             RelayFrameBuffer::Result result = member.frames.next(body, fields);
             if (result == RelayFrameBuffer::Result::None || member.doomed) return;
             // Every frame counts, whether it is passed on or not.
-            if (!member.budget.take(limits, now(), 1, 0)) return doom(member, "sends more frames than its budget");
+            if (!member.budget.take(limits, now(), 1, 0, scaleOf(member))) {
+                return doom(member, "sends more frames than its budget");
+            }
             if (result == RelayFrameBuffer::Result::NotUtf8) {
                 refuse(member, "a frame that is not UTF-8 dropped");
             } else {
@@ -384,6 +435,7 @@ void RelayHarness::State::drop(int fd) {
         }
         std::erase_if(rooms, [&](const Room& room) { return room.name == gone.room; });
     } else {
+        --home->members;
         sendLine(home->hostId, gone.id + ";close!");
     }
 }

@@ -7,8 +7,10 @@
 // No member holds up or takes over another's room: a connection is in one room at most, only a room's
 // creator hides it (and closes it by leaving), only the host's greeting ("hostUID") is passed on, and
 // members address only their room's host; only the host addresses the others or "*". Every line and
-// frame a member sends counts against its own budget, and a member past it is dropped. What the relay
-// holds is capped: connections in all and per address, bytes waiting for one member and in all. A
+// frame a member sends counts against its own budget, and a member past it is dropped; a room's host
+// answers for its room, and its budget grows with it. What the relay holds is capped: connections in
+// all and per address (a connection idle in no room gives its place to a newcomer), bytes waiting for
+// one member and in all. A
 // queue that overflows drops whoever filled it: the addressee for what it was sent by its host or
 // asked for itself, otherwise the member that sent the most into it.
 #include <atomic>
@@ -33,7 +35,11 @@ public:
         // Bytes waiting to be sent to one member, and held in all (queues and unfinished lines).
         size_t maxPendingBytes = size_t(32) << 20;
         size_t maxHeldBytes = size_t(48) << 20;
-        // Each member's budget: what it may send at once, refilled at the rate per second.
+        // A connection in no room that has sent nothing for this long gives its place to a newcomer
+        // when the relay (or its address) is full.
+        std::chrono::milliseconds idleGrace{10000};
+        // Each member's budget: what it may send at once, refilled at the rate per second. A room's
+        // host has its room's: a member's for itself and for each member in the room.
         double burstFrames = 2000;
         double framesPerSecond = 1000;
         double burstBytes = double(16 << 20);

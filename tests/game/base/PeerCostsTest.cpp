@@ -2,12 +2,16 @@
 // each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "game/base/PeerCosts.h"
 
 namespace {
+
+double seconds(std::chrono::duration<double> time) { return time.count(); }
 
 struct Relation {
     std::string what;
@@ -53,6 +57,18 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
         // A network thread answers a ping within a second even at three times the cores' load.
         {"a ping's answer fits in half the silence", 1000, peercost::kLanSilenceTimeout.count() / 2.0},
         {"a lost LAN connection shows within ten seconds", double(peercost::kLanSilenceTimeout.count()), 10000},
+        // A match's eight players each on a machine of its own, all through the relay.
+        {"a relay member's requests within its share of a full match", framesPerSecond * 4,
+         peercost::kRelayConnectionMembers * peercost::kMessagesPerSecond / 8},
+        {"keep-opens: three within a silence", 3 * seconds(peercost::kRelayKeepOpen), seconds(peercost::kRelaySilence)},
+        {"a link looks at its clock often within each wait", 8 * seconds(peercost::kRelayTick),
+         seconds(std::min(peercost::kRelayKeepOpen, peercost::kRelayGreetingWait))},
+        {"a client shows a stopped host as lost within about ten seconds",
+         seconds(peercost::kRelaySilence + peercost::kRelayTick), 10},
+        {"a member not greeted gives up within about ten seconds",
+         seconds(peercost::kRelayGreetingWait + peercost::kRelayTick), 10},
+        {"a summary line for many keep-opens", 4 * seconds(peercost::kRelayKeepOpen),
+         seconds(peercost::kRelayLogSummary)},
     };
     for (const Relation& r : relations) EXPECT_LE(r.honest, r.bound) << r.what;
 }

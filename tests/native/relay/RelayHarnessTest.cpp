@@ -277,3 +277,112 @@ TEST(RelayHarness, ConnectionsAndHeldBytesHaveACeiling) {
     EXPECT_EQ(dropped, 1);
     EXPECT_LE(relay.peakHeldBytes(), limits.maxHeldBytes);
 }
+
+// The host answers for its room: what its members may ask of it within their budgets it may answer, a
+// pong for each ping, however often members come and go; the budget's clock stands still.
+TEST(RelayHarness, TheHostsBudgetIsItsRooms) {
+    HeldClock clock;
+    RelayHarness::Limits limits;
+    limits.clock = clock.function();
+    limits.burstFrames = 100;
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);  // a and b joined: the host may answer twice their bursts
+    // A ping costs a line and a frame: nearly a member's whole burst.
+    const int kPings = 45;
+    struct Case {
+        const char* name;
+        bool leaves;  // the asking member leaves after its pings, and a newcomer asks next
+    };
+    const Case cases[] = {{"two members at their burst's edge", false}, {"members that come and go", true}};
+    std::vector<std::unique_ptr<RawClient>> newcomers;
+    for (const Case& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            RawClient* asker = round == 0 ? &room.a : &room.b;
+            std::string askerId = round == 0 ? room.aId : room.bId;
+            if (c.leaves) {
+                newcomers.push_back(std::make_unique<RawClient>());
+                asker = newcomers.back().get();
+                ASSERT_TRUE(asker->connect(relay.port()));
+                asker->send("joinRoom;" + room.name + "\r\n");
+                const std::string opened = nextLine(room.host);
+                ASSERT_TRUE(opened.ends_with(";open!")) << opened;
+                askerId = opened.substr(0, opened.find(';'));
+            } else if (round == 2) {
+                break;  // a's and b's bursts are spent
+            }
+            std::string pings;
+            for (int i = 0; i < kPings; ++i) pings += room.hostId + ";ping!\r\n";
+            asker->send(pings);
+            std::string pongs;
+            for (int i = 0; i < kPings; ++i) {
+                ASSERT_EQ(nextLine(room.host), askerId + ";ping!") << c.name;
+                pongs += askerId + ";pong!\r\n";
+            }
+            room.host.send(pongs);
+            for (int i = 0; i < kPings; ++i) ASSERT_EQ(nextLine(*asker), room.hostId + ";pong!") << c.name;
+            if (c.leaves) {
+                asker->disconnect();
+                EXPECT_EQ(nextLine(room.host), askerId + ";close!") << c.name;
+            }
+        }
+    }
+}
+
+// A connection idle in no room for the grace gives its place to a newcomer, the idlest first, when the
+// relay or the newcomer's address is full; a room's host and members keep theirs however long they are
+// quiet.
+TEST(RelayHarness, IdleConnectionsInNoRoomGiveTheirPlacesFirst) {
+    HeldClock clock;
+    RelayHarness::Limits limits;
+    limits.clock = clock.function();
+    limits.maxMembers = 7;
+    limits.maxMembersPerAddress = 3;
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);  // three places from 127.0.0.1
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(idle.back()->connect(relay.port(), "127.0.0.2"));
+    }
+    struct Case {
+        const char* what;
+        int at;  // seconds
+        const char* from;
+        bool served;
+        int idleClosed;  // the idle connections closed so far
+    };
+    const Case cases[] = {
+        {"within the grace", 9, "127.0.0.2", false, 0},
+        {"its address was full", 10, "127.0.0.2", true, 1},
+        {"a free place", 10, "127.0.0.3", true, 1},
+        {"the relay was full", 11, "127.0.0.4", true, 2},
+        {"the last idle one", 100, "127.0.0.5", true, 3},
+        {"the room's quiet members keep theirs", 200, "127.0.0.6", false, 3},
+    };
+    std::vector<std::unique_ptr<RawClient>> newcomers;
+    for (const Case& c : cases) {
+        // The relay has taken every earlier connection once it answers the host's own request.
+        EXPECT_TRUE(listed(room.host, room.name));
+        clock.set(std::chrono::seconds(c.at));
+        newcomers.push_back(std::make_unique<RawClient>());
+        RawClient& newcomer = *newcomers.back();
+        bool served = newcomer.connect(relay.port(), c.from);
+        if (served) {
+            newcomer.send("getRooms;\r\n");
+            served = nextLine(newcomer, std::chrono::milliseconds(c.served ? 10000 : 500)).starts_with("rooms");
+        }
+        EXPECT_EQ(served, c.served) << c.what;
+        int closed = 0;
+        for (auto& connection : idle) closed += connection->waitEnded(std::chrono::milliseconds(1)) ? 1 : 0;
+        EXPECT_EQ(closed, c.idleClosed) << c.what;
+        if (served) {
+            // In the room it keeps its place.
+            newcomer.send("joinRoom;" + room.name + "\r\n");
+            EXPECT_TRUE(nextLine(room.host).ends_with(";open!")) << c.what;
+        }
+    }
+    room.a.send(room.hostId + ";still here!\r\n");
+    EXPECT_EQ(nextLine(room.host), room.aId + ";still here!");
+}

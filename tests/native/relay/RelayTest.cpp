@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "game/bridge/BridgeMessages.h"
 #include "native/NativeTestSupport.h"
 #include "native/net/NetLoop.h"
+#include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
 #include "native/net/RelayFraming.h"
 #include "native/platform/NativeSettings.h"
@@ -238,31 +240,45 @@ TEST(ProxyServer, AMembersFloodCostsNoMoreThanItsBudget) {
 }
 
 // Many members at once, each within its own budget, get no more through to the game than the relay
-// connection's budget.
-TEST(ProxyServer, TheRelayConnectionHasABudgetWhateverIdsItsFramesCarry) {
-    // The budgets refill by a clock the test holds until the flood has gone past the connection's
-    // burst, however slowly this machine reads it; then the clock runs again.
-    auto held = std::make_shared<std::atomic<bool>>(true);
+// connection's budget; each has a share of it, so the crowd's spending starves neither a quiet member,
+// nor the host's own client, nor the relay's notices and the host's greetings.
+TEST(ProxyServer, MembersShareTheRelayConnectionsBudget) {
+    // The budgets do not refill while the test runs, however slowly this machine reads.
     const auto start = std::chrono::steady_clock::now();
-    HostOnRelay on([held, start] { return held->load() ? start : std::chrono::steady_clock::now(); });
+    HostOnRelay on([start] { return start; });
     ASSERT_GE(on.link, 0);
-    const int members = 300;
-    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\n" + framesOf(10, members, "%;open!") + "u3;open!\r\n");
-    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, members + 1));
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const std::string claim = OwnConnections::roomClaim("room1");
+    ASSERT_FALSE(claim.empty());
+    const int crowd = 300;
+    on.relay.send(on.link, "u2;open!u2;" + std::string(OwnConnections::kRoomClaimPrefix) + claim + "!u3;open!\r\n" +
+                               framesOf(10, crowd, "%;open!"));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, crowd + 3));
 
-    std::string hundred;
-    for (int i = 0; i < 100; ++i) hundred += "%;x!";
-    on.relay.send(on.link, framesOf(10, members, hundred));
-    ASSERT_TRUE(waitUntil([&] { return on.log.contains("ProxyServer: the relay sends more than"); }));
-    held->store(false);
-    // The honest member may find the connection's budget spent for a moment, but not for long.
-    ASSERT_TRUE(waitUntil([&] {
-        on.relay.send(on.link, "u3;end!\r\n");
-        return on.messages.waitFor(endArrived, std::chrono::milliseconds(100));
-    }));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LE(on.messages.count(bridge::kNativeServerHostReceiveMessage),
-              size_t(4 * (PeerMessageBudget::kBurst + PeerMessageBudget::kMessagesPerSecond * seconds)) + 1);
+    // Each of the crowd sends a tenth of its own budget's burst, thirty times the connection's.
+    std::string burst;
+    for (int i = 0; i < int(PeerMessageBudget::kBurst) / 10; ++i) burst += "%;x!";
+    on.relay.send(on.link, framesOf(10, crowd, burst));
+    on.relay.send(on.link, "u3;quiet!u2;own!u9000;open!u9000;new!u3;end!\r\n");
+    ASSERT_TRUE(on.messages.waitFor(endArrived));
+    EXPECT_TRUE(on.log.contains("members send more than their shares"));
+
+    size_t fromCrowd = 0;
+    std::vector<std::string> others;
+    for (const NativeMessage& message : on.messages.named(bridge::kNativeServerHostReceiveMessage)) {
+        if (message.get("message") == "x") {
+            ++fromCrowd;
+        } else {
+            others.push_back(message.get("clientUID") + ":" + message.get("message"));
+        }
+    }
+    EXPECT_LE(fromCrowd, size_t(4 * PeerMessageBudget::kBurst));
+    EXPECT_EQ(others, (std::vector<std::string>{"u3:quiet", "u2:own", "u9000:new", "u3:end"}));
+    std::string line;
+    bool greeted = false;
+    while (!greeted && on.relay.readLine(on.link, line)) greeted = line == "u9000;hostUID!";
+    EXPECT_TRUE(greeted);
 }
 
 // A crowd of members that each sent once leaves room for a newcomer's budget.
@@ -275,6 +291,76 @@ TEST(ProxyServer, ACrowdOfIdleMembersLeavesRoomForANewcomer) {
     on.relay.send(on.link, "u5000;open!u5000;end!\r\n");
     ASSERT_TRUE(on.messages.waitFor(endArrived));
     EXPECT_EQ(on.messages.last(bridge::kNativeServerHostReceiveMessage).get("clientUID"), "u5000");
+}
+
+// The host keeps its link open and takes a member silent past the silence for one that left, telling
+// it so; a relay silent as long is a lost connection.
+TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
+    HeldClock clock;
+    HostOnRelay on(clock.function());
+    ASSERT_GE(on.link, 0);
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\nu2;open!u3;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    std::string line;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(on.relay.readLine(on.link, line));  // the greetings
+
+    clock.set(std::chrono::seconds(7));
+    ASSERT_TRUE(on.relay.readLine(on.link, line));
+    EXPECT_EQ(line, "*;keepopen!");
+    on.relay.send(on.link, "u3;keepopen!u3;here!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    clock.set(std::chrono::seconds(8));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserClosed, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("clientUID"), "u2");
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("message"), "silent for 8 s");
+    bool told = false;
+    while (!told && on.relay.readLine(on.link, line)) told = line == "u2;close!";
+    EXPECT_TRUE(told);
+
+    // u3 was heard at 7 s, and so was the relay.
+    clock.set(std::chrono::seconds(14));
+    on.messages.settle();
+    EXPECT_EQ(on.messages.count(bridge::kNativeServerUserClosed), 1u);
+    EXPECT_EQ(on.messages.count(bridge::kNativeServerHostError), 0u);
+    clock.set(std::chrono::seconds(15));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostError, 1));
+    EXPECT_NE(on.messages.last(bridge::kNativeServerHostError).get("message").find("sent nothing for 8 s"),
+              std::string::npos);
+    EXPECT_TRUE(on.relay.waitEnded(on.link));
+}
+
+// A ping a second each way writes no line a second: the first frame each way is logged, the rest are
+// counted into a summary line now and then.
+TEST(ProxyServer, TheLogSumsUpFramesThatRepeat) {
+    HeldClock clock;
+    HostOnRelay on(clock.function());
+    ASSERT_GE(on.link, 0);
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\nu2;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    const int pings = 4;
+    for (int i = 1; i <= pings; ++i) {
+        // More than a second apart however the log counts time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        clock.set(std::chrono::seconds(i));
+        on.relay.send(on.link, R"(u2;{"name":"ping"}!)"
+                               "\r\n");
+        ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, size_t(i)));
+        on.host.sendMessageToSingleClient(R"({"name":"pong"})", "u2");
+    }
+    on.host.broadcastMessage("marker");
+    std::string line;
+    while (on.relay.readLine(on.link, line) && line.find("marker") == std::string::npos) {
+    }
+    // The relay's first frame and the host's first message, the greeting, went before.
+    EXPECT_EQ(on.log.count("ProxyServer checkBuffer clientWithMessage create;room1"), 1);
+    EXPECT_EQ(on.log.count("ProxyServer send: u2;hostUID"), 1);
+    EXPECT_EQ(on.log.count("ping"), 0);
+    EXPECT_EQ(on.log.count("pong"), 0);
+    EXPECT_EQ(on.log.count("frames read"), 0);
+    clock.set(std::chrono::seconds(30));
+    ASSERT_TRUE(waitUntil([&] { return on.log.contains("frames read"); }));
+    // The create, the host's and u2's open, the pings; the greeting, the pongs, the keep-opens, the marker.
+    EXPECT_EQ(on.log.count("ProxyServer: 7 frames read and 7 messages written in 30 s"), 1);
 }
 
 TEST(ProxyServer, ARelayThatCannotBeReachedIsAnError) {
@@ -329,7 +415,7 @@ TEST(ProxyClient, JoinsItsRoomAndTalksOnlyWithTheHost) {
     relay.disconnect(link);
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 2));
     NativeMessage lost = messages.last(bridge::kNativeClientReceiveCloseEventFromHost);
-    EXPECT_EQ(lost.get("message"), "client closed");
+    EXPECT_TRUE(lost.get("message").starts_with("client closed")) << lost.get("message");
     EXPECT_EQ(lost.get("clientUID"), "h9");
     EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), 2u);
 
@@ -338,6 +424,57 @@ TEST(ProxyClient, JoinsItsRoomAndTalksOnlyWithTheHost) {
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 3));
     EXPECT_FALSE(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).has("clientUID"));
     EXPECT_EQ(relay.accept(std::chrono::milliseconds(200)), -1);
+}
+
+// A member hears the host within a bounded time or gives up: before the greeting (the join fails) and
+// after it (the connection is lost); the host's keep-open frames keep it, and it keeps its link open
+// from the network thread whatever the game's thread does.
+TEST(ProxyClient, GivesUpOnAHostThatNeverGreetsOrFallsSilent) {
+    struct Case {
+        const char* name;
+        bool greeted;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"never greeted", false, "did not greet this member within 8 s"},
+        {"silent after the greeting", true, "the relay sent nothing for 8 s"},
+    };
+    for (const Case& c : cases) {
+        NativeMessages messages;
+        NetLoop loop;
+        RawServer relay;
+        NativeSettings::setRelay({"127.0.0.1", relay.port()});
+        HeldClock clock;
+        ProxyClient member(loop);
+        member.setClock(clock.function());
+        member.open("room7");
+        int link = relay.accept();
+        ASSERT_GE(link, 0);
+        std::string line;
+        ASSERT_TRUE(relay.readLine(link, line));
+        int silentSince = 0;
+        if (c.greeted) {
+            relay.send(link, "h9;hostUID!\r\n");
+            ASSERT_TRUE(relay.readLine(link, line));
+            ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+            clock.set(std::chrono::seconds(7));
+            ASSERT_TRUE(relay.readLine(link, line));
+            EXPECT_EQ(line, "h9;keepopen!");
+            relay.send(link, "h9;keepopen!\r\nh9;x!\r\n");
+            ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
+            silentSince = 7;
+        }
+        clock.set(std::chrono::seconds(silentSince + 7));
+        messages.settle();
+        EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u) << c.name;
+        clock.set(std::chrono::seconds(silentSince + 8));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1)) << c.name;
+        const std::string why = messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message");
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        EXPECT_TRUE(relay.waitEnded(link)) << c.name;
+        EXPECT_EQ(messages.count(bridge::kNativeClientReceiveOpenEventFromHost), c.greeted ? 1u : 0u) << c.name;
+        EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), c.greeted ? 1u : 0u) << c.name;
+    }
 }
 
 TEST(RoomClient, AsksForTheRoomsAgainWhileItRuns) {
@@ -355,15 +492,26 @@ TEST(RoomClient, AsksForTheRoomsAgainWhileItRuns) {
         ASSERT_TRUE(relay.readLine(link, line));
         EXPECT_EQ(line, "getRooms;");
     }
-    relay.send(link, "rooms;room1;room2;x!\r\n");
-    ASSERT_TRUE(waitUntil([&] { return lists.size() == 1; }));
-    EXPECT_EQ(lists.last(), (std::vector<std::string>{"room1", "room2"}));
-    relay.send(link, "other;y!\r\nrooms!\r\n");
-    ASSERT_TRUE(waitUntil([&] { return lists.size() == 2; }));
-    EXPECT_TRUE(lists.last().empty());
+    // Each answer is listed with the names a join line can carry.
+    struct Case {
+        std::string sent;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases = {
+        {"rooms;room1;room2;x!\r\n", {"room1", "room2"}},  // one byte names no room
+        {"other;y!\r\nrooms!\r\n", {}},
+        {std::string("rooms;a\0b;room3!\r\n", 18), {"room3"}},  // a NUL would cut the join line short
+        {"rooms;\xc3\xa9t\xc3\xa9;r!\r\n", {"\xc3\xa9t\xc3\xa9"}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = lists.size();
+        relay.send(link, c.sent);
+        ASSERT_TRUE(waitUntil([&] { return lists.size() == before + 1; })) << c.sent;
+        EXPECT_EQ(lists.last(), c.listed) << c.sent;
+    }
     rooms.stop();
     EXPECT_TRUE(relay.waitEnded(link));
-    EXPECT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists.size(), cases.size());
 }
 
 TEST(Relay, AMatchMessageCrossesTheRelayBothWays) {
