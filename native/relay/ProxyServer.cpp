@@ -49,10 +49,7 @@ long long secondsOf(std::chrono::milliseconds time) {
 class ProxyServer::Link : public RelayLink {
 public:
     Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, BudgetClock budgetClock)
-        : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes, std::move(budgetClock)) {
-        // The host's own keep-open comes back to it, whatever the members do.
-        setSilence(peercost::kRelaySilence);
-    }
+        : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes, std::move(budgetClock)) {}
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
     void broadcast(const std::string& message) { writeMessage("*;" + escapeRelayBody(message) + "!"); }
@@ -115,6 +112,10 @@ protected:
     }
 
     void onTick(TimePoint now) override {
+        // A relay may or may not echo the host's broadcasts, so only members' keep-opens prove it is
+        // there: with none, a quiet relay is waited on (nobody would miss it), and each member's open
+        // notice, heard as it comes, starts the watch afresh.
+        setSilence(_open.empty() ? std::chrono::milliseconds{0} : peercost::kRelaySilence);
         if (_room.empty()) return;
         if (now - _keptOpen >= peercost::kRelayKeepOpen) {
             _keptOpen = now;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameMaps.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "support/LogCapture.h"
@@ -37,6 +38,8 @@ std::string mapAnswer(int64_t serverTime) {
     MapCommand* command = MapCommand::create();
     MapData* map = MapData::create();
     map->serverTime = serverTime;
+    // A client takes only the game's own maps.
+    map->mapName = GameMaps::matchMaps().front();
     command->setData(map);
     return command->toString();
 }

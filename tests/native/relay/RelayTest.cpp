@@ -329,6 +329,21 @@ TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
     EXPECT_TRUE(on.relay.waitEnded(on.link));
 }
 
+// A relay need not echo the host's broadcasts: a host waiting for its first member never takes a
+// quiet relay for a lost one.
+TEST(ProxyServer, AHostWithoutMembersWaitsOnAQuietRelay) {
+    HeldClock clock;
+    HostOnRelay on(clock.function());
+    ASSERT_GE(on.link, 0);
+    on.relay.send(on.link, "create;room1!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    clock.set(std::chrono::seconds(30));
+    // A few of the link's ticks, which read the held clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    on.messages.settle();
+    EXPECT_EQ(on.messages.count(bridge::kNativeServerHostError), 0u);
+}
+
 // A ping a second each way writes no line a second: the first frame each way is logged, the rest are
 // counted into a summary line now and then.
 TEST(ProxyServer, TheLogSumsUpFramesThatRepeat) {
