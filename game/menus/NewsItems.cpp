@@ -34,7 +34,8 @@ std::optional<std::vector<NewsItem>> NewsItems::parse(const std::string& body) {
             gameLog("MoreGamesLayer: the news answer has more than %zu items; the rest are left out", kMaxItems);
             break;
         }
-        auto title = item.IsObject() ? item.FindMember("title") : item.MemberEnd();
+        // Members are looked up only in an object: RapidJSON asserts on (or misreads) anything else.
+        const auto title = item.IsObject() ? item.FindMember("title") : rapidjson::Value::ConstMemberIterator();
         if (!item.IsObject() || title == item.MemberEnd() || !title->value.IsString()) {
             gameLog("MoreGamesLayer: a news item without a title is left out");
             continue;

@@ -162,6 +162,8 @@ TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLi
          {"Cup night", "No link", "Sneaky"}},
         {R"([1,2])", {}},
         {R"({"elements":{}})", {}},
+        // Items that are no objects are left out, never looked into.
+        {R"({"elements":[1,"x",null,[],{"title":"Kept"}]})", {"Kept"}},
         {"not json", {}},
         {many, manyTitles},
         {longBody, {cutTitle}},

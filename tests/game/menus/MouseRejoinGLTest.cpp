@@ -23,6 +23,7 @@
 #include "game/net/PlayerSlotData.h"
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
+#include "tern/base/RefPtr.h"
 #include "tern/runtime/EventKeyboard.h"
 #include "tern/runtime/EventMouse.h"
 
@@ -115,7 +116,9 @@ TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKe
     Connect2ServerCMD::createAndRun("host-a");
     game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     run(0.1f);
-    MatchData* offered = game::test::makeHostMatch();
+    // Kept past the frames that free the commands carrying it.
+    const tern::RefPtr<MatchData> kept = game::test::makeHostMatch();
+    MatchData* offered = kept.get();
     MatchCommand* prepare = MatchCommand::create();
     prepare->setData(offered);
     hostSends(prepare);
