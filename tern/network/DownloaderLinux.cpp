@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "tern/base/Log.h"
 #include "tern/network/DownloaderLinuxInternal.h"
+#include "tern/network/HttpResponseHeadersInternal.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/runtime/Scheduler.h"
 #include "tern/scene/Director.h"
@@ -108,12 +110,6 @@ bool readLine(FILE* file, std::string* line) {
     return c == '\n';
 }
 
-struct ResumeData {
-    std::string validator;  // ETag or Last-Modified of the interrupted response, may be empty
-    long payloadStart = 0;
-    int64_t offset = 0;  // bytes kept
-};
-
 // Resume data kept by an earlier downloader for this very URL; anything else is not resumed from.
 bool readResumeData(const std::string& path, const std::string& url, ResumeData* out) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -133,41 +129,6 @@ bool readResumeData(const std::string& path, const std::string& url, ResumeData*
 }
 
 }  // namespace
-
-// One task as libcurl runs it.
-class DownloadTransfer {
-public:
-    ~DownloadTransfer() {
-        if (headers) curl_slist_free_all(headers);
-        if (tempFile) std::fclose(tempFile);
-    }
-
-    std::shared_ptr<const DownloadTask> task;
-    DownloadTaskWrapper* wrapper = nullptr;  // owned by the downloader's task table
-    bool isFile = false;
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    bool started = false;
-    bool failedToStart = false;
-    int startErrno = 0;
-    std::string destination;
-    std::string resumePath;
-    std::string tempPath;
-    FILE* tempFile = nullptr;
-    bool resuming = false;
-    ResumeData resume;
-    // The response being received.
-    long status = 0;
-    int64_t contentLength = -1;
-    std::string etag;
-    std::string lastModified;
-    std::string acceptRanges;
-    int64_t responseOffset = 0;  // bytes in the temporary file before this response's body
-    int64_t written = 0;         // bytes in the temporary file
-    int64_t writtenSinceReport = 0;
-    bool newData = false;
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
-};
 
 class DownloaderLinuxImpl {
 public:
@@ -191,9 +152,6 @@ private:
     void forget(DownloadTransfer* transfer);
     void advanceQueue();
     void keepResumeData(DownloadTransfer* transfer);
-
-    static size_t onBody(char* ptr, size_t size, size_t count, void* user);
-    static size_t onHeader(char* ptr, size_t size, size_t count, void* user);
 
     DownloaderLinux* _outer;
     DownloaderHints _hints;
@@ -286,9 +244,9 @@ void DownloaderLinuxImpl::startTransfer(DownloadTransfer* transfer) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloaderLinuxImpl::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &downloadBodyCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &DownloaderLinuxImpl::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &downloadHeaderCallback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
     if (!transfer->isFile) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // The time-out is the longest wait for progress; a resumed task keeps the default.
@@ -308,22 +266,26 @@ void DownloaderLinuxImpl::startTransfer(DownloadTransfer* transfer) {
     curl_multi_add_handle(_downloadSession, easy);
 }
 
-size_t DownloaderLinuxImpl::onHeader(char* ptr, size_t size, size_t count, void* user) {
+int64_t DownloadTransfer::expectedTotal() const {
+    // A length no file reaches is as good as none (and the sum would overflow).
+    if (contentLength < 0 || contentLength > INT64_MAX - responseOffset) return -1;
+    return responseOffset + contentLength;
+}
+
+size_t downloadHeaderCallback(char* ptr, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<DownloadTransfer*>(user);
     const size_t bytes = size * count;
-    std::string line(ptr, bytes);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (line.rfind("HTTP/", 0) == 0) {
+    const HttpHeaderLine line = parseHttpHeaderLine(ptr, bytes);
+    switch (line.kind) {
+    case HttpHeaderLine::Kind::Status:
         // A new response (after a redirect or an interim answer): its own headers follow.
-        const size_t space = line.find(' ');
-        transfer->status = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
+        transfer->status = static_cast<long>(line.status);
         transfer->contentLength = -1;
         transfer->etag.clear();
         transfer->lastModified.clear();
         transfer->acceptRanges.clear();
-        return bytes;
-    }
-    if (line.empty()) {
+        break;
+    case HttpHeaderLine::Kind::End:
         // The end of a header block: a file task's body starts over unless the server continues it.
         if (transfer->isFile && transfer->tempFile && transfer->status >= 200 && transfer->status < 300) {
             if (transfer->resuming && transfer->status == 206) {
@@ -338,27 +300,27 @@ size_t DownloaderLinuxImpl::onHeader(char* ptr, size_t size, size_t count, void*
                 transfer->responseOffset = 0;
             }
         }
-        return bytes;
+        break;
+    case HttpHeaderLine::Kind::Field: {
+        std::string name = line.name;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (name == "content-length")
+            transfer->contentLength = std::strtoll(line.value.c_str(), nullptr, 10);
+        else if (name == "etag")
+            transfer->etag = line.value;
+        else if (name == "last-modified")
+            transfer->lastModified = line.value;
+        else if (name == "accept-ranges")
+            transfer->acceptRanges = line.value;
+        break;
     }
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos) return bytes;
-    std::string name = line.substr(0, colon);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    size_t valueStart = colon + 1;
-    while (valueStart < line.size() && line[valueStart] == ' ') ++valueStart;
-    const std::string value = line.substr(valueStart);
-    if (name == "content-length")
-        transfer->contentLength = std::strtoll(value.c_str(), nullptr, 10);
-    else if (name == "etag")
-        transfer->etag = value;
-    else if (name == "last-modified")
-        transfer->lastModified = value;
-    else if (name == "accept-ranges")
-        transfer->acceptRanges = value;
+    case HttpHeaderLine::Kind::Other:
+        break;
+    }
     return bytes;
 }
 
-size_t DownloaderLinuxImpl::onBody(char* ptr, size_t size, size_t count, void* user) {
+size_t downloadBodyCallback(char* ptr, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<DownloadTransfer*>(user);
     const size_t bytes = size * count;
     if (!transfer->isFile) {
@@ -417,8 +379,7 @@ void DownloaderLinuxImpl::reportProgress(DownloadTransfer* transfer) {
     if (transfer->isFile) {
         const int64_t step = transfer->writtenSinceReport;
         transfer->writtenSinceReport = 0;
-        const int64_t expected = transfer->contentLength >= 0 ? transfer->responseOffset + transfer->contentLength : -1;
-        _outer->onProgress(task, step, transfer->written, expected, transferFunction);
+        _outer->onProgress(task, step, transfer->written, transfer->expectedTotal(), transferFunction);
         return;
     }
     DownloadTaskWrapper* wrapper = transfer->wrapper;

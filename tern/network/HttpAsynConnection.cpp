@@ -2,14 +2,13 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "tern/base/Data.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/base64.h"
+#include "tern/network/HttpResponseHeadersInternal.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/runtime/Scheduler.h"
 #include "tern/scene/Director.h"
@@ -130,32 +129,8 @@ private:
     static size_t onHeader(char* ptr, size_t size, size_t count, void* user) {
         auto* transfer = static_cast<HttpAsynConnectionTransfer*>(user);
         const size_t bytes = size * count;
-        std::string line(ptr, bytes);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        if (line.rfind("HTTP/", 0) == 0) {
-            const size_t space = line.find(' ');
-            transfer->_status = space == std::string::npos ? 0 : std::strtoll(line.c_str() + space + 1, nullptr, 10);
-            transfer->_fields.clear();
-        } else if (line.empty()) {
-            // One response's headers are complete. Interim answers and the redirects libcurl follows
-            // are not responses of the request.
-            const bool followed =
-                transfer->_status >= 300 && transfer->_status < 400 && transfer->_fields.count("Location") > 0;
-            if (transfer->_status >= 200 && !followed)
-                transfer->_owner->didReceiveResponse(transfer->_status, transfer->_fields);
-        } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
-            size_t valueStart = colon + 1;
-            while (valueStart < line.size() && line[valueStart] == ' ') ++valueStart;
-            std::string name = line.substr(0, colon);
-            // Canonical capitals ("content-type" -> "Content-Type"), as the platform gives them.
-            bool upper = true;
-            for (char& c : name) {
-                c = upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                          : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                upper = c == '-';
-            }
-            transfer->_fields[name] = line.substr(valueStart);
-        }
+        HttpResponseHeaders& headers = transfer->_headers;
+        if (headers.addLine(ptr, bytes)) transfer->_owner->didReceiveResponse(headers.status(), headers.fields());
         return bytes;
     }
 
@@ -166,8 +141,7 @@ private:
     std::vector<char> _body;
     std::string _pinned;
     char _errorBuffer[CURL_ERROR_SIZE] = {0};
-    int64_t _status = 0;
-    std::map<std::string, std::string> _fields;
+    HttpResponseHeaders _headers;
 };
 
 HttpAsynConnection::HttpAsynConnection() = default;
@@ -216,9 +190,13 @@ void HttpAsynConnection::didReceiveResponse(int64_t statusCode,
     _responseHeader = headerFields;
     _responseCode = statusCode;
     _statusString = statusCode == 200 ? "OK" : localizedStringForStatusCode(statusCode);
+    // The error is the last response's: a refusal answered again (an authentication asked for and
+    // given) ends in a success.
     if (statusCode < 200 || statusCode >= 300)
         _responseError =
             std::make_unique<ConnectionError>(ConnectionError{"TNBackendDomain", statusCode, "Bad HTTP Response Code"});
+    else
+        _responseError.reset();
     _responseData.clear();
 }
 

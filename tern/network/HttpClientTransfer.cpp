@@ -8,24 +8,20 @@
 
 #include "tern/base/Log.h"
 #include "tern/network/HttpClient.h"
+#include "tern/network/HttpClientTransferInternal.h"
 
 namespace tern::network {
 
-namespace {
-
-using write_callback = size_t (*)(void* ptr, size_t size, size_t nmemb, void* stream);
-
-// Appends every byte libcurl hands over to the vector it was given; never a short write.
-size_t writeData(void* ptr, size_t size, size_t nmemb, void* stream) {
+size_t appendTransferBytes(void* ptr, size_t size, size_t nmemb, void* stream) {
     auto* received = static_cast<std::vector<char>*>(stream);
     const size_t sizes = size * nmemb;
     received->insert(received->end(), static_cast<char*>(ptr), static_cast<char*>(ptr) + sizes);
     return sizes;
 }
 
-size_t writeHeaderData(void* ptr, size_t size, size_t nmemb, void* stream) {
-    return writeData(ptr, size, nmemb, stream);
-}
+namespace {
+
+using write_callback = size_t (*)(void* ptr, size_t size, size_t nmemb, void* stream);
 
 bool configureCURL(HttpClient* client, CURL* handle, char* errorBuffer) {
     if (!handle) return false;
@@ -144,20 +140,20 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     std::vector<char>* header = response->getResponseHeader();
     switch (request->getRequestType()) {
     case HttpRequest::Type::GET:
-        retValue =
-            processGetTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
+        retValue = processGetTask(this, request, appendTransferBytes, body, &responseCode, appendTransferBytes, header,
+                                  responseMessage);
         break;
     case HttpRequest::Type::POST:
-        retValue =
-            processPostTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
+        retValue = processPostTask(this, request, appendTransferBytes, body, &responseCode, appendTransferBytes, header,
+                                   responseMessage);
         break;
     case HttpRequest::Type::PUT:
-        retValue =
-            processPutTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
+        retValue = processPutTask(this, request, appendTransferBytes, body, &responseCode, appendTransferBytes, header,
+                                  responseMessage);
         break;
     case HttpRequest::Type::DELETE:
-        retValue =
-            processDeleteTask(this, request, writeData, body, &responseCode, writeHeaderData, header, responseMessage);
+        retValue = processDeleteTask(this, request, appendTransferBytes, body, &responseCode, appendTransferBytes,
+                                     header, responseMessage);
         break;
     default:
         // No transfer, and no success to report either.
