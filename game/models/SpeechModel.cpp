@@ -53,7 +53,8 @@ void SpeechModel::stopSpeech() {
 }
 
 std::string SpeechModel::getCurrentSpeechText() const {
-    if (_currentLevel == -1 || _currentSpeechIndex == -1) return "";
+    // The index alone tells idle: -1 is a level like any other.
+    if (_currentSpeechIndex == -1) return "";
     const tern::ValueVector* lines = linesOfLevel(_currentLevel);
     if (!lines || _currentSpeechIndex >= int(lines->size())) return "";
     const tern::Value& line = (*lines)[size_t(_currentSpeechIndex)];
@@ -61,6 +62,7 @@ std::string SpeechModel::getCurrentSpeechText() const {
 }
 
 int SpeechModel::getMaxSpeechIndex() const {
+    if (_currentSpeechIndex == -1) return 0;
     const tern::ValueVector* lines = linesOfLevel(_currentLevel);
     return lines ? int(lines->size()) : 0;
 }

@@ -47,13 +47,16 @@ bool readInt(const ValueMap& dict, const char* key, int& out) {
 
 FontCharMap* FontCharMap::create(const std::string& charMapFile) {
     const std::string plistFile = FileUtils::getInstance()->fullPathForFilename(charMapFile);
-    const size_t slash = plistFile.find_last_of('/');
-    const std::string relPathStr = (slash == std::string::npos ? plistFile : plistFile.substr(0, slash)) + "/";
+    return createWithDescription(FileUtils::getInstance()->getValueMapFromFile(plistFile), plistFile);
+}
 
-    const ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(plistFile);
+FontCharMap* FontCharMap::createWithDescription(const ValueMap& dict, const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string relPathStr = (slash == std::string::npos ? path : path.substr(0, slash)) + "/";
+
     int version = 0;
     if (!readInt(dict, "version", version) || version != 1) {
-        log("tern: FontCharMap: %s: Unsupported version. Upgrade tern version", plistFile.c_str());
+        log("tern: FontCharMap: %s: Unsupported version. Upgrade tern version", path.c_str());
         return nullptr;
     }
     auto textureName = dict.find("textureFilename");
@@ -63,8 +66,7 @@ FontCharMap* FontCharMap::create(const std::string& charMapFile) {
     if (textureName == dict.end() || textureName->second.getType() != Value::Type::STRING ||
         !readInt(dict, "itemWidth", width) || !readInt(dict, "itemHeight", height) ||
         !readInt(dict, "firstChar", startChar)) {
-        log("tern: FontCharMap: %s lacks textureFilename, itemWidth, itemHeight or firstChar; no font",
-            charMapFile.c_str());
+        log("tern: FontCharMap: %s lacks textureFilename, itemWidth, itemHeight or firstChar; no font", path.c_str());
         return nullptr;
     }
     Texture2D* texture = loadImage(relPathStr + textureName->second.asString());

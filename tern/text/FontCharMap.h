@@ -4,6 +4,7 @@
 // kerning. Main thread only.
 #include <string>
 
+#include "tern/base/Value.h"
 #include "tern/text/Font.h"
 
 namespace tern {
@@ -15,6 +16,8 @@ public:
     // From a char-map description (property list with "version" 1, "textureFilename", "itemWidth",
     // "itemHeight", "firstChar"); the image is found beside the description. Autoreleased, or null.
     static FontCharMap* create(const std::string& charMapFile);
+    // From a description already read from the file at path, beside which the image lies.
+    static FontCharMap* createWithDescription(const ValueMap& description, const std::string& path);
     // From an image file loaded through the texture cache; autoreleased, or null.
     static FontCharMap* create(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
     // On a texture (not retained: it must live until the atlas is built); autoreleased, or null.

@@ -71,10 +71,13 @@ bool LabelAtlas::initWithString(const std::string& string, const std::string& ch
 bool LabelAtlas::initWithString(const std::string& string, const std::string& fntFile) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(fntFile);
+    return initWithDescription(string, files->getValueMapFromFile(fullPath), fullPath);
+}
+
+bool LabelAtlas::initWithDescription(const std::string& string, const ValueMap& dict, const std::string& fullPath) {
     const size_t slash = fullPath.rfind('/');
     const std::string folder = (slash == std::string::npos ? fullPath : fullPath.substr(0, slash)) + "/";
 
-    const ValueMap dict = files->getValueMapFromFile(fullPath);
     if (descriptionInt(dict, "version", fullPath) != 1) {
         log("tern: LabelAtlas: %s: Unsupported version. Upgrade tern version", fullPath.c_str());
         return false;

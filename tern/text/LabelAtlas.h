@@ -5,6 +5,7 @@
 // statistics display is made of these. Main thread only.
 #include <string>
 
+#include "tern/base/Value.h"
 #include "tern/scene/Protocols.h"
 #include "tern/text/AtlasNode.h"
 
@@ -28,6 +29,9 @@ public:
     [[nodiscard]] bool initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,
                                       int itemHeight, int startCharMap);
     [[nodiscard]] bool initWithString(const std::string& string, const std::string& fntFile);
+    // From a char-map description already read from the file at path, beside which the image lies.
+    [[nodiscard]] bool initWithDescription(const std::string& string, const ValueMap& description,
+                                           const std::string& path);
 
     // Grows the atlas to the longest string set (the quads in use never shrink; a shorter string only
     // draws fewer), refills the quads and sets the content size to (bytes x item width, item height).

@@ -29,6 +29,7 @@ struct SpeechModelTest : testing::Test {
                      "<key>level_5</key><array/>"
                      "<key>level_6</key><string>not a list</string>"
                      "<key>level_7</key><array><integer>3</integer><string>after</string></array>"
+                     "<key>level_-1</key><array><string>below</string><string>zero</string></array>"
                      "</dict></plist>");
         model = new SpeechModel(folder.path() + "speeches.xml");
     }
@@ -62,6 +63,14 @@ TEST_F(SpeechModelTest, SpeechRunsThroughItsLinesAndStaysOnTheLast) {
     EXPECT_EQ(model->getCurrentSpeechText(), "three");
     EXPECT_EQ(events.count(EventNames::SPEECHMODEL_SPEECH_UPDATE), 3u);
     EXPECT_EQ(*static_cast<int*>(events.last(EventNames::SPEECHMODEL_SPEECH_UPDATE).userData), 300);
+}
+
+TEST_F(SpeechModelTest, ANegativeLevelShowsItsLines) {
+    model->startSpeech(2, -1);
+    ASSERT_TRUE(model->hasSpeech());
+    EXPECT_EQ(model->getCurrentSpeechText(), "below");
+    EXPECT_TRUE(model->nextSpeech());
+    EXPECT_EQ(model->getCurrentSpeechText(), "zero");
 }
 
 TEST_F(SpeechModelTest, StopNamesTheSpeakerDuringDeliveryThenGoesIdle) {
