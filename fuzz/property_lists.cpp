@@ -49,9 +49,16 @@ void check(bool condition, const char* what) {
     }
 }
 
+// In memory where the system has such a folder: rewriting a file on a disk's file system each input
+// costs a flush to the disk (ext4 writes a truncated file out on its close).
 const std::string& folder() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("property_lists_" + std::to_string(::getpid()))).string() + "/";
+    static const std::string path = [] {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        return (base / ("property_lists_" + std::to_string(::getpid()))).string() + "/";
+    }();
     return path;
 }
 
@@ -165,6 +172,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     tern::Director::getInstance();
     tern::TextureBackend::set(&backend);
     std::filesystem::create_directories(folder());
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(folder(), error);
+    });
     std::vector<unsigned char> pixels(size_t(kImageWidth * kImageHeight * 4), 0xff);
     tern::Image image;
     if (!image.initWithRawData(pixels.data(), ssize_t(pixels.size()), kImageWidth, kImageHeight, 8) ||
