@@ -1,6 +1,8 @@
 #include "tern/text/LabelAtlas.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <new>
 
 #include "tern/base/Create.h"
@@ -27,6 +29,13 @@ int descriptionInt(const ValueMap& dict, const char* key, const std::string& pat
     }
     if (type == Value::Type::UNSIGNED && it->second.asUnsignedInt() >= 0x7FFFFFFFu) return 0;
     return it->second.asInt();
+}
+
+// Pixels as points, within an int: a description may give any number.
+int pointsOf(int pixels, float scale) {
+    const double points = double(pixels) / double(scale);
+    if (std::isnan(points)) return 0;
+    return int(std::clamp(points, double(INT_MIN), double(INT_MAX)));
 }
 
 std::string descriptionString(const ValueMap& dict, const char* key) {
@@ -85,8 +94,8 @@ bool LabelAtlas::initWithDescription(const std::string& string, const ValueMap& 
     const std::string texturePath = folder + descriptionString(dict, "textureFilename");
     // Cells are given in pixels; the label works in points.
     const float scale = spriteContentScaleFactor();
-    const int width = static_cast<int>(static_cast<float>(descriptionInt(dict, "itemWidth", fullPath)) / scale);
-    const int height = static_cast<int>(static_cast<float>(descriptionInt(dict, "itemHeight", fullPath)) / scale);
+    const int width = pointsOf(descriptionInt(dict, "itemWidth", fullPath), scale);
+    const int height = pointsOf(descriptionInt(dict, "itemHeight", fullPath), scale);
     const int startChar = descriptionInt(dict, "firstChar", fullPath);
     return initWithString(string, texturePath, width, height, startChar);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "scene/SpriteTestSupport.h"
@@ -126,6 +127,17 @@ TEST_F(LabelAtlasTest, DescriptionFileGivesImageCellsInPixelsAndFirstChar) {
     EXPECT_EQ(labelAtlas->getItemHeight(), 16);
     EXPECT_TRUE(sameSize(labelAtlas->getContentSize(), Size(12, 16)));
     EXPECT_FLOAT_EQ(labelAtlas->getTextureAtlas()->getQuads()[1].topLeft.texCoord.u, leftOf(1));
+}
+
+TEST_F(LabelAtlasTest, DescriptionCellsPastAnIntInPointsAreTheWidestInt) {
+    writeMap("digits.png", 120, 64);
+    env.contentScaleFactor = 0.5f;
+    const std::string path = description(integer("version", 1) + str("textureFilename", "digits.png") +
+                                         integer("itemWidth", INT_MAX) + integer("itemHeight", 32));
+    LabelAtlas* labelAtlas = LabelAtlas::create("01", path);
+    ASSERT_NE(labelAtlas, nullptr);
+    EXPECT_EQ(labelAtlas->getItemWidth(), INT_MAX);
+    EXPECT_EQ(labelAtlas->getItemHeight(), 64);
 }
 
 TEST_F(LabelAtlasTest, BadDescriptionsFailWithoutCrashing) {
