@@ -131,7 +131,8 @@ void LabelAtlas::updateAtlasValues() {
     V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
     for (ssize_t i = 0; i < n; ++i) {
         // Bytes outside the map wrap around modulo 256; their cells may lie outside the image.
-        const auto a = static_cast<uint8_t>(static_cast<unsigned char>(_string[size_t(i)]) - _mapStartChar);
+        const auto a =
+            static_cast<uint8_t>(unsigned(static_cast<unsigned char>(_string[size_t(i)])) - unsigned(_mapStartChar));
         const int cx = a % _itemsPerRow;  // column
         const int cy = a / _itemsPerRow;  // row
         // Half a texel inside the cell's border, so neighbours never bleed in.

@@ -129,6 +129,23 @@ TEST_F(LabelAtlasTest, DescriptionFileGivesImageCellsInPixelsAndFirstChar) {
     EXPECT_FLOAT_EQ(labelAtlas->getTextureAtlas()->getQuads()[1].topLeft.texCoord.u, leftOf(1));
 }
 
+TEST_F(LabelAtlasTest, FirstCharsAtTheEndsOfAnIntWrapLikeAnyOther) {
+    // Codes count modulo 256: INT_MIN starts where 0 does, INT_MAX where -1 does.
+    const int pairs[][2] = {{INT_MIN, 0}, {INT_MAX, -1}, {INT_MIN + 46, '.'}};
+    for (const auto& pair : pairs) {
+        LabelAtlas* far = LabelAtlas::create();
+        LabelAtlas* near = LabelAtlas::create();
+        ASSERT_TRUE(far->initWithString("!0\xff", makeTexture(120, 64), 12, 32, pair[0]));
+        ASSERT_TRUE(near->initWithString("!0\xff", makeTexture(120, 64), 12, 32, pair[1]));
+        for (int i = 0; i < 3; ++i) {
+            const Tex2F a = far->getTextureAtlas()->getQuads()[i].topLeft.texCoord;
+            const Tex2F b = near->getTextureAtlas()->getQuads()[i].topLeft.texCoord;
+            EXPECT_FLOAT_EQ(a.u, b.u) << pair[0] << " " << i;
+            EXPECT_FLOAT_EQ(a.v, b.v) << pair[0] << " " << i;
+        }
+    }
+}
+
 TEST_F(LabelAtlasTest, DescriptionCellsPastAnIntInPointsAreTheWidestInt) {
     writeMap("digits.png", 120, 64);
     env.contentScaleFactor = 0.5f;
