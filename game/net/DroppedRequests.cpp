@@ -29,7 +29,7 @@ void DroppedRequests::report(int64_t nowMs, size_t frameCount) {
     std::string parts;
     auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
     if (_pastFrame) add(std::to_string(_pastFrame) + " past the " + std::to_string(frameCount) + " of a frame");
-    if (_overBudget) add(std::to_string(_overBudget) + " past their senders' budgets of work");
+    if (_overBudget) add(std::to_string(_overBudget) + " past their senders' budgets (work, maps, pongs)");
     if (_seatless) add(std::to_string(_seatless) + " for players from clients without a seat");
     gameLog("ServerModel: requests dropped from %zu clients, %zu of them from client %.64s: %s", _byClient.size(),
             mostCount, most->c_str(), parts.c_str());
