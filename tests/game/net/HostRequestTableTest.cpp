@@ -405,3 +405,35 @@ TEST_F(HostRequestTableTest, ClosingAndOpeningAgainRefillsNothing) {
         EXPECT_EQ(counted, c.expected);
     }
 }
+
+// A client whose join found every seat taken waits for the match like the others: when it begins,
+// its map request is answered, so that it can watch; its further requests for maps only at their rate.
+TEST_F(HostRequestTableTest, AClientTheFullMatchLeftWithoutASeatGetsTheMapToWatch) {
+    host(game::test::makeHostMatch());
+    const int seats = int(match->getAllSlots().size());
+    for (int i = 0; i <= seats; ++i) {
+        MatchJoinRequest* join = MatchJoinRequest::create();
+        join->gamepadName = "pad" + std::to_string(i);
+        LoopbackPlatform::injectRequest(std::to_string(10 + i), join->toString());
+    }
+    netFrame();
+    const std::string late = std::to_string(10 + seats);
+    ASSERT_EQ(match->getTotalUsers(), seats);
+    ASSERT_EQ(match->getSeatsOfClient(late), 0);
+    match->updateState(MATCH_STATE_BEGINNING);
+    struct Step {
+        std::string text;
+        size_t maps;
+    };
+    const std::string map = R"({"name":"MapCommandRequest"})";
+    const std::vector<Step> steps = {
+        {map, 1},
+        {arrayOf(map, 256), size_t(peercost::kMapBurstPerClient) - 1},
+    };
+    for (const Step& step : steps) {
+        events.clear();
+        LoopbackPlatform::injectRequest(late, step.text);
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::REQUEST_MAP_BY_CLIENT), step.maps);
+    }
+}
