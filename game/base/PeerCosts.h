@@ -61,8 +61,9 @@ constexpr double kMapBurstPerClient = 3;
 // relay), so twice that leaves room for a late frame's two.
 constexpr double kPongsPerClientPerSecond = 10;
 constexpr double kPongBurstPerClient = 10;
-// Clients whose budgets the host remembers at once (a connection's budget goes with it); past this,
-// newcomers share one.
+// Address groups whose budgets the host remembers at once, their connections open or closed (closing
+// and opening again refills nothing): a LAN has far fewer machines. Past this the group idle longest
+// is forgotten; while every one has a connection open, newcomers share one.
 constexpr size_t kMaxClientBudgets = 1024;
 
 // --- LAN transport (native/lan) ---

@@ -27,6 +27,23 @@ RateWindow& allPeers() {
     return all;
 }
 
+// What the peers that have gone had left out, until a line tells it: a crowd of connections closing
+// at once costs one line a second.
+struct Gone {
+    RateWindow lines{1};
+    uint64_t leftOut = 0;
+    size_t peers = 0;
+};
+
+Gone& gone() {
+    static Gone all;
+    return all;
+}
+
+LimiterClock::time_point gameNow() {
+    return LimiterClock::time_point{std::chrono::milliseconds(TimeUtil::msNowLocal())};
+}
+
 const std::string& sharedKey() {
     static const std::string key = "(other peers)";
     return key;
@@ -53,7 +70,7 @@ bool PeerLogScope::admit(uint64_t* leftOut) {
     if (!innermost) return true;
     Allowance& allowance = allowanceOf(innermost->_peer);
     // The game's clock, which tests set.
-    const LimiterClock::time_point now{std::chrono::milliseconds(TimeUtil::msNowLocal())};
+    const LimiterClock::time_point now = gameNow();
     RateWindow& all = allPeers();
     if (allowance.lines.spent(now) || all.spent(now)) {
         ++allowance.leftOut;
@@ -73,16 +90,29 @@ void PeerLogScope::forget(const std::string& peer) {
     const uint64_t leftOut = it->second.leftOut;
     allowances().erase(it);
     if (leftOut == 0) return;
+    Gone& all = gone();
+    all.leftOut += leftOut;
+    ++all.peers;
+    uint64_t held = 0;
+    if (!all.lines.pass(held, gameNow())) return;
     // Outside the peer's scope: the line is the last one about it.
     PeerLogScope* saved = innermost;
     innermost = nullptr;
-    gameLog("%llu more log lines about %.64s left out", static_cast<unsigned long long>(leftOut), peer.c_str());
+    if (all.peers == 1) {
+        gameLog("%llu more log lines about %.64s left out", static_cast<unsigned long long>(all.leftOut), peer.c_str());
+    } else {
+        gameLog("%llu more log lines about %zu peers that have gone, the last %.64s, left out",
+                static_cast<unsigned long long>(all.leftOut), all.peers, peer.c_str());
+    }
     innermost = saved;
+    all.leftOut = 0;
+    all.peers = 0;
 }
 
 void PeerLogScope::forgetAll() {
     allowances().clear();
     allPeers() = RateWindow{kMaxLinesPerSecond};
+    gone() = Gone();
 }
 
 size_t PeerLogScope::peerCount() { return allowances().size(); }

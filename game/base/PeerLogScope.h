@@ -31,7 +31,8 @@ public:
     // Whether the current peer may have a line written now (always true outside a scope). When it
     // may, `leftOut` is how many of its lines were not written since its last one.
     static bool admit(uint64_t* leftOut);
-    // The peer has gone: a count still unreported is written, and its allowance is forgotten.
+    // The peer has gone: a count still unreported is written (with those of others gone within the
+    // same second, in one line a second), and its allowance is forgotten.
     static void forget(const std::string& peer);
     // Every peer is forgotten without a line (the host closed).
     static void forgetAll();

@@ -50,6 +50,9 @@ inline constexpr const char* kClientUID = "clientUID";
 // Client UIDs separated by spaces.
 inline constexpr const char* kClientUIDs = "clientUIDs";
 inline constexpr const char* kLoopback = "loopback";
+// With an opened connection: who shares its budgets on the host (its machine, as far as the address
+// tells); absent, the connection counts alone.
+inline constexpr const char* kPeerGroup = "peerGroup";
 inline constexpr const char* kIpOrServiceName = "ipOrServiceName";
 inline constexpr const char* kPort = "port";
 inline constexpr const char* kOnlineMultiplayer = "onlineMultiplayer";

@@ -152,13 +152,15 @@ void PlayerContainerLayer::insertPlayer() {
         const int index = match ? match->getGamepadIndex(_slotData->gamepadName) : -1;
         decoration = addBorder(GamepadModel::getGamepadColor(index));
         text = tern::StringUtils::format("P%i", index + 1);
-        markerImage = tern::StringUtils::format("shapePlayerMarker%i.png", index + 1);
+        // A slot of a record older than the host's own (a join flood moves gamepads between them)
+        // may name a gamepad that has left the list: it has no marker.
+        if (index >= 0) markerImage = tern::StringUtils::format("shapePlayerMarker%i.png", index + 1);
     }
     // The decoration lies in the button's space, whose origin is the tile's (8, 8); the layout is
     // worked out in the tile's.
     const tern::Vec2 toButton(-kTileMargin / 2, -kTileMargin / 2);
     float y = _tileSize.height + kBob + kTitleGap;
-    if (tern::Sprite* marker = menus::addSprite(decoration, markerImage)) {
+    if (tern::Sprite* marker = markerImage.empty() ? nullptr : menus::addSprite(decoration, markerImage)) {
         marker->setAnchorPoint(tern::Vec2(0.5f, 0));
         marker->setPosition(tern::Vec2(_tileSize.width / 2, y) + toButton);
         if (!npc) hoover(marker);

@@ -172,7 +172,7 @@ void ServerModel::closeConnections(bool lost) {
     if (_deviceIsHost) publishCurrentHost(false);
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
-    _clientBudgets.clear();
+    _budgets.clear();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
     if (!_hasConnection2Host && !_deviceIsHost) return;
@@ -206,20 +206,9 @@ void ServerModel::closeConnections(bool lost) {
 
 void ServerModel::update(float dt) {
     for (const auto& [clientUID, count] : _requestsThisFrame) {
-        PeerLogScope scope(clientUID);
-        if (count.dropped != 0) {
-            gameLog("ServerModel: %zu requests from client %s past the %zu of a frame; dropped", count.dropped,
-                    clientUID.c_str(), kMaxRequestsPerClientPerFrame);
-        }
-        if (count.overBudget != 0) {
-            gameLog("ServerModel: %zu requests from client %s past its budget of work; dropped", count.overBudget,
-                    clientUID.c_str());
-        }
-        if (count.seatless != 0) {
-            gameLog("ServerModel: %zu requests for players from client %s, which holds no seat; dropped",
-                    count.seatless, clientUID.c_str());
-        }
+        _droppedRequests.add(clientUID, count.dropped, count.overBudget, count.seatless);
     }
+    _droppedRequests.report(TimeUtil::msNowLocal(), kMaxRequestsPerClientPerFrame);
     _requestsThisFrame.clear();
     if (_matchRecordAsked) {
         _matchRecordAsked = false;
@@ -312,23 +301,28 @@ void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
     // of one peer a second.
     PeerLogScope scope(kConnectionsLogKey);
     gameLog("ServerModel::onNativeServerUserOpened");
-    if (!_deviceIsHost || !_hostClientUID.empty()) return;
+    if (!_deviceIsHost) return;
     NativeParams in(params, bridge::kNativeServerUserOpened);
+    std::string clientUID = in.text(bridge::param::kClientUID);
+    if (!in.ok()) return;
+    // The connections of one machine spend one budget, one connection after another too.
+    _budgets.opened(clientUID, in.textOr(bridge::param::kPeerGroup, ""), budgetNow());
     // The host's own client is the one the transport reports from the loopback address, whichever
     // connection opens first.
-    if (in.integerOr(bridge::param::kLoopback, 0) == 0) return;
-    std::string clientUID = in.text(bridge::param::kClientUID);
-    if (in.ok()) _hostClientUID = clientUID;
+    if (_hostClientUID.empty() && in.integerOr(bridge::param::kLoopback, 0) != 0) _hostClientUID = clientUID;
 }
 
 void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
     std::string clientUID;
     {
         PeerLogScope connections(kConnectionsLogKey);
-        if (!_arenaMatchData || !_deviceIsHost) return;
+        if (!_deviceIsHost) return;
         NativeParams in(params, bridge::kNativeServerUserClosed);
         clientUID = in.text(bridge::param::kClientUID);
         if (!in.ok()) return;
+        // What it spent stays with its group.
+        _budgets.closed(clientUID, budgetNow());
+        if (!_arenaMatchData) return;
         gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
     }
     {
@@ -337,7 +331,6 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         removeClientSlots(clientUID);
         sendMatchFromHost();
     }
-    _clientBudgets.erase(clientUID);
     PeerLogScope::forget(clientUID);
 }
 

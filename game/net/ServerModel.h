@@ -17,15 +17,17 @@
 #include <map>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "game/base/PeerCosts.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RateLimiter.h"
 #include "game/net/ClientRequests.h"
+#include "game/net/DroppedRequests.h"
 #include "game/net/HostCommands.h"
 #include "game/net/HostRequests.h"
 #include "game/net/MatchData.h"
+#include "game/net/PeerBudgets.h"
 #include "rapidjson/fwd.h"
 #include "tern/base/Value.h"
 #include "tern/base/Vector.h"
@@ -328,18 +330,13 @@ private:
         size_t seatless = 0;
     };
     std::map<std::string, RequestCount> _requestsThisFrame;
+    DroppedRequests _droppedRequests;
     // Counts one request of the client against its budget; false when it is spent.
     bool takeRequest(const std::string& clientUID);
-    // What each client may still make the host do (peercost): its work in bytes, its maps and its
-    // pongs. Forgotten with the client's connection.
-    struct ClientBudget {
-        ClientBudget();
-        TokenBucket work;
-        TokenBucket maps;
-        TokenBucket pongs;
-    };
-    std::unordered_map<std::string, ClientBudget> _clientBudgets;
-    ClientBudget& budgetOf(const std::string& clientUID);
+    // What each client's address group may still make the host do (peercost); kept after its
+    // connections close.
+    PeerBudgets _budgets{peercost::kMaxClientBudgets};
+    LimiterClock::time_point budgetNow() const;
     // The cost in bytes of answering a request of that kind now.
     double costOf(hostrequests::Cost cost) const;
     std::function<LimiterClock::time_point()> _budgetClock;

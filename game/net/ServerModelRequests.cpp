@@ -121,8 +121,6 @@ std::span<const Kind> ServerModel::requestKinds() {
         elementKind<ExitVehicleCommandRequest>(EventNames::REQUEST_EXIT_VEHICLE, &allowed<ExitVehicleCommandRequest>),
         elementKind<MoveCommandRequest>(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, &allowed<MoveCommandRequest>),
         elementKind<FireStartCommandRequest>(EventNames::REQUEST_FIRE_START),
-        {MapCommandRequest::kName, &readName<MapCommandRequest>, nullptr, nullptr, Cost::Map, nullptr,
-         &M::answerMapRequest, Needs::Seat},
         elementKind<UpdateWeaponCommandRequest>(EventNames::REQUEST_UPDATE_WEAPON,
                                                 &allowed<UpdateWeaponCommandRequest>),
         elementKind<PickupCommandRequest>(EventNames::REQUEST_PICKUP_OR_DOWN),
@@ -131,7 +129,10 @@ std::span<const Kind> ServerModel::requestKinds() {
         {MatchUpdateRequest::kName, &read<MatchUpdateRequest>, nullptr, nullptr, Cost::Record, nullptr,
          &M::handleMatchUpdate, Needs::Seat},
         // What the game's client sends before it holds a seat: the record (a client without a
-        // player yet), its joins, and its pings.
+        // player yet), its joins, and its pings; and the map, which a client whose join found the
+        // match full needs to watch it (the map's own rate bounds it).
+        {MapCommandRequest::kName, &readName<MapCommandRequest>, nullptr, nullptr, Cost::Map, nullptr,
+         &M::answerMapRequest, Needs::Connection},
         {MatchRequest::kName, &readName<MatchRequest>, nullptr, nullptr, Cost::Record, nullptr, &M::answerMatchRequest,
          Needs::Connection},
         {PingCommandRequest::kName, &read<PingCommandRequest>, nullptr, nullptr, Cost::Pong, nullptr, &M::answerPing,
@@ -142,25 +143,13 @@ std::span<const Kind> ServerModel::requestKinds() {
     return kKinds;
 }
 
-ServerModel::ClientBudget::ClientBudget()
-    : work(peercost::kHostBytesPerClientPerSecond, peercost::kHostByteBurstPerClient),
-      maps(peercost::kMapsPerClientPerSecond, peercost::kMapBurstPerClient),
-      pongs(peercost::kPongsPerClientPerSecond, peercost::kPongBurstPerClient) {}
-
 void ServerModel::setBudgetClock(std::function<LimiterClock::time_point()> clock) {
     _budgetClock = std::move(clock);
     // Times of another clock mean nothing on this one.
-    _clientBudgets.clear();
+    _budgets.clear();
 }
 
-ServerModel::ClientBudget& ServerModel::budgetOf(const std::string& clientUID) {
-    auto it = _clientBudgets.find(clientUID);
-    if (it != _clientBudgets.end()) return it->second;
-    // Connections close and take their budgets along; past the bound, newcomers share one.
-    static const std::string kShared = "(other clients)";
-    if (_clientBudgets.size() >= peercost::kMaxClientBudgets) return _clientBudgets[kShared];
-    return _clientBudgets[clientUID];
-}
+LimiterClock::time_point ServerModel::budgetNow() const { return _budgetClock ? _budgetClock() : LimiterClock::now(); }
 
 double ServerModel::costOf(Cost cost) const {
     switch (cost) {
@@ -183,8 +172,8 @@ bool ServerModel::holdsSeat(const std::string& clientUID) const {
 }
 
 void ServerModel::executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc) {
-    ClientBudget& budget = budgetOf(clientUID);
-    const LimiterClock::time_point now = _budgetClock ? _budgetClock() : LimiterClock::now();
+    const LimiterClock::time_point now = budgetNow();
+    PeerBudgets::Budget& budget = _budgets.of(clientUID, now);
     RequestCount& count = _requestsThisFrame[clientUID];
     ++_requestTally.read;
     // Reading a request and deciding on it costs, whatever comes of it.
@@ -206,8 +195,8 @@ void ServerModel::executeRequestCommandByHost(const std::string& clientUID, cons
         return;
     }
     const Kind& kind = *found;
-    // Play, readiness, the slot's look and the map are for the match's players; a connection that
-    // holds no seat has asked for none of them.
+    // Play, readiness and the slot's look are for the match's players; a connection that holds no
+    // seat has asked for none of them.
     if (kind.needs == Needs::Seat && !holdsSeat(clientUID)) {
         ++count.seatless;
         ++_requestTally.seatless;

@@ -22,6 +22,12 @@ address ConnectionPlaces::network(const address& a) {
     return boost::asio::ip::address_v6(bytes);
 }
 
+std::string ConnectionPlaces::budgetGroup(const address& peer, const address& local) {
+    if (peer == local) return {};
+    if (!peer.is_v6() || network(peer) == network(local)) return peer.to_string();
+    return network(peer).to_string() + "/64";
+}
+
 ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& holders, const address& newcomer,
                                                    Clock::time_point now) const {
     std::map<address, size_t> byAddress = countBy(holders, false);

@@ -96,14 +96,16 @@ public:
 // One peer's connection. After shutdown it reports nothing more.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    // `idleSince`: when its grace begins (ConnectionPlaces::arrived).
+    // `idleSince`: when its grace begins (ConnectionPlaces::arrived); `group`: whose budgets it
+    // shares (ConnectionPlaces::budgetGroup).
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<RateWindow> log,
-            asio::ip::address address, bool own, ConnectionPlaces::Clock::time_point idleSince)
+            asio::ip::address address, std::string group, bool own, ConnectionPlaces::Clock::time_point idleSince)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
           _owner(std::move(owner)),
           _log(std::move(log)),
           _address(address),
+          _group(std::move(group)),
           _idleSince(idleSince),
           _own(own) {
         static std::atomic<uint64_t> accepted{0};
@@ -114,6 +116,7 @@ public:
     // Counts up in the order the connections were accepted.
     uint64_t order() const { return _order; }
     const asio::ip::address& address() const { return _address; }
+    const std::string& group() const { return _group; }
     // Opened by this process to itself: the host's own client.
     bool isOwn() const { return _own; }
     // Whether it has sent a message: its handshake and its join are done.
@@ -302,7 +305,8 @@ private:
     uint64_t _id = 0;       // given when the connection opens
     uint64_t _order = 0;
     std::chrono::milliseconds _silence{};
-    asio::ip::address _address;                      // the peer's, IPv4 unmapped
+    asio::ip::address _address;  // the peer's, IPv4 unmapped
+    std::string _group;
     ConnectionPlaces::Clock::time_point _idleSince;  // its grace's start, or when it last held a slot
     bool _own = false;
     bool _holdsSlot = false;
@@ -393,12 +397,16 @@ public:
         _clients.push_back(session);
         _reporter->send(bridge::kNativeServerUserOpened,
                         jsonParams({{bridge::param::kClientUID, jsonText(uid(*session))},
-                                    {bridge::param::kLoopback, json_integer(session->isOwn())}}));
+                                    {bridge::param::kLoopback, json_integer(session->isOwn())},
+                                    {bridge::param::kPeerGroup, jsonText(budgetKey(*session))}}));
     }
 
     void handshakeFailed(Session& session) override { forget(session); }
 
-    bool takes(Session& session, size_t bytes) override { return _budget.take(uid(session), bytes, _budgetClock()); }
+    // A machine's connections, one after another too, share one budget.
+    bool takes(Session& session, size_t bytes) override {
+        return _budget.take(budgetKey(session), bytes, _budgetClock());
+    }
 
     void received(Session& session, std::string&& text) override {
         _reporter->send(bridge::kNativeServerHostReceiveMessage,
@@ -421,6 +429,10 @@ public:
 
 private:
     static std::string uid(const Session& session) { return std::to_string(session.id()); }
+    // The host's own client, and any other of this machine, counts alone.
+    static std::string budgetKey(const Session& session) {
+        return session.isOwn() || session.group().empty() ? uid(session) : session.group();
+    }
 
     // A message to queue, its bytes counted among the queues' until the last peer has written it.
     std::shared_ptr<const std::string> counted(const std::string& message) {
@@ -498,6 +510,8 @@ private:
             boost::system::error_code peerError;
             tcp::endpoint peer = socket.remote_endpoint(peerError);
             const asio::ip::address address = plainAddress(peer.address());
+            boost::system::error_code localError;
+            const asio::ip::address local = plainAddress(socket.local_endpoint(localError).address());
             const bool own = !peerError && OwnConnections::isOwn(peer);
             if (const char* full = own ? nullptr : self->refusal(address)) {
                 connectionLog(*self->_connectionLog, "WSServer: %s; %s refused", full, address.to_string().c_str());
@@ -514,7 +528,8 @@ private:
                     socket.set_option(asio::socket_base::send_buffer_size(peercost::kLanPeerSendBufferBytes),
                                       noDelayError);
                 const auto now = self->_graceClock();
-                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address, own,
+                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address,
+                                                         ConnectionPlaces::budgetGroup(address, local), own,
                                                          own ? now : self->_places.arrived(address, now));
                 self->_handshaking.push_back(session);
                 session->run(self->_joinTimeout, self->_silence);

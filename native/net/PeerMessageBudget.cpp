@@ -16,17 +16,39 @@ bool PeerMessageBudget::take(const std::string& peer, size_t bytes, Clock::time_
         record.messages.take(1, now);
         return true;
     }
-    ++record.dropped;
-    record.droppedBytes += bytes;
-    uint64_t held = 0;
-    if (record.dropLog.pass(held, now)) {
-        nativeLog("%s: %.*s sends more than %.0f messages or %.0f bytes a second; %llu dropped (%llu bytes)", _owner,
-                  kLoggedPeerBytes, peer.c_str(), _rates.messagesPerSecond, _rates.bytesPerSecond,
-                  static_cast<unsigned long long>(record.dropped),
-                  static_cast<unsigned long long>(record.droppedBytes));
-        record.dropped = record.droppedBytes = 0;
-    }
+    logDrop(record, bytes, now);
     return false;
+}
+
+void PeerMessageBudget::logDrop(Record& record, size_t bytes, Clock::time_point now) {
+    if (record.told != _lines) {
+        record.told = _lines;
+        record.dropped = 0;
+        ++_drops.peers;
+    }
+    ++record.dropped;
+    ++_drops.messages;
+    _drops.bytes += bytes;
+    if (record.dropped > _drops.mostMessages) {
+        _drops.most = record.peer;
+        _drops.mostMessages = record.dropped;
+    }
+    uint64_t held = 0;
+    if (!_dropLog.pass(held, now)) return;
+    if (_drops.peers == 1) {
+        nativeLog("%s: %.*s sends more than %.0f messages or %.0f bytes a second; %llu dropped (%llu bytes)", _owner,
+                  kLoggedPeerBytes, _drops.most.c_str(), _rates.messagesPerSecond, _rates.bytesPerSecond,
+                  static_cast<unsigned long long>(_drops.messages), static_cast<unsigned long long>(_drops.bytes));
+    } else {
+        nativeLog(
+            "%s: %zu peers send more than %.0f messages or %.0f bytes a second; %llu dropped (%llu bytes), "
+            "%llu of them from %.*s",
+            _owner, _drops.peers, _rates.messagesPerSecond, _rates.bytesPerSecond,
+            static_cast<unsigned long long>(_drops.messages), static_cast<unsigned long long>(_drops.bytes),
+            static_cast<unsigned long long>(_drops.mostMessages), kLoggedPeerBytes, _drops.most.c_str());
+    }
+    _drops = Drops();
+    ++_lines;
 }
 
 PeerMessageBudget::Record& PeerMessageBudget::recordOf(const std::string& peer, Clock::time_point now) {

@@ -40,7 +40,8 @@ public:
         : _owner(owner), _rates(rates), _maxPeers(maxPeers) {}
 
     // Whether the peer may send one more message of `bytes` bytes now; a message that does not pass
-    // costs nothing. Drops are logged once a second per peer, with their count.
+    // costs nothing. Drops are logged in one line a second at most, of all peers together: how many
+    // dropped since the last line, and who dropped most.
     bool take(const std::string& peer, size_t bytes, Clock::time_point now = Clock::now());
     bool take(const std::string& peer, Clock::time_point now = Clock::now()) { return take(peer, 0, now); }
     size_t peerCount() const { return _records.size(); }
@@ -50,10 +51,18 @@ private:
         std::string peer;
         TokenBucket messages;
         TokenBucket bytes;
-        RateWindow dropLog{1};  // a line a second about the peer's drops
-        uint64_t dropped = 0;   // since the last log line
-        uint64_t droppedBytes = 0;
+        uint64_t dropped = 0;  // since the last log line, when `told` is the table's
+        uint64_t told = 0;
     };
+    // The drops since the last line, of all peers.
+    struct Drops {
+        uint64_t messages = 0;
+        uint64_t bytes = 0;
+        size_t peers = 0;
+        std::string most;  // the peer that dropped most
+        uint64_t mostMessages = 0;
+    };
+    void logDrop(Record& record, size_t bytes, Clock::time_point now);
     using Records = std::list<Record>;  // the most recently active first
 
     Record& recordOf(const std::string& peer, Clock::time_point now);
@@ -64,4 +73,7 @@ private:
     Records _records;
     std::unordered_map<std::string, Records::iterator> _index;
     RateWindow _evictionLog{1};
+    RateWindow _dropLog{1};
+    Drops _drops;
+    uint64_t _lines = 1;  // drop lines written, and the one being gathered
 };

@@ -124,3 +124,24 @@ TEST(PeerLogScope, AllPeersTogetherGetAFewLinesASecond) {
     }
     EXPECT_EQ(log.count("second of " + std::to_string(peers - 1) + " (1 more lines about"), 1);
 }
+
+// A crowd of peers going at once, each with lines left out, costs one line a second: the first
+// peer's count at once, the others' summed up in the next second's line.
+TEST(PeerLogScope, PeersGoneTogetherShareOneLineASecond) {
+    GameClock clock;
+    tern::test::LogCapture log;
+    auto goneWithLinesLeftOut = [](const std::string& peer) {
+        for (int i = 0; i < PeerLogScope::kLinesPerPeerPerSecond + 2; ++i) {
+            PeerLogScope scope(peer);
+            gameLog("line %d", i);
+        }
+    };
+    for (int second = 0; second < 2; ++second) {
+        for (int peer = 0; peer < 30; ++peer) goneWithLinesLeftOut(std::to_string(second * 100 + peer));
+        log.clear();
+        for (int peer = 0; peer < 30; ++peer) PeerLogScope::forget(std::to_string(second * 100 + peer));
+        EXPECT_EQ(log.lines().size(), 1u);
+        clock.advance(1000);
+    }
+    EXPECT_EQ(log.count("more log lines about 30 peers that have gone, the last 100, left out"), 1);
+}

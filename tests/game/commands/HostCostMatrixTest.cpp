@@ -52,7 +52,8 @@ public:
         beast::error_code ignored;
         _ws.next_layer().close(ignored);
     }
-    // From 127.0.0.<host>, so that no address holds more than the server lets one hold.
+    // From 127.0.0.<host>: each flooder a machine of its own, whose budgets are its own (one machine's
+    // connections share theirs, which a flood of eight would spend at the transport).
     bool connect(int port, int host, bool reading) {
         beast::error_code error;
         tcp::socket& socket = _ws.next_layer();
@@ -171,7 +172,7 @@ TEST(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
         for (int i = 0; i < cell.connections; ++i) {
             flooders.push_back(std::make_unique<FloodPeer>());
             peers.push_back(flooders.back().get());
-            ASSERT_TRUE(flooders.back()->connect(port, 2 + i / int(WSServer::kMaxConnectionsPerAddress), cell.reading));
+            ASSERT_TRUE(flooders.back()->connect(port, 2 + i, cell.reading));
             flooders.back()->send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"f)" + std::to_string(i) +
                                   "\"}");
         }
@@ -195,7 +196,6 @@ TEST(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
             budgetNow += std::chrono::seconds(60);
             events.clear();
             output = {};
-            const size_t seated = size_t(model->getArenaMatchData()->getTotalUsers() - 2);
             const ServerModel::RequestTally before = model->requestTally();
             const std::string flood = arrayOf(samples.at(kind.name), kFloodLength);
             for (auto& flooder : flooders) flooder->send(flood);
@@ -210,7 +210,8 @@ TEST(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
             }));
             game::test::netFrame();  // the frame's batch goes out
             const size_t peers = size_t(cell.connections) + 1;
-            EXPECT_LE(events.count(EventNames::REQUEST_MAP_BY_CLIENT), seated * size_t(peercost::kMapBurstPerClient));
+            // Seated or watching, each its allowance of maps.
+            EXPECT_LE(events.count(EventNames::REQUEST_MAP_BY_CLIENT), peers * size_t(peercost::kMapBurstPerClient));
             EXPECT_LE(output.pongs, peers * size_t(peercost::kPongBurstPerClient));
             EXPECT_LE(double(output.bytes), double(peers) * peercost::kHostByteBurstPerClient);
             // a's move is its own: of the moves, only it steers an element.

@@ -121,13 +121,13 @@ std::map<std::string, std::string> honestRequests(MatchData* match) {
 
 }  // namespace
 
-// Every kind of the table: a connection without a seat may only join, ask for the record and
-// ping; a seated client's honest request is answered; a client whose budget is spent gets nothing
-// done, whatever it asks. The table holds every kind the game's client sends, no other.
+// Every kind of the table: a connection without a seat may only join, ask for the record or the map
+// (to watch a full match) and ping; a seated client's honest request is answered; a client whose budget is spent gets
+// nothing done, whatever it asks. The table holds every kind the game's client sends, no other.
 TEST_F(HostRequestTableTest, EveryKindByTheSendersStandingAndBudget) {
     ASSERT_EQ(ServerModel::requestKinds().size(), honestRequests(match).size());
     const std::vector<std::string> beforeASeat = {MatchJoinRequest::kName, MatchRequest::kName,
-                                                  PingCommandRequest::kName};
+                                                  MapCommandRequest::kName, PingCommandRequest::kName};
     struct Sender {
         const char* what;
         const char* client;
@@ -168,8 +168,8 @@ TEST_F(HostRequestTableTest, EveryKindByTheSendersStandingAndBudget) {
 }
 
 // One array of 256 map requests used to build 256 maps, and eight connections eight times that: a
-// client is answered the maps of its allowance, one more each ten seconds, and a connection
-// without a seat none. Pings come back at most at the pong rate, however many arrive.
+// client is answered the maps of its allowance, one more each ten seconds, whether it holds a seat or
+// only watches. Pings come back at most at the pong rate, however many arrive.
 TEST_F(HostRequestTableTest, MapAndPingFloodsAreAnsweredAtTheirRates) {
     const std::string map = R"({"name":"MapCommandRequest"})";
     const std::string ping = R"({"name":"PingCommandRequest","sequenceNum":3})";
@@ -186,7 +186,12 @@ TEST_F(HostRequestTableTest, MapAndPingFloodsAreAnsweredAtTheirRates) {
         {"256 maps in one array", {"2"}, arrayOf(map, 256), 0, burst(peercost::kMapBurstPerClient), 0},
         {"again a second later", {"2"}, arrayOf(map, 256), 1000, 0, 0},
         {"again ten seconds later", {"2"}, arrayOf(map, 256), 10000, 1, 0},
-        {"from connections without a seat", {"4", "5", "6", "7"}, arrayOf(map, 256), 0, 0, 0},
+        {"from connections without a seat",
+         {"4", "5", "6", "7"},
+         arrayOf(map, 256),
+         0,
+         4 * burst(peercost::kMapBurstPerClient),
+         0},
         {"200 pings from each of four connections",
          {"4", "5", "6", "7"},
          arrayOf(ping, 200),
@@ -324,4 +329,111 @@ TEST_F(HostRequestTableTest, OneClientCannotHoldTheSeatsOthersAskFor) {
     joinAll(many);
     EXPECT_EQ(big->getSeatsOfClient("6"), MatchData::kMaxPlayersPerMachine);
     EXPECT_EQ(log.count("as many as one machine has players"), 3);
+}
+
+// A connection closed and opened again from the same machine finds its group's budgets as it left
+// them: its maps, pongs and work come back at their rates, not with the new connection. Another
+// machine has its own, and an honest client that drops once still gets its map.
+TEST_F(HostRequestTableTest, ClosingAndOpeningAgainRefillsNothing) {
+    const std::string map = R"({"name":"MapCommandRequest"})";
+    const std::string ping = R"({"name":"PingCommandRequest","sequenceNum":3})";
+    const std::string record = R"({"name":"MatchRequest"})";
+    enum class Counted { Maps, Pongs, Answered };
+    struct Case {
+        const char* what;
+        const char* firstGroup;  // as the transport names it; "" names none
+        const char* secondGroup;
+        std::string first;  // "" spends the whole budget of work
+        std::string second;
+        int64_t afterMs;  // from the close to the second connection's request
+        Counted counted;
+        size_t expected;
+    };
+    const auto burst = [](double n) { return size_t(n); };
+    const std::vector<Case> cases = {
+        {"maps: the machine again at once", "10.0.0.5", "10.0.0.5", arrayOf(map, 256), arrayOf(map, 256), 0,
+         Counted::Maps, 0},
+        {"maps: the machine again ten seconds on", "10.0.0.5", "10.0.0.5", arrayOf(map, 256), arrayOf(map, 256), 10000,
+         Counted::Maps, 1},
+        {"maps: another machine", "10.0.0.5", "10.0.0.6", arrayOf(map, 256), arrayOf(map, 256), 0, Counted::Maps,
+         burst(peercost::kMapBurstPerClient)},
+        {"maps: an IPv6 network's other address", "2001:db8::/64", "2001:db8::/64", arrayOf(map, 256),
+         arrayOf(map, 256), 0, Counted::Maps, 0},
+        {"maps: connections that name no group count alone", "", "", arrayOf(map, 256), arrayOf(map, 256), 0,
+         Counted::Maps, burst(peercost::kMapBurstPerClient)},
+        {"honest: a map, a drop, the map again", "10.0.0.5", "10.0.0.5", map, map, 0, Counted::Maps, 1},
+        {"pongs: the machine again at once", "10.0.0.5", "10.0.0.5", arrayOf(ping, 200), arrayOf(ping, 200), 0,
+         Counted::Pongs, 0},
+        {"pongs: the machine again a second on", "10.0.0.5", "10.0.0.5", arrayOf(ping, 200), arrayOf(ping, 200), 1000,
+         Counted::Pongs, burst(peercost::kPongsPerClientPerSecond)},
+        {"work: the machine again at once", "10.0.0.5", "10.0.0.5", "", record, 0, Counted::Answered, 0},
+        {"work: another machine", "10.0.0.5", "10.0.0.6", "", record, 0, Counted::Answered, 1},
+    };
+    const auto open = [](const std::string& client, const std::string& group) {
+        tern::ValueMap params{{bridge::param::kClientUID, tern::Value(client)}};
+        if (!group.empty()) params[bridge::param::kPeerGroup] = tern::Value(group);
+        LoopbackPlatform::inject(bridge::kNativeServerUserOpened, params);
+    };
+    int next = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host(seatedLayout());
+        model->setBudgetClock([this] { return now; });
+        const std::string first = std::to_string(next++);
+        const std::string second = std::to_string(next++);
+        open(first, c.firstGroup);
+        netFrame();
+        if (c.first.empty()) {
+            spendBudgetOf(first);
+        } else {
+            LoopbackPlatform::injectRequest(first, c.first);
+            netFrame();
+        }
+        LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{bridge::param::kClientUID, tern::Value(first)}});
+        netFrame();
+        advance(std::chrono::milliseconds(c.afterMs));
+        open(second, c.secondGroup);
+        netFrame();
+        platform.clear();
+        events.clear();
+        const uint64_t answered = model->requestTally().answered;
+        LoopbackPlatform::injectRequest(second, c.second);
+        netFrame();
+        const size_t counted = c.counted == Counted::Maps    ? events.count(EventNames::REQUEST_MAP_BY_CLIENT)
+                               : c.counted == Counted::Pongs ? platform.count(bridge::kCppHostSendMessageToSingleClient)
+                                                             : size_t(model->requestTally().answered - answered);
+        EXPECT_EQ(counted, c.expected);
+    }
+}
+
+// A client whose join found every seat taken waits for the match like the others: when it begins,
+// its map request is answered, so that it can watch; its further requests for maps only at their rate.
+TEST_F(HostRequestTableTest, AClientTheFullMatchLeftWithoutASeatGetsTheMapToWatch) {
+    host(game::test::makeHostMatch());
+    const int seats = int(match->getAllSlots().size());
+    for (int i = 0; i <= seats; ++i) {
+        MatchJoinRequest* join = MatchJoinRequest::create();
+        join->gamepadName = "pad" + std::to_string(i);
+        LoopbackPlatform::injectRequest(std::to_string(10 + i), join->toString());
+    }
+    netFrame();
+    const std::string late = std::to_string(10 + seats);
+    ASSERT_EQ(match->getTotalUsers(), seats);
+    ASSERT_EQ(match->getSeatsOfClient(late), 0);
+    match->updateState(MATCH_STATE_BEGINNING);
+    struct Step {
+        std::string text;
+        size_t maps;
+    };
+    const std::string map = R"({"name":"MapCommandRequest"})";
+    const std::vector<Step> steps = {
+        {map, 1},
+        {arrayOf(map, 256), size_t(peercost::kMapBurstPerClient) - 1},
+    };
+    for (const Step& step : steps) {
+        events.clear();
+        LoopbackPlatform::injectRequest(late, step.text);
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::REQUEST_MAP_BY_CLIENT), step.maps);
+    }
 }

@@ -423,9 +423,8 @@ TEST(ServerModelRequests, JoinsOnlyWhileTheMatchIsPrepared) {
 }
 
 // A flood of requests in one frame, as separate messages or as one array, is cut at the budget of a
-// frame: the flood costs the log a few lines (one saying how many were dropped when nothing else
-// was logged), another client's request still goes through, and the next frame the flooding client is
-// heard again.
+// frame: the flood costs the log a few lines (one saying how many were dropped), another client's
+// request still goes through, and the next frame the flooding client is heard again.
 TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
     LoopbackPlatform platform;
     game::test::GameClock clock;
@@ -449,22 +448,21 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
         const char* what;
         std::function<void()> flood;
         size_t taken;
-        bool droppedLine;
     };
     const std::vector<Case> cases = {
         {"separate messages",
          [&] {
              for (int i = 0; i < 5000; ++i) LoopbackPlatform::injectRequest("2", move(21));
          },
-         budget, true},
+         budget},
         {"bad messages first",
          [&] {
              for (int i = 0; i < 5000; ++i) LoopbackPlatform::injectRequest("2", "[1]");
              LoopbackPlatform::injectRequest("2", move(21));
          },
-         0, false},
+         0},
         // The message counts once and each request in it once more.
-        {"one array", [&] { LoopbackPlatform::injectRequest("2", array); }, budget - 1, true},
+        {"one array", [&] { LoopbackPlatform::injectRequest("2", array); }, budget - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,8 +479,10 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
         EXPECT_EQ(std::count(moved.begin(), moved.end(), 21), std::ptrdiff_t(c.taken));
         EXPECT_EQ(std::count(moved.begin(), moved.end(), 31), 1);
         EXPECT_GE(log.count("client 2"), 1);
-        EXPECT_LE(log.count("client 2"), PeerLogScope::kLinesPerPeerPerSecond);
-        EXPECT_EQ(log.count("past the " + std::to_string(budget) + " of a frame; dropped"), c.droppedLine ? 1 : 0);
+        // Its own allowance, and the one line a second on what all clients had dropped.
+        EXPECT_LE(log.count("client 2"), PeerLogScope::kLinesPerPeerPerSecond + 1);
+        EXPECT_EQ(log.count("of them from client 2: "), 1);
+        EXPECT_EQ(log.count(" past the " + std::to_string(budget) + " of a frame"), 1);
         events.clear();
         LoopbackPlatform::injectRequest("2", move(21));
         netFrame();
@@ -711,7 +711,7 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
         const char* what;
         std::function<void(MatchData*)> send;
         const char* line;  // one of the flood's own
-        const char* peer;  // whom its lines count against
+        const char* peer;  // whom its lines count against; null: none are the peer's
     };
     const std::vector<Case> cases = {
         {"joins from slot to slot",
@@ -727,7 +727,7 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
              LoopbackPlatform::injectRequest(
                  "6", R"({"name":"PlayerReadyCommand","gamepadName":")" + std::string(60000, 'g') + "\"}");
          },
-         "from client 6, which holds no seat; dropped", "6"},
+         "for players from clients without a seat", nullptr},
         {"connections",
          [&](MatchData*) {
              const std::string client = "c" + std::to_string(sent);
@@ -752,11 +752,15 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
         }
         size_t bytes = 0;
         for (const std::string& line : log.lines()) bytes += line.size();
-        const size_t most = 3 * PeerLogScope::kLinesPerPeerPerSecond;
+        // The peer's allowance and the line on dropped requests, each second.
+        const size_t most = 3 * (PeerLogScope::kLinesPerPeerPerSecond + 1);
         EXPECT_LE(log.lines().size(), most);
         EXPECT_LE(bytes, most * (PeerLogScope::kMaxLineBytes + 100));
         EXPECT_GE(log.count(c.line), 1);
-        // The second and third seconds each begin with the count of the last one's left out.
-        EXPECT_GE(log.count(std::string("lines about ") + c.peer + " left out since the last"), 2);
+        // The second and third seconds each begin with the count of the last one's left out (requests
+        // dropped unread are summed up apart).
+        if (c.peer) {
+            EXPECT_GE(log.count(std::string("lines about ") + c.peer + " left out since the last"), 2);
+        }
     }
 }

@@ -56,9 +56,11 @@ TEST(PeerMessageBudget, ABurstThenTheSteadyRateForEachPeer) {
         EXPECT_EQ(taken(budget, step.peer, step.sent, kStart + step.at, step.bytes), step.passed)
             << step.peer << " at " << std::chrono::duration<double>(step.at).count();
     }
-    // One line for each second of a peer's drops, not one a message.
+    // One line for each second with drops, not one a message: a's drops of its last second wait for the
+    // next line, c's first.
     EXPECT_EQ(log.count("Server: a sends more than 2048 messages or 262144 bytes a second"), 2);
-    EXPECT_EQ(log.count("Server: c sends more than"), 3);
+    EXPECT_EQ(log.count("Server: 2 peers send more than"), 1);
+    EXPECT_EQ(log.count("Server: c sends more than"), 2);
     EXPECT_EQ(log.count("Server: b sends"), 0);
 }
 
@@ -79,4 +81,31 @@ TEST(PeerMessageBudget, AFullTableForgetsTheRecordIdleLongest) {
     EXPECT_EQ(log.count("idle longest forgotten"), 1);
     // The last newcomers are still known: their spent budget stays spent.
     EXPECT_EQ(taken(budget, "new2999", burst, kStart), burst - 1);
+}
+
+// A crowd of peers dropping at once costs one line a second, not one a peer: each line counts every
+// drop since the last, of how many peers, and names the one that dropped most.
+TEST(PeerMessageBudget, ACrowdsDropsCostOneLineASecond) {
+    NativeLogCapture log;
+    PeerMessageBudget budget("Server");
+    const int burst = int(PeerMessageBudget::kBurst);
+    uint64_t dropped = 0;
+    for (int second = 0; second < 5; ++second) {
+        for (int peer = 0; peer < 56; ++peer) {
+            const int extra = peer == 7 ? 30 : 10;
+            const int sent = (second == 0 ? burst : int(PeerMessageBudget::kMessagesPerSecond)) + extra;
+            dropped += uint64_t(sent - taken(budget, "p" + std::to_string(peer), sent, kStart + second * 1s));
+        }
+    }
+    EXPECT_EQ(log.count("Server: "), 5);
+    EXPECT_EQ(log.count("56 peers send more than"), 4);
+    EXPECT_EQ(log.count("of them from p7"), 4);
+    // What the lines tell, and what the last second still holds, is every drop.
+    uint64_t told = 0;
+    for (const std::string& line : log.lines()) {
+        const size_t at = line.find(" dropped (");
+        const size_t from = line.rfind(' ', at - 1);
+        told += std::stoull(line.substr(from + 1, at - from - 1));
+    }
+    EXPECT_EQ(told + 56 * 10 + 20 - 1, dropped);
 }

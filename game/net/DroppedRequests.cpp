@@ -1,0 +1,44 @@
+#include "game/net/DroppedRequests.h"
+
+#include "game/base/GameLog.h"
+#include "game/base/PeerCosts.h"
+
+void DroppedRequests::add(const std::string& clientUID, size_t pastFrame, size_t overBudget, size_t seatless) {
+    const size_t all = pastFrame + overBudget + seatless;
+    if (all == 0) return;
+    _pastFrame += pastFrame;
+    _overBudget += overBudget;
+    _seatless += seatless;
+    static const std::string kOthers = "(others)";
+    const bool known = _byClient.count(clientUID) != 0;
+    _byClient[known || _byClient.size() < peercost::kMaxClientBudgets ? clientUID : kOthers] += all;
+}
+
+void DroppedRequests::report(int64_t nowMs, size_t frameCount) {
+    if (_byClient.empty()) return;
+    if (_told && nowMs >= _lastLineMs && nowMs - _lastLineMs < 1000) return;
+    const std::string* most = nullptr;
+    size_t mostCount = 0;
+    for (const auto& [clientUID, count] : _byClient) {
+        if (count > mostCount || (count == mostCount && clientUID < *most)) {
+            most = &clientUID;
+            mostCount = count;
+        }
+    }
+    // Only the reasons there were.
+    std::string parts;
+    auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+    if (_pastFrame) add(std::to_string(_pastFrame) + " past the " + std::to_string(frameCount) + " of a frame");
+    if (_overBudget) add(std::to_string(_overBudget) + " past their senders' budgets (work, maps, pongs)");
+    if (_seatless) add(std::to_string(_seatless) + " for players from clients without a seat");
+    gameLog("ServerModel: requests dropped from %zu clients, %zu of them from client %.64s: %s", _byClient.size(),
+            mostCount, most->c_str(), parts.c_str());
+    _told = true;
+    _lastLineMs = nowMs;
+    clear();
+}
+
+void DroppedRequests::clear() {
+    _pastFrame = _overBudget = _seatless = 0;
+    _byClient.clear();
+}
