@@ -249,9 +249,17 @@ bool FontFreeType::createFontObject(const std::string& fontName, float fontSize)
     const FT_F26Dot6 size = FT_F26Dot6(int(charSize));
     if (FT_Set_Char_Size(face, size, size, 72, 72) != 0) return fail();
 
+    // A corrupt font can give a line height of zero or less, which would stack its lines upwards and
+    // make its labels' heights negative: the span from ascender to descender stands in, and a font
+    // with neither is refused.
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    int lineHeight = int(metrics.height >> 6);
+    if (lineHeight <= 0) lineHeight = int((metrics.ascender - metrics.descender) >> 6);
+    if (lineHeight <= 0) return fail();
+
     _fontRef = face;
     _faceGeneration = s_libraryGeneration;
-    _lineHeight = int(face->size->metrics.height >> 6);
+    _lineHeight = lineHeight;
     return true;
 }
 
