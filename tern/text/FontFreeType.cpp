@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tern/base/Data.h"
+#include "tern/base/Log.h"
 #include "tern/base/UTF8.h"
 #include "tern/math/ternGeometry.h"
 #include "tern/platform/FileUtils.h"
@@ -372,7 +373,21 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_BBox box;
             FT_Outline_Get_CBox(&slot->outline, &box);
-            if ((box.xMax - box.xMin) / 64 > kMaxGlyphSide || (box.yMax - box.yMin) / 64 > kMaxGlyphSide) break;
+            const long boxWidth = long((box.xMax - box.xMin) / 64);
+            const long boxHeight = long((box.yMax - box.yMin) / 64);
+            if (boxWidth > kMaxGlyphSide || boxHeight > kMaxGlyphSide) break;
+            // Larger than a page, so the atlas would leave it blank: it keeps its advance but is not
+            // rendered, which for a corrupt font's glyphs would cost megabytes each.
+            if (boxWidth > FontAtlas::CacheTextureWidth || boxHeight > FontAtlas::CacheTextureHeight) {
+                log("tern: FontFreeType: glyph %u of %ldx%ld pixels does not fit a %dx%d page; it is left blank",
+                    unsigned(theChar), boxWidth, boxHeight, FontAtlas::CacheTextureWidth,
+                    FontAtlas::CacheTextureHeight);
+                outRect = Rect(float(slot->metrics.horiBearingX >> 6), float(-(slot->metrics.horiBearingY >> 6)), 0, 0);
+                outWidth = 0;
+                outHeight = 0;
+                xAdvance = int(slot->metrics.horiAdvance >> 6);
+                return nullptr;
+            }
         }
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) break;
         if (long(slot->bitmap.width) > kMaxGlyphSide || long(slot->bitmap.rows) > kMaxGlyphSide) break;

@@ -55,7 +55,8 @@ public:
 
     // The glyph's coverage bitmap: FreeType's own for plain glyphs (valid until the next glyph is
     // loaded), a new[] buffer of two bytes per pixel (outline, fill) with an outline. outRect is the
-    // glyph box in pixels with origin.y = -bearingY. Null with zero size and advance on failure.
+    // glyph box in pixels with origin.y = -bearingY. Null with zero size and advance on failure; null
+    // with zero size but its advance for an outline glyph larger than an atlas page (not rendered).
     unsigned char* getGlyphBitmap(unsigned short theChar, long& outWidth, long& outHeight, Rect& outRect,
                                   int& xAdvance);
     // The stroked outline of the glyph as a new[] 8-bit bitmap and its box (26.6), or null.

@@ -180,6 +180,26 @@ TEST_F(FontFreeTypeTest, PlainGlyphBitmapAndSpace) {
     font->release();
 }
 
+TEST_F(FontFreeTypeTest, GlyphLargerThanAPageKeepsItsAdvanceButIsNotRendered) {
+    // At 700 points 'W' is wider than a 512-pixel page, which could never hold it; '.' still fits.
+    for (int outline : {0, 3}) {
+        FontFreeType* font = makeFont(700, outline);
+        ASSERT_NE(font, nullptr);
+        long width = 1, height = 1;
+        int advance = 0;
+        Rect rect;
+        EXPECT_EQ(font->getGlyphBitmap('W', width, height, rect, advance), nullptr) << outline;
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        EXPECT_GT(advance, 512);
+        unsigned char* dot = font->getGlyphBitmap('.', width, height, rect, advance);
+        EXPECT_NE(dot, nullptr) << outline;
+        EXPECT_GT(width, 0);
+        if (outline > 0) delete[] dot;  // an outlined image is the caller's
+        font->release();
+    }
+}
+
 TEST_F(FontFreeTypeTest, OutlinedGlyphHasOutlineAndFillChannels) {
     FontFreeType* plain = makeFont(24);
     FontFreeType* outlined = makeFont(24, 2, true);
