@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "tern/audio/TASoundMemory.h"
 #include "tern/base/Log.h"
 #include "tern/base/WorkCounters.h"
 #include "tern/platform/FileUtils.h"
@@ -22,6 +23,10 @@ struct SoundFile {
     explicit SoundFile(const std::string& path) {
         tern::WorkCounters::add(tern::WorkCounters::SOUND_LOADS);
         handle = sf_open(path.c_str(), SFM_READ, &info);
+    }
+    explicit SoundFile(TASoundMemory* memory) {
+        tern::WorkCounters::add(tern::WorkCounters::SOUND_LOADS);
+        handle = TAOpenSoundMemory(memory, &info);
     }
     ~SoundFile() {
         if (handle) sf_close(handle);
@@ -80,26 +85,16 @@ unsigned char* readAll(uint64_t expected, int64_t* outSize, Read read) {
     return data;
 }
 
-std::string extensionOf(const std::string& path) {
+// Files named ".wav" or without an extension are read as stored.
+bool readsAsStored(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return path.substr(dot + 1);
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return true;
+    return strcasecmp(path.c_str() + dot + 1, "wav") == 0;
 }
 
-}  // namespace
-
-void* TAGetOpenALAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
-                           int32_t* outSampleRate) {
-    const std::string extension = extensionOf(filePath);
-    if (extension.empty() || strcasecmp(extension.c_str(), "wav") == 0)
-        return TAloadWaveAudioData(filePath, outDataSize, outDataFormat, outSampleRate);
-    return TAloadCafAudioData(filePath, outDataSize, outDataFormat, outSampleRate);
-}
-
-void* TAloadWaveAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
-                          int32_t* outSampleRate) {
-    SoundFile file(filePath);
+void* loadAsStored(SoundFile& file, const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                   int32_t* outSampleRate) {
     if (!file.handle) return nullptr;
     const SF_INFO& info = file.info;
     const int subtype = info.format & SF_FORMAT_SUBMASK;
@@ -134,9 +129,8 @@ void* TAloadWaveAudioData(const std::string& filePath, int32_t* outDataSize, int
     return data;
 }
 
-void* TAloadCafAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
-                         int32_t* outSampleRate) {
-    SoundFile file(filePath);
+void* loadDecoded(SoundFile& file, const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                  int32_t* outSampleRate) {
     if (!file.handle) return nullptr;
     const SF_INFO& info = file.info;
     if (info.channels < 1 || info.channels > 2) {
@@ -162,6 +156,34 @@ void* TAloadCafAudioData(const std::string& filePath, int32_t* outDataSize, int3
     *outDataFormat = info.channels > 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     *outSampleRate = info.samplerate;
     return data;
+}
+
+}  // namespace
+
+void* TAGetOpenALAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                           int32_t* outSampleRate) {
+    if (readsAsStored(filePath)) return TAloadWaveAudioData(filePath, outDataSize, outDataFormat, outSampleRate);
+    return TAloadCafAudioData(filePath, outDataSize, outDataFormat, outSampleRate);
+}
+
+void* TAGetOpenALAudioDataFromMemory(const std::string& name, const unsigned char* bytes, size_t size,
+                                     int32_t* outDataSize, int32_t* outDataFormat, int32_t* outSampleRate) {
+    TASoundMemory memory(bytes, size);
+    SoundFile file(&memory);
+    if (readsAsStored(name)) return loadAsStored(file, name, outDataSize, outDataFormat, outSampleRate);
+    return loadDecoded(file, name, outDataSize, outDataFormat, outSampleRate);
+}
+
+void* TAloadWaveAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                          int32_t* outSampleRate) {
+    SoundFile file(filePath);
+    return loadAsStored(file, filePath, outDataSize, outDataFormat, outSampleRate);
+}
+
+void* TAloadCafAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                         int32_t* outSampleRate) {
+    SoundFile file(filePath);
+    return loadDecoded(file, filePath, outDataSize, outDataFormat, outSampleRate);
 }
 
 std::string TAUtilities::fullPathFromRelativePath(const std::string& relativePath) {
