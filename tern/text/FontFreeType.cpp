@@ -363,6 +363,19 @@ void copyOntoPage(unsigned char* page, long posX, long posY, const unsigned char
 
 unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWidth, long& outHeight, Rect& outRect,
                                             int& xAdvance) {
+    const long pageWidth = FontAtlas::CacheTextureWidth;
+    const long pageHeight = FontAtlas::CacheTextureHeight;
+    // An image larger than a page would be left blank by the atlas: the glyph keeps its advance, but
+    // no image is made, which for a corrupt font's glyphs would cost megabytes each.
+    auto leaveBlank = [&](long width, long height) -> unsigned char* {
+        log("tern: FontFreeType: glyph %u of %ldx%ld pixels does not fit a %ldx%ld page; it is left blank",
+            unsigned(theChar), width, height, pageWidth, pageHeight);
+        outRect.size.width = 0;
+        outRect.size.height = 0;
+        outWidth = 0;
+        outHeight = 0;
+        return nullptr;
+    };
     unsigned char* ret = nullptr;
     do {
         if (!hasFace()) break;
@@ -376,17 +389,11 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
             const long boxWidth = long((box.xMax - box.xMin) / 64);
             const long boxHeight = long((box.yMax - box.yMin) / 64);
             if (boxWidth > kMaxGlyphSide || boxHeight > kMaxGlyphSide) break;
-            // Larger than a page, so the atlas would leave it blank: it keeps its advance but is not
-            // rendered, which for a corrupt font's glyphs would cost megabytes each.
-            if (boxWidth > FontAtlas::CacheTextureWidth || boxHeight > FontAtlas::CacheTextureHeight) {
-                log("tern: FontFreeType: glyph %u of %ldx%ld pixels does not fit a %dx%d page; it is left blank",
-                    unsigned(theChar), boxWidth, boxHeight, FontAtlas::CacheTextureWidth,
-                    FontAtlas::CacheTextureHeight);
-                outRect = Rect(float(slot->metrics.horiBearingX >> 6), float(-(slot->metrics.horiBearingY >> 6)), 0, 0);
-                outWidth = 0;
-                outHeight = 0;
+            if (boxWidth > pageWidth || boxHeight > pageHeight) {
+                outRect.origin.x = float(slot->metrics.horiBearingX >> 6);
+                outRect.origin.y = float(-(slot->metrics.horiBearingY >> 6));
                 xAdvance = int(slot->metrics.horiAdvance >> 6);
-                return nullptr;
+                return leaveBlank(boxWidth, boxHeight);
             }
         }
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) break;
@@ -412,9 +419,12 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
             }
             std::memcpy(copyBitmap.get(), ret, size_t(outWidth * outHeight));
 
-            FT_BBox bbox;
+            FT_BBox bbox{};
             std::unique_ptr<unsigned char[]> outlineBitmap(getGlyphBitmapWithOutline(theChar, bbox));
             if (!outlineBitmap) {
+                const long strokeWidth = long((bbox.xMax - bbox.xMin) >> 6);
+                const long strokeHeight = long((bbox.yMax - bbox.yMin) >> 6);
+                if (strokeWidth > pageWidth || strokeHeight > pageHeight) return leaveBlank(strokeWidth, strokeHeight);
                 ret = nullptr;
                 break;
             }
@@ -435,10 +445,11 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
             const long blendImageMaxY = std::max(outlineMaxY, glyphMaxY);
             const long blendWidth = std::max(outlineMaxX, glyphMaxX) - blendImageMinX;
             const long blendHeight = blendImageMaxY - std::min(outlineMinY, glyphMinY);
-            if (blendWidth <= 0 || blendHeight <= 0 || blendWidth > kMaxGlyphSide || blendHeight > kMaxGlyphSide) {
+            if (blendWidth <= 0 || blendHeight <= 0) {
                 ret = nullptr;
                 break;
             }
+            if (blendWidth > pageWidth || blendHeight > pageHeight) return leaveBlank(blendWidth, blendHeight);
 
             outRect.origin.x = float(blendImageMinX);
             outRect.origin.y = float(-blendImageMaxY) + _outlineSize;
@@ -495,7 +506,8 @@ unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned short theChar, F
         FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_GRIDFIT, &bbox);
         const long width = long((bbox.xMax - bbox.xMin) >> 6);
         const long rows = long((bbox.yMax - bbox.yMin) >> 6);
-        if (width >= 0 && rows >= 0 && width <= kMaxGlyphSide && rows <= kMaxGlyphSide) {
+        // Only what fits a page is rendered; the box tells the caller about the rest.
+        if (width >= 0 && rows >= 0 && width <= FontAtlas::CacheTextureWidth && rows <= FontAtlas::CacheTextureHeight) {
             ret = new (std::nothrow) unsigned char[size_t(width * rows) + 1]();
             if (ret && width > 0 && rows > 0) {
                 FT_Bitmap bmp;

@@ -181,23 +181,38 @@ TEST_F(FontFreeTypeTest, PlainGlyphBitmapAndSpace) {
 }
 
 TEST_F(FontFreeTypeTest, GlyphLargerThanAPageKeepsItsAdvanceButIsNotRendered) {
-    // At 700 points 'W' is wider than a 512-pixel page, which could never hold it; '.' still fits.
-    for (int outline : {0, 3}) {
-        FontFreeType* font = makeFont(700, outline);
+    // 'W' is wider than a 512-pixel page, which could never hold it: at 700 points plain or outlined,
+    // and at 480 points (444 pixels) with an outline of 40 around it. '.' fits in each.
+    struct Case {
+        float size;
+        int outline;
+    } cases[] = {{700, 0}, {700, 3}, {480, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " points, outline " << c.outline);
+        FontFreeType* font = makeFont(c.size, c.outline);
         ASSERT_NE(font, nullptr);
         long width = 1, height = 1;
         int advance = 0;
         Rect rect;
-        EXPECT_EQ(font->getGlyphBitmap('W', width, height, rect, advance), nullptr) << outline;
+        EXPECT_EQ(font->getGlyphBitmap('W', width, height, rect, advance), nullptr);
         EXPECT_EQ(width, 0);
         EXPECT_EQ(height, 0);
-        EXPECT_GT(advance, 512);
+        EXPECT_GT(advance, 400);
         unsigned char* dot = font->getGlyphBitmap('.', width, height, rect, advance);
-        EXPECT_NE(dot, nullptr) << outline;
+        EXPECT_NE(dot, nullptr);
         EXPECT_GT(width, 0);
-        if (outline > 0) delete[] dot;  // an outlined image is the caller's
+        if (c.outline > 0) delete[] dot;  // an outlined image is the caller's
         font->release();
     }
+    FontFreeType* plain = makeFont(480);
+    ASSERT_NE(plain, nullptr);
+    long width = 0, height = 0;
+    int advance = 0;
+    Rect rect;
+    EXPECT_NE(plain->getGlyphBitmap('W', width, height, rect, advance), nullptr) << "fits without its outline";
+    EXPECT_LE(width, 512);
+    EXPECT_GT(width + 2 * 40, 512);
+    plain->release();
 }
 
 TEST_F(FontFreeTypeTest, OutlinedGlyphHasOutlineAndFillChannels) {
