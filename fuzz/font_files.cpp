@@ -2,13 +2,13 @@
 // hand the bytes over (here from memory, under one name) and FontFreeType makes the face. By the
 // input's length: most inputs are read at 20 points, one in sixteen at 10 points outlined (line
 // height, ascender, family, the kerning of a fixed short text and each of its glyphs, rendered onto a
-// page as the atlas does), and one in sixteen lays the text out in two labels at those sizes, through
-// FontAtlasCache and the atlas's glyph placement. The costly ones are rarer: under the sanitizers a
-// stroked glyph costs several plain ones, and a new atlas page more than all the glyphs.
+// page as the atlas does), and one in sixteen lays the text out in a label at one of those sizes,
+// through FontAtlasCache and the atlas's glyph placement. The costly ones are rarer: under the
+// sanitizers a stroked glyph costs several plain ones, and a new atlas page more than all the glyphs.
 //
-// Checked: glyph bitmaps within the engine's size bound, the laid-out size and every letter's place
-// finite, every drawn glyph's slot on an existing page, and nothing (atlas, font, cached file bytes)
-// left once the fonts and labels are gone.
+// Checked: a positive line height, glyph bitmaps within the engine's size bound, the laid-out size and
+// every letter's place finite, every drawn glyph's slot on an existing page, and nothing (atlas, font,
+// cached file bytes) left once the fonts and labels are gone.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -71,7 +71,7 @@ void readGlyphs(float fontSize, int outline) {
     tern::FontFreeType* font =
         tern::FontFreeType::create(kFontName, fontSize, tern::GlyphCollection::DYNAMIC, nullptr, false, outline);
     if (!font) return;
-    (void)font->getFontMaxHeight();
+    check(font->getFontMaxHeight() > 0, "line height not positive");
     (void)font->getFontAscender();
     if (const char* family = font->getFontFamily()) (void)std::string(family);
     int letters = 0;
@@ -124,6 +124,11 @@ void layOut(const tern::TTFConfig& config) {
 
 }  // namespace
 
+// Faces, glyph slots and atlases are made anew for every input: with the default quarantine of 256 MB
+// each lands on pages never touched, and the faults cost more than the input. 16 MB still holds the
+// frees of many inputs for the use-after-free checks.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static tern::tools::NullTextureBackend backend;
     tern::TextureBackend::set(&backend);
@@ -140,8 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files->size = size;
     switch (size % 16) {
     case 0:
-        layOut(tern::TTFConfig(kFontName, kPlainSize));
-        layOut(tern::TTFConfig(kFontName, kOutlinedSize, tern::GlyphCollection::DYNAMIC, nullptr, false, 1));
+        if (size % 32 == 0)
+            layOut(tern::TTFConfig(kFontName, kPlainSize));
+        else
+            layOut(tern::TTFConfig(kFontName, kOutlinedSize, tern::GlyphCollection::DYNAMIC, nullptr, false, 1));
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
         check(tern::FontAtlasCache::getAtlasCount() == 0, "an atlas outlived its labels");
         break;
