@@ -7,6 +7,7 @@
 // Each returns malloc'ed samples that the caller frees, or null; the out values are written only
 // on success. Sizes are worked out in 64 bits and a result of 2^31 bytes or more is refused; the
 // samples are read in blocks, so a header that claims more than the file holds never sizes memory.
+// A file whose length libsndfile cannot tell is read to its end.
 #include <cstddef>
 #include <cstdint>
 #include <string>

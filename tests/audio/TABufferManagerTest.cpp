@@ -127,6 +127,30 @@ TEST(TAAudioData, HeaderSizesAreWorkedOutIn64BitsAndCappedBelow2To31Bytes) {
     }
 }
 
+TEST(TAAudioData, AStreamOfUnknownLengthIsReadToItsEnd) {
+    // A byte after the last Ogg page keeps libsndfile from finding the length (it reports the
+    // largest count): the samples are read to the end, as from the file without it.
+    TempFolder folder;
+    const std::string tone = folder.file("tone.ogg");
+    ASSERT_TRUE(writeTone(tone, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 0.25));
+    const std::string trailed = folder.file("trailed.ogg");
+    {
+        std::ifstream in(tone, std::ios::binary);
+        std::ofstream out(trailed, std::ios::binary);
+        out << in.rdbuf() << '\0';
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open(trailed.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    sf_close(file);
+    ASSERT_EQ(info.frames, SF_COUNT_MAX) << "libsndfile now finds the length; the case is gone";
+    const Decoded whole = decode(tone);
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.size, 2000 * 2);
+    EXPECT_TRUE(decode(trailed) == whole);
+    EXPECT_TRUE(decodeFromMemory(trailed) == whole);
+}
+
 class TABufferManagerTest : public testing::Test {
 protected:
     void SetUp() override {
