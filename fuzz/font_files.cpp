@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes to FreeType as a font file, the way the engine loads one: the file utilities
 // hand the bytes over (here from memory, under one name) and FontFreeType makes the face. By the
-// input's length: most inputs are read at 20 points, one in sixteen at 10 points outlined (line
+// input's length: most inputs are read at 20 points, one in thirty-two at 10 points outlined (line
 // height, ascender, family, the kerning of a fixed short text and each of its glyphs, rendered onto a
-// page as the atlas does), and one in sixteen lays the text out in a label at one of those sizes,
+// page as the atlas does), and one in sixty-four lays the text out in a label at one of those sizes,
 // through FontAtlasCache and the atlas's glyph placement. The costly ones are rarer: under the
-// sanitizers a stroked glyph costs several plain ones, and a new atlas page more than all the glyphs.
+// sanitizers a stroked glyph costs several plain ones, and a label some thirty plain inputs (its
+// atlas opens a page for every glyph of a corrupt font that is nearly a page large).
 //
 // Checked: a positive line height, glyph bitmaps within the engine's size bound, the laid-out size and
 // every letter's place finite, every drawn glyph's slot on an existing page, and nothing (atlas, font,
@@ -143,16 +144,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files->bytes = data;
     files->size = size;
-    switch (size % 16) {
+    switch (size % 64) {
     case 0:
-        if (size % 32 == 0)
+        if (size % 128 == 0)
             layOut(tern::TTFConfig(kFontName, kPlainSize));
         else
             layOut(tern::TTFConfig(kFontName, kOutlinedSize, tern::GlyphCollection::DYNAMIC, nullptr, false, 1));
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
         check(tern::FontAtlasCache::getAtlasCount() == 0, "an atlas outlived its labels");
         break;
-    case 8:
+    case 16:
+    case 48:
         readGlyphs(kOutlinedSize, 1);
         break;
     default:

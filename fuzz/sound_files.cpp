@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to libsndfile as a sound file, the ways the engine reads one. By the input's
-// length, one of: decoded whole for an effect's buffer as a ".wav" (samples as stored; two inputs in
-// eight), decoded whole under another name (to 16 bits; five in eight), each loaded into an OpenAL
-// buffer as the sound engine does; or streamed as music (one in eight), which fills the stream's
-// buffers on play, again after a seek to the middle, and stops. One reader an input, as each opens
-// the file anew, and streams are rarest: libFLAC's seeks through a broken stream cost the most.
+// length, one of: decoded whole for an effect's buffer as a ".wav" (samples as stored) or under
+// another name (to 16 bits), each loaded into an OpenAL buffer as the sound engine does; or, one input
+// in sixteen, streamed as music, which fills the stream's buffers on play, again after a seek to the
+// middle, and stops. One reader an input, as each opens the file anew, and streams are rarest: under
+// the sanitizers libFLAC's seeks through a broken stream cost several whole decodes.
 //
 // Checked: a decoded sound is one of the four OpenAL formats at a positive rate, holds whole frames
 // (every byte readable), stays below 2^31 bytes, and OpenAL takes it; a stream has one or two
@@ -70,7 +70,7 @@ void stream(const uint8_t* data, size_t size) {
     check(sound->channels() == 1 || sound->channels() == 2, "more than two channels");
     const double duration = sound->duration();
     check(std::isfinite(duration) && duration >= 0, "duration not finite");
-    sound->setLooping(size % 16 == 3);
+    sound->setLooping(size % 32 == 15);
     check(sound->play(), "a stopped sound does not play");
     sound->setCurrentTime(duration / 2);
     const double position = sound->currentTime();
@@ -97,17 +97,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    switch (size % 8) {
-    case 0:
-    case 4:
-        decodeWhole("input.wav", data, size);
-        break;
-    case 3:
+    if (size % 16 == 15) {
         if (engine->functioning()) stream(data, size);
-        break;
-    default:
-        decodeWhole("input.ogg", data, size);
-        break;
+    } else {
+        decodeWhole(size % 2 == 0 ? "input.wav" : "input.ogg", data, size);
     }
     return 0;
 }
