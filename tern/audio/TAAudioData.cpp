@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 
+#include "tern/audio/TASoundMemory.h"
 #include "tern/base/Log.h"
 #include "tern/base/WorkCounters.h"
 #include "tern/platform/FileUtils.h"
@@ -22,6 +24,10 @@ struct SoundFile {
     explicit SoundFile(const std::string& path) {
         tern::WorkCounters::add(tern::WorkCounters::SOUND_LOADS);
         handle = sf_open(path.c_str(), SFM_READ, &info);
+    }
+    explicit SoundFile(TASoundMemory* memory) {
+        tern::WorkCounters::add(tern::WorkCounters::SOUND_LOADS);
+        handle = TAOpenSoundMemory(memory, &info);
     }
     ~SoundFile() {
         if (handle) sf_close(handle);
@@ -80,26 +86,43 @@ unsigned char* readAll(uint64_t expected, int64_t* outSize, Read read) {
     return data;
 }
 
-std::string extensionOf(const std::string& path) {
+// The bytes of samples to read: the header's frames times the frame's bytes, or, when libsndfile
+// cannot tell the length (an Ogg stream with bytes after its last page), all up to the cap, which
+// the file must end before. Nothing (and a log line) when the header claims the cap or more.
+std::optional<uint64_t> bytesToRead(const SF_INFO& info, uint64_t bytesPerFrame, const std::string& path,
+                                    bool& toTheEnd) {
+    toTheEnd = info.frames == SF_COUNT_MAX;
+    if (toTheEnd) return (kMaxSampleBytes - 1) / bytesPerFrame * bytesPerFrame;
+    // Compared before multiplying: a 64-bit header could make the product wrap.
+    const uint64_t frames = uint64_t(std::max<sf_count_t>(info.frames, 0));
+    if (frames >= kMaxSampleBytes / bytesPerFrame) {
+        tern::log("tern: audio: %s: header claims %llu frames of %llu bytes; refused", path.c_str(),
+                  static_cast<unsigned long long>(frames), static_cast<unsigned long long>(bytesPerFrame));
+        return std::nullopt;
+    }
+    return frames * bytesPerFrame;
+}
+
+// Null, with a log line, when a file read to its end did not end before the cap.
+unsigned char* endedBeforeTheCap(unsigned char* data, int64_t size, uint64_t expected, bool toTheEnd,
+                                 const std::string& path) {
+    if (!data || !toTheEnd || uint64_t(size) < expected) return data;
+    tern::log("tern: audio: %s: more than %llu bytes of samples; refused", path.c_str(),
+              static_cast<unsigned long long>(expected));
+    std::free(data);
+    return nullptr;
+}
+
+// Files named ".wav" or without an extension are read as stored.
+bool readsAsStored(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return path.substr(dot + 1);
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return true;
+    return strcasecmp(path.c_str() + dot + 1, "wav") == 0;
 }
 
-}  // namespace
-
-void* TAGetOpenALAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
-                           int32_t* outSampleRate) {
-    const std::string extension = extensionOf(filePath);
-    if (extension.empty() || strcasecmp(extension.c_str(), "wav") == 0)
-        return TAloadWaveAudioData(filePath, outDataSize, outDataFormat, outSampleRate);
-    return TAloadCafAudioData(filePath, outDataSize, outDataFormat, outSampleRate);
-}
-
-void* TAloadWaveAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
-                          int32_t* outSampleRate) {
-    SoundFile file(filePath);
+void* loadAsStored(SoundFile& file, const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                   int32_t* outSampleRate) {
     if (!file.handle) return nullptr;
     const SF_INFO& info = file.info;
     const int subtype = info.format & SF_FORMAT_SUBMASK;
@@ -113,17 +136,15 @@ void* TAloadWaveAudioData(const std::string& filePath, int32_t* outDataSize, int
         return nullptr;
     }
     const uint64_t bytesPerFrame = uint64_t(info.channels) * (pcm16 ? 2 : 1);
-    const uint64_t expected = uint64_t(std::max<sf_count_t>(info.frames, 0)) * bytesPerFrame;
-    if (expected >= kMaxSampleBytes) {
-        tern::log("tern: audio: %s: header claims %llu bytes of samples; refused", filePath.c_str(),
-                  static_cast<unsigned long long>(expected));
-        return nullptr;
-    }
+    bool toTheEnd = false;
+    const std::optional<uint64_t> expected = bytesToRead(info, bytesPerFrame, filePath, toTheEnd);
+    if (!expected) return nullptr;
     int64_t size = 0;
-    unsigned char* data = readAll(expected, &size, [&](unsigned char* to, int64_t bytes) -> int64_t {
+    unsigned char* data = readAll(*expected, &size, [&](unsigned char* to, int64_t bytes) -> int64_t {
         const sf_count_t got = sf_read_raw(file.handle, to, bytes);
         return sf_error(file.handle) != SF_ERR_NO_ERROR ? -1 : got;
     });
+    data = endedBeforeTheCap(data, size, *expected, toTheEnd, filePath);
     if (!data) return nullptr;
     *outDataSize = static_cast<int32_t>(size);
     if (pcm16)
@@ -134,9 +155,8 @@ void* TAloadWaveAudioData(const std::string& filePath, int32_t* outDataSize, int
     return data;
 }
 
-void* TAloadCafAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
-                         int32_t* outSampleRate) {
-    SoundFile file(filePath);
+void* loadDecoded(SoundFile& file, const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                  int32_t* outSampleRate) {
     if (!file.handle) return nullptr;
     const SF_INFO& info = file.info;
     if (info.channels < 1 || info.channels > 2) {
@@ -144,24 +164,50 @@ void* TAloadCafAudioData(const std::string& filePath, int32_t* outDataSize, int3
         return nullptr;
     }
     const uint64_t bytesPerFrame = uint64_t(info.channels) * 2;
-    const uint64_t expected = uint64_t(std::max<sf_count_t>(info.frames, 0)) * bytesPerFrame;
-    if (expected >= kMaxSampleBytes) {
-        tern::log("tern: audio: %s: header claims %llu bytes of samples; refused", filePath.c_str(),
-                  static_cast<unsigned long long>(expected));
-        return nullptr;
-    }
+    bool toTheEnd = false;
+    const std::optional<uint64_t> expected = bytesToRead(info, bytesPerFrame, filePath, toTheEnd);
+    if (!expected) return nullptr;
     int64_t size = 0;
-    unsigned char* data = readAll(expected, &size, [&](unsigned char* to, int64_t bytes) -> int64_t {
+    unsigned char* data = readAll(*expected, &size, [&](unsigned char* to, int64_t bytes) -> int64_t {
         const sf_count_t frames =
             sf_readf_short(file.handle, reinterpret_cast<short*>(to), bytes / static_cast<int64_t>(bytesPerFrame));
         if (sf_error(file.handle) != SF_ERR_NO_ERROR) return -1;
         return frames * static_cast<int64_t>(bytesPerFrame);
     });
+    data = endedBeforeTheCap(data, size, *expected, toTheEnd, filePath);
     if (!data) return nullptr;
     *outDataSize = static_cast<int32_t>(size);
     *outDataFormat = info.channels > 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     *outSampleRate = info.samplerate;
     return data;
+}
+
+}  // namespace
+
+void* TAGetOpenALAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                           int32_t* outSampleRate) {
+    if (readsAsStored(filePath)) return TAloadWaveAudioData(filePath, outDataSize, outDataFormat, outSampleRate);
+    return TAloadCafAudioData(filePath, outDataSize, outDataFormat, outSampleRate);
+}
+
+void* TAGetOpenALAudioDataFromMemory(const std::string& name, const unsigned char* bytes, size_t size,
+                                     int32_t* outDataSize, int32_t* outDataFormat, int32_t* outSampleRate) {
+    TASoundMemory memory(bytes, size);
+    SoundFile file(&memory);
+    if (readsAsStored(name)) return loadAsStored(file, name, outDataSize, outDataFormat, outSampleRate);
+    return loadDecoded(file, name, outDataSize, outDataFormat, outSampleRate);
+}
+
+void* TAloadWaveAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                          int32_t* outSampleRate) {
+    SoundFile file(filePath);
+    return loadAsStored(file, filePath, outDataSize, outDataFormat, outSampleRate);
+}
+
+void* TAloadCafAudioData(const std::string& filePath, int32_t* outDataSize, int32_t* outDataFormat,
+                         int32_t* outSampleRate) {
+    SoundFile file(filePath);
+    return loadDecoded(file, filePath, outDataSize, outDataFormat, outSampleRate);
 }
 
 std::string TAUtilities::fullPathFromRelativePath(const std::string& relativePath) {

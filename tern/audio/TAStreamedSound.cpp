@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <system_error>
 #include <unordered_set>
 
+#include "tern/audio/TASoundMemory.h"
 #include "tern/base/Log.h"
 
 namespace {
@@ -60,27 +60,6 @@ private:
     bool _switched = false;
 };
 
-sf_count_t memoryLength(void* user) {
-    return static_cast<sf_count_t>(static_cast<TAStreamedSound::MemoryFile*>(user)->bytes.size());
-}
-sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
-    auto* memory = static_cast<TAStreamedSound::MemoryFile*>(user);
-    const int64_t size = static_cast<int64_t>(memory->bytes.size());
-    int64_t base = whence == SEEK_CUR ? memory->position : whence == SEEK_END ? size : 0;
-    memory->position = std::clamp<int64_t>(base + offset, 0, size);
-    return memory->position;
-}
-sf_count_t memoryRead(void* to, sf_count_t count, void* user) {
-    auto* memory = static_cast<TAStreamedSound::MemoryFile*>(user);
-    const int64_t left = static_cast<int64_t>(memory->bytes.size()) - memory->position;
-    const int64_t n = std::clamp<int64_t>(count, 0, left);
-    if (n > 0) std::memcpy(to, memory->bytes.data() + memory->position, static_cast<size_t>(n));
-    memory->position += n;
-    return n;
-}
-sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
-sf_count_t memoryTell(void* user) { return static_cast<TAStreamedSound::MemoryFile*>(user)->position; }
-
 // Every sound whose stream thread runs. Never destroyed, so that it outlives the exit handlers.
 struct LiveStreams {
     std::mutex lock;
@@ -111,11 +90,10 @@ std::unique_ptr<TAStreamedSound> TAStreamedSound::openFile(const std::string& pa
 std::unique_ptr<TAStreamedSound> TAStreamedSound::openData(std::vector<unsigned char> bytes, ALCcontext* context) {
     if (!context || bytes.empty()) return nullptr;
     std::unique_ptr<TAStreamedSound> sound(new TAStreamedSound());
-    sound->_memory = std::make_unique<MemoryFile>();
-    sound->_memory->bytes = std::move(bytes);
-    static SF_VIRTUAL_IO io = {memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+    sound->_memoryBytes = std::move(bytes);
+    sound->_memory = std::make_unique<TASoundMemory>(sound->_memoryBytes.data(), sound->_memoryBytes.size());
     SF_INFO info{};
-    sound->_file = sf_open_virtual(&io, SFM_READ, &info, sound->_memory.get());
+    sound->_file = TAOpenSoundMemory(sound->_memory.get(), &info);
     if (!sound->_file) {
         tern::log("tern: audio: cannot decode music from memory: %s", sf_strerror(nullptr));
         return nullptr;

@@ -16,6 +16,7 @@
 struct ALCcontext_struct;
 typedef struct ALCcontext_struct ALCcontext;
 typedef struct sf_private_tag SNDFILE;
+struct TASoundMemory;
 
 class TAStreamedSound {
 public:
@@ -52,12 +53,6 @@ public:
     // engine closing its device at exit, while sounds nobody destroyed may still be streaming.
     static void abandonAllStreams();
 
-    // Memory read by the decoder of openData.
-    struct MemoryFile {
-        std::vector<unsigned char> bytes;
-        int64_t position = 0;
-    };
-
 private:
     enum class State { STOPPED, PLAYING, PAUSED };
     struct Queued {
@@ -83,7 +78,8 @@ private:
 
     ALCcontext* _context = nullptr;
     SNDFILE* _file = nullptr;
-    std::unique_ptr<MemoryFile> _memory;
+    std::vector<unsigned char> _memoryBytes;  // what openData decodes, read through _memory
+    std::unique_ptr<TASoundMemory> _memory;
     int _channels = 0;
     int _rate = 0;
     int64_t _totalFrames = 0;

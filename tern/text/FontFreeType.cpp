@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tern/base/Data.h"
+#include "tern/base/Log.h"
 #include "tern/base/UTF8.h"
 #include "tern/math/ternGeometry.h"
 #include "tern/platform/FileUtils.h"
@@ -249,9 +250,17 @@ bool FontFreeType::createFontObject(const std::string& fontName, float fontSize)
     const FT_F26Dot6 size = FT_F26Dot6(int(charSize));
     if (FT_Set_Char_Size(face, size, size, 72, 72) != 0) return fail();
 
+    // A corrupt font can give a line height of zero or less, which would stack its lines upwards and
+    // make its labels' heights negative: the span from ascender to descender stands in, and a font
+    // with neither is refused.
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    int lineHeight = int(metrics.height >> 6);
+    if (lineHeight <= 0) lineHeight = int((metrics.ascender - metrics.descender) >> 6);
+    if (lineHeight <= 0) return fail();
+
     _fontRef = face;
     _faceGeneration = s_libraryGeneration;
-    _lineHeight = int(face->size->metrics.height >> 6);
+    _lineHeight = lineHeight;
     return true;
 }
 
@@ -354,6 +363,19 @@ void copyOntoPage(unsigned char* page, long posX, long posY, const unsigned char
 
 unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWidth, long& outHeight, Rect& outRect,
                                             int& xAdvance) {
+    const long pageWidth = FontAtlas::CacheTextureWidth;
+    const long pageHeight = FontAtlas::CacheTextureHeight;
+    // An image larger than a page would be left blank by the atlas: the glyph keeps its advance, but
+    // no image is made, which for a corrupt font's glyphs would cost megabytes each.
+    auto leaveBlank = [&](long width, long height) -> unsigned char* {
+        log("tern: FontFreeType: glyph %u of %ldx%ld pixels does not fit a %ldx%ld page; it is left blank",
+            unsigned(theChar), width, height, pageWidth, pageHeight);
+        outRect.size.width = 0;
+        outRect.size.height = 0;
+        outWidth = 0;
+        outHeight = 0;
+        return nullptr;
+    };
     unsigned char* ret = nullptr;
     do {
         if (!hasFace()) break;
@@ -364,7 +386,15 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_BBox box;
             FT_Outline_Get_CBox(&slot->outline, &box);
-            if ((box.xMax - box.xMin) / 64 > kMaxGlyphSide || (box.yMax - box.yMin) / 64 > kMaxGlyphSide) break;
+            const long boxWidth = long((box.xMax - box.xMin) / 64);
+            const long boxHeight = long((box.yMax - box.yMin) / 64);
+            if (boxWidth > kMaxGlyphSide || boxHeight > kMaxGlyphSide) break;
+            if (boxWidth > pageWidth || boxHeight > pageHeight) {
+                outRect.origin.x = float(slot->metrics.horiBearingX >> 6);
+                outRect.origin.y = float(-(slot->metrics.horiBearingY >> 6));
+                xAdvance = int(slot->metrics.horiAdvance >> 6);
+                return leaveBlank(boxWidth, boxHeight);
+            }
         }
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) break;
         if (long(slot->bitmap.width) > kMaxGlyphSide || long(slot->bitmap.rows) > kMaxGlyphSide) break;
@@ -389,9 +419,12 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
             }
             std::memcpy(copyBitmap.get(), ret, size_t(outWidth * outHeight));
 
-            FT_BBox bbox;
+            FT_BBox bbox{};
             std::unique_ptr<unsigned char[]> outlineBitmap(getGlyphBitmapWithOutline(theChar, bbox));
             if (!outlineBitmap) {
+                const long strokeWidth = long((bbox.xMax - bbox.xMin) >> 6);
+                const long strokeHeight = long((bbox.yMax - bbox.yMin) >> 6);
+                if (strokeWidth > pageWidth || strokeHeight > pageHeight) return leaveBlank(strokeWidth, strokeHeight);
                 ret = nullptr;
                 break;
             }
@@ -412,10 +445,11 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
             const long blendImageMaxY = std::max(outlineMaxY, glyphMaxY);
             const long blendWidth = std::max(outlineMaxX, glyphMaxX) - blendImageMinX;
             const long blendHeight = blendImageMaxY - std::min(outlineMinY, glyphMinY);
-            if (blendWidth <= 0 || blendHeight <= 0 || blendWidth > kMaxGlyphSide || blendHeight > kMaxGlyphSide) {
+            if (blendWidth <= 0 || blendHeight <= 0) {
                 ret = nullptr;
                 break;
             }
+            if (blendWidth > pageWidth || blendHeight > pageHeight) return leaveBlank(blendWidth, blendHeight);
 
             outRect.origin.x = float(blendImageMinX);
             outRect.origin.y = float(-blendImageMaxY) + _outlineSize;
@@ -472,7 +506,8 @@ unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned short theChar, F
         FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_GRIDFIT, &bbox);
         const long width = long((bbox.xMax - bbox.xMin) >> 6);
         const long rows = long((bbox.yMax - bbox.yMin) >> 6);
-        if (width >= 0 && rows >= 0 && width <= kMaxGlyphSide && rows <= kMaxGlyphSide) {
+        // Only what fits a page is rendered; the box tells the caller about the rest.
+        if (width >= 0 && rows >= 0 && width <= FontAtlas::CacheTextureWidth && rows <= FontAtlas::CacheTextureHeight) {
             ret = new (std::nothrow) unsigned char[size_t(width * rows) + 1]();
             if (ret && width > 0 && rows > 0) {
                 FT_Bitmap bmp;

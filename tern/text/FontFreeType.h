@@ -55,10 +55,12 @@ public:
 
     // The glyph's coverage bitmap: FreeType's own for plain glyphs (valid until the next glyph is
     // loaded), a new[] buffer of two bytes per pixel (outline, fill) with an outline. outRect is the
-    // glyph box in pixels with origin.y = -bearingY. Null with zero size and advance on failure.
+    // glyph box in pixels with origin.y = -bearingY. Null with zero size and advance on failure; null
+    // with zero size but its advance for an image larger than an atlas page (not made).
     unsigned char* getGlyphBitmap(unsigned short theChar, long& outWidth, long& outHeight, Rect& outRect,
                                   int& xAdvance);
-    // The stroked outline of the glyph as a new[] 8-bit bitmap and its box (26.6), or null.
+    // The stroked outline of the glyph as a new[] 8-bit bitmap and its box (26.6), or null (with the
+    // box when the outline is larger than an atlas page).
     unsigned char* getGlyphBitmapWithOutline(unsigned short theChar, FT_BBox_& bbox);
     // Writes a bitmap from getGlyphBitmap into a 512 x 512 page buffer at (posX, posY), clipped to the
     // page; frees the bitmap when it was made for the caller (outline, distance field).

@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "audio/AudioTestSupport.h"
 #include "tern/audio/TAAsynchBufferLoader.h"
@@ -26,14 +29,31 @@ struct Decoded {
     int32_t size = 0;
     int32_t format = 0;
     int32_t rate = 0;
+    std::vector<unsigned char> samples;
+
+    bool operator==(const Decoded&) const = default;
 };
+
+Decoded taken(void* data, Decoded d) {
+    d.ok = data != nullptr;
+    if (data) d.samples.assign(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + d.size);
+    std::free(data);
+    return d;
+}
 
 Decoded decode(const std::string& path) {
     Decoded d;
     void* data = TAGetOpenALAudioData(path, &d.size, &d.format, &d.rate);
-    d.ok = data != nullptr;
-    std::free(data);
-    return d;
+    return taken(data, d);
+}
+
+// The file's bytes decoded from memory, under the file's name.
+Decoded decodeFromMemory(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Decoded d;
+    void* data = TAGetOpenALAudioDataFromMemory(path, bytes.data(), bytes.size(), &d.size, &d.format, &d.rate);
+    return taken(data, d);
 }
 
 }  // namespace
@@ -71,6 +91,7 @@ TEST(TAAudioData, ReadsWaveAsStoredAndDecodesEverythingElseTo16Bits) {
         ASSERT_TRUE(writeTone(folder.file(c.name), c.format, c.channels, 44100, c.seconds));
         const Decoded d = decode(folder.file(c.name));
         EXPECT_EQ(d.ok, c.ok);
+        EXPECT_TRUE(decodeFromMemory(folder.file(c.name)) == d) << "memory decodes otherwise";
         if (!c.ok) continue;
         EXPECT_EQ(d.format, c.alFormat);
         EXPECT_EQ(d.size, c.size);
@@ -99,10 +120,35 @@ TEST(TAAudioData, HeaderSizesAreWorkedOutIn64BitsAndCappedBelow2To31Bytes) {
         tern::test::writeFlacHeaderClaiming(path, c.frames);
         const Decoded d = decode(path);
         EXPECT_EQ(d.ok, c.ok);
+        EXPECT_TRUE(decodeFromMemory(path) == d) << "memory decodes otherwise";
         if (d.ok) {
             EXPECT_EQ(d.size, 0);
         }
     }
+}
+
+TEST(TAAudioData, AStreamOfUnknownLengthIsReadToItsEnd) {
+    // A byte after the last Ogg page keeps libsndfile from finding the length (it reports the
+    // largest count): the samples are read to the end, as from the file without it.
+    TempFolder folder;
+    const std::string tone = folder.file("tone.ogg");
+    ASSERT_TRUE(writeTone(tone, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 0.25));
+    const std::string trailed = folder.file("trailed.ogg");
+    {
+        std::ifstream in(tone, std::ios::binary);
+        std::ofstream out(trailed, std::ios::binary);
+        out << in.rdbuf() << '\0';
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open(trailed.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    sf_close(file);
+    ASSERT_EQ(info.frames, SF_COUNT_MAX) << "libsndfile now finds the length; the case is gone";
+    const Decoded whole = decode(tone);
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.size, 2000 * 2);
+    EXPECT_TRUE(decode(trailed) == whole);
+    EXPECT_TRUE(decodeFromMemory(trailed) == whole);
 }
 
 class TABufferManagerTest : public testing::Test {

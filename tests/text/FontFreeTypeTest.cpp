@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "tern/base/UTF8.h"
@@ -86,6 +88,56 @@ TEST_F(FontFreeTypeTest, SizesThatCannotBeSetGiveNoFont) {
     EXPECT_EQ(FontFreeType::getCachedFontDataReferenceCount(fontPath), 0u);
 }
 
+TEST_F(FontFreeTypeTest, LineHeightIsPositiveWhateverTheFontClaims) {
+    // The test font with its horizontal header's ascender, descender and line gap (big-endian 16-bit
+    // values at 4, 6 and 8 in the table) replaced; its own are 1901, -483 and 0.
+    std::ifstream in(fontPath, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto withMetrics = [&](const std::string& name, int ascender, int descender, int lineGap) {
+        std::string bytes = original;
+        const auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]); };
+        const auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+        for (size_t i = 0, tables = u16(4); i < tables; ++i) {
+            const size_t entry = 12 + 16 * i;
+            if (bytes.compare(entry, 4, "hhea") != 0) continue;
+            const size_t table = u32(entry + 8);
+            for (auto [at, value] : {std::pair{4, ascender}, {6, descender}, {8, lineGap}}) {
+                bytes[table + size_t(at)] = char(uint16_t(value) >> 8);
+                bytes[table + size_t(at) + 1] = char(uint16_t(value) & 0xFF);
+            }
+        }
+        return writeFile(name, bytes);
+    };
+    FontFreeType* plain = makeFont(20);
+    ASSERT_NE(plain, nullptr);
+    const int span = plain->getFontMaxHeight();  // its line gap is 0
+    plain->release();
+    struct Case {
+        const char* what;
+        int ascender, descender, lineGap;
+        int lineHeight;  // 0: no font
+    } cases[] = {
+        {"as it is", 1901, -483, 0, span},
+        // FreeType keeps the height (ascender - descender + line gap) in 16 bits: this one wraps to
+        // -32768 units. The span stands in: 28672 units at 20 pixels for 2048.
+        {"a height past 16 bits", 28672, 0, 4096, 280},
+        {"no span at all", -16384, 16384, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = withMetrics(std::string(c.what) + ".ttf", c.ascender, c.descender, c.lineGap);
+        FontFreeType* font = FontFreeType::create(path, 20, GlyphCollection::DYNAMIC, nullptr);
+        if (c.lineHeight == 0) {
+            EXPECT_EQ(font, nullptr) << c.what;
+        } else if (font) {
+            EXPECT_EQ(font->getFontMaxHeight(), c.lineHeight) << c.what;
+        } else {
+            ADD_FAILURE() << c.what << ": no font";
+        }
+        if (font) font->release();
+        EXPECT_EQ(FontFreeType::getCachedFontDataReferenceCount(path), 0u) << c.what;
+    }
+}
+
 TEST_F(FontFreeTypeTest, ContentScaleMultipliesEveryMetric) {
     FontFreeType* normal = makeFont(20);
     env.contentScaleFactor = 2.0f;
@@ -126,6 +178,41 @@ TEST_F(FontFreeTypeTest, PlainGlyphBitmapAndSpace) {
     EXPECT_GT(advance, 0);
     EXPECT_TRUE(width == 0 || height == 0);
     font->release();
+}
+
+TEST_F(FontFreeTypeTest, GlyphLargerThanAPageKeepsItsAdvanceButIsNotRendered) {
+    // 'W' is wider than a 512-pixel page, which could never hold it: at 700 points plain or outlined,
+    // and at 480 points (444 pixels) with an outline of 40 around it. '.' fits in each.
+    struct Case {
+        float size;
+        int outline;
+    } cases[] = {{700, 0}, {700, 3}, {480, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " points, outline " << c.outline);
+        FontFreeType* font = makeFont(c.size, c.outline);
+        ASSERT_NE(font, nullptr);
+        long width = 1, height = 1;
+        int advance = 0;
+        Rect rect;
+        EXPECT_EQ(font->getGlyphBitmap('W', width, height, rect, advance), nullptr);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        EXPECT_GT(advance, 400);
+        unsigned char* dot = font->getGlyphBitmap('.', width, height, rect, advance);
+        EXPECT_NE(dot, nullptr);
+        EXPECT_GT(width, 0);
+        if (c.outline > 0) delete[] dot;  // an outlined image is the caller's
+        font->release();
+    }
+    FontFreeType* plain = makeFont(480);
+    ASSERT_NE(plain, nullptr);
+    long width = 0, height = 0;
+    int advance = 0;
+    Rect rect;
+    EXPECT_NE(plain->getGlyphBitmap('W', width, height, rect, advance), nullptr) << "fits without its outline";
+    EXPECT_LE(width, 512);
+    EXPECT_GT(width + 2 * 40, 512);
+    plain->release();
 }
 
 TEST_F(FontFreeTypeTest, OutlinedGlyphHasOutlineAndFillChannels) {
