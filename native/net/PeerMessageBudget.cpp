@@ -18,14 +18,21 @@ bool PeerMessageBudget::take(const std::string& peer, size_t bytes, Clock::time_
     }
     ++record.dropped;
     record.droppedBytes += bytes;
+    ++_droppedSinceLine;
+    // A line a second about each peer, and a few a second in all: a crowd of peers flooding at once
+    // costs the log no more than one does. A peer's count waits for its next line.
+    if (record.dropLog.spent(now) || _dropLines.spent(now)) return false;
     uint64_t held = 0;
-    if (record.dropLog.pass(held, now)) {
-        nativeLog("%s: %.*s sends more than %.0f messages or %.0f bytes a second; %llu dropped (%llu bytes)", _owner,
-                  kLoggedPeerBytes, peer.c_str(), _rates.messagesPerSecond, _rates.bytesPerSecond,
-                  static_cast<unsigned long long>(record.dropped),
-                  static_cast<unsigned long long>(record.droppedBytes));
-        record.dropped = record.droppedBytes = 0;
-    }
+    record.dropLog.pass(held, now);
+    _dropLines.pass(held, now);
+    nativeLog(
+        "%s: %.*s sends more than %.0f messages or %.0f bytes a second; %llu dropped (%llu bytes), %llu from "
+        "all peers since the last such line",
+        _owner, kLoggedPeerBytes, peer.c_str(), _rates.messagesPerSecond, _rates.bytesPerSecond,
+        static_cast<unsigned long long>(record.dropped), static_cast<unsigned long long>(record.droppedBytes),
+        static_cast<unsigned long long>(_droppedSinceLine));
+    record.dropped = record.droppedBytes = 0;
+    _droppedSinceLine = 0;
     return false;
 }
 

@@ -40,7 +40,8 @@ public:
         : _owner(owner), _rates(rates), _maxPeers(maxPeers) {}
 
     // Whether the peer may send one more message of `bytes` bytes now; a message that does not pass
-    // costs nothing. Drops are logged once a second per peer, with their count.
+    // costs nothing. Drops are logged once a second per peer, with their count, and a few lines a
+    // second in all.
     bool take(const std::string& peer, size_t bytes, Clock::time_point now = Clock::now());
     bool take(const std::string& peer, Clock::time_point now = Clock::now()) { return take(peer, 0, now); }
     size_t peerCount() const { return _records.size(); }
@@ -64,4 +65,8 @@ private:
     Records _records;
     std::unordered_map<std::string, Records::iterator> _index;
     RateWindow _evictionLog{1};
+    // Lines about drops of all peers together in a second, and the drops since the last one.
+    static constexpr int kDropLinesPerSecond = 2;
+    RateWindow _dropLines{kDropLinesPerSecond};
+    uint64_t _droppedSinceLine = 0;
 };

@@ -80,3 +80,35 @@ TEST(PeerMessageBudget, AFullTableForgetsTheRecordIdleLongest) {
     // The last newcomers are still known: their spent budget stays spent.
     EXPECT_EQ(taken(budget, "new2999", burst, kStart), burst - 1);
 }
+
+// Many peers flooding at once cost the log a few lines a second between them, not one each; every
+// line says how much all peers had dropped since the last, and a peer's own count waits for its line.
+TEST(PeerMessageBudget, ACrowdOfFloodingPeersCostsTheLogAFewLinesASecond) {
+    NativeLogCapture log;
+    PeerMessageBudget budget("Server");
+    const int burst = int(PeerMessageBudget::kBurst);
+    const int rate = int(PeerMessageBudget::kMessagesPerSecond);
+    const int peers = 50;
+    const int seconds = 3;
+    uint64_t dropped = 0;
+    for (int second = 0; second < seconds; ++second) {
+        for (int p = 0; p < peers; ++p) {
+            const int sent = (second == 0 ? burst : rate) + 10;
+            dropped += uint64_t(sent - taken(budget, "p" + std::to_string(p), sent, kStart + second * 1s));
+        }
+    }
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(lines.size(), size_t(2 * seconds));
+    uint64_t reported = 0;
+    for (const std::string& line : lines) {
+        const size_t at = line.rfind("), ");
+        ASSERT_NE(at, std::string::npos) << line;
+        reported += std::stoull(line.substr(at + 3));
+        EXPECT_NE(line.find(" from all peers since the last such line"), std::string::npos) << line;
+    }
+    // All but the drops after the last line.
+    EXPECT_LE(reported, dropped);
+    EXPECT_GE(reported, dropped - uint64_t(peers * 10));
+    // The first peer's line of each later second carries the nine of its drops the last one came before.
+    EXPECT_EQ(log.count("Server: p0 sends more than 2048 messages or 262144 bytes a second; 10 dropped"), 2);
+}
