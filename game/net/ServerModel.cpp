@@ -173,6 +173,7 @@ void ServerModel::closeConnections(bool lost) {
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
     _clientBudgets.clear();
+    _requestsThisFrame.clear();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
     if (!_hasConnection2Host && !_deviceIsHost) return;
@@ -205,7 +206,21 @@ void ServerModel::closeConnections(bool lost) {
 }
 
 void ServerModel::update(float dt) {
-    for (const auto& [clientUID, count] : _requestsThisFrame) {
+    // A few summaries a second about all clients together, taking the clients in turn: a crowd of
+    // flooding clients costs the log no more than one. A client's drops not yet told wait for its line.
+    const LimiterClock::time_point now = _budgetClock ? _budgetClock() : LimiterClock::now();
+    const auto hasDrops = [](const RequestCount& count) {
+        return count.dropped != 0 || count.overBudget != 0 || count.seatless != 0;
+    };
+    auto it = _requestsThisFrame.upper_bound(_lastDropLogged);
+    for (size_t i = 0; i < _requestsThisFrame.size() && !_dropLog.spent(now); ++i, ++it) {
+        if (it == _requestsThisFrame.end()) it = _requestsThisFrame.begin();
+        const std::string& clientUID = it->first;
+        RequestCount& count = it->second;
+        if (!hasDrops(count)) continue;
+        uint64_t held = 0;
+        _dropLog.pass(held, now);
+        _lastDropLogged = clientUID;
         PeerLogScope scope(clientUID);
         if (count.dropped != 0) {
             gameLog("ServerModel: %zu requests from client %s past the %zu of a frame; dropped", count.dropped,
@@ -219,8 +234,12 @@ void ServerModel::update(float dt) {
             gameLog("ServerModel: %zu requests for players from client %s, which holds no seat; dropped",
                     count.seatless, clientUID.c_str());
         }
+        count = RequestCount();
     }
-    _requestsThisFrame.clear();
+    for (auto entry = _requestsThisFrame.begin(); entry != _requestsThisFrame.end();) {
+        entry->second.taken = 0;
+        entry = hasDrops(entry->second) ? std::next(entry) : _requestsThisFrame.erase(entry);
+    }
     if (_matchRecordAsked) {
         _matchRecordAsked = false;
         if (_deviceIsHost) sendMatchFromHost();
@@ -338,6 +357,7 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         sendMatchFromHost();
     }
     _clientBudgets.erase(clientUID);
+    _requestsThisFrame.erase(clientUID);
     PeerLogScope::forget(clientUID);
 }
 

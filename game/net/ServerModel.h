@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/base/PeerCosts.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RateLimiter.h"
 #include "game/net/ClientRequests.h"
@@ -319,8 +320,8 @@ private:
     static constexpr const char* kConnectionsLogKey = "(connections)";
     static constexpr const char* kMatchRecordLogKey = "(match record)";
     static constexpr const char* kRelayLogKey = "(relay)";
-    // Per client of this frame: the requests taken, those dropped past the frame's count, those
-    // dropped past the client's budget of work and those refused for want of a seat.
+    // Per client: the requests taken this frame, and those dropped past the frame's count, past the
+    // client's budget of work and for want of a seat since its last summary line.
     struct RequestCount {
         size_t taken = 0;
         size_t dropped = 0;
@@ -328,6 +329,10 @@ private:
         size_t seatless = 0;
     };
     std::map<std::string, RequestCount> _requestsThisFrame;
+    // Summary lines about dropped requests, of all clients together, in a second: one peer's worth.
+    static constexpr int kDropLinesPerSecond = peercost::kLogLinesPerPeerPerSecond;
+    RateWindow _dropLog{kDropLinesPerSecond};
+    std::string _lastDropLogged;  // the client of the last summary; the next begins after it
     // Counts one request of the client against its budget; false when it is spent.
     bool takeRequest(const std::string& clientUID);
     // What each client may still make the host do (peercost): its work in bytes, its maps and its

@@ -151,6 +151,8 @@ void ServerModel::setBudgetClock(std::function<LimiterClock::time_point()> clock
     _budgetClock = std::move(clock);
     // Times of another clock mean nothing on this one.
     _clientBudgets.clear();
+    _requestsThisFrame.clear();
+    _dropLog = RateWindow(kDropLinesPerSecond);
 }
 
 ServerModel::ClientBudget& ServerModel::budgetOf(const std::string& clientUID) {

@@ -696,6 +696,34 @@ TEST(ServerModelRequests, AnEmptiedSlotGetsItsEmptyLookBack) {
     }
 }
 
+// Many clients whose requests are dropped at once cost the log a few summary lines a second between
+// them, taking the clients in turn, each line with all of its client's drops since its last.
+TEST(ServerModelRequests, ManyClientsDropsAreSummedUpInTurn) {
+    LoopbackPlatform platform;
+    game::test::GameClock clock;
+    tern::test::LogCapture log;
+    netModel()->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
+    hostWith(layout("h......."));
+    const int clients = 20;
+    const int seconds = 5;
+    const std::string ready = R"({"name":"PlayerReadyCommand","gamepadName":"x"})";
+    log.clear();
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+        for (int i = 0; i < clients; ++i) LoopbackPlatform::injectRequest("c" + std::to_string(i), ready);
+        clock.advance(16);
+        netFrame();
+    }
+    const int perSecond = peercost::kLogLinesPerPeerPerSecond;
+    EXPECT_EQ(log.count("which holds no seat; dropped"), seconds * perSecond);
+    for (int i = 0; i < clients; ++i) {
+        EXPECT_EQ(log.count("from client c" + std::to_string(i) + ","), 1) << i;
+    }
+    // The first client's line came at once, the last one's after the others': all its frames' drops.
+    EXPECT_EQ(log.count("1 requests for players from client c0,"), 1);
+    EXPECT_EQ(log.count("requests for players from client c9,"), 1);
+    EXPECT_EQ(log.count(" 1 requests for players from client c9,"), 0);
+}
+
 // Whatever a client floods the host with, three seconds of it cost the log a few short lines a
 // second, and no fewer: the flood's own lines, each second's first with the count of those left
 // out. Joins that move a gamepad from slot to slot (each rewrites the record), junk, readiness with
@@ -712,6 +740,9 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
         std::function<void(MatchData*)> send;
         const char* line;  // one of the flood's own
         const char* peer;  // whom its lines count against
+        // Its only lines are the host's summaries of dropped requests, a few a second for all clients
+        // together: none left out to count.
+        bool summed = false;
     };
     const std::vector<Case> cases = {
         {"joins from slot to slot",
@@ -727,7 +758,7 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
              LoopbackPlatform::injectRequest(
                  "6", R"({"name":"PlayerReadyCommand","gamepadName":")" + std::string(60000, 'g') + "\"}");
          },
-         "from client 6, which holds no seat; dropped", "6"},
+         "from client 6, which holds no seat; dropped", "6", true},
         {"connections",
          [&](MatchData*) {
              const std::string client = "c" + std::to_string(sent);
@@ -757,6 +788,9 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
         EXPECT_LE(bytes, most * (PeerLogScope::kMaxLineBytes + 100));
         EXPECT_GE(log.count(c.line), 1);
         // The second and third seconds each begin with the count of the last one's left out.
-        EXPECT_GE(log.count(std::string("lines about ") + c.peer + " left out since the last"), 2);
+        EXPECT_GE(log.count(std::string("lines about ") + c.peer + " left out since the last"), c.summed ? 0 : 2);
+        // Its drops not yet summed up go with it.
+        LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{bridge::param::kClientUID, tern::Value("6")}});
+        netFrame();
     }
 }
