@@ -194,7 +194,8 @@ silence_client() {
   SILENT_PEER=$peer
   for _ in $(seq 1 100); do
     client=$(tail -n "+$host_from" "$HOST_LOG" |
-      sed -n 's/.*unknown request silent-client-hello from client \([^;]*\); dropped.*/\1/p' | head -n 1)
+      sed -n 's/.*unknown requests\? from client \([^,;]*\), the last silent-client-hello; dropped.*/\1/p' |
+      head -n 1)
     [ -z "$client" ] || break
     sleep 0.1
   done

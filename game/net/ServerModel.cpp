@@ -210,7 +210,7 @@ void ServerModel::update(float dt) {
     // flooding clients costs the log no more than one. A client's drops not yet told wait for its line.
     const LimiterClock::time_point now = _budgetClock ? _budgetClock() : LimiterClock::now();
     const auto hasDrops = [](const RequestCount& count) {
-        return count.dropped != 0 || count.overBudget != 0 || count.seatless != 0;
+        return count.dropped != 0 || count.overBudget != 0 || count.seatless != 0 || count.unknown != 0;
     };
     auto it = _requestsThisFrame.upper_bound(_lastDropLogged);
     for (size_t i = 0; i < _requestsThisFrame.size() && !_dropLog.spent(now); ++i, ++it) {
@@ -233,6 +233,10 @@ void ServerModel::update(float dt) {
         if (count.seatless != 0) {
             gameLog("ServerModel: %zu requests for players from client %s, which holds no seat; dropped",
                     count.seatless, clientUID.c_str());
+        }
+        if (count.unknown != 0) {
+            gameLog("ServerModel: %zu unknown requests from client %s, the last %s; dropped", count.unknown,
+                    clientUID.c_str(), count.lastUnknown.c_str());
         }
         count = RequestCount();
     }

@@ -321,12 +321,14 @@ private:
     static constexpr const char* kMatchRecordLogKey = "(match record)";
     static constexpr const char* kRelayLogKey = "(relay)";
     // Per client: the requests taken this frame, and those dropped past the frame's count, past the
-    // client's budget of work and for want of a seat since its last summary line.
+    // client's budget of work, for want of a seat and for an unknown name since its last summary line.
     struct RequestCount {
         size_t taken = 0;
         size_t dropped = 0;
         size_t overBudget = 0;
         size_t seatless = 0;
+        size_t unknown = 0;
+        std::string lastUnknown;  // the name of the last unknown request, cut short
     };
     std::map<std::string, RequestCount> _requestsThisFrame;
     // Summary lines about dropped requests, of all clients together, in a second: one peer's worth.

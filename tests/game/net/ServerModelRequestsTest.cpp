@@ -696,8 +696,9 @@ TEST(ServerModelRequests, AnEmptiedSlotGetsItsEmptyLookBack) {
     }
 }
 
-// Many clients whose requests are dropped at once cost the log a few summary lines a second between
-// them, taking the clients in turn, each line with all of its client's drops since its last.
+// Many clients whose requests are dropped at once (for want of a seat, for an unknown name) cost the
+// log a few summaries a second between them, taking the clients in turn, each with all of its
+// client's drops since its last.
 TEST(ServerModelRequests, ManyClientsDropsAreSummedUpInTurn) {
     LoopbackPlatform platform;
     game::test::GameClock clock;
@@ -709,14 +710,19 @@ TEST(ServerModelRequests, ManyClientsDropsAreSummedUpInTurn) {
     const std::string ready = R"({"name":"PlayerReadyCommand","gamepadName":"x"})";
     log.clear();
     for (int frame = 0; frame < seconds * 60; ++frame) {
-        for (int i = 0; i < clients; ++i) LoopbackPlatform::injectRequest("c" + std::to_string(i), ready);
+        for (int i = 0; i < clients; ++i) {
+            LoopbackPlatform::injectRequest("c" + std::to_string(i), ready);
+            LoopbackPlatform::injectRequest("c" + std::to_string(i), R"({"name":"x"})");
+        }
         clock.advance(16);
         netFrame();
     }
     const int perSecond = peercost::kLogLinesPerPeerPerSecond;
     EXPECT_EQ(log.count("which holds no seat; dropped"), seconds * perSecond);
+    EXPECT_EQ(log.count("unknown requests from client"), seconds * perSecond);
+    EXPECT_EQ(log.count(", the last x; dropped"), seconds * perSecond);
     for (int i = 0; i < clients; ++i) {
-        EXPECT_EQ(log.count("from client c" + std::to_string(i) + ","), 1) << i;
+        EXPECT_EQ(log.count("from client c" + std::to_string(i) + ","), 2) << i;
     }
     // The first client's line came at once, the last one's after the others': all its frames' drops.
     EXPECT_EQ(log.count("1 requests for players from client c0,"), 1);
