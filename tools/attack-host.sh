@@ -3,10 +3,13 @@
 # honest second game, each on an X display of its own, meet as in play-network.sh; a hostile peer
 # (tools/hostile-peer.py) then runs each attack for ATTACK_SECONDS (default 15) while the honest
 # game's player presses an arrow every 3.5 s. Per attack it prints a table row:
-#   moves       presses and releases the honest game sent, and how many the host applied within 1 s
-#   worst ms    the longest time from a press (the client's log) to its move on the host (the host's)
+#   moves       presses and releases the honest game sent, and how many the host answered within 1 s:
+#               its move command applied on the honest game (the client's log, which the host's log
+#               bounds cannot thin out)
+#   worst ms    the longest time from a press to its answer, both in the client's log
+#   resent      move requests the honest game sent again for want of an answer (lost on the way)
 #   hidden      lines about the honest client that the host's log left out during the attack (its
-#               "N more lines about ID left out" notes): a move counted missing may be among them
+#               "N more lines about ID left out" notes)
 #   frame ms    the host's mean frame time over the attack (GRUBBLETON_FRAME_LOG_SECONDS=1)
 #   rss MB      the host's resident memory at the attack's end, and its growth since the row "none"
 #               of its phase (lobby or match)
@@ -191,7 +194,8 @@ silence_client() {
   SILENT_PEER=$peer
   for _ in $(seq 1 100); do
     client=$(tail -n "+$host_from" "$HOST_LOG" |
-      sed -n 's/.*unknown request silent-client-hello from client \([^;]*\); dropped.*/\1/p' | head -n 1)
+      sed -n 's/.*the last "silent-client-hello" from client \([^ ,;:]*\).*/\1/p' |
+      head -n 1)
     [ -z "$client" ] || break
     sleep 0.1
   done
@@ -242,7 +246,8 @@ print_table() {
   echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "goals: every move applied within 1 s, frames under 100 ms, rss +MB under 50, log a few KB/s at most,"
   echo "       a newcomer in within 2 s (wait s), silence noticed within about 10 s (notice s)"
-  printf '%-17s %9s %9s %6s %9s %6s %5s %9s %9s %7s %6s %8s %8s\n' attack moves "worst ms" hidden "frame ms" "rss MB" "+MB" \
+  printf '%-17s %9s %9s %6s %6s %9s %6s %5s %9s %9s %7s %6s %8s %8s\n' attack moves "worst ms" resent hidden "frame ms" \
+    "rss MB" "+MB" \
     "log KB/s" "game's" probes "wait s" seats "notice s"
   printf '%s\n' "${ROWS[@]}"
 }
@@ -306,11 +311,12 @@ hidden = sum(int(m[1]) for l in host for m in re.finditer(
     r"(\d+) more (?:log )?lines about %s left out" % re.escape(honest[-1]), l)) if honest else 0
 sent = [(ms(l), m[1], m[2]) for l in client for m in [re.search(
     r"IngameLayer::changePlayerDirection %s angle (\d+) speed ([0-9.]+) at" % pad, l)] if m]
-applied = [(ms(l), m[1], m[2]) for l in host for m in [re.search(
-    r"IngameLayer::onMoveRequest %s element \d+ angle (\d+) speed ([0-9.]+) at" % pad, l)] if m]
+# The host's answer as the client applied it: no bound of the host's log can leave it out.
+answered = [ms(l) for l in client if re.search(r"IngameLayer move of %s answered after" % re.escape(pad), l)]
+resent = sum(1 for l in client if re.search(r"IngameLayer move of %s unanswered after" % re.escape(pad), l))
 within, worst = 0, 0
 for t, angle, speed in sent:
-    later = [a for a, aa, s in applied if s == speed and aa == angle and a >= t - 5]
+    later = [a for a in answered if a >= t]
     if later:
         worst = max(worst, later[0] - t)
         within += later[0] - t <= 1000
@@ -321,7 +327,7 @@ mean = "%.1f" % (sum(frames) / len(frames)) if frames else "-"
 moves = "%d/%d" % (within, len(sent)) if press == "1" else "-"
 grown = sum(len(l) + 1 for l in host) / 1024 / max(1, int(seconds))
 game = sum(len(l) + 1 for l in host if re.match(r"\d\d:\d\d:\d\d:\d\d\d \| ", l)) / 1024 / max(1, int(seconds))
-print("%-17s %9s %9s %6d %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %8s" % (name, moves, worst if sent else "-", hidden,
+print("%-17s %9s %9s %6d %6d %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %8s" % (name, moves, worst if sent else "-", resent, hidden,
       mean, rss, int(rss) - int(first), grown, game, probes, wait, seats, notice))
 EOF
 )")

@@ -61,6 +61,13 @@ constexpr double kMapBurstPerClient = 3;
 // relay), so twice that leaves room for a late frame's two.
 constexpr double kPongsPerClientPerSecond = 10;
 constexpr double kPongBurstPerClient = 10;
+// A client sends a move request again when no answer came this long after it (a request lost on the
+// way), waiting twice as long after each try up to kMoveResendLongestSeconds, at most
+// kMoveResendsAtMost times: a lost key press still moves the player within a second, and a host that
+// never answers costs each player's requests three a second at most, soon one in two seconds.
+constexpr double kMoveResendFirstSeconds = 0.3;
+constexpr double kMoveResendLongestSeconds = 2.4;
+constexpr int kMoveResendsAtMost = 6;
 // Address groups whose budgets the host remembers at once, their connections open or closed (closing
 // and opening again refills nothing): a LAN has far fewer machines. Past this the group idle longest
 // is forgotten; while every one has a connection open, newcomers share one.

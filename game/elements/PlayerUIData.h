@@ -20,4 +20,9 @@ public:
     float _lastRequestedSpeed = -1.0f;
     // From the request until a move command for the element is applied.
     bool _awaitingMove = false;
+    // The awaited request's first sending and next resend (the match layer's clock; -1: none
+    // tracked), and how often it was sent again.
+    float _moveSentAt = -1.0f;
+    float _moveResendAt = 0.0f;
+    int _moveResends = 0;
 };

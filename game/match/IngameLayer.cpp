@@ -251,6 +251,7 @@ void IngameLayer::update(float dt) {
     // A command may have taken the match down.
     if (!server->isInLevel() || !_map) return;
     if (server->isPaused()) return;
+    resendUnansweredMoves();
     if (_modeBehavior) _modeBehavior->update(dt);
     if (_autoAim) _autoAim->update(dt);
     if (!_map) return;

@@ -37,6 +37,7 @@ class MapCommandHandler;
 class MapCommandRequest;
 class MapData;
 class MapLayer;
+class MoveCommandData;
 class MoveCommandRequest;
 class MoveableElementLayer;
 class PickupCommandRequest;
@@ -127,6 +128,9 @@ public:
     void onUIExitTankRequest(const std::string& gamepadName);
     void onUIUpdateWeapon(const std::string& gamepadName);
     bool changePlayerDirection(const std::string& gamepadName, float heading, float moving);
+    // Sends a move request again that the host has not answered in a while (lost on the way), a few
+    // times at growing waits, then gives it up. Every frame.
+    void resendUnansweredMoves();
     void lockWeaponDirection(const std::string& gamepadName, bool lock);
     void changeWeaponDirection(const std::string& gamepadName, POSCHANGE& change);
     float getWeaponAngle(MoveableElementLayer* element, POSCHANGE& change);
@@ -182,6 +186,8 @@ protected:
     // for every player of the match, remote ones too, and their resets (countdown, goal, speech) would
     // otherwise send requests for characters it does not steer, which it refuses.
     static bool steeredHere(const std::string& gamepadName);
+    // The player's last requested move, to the host.
+    MoveCommandData* requestMove(MoveableElementLayer* element, PlayerUIData* data);
     // The steps of the fixed update.
     void resolveContacts(CharElementLayer*& enterChar, MoveableElementLayer*& enterVehicle);
     // The rules of one touching pair, in the order the walk tries them. Each answers whether the pair

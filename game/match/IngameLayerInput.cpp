@@ -1,10 +1,12 @@
 // Local input into requests, and the host's answers to requests.
+#include <algorithm>
 #include <cmath>
 
 #include <box2d/b2_body.h>
 
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
+#include "game/base/PeerCosts.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/DefaultWeapon.h"
@@ -152,15 +154,59 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
     data->_lastRequestedAngle = heading;
     data->_lastRequestedSpeed = moving;
     data->_awaitingMove = true;
-    if (moving == 0.0f) heading = element->getLastAngle();
-    MoveCommandData* move = element->getCurrentMoveCommandData();
-    move->angle = heading;
-    move->speed = moving;
+    data->_moveSentAt = _currentTime;
+    data->_moveResendAt = _currentTime + float(peercost::kMoveResendFirstSeconds);
+    data->_moveResends = 0;
+    MoveCommandData* move = requestMove(element, data);
     const tern::Vec2 at = element->getPosition();
     gameLog("IngameLayer::changePlayerDirection %s angle %.0f speed %.1f at (%.0f, %.0f)", gamepadName.c_str(),
-            double(heading), double(moving), double(at.x), double(at.y));
-    ServerModel::sharedInstance()->sendMoveCommandRequestToHost(move);
+            double(move->angle), double(move->speed), double(at.x), double(at.y));
     return true;
+}
+
+MoveCommandData* IngameLayer::requestMove(MoveableElementLayer* element, PlayerUIData* data) {
+    MoveCommandData* move = element->getCurrentMoveCommandData();
+    move->angle = data->_lastRequestedSpeed == 0.0f ? element->getLastAngle() : data->_lastRequestedAngle;
+    move->speed = data->_lastRequestedSpeed;
+    ServerModel::sharedInstance()->sendMoveCommandRequestToHost(move);
+    return move;
+}
+
+void IngameLayer::resendUnansweredMoves() {
+    const bool cooldown = ServerModel::sharedInstance()->isInCooldown();
+    for (const auto& entry : LevelModel::getLevelModels()) {
+        const std::string& gamepad = entry.first;
+        if (!steeredHere(gamepad)) continue;
+        PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepad);
+        if (!data || data->_moveSentAt < 0.0f) continue;
+        const int waitedMs = int((_currentTime - data->_moveSentAt) * 1000.0f);
+        if (!data->_awaitingMove) {
+            gameLog("IngameLayer move of %s answered after %i ms, sent again %i times", gamepad.c_str(), waitedMs,
+                    data->_moveResends);
+            data->_moveSentAt = -1.0f;
+            continue;
+        }
+        if (_currentTime < data->_moveResendAt || cooldown) continue;
+        QVJoystickEventDispatcher* joystick = LevelModel::getJoystickByGamepadName(gamepad);
+        if (data->_moveResends >= peercost::kMoveResendsAtMost) {
+            // The host answers no more: the next stick change goes out as a request of its own.
+            gameLog("IngameLayer move of %s unanswered after %i ms; given up", gamepad.c_str(), waitedMs);
+            data->_awaitingMove = false;
+            data->_moveSentAt = -1.0f;
+            if (joystick) joystick->moveCommandReceived();
+            continue;
+        }
+        ++data->_moveResends;
+        const float wait = float(std::min(peercost::kMoveResendLongestSeconds,
+                                          peercost::kMoveResendFirstSeconds * double(1 << data->_moveResends)));
+        data->_moveResendAt = _currentTime + wait;
+        // A player down or gone sends nothing now; the try counts all the same.
+        MoveableElementLayer* element = getPlayerElementByGamepad(gamepad);
+        if (!element || !element->hasHP() || isCharacterBusy(element, true)) continue;
+        MoveCommandData* move = requestMove(element, data);
+        gameLog("IngameLayer move of %s unanswered after %i ms; angle %.0f speed %.1f sent again", gamepad.c_str(),
+                waitedMs, double(move->angle), double(move->speed));
+    }
 }
 
 void IngameLayer::lockWeaponDirection(const std::string& gamepadName, bool lock) {

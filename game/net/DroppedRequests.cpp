@@ -3,12 +3,18 @@
 #include "game/base/GameLog.h"
 #include "game/base/PeerCosts.h"
 
-void DroppedRequests::add(const std::string& clientUID, size_t pastFrame, size_t overBudget, size_t seatless) {
-    const size_t all = pastFrame + overBudget + seatless;
+void DroppedRequests::add(const std::string& clientUID, size_t pastFrame, size_t overBudget, size_t seatless,
+                          size_t unknown, const std::string& lastUnknown) {
+    const size_t all = pastFrame + overBudget + seatless + unknown;
     if (all == 0) return;
     _pastFrame += pastFrame;
     _overBudget += overBudget;
     _seatless += seatless;
+    if (unknown != 0) {
+        _unknown += unknown;
+        _lastUnknown = lastUnknown;
+        _lastUnknownFrom = clientUID;
+    }
     static const std::string kOthers = "(others)";
     const bool known = _byClient.count(clientUID) != 0;
     _byClient[known || _byClient.size() < peercost::kMaxClientBudgets ? clientUID : kOthers] += all;
@@ -31,6 +37,10 @@ void DroppedRequests::report(int64_t nowMs, size_t frameCount) {
     if (_pastFrame) add(std::to_string(_pastFrame) + " past the " + std::to_string(frameCount) + " of a frame");
     if (_overBudget) add(std::to_string(_overBudget) + " past their senders' budgets (work, maps, pongs)");
     if (_seatless) add(std::to_string(_seatless) + " for players from clients without a seat");
+    if (_unknown) {
+        add(std::to_string(_unknown) + " of no known kind, the last \"" + _lastUnknown.substr(0, 64) +
+            "\" from client " + _lastUnknownFrom.substr(0, 64));
+    }
     gameLog("ServerModel: requests dropped from %zu clients, %zu of them from client %.64s: %s", _byClient.size(),
             mostCount, most->c_str(), parts.c_str());
     _told = true;
@@ -39,6 +49,8 @@ void DroppedRequests::report(int64_t nowMs, size_t frameCount) {
 }
 
 void DroppedRequests::clear() {
-    _pastFrame = _overBudget = _seatless = 0;
+    _pastFrame = _overBudget = _seatless = _unknown = 0;
+    _lastUnknown.clear();
+    _lastUnknownFrom.clear();
     _byClient.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What the host dropped of its clients' requests (past a frame's count, past a budget, wanting a seat),
+// What the host dropped of its clients' requests (past a frame's count, past a budget, wanting a seat,
+// of no kind it knows),
 // told in one log line a second at most for all clients together: a crowd of flooding connections
 // costs the log no more than one does. The line names the client that dropped most. Main thread only.
 #include <cstddef>
@@ -9,7 +10,9 @@
 
 class DroppedRequests {
 public:
-    void add(const std::string& clientUID, size_t pastFrame, size_t overBudget, size_t seatless);
+    // `unknown` requests named no kind the host reads, the last of them `lastUnknown`.
+    void add(const std::string& clientUID, size_t pastFrame, size_t overBudget, size_t seatless, size_t unknown = 0,
+             const std::string& lastUnknown = {});
     // Writes the line when anything was dropped since the last one, a second or more ago on the game's
     // clock (`nowMs`); `frameCount` is the most requests taken from a client in a frame.
     void report(int64_t nowMs, size_t frameCount);
@@ -19,6 +22,9 @@ private:
     size_t _pastFrame = 0;
     size_t _overBudget = 0;
     size_t _seatless = 0;
+    size_t _unknown = 0;
+    std::string _lastUnknown;  // its name and sender, for one who looks for them
+    std::string _lastUnknownFrom;
     // Per client since the last line; past a bound the rest count as one.
     std::unordered_map<std::string, size_t> _byClient;
     int64_t _lastLineMs = 0;

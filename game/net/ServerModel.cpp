@@ -206,7 +206,8 @@ void ServerModel::closeConnections(bool lost) {
 
 void ServerModel::update(float dt) {
     for (const auto& [clientUID, count] : _requestsThisFrame) {
-        _droppedRequests.add(clientUID, count.dropped, count.overBudget, count.seatless);
+        _droppedRequests.add(clientUID, count.dropped, count.overBudget, count.seatless, count.unknown,
+                             count.lastUnknown);
     }
     _droppedRequests.report(TimeUtil::msNowLocal(), kMaxRequestsPerClientPerFrame);
     _requestsThisFrame.clear();

@@ -328,6 +328,8 @@ private:
         size_t dropped = 0;
         size_t overBudget = 0;
         size_t seatless = 0;
+        size_t unknown = 0;
+        std::string lastUnknown;  // the name of the last unknown request
     };
     std::map<std::string, RequestCount> _requestsThisFrame;
     DroppedRequests _droppedRequests;

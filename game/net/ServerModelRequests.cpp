@@ -190,8 +190,9 @@ void ServerModel::executeRequestCommandByHost(const std::string& clientUID, cons
     const std::span<const Kind> kinds = requestKinds();
     const auto found = std::find_if(kinds.begin(), kinds.end(), [name](const Kind& k) { return name == k.name; });
     if (found == kinds.end()) {
-        gameLog("ServerModel: unknown request %.*s from client %s; dropped", int(std::min<size_t>(name.size(), 64)),
-                name.data(), clientUID.c_str());
+        // Summed up with the drops: a crowd sending junk costs the log no more than one.
+        ++count.unknown;
+        count.lastUnknown.assign(name.data(), std::min<size_t>(name.size(), 64));
         return;
     }
     const Kind& kind = *found;

@@ -81,6 +81,7 @@ struct RelayHarness::State {
         Budget budget;
         std::string room;            // the one room it created or joined
         Clock::time_point lastLine;  // or when it was accepted
+        bool spoke = false;          // has sent a byte
         std::deque<Waiting> out;
         size_t outOffset = 0;  // of out.front() already sent
         size_t outBytes = 0;
@@ -88,6 +89,12 @@ struct RelayHarness::State {
         unsigned refusals = 0;
         bool doomed = false;  // dropped once the current round is over
         size_t inputBytes() const { return lines.pendingBytes() + frames.size(); }
+    };
+    // The places an address holds without a break: one taken again within the grace goes on with it.
+    struct Run {
+        size_t held = 0;
+        Clock::time_point since;
+        Clock::time_point lastLeft;
     };
     struct Room {
         std::string name;
@@ -103,9 +110,11 @@ struct RelayHarness::State {
     int nextRoom = 1;
     std::map<int, Member> members;  // by descriptor
     std::vector<Room> rooms;
-    size_t queuedBytes = 0;  // in all members' queues
-    size_t inputBytes = 0;   // in all members' unfinished lines and frames
+    std::map<std::string, Run> runs;  // by address; only those holding places or within the grace
+    size_t queuedBytes = 0;           // in all members' queues
+    size_t inputBytes = 0;            // in all members' unfinished lines and frames
     unsigned refusedConnections = 0;
+    unsigned placesGiven = 0;
     LineObserver observer;
     mutable std::mutex mutex;
     std::vector<std::string> received;
@@ -130,15 +139,21 @@ struct RelayHarness::State {
         }
         return nullptr;
     }
-    void accept();
+    // Takes one connection off the backlog, refused or not; false when none waits.
+    bool accept();
     // How many members' budgets the member's lines draw on: its room's, for a host.
     double scaleOf(const Member& member) {
         const Room* hosted = room(member.room);
         return hosted && hosted->hostId == member.id ? double(1 + hosted->members) : 1.0;
     }
-    // Closes the connection idle longest of those in no room, among those from `address` (all when
-    // empty), if it has been idle for the grace; false when there is none.
+    // Closes a connection in no room, among those from `address` (all when empty): the oldest of those
+    // that have sent nothing, whatever their age, else the idlest of an address that has held places
+    // for the grace; false when there is none.
     bool makeRoom(const std::string& address);
+    void arrived(const std::string& address);
+    void left(const std::string& address);
+    // Closes the member's connection and forgets it.
+    void erase(std::map<int, Member>::iterator it);
     void send(Member& member, std::shared_ptr<const std::string> bytes, int owner);
     void send(Member& member, std::string bytes) {
         send(member, std::make_shared<const std::string>(std::move(bytes)), member.serial);
@@ -162,11 +177,11 @@ struct RelayHarness::State {
     void drop(int fd);
 };
 
-void RelayHarness::State::accept() {
+bool RelayHarness::State::accept() {
     sockaddr_in peer{};
     socklen_t length = sizeof(peer);
     const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     char text[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof(text));
     const std::string address = text;
@@ -182,7 +197,7 @@ void RelayHarness::State::accept() {
                          "relay-harness: a connection from %s refused: %zu members, %zu from there (%u refused)\n",
                          address.c_str(), members.size(), fromAddress, refusedConnections);
         }
-        return;
+        return true;
     }
     Member& member = members.try_emplace(fd, limits, now()).first->second;
     member.fd = fd;
@@ -190,24 +205,58 @@ void RelayHarness::State::accept() {
     member.id = "u" + std::to_string(member.serial);
     member.address = address;
     member.lastLine = now();
+    arrived(address);
+    return true;
+}
+
+void RelayHarness::State::arrived(const std::string& address) {
+    const Clock::time_point at = now();
+    std::erase_if(runs, [&](const auto& entry) {
+        return entry.second.held == 0 && at - entry.second.lastLeft >= limits.idleGrace;
+    });
+    auto [run, fresh] = runs.try_emplace(address);
+    if (fresh) run->second.since = at;
+    ++run->second.held;
+}
+
+void RelayHarness::State::left(const std::string& address) {
+    auto found = runs.find(address);
+    if (found == runs.end() || found->second.held == 0) return;
+    --found->second.held;
+    found->second.lastLeft = now();
+}
+
+void RelayHarness::State::erase(std::map<int, Member>::iterator it) {
+    left(it->second.address);
+    ::close(it->first);
+    members.erase(it);
 }
 
 bool RelayHarness::State::makeRoom(const std::string& address) {
     const Clock::time_point at = now();
-    auto idlest = members.end();
+    auto chosen = members.end();
+    // Silent ones before the others; of silent ones the oldest, of the others the idlest.
+    auto before = [](const Member& a, const Member& b) {
+        if (a.spoke != b.spoke) return !a.spoke;
+        return a.spoke ? a.lastLine < b.lastLine : a.serial < b.serial;
+    };
     for (auto it = members.begin(); it != members.end(); ++it) {
         const Member& member = it->second;
-        if (member.doomed || room(member.room) || at - member.lastLine < limits.idleGrace) continue;
+        if (member.doomed || room(member.room)) continue;
         if (!address.empty() && member.address != address) continue;
-        if (idlest == members.end() || member.lastLine < idlest->second.lastLine) idlest = it;
+        // A connection that has spoken may be a player looking for a room: it keeps its place while its
+        // address is new, which closing and opening connections does not renew.
+        if (member.spoke && at - runs[member.address].since < limits.idleGrace) continue;
+        if (chosen == members.end() || before(member, chosen->second)) chosen = it;
     }
-    if (idlest == members.end()) return false;
-    std::fprintf(stderr, "relay-harness: %s: idle in no room; its place went to a newcomer\n",
-                 idlest->second.id.c_str());
+    if (chosen == members.end()) return false;
+    if (worthLogging(++placesGiven)) {
+        std::fprintf(stderr, "relay-harness: %s: in no room; its place went to a newcomer (%u places given)\n",
+                     chosen->second.id.c_str(), placesGiven);
+    }
     // Leaving no room, it is closed at once: no one hears of it.
-    release(idlest->second);
-    ::close(idlest->first);
-    members.erase(idlest);
+    release(chosen->second);
+    erase(chosen);
     return true;
 }
 
@@ -252,6 +301,7 @@ void RelayHarness::State::read(Member& member) {
         return;
     }
     member.lastLine = now();
+    member.spoke = true;
     if (!member.budget.take(limits, now(), 0, double(n), scaleOf(member))) {
         return doom(member, "sends more bytes than its budget");
     }
@@ -424,8 +474,10 @@ void RelayHarness::State::keepWithinLimits(Member* addressee) {
 }
 
 void RelayHarness::State::drop(int fd) {
-    Member gone = std::move(members.at(fd));
-    members.erase(fd);
+    auto found = members.find(fd);
+    left(found->second.address);
+    Member gone = std::move(found->second);
+    members.erase(found);
     ::close(fd);
     Room* home = room(gone.room);
     if (home == nullptr) return;
@@ -447,6 +499,8 @@ RelayHarness::RelayHarness(int port, LineObserver observer, Limits limits)
     _state->listenFd = listenOnLoopback(_port);
     int pipeFds[2];
     if (_state->listenFd < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+    // The backlog is emptied until accept has none left to give, which must not block.
+    ::fcntl(_state->listenFd, F_SETFL, ::fcntl(_state->listenFd, F_GETFL) | O_NONBLOCK);
     _state->wakeRead = pipeFds[0];
     _state->wakeWrite = pipeFds[1];
     _thread = std::thread([this] { run(); });
@@ -479,7 +533,12 @@ void RelayHarness::run() {
         }
         if (::poll(waiting.data(), waiting.size(), -1) < 0) continue;
         if (waiting[0].revents) return;
-        if (waiting[1].revents & POLLIN) state.accept();
+        // The whole backlog at once (a bounded share of it), so a connection made before another's
+        // request is taken before that request is answered.
+        if (waiting[1].revents & POLLIN) {
+            for (int taken = 0; taken < 64 && state.accept(); ++taken) {
+            }
+        }
         for (size_t i = 2; i < waiting.size(); ++i) {
             auto found = state.members.find(waiting[i].fd);
             if (!waiting[i].revents || found == state.members.end() || found->second.doomed) continue;

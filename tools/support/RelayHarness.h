@@ -9,8 +9,8 @@
 // members address only their room's host; only the host addresses the others or "*". Every line and
 // frame a member sends counts against its own budget, and a member past it is dropped; a room's host
 // answers for its room, and its budget grows with it. What the relay holds is capped: connections in
-// all and per address (a connection idle in no room gives its place to a newcomer), bytes waiting for
-// one member and in all. A
+// all and per address (a connection in no room gives its place to a newcomer), bytes waiting for one
+// member and in all. A
 // queue that overflows drops whoever filled it: the addressee for what it was sent by its host or
 // asked for itself, otherwise the member that sent the most into it.
 #include <atomic>
@@ -35,8 +35,10 @@ public:
         // Bytes waiting to be sent to one member, and held in all (queues and unfinished lines).
         size_t maxPendingBytes = size_t(32) << 20;
         size_t maxHeldBytes = size_t(48) << 20;
-        // A connection in no room that has sent nothing for this long gives its place to a newcomer
-        // when the relay (or its address) is full.
+        // When the relay (or a newcomer's address) is full, a connection in no room gives its place to
+        // the newcomer: one that has sent nothing at once, the oldest first (an honest one speaks within a
+        // round trip); one that has spoken once its address has held places for this long, the idlest
+        // first. An address's time goes on while it closes and opens connections within it.
         std::chrono::milliseconds idleGrace{10000};
         // Each member's budget: what it may send at once, refilled at the rate per second. A room's
         // host has its room's: a member's for itself and for each member in the room.

@@ -41,6 +41,17 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
          peercost::kMapBytesBeforeFirst +
              8 * 2 * framesPerSecond * (peercost::kElementRequestBytes + peercost::kRequestReadBytes),
          peercost::kHostByteBurstPerClient},
+        // A client whose requests are lost sends each player's move again, at most this often.
+        {"eight players' resent moves within a fiftieth of the host's work for a client",
+         8 / peercost::kMoveResendFirstSeconds * (peercost::kElementRequestBytes + peercost::kRequestReadBytes),
+         peercost::kHostBytesPerClientPerSecond / 50},
+        {"a player's resent moves, each logged", 1 / peercost::kMoveResendFirstSeconds,
+         double(peercost::kLogLinesPerPeerPerSecond)},
+        {"a lost press goes out again twice within a second", peercost::kMoveResendFirstSeconds * 3, 1},
+        {"the tries stop within a silence and a half",
+         peercost::kMoveResendFirstSeconds * ((1 << 3) - 1) +
+             (peercost::kMoveResendsAtMost - 2) * peercost::kMoveResendLongestSeconds,
+         1.5 * seconds(peercost::kRelaySilence)},
         {"a match's map, a rematch's and a second try", 3, peercost::kMapBurstPerClient},
         {"the LAN client's pings a second", 5, peercost::kPongsPerClientPerSecond},
         {"two pings of a late frame", 2, peercost::kPongBurstPerClient},

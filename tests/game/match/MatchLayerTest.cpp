@@ -6,6 +6,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameSettings.h"
+#include "game/base/PeerCosts.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/elements/CharElementLayer.h"
@@ -215,6 +216,55 @@ TEST_F(MatchLayerTest, StickMovementSendsOnlyChanges) {
     // During the kick-off countdown nothing is sent.
     ServerModel::sharedInstance()->getArenaMatchData()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 5000);
     EXPECT_FALSE(layer->changePlayerDirection("pad-00", 2.0f, 1.0f));
+}
+
+// A move request lost on the way goes out again after a few hundred ms, then at growing waits, until
+// the host's answer; a host that never answers gets a few tries, and the next change goes out alone.
+TEST_F(MatchLayerTest, ALostMoveRequestIsSentAgainUntilAnswered) {
+    startMatch("u...", "....");
+    frames(2);
+    tern::test::LogCapture log;
+    int lost = 0;
+    // The requests that went out: those the host took, and those lost on the way.
+    const auto moveSends = [&] {
+        return size_t(log.count("IngameLayer::onMoveRequest pad-00") + lost - sim.platform.clientSendsStillToLose());
+    };
+    struct Case {
+        int lost;
+        size_t sentWithinASecond;
+        size_t sent;
+        bool answered;
+    };
+    const size_t tries = 1 + size_t(peercost::kMoveResendsAtMost);
+    const Case cases[] = {
+        {0, 1, 1, true},
+        {1, 2, 2, true},
+        {2, 3, 3, true},
+        {100, 3, tries, false},
+    };
+    float heading = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lost);
+        log.clear();
+        lost = c.lost;
+        sim.platform.loseClientSends(c.lost, "MoveCommandRequest");
+        heading += 0.5f;
+        ASSERT_TRUE(layer->changePlayerDirection("pad-00", heading, 1.0f));
+        frames(60);  // 0.96 s
+        EXPECT_EQ(moveSends(), c.sentWithinASecond);
+        frames(750);  // 12 s: past every try
+        EXPECT_EQ(moveSends(), c.sent);
+        EXPECT_EQ(log.count("IngameLayer move of pad-00 answered after"), c.answered ? 1 : 0);
+        EXPECT_EQ(log.count("IngameLayer move of pad-00 unanswered after"), c.sent - 1 + (c.answered ? 0 : 1));
+        EXPECT_EQ(character("pad-00")->getLastAngle() == heading, c.answered);
+    }
+    // After the give-up the next change is a request of its own, and answered.
+    sim.platform.loseClientSends(0, "");
+    log.clear();
+    ASSERT_TRUE(layer->changePlayerDirection("pad-00", heading + 0.5f, 1.0f));
+    frames(60);
+    EXPECT_EQ(log.count("IngameLayer move of pad-00 answered after"), 1);
+    EXPECT_EQ(character("pad-00")->getLastAngle(), heading + 0.5f);
 }
 
 // A stick (or key) held through a knock-down moves the player again once the block after it ends,

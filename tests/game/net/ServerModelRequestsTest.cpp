@@ -728,6 +728,9 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
                  "6", R"({"name":"PlayerReadyCommand","gamepadName":")" + std::string(60000, 'g') + "\"}");
          },
          "for players from clients without a seat", nullptr},
+        {"requests of no known kind",
+         [&](MatchData*) { LoopbackPlatform::injectRequest("6", "{\"name\":\"x" + std::to_string(sent) + "\"}"); },
+         "of no known kind, the last \"x", nullptr},
         {"connections",
          [&](MatchData*) {
              const std::string client = "c" + std::to_string(sent);

@@ -329,10 +329,11 @@ TEST(RelayHarness, TheHostsBudgetIsItsRooms) {
     }
 }
 
-// A connection idle in no room for the grace gives its place to a newcomer, the idlest first, when the
-// relay or the newcomer's address is full; a room's host and members keep theirs however long they are
-// quiet.
-TEST(RelayHarness, IdleConnectionsInNoRoomGiveTheirPlacesFirst) {
+// When the relay or the newcomer's address is full, a connection in no room gives its place to the
+// newcomer: one that never spoke at once, the oldest first, whatever its age; one that spoke once its
+// address has held places for the grace, which closing and opening again within it does not renew. A
+// room's host and members keep theirs however long they are quiet.
+TEST(RelayHarness, ConnectionsInNoRoomGiveTheirPlacesFirst) {
     HeldClock clock;
     RelayHarness::Limits limits;
     limits.clock = clock.function();
@@ -341,31 +342,46 @@ TEST(RelayHarness, IdleConnectionsInNoRoomGiveTheirPlacesFirst) {
     RelayHarness relay(0, nullptr, limits);
     ASSERT_TRUE(relay.listening());
     Room room(relay);  // three places from 127.0.0.1
-    std::vector<std::unique_ptr<RawClient>> idle;
-    for (int i = 0; i < 3; ++i) {
-        idle.push_back(std::make_unique<RawClient>());
-        ASSERT_TRUE(idle.back()->connect(relay.port(), "127.0.0.2"));
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 2; ++i) {
+        silent.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(silent.back()->connect(relay.port(), "127.0.0.2"));
     }
+    // Looks for a room and has not joined one yet.
+    auto looker = std::make_unique<RawClient>();
+    auto look = [&] {
+        // Its leaving is taken before the new connection comes.
+        looker->disconnect();
+        EXPECT_TRUE(listed(room.host, room.name));
+        looker = std::make_unique<RawClient>();
+        ASSERT_TRUE(looker->connect(relay.port(), "127.0.0.3"));
+        looker->send("getRooms;\r\n");
+        ASSERT_TRUE(nextLine(*looker).starts_with("rooms"));
+    };
+    look();
     struct Case {
         const char* what;
-        int at;  // seconds
+        int at;           // seconds
+        bool looksAgain;  // the looker closes and opens its connection first
         const char* from;
         bool served;
-        int idleClosed;  // the idle connections closed so far
+        int silentClosed;  // of the silent ones, in their order: the first n
+        bool lookerClosed;
     };
     const Case cases[] = {
-        {"within the grace", 9, "127.0.0.2", false, 0},
-        {"its address was full", 10, "127.0.0.2", true, 1},
-        {"a free place", 10, "127.0.0.3", true, 1},
-        {"the relay was full", 11, "127.0.0.4", true, 2},
-        {"the last idle one", 100, "127.0.0.5", true, 3},
-        {"the room's quiet members keep theirs", 200, "127.0.0.6", false, 3},
+        {"a free place", 0, false, "127.0.0.4", true, 0, false},
+        {"the relay was full: the oldest silent one", 0, false, "127.0.0.5", true, 1, false},
+        {"the next silent one, for one of its own address", 1, false, "127.0.0.2", true, 2, false},
+        {"a speaker keeps its place within its address's grace", 9, true, "127.0.0.6", false, 2, false},
+        {"opening again renewed nothing", 10, false, "127.0.0.6", true, 2, true},
+        {"the room's quiet members keep theirs", 200, false, "127.0.0.7", false, 2, true},
     };
     std::vector<std::unique_ptr<RawClient>> newcomers;
     for (const Case& c : cases) {
         // The relay has taken every earlier connection once it answers the host's own request.
         EXPECT_TRUE(listed(room.host, room.name));
         clock.set(std::chrono::seconds(c.at));
+        if (c.looksAgain) look();
         newcomers.push_back(std::make_unique<RawClient>());
         RawClient& newcomer = *newcomers.back();
         bool served = newcomer.connect(relay.port(), c.from);
@@ -374,9 +390,10 @@ TEST(RelayHarness, IdleConnectionsInNoRoomGiveTheirPlacesFirst) {
             served = nextLine(newcomer, std::chrono::milliseconds(c.served ? 10000 : 500)).starts_with("rooms");
         }
         EXPECT_EQ(served, c.served) << c.what;
-        int closed = 0;
-        for (auto& connection : idle) closed += connection->waitEnded(std::chrono::milliseconds(1)) ? 1 : 0;
-        EXPECT_EQ(closed, c.idleClosed) << c.what;
+        for (size_t i = 0; i < silent.size(); ++i) {
+            EXPECT_EQ(silent[i]->waitEnded(std::chrono::milliseconds(1)), int(i) < c.silentClosed) << c.what << i;
+        }
+        EXPECT_EQ(looker->waitEnded(std::chrono::milliseconds(1)), c.lookerClosed) << c.what;
         if (served) {
             // In the room it keeps its place.
             newcomer.send("joinRoom;" + room.name + "\r\n");

@@ -80,7 +80,11 @@ void LoopbackPlatform::answer(const std::string& name, const PlatformMessage& me
             inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(message.text("message"))}});
         }
     } else if (name == bridge::kCppClientSendToHost) {
-        injectRequest(kOwnClientUID, message.text("message"));
+        if (_lostClientSends > 0 && message.text("message").find(_lostPart) != std::string::npos) {
+            --_lostClientSends;
+        } else {
+            injectRequest(kOwnClientUID, message.text("message"));
+        }
     } else if (name == bridge::kCppCloseAllConnections) {
         _hosting = false;
     }

@@ -42,6 +42,13 @@ public:
     // The last message of that name; fails the test when there is none.
     const PlatformMessage& last(const std::string& name) const;
     void clear() { _messages.clear(); }
+    // In loopback mode the own client's next `count` requests that contain `part` are recorded but
+    // lost on the way.
+    void loseClientSends(int count, const std::string& part) {
+        _lostClientSends = count;
+        _lostPart = part;
+    }
+    int clientSendsStillToLose() const { return _lostClientSends; }
 
     // Queues a platform message for the game's next NativeHelper::update.
     static void inject(const std::string& name, tern::ValueMap params = {});
@@ -54,6 +61,8 @@ private:
 
     bool _loopback = false;
     bool _hosting = false;
+    int _lostClientSends = 0;
+    std::string _lostPart;
     std::vector<PlatformMessage> _messages;
 };
 
