@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/MutedLog.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"

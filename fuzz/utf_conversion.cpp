@@ -1,6 +1,7 @@
 // Feeds arbitrary units to every conversion between UTF-8, UTF-16 and UTF-32. The first byte
 // picks the source form. Whatever converts must come back unchanged through the other two forms,
 // and the string and buffer interfaces must agree.
+#include "fuzz/MutedLog.h"
 #include "tern/base/StringUTF8.h"
 #include "tern/base/UTF8.h"
 

@@ -1,5 +1,6 @@
 // Opens arbitrary bytes as a zip archive held in memory, walks every entry and reads every listed
 // entry in both forms. Whatever an entry yields must agree between the two forms.
+#include "fuzz/MutedLog.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/ZipFile.h"
 
