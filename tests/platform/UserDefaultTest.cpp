@@ -3,6 +3,7 @@
 #include "tern/platform/UserDefault.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cmath>
@@ -162,6 +163,35 @@ TEST_F(UserDefaultTest, ADamagedFileIsLoggedAndTakenAsEmpty) {
         store = restart();
         EXPECT_EQ(store->getIntegerForKey("a"), 9) << c.what;
     }
+}
+
+// A store path that holds no regular file is not read (a pipe would stall the start) and is no
+// reason to take the older file over.
+TEST_F(UserDefaultTest, AStoreThatIsNoRegularFileIsLoggedAndLeftAlone) {
+    UserDefault::initXMLFilePath();
+    const std::string path = UserDefault::getStoreFilePath();
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a folder", false}, {"a pipe", true}};
+    for (const auto& c : cases) {
+        UserDefault::destroyInstance();
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << c.what;
+        } else {
+            std::filesystem::create_directory(path);
+        }
+        test::writeFile(UserDefault::getXMLFilePath(), "<r><level>1</level></r>");
+        test::LogCapture capture;
+        UserDefault* store = UserDefault::getInstance();
+        EXPECT_TRUE(capture.contains("cannot be read; starting empty")) << c.what;
+        EXPECT_EQ(store->getIntegerForKey("level", 5), 5) << c.what;
+        EXPECT_TRUE(UserDefault::isXMLFileExist()) << c.what;
+    }
+    UserDefault::destroyInstance();
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(UserDefaultTest, TheOldXMLFileIsTakenOverOnce) {

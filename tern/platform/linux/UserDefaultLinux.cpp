@@ -11,9 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include <tinyxml2.h>
@@ -50,13 +48,11 @@ std::string xdgFolder(const char* variable, const char* fallback) {
     return folder;
 }
 
+// The whole file; false when it cannot be read (a missing file, or no regular file: a pipe would stall
+// the start).
 bool readWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = text.str();
-    return true;
+    const FileUtils::Status status = FileUtils::getInstance()->getContents(path, &bytes);
+    return status == FileUtils::Status::Success || status == FileUtils::Status::ShortRead;
 }
 
 // A number written as text (the older file's values are text): the whole text, blanks around it
@@ -116,6 +112,11 @@ void UserDefault::load() {
     const std::string path = getStoreFilePath();
     std::string bytes;
     if (!readWholeFile(path, bytes)) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            log("UserDefault: %s cannot be read; starting empty", path.c_str());
+            return;
+        }
         // No store yet: this is the one time the older file is taken over.
         migrateXMLFile();
         return;
