@@ -2,20 +2,17 @@
 // property list Configuration::loadConfigFile reads. Checks beyond the sanitizers: a key the file
 // adds reads back as the file holds it unless it was known before (a file adds keys, never replaces
 // one), and the settings read as numbers keep a number (the integer settings' values read back).
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <string>
 
-#include "MutedLog.h"
+#include "tern/base/Log.h"
 #include "tern/base/Value.h"
 #include "tern/platform/Configuration.h"
-#include "tern/platform/FileUtils.h"
+#include "tern/platform/linux/FileUtilsLinux.h"
 
 namespace {
 
@@ -26,22 +23,41 @@ void check(bool condition, const char* what) {
     }
 }
 
-std::string path() {
-    static const std::string file =
-        (std::filesystem::temp_directory_path() / ("config_file_" + std::to_string(::getpid()) + ".plist")).string();
-    return file;
-}
+// The file is the input, served from memory: writing and reading a real file cost each input more
+// than the reading of the configuration.
+constexpr const char* kFileName = "/fuzz/config_file.plist";
+
+class InputFile : public tern::FileUtilsLinux {
+public:
+    Status getContents(const std::string& filename, tern::ResizableBuffer* buffer) override {
+        if (filename != kFileName) return FileUtilsLinux::getContents(filename, buffer);
+        if (!buffer->resize(size)) return Status::CannotOpen;
+        if (size > 0) std::memcpy(buffer->buffer(), data, size);
+        return Status::Success;
+    }
+
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+InputFile* input = nullptr;
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tern::setLogEnabled(false);
+    input = new InputFile();
+    check(input->init(), "the file utilities did not start");
+    tern::FileUtils::setDelegate(input);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out(path(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
+    input->data = data;
+    input->size = size;
     tern::Configuration* configuration = tern::Configuration::getInstance();
-    configuration->loadConfigFile(path());
-    const tern::ValueMap file = tern::FileUtils::getInstance()->getValueMapFromFile(path());
+    configuration->loadConfigFile(kFileName);
+    const tern::ValueMap file = input->getValueMapFromFile(kFileName);
     // Taken as loadConfigFile takes it: metadata of format 1 and a data dictionary.
     bool taken = false;
     auto metadata = file.find("metadata");
