@@ -7,11 +7,13 @@
 // does with the rest: a resolved instance (name, instance, addresses...), the host's own name to
 // ignore, a new browse, an address text alone, a removed instance (name, instance), a flood (a name
 // and a count of names made from it), or a browse event (an event byte, name, seconds to wait).
-// Checks beyond the sanitizers: the list is exactly a model's (names in order of first resolution,
-// the first kMaxListed of them without the ignored one), every listed name has its addresses once
-// each, IPv4 before IPv6, a name resolved since the browse began has addresses after it left, the
-// lookups stay within their caps and each lookup under way is the driver's; an endpoint has the port
-// given, and a plain address is its own.
+// Checks beyond the sanitizers: each resolution and removal keeps, refuses or drops a name as a
+// model does; before a new browse and at the end of the input (not after each record: a whole list a
+// record would cost more than the records) the list is exactly the model's (names in order of first
+// resolution, the first kMaxListed of them without the ignored one), every listed name has its
+// addresses once each, IPv4 before IPv6, a name resolved since the browse began has addresses after
+// it left, the lookups stay within their caps and each lookup under way is the driver's; an endpoint
+// has the port given, and a plain address is its own.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "native/discovery/ServiceList.h"
@@ -35,8 +38,12 @@ namespace asio = boost::asio;
 // Records per input, and names that floods make per input: enough for every path and to pass the
 // listed names' and the lookups' caps once, few enough that an input is quick (the caps on names
 // kept and services tracked are the unit tests').
-constexpr size_t kMaxRecords = 64;
+constexpr size_t kMaxRecords = 32;
 size_t floodLeft = 0;
+
+// A flood's i-th name: a short stem of the record's name, so that the names (and the lookups' keys
+// made of them) stay within a string's own storage; a flood costs its count, not its names' length.
+std::string floodedName(const std::string& name, size_t i) { return name.substr(0, 6) + "#" + std::to_string(i); }
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -99,13 +106,15 @@ struct Model {
         seen.insert(name);
         return true;
     }
-    void removed(const std::string& name, const std::string& instance) {
+    // True when the name left the list.
+    bool removed(const std::string& name, const std::string& instance) {
         auto found = instances.find(name);
-        if (found == instances.end()) return;
+        if (found == instances.end()) return false;
         found->second.erase(instance);
-        if (!found->second.empty()) return;
+        if (!found->second.empty()) return false;
         instances.erase(found);
         order.erase(std::find(order.begin(), order.end(), name));
+        return true;
     }
     std::vector<std::string> listed() const {
         std::vector<std::string> names;
@@ -173,7 +182,7 @@ void browseEvent(ServiceLookups& lookups, Lookups& driver, const std::vector<std
         // Names made from this one, as a flood announces them.
         for (size_t i = 0, count = fields.size() > 2 ? number(fields[2], floodLeft) : 1; i < count; ++i) {
             if (floodLeft > 0) --floodLeft;
-            lookups.announced({name + (i ? "#" + std::to_string(i) : ""), service.interface, 0, "", ""}, now);
+            lookups.announced({i ? floodedName(name, i) : name, service.interface, 0, "", ""}, now);
         }
         break;
     case 1:
@@ -207,9 +216,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ServiceLookups::Clock::time_point now{};
     size_t records = 0;
     floodLeft = std::max(ServiceList::kMaxListed, ServiceLookups::kMaxLookups) + 8;
-    for (const std::string& record : split(std::string(reinterpret_cast<const char*>(data), size), '\n')) {
-        if (record.empty()) continue;
-        if (++records > kMaxRecords) break;
+    // Lines are taken one by one: the lines past the cap cost nothing.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (size_t start = 0, end = 0; start < text.size() && records < kMaxRecords; start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        if (end == start) continue;
+        ++records;
+        const std::string record(text.substr(start, end - start));
         const std::vector<std::string> fields = split(record.substr(1), '\t');
         const std::string& name = fields[0];
         const std::string instance = fields.size() > 1 ? fields[1] : "";
@@ -247,13 +260,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             checkAddressText(name);
             break;
         case 4:
-            list.removed(name, instance);
-            model.removed(name, instance);
+            check(list.removed(name, instance) == model.removed(name, instance),
+                  "a removal changed the list unlike the model");
             break;
         case 5:
             // A flood: one instance of each of many names; the list is checked once after it.
             for (size_t i = 0, count = number(instance, floodLeft); i < count; ++i, --floodLeft) {
-                const std::string flooded = name + "#" + std::to_string(i);
+                const std::string flooded = floodedName(name, i);
                 check(list.resolved(flooded, "2/0", {"10.0.0.5:3000"}) == model.resolved(flooded, "2/0"),
                       "a flooded name kept or refused unlike the model");
             }
@@ -262,7 +275,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             browseEvent(lookups, driver, fields, now);
             break;
         }
-        if (uint8_t(record[0]) % 7 != 5) check(list.names() == model.listed(), "the listed names are not the model's");
     }
     checkList(list, model);
     return 0;
