@@ -10,7 +10,7 @@
 // Checks beyond the sanitizers: each resolution and removal keeps, refuses or drops a name as a
 // model does; before a new browse and at the end of the input (not after each record: a whole list a
 // record would cost more than the records) the list is exactly the model's (names in order of first
-// resolution, the first kMaxListed of them without the ignored one), every listed name has its
+// resolution, as many as the listed cap, without the ignored one), every listed name has its
 // addresses once each, IPv4 before IPv6, a name resolved since the browse began has addresses after
 // it left, the lookups stay within their caps and each lookup under way is the driver's; an endpoint
 // has the port given, and a plain address is its own.
@@ -35,10 +35,13 @@ namespace {
 
 namespace asio = boost::asio;
 
-// Records per input, and names that floods make per input: enough for every path and to pass the
-// listed names' and the lookups' caps once, few enough that an input is quick (the caps on names
-// kept and services tracked are the unit tests').
+// Records per input. The list and the lookups run with small caps (the product's are the unit
+// tests'), so that a flood of a few dozen names passes every one of them: names kept and listed, the
+// cache, lookups at once, services tracked and forgotten. Names that floods make per input: enough
+// to pass the largest cap once.
 constexpr size_t kMaxRecords = 32;
+constexpr size_t kMaxNames = 40, kMaxListed = 12;
+constexpr size_t kMaxLookups = 12, kMaxTracked = 40, kMaxForgotten = 24;
 size_t floodLeft = 0;
 
 // A flood's i-th name: a short stem of the record's name, so that the names (and the lookups' keys
@@ -99,7 +102,7 @@ struct Model {
 
     bool resolved(const std::string& name, const std::string& instance) {
         if (!instances.count(name)) {
-            if (order.size() >= ServiceList::kMaxNames) return false;
+            if (order.size() >= kMaxNames) return false;
             order.push_back(name);
         }
         instances[name].insert(instance);
@@ -119,7 +122,7 @@ struct Model {
     std::vector<std::string> listed() const {
         std::vector<std::string> names;
         for (const std::string& name : order) {
-            if (names.size() == ServiceList::kMaxListed) break;
+            if (names.size() == kMaxListed) break;
             if (name != ignored) names.push_back(name);
         }
         return names;
@@ -141,7 +144,7 @@ void checkList(const ServiceList& list, Model& model) {
             "an IPv4 address after an IPv6 one");
     }
     // The cache forgets only past the cap.
-    if (model.seen.size() <= ServiceList::kMaxNames) {
+    if (model.seen.size() <= kMaxNames) {
         for (const std::string& name : model.seen) {
             check(list.addresses(name).has_value(), "the addresses of a name seen were forgotten");
         }
@@ -162,8 +165,8 @@ struct Lookups : ServiceLookups::Driver {
     void rebrowse() override { ++rebrowses; }
     void settle(const ServiceLookups& lookups) {
         check(running.size() == lookups.lookingUp(), "the lookups under way are not the driver's");
-        check(lookups.lookingUp() <= ServiceLookups::kMaxLookups, "too many lookups at once");
-        check(lookups.tracked() <= ServiceLookups::kMaxTracked, "too many services tracked");
+        check(lookups.lookingUp() <= kMaxLookups, "too many lookups at once");
+        check(lookups.tracked() <= kMaxTracked, "too many services tracked");
     }
 
     std::set<std::string> running;
@@ -201,7 +204,7 @@ void browseEvent(ServiceLookups& lookups, Lookups& driver, const std::vector<std
     }
     lookups.poll(now);
     driver.settle(lookups);
-    if (const auto due = lookups.nextDue(); due && lookups.lookingUp() < ServiceLookups::kMaxLookups) {
+    if (const auto due = lookups.nextDue(); due && lookups.lookingUp() < kMaxLookups) {
         check(*due > now, "a lookup due that poll did not start");
     }
 }
@@ -209,13 +212,13 @@ void browseEvent(ServiceLookups& lookups, Lookups& driver, const std::vector<std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ServiceList list;
+    ServiceList list(kMaxNames, kMaxListed);
     Model model;
     Lookups driver;
-    ServiceLookups lookups(driver);
+    ServiceLookups lookups(driver, kMaxLookups, kMaxTracked, kMaxForgotten);
     ServiceLookups::Clock::time_point now{};
     size_t records = 0;
-    floodLeft = std::max(ServiceList::kMaxListed, ServiceLookups::kMaxLookups) + 8;
+    floodLeft = std::max(kMaxNames, kMaxTracked) + 8;
     // Lines are taken one by one: the lines past the cap cost nothing.
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (size_t start = 0, end = 0; start < text.size() && records < kMaxRecords; start = end + 1) {
