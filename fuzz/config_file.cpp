@@ -2,6 +2,7 @@
 // property list Configuration::loadConfigFile reads. Checks beyond the sanitizers: a key the file
 // adds reads back as the file holds it unless it was known before (a file adds keys, never replaces
 // one), and the settings read as numbers keep a number (the integer settings' values read back).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +43,41 @@ public:
 
 InputFile* input = nullptr;
 
+// Value's equality of numbers is a difference within epsilon, so NaN and infinities equal no copy:
+// those are compared by their class, in containers too.
+bool same(const tern::Value& a, const tern::Value& b) {
+    using Type = tern::Value::Type;
+    if (a.getType() != b.getType()) return false;
+    switch (a.getType()) {
+    case Type::FLOAT:
+    case Type::DOUBLE: {
+        const double x = a.asDouble(), y = b.asDouble();
+        if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
+        if (std::isinf(x) || std::isinf(y)) return x == y;
+        return a == b;
+    }
+    case Type::VECTOR:
+        return std::equal(a.asValueVector().begin(), a.asValueVector().end(), b.asValueVector().begin(),
+                          b.asValueVector().end(), same);
+    case Type::MAP:
+        if (a.asValueMap().size() != b.asValueMap().size()) return false;
+        for (const auto& [key, value] : a.asValueMap()) {
+            auto other = b.asValueMap().find(key);
+            if (other == b.asValueMap().end() || !same(value, other->second)) return false;
+        }
+        return true;
+    case Type::INT_KEY_MAP:
+        if (a.asIntKeyMap().size() != b.asIntKeyMap().size()) return false;
+        for (const auto& [key, value] : a.asIntKeyMap()) {
+            auto other = b.asIntKeyMap().find(key);
+            if (other == b.asIntKeyMap().end() || !same(value, other->second)) return false;
+        }
+        return true;
+    default:
+        return a == b;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -75,13 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (taken) {
         for (const auto& [key, value] : found->second.asValueMap()) {
             if (key.rfind("tern.", 0) == 0) continue;  // the engine's own keys may be known before
-            // Value's equality of numbers is a difference within epsilon: NaN and infinities equal no copy.
-            const tern::Value::Type type = value.getType();
-            if ((type == tern::Value::Type::FLOAT || type == tern::Value::Type::DOUBLE) &&
-                !std::isfinite(value.asDouble())) {
-                continue;
-            }
-            check(configuration->getValue(key) == value, "a key the file added reads otherwise");
+            check(same(configuration->getValue(key), value), "a key the file added reads otherwise");
         }
     }
     // The integer settings keep a number, whatever the file held for them.
