@@ -7,11 +7,13 @@
 // does with the rest: a resolved instance (name, instance, addresses...), the host's own name to
 // ignore, a new browse, an address text alone, a removed instance (name, instance), a flood (a name
 // and a count of names made from it), or a browse event (an event byte, name, seconds to wait).
-// Checks beyond the sanitizers: the list is exactly a model's (names in order of first resolution,
-// the first kMaxListed of them without the ignored one), every listed name has its addresses once
-// each, IPv4 before IPv6, a name resolved since the browse began has addresses after it left, the
-// lookups stay within their caps and each lookup under way is the driver's; an endpoint has the port
-// given, and a plain address is its own.
+// Checks beyond the sanitizers: each resolution and removal keeps, refuses or drops a name as a
+// model does; before a new browse and at the end of the input (not after each record: a whole list a
+// record would cost more than the records) the list is exactly the model's (names in order of first
+// resolution, as many as the listed cap, without the ignored one), every listed name has its
+// addresses once each, IPv4 before IPv6, a name resolved since the browse began has addresses after
+// it left, the lookups stay within their caps and each lookup under way is the driver's; an endpoint
+// has the port given, and a plain address is its own.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "native/discovery/ServiceList.h"
@@ -32,11 +35,18 @@ namespace {
 
 namespace asio = boost::asio;
 
-// Records per input, and names that floods make per input: enough for every path and to pass the
-// listed names' and the lookups' caps once, few enough that an input is quick (the caps on names
-// kept and services tracked are the unit tests').
-constexpr size_t kMaxRecords = 64;
+// Records per input. The list and the lookups run with small caps (the product's are the unit
+// tests'), so that a flood of a few dozen names passes every one of them: names kept and listed, the
+// cache, lookups at once, services tracked and forgotten. Names that floods make per input: enough
+// to pass the largest cap once.
+constexpr size_t kMaxRecords = 32;
+constexpr size_t kMaxNames = 40, kMaxListed = 12;
+constexpr size_t kMaxLookups = 12, kMaxTracked = 40, kMaxForgotten = 24;
 size_t floodLeft = 0;
+
+// A flood's i-th name: a short stem of the record's name, so that the names (and the lookups' keys
+// made of them) stay within a string's own storage; a flood costs its count, not its names' length.
+std::string floodedName(const std::string& name, size_t i) { return name.substr(0, 6) + "#" + std::to_string(i); }
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -92,25 +102,27 @@ struct Model {
 
     bool resolved(const std::string& name, const std::string& instance) {
         if (!instances.count(name)) {
-            if (order.size() >= ServiceList::kMaxNames) return false;
+            if (order.size() >= kMaxNames) return false;
             order.push_back(name);
         }
         instances[name].insert(instance);
         seen.insert(name);
         return true;
     }
-    void removed(const std::string& name, const std::string& instance) {
+    // True when the name left the list.
+    bool removed(const std::string& name, const std::string& instance) {
         auto found = instances.find(name);
-        if (found == instances.end()) return;
+        if (found == instances.end()) return false;
         found->second.erase(instance);
-        if (!found->second.empty()) return;
+        if (!found->second.empty()) return false;
         instances.erase(found);
         order.erase(std::find(order.begin(), order.end(), name));
+        return true;
     }
     std::vector<std::string> listed() const {
         std::vector<std::string> names;
         for (const std::string& name : order) {
-            if (names.size() == ServiceList::kMaxListed) break;
+            if (names.size() == kMaxListed) break;
             if (name != ignored) names.push_back(name);
         }
         return names;
@@ -132,7 +144,7 @@ void checkList(const ServiceList& list, Model& model) {
             "an IPv4 address after an IPv6 one");
     }
     // The cache forgets only past the cap.
-    if (model.seen.size() <= ServiceList::kMaxNames) {
+    if (model.seen.size() <= kMaxNames) {
         for (const std::string& name : model.seen) {
             check(list.addresses(name).has_value(), "the addresses of a name seen were forgotten");
         }
@@ -153,8 +165,8 @@ struct Lookups : ServiceLookups::Driver {
     void rebrowse() override { ++rebrowses; }
     void settle(const ServiceLookups& lookups) {
         check(running.size() == lookups.lookingUp(), "the lookups under way are not the driver's");
-        check(lookups.lookingUp() <= ServiceLookups::kMaxLookups, "too many lookups at once");
-        check(lookups.tracked() <= ServiceLookups::kMaxTracked, "too many services tracked");
+        check(lookups.lookingUp() <= kMaxLookups, "too many lookups at once");
+        check(lookups.tracked() <= kMaxTracked, "too many services tracked");
     }
 
     std::set<std::string> running;
@@ -173,7 +185,7 @@ void browseEvent(ServiceLookups& lookups, Lookups& driver, const std::vector<std
         // Names made from this one, as a flood announces them.
         for (size_t i = 0, count = fields.size() > 2 ? number(fields[2], floodLeft) : 1; i < count; ++i) {
             if (floodLeft > 0) --floodLeft;
-            lookups.announced({name + (i ? "#" + std::to_string(i) : ""), service.interface, 0, "", ""}, now);
+            lookups.announced({i ? floodedName(name, i) : name, service.interface, 0, "", ""}, now);
         }
         break;
     case 1:
@@ -192,7 +204,7 @@ void browseEvent(ServiceLookups& lookups, Lookups& driver, const std::vector<std
     }
     lookups.poll(now);
     driver.settle(lookups);
-    if (const auto due = lookups.nextDue(); due && lookups.lookingUp() < ServiceLookups::kMaxLookups) {
+    if (const auto due = lookups.nextDue(); due && lookups.lookingUp() < kMaxLookups) {
         check(*due > now, "a lookup due that poll did not start");
     }
 }
@@ -200,16 +212,20 @@ void browseEvent(ServiceLookups& lookups, Lookups& driver, const std::vector<std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ServiceList list;
+    ServiceList list(kMaxNames, kMaxListed);
     Model model;
     Lookups driver;
-    ServiceLookups lookups(driver);
+    ServiceLookups lookups(driver, kMaxLookups, kMaxTracked, kMaxForgotten);
     ServiceLookups::Clock::time_point now{};
     size_t records = 0;
-    floodLeft = std::max(ServiceList::kMaxListed, ServiceLookups::kMaxLookups) + 8;
-    for (const std::string& record : split(std::string(reinterpret_cast<const char*>(data), size), '\n')) {
-        if (record.empty()) continue;
-        if (++records > kMaxRecords) break;
+    floodLeft = std::max(kMaxNames, kMaxTracked) + 8;
+    // Lines are taken one by one: the lines past the cap cost nothing.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (size_t start = 0, end = 0; start < text.size() && records < kMaxRecords; start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        if (end == start) continue;
+        ++records;
+        const std::string record(text.substr(start, end - start));
         const std::vector<std::string> fields = split(record.substr(1), '\t');
         const std::string& name = fields[0];
         const std::string instance = fields.size() > 1 ? fields[1] : "";
@@ -247,13 +263,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             checkAddressText(name);
             break;
         case 4:
-            list.removed(name, instance);
-            model.removed(name, instance);
+            check(list.removed(name, instance) == model.removed(name, instance),
+                  "a removal changed the list unlike the model");
             break;
         case 5:
             // A flood: one instance of each of many names; the list is checked once after it.
             for (size_t i = 0, count = number(instance, floodLeft); i < count; ++i, --floodLeft) {
-                const std::string flooded = name + "#" + std::to_string(i);
+                const std::string flooded = floodedName(name, i);
                 check(list.resolved(flooded, "2/0", {"10.0.0.5:3000"}) == model.resolved(flooded, "2/0"),
                       "a flooded name kept or refused unlike the model");
             }
@@ -262,7 +278,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             browseEvent(lookups, driver, fields, now);
             break;
         }
-        if (uint8_t(record[0]) % 7 != 5) check(list.names() == model.listed(), "the listed names are not the model's");
     }
     checkList(list, model);
     return 0;

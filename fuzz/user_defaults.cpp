@@ -1,8 +1,9 @@
 // The settings store over whatever its file holds: the first byte picks the file the rest becomes,
 // the store's property list or the older XML file it takes over once. Then every typed getter reads
 // every key the store holds (and one it does not). Checks beyond the sanitizers: a migration leaves
-// the older file gone and a store file that is a dictionary; the store read back from its file gives
-// every getter the same answer.
+// the older file gone and a store file that is a dictionary; the migrated store read back from the
+// file it wrote gives every getter the same answer.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,16 +29,27 @@ void check(bool condition, const char* what) {
     }
 }
 
+// The store's folders lie on tmpfs when there is one: what an input costs is the store's work, not the
+// disk's. Plain calls: a stream's buffers cost more than the few bytes they carry.
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof(buffer))) > 0;) text.append(buffer, size_t(n));
+    ::close(fd);
+    return text;
 }
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    check(fd >= 0, "the input's file cannot be written");
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        check(n > 0, "the input's file cannot be written");
+        done += size_t(n);
+    }
+    ::close(fd);
 }
 
 // Every getter's answer for one key, as text.
@@ -74,8 +84,10 @@ std::string folder;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     tern::setLogEnabled(false);
-    char pattern[] = "/tmp/user_defaults_XXXXXX";
-    check(::mkdtemp(pattern) != nullptr, "no temporary folder");
+    std::error_code ec;
+    std::string pattern = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+    pattern += "/user_defaults_XXXXXX";
+    check(::mkdtemp(pattern.data()) != nullptr, "no temporary folder");
     folder = pattern;
     std::filesystem::create_directories(folder + "/config/tern");
     std::filesystem::create_directories(folder + "/cache");
@@ -97,8 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(migrate ? xmlPath : storePath, data + 1, size - 1);
 
     tern::UserDefault* store = tern::UserDefault::getInstance();
-    std::string storeBytes = readFile(storePath);
-    if (migrate && std::filesystem::exists(storePath)) {
+    // Without a migration the store's file is the input, untouched: nothing to read back.
+    const bool migrated = migrate && std::filesystem::exists(storePath);
+    const std::string storeBytes = migrate ? (migrated ? readFile(storePath) : std::string())
+                                           : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (migrated) {
         check(!std::filesystem::exists(xmlPath), "the older file stays after its migration");
         tern::Value root;
         check(
@@ -110,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& key : keys) first.push_back(answers(store, key));
     tern::UserDefault::destroyInstance();
 
-    // Read back from its file when there is one.
-    if (std::filesystem::exists(storePath)) {
+    // The migrated store read back from the file it wrote.
+    if (migrated) {
         store = tern::UserDefault::getInstance();
         for (size_t i = 0; i < keys.size(); ++i) {
             check(answers(store, keys[i]) == first[i], "a setting reads otherwise from the store's own file");

@@ -28,7 +28,7 @@ bool ServiceList::resolved(const std::string& name, const std::string& instance,
                            const std::vector<std::string>& addresses) {
     auto byName = _foundByName.find(name);
     if (byName == _foundByName.end()) {
-        if (_found.size() >= kMaxNames) return false;
+        if (_found.size() >= _maxNames) return false;
         byName = _foundByName.emplace(name, _found.insert(_found.end(), Found{name, {}})).first;
     }
     Found& found = *byName->second;
@@ -44,7 +44,7 @@ bool ServiceList::resolved(const std::string& name, const std::string& instance,
         _cache.erase(cached->second);
         _cacheByName.erase(cached);
     }
-    if (_cache.size() >= kMaxNames) {
+    if (_cache.size() >= _maxNames) {
         _cacheByName.erase(_cache.front().name);
         _cache.pop_front();
     }
@@ -69,7 +69,7 @@ void ServiceList::ignore(const std::optional<std::string>& name) {
 std::vector<std::string> ServiceList::names() const {
     std::vector<std::string> names;
     for (const Found& found : _found) {
-        if (names.size() == kMaxListed) break;
+        if (names.size() == _maxListed) break;
         if (!_ignored || found.name != *_ignored) names.push_back(found.name);
     }
     return names;

@@ -14,6 +14,8 @@
 class ServiceList {
 public:
     ServiceList() = default;
+    // Smaller caps, with which a test reaches each of them with a few names.
+    ServiceList(size_t maxNames, size_t maxListed) : _maxNames(maxNames), _maxListed(maxListed) {}
     // The indices point into the lists: not copied.
     ServiceList(const ServiceList&) = delete;
     ServiceList& operator=(const ServiceList&) = delete;
@@ -23,6 +25,8 @@ public:
     // one of them goes, the next kept name takes its place.
     static constexpr size_t kMaxNames = 1024;
     static constexpr size_t kMaxListed = 256;
+    size_t maxNames() const { return _maxNames; }
+    size_t maxListed() const { return _maxListed; }
 
     // Records the addresses of one instance of the named service; false when a new name is refused for
     // the cap.
@@ -38,7 +42,7 @@ public:
 
     // A name left out of the reported lists (the host's own service); null keeps the earlier one.
     void ignore(const std::optional<std::string>& name);
-    // The first kMaxListed found names, without the ignored one.
+    // The first maxListed() found names, without the ignored one.
     std::vector<std::string> names() const;
     // The addresses of the first found record of that name, else of the cache; null when neither knows it.
     std::optional<std::vector<std::string>> addresses(const std::string& name) const;
@@ -64,4 +68,6 @@ private:
     std::list<Cached> _cache;  // one record per name, in order of last resolution
     std::unordered_map<std::string, std::list<Cached>::iterator> _cacheByName;
     std::optional<std::string> _ignored;
+    size_t _maxNames = kMaxNames;
+    size_t _maxListed = kMaxListed;
 };

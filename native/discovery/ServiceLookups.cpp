@@ -10,7 +10,7 @@ std::string ServiceLookups::Service::key() const {
 void ServiceLookups::announced(const Service& service, Clock::time_point now) {
     const std::string key = service.key();
     if (_entries.count(key) || _forgotten.count(key)) return;
-    if (_entries.size() >= kMaxTracked) {
+    if (_entries.size() >= _maxTracked) {
         _overflowed = true;
         return;
     }
@@ -77,7 +77,7 @@ void ServiceLookups::clear() {
 void ServiceLookups::forget(const std::string& key) {
     _entries.erase(key);
     if (_forgotten.insert(key).second) _forgottenOrder.push_back(key);
-    if (_forgottenOrder.size() > kMaxForgotten) {
+    if (_forgottenOrder.size() > _maxForgotten) {
         _forgotten.erase(_forgottenOrder.front());
         _forgottenOrder.pop_front();
     }
@@ -85,11 +85,11 @@ void ServiceLookups::forget(const std::string& key) {
 
 void ServiceLookups::startDue(Clock::time_point now) {
     // The flood is down: services announced while none could be noted are announced again.
-    if (_overflowed && _entries.size() <= kMaxTracked / 2) {
+    if (_overflowed && _entries.size() <= _maxTracked / 2) {
         _overflowed = false;
         _driver.rebrowse();
     }
-    if (_lookingUp >= kMaxLookups) return;
+    if (_lookingUp >= _maxLookups) return;
     std::vector<Entry*> due;
     for (auto& [key, entry] : _entries) {
         if (entry.state == State::Waiting && entry.due <= now) due.push_back(&entry);
@@ -100,7 +100,7 @@ void ServiceLookups::startDue(Clock::time_point now) {
         return a->tries != b->tries ? a->tries < b->tries : a->order < b->order;
     });
     for (Entry* entry : due) {
-        if (_lookingUp >= kMaxLookups) break;
+        if (_lookingUp >= _maxLookups) break;
         if (_driver.startLookup(entry->service)) {
             entry->state = State::LookingUp;
             ++_lookingUp;

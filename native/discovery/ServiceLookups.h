@@ -46,6 +46,11 @@ public:
     };
 
     explicit ServiceLookups(Driver& driver) : _driver(driver) {}
+    // Smaller caps, with which a test reaches each of them with a few services.
+    ServiceLookups(Driver& driver, size_t maxLookups, size_t maxTracked, size_t maxForgotten)
+        : _driver(driver), _maxLookups(maxLookups), _maxTracked(maxTracked), _maxForgotten(maxForgotten) {}
+    size_t maxLookups() const { return _maxLookups; }
+    size_t maxTracked() const { return _maxTracked; }
 
     // A browse event: a service appeared. Ignored when known, forgotten or past the cap.
     void announced(const Service& service, Clock::time_point now);
@@ -80,6 +85,9 @@ private:
     void startDue(Clock::time_point now);
 
     Driver& _driver;
+    size_t _maxLookups = kMaxLookups;
+    size_t _maxTracked = kMaxTracked;
+    size_t _maxForgotten = kMaxForgotten;
     std::map<std::string, Entry> _entries;
     size_t _lookingUp = 0;
     uint64_t _nextOrder = 0;

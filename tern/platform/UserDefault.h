@@ -25,7 +25,9 @@ public:
     static void destroyInstance();
     static void purgeSharedUserDefault() { destroyInstance(); }
 
-    // The value stored under the key read as the kind asked for, else the default.
+    // The value stored under the key read as the kind asked for, else the default. Text is read whole:
+    // a number out of the kind's range, junk after a number, or a bool other than "true" or "false"
+    // gives the default, as does a stored number the kind cannot hold.
     virtual bool getBoolForKey(const char* key, bool defaultValue = false);
     virtual int getIntegerForKey(const char* key, int defaultValue = 0);
     virtual float getFloatForKey(const char* key, float defaultValue = 0.0f);

@@ -3,10 +3,14 @@
 #include "tern/platform/UserDefault.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/FileTestSupport.h"
 #include "support/LogCapture.h"
@@ -82,6 +86,61 @@ TEST_F(UserDefaultTest, EveryKindSurvivesARestart) {
     EXPECT_TRUE(capture.contains("the key is invalid"));
 }
 
+// Text values (what the older file held) and stored numbers, read by each typed getter; nullopt: the
+// getter's default (7, 1.5f, 2.5, true).
+TEST_F(UserDefaultTest, TypedGettersReadWholeNumbersInRangeElseTheDefault) {
+    const struct {
+        const char* text;
+        std::optional<int> integer;
+        std::optional<float> single;
+        std::optional<double> real;
+        std::optional<bool> flag;
+    } cases[] = {
+        {"12", 12, 12.0f, 12.0, std::nullopt},
+        {" -42\n", -42, -42.0f, -42.0, std::nullopt},
+        {"+3", 3, 3.0f, 3.0, std::nullopt},
+        {"2147483647", INT_MAX, 2147483647.0f, 2147483647.0, std::nullopt},
+        {"2147483648", std::nullopt, 2147483648.0f, 2147483648.0, std::nullopt},
+        {"-2147483649", std::nullopt, -2147483649.0f, -2147483649.0, std::nullopt},
+        {"99999999999999999999999", std::nullopt, 1e23f, 1e23, std::nullopt},
+        {"0.5", std::nullopt, 0.5f, 0.5, std::nullopt},
+        {"1e39", std::nullopt, std::nullopt, 1e39, std::nullopt},
+        {"1e400", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"12abc", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"+-1", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"0x10", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"true", std::nullopt, std::nullopt, std::nullopt, true},
+        {"false", std::nullopt, std::nullopt, std::nullopt, false},
+        {"yes", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    UserDefault* store = UserDefault::getInstance();
+    for (const auto& c : cases) {
+        store->setStringForKey("k", c.text);
+        EXPECT_EQ(store->getIntegerForKey("k", 7), c.integer.value_or(7)) << c.text;
+        EXPECT_EQ(store->getFloatForKey("k", 1.5f), c.single.value_or(1.5f)) << c.text;
+        EXPECT_EQ(store->getDoubleForKey("k", 2.5), c.real.value_or(2.5)) << c.text;
+        EXPECT_EQ(store->getBoolForKey("k", true), c.flag.value_or(true)) << c.text;
+    }
+
+    // Stored numbers: an integer keeps what fits, truncated; a float what its range holds.
+    const struct {
+        double stored;
+        std::optional<int> integer;
+        std::optional<float> single;
+    } numbers[] = {
+        {-2.7, -2, -2.7f},           {2147483647.9, INT_MAX, 2147483648.0f}, {3e9, std::nullopt, 3e9f},
+        {-3e9, std::nullopt, -3e9f}, {1e39, std::nullopt, std::nullopt},
+    };
+    for (const auto& n : numbers) {
+        store->setDoubleForKey("n", n.stored);
+        EXPECT_EQ(store->getIntegerForKey("n", 7), n.integer.value_or(7)) << n.stored;
+        EXPECT_EQ(store->getFloatForKey("n", 1.5f), n.single.value_or(1.5f)) << n.stored;
+    }
+    store->setDoubleForKey("n", std::nan(""));
+    EXPECT_EQ(store->getIntegerForKey("n", 7), 7);
+}
+
 TEST_F(UserDefaultTest, ADamagedFileIsLoggedAndTakenAsEmpty) {
     const struct {
         const char* what;
@@ -104,6 +163,35 @@ TEST_F(UserDefaultTest, ADamagedFileIsLoggedAndTakenAsEmpty) {
         store = restart();
         EXPECT_EQ(store->getIntegerForKey("a"), 9) << c.what;
     }
+}
+
+// A store path that holds no regular file is not read (a pipe would stall the start) and is no
+// reason to take the older file over.
+TEST_F(UserDefaultTest, AStoreThatIsNoRegularFileIsLoggedAndLeftAlone) {
+    UserDefault::initXMLFilePath();
+    const std::string path = UserDefault::getStoreFilePath();
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a folder", false}, {"a pipe", true}};
+    for (const auto& c : cases) {
+        UserDefault::destroyInstance();
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << c.what;
+        } else {
+            std::filesystem::create_directory(path);
+        }
+        test::writeFile(UserDefault::getXMLFilePath(), "<r><level>1</level></r>");
+        test::LogCapture capture;
+        UserDefault* store = UserDefault::getInstance();
+        EXPECT_TRUE(capture.contains("cannot be read; starting empty")) << c.what;
+        EXPECT_EQ(store->getIntegerForKey("level", 5), 5) << c.what;
+        EXPECT_TRUE(UserDefault::isXMLFileExist()) << c.what;
+    }
+    UserDefault::destroyInstance();
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(UserDefaultTest, TheOldXMLFileIsTakenOverOnce) {

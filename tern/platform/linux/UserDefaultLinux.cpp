@@ -5,11 +5,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cfloat>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string_view>
 
 #include <tinyxml2.h>
 
@@ -45,13 +48,25 @@ std::string xdgFolder(const char* variable, const char* fallback) {
     return folder;
 }
 
+// The whole file; false when it cannot be read (a missing file, or no regular file: a pipe would stall
+// the start).
 bool readWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = text.str();
-    return true;
+    const FileUtils::Status status = FileUtils::getInstance()->getContents(path, &bytes);
+    return status == FileUtils::Status::Success || status == FileUtils::Status::ShortRead;
+}
+
+// A number written as text (the older file's values are text): the whole text, blanks around it
+// aside, in range for T; anything else is no number, so the getter gives its default.
+template <typename T>
+std::optional<T> numberFromText(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -97,6 +112,11 @@ void UserDefault::load() {
     const std::string path = getStoreFilePath();
     std::string bytes;
     if (!readWholeFile(path, bytes)) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            log("UserDefault: %s cannot be read; starting empty", path.c_str());
+            return;
+        }
         // No store yet: this is the one time the older file is taken over.
         migrateXMLFile();
         return;
@@ -155,29 +175,49 @@ const Value* UserDefault::scalar(const char* key) const {
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
     const Value* value = scalar(key);
     if (!value) return defaultValue;
-    if (value->getType() == Value::Type::STRING) return value->asString() == "true";
+    if (value->getType() == Value::Type::STRING) {
+        const std::string& text = value->asString();
+        return text == "true" ? true : text == "false" ? false : defaultValue;
+    }
     return value->asBool();
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
     const Value* value = scalar(key);
     if (!value) return defaultValue;
-    if (value->getType() == Value::Type::STRING) return std::atoi(value->asString().c_str());
-    if (value->getType() == Value::Type::UNSIGNED) return int(value->asDouble());
-    return value->asInt();
+    switch (value->getType()) {
+    case Value::Type::STRING:
+        return numberFromText<int>(value->asString()).value_or(defaultValue);
+    case Value::Type::UNSIGNED:
+        return value->asUnsignedInt() <= unsigned(INT_MAX) ? int(value->asUnsignedInt()) : defaultValue;
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE: {
+        // Truncated, as a cast would be, when the integer part fits.
+        const double number = std::trunc(value->asDouble());
+        return number >= double(INT_MIN) && number <= double(INT_MAX) ? int(number) : defaultValue;
+    }
+    default:
+        return value->asInt();
+    }
 }
 
 float UserDefault::getFloatForKey(const char* key, float defaultValue) {
     const Value* value = scalar(key);
     if (!value) return defaultValue;
-    if (value->getType() == Value::Type::STRING) return float(std::strtod(value->asString().c_str(), nullptr));
+    if (value->getType() == Value::Type::STRING) return numberFromText<float>(value->asString()).value_or(defaultValue);
+    if (value->getType() == Value::Type::DOUBLE) {
+        // A finite double past the float's range has no float.
+        const double number = value->asDouble();
+        return std::isfinite(number) && std::fabs(number) > double(FLT_MAX) ? defaultValue : float(number);
+    }
     return value->asFloat();
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
     const Value* value = scalar(key);
     if (!value) return defaultValue;
-    if (value->getType() == Value::Type::STRING) return std::strtod(value->asString().c_str(), nullptr);
+    if (value->getType() == Value::Type::STRING)
+        return numberFromText<double>(value->asString()).value_or(defaultValue);
     return value->asDouble();
 }
 

@@ -45,24 +45,28 @@ TEST(ServiceList, AServiceThatGoesKeepsItsAddressesByName) {
 }
 
 // Names anyone on the network can announce: the list stops at the caps, the cache keeps the latest.
+// The product's caps and small ones, as the fuzz target uses.
 TEST(ServiceList, AFloodOfNamesStopsAtTheCap) {
-    ServiceList list;
-    const auto name = [](size_t i) { return "host" + std::to_string(i); };
-    for (size_t i = 0; i < ServiceList::kMaxNames; ++i) EXPECT_TRUE(list.resolved(name(i), "2/0", {"10.0.0.5:3000"}));
-    EXPECT_FALSE(list.resolved("late", "2/0", {"10.0.0.6:3000"}));
-    EXPECT_TRUE(list.resolved(name(0), "2/1", {"[fd00::5]:3000"}));  // a listed name still gains instances
-    EXPECT_EQ(list.names().size(), ServiceList::kMaxListed);
-    EXPECT_EQ(list.names().back(), name(ServiceList::kMaxListed - 1));
-    EXPECT_EQ(list.addresses("late"), std::nullopt);
-    // A listed name that goes gives its place to the next one kept.
-    EXPECT_TRUE(list.removed(name(1), "2/0"));
-    EXPECT_EQ(list.names().size(), ServiceList::kMaxListed);
-    EXPECT_EQ(list.names().back(), name(ServiceList::kMaxListed));
+    const struct { size_t names, listed; } caps[] = {{ServiceList::kMaxNames, ServiceList::kMaxListed}, {8, 3}};
+    EXPECT_EQ(ServiceList().maxNames(), ServiceList::kMaxNames);
+    EXPECT_EQ(ServiceList().maxListed(), ServiceList::kMaxListed);
+    for (const auto& c : caps) {
+        ServiceList list(c.names, c.listed);
+        const auto name = [](size_t i) { return "host" + std::to_string(i); };
+        for (size_t i = 0; i < c.names; ++i) EXPECT_TRUE(list.resolved(name(i), "2/0", {"10.0.0.5:3000"}));
+        EXPECT_FALSE(list.resolved("late", "2/0", {"10.0.0.6:3000"})) << c.names;
+        EXPECT_TRUE(list.resolved(name(0), "2/1", {"[fd00::5]:3000"}));  // a listed name still gains instances
+        EXPECT_EQ(list.names().size(), c.listed);
+        EXPECT_EQ(list.names().back(), name(c.listed - 1));
+        EXPECT_EQ(list.addresses("late"), std::nullopt);
+        // A listed name that goes gives its place to the next one kept.
+        EXPECT_TRUE(list.removed(name(1), "2/0"));
+        EXPECT_EQ(list.names().size(), c.listed);
+        EXPECT_EQ(list.names().back(), name(c.listed));
 
-    list.clearFound();
-    for (size_t i = ServiceList::kMaxNames; i < 2 * ServiceList::kMaxNames; ++i) {
-        EXPECT_TRUE(list.resolved(name(i), "2/0", {"10.0.0.7:3000"}));
+        list.clearFound();
+        for (size_t i = c.names; i < 2 * c.names; ++i) EXPECT_TRUE(list.resolved(name(i), "2/0", {"10.0.0.7:3000"}));
+        EXPECT_EQ(list.addresses(name(1)), std::nullopt) << c.names;  // the cache forgot the oldest
+        EXPECT_EQ(list.addresses(name(2 * c.names - 1)), Names({"10.0.0.7:3000"}));
     }
-    EXPECT_EQ(list.addresses(name(1)), std::nullopt);  // the cache forgot the oldest
-    EXPECT_EQ(list.addresses(name(2 * ServiceList::kMaxNames - 1)), Names({"10.0.0.7:3000"}));
 }

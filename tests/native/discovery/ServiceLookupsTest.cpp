@@ -204,3 +204,45 @@ TEST(ServiceLookups, ALookupThatCannotStartLeavesItsPlaceToTheNext) {
     network.run(60s);
     for (size_t i = 0; i < 10; ++i) EXPECT_TRUE(network.lookups.isForgotten(name("refused", i) + "\n2/0"));
 }
+
+// Smaller caps (as the fuzz target sets them) hold as the product's do: lookups at once, services
+// tracked, the browse started again once an overflowed flood is down to half, and the forgotten list.
+TEST(ServiceLookups, SmallerCapsHoldAsTheProductsDo) {
+    struct Refusing : ServiceLookups::Driver {
+        bool startLookup(const ServiceLookups::Service& service) override {
+            if (!service.name.starts_with("up")) return false;
+            ++started;
+            return true;
+        }
+        void cancelLookup(const ServiceLookups::Service&) override {}
+        void rebrowse() override { ++rebrowses; }
+        size_t started = 0;
+        int rebrowses = 0;
+    } driver;
+    EXPECT_EQ(ServiceLookups(driver).maxLookups(), ServiceLookups::kMaxLookups);
+    EXPECT_EQ(ServiceLookups(driver).maxTracked(), ServiceLookups::kMaxTracked);
+    ServiceLookups lookups(driver, 2, 4, 1);
+    const Clock::time_point now{};
+    const auto service = [](const std::string& name) {
+        return ServiceLookups::Service{name, 2, 0, "_t._tcp", "local"};
+    };
+    for (int i = 0; i < 6; ++i) lookups.announced(service("up" + std::to_string(i)), now);
+    EXPECT_EQ(lookups.lookingUp(), 2u);
+    EXPECT_EQ(driver.started, 2u);
+    EXPECT_EQ(lookups.tracked(), 4u);
+    lookups.withdrawn(service("up0").key(), now);
+    EXPECT_EQ(driver.rebrowses, 0);  // three tracked: more than half
+    lookups.withdrawn(service("up1").key(), now);
+    EXPECT_EQ(driver.rebrowses, 1);
+
+    // Two refused services forgotten after their tries: the older one is let go past the cap of one.
+    ServiceLookups refusing(driver, 2, 4, 1);
+    for (const char* name : {"no1", "no2"}) refusing.announced(service(name), now);
+    Clock::time_point later = now;
+    for (int round = 0; round < ServiceLookups::kMaxTries; ++round) {
+        later += ServiceLookups::kRetryDelay * ServiceLookups::kMaxTries;
+        refusing.poll(later);
+    }
+    EXPECT_FALSE(refusing.isForgotten(service("no1").key()));
+    EXPECT_TRUE(refusing.isForgotten(service("no2").key()));
+}
