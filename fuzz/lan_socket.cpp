@@ -3,7 +3,8 @@
 // driven over loopback through their public headers. One server serves every input, with one honest
 // peer connected throughout; each input is one hostile connection.
 //
-// The first byte picks the side and the form, the second the size of the pieces the bytes go in:
+// The first byte picks the side and the form, the second the size of the pieces the bytes go in (in
+// units of 16 bytes, at most 16 pieces):
 //  - server, raw: the bytes are all the hostile peer sends (the seeds hold a handshake and masked frames);
 //  - server, framed: a valid handshake, then each line of the input is one masked frame, its first byte
 //    the frame's FIN (0x80) and opcode (low bits), with 0x40 repeating the payload to the next byte's
@@ -13,6 +14,8 @@
 // Checks beyond the sanitizers: the hostile connection's end is seen in time; the honest peer's next
 // message still reaches the game; no message over the read limit is reported, and none more than the
 // frames sent; the client is opened at most once and hears messages only after; it sees the host's end.
+// Nothing here sleeps: the target waits on its sockets and on the network thread (NetLoop::sync), and
+// the honest peer's ping tells when the server has read its message.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,9 +30,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/bridge/WireLimits.h"
@@ -44,6 +47,9 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(10);
 const char* const kKey = "dGhlIHNhbXBsZSBub25jZQ==";
+// What a hostile peer sends at most: past the read limit and a whole byte budget.
+constexpr size_t kEnoughForServer = WSServer::kMaxMessageBytes + size_t(peercost::kByteBurst) + 64 * 1024;
+constexpr size_t kEnoughForClient = wire::kMaxTransportMessageBytes + 64 * 1024;
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -83,17 +89,17 @@ std::string field(const tern::Value& params, const char* key) {
     return found == map.end() ? "" : found->second.asString();
 }
 
-// Pumps the game's side of the bridge until `done` or the patience runs out. The pauses grow: the
-// network thread's answer takes long on a loaded machine, and spinning meanwhile costs the CPU.
+NetLoop& loop();
+
+// Pumps the game's side of the bridge until `done` or the patience runs out. Between looks it waits
+// for the network thread to run what is queued there, which is what the awaited report hangs on.
 bool pumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + kPatience;
-    auto pause = std::chrono::microseconds(10);
     for (;;) {
         NativeHelper::update(0.0f);
         if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(1000));
+        loop().sync();
     }
 }
 
@@ -149,11 +155,13 @@ std::string frame(uint8_t first, const std::string& payload, bool masked) {
 }
 
 // The input's lines as frames: a first byte of FIN and opcode (0x40: repeat the payload), the rest
-// the payload. The frames' count goes to `frames`.
-std::string frames(std::string_view input, bool masked, size_t& count) {
+// the payload. The frames' count goes to `frames`. They end once they pass `enough` bytes: the peer
+// reads no further than its read limit and byte budget take it, and copying megabytes it never reads
+// would cost more than the rest of the input.
+std::string frames(std::string_view input, bool masked, size_t& count, size_t enough) {
     std::string out;
     size_t start = 0;
-    while (start < input.size()) {
+    while (start < input.size() && out.size() < enough) {
         size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
         const std::string_view line = input.substr(start, end - start);
@@ -163,8 +171,11 @@ std::string frames(std::string_view input, bool masked, size_t& count) {
         std::string payload(line.substr(1));
         if ((first & 0x40) && !payload.empty()) {
             const size_t want = (size_t(uint8_t(payload[0])) + 1) * 1024;
-            std::string repeated;
-            while (repeated.size() < want) repeated += payload;
+            // Whole copies, the fewest that reach `want`; doubled rather than appended one by one.
+            const size_t size = (want + payload.size() - 1) / payload.size() * payload.size();
+            std::string repeated = payload;
+            while (repeated.size() < size) repeated += repeated;
+            repeated.resize(size);
             payload = std::move(repeated);
         }
         out += frame(uint8_t(first & 0x8f), payload, masked);
@@ -173,9 +184,9 @@ std::string frames(std::string_view input, bool masked, size_t& count) {
     return out;
 }
 
-// In pieces of `chunk` bytes, at most 64 of them: a large repeated payload goes in large pieces.
+// In pieces of `chunk` bytes, at most 16 of them: a large repeated payload goes in large pieces.
 bool sendChunked(int fd, std::string_view bytes, size_t chunk) {
-    chunk = std::max(chunk, bytes.size() / 64 + 1);
+    chunk = std::max(chunk, bytes.size() / 16 + 1);
     for (size_t at = 0; at < bytes.size(); at += chunk) {
         const std::string_view part = bytes.substr(at, chunk);
         if (!tern::tools::sendAll(fd, part.data(), part.size())) return false;
@@ -202,31 +213,73 @@ Host& host() {
     return instance;
 }
 
+NetLoop& loop() { return host().loop; }
+
 std::string handshakeRequest(int port) {
     return "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + kKey +
            "\r\nSec-WebSocket-Version: 13\r\n\r\n";
 }
 
-// Reads an HTTP head (up to its blank line) from the socket.
+// Exactly `size` bytes from the socket, waiting at most the patience; false if it ends first.
+bool readExactly(int fd, char* out, size_t size) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (size > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, int(left.count())) <= 0) continue;
+        const ssize_t n = ::recv(fd, out, size, 0);
+        if (n <= 0) return false;
+        out += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Reads an HTTP head (up to its blank line) from the socket. The peers here send nothing after a
+// head until it is answered, so whatever comes is the head.
 std::string readHead(int fd) {
     std::string head;
-    char c;
+    char chunk[1024];
     const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (head.size() < 8192 && std::chrono::steady_clock::now() < end) {
+    while (head.size() < 8192 && head.find("\r\n\r\n") == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
         pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 100) <= 0) continue;
-        if (::recv(fd, &c, 1, 0) != 1) break;
-        head += c;
-        if (head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0) break;
+        if (::poll(&waiting, 1, int(left.count())) <= 0) continue;
+        const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) break;
+        head.append(chunk, size_t(n));
     }
     return head;
 }
 
+// Reads the server's frames to the honest peer until a pong; false if none comes in time.
+bool awaitPong(int fd) {
+    for (;;) {
+        unsigned char header[2];
+        if (!readExactly(fd, reinterpret_cast<char*>(header), 2)) return false;
+        uint64_t length = header[1] & 0x7f;
+        if (length >= 126) {
+            unsigned char extended[8];
+            const size_t bytes = length == 126 ? 2 : 8;
+            if (!readExactly(fd, reinterpret_cast<char*>(extended), bytes)) return false;
+            length = 0;
+            for (size_t i = 0; i < bytes; ++i) length = (length << 8) | extended[i];
+        }
+        std::string payload(size_t(length), '\0');
+        if (length > 0 && !readExactly(fd, payload.data(), payload.size())) return false;
+        if ((header[0] & 0x0f) == 0x0a) return true;
+    }
+}
+
+// A message, then a ping: the pong comes once the server has read the message and handed it on.
 void honestSays(Host& h) {
     const std::string text = "honest " + std::to_string(++h.honestCount);
-    check(tern::tools::sendAll(h.honest, frame(0x81, text, true).data(), frame(0x81, text, true).size()),
-          "the honest peer's connection broke");
+    const std::string sent = frame(0x81, text, true) + frame(0x89, "p", true);
+    check(tern::tools::sendAll(h.honest, sent.data(), sent.size()), "the honest peer's connection broke");
+    check(awaitPong(h.honest), "the server did not answer the honest peer's ping");
     check(pumpUntil([&] {
               return std::any_of(reported().begin(), reported().end(), [&](const Reported& r) {
                   return r.name == bridge::kNativeServerHostReceiveMessage && r.message == text;
@@ -257,6 +310,7 @@ void startHost() {
     }
     h.fakeHost = tern::tools::listenOnLoopback(h.fakeHostPort);
     check(h.fakeHost >= 0, "cannot listen on loopback");
+    reported().clear();
 }
 
 void serverInput(std::string_view bytes, bool framed, size_t chunk) {
@@ -267,7 +321,7 @@ void serverInput(std::string_view bytes, bool framed, size_t chunk) {
     size_t count = 0;
     std::string sent;
     if (framed) {
-        sent = handshakeRequest(h.port) + frames(bytes, true, count);
+        sent = handshakeRequest(h.port) + frames(bytes, true, count, kEnoughForServer);
     } else {
         sent.assign(bytes);
         count = bytes.size() / 2;
@@ -314,7 +368,7 @@ void clientInput(std::string_view bytes, bool framed, size_t chunk) {
         boost::beast::websocket::detail::make_sec_ws_accept(accept, key);
         sent =
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
-            std::string(accept.data(), accept.size()) + "\r\n\r\n" + frames(bytes, false, count);
+            std::string(accept.data(), accept.size()) + "\r\n\r\n" + frames(bytes, false, count, kEnoughForClient);
     } else {
         sent.assign(bytes);
         count = bytes.size() / 2;
@@ -367,13 +421,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int form = data[0] % 4;
-    const size_t chunk = size_t(data[1]) + 1;
+    const size_t chunk = (size_t(data[1]) + 1) * 16;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-    reported().clear();
     if (form < 2) {
         serverInput(bytes, form == 1, chunk);
     } else {
         clientInput(bytes, form == 3, chunk);
     }
+    // Freed within the input: what an input leaves allocated sets libFuzzer's leak search going.
+    reported().clear();
     return 0;
 }
