@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,32 +137,46 @@ bool readUntilClosed(int fd, std::string& bytes) {
     }
 }
 
-// A frame's header and payload; masked with a zero key when a client sends it.
-std::string frame(uint8_t first, const std::string& payload, bool masked) {
+// A frame's header; with a zero key when a client sends it, which leaves the payload as it is.
+std::string frameHeader(uint8_t first, size_t size, bool masked) {
     std::string out(1, char(first));
     const uint8_t mask = masked ? 0x80 : 0;
-    if (payload.size() < 126) {
-        out += char(mask | payload.size());
-    } else if (payload.size() < 65536) {
+    if (size < 126) {
+        out += char(mask | size);
+    } else if (size < 65536) {
         out += char(mask | 126);
-        out += char(payload.size() >> 8);
-        out += char(payload.size() & 0xff);
+        out += char(size >> 8);
+        out += char(size & 0xff);
     } else {
         out += char(mask | 127);
-        for (int shift = 56; shift >= 0; shift -= 8) out += char((uint64_t(payload.size()) >> shift) & 0xff);
+        for (int shift = 56; shift >= 0; shift -= 8) out += char((uint64_t(size) >> shift) & 0xff);
     }
     if (masked) out += std::string(4, '\0');
-    return out + payload;
+    return out;
 }
 
+std::string frame(uint8_t first, const std::string& payload, bool masked) {
+    return frameHeader(first, payload.size(), masked) + payload;
+}
+
+// What a peer sends, in pieces: a long payload goes out as it was made, not copied into one string.
+struct Wire {
+    std::deque<std::string> pieces;
+    size_t size = 0;
+    void add(std::string bytes) {
+        size += bytes.size();
+        pieces.push_back(std::move(bytes));
+    }
+};
+
 // The input's lines as frames: a first byte of FIN and opcode (0x40: repeat the payload), the rest
-// the payload. The frames' count goes to `frames`. They end once they pass `enough` bytes: the peer
-// reads no further than its read limit and byte budget take it, and copying megabytes it never reads
-// would cost more than the rest of the input.
-std::string frames(std::string_view input, bool masked, size_t& count, size_t enough) {
-    std::string out;
+// the payload. Returns the frames' count. They end once they pass `enough` bytes: the peer reads no
+// further than its read limit and byte budget take it, and making megabytes it never reads would
+// cost more than the rest of the input.
+size_t addFrames(Wire& wire, std::string_view input, bool masked, size_t enough) {
+    size_t count = 0;
     size_t start = 0;
-    while (start < input.size() && out.size() < enough) {
+    while (start < input.size() && wire.size < enough) {
         size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
         const std::string_view line = input.substr(start, end - start);
@@ -178,18 +193,21 @@ std::string frames(std::string_view input, bool masked, size_t& count, size_t en
             repeated.resize(size);
             payload = std::move(repeated);
         }
-        out += frame(uint8_t(first & 0x8f), payload, masked);
+        wire.add(frameHeader(uint8_t(first & 0x8f), payload.size(), masked));
+        wire.add(std::move(payload));
         ++count;
     }
-    return out;
+    return count;
 }
 
-// In pieces of `chunk` bytes, at most 16 of them: a large repeated payload goes in large pieces.
-bool sendChunked(int fd, std::string_view bytes, size_t chunk) {
-    chunk = std::max(chunk, bytes.size() / 16 + 1);
-    for (size_t at = 0; at < bytes.size(); at += chunk) {
-        const std::string_view part = bytes.substr(at, chunk);
-        if (!tern::tools::sendAll(fd, part.data(), part.size())) return false;
+// In pieces of `chunk` bytes, about 16 of them at most: a large repeated payload goes in large pieces.
+bool sendChunked(int fd, const Wire& wire, size_t chunk) {
+    chunk = std::max(chunk, wire.size / 16 + 1);
+    for (const std::string& piece : wire.pieces) {
+        for (size_t at = 0; at < piece.size(); at += chunk) {
+            const size_t size = std::min(chunk, piece.size() - at);
+            if (!tern::tools::sendAll(fd, piece.data() + at, size)) return false;
+        }
     }
     return true;
 }
@@ -319,11 +337,12 @@ void serverInput(std::string_view bytes, bool framed, size_t chunk) {
     const int fd = connectTo(h.port);
     check(fd >= 0, "cannot connect to the server");
     size_t count = 0;
-    std::string sent;
+    Wire sent;
     if (framed) {
-        sent = handshakeRequest(h.port) + frames(bytes, true, count, kEnoughForServer);
+        sent.add(handshakeRequest(h.port));
+        count = addFrames(sent, bytes, true, kEnoughForServer);
     } else {
-        sent.assign(bytes);
+        sent.add(std::string(bytes));
         count = bytes.size() / 2;
     }
     (void)sendChunked(fd, sent, chunk);
@@ -359,18 +378,19 @@ void clientInput(std::string_view bytes, bool framed, size_t chunk) {
     check(fd >= 0, "cannot accept the client");
     const std::string head = readHead(fd);
     size_t count = 0;
-    std::string sent;
+    Wire sent;
     if (framed) {
         const size_t at = head.find("Sec-WebSocket-Key: ");
         check(at != std::string::npos, "the client sent no key");
         const std::string key = head.substr(at + 19, head.find("\r\n", at) - at - 19);
         boost::beast::websocket::detail::sec_ws_accept_type accept;
         boost::beast::websocket::detail::make_sec_ws_accept(accept, key);
-        sent =
+        sent.add(
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
-            std::string(accept.data(), accept.size()) + "\r\n\r\n" + frames(bytes, false, count, kEnoughForClient);
+            std::string(accept.data(), accept.size()) + "\r\n\r\n");
+        count = addFrames(sent, bytes, false, kEnoughForClient);
     } else {
-        sent.assign(bytes);
+        sent.add(std::string(bytes));
         count = bytes.size() / 2;
     }
     (void)sendChunked(fd, sent, chunk);
