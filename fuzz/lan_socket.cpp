@@ -15,7 +15,12 @@
 // message still reaches the game; no message over the read limit is reported, and none more than the
 // frames sent; the client is opened at most once and hears messages only after; it sees the host's end.
 // Nothing here sleeps: the target waits on its sockets and on the network thread (NetLoop::sync), and
-// the honest peer's ping tells when the server has read its message.
+// the honest peer's ping tells when the server has read its message. Reports are taken at the
+// bridge's seam, as the transport made them, rather than converted and queued for the game's thread.
+//
+// libFuzzer's inputs are kept short by default: each costs a connection, and the search goes further
+// by many short inputs than by a few long ones; a line's repeat still makes a frame past any limit.
+#include <jansson.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,12 +32,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzFlags.h"
 #include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
@@ -65,9 +74,25 @@ struct Reported {
     std::string message;
 };
 
-std::vector<Reported>& reported() {
-    static std::vector<Reported> list;
-    return list;
+// What the transports reported, as they did (on the network thread).
+struct Reports {
+    std::mutex mutex;
+    std::vector<Reported> list;
+};
+
+Reports& reports() {
+    static Reports instance;
+    return instance;
+}
+
+std::vector<Reported> reported() {
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    return reports().list;
+}
+
+void clearReports() {
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    reports().list.clear();
 }
 
 const char* const kReportNames[] = {
@@ -83,21 +108,30 @@ const char* const kReportNames[] = {
     bridge::kNativeClientReceiveMessage,
 };
 
-std::string field(const tern::Value& params, const char* key) {
-    if (params.getType() != tern::Value::Type::MAP) return "";
-    const tern::ValueMap& map = params.asValueMap();
-    auto found = map.find(key);
-    return found == map.end() ? "" : found->second.asString();
+std::string field(json_t* params, const char* key) {
+    json_t* value = json_object_get(params, key);
+    if (json_is_integer(value)) return std::to_string(json_integer_value(value));
+    return json_is_string(value) ? std::string(json_string_value(value), json_string_length(value)) : "";
+}
+
+void onReport(const char* name, json_t* params) {
+    const auto known = std::find_if(std::begin(kReportNames), std::end(kReportNames),
+                                    [&](const char* kept) { return std::strcmp(kept, name) == 0; });
+    if (known == std::end(kReportNames)) return;
+    const bool started = std::strcmp(name, bridge::kNativeServerHostStarted) == 0;
+    Reported r{*known, field(params, bridge::param::kClientUID),
+               field(params, started ? bridge::param::kPort : bridge::param::kMessage)};
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    reports().list.push_back(std::move(r));
 }
 
 NetLoop& loop();
 
-// Pumps the game's side of the bridge until `done` or the patience runs out. Between looks it waits
-// for the network thread to run what is queued there, which is what the awaited report hangs on.
+// Looks until `done` or the patience runs out. Between looks it waits for the network thread to run
+// what is queued there, which is what the awaited report hangs on.
 bool pumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + kPatience;
     for (;;) {
-        NativeHelper::update(0.0f);
         if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
         loop().sync();
@@ -105,8 +139,9 @@ bool pumpUntil(const std::function<bool()>& done) {
 }
 
 size_t countReports(const char* name) {
-    return size_t(
-        std::count_if(reported().begin(), reported().end(), [&](const Reported& r) { return r.name == name; }));
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    const std::vector<Reported>& list = reports().list;
+    return size_t(std::count_if(list.begin(), list.end(), [&](const Reported& r) { return r.name == name; }));
 }
 
 int connectTo(int port) {
@@ -299,7 +334,9 @@ void honestSays(Host& h) {
     check(tern::tools::sendAll(h.honest, sent.data(), sent.size()), "the honest peer's connection broke");
     check(awaitPong(h.honest), "the server did not answer the honest peer's ping");
     check(pumpUntil([&] {
-              return std::any_of(reported().begin(), reported().end(), [&](const Reported& r) {
+              std::lock_guard<std::mutex> lock(reports().mutex);
+              const std::vector<Reported>& list = reports().list;
+              return std::any_of(list.begin(), list.end(), [&](const Reported& r) {
                   return r.name == bridge::kNativeServerHostReceiveMessage && r.message == text;
               });
           }),
@@ -328,7 +365,7 @@ void startHost() {
     }
     h.fakeHost = tern::tools::listenOnLoopback(h.fakeHostPort);
     check(h.fakeHost >= 0, "cannot listen on loopback");
-    reported().clear();
+    clearReports();
 }
 
 void serverInput(std::string_view bytes, bool framed, size_t chunk) {
@@ -405,7 +442,6 @@ void clientInput(std::string_view bytes, bool framed, size_t chunk) {
     client.silence();
     client.close();
     h.loop.sync();
-    NativeHelper::update(0.0f);
     int opens = 0;
     size_t messages = 0;
     for (const Reported& r : reported()) {
@@ -421,19 +457,10 @@ void clientInput(std::string_view bytes, bool framed, size_t chunk) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    addDefaultFuzzFlags(argc, argv, {"-max_len=512"});
     setNativeLogSink([](const char*) {});
-    for (const char* name : kReportNames) {
-        NativeHelper::addSelector(
-            "lan_socket", name,
-            [name](tern::Node*, tern::Value params) {
-                std::string message = field(params, bridge::param::kMessage);
-                if (name == std::string(bridge::kNativeServerHostStarted))
-                    message = field(params, bridge::param::kPort);
-                reported().push_back({name, field(params, bridge::param::kClientUID), std::move(message)});
-            },
-            nullptr);
-    }
+    NativeHelper::setMessageTap(onReport);
     startHost();
     return 0;
 }
@@ -448,7 +475,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         clientInput(bytes, form == 3, chunk);
     }
-    // Freed within the input: what an input leaves allocated sets libFuzzer's leak search going.
-    reported().clear();
+    // Freed within the input: what an input leaves allocated sets libFuzzer's leak search going. The
+    // ended connection's last handlers (which hold it) are queued behind the first sync.
+    loop().sync();
+    loop().sync();
+    clearReports();
     return 0;
 }

@@ -11,6 +11,14 @@
 // relay field, one frame a line); a member reports the host's messages only after the host's
 // greeting, and is greeted once; listed rooms are relay fields; and what the relay can make the game
 // hear and the log hold grows at most in step with the frames and lines it sends.
+//
+// An input acts on its first kMaxFrames frames, and libFuzzer's inputs are kept short by default:
+// each frame costs the handler and the bridge tens of microseconds under the sanitizers, and the
+// search goes further by many short inputs than by a few long ones. The bounds the handlers hold
+// (budgets, member counts) lie thousands of frames away, out of reach of any one input either way;
+// what one frame can do (a member id past its cap) fits. Reports are taken at the bridge's seam, as
+// the transport made them, rather than converted and queued for the game's thread.
+#include <jansson.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,10 +29,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzFlags.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/net/NetLoop.h"
@@ -42,6 +53,7 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(10);
 constexpr size_t kLongestLogLine = 1024;
 const char* const kRoom = "room1";
+constexpr size_t kMaxFrames = 32;
 // The handlers' clock, held still: what they let through does not hang on the machine's speed.
 const std::chrono::steady_clock::time_point kHeldTime{std::chrono::hours(1)};
 
@@ -54,13 +66,8 @@ void check(bool condition, const char* what) {
 
 struct Reported {
     std::string name;
-    tern::Value params;
-    std::string get(const char* key) const {
-        if (params.getType() != tern::Value::Type::MAP) return "";
-        const tern::ValueMap& map = params.asValueMap();
-        auto found = map.find(key);
-        return found == map.end() ? "" : found->second.asString();
-    }
+    std::string uid;
+    bool loopback = false;
 };
 
 // What the platform side did during one input: its log and what it told the game.
@@ -70,7 +77,7 @@ struct Seen {
     size_t logLines = 0;
     size_t longestLogLine = 0;
     int disconnects = 0;
-    std::vector<Reported> reported;  // main thread only
+    std::vector<Reported> reported;
 };
 
 Seen& seen() {
@@ -100,6 +107,20 @@ const char* const kReportNames[] = {
     bridge::kNativeServerUserOpened,
     bridge::kNativeServerUserClosed,
 };
+
+// On the loop thread, as the handler reports.
+void onReport(const char* name, json_t* params) {
+    const auto known = std::find_if(std::begin(kReportNames), std::end(kReportNames),
+                                    [&](const char* kept) { return std::strcmp(kept, name) == 0; });
+    if (known == std::end(kReportNames)) return;
+    json_t* uid = json_object_get(params, bridge::param::kClientUID);
+    json_t* loopback = json_object_get(params, bridge::param::kLoopback);
+    Reported r{*known, json_is_string(uid) ? std::string(json_string_value(uid), json_string_length(uid)) : "",
+               json_is_integer(loopback) && json_integer_value(loopback) == 1};
+    Seen& s = seen();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.reported.push_back(std::move(r));
+}
 
 NetLoop& loop() {
     static NetLoop instance;
@@ -138,11 +159,11 @@ bool isWholeLine(const std::string& line) {
 void checkServer(const std::vector<Reported>& reported) {
     for (const Reported& r : reported) {
         if (r.name == bridge::kNativeServerUserOpened) {
-            check(r.get(bridge::param::kLoopback) != "1", "a member was taken for the host's own client");
+            check(!r.loopback, "a member was taken for the host's own client");
         }
         if (r.name == bridge::kNativeServerUserOpened || r.name == bridge::kNativeServerUserClosed ||
             r.name == bridge::kNativeServerHostReceiveMessage) {
-            check(isRelayField(r.get(bridge::param::kClientUID)), "a reported member id is no relay field");
+            check(isRelayField(r.uid), "a reported member id is no relay field");
         }
     }
 }
@@ -168,18 +189,24 @@ size_t writeAhead(int fd, std::string_view bytes, size_t piece) {
     return at;
 }
 
+// The bytes up to the end of the kMaxFrames-th frame ('!' ends one), or all of them.
+std::string_view firstFrames(std::string_view bytes) {
+    size_t at = 0;
+    for (size_t n = 0; n < kMaxFrames; ++n) {
+        at = bytes.find('!', at);
+        if (at == std::string_view::npos) return bytes;
+        ++at;
+    }
+    return bytes.substr(0, at);
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Room for one frame past a member id's cap, and for a few dozen short ones.
+    addDefaultFuzzFlags(argc, argv, {"-max_len=256"});
     setNativeLogSink(onLogLine);
-    for (const char* name : kReportNames) {
-        NativeHelper::addSelector(
-            "relay_handlers", name,
-            [name](tern::Node*, tern::Value params) {
-                seen().reported.push_back({name, std::move(params)});
-            },
-            nullptr);
-    }
+    NativeHelper::setMessageTap(onReport);
     RelayLink::setDialer([](const RelayAddress&) { return linkEnd.exchange(-1); });
     NativeSettings::setRelay({"127.0.0.1", 9});
     NativeSettings::setRoomListInterval(std::chrono::hours(1));
@@ -190,7 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int role = data[0] % 3;
     const size_t piece = (size_t(data[1] % 64) + 1) * 64;
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+    std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+    bytes = firstFrames(bytes);
     NetLoop& l = loop();
     Seen& s = seen();
     {
@@ -245,14 +273,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     server.reset();
     client.reset();
     rooms.reset();
+    // The closes cancel the link's timer and read, whose handlers (holding the link) are queued behind
+    // the first sync; after the second the link is freed within the input, as libFuzzer's count of
+    // allocations and frees expects.
+    l.sync();
     l.sync();
     check(linkEnd.exchange(-1) < 0, "the handler did not take its connection");
     const std::vector<std::string> written = linesWritten(fd);
     ::close(fd);
-    NativeHelper::update(0.0f);
 
     const size_t frames = size_t(std::count(bytes.begin(), bytes.end(), '!'));
     const size_t lines = size_t(std::count(bytes.begin(), bytes.end(), '\n'));
+    std::lock_guard<std::mutex> lock(s.mutex);
     for (const std::string& line : written) check(isWholeLine(line), "a line written back is not one frame");
     check(s.reported.size() <= frames + 2, "more reports than frames");
     check(lists <= frames + 1, "more room lists than frames");
@@ -260,7 +292,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (role == 1) checkClient(s.reported);
     // Freed within the input: what an input leaves allocated sets libFuzzer's leak search going.
     s.reported.clear();
-    std::lock_guard<std::mutex> lock(s.mutex);
     check(s.longestLogLine <= kLongestLogLine, "a log line is longer than the cap");
     check(s.logLines <= 4 * (frames + lines) + 16, "more log lines than the input's frames and lines warrant");
     return 0;
