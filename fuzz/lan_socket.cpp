@@ -3,7 +3,8 @@
 // driven over loopback through their public headers. One server serves every input, with one honest
 // peer connected throughout; each input is one hostile connection.
 //
-// The first byte picks the side and the form, the second the size of the pieces the bytes go in:
+// The first byte picks the side and the form, the second the size of the pieces the bytes go in (in
+// units of 16 bytes, at most 16 pieces):
 //  - server, raw: the bytes are all the hostile peer sends (the seeds hold a handshake and masked frames);
 //  - server, framed: a valid handshake, then each line of the input is one masked frame, its first byte
 //    the frame's FIN (0x80) and opcode (low bits), with 0x40 repeating the payload to the next byte's
@@ -13,6 +14,13 @@
 // Checks beyond the sanitizers: the hostile connection's end is seen in time; the honest peer's next
 // message still reaches the game; no message over the read limit is reported, and none more than the
 // frames sent; the client is opened at most once and hears messages only after; it sees the host's end.
+// Nothing here sleeps: the target waits on its sockets and on the network thread (NetLoop::sync), and
+// the honest peer's ping tells when the server has read its message. Reports are taken at the
+// bridge's seam, as the transport made them, rather than converted and queued for the game's thread.
+//
+// libFuzzer's inputs are kept short by default: each costs a connection, and the search goes further
+// by many short inputs than by a few long ones; a line's repeat still makes a frame past any limit.
+#include <jansson.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,12 +32,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "fuzz/FuzzFlags.h"
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/bridge/WireLimits.h"
@@ -44,6 +57,9 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(10);
 const char* const kKey = "dGhlIHNhbXBsZSBub25jZQ==";
+// What a hostile peer sends at most: past the read limit and a whole byte budget.
+constexpr size_t kEnoughForServer = WSServer::kMaxMessageBytes + size_t(peercost::kByteBurst) + 64 * 1024;
+constexpr size_t kEnoughForClient = wire::kMaxTransportMessageBytes + 64 * 1024;
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -58,9 +74,25 @@ struct Reported {
     std::string message;
 };
 
-std::vector<Reported>& reported() {
-    static std::vector<Reported> list;
-    return list;
+// What the transports reported, as they did (on the network thread).
+struct Reports {
+    std::mutex mutex;
+    std::vector<Reported> list;
+};
+
+Reports& reports() {
+    static Reports instance;
+    return instance;
+}
+
+std::vector<Reported> reported() {
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    return reports().list;
+}
+
+void clearReports() {
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    reports().list.clear();
 }
 
 const char* const kReportNames[] = {
@@ -76,30 +108,40 @@ const char* const kReportNames[] = {
     bridge::kNativeClientReceiveMessage,
 };
 
-std::string field(const tern::Value& params, const char* key) {
-    if (params.getType() != tern::Value::Type::MAP) return "";
-    const tern::ValueMap& map = params.asValueMap();
-    auto found = map.find(key);
-    return found == map.end() ? "" : found->second.asString();
+std::string field(json_t* params, const char* key) {
+    json_t* value = json_object_get(params, key);
+    if (json_is_integer(value)) return std::to_string(json_integer_value(value));
+    return json_is_string(value) ? std::string(json_string_value(value), json_string_length(value)) : "";
 }
 
-// Pumps the game's side of the bridge until `done` or the patience runs out. The pauses grow: the
-// network thread's answer takes long on a loaded machine, and spinning meanwhile costs the CPU.
+void onReport(const char* name, json_t* params) {
+    const auto known = std::find_if(std::begin(kReportNames), std::end(kReportNames),
+                                    [&](const char* kept) { return std::strcmp(kept, name) == 0; });
+    if (known == std::end(kReportNames)) return;
+    const bool started = std::strcmp(name, bridge::kNativeServerHostStarted) == 0;
+    Reported r{*known, field(params, bridge::param::kClientUID),
+               field(params, started ? bridge::param::kPort : bridge::param::kMessage)};
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    reports().list.push_back(std::move(r));
+}
+
+NetLoop& loop();
+
+// Looks until `done` or the patience runs out. Between looks it waits for the network thread to run
+// what is queued there, which is what the awaited report hangs on.
 bool pumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + kPatience;
-    auto pause = std::chrono::microseconds(10);
     for (;;) {
-        NativeHelper::update(0.0f);
         if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(1000));
+        loop().sync();
     }
 }
 
 size_t countReports(const char* name) {
-    return size_t(
-        std::count_if(reported().begin(), reported().end(), [&](const Reported& r) { return r.name == name; }));
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    const std::vector<Reported>& list = reports().list;
+    return size_t(std::count_if(list.begin(), list.end(), [&](const Reported& r) { return r.name == name; }));
 }
 
 int connectTo(int port) {
@@ -130,30 +172,46 @@ bool readUntilClosed(int fd, std::string& bytes) {
     }
 }
 
-// A frame's header and payload; masked with a zero key when a client sends it.
-std::string frame(uint8_t first, const std::string& payload, bool masked) {
+// A frame's header; with a zero key when a client sends it, which leaves the payload as it is.
+std::string frameHeader(uint8_t first, size_t size, bool masked) {
     std::string out(1, char(first));
     const uint8_t mask = masked ? 0x80 : 0;
-    if (payload.size() < 126) {
-        out += char(mask | payload.size());
-    } else if (payload.size() < 65536) {
+    if (size < 126) {
+        out += char(mask | size);
+    } else if (size < 65536) {
         out += char(mask | 126);
-        out += char(payload.size() >> 8);
-        out += char(payload.size() & 0xff);
+        out += char(size >> 8);
+        out += char(size & 0xff);
     } else {
         out += char(mask | 127);
-        for (int shift = 56; shift >= 0; shift -= 8) out += char((uint64_t(payload.size()) >> shift) & 0xff);
+        for (int shift = 56; shift >= 0; shift -= 8) out += char((uint64_t(size) >> shift) & 0xff);
     }
     if (masked) out += std::string(4, '\0');
-    return out + payload;
+    return out;
 }
 
+std::string frame(uint8_t first, const std::string& payload, bool masked) {
+    return frameHeader(first, payload.size(), masked) + payload;
+}
+
+// What a peer sends, in pieces: a long payload goes out as it was made, not copied into one string.
+struct Wire {
+    std::deque<std::string> pieces;
+    size_t size = 0;
+    void add(std::string bytes) {
+        size += bytes.size();
+        pieces.push_back(std::move(bytes));
+    }
+};
+
 // The input's lines as frames: a first byte of FIN and opcode (0x40: repeat the payload), the rest
-// the payload. The frames' count goes to `frames`.
-std::string frames(std::string_view input, bool masked, size_t& count) {
-    std::string out;
+// the payload. Returns the frames' count. They end once they pass `enough` bytes: the peer reads no
+// further than its read limit and byte budget take it, and making megabytes it never reads would
+// cost more than the rest of the input.
+size_t addFrames(Wire& wire, std::string_view input, bool masked, size_t enough) {
+    size_t count = 0;
     size_t start = 0;
-    while (start < input.size()) {
+    while (start < input.size() && wire.size < enough) {
         size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
         const std::string_view line = input.substr(start, end - start);
@@ -163,22 +221,28 @@ std::string frames(std::string_view input, bool masked, size_t& count) {
         std::string payload(line.substr(1));
         if ((first & 0x40) && !payload.empty()) {
             const size_t want = (size_t(uint8_t(payload[0])) + 1) * 1024;
-            std::string repeated;
-            while (repeated.size() < want) repeated += payload;
+            // Whole copies, the fewest that reach `want`; doubled rather than appended one by one.
+            const size_t size = (want + payload.size() - 1) / payload.size() * payload.size();
+            std::string repeated = payload;
+            while (repeated.size() < size) repeated += repeated;
+            repeated.resize(size);
             payload = std::move(repeated);
         }
-        out += frame(uint8_t(first & 0x8f), payload, masked);
+        wire.add(frameHeader(uint8_t(first & 0x8f), payload.size(), masked));
+        wire.add(std::move(payload));
         ++count;
     }
-    return out;
+    return count;
 }
 
-// In pieces of `chunk` bytes, at most 64 of them: a large repeated payload goes in large pieces.
-bool sendChunked(int fd, std::string_view bytes, size_t chunk) {
-    chunk = std::max(chunk, bytes.size() / 64 + 1);
-    for (size_t at = 0; at < bytes.size(); at += chunk) {
-        const std::string_view part = bytes.substr(at, chunk);
-        if (!tern::tools::sendAll(fd, part.data(), part.size())) return false;
+// In pieces of `chunk` bytes, about 16 of them at most: a large repeated payload goes in large pieces.
+bool sendChunked(int fd, const Wire& wire, size_t chunk) {
+    chunk = std::max(chunk, wire.size / 16 + 1);
+    for (const std::string& piece : wire.pieces) {
+        for (size_t at = 0; at < piece.size(); at += chunk) {
+            const size_t size = std::min(chunk, piece.size() - at);
+            if (!tern::tools::sendAll(fd, piece.data() + at, size)) return false;
+        }
     }
     return true;
 }
@@ -202,33 +266,77 @@ Host& host() {
     return instance;
 }
 
+NetLoop& loop() { return host().loop; }
+
 std::string handshakeRequest(int port) {
     return "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + kKey +
            "\r\nSec-WebSocket-Version: 13\r\n\r\n";
 }
 
-// Reads an HTTP head (up to its blank line) from the socket.
+// Exactly `size` bytes from the socket, waiting at most the patience; false if it ends first.
+bool readExactly(int fd, char* out, size_t size) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (size > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, int(left.count())) <= 0) continue;
+        const ssize_t n = ::recv(fd, out, size, 0);
+        if (n <= 0) return false;
+        out += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Reads an HTTP head (up to its blank line) from the socket. The peers here send nothing after a
+// head until it is answered, so whatever comes is the head.
 std::string readHead(int fd) {
     std::string head;
-    char c;
+    char chunk[1024];
     const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (head.size() < 8192 && std::chrono::steady_clock::now() < end) {
+    while (head.size() < 8192 && head.find("\r\n\r\n") == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
         pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 100) <= 0) continue;
-        if (::recv(fd, &c, 1, 0) != 1) break;
-        head += c;
-        if (head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0) break;
+        if (::poll(&waiting, 1, int(left.count())) <= 0) continue;
+        const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) break;
+        head.append(chunk, size_t(n));
     }
     return head;
 }
 
+// Reads the server's frames to the honest peer until a pong; false if none comes in time.
+bool awaitPong(int fd) {
+    for (;;) {
+        unsigned char header[2];
+        if (!readExactly(fd, reinterpret_cast<char*>(header), 2)) return false;
+        uint64_t length = header[1] & 0x7f;
+        if (length >= 126) {
+            unsigned char extended[8];
+            const size_t bytes = length == 126 ? 2 : 8;
+            if (!readExactly(fd, reinterpret_cast<char*>(extended), bytes)) return false;
+            length = 0;
+            for (size_t i = 0; i < bytes; ++i) length = (length << 8) | extended[i];
+        }
+        std::string payload(size_t(length), '\0');
+        if (length > 0 && !readExactly(fd, payload.data(), payload.size())) return false;
+        if ((header[0] & 0x0f) == 0x0a) return true;
+    }
+}
+
+// A message, then a ping: the pong comes once the server has read the message and handed it on.
 void honestSays(Host& h) {
     const std::string text = "honest " + std::to_string(++h.honestCount);
-    check(tern::tools::sendAll(h.honest, frame(0x81, text, true).data(), frame(0x81, text, true).size()),
-          "the honest peer's connection broke");
+    const std::string sent = frame(0x81, text, true) + frame(0x89, "p", true);
+    check(tern::tools::sendAll(h.honest, sent.data(), sent.size()), "the honest peer's connection broke");
+    check(awaitPong(h.honest), "the server did not answer the honest peer's ping");
     check(pumpUntil([&] {
-              return std::any_of(reported().begin(), reported().end(), [&](const Reported& r) {
+              std::lock_guard<std::mutex> lock(reports().mutex);
+              const std::vector<Reported>& list = reports().list;
+              return std::any_of(list.begin(), list.end(), [&](const Reported& r) {
                   return r.name == bridge::kNativeServerHostReceiveMessage && r.message == text;
               });
           }),
@@ -257,6 +365,7 @@ void startHost() {
     }
     h.fakeHost = tern::tools::listenOnLoopback(h.fakeHostPort);
     check(h.fakeHost >= 0, "cannot listen on loopback");
+    clearReports();
 }
 
 void serverInput(std::string_view bytes, bool framed, size_t chunk) {
@@ -265,11 +374,12 @@ void serverInput(std::string_view bytes, bool framed, size_t chunk) {
     const int fd = connectTo(h.port);
     check(fd >= 0, "cannot connect to the server");
     size_t count = 0;
-    std::string sent;
+    Wire sent;
     if (framed) {
-        sent = handshakeRequest(h.port) + frames(bytes, true, count);
+        sent.add(handshakeRequest(h.port));
+        count = addFrames(sent, bytes, true, kEnoughForServer);
     } else {
-        sent.assign(bytes);
+        sent.add(std::string(bytes));
         count = bytes.size() / 2;
     }
     (void)sendChunked(fd, sent, chunk);
@@ -305,18 +415,19 @@ void clientInput(std::string_view bytes, bool framed, size_t chunk) {
     check(fd >= 0, "cannot accept the client");
     const std::string head = readHead(fd);
     size_t count = 0;
-    std::string sent;
+    Wire sent;
     if (framed) {
         const size_t at = head.find("Sec-WebSocket-Key: ");
         check(at != std::string::npos, "the client sent no key");
         const std::string key = head.substr(at + 19, head.find("\r\n", at) - at - 19);
         boost::beast::websocket::detail::sec_ws_accept_type accept;
         boost::beast::websocket::detail::make_sec_ws_accept(accept, key);
-        sent =
+        sent.add(
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
-            std::string(accept.data(), accept.size()) + "\r\n\r\n" + frames(bytes, false, count);
+            std::string(accept.data(), accept.size()) + "\r\n\r\n");
+        count = addFrames(sent, bytes, false, kEnoughForClient);
     } else {
-        sent.assign(bytes);
+        sent.add(std::string(bytes));
         count = bytes.size() / 2;
     }
     (void)sendChunked(fd, sent, chunk);
@@ -331,7 +442,6 @@ void clientInput(std::string_view bytes, bool framed, size_t chunk) {
     client.silence();
     client.close();
     h.loop.sync();
-    NativeHelper::update(0.0f);
     int opens = 0;
     size_t messages = 0;
     for (const Reported& r : reported()) {
@@ -347,19 +457,10 @@ void clientInput(std::string_view bytes, bool framed, size_t chunk) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    addDefaultFuzzFlags(argc, argv, {"-max_len=512"});
     setNativeLogSink([](const char*) {});
-    for (const char* name : kReportNames) {
-        NativeHelper::addSelector(
-            "lan_socket", name,
-            [name](tern::Node*, tern::Value params) {
-                std::string message = field(params, bridge::param::kMessage);
-                if (name == std::string(bridge::kNativeServerHostStarted))
-                    message = field(params, bridge::param::kPort);
-                reported().push_back({name, field(params, bridge::param::kClientUID), std::move(message)});
-            },
-            nullptr);
-    }
+    NativeHelper::setMessageTap(onReport);
     startHost();
     return 0;
 }
@@ -367,13 +468,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int form = data[0] % 4;
-    const size_t chunk = size_t(data[1]) + 1;
+    const size_t chunk = (size_t(data[1]) + 1) * 16;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-    reported().clear();
     if (form < 2) {
         serverInput(bytes, form == 1, chunk);
     } else {
         clientInput(bytes, form == 3, chunk);
     }
+    // Freed within the input: what an input leaves allocated sets libFuzzer's leak search going. The
+    // ended connection's last handlers (which hold it) are queued behind the first sync.
+    loop().sync();
+    loop().sync();
+    clearReports();
     return 0;
 }

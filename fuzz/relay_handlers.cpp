@@ -1,31 +1,41 @@
 // The relay transport's handlers against a relay that says anything: the host's link (ProxyServer), a
-// member's link (ProxyClient) and the room list (RoomClient), each connected over loopback to a relay
-// played by this target, which sends the input and then ends the connection.
+// member's link (ProxyClient) and the room list (RoomClient), each given one end of a socket pair for
+// its connection (RelayLink's dialer) while this target plays the relay on the other: it writes the
+// input and ends the connection.
 //
-// The first byte picks the handler, the second the chunk size. Checks beyond the sanitizers: the link
-// sees the end of the connection in time (no handler stalls); no member is taken for the host's own
-// client (the room's secret is never in the input); every member id reported and every line written
-// back is whole (a relay field, one frame a line); a member reports the host's messages only after the
-// host's greeting, and is greeted once; listed rooms are relay fields; and what the relay can make the
-// game hear and the log hold grows at most in step with the frames and lines it sends.
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
+// The first byte picks the handler, the second the size of the pieces the relay writes, in units of
+// 64 bytes. The pieces are written before the link reads, so it mostly reads them at once: lines cut
+// across reads are relay_lines' to search. Checks beyond the sanitizers: the link sees the end of the
+// connection in time (no handler stalls); no member is taken for the host's own client (the room's
+// secret is never in the input); every member id reported and every line written back is whole (a
+// relay field, one frame a line); a member reports the host's messages only after the host's
+// greeting, and is greeted once; listed rooms are relay fields; and what the relay can make the game
+// hear and the log hold grows at most in step with the frames and lines it sends.
+//
+// An input acts on its first kMaxFrames frames, and libFuzzer's inputs are kept short by default:
+// each frame costs the handler and the bridge tens of microseconds under the sanitizers, and the
+// search goes further by many short inputs than by a few long ones. The bounds the handlers hold
+// (budgets, member counts) lie thousands of frames away, out of reach of any one input either way;
+// what one frame can do (a member id past its cap) fits. Reports are taken at the bridge's seam, as
+// the transport made them, rather than converted and queued for the game's thread.
+#include <jansson.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "fuzz/FuzzFlags.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/net/NetLoop.h"
@@ -34,14 +44,18 @@
 #include "native/platform/NativeSettings.h"
 #include "native/relay/ProxyClient.h"
 #include "native/relay/ProxyServer.h"
+#include "native/relay/RelayLink.h"
 #include "native/relay/RoomClient.h"
 #include "tools/support/LoopbackSocket.h"
 
 namespace {
 
-constexpr int kWaitMilliseconds = 10000;
+constexpr auto kPatience = std::chrono::seconds(10);
 constexpr size_t kLongestLogLine = 1024;
 const char* const kRoom = "room1";
+constexpr size_t kMaxFrames = 32;
+// The handlers' clock, held still: what they let through does not hang on the machine's speed.
+const std::chrono::steady_clock::time_point kHeldTime{std::chrono::hours(1)};
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -52,22 +66,18 @@ void check(bool condition, const char* what) {
 
 struct Reported {
     std::string name;
-    tern::Value params;
-    std::string get(const char* key) const {
-        if (params.getType() != tern::Value::Type::MAP) return "";
-        const tern::ValueMap& map = params.asValueMap();
-        auto found = map.find(key);
-        return found == map.end() ? "" : found->second.asString();
-    }
+    std::string uid;
+    bool loopback = false;
 };
 
 // What the platform side did during one input: its log and what it told the game.
 struct Seen {
     std::mutex mutex;
+    std::condition_variable ended;  // a disconnect was logged
     size_t logLines = 0;
     size_t longestLogLine = 0;
-    std::atomic<int> disconnects{0};
-    std::vector<Reported> reported;  // main thread only
+    int disconnects = 0;
+    std::vector<Reported> reported;
 };
 
 Seen& seen() {
@@ -81,7 +91,10 @@ void onLogLine(const char* line) {
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.logLines;
     s.longestLogLine = std::max(s.longestLogLine, text.size());
-    if (text.find(" disconnected: ") != std::string_view::npos) ++s.disconnects;
+    if (text.find(" disconnected: ") != std::string_view::npos) {
+        ++s.disconnects;
+        s.ended.notify_all();
+    }
 }
 
 const char* const kReportNames[] = {
@@ -95,26 +108,27 @@ const char* const kReportNames[] = {
     bridge::kNativeServerUserClosed,
 };
 
-struct Relay {
-    int listenFd = -1;
-    int port = 0;
-    NetLoop loop;
-};
+// On the loop thread, as the handler reports.
+void onReport(const char* name, json_t* params) {
+    const auto known = std::find_if(std::begin(kReportNames), std::end(kReportNames),
+                                    [&](const char* kept) { return std::strcmp(kept, name) == 0; });
+    if (known == std::end(kReportNames)) return;
+    json_t* uid = json_object_get(params, bridge::param::kClientUID);
+    json_t* loopback = json_object_get(params, bridge::param::kLoopback);
+    Reported r{*known, json_is_string(uid) ? std::string(json_string_value(uid), json_string_length(uid)) : "",
+               json_is_integer(loopback) && json_integer_value(loopback) == 1};
+    Seen& s = seen();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.reported.push_back(std::move(r));
+}
 
-Relay& relay() {
-    static Relay instance;
+NetLoop& loop() {
+    static NetLoop instance;
     return instance;
 }
 
-int acceptWithin(int listenFd) {
-    pollfd waiting{listenFd, POLLIN, 0};
-    if (::poll(&waiting, 1, kWaitMilliseconds) <= 0) return -1;
-    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    // The chunks go out as they are written, not held back for an acknowledgement.
-    const int yes = 1;
-    if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-    return fd;
-}
+// The link's end of the next connection, handed over on the loop's thread.
+std::atomic<int> linkEnd{-1};
 
 // Every whole line the handler has written so far.
 std::vector<std::string> linesWritten(int fd) {
@@ -145,11 +159,11 @@ bool isWholeLine(const std::string& line) {
 void checkServer(const std::vector<Reported>& reported) {
     for (const Reported& r : reported) {
         if (r.name == bridge::kNativeServerUserOpened) {
-            check(r.get(bridge::param::kLoopback) != "1", "a member was taken for the host's own client");
+            check(!r.loopback, "a member was taken for the host's own client");
         }
         if (r.name == bridge::kNativeServerUserOpened || r.name == bridge::kNativeServerUserClosed ||
             r.name == bridge::kNativeServerHostReceiveMessage) {
-            check(isRelayField(r.get(bridge::param::kClientUID)), "a reported member id is no relay field");
+            check(isRelayField(r.uid), "a reported member id is no relay field");
         }
     }
 }
@@ -163,22 +177,38 @@ void checkClient(const std::vector<Reported>& reported) {
     check(greetings <= 1, "the member was greeted twice");
 }
 
+// Writes the pieces that fit into the socket's buffer without waiting; returns how many bytes went.
+size_t writeAhead(int fd, std::string_view bytes, size_t piece) {
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t size = std::min(piece, bytes.size() - at);
+        const ssize_t sent = ::send(fd, bytes.data() + at, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent <= 0) break;
+        at += size_t(sent);
+    }
+    return at;
+}
+
+// The bytes up to the end of the kMaxFrames-th frame ('!' ends one), or all of them.
+std::string_view firstFrames(std::string_view bytes) {
+    size_t at = 0;
+    for (size_t n = 0; n < kMaxFrames; ++n) {
+        at = bytes.find('!', at);
+        if (at == std::string_view::npos) return bytes;
+        ++at;
+    }
+    return bytes.substr(0, at);
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Room for one frame past a member id's cap, and for a few dozen short ones.
+    addDefaultFuzzFlags(argc, argv, {"-max_len=256"});
     setNativeLogSink(onLogLine);
-    for (const char* name : kReportNames) {
-        NativeHelper::addSelector(
-            "relay_handlers", name,
-            [name](tern::Node*, tern::Value params) {
-                seen().reported.push_back({name, std::move(params)});
-            },
-            nullptr);
-    }
-    Relay& r = relay();
-    r.listenFd = tern::tools::listenOnLoopback(r.port);
-    check(r.listenFd >= 0, "cannot listen on loopback");
-    NativeSettings::setRelay({"127.0.0.1", r.port});
+    NativeHelper::setMessageTap(onReport);
+    RelayLink::setDialer([](const RelayAddress&) { return linkEnd.exchange(-1); });
+    NativeSettings::setRelay({"127.0.0.1", 9});
     NativeSettings::setRoomListInterval(std::chrono::hours(1));
     return 0;
 }
@@ -186,9 +216,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int role = data[0] % 3;
-    const size_t chunk = size_t(data[1] % 64) + 1;
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-    Relay& r = relay();
+    const size_t piece = (size_t(data[1] % 64) + 1) * 64;
+    std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+    bytes = firstFrames(bytes);
+    NetLoop& l = loop();
     Seen& s = seen();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -196,21 +227,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.longestLogLine = 0;
         s.disconnects = 0;
     }
-    s.reported.clear();
+
+    int ends[2];
+    check(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0, "no socket pair");
+    const int fd = ends[0];
+    linkEnd = ends[1];
+    // What fits goes before the handler reads; the rest, if any, while it does.
+    const size_t ahead = writeAhead(fd, bytes, piece);
 
     std::unique_ptr<ProxyServer> server;
     std::unique_ptr<ProxyClient> client;
     std::unique_ptr<RoomClient> rooms;
     size_t lists = 0;
     std::mutex listsMutex;
+    const auto heldClock = [] { return kHeldTime; };
     if (role == 0) {
-        server = std::make_unique<ProxyServer>(r.loop);
+        server = std::make_unique<ProxyServer>(l);
+        server->setBudgetClock(heldClock);
         server->start(0);
     } else if (role == 1) {
-        client = std::make_unique<ProxyClient>(r.loop);
+        client = std::make_unique<ProxyClient>(l);
+        client->setClock(heldClock);
         client->open(kRoom);
     } else {
-        rooms = std::make_unique<RoomClient>(r.loop);
+        rooms = std::make_unique<RoomClient>(l);
         rooms->start([&](const std::vector<std::string>& names) {
             std::lock_guard<std::mutex> lock(listsMutex);
             ++lists;
@@ -219,35 +259,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         });
     }
-    const int fd = acceptWithin(r.listenFd);
-    check(fd >= 0, "the handler did not connect");
-    for (size_t at = 0; at < bytes.size(); at += chunk) {
-        const std::string_view part = bytes.substr(at, chunk);
+    for (size_t at = ahead; at < bytes.size(); at += piece) {
+        const std::string_view part = bytes.substr(at, piece);
         if (!tern::tools::sendAll(fd, part.data(), part.size())) break;
     }
     ::shutdown(fd, SHUT_WR);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
-    while (s.disconnects == 0) {
-        check(std::chrono::steady_clock::now() < end, "the handler did not see the relay's end in time");
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        check(s.ended.wait_for(lock, kPatience, [&] { return s.disconnects > 0; }),
+              "the handler did not see the relay's end in time");
     }
-    r.loop.sync();
-    const std::vector<std::string> written = linesWritten(fd);
-    ::close(fd);
+    // Their closes run after the end's handler, which may still report; then the lines are all written.
     server.reset();
     client.reset();
     rooms.reset();
-    r.loop.sync();
-    NativeHelper::update(0.0f);
+    // The closes cancel the link's timer and read, whose handlers (holding the link) are queued behind
+    // the first sync; after the second the link is freed within the input, as libFuzzer's count of
+    // allocations and frees expects.
+    l.sync();
+    l.sync();
+    check(linkEnd.exchange(-1) < 0, "the handler did not take its connection");
+    const std::vector<std::string> written = linesWritten(fd);
+    ::close(fd);
 
     const size_t frames = size_t(std::count(bytes.begin(), bytes.end(), '!'));
     const size_t lines = size_t(std::count(bytes.begin(), bytes.end(), '\n'));
+    std::lock_guard<std::mutex> lock(s.mutex);
     for (const std::string& line : written) check(isWholeLine(line), "a line written back is not one frame");
     check(s.reported.size() <= frames + 2, "more reports than frames");
     check(lists <= frames + 1, "more room lists than frames");
     if (role == 0) checkServer(s.reported);
     if (role == 1) checkClient(s.reported);
-    std::lock_guard<std::mutex> lock(s.mutex);
+    // Freed within the input: what an input leaves allocated sets libFuzzer's leak search going.
+    s.reported.clear();
     check(s.longestLogLine <= kLongestLogLine, "a log line is longer than the cap");
     check(s.logLines <= 4 * (frames + lines) + 16, "more log lines than the input's frames and lines warrant");
     return 0;

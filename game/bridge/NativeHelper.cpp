@@ -2,6 +2,7 @@
 
 #include <jansson.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -26,6 +27,7 @@ struct BridgeState {
     std::vector<QueuedCall> syncQueuedFuncs;
     NativeHelper::PlatformReceiver receiver;
     bool loggedNoReceiver = false;
+    std::atomic<NativeHelper::MessageTap> tap{nullptr};
 };
 
 BridgeState& state() {
@@ -150,8 +152,11 @@ void NativeHelper::printSelectorList() {
     for (const NativeCallbackNode& node : state().selectorList) line = node.getGroup() + " " + node.getName();
 }
 
+void NativeHelper::setMessageTap(MessageTap tap) { state().tap = tap; }
+
 void NativeHelper::handleMessage(json_t* name, json_t* params) {
     if (name == nullptr || !json_is_string(name)) return;
+    if (MessageTap tap = state().tap.load()) return tap(json_string_value(name), params);
     bool tooDeep = false;
     tern::Value value = valueFromJson(params, 0, tooDeep);
     if (tooDeep) {

@@ -67,6 +67,12 @@ public:
     // Any thread. `name` is a JSON string (or null: ignored), `params` any JSON value or null (none).
     // Both stay the caller's.
     static void handleMessage(json_t* name, json_t* params);
+    // When set, handleMessage hands the name and the parameters (borrowed for the call) to the tap on
+    // the calling thread instead of queueing them: fuzz targets that look only at what a transport
+    // reports, thousands of inputs a second, skip the conversion and the queue. Null (the default)
+    // queues again. Set it while no platform message arrives.
+    using MessageTap = void (*)(const char* name, json_t* params);
+    static void setMessageTap(MessageTap tap);
     // Any thread. Queues a call of the name's handler with a copy of the parameters; a name without a
     // handler is dropped silently.
     static void handleMessageWithValue(const char* name, tern::Value& params);

@@ -1,5 +1,7 @@
 #include "native/relay/RelayLink.h"
 
+#include <unistd.h>
+
 #include "game/base/PeerCosts.h"
 #include "native/net/LineSocket.h"
 #include "native/net/NetLoop.h"
@@ -9,7 +11,14 @@
 namespace {
 // Frames are logged, but a match record in the log helps nobody.
 constexpr int kLoggedRelayBytes = 120;
+
+RelayLink::Dialer& dialer() {
+    static RelayLink::Dialer instance;
+    return instance;
+}
 }  // namespace
+
+void RelayLink::setDialer(Dialer dialer) { ::dialer() = std::move(dialer); }
 
 RelayLink::RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeReporter> reporter, size_t maxLineBytes,
                      Clock clock)
@@ -51,9 +60,26 @@ void RelayLink::connect(const RelayAddress& relay) {
             self->onEnded(why);
         }
     };
-    _socket = LineSocket::create(_loop.context(), std::move(events), _maxLineBytes);
-    _socket->connect(relay.host, relay.port);
+    if (!dialer()) {
+        _socket = LineSocket::create(_loop.context(), std::move(events), _maxLineBytes);
+        _socket->connect(relay.host, relay.port);
+        return tick();
+    }
+    boost::asio::ip::tcp::socket dialed(_loop.context());
+    boost::system::error_code error;
+    const int fd = dialer()(relay);
+    if (fd < 0) {
+        error = boost::asio::error::connection_refused;
+    } else {
+        dialed.assign(boost::asio::ip::tcp::v4(), fd, error);
+        if (error) ::close(fd);
+    }
+    _socket = LineSocket::adopt(_loop.context(), std::move(dialed), std::move(events), _maxLineBytes);
     tick();
+    if (error) return end(error.message());
+    // As a dialed connection goes on once it is made.
+    onConnected();
+    if (!_ended) _socket->start();
 }
 
 void RelayLink::tick() {

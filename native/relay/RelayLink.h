@@ -24,6 +24,11 @@ public:
     // The clock the link's budgets, silences and log summaries go by; tests hold it still.
     using Clock = std::function<TimePoint()>;
     static TimePoint steadyNow() { return std::chrono::steady_clock::now(); }
+    // Where a link's connection comes from when set (fuzz targets, tests): an already connected
+    // stream descriptor the link then owns, or -1 for a relay that cannot be reached. Null dials the
+    // relay. Set it while no link connects; connect() calls it on the loop thread.
+    using Dialer = std::function<int(const RelayAddress&)>;
+    static void setDialer(Dialer dialer);
 
     // `owner` names the object in log lines ("ProxyServer"); a longer line than `maxLineBytes` is
     // dropped unread.

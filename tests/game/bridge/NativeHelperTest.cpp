@@ -287,3 +287,18 @@ TEST(HostNames, OnlyUnknownNamesWithRoomGoThroughTheRelay) {
     EXPECT_FALSE(joinsThroughRelay("Storeroom PC"));
     EXPECT_TRUE(joinsThroughRelay("Storeroom PC 2"));
 }
+
+TEST(NativeHelper, ATapTakesPlatformMessagesAsTheyComeUntilItIsCleared) {
+    static std::vector<std::string> tapped;
+    tapped.clear();
+    Calls calls;
+    calls.add("tap", "msg", "queued");
+    NativeHelper::setMessageTap([](const char* name, json_t* params) { tapped.push_back(name + dump(params)); });
+    handle("msg", R"({"k":1})");
+    NativeHelper::setMessageTap(nullptr);
+    handle("msg", R"({"k":2})");
+    NativeHelper::update(0.0f);
+    EXPECT_EQ(tapped, std::vector<std::string>{R"(msg{"k":1})"});
+    ASSERT_EQ(calls.seen.size(), 1u);  // only what came after the tap was cleared
+    EXPECT_EQ(calls.seen[0].second.asValueMap().at("k").asInt(), 2);
+}
