@@ -34,6 +34,7 @@
 #include "tern/audio/TANotificationCenter.h"
 #include "tern/audio/TAPropertyModifier.h"
 #include "tern/audio/TASoundEngine.h"
+#include "tern/audio/TASoundMemory.h"
 #include "tern/audio/TNAudioPlayer.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/ConvertUTF.h"
