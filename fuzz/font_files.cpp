@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to FreeType as a font file, the way the engine loads one: the file utilities
 // hand the bytes over (here from memory, under one name) and FontFreeType makes the face. By the
 // input's length: most inputs are read at 20 points, one in thirty-two at 10 points outlined (line
-// height, ascender, family, the kerning of a fixed short text and each of its glyphs, rendered onto a
-// page as the atlas does), and one in sixty-four lays the text out in a label at one of those sizes,
-// through FontAtlasCache and the atlas's glyph placement. The costly ones are rarer: under the
-// sanitizers a stroked glyph costs several plain ones, and a label some thirty plain inputs (its
-// atlas opens a page for every glyph of a corrupt font that is nearly a page large).
+// height, ascender, family, the kerning of a fixed short text and its glyphs, rendered onto a page as
+// the atlas does); three of four plain ones render only three of the glyphs, by the length which.
+// One input in a hundred and twenty-eight, by a hash of all its bytes, instead lays the text out in a
+// label at one of those sizes, through FontAtlasCache and the atlas's glyph placement. The costly
+// ones are rarer: under the sanitizers a stroked glyph costs several plain ones, and a label some
+// sixty plain inputs (its atlas opens a page for every glyph of a corrupt font that is nearly a page
+// large). The hash, which every mutation changes, keeps the mutants of a label's input from all
+// being labels in turn, as a length did.
 //
 // Checked: a positive line height, glyph bitmaps within the engine's size bound, the laid-out size and
 // every letter's place finite, every drawn glyph's slot on an existing page, and nothing (atlas, font,
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzFlags.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Data.h"
 #include "tern/base/Log.h"
@@ -68,7 +72,8 @@ std::u16string textUnits;
 // One atlas page, two bytes a pixel (an outlined font's), written over by every input.
 std::vector<unsigned char> page(size_t(512) * 512 * 2);
 
-void readGlyphs(float fontSize, int outline) {
+// Renders `count` of the text's glyphs from the `first`, wrapping round.
+void readGlyphs(float fontSize, int outline, size_t first, size_t count) {
     tern::FontFreeType* font =
         tern::FontFreeType::create(kFontName, fontSize, tern::GlyphCollection::DYNAMIC, nullptr, false, outline);
     if (!font) return;
@@ -80,7 +85,8 @@ void readGlyphs(float fontSize, int outline) {
 
     const long pageSide = tern::FontAtlas::CacheTextureWidth;
     int x = 0;
-    for (char16_t unit : textUnits) {
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t unit = textUnits[(first + i) % textUnits.size()];
         long width = 0, height = 0;
         int advance = 0;
         tern::Rect box;
@@ -123,6 +129,12 @@ void layOut(const tern::TTFConfig& config) {
     if (tern::FontAtlas* atlas = label->getFontAtlas()) checkAtlas(atlas);
 }
 
+uint32_t hashOf(const uint8_t* data, size_t size) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
 }  // namespace
 
 // Faces, glyph slots and atlases are made anew for every input: with the default quarantine of 256 MB
@@ -130,7 +142,8 @@ void layOut(const tern::TTFConfig& config) {
 // frees of many inputs for the use-after-free checks.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    addDefaultFuzzFlags(argc, argv, {"-max_len=8192"});
     static tern::tools::NullTextureBackend backend;
     tern::TextureBackend::set(&backend);
     tern::setLogEnabled(false);
@@ -144,22 +157,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files->bytes = data;
     files->size = size;
-    switch (size % 64) {
-    case 0:
-        if (size % 128 == 0)
+    const uint32_t hash = hashOf(data, size);
+    if (hash % 128 == 0) {
+        if (hash % 256 == 0)
             layOut(tern::TTFConfig(kFontName, kPlainSize));
         else
             layOut(tern::TTFConfig(kFontName, kOutlinedSize, tern::GlyphCollection::DYNAMIC, nullptr, false, 1));
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
         check(tern::FontAtlasCache::getAtlasCount() == 0, "an atlas outlived its labels");
-        break;
-    case 16:
-    case 48:
-        readGlyphs(kOutlinedSize, 1);
-        break;
-    default:
-        readGlyphs(kPlainSize, 0);
-        break;
+    } else if (size % 32 == 16) {
+        readGlyphs(kOutlinedSize, 1, 0, textUnits.size());
+    } else {
+        readGlyphs(kPlainSize, 0, size / 4, size % 4 == 1 ? textUnits.size() : 3);
     }
     check(tern::FontFreeType::getCachedFontDataReferenceCount(kFontName) == 0, "the font file stayed cached");
     return 0;

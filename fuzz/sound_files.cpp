@@ -5,6 +5,11 @@
 // middle, and stops. One reader an input, as each opens the file anew, and streams are rarest: under
 // the sanitizers libFLAC's seeks through a broken stream cost several whole decodes.
 //
+// A FLAC file whose metadata claims more than the file holds (a block's length, up to 16 MB, or a
+// count of comments, up to 100,000) is only read one time in sixteen, by a hash of all its bytes
+// (which every mutation changes): libFLAC allocates for the claim before it finds the file short,
+// and under ASan that was most of the run.
+//
 // Checked: a decoded sound is one of the four OpenAL formats at a positive rate, holds whole frames
 // (every byte readable), stays below 2^31 bytes, and OpenAL takes it; a stream has one or two
 // channels and a finite duration, and its position stays within it. OpenAL runs on its null device
@@ -18,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/FuzzFlags.h"
 #include "tern/audio/TAAudioData.h"
 #include "tern/audio/TASoundEngine.h"
 #include "tern/audio/TAStreamedSoundInternal.h"
@@ -78,6 +84,35 @@ void stream(const uint8_t* data, size_t size) {
     sound->stop();
 }
 
+// Whether the bytes are a FLAC stream one of whose metadata blocks runs past their end, or whose
+// Vorbis comment block counts more comments than it could hold.
+bool flacClaimsPastEnd(const uint8_t* data, size_t size) {
+    if (size < 4 || data[0] != 'f' || data[1] != 'L' || data[2] != 'a' || data[3] != 'C') return false;
+    const auto le32 = [&](size_t at) {
+        return uint64_t(data[at]) | uint64_t(data[at + 1]) << 8 | uint64_t(data[at + 2]) << 16 |
+               uint64_t(data[at + 3]) << 24;
+    };
+    size_t at = 4;
+    while (at + 4 <= size) {
+        const size_t length = size_t(data[at + 1]) << 16 | size_t(data[at + 2]) << 8 | data[at + 3];
+        if (length > size - at - 4) return true;
+        if ((data[at] & 0x7f) == 4 && length >= 8) {
+            const uint64_t vendor = le32(at + 4);
+            if (vendor > length - 8) return true;
+            if (le32(at + 8 + vendor) * 4 > length - 8 - vendor) return true;  // four bytes a comment at least
+        }
+        if (data[at] & 0x80) return false;  // the last block
+        at += 4 + length;
+    }
+    return false;
+}
+
+uint32_t hashOf(const uint8_t* data, size_t size) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
 }  // namespace
 
 // libsndfile 1.2.0 leaks the Vorbis codec set-up (about 6 KB) of an Ogg stream whose headers it
@@ -89,7 +124,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_
 // holds the frees of many inputs for the use-after-free checks.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    addDefaultFuzzFlags(argc, argv, {"-max_len=4096"});
     tern::setLogEnabled(false);
     engine = new TASoundEngine();
     engine->init();
@@ -97,6 +133,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (flacClaimsPastEnd(data, size) && hashOf(data, size) % 16 != 0) return 0;
     if (size % 16 == 15) {
         if (engine->functioning()) stream(data, size);
     } else {
