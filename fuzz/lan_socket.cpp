@@ -384,6 +384,24 @@ void honestSays(Host& h) {
           "the honest peer's message did not reach the game");
 }
 
+// Fills the server's budget table with the records of as many closed connections as it keeps, as on a
+// host that has seen many peers: a new connection's record then takes an old one's place. Otherwise
+// each new connection leaves one more allocated until the table is full, and an input that allocates
+// more than it frees costs libFuzzer a second run and a leak scan.
+void fillBudgetTable(Host& h) {
+    const std::string sent = handshakeRequest(h.port) + frame(0x81, "x", true) + frame(0x88, "", true);
+    for (size_t i = 0; i < peercost::kMaxPeerRecords; ++i) {
+        const int fd = connectTo(h.port);
+        check(fd >= 0 && tern::tools::sendAll(fd, sent.data(), sent.size()), "cannot connect to the server");
+        std::string answer;
+        check(readUntilClosed(fd, answer), "the server did not close in time");
+        ::close(fd);
+    }
+    check(pumpUntil([] { return countReports(bridge::kNativeServerHostReceiveMessage) == peercost::kMaxPeerRecords; }),
+          "a message of a filling connection did not reach the game");
+    clearReports();
+}
+
 void startHost() {
     Host& h = host();
     NativeSettings::setJoinTimeout(std::chrono::seconds(5));
@@ -395,6 +413,7 @@ void startHost() {
     for (const Reported& r : reported()) {
         if (r.name == bridge::kNativeServerHostStarted) h.port = std::stoi(r.message);
     }
+    fillBudgetTable(h);
     h.honest = connectTo(h.port);
     check(h.honest >= 0, "the honest peer cannot connect");
     const std::string request = handshakeRequest(h.port);
