@@ -4,8 +4,8 @@
 // peer and one hostile peer connected throughout.
 //
 // The first byte picks the side and the form (of its values that are multiples of 16, the sixteenths
-// modulo 3 pick the first three forms; all others pick the last), the second the size of the pieces the
-// bytes go in (in units of 16 bytes, at most 16 pieces):
+// modulo 3 pick the first three forms; all others pick the last), the second the size of the chunks the
+// bytes go in (in units of 16 bytes, at most 16 chunks):
 //  - 0, server, raw: a fresh connection; the bytes are all it sends (the seeds hold a handshake and
 //    masked frames);
 //  - 1, client, raw: the bytes are all the host sends (its handshake answer included);
@@ -152,8 +152,8 @@ size_t countReports(const char* name) {
     return size_t(std::count_if(list.begin(), list.end(), [&](const Reported& r) { return r.name == name; }));
 }
 
-// Without Nagle's wait: an input's last small frame (the ping) would otherwise wait for the ack of
-// its pieces before it, which the server delays.
+// Without Nagle's wait: an input's last small frame (the ping) would otherwise wait for the server's
+// delayed ack of the frames before it.
 int connectTo(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
@@ -206,19 +206,19 @@ std::string frame(uint8_t first, const std::string& payload, bool masked) {
     return frameHeader(first, payload.size(), masked) + payload;
 }
 
-// What a peer sends, in pieces: a long payload is its pattern repeated to a size, made only as it is
+// What a peer sends, in segments: a long payload is its pattern repeated to a size, made only as it is
 // sent (into one reused buffer), not copied into one string.
 struct Wire {
-    struct Piece {
+    struct Segment {
         std::string bytes;
         size_t size = 0;  // bytes repeated to this many
     };
-    std::deque<Piece> pieces;
+    std::deque<Segment> segments;
     size_t size = 0;
     void add(std::string bytes, size_t repeatedTo = 0) {
         const size_t length = std::max(repeatedTo, bytes.size());
         size += length;
-        pieces.push_back({std::move(bytes), length});
+        segments.push_back({std::move(bytes), length});
     }
 };
 
@@ -250,19 +250,19 @@ size_t addFrames(Wire& wire, std::string_view input, bool masked, size_t enough)
     return count;
 }
 
-// In pieces of `chunk` bytes, about 16 of them at most: a large repeated payload goes in large pieces.
+// In chunks of `chunk` bytes, about 16 of them at most: a large repeated payload goes in large chunks.
 bool sendChunked(int fd, const Wire& wire, size_t chunk) {
     chunk = std::max(chunk, wire.size / 16 + 1);
     static std::string scratch;
-    for (const Wire::Piece& piece : wire.pieces) {
-        const std::string& pattern = piece.bytes;
-        for (size_t at = 0; at < piece.size; at += chunk) {
-            const size_t size = std::min(chunk, piece.size - at);
-            if (piece.size == pattern.size()) {
+    for (const Wire::Segment& segment : wire.segments) {
+        const std::string& pattern = segment.bytes;
+        for (size_t at = 0; at < segment.size; at += chunk) {
+            const size_t size = std::min(chunk, segment.size - at);
+            if (segment.size == pattern.size()) {
                 if (!tern::tools::sendAll(fd, pattern.data() + at, size)) return false;
                 continue;
             }
-            // The pattern from where this piece starts in it, then doubled.
+            // The pattern from where this chunk starts in it, then doubled.
             const size_t offset = at % pattern.size();
             scratch.assign(pattern, offset);
             scratch.append(pattern, 0, offset);
