@@ -1,26 +1,34 @@
 // The LAN transport's sockets against a peer that sends anything: the host's WebSocket server
 // (WSServer: handshake, read limit, places, budgets) and a peer's client (WSClient: what a host sends),
 // driven over loopback through their public headers. One server serves every input, with one honest
-// peer connected throughout; each input is one hostile connection.
+// peer and one hostile peer connected throughout.
 //
-// The first byte picks the side and the form, the second the size of the pieces the bytes go in (in
-// units of 16 bytes, at most 16 pieces):
-//  - server, raw: the bytes are all the hostile peer sends (the seeds hold a handshake and masked frames);
-//  - server, framed: a valid handshake, then each line of the input is one masked frame, its first byte
-//    the frame's FIN (0x80) and opcode (low bits), with 0x40 repeating the payload to the next byte's
-//    count of KiB (to pass the read limit);
-//  - client, raw: the bytes are all the host sends (its handshake answer included);
-//  - client, framed: a valid handshake answer, then the bytes as the host's frames.
-// Checks beyond the sanitizers: the hostile connection's end is seen in time; the honest peer's next
-// message still reaches the game; no message over the read limit is reported, and none more than the
-// frames sent; the client is opened at most once and hears messages only after; it sees the host's end.
-// Nothing here sleeps: the target waits on its sockets and on the network thread (NetLoop::sync), and
-// the honest peer's ping tells when the server has read its message. Reports are taken at the
-// bridge's seam, as the transport made them, rather than converted and queued for the game's thread.
+// The first byte picks the side and the form (of its values that are multiples of 16, the sixteenths
+// modulo 3 pick the first three forms; all others pick the last), the second the size of the chunks the
+// bytes go in (in units of 16 bytes, at most 16 chunks):
+//  - 0, server, raw: a fresh connection; the bytes are all it sends (the seeds hold a handshake and
+//    masked frames);
+//  - 1, client, raw: the bytes are all the host sends (its handshake answer included);
+//  - 2, client, framed: a valid handshake answer, then the bytes as the host's frames;
+//  - otherwise, server, framed: each line of the input is one masked frame on the open hostile
+//    connection (made again once an input ended it), its first byte the frame's FIN (0x80) and opcode
+//    (low bits), with 0x40 repeating the payload to the next byte's count of KiB (to pass the read
+//    limit).
+// The forms that need a fresh connection are rare: a connection and a handshake cost more than the
+// rest of an input, and most of the server's code is past the handshake.
+// Checks beyond the sanitizers: a hostile connection's end is seen in time and reported; the honest
+// peer's message still reaches the game; no message over the read limit is reported, and none more
+// than the frames sent on its connection; a connection is opened at most once; the client is opened at
+// most once and hears messages only after; it sees the host's end.
+// Nothing here sleeps: the target waits on its sockets and on the network thread (NetLoop::sync). A
+// ping after an input's frames tells when the server has read them: its pong, or the close if they
+// ended the connection. Reports are taken at the bridge's seam, as the transport made them, rather
+// than converted and queued for the game's thread.
 //
-// libFuzzer's inputs are kept short by default: each costs a connection, and the search goes further
-// by many short inputs than by a few long ones; a line's repeat still makes a frame past any limit.
+// libFuzzer's inputs are kept short by default: the search goes further by many short inputs than by
+// a few long ones; a line's repeat still makes a frame past any limit.
 #include <jansson.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -144,8 +152,12 @@ size_t countReports(const char* name) {
     return size_t(std::count_if(list.begin(), list.end(), [&](const Reported& r) { return r.name == name; }));
 }
 
+// Without Nagle's wait: an input's last small frame (the ping) would otherwise wait for the server's
+// delayed ack of the frames before it.
 int connectTo(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -194,19 +206,25 @@ std::string frame(uint8_t first, const std::string& payload, bool masked) {
     return frameHeader(first, payload.size(), masked) + payload;
 }
 
-// What a peer sends, in pieces: a long payload goes out as it was made, not copied into one string.
+// What a peer sends, in segments: a long payload is its pattern repeated to a size, made only as it is
+// sent (into one reused buffer), not copied into one string.
 struct Wire {
-    std::deque<std::string> pieces;
+    struct Segment {
+        std::string bytes;
+        size_t size = 0;  // bytes repeated to this many
+    };
+    std::deque<Segment> segments;
     size_t size = 0;
-    void add(std::string bytes) {
-        size += bytes.size();
-        pieces.push_back(std::move(bytes));
+    void add(std::string bytes, size_t repeatedTo = 0) {
+        const size_t length = std::max(repeatedTo, bytes.size());
+        size += length;
+        segments.push_back({std::move(bytes), length});
     }
 };
 
 // The input's lines as frames: a first byte of FIN and opcode (0x40: repeat the payload), the rest
 // the payload. Returns the frames' count. They end once they pass `enough` bytes: the peer reads no
-// further than its read limit and byte budget take it, and making megabytes it never reads would
+// further than its read limit and byte budget take it, and sending megabytes it never reads would
 // cost more than the rest of the input.
 size_t addFrames(Wire& wire, std::string_view input, bool masked, size_t enough) {
     size_t count = 0;
@@ -219,29 +237,37 @@ size_t addFrames(Wire& wire, std::string_view input, bool masked, size_t enough)
         if (line.empty()) continue;
         const uint8_t first = uint8_t(line[0]);
         std::string payload(line.substr(1));
+        size_t size = payload.size();
         if ((first & 0x40) && !payload.empty()) {
+            // Whole copies, the fewest that reach the wanted size.
             const size_t want = (size_t(uint8_t(payload[0])) + 1) * 1024;
-            // Whole copies, the fewest that reach `want`; doubled rather than appended one by one.
-            const size_t size = (want + payload.size() - 1) / payload.size() * payload.size();
-            std::string repeated = payload;
-            while (repeated.size() < size) repeated += repeated;
-            repeated.resize(size);
-            payload = std::move(repeated);
+            size = (want + payload.size() - 1) / payload.size() * payload.size();
         }
-        wire.add(frameHeader(uint8_t(first & 0x8f), payload.size(), masked));
-        wire.add(std::move(payload));
+        wire.add(frameHeader(uint8_t(first & 0x8f), size, masked));
+        wire.add(std::move(payload), size);
         ++count;
     }
     return count;
 }
 
-// In pieces of `chunk` bytes, about 16 of them at most: a large repeated payload goes in large pieces.
+// In chunks of `chunk` bytes, about 16 of them at most: a large repeated payload goes in large chunks.
 bool sendChunked(int fd, const Wire& wire, size_t chunk) {
     chunk = std::max(chunk, wire.size / 16 + 1);
-    for (const std::string& piece : wire.pieces) {
-        for (size_t at = 0; at < piece.size(); at += chunk) {
-            const size_t size = std::min(chunk, piece.size() - at);
-            if (!tern::tools::sendAll(fd, piece.data() + at, size)) return false;
+    static std::string scratch;
+    for (const Wire::Segment& segment : wire.segments) {
+        const std::string& pattern = segment.bytes;
+        for (size_t at = 0; at < segment.size; at += chunk) {
+            const size_t size = std::min(chunk, segment.size - at);
+            if (segment.size == pattern.size()) {
+                if (!tern::tools::sendAll(fd, pattern.data() + at, size)) return false;
+                continue;
+            }
+            // The pattern from where this chunk starts in it, then doubled.
+            const size_t offset = at % pattern.size();
+            scratch.assign(pattern, offset);
+            scratch.append(pattern, 0, offset);
+            while (scratch.size() < size) scratch.append(scratch, 0, std::min(scratch.size(), size - scratch.size()));
+            if (!tern::tools::sendAll(fd, scratch.data(), size)) return false;
         }
     }
     return true;
@@ -257,6 +283,14 @@ struct Host {
     int honest = -1;
     std::string honestUid;
     uint64_t honestCount = 0;
+    // The hostile connection kept open across inputs, what it was sent and what the game heard of it.
+    int hostile = -1;
+    std::string hostileUid;
+    size_t hostileFrames = 0;
+    size_t hostileMessages = 0;
+    bool hostileEnded = false;  // its close or error reported
+    uint64_t pings = 0;
+    uint64_t inputs = 0;
     int fakeHost = -1;  // the client side's host
     int fakeHostPort = 0;
 };
@@ -308,22 +342,29 @@ std::string readHead(int fd) {
     return head;
 }
 
-// Reads the server's frames to the honest peer until a pong; false if none comes in time.
-bool awaitPong(int fd) {
+enum class Answer { pong, ended, late };
+
+// Reads the server's frames until the pong carrying `payload` or the connection's end (a close frame,
+// or the socket's); `late` if neither comes in time.
+Answer awaitPong(int fd, const std::string& payload) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    const auto broken = [&] { return std::chrono::steady_clock::now() > end ? Answer::late : Answer::ended; };
     for (;;) {
         unsigned char header[2];
-        if (!readExactly(fd, reinterpret_cast<char*>(header), 2)) return false;
+        if (!readExactly(fd, reinterpret_cast<char*>(header), 2)) return broken();
         uint64_t length = header[1] & 0x7f;
         if (length >= 126) {
             unsigned char extended[8];
             const size_t bytes = length == 126 ? 2 : 8;
-            if (!readExactly(fd, reinterpret_cast<char*>(extended), bytes)) return false;
+            if (!readExactly(fd, reinterpret_cast<char*>(extended), bytes)) return broken();
             length = 0;
             for (size_t i = 0; i < bytes; ++i) length = (length << 8) | extended[i];
         }
-        std::string payload(size_t(length), '\0');
-        if (length > 0 && !readExactly(fd, payload.data(), payload.size())) return false;
-        if ((header[0] & 0x0f) == 0x0a) return true;
+        std::string got(size_t(length), '\0');
+        if (length > 0 && !readExactly(fd, got.data(), got.size())) return broken();
+        const int opcode = header[0] & 0x0f;
+        if (opcode == 0x08) return Answer::ended;
+        if (opcode == 0x0a && got == payload) return Answer::pong;
     }
 }
 
@@ -332,7 +373,7 @@ void honestSays(Host& h) {
     const std::string text = "honest " + std::to_string(++h.honestCount);
     const std::string sent = frame(0x81, text, true) + frame(0x89, "p", true);
     check(tern::tools::sendAll(h.honest, sent.data(), sent.size()), "the honest peer's connection broke");
-    check(awaitPong(h.honest), "the server did not answer the honest peer's ping");
+    check(awaitPong(h.honest, "p") == Answer::pong, "the server did not answer the honest peer's ping");
     check(pumpUntil([&] {
               std::lock_guard<std::mutex> lock(reports().mutex);
               const std::vector<Reported>& list = reports().list;
@@ -341,6 +382,24 @@ void honestSays(Host& h) {
               });
           }),
           "the honest peer's message did not reach the game");
+}
+
+// Fills the server's budget table with the records of as many closed connections as it keeps, as on a
+// host that has seen many peers: a new connection's record then takes an old one's place. Otherwise
+// each new connection leaves one more allocated until the table is full, and an input that allocates
+// more than it frees costs libFuzzer a second run and a leak scan.
+void fillBudgetTable(Host& h) {
+    const std::string sent = handshakeRequest(h.port) + frame(0x81, "x", true) + frame(0x88, "", true);
+    for (size_t i = 0; i < peercost::kMaxPeerRecords; ++i) {
+        const int fd = connectTo(h.port);
+        check(fd >= 0 && tern::tools::sendAll(fd, sent.data(), sent.size()), "cannot connect to the server");
+        std::string answer;
+        check(readUntilClosed(fd, answer), "the server did not close in time");
+        ::close(fd);
+    }
+    check(pumpUntil([] { return countReports(bridge::kNativeServerHostReceiveMessage) == peercost::kMaxPeerRecords; }),
+          "a message of a filling connection did not reach the game");
+    clearReports();
 }
 
 void startHost() {
@@ -354,6 +413,7 @@ void startHost() {
     for (const Reported& r : reported()) {
         if (r.name == bridge::kNativeServerHostStarted) h.port = std::stoi(r.message);
     }
+    fillBudgetTable(h);
     h.honest = connectTo(h.port);
     check(h.honest >= 0, "the honest peer cannot connect");
     const std::string request = handshakeRequest(h.port);
@@ -368,20 +428,84 @@ void startHost() {
     clearReports();
 }
 
-void serverInput(std::string_view bytes, bool framed, size_t chunk) {
+// Takes the hostile connection's reports out of the list into its tally, checking them on the way.
+void absorbHostile(Host& h) {
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    std::vector<Reported>& list = reports().list;
+    for (const Reported& r : list) {
+        if (h.hostileUid.empty() || r.uid != h.hostileUid) continue;
+        check(r.name != bridge::kNativeServerUserOpened, "one connection opened twice");
+        if (r.name == bridge::kNativeServerHostReceiveMessage) {
+            ++h.hostileMessages;
+            check(r.message.size() <= WSServer::kMaxMessageBytes, "a message over the read limit reached the game");
+        }
+        if (r.name == bridge::kNativeServerUserClosed || r.name == bridge::kNativeServerUserError)
+            h.hostileEnded = true;
+    }
+    std::erase_if(list, [&](const Reported& r) { return !h.hostileUid.empty() && r.uid == h.hostileUid; });
+    check(h.hostileMessages <= h.hostileFrames, "more messages than frames");
+}
+
+void connectHostile(Host& h) {
+    h.hostile = connectTo(h.port);
+    check(h.hostile >= 0, "cannot connect to the server");
+    const std::string request = handshakeRequest(h.port);
+    check(tern::tools::sendAll(h.hostile, request.data(), request.size()), "the hostile handshake failed");
+    check(readHead(h.hostile).find(" 101 ") != std::string::npos, "a valid handshake was refused");
+    std::string uid;
+    check(pumpUntil([&] {
+              std::lock_guard<std::mutex> lock(reports().mutex);
+              for (const Reported& r : reports().list) {
+                  if (r.name == bridge::kNativeServerUserOpened && r.uid != h.honestUid) uid = r.uid;
+              }
+              return !uid.empty();
+          }),
+          "a taken connection was not reported opened");
+    {
+        std::lock_guard<std::mutex> lock(reports().mutex);
+        std::erase_if(reports().list, [&](const Reported& r) { return r.uid == uid; });
+    }
+    h.hostileUid = uid;
+    h.hostileFrames = h.hostileMessages = 0;
+    h.hostileEnded = false;
+}
+
+// The input's frames on the open hostile connection, then a ping: its pong comes once the server has
+// read them all; if they ended the connection, its end must be reported.
+void framedServerInput(std::string_view bytes, size_t chunk) {
     Host& h = host();
-    h.budgetSeconds += 60;
+    if (h.hostile < 0) connectHostile(h);  // the first input
+    Wire sent;
+    h.hostileFrames += addFrames(sent, bytes, true, kEnoughForServer);
+    const std::string payload = "done " + std::to_string(++h.pings);
+    sent.add(frame(0x89, payload, true));
+    const bool delivered = sendChunked(h.hostile, sent, chunk);
+    const Answer answer = awaitPong(h.hostile, payload);
+    check(answer != Answer::late, "the server neither answered the hostile ping nor ended the connection in time");
+    absorbHostile(h);
+    if (answer == Answer::pong && delivered && !h.hostileEnded) return;
+    // Ended, by the server or by the input's own close; closing our end ends what the server waits on.
+    ::close(h.hostile);
+    h.hostile = -1;
+    check(pumpUntil([&] {
+              absorbHostile(h);
+              return h.hostileEnded;
+          }),
+          "an ended hostile connection was never reported closed");
+    h.hostileUid.clear();
+    // Made again at once: the old connection's frees and the new one's allocations then fall in one
+    // input, and an input that allocates more than it frees costs libFuzzer a second run and a leak scan.
+    connectHostile(h);
+}
+
+// A fresh connection sending the input as it is, handshake included.
+void rawServerInput(std::string_view bytes, size_t chunk) {
+    Host& h = host();
     const int fd = connectTo(h.port);
     check(fd >= 0, "cannot connect to the server");
-    size_t count = 0;
     Wire sent;
-    if (framed) {
-        sent.add(handshakeRequest(h.port));
-        count = addFrames(sent, bytes, true, kEnoughForServer);
-    } else {
-        sent.add(std::string(bytes));
-        count = bytes.size() / 2;
-    }
+    sent.add(std::string(bytes));
+    const size_t count = bytes.size() / 2;
     (void)sendChunked(fd, sent, chunk);
     ::shutdown(fd, SHUT_WR);
     std::string answer;
@@ -389,6 +513,7 @@ void serverInput(std::string_view bytes, bool framed, size_t chunk) {
     ::close(fd);
     // The hostile peer's reports are in before the honest one's next message is.
     honestSays(h);
+    absorbHostile(h);
     const size_t opened = countReports(bridge::kNativeServerUserOpened);
     check(pumpUntil([&] {
               return countReports(bridge::kNativeServerUserClosed) + countReports(bridge::kNativeServerUserError) >=
@@ -467,18 +592,27 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const int form = data[0] % 4;
+    Host& h = host();
+    h.budgetSeconds += 60;
+    // Of every 16 values of the first byte one asks for a fresh connection, in one of three forms.
+    const int form = data[0] % 16 == 0 ? data[0] / 16 % 3 : 3;
     const size_t chunk = (size_t(data[1]) + 1) * 16;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-    if (form < 2) {
-        serverInput(bytes, form == 1, chunk);
+    if (form == 0) {
+        rawServerInput(bytes, chunk);
+    } else if (form < 3) {
+        clientInput(bytes, form == 2, chunk);
     } else {
-        clientInput(bytes, form == 3, chunk);
+        framedServerInput(bytes, chunk);
+        // The honest peer's round trip costs as much as the input; now and then is enough to see the
+        // hostile one never starves or ends it.
+        if (++h.inputs % 64 == 0) honestSays(h);
     }
     // Freed within the input: what an input leaves allocated sets libFuzzer's leak search going. The
     // ended connection's last handlers (which hold it) are queued behind the first sync.
     loop().sync();
     loop().sync();
+    absorbHostile(h);
     clearReports();
     return 0;
 }
