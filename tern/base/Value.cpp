@@ -303,12 +303,15 @@ bool Value::operator==(const Value& v) const {
         return _field.boolVal == v._field.boolVal;
     case Type::STRING:
         return *_field.strVal == *v._field.strVal;
+    // Exactly equal first: the difference of two equal infinities is NaN.
     case Type::FLOAT: {
+        if (v._field.floatVal == _field.floatVal) return true;
         float diff = v._field.floatVal - _field.floatVal;
         return std::fabs(double(diff)) <= FLT_EPSILON;
     }
     case Type::DOUBLE:
-        return std::fabs(v._field.doubleVal - _field.doubleVal) <= FLT_EPSILON;
+        return v._field.doubleVal == _field.doubleVal ||
+               std::fabs(v._field.doubleVal - _field.doubleVal) <= FLT_EPSILON;
     case Type::VECTOR:
         return *_field.vectorVal == *v._field.vectorVal;
     case Type::MAP:

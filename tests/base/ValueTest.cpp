@@ -214,6 +214,8 @@ TEST(Value, NumbersConvertBetweenKinds) {
 
 TEST(Value, Equality) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const double dinf = std::numeric_limits<double>::infinity();
     const Value ab(mapOf({{"a", Value(1)}, {"b", Value(2)}}));
     const Value a(mapOf({{"a", Value(1)}}));
     ValueMapIntKey ik1{{1, Value("x")}}, ik2{{1, Value("x")}, {2, Value("y")}};
@@ -231,6 +233,11 @@ TEST(Value, Equality) {
         {Value(1.0), Value(1.0000001), true},
         {Value(1.0), Value(1.00001), false},
         {Value(nan), Value(nan), false},
+        {Value(inf), Value(inf), true},  // infinities are equal to themselves, not by a difference
+        {Value(-inf), Value(inf), false},
+        {Value(dinf), Value(dinf), true},
+        {Value(dinf), Value(1e300), false},
+        {Value(std::numeric_limits<float>::max()), Value(inf), false},
         {Value("abc"), Value("abc"), true},
         {Value("abc"), Value("abd"), false},
         {Value(std::string("a\0b", 3)), Value("a"), false},
