@@ -85,7 +85,9 @@ while [ "$(grep -c "^wall .* held" "$REPORT")" -lt 8 ] && kill -0 "$PLAYER_PID" 
 done
 cat "$REPORT"
 grep -q "^wall .* left" "$REPORT" && fail "the walls did not hold the keyboard player"
-[ "$(grep -c "^wall .* held" "$REPORT")" -eq 8 ] || fail "the keyboard player did not finish its presses into the walls"
+[ "$(grep -c "^wall .* held" "$REPORT")" -eq 8 ] ||
+  fail "the keyboard player did not finish its presses into the walls$(kill -0 "$PLAYER_PID" 2>/dev/null ||
+    echo " (the steering had ended)")"
 [ -f "$SHOTS/wall.xwd" ] || fail "no window dump after the press into the right wall"
 # That dump: the map fills the middle of the window (the camera did not follow the player into the
 # black around the map).
