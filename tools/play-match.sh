@@ -63,7 +63,8 @@ expect_pixel countdown 165 866 "$TEAM_PANEL"
 
 # The keyboard player, steered from the game's position log and the map: it runs into each of the
 # four frame walls, sprinting, and presses into each walking for a few seconds (the right one 5 s,
-# then a window dump), then walks to the nearest gun (or else mine layer) lying about, the map's own
+# then a window dump; the top one's ends with wall-top, kept for the eye: the player's marker stands
+# below the score bar), then walks to the nearest gun (or else mine layer) lying about, the map's own
 # or one dropped during the match, shoots it empty with the first button, then kicks the ball toward
 # the goal nearer to the ball until someone scores: in its own half it helps the other team's
 # computer player, whose goal counts as well. Its routes go round the map's walls. Moves are
@@ -85,7 +86,9 @@ while [ "$(grep -c "^wall .* held" "$REPORT")" -lt 8 ] && kill -0 "$PLAYER_PID" 
 done
 cat "$REPORT"
 grep -q "^wall .* left" "$REPORT" && fail "the walls did not hold the keyboard player"
-[ "$(grep -c "^wall .* held" "$REPORT")" -eq 8 ] || fail "the keyboard player did not finish its presses into the walls"
+[ "$(grep -c "^wall .* held" "$REPORT")" -eq 8 ] ||
+  fail "the keyboard player did not finish its presses into the walls$(kill -0 "$PLAYER_PID" 2>/dev/null ||
+    echo " (the steering had ended)")"
 [ -f "$SHOTS/wall.xwd" ] || fail "no window dump after the press into the right wall"
 # That dump: the map fills the middle of the window (the camera did not follow the player into the
 # black around the map).

@@ -6,11 +6,12 @@ position log (GRUBBLETON_POSITION_LOG_MS) and where the walls and goals are from
   steer-player.py LOG WINDOW MAP --until REGEX --report FILE [--shot FILE]
 
 first runs into each of the four frame walls, sprinting, and presses into it walking for a few
-seconds (5 for the right wall, with a window dump into --shot at the end), then walks to the
-nearest gun (or else mine layer) lying about until the player carries one, presses the first
-button until every shot is spent, then kicks the ball toward the goal nearest to it until a line
-logged since its start matches --until. Its routes go round the map's walls. Exits 0 then, 1 when
-the match ends or --seconds run out first.
+seconds (5 for the right wall, with a window dump into --shot at the end; the top wall's press ends
+with one beside it, its name ending in "-top"), then walks to the nearest gun (or else mine layer)
+lying about until the player carries one, presses the first button until every shot is spent, then
+kicks the ball toward the goal nearest to it until a line logged since its start matches --until.
+Its routes go round the map's walls. Exits 0 then, 1 when the match ends or --seconds run out first
+(an error's trace goes into the report as well).
 
 What it saw goes into the report, one line each: "wall DIRECTION GAIT held|left ..." for each press
 into a wall (held: the player stopped touching a wall, inside the pitch framed by the map's walls),
@@ -28,6 +29,7 @@ import re
 import subprocess
 import sys
 import time
+import traceback
 import xml.etree.ElementTree as ET
 
 DEBUG = os.environ.get("STEER_DEBUG")
@@ -287,6 +289,17 @@ class Game:
         past = [p for at, p in self.trail if at >= last - seconds]
         return max(math.dist(past[0], p) for p in past)
 
+    def covers(self, seconds):
+        """The log's positions since the last tank entered or left cover at least these seconds."""
+        return bool(self.trail) and self.trail[-1][0] - self.trail[0][0] >= seconds
+
+    def await_trail(self, seconds, pitch, limit=3.0):
+        """Waits, for at most `limit` s, until the positions cover the seconds: a tank entered or left
+        just now has started them afresh."""
+        end = time.monotonic() + limit
+        while not self.covers(seconds) and not self.over and time.monotonic() < end:
+            self.sleep(0.1, pitch)
+
     def moved_along(self, d, seconds):
         """How far the player went along the unit direction d in the last seconds of the log."""
         if not self.trail or self.trail[-1][0] - self.trail[0][0] < seconds:
@@ -487,7 +500,10 @@ def walls(game, pitch, shot, deadline):
             continue
         if arrow == "Right" and gait == "walking" and shot:
             subprocess.run(["xwd", "-silent", "-id", game.window, "-out", shot], check=True)
+        if arrow == "Up" and gait == "walking" and shot:
+            subprocess.run(["xwd", "-silent", "-id", game.window, "-out", shot.replace(".xwd", "-top.xwd")], check=True)
         game.read()
+        game.await_trail(1.0, pitch)
         p = game.player
         ahead = pitch.wall_ahead(p, d, game.radius())
         inside = pitch.inside(p, game.radius())
@@ -600,6 +616,11 @@ def main():
     try:
         done = (walls(game, pitch, args.shot, deadline) and arm(game, pitch, deadline) and
                 shoot(game, pitch, deadline) and kick(game, pitch, deadline))
+    except Exception:
+        # Into the report too: a failed run keeps it, not the script's output.
+        game.note("steering failed at %s%s:\n%s" % (game.player, " (in a tank)" if game.in_tank else "",
+                                                    traceback.format_exc().rstrip()))
+        raise
     finally:
         game.hold(set())
     sys.exit(0 if done else 1)

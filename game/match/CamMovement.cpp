@@ -56,9 +56,11 @@ tern::Rect CamMovement::placeView(tern::Vec2 centre, float scale, tern::Vec2 low
         centre.x =
             2 * halfW <= _mapSize.width ? std::clamp(centre.x, halfW, _mapSize.width - halfW) : _mapSize.width / 2;
     }
+    // Along y the map shows in the part below the cover: that part stays on the map, or holds the
+    // whole map in its middle, so that a map shown whole does not reach under the score bar.
     if (_mapSize.height > 0.0f) {
-        centre.y =
-            2 * halfH <= _mapSize.height ? std::clamp(centre.y, halfH, _mapSize.height - halfH) : _mapSize.height / 2;
+        centre.y = 2 * halfH - cover <= _mapSize.height ? std::clamp(centre.y, halfH, _mapSize.height - halfH + cover)
+                                                        : (_mapSize.height + cover) / 2;
     }
     return tern::Rect(centre.x - halfW, centre.y - halfH, 2 * halfW, 2 * halfH);
 }

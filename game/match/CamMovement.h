@@ -50,6 +50,8 @@ public:
     // One step of dt seconds. The view eases toward the positions, but every position with its margin
     // is in view after each step however fast it moves, and the view never shows beyond the map
     // along a side where the map is larger than the view (it is centred on the map along the other).
+    // Vertically the view's part below the top cover counts: it stays on the map, or has the map in
+    // its middle, so the map and what stands on it never reach under the cover.
     // Show-all zooms out at once as far as the positions need, never in beyond the design scale.
     void update(float dt);
     // One easing step of the follow modes' centre towards the focus plus the first player's lead.

@@ -119,7 +119,7 @@ bool IngameContainer::initWithSize(tern::Size size) {
     clip->clipChildren = false;
     clip->setContentSize(size);
     clip->setPosition(size.width / 2, size.height / 2);
-    addChild(clip, 0, kTagIngame);
+    addChild(clip, kZWorld, kTagIngame);
     TopLayer* top = TopLayer::createWithSize(tern::Size(size.width, size.height / 6));
     setTLayer(top);
     if (top) {
@@ -173,7 +173,7 @@ void IngameContainer::createPlayerMarker() {
     PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(_gameWorld->getMap());
     if (!markers) return;
     markers->setPosition(tern::Vec2::ZERO);
-    addChild(markers);
+    addChild(markers, kZPlayerMarkers);
     _playerMarkers = markers;
 }
 

@@ -31,6 +31,10 @@ public:
     static constexpr int kTagIngame = 5;
     static constexpr int kTagTopLayer = 7;
     static constexpr int kTagAlertTxt = 8;
+    // Drawing order: the world, the player markers over it, then the score bar and all that comes
+    // later (overlays, banners) at 0 in the order they come: no marker is drawn over the bar.
+    static constexpr int kZWorld = -2;
+    static constexpr int kZPlayerMarkers = -1;
     // The "10 SEC LEFT" warning starts this long before the time-out.
     static constexpr int64_t kAboutToFinishMs = 11000;
 

@@ -69,12 +69,11 @@ tern::Vec2 onScreen(const tern::Rect& viewport, tern::Vec2 point) {
 }
 
 // What the view shows stays on the map along each side where the map is larger than the view, and is
-// centred on the map along the others.
-void expectOnTheMap(const tern::Rect& viewport, const tern::Size& map, const std::string& what) {
+// centred on the map along the others. Vertically only the part below the cover (view units) counts.
+void expectOnTheMap(const tern::Rect& viewport, const tern::Size& map, float cover, const std::string& what) {
     const float scale = scaleOf(viewport);
-    const tern::Vec2 centre(viewport.getMidX(), viewport.getMidY());
-    const float shown[2] = {kView.width / scale, kView.height / scale};
-    const float c[2] = {centre.x, centre.y};
+    const float shown[2] = {kView.width / scale, (kView.height - cover) / scale};
+    const float c[2] = {viewport.getMidX(), viewport.getMidY() - cover / scale / 2};
     const float extent[2] = {map.width, map.height};
     for (int axis = 0; axis < 2; ++axis) {
         if (shown[axis] <= extent[axis] + 0.01f) {
@@ -142,7 +141,7 @@ TEST(CamMovementTest, ShowAllKeepsTheMovingBallAndThePlayersInViewAndTheViewOnTh
                                              std::to_string(int(ball.y)) + ")";
                     smallest = std::min(smallest, scaleOf(shown));
                     EXPECT_LE(scaleOf(shown), 1.0f + 1e-5f) << what;
-                    expectOnTheMap(shown, map, what);
+                    expectOnTheMap(shown, map, cover, what);
                     expectWhollyShown(shown, ball, ballRadius, what);
                     for (const tern::Vec2& p : path.players) expectWhollyShown(shown, p, playerRadius, what);
                     if (ball == to) break;
@@ -217,7 +216,50 @@ TEST(CamMovementTest, ShowAllKeepsEveryPositionAndItsMarginBelowTheTopCover) {
             EXPECT_GE(at.x - CamMovement::kMargin * scale, -0.01f) << c.what;
             EXPECT_LE(at.x + CamMovement::kMargin * scale, kView.width + 0.01f) << c.what;
         }
-        expectOnTheMap(shown, kMap, c.what);
+        expectOnTheMap(shown, kMap, cover, c.what);
+    }
+}
+
+// A player at the map's top edge (where the walls hold it), in each mode, on maps the view shows whole
+// and on maps it scrolls over: the player and its margin stay below the cover, and so does the map's
+// top edge wherever the part below the cover holds the whole map's height.
+TEST(CamMovementTest, TheMapAndAPlayerAtItsTopEdgeStayBelowTheTopCover) {
+    const float cover = 160.0f;  // the score bar and a marker's height
+    const float edge = 114.0f;   // how far inside the map the walls hold a player
+    const struct {
+        const char* what;
+        tern::Size map;
+        CamMovementMode mode;
+        std::vector<tern::Vec2> positions;
+    } cases[] = {
+        {"a small map at the design scale", {1200, 700}, CAM_MODE_SHOW_ALL, {{300, 700 - edge}}},
+        {"a small map followed", {1200, 700}, CAM_MODE_FOLLOW_PLAYER, {{600, 700 - edge}}},
+        {"a map taller than the part below the cover, shorter than the view",
+         {1200, 820},
+         CAM_MODE_SHOW_ALL,
+         {{600, 820 - edge}}},
+        {"a large map shown whole by its corners", kMap, CAM_MODE_SHOW_ALL, {{200, 3000 - edge}, {3800, edge}}},
+        {"a wide map shown whole by its sides", {4000, 1200}, CAM_MODE_SHOW_ALL, {{200, 1200 - edge}, {3800, edge}}},
+        {"a large map followed to its top edge", kMap, CAM_MODE_FOLLOW_BALL, {{2000, 3000 - edge}}},
+    };
+    for (const auto& c : cases) {
+        RecordingProvider provider;
+        CamMovement* camera = CamMovement::create(&provider, kView, c.map, tern::Vec2::ZERO);
+        camera->setTopCover(cover);
+        camera->updateMode(c.mode);
+        provider.positions = c.positions;
+        for (int i = 0; i < 600; ++i) camera->update(1.0f / 60);
+        const tern::Rect shown = provider.viewports.back();
+        const float scale = scaleOf(shown);
+        expectOnTheMap(shown, c.map, cover, c.what);
+        for (const tern::Vec2& p : c.positions) {
+            EXPECT_LE(onScreen(shown, p).y + CamMovement::kMargin * scale, kView.height - cover + 0.01f) << c.what;
+            EXPECT_GE(onScreen(shown, p).y - CamMovement::kMargin * scale, -0.01f) << c.what;
+        }
+        if ((kView.height - cover) / scale >= c.map.height) {
+            EXPECT_LE(onScreen(shown, tern::Vec2(0, c.map.height)).y, kView.height - cover + 0.01f) << c.what;
+            EXPECT_GE(onScreen(shown, tern::Vec2::ZERO).y, -0.01f) << c.what;
+        }
     }
 }
 
@@ -253,7 +295,7 @@ TEST(CamMovementTest, FollowModesKeepTheViewSizeEaseAndStayOnTheMap) {
         camera->update(1.0f / 60);
         const tern::Rect shown = provider.viewports.back();
         EXPECT_FLOAT_EQ(shown.size.width, 1600);
-        expectOnTheMap(shown, kMap, "follow");
+        expectOnTheMap(shown, kMap, 0.0f, "follow");
         expectWhollyShown(shown, ball, 50, "follow");
     }
     expectRect(provider.viewports.back(), 0, 0, 1600, 900);

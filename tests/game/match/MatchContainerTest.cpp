@@ -140,7 +140,11 @@ TEST_F(MatchContainerTest, FixedChildrenAndTheCamera) {
     layer = nullptr;
 }
 
-TEST_F(MatchContainerTest, APlayerHighUpInTheFramedAreaStaysBelowTheScoreBar) {
+// The highest player's figure and the marker with its number show below the score bar: with the
+// players at their spawns (one team's lies well above the ball and the other team), and with one at
+// the map's top edge and one at its bottom edge, where the camera zooms out until the view is taller
+// than the map. The bar is drawn over the markers whatever the camera does.
+TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
     auto* bar = static_cast<TopLayer*>(container->getChildByTag(IngameContainer::kTagTopLayer));
     ASSERT_NE(bar, nullptr);
     // The score strip, the clock row below it and the pause button: more than the camera's margin.
@@ -150,37 +154,57 @@ TEST_F(MatchContainerTest, APlayerHighUpInTheFramedAreaStaysBelowTheScoreBar) {
     // The world zooms about its middle, as a layer of the window's size does in the game (without a
     // window a new layer has no size).
     layer->getMap()->getFullContainer()->setContentSize(container->getContentSize());
-    // The players as the match puts them: one team's spawn lies well above the ball and the other
-    // team; the camera keeps all of them in view.
-    frames(150);
+    const std::vector<PlayerMarkerLayer*> markers = childrenOf<PlayerMarkerLayer>();
+    ASSERT_EQ(markers.size(), 1u);
+    container->sortAllChildren();
+    const auto& children = container->getChildren();
+    EXPECT_LT(std::find(children.begin(), children.end(), markers.front()),
+              std::find(children.begin(), children.end(), bar));
+
     const auto character = [this](const char* gamepad) {
         return dynamic_cast<CharElementLayer*>(
             layer->getElementLayerByUID(LevelModel::getInstanceByGamepadName(gamepad)->getPlayerCharElementUID()));
     };
-    CharElementLayer* highest = nullptr;
-    const char* highestName = nullptr;
-    for (const char* gamepad : {"pad-00", "pad-10"}) {
-        CharElementLayer* player = character(gamepad);
-        ASSERT_NE(player, nullptr);
-        if (!highest || player->getPositionY() > highest->getPositionY()) {
-            highest = player;
-            highestName = gamepad;
+    const tern::Size map = layer->getMap()->getSize();
+    const float inside = 130.0f;  // just within the walls
+    const struct {
+        const char* what;
+        std::vector<tern::Vec2> places;  // of pad-00 and pad-10; none: their spawns
+        bool wholeMap;
+    } cases[] = {
+        {"at their spawns", {}, false},
+        {"at the top and bottom edges", {{map.width * 0.3f, map.height - inside}, {map.width * 0.7f, inside}}, true},
+    };
+    for (const auto& c : cases) {
+        const char* gamepads[] = {"pad-00", "pad-10"};
+        for (size_t i = 0; i < c.places.size(); ++i) character(gamepads[i])->setPosition(c.places[i]);
+        frames(150);
+        if (c.wholeMap) {
+            EXPECT_LT(map.height * layer->getMap()->getFullContainer()->getScale(), container->getContentSize().height)
+                << c.what;
         }
+        CharElementLayer* highest = nullptr;
+        const char* highestName = nullptr;
+        for (const char* gamepad : gamepads) {
+            CharElementLayer* player = character(gamepad);
+            ASSERT_NE(player, nullptr);
+            if (!highest || player->getPositionY() > highest->getPositionY()) {
+                highest = player;
+                highestName = gamepad;
+            }
+        }
+        const tern::Vec2 at = highest->getParent()->convertToWorldSpace(highest->getPosition());
+        EXPECT_GT(at.y, 0.0f) << c.what;
+        EXPECT_LT(at.y, barBottom) << c.what;
+        tern::Node* marker = markers.front()->getChildByName(highestName);
+        ASSERT_NE(marker, nullptr) << c.what;
+        tern::Node* plate = marker->getChildByTag(PlayerMarkerLayer::kTagPlayerNumberBg);
+        ASSERT_NE(plate, nullptr);
+        const tern::Vec2 plateTop =
+            marker->convertToWorldSpace(plate->getPosition() + tern::Vec2(0, plate->getContentSize().height));
+        EXPECT_GT(plateTop.y, at.y) << c.what;
+        EXPECT_LE(plateTop.y, barBottom) << c.what;
     }
-    // The figure, and the marker with the player's number above it, show below the bar.
-    const tern::Vec2 at = highest->getParent()->convertToWorldSpace(highest->getPosition());
-    EXPECT_GT(at.y, 0.0f);
-    EXPECT_LT(at.y, barBottom);
-    const std::vector<PlayerMarkerLayer*> markers = childrenOf<PlayerMarkerLayer>();
-    ASSERT_EQ(markers.size(), 1u);
-    tern::Node* marker = markers.front()->getChildByName(highestName);
-    ASSERT_NE(marker, nullptr);
-    tern::Node* plate = marker->getChildByTag(PlayerMarkerLayer::kTagPlayerNumberBg);
-    ASSERT_NE(plate, nullptr);
-    const tern::Vec2 plateTop =
-        marker->convertToWorldSpace(plate->getPosition() + tern::Vec2(0, plate->getContentSize().height));
-    EXPECT_GT(plateTop.y, at.y);
-    EXPECT_LE(plateTop.y, barBottom);
 }
 
 TEST_F(MatchContainerTest, CountdownShowsOnceAndResumesMovementAfterItsHold) {
