@@ -5,7 +5,8 @@
 
 #include "native/platform/NativeLog.h"
 
-NetLoop::NetLoop() : _guard(boost::asio::make_work_guard(_context)) {
+NetLoop::NetLoop(Mode mode) : _guard(boost::asio::make_work_guard(_context)) {
+    if (mode == Mode::pumped) return;
     _thread = std::thread([this] {
         for (;;) {
             try {
@@ -22,10 +23,14 @@ NetLoop::NetLoop() : _guard(boost::asio::make_work_guard(_context)) {
 NetLoop::~NetLoop() {
     _guard.reset();
     _context.stop();
-    _thread.join();
+    if (_thread.joinable()) _thread.join();
 }
 
 void NetLoop::sync() {
+    if (!_thread.joinable()) {
+        pump();
+        return;
+    }
     std::mutex mutex;
     std::condition_variable ran;
     bool done = false;
@@ -36,6 +41,17 @@ void NetLoop::sync() {
     });
     std::unique_lock<std::mutex> lock(mutex);
     ran.wait(lock, [&] { return done; });
+}
+
+void NetLoop::pump() {
+    for (;;) {
+        try {
+            _context.poll();
+            return;
+        } catch (const std::exception& error) {
+            nativeLog("NetLoop: handler failed: %s", error.what());
+        }
+    }
 }
 
 uint64_t nextConnectionId() {

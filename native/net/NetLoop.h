@@ -12,8 +12,12 @@
 
 class NetLoop {
 public:
-    // Starts the thread.
-    NetLoop();
+    // `threaded`: the loop runs on a thread of its own. `pumped`: it has none, and runs only inside
+    // pump() on the caller's thread, for a caller that drives sockets and server from one thread (a
+    // fuzz target, whose inputs then cost no thread hand-offs).
+    enum class Mode { threaded, pumped };
+    // Starts the thread, if threaded.
+    explicit NetLoop(Mode mode = Mode::threaded);
     // Stops the thread; handlers not yet run are dropped with the io_context.
     ~NetLoop();
     NetLoop(const NetLoop&) = delete;
@@ -26,6 +30,8 @@ public:
     }
     // Blocks until every handler posted before the call has run. Not from the loop's own thread.
     void sync();
+    // Pumped only: runs every handler that is ready, and those they make ready, waiting for none.
+    void pump();
 
 private:
     boost::asio::io_context _context;
