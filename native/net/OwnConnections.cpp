@@ -13,19 +13,21 @@ using tcp = boost::asio::ip::tcp;
 
 namespace {
 
+// For the process's whole life, never destroyed: a connection that ends while the process exits
+// (its loop torn down after these statics) still forgets its port.
 std::mutex& portsMutex() {  // also guards the room claims
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::multiset<uint16_t>& ports() {
-    static std::multiset<uint16_t> held;
-    return held;
+    static auto* held = new std::multiset<uint16_t>;
+    return *held;
 }
 
 std::map<std::string, std::string>& roomClaims() {
-    static std::map<std::string, std::string> claims;
-    return claims;
+    static auto* claims = new std::map<std::string, std::string>;
+    return *claims;
 }
 
 }  // namespace
