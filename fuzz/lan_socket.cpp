@@ -1,40 +1,43 @@
 // The LAN transport's sockets against a peer that sends anything: the host's WebSocket server
 // (WSServer: handshake, read limit, places, budgets) and a peer's client (WSClient: what a host sends),
 // driven over loopback through their public headers. One server serves every input, with one honest
-// peer and one hostile peer connected throughout.
+// peer and one hostile peer connected throughout; one client, likewise, hears a fake host.
 //
 // The first byte picks the side and the form (of its values that are multiples of 16, the sixteenths
 // modulo 3 pick the first three forms; all others pick the last), the second the size of the chunks the
 // bytes go in (in units of 16 bytes, at most 16 chunks):
 //  - 0, server, raw: a fresh connection; the bytes are all it sends (the seeds hold a handshake and
 //    masked frames);
-//  - 1, client, raw: the bytes are all the host sends (its handshake answer included);
-//  - 2, client, framed: a valid handshake answer, then the bytes as the host's frames;
-//  - otherwise, server, framed: each line of the input is one masked frame on the open hostile
-//    connection (made again once an input ended it), its first byte the frame's FIN (0x80) and opcode
-//    (low bits), with 0x40 repeating the payload to the next byte's count of KiB (to pass the read
-//    limit).
-// The forms that need a fresh connection are rare: a connection and a handshake cost more than the
-// rest of an input, and most of the server's code is past the handshake.
+//  - 1, client, raw: a fresh client; the bytes are all the host sends (its handshake answer
+//    included);
+//  - 2, client, framed: each line of the input is one frame from the host to the kept client (made
+//    again once an input ended it), its first byte the frame's kind (see frameKind);
+//  - otherwise, server, framed: each line one masked frame on the open hostile connection, likewise.
+// The forms that need a fresh connection are rare, and so are frames that end one: a connection and
+// a handshake cost more than the rest of an input, and most of the server's code is past the
+// handshake.
 // Checks beyond the sanitizers: a hostile connection's end is seen in time and reported; the honest
 // peer's message still reaches the game; no message over the read limit is reported, and none more
 // than the frames sent on its connection; a connection is opened at most once; the client is opened at
 // most once and hears messages only after; it sees the host's end.
-// Nothing here sleeps: the target waits on its sockets and on the network thread (NetLoop::sync). A
-// ping after an input's frames tells when the server has read them: its pong, or the close if they
-// ended the connection. Reports are taken at the bridge's seam, as the transport made them, rather
-// than converted and queued for the game's thread.
+// One thread does it all: the network loop has no thread of its own (NetLoop's pumped mode) and runs
+// whenever this side would wait, its sockets never blocking. An input then costs no thread hand-offs,
+// and what it allocates is freed within it. Nothing sleeps. A ping after an input's frames tells when
+// the other end has read them: its pong, or the close if they ended the connection. Reports are taken
+// at the bridge's seam, as the transport made them, rather than converted and queued for the game's
+// thread.
 //
-// libFuzzer's inputs are kept short by default: the search goes further by many short inputs than by
-// a few long ones; a line's repeat still makes a frame past any limit.
+// libFuzzer's inputs are kept short by default (a handshake and eight frames fit): the search goes
+// further by many short inputs than by a few long ones; a line's repeat still makes a frame past the
+// server's read limit (the client's, 64 times larger, a frame's header can claim).
+#include <errno.h>
+#include <fcntl.h>
 #include <jansson.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <boost/beast/websocket/detail/hybi13.hpp>
 #include <chrono>
 #include <cstdint>
@@ -65,9 +68,29 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(10);
 const char* const kKey = "dGhlIHNhbXBsZSBub25jZQ==";
-// What a hostile peer sends at most: past the read limit and a whole byte budget.
-constexpr size_t kEnoughForServer = WSServer::kMaxMessageBytes + size_t(peercost::kByteBurst) + 64 * 1024;
-constexpr size_t kEnoughForClient = wire::kMaxTransportMessageBytes + 64 * 1024;
+// What a hostile peer sends at most in an input: past the read limit. Its byte budget it spends over
+// several inputs (see kBudgetStep).
+constexpr size_t kEnoughForServer = WSServer::kMaxMessageBytes + 64 * 1024;
+// How far the budget clock moves an input: a sixteenth of a second refills a sixteenth of a peer's
+// byte budget, so a connection that keeps sending more runs dry within a few inputs, while the honest
+// peer, which sends a few bytes now and then, never does.
+constexpr auto kBudgetStep = std::chrono::milliseconds(1000 / 16);
+
+// Frames an input acts on: each may end the connection, which costs several times what a frame
+// does, and what many frames can reach (a budget run dry) builds up over inputs instead.
+constexpr size_t kMaxFrames = 8;
+
+// Frames one way: masked or not, how many bytes of them are enough, and the unit a repeated payload
+// counts in. Toward the server a repeat passes its read limit or not; toward the client, which reads
+// whatever its host sends below a limit 64 times larger (a frame's header can claim more), a long
+// message costs many times what it searches, so they stay short.
+struct Direction {
+    bool masked;
+    size_t enough;
+    size_t repeatUnit;
+};
+constexpr Direction kToServer{true, kEnoughForServer, 1024};
+constexpr Direction kToClient{false, 256 * 1024, 64};
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -135,15 +158,45 @@ void onReport(const char* name, json_t* params) {
 
 NetLoop& loop();
 
-// Looks until `done` or the patience runs out. Between looks it waits for the network thread to run
-// what is queued there, which is what the awaited report hangs on.
+// Looks until `done` or the patience runs out, running the network loop between looks: what the
+// awaited report or bytes hang on.
 bool pumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + kPatience;
     for (;;) {
         if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
-        loop().sync();
+        loop().pump();
     }
+}
+
+// Every byte, without SIGPIPE, the loop running while the socket is full; false when the socket
+// fails, the peer is gone or the patience runs out.
+bool sendAll(int fd, const char* data, size_t size) {
+    bool failed = false;
+    return pumpUntil([&] {
+               while (size > 0 && !failed) {
+                   const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+                   if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+                   failed = sent <= 0;
+                   if (failed) break;
+                   data += sent;
+                   size -= size_t(sent);
+               }
+               return true;
+           }) &&
+           !failed;
+}
+
+// Some bytes, the loop running until they come: their count, 0 at the end, -1 on a failure or when
+// the patience runs out.
+ssize_t receive(int fd, char* out, size_t size) {
+    ssize_t got = -1;
+    if (!pumpUntil([&] {
+            got = ::recv(fd, out, size, MSG_DONTWAIT);
+            return got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }))
+        return -1;
+    return got;
 }
 
 size_t countReports(const char* name) {
@@ -152,12 +205,16 @@ size_t countReports(const char* name) {
     return size_t(std::count_if(list.begin(), list.end(), [&](const Reported& r) { return r.name == name; }));
 }
 
-// Without Nagle's wait: an input's last small frame (the ping) would otherwise wait for the server's
-// delayed ack of the frames before it.
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// Without Nagle's wait: an input's last small frame (the ping) would otherwise wait for the other
+// end's delayed ack of the frames before it.
+void noDelay(int fd) {
     const int on = 1;
     if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+}
+
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    noDelay(fd);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -174,12 +231,9 @@ bool readUntilClosed(int fd, std::string& bytes) {
     const auto end = std::chrono::steady_clock::now() + kPatience;
     char chunk[8192];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, int(left.count())) <= 0) continue;
-        const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-        if (n <= 0) return true;
+        const ssize_t n = receive(fd, chunk, sizeof(chunk));
+        if (n == 0) return true;
+        if (n < 0) return std::chrono::steady_clock::now() <= end;  // a reset ends it too
         bytes.append(chunk, size_t(n));
     }
 }
@@ -222,63 +276,96 @@ struct Wire {
     }
 };
 
-// The input's lines as frames: a first byte of FIN and opcode (0x40: repeat the payload), the rest
-// the payload. Returns the frames' count. They end once they pass `enough` bytes: the peer reads no
-// further than its read limit and byte budget take it, and sending megabytes it never reads would
-// cost more than the rest of the input.
-size_t addFrames(Wire& wire, std::string_view input, bool masked, size_t enough) {
+// A line's first byte as a frame's. Its low four bits pick the opcode: mostly text, now and then one
+// the other end must refuse (a reserved one, the high bits say which). Its high four the rest: mostly a final frame
+// whose text keeps only its bytes' low 7 bits, which any byte a mutation puts in leaves valid UTF-8; now and then a
+// frame with more to come, a text of any bytes, or a payload repeated to its first byte's count of KiB (past the
+// server's read limit or not). Mutated bytes then mostly make frames the connection survives, and its end and a large
+// message, which cost many times more, stay rare.
+struct FrameKind {
+    uint8_t first;  // FIN and opcode
+    bool repeated;
+    bool ascii;
+};
+
+FrameKind frameKind(uint8_t byte) {
+    static const uint8_t opcodes[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 9, 10, 8, 2, 3};
+    const uint8_t opcode = (byte & 0x0f) == 0x0f && (byte & 0x10) ? 11 : opcodes[byte & 0x0f];
+    // The high four bits: 0-9 final; 10-11 final, of any bytes; 12 more to come; 13 more to come, of
+    // any bytes; 14 final, repeated; 15 more to come, repeated.
+    const int high = byte >> 4;
+    const bool final = high != 12 && high != 13 && high != 15;
+    const bool anyBytes = high == 10 || high == 11 || high == 13;
+    return {uint8_t((final ? 0x80 : 0) | opcode), high >= 14, opcode <= 1 && !anyBytes};
+}
+
+// The input's lines as frames: a first byte of the frame's kind, the rest the payload. Returns the
+// frames' count. They end once they pass the direction's bytes enough: the server reads no further
+// than its read limit and byte budget take it, and sending megabytes it never reads would cost more
+// than the rest of the input.
+size_t addFrames(Wire& wire, std::string_view input, const Direction& direction) {
     size_t count = 0;
     size_t start = 0;
-    while (start < input.size() && wire.size < enough) {
+    while (start < input.size() && wire.size < direction.enough && count < kMaxFrames) {
         size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
         const std::string_view line = input.substr(start, end - start);
         start = end + 1;
         if (line.empty()) continue;
-        const uint8_t first = uint8_t(line[0]);
+        const FrameKind kind = frameKind(uint8_t(line[0]));
         std::string payload(line.substr(1));
         size_t size = payload.size();
-        if ((first & 0x40) && !payload.empty()) {
+        if (kind.repeated && !payload.empty()) {
             // Whole copies, the fewest that reach the wanted size.
-            const size_t want = (size_t(uint8_t(payload[0])) + 1) * 1024;
+            const size_t want = (size_t(uint8_t(payload[0])) + 1) * direction.repeatUnit;
             size = (want + payload.size() - 1) / payload.size() * payload.size();
         }
-        wire.add(frameHeader(uint8_t(first & 0x8f), size, masked));
+        if (kind.ascii) {
+            for (char& c : payload) c = char(c & 0x7f);
+        }
+        wire.add(frameHeader(kind.first, size, direction.masked));
         wire.add(std::move(payload), size);
         ++count;
     }
     return count;
 }
 
-// In chunks of `chunk` bytes, about 16 of them at most: a large repeated payload goes in large chunks.
+// Appends `count` bytes of `pattern` repeated, from `offset` in it on: the first turn, then doubled.
+void appendRepeated(std::string& out, const std::string& pattern, size_t offset, size_t count) {
+    const size_t start = out.size();
+    out.append(pattern, offset, count);
+    out.append(pattern, 0, std::min(offset, count - (out.size() - start)));
+    while (out.size() - start < count) {
+        const size_t have = out.size() - start;
+        out.append(out, start, std::min(have, count - have));
+    }
+}
+
+// In chunks of `chunk` bytes, about 16 of them at most (a large repeated payload goes in large
+// chunks), each running on across the segments as the wire does: a send costs the kernel more than
+// the rest of a small frame.
 bool sendChunked(int fd, const Wire& wire, size_t chunk) {
     chunk = std::max(chunk, wire.size / 16 + 1);
     static std::string scratch;
+    scratch.clear();
     for (const Wire::Segment& segment : wire.segments) {
-        const std::string& pattern = segment.bytes;
-        for (size_t at = 0; at < segment.size; at += chunk) {
-            const size_t size = std::min(chunk, segment.size - at);
-            if (segment.size == pattern.size()) {
-                if (!tern::tools::sendAll(fd, pattern.data() + at, size)) return false;
-                continue;
-            }
-            // The pattern from where this chunk starts in it, then doubled.
-            const size_t offset = at % pattern.size();
-            scratch.assign(pattern, offset);
-            scratch.append(pattern, 0, offset);
-            while (scratch.size() < size) scratch.append(scratch, 0, std::min(scratch.size(), size - scratch.size()));
-            if (!tern::tools::sendAll(fd, scratch.data(), size)) return false;
+        for (size_t at = 0; at < segment.size;) {
+            const size_t take = std::min(chunk - scratch.size(), segment.size - at);
+            appendRepeated(scratch, segment.bytes, at % segment.bytes.size(), take);
+            at += take;
+            if (scratch.size() < chunk) continue;
+            if (!sendAll(fd, scratch.data(), scratch.size())) return false;
+            scratch.clear();
         }
     }
-    return true;
+    return scratch.empty() || sendAll(fd, scratch.data(), scratch.size());
 }
 
-// The server every input meets, its honest peer, and the budget clock (moved on a minute an input,
-// so the honest peer's budget never runs dry however many inputs come).
+// The server every input meets, its honest peer, and the budget clock.
 struct Host {
-    NetLoop loop;
+    NetLoop loop{NetLoop::Mode::pumped};
     std::unique_ptr<WSServer> server;
-    std::atomic<int64_t> budgetSeconds{0};
+    std::chrono::steady_clock::time_point budgetNow;
     int port = 0;
     int honest = -1;
     std::string honestUid;
@@ -293,6 +380,14 @@ struct Host {
     uint64_t inputs = 0;
     int fakeHost = -1;  // the client side's host
     int fakeHostPort = 0;
+    // The client of the framed form, kept open across inputs as the hostile connection is, what it
+    // was sent and what it reported.
+    std::unique_ptr<WSClient> client;
+    int clientPeer = -1;  // the fake host's end
+    size_t clientFrames = 0;
+    size_t clientMessages = 0;
+    bool clientOpened = false;
+    bool clientEnded = false;
 };
 
 Host& host() {
@@ -310,13 +405,8 @@ std::string handshakeRequest(int port) {
 
 // Exactly `size` bytes from the socket, waiting at most the patience; false if it ends first.
 bool readExactly(int fd, char* out, size_t size) {
-    const auto end = std::chrono::steady_clock::now() + kPatience;
     while (size > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, int(left.count())) <= 0) continue;
-        const ssize_t n = ::recv(fd, out, size, 0);
+        const ssize_t n = receive(fd, out, size);
         if (n <= 0) return false;
         out += n;
         size -= size_t(n);
@@ -329,13 +419,8 @@ bool readExactly(int fd, char* out, size_t size) {
 std::string readHead(int fd) {
     std::string head;
     char chunk[1024];
-    const auto end = std::chrono::steady_clock::now() + kPatience;
     while (head.size() < 8192 && head.find("\r\n\r\n") == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, int(left.count())) <= 0) continue;
-        const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+        const ssize_t n = receive(fd, chunk, sizeof(chunk));
         if (n <= 0) break;
         head.append(chunk, size_t(n));
     }
@@ -344,8 +429,8 @@ std::string readHead(int fd) {
 
 enum class Answer { pong, ended, late };
 
-// Reads the server's frames until the pong carrying `payload` or the connection's end (a close frame,
-// or the socket's); `late` if neither comes in time.
+// Reads the other end's frames until the pong carrying `payload` or the connection's end (a close
+// frame, or the socket's); `late` if neither comes in time.
 Answer awaitPong(int fd, const std::string& payload) {
     const auto end = std::chrono::steady_clock::now() + kPatience;
     const auto broken = [&] { return std::chrono::steady_clock::now() > end ? Answer::late : Answer::ended; };
@@ -360,8 +445,11 @@ Answer awaitPong(int fd, const std::string& payload) {
             length = 0;
             for (size_t i = 0; i < bytes; ++i) length = (length << 8) | extended[i];
         }
+        unsigned char key[4] = {};
+        if ((header[1] & 0x80) && !readExactly(fd, reinterpret_cast<char*>(key), 4)) return broken();
         std::string got(size_t(length), '\0');
         if (length > 0 && !readExactly(fd, got.data(), got.size())) return broken();
+        for (size_t i = 0; i < got.size(); ++i) got[i] = char(got[i] ^ key[i % 4]);
         const int opcode = header[0] & 0x0f;
         if (opcode == 0x08) return Answer::ended;
         if (opcode == 0x0a && got == payload) return Answer::pong;
@@ -372,7 +460,7 @@ Answer awaitPong(int fd, const std::string& payload) {
 void honestSays(Host& h) {
     const std::string text = "honest " + std::to_string(++h.honestCount);
     const std::string sent = frame(0x81, text, true) + frame(0x89, "p", true);
-    check(tern::tools::sendAll(h.honest, sent.data(), sent.size()), "the honest peer's connection broke");
+    check(sendAll(h.honest, sent.data(), sent.size()), "the honest peer's connection broke");
     check(awaitPong(h.honest, "p") == Answer::pong, "the server did not answer the honest peer's ping");
     check(pumpUntil([&] {
               std::lock_guard<std::mutex> lock(reports().mutex);
@@ -392,7 +480,7 @@ void fillBudgetTable(Host& h) {
     const std::string sent = handshakeRequest(h.port) + frame(0x81, "x", true) + frame(0x88, "", true);
     for (size_t i = 0; i < peercost::kMaxPeerRecords; ++i) {
         const int fd = connectTo(h.port);
-        check(fd >= 0 && tern::tools::sendAll(fd, sent.data(), sent.size()), "cannot connect to the server");
+        check(fd >= 0 && sendAll(fd, sent.data(), sent.size()), "cannot connect to the server");
         std::string answer;
         check(readUntilClosed(fd, answer), "the server did not close in time");
         ::close(fd);
@@ -405,9 +493,10 @@ void fillBudgetTable(Host& h) {
 void startHost() {
     Host& h = host();
     NativeSettings::setJoinTimeout(std::chrono::seconds(5));
+    // Far off: a connection kept across inputs stays quiet between them however long a run lasts.
+    NativeSettings::setSilenceTimeout(std::chrono::hours(24 * 365));
     h.server = std::make_unique<WSServer>(h.loop, "127.0.0.1");
-    h.server->setBudgetClock(
-        [&h] { return std::chrono::steady_clock::time_point(std::chrono::seconds(h.budgetSeconds.load())); });
+    h.server->setBudgetClock([&h] { return h.budgetNow; });
     h.server->start(0);
     check(pumpUntil([] { return countReports(bridge::kNativeServerHostStarted) == 1; }), "the server did not start");
     for (const Reported& r : reported()) {
@@ -417,14 +506,14 @@ void startHost() {
     h.honest = connectTo(h.port);
     check(h.honest >= 0, "the honest peer cannot connect");
     const std::string request = handshakeRequest(h.port);
-    check(tern::tools::sendAll(h.honest, request.data(), request.size()), "the honest handshake failed");
+    check(sendAll(h.honest, request.data(), request.size()), "the honest handshake failed");
     check(readHead(h.honest).find(" 101 ") != std::string::npos, "the honest peer was not taken");
     honestSays(h);
     for (const Reported& r : reported()) {
         if (r.name == bridge::kNativeServerUserOpened) h.honestUid = r.uid;
     }
     h.fakeHost = tern::tools::listenOnLoopback(h.fakeHostPort);
-    check(h.fakeHost >= 0, "cannot listen on loopback");
+    check(h.fakeHost >= 0 && ::fcntl(h.fakeHost, F_SETFL, O_NONBLOCK) == 0, "cannot listen on loopback");
     clearReports();
 }
 
@@ -450,7 +539,7 @@ void connectHostile(Host& h) {
     h.hostile = connectTo(h.port);
     check(h.hostile >= 0, "cannot connect to the server");
     const std::string request = handshakeRequest(h.port);
-    check(tern::tools::sendAll(h.hostile, request.data(), request.size()), "the hostile handshake failed");
+    check(sendAll(h.hostile, request.data(), request.size()), "the hostile handshake failed");
     check(readHead(h.hostile).find(" 101 ") != std::string::npos, "a valid handshake was refused");
     std::string uid;
     check(pumpUntil([&] {
@@ -476,7 +565,7 @@ void framedServerInput(std::string_view bytes, size_t chunk) {
     Host& h = host();
     if (h.hostile < 0) connectHostile(h);  // the first input
     Wire sent;
-    h.hostileFrames += addFrames(sent, bytes, true, kEnoughForServer);
+    h.hostileFrames += addFrames(sent, bytes, kToServer);
     const std::string payload = "done " + std::to_string(++h.pings);
     sent.add(frame(0x89, payload, true));
     const bool delivered = sendChunked(h.hostile, sent, chunk);
@@ -511,8 +600,7 @@ void rawServerInput(std::string_view bytes, size_t chunk) {
     std::string answer;
     check(readUntilClosed(fd, answer), "the server did not end the hostile connection in time");
     ::close(fd);
-    // The hostile peer's reports are in before the honest one's next message is.
-    honestSays(h);
+    loop().pump();
     absorbHostile(h);
     const size_t opened = countReports(bridge::kNativeServerUserOpened);
     check(pumpUntil([&] {
@@ -530,43 +618,125 @@ void rawServerInput(std::string_view bytes, size_t chunk) {
     check(opened <= 1, "one connection opened twice");
 }
 
-void clientInput(std::string_view bytes, bool framed, size_t chunk) {
+// A new client's connection, taken by the fake host, and the client's handshake request.
+int acceptClient(WSClient& client, std::string& head) {
     Host& h = host();
-    WSClient client(h.loop);
     client.open("127.0.0.1:" + std::to_string(h.fakeHostPort));
-    pollfd waiting{h.fakeHost, POLLIN, 0};
-    check(::poll(&waiting, 1, int(std::chrono::milliseconds(kPatience).count())) == 1, "the client did not connect");
-    const int fd = ::accept4(h.fakeHost, nullptr, nullptr, SOCK_CLOEXEC);
-    check(fd >= 0, "cannot accept the client");
-    const std::string head = readHead(fd);
-    size_t count = 0;
-    Wire sent;
-    if (framed) {
-        const size_t at = head.find("Sec-WebSocket-Key: ");
-        check(at != std::string::npos, "the client sent no key");
-        const std::string key = head.substr(at + 19, head.find("\r\n", at) - at - 19);
-        boost::beast::websocket::detail::sec_ws_accept_type accept;
-        boost::beast::websocket::detail::make_sec_ws_accept(accept, key);
-        sent.add(
-            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
-            std::string(accept.data(), accept.size()) + "\r\n\r\n");
-        count = addFrames(sent, bytes, false, kEnoughForClient);
-    } else {
-        sent.add(std::string(bytes));
-        count = bytes.size() / 2;
+    int fd = -1;
+    check(pumpUntil([&] { return (fd = ::accept4(h.fakeHost, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; }),
+          "the client did not connect");
+    noDelay(fd);
+    head = readHead(fd);
+    return fd;
+}
+
+std::string handshakeAnswer(const std::string& head) {
+    const size_t at = head.find("Sec-WebSocket-Key: ");
+    check(at != std::string::npos, "the client sent no key");
+    const std::string key = head.substr(at + 19, head.find("\r\n", at) - at - 19);
+    boost::beast::websocket::detail::sec_ws_accept_type accept;
+    boost::beast::websocket::detail::make_sec_ws_accept(accept, key);
+    return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
+           std::string(accept.data(), accept.size()) + "\r\n\r\n";
+}
+
+bool isClientReport(const Reported& r) {
+    return r.name == bridge::kNativeClientReceiveOpenEventFromHost ||
+           r.name == bridge::kNativeClientReceiveCloseEventFromHost ||
+           r.name == bridge::kNativeClientReceiveErrorFromHost || r.name == bridge::kNativeClientReceiveMessage;
+}
+
+// Takes the kept client's reports out of the list into its tally, checking them on the way.
+void absorbClient(Host& h) {
+    std::lock_guard<std::mutex> lock(reports().mutex);
+    for (const Reported& r : reports().list) {
+        if (r.name == bridge::kNativeClientReceiveOpenEventFromHost) {
+            check(!h.clientOpened, "the client opened twice");
+            h.clientOpened = true;
+        } else if (r.name == bridge::kNativeClientReceiveMessage) {
+            check(h.clientOpened, "a message before the connection opened");
+            check(r.message.size() <= wire::kMaxTransportMessageBytes,
+                  "a message over the read limit reached the game");
+            ++h.clientMessages;
+        } else if (isClientReport(r)) {
+            h.clientEnded = true;
+        }
     }
-    (void)sendChunked(fd, sent, chunk);
-    ::shutdown(fd, SHUT_WR);
-    check(pumpUntil([] {
-              return countReports(bridge::kNativeClientReceiveCloseEventFromHost) +
-                         countReports(bridge::kNativeClientReceiveErrorFromHost) >
-                     0;
+    std::erase_if(reports().list, isClientReport);
+    check(h.clientMessages <= h.clientFrames, "more messages than frames");
+}
+
+void openKeptClient(Host& h) {
+    h.client = std::make_unique<WSClient>(h.loop);
+    std::string head;
+    h.clientPeer = acceptClient(*h.client, head);
+    const std::string answer = handshakeAnswer(head);
+    check(sendAll(h.clientPeer, answer.data(), answer.size()), "the client's connection broke");
+    h.clientFrames = h.clientMessages = 0;
+    h.clientOpened = h.clientEnded = false;
+    check(pumpUntil([&] {
+              absorbClient(h);
+              return h.clientOpened;
+          }),
+          "a valid handshake answer did not open the client");
+}
+
+// The fake host ends the kept client's connection, which the client must see.
+void endKeptClient(Host& h) {
+    ::close(h.clientPeer);
+    h.clientPeer = -1;
+    check(pumpUntil([&] {
+              absorbClient(h);
+              return h.clientEnded;
           }),
           "the client did not see the host's end in time");
-    ::close(fd);
-    client.silence();
-    client.close();
-    h.loop.sync();
+    h.client->silence();
+    h.client->close();
+    h.loop.pump();
+    h.client.reset();
+}
+
+// The input's frames from the host to the kept client, then a ping, as on the server's side.
+void framedClientInput(std::string_view bytes, size_t chunk) {
+    Host& h = host();
+    if (!h.client) openKeptClient(h);
+    Wire sent;
+    h.clientFrames += addFrames(sent, bytes, kToClient);
+    const std::string payload = "done " + std::to_string(++h.pings);
+    sent.add(frame(0x89, payload, false));
+    const bool delivered = sendChunked(h.clientPeer, sent, chunk);
+    const Answer answer = awaitPong(h.clientPeer, payload);
+    check(answer != Answer::late, "the client neither answered the host's ping nor ended the connection in time");
+    absorbClient(h);
+    if (answer == Answer::pong && delivered && !h.clientEnded) return;
+    endKeptClient(h);
+    openKeptClient(h);  // at once, so that the input frees about what it allocates
+}
+
+// A fresh client hearing the input as all the host sends, its handshake answer included. The kept
+// client reports nothing meanwhile: it has heard all it was sent, and its silence timeout is far off.
+void rawClientInput(std::string_view bytes, size_t chunk) {
+    Host& h = host();
+    if (h.client) absorbClient(h);
+    {
+        WSClient client(h.loop);
+        std::string head;
+        const int fd = acceptClient(client, head);
+        Wire sent;
+        sent.add(std::string(bytes));
+        (void)sendChunked(fd, sent, chunk);
+        ::shutdown(fd, SHUT_WR);
+        check(pumpUntil([] {
+                  return countReports(bridge::kNativeClientReceiveCloseEventFromHost) +
+                             countReports(bridge::kNativeClientReceiveErrorFromHost) >
+                         0;
+              }),
+              "the client did not see the host's end in time");
+        ::close(fd);
+        client.silence();
+        client.close();
+        h.loop.pump();
+    }
     int opens = 0;
     size_t messages = 0;
     for (const Reported& r : reported()) {
@@ -577,13 +747,21 @@ void clientInput(std::string_view bytes, bool framed, size_t chunk) {
         check(r.message.size() <= wire::kMaxTransportMessageBytes, "a message over the read limit reached the game");
     }
     check(opens <= 1, "the client opened twice");
-    check(messages <= count, "more messages than frames");
+    check(messages <= bytes.size() / 2, "more messages than frames");
+    clearReports();
 }
 
 }  // namespace
 
+// Every input frees connections' buffers. Under the default quarantine (256 MB) freed memory comes
+// back only after a long round of fresh pages, whose faults cost more than the input; 16 MB still
+// holds what one input frees for hundreds of inputs.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    addDefaultFuzzFlags(argc, argv, {"-max_len=512"});
+    // Without the entropic schedule, whose bookkeeping over every feature an input touches costs about
+    // a third of a short input here; the search reaches as far either way.
+    addDefaultFuzzFlags(argc, argv, {"-max_len=256", "-entropic=0"});
     setNativeLogSink([](const char*) {});
     NativeHelper::setMessageTap(onReport);
     startHost();
@@ -593,26 +771,28 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     Host& h = host();
-    h.budgetSeconds += 60;
-    // Of every 16 values of the first byte one asks for a fresh connection, in one of three forms.
+    h.budgetNow += kBudgetStep;
+    // Of every 16 values of the first byte one asks for one of the first three forms.
     const int form = data[0] % 16 == 0 ? data[0] / 16 % 3 : 3;
     const size_t chunk = (size_t(data[1]) + 1) * 16;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
     if (form == 0) {
         rawServerInput(bytes, chunk);
-    } else if (form < 3) {
-        clientInput(bytes, form == 2, chunk);
+    } else if (form == 1) {
+        rawClientInput(bytes, chunk);
+    } else if (form == 2) {
+        framedClientInput(bytes, chunk);
     } else {
         framedServerInput(bytes, chunk);
-        // The honest peer's round trip costs as much as the input; now and then is enough to see the
-        // hostile one never starves or ends it.
-        if (++h.inputs % 64 == 0) honestSays(h);
     }
+    // The honest peer's round trip costs as much as an input; now and then is enough to see the
+    // hostile ones never starve or end it.
+    if (++h.inputs % 64 == 0) honestSays(h);
     // Freed within the input: what an input leaves allocated sets libFuzzer's leak search going. The
-    // ended connection's last handlers (which hold it) are queued behind the first sync.
-    loop().sync();
-    loop().sync();
+    // ended connection's last handlers hold it.
+    loop().pump();
     absorbHostile(h);
+    if (h.client) absorbClient(h);
     clearReports();
     return 0;
 }
