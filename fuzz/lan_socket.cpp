@@ -80,17 +80,23 @@ constexpr auto kBudgetStep = std::chrono::milliseconds(1000 / 16);
 // does, and what many frames can reach (a budget run dry) builds up over inputs instead.
 constexpr size_t kMaxFrames = 8;
 
-// Frames one way: masked or not, how many bytes of them are enough, and the unit a repeated payload
-// counts in. Toward the server a repeat passes its read limit or not; toward the client, which reads
-// whatever its host sends below a limit 64 times larger (a frame's header can claim more), a long
-// message costs many times what it searches, so they stay short.
+// Frames one way: masked or not, how many bytes of them are enough, and the read limit of the end
+// they go to, which a repeat's top two counts reach and pass (0: none). A long message costs many
+// times what a short one searches, so repeats are otherwise short. The client's limit, 64 times the
+// server's, a frame's header can claim.
 struct Direction {
     bool masked;
     size_t enough;
-    size_t repeatUnit;
+    size_t limit;
 };
-constexpr Direction kToServer{true, kEnoughForServer, 1024};
-constexpr Direction kToClient{false, 256 * 1024, 64};
+constexpr Direction kToServer{true, kEnoughForServer, WSServer::kMaxMessageBytes};
+constexpr Direction kToClient{false, 256 * 1024, 0};
+
+// A repeated payload's size from its count: 64 bytes a step, but the top two the limit and one past.
+size_t repeatedSize(uint8_t count, const Direction& direction) {
+    if (direction.limit > 0 && count >= 254) return direction.limit + (count - 254);
+    return (size_t(count) + 1) * 64;
+}
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -276,27 +282,32 @@ struct Wire {
     }
 };
 
-// A line's first byte as a frame's. Its low four bits pick the opcode: mostly text, now and then one
-// the other end must refuse (a reserved one, the high bits say which). Its high four the rest: mostly a final frame
-// whose text keeps only its bytes' low 7 bits, which any byte a mutation puts in leaves valid UTF-8; now and then a
-// frame with more to come, a text of any bytes, or a payload repeated to its first byte's count of KiB (past the
-// server's read limit or not). Mutated bytes then mostly make frames the connection survives, and its end and a large
-// message, which cost many times more, stay rare.
+// A line's first byte as a frame's. Mostly it makes a final text frame whose bytes keep only their
+// low 7 bits (any byte a mutation puts in leaves valid UTF-8), or a binary, ping or pong frame; a data
+// frame after one with more to come continues its message. Now and then, by its high four bits, a
+// data frame with more to come, a text of any bytes, or a payload repeated to a size its first byte
+// counts (repeatedSize); rarely, by its low four
+// bits, a close, a reserved opcode or a stray continuation. Each line may end the connection, and an
+// end costs several times what a frame does: so it stays rare and the connection mostly lives on.
 struct FrameKind {
-    uint8_t first;  // FIN and opcode
+    uint8_t opcode;
+    bool final;
     bool repeated;
-    bool ascii;
+    bool anyBytes;
 };
 
 FrameKind frameKind(uint8_t byte) {
-    static const uint8_t opcodes[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 9, 10, 8, 2, 3};
-    const uint8_t opcode = (byte & 0x0f) == 0x0f && (byte & 0x10) ? 11 : opcodes[byte & 0x0f];
-    // The high four bits: 0-9 final; 10-11 final, of any bytes; 12 more to come; 13 more to come, of
-    // any bytes; 14 final, repeated; 15 more to come, repeated.
+    // The low four bits: 0-10 text, 11-12 binary, 13 ping, 14 pong, 15 a rare one, which the next two
+    // bits pick.
+    static const uint8_t opcodes[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 9, 10, 0};
+    static const uint8_t rare[4] = {8, 3, 11, 0};
+    const bool isRare = (byte & 0x0f) == 0x0f;
+    const uint8_t opcode = isRare ? rare[(byte >> 4) & 3] : opcodes[byte & 0x0f];
+    // The high four bits: 0-11 plain; 12 more to come; 13 more to come, of any bytes; 14 of any bytes;
+    // 15 repeated. Only data frames and the rare ones may have more to come.
     const int high = byte >> 4;
-    const bool final = high != 12 && high != 13 && high != 15;
-    const bool anyBytes = high == 10 || high == 11 || high == 13;
-    return {uint8_t((final ? 0x80 : 0) | opcode), high >= 14, opcode <= 1 && !anyBytes};
+    const bool moreToCome = (high == 12 || high == 13) && (opcode <= 2 || isRare);
+    return {opcode, !moreToCome, high == 15, high == 13 || high == 14};
 }
 
 // The input's lines as frames: a first byte of the frame's kind, the rest the payload. Returns the
@@ -306,24 +317,27 @@ FrameKind frameKind(uint8_t byte) {
 size_t addFrames(Wire& wire, std::string_view input, const Direction& direction) {
     size_t count = 0;
     size_t start = 0;
+    bool continuing = false;  // the last data frame had more to come
     while (start < input.size() && wire.size < direction.enough && count < kMaxFrames) {
         size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
         const std::string_view line = input.substr(start, end - start);
         start = end + 1;
         if (line.empty()) continue;
-        const FrameKind kind = frameKind(uint8_t(line[0]));
+        FrameKind kind = frameKind(uint8_t(line[0]));
+        if (continuing && (kind.opcode == 1 || kind.opcode == 2)) kind.opcode = 0;
+        if (kind.opcode <= 2) continuing = !kind.final;
         std::string payload(line.substr(1));
         size_t size = payload.size();
         if (kind.repeated && !payload.empty()) {
             // Whole copies, the fewest that reach the wanted size.
-            const size_t want = (size_t(uint8_t(payload[0])) + 1) * direction.repeatUnit;
+            const size_t want = repeatedSize(uint8_t(payload[0]), direction);
             size = (want + payload.size() - 1) / payload.size() * payload.size();
         }
-        if (kind.ascii) {
+        if (kind.opcode <= 1 && !kind.anyBytes) {
             for (char& c : payload) c = char(c & 0x7f);
         }
-        wire.add(frameHeader(kind.first, size, direction.masked));
+        wire.add(frameHeader(uint8_t((kind.final ? 0x80 : 0) | kind.opcode), size, direction.masked));
         wire.add(std::move(payload), size);
         ++count;
     }
