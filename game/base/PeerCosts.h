@@ -87,12 +87,17 @@ constexpr size_t kLanQueuedBytesAllPeers = 4 * 1024 * 1024;
 // The kernel's send buffer of a peer's socket (Linux doubles it): without a bound it grows to
 // megabytes for a peer that does not read before the queue above sees a byte.
 constexpr int kLanPeerSendBufferBytes = 64 * 1024;
-// How long either end of a LAN connection waits on a peer that sends nothing, not even the answer to a
-// keep-alive ping (sent after half of it), before it takes the peer for gone. The network threads
-// answer pings, so a main thread busy for seconds loading a map (8 s measured under load) costs
-// nothing; the other end's thread has four seconds to answer. A player whose host froze or whose link
-// went down sees the loss 4 to 8 s after the last byte (a frozen host's client showed it after 8.4 s).
-constexpr std::chrono::milliseconds kLanSilenceTimeout{8000};
+
+// --- Both transports ---
+// How long either end of a connection, LAN or relay, waits on a peer it hears nothing from (not even
+// the answer to a keep-alive) before it takes the peer for gone. Both read it through NativeSettings.
+// The network threads keep their links busy whatever the game's thread does (a LAN end pings, a relay
+// end sends a keep-open every kRelayKeepOpen), so a main thread busy for seconds loading a map (8 s
+// measured under load) costs nothing. When a player's host freezes or its link goes down, a LAN end,
+// which looks every half of the timeout and pings at the first look, sees the loss between half of it
+// and all of it after the last byte (4 to 8 s; a frozen host's client showed it after 8.4 s); a relay
+// end, which looks every kRelayTick, after all of it and up to a tick more (8 to 8.25 s).
+constexpr std::chrono::milliseconds kSilenceTimeout{8000};
 
 // --- The relay links ---
 // Each member of the host's relay room draws on a share of the relay connection's budget: the whole
@@ -100,15 +105,15 @@ constexpr std::chrono::milliseconds kLanSilenceTimeout{8000};
 // kRelayConnectionMembers members have their full budgets, a crowd each gets less, and what others
 // spend never takes a quiet member's share. The host's own client and the relay's notices stand apart.
 // Each end's network thread sends a keep-open frame this often, whatever the game's thread is doing
-// (loading a map, a long frame): several fit into one silence.
+// (loading a map, a long frame): four fit into kSilenceTimeout, so a relay, host or member heard from
+// not at all for that long has missed four.
 constexpr std::chrono::milliseconds kRelayKeepOpen{2000};
-// A relay, host or member heard from not at all for this long is gone: four keep-opens missed, and
-// with a tick on top a client shows a stopped host as lost within about ten seconds.
-constexpr std::chrono::milliseconds kRelaySilence{8000};
-// A member not greeted this long after it began connecting gives up: the host greets from its network
-// thread as soon as the relay announces the member, so only a lost host or relay takes this long.
+// A member not greeted this long after it began connecting gives up (at the first tick past it): the
+// host greets from its network thread as soon as the relay announces the member, so only a lost host
+// or relay takes this long. Timed apart from the silence, which starts once the host has greeted.
 constexpr std::chrono::milliseconds kRelayGreetingWait{8000};
-// How often a relay link looks at its clock for the above: a small part of each.
+// How often a relay link looks at its clock for the keep-opens, the silence and the greeting: a small
+// part of each.
 constexpr std::chrono::milliseconds kRelayTick{250};
 // Frames a relay link reads and writes are summed up in one log line this often, not a line each (a
 // ping a second each way would otherwise write lines all evening).

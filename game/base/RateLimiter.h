@@ -1,8 +1,12 @@
 #pragma once
-// The one limiter of what an outside peer may make the game or the platform side do: a token bucket
-// for costs that vary (messages, bytes, work), and a rate window for lines that are either written or
-// counted. Every gate that bounds a peer draws on these, with its rates from game/base/PeerCosts.h.
-// Not thread-safe: each limiter lives on one thread.
+// The limiters of what an outside peer may make the game or the platform side do: a token bucket for
+// costs that vary (messages, bytes, work), a rate window for lines that are either written or counted,
+// and a doubling count for lines about what a flood repeats with no end in sight (names announced on
+// the LAN), where even a line a second would grow the log without bound. Every gate that bounds a
+// peer over time draws on these, with its rates from game/base/PeerCosts.h. The host's cap on the
+// requests it takes from one client in one frame (ServerModel) is a count per frame, not a rate, and
+// stands apart. Not thread-safe: each limiter lives on one thread.
+#include <bit>
 #include <chrono>
 #include <cstdint>
 
@@ -51,4 +55,16 @@ private:
     LimiterClock::time_point _windowStart{};
     bool _started = false;
     uint64_t _held = 0;
+};
+
+// Counts what a flood repeats; its line is written the 1st, 2nd, 4th, 8th... time, so the log grows
+// with the logarithm of the flood, each line telling the count so far.
+class DoublingCount {
+public:
+    // Counts one more; true when its line is written.
+    bool add() { return std::has_single_bit(++_count); }
+    uint64_t count() const { return _count; }
+
+private:
+    uint64_t _count = 0;
 };

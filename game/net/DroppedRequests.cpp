@@ -22,7 +22,9 @@ void DroppedRequests::add(const std::string& clientUID, size_t pastFrame, size_t
 
 void DroppedRequests::report(int64_t nowMs, size_t frameCount) {
     if (_byClient.empty()) return;
-    if (_told && nowMs >= _lastLineMs && nowMs - _lastLineMs < 1000) return;
+    // What is held back is still counted here, and told by the next line.
+    uint64_t held = 0;
+    if (!_lines.pass(held, LimiterClock::time_point{std::chrono::milliseconds(nowMs)})) return;
     const std::string* most = nullptr;
     size_t mostCount = 0;
     for (const auto& [clientUID, count] : _byClient) {
@@ -43,8 +45,6 @@ void DroppedRequests::report(int64_t nowMs, size_t frameCount) {
     }
     gameLog("ServerModel: requests dropped from %zu clients, %zu of them from client %.64s: %s", _byClient.size(),
             mostCount, most->c_str(), parts.c_str());
-    _told = true;
-    _lastLineMs = nowMs;
     clear();
 }
 

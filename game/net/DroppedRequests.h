@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "game/base/RateLimiter.h"
+
 class DroppedRequests {
 public:
     // `unknown` requests named no kind the host reads, the last of them `lastUnknown`.
@@ -27,6 +29,5 @@ private:
     std::string _lastUnknownFrom;
     // Per client since the last line; past a bound the rest count as one.
     std::unordered_map<std::string, size_t> _byClient;
-    int64_t _lastLineMs = 0;
-    bool _told = false;  // a line was written
+    RateWindow _lines{1};
 };

@@ -2,11 +2,9 @@
 
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
-#include <avahi-common/address.h>
 #include <avahi-common/error.h>
 #include <avahi-common/timeval.h>
 #include <avahi-common/watch.h>
-#include <net/if.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,24 +17,6 @@
 #include "native/platform/NativeLog.h"
 
 namespace {
-
-std::string instanceKey(int interface, int protocol) {
-    return std::to_string(interface) + "/" + std::to_string(protocol);
-}
-
-// "192.0.2.5:3000", "[fd00::5]:3000" or, for a link-local address, "[fe80::5%eth0]:3000".
-std::string addressText(const AvahiAddress* address, int interface, uint16_t port) {
-    char text[AVAHI_ADDRESS_STR_MAX] = {};
-    avahi_address_snprint(text, sizeof(text), address);
-    if (address->proto == AVAHI_PROTO_INET) return std::string(text) + ":" + std::to_string(port);
-    std::string host = text;
-    const uint8_t* bytes = address->data.ipv6.address;
-    char interfaceName[IF_NAMESIZE] = {};
-    if (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80 && if_indextoname(unsigned(interface), interfaceName)) {
-        host += std::string("%") + interfaceName;
-    }
-    return "[" + host + "]:" + std::to_string(port);
-}
 
 // Tells the game whether the LAN's matches can be found: its list says so instead of "none found".
 void reportDiscoveryState(const std::string& offReason) {
@@ -115,11 +95,15 @@ void LocalAdressBrowser::recordResolved(const std::string& name, const std::stri
     dispatchFoundHostList();
 }
 
-void LocalAdressBrowser::stopLocked() {
-    if (_serviceBrowser) avahi_service_browser_free(_serviceBrowser);
+void LocalAdressBrowser::stopLocked(bool clientFreedThem) {
+    // A client that failed frees its browsers and resolvers itself.
+    if (_serviceBrowser && !clientFreedThem) avahi_service_browser_free(_serviceBrowser);
     _serviceBrowser = nullptr;
-    for (auto& [key, resolver] : _resolvers) avahi_service_resolver_free(resolver);
-    _resolvers.clear();
+    if (clientFreedThem) {
+        _resolvers.forgetAll();
+    } else {
+        _resolvers.endAll();
+    }
     if (_timer) _session.pollApi()->timeout_free(_timer);
     _timer = nullptr;
     _lookups.clear();
@@ -128,11 +112,9 @@ void LocalAdressBrowser::stopLocked() {
 }
 
 void LocalAdressBrowser::refuseName() {
-    // Logged the 1st, 2nd, 4th... time: a flood of names costs the log little.
-    ++_refusedNames;
-    if ((_refusedNames & (_refusedNames - 1)) == 0) {
-        nativeLog("LocalAdressBrowser: more than %zu services announced; %u names left out", ServiceList::kMaxNames,
-                  _refusedNames);
+    if (_refusedNames.add()) {
+        nativeLog("LocalAdressBrowser: more than %zu services announced; %llu names left out", ServiceList::kMaxNames,
+                  static_cast<unsigned long long>(_refusedNames.count()));
     }
 }
 
@@ -143,14 +125,8 @@ void LocalAdressBrowser::dispatchFoundHostList() {
 void LocalAdressBrowser::onClientState(int state) {
     if (state != AVAHI_CLIENT_FAILURE) return;
     if (_callbackComplete) reportDiscoveryState(_session.offReason());
-    // The client frees its browsers and resolvers; the game keeps the last list it got.
-    _serviceBrowser = nullptr;
-    _resolvers.clear();
-    if (_timer) _session.pollApi()->timeout_free(_timer);
-    _timer = nullptr;
-    _lookups.clear();
-    _services.clearFound();
-    _callbackComplete = nullptr;
+    // The game keeps the last list it got.
+    stopLocked(true);
 }
 
 void LocalAdressBrowser::armTimer() {
@@ -191,7 +167,7 @@ void LocalAdressBrowser::onBrowse(int interface, int protocol, int event, const 
     case AVAHI_BROWSER_REMOVE: {
         _lookups.withdrawn(service.key(), now);
         armTimer();
-        if (_services.removed(service.name, instanceKey(interface, protocol))) dispatchFoundHostList();
+        if (_services.removed(service.name, service.instance())) dispatchFoundHostList();
         break;
     }
     case AVAHI_BROWSER_FAILURE:
@@ -205,29 +181,10 @@ void LocalAdressBrowser::onBrowse(int interface, int protocol, int event, const 
 }
 
 bool LocalAdressBrowser::startLookup(const ServiceLookups::Service& service) {
-    AvahiClient* client = _session.client();
-    if (client == nullptr) return false;
-    AvahiServiceResolver* resolver = avahi_service_resolver_new(
-        client, service.interface, service.protocol, service.name.c_str(), service.type.c_str(), service.domain.c_str(),
-        AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0),
-        [](AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProtocol protocol, AvahiResolverEvent event,
-           const char* name, const char*, const char*, const char*, const AvahiAddress* address, uint16_t port,
-           AvahiStringList*, AvahiLookupResultFlags, void* self) {
-            static_cast<LocalAdressBrowser*>(self)->onResolved(resolver, interface, protocol, int(event), name, address,
-                                                               port);
-        },
-        this);
-    if (resolver == nullptr) return false;
-    _resolvers[service.key()] = resolver;
-    return true;
+    return _resolvers.start(_session.client(), service);
 }
 
-void LocalAdressBrowser::cancelLookup(const ServiceLookups::Service& service) {
-    auto resolver = _resolvers.find(service.key());
-    if (resolver == _resolvers.end()) return;
-    avahi_service_resolver_free(resolver->second);
-    _resolvers.erase(resolver);
-}
+void LocalAdressBrowser::cancelLookup(const ServiceLookups::Service& service) { _resolvers.end(service.key()); }
 
 void LocalAdressBrowser::rebrowse() {
     nativeLog("LocalAdressBrowser: the flood of services is down; browsing afresh");
@@ -236,32 +193,23 @@ void LocalAdressBrowser::rebrowse() {
     (void)startBrowser();
 }
 
-void LocalAdressBrowser::onResolved(AvahiServiceResolver* resolver, int interface, int protocol, int event,
-                                    const char* name, const void* address, uint16_t port) {
-    const std::string instance = instanceKey(interface, protocol);
-    const std::string key = std::string(name ? name : "") + '\n' + instance;
-    auto pending = _resolvers.find(key);
-    if (pending == _resolvers.end() || pending->second != resolver) return;
-    _resolvers.erase(pending);
-    avahi_service_resolver_free(resolver);
+void LocalAdressBrowser::onResolved(const ServiceResolvers::Answer& answer) {
+    const ServiceLookups::Service& service = answer.service;
+    const std::string instance = service.instance();
     const auto now = ServiceLookups::Clock::now();
     bool changed = true;
-    if (event == AVAHI_RESOLVER_FOUND && address != nullptr) {
-        _lookups.resolved(key, now);
-        noteLanHostName(name ? name : "");
-        if (!_services.resolved(name, instance,
-                                {addressText(static_cast<const AvahiAddress*>(address), interface, port)})) {
-            refuseName();
-        }
+    if (answer.address) {
+        _lookups.resolved(service.key(), now);
+        noteLanHostName(service.name);
+        if (!_services.resolved(service.name, instance, {*answer.address})) refuseName();
     } else {
-        const bool forgotten = _lookups.failed(key, now);
-        // Logged the 1st, 2nd, 4th... time: services that never resolve cost the log little.
-        ++_failedLookups;
-        if ((_failedLookups & (_failedLookups - 1)) == 0) {
-            nativeLog("LocalAdressBrowser: %s could not be resolved%s (%u lookups failed)", name ? name : "",
-                      forgotten ? "; given up" : "; tried again later", _failedLookups);
+        const bool forgotten = _lookups.failed(service.key(), now);
+        if (_failedLookups.add()) {
+            nativeLog("LocalAdressBrowser: %s could not be resolved%s (%llu lookups failed)", service.name.c_str(),
+                      forgotten ? "; given up" : "; tried again later",
+                      static_cast<unsigned long long>(_failedLookups.count()));
         }
-        changed = _services.removed(name ? name : "", instance);
+        changed = _services.removed(service.name, instance);
     }
     armTimer();
     if (changed) dispatchFoundHostList();

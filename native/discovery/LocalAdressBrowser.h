@@ -6,17 +6,17 @@
 // ServiceLookups' choice, so that a flood of announcements cannot hide a host. Main thread for the
 // operations.
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/base/RateLimiter.h"
 #include "native/discovery/ServiceList.h"
 #include "native/discovery/ServiceLookups.h"
+#include "native/discovery/ServiceResolvers.h"
 
 struct AvahiClient;
 struct AvahiServiceBrowser;
-struct AvahiServiceResolver;
 struct AvahiTimeout;
 class AvahiSession;
 
@@ -44,15 +44,16 @@ public:
 
 private:
     // Under the session's lock:
-    void stopLocked();
+    // Ends the browse and forgets what it found; `clientFreedThem` when a failed client took its
+    // browser and resolvers with it.
+    void stopLocked(bool clientFreedThem = false);
     bool startBrowser();
     void dispatchFoundHostList();
     void refuseName();
     void armTimer();
     void onClientState(int state);
     void onBrowse(int interface, int protocol, int event, const char* name, const char* type, const char* domain);
-    void onResolved(AvahiServiceResolver* resolver, int interface, int protocol, int event, const char* name,
-                    const void* address, uint16_t port);
+    void onResolved(const ServiceResolvers::Answer& answer);
     // ServiceLookups' driver:
     bool startLookup(const ServiceLookups::Service& service) override;
     void cancelLookup(const ServiceLookups::Service& service) override;
@@ -62,12 +63,13 @@ private:
     int _listenerId = 0;
     // Shared with Avahi's poll thread under the session's lock:
     AvahiServiceBrowser* _serviceBrowser = nullptr;
-    std::string _type;                                        // of the browse under way
-    std::map<std::string, AvahiServiceResolver*> _resolvers;  // by name and instance
-    AvahiTimeout* _timer = nullptr;                           // the next retry
+    std::string _type;               // of the browse under way
+    AvahiTimeout* _timer = nullptr;  // the next retry
     ServiceLookups _lookups{*this};
+    ServiceResolvers _resolvers{[this](const ServiceResolvers::Answer& answer) { onResolved(answer); }};
     ServiceList _services;
     Completion _callbackComplete;
-    unsigned _refusedNames = 0;
-    unsigned _failedLookups = 0;
+    // A flood of names, or of services that never resolve, costs the log a line each time it doubles.
+    DoublingCount _refusedNames;
+    DoublingCount _failedLookups;
 };

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-std::string ServiceLookups::Service::key() const {
-    return name + '\n' + std::to_string(interface) + "/" + std::to_string(protocol);
+std::string ServiceLookups::Service::instance() const {
+    return std::to_string(interface) + "/" + std::to_string(protocol);
 }
+
+std::string ServiceLookups::Service::key() const { return name + '\n' + instance(); }
 
 void ServiceLookups::announced(const Service& service, Clock::time_point now) {
     const std::string key = service.key();

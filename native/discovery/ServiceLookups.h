@@ -30,6 +30,8 @@ public:
         int protocol = 0;
         std::string type;
         std::string domain;
+        // The interface and protocol ("2/0"): one of the network's copies of a service.
+        std::string instance() const;
         // The name and instance: what a browse's events tell services apart by.
         std::string key() const;
     };

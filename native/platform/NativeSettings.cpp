@@ -9,7 +9,7 @@ int lanPort = -1;
 std::chrono::milliseconds roomListInterval{5000};
 std::chrono::milliseconds joinTimeout{5000};
 std::chrono::milliseconds slotlessGrace{5000};
-std::chrono::milliseconds silenceTimeout = peercost::kLanSilenceTimeout;
+std::chrono::milliseconds silenceTimeout = peercost::kSilenceTimeout;
 }  // namespace
 
 RelayAddress NativeSettings::getRelay() { return relay; }

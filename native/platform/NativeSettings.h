@@ -31,8 +31,8 @@ public:
     static std::chrono::milliseconds getSlotlessGrace();
     static void setSlotlessGrace(std::chrono::milliseconds grace);
 
-    // How long a LAN connection's end waits on a peer that sends nothing (it pings after half of it)
-    // before it reports the connection lost; by default peercost::kLanSilenceTimeout.
+    // How long a connection's end, LAN or relay, waits on a peer that sends nothing before it reports
+    // the connection lost; by default peercost::kSilenceTimeout.
     static std::chrono::milliseconds getSilenceTimeout();
     static void setSilenceTimeout(std::chrono::milliseconds timeout);
 

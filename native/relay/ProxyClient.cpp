@@ -13,9 +13,11 @@
 
 class ProxyClient::Link : public RelayLink {
 public:
-    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, std::string room, Clock clock)
+    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, std::string room, Clock clock,
+         std::chrono::milliseconds silence)
         : RelayLink(loop, "ProxyClient", std::move(reporter), LineReader::kMaxLineBytes, std::move(clock)),
-          _room(std::move(room)) {}
+          _room(std::move(room)),
+          _silence(silence) {}
 
     void send(const std::string& message) {
         if (_hostUID.empty()) {
@@ -35,7 +37,7 @@ protected:
             _hostUID = a;
             _keptOpen = now();
             // From here on the host keeps the link busy, its keep-opens at the least.
-            setSilence(peercost::kRelaySilence);
+            setSilence(_silence);
             writeLine("joinRoom;" + _room + "!");
             // In the process that hosts the room: the host learns that this member is its own client
             // before any message of the game's.
@@ -75,6 +77,7 @@ protected:
 
 private:
     std::string _room;
+    const std::chrono::milliseconds _silence;
     std::string _hostUID;
     TimePoint _keptOpen{};
 };
@@ -87,7 +90,7 @@ void ProxyClient::open(const std::string& address) {
     close();
     nativeLog("ProxyClient open %s", address.c_str());
     _reporter = std::make_shared<NativeReporter>();
-    _link = std::make_shared<Link>(_loop, _reporter, address, _clock);
+    _link = std::make_shared<Link>(_loop, _reporter, address, _clock, NativeSettings::getSilenceTimeout());
     if (!isRelayField(address)) {
         // The name would break the join line apart.
         nativeLog("ProxyClient: %s cannot name a room", address.c_str());

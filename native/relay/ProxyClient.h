@@ -1,8 +1,9 @@
 #pragma once
 // A member's side of the relay transport: one TCP connection to the relay, on which it joins a room
 // and talks to the room's host once the host has greeted it. It reports with the LAN client's native
-// messages. A member the host has not greeted within a few seconds, or that hears nothing from the
-// relay for as long once greeted, reports the connection closed.
+// messages. A member the host has not greeted within peercost::kRelayGreetingWait, or that hears
+// nothing from the relay for the silence timeout (NativeSettings, read at open) once greeted, reports
+// the connection closed.
 #include <chrono>
 #include <functional>
 #include <memory>

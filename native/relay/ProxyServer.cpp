@@ -48,8 +48,10 @@ long long secondsOf(std::chrono::milliseconds time) {
 
 class ProxyServer::Link : public RelayLink {
 public:
-    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, BudgetClock budgetClock)
-        : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes, std::move(budgetClock)) {}
+    Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, BudgetClock budgetClock,
+         std::chrono::milliseconds silence)
+        : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes, std::move(budgetClock)),
+          _silence(silence) {}
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
     void broadcast(const std::string& message) { writeMessage("*;" + escapeRelayBody(message) + "!"); }
@@ -115,7 +117,7 @@ protected:
         // A relay may or may not echo the host's broadcasts, so only members' keep-opens prove it is
         // there: with none, a quiet relay is waited on (nobody would miss it), and each member's open
         // notice, heard as it comes, starts the watch afresh.
-        setSilence(_open.empty() ? std::chrono::milliseconds{0} : peercost::kRelaySilence);
+        setSilence(_open.empty() ? std::chrono::milliseconds{0} : _silence);
         if (_room.empty()) return;
         if (now - _keptOpen >= peercost::kRelayKeepOpen) {
             _keptOpen = now;
@@ -123,12 +125,12 @@ protected:
         }
         std::vector<std::string> silent;
         for (const auto& [member, heard] : _open) {
-            if (now - heard >= peercost::kRelaySilence) silent.push_back(member);
+            if (now - heard >= _silence) silent.push_back(member);
         }
         for (const std::string& member : silent) {
             // It learns of it, should it still be there: the relay passes this on as the host's close.
             writeMessage(member + ";close!");
-            closed(member, "silent for " + std::to_string(secondsOf(peercost::kRelaySilence)) + " s");
+            closed(member, "silent for " + std::to_string(secondsOf(_silence)) + " s");
         }
     }
 
@@ -219,6 +221,7 @@ protected:
     }
 
 private:
+    const std::chrono::milliseconds _silence;  // of a member, and of the relay while members are in
     std::string _room;
     std::string _claim;  // the secret of the room
     std::string _hostUID;
@@ -242,7 +245,7 @@ ProxyServer::~ProxyServer() { stop(); }
 void ProxyServer::start(int) {
     stop();
     _reporter = std::make_shared<NativeReporter>();
-    _link = std::make_shared<Link>(_loop, _reporter, _budgetClock);
+    _link = std::make_shared<Link>(_loop, _reporter, _budgetClock, NativeSettings::getSilenceTimeout());
     RelayAddress relay = NativeSettings::getRelay();
     _loop.post([link = _link, relay] { link->connect(relay); });
 }

@@ -2,7 +2,9 @@
 // The host's side of the relay transport: one TCP connection to the relay, on which the host creates a
 // room and talks to each member by the member's id. It reports with the LAN server's native messages,
 // so the game does not know which transport carries the match; a relay that cannot be reached, or a
-// connection that is lost, is reported as bridge::kNativeServerHostError.
+// connection that is lost, is reported as bridge::kNativeServerHostError. A member silent for the
+// silence timeout (NativeSettings, read at start) has left; a relay as silent while members are in is
+// a lost connection.
 #include <chrono>
 #include <functional>
 #include <memory>

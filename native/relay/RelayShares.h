@@ -3,18 +3,18 @@
 // share of its own, refilled at the whole's rate divided by the members in the room (never faster than
 // one peer's budget), so that a crowd of members each gets less and a quiet member finds its share
 // whatever the others spend. Used on the host link's thread.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "game/base/RateLimiter.h"
 #include "native/net/PeerMessageBudget.h"
 
 class RelayShares {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = LimiterClock;
     using Rates = PeerMessageBudget::Rates;
 
     // `each` caps a share; a share's byte burst is at least `longestMessage`, so that every message
@@ -29,15 +29,17 @@ public:
     bool take(const std::string& member, size_t bytes, Clock::time_point now);
     size_t members() const { return _shares.size(); }
     // A share's rates with the room as it is.
-    Rates shareRates() const;
+    Rates shareRates() const { return ratesFor(_shares.size()); }
     // Messages dropped since the last call.
     uint64_t takeDropped() { return std::exchange(_dropped, 0); }
 
 private:
+    Rates ratesFor(size_t members) const;
+
+    // Its buckets take the room's rates before each message.
     struct Share {
-        double messages;
-        double bytes;
-        Clock::time_point refilled;
+        TokenBucket messages;
+        TokenBucket bytes;
     };
 
     Rates _whole;

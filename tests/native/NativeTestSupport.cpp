@@ -18,10 +18,12 @@
 #include <map>
 #include <optional>
 
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/app/TcpHostAndClientApp.h"
 #include "native/platform/NativeLog.h"
+#include "native/platform/NativeSettings.h"
 #include "support/EachTestAlone.h"
 #include "tools/support/LoopbackSocket.h"
 
@@ -52,6 +54,10 @@ const bool kSystemBusReset = tern::test::afterEachTest([] {
 const bool kReadTimeoutsReset = tern::test::afterEachTest([] {
     TcpServerDelegate::setReadTimeouts(TcpServerDelegate::kFirstReadTimeout, TcpServerDelegate::kReadExtension);
 });
+
+// A test that sets the silence timeout of either transport leaves the next one the game's own.
+const bool kSilenceReset =
+    tern::test::afterEachTest([] { NativeSettings::setSilenceTimeout(peercost::kSilenceTimeout); });
 
 const char* const kNativeMessageNames[] = {
     bridge::kNativeClientReceiveHostList,

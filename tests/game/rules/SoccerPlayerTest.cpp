@@ -162,3 +162,41 @@ TEST_F(SoccerPlayerTest, AStuckFieldPlayerTakesAWayRoundToTheBallAndAKeeperDoesN
         if (wall) world->removeStaticElement(wall);
     }
 }
+
+// A field player on a way round that something keeps from its first turn (it runs, pushed to and fro,
+// and comes no nearer) follows the way until the way's time is up, then gives it up and decides as
+// usual again.
+TEST_F(SoccerPlayerTest, AWayRoundNotFollowedIsGivenUpWhenItsTimeIsUp) {
+    const tern::Vec2 ball = game::test::tileCentre(10, 6);
+    StaticElement* wall = WallElement::createWallWithProperties(
+        {{"x", tern::Value(448)}, {"y", tern::Value(0)}, {"width", tern::Value(64)}, {"height", tern::Value(576)}});
+    world->addStaticElement(wall);
+    Soldier1Element* npc = soldier(0, BEHAVIOR_SOCCER_ATTACKER, ball + tern::Vec2(-300, -200));
+    SoccerPlayerNpcBehavior* player = playerFor(npc);
+    npc->setSpeed(1.0f, true);
+    player->update(1.01f);
+    player->sendChanges();
+    player->update(1.01f);
+    ASSERT_GE(player->getDetour().size(), 2u);
+    const tern::Vec2 turn = player->getDetour().front();
+
+    const tern::Vec2 start = npc->getPosition();
+    const float limit = SoccerPlayerNpcBehavior::kDetourSeconds;
+    float onWay = 0.0f;
+    for (int i = 1; !player->getDetour().empty(); ++i) {
+        ASSERT_LT(onWay, limit + 0.01f) << "still on the way";
+        npc->setPosition(start + tern::Vec2(0.0f, i % 2 ? -12.0f : 0.0f));
+        const float step = player->getDecisionTimer() + 0.001f;
+        player->sendChanges();
+        player->update(step);
+        onWay += step;
+        if (!player->getDetour().empty()) {
+            EXPECT_EQ(player->getPendingTurnTargetPoint(), turn);
+        }
+    }
+    // At the first decision past its time.
+    EXPECT_GE(onWay, limit - 0.01f);
+    EXPECT_NE(player->getPendingTurnTargetPoint(), turn);
+    world->removeElement(npc);
+    world->removeStaticElement(wall);
+}

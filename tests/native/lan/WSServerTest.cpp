@@ -437,7 +437,7 @@ TEST(WSServer, EachEndNoticesASilentPeerButAStalledGameLosesNone) {
     }
     EXPECT_EQ(messages.last(bridge::kNativeClientReceiveErrorFromHost).get("message"),
               "the host sent nothing for too long");
-    NativeSettings::setSilenceTimeout(peercost::kLanSilenceTimeout);
+    NativeSettings::setSilenceTimeout(peercost::kSilenceTimeout);
 }
 
 // One machine fills every place from many of its addresses, none holding a slot, and keeps them taken

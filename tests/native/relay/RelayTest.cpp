@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "native/NativeTestSupport.h"
 #include "native/net/NetLoop.h"
@@ -67,6 +68,32 @@ struct HostOnRelay {
     int link = -1;
     std::string firstLine;
 };
+
+// A member opened against a stub relay on a held clock: the relay has accepted its link and read its
+// join line.
+struct MemberOnRelay {
+    explicit MemberOnRelay(ProxyClient::Clock clock) {
+        NativeSettings::setRelay({"127.0.0.1", relay.port()});
+        member.setClock(std::move(clock));
+        member.open("room7");
+        link = relay.accept();
+        std::string line;
+        if (link >= 0 && !relay.readLine(link, line)) link = -1;
+    }
+    NativeMessages messages;
+    NetLoop loop;
+    RawServer relay;
+    ProxyClient member{loop};
+    int link = -1;
+};
+
+// A silence the tests set, unlike the game's and the greeting's wait: the relay's ends read it from
+// the settings, as the LAN's do.
+constexpr std::chrono::milliseconds kTestSilence{5000};
+// When the other end is heard from again: within the silence, past a keep-open.
+constexpr std::chrono::milliseconds kHeard = kTestSilence * 7 / 8;
+const std::string kTestSilenceText =
+    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kTestSilence).count()) + " s";
 
 // A line for each of the members u<first> to u<first + count - 1>: `each` with "%" as the member's id.
 std::string framesOf(int first, int count, const std::string& each) {
@@ -296,6 +323,7 @@ TEST(ProxyServer, ACrowdOfIdleMembersLeavesRoomForANewcomer) {
 // The host keeps its link open and takes a member silent past the silence for one that left, telling
 // it so; a relay silent as long is a lost connection.
 TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
+    NativeSettings::setSilenceTimeout(kTestSilence);
     HeldClock clock;
     HostOnRelay on(clock.function());
     ASSERT_GE(on.link, 0);
@@ -304,28 +332,29 @@ TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
     std::string line;
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(on.relay.readLine(on.link, line));  // the greetings
 
-    clock.set(std::chrono::seconds(7));
+    clock.set(kHeard);
     ASSERT_TRUE(on.relay.readLine(on.link, line));
     EXPECT_EQ(line, "*;keepopen!");
     on.relay.send(on.link, "u3;keepopen!u3;here!\r\n");
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
-    clock.set(std::chrono::seconds(8));
+    clock.set(kTestSilence);
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserClosed, 1));
     EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("clientUID"), "u2");
-    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("message"), "silent for 8 s");
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("message"), "silent for " + kTestSilenceText);
     bool told = false;
     while (!told && on.relay.readLine(on.link, line)) told = line == "u2;close!";
     EXPECT_TRUE(told);
 
-    // u3 was heard at 7 s, and so was the relay.
-    clock.set(std::chrono::seconds(14));
+    // u3 was heard at kHeard, and so was the relay.
+    clock.set(kHeard + kHeard);
     on.messages.settle();
     EXPECT_EQ(on.messages.count(bridge::kNativeServerUserClosed), 1u);
     EXPECT_EQ(on.messages.count(bridge::kNativeServerHostError), 0u);
-    clock.set(std::chrono::seconds(15));
+    clock.set(kHeard + kTestSilence);
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostError, 1));
-    EXPECT_NE(on.messages.last(bridge::kNativeServerHostError).get("message").find("sent nothing for 8 s"),
-              std::string::npos);
+    EXPECT_NE(
+        on.messages.last(bridge::kNativeServerHostError).get("message").find("sent nothing for " + kTestSilenceText),
+        std::string::npos);
     EXPECT_TRUE(on.relay.waitEnded(on.link));
 }
 
@@ -441,55 +470,52 @@ TEST(ProxyClient, JoinsItsRoomAndTalksOnlyWithTheHost) {
     EXPECT_EQ(relay.accept(std::chrono::milliseconds(200)), -1);
 }
 
-// A member hears the host within a bounded time or gives up: before the greeting (the join fails) and
-// after it (the connection is lost); the host's keep-open frames keep it, and it keeps its link open
-// from the network thread whatever the game's thread does.
-TEST(ProxyClient, GivesUpOnAHostThatNeverGreetsOrFallsSilent) {
-    struct Case {
-        const char* name;
-        bool greeted;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"never greeted", false, "did not greet this member within 8 s"},
-        {"silent after the greeting", true, "the relay sent nothing for 8 s"},
-    };
-    for (const Case& c : cases) {
-        NativeMessages messages;
-        NetLoop loop;
-        RawServer relay;
-        NativeSettings::setRelay({"127.0.0.1", relay.port()});
-        HeldClock clock;
-        ProxyClient member(loop);
-        member.setClock(clock.function());
-        member.open("room7");
-        int link = relay.accept();
-        ASSERT_GE(link, 0);
-        std::string line;
-        ASSERT_TRUE(relay.readLine(link, line));
-        int silentSince = 0;
-        if (c.greeted) {
-            relay.send(link, "h9;hostUID!\r\n");
-            ASSERT_TRUE(relay.readLine(link, line));
-            ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
-            clock.set(std::chrono::seconds(7));
-            ASSERT_TRUE(relay.readLine(link, line));
-            EXPECT_EQ(line, "h9;keepopen!");
-            relay.send(link, "h9;keepopen!\r\nh9;x!\r\n");
-            ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
-            silentSince = 7;
-        }
-        clock.set(std::chrono::seconds(silentSince + 7));
-        messages.settle();
-        EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u) << c.name;
-        clock.set(std::chrono::seconds(silentSince + 8));
-        ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1)) << c.name;
-        const std::string why = messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message");
-        EXPECT_NE(why.find(c.why), std::string::npos) << why;
-        EXPECT_TRUE(relay.waitEnded(link)) << c.name;
-        EXPECT_EQ(messages.count(bridge::kNativeClientReceiveOpenEventFromHost), c.greeted ? 1u : 0u) << c.name;
-        EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), c.greeted ? 1u : 0u) << c.name;
-    }
+// A member whose host never greets it gives up after the greeting's wait, which the silence (shorter
+// here) does not cut short.
+TEST(ProxyClient, GivesUpOnAHostThatNeverGreets) {
+    NativeSettings::setSilenceTimeout(kTestSilence);
+    HeldClock clock;
+    MemberOnRelay on(clock.function());
+    ASSERT_GE(on.link, 0);
+    clock.set(peercost::kRelayGreetingWait * 7 / 8);
+    on.messages.settle();
+    EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
+    clock.set(peercost::kRelayGreetingWait);
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
+    const std::string why = on.messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message");
+    const auto wait = std::chrono::duration_cast<std::chrono::seconds>(peercost::kRelayGreetingWait);
+    EXPECT_NE(why.find("did not greet this member within " + std::to_string(wait.count()) + " s"), std::string::npos)
+        << why;
+    EXPECT_TRUE(on.relay.waitEnded(on.link));
+    EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveOpenEventFromHost), 0u);
+}
+
+// Once greeted, a member keeps its link open from the network thread whatever the game's thread does,
+// the host's keep-opens keep it, and a relay silent for the silence is a lost connection.
+TEST(ProxyClient, GivesUpOnAHostThatFallsSilent) {
+    NativeSettings::setSilenceTimeout(kTestSilence);
+    HeldClock clock;
+    MemberOnRelay on(clock.function());
+    ASSERT_GE(on.link, 0);
+    std::string line;
+    on.relay.send(on.link, "h9;hostUID!\r\n");
+    ASSERT_TRUE(on.relay.readLine(on.link, line));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    clock.set(kHeard);
+    ASSERT_TRUE(on.relay.readLine(on.link, line));
+    EXPECT_EQ(line, "h9;keepopen!");
+    on.relay.send(on.link, "h9;keepopen!\r\nh9;x!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
+
+    clock.set(kHeard + kHeard);
+    on.messages.settle();
+    EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
+    clock.set(kHeard + kTestSilence);
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
+    const std::string why = on.messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message");
+    EXPECT_NE(why.find("the relay sent nothing for " + kTestSilenceText), std::string::npos) << why;
+    EXPECT_TRUE(on.relay.waitEnded(on.link));
+    EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveMessage), 1u);
 }
 
 TEST(RoomClient, AsksForTheRoomsAgainWhileItRuns) {
