@@ -8,6 +8,8 @@
 #include "native/NativeTestSupport.h"
 #include "native/net/NetLoop.h"
 
+using native::test::NativeLogCapture;
+
 TEST(NetLoop, PumpedRunsHandlersOnlyInsidePumpInTheirOrder) {
     NativeLogCapture log;
     NetLoop loop(NetLoop::Mode::pumped);
