@@ -26,6 +26,8 @@ namespace {
 constexpr float kMinColumnWidth = 350;
 constexpr float kMaxColumnHeight = 590;
 constexpr float kStartClearance = 32;
+// Readable in the smallest window the game is played in (1024 x 576: 0.64 of the design size).
+constexpr float kMatchFullTextSize = 36;
 
 tern::EventDispatcher* directorDispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
 
@@ -93,6 +95,15 @@ bool TeamSelectLayer::initWithSize(const tern::Size& size) {
         vs->setPosition(size.width / 2, size.height / 2);
         addChild(vs);
     }
+    // Between the columns, level with their tops: over neither a tile nor START.
+    _matchFullLabel = menus::makeLabel(kMatchFullText, menus::kDisplayFont, kMatchFullTextSize);
+    if (_matchFullLabel) {
+        _matchFullLabel->setAnchorPoint(tern::Vec2(0.5f, 1.0f));
+        _matchFullLabel->setPosition(size.width / 2, size.height / 2 + column.height / 2);
+        menus::fitLabelWidth(_matchFullLabel, _tsRight->getPositionX() - _tsLeft->getPositionX() - column.width - 16);
+        addChild(_matchFullLabel);
+    }
+    updateMatchFull(match);
     return true;
 }
 
@@ -107,6 +118,7 @@ void TeamSelectLayer::onEnter() {
             if (!match) return;
             updateList(match);
             updateState(match);
+            updateMatchFull(match);
         });
     _gamepadListener = directorDispatcher()->addCustomEventListener(
         EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, [this](tern::EventCustom* event) {
@@ -142,6 +154,10 @@ void TeamSelectLayer::updateState(MatchData* match) {
 
 void TeamSelectLayer::updateStartButton() {
     if (_startButton) _startButton->setVisible(ServerModel::sharedInstance()->canStartHost());
+}
+
+void TeamSelectLayer::updateMatchFull(MatchData* match) {
+    if (_matchFullLabel) _matchFullLabel->setVisible(ServerModel::sharedInstance()->findsMatchFull(match));
 }
 
 void TeamSelectLayer::onGamepadConnected(const std::string& gamepadName) {

@@ -9,7 +9,8 @@
 
 namespace tern {
 class EventListenerCustom;
-}
+class Label;
+}  // namespace tern
 class MatchData;
 class QVGamepadButton;
 class TeamSelectSlots;
@@ -17,6 +18,8 @@ class TeamSelectSlots;
 class TeamSelectLayer : public tern::ui::Widget {
 public:
     static constexpr float kStartWidth = 200;
+    // Shown while the last record leaves a gamepad this peer asked to seat without a seat.
+    static constexpr const char* kMatchFullText = "MATCH IS FULL";
 
     // Autoreleased; built whatever initWithSize answers.
     static TeamSelectLayer* createWithSize(const tern::Size& size);
@@ -31,6 +34,8 @@ public:
     // A record in the loading state adds a touch-swallowing cover over the screen.
     void updateState(MatchData* match);
     void updateStartButton();
+    // Shows "MATCH IS FULL" while the record leaves this peer's asked-for gamepad without a seat.
+    void updateMatchFull(MatchData* match);
     void onGamepadConnected(const std::string& gamepadName);
     // The pressing gamepad, else the first connected one, else empty.
     std::string getGamepadNameByButton(tern::Ref* sender);
@@ -42,6 +47,8 @@ public:
     virtual void setTsLeft(TeamSelectSlots* column);
     virtual TeamSelectSlots* getTsRight() { return _tsRight; }
     virtual void setTsRight(TeamSelectSlots* column);
+    // A child; null when its font is missing.
+    tern::Label* getMatchFullLabel() const { return _matchFullLabel; }
 
 private:
     TeamSelectLayer();
@@ -50,6 +57,7 @@ private:
     QVGamepadButton* _startButton = nullptr;
     TeamSelectSlots* _tsLeft = nullptr;
     TeamSelectSlots* _tsRight = nullptr;
+    tern::Label* _matchFullLabel = nullptr;  // a child
     tern::EventListenerCustom* _matchListener = nullptr;
     tern::EventListenerCustom* _gamepadListener = nullptr;
 };

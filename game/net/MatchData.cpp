@@ -129,6 +129,13 @@ bool MatchData::hasSlotsWithPlayers() {
     return (getTeam0() && getTeam0()->hasSlotsWithPlayers()) || (getTeam1() && getTeam1()->hasSlotsWithPlayers());
 }
 
+bool MatchData::hasSeatForAPerson() {
+    for (PlayerSlotData* slot : getAllSlots()) {
+        if (slot->isEmpty() || slot->isNpc()) return true;
+    }
+    return false;
+}
+
 int MatchData::totalPlayersNotReady() {
     int count = 0;
     for (PlayerSlotData* slot : getAllSlots()) count += slot->type == SLOT_TYPE_USER && !slot->isReady() ? 1 : 0;

@@ -87,6 +87,8 @@ public:
     // The people's seats of that client; 0 for an empty UID.
     int getSeatsOfClient(const std::string& clientUID);
     bool hasSlotsWithPlayers();
+    // An empty slot, or a computer player's, which a person displaces.
+    bool hasSeatForAPerson();
     // Human slots whose player is not ready.
     int totalPlayersNotReady();
     TeamSlots* getTeamWithEmptySlot();

@@ -22,9 +22,17 @@ const std::string& PeerBudgets::groupOf(const std::string& clientUID) const {
 }
 
 void PeerBudgets::opened(const std::string& clientUID, const std::string& group, LimiterClock::time_point now) {
+    auto known = _groups.find(clientUID);
     // The transport bounds the connections open at once; past the table's bound one counts alone.
-    if (_groups.size() >= _maxGroups && !_groups.count(clientUID)) return;
-    const std::string& named = _groups[clientUID] = group.empty() ? clientUID : group;
+    if (known == _groups.end() && _groups.size() >= _maxGroups) return;
+    const std::string named = group.empty() ? clientUID : group;
+    if (known != _groups.end()) {
+        // Told of an open connection again (the relay's host learns which member is its own client):
+        // it is still one connection, of the group named last.
+        if (known->second == named) return;
+        closed(clientUID, now);
+    }
+    _groups[clientUID] = named;
     Entry& entry = entryOf(named, now);
     ++entry.open;
     entry.lastUsed = now;

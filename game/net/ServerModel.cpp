@@ -97,6 +97,12 @@ bool ServerModel::hasGamepadInSlot(const std::string& gamepadName) const {
     return _arenaMatchData && _arenaMatchData->getSlotByGamepad(gamepadName) != nullptr;
 }
 
+bool ServerModel::findsMatchFull(MatchData* match) const {
+    if (!match || match->hasSeatForAPerson()) return false;
+    return std::any_of(_seatsAsked.begin(), _seatsAsked.end(),
+                       [match](const std::string& gamepadName) { return !match->getSlotByGamepad(gamepadName); });
+}
+
 void ServerModel::startAsHost(MatchData* match) {
     gameLog("ServerModel::startAsHost");
     if (_deviceIsHost) return;
@@ -193,6 +199,7 @@ void ServerModel::closeConnections(bool lost) {
     _pingCountdown = 1.0f;
     _mapRequestPending = false;
     _matchRecordAsked = false;
+    _seatsAsked.clear();
     PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
     // Only the platform's report of an end is a loss: a client that closes its connection itself

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 
 class ApplyCommand;
 class ElementOwnership;
+class SeatShares;
 
 namespace tern {
 class Node;
@@ -113,6 +115,9 @@ public:
     int getCurrentLevel() const;
     int getCurrentMode() const;
     bool hasGamepadInSlot(const std::string& gamepadName) const;
+    // Whether the record leaves a gamepad this peer asked the host to seat without a slot while no
+    // seat is free for a person (an empty one, or a computer player's): the match is full for it.
+    bool findsMatchFull(MatchData* match) const;
     // Ms between sending a host command and applying it.
     static int64_t delayApply() { return 100; }
 
@@ -183,6 +188,9 @@ public:
     // record where it stands, unless the match state changed meanwhile (the flows wait for each
     // state), so that no number of requests makes a batch carry the record more than that.
     void sendMatchFromHost();
+    // The current record as a match command to that one client, now, on the single-client path (not
+    // in the batch); a client takes a record on arrival.
+    void sendMatchToClient(const std::string& clientUID);
     // Tells the platform which clients' players hold slots, when that changed: its server never
     // closes their connections to make room for a newcomer.
     void reportSlotHolders();
@@ -265,17 +273,18 @@ private:
     void answerMatchRequest(const std::string& clientUID, tern::Ref* request);
     void answerMapRequest(const std::string& clientUID, tern::Ref* request);
     void answerPing(const std::string& clientUID, tern::Ref* request);
-    // A new gamepad's join that found no free seat takes one of the client holding the most, when
-    // that client holds at least two more than the joining one: the wanted slot when that client
-    // holds it, its last when any slot will do. The seat taken, or null.
-    PlayerSlotData* takeSeatFromTheRichest(const std::string& clientUID, const std::string& gamepadName,
-                                           int wantedSlotUID);
+    // A new gamepad's join that found no free seat takes the one another machine gives way with
+    // (SeatShares), if any. The seat taken, or null.
+    PlayerSlotData* takeSeatGivingWay(const SeatShares& shares, const std::string& clientUID,
+                                      const std::string& gamepadName, int wantedSlotUID);
     // Whether a person's slot of the match holds a player of the client.
     bool holdsSeat(const std::string& clientUID) const;
     // Whether the client steers the element (its player's character, that character's vehicle or
     // mobile gun): the installed ownership names the character (without one, only a character
     // itself counts), and a person's slot of that client must hold it.
     bool isSteeredBy(int elementUID, const std::string& clientUID) const;
+    // The current record as a match command's text; what the next record will cost is its size.
+    std::string writeMatchCommand();
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);
@@ -295,6 +304,8 @@ private:
     bool _didPublishHost = false;
     bool _isBrowsingHosts = false;
     bool _mapRequestPending = false;
+    // The gamepads this peer asked the host to seat while its connection lasts.
+    std::set<std::string> _seatsAsked;
     std::string _currentHostName;
     std::string _hostStartError;
     int _currentHostPort = 0;

@@ -9,6 +9,7 @@
 #include "game/base/PeerCosts.h"
 #include "game/bridge/WireLimits.h"
 #include "game/net/ElementOwnership.h"
+#include "game/net/SeatShares.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
 #include "tern/deprecated/String.h"
@@ -301,13 +302,15 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) 
                 gamepadName.c_str(), clientUID.c_str());
         return;
     }
-    // A new gamepad of a client that already seats as many players as one machine has is no
-    // player of that client's.
-    if (!held && match->getSeatsOfClient(clientUID) >= MatchData::kMaxPlayersPerMachine) {
+    // Seats count by machine, however many connections it opens.
+    const SeatShares shares(*match, [this](const std::string& client) { return _budgets.groupOf(client); });
+    // A new gamepad of a machine that already seats as many players as one machine has is no player
+    // of that machine's.
+    if (!held && shares.isMachineFull(clientUID)) {
         gameLog(
-            "ServerModel: join of gamepad \"%s\" from client %s refused: it holds %i seats, as many as one "
-            "machine has players",
-            gamepadName.c_str(), clientUID.c_str(), match->getSeatsOfClient(clientUID));
+            "ServerModel: join of gamepad \"%s\" from client %s refused: its machine holds %i seats, as many as "
+            "one machine has players",
+            gamepadName.c_str(), clientUID.c_str(), shares.seatsOfMachine(clientUID));
         return;
     }
     // A gamepad holds at most one slot: asking again moves it. A character in the slot it leaves
@@ -330,15 +333,18 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) 
         }
     }
     // A move takes nobody's seat: the gamepad had one.
-    if (!joined && !held) joined = takeSeatFromTheRichest(clientUID, gamepadName, request->slotUID);
+    if (!joined && !held) joined = takeSeatGivingWay(shares, clientUID, gamepadName, request->slotUID);
     if (joined) {
         joined->clientUID = clientUID;
         match->addGamepadIfAbsent(gamepadName);
         sendMatchFromHost();
-    } else if (held) {
+    } else {
         // The gamepad lost its slot in a move that found no other: it no longer takes part. Kept in
         // the list, such names would pile up in every record a client can make the host send.
-        match->removeGamepadName(gamepadName);
+        if (held) match->removeGamepadName(gamepadName);
+        // The joiner alone learns that the match is full (the others, with the next record): its join
+        // was charged the record's size, and the host writes it once.
+        sendMatchToClient(clientUID);
     }
     // A summary, not the record: a client can ask for joins far faster than anyone reads records.
     if (joined) {
@@ -350,42 +356,23 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) 
     }
 }
 
-PlayerSlotData* ServerModel::takeSeatFromTheRichest(const std::string& clientUID, const std::string& gamepadName,
-                                                    int wantedSlotUID) {
-    // Seats are shared fairly among the clients that ask: no client keeps two more than another
-    // that asks for one (one connection seating eight gamepads leaves a newcomer a seat), and a
-    // newcomer takes none from a client holding only one more, which could take it straight back.
-    MatchData* match = _arenaMatchData;
-    const int own = match->getSeatsOfClient(clientUID);
-    std::string richest;
-    int most = 0;
-    for (PlayerSlotData* slot : match->getAllSlots()) {
-        if (slot->type != SLOT_TYPE_USER || slot->clientUID.empty() || slot->clientUID == clientUID) continue;
-        const int seats = match->getSeatsOfClient(slot->clientUID);
-        if (seats > most) {
-            most = seats;
-            richest = slot->clientUID;
-        }
-    }
-    if (richest.empty() || most < own + 2) return nullptr;
-    // The wanted slot when the richest client holds it; for any slot, its last.
-    PlayerSlotData* taken = nullptr;
-    for (PlayerSlotData* slot : match->getAllSlots()) {
-        if (slot->type != SLOT_TYPE_USER || slot->clientUID != richest) continue;
-        if (wantedSlotUID == -1 || slot->slotUid == wantedSlotUID) taken = slot;
-    }
-    if (!taken) return nullptr;
+PlayerSlotData* ServerModel::takeSeatGivingWay(const SeatShares& shares, const std::string& clientUID,
+                                               const std::string& gamepadName, int wantedSlotUID) {
+    const SeatShares::Giving giving = shares.seatGivingWay(clientUID, wantedSlotUID);
+    if (!giving.slot) return nullptr;
+    PlayerSlotData* taken = giving.slot;
     const std::string loser = taken->gamepadName;
+    const std::string loserClient = taken->clientUID;
     const bool hadCharacter = taken->charElementUID != -1;
     const int slotUid = taken->slotUid;
-    match->removeGamepadName(loser);
-    match->emptySlot(slotUid);
+    _arenaMatchData->removeGamepadName(loser);
+    _arenaMatchData->emptySlot(slotUid);
     if (hadCharacter) dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(loser));
     gameLog(
         "ServerModel: join of gamepad \"%s\" from client %s takes slot %i of gamepad \"%s\" from client %s, "
-        "which held %i seats",
-        gamepadName.c_str(), clientUID.c_str(), slotUid, loser.c_str(), richest.c_str(), most);
-    return match->joinPlayer(SLOT_TYPE_USER, gamepadName, slotUid);
+        "whose machine held %i of the %i seats",
+        gamepadName.c_str(), clientUID.c_str(), slotUid, loser.c_str(), loserClient.c_str(), giving.held, giving.seats);
+    return _arenaMatchData->joinPlayer(SLOT_TYPE_USER, gamepadName, slotUid);
 }
 
 void ServerModel::handleMatchUpdate(const std::string& clientUID, tern::Ref* ref) {

@@ -17,15 +17,20 @@ int64_t delayMs(float seconds) { return int64_t(seconds * 1000.0f); }
 
 }  // namespace
 
+std::string ServerModel::writeMatchCommand() {
+    MatchCommand* command = MatchCommand::create();
+    command->setData(_arenaMatchData);
+    std::string text = command->toString();
+    _lastRecordBytes = text.size();
+    return text;
+}
+
 void ServerModel::sendMatchFromHost() {
     if (!_arenaMatchData) {
         gameLog("ServerModel::sendMatchFromHost without a match; nothing sent");
         return;
     }
-    MatchCommand* command = MatchCommand::create();
-    command->setData(_arenaMatchData);
-    std::string text = command->toString();
-    _lastRecordBytes = text.size();
+    std::string text = writeMatchCommand();
     // Clients take a record on arrival and queue everything else by apply time, so where in the
     // batch the newer record stands changes nothing for them.
     const int state = _arenaMatchData->matchState;
@@ -36,6 +41,14 @@ void ServerModel::sendMatchFromHost() {
     sendCommandToAllClientsViaHost(text);
     _matchCommandAt = _outgoingHostData.size() - 1;
     _matchCommandState = state;
+}
+
+void ServerModel::sendMatchToClient(const std::string& clientUID) {
+    if (!_arenaMatchData) {
+        gameLog("ServerModel::sendMatchToClient without a match; nothing sent");
+        return;
+    }
+    sendCommandToSingleClientViaHost(clientUID, writeMatchCommand());
 }
 
 void ServerModel::reportSlotHolders() {
@@ -381,6 +394,7 @@ void ServerModel::sendMatchRequestToHost() { sendCommandRequestToHost(MatchReque
 
 void ServerModel::sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID) {
     gameLog("ServerModel::sendMatchJoinRequestToHost %s -> slot %i", gamepadName.c_str(), slotUID);
+    _seatsAsked.insert(gamepadName);
     MatchJoinRequest* request = MatchJoinRequest::create();
     request->gamepadName = gamepadName;
     request->slotUID = slotUID;

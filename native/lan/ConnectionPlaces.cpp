@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "native/net/BudgetGroups.h"
+
 namespace {
 
 using boost::asio::ip::address;
@@ -15,18 +17,7 @@ std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& h
 
 }  // namespace
 
-address ConnectionPlaces::network(const address& a) {
-    if (!a.is_v6()) return a;
-    boost::asio::ip::address_v6::bytes_type bytes = a.to_v6().to_bytes();
-    for (size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
-    return boost::asio::ip::address_v6(bytes);
-}
-
-std::string ConnectionPlaces::budgetGroup(const address& peer, const address& local) {
-    if (peer == local) return {};
-    if (!peer.is_v6() || network(peer) == network(local)) return peer.to_string();
-    return network(peer).to_string() + "/64";
-}
+address ConnectionPlaces::network(const address& a) { return addressNetwork(a); }
 
 ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& holders, const address& newcomer,
                                                    Clock::time_point now) const {

@@ -50,13 +50,8 @@ public:
     Clock::time_point arrived(const boost::asio::ip::address& address, Clock::time_point now);
     void left(const boost::asio::ip::address& address, Clock::time_point now);
 
-    // An IPv4 address itself, an IPv6 address's /64: what one machine may hold many of.
+    // An IPv4 address itself, an IPv6 address's /64 (addressNetwork).
     static boost::asio::ip::address network(const boost::asio::ip::address& address);
-    // Whose budgets a peer's connection shares, as text: its IPv4 address; its IPv6 address within
-    // the network of `local` (the server's end of the connection: the LAN, whose machines each have
-    // their own), its /64 from any other network. Empty for a connection from `local` itself: another
-    // program of this machine (a second copy of the game), which counts alone.
-    static std::string budgetGroup(const boost::asio::ip::address& peer, const boost::asio::ip::address& local);
 
 private:
     struct Run {

@@ -20,6 +20,7 @@
 #include "game/base/RateLimiter.h"
 #include "game/bridge/BridgeMessages.h"
 #include "native/lan/ConnectionPlaces.h"
+#include "native/net/BudgetGroups.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
@@ -97,7 +98,7 @@ public:
 class Session : public std::enable_shared_from_this<Session> {
 public:
     // `idleSince`: when its grace begins (ConnectionPlaces::arrived); `group`: whose budgets it
-    // shares (ConnectionPlaces::budgetGroup).
+    // shares (budgetGroup).
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<RateWindow> log,
             asio::ip::address address, std::string group, bool own, ConnectionPlaces::Clock::time_point idleSince)
         : _ws(std::move(socket)),
@@ -529,7 +530,7 @@ private:
                                       noDelayError);
                 const auto now = self->_graceClock();
                 auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address,
-                                                         ConnectionPlaces::budgetGroup(address, local), own,
+                                                         budgetGroup(address, local), own,
                                                          own ? now : self->_places.arrived(address, now));
                 self->_handshaking.push_back(session);
                 session->run(self->_joinTimeout, self->_silence);

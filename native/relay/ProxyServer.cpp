@@ -2,14 +2,18 @@
 
 #include <jansson.h>
 
+#include <boost/asio/ip/address.hpp>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "game/base/PeerCosts.h"
 #include "game/base/RateLimiter.h"
 #include "game/bridge/BridgeMessages.h"
+#include "native/net/BudgetGroups.h"
+#include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
@@ -80,8 +84,11 @@ protected:
             return;
         }
         if (_hostUID.empty()) {
-            // The relay names the host's own connection first.
-            if (b == "open") _hostUID = a;
+            // The relay names the host's own connection first, with the address it sees it at.
+            if (b == "open") {
+                _hostUID = a;
+                _hostAddress = announcedAddress(fields);
+            }
             return;
         }
         // The host's own broadcasts coming back.
@@ -96,7 +103,7 @@ protected:
         const size_t bytes = frameBytes(fields);
         if (a.size() > kMaxMemberIdBytes || !_budget.take(a, bytes, now)) return;
         if (b == "open") {
-            opened(a, now);
+            opened(a, announcedAddress(fields), now);
         } else if (b == "close") {
             closed(a, "closed");
         } else if (member == _open.end() || b == bridge::kKeepOpen) {
@@ -143,8 +150,20 @@ protected:
                                     {bridge::param::kPort, json_integer(relay().port)}}));
     }
 
-    // An "open" for a member that is in the room, or has left it, changes nothing.
-    void opened(const std::string& member, TimePoint now) {
+    // The address the relay gives a member in its "open" notice, its third field; none when it gives
+    // none, or none that is an address.
+    static std::optional<boost::asio::ip::address> announcedAddress(const std::vector<std::string>& fields) {
+        if (fields.size() < 3) return std::nullopt;
+        boost::system::error_code error;
+        const boost::asio::ip::address address = boost::asio::ip::make_address(fields[2], error);
+        if (error) return std::nullopt;
+        return plainAddress(address);
+    }
+
+    // Only the first "open" of a member counts, with the address it names: the relay passes a member's
+    // own "open;address" on just like its notice, and it must change nothing. A member in the room, or
+    // one that left or was refused, is not announced again.
+    void opened(const std::string& member, const std::optional<boost::asio::ip::address>& address, TimePoint now) {
         if (_open.contains(member) || _left.contains(member)) return;
         uint64_t held = 0;
         if (_open.size() >= kMaxOpenMembers) {
@@ -152,6 +171,7 @@ protected:
                 nativeLog("ProxyServer: %zu members are in the room; %s refused (%llu more notices since)",
                           _open.size(), member.c_str(), static_cast<unsigned long long>(held));
             }
+            forgetMember(member);
             return;
         }
         _open.emplace(member, now);
@@ -161,8 +181,14 @@ protected:
                       static_cast<unsigned long long>(held));
         }
         writeMessage(member + ";hostUID!");
-        reporter().send(bridge::kNativeServerUserOpened, jsonParams({{bridge::param::kClientUID, jsonText(member)},
-                                                                     {bridge::param::kLoopback, json_integer(0)}}));
+        json_t* params =
+            jsonParams({{bridge::param::kClientUID, jsonText(member)}, {bridge::param::kLoopback, json_integer(0)}});
+        // A member's machine by the LAN's rule, against the host's own address; without an address
+        // (or at the host's own) it counts alone.
+        const std::string group =
+            address ? budgetGroup(*address, _hostAddress.value_or(boost::asio::ip::address())) : std::string();
+        if (!group.empty()) json_object_set_new(params, bridge::param::kPeerGroup, jsonText(group));
+        reporter().send(bridge::kNativeServerUserOpened, params);
     }
 
     // A "close" for a member that is not in the room changes nothing.
@@ -170,12 +196,7 @@ protected:
         if (!_open.erase(member)) return;
         _shares.leave(member);
         if (member == _ownClient) _ownClient.clear();
-        _left.insert(member);
-        _leftOrder.push_back(member);
-        if (_leftOrder.size() > kMaxLeftMembers) {
-            _left.erase(_leftOrder.front());
-            _leftOrder.pop_front();
-        }
+        forgetMember(member);
         uint64_t held = 0;
         if (_memberLog.pass(held)) {
             nativeLog("ProxyServer: %s left, %s (%llu more joins or leaves since the last line)", member.c_str(),
@@ -183,6 +204,16 @@ protected:
         }
         reporter().send(bridge::kNativeServerUserClosed, jsonParams({{bridge::param::kClientUID, jsonText(member)},
                                                                      {bridge::param::kMessage, jsonText(why)}}));
+    }
+
+    // The member is gone for good: its later frames, an "open" among them, are dropped.
+    void forgetMember(const std::string& member) {
+        if (!_left.insert(member).second) return;
+        _leftOrder.push_back(member);
+        if (_leftOrder.size() > kMaxLeftMembers) {
+            _left.erase(_leftOrder.front());
+            _leftOrder.pop_front();
+        }
     }
 
     // The member that knows this room's secret is the host's own client, and is told again as such.
@@ -225,6 +256,8 @@ private:
     std::string _room;
     std::string _claim;  // the secret of the room
     std::string _hostUID;
+    // The host's own address as the relay sees it, when its "open" named one.
+    std::optional<boost::asio::ip::address> _hostAddress;
     std::string _ownClient;  // the member that proved to be the host's own client
     bool _claimed = false;   // once by anyone, for the life of the link
     // The members in the room, as the relay announced them, with when each was last heard.

@@ -335,7 +335,7 @@ void RelayHarness::State::line(Member& member, const std::string& text) {
         rooms.push_back(created);
         member.room = created.name;
         sendLine(member.id, "create;" + created.name + "!");
-        sendLine(member.id, member.id + ";open!");
+        sendLine(member.id, member.id + ";open;" + member.address + "!");
     } else if (text == "getRooms;") {
         std::string list = "rooms";
         for (const Room& room : rooms) {
@@ -350,7 +350,7 @@ void RelayHarness::State::line(Member& member, const std::string& text) {
         member.room = joined->name;
         ++joined->members;
         if (Member* host = byId(joined->hostId)) host->budget.credit(limits, scaleOf(*host));
-        sendLine(joined->hostId, member.id + ";open!");
+        sendLine(joined->hostId, member.id + ";open;" + member.address + "!");
     } else if (text.starts_with("hideRoom;")) {
         // Only the room's creator hides it.
         Room* hidden = room(text.substr(9));

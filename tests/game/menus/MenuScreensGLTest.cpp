@@ -600,6 +600,81 @@ TEST_F(MenusGLTest, PlayerSelectionTitlesStandOverTheirArrowsAndTheArrowsOverThe
     }
 }
 
+// Rows of the box (design points) in which the two frames' pixels differ: the height of what was drawn
+// in one and not the other.
+int differingRows(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width) {
+    int rows = 0;
+    for (size_t row = 0; row * size_t(width) * 4 < a.size(); ++row) {
+        const auto from = a.begin() + long(row * size_t(width) * 4);
+        rows += std::equal(from, from + width * 4, b.begin() + long(row * size_t(width) * 4)) ? 0 : 1;
+    }
+    return rows;
+}
+
+// A join that finds every seat taken is answered to the joiner alone, and its SELECT PLAYERS says the
+// match is full, readable in the smallest window (1024 x 576) and over no tile, until a join seats it.
+TEST_F(MenusGLTest, PlayerSelectionSaysTheMatchIsFullUntilAJoinSeatsThePad) {
+    game::test::LoopbackPlatform platform{true};
+    ServerModel* server = ServerModel::sharedInstance();
+    StartServerCMD::createAndRun();
+    run(0.5f);
+    MatchData* match = server->getArenaMatchData();
+    ASSERT_NE(match, nullptr);
+    // Eight other machines, one person each, take the eight seats.
+    for (int i = 0; i < 8; ++i) {
+        game::test::LoopbackPlatform::injectRequest(
+            std::to_string(10 + i),
+            R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"other)" + std::to_string(i) + "\"}");
+    }
+    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(teams);
+    run(0.2f);
+    ASSERT_EQ(match->getTotalUsers(), 8);
+    tern::Label* full = teams->getMatchFullLabel();
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(full->isVisible()) << "this peer asked for no seat";
+
+    platform.clear();
+    server->sendMatchJoinRequestToHost("padZ", -1);
+    run(0.2f);
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
+    EXPECT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 1u);
+    EXPECT_TRUE(full->isVisible());
+    EXPECT_EQ(full->getString(), TeamSelectLayer::kMatchFullText);
+    for (int slot = 0; slot < TeamSelectSlots::kSlotsPerTeam; ++slot) {
+        for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsRight()}) {
+            PlayerContainerLayer* tile = column->getTile(slot);
+            const tern::Vec2 at = tile->convertToWorldSpace(tern::Vec2::ZERO);
+            EXPECT_FALSE(
+                overlap(screenBox(full), tern::Rect(at.x, at.y, tile->getSize().width, tile->getSize().height)))
+                << "tile " << slot;
+        }
+    }
+    // Its letters' height as drawn, scaled from the 1600 x 900 design to a 1024 x 576 window.
+    const tern::Rect box = screenBox(full);
+    const int width = int(box.size.width) + 2;
+    const int height = int(box.size.height) + 2;
+    auto grab = [&] {
+        frame(0);
+        std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+        glReadPixels(int(box.getMinX()) - 1, int(box.getMinY()) - 1, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+        return pixels;
+    };
+    const std::vector<unsigned char> shown = grab();
+    full->setVisible(false);
+    const std::vector<unsigned char> hidden = grab();
+    full->setVisible(true);
+    EXPECT_GE(float(differingRows(shown, hidden, width)) * 1024.0f / menus::test::kWidth, 10.0f);
+
+    // One of the others leaves and padZ asks again: seated, the notice goes.
+    game::test::LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("13")}});
+    server->sendMatchJoinRequestToHost("padZ", -1);
+    run(0.2f);
+    EXPECT_NE(match->getSlotByGamepad("padZ"), nullptr);
+    EXPECT_FALSE(full->isVisible());
+}
+
 TEST_F(MenusGLTest, TheTopBarsTitleMovesIntoTheBarOnLowWindowsAndItsButtonsPostBackAndControls) {
     struct Case {
         float windowHeight;

@@ -108,6 +108,13 @@ protected:
     LimiterClock::time_point now = LimiterClock::time_point(std::chrono::hours(1));
 };
 
+// The transport's report of a connection opened from a machine; an empty group names none.
+void openFrom(const std::string& client, const std::string& group) {
+    tern::ValueMap params{{bridge::param::kClientUID, tern::Value(client)}};
+    if (!group.empty()) params[bridge::param::kPeerGroup] = tern::Value(group);
+    LoopbackPlatform::inject(bridge::kNativeServerUserOpened, params);
+}
+
 std::string arrayOf(const std::string& request, int count) {
     std::string text = "[";
     for (int i = 0; i < count; ++i) text += (i ? "," : "") + request;
@@ -268,9 +275,9 @@ TEST_F(HostRequestTableTest, HonestPlayNeverReachesTheBudgets) {
 }
 
 // One connection seating gamepad after gamepad (taking the computer players' seats too, as any
-// person may) keeps no newcomer out: a client's join that finds no free seat takes one of the
-// client holding two or more seats than it. No client holds more seats than one machine has
-// players, however many a match has.
+// person may) keeps no newcomer out: a client's join that finds no free seat takes one of a machine
+// holding more than half the seats. No client holds more seats than one machine has players, however
+// many a match has.
 TEST_F(HostRequestTableTest, OneClientCannotHoldTheSeatsOthersAskFor) {
     tern::test::LogCapture log;
     struct Join {
@@ -299,35 +306,79 @@ TEST_F(HostRequestTableTest, OneClientCannotHoldTheSeatsOthersAskFor) {
     // The two slots last in order, each of the hog's.
     EXPECT_EQ(match->getGamepadIndex("hog-5"), -1);
     EXPECT_EQ(match->getGamepadIndex("hog-4"), -1);
-    EXPECT_EQ(log.count("from client 6, which held"), 2);
-    // The hog seats one more: nobody holds two more than it.
+    EXPECT_EQ(log.count("from client 6, whose machine held"), 2);
+    // The hog seats one more: no other machine holds more than half.
     joinAll({{"6", "hog-9"}});
     EXPECT_EQ(match->getSeatsOfClient("6"), 5);
 
     // A match of two teams of ten: one client seats seventeen at most.
-    MatchData* big = MatchData::create();
-    for (int index : {0, 1}) {
-        TeamSlots* team = TeamSlots::create();
-        team->teamIndex = index;
-        for (int i = 0; i < 10; ++i) {
-            PlayerSlotData* slot = PlayerSlotData::create();
-            slot->setPlayerProp(PlayerProperties::create());
-            slot->setPlayerStats(PlayerStats::create());
-            team->playerSlotList.pushBack(slot);
-        }
-        if (index == 0) {
-            big->setTeam0(team);
-        } else {
-            big->setTeam1(team);
-        }
-    }
-    big->updateState(MATCH_STATE_PREPARE);
+    MatchData* big = game::test::makeHostMatch(10);
     host(big);
     std::vector<Join> many;
     for (int i = 0; i < 20; ++i) many.push_back({"6", "pad-" + std::to_string(i)});
     log.clear();
     joinAll(many);
     EXPECT_EQ(big->getSeatsOfClient("6"), MatchData::kMaxPlayersPerMachine);
+    EXPECT_EQ(log.count("as many as one machine has players"), 3);
+}
+
+// Seats count by machine, however many connections it opens. Six connections of one address, each
+// seating one gamepad, give seats to newcomers of other machines until they hold half; the newcomer
+// then finding none is told so alone, with the record. Twenty connections of one machine seat no more
+// players than one machine has.
+TEST_F(HostRequestTableTest, SeatsAreSharedByMachineNotByConnection) {
+    tern::test::LogCapture log;
+    auto join = [&](const std::string& client, const std::string& gamepad) {
+        MatchJoinRequest* request = MatchJoinRequest::create();
+        request->gamepadName = gamepad;
+        LoopbackPlatform::injectRequest(client, request->toString());
+        advance(std::chrono::milliseconds(300));
+        netFrame();
+    };
+    auto seatsOf = [&](int first, int count) {
+        int seats = 0;
+        for (int i = first; i < first + count; ++i) seats += match->getSeatsOfClient(std::to_string(i));
+        return seats;
+    };
+    // Client 2 holds a seat and a computer player another; six are free.
+    for (int i = 30; i < 36; ++i) openFrom(std::to_string(i), "10.0.0.9");
+    netFrame();
+    for (int i = 30; i < 36; ++i) join(std::to_string(i), "hog-" + std::to_string(i));
+    ASSERT_EQ(seatsOf(30, 6), 6);
+    struct Step {
+        std::string client;
+        bool seated;
+        int hogSeats;
+    };
+    const std::vector<Step> steps = {
+        {"40", true, 6},   // the computer player's seat
+        {"41", true, 5},   // 6 of the 8 seats: one given up
+        {"42", true, 4},   // 5 of 8
+        {"43", false, 4},  // half: kept
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.client);
+        openFrom(step.client, "10.0.1." + step.client);
+        platform.clear();
+        join(step.client, "pad-" + step.client);
+        EXPECT_EQ(match->getSeatsOfClient(step.client), step.seated ? 1 : 0);
+        EXPECT_EQ(seatsOf(30, 6), step.hogSeats);
+        const std::vector<game::test::PlatformMessage> toOne =
+            platform.named(bridge::kCppHostSendMessageToSingleClient);
+        ASSERT_EQ(toOne.size(), step.seated ? 0u : 1u);
+        if (!step.seated) {
+            EXPECT_EQ(toOne[0].text(bridge::param::kClientUID), step.client);
+            EXPECT_NE(toOne[0].text(bridge::param::kMessage).find("\"MatchCommand\""), std::string::npos);
+        }
+    }
+    EXPECT_EQ(log.count("whose machine held"), 2);
+
+    host(game::test::makeHostMatch(10));
+    for (int i = 100; i < 120; ++i) openFrom(std::to_string(i), "10.0.0.7");
+    netFrame();
+    log.clear();
+    for (int i = 100; i < 120; ++i) join(std::to_string(i), "pad-" + std::to_string(i));
+    EXPECT_EQ(seatsOf(100, 20), MatchData::kMaxPlayersPerMachine);
     EXPECT_EQ(log.count("as many as one machine has players"), 3);
 }
 
@@ -369,11 +420,6 @@ TEST_F(HostRequestTableTest, ClosingAndOpeningAgainRefillsNothing) {
         {"work: the machine again at once", "10.0.0.5", "10.0.0.5", "", record, 0, Counted::Answered, 0},
         {"work: another machine", "10.0.0.5", "10.0.0.6", "", record, 0, Counted::Answered, 1},
     };
-    const auto open = [](const std::string& client, const std::string& group) {
-        tern::ValueMap params{{bridge::param::kClientUID, tern::Value(client)}};
-        if (!group.empty()) params[bridge::param::kPeerGroup] = tern::Value(group);
-        LoopbackPlatform::inject(bridge::kNativeServerUserOpened, params);
-    };
     int next = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -381,7 +427,7 @@ TEST_F(HostRequestTableTest, ClosingAndOpeningAgainRefillsNothing) {
         model->setBudgetClock([this] { return now; });
         const std::string first = std::to_string(next++);
         const std::string second = std::to_string(next++);
-        open(first, c.firstGroup);
+        openFrom(first, c.firstGroup);
         netFrame();
         if (c.first.empty()) {
             spendBudgetOf(first);
@@ -392,7 +438,7 @@ TEST_F(HostRequestTableTest, ClosingAndOpeningAgainRefillsNothing) {
         LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{bridge::param::kClientUID, tern::Value(first)}});
         netFrame();
         advance(std::chrono::milliseconds(c.afterMs));
-        open(second, c.secondGroup);
+        openFrom(second, c.secondGroup);
         netFrame();
         platform.clear();
         events.clear();

@@ -79,3 +79,30 @@ TEST(PeerBudgets, ManyGroupsCostABoundedTableAndCrowdsShareOne) {
     EXPECT_TRUE(budgets.of("open0", now).maps.has(1, now));
     EXPECT_EQ(budgets.groupCount(), 8u);
 }
+
+// A connection the transport tells of twice (the relay's host learns which member is its own client)
+// is one connection: once it closes, its group makes room like any other closed one.
+TEST(PeerBudgets, AConnectionToldOfTwiceIsOneConnection) {
+    struct Case {
+        const char* what;
+        const char* first;
+        const char* second;
+    };
+    const std::vector<Case> cases = {
+        {"the same group twice", "a", "a"},
+        {"alone, then in a group", "", "a"},
+        {"in a group, then alone", "a", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PeerBudgets budgets(1);
+        budgets.opened("1", c.first, kStart);
+        budgets.opened("1", c.second, kStart);
+        budgets.closed("1", kStart);
+        // The closed group gives its place to b; c, past the bound, shares the crowd's budget.
+        budgets.opened("2", "b", kStart);
+        budgets.opened("3", "c", kStart);
+        spendMaps(budgets, "3", kStart);
+        EXPECT_TRUE(budgets.of("2", kStart).maps.has(1, kStart));
+    }
+}

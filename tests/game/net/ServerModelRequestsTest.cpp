@@ -98,7 +98,7 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         {"wanted slot of a computer player", "......n.", "a", 6, "......a.", true},
         {"wanted slot of another person", "o...n...", "a", 0, "o.......", false},
         {"all full, one computer player", "ooooooon", "a", -1, "oooooooa", true},
-        // Seats are shared: a client holding two more than the joining one gives up one.
+        // Seats are shared: a machine holding more than half the seats gives up one.
         {"all full of one other client's people", "oooooooo", "a", -1, "oooooooa", true},
         {"all full, the wanted slot of that client", "oooooooo", "a", 2, "ooaooooo", true},
         {"all full, a slot UID no slot has", "oooooooo", "a", 99, "oooooooo", false},
@@ -120,6 +120,14 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         netFrame();
         EXPECT_EQ(letters(model->getArenaMatchData()), c.after);
         EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), c.sent ? 1u : 0u);
+        // A join that found no seat is answered to the joiner alone, so that it can say the match is full.
+        const std::vector<game::test::PlatformMessage> toOne =
+            platform.named(bridge::kCppHostSendMessageToSingleClient);
+        ASSERT_EQ(toOne.size(), c.sent ? 0u : 1u);
+        if (!c.sent) {
+            EXPECT_EQ(toOne[0].text(bridge::param::kClientUID), "2");
+            EXPECT_NE(toOne[0].text(bridge::param::kMessage).find("\"MatchCommand\""), std::string::npos);
+        }
         PlayerSlotData* joined = match->getSlotByGamepad(c.gamepad);
         if (c.sent) {
             ASSERT_NE(joined, nullptr);

@@ -136,28 +136,3 @@ TEST(ConnectionPlaces, AGraceBeginsWithTheAddressesFirstPlaceNotEachConnection) 
         EXPECT_EQ(places.arrived(make_address(step.address), at), start + std::chrono::milliseconds(step.graceFromMs));
     }
 }
-
-// Whose budgets a connection shares: one group per machine as far as its address tells, so that a
-// machine closing and opening again, or from another of its IPv6 addresses, finds what it spent.
-TEST(ConnectionPlaces, ABudgetGroupIsAMachineAsFarAsItsAddressTells) {
-    struct Case {
-        const char* what;
-        const char* peer;
-        const char* local;  // the server's end of the connection
-        const char* group;
-    };
-    const std::vector<Case> cases = {
-        {"an IPv4 machine", "192.168.1.7", "192.168.1.2", "192.168.1.7"},
-        {"an IPv4 machine reached through loopback", "127.0.13.1", "127.0.0.1", "127.0.13.1"},
-        {"a machine of the server's own IPv6 network", "fd31::7", "fd31::2", "fd31::7"},
-        {"a link-local machine", "fe80::1:7", "fe80::2", "fe80::1:7"},
-        {"any address of another IPv6 network", "2001:db8:1:2:aaaa::9", "fd31::2", "2001:db8:1:2::/64"},
-        {"another address of that network", "2001:db8:1:2:bbbb::1", "fd31::2", "2001:db8:1:2::/64"},
-        {"this machine itself counts alone", "127.0.0.1", "127.0.0.1", ""},
-        {"this machine on its IPv6 address", "fd31::2", "fd31::2", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ConnectionPlaces::budgetGroup(make_address(c.peer), make_address(c.local)), c.group);
-    }
-}

@@ -8,7 +8,7 @@
 #include "native/NativeTestSupport.h"
 #include "native/net/NetLoop.h"
 
-using namespace native::test;
+using native::test::NativeLogCapture;
 
 TEST(NetLoop, PumpedRunsHandlersOnlyInsidePumpInTheirOrder) {
     NativeLogCapture log;

@@ -19,7 +19,7 @@ struct Room {
         EXPECT_TRUE(host.readLine(line));
         name = line.substr(7, line.find('!') - 7);  // create;roomN!
         EXPECT_TRUE(host.readLine(line));
-        hostId = line.substr(0, line.find(';'));  // uN;open!
+        hostId = line.substr(0, line.find(';'));  // uN;open;127.0.0.1!
         for (auto* member : {&a, &b}) {
             EXPECT_TRUE(member->connect(relay.port()));
             member->send("joinRoom;" + name + "\r\n");
@@ -120,6 +120,37 @@ TEST(RelayHarness, OnlyTheHostSpeaksToTheRoom) {
     EXPECT_EQ(nextLine(room.host), room.hostId + ";hello!");
 }
 
+// The host hears of each member with the address the relay sees it at, so that it can tell machines
+// apart. A member's own "open" reaches the host under that member's id, never another's.
+TEST(RelayHarness, AnOpenNamesTheMembersAddressAndAMemberCannotForgeAnothers) {
+    RelayStub relay;
+    Room room(relay);
+    RawClient other;
+    ASSERT_TRUE(other.connect(relay.port(), "127.0.9.1"));
+    other.send("joinRoom;" + room.name + "\r\n");
+    const std::string opened = nextLine(room.host);
+    const std::string otherId = opened.substr(0, opened.find(';'));
+    EXPECT_EQ(opened, otherId + ";open;127.0.9.1!");
+    struct Case {
+        std::string line;  // from a
+        std::string reachesHost;
+    };
+    const std::vector<Case> cases = {
+        {room.hostId + ";open;10.9.9.9!", room.aId + ";open;10.9.9.9!"},
+        {otherId + ";open;10.9.9.9!", "(nothing)"},
+        {room.hostId + ";x!" + otherId + ";open;10.9.9.9!", room.aId + ";x!"},
+    };
+    for (const Case& c : cases) {
+        room.a.send(c.line + "\r\n" + room.hostId + ";next!\r\n");
+        std::string got = nextLine(room.host);
+        if (got == room.aId + ";next!") got = "(nothing)";
+        EXPECT_EQ(got, c.reachesHost) << c.line;
+        if (got != "(nothing)") {
+            EXPECT_EQ(nextLine(room.host), room.aId + ";next!") << c.line;
+        }
+    }
+}
+
 // A member that floods, with frames to anyone, is dropped by its own budget; the members it floods stay.
 TEST(RelayHarness, AFlooderIsDroppedNotTheMembersItFloods) {
     const auto frozen = std::chrono::steady_clock::now();
@@ -147,7 +178,7 @@ TEST(RelayHarness, AFlooderIsDroppedNotTheMembersItFloods) {
         ASSERT_TRUE(flooder.connect(relay.port()));
         flooder.send("joinRoom;" + room.name + "\r\n");
         const std::string opened = nextLine(room.host);
-        ASSERT_TRUE(opened.ends_with(";open!")) << opened;
+        ASSERT_TRUE(opened.ends_with(";open;127.0.0.1!")) << opened;
         const std::string flooderId = opened.substr(0, opened.find(';'));
         const std::string frame = c.target + ";" + c.frame + "!\r\n";
         for (int i = 0; i < c.count && flooder.trySend(frame); ++i) {
@@ -190,7 +221,7 @@ TEST(RelayHarness, MembersThatFillTheHostsQueueAreDroppedNotTheHost) {
     RawClient late;
     ASSERT_TRUE(late.connect(relay.port()));
     late.send("joinRoom;" + room.name + "\r\n");
-    EXPECT_TRUE(nextLine(room.host).ends_with(";open!"));
+    EXPECT_TRUE(nextLine(room.host).ends_with(";open;127.0.0.1!"));
 }
 
 TEST(RelayHarness, AMemberThatNeverReadsIsDropped) {
@@ -306,7 +337,7 @@ TEST(RelayHarness, TheHostsBudgetIsItsRooms) {
                 ASSERT_TRUE(asker->connect(relay.port()));
                 asker->send("joinRoom;" + room.name + "\r\n");
                 const std::string opened = nextLine(room.host);
-                ASSERT_TRUE(opened.ends_with(";open!")) << opened;
+                ASSERT_TRUE(opened.ends_with(";open;127.0.0.1!")) << opened;
                 askerId = opened.substr(0, opened.find(';'));
             } else if (round == 2) {
                 break;  // a's and b's bursts are spent
@@ -397,7 +428,7 @@ TEST(RelayHarness, ConnectionsInNoRoomGiveTheirPlacesFirst) {
         if (served) {
             // In the room it keeps its place.
             newcomer.send("joinRoom;" + room.name + "\r\n");
-            EXPECT_TRUE(nextLine(room.host).ends_with(";open!")) << c.what;
+            EXPECT_TRUE(nextLine(room.host).ends_with(std::string(";open;") + c.from + "!")) << c.what;
         }
     }
     room.a.send(room.hostId + ";still here!\r\n");

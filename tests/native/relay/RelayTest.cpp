@@ -203,6 +203,57 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
     EXPECT_NE(on.messages.last(bridge::kNativeServerHostError).get("message").find("relay"), std::string::npos);
 }
 
+// A member's machine comes from the address the relay's first "open" of it names, by the LAN's rule
+// against the host's own address: the game counts a machine's members together. A relay that names
+// none leaves each member alone, and an "open" a member sends itself (the relay passes it on under the
+// member's id) neither announces it again nor moves it to another machine.
+TEST(ProxyServer, AMembersMachineIsTheAddressOfItsFirstOpen) {
+    struct Case {
+        const char* what;
+        std::string hostOpen;
+        std::string frames;                                       // members u2 on
+        std::vector<std::pair<std::string, std::string>> opened;  // (member, group; "-" for none)
+    };
+    const std::vector<Case> cases = {
+        {"members of two machines",
+         "u1;open;192.168.1.2!",
+         "u2;open;192.168.1.7!u3;open;192.168.1.7!u4;open;192.168.1.8!",
+         {{"u2", "192.168.1.7"}, {"u3", "192.168.1.7"}, {"u4", "192.168.1.8"}}},
+        {"a member at the host's own address counts alone",
+         "u1;open;192.168.1.2!",
+         "u2;open;192.168.1.2!",
+         {{"u2", "-"}}},
+        {"IPv6 members of another network by their /64",
+         "u1;open;fd31::2!",
+         "u2;open;2001:db8:1:2::9!u3;open;2001:db8:1:2::7!",
+         {{"u2", "2001:db8:1:2::/64"}, {"u3", "2001:db8:1:2::/64"}}},
+        {"a relay that names no address", "u1;open!", "u2;open!u3;open;junk!", {{"u2", "-"}, {"u3", "-"}}},
+        {"a host opened without an address", "u1;open!", "u2;open;192.168.1.7!", {{"u2", "192.168.1.7"}}},
+        {"a member's own opens change nothing",
+         "u1;open;192.168.1.2!",
+         "u2;open;192.168.1.7!u2;open;192.168.1.8!u2;open!u3;open;192.168.1.8!",
+         {{"u2", "192.168.1.7"}, {"u3", "192.168.1.8"}}},
+        {"nor after it left",
+         "u1;open;192.168.1.2!",
+         "u2;open;192.168.1.7!u2;close!u2;open;192.168.1.8!",
+         {{"u2", "192.168.1.7"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostOnRelay on;
+        ASSERT_GE(on.link, 0);
+        on.relay.send(on.link, "create;room1!\r\n" + c.hostOpen + "\r\n" + c.frames + "\r\nu9;open!u9;end!\r\n");
+        ASSERT_TRUE(on.messages.waitFor(endArrived));
+        std::vector<std::pair<std::string, std::string>> opened;
+        for (const NativeMessage& message : on.messages.named(bridge::kNativeServerUserOpened)) {
+            if (message.get("clientUID") == "u9") continue;
+            opened.emplace_back(message.get("clientUID"),
+                                message.has(bridge::param::kPeerGroup) ? message.get(bridge::param::kPeerGroup) : "-");
+        }
+        EXPECT_EQ(opened, c.opened);
+    }
+}
+
 // What a member sends beyond its budget costs the host nothing: whatever the frames hold, the game hears
 // of no more messages and bytes than the budget lets through, notices the member forges change nothing
 // after the first, the log grows by a few lines, and the other member's message after the flood arrives.

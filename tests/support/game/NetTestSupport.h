@@ -17,14 +17,14 @@ inline void netFrame(float dt = 1.0f / 60.0f) {
     ServerModel::sharedInstance()->update(dt);
 }
 
-// What the host's start flow makes: two teams of four empty slots named "player", state prepare,
-// level 5, scores 0 and 0, both timestamps 0.
-inline MatchData* makeHostMatch() {
+// What the host's start flow makes: two teams of four empty slots (or as many as asked for) named
+// "player", state prepare, level 5, scores 0 and 0, both timestamps 0.
+inline MatchData* makeHostMatch(int slotsPerTeam = 4) {
     MatchData* match = MatchData::create();
     for (int index : {0, 1}) {
         TeamSlots* team = TeamSlots::create();
         team->teamIndex = index;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < slotsPerTeam; ++i) {
             PlayerSlotData* slot = PlayerSlotData::create();
             PlayerProperties* prop = PlayerProperties::create();
             prop->name = "player";
