@@ -161,6 +161,8 @@ public:
     void flushOutgoingHostData();
     // The host's local clock + 100 ms, and at least 1 ms after the last one handed out.
     int64_t getNextApplyTime();
+    // Each drops (with a log line) a text longer than the other end reads: wire::kMaxRequestBytes
+    // for a request, wire::kMaxHostMessageBytes for a message to one client.
     void sendCommandRequestToHost(const std::string& text);
     void sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text);
     // Reads the "message" parameter into `doc`: false for a missing, short, keep-open or oversized

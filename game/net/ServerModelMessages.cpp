@@ -74,6 +74,12 @@ void ServerModel::sendCommandRequestToHost(const std::string& text) {
 }
 
 void ServerModel::sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text) {
+    // As for the batch: a client refuses a longer text whole.
+    if (text.size() > wire::kMaxHostMessageBytes) {
+        gameLog("ServerModel: a message of %zu bytes for client %s is more than a client reads; dropped", text.size(),
+                clientUID.c_str());
+        return;
+    }
     tern::ValueMap params;
     params[bridge::param::kMessage] = tern::Value(text);
     params[bridge::param::kClientUID] = tern::Value(clientUID);
