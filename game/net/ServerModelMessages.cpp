@@ -234,7 +234,7 @@ void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
 void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
     // The round trip is measured from this client's own request; a map nobody asked for would set
     // the clock from nothing and build a world in the middle of play.
-    if (!_mapRequestPending) {
+    if (!_mapRequest.isPending()) {
         gameLog("ServerModel: map from the host without a request; dropped");
         return;
     }
@@ -246,7 +246,7 @@ void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
                 command->getData()->mapName.c_str());
         return;
     }
-    _mapRequestPending = false;
+    _mapRequest.stop();
     const int64_t pingPongTime = TimeUtil::msNowLocal() - _mapRequestTime;
     const int64_t pingTime = pingPongTime / 2;
     const int64_t diff = command->getData()->serverTime + pingTime - TimeUtil::msNowLocal();
