@@ -297,6 +297,9 @@ private:
     void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT);
     // The client's map request, unanswered: asks again, or gives up, when that is due.
     void retryMapRequest(float dt);
+    // Takes the host's clock in a map answer for the server clock's offset, unless it is absurdly
+    // far from this machine's own clock.
+    void takeServerTime(int64_t serverTime);
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
     void closeClientConnection();
