@@ -484,29 +484,33 @@ TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAnd
     EXPECT_LT(dark.r + dark.g + dark.b, 3 * 80);
 }
 
-// A client that gave up waiting for the host's map is told so, in letters readable in the smallest
-// window (1024 x 576, the design size scaled by 0.64), on the same screen with the same way out.
+// A client that gave up waiting for the host's map is told so by the main screen's connection-lost
+// screen, in letters readable in the smallest window (1024 x 576, the design size scaled by 0.64),
+// with the same way back to the menus.
 TEST_F(MenusGLTest, TheConnectionLostScreenSaysWhenTheHostSentNoMatch) {
+    addMainScreen();
+    run(1);
     struct Case {
         int loss;
         const char* title;
     };
     const Case cases[] = {
         {ServerModel::LOST_BY_CLIENT, "SERVER CONNECTION LOST"},
-        {ServerModel::LOST_BY_HOST, "SERVER CONNECTION LOST"},
         {ServerModel::NO_MAP_FROM_HOST, "THE HOST DID NOT SEND THE MATCH"},
+        {ServerModel::LOST_BY_HOST, "SERVER CONNECTION LOST"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        auto* lost = ConnectionLostLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight), c.loss);
-        scene->addChild(lost);
+        GlobalLevelModel::sharedInstance()->showConnectionLost(c.loss);
+        run(1);
+        auto* lost = current<ConnectionLostLayer>();
+        ASSERT_NE(lost, nullptr);
         tern::Label* title = labelWithText(lost, c.title);
         ASSERT_NE(title, nullptr);
         const tern::Rect box = title->getBoundingBox();
         EXPECT_GE(box.size.height * 1024 / menus::test::kWidth, 10);
         EXPECT_LE(box.size.width, menus::test::kWidth);
         EXPECT_NE(buttonTitled(lost, "QUIT LEVEL"), nullptr);
-        lost->removeFromParent();
     }
 }
 
