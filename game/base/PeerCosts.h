@@ -57,6 +57,14 @@ constexpr double kRecordBytesBeforeFirst = 4 * 1024;
 // second try fit in the burst, a flood does not (it built ~7,700 maps a second).
 constexpr double kMapsPerClientPerSecond = 1.0 / 10;
 constexpr double kMapBurstPerClient = 3;
+// A client asks for the map again when no answer came this long after its request (dropped because
+// its machine's map budget was spent: a second game on the machine, a rematch), each try waiting
+// twice as long as the one before, kMapRequestsAtMost tries in all: at 0, 4, 12 and 28 s. So each try
+// still leaves a second game on the machine one map of the burst, the last comes after the budget
+// has refilled a map, and a host that answers none leaves the client on the loading screen a minute
+// (the last try's wait too), not for ever.
+constexpr double kMapRequestResendFirstSeconds = 4;
+constexpr int kMapRequestsAtMost = 4;
 // Pongs a client is answered: the game's client pings every 0.2 s on the LAN (every second over the
 // relay), so twice that leaves room for a late frame's two.
 constexpr double kPongsPerClientPerSecond = 10;

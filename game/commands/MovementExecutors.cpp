@@ -56,12 +56,24 @@ void ApplyMoveCMD::run(void* command) {
     const bool far = move->pos.distance(element->getPosition()) > kJumpDistance;
     if (move->pos != tern::Vec2::ZERO && (stopping || starting || far)) element->setPosition(move->pos);
     element->setAngleAndSpeed(move->angle, speed);
-    // The answer to a request (the driver's, for a vehicle), or a move of the host's own.
+    // The answer to a request (the driver's, for a vehicle), or a move of the host's own. The answer
+    // to an older request of the player settles nothing: the newest may have been lost, and is sent
+    // again only while it is awaited.
     MoveableElementLayer* driver = isVehicle ? static_cast<VehicleElementLayer*>(element)->getChar() : nullptr;
+    int stillAwaited = 0;
     for (MoveableElementLayer* moved : {element, driver}) {
-        if (PlayerUIData* data = moved ? moved->getPlayerData() : nullptr) data->_awaitingMove = false;
+        PlayerUIData* data = moved ? moved->getPlayerData() : nullptr;
+        if (!data) continue;
+        if (move->requestNumber != 0 && data->_awaitingMove && move->requestNumber != data->_moveRequestNumber) {
+            stillAwaited = data->_moveRequestNumber;
+        } else {
+            data->_awaitingMove = false;
+        }
     }
-    if (QVJoystickEventDispatcher* joystick = joystickOf(localModel(element, element->getElementUID()))) {
+    if (stillAwaited != 0) {
+        gameLog("ApplyMoveCMD: uid %i moved by the answer to request %i; request %i still awaited", move->elementUID,
+                move->requestNumber, stillAwaited);
+    } else if (QVJoystickEventDispatcher* joystick = joystickOf(localModel(element, element->getElementUID()))) {
         joystick->moveCommandReceived();
     }
     if (!isVehicle) return;

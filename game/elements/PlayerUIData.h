@@ -18,8 +18,10 @@ public:
     // host has stopped or started the element otherwise since its answer came.
     float _lastRequestedAngle = -1.0f;
     float _lastRequestedSpeed = -1.0f;
-    // From the request until a move command for the element is applied.
+    // From the request until a move command for the element is applied that answers it: one with
+    // its number, or one with none (a move of the host's own, or a host that numbers nothing).
     bool _awaitingMove = false;
+    int _moveRequestNumber = 0;
     // The awaited request's first sending and next resend (the match layer's clock; -1: none
     // tracked), and how often it was sent again.
     float _moveSentAt = -1.0f;

@@ -215,6 +215,8 @@ protected:
     void logPositions(float dt);
 
     float _currentTime = 0.0f;
+    // The number of this machine's last new move request (MoveCommandData::requestNumber).
+    int _lastMoveRequestNumber = 0;
     float _positionLogCountdown = 0.0f;
     MapLayer* _map = nullptr;                       // retained
     DefaultBehavior* _modeBehavior = nullptr;       // retained

@@ -154,6 +154,8 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
     data->_lastRequestedAngle = heading;
     data->_lastRequestedSpeed = moving;
     data->_awaitingMove = true;
+    _lastMoveRequestNumber = _lastMoveRequestNumber % MoveCommandData::kMaxRequestNumber + 1;
+    data->_moveRequestNumber = _lastMoveRequestNumber;
     data->_moveSentAt = _currentTime;
     data->_moveResendAt = _currentTime + float(peercost::kMoveResendFirstSeconds);
     data->_moveResends = 0;
@@ -168,6 +170,8 @@ MoveCommandData* IngameLayer::requestMove(MoveableElementLayer* element, PlayerU
     MoveCommandData* move = element->getCurrentMoveCommandData();
     move->angle = data->_lastRequestedSpeed == 0.0f ? element->getLastAngle() : data->_lastRequestedAngle;
     move->speed = data->_lastRequestedSpeed;
+    // A resend keeps the number: the answer to either settles it.
+    move->requestNumber = data->_moveRequestNumber;
     ServerModel::sharedInstance()->sendMoveCommandRequestToHost(move);
     return move;
 }
@@ -252,6 +256,7 @@ void IngameLayer::onMoveRequest(MoveCommandRequest* request) {
     move->pos = element->getPredictedFuturePosition(ServerModel::delayApply());
     move->angle = requested->angle;
     move->speed = requested->speed;
+    move->requestNumber = requested->requestNumber;
     gameLog("IngameLayer::onMoveRequest %s element %i angle %.0f speed %.1f at (%.0f, %.0f)",
             getSteeringGamepad(requested->elementUID).c_str(), requested->elementUID, double(move->angle),
             double(move->speed), double(move->pos.x), double(move->pos.y));

@@ -6,6 +6,7 @@
 #include "game/flow/LevelCommands.h"
 #include "game/menus/MenuNodes.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
@@ -18,19 +19,23 @@ constexpr float kQuitWidth = 250;
 
 }  // namespace
 
-ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size) {
+ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size, int loss) {
     auto* layer = new ConnectionLostLayer();
-    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size, loss));
+}
+
+const char* ConnectionLostLayer::titleFor(int loss) {
+    return loss == ServerModel::NO_MAP_FROM_HOST ? "THE HOST DID NOT SEND THE MATCH" : "SERVER CONNECTION LOST";
 }
 
 ConnectionLostLayer::ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "constructor"); }
 
 ConnectionLostLayer::~ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "destructor"); }
 
-bool ConnectionLostLayer::initWithSize(const tern::Size& size) {
+bool ConnectionLostLayer::initWithSize(const tern::Size& size, int loss) {
     if (!tern::ui::Widget::init()) return false;
     addChild(SwallowColorLayer::createWithSize(tern::Size(size.width, size.height + 200)));
-    if (tern::Label* title = menus::makeLabel("SERVER CONNECTION LOST", menus::kPosterFont, 40)) {
+    if (tern::Label* title = menus::makeLabel(titleFor(loss), menus::kPosterFont, 40)) {
         addChild(title);
         title->setPosition(size.width / 2, size.height - title->getContentSize().height - 10);
     }

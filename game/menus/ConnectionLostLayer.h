@@ -1,16 +1,20 @@
 #pragma once
 // Shown when a client's connection to the match host closes: everything behind is darkened and
-// cannot be touched, "SERVER CONNECTION LOST" above one button, "QUIT LEVEL", which leaves the
-// match and returns to the mode selection. Main thread only.
+// cannot be touched, "SERVER CONNECTION LOST" (or, when the client gave up waiting for the host's
+// map, "THE HOST DID NOT SEND THE MATCH") above one button, "QUIT LEVEL", which leaves the match
+// and returns to the mode selection. Main thread only.
 #include "tern/ui/UIWidget.h"
 
 class ConnectionLostLayer : public tern::ui::Widget {
 public:
-    // Autoreleased; built whatever initWithSize answers.
-    static ConnectionLostLayer* createWithSize(const tern::Size& size);
+    // Autoreleased; built whatever initWithSize answers. `loss` is how the connection ended
+    // (ServerModel::ConnectionLoss).
+    static ConnectionLostLayer* createWithSize(const tern::Size& size, int loss = 0);
+    // The title for that end.
+    static const char* titleFor(int loss);
     ~ConnectionLostLayer() override;
 
-    bool initWithSize(const tern::Size& size);
+    bool initWithSize(const tern::Size& size, int loss);
     void onQuitLevel(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
 private:

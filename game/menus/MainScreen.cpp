@@ -105,8 +105,10 @@ bool MainScreen::initWithSize(const tern::Size& size) {
     listen(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER,
            [this](tern::EventCustom*) { createTeamPreselectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [this](tern::EventCustom*) { createModeSelectLayer(); });
-    listen(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER,
-           [this](tern::EventCustom*) { createConnectionLostLayer(); });
+    listen(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, [this](tern::EventCustom* event) {
+        QVEventData* data = QVEventData::getDataFromEvent(event);
+        createConnectionLostLayer(data ? data->intValue : 0);
+    });
     // Whatever the event's flag.
     listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [this](tern::EventCustom*) { createLevelSelectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_TEAM_SELECT, [this](tern::EventCustom*) { createTeamSelectLayer(); });
@@ -287,9 +289,9 @@ void MainScreen::createTeamSelectLayer() {
     });
 }
 
-void MainScreen::createConnectionLostLayer() {
+void MainScreen::createConnectionLostLayer(int loss) {
     showMainScreenTopNavLayer(false);
-    moveInScreen(ConnectionLostLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    moveInScreen(ConnectionLostLayer::createWithSize(getCurrentLayerSize(), loss), nullptr);
     installGoBack(nullptr);
 }
 

@@ -46,7 +46,8 @@ public:
     void createControlsLayer();
     void createTeamPreselectLayer();
     void createTeamSelectLayer();
-    void createConnectionLostLayer();
+    // `loss` is how the connection ended (ServerModel::ConnectionLoss).
+    void createConnectionLostLayer(int loss);
     // The campaign's screens: the newsletter sign-up, the level selection and the host-or-join screen.
     void createSubscribeLayer();
     void createLevelSelectLayer();

@@ -319,8 +319,8 @@ void GlobalLevelModel::startMatch() { dispatchEvent(EventNames::START_MATCH, nul
 
 void GlobalLevelModel::showAskLeaveApp() { dispatchEvent(EventNames::SHOW_ASK_LEAVE_APP_LAYER, nullptr); }
 
-void GlobalLevelModel::showConnectionLost() {
-    dispatchEvent(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, nullptr);
+void GlobalLevelModel::showConnectionLost(int loss) {
+    dispatchEvent(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, loss);
 }
 
 void GlobalLevelModel::showHostStartFailed() { dispatchEvent(EventNames::SHOW_HOST_START_FAILED, nullptr); }

@@ -94,7 +94,8 @@ public:
     void ingameContainerCreated();
     void startMatch();
     void showAskLeaveApp();
-    void showConnectionLost();
+    // `loss` says how the connection ended (ServerModel::ConnectionLoss), for the screen to say why.
+    void showConnectionLost(int loss = 0);
     // The host could not start: the screens show an error instead of waiting for players.
     void showHostStartFailed();
     void showLevelSelectLayer(bool show);

@@ -93,12 +93,20 @@ public:
         v("x", pos.x, roundToWhole);
         v("y", pos.y, roundToWhole);
         v("angle", angle, cutToFourDecimals);
+        v.optionalCount("requestNumber", requestNumber);
     }
+
+    // The greatest request number; the one after it is 1 again.
+    static constexpr int kMaxRequestNumber = 0x7fffffff;
 
     int elementUID = 0;
     tern::Vec2 pos;
     float speed = 0.0f;
     float angle = 0.0f;
+    // A client numbers its move requests and the host's answer carries the number back, so that the
+    // client knows which request an answer settles. 0: none (a move of the host's own, or a peer that
+    // numbers nothing), which is left out of the text.
+    int requestNumber = 0;
 
 private:
     static float cutToFourDecimals(float value);

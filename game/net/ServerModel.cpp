@@ -168,7 +168,7 @@ void ServerModel::sendHostListUpdate() {
 
 void ServerModel::closeAllConnections() { closeConnections(false); }
 
-void ServerModel::closeConnections(bool lost) {
+void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     gameLog("ServerModel::closeAllConnections()");
     // A host that loses its own client or its server is told so like a client, unless it never
     // got as far as its own client. However it closes, its publication goes with the server:
@@ -197,7 +197,7 @@ void ServerModel::closeConnections(bool lost) {
     _pongDataList.clear();
     lastPingSequence = 1;
     _pingCountdown = 1.0f;
-    _mapRequestPending = false;
+    _mapRequest.stop();
     _matchRecordAsked = false;
     _seatsAsked.clear();
     PeerLogScope::forgetAll();
@@ -206,7 +206,7 @@ void ServerModel::closeConnections(bool lost) {
     // (leaving a match) has left, and goes to its own screen.
     const ConnectionLoss loss = hostLost  ? LOST_BY_HOST
                                 : wasHost ? CLOSED_BY_HOST
-                                : lost    ? LOST_BY_CLIENT
+                                : lost    ? clientLoss
                                           : CLOSED_BY_CLIENT;
     dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, int(loss));
 }
@@ -225,12 +225,32 @@ void ServerModel::update(float dt) {
     flushOutgoingHostData();
     reportSlotHolders();
     if (!_hasConnection2Host) return;
+    if (_mapRequest.isPending()) {
+        retryMapRequest(dt);
+        if (!_hasConnection2Host) return;
+    }
     if (_deviceIsHost && !_isOnlineMultiplayer) return;  // a host on the local network never pings
     if (_pingCountdown < 0.0f) {
         _pingCountdown = _isOnlineMultiplayer ? 1.0f : 0.2f;
         sendPingRequestToHost();
     } else {
         _pingCountdown -= dt;
+    }
+}
+
+void ServerModel::retryMapRequest(float dt) {
+    const MapRequestTries::Due due = _mapRequest.advance(dt);
+    if (due == MapRequestTries::Due::Resend) {
+        gameLog("ServerModel: no map from the host %.0f s after the request; asked again (try %i of %i)",
+                _mapRequest.waitedSeconds(), _mapRequest.tries(), peercost::kMapRequestsAtMost);
+        // The answer that comes is most likely to this try: the host drops a request (its budget of
+        // maps spent) rather than holding it for seconds.
+        _mapRequestTime = TimeUtil::msNowLocal();
+        sendCommandRequestToHost(MapCommandRequest::create()->toString());
+    } else if (due == MapRequestTries::Due::GiveUp) {
+        gameLog("ServerModel: no map from the host %.0f s after the request, asked %i times; leaving the match",
+                _mapRequest.waitedSeconds(), _mapRequest.tries());
+        closeConnections(true, NO_MAP_FROM_HOST);
     }
 }
 

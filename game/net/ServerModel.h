@@ -27,6 +27,7 @@
 #include "game/net/DroppedRequests.h"
 #include "game/net/HostCommands.h"
 #include "game/net/HostRequests.h"
+#include "game/net/MapRequestTries.h"
 #include "game/net/MatchData.h"
 #include "game/net/PeerBudgets.h"
 #include "rapidjson/fwd.h"
@@ -131,16 +132,24 @@ public:
     // Starts or stops browsing for hosts after 0.1 s; only when the flag changes.
     void sendHostServiceListRequest(bool update);
     // The payload of "EVENT_CONNECTION_TO_HOST_LOST": how the connection ended. A client's or a
-    // host's own closing is not a loss; the platform's report of an end is.
-    enum ConnectionLoss { LOST_BY_CLIENT = 0, CLOSED_BY_HOST = 1, LOST_BY_HOST = 2, CLOSED_BY_CLIENT = 3 };
+    // host's own closing is not a loss; the platform's report of an end is, and so is a client's
+    // giving up on a host that sent no map (NO_MAP_FROM_HOST).
+    enum ConnectionLoss {
+        LOST_BY_CLIENT = 0,
+        CLOSED_BY_HOST = 1,
+        LOST_BY_HOST = 2,
+        CLOSED_BY_CLIENT = 3,
+        NO_MAP_FROM_HOST = 4
+    };
     // Drops the match record and the online flag; when a connection was open or this process
     // hosted, also the host's publication, the role, the host's name, port and own client, the
     // apply-time sequence, the pending pings and map request, closes every connection on the
     // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the
     // host, else CLOSED_BY_CLIENT).
     void closeAllConnections();
-    // Every frame: adds the record when a client asked for it, flushes the host's batch, then sends
-    // a ping when one is due.
+    // Every frame: adds the record when a client asked for it, flushes the host's batch, then on a
+    // client asks for the map again or gives up on it when that is due, and sends a ping when one is
+    // due.
     void update(float dt);
 
     // The platform's callbacks; `params` is the message's parameter map.
@@ -166,6 +175,8 @@ public:
     void flushOutgoingHostData();
     // The host's local clock + 100 ms, and at least 1 ms after the last one handed out.
     int64_t getNextApplyTime();
+    // Each drops (with a log line) a text longer than the other end reads: wire::kMaxRequestBytes
+    // for a request, wire::kMaxHostMessageBytes for a message to one client.
     void sendCommandRequestToHost(const std::string& text);
     void sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text);
     // Reads the "message" parameter into `doc`: false for a missing, short, keep-open or oversized
@@ -238,7 +249,9 @@ public:
     void sendMoveCommandRequestToHost(MoveCommandData* data);
     void sendMoveStopCommandRequestToHost(int elementUID);
     void sendFireStartRequestToHost(bool start, int elementUID, float angle, float wpnAngle);
-    // Notes the local clock for the offset the answer sets.
+    // Notes the local clock for the offset the answer sets. Unanswered, it is sent again a few times
+    // (MapRequestTries), each try noting the clock anew, and then given up: the connection closes
+    // with NO_MAP_FROM_HOST.
     void sendMapRequestToHost();
     void sendUpdateWeaponRequestToHost(int elementUID, int weaponType, int ammo);
     void sendElementPickupRequestToHost(int operatorElementUID, int pickupElementUID);
@@ -289,8 +302,13 @@ private:
     void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);
     // closeAllConnections; `lost` when the platform reported the end (a host connected to itself
-    // then posts LOST_BY_HOST and withdraws its publication).
-    void closeConnections(bool lost);
+    // then posts LOST_BY_HOST and withdraws its publication, a client `clientLoss`).
+    void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT);
+    // The client's map request, unanswered: asks again, or gives up, when that is due.
+    void retryMapRequest(float dt);
+    // Takes the host's clock in a map answer for the server clock's offset, unless it is absurdly
+    // far from this machine's own clock.
+    void takeServerTime(int64_t serverTime);
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
     void closeClientConnection();
@@ -303,7 +321,6 @@ private:
     bool _hasConnection2Host = false;
     bool _didPublishHost = false;
     bool _isBrowsingHosts = false;
-    bool _mapRequestPending = false;
     // The gamepads this peer asked the host to seat while its connection lasts.
     std::set<std::string> _seatsAsked;
     std::string _currentHostName;
@@ -324,7 +341,8 @@ private:
     int64_t _pauseStartTime = 0;
     float _pingCountdown = 1.0f;
     std::vector<PongData> _pongDataList;
-    int64_t _mapRequestTime = 0;
+    int64_t _mapRequestTime = 0;  // local clock, ms, at the request's last try
+    MapRequestTries _mapRequest;
     ElementOwnership* _ownership = nullptr;  // not owned
     // Whom the log lines of events that no one client sends count against: connections opening and
     // closing (a flood of them brings a new client each time), the host lists (the relay's and the LAN's), and the

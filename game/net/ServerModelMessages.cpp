@@ -74,6 +74,12 @@ void ServerModel::sendCommandRequestToHost(const std::string& text) {
 }
 
 void ServerModel::sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text) {
+    // As for the batch: a client refuses a longer text whole.
+    if (text.size() > wire::kMaxHostMessageBytes) {
+        gameLog("ServerModel: a message of %zu bytes for client %s is more than a client reads; dropped", text.size(),
+                clientUID.c_str());
+        return;
+    }
     tern::ValueMap params;
     params[bridge::param::kMessage] = tern::Value(text);
     params[bridge::param::kClientUID] = tern::Value(clientUID);
@@ -228,7 +234,7 @@ void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
 void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
     // The round trip is measured from this client's own request; a map nobody asked for would set
     // the clock from nothing and build a world in the middle of play.
-    if (!_mapRequestPending) {
+    if (!_mapRequest.isPending()) {
         gameLog("ServerModel: map from the host without a request; dropped");
         return;
     }
@@ -240,12 +246,30 @@ void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
                 command->getData()->mapName.c_str());
         return;
     }
-    _mapRequestPending = false;
-    const int64_t pingPongTime = TimeUtil::msNowLocal() - _mapRequestTime;
+    _mapRequest.stop();
+    takeServerTime(command->getData()->serverTime);
+    dispatchEvent(EventNames::APPLY_INIT_MAP_FROM_HOST, static_cast<tern::Ref*>(command));
+}
+
+void ServerModel::takeServerTime(int64_t serverTime) {
+    // Two machines' wall clocks differ by minutes when set by hand, by whole hours when one keeps
+    // local time as if it were universal time: a day covers them. A host's time further off is no
+    // clock but a broken or hostile host's number, and the arithmetic below must not overflow on it.
+    constexpr int64_t kMaxClockDifferenceMs = 24 * 60 * 60 * 1000;
+    const int64_t sentAt = _mapRequestTime;
+    const int64_t now = TimeUtil::msNowLocal();
+    // A wall clock set back since the request gives no negative round trip.
+    const int64_t pingPongTime = std::max<int64_t>(now - sentAt, 0);
     const int64_t pingTime = pingPongTime / 2;
-    const int64_t diff = command->getData()->serverTime + pingTime - TimeUtil::msNowLocal();
+    if (serverTime < now - pingTime - kMaxClockDifferenceMs || serverTime > now - pingTime + kMaxClockDifferenceMs) {
+        gameLog(
+            "ServerModel: the host's time %lli is more than a day from this clock's %lli (round trip %lli ms); "
+            "the server clock's offset stays %lli",
+            (long long)serverTime, (long long)now, (long long)pingPongTime, (long long)TimeUtil::getServerTimeDiff());
+        return;
+    }
+    const int64_t diff = serverTime + pingTime - TimeUtil::msNowLocal();
     TimeUtil::setServerTimeDiff(diff);
     gameLog("ServerModel diff to pingPongTime: %lli, pingTime: %lli, diff: %lli", (long long)pingPongTime,
             (long long)pingTime, (long long)diff);
-    dispatchEvent(EventNames::APPLY_INIT_MAP_FROM_HOST, static_cast<tern::Ref*>(command));
 }

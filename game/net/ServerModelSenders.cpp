@@ -345,7 +345,7 @@ void ServerModel::sendFireStartRequestToHost(bool start, int elementUID, float a
 void ServerModel::sendMapRequestToHost() {
     gameLog("ServerModel::sendMapRequestToHost");
     _mapRequestTime = TimeUtil::msNowLocal();
-    _mapRequestPending = true;
+    _mapRequest.start();
     sendCommandRequestToHost(MapCommandRequest::create()->toString());
 }
 

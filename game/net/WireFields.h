@@ -55,6 +55,10 @@ public:
     void time(const char* key, int64_t value) { _writer.time(key, value); }
     // 1 or 0.
     void flag(const char* key, bool value) { _writer.flag(key, value); }
+    // Written only when set (1 or more); 0 writes nothing, as a peer without the member does.
+    void optionalCount(const char* key, int value) {
+        if (value > 0) _writer.integer(key, value);
+    }
     void nonZeroFlag(const char* key, bool value) { _writer.flag(key, value); }
     // A message without its record writes the record's defaults.
     template <class Record>
@@ -125,6 +129,14 @@ public:
     void flag(const char* key, bool& value) { value = _reader.integer(key) == 1; }
     // True for any integer other than 0.
     void nonZeroFlag(const char* key, bool& value) { value = _reader.integer(key) != 0; }
+    // Absent: 0. Present: a 32-bit integer of 1 or more, else the read fails.
+    void optionalCount(const char* key, int& value) {
+        value = 0;
+        if (!ok() || !_reader.has(key)) return;
+        const int read = _reader.integer(key);
+        if (ok() && read < 1) _reader.fail(key, "is not a count of 1 or more");
+        if (ok()) value = read;
+    }
     template <class Record>
     void record(const char* key, RecordMessage<Record>& message) {
         message.setData(readRecord<Record>(key));

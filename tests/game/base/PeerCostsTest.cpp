@@ -22,7 +22,12 @@ struct Relation {
 TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
     // A client at 60 frames a second sends at most a few requests a frame, each a few hundred bytes.
     const double framesPerSecond = 60;
-    const std::vector<Relation> relations = {
+    // A map request unanswered is sent again after waits that double: when its last try goes out,
+    // and when the client gives up, in seconds after the first.
+    const double firstMapWait = peercost::kMapRequestResendFirstSeconds;
+    const double lastMapTry = firstMapWait * ((1 << (peercost::kMapRequestsAtMost - 1)) - 1);
+    const double mapGivenUp = firstMapWait * ((1 << peercost::kMapRequestsAtMost) - 1);
+    std::vector<Relation> relations = {
         {"requests a second", framesPerSecond * 4, peercost::kMessagesPerSecond},
         {"request bytes a second", framesPerSecond * 4 * 400, peercost::kBytesPerSecond},
         {"a key's press and release, each logged", 2, double(peercost::kLogLinesPerPeerPerSecond)},
@@ -53,6 +58,10 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
              (peercost::kMoveResendsAtMost - 2) * peercost::kMoveResendLongestSeconds,
          1.5 * seconds(peercost::kSilenceTimeout)},
         {"a match's map, a rematch's and a second try", 3, peercost::kMapBurstPerClient},
+        {"a host's answer in a slow second comes before the map request's first try again", 1, firstMapWait},
+        {"a map budget spent by others refills a map before the client's last try",
+         1 / peercost::kMapsPerClientPerSecond, lastMapTry},
+        {"a loading screen gives up on a host that sends no map within a minute", mapGivenUp, 60},
         {"the LAN client's pings a second", 5, peercost::kPongsPerClientPerSecond},
         {"two pings of a late frame", 2, peercost::kPongBurstPerClient},
         {"a work burst holds a second of its rate", peercost::kHostBytesPerClientPerSecond,
@@ -82,6 +91,13 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
         {"a summary line for many keep-opens", 4 * seconds(peercost::kRelayKeepOpen),
          seconds(peercost::kRelayLogSummary)},
     };
+    // Each try of a client's map request, with a second game's request on the same machine beside
+    // them, within the machine's map budget.
+    for (int tries = 1; tries <= peercost::kMapRequestsAtMost; ++tries) {
+        const double at = firstMapWait * ((1 << (tries - 1)) - 1);
+        relations.push_back({"map request try " + std::to_string(tries) + " and a second game's map", tries + 1.0,
+                             peercost::kMapBurstPerClient + peercost::kMapsPerClientPerSecond * at});
+    }
     for (const Relation& r : relations) EXPECT_LE(r.honest, r.bound) << r.what;
 }
 

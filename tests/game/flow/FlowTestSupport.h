@@ -10,6 +10,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
@@ -140,11 +141,12 @@ inline void hostSendsMatch(MatchData* match) {
     LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(command->toString())}});
 }
 
-inline void hostSendsMap(const std::string& mapName) {
+// The host's clock in the answer is this machine's unless given.
+inline void hostSendsMap(const std::string& mapName, int64_t serverTime = TimeUtil::msNowLocal()) {
     MapData* map = MapData::create();
     map->mapName = mapName;
     map->curTime = 0;
-    map->serverTime = 0;
+    map->serverTime = serverTime;
     MapCommand* command = MapCommand::create();
     command->setData(map);
     LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(command->toString())}});

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "FlowTestSupport.h"
+#include "game/base/TimeUtil.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
@@ -131,4 +133,72 @@ TEST_F(Wait4MapFromServerCMDTest, ALostConnectionEndsItInEveryStage) {
     hostSends(MATCH_STATE_RUNNING);
     EXPECT_EQ(screens.count(EventNames::START_MATCH), 0u);
     EXPECT_EQ(screens.count(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP), shown);
+}
+
+// A map request the host leaves unanswered (its machine's budget of maps spent) goes out again at
+// waits that double, and a minute after the first the client gives up: its connection closes as a
+// lost one, with the reason the connection-lost screen names, and the command ends.
+TEST_F(Wait4MapFromServerCMDTest, AnUnansweredMapRequestIsSentAgainAndThenGivenUp) {
+    EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+    game::test::connectAsClient();
+    Wait4MapFromServerCMD::createAndRun();
+    hostSends(MATCH_STATE_BEGINNING);
+    struct Step {
+        double at;  // seconds after the first request
+        size_t requests;
+        bool connected;
+    };
+    const Step steps[] = {
+        {3.9, 1, true},  {4.1, 2, true},  {11.9, 2, true},  {12.1, 3, true},
+        {28.1, 4, true}, {59.9, 4, true}, {60.1, 4, false},
+    };
+    const auto mapRequests = [&] {
+        const std::vector<std::string> sent = sentRequests(platform);
+        return size_t(std::count(sent.begin(), sent.end(), "MapCommandRequest"));
+    };
+    int frames = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at);
+        while (frames < int(step.at * 60)) {
+            flowFrame();
+            ++frames;
+        }
+        EXPECT_EQ(mapRequests(), step.requests);
+        EXPECT_EQ(server->hasConnection2Host(), step.connected);
+    }
+    EXPECT_EQ(log.count("asked again (try"), 3);
+    EXPECT_EQ(log.count("no map from the host 60 s after the request, asked 4 times; leaving the match"), 1);
+    EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
+    ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
+    EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(ServerModel::NO_MAP_FROM_HOST));
+    EXPECT_EQ(log.count("Wait4MapFromServerCMD - destructor"), 1);
+}
+
+// The answer that comes after a request was sent again sets the server clock from that try's round
+// trip, not from the first request's.
+TEST_F(Wait4MapFromServerCMDTest, TheAnswerToARequestSentAgainSetsTheClockFromItsOwnRoundTrip) {
+    EventRecorder screens({EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP});
+    game::test::connectAsClient();
+    Wait4MapFromServerCMD::createAndRun();
+    hostSends(MATCH_STATE_BEGINNING);
+    while (sentRequests(platform).size() < 2) {
+        ASSERT_LT(clock.nowMs() - game::test::GameClock::kStartMs, 5000);
+        clock.advance(16);
+        flowFrame();
+    }
+    const int64_t sentAgainAt = clock.nowMs();
+    clock.advance(80);
+    const int64_t hostTime = clock.nowMs() + 7000;
+    game::test::hostSendsMap("dmk-map-1-regular.tmx", hostTime);
+    flowFrame();
+    ASSERT_EQ(screens.count(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP), 1u);
+    EXPECT_EQ(clock.nowMs() - sentAgainAt, 80);
+    EXPECT_EQ(TimeUtil::getServerTimeDiff(), hostTime + 40 - clock.nowMs());
+    // Answered: nothing more goes out, and a second answer (to the first try) is dropped.
+    flowFrame(30 * 60);
+    EXPECT_EQ(sentRequests(platform), (std::vector<std::string>{"MapCommandRequest", "MapCommandRequest"}));
+    game::test::hostSendsMap("dmk-map-1-regular.tmx", hostTime);
+    flowFrame();
+    EXPECT_EQ(screens.count(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP), 1u);
+    EXPECT_TRUE(server->hasConnection2Host());
 }

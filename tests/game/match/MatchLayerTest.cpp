@@ -267,6 +267,47 @@ TEST_F(MatchLayerTest, ALostMoveRequestIsSentAgainUntilAnswered) {
     EXPECT_EQ(character("pad-00")->getLastAngle(), heading + 0.5f);
 }
 
+// Each new move request carries a number that the host's answer carries back. An answer to an older
+// request still moves the player but settles nothing newer, so a newest request that was lost goes
+// out again; an answer without a number (a host that numbers nothing) settles as any answer did.
+TEST_F(MatchLayerTest, AnAnswerToAnOlderMoveRequestLeavesTheNewestAwaited) {
+    startMatch("u...", "....");
+    frames(2);
+    tern::test::LogCapture log;
+    ASSERT_TRUE(layer->changePlayerDirection("pad-00", 0.5f, 1.0f));
+    frames(2);  // the host has answered; its answer applies 100 ms after it was sent
+    ASSERT_EQ(log.count("IngameLayer::onMoveRequest pad-00"), 1);
+    EXPECT_EQ(countCommands("MoveCommand"), 1);
+    EXPECT_EQ(sim.count("\"requestNumber\":1}"), 1);
+    sim.platform.loseClientSends(1, "MoveCommandRequest");
+    ASSERT_TRUE(layer->changePlayerDirection("pad-00", 1.0f, 1.0f));
+    frames(60);  // 0.96 s
+    EXPECT_EQ(log.count("request 2 still awaited"), 1);
+    EXPECT_EQ(log.count("IngameLayer move of pad-00 unanswered after"), 1);
+    EXPECT_EQ(log.count("IngameLayer move of pad-00 answered after"), 1);
+    EXPECT_EQ(character("pad-00")->getLastAngle(), 1.0f);
+
+    // A request without a number, as a client that numbers nothing sends it, is answered without one.
+    log.clear();
+    sim.broadcasts.clear();
+    MoveCommandData* move = character("pad-00")->getCurrentMoveCommandData();
+    move->angle = 2.0f;
+    move->speed = 1.0f;
+    MoveCommandRequest* request = MoveCommandRequest::create();
+    request->setData(move);
+    LoopbackPlatform::injectRequest("1", request->toString());
+    frames(2);
+    ASSERT_EQ(countCommands("MoveCommand"), 1);
+    EXPECT_EQ(sim.count("requestNumber"), 0);
+    // Such an answer settles the awaited request, whatever its number.
+    sim.platform.loseClientSends(1, "MoveCommandRequest");
+    ASSERT_TRUE(layer->changePlayerDirection("pad-00", 3.0f, 1.0f));
+    frames(30);
+    EXPECT_EQ(log.count("still awaited"), 0);
+    EXPECT_EQ(log.count("IngameLayer move of pad-00 answered after"), 1);
+    EXPECT_EQ(log.count("IngameLayer move of pad-00 unanswered after"), 0);
+}
+
 // A stick (or key) held through a knock-down moves the player again once the block after it ends,
 // without a new press: after a fall, and after a hit and the respawn.
 TEST_F(MatchLayerTest, AStickHeldThroughAKnockDownMovesThePlayerAgain) {

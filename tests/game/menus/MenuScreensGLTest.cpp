@@ -57,6 +57,15 @@ bool hasText(tern::Node* node, const std::string& text) {
     return false;
 }
 
+// The first label below the node that shows the text, or null.
+tern::Label* labelWithText(tern::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<tern::Label*>(node); label && label->getString() == text) return label;
+    for (tern::Node* child : node->getChildren()) {
+        if (tern::Label* found = labelWithText(child, text)) return found;
+    }
+    return nullptr;
+}
+
 // Records the links handed to the browser instead of starting it.
 struct BrowserRecorder {
     BrowserRecorder() {
@@ -473,6 +482,36 @@ TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAnd
     // The dark sheet covers the screen and 200 points above it.
     const tern::Color4B dark = pixelAt(40, 40);
     EXPECT_LT(dark.r + dark.g + dark.b, 3 * 80);
+}
+
+// A client that gave up waiting for the host's map is told so by the main screen's connection-lost
+// screen, in letters readable in the smallest window (1024 x 576, the design size scaled by 0.64),
+// with the same way back to the menus.
+TEST_F(MenusGLTest, TheConnectionLostScreenSaysWhenTheHostSentNoMatch) {
+    addMainScreen();
+    run(1);
+    struct Case {
+        int loss;
+        const char* title;
+    };
+    const Case cases[] = {
+        {ServerModel::LOST_BY_CLIENT, "SERVER CONNECTION LOST"},
+        {ServerModel::NO_MAP_FROM_HOST, "THE HOST DID NOT SEND THE MATCH"},
+        {ServerModel::LOST_BY_HOST, "SERVER CONNECTION LOST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        GlobalLevelModel::sharedInstance()->showConnectionLost(c.loss);
+        run(1);
+        auto* lost = current<ConnectionLostLayer>();
+        ASSERT_NE(lost, nullptr);
+        tern::Label* title = labelWithText(lost, c.title);
+        ASSERT_NE(title, nullptr);
+        const tern::Rect box = title->getBoundingBox();
+        EXPECT_GE(box.size.height * 1024 / menus::test::kWidth, 10);
+        EXPECT_LE(box.size.width, menus::test::kWidth);
+        EXPECT_NE(buttonTitled(lost, "QUIT LEVEL"), nullptr);
+    }
 }
 
 TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputerPlayers) {

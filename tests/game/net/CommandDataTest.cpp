@@ -95,6 +95,41 @@ TEST(CommandData, MoveValuesAreClampedBeforeTheCut) {
     }
 }
 
+// A move's request number is optional on the wire: left out when 0, read as 0 when absent, and a
+// present one must be a 32-bit integer of 1 or more (a peer's number never reads as another).
+TEST(CommandData, AMovesRequestNumberIsOptionalAndACountWhenPresent) {
+    MoveCommandData* move = MoveCommandData::create();
+    move->elementUID = 12;
+    move->requestNumber = 0;
+    EXPECT_EQ(move->toString().find("requestNumber"), std::string::npos);
+    move->requestNumber = MoveCommandData::kMaxRequestNumber;
+    EXPECT_EQ(move->toString(), R"({"elementUID":12,"speed":0,"x":0,"y":0,"angle":0,"requestNumber":2147483647})");
+    struct Case {
+        const char* number;  // the member's JSON value, or null for none
+        int read;            // -1: the record is refused
+    };
+    const Case cases[] = {
+        {nullptr, 0}, {"1", 1},      {"2147483647", 2147483647},
+        {"0", -1},    {"-3", -1},    {"2147483648", -1},
+        {"1.5", -1},  {"\"7\"", -1}, {"null", -1},
+        {"[7]", -1},
+    };
+    tern::test::LogCapture log;
+    for (const Case& c : cases) {
+        std::string text = R"({"elementUID":1,"speed":1,"x":0,"y":0,"angle":0)";
+        if (c.number) text += std::string(",\"requestNumber\":") + c.number;
+        text += "}";
+        MoveCommandData* read = readBack<MoveCommandData>(text);
+        if (c.read < 0) {
+            EXPECT_EQ(read, nullptr) << text;
+        } else {
+            ASSERT_NE(read, nullptr) << text;
+            EXPECT_EQ(read->requestNumber, c.read) << text;
+        }
+    }
+    EXPECT_EQ(log.count("requestNumber"), 7);
+}
+
 TEST(CommandData, ReadersRefuseMissingOrMistypedMembers) {
     struct Case {
         const char* what;

@@ -2,6 +2,7 @@
 // each host command. Each test runs in its own process (the model is a process singleton).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,44 @@ TEST(ServerModelEnvelope, ABatchIsSplitAtWhatAClientReads) {
     rapidjson::Document doc;
     tern::ValueMap params{{"message", tern::Value("[" + commandOfSize(limit - 1) + "]")}};
     EXPECT_FALSE(model->getJsonFromIncomingNativeMessage(doc, tern::Value(params), limit));
+}
+
+// The unbatched paths hold to what the other end reads as the batch does: a message to one client
+// (a pong, a map, a player's update) and a client's request, each up to its limit, and dropped with
+// a line one byte past it.
+TEST(ServerModelEnvelope, MessagesToOneClientAndRequestsStopAtWhatTheOtherEndReads) {
+    LoopbackPlatform platform;
+    tern::test::LogCapture log;
+    ServerModel* model = netModel();
+    struct Case {
+        const char* what;
+        const char* sentAs;
+        size_t limit;
+        std::function<void(const std::string&)> send;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"to one client", bridge::kCppHostSendMessageToSingleClient, wire::kMaxHostMessageBytes,
+         [model](const std::string& text) { model->sendCommandToSingleClientViaHost("2", text); },
+         "for client 2 is more than a client reads; dropped"},
+        {"a request", bridge::kCppClientSendToHost, wire::kMaxRequestBytes,
+         [model](const std::string& text) { model->sendCommandRequestToHost(text); },
+         "is more than the host reads; dropped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (size_t bytes : {c.limit, c.limit + 1}) {
+            platform.clear();
+            log.clear();
+            c.send(commandOfSize(bytes));
+            const bool fits = bytes <= c.limit;
+            ASSERT_EQ(platform.count(c.sentAs), fits ? 1u : 0u) << bytes;
+            if (fits) {
+                EXPECT_EQ(platform.last(c.sentAs).text("message").size(), bytes);
+            }
+            EXPECT_EQ(log.count(c.line), fits ? 0 : 1) << bytes;
+        }
+    }
 }
 
 // However many requests change the record in one frame, the batch carries it once, as it stands

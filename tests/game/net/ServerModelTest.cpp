@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -430,12 +431,62 @@ TEST(ServerModel, MapAnswerSetsTheServerClockOffsetFromHalfTheRoundTrip) {
     model->sendMapRequestToHost();
     clock.advance(101);
     const int64_t now = clock.nowMs();
-    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(mapAnswer(50000))}});
+    // The host's clock runs 50 s ahead of this one.
+    const int64_t hostTime = now + 50000;
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(mapAnswer(hostTime))}});
     netFrame();
-    EXPECT_EQ(TimeUtil::getServerTimeDiff(), 50000 + 50 - now);
+    EXPECT_EQ(TimeUtil::getServerTimeDiff(), hostTime + 50 - now);
     EXPECT_TRUE(log.contains("pingPongTime: 101, pingTime: 50"));
     model->connect2Host("elsewhere");
     EXPECT_EQ(TimeUtil::msNowServer(), TimeUtil::msNowLocal());
+}
+
+// The host's time in a map answer sets the offset only when it lies within a day of this machine's
+// own clock (a host with its clock set by hand, or keeping local time as universal time); a number
+// further off is refused with a line, and the offset stays. The map itself is still taken.
+TEST(ServerModel, AHostTimeAbsurdlyFarFromThisClockLeavesTheOffset) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    tern::test::LogCapture log;
+    EventRecorder events({EventNames::APPLY_INIT_MAP_FROM_HOST});
+    ServerModel* model = netModel();
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
+    netFrame();
+    const int64_t hour = 3600 * 1000;
+    struct Case {
+        const char* what;
+        int64_t hostTime;  // given the local clock when the answer is read
+        bool taken;
+    };
+    const int64_t now = clock.nowMs() + 100;
+    const Case cases[] = {
+        {"in step", now, true},
+        {"an hour behind", now - hour, true},
+        {"a zone's 14 hours ahead", now + 14 * hour, true},
+        {"at a day ahead, the answer's half round trip on top", now + 24 * hour - 50, true},
+        {"past a day ahead", now + 24 * hour - 49, false},
+        {"past a day behind", now - 24 * hour - 51, false},
+        {"zero", 0, false},
+        {"negative", -5, false},
+        {"the greatest time", INT64_MAX, false},
+        {"the smallest time", INT64_MIN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        TimeUtil::setServerTimeDiff(777);
+        const size_t maps = events.count(EventNames::APPLY_INIT_MAP_FROM_HOST);
+        model->sendMapRequestToHost();
+        clock.advance(100);
+        ASSERT_EQ(clock.nowMs(), now);
+        LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage,
+                                 {{"message", tern::Value(mapAnswer(c.hostTime))}});
+        netFrame();
+        EXPECT_EQ(events.count(EventNames::APPLY_INIT_MAP_FROM_HOST), maps + 1);
+        EXPECT_EQ(TimeUtil::getServerTimeDiff(), c.taken ? c.hostTime + 50 - now : 777);
+        EXPECT_EQ(log.count("is more than a day from this clock's"), c.taken ? 0 : 1);
+        clock.advance(-100);
+    }
 }
 
 TEST(ServerModel, AMapRequestEndsWithItsConnection) {
