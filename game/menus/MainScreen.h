@@ -56,10 +56,11 @@ public:
     // The main screen's width by its height less the top bar's; every screen gets this size.
     tern::Size getCurrentLayerSize() const;
 
-    // Slides the node in from just beyond the right edge, then runs the action (may be null).
+    // Slides the node in from just beyond the right edge, then runs the action (may be null). A
+    // screen (a widget) takes no clicks or gamepad presses until it has slid in.
     void moveInScreen(tern::Node* node, tern::CallFunc* action);
     void moveInScreenWithStartPos(tern::Node* node, tern::Action* action, const tern::Vec2& startPos);
-    // Slides the node out to the right and removes it 0.6 s later.
+    // Slides the node out to the right and removes it 0.6 s later; it takes no input from now on.
     void moveOutScreenAndRemove(tern::Node* node);
     void removeCurrentScreen();
     // Opens the leave-application overlay, or closes it when it is open.

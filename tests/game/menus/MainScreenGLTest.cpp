@@ -15,6 +15,7 @@
 #include "game/menus/ExplainControls.h"
 #include "game/menus/LevelPreloadLayer.h"
 #include "game/menus/MainScreenTopNavLayer.h"
+#include "game/menus/MenuLinks.h"
 #include "game/menus/ModeSelectLayer.h"
 #include "game/menus/MoreGamesLayer.h"
 #include "game/menus/MoreGamesPreviewLayer.h"
@@ -27,6 +28,7 @@
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
+#include "tern/platform/linux/ApplicationLinuxInternal.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -53,6 +55,20 @@ std::string nameOf(GamepadWidget* button) {
     if (labelled && !labelled->getTitleText().empty()) return labelled->getTitleText();
     const tern::Vec2 at = button->getWorldPosition();
     return tern::StringUtils::format("the button at (%.0f, %.0f)", at.x, at.y);
+}
+
+// A touch going down or up at a point of the window (from its lower left), as the mouse's left
+// button makes it.
+void touch(bool down, const tern::Vec2& at) {
+    tern::GLView* view = tern::Director::getInstance()->getOpenGLView();
+    float x = at.x;
+    float y = float(menus::test::kHeight) - at.y;
+    intptr_t id = 0;
+    if (down) {
+        view->handleTouchesBegin(1, &id, &x, &y);
+    } else {
+        view->handleTouchesEnd(1, &id, &x, &y);
+    }
 }
 
 // Where the arrow keys move the focus between the buttons a click could reach now: one line for
@@ -195,6 +211,75 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
             EXPECT_EQ(main->getGoBackListener(), nullptr);
         }
     }
+}
+
+// The start screen moves on to the hub by itself; the hub's newsletter button lies where START GAME
+// was. A click or key press meant for the start screen, made as it goes, presses nothing of the hub
+// (nor START GAME again): a screen takes input once it has slid in, the one it replaces from the
+// switch on no more.
+TEST_F(MenusGLTest, InputMeantForAScreenThatMovesOnPressesNothingOnTheScreenThatReplacesIt) {
+    std::vector<std::string> opened;
+    tern::setUrlLauncher([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    MenuLinks::setLink(MenuLinks::Link::Newsletter, "https://news.example/sign-up");
+    game::test::EventRecorder switches({"EVENT_SHOW_MORE_GAMES_AND_START"}, false);
+    addMainScreen();
+    run(1);
+    QVGamepadButton* start = buttonTitled(main->getCurrentLayer(), "START GAME");
+    ASSERT_NE(start, nullptr);
+    const tern::Vec2 aim = start->getWorldPosition();
+
+    struct Case {
+        const char* name;
+        std::function<void()> beforeSwitch;
+        std::function<void()> afterSwitch;
+    };
+    const Case cases[] = {
+        {"a click just after the switch", [] {},
+         [&aim] {
+             touch(true, aim);
+             touch(false, aim);
+         }},
+        {"a click pressed before the switch and let go after it", [&aim] { touch(true, aim); },
+         [&aim] { touch(false, aim); }},
+        {"a key press on the focus the start screen had",
+         [] {
+             ButtonHelper::preselectButton(keyboard(), 0, 1);
+             ASSERT_NE(ButtonContainer::sharedInstance()->getPreselectedButton(keyboard()), nullptr);
+         },
+         [] { ButtonHelper::pressPreselectedButton(keyboard()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        main->createStartlayer();
+        run(1);
+        ASSERT_NE(current<StartLayer>(), nullptr);
+        c.beforeSwitch();
+        switches.clear();
+        // What the start screen's timer posts.
+        GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+        tern::Node* hub = main->getCurrentLayer();
+        ASSERT_NE(dynamic_cast<MoreGamesPreviewLayer*>(hub), nullptr);
+        run(0.45f);  // the hub stands nearly in place (its slide eases out): the newsletter button under `aim`
+        EXPECT_LT(hub->getPositionX(), 60.0f);
+        c.afterSwitch();
+        run(0.1f);
+        EXPECT_EQ(switches.count("EVENT_SHOW_MORE_GAMES_AND_START"), 1u) << "START GAME acted once replaced";
+        EXPECT_EQ(main->getCurrentLayer(), hub);
+        EXPECT_EQ(opened, std::vector<std::string>{}) << "the hub's newsletter button was pressed";
+        run(1);
+    }
+
+    // Once the hub has slid in, the same click is the newsletter button's.
+    opened.clear();
+    touch(true, aim);
+    touch(false, aim);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://news.example/sign-up"});
+    MenuLinks::setLink(MenuLinks::Link::Newsletter, "");
+    tern::setUrlLauncher(nullptr);
 }
 
 TEST_F(MenusGLTest, TheHostOrJoinScreenKeepsTheBackHandlerOfTheScreenBefore) {
