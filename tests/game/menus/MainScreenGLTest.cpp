@@ -9,6 +9,8 @@
 #include "game/campaign/HostClientSelectLayer.h"
 #include "game/campaign/LevelSelect.h"
 #include "game/campaign/SubscribeLayer.h"
+#include "game/flow/Connect2ServerCMD.h"
+#include "game/flow/LevelCommands.h"
 #include "game/flow/StartServerCMD.h"
 #include "game/menus/AskLeaveAppLayer.h"
 #include "game/menus/ConnectionLostLayer.h"
@@ -25,9 +27,13 @@
 #include "game/menus/TeamSelectLayer.h"
 #include "game/menus/TeamSelectSlots.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/net/HostCommands.h"
 #include "game/net/MatchData.h"
+#include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
+#include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
+#include "tern/base/RefPtr.h"
 #include "tern/platform/linux/ApplicationLinuxInternal.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
@@ -69,6 +75,22 @@ void touch(bool down, const tern::Vec2& at) {
     } else {
         view->handleTouchesEnd(1, &id, &x, &y);
     }
+}
+
+// A command as the host's server delivers it to this client.
+void hostSends(tern::Ref* command) {
+    std::string text;
+    if (auto* match = dynamic_cast<MatchCommand*>(command)) text = match->toString();
+    if (auto* map = dynamic_cast<MapCommand*>(command)) text = map->toString();
+    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(text)}});
+}
+
+// The host's match record in that state, sent to this client.
+void hostSendsMatch(MatchData* match, int state) {
+    match->updateState(state);
+    MatchCommand* command = MatchCommand::create();
+    command->setData(match);
+    hostSends(command);
 }
 
 // Where the arrow keys move the focus between the buttons a click could reach now: one line for
@@ -169,11 +191,12 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
          is((MoreGamesPreviewLayer*)nullptr)},
         {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, is((ModeSelectLayer*)nullptr), true, "START A GAME", 1,
          is((MoreGamesPreviewLayer*)nullptr)},
+        // BACK returns to the screen it was opened over, here the start hub.
         {EventNames::SHOW_CONTROLS, is((ExplainControls*)nullptr), true, "HOW TO PLAY", 0,
-         is((ModeSelectLayer*)nullptr)},
+         is((MoreGamesPreviewLayer*)nullptr)},
         {EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, is((TeamPreselectLayer*)nullptr), true, "SELECT TEAMS", 0,
          is((ModeSelectLayer*)nullptr)},
-        {EventNames::LEVELMODEL_SHOW_TEAM_SELECT, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", -1,
+        {EventNames::LEVELMODEL_SHOW_TEAM_SELECT, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", 1,
          is((TeamPreselectLayer*)nullptr)},
         {"LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", is((SubscribeLayer*)nullptr), true, "SUBSCRIBE", 0,
          is((MoreGamesPreviewLayer*)nullptr)},
@@ -280,6 +303,103 @@ TEST_F(MenusGLTest, InputMeantForAScreenThatMovesOnPressesNothingOnTheScreenThat
     EXPECT_EQ(opened, std::vector<std::string>{"https://news.example/sign-up"});
     MenuLinks::setLink(MenuLinks::Link::Newsletter, "");
     tern::setUrlLauncher(nullptr);
+}
+
+// A client seated on SELECT PLAYERS that looks at HOW TO PLAY (by mouse or by keys) comes back to
+// SELECT PLAYERS with its seat; the host, which still counts it, starts the match with it there too.
+// A screen that takes it out of the lobby gives the seat up, closing the connection as leaving does.
+TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobbyGivesTheSeatUp) {
+    game::test::LoopbackPlatform platform;
+    addMainScreen();
+    run(1);
+    ServerModel* server = ServerModel::sharedInstance();
+    // Kept past the frames that free the commands carrying it.
+    const tern::RefPtr<MatchData> offered = game::test::makeHostMatch();
+    auto join = [&] {
+        GamepadModel::sharedInstance()->connectGamepad(keyboard());
+        post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);  // a joiner comes from START A GAME
+        run(1);
+        Connect2ServerCMD::createAndRun("host-a");
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
+        run(0.1f);
+        PlayerSlotData* seat = offered->getTeamByIndex(1)->getSlotByIndex(0);
+        seat->gamepadName = keyboard();
+        seat->type = SLOT_TYPE_USER;
+        hostSendsMatch(offered.get(), MATCH_STATE_PREPARE);
+        run(1);
+        ASSERT_NE(current<TeamSelectLayer>(), nullptr);
+        ASSERT_TRUE(server->hasConnection2Host());
+        ASSERT_TRUE(main->getTopNav()->getControlsBtn()->isVisible());
+    };
+    auto click = [](QVGamepadButton* button) {
+        touch(true, button->getWorldPosition());
+        touch(false, button->getWorldPosition());
+    };
+    auto keys = [](QVGamepadButton* button) {
+        ButtonContainer::sharedInstance()->setPreselectedButton(keyboard(), button);
+        ButtonHelper::pressPreselectedButton(keyboard());
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QVGamepadButton*)> press;
+    };
+    for (const Case& c : {Case{"by mouse", click}, Case{"by keys", keys}}) {
+        SCOPED_TRACE(c.name);
+        join();
+        platform.clear();
+        c.press(main->getTopNav()->getControlsBtn());
+        ASSERT_NE(current<ExplainControls>(), nullptr);
+        EXPECT_EQ(main->getTopNav()->getTitle()->getString(), "HOW TO PLAY");
+        run(1);
+        c.press(main->getTopNav()->getBackBtn());
+        EXPECT_NE(current<TeamSelectLayer>(), nullptr);
+        EXPECT_EQ(main->getTopNav()->getTitle()->getString(), "SELECT PLAYERS");
+        run(1);
+        EXPECT_TRUE(server->hasConnection2Host());
+        EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 0u) << "the seat was given up";
+        ButtonContainer::sharedInstance()->unselectPreselectedButton(keyboard());
+        // BACK from SELECT PLAYERS leaves the match being prepared.
+        c.press(main->getTopNav()->getBackBtn());
+        EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
+        EXPECT_FALSE(server->isInLevel());
+        run(1);
+    }
+
+    // The host begins while the client reads HOW TO PLAY: it loads the match with the others.
+    join();
+    click(main->getTopNav()->getControlsBtn());
+    run(1);
+    hostSendsMatch(offered.get(), MATCH_STATE_LOADING);
+    hostSendsMatch(offered.get(), MATCH_STATE_BEGINNING);
+    run(0.1f);
+    MapData* map = MapData::create();
+    map->mapName = "dmk-map-1-regular.tmx";
+    MapCommand* mapCommand = MapCommand::create();
+    mapCommand->setData(map);
+    hostSends(mapCommand);
+    run(1);
+    ASSERT_EQ(containers.size(), 1u);
+    EXPECT_EQ(containers[0].mapName, "dmk-map-1-regular.tmx");
+    QuitLevelCMD::createAndRun();
+    GlobalLevelModel::sharedInstance()->showModeSelect();
+    run(1);
+
+    // A screen outside the lobby, asked for while the client sits there or reads HOW TO PLAY from
+    // there, gives the seat up first.
+    for (bool fromHowToPlay : {false, true}) {
+        SCOPED_TRACE(fromHowToPlay ? "from HOW TO PLAY" : "from SELECT PLAYERS");
+        join();
+        if (fromHowToPlay) {
+            click(main->getTopNav()->getControlsBtn());
+            run(1);
+        }
+        platform.clear();
+        GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+        EXPECT_NE(current<MoreGamesPreviewLayer>(), nullptr);
+        EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
+        EXPECT_FALSE(server->isInLevel());
+        run(1);
+    }
 }
 
 TEST_F(MenusGLTest, TheHostOrJoinScreenKeepsTheBackHandlerOfTheScreenBefore) {
