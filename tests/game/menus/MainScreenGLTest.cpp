@@ -77,22 +77,6 @@ void touch(bool down, const tern::Vec2& at) {
     }
 }
 
-// A command as the host's server delivers it to this client.
-void hostSends(tern::Ref* command) {
-    std::string text;
-    if (auto* match = dynamic_cast<MatchCommand*>(command)) text = match->toString();
-    if (auto* map = dynamic_cast<MapCommand*>(command)) text = map->toString();
-    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(text)}});
-}
-
-// The host's match record in that state, sent to this client.
-void hostSendsMatch(MatchData* match, int state) {
-    match->updateState(state);
-    MatchCommand* command = MatchCommand::create();
-    command->setData(match);
-    hostSends(command);
-}
-
 // Where the arrow keys move the focus between the buttons a click could reach now: one line for
 // each button that some other cannot reach by any run of moves.
 std::vector<std::string> focusCutOffs() {
@@ -325,7 +309,7 @@ TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobb
         PlayerSlotData* seat = offered->getTeamByIndex(1)->getSlotByIndex(0);
         seat->gamepadName = keyboard();
         seat->type = SLOT_TYPE_USER;
-        hostSendsMatch(offered.get(), MATCH_STATE_PREPARE);
+        menus::test::hostSendsMatch(offered.get(), MATCH_STATE_PREPARE);
         run(1);
         ASSERT_NE(current<TeamSelectLayer>(), nullptr);
         ASSERT_TRUE(server->hasConnection2Host());
@@ -369,14 +353,10 @@ TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobb
     join();
     click(main->getTopNav()->getControlsBtn());
     run(1);
-    hostSendsMatch(offered.get(), MATCH_STATE_LOADING);
-    hostSendsMatch(offered.get(), MATCH_STATE_BEGINNING);
+    menus::test::hostSendsMatch(offered.get(), MATCH_STATE_LOADING);
+    menus::test::hostSendsMatch(offered.get(), MATCH_STATE_BEGINNING);
     run(0.1f);
-    MapData* map = MapData::create();
-    map->mapName = "dmk-map-1-regular.tmx";
-    MapCommand* mapCommand = MapCommand::create();
-    mapCommand->setData(map);
-    hostSends(mapCommand);
+    menus::test::hostSendsMap("dmk-map-1-regular.tmx");
     run(1);
     ASSERT_EQ(containers.size(), 1u);
     EXPECT_EQ(containers[0].mapName, "dmk-map-1-regular.tmx");
