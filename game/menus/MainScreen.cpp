@@ -213,8 +213,8 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
         gameLog("MainScreen::moveInScreenWithStartPos an endless action cannot follow the slide; left out");
     // The node runs the action, so it is alive when the action runs.
     auto* arrived = tern::CallFunc::create([node] { takeInput(node, true); });
-    auto* slide = tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(-w),
-                                         tern::DelayTime::create(kSlidePause), arrived, then, nullptr);
+    auto* slide = tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(-w), arrived,
+                                         tern::DelayTime::create(kSlidePause), then, nullptr);
     node->runAction(slide);
     showBg(true);
 }
