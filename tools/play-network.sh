@@ -259,8 +259,8 @@ for name in host client; do
 done
 
 if [ -n "${PLAY_REJOIN:-}" ]; then
-  # The client leaves through its in-match menu (QUIT under RESUME), the host through its pause
-  # overlay (QUIT over RESUME); both are back on START A GAME with no player.
+  # The client leaves through its in-match menu, the host through its pause overlay (both: QUIT under
+  # RESUME, at the same place); both are back on START A GAME with no player.
   step "both leave the match"
   use_game client
   log_mark
@@ -274,7 +274,7 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   key Escape
   wait_for "PauseByHostLayer - constructor"
   shot host-paused
-  click 800 520
+  click 800 399
   wait_for "ModeSelectLayer - constructor"
   # The host hosts again with clicks only: the first connects its keyboard and mouse as its player.
   step "the host hosts again with the mouse"
@@ -282,6 +282,7 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   click 584 417
   wait_for "GamepadModel::connectGamepad touch"
   wait_for "TeamPreselectLayer - constructor"
+  wait_for "ModeSelectLayer - destructor" # a screen takes clicks once it has slid in
   if [ "$MODE" = online ]; then
     click 800 140
   else
