@@ -6,6 +6,7 @@
 #include "game/hud/PauseMenuButtons.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/ServerModel.h"
+#include "game/widgets/InputHold.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
 #include "tern/text/Label.h"
@@ -34,6 +35,9 @@ void PauseByHostLayer::addContents() {
     if (host) resume = [this](tern::Ref* sender, TouchEventType type) { onResume(sender, type); };
     hud::addPauseMenuButtons(this, getOverlaySize(), resume,
                              [this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
+    // It comes over a match that a client was playing, clicking or pressing keys: that input must not
+    // press QUIT, which has just come under it.
+    InputHold::holdInput(this);
 }
 
 void PauseByHostLayer::onResume(tern::Ref*, tern::ui::Widget::TouchEventType type) {

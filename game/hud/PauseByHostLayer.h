@@ -3,8 +3,9 @@
 // the dark sheet, the title ("GAME PAUSED" on the host, who paused it itself, "GAME PAUSED BY HOST"
 // on the others) below the part the score bar covers, RESUME (on the host) above QUIT (on every peer)
 // placed as in a client's in-match menu (PauseMenuButtons). Built on the screenshot backdrop: it stays
-// empty until the capture has completed. Whether this peer is the host is read once, when the
-// contents are built. Main thread only.
+// empty until the capture has completed, and its buttons take input once they have been there for
+// InputHold::kSeconds. Whether this peer is the host is read once, when the contents are built. Main
+// thread only.
 #include "game/widgets/ScreenshotOverlay.h"
 
 class PauseByHostLayer : public ScreenshotOverlay {

@@ -29,7 +29,7 @@
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
-#include "game/widgets/ButtonContainer.h"
+#include "game/widgets/InputHold.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionIntervalComposite.h"
@@ -53,16 +53,6 @@ constexpr float kLoadingFadeDelay = 2.0f;
 
 tern::ActionInterval* elasticSlide(float dx) {
     return tern::EaseElasticOut::create(tern::MoveBy::create(kSlideSeconds, tern::Vec2(dx, 0)), kElasticPeriod);
-}
-
-// Clicks reach a screen's buttons, and gamepads focus and press them, only while the screen (their
-// ancestor) is enabled. A screen being replaced stops taking input at the switch, its successor
-// starts once it has slid in: what a player aimed at the one never lands on the other.
-void takeInput(tern::Node* screen, bool on) {
-    auto* widget = dynamic_cast<tern::ui::Widget*>(screen);
-    if (!widget) return;
-    widget->setEnabled(on);
-    if (!on) ButtonContainer::sharedInstance()->unselectUnreachableButtons();
 }
 
 }  // namespace
@@ -206,14 +196,13 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
     _reopenCurrent = nullptr;
     _inLobby = false;
     node->setPosition(startPos);
-    takeInput(node, false);
+    // Until it has slid in: what a player aimed at the screen before never lands on this one.
+    InputHold::holdInput(node, kSlidePause + kSlideSeconds);
     const float w = getCurrentLayerSize().width;
     auto* then = dynamic_cast<tern::FiniteTimeAction*>(action);
     if (action && !then)
         gameLog("MainScreen::moveInScreenWithStartPos an endless action cannot follow the slide; left out");
-    // The node runs the action, so it is alive when the action runs.
-    auto* arrived = tern::CallFunc::create([node] { takeInput(node, true); });
-    auto* slide = tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(-w), arrived,
+    auto* slide = tern::Sequence::create(tern::DelayTime::create(kSlidePause), elasticSlide(-w),
                                          tern::DelayTime::create(kSlidePause), then, nullptr);
     node->runAction(slide);
     showBg(true);
@@ -221,7 +210,7 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
 
 void MainScreen::moveOutScreenAndRemove(tern::Node* node) {
     if (!node) return;
-    takeInput(node, false);
+    InputHold::takeInput(node, false);
     const float w = getCurrentLayerSize().width;
     // The screen's nodes (a whole match, when the match container leaves) are freed once its action
     // lets go of it; their pages go back in the next frame instead of staying for the session.

@@ -24,6 +24,7 @@
 #include "game/models/GamepadModel.h"
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/ButtonHelper.h"
+#include "game/widgets/InputHold.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "game/world/MapLayer.h"
@@ -284,6 +285,22 @@ TEST_F(HudScreensGL, PauseOverlayShowsTheFrozenMatchUnderTheSheetAndAClientsQuit
     EXPECT_TRUE(at(found[0], tern::Vec2(W / 2, H / 2)));
     // The button covers the sheet.
     EXPECT_FALSE(near(pixel(W / 2 - found[0]->getContentSize().width / 2 + 10, H / 2), Rgb{50, 0, 0}, 6));
+}
+
+// The host pauses while a client plays: a click the client meant for the match as the overlay comes
+// lands on QUIT's place, and must not leave the match; a click made once the overlay has stood there
+// a moment does.
+TEST_F(HudScreensGL, APauseOverlayTakesNoClickUntilItHasStoodAMoment) {
+    clientMatch(0, 0);
+    game::test::EventRecorder left({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
+    PauseByHostLayer* overlay = PauseByHostLayer::createWithSize(tern::Size(W, H));
+    scene->addChild(overlay, 5);
+    ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
+    click(W / 2, H / 2);
+    EXPECT_EQ(left.count(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER), 0u) << "the click meant for the match quit it";
+    frames(int(InputHold::kSeconds * 1000 / 16) + 2);
+    click(W / 2, H / 2);
+    EXPECT_EQ(left.count(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER), 1u);
 }
 
 // A player who is host in one match and client in the next finds the pause buttons where they were:

@@ -280,6 +280,16 @@ TEST_F(MenusGLTest, InputMeantForAScreenThatMovesOnPressesNothingOnTheScreenThat
         run(1);
     }
 
+    // A screen replaced while it slides in takes no input as it slides out.
+    GlobalLevelModel::sharedInstance()->showModeSelect();
+    run(0.3f);
+    tern::Node* replaced = main->getCurrentLayer();
+    GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+    run(0.45f);
+    ASSERT_EQ(replaced->getParent(), main) << "still sliding out";
+    for (QVGamepadButton* button : buttonsUnder(replaced)) EXPECT_FALSE(ButtonContainer::isReachable(button));
+    run(1);
+
     // Once the hub has slid in, the same click is the newsletter button's.
     opened.clear();
     touch(true, aim);
