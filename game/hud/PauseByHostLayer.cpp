@@ -35,8 +35,8 @@ void PauseByHostLayer::addContents() {
     if (host) resume = [this](tern::Ref* sender, TouchEventType type) { onResume(sender, type); };
     hud::addPauseMenuButtons(this, getOverlaySize(), resume,
                              [this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
-    // It comes over a match that a client was playing, clicking or pressing keys: that input must not
-    // press QUIT, which has just come under it.
+    // It comes over a match being played with clicks and keys (on a client, unasked): that input must
+    // not press QUIT or RESUME, which have just come under it.
     InputHold::holdInput(this);
 }
 
