@@ -107,8 +107,11 @@ for name in host client; do
   wait_for "ModeSelectLayer - constructor"
 done
 use_game host
+# A screen takes clicks once it has slid in: the one before it has gone by then.
+wait_for "MoreGamesPreviewLayer - destructor"
 click 584 417 # START NEW MATCH
 wait_for "TeamPreselectLayer - constructor"
+wait_for "ModeSelectLayer - destructor"
 if [ "$MODE" = online ]; then
   click 800 140 # HOST ONLINE MATCH
   wait_for "ProxyServer"
@@ -142,6 +145,7 @@ for row in 223 483; do
 done
 wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
 wait_for "TeamSelectLayer - constructor"
+wait_for "ModeSelectLayer - destructor"
 click 1110 537 # the first slot of team 1
 wait_for "-> slot 5"
 CLIENT_PAD=$(grep -o "GamepadModel::connectGamepad touch[0-9]*" "$LOG" | head -n 1)

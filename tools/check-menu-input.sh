@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays the menus through the game's real window with xdotool keys and mouse clicks only and checks
-# what a player sees of the focus and what the clicks press: the focused button wears a frame that the
-# arrow keys move to the next button in their direction (sampled pixels, on the start hub and on SELECT
-# PLAYERS); a click presses only the button under the pointer, never the focused one as well (the
-# game's log); Escape on SELECT PLAYERS, where the match is being prepared, does not ask to leave.
+# what a player sees of the focus and what the clicks press: a click begun on the start screen as it
+# moves on to the hub presses nothing there; the focused button wears a frame that the arrow keys move
+# to the next button in their direction (sampled pixels, on the start hub and on SELECT PLAYERS); a
+# click presses only the button under the pointer, never the focused one as well (the game's log);
+# Escape on SELECT PLAYERS, where the match is being prepared, does not ask to leave.
 # $PLAY_SHOTS keeps the window dumps (with PNGs) and the game's log.
 #   tools/check-menu-input.sh PATH/TO/grubbleton
 set -euo pipefail
@@ -44,14 +45,18 @@ expect_no_focused_press() {
   if logged "ButtonHelper pressPreselectedButton()"; then fail "$1 also pressed the focused button"; fi
 }
 
-# The start screen: the first key connects the keyboard's pseudo gamepad, a move focuses START GAME
-# and Space presses it.
-key Up
-wait_for "GamepadModel::connectGamepad touch"
-move Up
-log_mark
-key space
+# The start screen moves on to the hub by itself after ten seconds. A click on START GAME pressed
+# before that and let go after it presses nothing: neither START GAME again nor the hub's newsletter
+# button now under the pointer. (The click makes the keyboard and mouse a player.)
+shot start
+xdo mousemove --window "$(game_window)" 800 $((900 - 67))
+xdo mousedown 1
+wait_for "SoundModel::playSound 16" 30 # the hub starts the menu music
+xdo mouseup 1
 wait_for "StartLayer - destructor"
+sleep 1 # a second hub would have replaced the first by now
+if logged "MenuLinks:"; then fail "a click begun on the start screen pressed the hub's newsletter button"; fi
+if logged "MoreGamesPreviewLayer - destructor"; then fail "START GAME acted after the start screen had moved on"; fi
 
 # The start hub. Sampled: the middle of the frame's left bar beside PLAY and MORE GAMES + News, and of
 # its upper bar over the TW link.

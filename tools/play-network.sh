@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Two real game processes, each on an X display of its own, play one network match through their
 # windows with xdotool keys and mouse clicks only: the host starts a match, the other finds it in its
-# host list, joins, sits in a slot of the other team, and both play to the result screen, where they
-# must show the same scores. During the match the client's player moves by its arrow keys, seen in
-# both games' worlds, and the host refuses no request of either. Checked by the games' logs and by
-# sampled pixels of window dumps (kept in $PLAY_SHOTS when set).
+# host list, joins, sits in a slot of the other team, reads HOW TO PLAY and comes back to its seat,
+# and both play to the result screen, where they must show the same scores. During the match the
+# client's player moves by its arrow keys, seen in both games' worlds, and the host refuses no
+# request of either. Checked by the games' logs and by sampled pixels of window dumps (kept in
+# $PLAY_SHOTS when set).
 #   tools/play-network.sh lan GAME             the host publishes through an avahi-daemon of the test's
 #                                              own; the client finds it in its LAN host list
 #   tools/play-network.sh lan-netns GAME       the same with each game in a network namespace of its
@@ -170,6 +171,18 @@ shot client-players
 # Sits in the first slot of team 1 (the host's keyboard player holds team 0's first).
 click 1110 537
 wait_for "-> slot 5"
+# Reads HOW TO PLAY from SELECT PLAYERS and comes back by BACK: on SELECT PLAYERS again, its seat and
+# its connection kept (the host shows it seated below and takes it into the match).
+log_mark
+click 1471 867 # CONTROLS
+wait_for "ExplainControls - constructor"
+wait_for "TeamSelectLayer - destructor"
+shot client-how-to-play
+click 94 867 # BACK
+wait_for "TeamSelectLayer - constructor"
+wait_for "ExplainControls - destructor"
+if logged "ServerModel::closeAllConnections()"; then fail "HOW TO PLAY took the client out of the match being prepared"; fi
+shot client-players-back
 
 use_game host
 # The host seated the client's player in team 1's first slot.
@@ -259,8 +272,8 @@ for name in host client; do
 done
 
 if [ -n "${PLAY_REJOIN:-}" ]; then
-  # The client leaves through its in-match menu (QUIT under RESUME), the host through its pause
-  # overlay (QUIT over RESUME); both are back on START A GAME with no player.
+  # The client leaves through its in-match menu, the host through its pause overlay (both: QUIT under
+  # RESUME, at the same place); both are back on START A GAME with no player.
   step "both leave the match"
   use_game client
   log_mark
@@ -274,7 +287,7 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   key Escape
   wait_for "PauseByHostLayer - constructor"
   shot host-paused
-  click 800 520
+  click 800 399
   wait_for "ModeSelectLayer - constructor"
   # The host hosts again with clicks only: the first connects its keyboard and mouse as its player.
   step "the host hosts again with the mouse"
@@ -282,6 +295,7 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   click 584 417
   wait_for "GamepadModel::connectGamepad touch"
   wait_for "TeamPreselectLayer - constructor"
+  wait_for "ModeSelectLayer - destructor" # a screen takes clicks once it has slid in
   if [ "$MODE" = online ]; then
     click 800 140
   else

@@ -90,7 +90,7 @@ void PlayerCharacterElement::onEnter() {
 }
 
 NpcCharElementLayer::NpcCharElementLayer() { setSpeedMultNormal(); }
-NpcCharElementLayer::~NpcCharElementLayer() { setCurrentBehavior(nullptr); }
+NpcCharElementLayer::~NpcCharElementLayer() = default;
 
 bool NpcCharElementLayer::initNpcCharWithBehavior(int uid, NpcExtras& extras, qvGameWorld* world, WeaponType weapon) {
     if (!world) return false;
@@ -117,22 +117,14 @@ NpcExtras NpcCharElementLayer::createExtrasWithPredefinedData(ElementData* data)
     return extras;
 }
 
-void NpcCharElementLayer::setCurrentBehavior(qvNpcBehavior* behavior) { game::setRetained(_currentBehavior, behavior); }
-
-void NpcCharElementLayer::startNpcBehaviorWithExtras() {
-    setCurrentBehavior(makeNpcBehavior(this, _npcExtras, _gameWorld, _playerExistance));
-}
-
 void NpcCharElementLayer::update(float dt) {
     CharElementLayer::update(dt);
-    if (hasSpeech() || !_currentBehavior) return;
-    _currentBehavior->update(dt);
-    _currentBehavior->sendChanges();
+    if (!hasSpeech()) stepBehavior(dt);
 }
 
 void NpcCharElementLayer::onEnter() {
     CharElementLayer::onEnter();
-    if (_currentBehavior) _currentBehavior->onEnter();
+    enterBehavior();
 }
 
 void NpcCharElementLayer::onExit() { CharElementLayer::onExit(); }
@@ -144,18 +136,6 @@ DefaultWeapon* NpcCharElementLayer::createWeaponByID(WeaponType type) {
 }
 
 void NpcCharElementLayer::npcRotateAndAimAt(qvDefaultElement* target) { rotateAndAimAt(target); }
-
-bool NpcCharElementLayer::npcRotateSlowlyTo(float angle, float speed) {
-    if (speed != -1.0f) setSpeed(speed, false);
-    return rotateSlowlyTo(angle);
-}
-
-bool NpcCharElementLayer::npcRotateSlowlyTo(tern::Vec2& target, float speed) {
-    if (speed != -1.0f) setSpeed(speed, false);
-    return rotateSlowlyTo(target);
-}
-
-void NpcCharElementLayer::setNpcPos(tern::Vec2& position) { setPosition(position); }
 
 void NpcCharElementLayer::setNpcSpeed(float speed) { setSpeed(speed, true); }
 

@@ -6,11 +6,9 @@
 // computer-controlled character: soccer player, referee, and the soldier of map tiles and level
 // waves, with a strength chosen by a skill value. Main thread only.
 #include "game/elements/CharElementLayer.h"
-#include "game/elements/qvNpc.h"
+#include "game/elements/NpcElement.h"
 
 class qvGameWorld;
-class qvNpcBehavior;
-class qvPlayerExistance;
 
 class PlayerCharacterElement : public CharElementLayer {
 public:
@@ -31,7 +29,7 @@ protected:
     PlayerCharacterElement();
 };
 
-class NpcCharElementLayer : public CharElementLayer, public qvNpc {
+class NpcCharElementLayer : public NpcElement<CharElementLayer> {
 public:
     // The character update; then, unless it is speaking, its behaviour's update and sendChanges.
     void update(float dt) override;
@@ -40,27 +38,13 @@ public:
     // The weapon table; a grenade launcher for WEAPON_GRENADE_LAUNCHER when the table has none.
     DefaultWeapon* createWeaponByID(WeaponType type) override;
 
-    // qvNpc.
-    NpcExtras* getNpcExtras() override { return &_npcExtras; }
+    // qvNpc, as far as NpcElement leaves it to the character.
     void npcRotateAndAimAt(qvDefaultElement* target) override;
-    bool npcRotateSlowlyTo(float angle, float speed) override;
-    bool npcRotateSlowlyTo(tern::Vec2& target, float speed) override;
-    void setNpcPos(tern::Vec2& position) override;
-    tern::Vec2 getNpcPos() override { return getPosition(); }
-    int getNpcUID() override { return getElementUID(); }
     void setNpcSpeed(float speed) override;
     void npcFireStart() override;
     void npcFireEnd() override;
     void npcUpdateBaseSpeed(float slow, float normal, float fast) override;
-    // Host only: asks the installed behaviour maker for the extras' behaviour and keeps it.
-    void startNpcBehaviorWithExtras() override;
 
-    virtual qvNpcBehavior* getCurrentBehavior() { return _currentBehavior; }
-    // Retains the new behaviour, releases the old one.
-    virtual void setCurrentBehavior(qvNpcBehavior* behavior);
-
-    // The match layer's player view handed to the behaviour; not owned.
-    void setPlayerExistance(qvPlayerExistance* players) { _playerExistance = players; }
     qvGameWorld* getGameWorld() const { return _gameWorld; }
 
     // With a world: stores it and the extras, initialises with unlimited ammunition and takes the
@@ -74,10 +58,8 @@ protected:
     NpcCharElementLayer();
     ~NpcCharElementLayer() override;
 
-    NpcExtras _npcExtras;
-    qvGameWorld* _gameWorld = nullptr;              // not owned
-    qvNpcBehavior* _currentBehavior = nullptr;      // retained; host only
-    qvPlayerExistance* _playerExistance = nullptr;  // not owned
+    // A turn command's speed becomes the character's, applied with the turn.
+    void takeTurnSpeed(float speed) override { setSpeed(speed, false); }
 };
 
 class Soldier1Element : public NpcCharElementLayer {

@@ -197,7 +197,6 @@ MobileGunElementLayer::~MobileGunElementLayer() {
     gameLogLifecycle("MobileGunElementLayer", "destructor");
     setWeapon(nullptr);
     setGunHpBar(nullptr);
-    setBehavior(nullptr);
 }
 
 MobileGunElementLayer* MobileGunElementLayer::createMobileGun(int uid, int ownerUid, qvGameWorld* world) {
@@ -217,7 +216,6 @@ MobileGunElementLayer* MobileGunElementLayer::createMobileGunWithPredefinedData(
 
 void MobileGunElementLayer::setGunHpBar(HpBar* bar) { game::setRetained(_gunHpBar, bar); }
 void MobileGunElementLayer::setWeapon(DefaultWeapon* weapon) { game::setRetained(_weapon, weapon); }
-void MobileGunElementLayer::setBehavior(qvNpcBehavior* behavior) { game::setRetained(_behavior, behavior); }
 
 bool MobileGunElementLayer::setupMobileGun(qvGameWorld* world, int ownerUid) {
     _npcExtras = NpcExtras::createExtras(false, BEHAVIOR_IDLE);
@@ -253,7 +251,7 @@ void MobileGunElementLayer::onEnter() {
         bar->setPosition(tern::Vec2(-bar->getContentSize().width / 2.0f, -40.0f));
         setGunHpBar(bar);
     }
-    if (_behavior) _behavior->onEnter();
+    enterBehavior();
 }
 
 void MobileGunElementLayer::onExit() { PickupableElementLayer::onExit(); }
@@ -261,10 +259,7 @@ void MobileGunElementLayer::onExit() { PickupableElementLayer::onExit(); }
 void MobileGunElementLayer::update(float dt) {
     PickupableElementLayer::update(dt);
     if (_weapon) _weapon->update();
-    if (_behavior) {
-        _behavior->update(dt);
-        _behavior->sendChanges();
-    }
+    stepBehavior(dt);
 }
 
 void MobileGunElementLayer::hit(int damage) {
@@ -281,10 +276,6 @@ void MobileGunElementLayer::npcRotateAndAimAt(qvDefaultElement*) {
     gameLog("MobileGunElementLayer::npcRotateAndAimAt unsupported operation (uid %i)", getElementUID());
 }
 
-bool MobileGunElementLayer::npcRotateSlowlyTo(float angle, float) { return rotateSlowlyTo(angle); }
-
-bool MobileGunElementLayer::npcRotateSlowlyTo(tern::Vec2& target, float) { return rotateSlowlyTo(target); }
-
 void MobileGunElementLayer::setNpcSpeed(float) {
     gameLog("MobileGunElementLayer::setNpcSpeed unsupported operation (uid %i)", getElementUID());
 }
@@ -299,8 +290,4 @@ void MobileGunElementLayer::npcFireStart() {
 
 void MobileGunElementLayer::npcFireEnd() {
     if (_weapon) _weapon->fireEnd();
-}
-
-void MobileGunElementLayer::startNpcBehaviorWithExtras() {
-    setBehavior(makeNpcBehavior(this, _npcExtras, _gameWorld, _players));
 }

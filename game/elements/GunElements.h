@@ -5,15 +5,14 @@
 // The mobile gun (kind 34) is a pick-up object with an owner, hit points and a bar; on the host its
 // behaviour aims and fires through NPC-update commands. Main thread only.
 #include "game/elements/ElementAbilities.h"
+#include "game/elements/NpcElement.h"
 #include "game/elements/PickupElements.h"
-#include "game/elements/qvNpc.h"
 #include "tern/base/Vector.h"
 
 class DefaultWeapon;
 class HpBar;
 class qvGameWorld;
 class qvNpcBehavior;
-class qvPlayerExistance;
 
 // A shooter is its own UID and its owner's (0 for none): neither of them, no vehicle driven by
 // either and no computer player owned by either is ever a target.
@@ -70,7 +69,7 @@ protected:
     qvGameWorld* _gameWorld = nullptr;  // not owned
 };
 
-class MobileGunElementLayer : public PickupableElementLayer, public qvNpc, public qvHitable, public qvRangedElement {
+class MobileGunElementLayer : public NpcElement<PickupableElementLayer>, public qvHitable, public qvRangedElement {
 public:
     static MobileGunElementLayer* createMobileGun(int uid, int ownerUid, qvGameWorld* world);
     static MobileGunElementLayer* createMobileGunWithPredefinedData(qvGameWorld* world, ElementData* data);
@@ -90,38 +89,26 @@ public:
     void setHp(int hp, int maxHp) override;
     int getRangedElementUID() override { return getElementUID(); }
 
-    NpcExtras* getNpcExtras() override { return &_npcExtras; }
-    // Aiming and speed are not for a gun: logged and ignored.
+    // Aiming and speed are not for a gun (its turns take no speed): logged and ignored.
     void npcRotateAndAimAt(qvDefaultElement* target) override;
-    // The speed is not used.
-    bool npcRotateSlowlyTo(float angle, float speed) override;
-    bool npcRotateSlowlyTo(tern::Vec2& target, float speed) override;
-    void setNpcPos(tern::Vec2& position) override { setPosition(position); }
-    tern::Vec2 getNpcPos() override { return getPosition(); }
-    int getNpcUID() override { return getElementUID(); }
     void setNpcSpeed(float speed) override;
     void npcFireStart() override;
     void npcFireEnd() override;
     void npcUpdateBaseSpeed(float slow, float normal, float fast) override;
-    void startNpcBehaviorWithExtras() override;
 
     virtual HpBar* getGunHpBar() { return _gunHpBar; }
     virtual void setGunHpBar(HpBar* bar);
     virtual DefaultWeapon* getWeapon() { return _weapon; }
     virtual void setWeapon(DefaultWeapon* weapon);
-    virtual qvNpcBehavior* getBehavior() { return _behavior; }
-    virtual void setBehavior(qvNpcBehavior* behavior);
+    // The gun's names for its current behaviour.
+    qvNpcBehavior* getBehavior() { return getCurrentBehavior(); }
+    void setBehavior(qvNpcBehavior* behavior) { setCurrentBehavior(behavior); }
 
-    void setPlayerExistance(qvPlayerExistance* players) { _players = players; }
     bool setupMobileGun(qvGameWorld* world, int ownerUid);
 
 protected:
     MobileGunElementLayer();
 
-    NpcExtras _npcExtras;
-    HpBar* _gunHpBar = nullptr;             // retained
-    DefaultWeapon* _weapon = nullptr;       // retained
-    qvNpcBehavior* _behavior = nullptr;     // retained
-    qvGameWorld* _gameWorld = nullptr;      // not owned
-    qvPlayerExistance* _players = nullptr;  // not owned
+    HpBar* _gunHpBar = nullptr;        // retained
+    DefaultWeapon* _weapon = nullptr;  // retained
 };

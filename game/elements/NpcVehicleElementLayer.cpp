@@ -17,16 +17,9 @@ constexpr int kUnlimitedAmmo = 2147483647;
 
 // --- computer-driven vehicle ---
 
-NpcVehicleElementLayer::NpcVehicleElementLayer() : _npcExtras(NpcExtras::createExtras(false, BEHAVIOR_IDLE)) {}
+NpcVehicleElementLayer::NpcVehicleElementLayer() { _npcExtras = NpcExtras::createExtras(false, BEHAVIOR_IDLE); }
 
-NpcVehicleElementLayer::~NpcVehicleElementLayer() { setCurrentBehavior(nullptr); }
-
-void NpcVehicleElementLayer::setCurrentBehavior(qvNpcBehavior* behavior) {
-    if (behavior == _currentBehavior) return;
-    if (behavior) behavior->retain();
-    if (_currentBehavior) _currentBehavior->release();
-    _currentBehavior = behavior;
-}
+NpcVehicleElementLayer::~NpcVehicleElementLayer() = default;
 
 bool NpcVehicleElementLayer::initNpcVehicle(int uid, WeaponType weapon, int ammo) {
     return initMoveable(uid, weapon, ammo);
@@ -46,15 +39,12 @@ bool NpcVehicleElementLayer::setupNpcVehicle(qvGameWorld* world) {
 
 void NpcVehicleElementLayer::update(float dt) {
     VehicleElementLayer::update(dt);
-    if (_currentBehavior) {
-        _currentBehavior->update(dt);
-        _currentBehavior->sendChanges();
-    }
+    stepBehavior(dt);
 }
 
 void NpcVehicleElementLayer::onEnter() {
     VehicleElementLayer::onEnter();
-    if (_currentBehavior) _currentBehavior->onEnter();
+    enterBehavior();
 }
 
 void NpcVehicleElementLayer::onExit() { VehicleElementLayer::onExit(); }
@@ -62,7 +52,6 @@ void NpcVehicleElementLayer::onExit() { VehicleElementLayer::onExit(); }
 bool NpcVehicleElementLayer::isUsableSpeed(float speed) { return std::isfinite(speed) && speed >= 0.0f; }
 
 void NpcVehicleElementLayer::takeTurnSpeed(float speed) {
-    if (speed == -1.0f) return;
     if (isUsableSpeed(speed)) {
         setSpeed(speed, false);
     } else {
@@ -71,16 +60,6 @@ void NpcVehicleElementLayer::takeTurnSpeed(float speed) {
 }
 
 void NpcVehicleElementLayer::npcRotateAndAimAt(qvDefaultElement* target) { rotateAndAimAt(target); }
-
-bool NpcVehicleElementLayer::npcRotateSlowlyTo(float angle, float speed) {
-    takeTurnSpeed(speed);
-    return rotateSlowlyTo(angle);
-}
-
-bool NpcVehicleElementLayer::npcRotateSlowlyTo(tern::Vec2& target, float speed) {
-    takeTurnSpeed(speed);
-    return rotateSlowlyTo(target);
-}
 
 void NpcVehicleElementLayer::setNpcSpeed(float speed) {
     if (!isUsableSpeed(speed)) {
@@ -96,10 +75,6 @@ void NpcVehicleElementLayer::npcFireEnd() { fireEnd(); }
 
 void NpcVehicleElementLayer::npcUpdateBaseSpeed(float, float, float) {
     gameLog("NpcVehicleElementLayer::npcUpdateBaseSpeed not supported for vehicles (uid %i)", getElementUID());
-}
-
-void NpcVehicleElementLayer::startNpcBehaviorWithExtras() {
-    setCurrentBehavior(makeNpcBehavior(this, _npcExtras, _gameWorld, _players));
 }
 
 // --- computer-driven tank ---

@@ -4,14 +4,12 @@
 // sends it as NPC-update commands; every peer applies them through the qvNpc operations. The
 // extras, the behaviour and the head are not recorded: a peer that builds one from a record sets
 // them up again as at creation. Main thread only.
+#include "game/elements/NpcElement.h"
 #include "game/elements/VehicleElementLayer.h"
-#include "game/elements/qvNpc.h"
 
 class qvGameWorld;
-class qvNpcBehavior;
-class qvPlayerExistance;
 
-class NpcVehicleElementLayer : public VehicleElementLayer, public qvNpc {
+class NpcVehicleElementLayer : public NpcElement<VehicleElementLayer> {
 public:
     ~NpcVehicleElementLayer() override;
 
@@ -20,25 +18,13 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    NpcExtras* getNpcExtras() override { return &_npcExtras; }
     void npcRotateAndAimAt(qvDefaultElement* target) override;
-    // A speed of -1 keeps the speed; a negative or non-finite one (a bad command) is ignored.
-    bool npcRotateSlowlyTo(float angle, float speed) override;
-    bool npcRotateSlowlyTo(tern::Vec2& target, float speed) override;
-    void setNpcPos(tern::Vec2& position) override { setPosition(position); }
-    tern::Vec2 getNpcPos() override { return getPosition(); }
-    int getNpcUID() override { return getElementUID(); }
+    // A negative or non-finite speed (a bad command) is ignored.
     void setNpcSpeed(float speed) override;
     void npcFireStart() override;
     void npcFireEnd() override;
     // Vehicles do not boost: logged and ignored.
     void npcUpdateBaseSpeed(float slow, float normal, float fast) override;
-    void startNpcBehaviorWithExtras() override;
-    virtual qvNpcBehavior* getCurrentBehavior() { return _currentBehavior; }
-    virtual void setCurrentBehavior(qvNpcBehavior* behavior);
-
-    // The players of this peer, handed to the behaviour.
-    void setPlayerExistance(qvPlayerExistance* players) { _players = players; }
 
     [[nodiscard]] bool initNpcVehicle(int uid, WeaponType weapon, int ammo);
     [[nodiscard]] bool initNpcVehicleWithPredefinedData(ElementData* data);
@@ -50,13 +36,8 @@ protected:
 
     // Whether the speed of a command can be given to the vehicle.
     static bool isUsableSpeed(float speed);
-    // A turn command's speed: -1 keeps the current one, an unusable one is logged and ignored.
-    void takeTurnSpeed(float speed);
-
-    qvGameWorld* _gameWorld = nullptr;          // not owned
-    qvPlayerExistance* _players = nullptr;      // not owned
-    qvNpcBehavior* _currentBehavior = nullptr;  // retained
-    NpcExtras _npcExtras;
+    // A turn command's speed: an unusable one is logged and ignored.
+    void takeTurnSpeed(float speed) override;
 };
 
 class NpcTank1Element : public NpcVehicleElementLayer {

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr float kButtonWidth = 250.0f;
 constexpr float kIconGap = 4.0f;
 
 TeamSlots* teamOf(MatchData* match, int teamIndex) { return match ? match->getTeamByIndex(teamIndex) : nullptr; }
@@ -141,15 +140,15 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
         rematch->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onRestart(sender, type); });
         rematch->setName("REMATCH");
         addChild(rematch);
-        rematch->setPosition(tern::Vec2(w / 2 - kButtonWidth, y));
-        rematch->setContentSize(tern::Size(kButtonWidth, rematch->getContentSize().height));
+        rematch->setPosition(tern::Vec2(w / 2 - hud::kButtonWidth, y));
+        rematch->setContentSize(tern::Size(hud::kButtonWidth, rematch->getContentSize().height));
     }
     QVGamepadButton* quit = ButtonHelper::createWithLabel("QUIT", 40);
     quit->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
     quit->setName("QUIT");
     addChild(quit);
-    quit->setPosition(tern::Vec2(host ? w / 2 + kButtonWidth : w / 2, y));
-    quit->setContentSize(tern::Size(kButtonWidth, quit->getContentSize().height));
+    quit->setPosition(tern::Vec2(host ? w / 2 + hud::kButtonWidth : w / 2, y));
+    quit->setContentSize(tern::Size(hud::kButtonWidth, quit->getContentSize().height));
 }
 
 tern::Node* GameOverLayer::addRow(const std::vector<std::string>& values, const tern::Size& size,

@@ -27,6 +27,8 @@ inline constexpr const char* kTableFont = "fonts/Display-Regular.otf";
 // A TrueType label sized to its text, aligned left and top; null (with a log line naming `who`)
 // when the font cannot be found.
 tern::Label* createLabel(const std::string& text, const char* font, float size, const char* who);
+// The width of the overlays' action buttons (the pause overlays', the result screen's).
+inline constexpr float kButtonWidth = 250.0f;
 // The least room between an overlay's heading and what lies above or below it.
 inline constexpr float kTitleGap = 8.0f;
 

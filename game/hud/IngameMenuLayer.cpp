@@ -3,23 +3,15 @@
 #include "game/base/GameLog.h"
 #include "game/flow/LevelCommands.h"
 #include "game/hud/HudSupport.h"
+#include "game/hud/PauseMenuButtons.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/ServerModel.h"
-#include "game/widgets/ButtonHelper.h"
-#include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/text/Label.h"
 
 int IngameMenuLayer::_menusOnStage = 0;
-
-namespace {
-
-constexpr float kButtonWidth = 250.0f;
-constexpr float kButtonGap = 16.0f;
-
-}  // namespace
 
 IngameMenuLayer::IngameMenuLayer() { gameLogLifecycle("IngameMenuLayer", "constructor"); }
 
@@ -41,18 +33,9 @@ bool IngameMenuLayer::initWithSize(const tern::Size& size, float topCover) {
         addChild(title);
         hud::placeTitle(title, w, h - topCover);
     }
-    QVGamepadButton* resume = ButtonHelper::createWithLabel("RESUME", 40);
-    const float b = resume->getContentSize().height;
-    resume->setContentSize(tern::Size(kButtonWidth, b));
-    resume->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onResume(sender, type); });
-    addChild(resume);
-    resume->setPosition(tern::Vec2(w / 2, h / 2 + b / 2 + kButtonGap));
-
-    QVGamepadButton* quit = ButtonHelper::createWithLabel("QUIT", 40);
-    quit->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
-    quit->setContentSize(tern::Size(kButtonWidth, quit->getContentSize().height));
-    addChild(quit);
-    quit->setPosition(tern::Vec2(w / 2, h / 2 - b / 2 - kButtonGap));
+    hud::addPauseMenuButtons(
+        this, size, [this](tern::Ref* sender, TouchEventType type) { onResume(sender, type); },
+        [this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
     return true;
 }
 

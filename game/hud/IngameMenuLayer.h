@@ -1,7 +1,8 @@
 #pragma once
 // The menu a client opens over the running match with its pause button or key: "Menu", RESUME
-// (closes it through the model's event) and QUIT (leaves the match for the mode selection), over the
-// dark touch-swallowing sheet. It pauses nothing. Building it on the host is a programming error.
+// (closes it through the model's event) above QUIT (leaves the match for the mode selection), placed
+// as on the host's pause overlay (PauseMenuButtons), over the dark touch-swallowing sheet. It pauses
+// nothing. Building it on the host is a programming error.
 // The model's menu-visibility record follows the menu: true while one is on stage, false once the
 // last one has gone, however it went (resumed, replaced by another overlay, the match screen gone).
 // Its own content size stays zero; positions count from its origin. Main thread only.

@@ -3,10 +3,10 @@
 #include "game/base/GameLog.h"
 #include "game/flow/LevelCommands.h"
 #include "game/hud/HudSupport.h"
+#include "game/hud/PauseMenuButtons.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/ServerModel.h"
-#include "game/widgets/ButtonHelper.h"
-#include "game/widgets/QVGamepadButton.h"
+#include "game/widgets/InputHold.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
 #include "tern/text/Label.h"
@@ -31,12 +31,13 @@ void PauseByHostLayer::addContents() {
         addChild(title);
         hud::placeTitle(title, w, h - _topCover);
     }
-    if (host) {
-        addOverlayButton(ButtonHelper::createWithLabel("RESUME", 40), h / 2 - kButtonOffset,
-                         [this](tern::Ref* sender, TouchEventType type) { onResume(sender, type); });
-    }
-    addOverlayButton(ButtonHelper::createWithLabel("QUIT", 40), host ? h / 2 + kButtonOffset : h / 2,
-                     [this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
+    tern::ui::Widget::ccWidgetTouchCallback resume;
+    if (host) resume = [this](tern::Ref* sender, TouchEventType type) { onResume(sender, type); };
+    hud::addPauseMenuButtons(this, getOverlaySize(), resume,
+                             [this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
+    // It comes over a match being played with clicks and keys (on a client, unasked): that input must
+    // not press QUIT or RESUME, which have just come under it.
+    InputHold::holdInput(this);
 }
 
 void PauseByHostLayer::onResume(tern::Ref*, tern::ui::Widget::TouchEventType type) {

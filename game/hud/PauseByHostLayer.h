@@ -1,15 +1,15 @@
 #pragma once
 // The overlay every peer shows while the host holds the match paused: a still picture of the match,
 // the dark sheet, the title ("GAME PAUSED" on the host, who paused it itself, "GAME PAUSED BY HOST"
-// on the others) below the part the score bar covers, RESUME on the host and QUIT on every peer. Built on the
-// screenshot backdrop: it stays empty until the capture has completed. Whether this peer is the host
-// is read once, when the contents are built. Main thread only.
+// on the others) below the part the score bar covers, RESUME (on the host) above QUIT (on every peer)
+// placed as in a client's in-match menu (PauseMenuButtons). Built on the screenshot backdrop: it stays
+// empty until the capture has completed, and its buttons take input once they have been there for
+// InputHold::kSeconds. Whether this peer is the host is read once, when the contents are built. Main
+// thread only.
 #include "game/widgets/ScreenshotOverlay.h"
 
 class PauseByHostLayer : public ScreenshotOverlay {
 public:
-    static constexpr float kButtonOffset = 70.0f;
-
     // Returns the overlay whatever initWithSize answered.
     // `topCover`: how far down from the top the score bar covers the screen.
     static PauseByHostLayer* createWithSize(const tern::Size& size, float topCover = 0.0f);

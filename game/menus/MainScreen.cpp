@@ -26,7 +26,10 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
 #include "game/net/MapData.h"
+#include "game/net/MatchData.h"
+#include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
+#include "game/widgets/InputHold.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionIntervalComposite.h"
@@ -192,7 +195,11 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
         setCurrentLayer(nullptr);
     }
     setCurrentLayer(node);
+    _reopenCurrent = nullptr;
+    _inLobby = false;
     node->setPosition(startPos);
+    // Until it has slid in: what a player aimed at the screen before never lands on this one.
+    InputHold::holdInput(node, kSlidePause + kSlideSeconds);
     const float w = getCurrentLayerSize().width;
     auto* then = dynamic_cast<tern::FiniteTimeAction*>(action);
     if (action && !then)
@@ -205,6 +212,7 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
 
 void MainScreen::moveOutScreenAndRemove(tern::Node* node) {
     if (!node) return;
+    InputHold::takeInput(node, false);
     const float w = getCurrentLayerSize().width;
     // The screen's nodes (a whole match, when the match container leaves) are freed once its action
     // lets go of it; their pages go back in the next frame instead of staying for the session.
@@ -221,68 +229,100 @@ void MainScreen::removeCurrentScreen() {
     setCurrentLayer(nullptr);
 }
 
+void MainScreen::showScreen(tern::Node* screen, std::function<void()> reopen, bool inLobby) {
+    moveInScreen(screen, nullptr);
+    _reopenCurrent = std::move(reopen);
+    _inLobby = inLobby;
+}
+
+void MainScreen::leaveMatchBeingPrepared(const char* screen) {
+    const MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    if (!match || !(match->isPrepare() || match->isLoading())) return;
+    gameLog("MainScreen: %s leaves the match being prepared", screen);
+    QuitLevelCMD::createAndRun();
+}
+
 void MainScreen::createStartlayer() {
     showMainScreenTopNavLayer(false);
-    moveInScreen(StartLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    showScreen(StartLayer::createWithSize(getCurrentLayerSize()), [this] { createStartlayer(); });
 }
 
 void MainScreen::createMoreGamesAndStartLayer() {
+    leaveMatchBeingPrepared("the start hub");
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showMainScreenTopNavLayer(false);
     installGoBack(nullptr);
-    moveInScreen(MoreGamesPreviewLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    showScreen(MoreGamesPreviewLayer::createWithSize(getCurrentLayerSize()),
+               [this] { createMoreGamesAndStartLayer(); });
 }
 
 void MainScreen::createMoreGamesDetails() {
+    leaveMatchBeingPrepared("MORE GAMES AND NEWS");
     showTopBar("MORE GAMES AND NEWS", 0);
-    moveInScreen(MoreGamesLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    showScreen(MoreGamesLayer::createWithSize(getCurrentLayerSize()), [this] { createMoreGamesDetails(); });
     installGoBack([this] { createMoreGamesAndStartLayer(); });
 }
 
 void MainScreen::createModeSelectLayer() {
+    leaveMatchBeingPrepared("START A GAME");
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showTopBar("START A GAME", 1);
-    moveInScreen(ModeSelectLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    showScreen(ModeSelectLayer::createWithSize(getCurrentLayerSize()), [this] { createModeSelectLayer(); });
     installGoBack([this] { createMoreGamesAndStartLayer(); });
 }
 
 void MainScreen::createControlsLayer() {
+    std::function<void()> back = _reopenCurrent;
+    if (!back) back = [this] { createModeSelectLayer(); };
+    showControls(back, _inLobby);
+}
+
+void MainScreen::showControls(const std::function<void()>& back, bool inLobby) {
+    if (!inLobby) leaveMatchBeingPrepared("HOW TO PLAY");
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showTopBar("HOW TO PLAY", 0);
-    moveInScreen(ExplainControls::createWithSize(getCurrentLayerSize()), nullptr);
-    installGoBack([this] { createModeSelectLayer(); });
+    showScreen(
+        ExplainControls::createWithSize(getCurrentLayerSize()), [this, back, inLobby] { showControls(back, inLobby); },
+        inLobby);
+    installGoBack(back);
 }
 
 void MainScreen::createTeamPreselectLayer() {
+    leaveMatchBeingPrepared("SELECT TEAMS");
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showTopBar("SELECT TEAMS", 0);
-    moveInScreen(TeamPreselectLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    showScreen(TeamPreselectLayer::createWithSize(getCurrentLayerSize()), [this] { createTeamPreselectLayer(); });
     installGoBack([this] { createModeSelectLayer(); });
 }
 
 void MainScreen::createSubscribeLayer() {
+    leaveMatchBeingPrepared("SUBSCRIBE");
     showTopBar("SUBSCRIBE", 0);
-    moveInScreen(SubscribeLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    showScreen(SubscribeLayer::createWithSize(getCurrentLayerSize()), [this] { createSubscribeLayer(); });
     installGoBack([this] { createMoreGamesAndStartLayer(); });
 }
 
 // The level selection and the host-or-join screen keep the BACK handler of the screen before them.
 void MainScreen::createLevelSelectLayer() {
+    leaveMatchBeingPrepared("SELECT LEVEL");
     if (_topNav) _topNav->showBackButton(false);
     showTopBar("SELECT LEVEL", -1);
-    moveInScreen(LevelSelect::createWithSize(getCurrentLayerSize()), nullptr);
+    showScreen(LevelSelect::createWithSize(getCurrentLayerSize()), [this] { createLevelSelectLayer(); });
 }
 
 void MainScreen::createHostSelectLayer() {
+    leaveMatchBeingPrepared("SELECT HOST");
     if (_topNav) _topNav->showBackButton(false);
     showTopBar("SELECT HOST", -1);
-    moveInScreen(HostClientSelectLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    showScreen(HostClientSelectLayer::createWithSize(getCurrentLayerSize()), [this] { createHostSelectLayer(); });
 }
 
+// CONTROLS is shown whichever screen came before, so that HOW TO PLAY can be read in the lobby too.
 void MainScreen::createTeamSelectLayer() {
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
-    showTopBar("SELECT PLAYERS", -1);
-    moveInScreen(TeamSelectLayer::createWithSize(getCurrentLayerSize()), nullptr);
+    showTopBar("SELECT PLAYERS", 1);
+    showScreen(
+        TeamSelectLayer::createWithSize(getCurrentLayerSize()), [this] { createTeamSelectLayer(); }, true);
     installGoBack([this] {
         QuitLevelCMD::createAndRun();
         createTeamPreselectLayer();
@@ -290,8 +330,10 @@ void MainScreen::createTeamSelectLayer() {
 }
 
 void MainScreen::createConnectionLostLayer(int loss) {
+    leaveMatchBeingPrepared("the connection-lost screen");
     showMainScreenTopNavLayer(false);
-    moveInScreen(ConnectionLostLayer::createWithSize(getCurrentLayerSize(), loss), nullptr);
+    showScreen(ConnectionLostLayer::createWithSize(getCurrentLayerSize(), loss),
+               [this, loss] { createConnectionLostLayer(loss); });
     installGoBack(nullptr);
 }
 

@@ -57,10 +57,11 @@ public:
     // The main screen's width by its height less the top bar's; every screen gets this size.
     tern::Size getCurrentLayerSize() const;
 
-    // Slides the node in from just beyond the right edge, then runs the action (may be null).
+    // Slides the node in from just beyond the right edge, then runs the action (may be null). A
+    // screen (a widget) takes no clicks or gamepad presses until it has slid in.
     void moveInScreen(tern::Node* node, tern::CallFunc* action);
     void moveInScreenWithStartPos(tern::Node* node, tern::Action* action, const tern::Vec2& startPos);
-    // Slides the node out to the right and removes it 0.6 s later.
+    // Slides the node out to the right and removes it 0.6 s later; it takes no input from now on.
     void moveOutScreenAndRemove(tern::Node* node);
     void removeCurrentScreen();
     // Opens the leave-application overlay, or closes it when it is open.
@@ -83,6 +84,15 @@ public:
 
 private:
     MainScreen();
+    // Moves the screen in as the current one. `reopen` builds it again: where BACK from HOW TO PLAY
+    // leads when it is opened over this screen. `inLobby`: the screen keeps this machine in the
+    // match being prepared (SELECT PLAYERS, and HOW TO PLAY opened from it).
+    void showScreen(tern::Node* screen, std::function<void()> reopen, bool inLobby = false);
+    // Every other screen takes this machine out of the lobby: it gives its seats up first, closing
+    // the connections as BACK from SELECT PLAYERS does, so that the host sees it leave.
+    void leaveMatchBeingPrepared(const char* screen);
+    // HOW TO PLAY, its BACK leading to `back`.
+    void showControls(const std::function<void()>& back, bool inLobby);
     // Replaces the "goBack" handler (none for an empty function).
     void installGoBack(const std::function<void()>& handler);
     void listen(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
@@ -97,4 +107,6 @@ private:
     MainScreenTopNavLayer* _topNav = nullptr;
     tern::Node* _currentLayer = nullptr;
     tern::Node* _bgLayer = nullptr;
+    std::function<void()> _reopenCurrent;  // null for the loading screen and the match
+    bool _inLobby = false;
 };

@@ -98,6 +98,14 @@ void QVGamepadButton::press(const std::string& gamepadName) {
     release();
 }
 
+void QVGamepadButton::releaseUpEvent() {
+    if (!isEnabled() || !isAncestorsEnabled()) {
+        cancelUpEvent();
+        return;
+    }
+    tern::ui::Button::releaseUpEvent();
+}
+
 void QVGamepadButton::onPressStateChangedToPressed() {
     tern::ui::Button::onPressStateChangedToPressed();
     SoundModel::sharedInstance()->playSound(SoundID(pressSoundId != 0 ? pressSoundId : SOUND_UI_MENU_CONFIRM));

@@ -52,6 +52,9 @@ public:
     void onExit() override;
     void press(const std::string& gamepadName) override;
     void setPreselected(const std::string& gamepadName, bool on) override;
+    // A touch ends as a click only while the button and its ancestors are enabled: one that began
+    // before its screen stopped taking input (a screen being replaced) ends cancelled.
+    void releaseUpEvent() override;
 
     // The sound of a touch or mouse press; 0 means the menu-confirm sound.
     int pressSoundId = 0;

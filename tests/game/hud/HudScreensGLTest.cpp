@@ -3,6 +3,7 @@
 // goal banner, the paused-by-host overlay over its screenshot, and the result screen of a host and
 // of a client.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/models/GamepadModel.h"
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/ButtonHelper.h"
+#include "game/widgets/InputHold.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "game/world/MapLayer.h"
@@ -281,24 +283,89 @@ TEST_F(HudScreensGL, PauseOverlayShowsTheFrozenMatchUnderTheSheetAndAClientsQuit
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->getTitleText(), "QUIT");
     EXPECT_TRUE(at(found[0], tern::Vec2(W / 2, H / 2)));
-    EXPECT_FALSE(near(pixel(W / 2 - W / 6 + 10, H / 2), Rgb{50, 0, 0}, 6));  // the button covers the sheet
+    // The button covers the sheet.
+    EXPECT_FALSE(near(pixel(W / 2 - found[0]->getContentSize().width / 2 + 10, H / 2), Rgb{50, 0, 0}, 6));
 }
 
-TEST_F(HudScreensGL, PauseOverlayOfTheHostHasResumeBelowQuit) {
+// The host pauses while a client plays: a click the client meant for the match as the overlay comes
+// lands on QUIT's place, and must not leave the match; a click made once the overlay has stood there
+// a moment does.
+TEST_F(HudScreensGL, APauseOverlayTakesNoClickUntilItHasStoodAMoment) {
+    clientMatch(0, 0);
+    game::test::EventRecorder left({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
+    PauseByHostLayer* overlay = PauseByHostLayer::createWithSize(tern::Size(W, H));
+    scene->addChild(overlay, 5);
+    ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
+    click(W / 2, H / 2);
+    EXPECT_EQ(left.count(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER), 0u) << "the click meant for the match quit it";
+    frames(int(InputHold::kSeconds * 1000 / 16) + 2);
+    click(W / 2, H / 2);
+    EXPECT_EQ(left.count(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER), 1u);
+}
+
+// A player who is host in one match and client in the next finds the pause buttons where they were:
+// the host's pause overlay and a client's menu place RESUME above QUIT alike, and a client's pause
+// overlay has its QUIT of the same size in the middle.
+TEST_F(HudScreensGL, BothRolesPauseOverlaysPlaceResumeAboveQuitAlike) {
+    struct Placed {
+        tern::Vec2 at;
+        tern::Size size;
+    };
+    using Layout = std::map<std::string, Placed>;
+    auto layoutOf = [](tern::Node* overlay) {
+        Layout layout;
+        for (tern::ui::Button* button : buttons(overlay))
+            layout[button->getTitleText()] = {button->getPosition(), button->getContentSize()};
+        return layout;
+    };
+    auto expectAlike = [](const Placed& a, const Placed& b) {
+        EXPECT_NEAR(a.at.x, b.at.x, 0.01f);
+        EXPECT_NEAR(a.at.y, b.at.y, 0.01f);
+        EXPECT_NEAR(a.size.width, b.size.width, 0.01f);
+        EXPECT_NEAR(a.size.height, b.size.height, 0.01f);
+    };
+
+    clientMatch(0, 0);
+    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(tern::Size(W, H));
+    scene->addChild(menu, 5);
+    const Layout client = layoutOf(menu);
+    menu->removeFromParent();
+    PauseByHostLayer* paused = PauseByHostLayer::createWithSize(tern::Size(W, H));
+    scene->addChild(paused, 5);
+    ASSERT_TRUE(frameUntil([&] { return paused->hasContents(); }));
+    const Layout clientPaused = layoutOf(paused);
+    paused->removeFromParent();
+    frame();
+
+    ServerModel::sharedInstance()->setArenaMatchData(nullptr);
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(0, 0));
     addBackdrop(tern::Color4B(200, 0, 0, 255));
     PauseByHostLayer* overlay = PauseByHostLayer::createWithSize(tern::Size(W, H));
     scene->addChild(overlay, 5);
     ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
-    std::vector<tern::ui::Button*> found = buttons(overlay);
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0]->getTitleText(), "RESUME");
-    EXPECT_TRUE(at(found[0], tern::Vec2(W / 2, H / 2 - 70)));
-    EXPECT_EQ(found[1]->getTitleText(), "QUIT");
-    EXPECT_TRUE(at(found[1], tern::Vec2(W / 2, H / 2 + 70)));
+    const Layout host = layoutOf(overlay);
+
+    ASSERT_EQ(client.size(), 2u);
+    ASSERT_EQ(host.size(), 2u);
+    ASSERT_EQ(clientPaused.size(), 1u);
+    for (const char* title : {"RESUME", "QUIT"}) {
+        SCOPED_TRACE(title);
+        ASSERT_EQ(host.count(title), 1u);
+        ASSERT_EQ(client.count(title), 1u);
+        expectAlike(host.at(title), client.at(title));
+    }
+    const Placed& resume = host.at("RESUME");
+    const Placed& quit = host.at("QUIT");
+    EXPECT_NEAR(resume.at.x, W / 2, 0.01f);
+    EXPECT_GT(resume.at.y - resume.size.height / 2, quit.at.y + quit.size.height / 2) << "RESUME above QUIT";
+    EXPECT_NEAR((resume.at.y + quit.at.y) / 2, H / 2, 0.01f) << "the column stands in the middle";
+    ASSERT_EQ(clientPaused.count("QUIT"), 1u);
+    expectAlike(clientPaused.at("QUIT"), {tern::Vec2(W / 2, H / 2), quit.size});
+
+    // Drawn: the host's RESUME covers the darkened picture at its place, the sheet shows beside it.
     frame();
-    EXPECT_FALSE(near(pixel(W / 2 - W / 6 + 10, H / 2 - 70), Rgb{50, 0, 0}, 6));
+    EXPECT_FALSE(near(pixel(W / 2 - resume.size.width / 2 + 10, resume.at.y), Rgb{50, 0, 0}, 6));
     EXPECT_TRUE(near(pixel(20, 20), Rgb{50, 0, 0}, 6));
 }
 

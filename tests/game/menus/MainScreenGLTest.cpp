@@ -9,12 +9,15 @@
 #include "game/campaign/HostClientSelectLayer.h"
 #include "game/campaign/LevelSelect.h"
 #include "game/campaign/SubscribeLayer.h"
+#include "game/flow/Connect2ServerCMD.h"
+#include "game/flow/LevelCommands.h"
 #include "game/flow/StartServerCMD.h"
 #include "game/menus/AskLeaveAppLayer.h"
 #include "game/menus/ConnectionLostLayer.h"
 #include "game/menus/ExplainControls.h"
 #include "game/menus/LevelPreloadLayer.h"
 #include "game/menus/MainScreenTopNavLayer.h"
+#include "game/menus/MenuLinks.h"
 #include "game/menus/ModeSelectLayer.h"
 #include "game/menus/MoreGamesLayer.h"
 #include "game/menus/MoreGamesPreviewLayer.h"
@@ -24,9 +27,14 @@
 #include "game/menus/TeamSelectLayer.h"
 #include "game/menus/TeamSelectSlots.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/net/HostCommands.h"
 #include "game/net/MatchData.h"
+#include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
+#include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
+#include "tern/base/RefPtr.h"
+#include "tern/platform/linux/ApplicationLinuxInternal.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -53,6 +61,20 @@ std::string nameOf(GamepadWidget* button) {
     if (labelled && !labelled->getTitleText().empty()) return labelled->getTitleText();
     const tern::Vec2 at = button->getWorldPosition();
     return tern::StringUtils::format("the button at (%.0f, %.0f)", at.x, at.y);
+}
+
+// A touch going down or up at a point of the window (from its lower left), as the mouse's left
+// button makes it.
+void touch(bool down, const tern::Vec2& at) {
+    tern::GLView* view = tern::Director::getInstance()->getOpenGLView();
+    float x = at.x;
+    float y = float(menus::test::kHeight) - at.y;
+    intptr_t id = 0;
+    if (down) {
+        view->handleTouchesBegin(1, &id, &x, &y);
+    } else {
+        view->handleTouchesEnd(1, &id, &x, &y);
+    }
 }
 
 // Where the arrow keys move the focus between the buttons a click could reach now: one line for
@@ -153,11 +175,12 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
          is((MoreGamesPreviewLayer*)nullptr)},
         {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, is((ModeSelectLayer*)nullptr), true, "START A GAME", 1,
          is((MoreGamesPreviewLayer*)nullptr)},
+        // BACK returns to the screen it was opened over, here the start hub.
         {EventNames::SHOW_CONTROLS, is((ExplainControls*)nullptr), true, "HOW TO PLAY", 0,
-         is((ModeSelectLayer*)nullptr)},
+         is((MoreGamesPreviewLayer*)nullptr)},
         {EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, is((TeamPreselectLayer*)nullptr), true, "SELECT TEAMS", 0,
          is((ModeSelectLayer*)nullptr)},
-        {EventNames::LEVELMODEL_SHOW_TEAM_SELECT, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", -1,
+        {EventNames::LEVELMODEL_SHOW_TEAM_SELECT, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", 1,
          is((TeamPreselectLayer*)nullptr)},
         {"LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", is((SubscribeLayer*)nullptr), true, "SUBSCRIBE", 0,
          is((MoreGamesPreviewLayer*)nullptr)},
@@ -194,6 +217,178 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
         } else {
             EXPECT_EQ(main->getGoBackListener(), nullptr);
         }
+    }
+}
+
+// The start screen moves on to the hub by itself; the hub's newsletter button lies where START GAME
+// was. A click or key press meant for the start screen, made as it goes, presses nothing of the hub
+// (nor START GAME again): a screen takes input once it has slid in, the one it replaces from the
+// switch on no more.
+TEST_F(MenusGLTest, InputMeantForAScreenThatMovesOnPressesNothingOnTheScreenThatReplacesIt) {
+    std::vector<std::string> opened;
+    tern::setUrlLauncher([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    MenuLinks::setLink(MenuLinks::Link::Newsletter, "https://news.example/sign-up");
+    game::test::EventRecorder switches({"EVENT_SHOW_MORE_GAMES_AND_START"}, false);
+    addMainScreen();
+    run(1);
+    QVGamepadButton* start = buttonTitled(main->getCurrentLayer(), "START GAME");
+    ASSERT_NE(start, nullptr);
+    const tern::Vec2 aim = start->getWorldPosition();
+
+    struct Case {
+        const char* name;
+        std::function<void()> beforeSwitch;
+        std::function<void()> afterSwitch;
+    };
+    const Case cases[] = {
+        {"a click just after the switch", [] {},
+         [&aim] {
+             touch(true, aim);
+             touch(false, aim);
+         }},
+        {"a click pressed before the switch and let go after it", [&aim] { touch(true, aim); },
+         [&aim] { touch(false, aim); }},
+        {"a key press on the focus the start screen had",
+         [] {
+             ButtonHelper::preselectButton(keyboard(), 0, 1);
+             ASSERT_NE(ButtonContainer::sharedInstance()->getPreselectedButton(keyboard()), nullptr);
+         },
+         [] { ButtonHelper::pressPreselectedButton(keyboard()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        main->createStartlayer();
+        run(1);
+        ASSERT_NE(current<StartLayer>(), nullptr);
+        c.beforeSwitch();
+        switches.clear();
+        // What the start screen's timer posts.
+        GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+        tern::Node* hub = main->getCurrentLayer();
+        ASSERT_NE(dynamic_cast<MoreGamesPreviewLayer*>(hub), nullptr);
+        run(0.45f);  // the hub stands nearly in place (its slide eases out): the newsletter button under `aim`
+        EXPECT_LT(hub->getPositionX(), 60.0f);
+        c.afterSwitch();
+        run(0.1f);
+        EXPECT_EQ(switches.count("EVENT_SHOW_MORE_GAMES_AND_START"), 1u) << "START GAME acted once replaced";
+        EXPECT_EQ(main->getCurrentLayer(), hub);
+        EXPECT_EQ(opened, std::vector<std::string>{}) << "the hub's newsletter button was pressed";
+        run(1);
+    }
+
+    // A screen replaced while it slides in takes no input as it slides out.
+    GlobalLevelModel::sharedInstance()->showModeSelect();
+    run(0.3f);
+    tern::Node* replaced = main->getCurrentLayer();
+    GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+    run(0.45f);
+    ASSERT_EQ(replaced->getParent(), main) << "still sliding out";
+    for (QVGamepadButton* button : buttonsUnder(replaced)) EXPECT_FALSE(ButtonContainer::isReachable(button));
+    run(1);
+
+    // Once the hub has slid in, the same click is the newsletter button's.
+    opened.clear();
+    touch(true, aim);
+    touch(false, aim);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://news.example/sign-up"});
+    MenuLinks::setLink(MenuLinks::Link::Newsletter, "");
+    tern::setUrlLauncher(nullptr);
+}
+
+// A client seated on SELECT PLAYERS that looks at HOW TO PLAY (by mouse or by keys) comes back to
+// SELECT PLAYERS with its seat; the host, which still counts it, starts the match with it there too.
+// A screen that takes it out of the lobby gives the seat up, closing the connection as leaving does.
+TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobbyGivesTheSeatUp) {
+    game::test::LoopbackPlatform platform;
+    addMainScreen();
+    run(1);
+    ServerModel* server = ServerModel::sharedInstance();
+    // Kept past the frames that free the commands carrying it.
+    const tern::RefPtr<MatchData> offered = game::test::makeHostMatch();
+    auto join = [&] {
+        GamepadModel::sharedInstance()->connectGamepad(keyboard());
+        post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);  // a joiner comes from START A GAME
+        run(1);
+        Connect2ServerCMD::createAndRun("host-a");
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
+        run(0.1f);
+        PlayerSlotData* seat = offered->getTeamByIndex(1)->getSlotByIndex(0);
+        seat->gamepadName = keyboard();
+        seat->type = SLOT_TYPE_USER;
+        menus::test::hostSendsMatch(offered.get(), MATCH_STATE_PREPARE);
+        run(1);
+        ASSERT_NE(current<TeamSelectLayer>(), nullptr);
+        ASSERT_TRUE(server->hasConnection2Host());
+        ASSERT_TRUE(main->getTopNav()->getControlsBtn()->isVisible());
+    };
+    auto click = [](QVGamepadButton* button) {
+        touch(true, button->getWorldPosition());
+        touch(false, button->getWorldPosition());
+    };
+    auto keys = [](QVGamepadButton* button) {
+        ButtonContainer::sharedInstance()->setPreselectedButton(keyboard(), button);
+        ButtonHelper::pressPreselectedButton(keyboard());
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QVGamepadButton*)> press;
+    };
+    for (const Case& c : {Case{"by mouse", click}, Case{"by keys", keys}}) {
+        SCOPED_TRACE(c.name);
+        join();
+        platform.clear();
+        c.press(main->getTopNav()->getControlsBtn());
+        ASSERT_NE(current<ExplainControls>(), nullptr);
+        EXPECT_EQ(main->getTopNav()->getTitle()->getString(), "HOW TO PLAY");
+        run(1);
+        c.press(main->getTopNav()->getBackBtn());
+        EXPECT_NE(current<TeamSelectLayer>(), nullptr);
+        EXPECT_EQ(main->getTopNav()->getTitle()->getString(), "SELECT PLAYERS");
+        run(1);
+        EXPECT_TRUE(server->hasConnection2Host());
+        EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 0u) << "the seat was given up";
+        ButtonContainer::sharedInstance()->unselectPreselectedButton(keyboard());
+        // BACK from SELECT PLAYERS leaves the match being prepared.
+        c.press(main->getTopNav()->getBackBtn());
+        EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
+        EXPECT_FALSE(server->isInLevel());
+        run(1);
+    }
+
+    // The host begins while the client reads HOW TO PLAY: it loads the match with the others.
+    join();
+    click(main->getTopNav()->getControlsBtn());
+    run(1);
+    menus::test::hostSendsMatch(offered.get(), MATCH_STATE_LOADING);
+    menus::test::hostSendsMatch(offered.get(), MATCH_STATE_BEGINNING);
+    run(0.1f);
+    menus::test::hostSendsMap("dmk-map-1-regular.tmx");
+    run(1);
+    ASSERT_EQ(containers.size(), 1u);
+    EXPECT_EQ(containers[0].mapName, "dmk-map-1-regular.tmx");
+    QuitLevelCMD::createAndRun();
+    GlobalLevelModel::sharedInstance()->showModeSelect();
+    run(1);
+
+    // A screen outside the lobby, asked for while the client sits there or reads HOW TO PLAY from
+    // there, gives the seat up first.
+    for (bool fromHowToPlay : {false, true}) {
+        SCOPED_TRACE(fromHowToPlay ? "from HOW TO PLAY" : "from SELECT PLAYERS");
+        join();
+        if (fromHowToPlay) {
+            click(main->getTopNav()->getControlsBtn());
+            run(1);
+        }
+        platform.clear();
+        GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+        EXPECT_NE(current<MoreGamesPreviewLayer>(), nullptr);
+        EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
+        EXPECT_FALSE(server->isInLevel());
+        run(1);
     }
 }
 

@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/menus/MainScreen.h"
 #include "game/menus/MatchContainerCreators.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
+#include "game/net/HostCommands.h"
 #include "game/net/MapData.h"
+#include "game/net/MatchData.h"
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "support/LogCapture.h"
@@ -32,6 +35,25 @@ namespace menus::test {
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 900;
+
+// The host's match record in that state, as its server delivers it to this client.
+inline void hostSendsMatch(MatchData* match, int state) {
+    match->updateState(state);
+    MatchCommand* command = MatchCommand::create();
+    command->setData(match);
+    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage,
+                                         {{"message", tern::Value(command->toString())}});
+}
+
+// The host's map record of that map, as its server delivers it to this client.
+inline void hostSendsMap(const std::string& mapName) {
+    MapData* map = MapData::create();
+    map->mapName = mapName;
+    MapCommand* command = MapCommand::create();
+    command->setData(map);
+    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage,
+                                         {{"message", tern::Value(command->toString())}});
+}
 
 // What the hand-over asked the match container for.
 struct ContainerRequest {

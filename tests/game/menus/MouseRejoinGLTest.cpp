@@ -76,12 +76,6 @@ std::vector<std::string> requestsSent(const game::test::LoopbackPlatform& platfo
     return requests;
 }
 
-template <class Command>
-void hostSends(Command* command) {
-    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage,
-                                         {{"message", tern::Value(command->toString())}});
-}
-
 struct MouseRejoinTest : MenusGLTest {
     void SetUp() override {
         MenusGLTest::SetUp();
@@ -119,9 +113,7 @@ TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKe
     // Kept past the frames that free the commands carrying it.
     const tern::RefPtr<MatchData> kept = game::test::makeHostMatch();
     MatchData* offered = kept.get();
-    MatchCommand* prepare = MatchCommand::create();
-    prepare->setData(offered);
-    hostSends(prepare);
+    menus::test::hostSendsMatch(offered, MATCH_STATE_PREPARE);
     run(0.1f);
 
     auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
@@ -140,16 +132,9 @@ TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKe
     // The host seats it and begins; the map comes, the match container is there.
     offered->getTeamByIndex(1)->getSlotByIndex(1)->gamepadName = mouse;
     offered->getTeamByIndex(1)->getSlotByIndex(1)->type = SLOT_TYPE_USER;
-    offered->updateState(MATCH_STATE_BEGINNING);
-    MatchCommand* beginning = MatchCommand::create();
-    beginning->setData(offered);
-    hostSends(beginning);
+    menus::test::hostSendsMatch(offered, MATCH_STATE_BEGINNING);
     run(0.1f);
-    MapData* map = MapData::create();
-    map->mapName = "dmk-map-1-regular.tmx";
-    MapCommand* mapCommand = MapCommand::create();
-    mapCommand->setData(map);
-    hostSends(mapCommand);
+    menus::test::hostSendsMap("dmk-map-1-regular.tmx");
     run(0.1f);
     GlobalLevelModel::sharedInstance()->ingameContainerCreated();
     EXPECT_EQ(requestsSent(platform).back(), "PlayerReadyCommand " + mouse);
