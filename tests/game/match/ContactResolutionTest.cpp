@@ -1,6 +1,7 @@
 // The host's fixed update turning touching pairs into host commands.
 #include <gtest/gtest.h>
 
+#include "game/base/GameLog.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/match/MatchTestSupport.h"
@@ -58,6 +59,7 @@ TEST_F(ContactResolutionTest, ContactsOfABulletBeingRemovedAreLoggedAsASumEveryF
     ASSERT_NE(bullet, nullptr);
     bullet->setRemoveFlag(0.0f);
     bullet->setMaxTTL(60.0f);
+    setGameDetailLog(true);
     tern::test::LogCapture log;
     frames(11 * 60);  // 11 s
     EXPECT_FALSE(log.contains("Ignore Bullet"));
