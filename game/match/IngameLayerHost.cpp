@@ -36,7 +36,7 @@ constexpr int kSoundCollectBooster = 3;
 constexpr int kSoundCollectWeapon = 10;
 
 void addKill(int charUID) {
-    if (PlayerStats* stats = ServerModel::sharedInstance()->getPlayerStatByCharUID(charUID)) stats->totalKills += 1;
+    if (PlayerStats* stats = ServerModel::sharedInstance()->getCountingStatsByCharUID(charUID)) stats->totalKills += 1;
 }
 
 bool isMarked(qvDefaultElement* element) {
@@ -302,7 +302,7 @@ void IngameLayer::boosterKnocksDown(qvDefaultElement* first, qvDefaultElement* s
     ServerModel* server = ServerModel::sharedInstance();
     victim->setRemoveFlag(GameSettings::secFallTime());
     server->sendDodgeAndFallFromHost(victim->getPosition(), victim->getElementUID(), booster->getElementUID());
-    if (PlayerStats* stats = server->getPlayerStatByCharUID(booster->getElementUID())) stats->totalDodge += 1;
+    if (PlayerStats* stats = server->getCountingStatsByCharUID(booster->getElementUID())) stats->totalDodge += 1;
 }
 
 void IngameLayer::reportAmmoAndHp() {
