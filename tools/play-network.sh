@@ -2,10 +2,10 @@
 # Two real game processes, each on an X display of its own, play one network match through their
 # windows with xdotool keys and mouse clicks only: the host starts a match, the other finds it in its
 # host list, joins, sits in a slot of the other team, reads HOW TO PLAY and comes back to its seat,
-# and both play to the result screen, where they must show the same scores. During the match the
-# client's player moves by its arrow keys, seen in both games' worlds, and the host refuses no
-# request of either. Checked by the games' logs and by sampled pixels of window dumps (kept in
-# $PLAY_SHOTS when set).
+# and both play to the result screen, where they must show the same scores and the same result
+# table, row by row. During the match the client's player moves by its arrow keys, seen in both
+# games' worlds, and the host refuses no request of either. Checked by the games' logs and by sampled
+# pixels of window dumps (kept in $PLAY_SHOTS when set).
 #   tools/play-network.sh lan GAME             the host publishes through an avahi-daemon of the test's
 #                                              own; the client finds it in its LAN host list
 #   tools/play-network.sh lan-netns GAME       the same with each game in a network namespace of its
@@ -371,6 +371,11 @@ done
 HOST_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/host.log" | tail -n 1)
 CLIENT_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/client.log" | tail -n 1)
 [ "$HOST_RESULT" = "$CLIENT_RESULT" ] || fail "the peers disagree: host \"$HOST_RESULT\", client \"$CLIENT_RESULT\""
+# Their tables too, row by row: every peer shows the host's figures at the whistle.
+HOST_ROWS=$(grep -o "GameOverLayer: row .*" "$PLAY_WORK/host.log" | tail -n 2)
+CLIENT_ROWS=$(grep -o "GameOverLayer: row .*" "$PLAY_WORK/client.log" | tail -n 2)
+[ "$(wc -l <<<"$HOST_ROWS")" -eq 2 ] || fail "the host's log holds no result table"
+[ "$HOST_ROWS" = "$CLIENT_ROWS" ] || fail "the result tables differ: host \"$HOST_ROWS\", client \"$CLIENT_ROWS\""
 for name in host client; do
   use_game "$name"
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its result was checked"
@@ -379,4 +384,5 @@ done
 use_game host
 LOG_FROM=1
 logged "who does not steer it" && fail "the host refused a request: $(grep -m 1 -F "who does not steer it" "$LOG")"
-echo "$PLAY_NAME: the client's player moved; both games reached the result screen with ${HOST_RESULT#GameOverLayer: }"
+echo "$PLAY_NAME: the client's player moved; both games reached the result screen with ${HOST_RESULT#GameOverLayer: }" \
+  "and the same table: $(sed 's/GameOverLayer: //' <<<"$HOST_ROWS" | tr '\n' ';')"

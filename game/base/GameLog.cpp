@@ -1,5 +1,6 @@
 #include "game/base/GameLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +8,28 @@
 #include "game/base/PeerLogScope.h"
 #include "game/base/TimeUtil.h"
 #include "tern/base/Log.h"
+
+namespace {
+
+std::atomic<bool> detailLines{false};
+
+void writeGameLine(const char* format, va_list args) {
+    uint64_t leftOut = 0;
+    if (!PeerLogScope::admit(&leftOut)) return;
+    char text[16384];
+    std::vsnprintf(text, sizeof(text), format, args);
+    const std::string* peer = PeerLogScope::current();
+    if (!peer) {
+        tern::log("%s%s", gameLogPrefix().c_str(), text);
+    } else if (leftOut == 0) {
+        tern::log("%s%.*s", gameLogPrefix().c_str(), int(PeerLogScope::kMaxLineBytes), text);
+    } else {
+        tern::log("%s%.*s (%llu more lines about %.64s left out since the last)", gameLogPrefix().c_str(),
+                  int(PeerLogScope::kMaxLineBytes), text, static_cast<unsigned long long>(leftOut), peer->c_str());
+    }
+}
+
+}  // namespace
 
 std::string gameLogPrefix() {
     int64_t ms = TimeUtil::msNowLocal();
@@ -22,22 +45,22 @@ std::string gameLogPrefix() {
 
 void gameLog(const char* format, ...) {
     if (!tern::isLogEnabled()) return;  // no clock, no formatting
-    uint64_t leftOut = 0;
-    if (!PeerLogScope::admit(&leftOut)) return;
-    char text[16384];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    writeGameLine(format, args);
     va_end(args);
-    const std::string* peer = PeerLogScope::current();
-    if (!peer) {
-        tern::log("%s%s", gameLogPrefix().c_str(), text);
-    } else if (leftOut == 0) {
-        tern::log("%s%.*s", gameLogPrefix().c_str(), int(PeerLogScope::kMaxLineBytes), text);
-    } else {
-        tern::log("%s%.*s (%llu more lines about %.64s left out since the last)", gameLogPrefix().c_str(),
-                  int(PeerLogScope::kMaxLineBytes), text, static_cast<unsigned long long>(leftOut), peer->c_str());
-    }
 }
 
-void gameLogLifecycle(const char* className, const char* what) { gameLog("%s - %s", className, what); }
+void setGameDetailLog(bool on) { detailLines.store(on, std::memory_order_relaxed); }
+
+bool isGameDetailLog() { return detailLines.load(std::memory_order_relaxed); }
+
+void gameDetailLog(const char* format, ...) {
+    if (!isGameDetailLog() || !tern::isLogEnabled()) return;
+    va_list args;
+    va_start(args, format);
+    writeGameLine(format, args);
+    va_end(args);
+}
+
+void gameLogLifecycle(const char* className, const char* what) { gameDetailLog("%s - %s", className, what); }

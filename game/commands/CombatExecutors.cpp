@@ -30,7 +30,7 @@ void ApplyHitCMD::run(void* command) {
     auto* element = elementAs<MoveableElementLayer>(message->elementUID);
     if (!element) return;
     if (element->isChar(-1)) {
-        gameLog("ApplyHitCMD::run element2Hit->isChar()");
+        gameDetailLog("ApplyHitCMD::run element2Hit->isChar()");
         auto* character = dynamic_cast<CharElementLayer*>(element);
         if (!character) return;
         character->setSpeed(0.0f, true);

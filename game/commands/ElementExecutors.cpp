@@ -28,7 +28,7 @@ void ApplyNewElementCMD::run(void* command) {
         if (auto* npc = dynamic_cast<qvNpc*>(element)) npc->startNpcBehaviorWithExtras();
     }
     if (element->isBullet()) {
-        gameLog("ApplyNewElementCMD add bullet");
+        gameDetailLog("ApplyNewElementCMD add bullet");
         if (auto* bullet = dynamic_cast<BulletElementLayer*>(element)) {
             if (bullet->getGFX() == BulletElementLayer::GFX_TANK) {
                 SoundModel::sharedInstance()->playSound(SOUND_TANK_SHOT);
@@ -44,17 +44,17 @@ void ApplyElementRemoveCMD::run(void* command) {
     auto* message = commandAs<ElementRemoveCommand>(command);
     if (!message) return;
     const int uid = message->elementUID;
-    gameLog("ApplyElementRemoveCMD::run uid %i", uid);
+    gameDetailLog("ApplyElementRemoveCMD::run uid %i", uid);
     DefaultElementLayer* element = getWorld()->getElementLayerByUID(uid);
     if (!element) {
-        gameLog("ApplyElementRemoveCMD no element found to remove");
+        gameDetailLog("ApplyElementRemoveCMD no element found to remove");
         // A driver left the world when he entered: removing him removes what he drives.
         if (VehicleElementLayer* vehicle = getVehicleIfCharUIDEquals(uid)) getWorld()->removeElementLayer(vehicle);
         return;
     }
     // The world lets go of the element at its next update at the earliest; held for the steps below.
     element->retain();
-    gameLog("ApplyElementRemoveCMD remove element. type: %i", int(element->getType()));
+    gameDetailLog("ApplyElementRemoveCMD remove element. type: %i", int(element->getType()));
     getWorld()->removeElementLayer(element);
     if (element->isChar(-1) && LevelModel::hasInstanceByElementUID(element->getElementUID())) {
         const std::string gamepad = LevelModel::getInstanceByElementUID(element->getElementUID())->getGamepadName();
@@ -79,11 +79,11 @@ void ApplyElementBodyUpdateCMD::run(void* command) {
     const int uid = message->elementUID;
     DefaultElementLayer* element = getWorld()->getElementLayerByUID(uid);
     if (!element) {
-        gameLog("ApplyElementBodyUpdateCMD(%i)::run not element", uid);
+        gameDetailLog("ApplyElementBodyUpdateCMD(%i)::run not element", uid);
         return;
     }
     if (!element->hasTTL()) return;
-    gameLog("ApplyElementBodyUpdateCMD(%i)::run", uid);
+    gameDetailLog("ApplyElementBodyUpdateCMD(%i)::run", uid);
     const tern::Vec2& unset = ElementBodyUpdateCommand::UNDEFINED_VALUE();
     if (message->position != unset) element->setPosition(message->position);
     if (message->angleDeg != ElementBodyUpdateCommand::kUndefinedAngle) {

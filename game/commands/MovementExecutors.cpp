@@ -79,7 +79,7 @@ void ApplyMoveCMD::run(void* command) {
     if (!isVehicle) return;
     if (speed > 0.0f) {
         sound()->playSound(SOUND_TANK_ROLLING);
-        gameLog("ApplyMoveCMD::playSound");
+        gameDetailLog("ApplyMoveCMD::playSound");
     } else {
         gameLog("ApplyMoveCMD::stopSound");
         sound()->stopSound(SOUND_TANK_ROLLING);
@@ -212,7 +212,7 @@ void ApplyEnterVehicleCMD::run(void* command) {
     if (message->lastSpeed > kStandingSpeed) {
         vehicle->setSpeed(1.0f, true);
         sound()->playSound(SOUND_TANK_ROLLING);
-        gameLog("ApplyEnterVehicleCMD::playSound");
+        gameDetailLog("ApplyEnterVehicleCMD::playSound");
     } else {
         vehicle->setSpeed(0.0f, true);
         sound()->stopSound(SOUND_TANK_ROLLING);

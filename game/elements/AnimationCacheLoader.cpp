@@ -265,8 +265,8 @@ std::string AnimationCacheLoader::addCharacterAnimationToCache(CharAnimationStyl
         if (frames.empty()) continue;
         std::string name = getCharacterAnimationNameByStyleAndAction(style, action, d);
         cacheAnimation(frames, delay, loops, name);
-        gameLog("AnimationCacheLoader::addCharacterAnimationToCache added animation %s, frames: %zi", name.c_str(),
-                size_t(frames.size()));
+        gameDetailLog("AnimationCacheLoader::addCharacterAnimationToCache added animation %s, frames: %zi",
+                      name.c_str(), size_t(frames.size()));
     }
     return "";
 }
@@ -301,8 +301,8 @@ std::string AnimationCacheLoader::addTankAnimationToCache(const std::string& she
         if (frames.empty()) break;
         std::string name = getTankAnimationNameByStyleAndAction(part, d);
         cacheAnimation(frames, 1.0f / 12.0f, kLoopForever, name);
-        gameLog("AnimationCacheLoader::addTankAnimationToCache added animation %s, frames: %zi", name.c_str(),
-                size_t(frames.size()));
+        gameDetailLog("AnimationCacheLoader::addTankAnimationToCache added animation %s, frames: %zi", name.c_str(),
+                      size_t(frames.size()));
     }
     return "";
 }
@@ -329,8 +329,8 @@ std::string AnimationCacheLoader::addAnimationToCacheByName(const std::string& b
         if (frames.empty()) break;
         any = true;
         cacheAnimation(frames, delay, loops, animationName + "_rotation" + std::to_string(j));
-        gameLog("AnimationCacheLoader::addAnimationToCache added animation %s, frames: %zi", animationName.c_str(),
-                size_t(frames.size()));
+        gameDetailLog("AnimationCacheLoader::addAnimationToCache added animation %s, frames: %zi",
+                      animationName.c_str(), size_t(frames.size()));
     }
     if (!any) gameLog("AnimationCacheLoader::addAnimationToCacheByName no frames found in %s", sheet.c_str());
     return "";

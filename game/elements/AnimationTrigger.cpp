@@ -12,7 +12,7 @@ AnimationTrigger* AnimationTrigger::create() { return tern::autoreleasedOrNull(n
 
 void AnimationTrigger::setAnimationIndex(int index, float holdSeconds) {
     if (index == _requestedAnimationIndex) return;
-    gameLog("AnimationTrigger::setAnimationIndex %i, duration: %f", index, double(holdSeconds));
+    gameDetailLog("AnimationTrigger::setAnimationIndex %i, duration: %f", index, double(holdSeconds));
     _requestedAnimationIndex = index;
     _pendingHoldTime = holdSeconds;
 }

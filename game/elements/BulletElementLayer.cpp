@@ -244,7 +244,7 @@ void BulletElementLayer::doCollision(qvDefaultElement* other) {
         setRemoveFlag();
         return;
     }
-    gameLog("BulletElementLayer doCollision did nothing because: %i, %i", notLast ? 1 : 0, notOperator ? 1 : 0);
+    gameDetailLog("BulletElementLayer doCollision did nothing because: %i, %i", notLast ? 1 : 0, notOperator ? 1 : 0);
 }
 
 // --- explosive bullet ---

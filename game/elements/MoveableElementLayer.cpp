@@ -203,7 +203,7 @@ void MoveableElementLayer::updateWeapon(WeaponType type, int ammo) {
     }
     DefaultWeapon* weapon = createWeaponByID(type);
     setWeapon(weapon);
-    gameLog("MoveableElementLayer::updateWeapon newWeaponType: %i", int(type));
+    gameDetailLog("MoveableElementLayer::updateWeapon newWeaponType: %i", int(type));
     if (weapon) {
         weapon->setAimAt(aimAt);
         weapon->setAmmo(ammo);

@@ -139,7 +139,7 @@ bool SensorElement::setupWithPos(const tern::Vec2& center, GameElementType kind)
     _sensorType = kind;
     _position = center;
     _size = kMarkerSize;
-    gameLog("SensorElement::setupWithPos type %i", int(kind));
+    gameDetailLog("SensorElement::setupWithPos type %i", int(kind));
     return true;
 }
 

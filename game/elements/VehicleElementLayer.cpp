@@ -255,7 +255,7 @@ void PlayerTank1Element::onEnter() {
 
 void PlayerTank1Element::hit(int damage) {
     VehicleElementLayer::hit(damage);
-    gameLog("PlayerTank1Element::hit %i", damage);
+    gameDetailLog("PlayerTank1Element::hit %i", damage);
     if (_tankHpBar) _tankHpBar->updateHP(getHp(), getMaxHp());
 }
 

@@ -85,6 +85,13 @@ int GameOverLayer::firstTeamIndex(MatchData* match) {
     return statsOf(match, 0)->getPoints() > statsOf(match, 1)->getPoints() ? 0 : 1;
 }
 
+std::vector<std::string> GameOverLayer::getRowValues(MatchData* match, int teamIndex) {
+    PlayerStats* stats = statsOf(match, teamIndex);
+    return {"", tern::StringUtils::format("%i", hud::teamScore(match, teamIndex)),
+            tern::StringUtils::format("%i", stats->totalKills), tern::StringUtils::format("%i", stats->totalDodge),
+            tern::StringUtils::format("%i", stats->getPoints())};
+}
+
 void GameOverLayer::createScore(const tern::Size& size, float topCover) {
     const float w = size.width, h = size.height - topCover;
     addChild(SwallowColorLayer::createWithSize(size));
@@ -117,12 +124,13 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
     const uint8_t alphas[2] = {150, 200};
     for (int i = 0; i < 2; ++i) {
         const int team = order[i];
-        PlayerStats* stats = statsOf(match, team);
-        tern::Node* row = addRow(
-            {"", tern::StringUtils::format("%i", hud::teamScore(match, team)),
-             tern::StringUtils::format("%i", stats->totalKills), tern::StringUtils::format("%i", stats->totalDodge),
-             tern::StringUtils::format("%i", stats->getPoints())},
-            tern::Size(table.size.width, 0.45f * table.size.height), tern::Color4B(0, 0, 0, alphas[i]));
+        const std::vector<std::string> values = getRowValues(match, team);
+        // Every peer's table must agree: the rows go to the log for comparing them.
+        gameLog("GameOverLayer: row %i, %s: goals %s, kills %s, fouls %s, balls %s", i + 1,
+                hud::teamName(hud::teamStyle(match, team)).c_str(), values[1].c_str(), values[2].c_str(),
+                values[3].c_str(), values[4].c_str());
+        tern::Node* row =
+            addRow(values, tern::Size(table.size.width, 0.45f * table.size.height), tern::Color4B(0, 0, 0, alphas[i]));
         place(row);
         const tern::Size rowSize = row->getContentSize();
         tern::Node* icons =

@@ -33,6 +33,9 @@ public:
     // The team index (0 or 1) of the side listed first: more goals, or on equal goals team 0 only
     // when its points are strictly higher.
     static int firstTeamIndex(MatchData* match);
+    // The cells of a side's row as the table shows them: an empty Player cell (the portraits stand
+    // there), then its goals, kills, fouls and points (under "Balls").
+    static std::vector<std::string> getRowValues(MatchData* match, int teamIndex);
     // Laid out in the free part of the screen, below the bar's cover; the sheet covers the whole.
     void createScore(const tern::Size& size, float topCover = 0.0f);
     tern::Node* addRow(const std::vector<std::string>& values, const tern::Size& size, const tern::Color4B& colour);

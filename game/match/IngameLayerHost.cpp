@@ -36,7 +36,7 @@ constexpr int kSoundCollectBooster = 3;
 constexpr int kSoundCollectWeapon = 10;
 
 void addKill(int charUID) {
-    if (PlayerStats* stats = ServerModel::sharedInstance()->getPlayerStatByCharUID(charUID)) stats->totalKills += 1;
+    if (PlayerStats* stats = ServerModel::sharedInstance()->getCountingStatsByCharUID(charUID)) stats->totalKills += 1;
 }
 
 bool isMarked(qvDefaultElement* element) {
@@ -70,8 +70,8 @@ void IngameLayer::fixedUpdate(float dt) {
     if (_ignoredBulletLogCountdown <= 0.0f) {
         _ignoredBulletLogCountdown = kIgnoredBulletLogSeconds;
         if (_ignoredBulletContacts > 0) {
-            gameLog("IngameLayer ignored %i contacts of bullets being removed in %.0f s", _ignoredBulletContacts,
-                    double(kIgnoredBulletLogSeconds));
+            gameDetailLog("IngameLayer ignored %i contacts of bullets being removed in %.0f s", _ignoredBulletContacts,
+                          double(kIgnoredBulletLogSeconds));
         }
         _ignoredBulletContacts = 0;
     }
@@ -114,13 +114,13 @@ bool IngameLayer::bulletHits(qvDefaultElement* first, qvDefaultElement* second) 
     if (!first->isBullet() && !second->isBullet()) return false;
     qvDefaultElement* bulletElement = first->isBullet() ? first : second;
     qvDefaultElement* other = bulletElement == first ? second : first;
-    gameLog("IngameLayer bullet has collision");
+    gameDetailLog("IngameLayer bullet has collision");
     auto* bullet = dynamic_cast<BulletElementLayer*>(bulletElement);
     TN_ASSERT(bullet, "if the type is bullet it should inherit the bullet class");
     bullet->doCollision(other);
     if (!bullet->shouldBeRemoved()) {
-        gameLog("IngameLayer wont remove bullet(%i) collided with(uid:%i,type:%i)", bullet->getElementUID(),
-                other->getElementUID(), int(other->getType()));
+        gameDetailLog("IngameLayer wont remove bullet(%i) collided with(uid:%i,type:%i)", bullet->getElementUID(),
+                      other->getElementUID(), int(other->getType()));
         return true;
     }
     const int op = bullet->getOperatorElementUID();
@@ -302,7 +302,7 @@ void IngameLayer::boosterKnocksDown(qvDefaultElement* first, qvDefaultElement* s
     ServerModel* server = ServerModel::sharedInstance();
     victim->setRemoveFlag(GameSettings::secFallTime());
     server->sendDodgeAndFallFromHost(victim->getPosition(), victim->getElementUID(), booster->getElementUID());
-    if (PlayerStats* stats = server->getPlayerStatByCharUID(booster->getElementUID())) stats->totalDodge += 1;
+    if (PlayerStats* stats = server->getCountingStatsByCharUID(booster->getElementUID())) stats->totalDodge += 1;
 }
 
 void IngameLayer::reportAmmoAndHp() {
@@ -351,7 +351,7 @@ void IngameLayer::sendElementToServerForRemoval(qvDefaultElement* element) {
 }
 
 void IngameLayer::hitAndRespawn(CharElementLayer* character, tern::Vec2 operatorPos, HitType hitType) {
-    gameLog("IngameLayer::hitAndRespawn(%i)", character->getElementUID());
+    gameDetailLog("IngameLayer::hitAndRespawn(%i)", character->getElementUID());
     HitCommand* hit = HitCommand::create();
     hit->elementUID = character->getElementUID();
     hit->elementWasHitPos = character->getPosition();
@@ -364,7 +364,7 @@ void IngameLayer::hitAndRespawn(CharElementLayer* character, tern::Vec2 operator
 }
 
 void IngameLayer::respawn(CharElementLayer* character, long long delayMs) {
-    gameLog("IngameLayer::respawn(%i)", character->getElementUID());
+    gameDetailLog("IngameLayer::respawn(%i)", character->getElementUID());
     character->setHp(0, 0);
     character->setRemoveFlag(GameSettings::secBlinkTime() + float(delayMs) / 1000.0f);
     character->setSpeed(0.0f, true);

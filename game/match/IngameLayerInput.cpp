@@ -161,8 +161,8 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
     data->_moveResends = 0;
     MoveCommandData* move = requestMove(element, data);
     const tern::Vec2 at = element->getPosition();
-    gameLog("IngameLayer::changePlayerDirection %s angle %.0f speed %.1f at (%.0f, %.0f)", gamepadName.c_str(),
-            double(move->angle), double(move->speed), double(at.x), double(at.y));
+    gameDetailLog("IngameLayer::changePlayerDirection %s angle %.0f speed %.1f at (%.0f, %.0f)", gamepadName.c_str(),
+                  double(move->angle), double(move->speed), double(at.x), double(at.y));
     return true;
 }
 
@@ -185,8 +185,8 @@ void IngameLayer::resendUnansweredMoves() {
         if (!data || data->_moveSentAt < 0.0f) continue;
         const int waitedMs = int((_currentTime - data->_moveSentAt) * 1000.0f);
         if (!data->_awaitingMove) {
-            gameLog("IngameLayer move of %s answered after %i ms, sent again %i times", gamepad.c_str(), waitedMs,
-                    data->_moveResends);
+            gameDetailLog("IngameLayer move of %s answered after %i ms, sent again %i times", gamepad.c_str(), waitedMs,
+                          data->_moveResends);
             data->_moveSentAt = -1.0f;
             continue;
         }
@@ -242,7 +242,7 @@ void IngameLayer::onBoostSpeedRequest(BoostSpeedCommandRequest* request) {
     if (!_map) return;
     qvDefaultElement* element = _map->getElementByUID(request->elementUID);
     if (!element) return;
-    gameLog("IngameLayer::onBoostSpeedRequest angle=%f", double(request->angle));
+    gameDetailLog("IngameLayer::onBoostSpeedRequest angle=%f", double(request->angle));
     ServerModel::sharedInstance()->sendBoostSpeedCommandFromHost(request->start, request->elementUID, request->angle,
                                                                  element->getElementPosition());
 }
@@ -257,9 +257,9 @@ void IngameLayer::onMoveRequest(MoveCommandRequest* request) {
     move->angle = requested->angle;
     move->speed = requested->speed;
     move->requestNumber = requested->requestNumber;
-    gameLog("IngameLayer::onMoveRequest %s element %i angle %.0f speed %.1f at (%.0f, %.0f)",
-            getSteeringGamepad(requested->elementUID).c_str(), requested->elementUID, double(move->angle),
-            double(move->speed), double(move->pos.x), double(move->pos.y));
+    gameDetailLog("IngameLayer::onMoveRequest %s element %i angle %.0f speed %.1f at (%.0f, %.0f)",
+                  getSteeringGamepad(requested->elementUID).c_str(), requested->elementUID, double(move->angle),
+                  double(move->speed), double(move->pos.x), double(move->pos.y));
     ServerModel::sharedInstance()->sendMoveCommandFromHost(move);
 }
 

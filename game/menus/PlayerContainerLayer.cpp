@@ -110,7 +110,7 @@ void PlayerContainerLayer::updatePlayerData(PlayerSlotData* slot) {
         const bool gamepadChanged = otherSlot || _shownGamepadName != slot->gamepadName;
         const bool typeChanged = otherSlot || _shownType != int(slot->type);
         if (!otherSlot && !gamepadChanged && !typeChanged) {
-            gameLog("PlayerContainerLayer::updatePlayerData wont change %i %i %i", 0, 0, 0);
+            gameDetailLog("PlayerContainerLayer::updatePlayerData wont change %i %i %i", 0, 0, 0);
             return;
         }
         setSlotData(nullptr);

@@ -81,14 +81,14 @@ void QVJoystickEventDispatcher::moveCommandReceived() {
 }
 
 void QVJoystickEventDispatcher::pauseMoving(bool pause) {
-    gameLog("QVJoystickEventDispatcher::pauseMoving %i", pause ? 1 : 0);
+    gameDetailLog("QVJoystickEventDispatcher::pauseMoving %i", pause ? 1 : 0);
     _paused = pause;
     dispatchMoveChange();
 }
 
 void QVJoystickEventDispatcher::blockUntil(int64_t serverMs) {
-    gameLog("QVJoystickEventDispatcher::blockUntil, totalms: %lli ",
-            static_cast<long long>(serverMs - TimeUtil::msNowServer()));
+    gameDetailLog("QVJoystickEventDispatcher::blockUntil, totalms: %lli ",
+                  static_cast<long long>(serverMs - TimeUtil::msNowServer()));
     _blockedUntil = serverMs + 500;
 }
 

@@ -414,6 +414,11 @@ PlayerStats* ServerModel::getPlayerStatByCharUID(int charUID) const {
     return slot ? slot->getPlayerStats() : nullptr;
 }
 
+PlayerStats* ServerModel::getCountingStatsByCharUID(int charUID) const {
+    if (!_arenaMatchData || !_arenaMatchData->isRunning()) return nullptr;
+    return getPlayerStatByCharUID(charUID);
+}
+
 bool ServerModel::canStartHost() const {
     if (!_arenaMatchData || !_arenaMatchData->hasSlotsWithPlayers()) return false;
     TeamSlots* team0 = _arenaMatchData->getTeam0();

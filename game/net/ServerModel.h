@@ -265,6 +265,10 @@ public:
     // The match record's players.
     // The stats of the slot whose character has that UID; null without one or without a record.
     PlayerStats* getPlayerStatByCharUID(int charUID) const;
+    // The same stats while the match runs, for the host's counting of goals, kills, fouls and balls;
+    // null in any other state. The record sent at the whistle thus holds the final figures, and a
+    // shot or a kick landing after it changes none of them.
+    PlayerStats* getCountingStatsByCharUID(int charUID) const;
     // A record is set and each team holds a human or a computer player.
     bool canStartHost() const;
     // 0 for a draw, 1 when the team leads, -1 when it trails.

@@ -188,7 +188,7 @@ void ServerModel::sendHitFromHost(HitCommand* command) {
 }
 
 void ServerModel::sendElementRemoveFromHost(int elementUID, float delaySec) {
-    gameLog("ServerModel::sendElementRemoveFromHost %i", elementUID);
+    gameDetailLog("ServerModel::sendElementRemoveFromHost %i", elementUID);
     ElementRemoveCommand* command = ElementRemoveCommand::create();
     command->elementUID = elementUID;
     command->applyTime = getNextApplyTime() + delayMs(delaySec);

@@ -63,7 +63,7 @@ void DefaultNpcBehavior::setSpeed(float speed) {
     if ((speed > 0.0f && moving) || (speed == 0.0f && !moving)) return;
     if (speed != _speed) {
         _changesPending = true;
-        gameLog("DefaultNpcBehavior::setSpeed %i", speed != 0.0f ? 1 : 0);
+        gameDetailLog("DefaultNpcBehavior::setSpeed %i", speed != 0.0f ? 1 : 0);
     }
     _speed = speed;
 }

@@ -51,7 +51,7 @@ CharElementLayer* playerOf(DefaultElementLayer* element) {
     return dynamic_cast<CharElementLayer*>(element);
 }
 
-PlayerStats* statsOf(int charUID) { return ServerModel::sharedInstance()->getPlayerStatByCharUID(charUID); }
+PlayerStats* statsOf(int charUID) { return ServerModel::sharedInstance()->getCountingStatsByCharUID(charUID); }
 
 }  // namespace
 

@@ -43,7 +43,7 @@ void SoundModel::playSound(SoundID id) {
             gameLog("SoundModel::playSound %i has no sound; nothing played", int(id));
         return;
     }
-    gameLog("SoundModel::playSound %i", int(id));
+    gameDetailLog("SoundModel::playSound %i", int(id));
     const std::vector<std::string>& files = row->second;
     if (isLoopingSound(id)) {
         const uint32_t handle = _output->playEffect(files.front().c_str(), true, 1.0f, 0.0f, 1.0f);
@@ -60,7 +60,7 @@ void SoundModel::playSound(SoundID id) {
         return;
     }
     const std::string& file = files[variantIndex(files.size(), NumberUtils::fRand_0_1())];
-    gameLog("SoundModel::playSound %s", file.c_str());
+    gameDetailLog("SoundModel::playSound %s", file.c_str());
     _output->playEffect(file.c_str(), false, 1.0f, 0.0f, 1.0f);
 }
 
@@ -70,7 +70,7 @@ size_t SoundModel::variantIndex(size_t count, float r) {
 }
 
 void SoundModel::stopSound(SoundID id) {
-    gameLog("SoundModel::stopSound %i", int(id));
+    gameDetailLog("SoundModel::stopSound %i", int(id));
     auto it = std::find_if(_running.begin(), _running.end(), [id](const SoundData& entry) { return entry.id == id; });
     if (it == _running.end()) return;
     if (it->handle == 0) {
@@ -82,7 +82,7 @@ void SoundModel::stopSound(SoundID id) {
 }
 
 void SoundModel::stopAll() {
-    gameLog("SoundModel::stopAll");
+    gameDetailLog("SoundModel::stopAll");
     for (const SoundData& entry : _running) {
         if (entry.handle != 0) _output->stopEffect(entry.handle);
     }

@@ -141,7 +141,7 @@ void MapLayer::addHostElementsByLayer(tern::TMXLayer* layer) {
             qvDefaultElement* element = _elementFactory->createElementByTmxMapID(uid, properties, tileSize, mapSize,
                                                                                  coord, int(gid) - int(baseGid));
             if (!element) continue;
-            gameLog("MapLayer::addHostElementsByLayer type %i", int(element->getType()));
+            gameDetailLog("MapLayer::addHostElementsByLayer type %i", int(element->getType()));
             _gameElementsContainer->addElement(element, 0);
         }
     }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "game/app/AppDelegate.h"
+#include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ServerModel.h"
@@ -103,6 +104,19 @@ void readLanPortSetting() {
         return;
     }
     NativeSettings::setLanPort(int(port));
+}
+
+// GRUBBLETON_DETAIL_LOG=1 brings back the detail lines (sounds, animations, computer players, constructors
+// and destructors, the network's per-message chatter); unset or 0, a steady match logs little.
+void readDetailLogSetting() {
+    const char* setting = std::getenv("GRUBBLETON_DETAIL_LOG");
+    if (setting == nullptr || *setting == '\0') return;
+    const long value = parseWholeNumber(setting, 0, 1);
+    if (value < 0) {
+        tern::log("grubbleton: GRUBBLETON_DETAIL_LOG \"%s\" is neither 0 nor 1; detail lines stay off", setting);
+        return;
+    }
+    setGameDetailLog(value == 1);
 }
 
 // Frame times over each period, for long runs under test: GRUBBLETON_FRAME_LOG_SECONDS=N logs one
@@ -195,6 +209,7 @@ bool displayAvailable() {
 
 // The whole game, from the platform side's start to its shut-down; returns what run returns.
 int runGame(int argc, char** argv) {
+    readDetailLogSetting();
     // The platform side answers the game's messages from the first frame on.
     readRelaySetting();
     readMatchLengthSetting();

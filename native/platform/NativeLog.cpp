@@ -4,21 +4,37 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace {
-std::atomic<NativeLogSink> logSink{nullptr};
-}  // namespace
+#include "game/base/GameLog.h"
 
-void nativeLog(const char* format, ...) {
+namespace {
+
+std::atomic<NativeLogSink> logSink{nullptr};
+
+void writeNativeLine(const char* format, va_list args) {
     char text[4096];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
     if (NativeLogSink sink = logSink.load()) {
         sink(text);
     } else {
         std::fprintf(stderr, "%s\n", text);
     }
+}
+
+}  // namespace
+
+void nativeLog(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    writeNativeLine(format, args);
+    va_end(args);
+}
+
+void nativeDetailLog(const char* format, ...) {
+    if (!isGameDetailLog()) return;
+    va_list args;
+    va_start(args, format);
+    writeNativeLine(format, args);
+    va_end(args);
 }
 
 void setNativeLogSink(NativeLogSink sink) { logSink.store(sink); }

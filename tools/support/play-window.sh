@@ -7,7 +7,8 @@
 # display, and its log mark $LOG_FROM).
 #   play_start GAME [ARGS...]      one game, "game", on $DISPLAY, and waits for its first frame
 #   start_display VAR              an Xvfb of its own; its display name goes into variable VAR
-#   start_game NAME DISPLAY CMD... starts CMD on DISPLAY, its log in $PLAY_WORK/NAME.log
+#   start_game NAME DISPLAY CMD... starts CMD on DISPLAY, its log in $PLAY_WORK/NAME.log, with the
+#                                  game's detail lines on (GRUBBLETON_DETAIL_LOG=1) unless it is set
 #   find_window                    waits for the current game's window
 #   log_mark                       later waits read only the lines logged from now on
 #   wait_for TEXT [SECONDS]        polls the log from the mark on for TEXT (default at most 60 s)
@@ -98,7 +99,8 @@ start_game() {
   GAME_LOGS[$name]="$PLAY_WORK/$name.log"
   GAME_DISPLAYS[$name]=$display
   GAME_MARKS[$name]=1
-  DISPLAY=$display "$@" >"${GAME_LOGS[$name]}" 2>&1 &
+  # The waits read detail lines (screens' constructors, the players' moves): on unless the caller chose.
+  DISPLAY=$display GRUBBLETON_DETAIL_LOG=${GRUBBLETON_DETAIL_LOG:-1} "$@" >"${GAME_LOGS[$name]}" 2>&1 &
   GAME_PIDS[$name]=$!
   use_game "$name"
 }

@@ -1,5 +1,6 @@
 // Headless: the developers' self-check logs the short-way turn of its five pairs of angles.
 #include "game/app/TestCases.h"
+#include "game/base/GameLog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "support/LogCapture.h"
 
 TEST(TestCases, LogsTheShortWayTurnOfEachPairInDegrees) {
+    setGameDetailLog(true);  // read: its constructor and destructor
     tern::test::LogCapture log;
     auto* cases = new TestCases();
     cases->release();

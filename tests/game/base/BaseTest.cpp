@@ -110,10 +110,27 @@ TEST(GameLog, LinesBeginWithTheLocalTime) {
     std::snprintf(expected, sizeof(expected), "%02d:%02d:%02d:042 | ", local.tm_hour, local.tm_min, local.tm_sec);
     EXPECT_EQ(gameLogPrefix(), expected);
 
+    setGameDetailLog(true);
     tern::test::LogCapture log;
     gameLogLifecycle("GlobalLevelModel", "constructor");
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], std::string(expected) + "GlobalLevelModel - constructor\n");
+}
+
+// The detail lines (constructors and destructors among them) are written only while asked for; the
+// others always.
+TEST(GameLog, DetailLinesAreWrittenOnlyWhileTheSettingIsOn) {
+    for (bool detail : {false, true}) {
+        setGameDetailLog(detail);
+        tern::test::LogCapture log;
+        gameLog("plain %i", 1);
+        gameDetailLog("detail %i", 2);
+        gameLogLifecycle("Thing", "destructor");
+        EXPECT_TRUE(log.contains("plain 1")) << detail;
+        EXPECT_EQ(log.contains("detail 2"), detail);
+        EXPECT_EQ(log.contains("Thing - destructor"), detail);
+        EXPECT_EQ(log.lines().size(), detail ? 3u : 1u);
+    }
 }
 
 TEST(NumberUtils, SeedMakesTheDrawsRepeatable) {

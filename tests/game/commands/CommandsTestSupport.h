@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/base/GameLog.h"
 #include "game/base/TimeUtil.h"
 #include "game/commands/MapCommandHandler.h"
 #include "game/elements/Characters.h"
@@ -25,6 +26,8 @@ namespace game::test {
 struct CommandsTest : WorldTest {
     void SetUp() override {
         WorldTest::SetUp();
+        // The sounds played and the commands run are read from their detail lines.
+        setGameDetailLog(true);
         AnimationCacheLoader::sharedInstance();
         TinyMap map;
         map.columns = 20;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/base/GameLog.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/commands/CommandsTestSupport.h"
@@ -205,6 +206,7 @@ TEST_F(MapCommandHandlerTest, ACommandArrivingDuringThePassRunsInItWhenDue) {
 // A command whose effect ends the match: the owner removes the listeners and lets go of the handler
 // while the handler is still running it.
 TEST_F(MapCommandHandlerTest, AnExecutorThatTakesTheHandlerDownEndsThePassSafely) {
+    setGameDetailLog(true);  // read: the handler's destructor
     std::vector<int> ran;
     RecordingExecutor* executor = nullptr;
     MapCommandHandler* handler = makeHandler(&ran, &executor);

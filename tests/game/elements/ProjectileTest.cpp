@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "game/base/GameLog.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/ElementSprites.h"
 #include "game/elements/ExplosionElementLayer.h"
@@ -47,6 +48,7 @@ struct ProjectileTest : testing::Test {
 };
 
 TEST_F(ProjectileTest, WhatSpendsABullet) {
+    setGameDetailLog(true);  // read: the collisions that spend nothing
     auto plain = [] { return BulletElementLayer::createWithMyCharFlag(2001, 1, false, 1001, {1, 0}, 1); };
     auto hole = [] { return LaserHoleElementLayer::createLaserWithMyFlag(2001, 1001); };
     auto mine = [this] {

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "game/base/GameLog.h"
 #include "support/LogCapture.h"
 #include "support/game/HeadlessDirector.h"
 #include "tern/scene/Node.h"
 
 TEST(RemoveableSprite, HidesOnLeavingARunningParentAndStaysHidden) {
+    setGameDetailLog(true);  // read: its constructor and destructor
     game::test::headlessDirector();
     tern::test::LogCapture log;
     auto* sprite = new RemoveableSprite();

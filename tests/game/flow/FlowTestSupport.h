@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
@@ -34,7 +35,11 @@ namespace game::test {
 // What every flow test stands on: the director's dispatcher, a writable folder, the test clock, the
 // log and the network play with its platform callbacks registered.
 struct FlowTest : testing::Test {
-    FlowTest() { headlessDirector(); }
+    // The flow commands' ends are read from their destructors' detail lines.
+    FlowTest() {
+        headlessDirector();
+        setGameDetailLog(true);
+    }
     // The registry goes at exit without releasing its models.
     ~FlowTest() override { LevelModel::removeAllModels(); }
 

@@ -1,6 +1,7 @@
 // The host's fixed update turning touching pairs into host commands.
 #include <gtest/gtest.h>
 
+#include "game/base/GameLog.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/match/MatchTestSupport.h"
@@ -49,6 +50,18 @@ TEST_F(ContactResolutionTest, SmallBulletHitsACharacterOnceWithoutAnExplosion) {
     EXPECT_EQ(match->getSlotByGamepad("pad-10")->getPlayerStats()->totalKills, 1);
 }
 
+// The record the clients got at the whistle holds the final figures: a shot landing after it still
+// hits, and counts for nobody.
+TEST_F(ContactResolutionTest, ABulletLandingAfterTheWhistleKillsButCountsNoKill) {
+    match->updateState(MATCH_STATE_TIMEOUT);
+    ElementData* record = BulletElementLayer::getElementData(world->getNextHostElementUIDSeed(), spot, 1,
+                                                             other->getElementUID(), tern::Vec2::ZERO, EXPLOSION_SMALL);
+    ASSERT_NE(world->addExistingElement(record), nullptr);
+    frames(6);
+    EXPECT_EQ(countCommands("HitCommand"), 1);
+    EXPECT_EQ(match->getSlotByGamepad("pad-10")->getPlayerStats()->totalKills, 0);
+}
+
 // A bullet on its way out that still touches a character is passed over at every tick: the log
 // gets one sum every five seconds, not a line a tick.
 TEST_F(ContactResolutionTest, ContactsOfABulletBeingRemovedAreLoggedAsASumEveryFiveSeconds) {
@@ -58,6 +71,7 @@ TEST_F(ContactResolutionTest, ContactsOfABulletBeingRemovedAreLoggedAsASumEveryF
     ASSERT_NE(bullet, nullptr);
     bullet->setRemoveFlag(0.0f);
     bullet->setMaxTTL(60.0f);
+    setGameDetailLog(true);
     tern::test::LogCapture log;
     frames(11 * 60);  // 11 s
     EXPECT_FALSE(log.contains("Ignore Bullet"));

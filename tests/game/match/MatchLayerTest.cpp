@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/PeerCosts.h"
 #include "game/base/QVEventDispatcher.h"
@@ -221,6 +222,7 @@ TEST_F(MatchLayerTest, StickMovementSendsOnlyChanges) {
 // A move request lost on the way goes out again after a few hundred ms, then at growing waits, until
 // the host's answer; a host that never answers gets a few tries, and the next change goes out alone.
 TEST_F(MatchLayerTest, ALostMoveRequestIsSentAgainUntilAnswered) {
+    setGameDetailLog(true);  // read: the host's move requests
     startMatch("u...", "....");
     frames(2);
     tern::test::LogCapture log;
@@ -390,6 +392,7 @@ TEST_F(MatchLayerTest, AKnockedDownPlayerWalkingOnIsHeldByTheWallsAtAnyFrameTime
 // its own players' input becomes requests: the host refuses requests for what the sender does not
 // steer, and the end of the countdown re-sends every model's stick.
 TEST_F(MatchLayerTest, OnlyThisMachinesPlayersSendRequests) {
+    setGameDetailLog(true);  // read: the host's move requests
     sim.withContainer = true;
     startMatch("u...", "r...");
     frames(2);

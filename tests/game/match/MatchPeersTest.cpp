@@ -1,8 +1,9 @@
 // One seeded match seen by three peers over real loopback sockets: the host (with its own client)
 // and two more clients, each a process of its own because the network play, the models and the
 // director are one per process. Each client builds its world from the host's snapshot and then only
-// follows the host's commands. At the end all three must hold the same scores and the same elements
-// at the same places, within what a position correction leaves alone.
+// follows the host's commands. At the end all three must hold the same scores, the same result table
+// (row by row, as the result screen lists it) and the same elements at the same places, within what a
+// position correction leaves alone.
 //
 // The processes run in lockstep on the same test clock: before each frame a peer waits until every
 // batch the host flushed in earlier frames has reached it, which a real network delivers well within
@@ -27,6 +28,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/elements/DefaultElementLayer.h"
+#include "game/hud/GameOverLayer.h"
 #include "game/match/MatchSimulation.h"
 #include "game/world/MapLayer.h"
 #include "native/app/WSHostAndClientApp.h"
@@ -159,6 +161,17 @@ std::string describe(IngameLayer* layer) {
     MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
     out << "score " << (match ? match->getScoreByTeam(0) : -1) << " " << (match ? match->getScoreByTeam(1) : -1)
         << " state " << (match ? match->matchState : -1) << "\n";
+    // The result table as the result screen lists it: the first side's row, then the second's.
+    if (match) {
+        const int first = GameOverLayer::firstTeamIndex(match);
+        for (int team : {first, 1 - first}) {
+            out << "row team" << team;
+            for (const std::string& cell : GameOverLayer::getRowValues(match, team)) {
+                if (!cell.empty()) out << " " << cell;
+            }
+            out << "\n";
+        }
+    }
     if (!layer || !layer->getMap()) return out.str();
     for (DefaultElementLayer* element : layer->getMap()->getAllElementsLayers()) {
         // Debris flies apart with every peer's own draws.
@@ -174,6 +187,7 @@ struct PeerState {
     int score0 = -1;
     int score1 = -1;
     int state = -1;
+    std::vector<std::string> rows;  // the result table's rows, first side first
     struct Element {
         int kind = 0;
         tern::Vec2 pos;
@@ -182,6 +196,11 @@ struct PeerState {
 
     static PeerState parse(const std::string& text) {
         PeerState peer;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.starts_with("row ")) peer.rows.push_back(line.substr(4));
+        }
         std::istringstream in(text);
         std::string word;
         while (in >> word) {
@@ -236,7 +255,9 @@ int stopped(const char* peer, const char* step) {
 }
 
 struct PeerRun {
-    uint32_t seed = 2;
+    // Two kills land after the whistle in this match: counted by the host alone, they would set its
+    // result table apart from the clients'.
+    uint32_t seed = 18;
     int frames = 0;
     int64_t timeoutMs = 0;
 };
@@ -417,12 +438,15 @@ TEST(MatchPeersTest, HostAndTwoClientsEndTheSeededMatchWithTheSameScoresAndPlace
     ASSERT_GE(host.score0, 0) << states[0];
     EXPECT_GE(host.score0 + host.score1, 1);
     EXPECT_EQ(host.state, MATCH_STATE_TIMEOUT);
+    EXPECT_EQ(host.rows.size(), 2u) << states[0];
     EXPECT_FALSE(host.elements.empty());
     for (int i = 1; i <= kClients; ++i) {
         const PeerState client = PeerState::parse(states[size_t(i)]);
         EXPECT_EQ(client.score0, host.score0) << "client " << i;
         EXPECT_EQ(client.score1, host.score1) << "client " << i;
         EXPECT_EQ(client.state, host.state) << "client " << i;
+        // Every peer shows the host's result table at the whistle, row by row.
+        EXPECT_EQ(client.rows, host.rows) << "client " << i;
         for (const auto& [uid, element] : host.elements) {
             auto it = client.elements.find(uid);
             if (it == client.elements.end()) {

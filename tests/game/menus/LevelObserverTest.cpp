@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/match/MatchSimulation.h"
@@ -73,6 +74,7 @@ TEST_F(LevelObserverTest, OutsideAMatchNavigationIsOnAndStartOrEscapeAskToLeave)
 }
 
 TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrTheConnectionGoes) {
+    setGameDetailLog(true);  // read: the pause command's constructor
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(game::test::makeHostMatch());
     ServerModel* server = ServerModel::sharedInstance();

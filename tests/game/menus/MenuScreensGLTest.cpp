@@ -4,6 +4,7 @@
 #include "MenusGLTestSupport.h"  // GL first
 
 #include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/flow/StartServerCMD.h"
@@ -460,6 +461,7 @@ TEST_F(MenusGLTest, AMatchThatCannotBeHostedSaysWhyOnTheTeamPreselection) {
 }
 
 TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAndLeavesTheMatch) {
+    setGameDetailLog(true);  // read: the leave command's constructor
     game::test::LoopbackPlatform platform;
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER}, false);
     // Sized as the whole window, its button stands exactly at the window's centre.

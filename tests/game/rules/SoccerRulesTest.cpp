@@ -11,9 +11,12 @@
 #include "game/elements/PickupElements.h"
 #include "game/elements/SoccerBallElementLayer.h"
 #include "game/net/ElementData.h"
+#include "game/net/HostCommands.h"
+#include "game/net/WireJson.h"
 #include "game/rules/RulesTestSupport.h"
 #include "game/rules/SoccerBehavior.h"
 #include "support/LogCapture.h"
+#include "tern/base/RefPtr.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -186,6 +189,40 @@ TEST_F(SoccerRulesTest, TheTimeoutEndsTheMatchOnceAndWaitsForTheCooldown) {
     EXPECT_EQ(count(sent, action("timeout")), 1);
     EXPECT_EQ(count(sent, action("explode")), 1);
     EXPECT_EQ(count(sent, named("MatchCommand")), 1);
+}
+
+// The ball step still runs in the frame of the whistle, after the record went out: its kick must not
+// change a figure the clients no longer hear of.
+TEST_F(SoccerRulesTest, AKickInTheFrameOfTheWhistleLeavesTheSentRecordFinal) {
+    begin(Pitch::full());
+    SoccerBallElementLayer* b = ball();
+    ASSERT_NE(b, nullptr);
+    Soldier1Element* kicker = soldier(0, BEHAVIOR_SOCCER_ATTACKER, b->getPosition() - tern::Vec2(10, 0));
+    PlayerSlotData* slot = match->getTeamByIndex(0)->playerSlotList.at(0);
+    slot->charElementUID = kicker->getElementUID();
+    flush();
+    match->setTimeoutTimestamp(TimeUtil::msNowServer());
+    clock.advance(1);
+    rules->update(0.016f);
+    std::vector<std::string> sent = flush();
+    EXPECT_EQ(count(sent, named("ElementBodyUpdateCommand")), 1);  // the kick itself
+    tern::RefPtr<MatchData> whistle;
+    for (const std::string& batch : sent) {
+        rapidjson::Document doc;
+        ASSERT_TRUE(wire::parse(doc, batch));
+        ASSERT_TRUE(doc.IsArray()) << batch;
+        for (const rapidjson::Value& message : doc.GetArray()) {
+            auto name = message.FindMember("name");
+            if (name == message.MemberEnd() || name->value != MatchCommand::kName) continue;
+            MatchCommand* command = MatchCommand::fromDocument(message);
+            ASSERT_NE(command, nullptr);
+            whistle = command->getData();
+        }
+    }
+    ASSERT_NE(whistle.get(), nullptr);
+    EXPECT_EQ(whistle->matchState, MATCH_STATE_TIMEOUT);
+    EXPECT_EQ(slot->getPlayerStats()->totalBalls, whistle->getSlotByUID(slot->slotUid)->getPlayerStats()->totalBalls);
+    EXPECT_EQ(slot->getPlayerStats()->totalBalls, 0);
 }
 
 TEST_F(SoccerRulesTest, TheFirstCountdownMovesNothingAndLaterOnesResetThePitch) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/base/GameLog.h"
 #include "game/sound/SoundOutput.h"
 #include "support/LogCapture.h"
 #include "support/game/GameClock.h"
@@ -110,6 +111,7 @@ TEST_F(SoundModelTest, RunningSoundsAreNotStartedTwice) {
 }
 
 TEST_F(SoundModelTest, StoppingTouchesOnlyWhatRuns) {
+    setGameDetailLog(true);  // read: the stops and plays
     tern::test::LogCapture log;
     model->stopSound(SOUND_TANK_ROLLING);
     EXPECT_TRUE(output.take().empty());

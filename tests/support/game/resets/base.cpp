@@ -1,5 +1,6 @@
 // After each test of a binary that links game/base: the match time and the server clock's offset
-// start from 0, and no peer's log allowance is left over.
+// start from 0, no peer's log allowance is left over, and the detail lines are off again.
+#include "game/base/GameLog.h"
 #include "game/base/PeerLogScope.h"
 #include "game/base/TimeUtil.h"
 #include "support/EachTestAlone.h"
@@ -10,6 +11,7 @@ const bool kAdded = tern::test::afterEachTest([] {
     TimeUtil::setServerTimeDiff(0);
     TimeUtil::setCurTime(0.0f);
     PeerLogScope::forgetAll();
+    setGameDetailLog(false);
 });
 
 }  // namespace
