@@ -253,6 +253,9 @@ public:
     bool _isOnlineMultiplayer = false;  // relay mode; written by the flows that start a match
 
 private:
+    // The registry's rows name the model's own handlers.
+    friend class HostCommandRegistry;
+
     static constexpr size_t kNoMatchCommand = size_t(-1);
 
     ServerModel();
@@ -276,6 +279,8 @@ private:
     // mobile gun): the installed ownership names the character (without one, only a character
     // itself counts), and a person's slot of that client must hold it.
     bool isSteeredBy(int elementUID, const std::string& clientUID) const;
+    // The host commands taken at once (HostCommandRegistry's rows without an apply time).
+    void takePongCommand(const rapidjson::Value& doc);
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);
