@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,6 @@
 #include "game/net/ClientRequests.h"
 #include "game/net/DroppedRequests.h"
 #include "game/net/HostCommands.h"
-#include "game/net/HostRequests.h"
 #include "game/net/MatchData.h"
 #include "game/net/PeerBudgets.h"
 #include "rapidjson/fwd.h"
@@ -35,6 +33,10 @@
 
 class ApplyCommand;
 class ElementOwnership;
+
+namespace hostrequests {
+struct Kind;
+}
 
 namespace tern {
 class Node;
@@ -55,8 +57,6 @@ public:
     // unread, so that one peer cannot stall the host's frame or fill its log.
     static constexpr size_t kMaxRequestsPerClientPerFrame = 256;
 
-    // Every request kind the host reads, each with its reader, checks, cost and answer.
-    static std::span<const hostrequests::Kind> requestKinds();
     // What became of the clients' requests since the process started, all clients together.
     struct RequestTally {
         uint64_t read = 0;        // reached the table (every request not dropped past the frame's count)
@@ -134,8 +134,8 @@ public:
     // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the
     // host, else CLOSED_BY_CLIENT).
     void closeAllConnections();
-    // Every frame: adds the record when a client asked for it, flushes the host's batch, then sends
-    // a ping when one is due.
+    // Every frame: sums up the requests dropped, adds the record when a client asked for it, flushes
+    // the host's batch, tells the platform who holds a seat, then sends a ping when one is due.
     void update(float dt);
 
     // The platform's callbacks; `params` is the message's parameter map.
@@ -253,8 +253,9 @@ public:
     bool _isOnlineMultiplayer = false;  // relay mode; written by the flows that start a match
 
 private:
-    // The registry's rows name the model's own handlers.
+    // The registries' rows name the model's own handlers.
     friend class HostCommandRegistry;
+    friend class RequestRegistry;
 
     static constexpr size_t kNoMatchCommand = size_t(-1);
 
@@ -266,7 +267,8 @@ private:
     void handleMatchJoin(const std::string& clientUID, tern::Ref* request);
     void handleMatchUpdate(const std::string& clientUID, tern::Ref* request);
     void answerMatchRequest(const std::string& clientUID, tern::Ref* request);
-    void answerMapRequest(const std::string& clientUID, tern::Ref* request);
+    // Names the sender as the map's addressee, before the request goes to the match layer.
+    void stampMapRequest(const std::string& clientUID, tern::Ref* request);
     void answerPing(const std::string& clientUID, tern::Ref* request);
     // A new gamepad's join that found no free seat takes one of the client holding the most, when
     // that client holds at least two more than the joining one: the wanted slot when that client
@@ -338,21 +340,24 @@ private:
     };
     std::map<std::string, RequestCount> _requestsThisFrame;
     DroppedRequests _droppedRequests;
-    // Counts one request of the client against its budget; false when it is spent.
+    // Counts one request of the client against this frame's count (kMaxRequestsPerClientPerFrame);
+    // false past it, when the request is to be dropped unread.
     bool takeRequest(const std::string& clientUID);
     // What each client's address group may still make the host do (peercost); kept after its
     // connections close.
     PeerBudgets _budgets{peercost::kMaxClientBudgets};
     LimiterClock::time_point budgetNow() const;
-    // The cost in bytes of answering a request of that kind now.
-    double costOf(hostrequests::Cost cost) const;
+    // The cost in bytes of answering a request of that kind now, every connection written to counted.
+    double costOf(const hostrequests::Kind& kind) const;
+    // The count the kind's answers are held to beside the bytes (maps, pongs); null for none.
+    static TokenBucket* rateOf(const hostrequests::Kind& kind, PeerBudgets::Budget& budget);
     std::function<LimiterClock::time_point()> _budgetClock;
     RequestTally _requestTally;
+    // A client asked for the record this frame.
+    bool _matchRecordAsked = false;
     // The last map and record the host wrote, in bytes: what the next one will cost.
     size_t _lastMapBytes = 0;
     size_t _lastRecordBytes = 0;
-    // A client asked for the record this frame.
-    bool _matchRecordAsked = false;
     static bool& relayAvailable() {
         static bool available = false;
         return available;
