@@ -48,11 +48,11 @@ enum class Rate {
     Pongs,  // the pongs a client is answered
 };
 
-// To whom the host writes the answer.
+// To whom the host writes the answer, which the cost is charged for.
 enum class FanOut {
     Unset,
-    Sender,    // the sender alone
-    Everyone,  // every connection, the host's own included
+    Sender,    // the sender alone: the cost once
+    Everyone,  // every connection, the host's own included: the cost once per connection open
 };
 
 // The player a sample request is for.

@@ -192,7 +192,7 @@ void ServerModel::closeConnections(bool lost) {
     lastPingSequence = 1;
     _pingCountdown = 1.0f;
     _mapRequestPending = false;
-    _matchRecordAsked = false;
+    _recordAskers.clear();
     PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
     // Only the platform's report of an end is a loss: a client that closes its connection itself
@@ -211,11 +211,10 @@ void ServerModel::update(float dt) {
     }
     _droppedRequests.report(TimeUtil::msNowLocal(), kMaxRequestsPerClientPerFrame);
     _requestsThisFrame.clear();
-    if (_matchRecordAsked) {
-        _matchRecordAsked = false;
-        if (_deviceIsHost) sendMatchFromHost();
-    }
     flushOutgoingHostData();
+    // After the batch, so that the record an asker gets last is the newest.
+    for (const std::string& clientUID : _recordAskers) sendMatchToClient(clientUID);
+    _recordAskers.clear();
     reportSlotHolders();
     if (!_hasConnection2Host) return;
     if (_deviceIsHost && !_isOnlineMultiplayer) return;  // a host on the local network never pings

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,8 +135,8 @@ public:
     // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the
     // host, else CLOSED_BY_CLIENT).
     void closeAllConnections();
-    // Every frame: sums up the requests dropped, adds the record when a client asked for it, flushes
-    // the host's batch, tells the platform who holds a seat, then sends a ping when one is due.
+    // Every frame: sums up the requests dropped, flushes the host's batch, sends the record to those
+    // who asked for it, tells the platform who holds a seat, then sends a ping when one is due.
     void update(float dt);
 
     // The platform's callbacks; `params` is the message's parameter map.
@@ -183,6 +184,9 @@ public:
     // record where it stands, unless the match state changed meanwhile (the flows wait for each
     // state), so that no number of requests makes a batch carry the record more than that.
     void sendMatchFromHost();
+    // The current record to that one client, now, through the single-client path; nothing else is
+    // sent or counted.
+    void sendMatchToClient(const std::string& clientUID);
     // Tells the platform which clients' players hold slots, when that changed: its server never
     // closes their connections to make room for a newcomer.
     void reportSlotHolders();
@@ -353,8 +357,8 @@ private:
     static TokenBucket* rateOf(const hostrequests::Kind& kind, PeerBudgets::Budget& budget);
     std::function<LimiterClock::time_point()> _budgetClock;
     RequestTally _requestTally;
-    // A client asked for the record this frame.
-    bool _matchRecordAsked = false;
+    // The clients that asked for the record this frame.
+    std::set<std::string> _recordAskers;
     // The last map and record the host wrote, in bytes: what the next one will cost.
     size_t _lastMapBytes = 0;
     size_t _lastRecordBytes = 0;

@@ -15,6 +15,7 @@
 #include "tern/deprecated/String.h"
 
 using hostrequests::Cost;
+using hostrequests::FanOut;
 using hostrequests::Kind;
 using hostrequests::Needs;
 using hostrequests::Rate;
@@ -28,11 +29,13 @@ void ServerModel::setBudgetClock(std::function<LimiterClock::time_point()> clock
 LimiterClock::time_point ServerModel::budgetNow() const { return _budgetClock ? _budgetClock() : LimiterClock::now(); }
 
 double ServerModel::costOf(const Kind& kind) const {
+    // Written to every connection, it costs the sender once for each.
+    const double connections = kind.fanOut == FanOut::Sender ? 1.0 : double(std::max<size_t>(1, _budgets.openCount()));
     switch (kind.cost) {
     case Cost::Element:
-        return peercost::kElementRequestBytes;
+        return peercost::kElementRequestBytes * connections;
     case Cost::Record:
-        return _lastRecordBytes ? double(_lastRecordBytes) : peercost::kRecordBytesBeforeFirst;
+        return (_lastRecordBytes ? double(_lastRecordBytes) : peercost::kRecordBytesBeforeFirst) * connections;
     case Cost::Map:
         // A map longer than the burst would never be answered: it costs the whole burst instead.
         return std::min(_lastMapBytes ? double(_lastMapBytes) : peercost::kMapBytesBeforeFirst,
@@ -127,9 +130,10 @@ bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) cons
     return false;
 }
 
-void ServerModel::answerMatchRequest(const std::string&, tern::Ref*) {
-    // Written once at the frame's end, however many clients ask: each writing costs the whole record.
-    _matchRecordAsked = true;
+void ServerModel::answerMatchRequest(const std::string& clientUID, tern::Ref*) {
+    // The asker alone, once at the frame's end however often it asked: the others get the record
+    // when it changes. Written to everyone, each request would cost every reader the whole record.
+    _recordAskers.insert(clientUID);
 }
 
 void ServerModel::stampMapRequest(const std::string& clientUID, tern::Ref* request) {

@@ -38,6 +38,16 @@ void ServerModel::sendMatchFromHost() {
     _matchCommandState = state;
 }
 
+void ServerModel::sendMatchToClient(const std::string& clientUID) {
+    if (!_arenaMatchData) {
+        gameLog("ServerModel::sendMatchToClient without a match; nothing sent");
+        return;
+    }
+    MatchCommand* command = MatchCommand::create();
+    command->setData(_arenaMatchData);
+    sendCommandToSingleClientViaHost(clientUID, command->toString());
+}
+
 void ServerModel::reportSlotHolders() {
     if (!_deviceIsHost || !_arenaMatchData) return;
     std::set<std::string> holders;

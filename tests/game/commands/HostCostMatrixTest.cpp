@@ -4,6 +4,8 @@
 // kind in turn. What the host does is counted, never timed: the maps it would build, the pongs it
 // sends and the bytes it hands the transport stay within what the peers' budgets allow (their clock
 // is held, so nothing refills during a flood), and a's move still comes through each time.
+// The fan-out column: a asks, frame after frame, for 100 requests of each kind while 56 connections
+// only read; what the host writes to the readers on a's behalf stays within a's budget.
 #include <gtest/gtest.h>
 
 #include <jansson.h>
@@ -114,6 +116,8 @@ constexpr int kMostFlooders = int(WSServer::kMaxConnections) - 2;
 // Requests in each flood: every kind's array of them from one connection stays inside what the
 // transport lets one peer send in a burst (peercost::kByteBurst), whatever the machine's speed.
 constexpr int kFloodLength = 100;
+// The fan-out column: readers beside the host's own client, a and room for a newcomer.
+constexpr int kReaders = 56;
 
 LimiterClock::time_point budgetNow;
 HostOutput output;
@@ -223,6 +227,17 @@ protected:
     std::vector<FloodPeer*> peers;
 };
 
+// The match layer's answer to each element request: one host command about the element, to
+// everyone, as IngameLayer answers a move.
+game::test::ElementRequestListener::Take answerWithAMove() {
+    return [](const hostrequests::Kind& kind, tern::Ref* request) {
+        MoveCommandData* move = MoveCommandData::create();
+        move->elementUID = kind.element(request);
+        move->speed = 1.0f;
+        ServerModel::sharedInstance()->sendMoveCommandFromHost(move);
+    };
+}
+
 }  // namespace
 
 TEST_F(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
@@ -279,5 +294,49 @@ TEST_F(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
             EXPECT_EQ(moves, 1u);
         }
         TearDown();
+    }
+}
+
+// One asker, 56 readers: a sends 100 requests of each kind, one a frame (a flood inside one frame
+// would hide a record written once a frame), while the others only read. What the host writes to the
+// readers on a's behalf, a broadcast counted once for each of them, stays within a's budget, which
+// the held clock never refills: an answer to everyone is charged for every connection it goes to,
+// and the record a asks for goes to a alone.
+TEST_F(HostCostMatrix, WhatOneAskerMakesTheHostWriteToOthersStaysWithinItsBudget) {
+    startHost();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pump([&] { return model->hasGamepadInSlot("pad-a") && model->hasGamepadInSlot("keyboard"); }));
+    const ServerModel::RequestTally before = model->requestTally();
+    connectFlooders(kReaders, true);
+    // Each says something at once, as the game's client does: the server closes a connection that
+    // stays silent after opening.
+    for (auto& reader : flooders) reader->send(R"({"name":"PingCommandRequest","sequenceNum":1})");
+    ASSERT_TRUE(pump([&] { return readSince(before) >= uint64_t(kReaders); }));
+    const std::map<std::string, std::string> samples = seatA();
+    game::test::ElementRequestListener answers(answerWithAMove());
+    const std::string own = model->getHostClientUID();
+    for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
+        SCOPED_TRACE(kind.name);
+        budgetNow += std::chrono::seconds(60);
+        game::test::netFrame();
+        output = {};
+        for (int i = 0; i < kFloodLength; ++i) {
+            // Now and then each reader says something the host answers with nothing, as a client's
+            // pings keep it heard: the server closes a connection silent for longer than its timeout.
+            const ServerModel::RequestTally before = model->requestTally();
+            uint64_t sent = 1;
+            if (i % 20 == 0) {
+                for (auto& reader : flooders) reader->send(R"({"name":"StillReading"})");
+                sent += uint64_t(kReaders);
+            }
+            a->send(samples.at(kind.name));
+            ASSERT_TRUE(pump([&] { return readSince(before) >= sent; }));
+        }
+        game::test::netFrame();  // the frame's batch goes out
+        size_t toReaders = output.broadcastBytes * size_t(kReaders);
+        for (const auto& [client, bytes] : output.singleBytes) {
+            if (client != aUID && client != own) toReaders += bytes;
+        }
+        EXPECT_LE(double(toReaders), peercost::kHostByteBurstPerClient);
     }
 }

@@ -434,3 +434,46 @@ TEST_F(HostRequestTableTest, AClientTheFullMatchLeftWithoutASeatGetsTheMapToWatc
         EXPECT_EQ(events.count(EventNames::REQUEST_MAP_BY_CLIENT), step.maps);
     }
 }
+
+// A request whose answer goes to every connection costs its sender that answer once for each: with
+// 56 more connections open, a seated client's budget runs out dozens of times sooner on moves, aims,
+// slot updates and joins, while what is answered to it alone (the record it asks for, maps, pongs)
+// costs the same however many others read.
+TEST_F(HostRequestTableTest, AnAnswerToEveryoneCostsTheSenderOncePerConnection) {
+    const int kReaders = 56;
+    auto answeredUntilSpent = [&](const std::string& text) {
+        advance(std::chrono::seconds(60));
+        const uint64_t answered = model->requestTally().answered;
+        for (int frame = 0; frame < 100; ++frame) {
+            const uint64_t overBudget = model->requestTally().overBudget;
+            for (int i = 0; i < 200; ++i) LoopbackPlatform::injectRequest("2", text);
+            netFrame();
+            if (model->requestTally().overBudget > overBudget) break;
+        }
+        return model->requestTally().answered - answered;
+    };
+    for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
+        SCOPED_TRACE(kind.name);
+        host(seatedLayout());
+        const std::string text = honestRequests(match).at(kind.name);
+        const uint64_t alone = answeredUntilSpent(text);
+        for (int i = 0; i < kReaders; ++i) {
+            LoopbackPlatform::inject(bridge::kNativeServerUserOpened,
+                                     {{bridge::param::kClientUID, tern::Value("r" + std::to_string(i))},
+                                      {bridge::param::kPeerGroup, tern::Value("10.0.1." + std::to_string(i))}});
+        }
+        netFrame();
+        const uint64_t withReaders = answeredUntilSpent(text);
+        ASSERT_GT(alone, 0u);
+        if (kind.fanOut == hostrequests::FanOut::Everyone) {
+            EXPECT_LE(withReaders * 40, alone) << alone << " answered alone, " << withReaders << " with readers";
+        } else {
+            EXPECT_EQ(withReaders, alone);
+        }
+        for (int i = 0; i < kReaders; ++i) {
+            LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                                     {{bridge::param::kClientUID, tern::Value("r" + std::to_string(i))}});
+        }
+        netFrame();
+    }
+}
