@@ -10,26 +10,36 @@
 #include <string_view>
 
 #include "game/bridge/NativeHelper.h"
+#include "game/net/HostCommandRegistry.h"
+#include "game/net/RequestRegistry.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
+#include "game/net/WireMessage.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/Log.h"
 
 namespace {
 
-template <class Record>
-void readWriteRead(const rapidjson::Value& value) {
-    Record* record = Record::fromDocument(value);
+// Whatever `read` accepts is written again; that text must parse and be accepted by `read` too.
+void readWriteRead(const rapidjson::Value& value, tern::Ref* (*read)(const rapidjson::Value&),
+                   std::string (*write)(const tern::Ref*)) {
+    tern::Ref* record = read(value);
     if (!record) return;
-    const std::string text = record->toString();
+    const std::string text = write(record);
     rapidjson::Document again;
-    if (!wire::parse(again, text) || !Record::fromDocument(again)) {
+    if (!wire::parse(again, text) || !read(again)) {
         std::fprintf(stderr, "written text cannot be read back: %s\n", text.c_str());
         std::abort();
     }
 }
 
+template <class Record>
+void readWriteRead(const rapidjson::Value& value) {
+    readWriteRead(value, &wire::readAs<Record>, &wire::writeAs<Record>);
+}
+
 void readEverything(const rapidjson::Value& value) {
+    // The records messages carry.
     readWriteRead<ElementData>(value);
     readWriteRead<GameModeData>(value);
     readWriteRead<FireStartData>(value);
@@ -41,43 +51,9 @@ void readEverything(const rapidjson::Value& value) {
     readWriteRead<PlayerSlotData>(value);
     readWriteRead<TeamSlots>(value);
     readWriteRead<MatchData>(value);
-    readWriteRead<PlaySoundCommand>(value);
-    readWriteRead<AddSpriteCommand>(value);
-    readWriteRead<ElementPositionCorrectionCommand>(value);
-    readWriteRead<ElementPropertyUpdateCommand>(value);
-    readWriteRead<ElementBodyUpdateCommand>(value);
-    readWriteRead<ItemApplyCommand>(value);
-    readWriteRead<GameModeCommand>(value);
-    readWriteRead<PlayerPropertyUpdateCommand>(value);
-    readWriteRead<TeleportCommand>(value);
-    readWriteRead<PickupCommand>(value);
-    readWriteRead<NewElementCommand>(value);
-    readWriteRead<MoveCommand>(value);
-    readWriteRead<HitCommand>(value);
-    readWriteRead<ElementRemoveCommand>(value);
-    readWriteRead<EnterVehicleCommand>(value);
-    readWriteRead<ExitVehicleCommand>(value);
-    readWriteRead<FireStartCommand>(value);
-    readWriteRead<UpdateWeaponCommand>(value);
-    readWriteRead<UpdateWeaponDirectionCommand>(value);
-    readWriteRead<NpcUpdateCommand>(value);
-    readWriteRead<BoostSpeedCommand>(value);
-    readWriteRead<FallCommand>(value);
-    readWriteRead<PongCommand>(value);
-    readWriteRead<MatchCommand>(value);
-    readWriteRead<MapCommand>(value);
-    readWriteRead<PlayerReadyCommand>(value);
-    readWriteRead<PingCommandRequest>(value);
-    readWriteRead<UpdateWeaponDirectionRequest>(value);
-    readWriteRead<ExitVehicleCommandRequest>(value);
-    readWriteRead<MoveCommandRequest>(value);
-    readWriteRead<FireStartCommandRequest>(value);
-    readWriteRead<UpdateWeaponCommandRequest>(value);
-    readWriteRead<PickupCommandRequest>(value);
-    readWriteRead<ItemApplyCommandRequest>(value);
-    readWriteRead<BoostSpeedCommandRequest>(value);
-    readWriteRead<MatchUpdateRequest>(value);
-    readWriteRead<MatchJoinRequest>(value);
+    // Every message either way, as the registries read and write them.
+    for (const HostCommandKind& kind : HostCommandRegistry::kinds()) readWriteRead(value, kind.read, kind.write);
+    for (const hostrequests::Kind& kind : RequestRegistry::kinds()) readWriteRead(value, kind.read, kind.write);
 }
 
 // A host whose own client is connected, with a few players; the platform side drops everything.

@@ -11,6 +11,8 @@
 #include "game/commands/ElementExecutors.h"
 #include "game/commands/MovementExecutors.h"
 #include "game/commands/PropertyExecutors.h"
+#include "game/net/HostCommandRegistry.h"
+#include "game/net/HostCommands.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/runtime/EventCustom.h"
@@ -22,13 +24,42 @@ namespace {
 
 bool earlier(ApplyCommand* a, ApplyCommand* b) { return a->applyTime < b->applyTime; }
 
-// Registers a new executor of the class under the name; the handler holds the only references.
-template <class Executor>
-void bind(MapCommandHandler* handler, const char* eventName) {
-    Executor* executor = new Executor();
-    handler->addCommandListener(eventName, executor);
-    executor->release();
+// The executor of each kind of host command the host queues (HostCommandRegistry), in the order
+// they are registered, which is also the order of their log lines.
+struct ExecutorOf {
+    const char* kindName;
+    DefaultApplyCommand* (*make)();
+};
+
+template <class Command, class Executor>
+constexpr ExecutorOf executor() {
+    return {Command::kName, []() -> DefaultApplyCommand* { return new Executor(); }};
 }
+
+constexpr ExecutorOf kExecutors[] = {
+    executor<NewElementCommand, ApplyNewElementCMD>(),
+    executor<ElementRemoveCommand, ApplyElementRemoveCMD>(),
+    executor<MoveCommand, ApplyMoveCMD>(),
+    executor<EnterVehicleCommand, ApplyEnterVehicleCMD>(),
+    executor<ExitVehicleCommand, ApplyExitVehicleCMD>(),
+    executor<HitCommand, ApplyHitCMD>(),
+    executor<FireStartCommand, ApplyFireStartCMD>(),
+    executor<UpdateWeaponCommand, ApplyWeaponUpdate>(),
+    executor<UpdateWeaponDirectionCommand, ApplyWeaponDirectionUpdateCMD>(),
+    executor<PickupCommand, ApplyPickupOrDownCMD>(),
+    executor<NpcUpdateCommand, ApplyNpcUpdateCMD>(),
+    executor<TeleportCommand, ApplyTeleportCMD>(),
+    executor<PlayerPropertyUpdateCommand, ApplyPlayerPropertyUpdateCMD>(),
+    executor<GameModeCommand, ApplyGameModeUpdateCMD>(),
+    executor<ItemApplyCommand, ApplyItemApplyCMD>(),
+    executor<ElementBodyUpdateCommand, ApplyElementBodyUpdateCMD>(),
+    executor<BoostSpeedCommand, ApplyBoostSpeedCMD>(),
+    executor<FallCommand, ApplyFallCMD>(),
+    executor<ElementPropertyUpdateCommand, ApplyElementPropertyUpdateCMD>(),
+    executor<ElementPositionCorrectionCommand, ApplyElementPositionCorrectionCMD>(),
+    executor<AddSpriteCommand, ApplyAddSpriteCMD>(),
+    executor<PlaySoundCommand, ApplyPlaySoundCMD>(),
+};
 
 }  // namespace
 
@@ -58,29 +89,20 @@ void MapCommandHandler::startCommandListeners(qvGameWorld* world, qvPlayerExista
     TN_ASSERT(world != nullptr, "MapCommandHandler needs a world");
     _world = world;
     _playerExistance = players;
-    // The order of the registry, which is also the order of the executors' log lines.
-    bind<ApplyNewElementCMD>(this, EventNames::APPLY_ADD_NEW_ELEMENT);
-    bind<ApplyElementRemoveCMD>(this, EventNames::APPLY_REMOVE);
-    bind<ApplyMoveCMD>(this, EventNames::APPLY_ELEMENT_CHANGE_BY_HOST);
-    bind<ApplyEnterVehicleCMD>(this, EventNames::APPLY_ENTER_VEHICLE);
-    bind<ApplyExitVehicleCMD>(this, EventNames::APPLY_EXIT_VEHICLE);
-    bind<ApplyHitCMD>(this, EventNames::APPLY_HIT);
-    bind<ApplyFireStartCMD>(this, EventNames::APPLY_FIRE_START);
-    bind<ApplyWeaponUpdate>(this, EventNames::APPLY_UPDATE_WEAPON);
-    bind<ApplyWeaponDirectionUpdateCMD>(this, EventNames::APPLY_UPDATE_WEAPON_DIRECTION);
-    bind<ApplyPickupOrDownCMD>(this, EventNames::APPLY_PICKUP_OR_DOWN);
-    bind<ApplyNpcUpdateCMD>(this, EventNames::APPLY_NPC_UPDATE);
-    bind<ApplyTeleportCMD>(this, EventNames::APPLY_TELEPORT);
-    bind<ApplyPlayerPropertyUpdateCMD>(this, EventNames::APPLY_PLAYER_PROPERTY_UPDATE);
-    bind<ApplyGameModeUpdateCMD>(this, EventNames::APPLY_GAME_MODE_UPDATE);
-    bind<ApplyItemApplyCMD>(this, EventNames::APPLY_ITEM_APPLY);
-    bind<ApplyElementBodyUpdateCMD>(this, EventNames::APPLY_ELEMENT_BODY_UPDATE);
-    bind<ApplyBoostSpeedCMD>(this, EventNames::APPLY_BOOST_SPEED);
-    bind<ApplyFallCMD>(this, EventNames::APPLY_FALL);
-    bind<ApplyElementPropertyUpdateCMD>(this, EventNames::APPLY_ELEMENT_PROPERTY_UPDATE);
-    bind<ApplyElementPositionCorrectionCMD>(this, EventNames::APPLY_ELEMENT_POSITION_CORRECTION);
-    bind<ApplyAddSpriteCMD>(this, EventNames::APPLY_ADD_SPRITE);
-    bind<ApplyPlaySoundCMD>(this, EventNames::APPLY_PLAY_SOUND);
+    for (const ExecutorOf& row : kExecutors) {
+        const HostCommandKind* kind = HostCommandRegistry::find(row.kindName);
+        TN_ASSERT(kind && kind->eventName, "MapCommandHandler: an executor for a kind the host does not queue");
+        // The handler holds the only references.
+        DefaultApplyCommand* executor = row.make();
+        addCommandListener(kind->eventName, executor);
+        executor->release();
+    }
+    // A queued kind without an executor has no listener: its commands would vanish unseen.
+    for (const HostCommandKind& kind : HostCommandRegistry::kinds()) {
+        if (kind.eventName && !_executorsByEventName.at(kind.eventName)) {
+            gameLog("MapCommandHandler: no executor for %s; its commands are dropped", kind.name);
+        }
+    }
 }
 
 void MapCommandHandler::addCommandListener(const std::string& eventName, DefaultApplyCommand* executor) {

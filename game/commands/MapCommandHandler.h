@@ -38,8 +38,8 @@ public:
 
     // Always true.
     bool init() { return true; }
-    // Stores both (not owned) and registers the 22 executors in their fixed order. Calling it while
-    // listening is a programming error.
+    // Stores both (not owned) and registers, in their fixed order, the executor of every kind of host
+    // command the host queues (HostCommandRegistry). Calling it while listening is a programming error.
     void startCommandListeners(qvGameWorld* world, qvPlayerExistance* players);
     // Binds the executor (retained) to the event name: sets it up on the stored world and listens.
     void addCommandListener(const std::string& eventName, DefaultApplyCommand* executor);

@@ -587,6 +587,11 @@ void IngameLayer::onEnter() {
     addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this](tern::EventCustom*) { onCollectKey(); });
 }
 
+bool IngameLayer::listensTo(const std::string& eventName) const {
+    return std::any_of(_listeners.begin(), _listeners.end(),
+                       [&](tern::EventListenerCustom* listener) { return listener->getListenerID() == eventName; });
+}
+
 void IngameLayer::onExit() {
     gameLog("IngameLayer::onExit()");
     FixedUpdateLayer::onExit();

@@ -82,6 +82,8 @@ public:
     void onEnter() override;
     void onExit() override;
     size_t getListenerCount() const { return _listeners.size(); }
+    // Whether one of the layer's listeners takes the event.
+    bool listensTo(const std::string& eventName) const;
 
     void addDebugRect(tern::Rect rect);
     void addDebugPoint(tern::Vec2 point);

@@ -1,5 +1,6 @@
 // The host's fixed update: contacts into outcomes, and the outcomes themselves (hits, respawns,
-// debris, explosions, rewards). Everything but the removal mark travels as host commands.
+// debris, explosions, rewards). Everything but the removal mark travels as host commands. And the
+// host's answer to a client's map request: the whole world, to that client alone.
 #include <cmath>
 
 #include <box2d/b2_body.h>
@@ -9,6 +10,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
+#include "game/base/TimeUtil.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/DecorationElements.h"
@@ -20,6 +22,7 @@
 #include "game/elements/VehicleElementLayer.h"
 #include "game/match/IngameLayer.h"
 #include "game/models/LevelModel.h"
+#include "game/net/ClientRequests.h"
 #include "game/net/CommandData.h"
 #include "game/net/ElementData.h"
 #include "game/net/HostCommands.h"
@@ -473,4 +476,12 @@ void IngameLayer::sendAddTankAmmoToPlayer(int charUID, int ammo) {
     PlayerPropertyUpdateCommand* command = PlayerPropertyUpdateCommand::create();
     command->addVehicleAmmo = ammo;
     sendPlayerReward(charUID, command);
+}
+
+void IngameLayer::onMapRequest(MapCommandRequest* request) {
+    ServerModel* server = ServerModel::sharedInstance();
+    TN_ASSERT(server->isHost(), "method only allowed when host");
+    if (!_map) return;
+    tern::Vector<ElementData*> records = _map->getAllElementsDataList();
+    server->sendMapFromHost(request->clientUID, TimeUtil::getCurTime(), _mapName, records);
 }

@@ -7,7 +7,6 @@
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/PeerCosts.h"
-#include "game/base/TimeUtil.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/PlayerUIData.h"
@@ -20,7 +19,6 @@
 #include "game/net/CommandData.h"
 #include "game/net/ServerModel.h"
 #include "game/world/MapLayer.h"
-#include "tern/base/Macros.h"
 
 namespace {
 
@@ -305,14 +303,6 @@ void IngameLayer::onPickupOrDownRequest(PickupCommandRequest* request) {
         }
         server->sendElementPickdownCommandFromHost(request->operatorElementUID, request->pickupElementUID, drop);
     }
-}
-
-void IngameLayer::onMapRequest(MapCommandRequest* request) {
-    ServerModel* server = ServerModel::sharedInstance();
-    TN_ASSERT(server->isHost(), "method only allowed when host");
-    if (!_map) return;
-    tern::Vector<ElementData*> records = _map->getAllElementsDataList();
-    server->sendMapFromHost(request->clientUID, TimeUtil::getCurTime(), _mapName, records);
 }
 
 void IngameLayer::onRemovePlayerRequest(const std::string& gamepadName) {

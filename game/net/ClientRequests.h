@@ -1,10 +1,10 @@
 #pragma once
-// The 14 kinds of request from a client to the host, one message each, with no apply time. Each is
-// a class named exactly as its "name", with create(), the writer toString() and the reader
-// fromDocument() (null, with one log line, when a required member is missing or of another kind),
-// both following the one list of members in fields() (WireFields.h).
-// The host reads every request together with the client UID of the connection it came from; the
-// UIDs and slots a request names are claims the host checks. Main thread only.
+// The requests from a client to the host, one message each, with no apply time. Each is a class
+// named exactly as its "name", with create(), the writer toString() and the reader fromDocument()
+// (WireMessage.h) following its one list of members in fields(). The host reads them through
+// RequestRegistry, one row a kind, and reads every request together with the client UID of the
+// connection it came from; the UIDs and slots a request names are claims the host checks. Main
+// thread only.
 #include <string>
 
 #include "game/net/CommandData.h"
@@ -13,12 +13,20 @@
 #include "rapidjson/fwd.h"
 #include "tern/base/Ref.h"
 
-class PlayerReadyCommand : public tern::Ref {
+// A request that carries one record as "data" after its name (a fire start or stop, a weapon update).
+template <class Record>
+class RecordRequest : public RecordMessage<Record> {
+public:
+    template <class V>
+    void fields(V& v) {
+        v.name();
+        v.record("data", *this);
+    }
+};
+
+class PlayerReadyCommand : public WireMessage<PlayerReadyCommand> {
 public:
     static constexpr const char* kName = "PlayerReadyCommand";
-    static PlayerReadyCommand* create();
-    std::string toString() const;
-    static PlayerReadyCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -28,12 +36,9 @@ public:
     std::string gamepadName;
 };
 
-class PingCommandRequest : public tern::Ref {
+class PingCommandRequest : public WireMessage<PingCommandRequest> {
 public:
     static constexpr const char* kName = "PingCommandRequest";
-    static PingCommandRequest* create();
-    std::string toString() const;
-    static PingCommandRequest* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -43,12 +48,9 @@ public:
     int sequenceNum = 0;
 };
 
-class UpdateWeaponDirectionRequest : public tern::Ref {
+class UpdateWeaponDirectionRequest : public WireMessage<UpdateWeaponDirectionRequest> {
 public:
     static constexpr const char* kName = "UpdateWeaponDirectionRequest";
-    static UpdateWeaponDirectionRequest* create();
-    std::string toString() const;
-    static UpdateWeaponDirectionRequest* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v("angle", angle);
@@ -61,12 +63,9 @@ public:
 };
 
 // The host finds the driver through the vehicle; "charUID" does not steer it.
-class ExitVehicleCommandRequest : public tern::Ref {
+class ExitVehicleCommandRequest : public WireMessage<ExitVehicleCommandRequest> {
 public:
     static constexpr const char* kName = "ExitVehicleCommandRequest";
-    static ExitVehicleCommandRequest* create();
-    std::string toString() const;
-    static ExitVehicleCommandRequest* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -82,12 +81,9 @@ public:
     float lastSpeed = 0.0f;
 };
 
-class MoveCommandRequest : public RecordMessage<MoveCommandData> {
+class MoveCommandRequest : public WireMessage<MoveCommandRequest, RecordMessage<MoveCommandData>> {
 public:
     static constexpr const char* kName = "MoveCommandRequest";
-    static MoveCommandRequest* create();
-    std::string toString() const;
-    static MoveCommandRequest* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -95,49 +91,29 @@ public:
     }
 };
 
-class FireStartCommandRequest : public RecordMessage<FireStartData> {
+class FireStartCommandRequest : public WireMessage<FireStartCommandRequest, RecordRequest<FireStartData>> {
 public:
     static constexpr const char* kName = "FireStartCommandRequest";
-    static FireStartCommandRequest* create();
-    std::string toString() const;
-    static FireStartCommandRequest* fromDocument(const rapidjson::Value& value);
-    template <class V>
-    void fields(V& v) {
-        v.name();
-        v.record("data", *this);
-    }
 };
 
 // A client sends the name alone; the host stamps the sender's client UID into its own copy.
-class MapCommandRequest : public tern::Ref {
+class MapCommandRequest : public WireMessage<MapCommandRequest> {
 public:
     static constexpr const char* kName = "MapCommandRequest";
-    static MapCommandRequest* create();
     // "clientUID" only when it is not empty.
     std::string toString() const;
 
     std::string clientUID;
 };
 
-class UpdateWeaponCommandRequest : public RecordMessage<UpdateWeaponData> {
+class UpdateWeaponCommandRequest : public WireMessage<UpdateWeaponCommandRequest, RecordRequest<UpdateWeaponData>> {
 public:
     static constexpr const char* kName = "UpdateWeaponCommandRequest";
-    static UpdateWeaponCommandRequest* create();
-    std::string toString() const;
-    static UpdateWeaponCommandRequest* fromDocument(const rapidjson::Value& value);
-    template <class V>
-    void fields(V& v) {
-        v.name();
-        v.record("data", *this);
-    }
 };
 
-class PickupCommandRequest : public tern::Ref {
+class PickupCommandRequest : public WireMessage<PickupCommandRequest> {
 public:
     static constexpr const char* kName = "PickupCommandRequest";
-    static PickupCommandRequest* create();
-    std::string toString() const;
-    static PickupCommandRequest* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -151,12 +127,9 @@ public:
     int doPickup = 0;  // 1 pick up, -1 put down
 };
 
-class ItemApplyCommandRequest : public tern::Ref {
+class ItemApplyCommandRequest : public WireMessage<ItemApplyCommandRequest> {
 public:
     static constexpr const char* kName = "ItemApplyCommandRequest";
-    static ItemApplyCommandRequest* create();
-    std::string toString() const;
-    static ItemApplyCommandRequest* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -168,12 +141,9 @@ public:
     int operatorElementUID = -1;
 };
 
-class BoostSpeedCommandRequest : public tern::Ref {
+class BoostSpeedCommandRequest : public WireMessage<BoostSpeedCommandRequest> {
 public:
     static constexpr const char* kName = "BoostSpeedCommandRequest";
-    static BoostSpeedCommandRequest* create();
-    std::string toString() const;
-    static BoostSpeedCommandRequest* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -188,13 +158,10 @@ public:
 };
 
 // A changed slot (a player's name and look); nothing in the game sends it yet.
-class MatchUpdateRequest : public tern::Ref {
+class MatchUpdateRequest : public WireMessage<MatchUpdateRequest> {
 public:
     static constexpr const char* kName = "MatchUpdateRequest";
-    static MatchUpdateRequest* create();
     ~MatchUpdateRequest() override;
-    std::string toString() const;
-    static MatchUpdateRequest* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -212,20 +179,19 @@ private:
     PlayerSlotData* _slotData = nullptr;  // retained
 };
 
-class MatchRequest : public tern::Ref {
+class MatchRequest : public WireMessage<MatchRequest> {
 public:
     static constexpr const char* kName = "MatchRequest";
-    static MatchRequest* create();
-    std::string toString() const;
+    template <class V>
+    void fields(V& v) {
+        v.name();
+    }
 };
 
 // A slot UID of -1 asks for any slot.
-class MatchJoinRequest : public tern::Ref {
+class MatchJoinRequest : public WireMessage<MatchJoinRequest> {
 public:
     static constexpr const char* kName = "MatchJoinRequest";
-    static MatchJoinRequest* create();
-    std::string toString() const;
-    static MatchJoinRequest* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();

@@ -1,10 +1,9 @@
 #pragma once
-// The 25 kinds of message from the host to its clients. Each is a class named exactly as the
-// message's "name": create() gives one with the defaults below, toString() writes the compact text
-// with the members in their fixed order, and fromDocument() reads a parsed object back (null, with
-// one log line, when a required member is missing or of another kind); both follow the one list of
-// members in fields() (WireFields.h). Every kind that is queued by apply time carries `applyTime`,
-// ms on the server clock. Main thread only.
+// The messages from the host to its clients. Each is a class named exactly as the message's "name":
+// create() gives one with the defaults below, toString() writes the compact text with the members in
+// their fixed order, and fromDocument() reads a parsed object back (WireMessage.h), both from its one
+// list of members in fields(). Every kind that is queued by apply time carries `applyTime`, ms on
+// the server clock; HostCommandRegistry lists the kinds, one row each. Main thread only.
 #include <cstdint>
 #include <string>
 
@@ -17,12 +16,24 @@
 #include "tern/base/Vector.h"
 #include "tern/math/Vec2.h"
 
-class PlaySoundCommand : public tern::Ref {
+// A command that carries one record as "data" after its apply time and its name (a new element, a
+// fire start or stop, a weapon update).
+template <class Record>
+class TimedRecordCommand : public RecordMessage<Record> {
+public:
+    template <class V>
+    void fields(V& v) {
+        v.time("applyTime", applyTime);
+        v.name();
+        v.record("data", *this);
+    }
+
+    int64_t applyTime = 0;
+};
+
+class PlaySoundCommand : public WireMessage<PlaySoundCommand> {
 public:
     static constexpr const char* kName = "PlaySoundCommand";
-    static PlaySoundCommand* create();
-    std::string toString() const;
-    static PlaySoundCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -34,12 +45,9 @@ public:
     int64_t applyTime = 0;
 };
 
-class AddSpriteCommand : public tern::Ref {
+class AddSpriteCommand : public WireMessage<AddSpriteCommand> {
 public:
     static constexpr const char* kName = "AddSpriteCommand";
-    static AddSpriteCommand* create();
-    std::string toString() const;
-    static AddSpriteCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -58,12 +66,9 @@ public:
     int64_t applyTime = 0;
 };
 
-class ElementPositionCorrectionCommand : public tern::Ref {
+class ElementPositionCorrectionCommand : public WireMessage<ElementPositionCorrectionCommand> {
 public:
     static constexpr const char* kName = "ElementPositionCorrectionCommand";
-    static ElementPositionCorrectionCommand* create();
-    std::string toString() const;
-    static ElementPositionCorrectionCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -75,12 +80,9 @@ public:
     tern::Vector<ElementData*> dataList;
 };
 
-class ElementPropertyUpdateCommand : public RecordMessage<ElementData> {
+class ElementPropertyUpdateCommand : public WireMessage<ElementPropertyUpdateCommand, RecordMessage<ElementData>> {
 public:
     static constexpr const char* kName = "ElementPropertyUpdateCommand";
-    static ElementPropertyUpdateCommand* create();
-    std::string toString() const;
-    static ElementPropertyUpdateCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -95,7 +97,7 @@ public:
     std::string propertyName;
 };
 
-class ElementBodyUpdateCommand : public tern::Ref {
+class ElementBodyUpdateCommand : public WireMessage<ElementBodyUpdateCommand> {
 public:
     static constexpr const char* kName = "ElementBodyUpdateCommand";
     // (123456, 123456): a position, velocity or impulse that is not given.
@@ -103,9 +105,6 @@ public:
     // 999: an angle that is not given.
     static constexpr int kUndefinedAngle = 999;
 
-    static ElementBodyUpdateCommand* create();
-    std::string toString() const;
-    static ElementBodyUpdateCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -129,12 +128,9 @@ public:
 };
 
 // Nothing in the game sends it.
-class ItemApplyCommand : public RecordMessage<ElementData> {
+class ItemApplyCommand : public WireMessage<ItemApplyCommand, RecordMessage<ElementData>> {
 public:
     static constexpr const char* kName = "ItemApplyCommand";
-    static ItemApplyCommand* create();
-    std::string toString() const;
-    static ItemApplyCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -149,12 +145,9 @@ public:
 };
 
 // "pause" carries no record.
-class GameModeCommand : public RecordMessage<GameModeData> {
+class GameModeCommand : public WireMessage<GameModeCommand, RecordMessage<GameModeData>> {
 public:
     static constexpr const char* kName = "GameModeCommand";
-    static GameModeCommand* create();
-    std::string toString() const;
-    static GameModeCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -167,12 +160,9 @@ public:
     int64_t applyTime = 0;
 };
 
-class PlayerPropertyUpdateCommand : public tern::Ref {
+class PlayerPropertyUpdateCommand : public WireMessage<PlayerPropertyUpdateCommand> {
 public:
     static constexpr const char* kName = "PlayerPropertyUpdateCommand";
-    static PlayerPropertyUpdateCommand* create();
-    std::string toString() const;
-    static PlayerPropertyUpdateCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.time("applyTime", applyTime);
@@ -198,12 +188,9 @@ public:
 };
 
 // Nothing in the game sends it.
-class TeleportCommand : public tern::Ref {
+class TeleportCommand : public WireMessage<TeleportCommand> {
 public:
     static constexpr const char* kName = "TeleportCommand";
-    static TeleportCommand* create();
-    std::string toString() const;
-    static TeleportCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -215,12 +202,9 @@ public:
     tern::Vector<ElementData*> elementsInNextLevel;
 };
 
-class PickupCommand : public tern::Ref {
+class PickupCommand : public WireMessage<PickupCommand> {
 public:
     static constexpr const char* kName = "PickupCommand";
-    static PickupCommand* create();
-    std::string toString() const;
-    static PickupCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.time("applyTime", applyTime);
@@ -239,28 +223,14 @@ public:
     tern::Vec2 position;
 };
 
-class NewElementCommand : public RecordMessage<ElementData> {
+class NewElementCommand : public WireMessage<NewElementCommand, TimedRecordCommand<ElementData>> {
 public:
     static constexpr const char* kName = "NewElementCommand";
-    static NewElementCommand* create();
-    std::string toString() const;
-    static NewElementCommand* fromDocument(const rapidjson::Value& value);
-    template <class V>
-    void fields(V& v) {
-        v.time("applyTime", applyTime);
-        v.name();
-        v.record("data", *this);
-    }
-
-    int64_t applyTime = 0;
 };
 
-class MoveCommand : public RecordMessage<MoveCommandData> {
+class MoveCommand : public WireMessage<MoveCommand, RecordMessage<MoveCommandData>> {
 public:
     static constexpr const char* kName = "MoveCommand";
-    static MoveCommand* create();
-    std::string toString() const;
-    static MoveCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -271,12 +241,9 @@ public:
     int64_t applyTime = 0;
 };
 
-class HitCommand : public tern::Ref {
+class HitCommand : public WireMessage<HitCommand> {
 public:
     static constexpr const char* kName = "HitCommand";
-    static HitCommand* create();
-    std::string toString() const;
-    static HitCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.time("applyTime", applyTime);
@@ -300,12 +267,9 @@ public:
     int64_t applyTime = 0;
 };
 
-class ElementRemoveCommand : public tern::Ref {
+class ElementRemoveCommand : public WireMessage<ElementRemoveCommand> {
 public:
     static constexpr const char* kName = "ElementRemoveCommand";
-    static ElementRemoveCommand* create();
-    std::string toString() const;
-    static ElementRemoveCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.time("applyTime", applyTime);
@@ -335,65 +299,31 @@ public:
     float lastAngle = 0.0f;
     float lastSpeed = 0.0f;
     int64_t applyTime = 0;
-
-protected:
-    std::string write(const char* name) const;
 };
 
-class EnterVehicleCommand : public VehicleCommand {
+class EnterVehicleCommand : public WireMessage<EnterVehicleCommand, VehicleCommand> {
 public:
     static constexpr const char* kName = "EnterVehicleCommand";
-    static EnterVehicleCommand* create();
-    std::string toString() const { return write(kName); }
-    static EnterVehicleCommand* fromDocument(const rapidjson::Value& value);
 };
 
-class ExitVehicleCommand : public VehicleCommand {
+class ExitVehicleCommand : public WireMessage<ExitVehicleCommand, VehicleCommand> {
 public:
     static constexpr const char* kName = "ExitVehicleCommand";
-    static ExitVehicleCommand* create();
-    std::string toString() const { return write(kName); }
-    static ExitVehicleCommand* fromDocument(const rapidjson::Value& value);
 };
 
-class FireStartCommand : public RecordMessage<FireStartData> {
+class FireStartCommand : public WireMessage<FireStartCommand, TimedRecordCommand<FireStartData>> {
 public:
     static constexpr const char* kName = "FireStartCommand";
-    static FireStartCommand* create();
-    std::string toString() const;
-    static FireStartCommand* fromDocument(const rapidjson::Value& value);
-    template <class V>
-    void fields(V& v) {
-        v.time("applyTime", applyTime);
-        v.name();
-        v.record("data", *this);
-    }
-
-    int64_t applyTime = 0;
 };
 
-class UpdateWeaponCommand : public RecordMessage<UpdateWeaponData> {
+class UpdateWeaponCommand : public WireMessage<UpdateWeaponCommand, TimedRecordCommand<UpdateWeaponData>> {
 public:
     static constexpr const char* kName = "UpdateWeaponCommand";
-    static UpdateWeaponCommand* create();
-    std::string toString() const;
-    static UpdateWeaponCommand* fromDocument(const rapidjson::Value& value);
-    template <class V>
-    void fields(V& v) {
-        v.time("applyTime", applyTime);
-        v.name();
-        v.record("data", *this);
-    }
-
-    int64_t applyTime = 0;
 };
 
-class UpdateWeaponDirectionCommand : public tern::Ref {
+class UpdateWeaponDirectionCommand : public WireMessage<UpdateWeaponDirectionCommand> {
 public:
     static constexpr const char* kName = "UpdateWeaponDirectionCommand";
-    static UpdateWeaponDirectionCommand* create();
-    std::string toString() const;
-    static UpdateWeaponDirectionCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.time("applyTime", applyTime);
@@ -408,12 +338,9 @@ public:
 };
 
 // A computer player's steering changes of one frame; the defaults mean "unchanged".
-class NpcUpdateCommand : public tern::Ref {
+class NpcUpdateCommand : public WireMessage<NpcUpdateCommand> {
 public:
     static constexpr const char* kName = "NpcUpdateCommand";
-    static NpcUpdateCommand* create();
-    std::string toString() const;
-    static NpcUpdateCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -441,12 +368,9 @@ public:
     int boost = -1;  // 1 fast, another value normal
 };
 
-class BoostSpeedCommand : public tern::Ref {
+class BoostSpeedCommand : public WireMessage<BoostSpeedCommand> {
 public:
     static constexpr const char* kName = "BoostSpeedCommand";
-    static BoostSpeedCommand* create();
-    std::string toString() const;
-    static BoostSpeedCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -465,12 +389,9 @@ public:
     bool start = true;
 };
 
-class FallCommand : public tern::Ref {
+class FallCommand : public WireMessage<FallCommand> {
 public:
     static constexpr const char* kName = "FallCommand";
-    static FallCommand* create();
-    std::string toString() const;
-    static FallCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -488,12 +409,9 @@ public:
 };
 
 // The host's answer to one ping, to its sender alone; not queued.
-class PongCommand : public tern::Ref {
+class PongCommand : public WireMessage<PongCommand> {
 public:
     static constexpr const char* kName = "PongCommand";
-    static PongCommand* create();
-    std::string toString() const;
-    static PongCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
@@ -504,29 +422,23 @@ public:
 };
 
 // The whole match record; taken at once on receipt.
-class MatchCommand : public RecordMessage<MatchData> {
+class MatchCommand : public WireMessage<MatchCommand, RecordMessage<MatchData>> {
 public:
     static constexpr const char* kName = "MatchCommand";
-    static MatchCommand* create();
-    std::string toString() const;
-    static MatchCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
-        v.record("data", *this);
+        v.carried("data", *this);
     }
 };
 
 // The map answer to one client; taken at once on receipt.
-class MapCommand : public RecordMessage<MapData> {
+class MapCommand : public WireMessage<MapCommand, RecordMessage<MapData>> {
 public:
     static constexpr const char* kName = "MapCommand";
-    static MapCommand* create();
-    std::string toString() const;
-    static MapCommand* fromDocument(const rapidjson::Value& value);
     template <class V>
     void fields(V& v) {
         v.name();
-        v.record("data", *this);
+        v.carried("data", *this);
     }
 };

@@ -33,6 +33,8 @@ public:
     void clear();
 
     size_t groupCount() const { return _entries.size(); }
+    // The connections open now (those the table took).
+    size_t openCount() const { return _groups.size(); }
     // The group of an open connection, or the client UID itself.
     const std::string& groupOf(const std::string& clientUID) const;
 

@@ -198,7 +198,7 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     lastPingSequence = 1;
     _pingCountdown = 1.0f;
     _mapRequest.stop();
-    _matchRecordAsked = false;
+    _recordAskers.clear();
     _seatsAsked.clear();
     PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
@@ -218,11 +218,10 @@ void ServerModel::update(float dt) {
     }
     _droppedRequests.report(TimeUtil::msNowLocal(), kMaxRequestsPerClientPerFrame);
     _requestsThisFrame.clear();
-    if (_matchRecordAsked) {
-        _matchRecordAsked = false;
-        if (_deviceIsHost) sendMatchFromHost();
-    }
     flushOutgoingHostData();
+    // After the batch, so that the record an asker gets last is the newest.
+    for (const std::string& clientUID : _recordAskers) sendMatchToClient(clientUID);
+    _recordAskers.clear();
     reportSlotHolders();
     if (!_hasConnection2Host) return;
     if (_mapRequest.isPending()) {

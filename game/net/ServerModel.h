@@ -16,7 +16,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,6 @@
 #include "game/net/ClientRequests.h"
 #include "game/net/DroppedRequests.h"
 #include "game/net/HostCommands.h"
-#include "game/net/HostRequests.h"
 #include "game/net/MapRequestTries.h"
 #include "game/net/MatchData.h"
 #include "game/net/PeerBudgets.h"
@@ -38,6 +36,10 @@
 class ApplyCommand;
 class ElementOwnership;
 class SeatShares;
+
+namespace hostrequests {
+struct Kind;
+}
 
 namespace tern {
 class Node;
@@ -58,8 +60,6 @@ public:
     // unread, so that one peer cannot stall the host's frame or fill its log.
     static constexpr size_t kMaxRequestsPerClientPerFrame = 256;
 
-    // Every request kind the host reads, each with its reader, checks, cost and answer.
-    static std::span<const hostrequests::Kind> requestKinds();
     // What became of the clients' requests since the process started, all clients together.
     struct RequestTally {
         uint64_t read = 0;        // reached the table (every request not dropped past the frame's count)
@@ -147,9 +147,9 @@ public:
     // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the
     // host, else CLOSED_BY_CLIENT).
     void closeAllConnections();
-    // Every frame: adds the record when a client asked for it, flushes the host's batch, then on a
-    // client asks for the map again or gives up on it when that is due, and sends a ping when one is
-    // due.
+    // Every frame: sums up the requests dropped, flushes the host's batch, sends the record to those
+    // who asked for it, tells the platform who holds a seat; then on a client asks for the map again
+    // or gives up on it when that is due, and sends a ping when one is due.
     void update(float dt);
 
     // The platform's callbacks; `params` is the message's parameter map.
@@ -278,6 +278,10 @@ public:
     bool _isOnlineMultiplayer = false;  // relay mode; written by the flows that start a match
 
 private:
+    // The registries' rows name the model's own handlers.
+    friend class HostCommandRegistry;
+    friend class RequestRegistry;
+
     static constexpr size_t kNoMatchCommand = size_t(-1);
 
     ServerModel();
@@ -288,7 +292,8 @@ private:
     void handleMatchJoin(const std::string& clientUID, tern::Ref* request);
     void handleMatchUpdate(const std::string& clientUID, tern::Ref* request);
     void answerMatchRequest(const std::string& clientUID, tern::Ref* request);
-    void answerMapRequest(const std::string& clientUID, tern::Ref* request);
+    // Names the sender as the map's addressee, before the request goes to the match layer.
+    void stampMapRequest(const std::string& clientUID, tern::Ref* request);
     void answerPing(const std::string& clientUID, tern::Ref* request);
     // A new gamepad's join that found no free seat takes the one another machine gives way with
     // (SeatShares), if any. The seat taken, or null.
@@ -302,6 +307,8 @@ private:
     bool isSteeredBy(int elementUID, const std::string& clientUID) const;
     // The current record as a match command's text; what the next record will cost is its size.
     std::string writeMatchCommand();
+    // The host commands taken at once (HostCommandRegistry's rows without an apply time).
+    void takePongCommand(const rapidjson::Value& doc);
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);
@@ -366,21 +373,24 @@ private:
     };
     std::map<std::string, RequestCount> _requestsThisFrame;
     DroppedRequests _droppedRequests;
-    // Counts one request of the client against its budget; false when it is spent.
+    // Counts one request of the client against this frame's count (kMaxRequestsPerClientPerFrame);
+    // false past it, when the request is to be dropped unread.
     bool takeRequest(const std::string& clientUID);
     // What each client's address group may still make the host do (peercost); kept after its
     // connections close.
     PeerBudgets _budgets{peercost::kMaxClientBudgets};
     LimiterClock::time_point budgetNow() const;
-    // The cost in bytes of answering a request of that kind now.
-    double costOf(hostrequests::Cost cost) const;
+    // The cost in bytes of answering a request of that kind now, every connection written to counted.
+    double costOf(const hostrequests::Kind& kind) const;
+    // The count the kind's answers are held to beside the bytes (maps, pongs); null for none.
+    static TokenBucket* rateOf(const hostrequests::Kind& kind, PeerBudgets::Budget& budget);
     std::function<LimiterClock::time_point()> _budgetClock;
     RequestTally _requestTally;
+    // The clients that asked for the record this frame.
+    std::set<std::string> _recordAskers;
     // The last map and record the host wrote, in bytes: what the next one will cost.
     size_t _lastMapBytes = 0;
     size_t _lastRecordBytes = 0;
-    // A client asked for the record this frame.
-    bool _matchRecordAsked = false;
     static bool& relayAvailable() {
         static bool available = false;
         return available;

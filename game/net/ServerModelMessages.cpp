@@ -15,7 +15,7 @@
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ElementOwnership.h"
-#include "game/net/HostCommandReader.h"
+#include "game/net/HostCommandRegistry.h"
 #include "game/net/NativeParams.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
@@ -200,20 +200,22 @@ void ServerModel::executeApplyCommandFromHost(const rapidjson::Value& doc) {
         gameLog("ServerModel: host message without a name; dropped");
         return;
     }
-    if (const char* eventName = hostcommands::queuedEventName(name)) {
-        // A message its reader refuses was logged there and goes no further.
-        if (ApplyCommand* command = hostcommands::readQueued(doc, name)) dispatchApplyCommand(eventName, command);
+    const HostCommandKind* kind = HostCommandRegistry::find(name);
+    if (!kind) {
+        gameLog("ServerModel: unknown host message %.*s; dropped", int(std::min<size_t>(name.size(), 64)), name.data());
         return;
     }
-    if (name == PongCommand::kName) {
-        if (PongCommand* pong = PongCommand::fromDocument(doc)) pongReceived(pong->sequenceNum);
-    } else if (name == MatchCommand::kName) {
-        takeMatchCommand(doc);
-    } else if (name == MapCommand::kName) {
-        takeMapCommand(doc);
-    } else {
-        gameLog("ServerModel: unknown host message %.*s; dropped", int(std::min<size_t>(name.size(), 64)), name.data());
+    if (kind->take) {
+        (this->*kind->take)(doc);
+        return;
     }
+    // A message its reader refuses was logged there and goes no further.
+    if (ApplyCommand* command = HostCommandRegistry::readQueued(*kind, doc))
+        dispatchApplyCommand(kind->eventName, command);
+}
+
+void ServerModel::takePongCommand(const rapidjson::Value& doc) {
+    if (PongCommand* pong = PongCommand::fromDocument(doc)) pongReceived(pong->sequenceNum);
 }
 
 void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {

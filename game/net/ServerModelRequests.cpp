@@ -1,5 +1,5 @@
-// The host's reading of clients' requests: the table of request kinds, each request's way through
-// it (standing, budget, reading, values, element, answer), and the answers the model gives itself.
+// The host's reading of clients' requests: each request's way through its row of RequestRegistry
+// (standing, budget, reading, values, element, answer), and the answers the model gives itself.
 #include <algorithm>
 #include <string_view>
 
@@ -9,140 +9,17 @@
 #include "game/base/PeerCosts.h"
 #include "game/bridge/WireLimits.h"
 #include "game/net/ElementOwnership.h"
+#include "game/net/RequestRegistry.h"
 #include "game/net/SeatShares.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
 #include "tern/deprecated/String.h"
 
 using hostrequests::Cost;
+using hostrequests::FanOut;
 using hostrequests::Kind;
 using hostrequests::Needs;
-
-namespace {
-
-// The weapon kinds the game builds a weapon for.
-bool isWeaponOfTable(int weaponType) {
-    switch (weaponType) {
-    case WEAPON_NONE:
-    case WEAPON_MINE_LAYER:
-    case WEAPON_SIMPLE_1:
-    case WEAPON_SIMPLE_2:
-    case WEAPON_SIMPLE_3:
-    case WEAPON_RIFLE:
-    case WEAPON_ASSAULT_RIFFLE:
-    case WEAPON_TANK_1:
-    case WEAPON_TANK_2:
-    case WEAPON_TANK_3:
-    case WEAPON_AREAWIDE_EXPL:
-    case WEAPON_GRENADE_LAUNCHER:
-    case WEAPON_LASER:
-    case WEAPON_DYNAMITE_LAYER:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A player's speed is relative: 0 stands, 1 runs (the character's own speeds scale it). More would
-// let a peer's character outrun everyone and kick the ball as hard as the physics allow.
-bool isRelativeSpeed(float speed) { return speed >= 0.0f && speed <= 1.0f; }
-
-// The element an element request names.
-int requestedElement(const UpdateWeaponDirectionRequest* r) { return r->elementUID; }
-int requestedElement(const ExitVehicleCommandRequest* r) { return r->vehicleUID; }
-int requestedElement(const MoveCommandRequest* r) { return r->getData()->elementUID; }
-int requestedElement(const FireStartCommandRequest* r) { return r->getData()->elementUID; }
-int requestedElement(const UpdateWeaponCommandRequest* r) { return r->getData()->elementUID; }
-int requestedElement(const PickupCommandRequest* r) { return r->operatorElementUID; }
-int requestedElement(const ItemApplyCommandRequest* r) { return r->operatorElementUID; }
-int requestedElement(const BoostSpeedCommandRequest* r) { return r->elementUID; }
-
-// Whether the values of a request are ones the game's own clients send; a refusal is logged.
-bool hasAllowedValues(const UpdateWeaponCommandRequest* request, const std::string& clientUID) {
-    const UpdateWeaponData* data = request->getData();
-    if (isWeaponOfTable(data->weaponType) && data->ammo >= 0) return true;
-    gameLog("ServerModel: weapon request with weapon %i and ammunition %i from client %s; refused", data->weaponType,
-            data->ammo, clientUID.c_str());
-    return false;
-}
-
-bool hasAllowedValues(const MoveCommandRequest* request, const std::string& clientUID) {
-    const float speed = request->getData()->speed;
-    if (isRelativeSpeed(speed)) return true;
-    gameLog("ServerModel: move request with speed %g from client %s; refused", double(speed), clientUID.c_str());
-    return false;
-}
-
-bool hasAllowedValues(const ExitVehicleCommandRequest* request, const std::string& clientUID) {
-    if (isRelativeSpeed(request->lastSpeed)) return true;
-    gameLog("ServerModel: vehicle exit with speed %g from client %s; refused", double(request->lastSpeed),
-            clientUID.c_str());
-    return false;
-}
-
-// The table's columns from each request class.
-template <class Request>
-tern::Ref* read(const rapidjson::Value& doc) {
-    return Request::fromDocument(doc);
-}
-
-// A request of a name alone: the host needs nothing of its text (the sender it answers is the
-// connection's, whatever the text says).
-template <class Request>
-tern::Ref* readName(const rapidjson::Value&) {
-    return Request::create();
-}
-
-template <class Request>
-int element(tern::Ref* request) {
-    return requestedElement(static_cast<Request*>(request));
-}
-
-template <class Request>
-bool allowed(tern::Ref* request, const std::string& clientUID) {
-    return hasAllowedValues(static_cast<Request*>(request), clientUID);
-}
-
-// An element request: read, its values checked when its kind has a check, and posted for the match
-// layer only when the sender steers the element.
-template <class Request>
-constexpr Kind elementKind(const char* eventName, bool (*check)(tern::Ref*, const std::string&) = nullptr) {
-    return {Request::kName, &read<Request>, &element<Request>, check, Cost::Element, eventName, nullptr, Needs::Seat};
-}
-
-}  // namespace
-
-std::span<const Kind> ServerModel::requestKinds() {
-    using M = ServerModel;
-    static const Kind kKinds[] = {
-        // name, reader, element it must steer, value check, cost, event, answer, what the sender must be
-        {PlayerReadyCommand::kName, &read<PlayerReadyCommand>, nullptr, nullptr, Cost::Record, nullptr,
-         &M::handlePlayerReady, Needs::Seat},
-        elementKind<UpdateWeaponDirectionRequest>(EventNames::REQUEST_UPDATE_WEAPON_DIRECTION),
-        elementKind<ExitVehicleCommandRequest>(EventNames::REQUEST_EXIT_VEHICLE, &allowed<ExitVehicleCommandRequest>),
-        elementKind<MoveCommandRequest>(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, &allowed<MoveCommandRequest>),
-        elementKind<FireStartCommandRequest>(EventNames::REQUEST_FIRE_START),
-        elementKind<UpdateWeaponCommandRequest>(EventNames::REQUEST_UPDATE_WEAPON,
-                                                &allowed<UpdateWeaponCommandRequest>),
-        elementKind<PickupCommandRequest>(EventNames::REQUEST_PICKUP_OR_DOWN),
-        elementKind<ItemApplyCommandRequest>(EventNames::REQUEST_ITEM_APPLY),
-        elementKind<BoostSpeedCommandRequest>(EventNames::REQUEST_BOOST_SPEED),
-        {MatchUpdateRequest::kName, &read<MatchUpdateRequest>, nullptr, nullptr, Cost::Record, nullptr,
-         &M::handleMatchUpdate, Needs::Seat},
-        // What the game's client sends before it holds a seat: the record (a client without a
-        // player yet), its joins, and its pings; and the map, which a client whose join found the
-        // match full needs to watch it (the map's own rate bounds it).
-        {MapCommandRequest::kName, &readName<MapCommandRequest>, nullptr, nullptr, Cost::Map, nullptr,
-         &M::answerMapRequest, Needs::Connection},
-        {MatchRequest::kName, &readName<MatchRequest>, nullptr, nullptr, Cost::Record, nullptr, &M::answerMatchRequest,
-         Needs::Connection},
-        {PingCommandRequest::kName, &read<PingCommandRequest>, nullptr, nullptr, Cost::Pong, nullptr, &M::answerPing,
-         Needs::Connection},
-        {MatchJoinRequest::kName, &read<MatchJoinRequest>, nullptr, nullptr, Cost::Record, nullptr, &M::handleMatchJoin,
-         Needs::Connection},
-    };
-    return kKinds;
-}
+using hostrequests::Rate;
 
 void ServerModel::setBudgetClock(std::function<LimiterClock::time_point()> clock) {
     _budgetClock = std::move(clock);
@@ -152,20 +29,37 @@ void ServerModel::setBudgetClock(std::function<LimiterClock::time_point()> clock
 
 LimiterClock::time_point ServerModel::budgetNow() const { return _budgetClock ? _budgetClock() : LimiterClock::now(); }
 
-double ServerModel::costOf(Cost cost) const {
-    switch (cost) {
+double ServerModel::costOf(const Kind& kind) const {
+    // Written to every connection, it costs the sender once for each.
+    const double connections = kind.fanOut == FanOut::Sender ? 1.0 : double(std::max<size_t>(1, _budgets.openCount()));
+    switch (kind.cost) {
     case Cost::Element:
-        return peercost::kElementRequestBytes;
+        return peercost::kElementRequestBytes * connections;
     case Cost::Record:
-        return _lastRecordBytes ? double(_lastRecordBytes) : peercost::kRecordBytesBeforeFirst;
+        return (_lastRecordBytes ? double(_lastRecordBytes) : peercost::kRecordBytesBeforeFirst) * connections;
     case Cost::Map:
         // A map longer than the burst would never be answered: it costs the whole burst instead.
         return std::min(_lastMapBytes ? double(_lastMapBytes) : peercost::kMapBytesBeforeFirst,
                         peercost::kHostByteBurstPerClient);
     case Cost::Pong:
         return double(std::string_view(R"({"name":"PongCommand","sequenceNum":-2147483648})").size());
+    case Cost::Unset:
+        break;
     }
     return peercost::kHostByteBurstPerClient;
+}
+
+TokenBucket* ServerModel::rateOf(const Kind& kind, PeerBudgets::Budget& budget) {
+    switch (kind.rate) {
+    case Rate::Maps:
+        return &budget.maps;
+    case Rate::Pongs:
+        return &budget.pongs;
+    case Rate::Bytes:
+    case Rate::Unset:
+        break;
+    }
+    return nullptr;
 }
 
 bool ServerModel::holdsSeat(const std::string& clientUID) const {
@@ -188,9 +82,8 @@ void ServerModel::executeRequestCommandByHost(const std::string& clientUID, cons
         gameLog("ServerModel: request without a name from client %s; dropped", clientUID.c_str());
         return;
     }
-    const std::span<const Kind> kinds = requestKinds();
-    const auto found = std::find_if(kinds.begin(), kinds.end(), [name](const Kind& k) { return name == k.name; });
-    if (found == kinds.end()) {
+    const Kind* found = RequestRegistry::find(name);
+    if (!found) {
         // Summed up with the drops: a crowd sending junk costs the log no more than one.
         ++count.unknown;
         count.lastUnknown.assign(name.data(), std::min<size_t>(name.size(), 64));
@@ -199,23 +92,19 @@ void ServerModel::executeRequestCommandByHost(const std::string& clientUID, cons
     const Kind& kind = *found;
     // Play, readiness and the slot's look are for the match's players; a connection that holds no
     // seat has asked for none of them.
-    if (kind.needs == Needs::Seat && !holdsSeat(clientUID)) {
+    if (kind.needs != Needs::Connection && !holdsSeat(clientUID)) {
         ++count.seatless;
         ++_requestTally.seatless;
         return;
     }
     // Charged before any work; the maps and pongs a client may have are counted apart as well.
-    const double cost = costOf(kind.cost);
-    const bool withinRate = kind.cost == Cost::Map    ? budget.maps.has(1, now)
-                            : kind.cost == Cost::Pong ? budget.pongs.has(1, now)
-                                                      : true;
-    if (!withinRate || !budget.work.take(cost, now)) {
+    TokenBucket* rate = rateOf(kind, budget);
+    if ((rate && !rate->has(1, now)) || !budget.work.take(costOf(kind), now)) {
         ++count.overBudget;
         ++_requestTally.overBudget;
         return;
     }
-    if (kind.cost == Cost::Map) budget.maps.take(1, now);
-    if (kind.cost == Cost::Pong) budget.pongs.take(1, now);
+    if (rate) rate->take(1, now);
     tern::Ref* request = kind.read(doc);
     if (!request) return;
     if (kind.allowed && !kind.allowed(request, clientUID)) return;
@@ -225,11 +114,8 @@ void ServerModel::executeRequestCommandByHost(const std::string& clientUID, cons
         return;
     }
     ++_requestTally.answered;
-    if (kind.answer) {
-        (this->*kind.answer)(clientUID, request);
-    } else {
-        dispatchEvent(kind.eventName, request);
-    }
+    if (kind.answer) (this->*kind.answer)(clientUID, request);
+    if (kind.eventName) dispatchEvent(kind.eventName, request);
 }
 
 bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) const {
@@ -245,17 +131,17 @@ bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) cons
     return false;
 }
 
-void ServerModel::answerMatchRequest(const std::string&, tern::Ref*) {
-    // Written once at the frame's end, however many clients ask: each writing costs the whole record.
-    _matchRecordAsked = true;
+void ServerModel::answerMatchRequest(const std::string& clientUID, tern::Ref*) {
+    // The asker alone, once at the frame's end however often it asked: the others get the record
+    // when it changes. Written to everyone, each request would cost every reader the whole record.
+    _recordAskers.insert(clientUID);
 }
 
-void ServerModel::answerMapRequest(const std::string& clientUID, tern::Ref* request) {
-    // The answer goes to the connection the request came from, whatever the text says.
-    auto* map = static_cast<MapCommandRequest*>(request);
-    map->clientUID = clientUID;
+void ServerModel::stampMapRequest(const std::string& clientUID, tern::Ref* request) {
+    // The answer goes to the connection the request came from, whatever the text says. The line's
+    // text is the one the logs have always had; no function bears that name.
+    static_cast<MapCommandRequest*>(request)->clientUID = clientUID;
     gameLog("ServerModel::executeRequestCommandByHost2 client %s", clientUID.c_str());
-    dispatchEvent(EventNames::REQUEST_MAP_BY_CLIENT, request);
 }
 
 void ServerModel::answerPing(const std::string& clientUID, tern::Ref* request) {

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "game/base/RetainedSetter.h"
+#include "game/net/RecordMessage.h"
 #include "game/net/WireJson.h"
-#include "game/net/WireMessage.h"
+#include "tern/base/Macros.h"
 #include "tern/base/Vector.h"
 
 namespace wire {
@@ -65,6 +66,12 @@ public:
     void record(const char* key, const RecordMessage<Record>& message) {
         const Record* data = message.getData();
         _writer.raw(key, data ? data->toString() : Record().toString());
+    }
+    // A record the message is never written without (a programming error otherwise).
+    template <class Record>
+    void carried(const char* key, const RecordMessage<Record>& message) {
+        TN_ASSERT(message.getData(), "a message is written with the record it carries");
+        record(key, message);
     }
     // A held record is written when set.
     template <class Record>
@@ -140,6 +147,10 @@ public:
     template <class Record>
     void record(const char* key, RecordMessage<Record>& message) {
         message.setData(readRecord<Record>(key));
+    }
+    template <class Record>
+    void carried(const char* key, RecordMessage<Record>& message) {
+        record(key, message);
     }
     // Retains the record read in place of the one held.
     template <class Record>

@@ -194,10 +194,13 @@ TEST(NativeBinder, RunsTheNetworkPlaysMessagesAndThenItsUpdateInOnePump) {
     server->connect2Host(server->getCurrentHostName());
     binder->update(0.016f);
     EXPECT_TRUE(server->hasConnection2Host());
-    // The host's answer to a request handled in this pump leaves in the same pump.
+    // The host's answer to a request handled in this pump leaves in the same pump (the record, to
+    // the asker alone).
     server->sendMatchRequestToHost();
     binder->update(0.016f);
-    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    ASSERT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 1u);
+    EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("clientUID"),
+              LoopbackPlatform::kOwnClientUID);
 }
 
 TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {

@@ -4,6 +4,8 @@
 // kind in turn. What the host does is counted, never timed: the maps it would build, the pongs it
 // sends and the bytes it hands the transport stay within what the peers' budgets allow (their clock
 // is held, so nothing refills during a flood), and a's move still comes through each time.
+// The fan-out column: a asks, frame after frame, for 100 requests of each kind while 56 connections
+// only read; what the host writes to the readers on a's behalf stays within a's budget.
 #include <gtest/gtest.h>
 
 #include <jansson.h>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
+#include "game/net/RequestRegistry.h"
 #include "game/net/ServerModel.h"
 #include "native/app/WSHostAndClientApp.h"
 #include "native/lan/WSServer.h"
@@ -79,6 +83,7 @@ public:
         char bytes[64 * 1024];
         while (!error && socket.available(error) > 0) socket.read_some(boost::asio::buffer(bytes), error);
     }
+    bool reading() const { return _reading; }
 
 private:
     boost::asio::io_context _io;
@@ -92,10 +97,13 @@ std::string arrayOf(const std::string& request, int count) {
     return text + "]";
 }
 
-// What the host handed its transport.
+// What the host handed its transport: every message, broadcasts apart, and what went to each
+// client alone.
 struct HostOutput {
     size_t pongs = 0;
     size_t bytes = 0;
+    size_t broadcastBytes = 0;
+    std::map<std::string, size_t> singleBytes;  // by client UID
 };
 
 struct Cell {
@@ -108,73 +116,143 @@ constexpr int kMostFlooders = int(WSServer::kMaxConnections) - 2;
 // Requests in each flood: every kind's array of them from one connection stays inside what the
 // transport lets one peer send in a burst (peercost::kByteBurst), whatever the machine's speed.
 constexpr int kFloodLength = 100;
+// The fan-out column: readers beside the host's own client, a and room for a newcomer.
+constexpr int kReaders = 56;
 
-}  // namespace
+LimiterClock::time_point budgetNow;
+HostOutput output;
 
-TEST(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
-    game::test::headlessDirector();
-    game::test::QuietStdout quiet;
-    static LimiterClock::time_point budgetNow;
-    budgetNow = LimiterClock::now();
-    std::vector<Cell> cells;
-    for (int connections : {1, 8, kMostFlooders}) {
-        for (bool reading : {true, false}) cells.push_back({connections, reading});
+// The host of one cell: its transport on a free loopback port, its own client seated with
+// "keyboard", a seated with "pad-a" and steering element 12, the clients' budgets on budgetNow.
+class HostCostMatrix : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::test::headlessDirector();
+        budgetNow = LimiterClock::now();
     }
-    for (const Cell& cell : cells) {
-        SCOPED_TRACE(std::to_string(cell.connections) + (cell.reading ? " reading" : " never reading"));
+
+    void startHost() {
         NativeSettings::setLanBindAddress("127.0.0.1");
         NativeSettings::setRelay({});
-        auto app = std::make_unique<WSHostAndClientApp>();
-        static HostOutput output;
+        app = std::make_unique<WSHostAndClientApp>();
         output = {};
         NativeHelper::setPlatformReceiver([](const char* name, json_t* params) {
             const std::string message = name;
             if (message == bridge::kCppHostStart && json_is_object(params)) {
                 json_object_set_new(params, "port", json_string("0"));
             }
-            if ((message == bridge::kCppHostBroadcastMessage || message == bridge::kCppHostSendMessageToSingleClient) &&
-                json_is_object(params)) {
+            const bool broadcast = message == bridge::kCppHostBroadcastMessage;
+            if ((broadcast || message == bridge::kCppHostSendMessageToSingleClient) && json_is_object(params)) {
                 const char* text = json_string_value(json_object_get(params, bridge::param::kMessage));
+                const char* client = json_string_value(json_object_get(params, bridge::param::kClientUID));
                 const std::string sent = text ? text : "";
                 output.bytes += sent.size();
+                if (broadcast) {
+                    output.broadcastBytes += sent.size();
+                } else {
+                    output.singleBytes[client ? client : ""] += sent.size();
+                }
                 if (sent.find("\"PongCommand\"") != std::string::npos) ++output.pongs;
             }
             DesktopNativeHelper::receiveCPPMessage(name, params);
         });
-        ServerModel* model = game::test::netModel();
         model->setBudgetClock([] { return budgetNow; });
-        std::vector<FloodPeer*> peers;
-        auto pump = [&](const std::function<bool()>& done) {
-            // A hang's limit, never a measure.
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!done()) {
-                if (std::chrono::steady_clock::now() > end) return false;
-                game::test::netFrame();
-                for (FloodPeer* peer : peers) peer->read();
-                tern::PoolManager::getInstance()->getCurrentPool()->clear();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return true;
-        };
         model->startAsHost(game::test::makeHostMatch());
         ASSERT_TRUE(pump([&] { return !model->getCurrentHostName().empty(); }));
         const std::string host = model->getCurrentHostName();
-        const int port = std::stoi(host.substr(host.rfind(':') + 1));
+        port = std::stoi(host.substr(host.rfind(':') + 1));
         model->connect2Host(host);
         ASSERT_TRUE(pump([&] { return model->hasConnection2Host(); }));
         model->sendMatchJoinRequestToHost("keyboard", -1);
+        a = std::make_unique<FloodPeer>();
+        ASSERT_TRUE(a->connect(port, 1, true));
+        peers.push_back(a.get());
+        a->send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
+    }
+    // a holds its seat and steers element 12; its samples are for that player.
+    std::map<std::string, std::string> seatA() {
+        MatchData* match = model->getArenaMatchData();
+        PlayerSlotData* own = match->getSlotByGamepad("pad-a");
+        own->charElementUID = 12;
+        aUID = own->clientUID;
+        return game::test::requestSamples(12, "pad-a", own->slotUid);
+    }
+    void TearDown() override {
+        peers.clear();
+        flooders.clear();
+        a.reset();
+        model->closeAllConnections();
+        game::test::netFrame();
+        if (app) app->shutdown();
+        app.reset();
+        NativeHelper::setPlatformReceiver(nullptr);
+        model->setBudgetClock(nullptr);
+        tern::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
 
-        FloodPeer a;
-        ASSERT_TRUE(a.connect(port, 1, true));
-        peers.push_back(&a);
-        a.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
-        std::vector<std::unique_ptr<FloodPeer>> flooders;
-        for (int i = 0; i < cell.connections; ++i) {
+    // Frames of the host, with every reading peer taking in what came, until `done`.
+    bool pump(const std::function<bool()>& done) {
+        // A hang's limit, never a measure.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            game::test::netFrame();
+            for (FloodPeer* peer : peers) peer->read();
+            tern::PoolManager::getInstance()->getCurrentPool()->clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // Requests read (or dropped past a frame's count) since the tally `before`.
+    uint64_t readSince(const ServerModel::RequestTally& before) const {
+        const ServerModel::RequestTally& t = model->requestTally();
+        return t.read + t.pastFrame - before.read - before.pastFrame;
+    }
+    // `count` connections from 127.0.0.2 on, each a machine of its own.
+    void connectFlooders(int count, bool reading) {
+        for (int i = 0; i < count; ++i) {
             flooders.push_back(std::make_unique<FloodPeer>());
             peers.push_back(flooders.back().get());
-            ASSERT_TRUE(flooders.back()->connect(port, 2 + i, cell.reading));
-            flooders.back()->send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"f)" + std::to_string(i) +
-                                  "\"}");
+            ASSERT_TRUE(flooders.back()->connect(port, 2 + i, reading));
+        }
+    }
+
+    game::test::QuietStdout quiet;
+    ServerModel* model = game::test::netModel();
+    std::unique_ptr<WSHostAndClientApp> app;
+    int port = 0;
+    std::unique_ptr<FloodPeer> a;
+    std::string aUID;
+    std::vector<std::unique_ptr<FloodPeer>> flooders;
+    std::vector<FloodPeer*> peers;
+};
+
+// The match layer's answer to each element request: one host command about the element, to
+// everyone, as IngameLayer answers a move.
+game::test::ElementRequestListener::Take answerWithAMove() {
+    return [](const hostrequests::Kind& kind, tern::Ref* request) {
+        MoveCommandData* move = MoveCommandData::create();
+        move->elementUID = kind.element(request);
+        move->speed = 1.0f;
+        ServerModel::sharedInstance()->sendMoveCommandFromHost(move);
+    };
+}
+
+}  // namespace
+
+TEST_F(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
+    std::vector<Cell> cells;
+    for (int connections : {1, 8, kMostFlooders}) {
+        for (bool reading : {true, false}) cells.push_back({connections, reading});
+    }
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(std::to_string(cell.connections) + (cell.reading ? " reading" : " never reading"));
+        startHost();
+        if (HasFatalFailure()) return;
+        connectFlooders(cell.connections, cell.reading);
+        for (int i = 0; i < cell.connections; ++i) {
+            flooders[size_t(i)]->send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"f)" +
+                                      std::to_string(i) + "\"}");
         }
         // Every join read (those of the flooders that find no seat too).
         const uint64_t joins = uint64_t(cell.connections) + 2;
@@ -182,15 +260,12 @@ TEST(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
             const ServerModel::RequestTally& t = model->requestTally();
             return model->hasGamepadInSlot("pad-a") && t.read + t.pastFrame >= joins;
         }));
-        MatchData* match = model->getArenaMatchData();
-        PlayerSlotData* own = match->getSlotByGamepad("pad-a");
-        own->charElementUID = 12;
-        EXPECT_LE(match->getTotalUsers() - 2, cell.connections);
+        const std::map<std::string, std::string> samples = seatA();
+        EXPECT_LE(model->getArenaMatchData()->getTotalUsers() - 2, cell.connections);
 
         game::test::EventRecorder events(
             {EventNames::REQUEST_MAP_BY_CLIENT, EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT});
-        const std::map<std::string, std::string> samples = game::test::requestSamples(12, "pad-a", own->slotUid);
-        for (const hostrequests::Kind& kind : ServerModel::requestKinds()) {
+        for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
             SCOPED_TRACE(kind.name);
             // Every budget full again, then held still through the flood.
             budgetNow += std::chrono::seconds(60);
@@ -199,14 +274,12 @@ TEST(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
             const ServerModel::RequestTally before = model->requestTally();
             const std::string flood = arrayOf(samples.at(kind.name), kFloodLength);
             for (auto& flooder : flooders) flooder->send(flood);
-            a.send(samples.at(MoveCommandRequest::kName));
+            a->send(samples.at(MoveCommandRequest::kName));
             // Of a message's joins only the first is read.
             const int perFlood = std::string(kind.name) == MatchJoinRequest::kName ? 1 : kFloodLength;
             const uint64_t expected = uint64_t(cell.connections) * uint64_t(perFlood) + 1;
             ASSERT_TRUE(pump([&] {
-                const ServerModel::RequestTally& t = model->requestTally();
-                return t.read + t.pastFrame - before.read - before.pastFrame >= expected &&
-                       events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT) >= 1;
+                return readSince(before) >= expected && events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT) >= 1;
             }));
             game::test::netFrame();  // the frame's batch goes out
             const size_t peers = size_t(cell.connections) + 1;
@@ -220,13 +293,50 @@ TEST(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
                 moves += event.name == EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT;
             EXPECT_EQ(moves, 1u);
         }
-        peers.clear();
-        flooders.clear();
-        model->closeAllConnections();
+        TearDown();
+    }
+}
+
+// One asker, 56 readers: a sends 100 requests of each kind, one a frame (a flood inside one frame
+// would hide a record written once a frame), while the others only read. What the host writes to the
+// readers on a's behalf, a broadcast counted once for each of them, stays within a's budget, which
+// the held clock never refills: an answer to everyone is charged for every connection it goes to,
+// and the record a asks for goes to a alone.
+TEST_F(HostCostMatrix, WhatOneAskerMakesTheHostWriteToOthersStaysWithinItsBudget) {
+    startHost();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pump([&] { return model->hasGamepadInSlot("pad-a") && model->hasGamepadInSlot("keyboard"); }));
+    const ServerModel::RequestTally before = model->requestTally();
+    connectFlooders(kReaders, true);
+    // Each says something at once, as the game's client does: the server closes a connection that
+    // stays silent after opening.
+    for (auto& reader : flooders) reader->send(R"({"name":"PingCommandRequest","sequenceNum":1})");
+    ASSERT_TRUE(pump([&] { return readSince(before) >= uint64_t(kReaders); }));
+    const std::map<std::string, std::string> samples = seatA();
+    game::test::ElementRequestListener answers(answerWithAMove());
+    const std::string own = model->getHostClientUID();
+    for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
+        SCOPED_TRACE(kind.name);
+        budgetNow += std::chrono::seconds(60);
         game::test::netFrame();
-        app->shutdown();
-        NativeHelper::setPlatformReceiver(nullptr);
-        model->setBudgetClock(nullptr);
-        tern::PoolManager::getInstance()->getCurrentPool()->clear();
+        output = {};
+        for (int i = 0; i < kFloodLength; ++i) {
+            // Now and then each reader says something the host answers with nothing, as a client's
+            // pings keep it heard: the server closes a connection silent for longer than its timeout.
+            const ServerModel::RequestTally before = model->requestTally();
+            uint64_t sent = 1;
+            if (i % 20 == 0) {
+                for (auto& reader : flooders) reader->send(R"({"name":"StillReading"})");
+                sent += uint64_t(kReaders);
+            }
+            a->send(samples.at(kind.name));
+            ASSERT_TRUE(pump([&] { return readSince(before) >= sent; }));
+        }
+        game::test::netFrame();  // the frame's batch goes out
+        size_t toReaders = output.broadcastBytes * size_t(kReaders);
+        for (const auto& [client, bytes] : output.singleBytes) {
+            if (client != aUID && client != own) toReaders += bytes;
+        }
+        EXPECT_LE(double(toReaders), peercost::kHostByteBurstPerClient);
     }
 }

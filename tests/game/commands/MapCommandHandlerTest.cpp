@@ -16,6 +16,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/commands/CommandsTestSupport.h"
+#include "game/net/HostCommandRegistry.h"
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
@@ -298,10 +299,18 @@ TEST_F(RegistryTest, StartingOnAWorldBindsEveryKindToItsExecutor) {
         EXPECT_EQ(executor->getWorld(), static_cast<qvGameWorld*>(world));
         EXPECT_EQ(executor->getPlayerExistance(), &players);
     }
+    // Every kind the host queues has its executor, and no executor waits for a kind it does not.
+    int queued = 0;
+    for (const HostCommandKind& kind : HostCommandRegistry::kinds()) {
+        if (!kind.eventName) continue;
+        ++queued;
+        EXPECT_NE(handler->getExecutor(kind.eventName), nullptr) << kind.name;
+    }
     // Started again only after the listeners are removed.
     EXPECT_DEATH(handler->startCommandListeners(world, &players), "MapCommandHandler as already predefined commands");
     handler->removeAllCommandListeners();
     EXPECT_EQ(log.count("destructor"), 22);
+    EXPECT_EQ(log.count("destructor"), queued);
     handler->startCommandListeners(world, &players);
     EXPECT_TRUE(handler->isListening());
 }

@@ -31,7 +31,7 @@
 #include "game/bridge/WireLimits.h"
 #include "game/commands/MapCommandHandler.h"
 #include "game/net/ClientRequests.h"
-#include "game/net/HostCommandReader.h"
+#include "game/net/HostCommandRegistry.h"
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
@@ -184,9 +184,10 @@ struct RemotePeer {
     void take(const rapidjson::Value& message) {
         if (!message.IsObject() || !message.HasMember("name") || !message["name"].IsString()) return;
         const std::string_view name = message["name"].GetString();
-        if (const char* eventName = hostcommands::queuedEventName(name)) {
-            if (ApplyCommand* command = hostcommands::readQueued(message, name))
-                queue.handler->queueCommand(eventName, command);
+        const HostCommandKind* kind = HostCommandRegistry::find(name);
+        if (kind && kind->eventName) {
+            if (ApplyCommand* command = HostCommandRegistry::readQueued(*kind, message))
+                queue.handler->queueCommand(kind->eventName, command);
         } else if (name == MatchCommand::kName) {
             if (MatchCommand* command = MatchCommand::fromDocument(message)) {
                 match = command->getData();

@@ -19,6 +19,7 @@
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/MapData.h"
+#include "game/net/RequestRegistry.h"
 #include "game/world/MapLayer.h"
 #include "support/LogCapture.h"
 #include "tern/platform/FileUtils.h"
@@ -61,6 +62,17 @@ TEST_F(MatchLayerTest, HostBuildsOneCharacterPerHumanSlotWithItsServices) {
     EXPECT_EQ(layer->getMap(), nullptr);
     layer->release();
     layer = sim.layer = nullptr;
+}
+
+// Every request the registry hands the match layer as an event finds the host's match layer
+// listening: posted to nobody, the request would be answered by no one and its cost paid for nothing.
+TEST_F(MatchLayerTest, TheHostListensToEveryRequestTheRegistryHandsIt) {
+    startMatch("u...", "....");
+    for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
+        if (kind.eventName) {
+            EXPECT_TRUE(layer->listensTo(kind.eventName)) << kind.name;
+        }
+    }
 }
 
 TEST_F(MatchLayerTest, FixedUpdateTicksAboutThirtyTimesASecondAndCorrectsPositionsAfterOneSecond) {

@@ -14,6 +14,7 @@
 #include "game/base/PeerCosts.h"
 #include "game/base/PeerLogScope.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/net/RequestRegistry.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
@@ -29,19 +30,15 @@ using game::test::netModel;
 
 namespace {
 
-// The events that hand a request's work to the match layer, and the answers the model gives.
-const std::vector<std::string> kWorkEvents = {
-    EventNames::REQUEST_UPDATE_WEAPON_DIRECTION,
-    EventNames::REQUEST_EXIT_VEHICLE,
-    EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT,
-    EventNames::REQUEST_FIRE_START,
-    EventNames::REQUEST_MAP_BY_CLIENT,
-    EventNames::REQUEST_UPDATE_WEAPON,
-    EventNames::REQUEST_PICKUP_OR_DOWN,
-    EventNames::REQUEST_ITEM_APPLY,
-    EventNames::REQUEST_BOOST_SPEED,
-    EventNames::APPLY_PLAYER_READY,
-};
+// The events that hand a request's work to the match layer (the registry's), and the one a model's
+// own answer posts (readiness, for the start flow).
+std::vector<std::string> workEvents() {
+    std::vector<std::string> names = {EventNames::APPLY_PLAYER_READY};
+    for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
+        if (kind.eventName) names.push_back(kind.eventName);
+    }
+    return names;
+}
 
 // A match being prepared: client "2" holds team 0's first slot with the gamepad "h00" and the
 // character 21, and team 1's first slot is a computer player's.
@@ -79,7 +76,7 @@ protected:
     size_t work() const {
         size_t done = platform.count(bridge::kCppHostBroadcastMessage) +
                       platform.count(bridge::kCppHostSendMessageToSingleClient);
-        for (const std::string& name : kWorkEvents) done += events.count(name);
+        for (const std::string& name : workEvents()) done += events.count(name);
         return done;
     }
     // Requests from the client until one finds its budget spent to the last byte.
@@ -102,7 +99,7 @@ protected:
 
     LoopbackPlatform platform;
     game::test::GameClock clock;
-    EventRecorder events{kWorkEvents};
+    EventRecorder events{workEvents()};
     ServerModel* model = netModel();
     MatchData* match = nullptr;
     LimiterClock::time_point now = LimiterClock::time_point(std::chrono::hours(1));
@@ -132,7 +129,7 @@ std::map<std::string, std::string> honestRequests(MatchData* match) {
 // (to watch a full match) and ping; a seated client's honest request is answered; a client whose budget is spent gets
 // nothing done, whatever it asks. The table holds every kind the game's client sends, no other.
 TEST_F(HostRequestTableTest, EveryKindByTheSendersStandingAndBudget) {
-    ASSERT_EQ(ServerModel::requestKinds().size(), honestRequests(match).size());
+    ASSERT_EQ(RequestRegistry::kinds().size(), honestRequests(match).size());
     const std::vector<std::string> beforeASeat = {MatchJoinRequest::kName, MatchRequest::kName,
                                                   MapCommandRequest::kName, PingCommandRequest::kName};
     struct Sender {
@@ -145,11 +142,11 @@ TEST_F(HostRequestTableTest, EveryKindByTheSendersStandingAndBudget) {
         {"the seated client", "2", false},
         {"the seated client, its budget spent", "2", true},
     };
-    for (const hostrequests::Kind& kind : ServerModel::requestKinds()) {
+    for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
         ASSERT_EQ(honestRequests(match).count(kind.name), 1u) << kind.name;
         const bool open = std::find(beforeASeat.begin(), beforeASeat.end(), kind.name) != beforeASeat.end();
         EXPECT_EQ(kind.needs == hostrequests::Needs::Connection, open) << kind.name;
-        EXPECT_EQ(kind.eventName == nullptr, kind.answer != nullptr) << kind.name;
+        EXPECT_TRUE(kind.eventName != nullptr || kind.answer != nullptr) << kind.name;
         for (const Sender& sender : senders) {
             SCOPED_TRACE(std::string(kind.name) + " / " + sender.what);
             host(seatedLayout());
@@ -481,5 +478,48 @@ TEST_F(HostRequestTableTest, AClientTheFullMatchLeftWithoutASeatGetsTheMapToWatc
         LoopbackPlatform::injectRequest(late, step.text);
         netFrame();
         EXPECT_EQ(events.count(EventNames::REQUEST_MAP_BY_CLIENT), step.maps);
+    }
+}
+
+// A request whose answer goes to every connection costs its sender that answer once for each: with
+// 56 more connections open, a seated client's budget runs out dozens of times sooner on moves, aims,
+// slot updates and joins, while what is answered to it alone (the record it asks for, maps, pongs)
+// costs the same however many others read.
+TEST_F(HostRequestTableTest, AnAnswerToEveryoneCostsTheSenderOncePerConnection) {
+    const int kReaders = 56;
+    auto answeredUntilSpent = [&](const std::string& text) {
+        advance(std::chrono::seconds(60));
+        const uint64_t answered = model->requestTally().answered;
+        for (int frame = 0; frame < 100; ++frame) {
+            const uint64_t overBudget = model->requestTally().overBudget;
+            for (int i = 0; i < 200; ++i) LoopbackPlatform::injectRequest("2", text);
+            netFrame();
+            if (model->requestTally().overBudget > overBudget) break;
+        }
+        return model->requestTally().answered - answered;
+    };
+    for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
+        SCOPED_TRACE(kind.name);
+        host(seatedLayout());
+        const std::string text = honestRequests(match).at(kind.name);
+        const uint64_t alone = answeredUntilSpent(text);
+        for (int i = 0; i < kReaders; ++i) {
+            LoopbackPlatform::inject(bridge::kNativeServerUserOpened,
+                                     {{bridge::param::kClientUID, tern::Value("r" + std::to_string(i))},
+                                      {bridge::param::kPeerGroup, tern::Value("10.0.1." + std::to_string(i))}});
+        }
+        netFrame();
+        const uint64_t withReaders = answeredUntilSpent(text);
+        ASSERT_GT(alone, 0u);
+        if (kind.fanOut == hostrequests::FanOut::Everyone) {
+            EXPECT_LE(withReaders * 40, alone) << alone << " answered alone, " << withReaders << " with readers";
+        } else {
+            EXPECT_EQ(withReaders, alone);
+        }
+        for (int i = 0; i < kReaders; ++i) {
+            LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                                     {{bridge::param::kClientUID, tern::Value("r" + std::to_string(i))}});
+        }
+        netFrame();
     }
 }

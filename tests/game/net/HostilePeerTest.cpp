@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/base/EventNames.h"
-#include "game/base/QVEventDispatcher.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/net/RequestRegistry.h"
 #include "game/net/ServerModel.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
@@ -18,10 +17,8 @@
 #include "support/game/HostilePeerSupport.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
+#include "support/game/RequestSamples.h"
 #include "tern/base/AutoreleasePool.h"
-#include "tern/runtime/EventCustom.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/runtime/EventListenerCustom.h"
 
 using game::test::LoopbackPlatform;
 using game::test::netFrame;
@@ -41,48 +38,16 @@ std::string othersSnapshot(MatchData* match) {
     return out;
 }
 
-// The elements the host's match layer was asked about, as it sees requests arrive.
-class RequestLog {
-public:
-    RequestLog() {
-        tern::EventDispatcher* dispatcher = game::test::headlessDirector()->getEventDispatcher();
-        for (const char* name : {EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, EventNames::REQUEST_FIRE_START,
-                                 EventNames::REQUEST_UPDATE_WEAPON, EventNames::REQUEST_UPDATE_WEAPON_DIRECTION,
-                                 EventNames::REQUEST_BOOST_SPEED, EventNames::REQUEST_EXIT_VEHICLE,
-                                 EventNames::REQUEST_PICKUP_OR_DOWN, EventNames::REQUEST_ITEM_APPLY}) {
-            _listeners.push_back(dispatcher->addCustomEventListener(name, [this](tern::EventCustom* event) {
-                tern::Ref* request = QVEventData::getDataFromEvent(event)->getDataObject();
-                if (auto* move = dynamic_cast<MoveCommandRequest*>(request)) {
-                    elements.push_back(move->getData()->elementUID);
-                    // The match layer answers moves with host commands, as in play.
-                    ServerModel::sharedInstance()->sendMoveCommandFromHost(move->getData());
-                } else if (auto* fire = dynamic_cast<FireStartCommandRequest*>(request)) {
-                    elements.push_back(fire->getData()->elementUID);
-                } else if (auto* weapon = dynamic_cast<UpdateWeaponCommandRequest*>(request)) {
-                    elements.push_back(weapon->getData()->elementUID);
-                } else if (auto* direction = dynamic_cast<UpdateWeaponDirectionRequest*>(request)) {
-                    elements.push_back(direction->elementUID);
-                } else if (auto* boost = dynamic_cast<BoostSpeedCommandRequest*>(request)) {
-                    elements.push_back(boost->elementUID);
-                } else if (auto* exit = dynamic_cast<ExitVehicleCommandRequest*>(request)) {
-                    elements.push_back(exit->vehicleUID);
-                } else if (auto* pickup = dynamic_cast<PickupCommandRequest*>(request)) {
-                    elements.push_back(pickup->operatorElementUID);
-                } else if (auto* item = dynamic_cast<ItemApplyCommandRequest*>(request)) {
-                    elements.push_back(item->operatorElementUID);
-                }
-            }));
-        }
-    }
-    ~RequestLog() {
-        for (auto* listener : _listeners)
-            game::test::headlessDirector()->getEventDispatcher()->removeEventListener(listener);
-    }
-
+// The elements the host's match layer was asked about, as it sees requests arrive; it answers moves
+// with host commands, as in play.
+struct RequestLog {
     std::vector<int> elements;
-
-private:
-    std::vector<tern::EventListenerCustom*> _listeners;
+    game::test::ElementRequestListener listener{[this](const hostrequests::Kind& kind, tern::Ref* request) {
+        elements.push_back(kind.element(request));
+        if (auto* move = dynamic_cast<MoveCommandRequest*>(request)) {
+            ServerModel::sharedInstance()->sendMoveCommandFromHost(move->getData());
+        }
+    }};
 };
 
 }  // namespace

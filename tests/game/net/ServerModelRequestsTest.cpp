@@ -533,13 +533,31 @@ TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
     EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
 }
 
-TEST(ServerModelRequests, RepeatedMatchRequestsDoNotGrowTheBatch) {
+// The record a client asks for goes to it alone, once a frame however often it asks: fifty requests
+// add nothing to what every other client receives (written to everyone, each cost every reader the
+// whole record). A client takes such a record on arrival, as it takes one in a batch.
+TEST(ServerModelRequests, AskedForRecordsGoToTheAskerAlone) {
     LoopbackPlatform platform;
-    hostWith(layout("h......."));
-    for (int i = 0; i < 50; ++i) LoopbackPlatform::injectRequest("2", R"({"name":"MatchRequest"})");
+    ServerModel* model = hostWith(layout("h......."));
+    for (int i = 0; i < 50; ++i) LoopbackPlatform::injectRequest("3", R"({"name":"MatchRequest"})");
     netFrame();
-    const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
-    EXPECT_EQ(batch.find("MatchCommand"), batch.rfind("MatchCommand"));
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
+    const auto sent = platform.named(bridge::kCppHostSendMessageToSingleClient);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.back().text("clientUID"), "3");
+    const std::string record = sent.back().text("message");
+    const std::string hostRecord = model->getArenaMatchData()->toString();
+    model->closeAllConnections();
+
+    EventRecorder events({EventNames::APPLY_MATCH_DATA});
+    model->connect2Host("host:3000");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(record)}});
+    netFrame();
+    EXPECT_EQ(events.count(EventNames::APPLY_MATCH_DATA), 1u);
+    ASSERT_NE(model->getArenaMatchData(), nullptr);
+    EXPECT_EQ(model->getArenaMatchData()->toString(), hostRecord);
+    model->closeAllConnections();
 }
 
 // What a peer names travels in every record the host sends: names longer than the caps, looks no

@@ -1,13 +1,16 @@
 // Headless: the golden text of every message kind, written and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/net/ClientRequests.h"
+#include "game/net/HostCommandRegistry.h"
 #include "game/net/HostCommands.h"
+#include "game/net/RequestRegistry.h"
 #include "game/net/WireJson.h"
 #include "support/LogCapture.h"
 #include "tern/base/AutoreleasePool.h"
@@ -491,6 +494,25 @@ std::vector<Golden> clientRequests() {
     };
 }
 
+// The kinds that have a golden text (a case whose name has no space), sorted.
+std::vector<std::string> goldenKinds(const std::vector<Golden>& cases) {
+    std::vector<std::string> kinds;
+    for (const Golden& c : cases) {
+        if (std::string(c.kind).find(' ') == std::string::npos) kinds.push_back(c.kind);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+}
+
+// The names of a registry's rows, sorted.
+template <class Kinds>
+std::vector<std::string> registryKinds(const Kinds& rows) {
+    std::vector<std::string> kinds;
+    for (const auto& row : rows) kinds.push_back(row.name);
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+}
+
 void checkGolden(const std::vector<Golden>& cases) {
     for (const Golden& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -512,11 +534,10 @@ void checkGolden(const std::vector<Golden>& cases) {
 
 TEST(WireMessages, EveryHostCommandWritesItsGoldenTextAndReadsItBack) {
     const std::vector<Golden> cases = hostCommands();
-    std::vector<std::string> kinds;
-    for (const Golden& c : cases) {
-        if (std::string(c.kind).find(' ') == std::string::npos) kinds.push_back(c.kind);
-    }
+    const std::vector<std::string> kinds = goldenKinds(cases);
     EXPECT_EQ(kinds.size(), 25u);
+    // Every kind the clients read has its golden text here, and nothing else does.
+    EXPECT_EQ(kinds, registryKinds(HostCommandRegistry::kinds()));
     checkGolden(cases);
     auto* match = MatchCommand::create();
     match->setData(smallMatch());
@@ -525,9 +546,10 @@ TEST(WireMessages, EveryHostCommandWritesItsGoldenTextAndReadsItBack) {
 
 TEST(WireMessages, EveryClientRequestWritesItsGoldenTextAndReadsItBack) {
     const std::vector<Golden> cases = clientRequests();
-    size_t kinds = 0;
-    for (const Golden& c : cases) kinds += std::string(c.kind).find(' ') == std::string::npos ? 1 : 0;
-    EXPECT_EQ(kinds, 14u);
+    const std::vector<std::string> kinds = goldenKinds(cases);
+    EXPECT_EQ(kinds.size(), 14u);
+    // Every kind the host reads has its golden text here, and nothing else does.
+    EXPECT_EQ(kinds, registryKinds(RequestRegistry::kinds()));
     checkGolden(cases);
 }
 

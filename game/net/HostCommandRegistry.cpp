@@ -1,0 +1,71 @@
+#include "game/net/HostCommandRegistry.h"
+
+#include "game/base/EventNames.h"
+#include "game/net/ApplyCommand.h"
+#include "game/net/HostCommands.h"
+#include "game/net/ServerModel.h"
+#include "rapidjson/document.h"
+
+namespace {
+
+template <class Command>
+int64_t applyTime(const tern::Ref* command) {
+    return static_cast<const Command*>(command)->applyTime;
+}
+
+template <class Command>
+constexpr HostCommandKind queued(const char* eventName) {
+    return {Command::kName, &wire::readAs<Command>, &wire::writeAs<Command>, eventName, &applyTime<Command>, nullptr};
+}
+
+template <class Command>
+constexpr HostCommandKind atOnce(void (ServerModel::*take)(const rapidjson::Value&)) {
+    return {Command::kName, &wire::readAs<Command>, &wire::writeAs<Command>, nullptr, nullptr, take};
+}
+
+}  // namespace
+
+std::span<const HostCommandKind> HostCommandRegistry::kinds() {
+    static const HostCommandKind kKinds[] = {
+        queued<PlaySoundCommand>(EventNames::APPLY_PLAY_SOUND),
+        queued<AddSpriteCommand>(EventNames::APPLY_ADD_SPRITE),
+        queued<ElementPositionCorrectionCommand>(EventNames::APPLY_ELEMENT_POSITION_CORRECTION),
+        queued<ElementPropertyUpdateCommand>(EventNames::APPLY_ELEMENT_PROPERTY_UPDATE),
+        queued<ElementBodyUpdateCommand>(EventNames::APPLY_ELEMENT_BODY_UPDATE),
+        queued<ItemApplyCommand>(EventNames::APPLY_ITEM_APPLY),
+        queued<GameModeCommand>(EventNames::APPLY_GAME_MODE_UPDATE),
+        queued<PlayerPropertyUpdateCommand>(EventNames::APPLY_PLAYER_PROPERTY_UPDATE),
+        queued<TeleportCommand>(EventNames::APPLY_TELEPORT),
+        queued<PickupCommand>(EventNames::APPLY_PICKUP_OR_DOWN),
+        queued<NewElementCommand>(EventNames::APPLY_ADD_NEW_ELEMENT),
+        queued<MoveCommand>(EventNames::APPLY_ELEMENT_CHANGE_BY_HOST),
+        queued<HitCommand>(EventNames::APPLY_HIT),
+        queued<ElementRemoveCommand>(EventNames::APPLY_REMOVE),
+        queued<EnterVehicleCommand>(EventNames::APPLY_ENTER_VEHICLE),
+        queued<ExitVehicleCommand>(EventNames::APPLY_EXIT_VEHICLE),
+        queued<FireStartCommand>(EventNames::APPLY_FIRE_START),
+        queued<UpdateWeaponCommand>(EventNames::APPLY_UPDATE_WEAPON),
+        queued<UpdateWeaponDirectionCommand>(EventNames::APPLY_UPDATE_WEAPON_DIRECTION),
+        queued<NpcUpdateCommand>(EventNames::APPLY_NPC_UPDATE),
+        queued<BoostSpeedCommand>(EventNames::APPLY_BOOST_SPEED),
+        queued<FallCommand>(EventNames::APPLY_FALL),
+        // Answers to one client, and the record, which replaces the client's at once.
+        atOnce<PongCommand>(&ServerModel::takePongCommand),
+        atOnce<MatchCommand>(&ServerModel::takeMatchCommand),
+        atOnce<MapCommand>(&ServerModel::takeMapCommand),
+    };
+    return kKinds;
+}
+
+const HostCommandKind* HostCommandRegistry::find(std::string_view name) {
+    for (const HostCommandKind& kind : kinds()) {
+        if (name == kind.name) return &kind;
+    }
+    return nullptr;
+}
+
+ApplyCommand* HostCommandRegistry::readQueued(const HostCommandKind& kind, const rapidjson::Value& doc) {
+    if (!kind.eventName) return nullptr;
+    tern::Ref* command = kind.read(doc);
+    return command ? ApplyCommand::create(kind.applyTime(command), command) : nullptr;
+}

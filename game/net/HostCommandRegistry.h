@@ -1,0 +1,43 @@
+#pragma once
+// Every kind of message the host sends its clients, one row each: its name, its reader and writer,
+// and what a client does with it on receipt. A queued kind posts its "EVENT_APPLY_" event with an
+// ApplyCommand, and the map's command queue runs it at its apply time through the executor that
+// game/commands binds to the kind (MapCommandHandler); the network play takes the others at once.
+// Every peer reads what its host sends through here, and so does anything else that holds a host's
+// batch text (a test peer, a benchmark). A new kind is a row here, and for a queued one an executor
+// in MapCommandHandler.cpp. Main thread only.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "rapidjson/fwd.h"
+
+class ApplyCommand;
+class ServerModel;
+
+namespace tern {
+class Ref;
+}
+
+struct HostCommandKind {
+    const char* name;
+    // The command (autoreleased), or null when it cannot be read (the reader logs why).
+    tern::Ref* (*read)(const rapidjson::Value& doc);
+    std::string (*write)(const tern::Ref* command);
+    // A queued kind: the event it is posted with, and its apply time (ms on the server clock).
+    const char* eventName;
+    int64_t (*applyTime)(const tern::Ref* command);
+    // A kind the network play takes at once, from the message as it came.
+    void (ServerModel::*take)(const rapidjson::Value& doc);
+};
+
+class HostCommandRegistry {
+public:
+    static std::span<const HostCommandKind> kinds();
+    // The row of that name, or null.
+    static const HostCommandKind* find(std::string_view name);
+    // The message as its command wrapped with its apply time (autoreleased); null for a kind that is
+    // not queued or a message its reader refuses.
+    static ApplyCommand* readQueued(const HostCommandKind& kind, const rapidjson::Value& doc);
+};

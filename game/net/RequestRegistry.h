@@ -1,0 +1,93 @@
+#pragma once
+// Every request a client may send the host, one row each: how it is read and written and a sample of
+// it as the game's own client sends it; what its sender must be; the element it must steer and the
+// check of its values; what answering costs the host, on which of the sender's counts, and to whom
+// the answer goes; and what the host does with it (an event for the match layer, the model's own
+// answer, or the one then the other). The host reads every request through this table
+// (ServerModel::executeRequestCommandByHost), and the tests and the fuzz target take their kinds from
+// it, so that a new kind comes with its cost and its checks and is tried everywhere; a row left
+// incomplete fails tests/game/net/RequestRegistryTest.cpp. Main thread only.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "rapidjson/fwd.h"
+
+class ServerModel;
+
+namespace tern {
+class Ref;
+}
+
+namespace hostrequests {
+
+// A row that names none of an enumeration's values holds Unset, which the registry's test refuses.
+
+// What the sender must be for the host to do more than count the request.
+enum class Needs {
+    Unset,
+    Connection,  // anyone connected: what the game's client sends before it holds a seat
+    Seat,        // a client whose player holds a seat of the match
+};
+
+// What answering costs the host for each connection it writes the answer to, in bytes of the
+// sender's budget of work (peercost).
+enum class Cost {
+    Unset,
+    Element,  // one host command about an element
+    Record,   // the match record
+    Map,      // the whole map
+    Pong,     // one short answer
+};
+
+// The count a sender's answers of the kind are also held to, beside the bytes.
+enum class Rate {
+    Unset,
+    Bytes,  // the bytes alone
+    Maps,   // the maps a client is answered
+    Pongs,  // the pongs a client is answered
+};
+
+// To whom the host writes the answer, which the cost is charged for.
+enum class FanOut {
+    Unset,
+    Sender,    // the sender alone: the cost once
+    Everyone,  // every connection, the host's own included: the cost once per connection open
+};
+
+// The player a sample request is for.
+struct SamplePlayer {
+    int elementUID = 0;   // the element it steers
+    std::string gamepad;  // its gamepad
+    int slotUid = 0;      // its slot (in team 0)
+};
+
+struct Kind {
+    const char* name;
+    // The request (autoreleased), or null when it cannot be read (the reader logs why).
+    tern::Ref* (*read)(const rapidjson::Value& doc);
+    std::string (*write)(const tern::Ref* request);
+    // The request as the game's own client sends it for `player`; a join is of a new gamepad, "pad".
+    std::string (*sample)(const SamplePlayer& player);
+    Needs needs;
+    // The element the sender must steer; null for kinds that name none.
+    int (*element)(const tern::Ref* request);
+    // Whether its values are ones the game's own clients send (a refusal is logged); null: any.
+    bool (*allowed)(const tern::Ref* request, const std::string& clientUID);
+    Cost cost;
+    Rate rate;
+    FanOut fanOut;
+    // The model's own answer, first; null for none.
+    void (ServerModel::*answer)(const std::string& clientUID, tern::Ref* request);
+    // Then the event posted with the request for the host's match layer; null for none.
+    const char* eventName;
+};
+
+}  // namespace hostrequests
+
+class RequestRegistry {
+public:
+    static std::span<const hostrequests::Kind> kinds();
+    // The row of that name, or null.
+    static const hostrequests::Kind* find(std::string_view name);
+};
