@@ -45,6 +45,14 @@ constexpr int kTransportLogLinesPerSecond = 8;
 // about 220 KB a second, and the one map of a match comes on top once.
 constexpr double kHostBytesPerClientPerSecond = 512 * 1024;
 constexpr double kHostByteBurstPerClient = 512 * 1024;
+// What the host writes to each other peer on one machine's behalf: the answers it writes to everyone,
+// counted once however many read them, per seat the machine holds (one for a machine without a seat).
+// A player moving and aiming every frame (a stick turning while a weapon fires) comes to 23 KB a
+// second; a running four-against-four match sends a client 7 KB in its busiest second, so a machine
+// that floods raises what everyone else reads by a small multiple of that at most.
+constexpr double kFanOutBytesPerSeatPerSecond = 24 * 1024;
+// Half a LAN peer's queue, so that a burst of it leaves room for the match.
+constexpr double kFanOutByteBurstPerSeat = 64 * 1024;
 // Reading one request and deciding on it, whatever follows: refused and unknown requests cost their
 // sender too.
 constexpr double kRequestReadBytes = 32;

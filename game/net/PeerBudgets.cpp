@@ -7,11 +7,12 @@
 PeerBudgets::Budget::Budget()
     : work(peercost::kHostBytesPerClientPerSecond, peercost::kHostByteBurstPerClient),
       maps(peercost::kMapsPerClientPerSecond, peercost::kMapBurstPerClient),
-      pongs(peercost::kPongsPerClientPerSecond, peercost::kPongBurstPerClient) {}
+      pongs(peercost::kPongsPerClientPerSecond, peercost::kPongBurstPerClient),
+      fanOut(peercost::kFanOutBytesPerSeatPerSecond, peercost::kFanOutByteBurstPerSeat) {}
 
 bool PeerBudgets::Budget::refilled(LimiterClock::time_point now) {
     return work.level(now) >= peercost::kHostByteBurstPerClient && maps.level(now) >= peercost::kMapBurstPerClient &&
-           pongs.level(now) >= peercost::kPongBurstPerClient;
+           pongs.level(now) >= peercost::kPongBurstPerClient && fanOut.level(now) >= peercost::kFanOutByteBurstPerSeat;
 }
 
 PeerBudgets::PeerBudgets(size_t maxGroups) : _maxGroups(maxGroups) {}

@@ -18,7 +18,10 @@ public:
         TokenBucket work;
         TokenBucket maps;
         TokenBucket pongs;
-        // All three full again: the same as a newcomer's.
+        // What the host writes to each other peer for the group's answers to everyone, once per
+        // answer; its rate follows the seats the group holds (the host sets it before each charge).
+        TokenBucket fanOut;
+        // All full again: the same as a newcomer's.
         bool refilled(LimiterClock::time_point now);
     };
 

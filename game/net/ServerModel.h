@@ -382,6 +382,11 @@ private:
     LimiterClock::time_point budgetNow() const;
     // The cost in bytes of answering a request of that kind now, every connection written to counted.
     double costOf(const hostrequests::Kind& kind) const;
+    // What one connection reads of that kind's answer.
+    double bytesOnceOf(const hostrequests::Kind& kind) const;
+    // The machine's share of what the host writes to each other peer, sized to the seats it holds, for
+    // the kinds answered to everyone; null for the others.
+    TokenBucket* fanOutOf(const hostrequests::Kind& kind, const std::string& clientUID, PeerBudgets::Budget& budget);
     // The count the kind's answers are held to beside the bytes (maps, pongs); null for none.
     static TokenBucket* rateOf(const hostrequests::Kind& kind, PeerBudgets::Budget& budget);
     std::function<LimiterClock::time_point()> _budgetClock;

@@ -32,11 +32,15 @@ LimiterClock::time_point ServerModel::budgetNow() const { return _budgetClock ? 
 double ServerModel::costOf(const Kind& kind) const {
     // Written to every connection, it costs the sender once for each.
     const double connections = kind.fanOut == FanOut::Sender ? 1.0 : double(std::max<size_t>(1, _budgets.openCount()));
+    return bytesOnceOf(kind) * connections;
+}
+
+double ServerModel::bytesOnceOf(const Kind& kind) const {
     switch (kind.cost) {
     case Cost::Element:
-        return peercost::kElementRequestBytes * connections;
+        return peercost::kElementRequestBytes;
     case Cost::Record:
-        return (_lastRecordBytes ? double(_lastRecordBytes) : peercost::kRecordBytesBeforeFirst) * connections;
+        return _lastRecordBytes ? double(_lastRecordBytes) : peercost::kRecordBytesBeforeFirst;
     case Cost::Map:
         // A map longer than the burst would never be answered: it costs the whole burst instead.
         return std::min(_lastMapBytes ? double(_lastMapBytes) : peercost::kMapBytesBeforeFirst,
@@ -60,6 +64,19 @@ TokenBucket* ServerModel::rateOf(const Kind& kind, PeerBudgets::Budget& budget) 
         break;
     }
     return nullptr;
+}
+
+TokenBucket* ServerModel::fanOutOf(const Kind& kind, const std::string& clientUID, PeerBudgets::Budget& budget) {
+    if (kind.fanOut != FanOut::Everyone) return nullptr;
+    // A machine's players each have their share; a machine without a seat, one player's.
+    int seats = 1;
+    if (_arenaMatchData) {
+        const SeatShares shares(*_arenaMatchData,
+                                [this](const std::string& client) { return _budgets.groupOf(client); });
+        seats = std::max(1, shares.seatsOfMachine(clientUID));
+    }
+    budget.fanOut.setRate(peercost::kFanOutBytesPerSeatPerSecond * seats, peercost::kFanOutByteBurstPerSeat * seats);
+    return &budget.fanOut;
 }
 
 bool ServerModel::holdsSeat(const std::string& clientUID) const {
@@ -97,14 +114,19 @@ void ServerModel::executeRequestCommandByHost(const std::string& clientUID, cons
         ++_requestTally.seatless;
         return;
     }
-    // Charged before any work; the maps and pongs a client may have are counted apart as well.
+    // Charged before any work; the maps and pongs a client may have are counted apart as well, and
+    // so is what an answer to everyone makes each other peer read.
     TokenBucket* rate = rateOf(kind, budget);
-    if ((rate && !rate->has(1, now)) || !budget.work.take(costOf(kind), now)) {
+    TokenBucket* fanOut = fanOutOf(kind, clientUID, budget);
+    const double readBytes = bytesOnceOf(kind);
+    if ((rate && !rate->has(1, now)) || (fanOut && !fanOut->has(readBytes, now)) ||
+        !budget.work.take(costOf(kind), now)) {
         ++count.overBudget;
         ++_requestTally.overBudget;
         return;
     }
     if (rate) rate->take(1, now);
+    if (fanOut) fanOut->take(readBytes, now);
     tern::Ref* request = kind.read(doc);
     if (!request) return;
     if (kind.allowed && !kind.allowed(request, clientUID)) return;

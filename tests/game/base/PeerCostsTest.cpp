@@ -46,6 +46,15 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
          peercost::kMapBytesBeforeFirst +
              8 * 2 * framesPerSecond * (peercost::kElementRequestBytes + peercost::kRequestReadBytes),
          peercost::kHostByteBurstPerClient},
+        // What one machine's answers to everyone make each other peer read, per seat.
+        {"a player's move and aim every frame, read by each peer, within its seat's share",
+         2 * framesPerSecond * peercost::kElementRequestBytes, peercost::kFanOutBytesPerSeatPerSecond},
+        {"a flooding player adds at most a few busiest seconds of a running match to each peer's reading",
+         peercost::kFanOutBytesPerSeatPerSecond, 4 * 7 * 1024},
+        {"a fan-out burst holds a second of its rate", peercost::kFanOutBytesPerSeatPerSecond,
+         peercost::kFanOutByteBurstPerSeat},
+        {"a fan-out burst fills at most half a LAN peer's queue", 2 * peercost::kFanOutByteBurstPerSeat,
+         double(peercost::kLanQueuedBytesPerPeer)},
         // A client whose requests are lost sends each player's move again, at most this often.
         {"eight players' resent moves within a fiftieth of the host's work for a client",
          8 / peercost::kMoveResendFirstSeconds * (peercost::kElementRequestBytes + peercost::kRequestReadBytes),

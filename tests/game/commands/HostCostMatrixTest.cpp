@@ -297,46 +297,54 @@ TEST_F(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
     }
 }
 
-// One asker, 56 readers: a sends 100 requests of each kind, one a frame (a flood inside one frame
-// would hide a record written once a frame), while the others only read. What the host writes to the
-// readers on a's behalf, a broadcast counted once for each of them, stays within a's budget, which
-// the held clock never refills: an answer to everyone is charged for every connection it goes to,
-// and the record a asks for goes to a alone.
+// One asker and 56 readers, then 2: a sends 100 requests of each kind, one a frame (a flood inside
+// one frame would hide a record written once a frame), while the others only read. What the host
+// writes to the readers on a's behalf, a broadcast counted once for each of them, stays within a's
+// budget, which the held clock never refills: an answer to everyone is charged for every connection it
+// goes to, and the record a asks for goes to a alone. And what each reader reads on a's behalf stays
+// within the share of a reader's link one seat has, however few the readers (with two, a's budget of
+// work alone would let each read a hundred KB of records).
 TEST_F(HostCostMatrix, WhatOneAskerMakesTheHostWriteToOthersStaysWithinItsBudget) {
-    startHost();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(pump([&] { return model->hasGamepadInSlot("pad-a") && model->hasGamepadInSlot("keyboard"); }));
-    const ServerModel::RequestTally before = model->requestTally();
-    connectFlooders(kReaders, true);
-    // Each says something at once, as the game's client does: the server closes a connection that
-    // stays silent after opening.
-    for (auto& reader : flooders) reader->send(R"({"name":"PingCommandRequest","sequenceNum":1})");
-    ASSERT_TRUE(pump([&] { return readSince(before) >= uint64_t(kReaders); }));
-    const std::map<std::string, std::string> samples = seatA();
-    game::test::ElementRequestListener answers(answerWithAMove());
-    const std::string own = model->getHostClientUID();
-    for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
-        SCOPED_TRACE(kind.name);
-        budgetNow += std::chrono::seconds(60);
-        game::test::netFrame();
-        output = {};
-        for (int i = 0; i < kFloodLength; ++i) {
-            // Now and then each reader says something the host answers with nothing, as a client's
-            // pings keep it heard: the server closes a connection silent for longer than its timeout.
-            const ServerModel::RequestTally before = model->requestTally();
-            uint64_t sent = 1;
-            if (i % 20 == 0) {
-                for (auto& reader : flooders) reader->send(R"({"name":"StillReading"})");
-                sent += uint64_t(kReaders);
+    for (const int readers : {kReaders, 2}) {
+        SCOPED_TRACE(std::to_string(readers) + " readers");
+        startHost();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(pump([&] { return model->hasGamepadInSlot("pad-a") && model->hasGamepadInSlot("keyboard"); }));
+        const ServerModel::RequestTally before = model->requestTally();
+        connectFlooders(readers, true);
+        // Each says something at once, as the game's client does: the server closes a connection that
+        // stays silent after opening.
+        for (auto& reader : flooders) reader->send(R"({"name":"PingCommandRequest","sequenceNum":1})");
+        ASSERT_TRUE(pump([&] { return readSince(before) >= uint64_t(readers); }));
+        const std::map<std::string, std::string> samples = seatA();
+        game::test::ElementRequestListener answers(answerWithAMove());
+        const std::string own = model->getHostClientUID();
+        for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
+            SCOPED_TRACE(kind.name);
+            budgetNow += std::chrono::seconds(60);
+            game::test::netFrame();
+            output = {};
+            for (int i = 0; i < kFloodLength; ++i) {
+                // Now and then each reader says something the host answers with nothing, as a client's
+                // pings keep it heard: the server closes a connection silent for longer than its timeout.
+                const ServerModel::RequestTally before = model->requestTally();
+                uint64_t sent = 1;
+                if (i % 20 == 0) {
+                    for (auto& reader : flooders) reader->send(R"({"name":"StillReading"})");
+                    sent += uint64_t(readers);
+                }
+                a->send(samples.at(kind.name));
+                ASSERT_TRUE(pump([&] { return readSince(before) >= sent; }));
             }
-            a->send(samples.at(kind.name));
-            ASSERT_TRUE(pump([&] { return readSince(before) >= sent; }));
+            game::test::netFrame();  // the frame's batch goes out
+            size_t toReaders = output.broadcastBytes * size_t(readers);
+            for (const auto& [client, bytes] : output.singleBytes) {
+                if (client != aUID && client != own) toReaders += bytes;
+            }
+            EXPECT_LE(double(toReaders), peercost::kHostByteBurstPerClient);
+            // And each reader reads no more on a's behalf than the share of one seat.
+            EXPECT_LE(double(output.broadcastBytes), peercost::kFanOutByteBurstPerSeat);
         }
-        game::test::netFrame();  // the frame's batch goes out
-        size_t toReaders = output.broadcastBytes * size_t(kReaders);
-        for (const auto& [client, bytes] : output.singleBytes) {
-            if (client != aUID && client != own) toReaders += bytes;
-        }
-        EXPECT_LE(double(toReaders), peercost::kHostByteBurstPerClient);
+        TearDown();
     }
 }

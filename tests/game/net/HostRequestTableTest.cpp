@@ -481,10 +481,11 @@ TEST_F(HostRequestTableTest, AClientTheFullMatchLeftWithoutASeatGetsTheMapToWatc
     }
 }
 
-// A request whose answer goes to every connection costs its sender that answer once for each: with
-// 56 more connections open, a seated client's budget runs out dozens of times sooner on moves, aims,
-// slot updates and joins, while what is answered to it alone (the record it asks for, maps, pongs)
-// costs the same however many others read.
+// A request whose answer goes to every connection costs its sender that answer once for each, and
+// what each connection reads of such answers is held to the share of the seats the sender holds: alone,
+// a seated client's moves, aims, slot updates and joins run out at that share; with 56 more connections
+// open, at its budget of work, several times sooner; what is answered to it alone (the record it asks
+// for, maps, pongs) costs the same however many others read.
 TEST_F(HostRequestTableTest, AnAnswerToEveryoneCostsTheSenderOncePerConnection) {
     const int kReaders = 56;
     auto answeredUntilSpent = [&](const std::string& text) {
@@ -512,7 +513,11 @@ TEST_F(HostRequestTableTest, AnAnswerToEveryoneCostsTheSenderOncePerConnection) 
         const uint64_t withReaders = answeredUntilSpent(text);
         ASSERT_GT(alone, 0u);
         if (kind.fanOut == hostrequests::FanOut::Everyone) {
-            EXPECT_LE(withReaders * 40, alone) << alone << " answered alone, " << withReaders << " with readers";
+            EXPECT_LE(withReaders * 5, alone) << alone << " answered alone, " << withReaders << " with readers";
+            // Alone, each reader reads no more than the seat's share of such answers.
+            if (kind.cost == hostrequests::Cost::Element) {
+                EXPECT_LE(double(alone) * peercost::kElementRequestBytes, peercost::kFanOutByteBurstPerSeat);
+            }
         } else {
             EXPECT_EQ(withReaders, alone);
         }

@@ -441,6 +441,8 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
     match->getSlotByGamepad("h00")->charElementUID = 21;
     match->getSlotByGamepad("o01")->charElementUID = 31;
     hostWith(match);
+    // The budgets refill on the test's clock: each case starts with them full.
+    netModel()->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
     auto move = [](int uid) {
         auto* request = MoveCommandRequest::create();
         auto* data = MoveCommandData::create();
@@ -475,7 +477,7 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EventRecorder events({EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT});
-        clock.advance(1000);
+        clock.advance(60000);
         log.clear();
         c.flood();
         LoopbackPlatform::injectRequest("3", move(31));
