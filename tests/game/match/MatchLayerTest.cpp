@@ -285,6 +285,7 @@ TEST_F(MatchLayerTest, ALostMoveRequestIsSentAgainUntilAnswered) {
 // request still moves the player but settles nothing newer, so a newest request that was lost goes
 // out again; an answer without a number (a host that numbers nothing) settles as any answer did.
 TEST_F(MatchLayerTest, AnAnswerToAnOlderMoveRequestLeavesTheNewestAwaited) {
+    setGameDetailLog(true);  // read: the host's move requests
     startMatch("u...", "....");
     frames(2);
     tern::test::LogCapture log;
