@@ -27,8 +27,9 @@ Attacks:
                    them); a fresh member from 127.0.18.1 joins every 0.5 s (relay only)
   record-flood     one connection from 127.0.23.1 without a seat asks for the match record 100 times a
                    second, reading what comes, while 56 connections, 8 from each of 127.0.24.1 ...
-                   127.0.24.7, only read (answering the host's pings, keeping their relay links open)
-                   and come back 0.5 s after the host closes them; prints what each reader got a second
+                   127.0.24.7, send one ping and then only read (answering the host's pings, keeping
+                   their relay links open) and come back 0.5 s after the host closes them; prints what
+                   each reader got a second
   machine-seats    six connections from 127.0.25.1 each join one gamepad (machine-0 ... machine-5) in
                    the lobby, then a newcomer from 127.0.26.1 joins gamepad "newcomer"
   couch-thief      one connection from 127.0.27.1 joins two gamepads (couch-a, couch-b), connections
@@ -680,8 +681,10 @@ def record_flood(kind, address, end):
                 try:
                     slot["peer"] = Peer(kind, address, slot["source"], ROOM, timeout=2)
                     slot["since"] = time.monotonic()
+                    # One request, as a client sends on joining: the host then keeps it as a peer.
+                    slot["peer"].send(ping(0))
                 except OSError:
-                    pass
+                    slot["peer"] = None
         # 100 a second; behind by more than half a second, the rest is skipped.
         due = int((time.monotonic() - start) * 100)
         requests = max(requests, due - 50)
