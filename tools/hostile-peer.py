@@ -488,17 +488,15 @@ def relay_crowd(kind, address, end):
 
 
 def seat_hog(kind, address, end):
+    # Both answer the host's pings and keep their relay links open: they hold on to the end.
+    seats = Seats()
     hog = Peer(kind, address, "127.0.5.1", ROOM)
     for i in range(8):
         hog.send(join(-1, f"hog-{i}"))
-        time.sleep(0.5)
-        hog.drain()
+        hold([hog], seats, time.monotonic() + 0.5)
     newcomer = Peer(kind, address, "127.0.6.1", ROOM)
     newcomer.send(join(-1, "newcomer"))
-    while time.monotonic() < end:
-        hog.drain()
-        newcomer.drain()
-        time.sleep(0.2)
+    hold([hog, newcomer], seats, end)
     hog.close()
     newcomer.close()
     print("hostile-peer: seat-hog: 8 joins, then the newcomer's")
