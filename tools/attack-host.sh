@@ -16,25 +16,42 @@
 #   log KB/s    how fast the host's log (standard output and error) grew during the attack, and the
 #               part of it that is the game's own lines (those with the time in front)
 #   probes      newcomers that got in of those that tried (one every 0.5 s), and the longest a newcomer
-#   wait s      trying again and again waited (grace-reconnect, relay-crowd)
+#   wait s      trying again and again waited (grace-reconnect, relay-crowd, rotate-places)
 #   seats       seats the seat hog held of its 8 gamepads, and whether a newcomer's join afterwards
-#               found a slot (+in) or not (+out)
+#               found a slot (+in) or not (+out); the seats the attacking machine held at the end of
+#               machine-seats (of its 6), and the couch of couch-thief (of its 2)
+#   join s      how the newcomer's join (machine-seats) or the thief's (couch-thief) was answered, and
+#               how many seconds after its connecting: seated, full (told the match is full) or none
+#   lost        players' connections the host closed during the attack (its transport's lines about
+#               closing a connection "which holds a seat"), with "+h" when the honest client lost its
+#               connection
 #   notice s    how long until a silent side was noticed: the host's own end of a stopped client
 #               (silence-client), the client's connection-lost line for a stopped host (silence-host)
-# The join flood and the seat hog run in the lobby, where seats are taken (no moves to measure
-# there); the others while the match runs, the two silences last (they may end the match). Goals:
-# every move applied within a second, frames under 100 ms, memory within 50 MB, the log at most a
-# few KB a second, a newcomer in within 2 s, silence noticed within about 10 s.
+#   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
+#               of them the host closed
+# The join flood, the seat hog, machine-seats and couch-thief run in the lobby, where seats are taken
+# (no moves to measure there); the others while the match runs, the two silences last (they may end
+# the match). On the LAN the row link-only (no attack) and record-flood run with the host's link
+# limited as a Wi-Fi host's is: a token-bucket filter of ATTACK_LINK_RATE (default 20mbit) on the
+# namespace's interface, which every connection of the match goes through. Goals: every move applied
+# within a second, frames under 100 ms, memory within 50 MB, the log at most a few KB a second, a
+# newcomer in within 2 s, a join answered within 2 s, no player's connection lost, silence noticed
+# within about 10 s.
 #   tools/attack-host.sh lan GAME            LAN host in a network namespace of its own (root, avahi)
 #   tools/attack-host.sh online GAME RELAY   both games and the hostile peer meet in the relay
 #                                            harness RELAY (tern-relay-harness)
 # Keep logs and screenshots with PLAY_SHOTS=FOLDER; ATTACK_ONLY="NAME..." runs only the attacks named
 # (and the rows "none"). Online, a host the relay drops ends the run with the rows so far.
+# ATTACK_LOAD=N keeps N busy loops running for the whole run (started and ended here by their pids),
+# for the attacks under load: with the machine otherwise idle, three times its cores gives a load of
+# three times the cores; the table's head says the load average it saw.
 set -euo pipefail
 MODE=${1:?usage: attack-host.sh lan|online GAME [RELAY]}
 GAME=${2:?usage: attack-host.sh lan|online GAME [RELAY]}
 RELAY=${3:-}
 ATTACK_SECONDS=${ATTACK_SECONDS:-15}
+ATTACK_LINK_RATE=${ATTACK_LINK_RATE:-20mbit}
+ATTACK_LOAD=${ATTACK_LOAD:-0}
 TOOLS=$(cd "$(dirname "$0")" && pwd)
 PLAY_NAME="attack-host $MODE"
 command -v Xvfb >/dev/null || { echo "$PLAY_NAME: Xvfb is missing (tools/install-deps.sh)"; exit 1; }
@@ -43,6 +60,14 @@ source "$TOOLS/support/private-avahi.sh"
 source "$TOOLS/support/relay-harness.sh"
 NETNS=""
 remove_netns() { [ -z "$NETNS" ] || ip netns del "$NETNS" 2>/dev/null || true; }
+BURNERS=()
+end_burners() {
+  local pid
+  for pid in "${BURNERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${BURNERS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  BURNERS=()
+}
+play_on_exit end_burners
 play_on_exit stop_relay
 play_on_exit stop_avahi
 play_on_exit remove_netns
@@ -70,18 +95,32 @@ case "$MODE" in
     # A second family for the reconnecting machine, where the namespace's loopback takes it.
     for i in 1 2 3 4 5 6 7 8; do ip -n "$NETNS" addr add "fd00::3:$i/64" dev lo nodad 2>/dev/null || break; done
     ATTACKS="close-after-ping many-addresses big-messages map-flood-read map-flood-noread ping-flood-noread"
-    ATTACKS+=" grace-reconnect"
+    ATTACKS+=" grace-reconnect link-only record-flood rotate-places"
     ;;
   online)
     start_relay "$RELAY"
     ATTACKS="open-close close-after-ping idle-members big-messages map-flood-read map-flood-noread"
-    ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd"
+    ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd record-flood rotate-places"
     ;;
   *)
     echo "usage: attack-host.sh lan|online GAME [RELAY]"
     exit 2
     ;;
 esac
+
+# The load: busy loops of their own, each ended by its pid.
+for _ in $(seq 1 "$ATTACK_LOAD"); do
+  bash -c 'while :; do :; done' &
+  BURNERS+=($!)
+done
+
+# The host's link limited as a Wi-Fi host's is (LAN only: every connection of the match goes through
+# the namespace's loopback interface), for one row.
+limit_link() {
+  "${IN_NETNS[@]}" tc qdisc replace dev lo root tbf rate "$ATTACK_LINK_RATE" burst 256kb latency 200ms
+}
+unlimit_link() { [ -z "$NETNS" ] || "${IN_NETNS[@]}" tc qdisc del dev lo root 2>/dev/null || true; }
+play_on_exit unlimit_link
 
 start_display HOST_DISPLAY
 start_display CLIENT_DISPLAY
@@ -168,7 +207,7 @@ end_silent_peer() {
 }
 play_on_exit resume_host
 play_on_exit end_silent_peer
-PROBES="-" WAIT="-" SEATS="-" NOTICE="-"
+PROBES="-" WAIT="-" SEATS="-" NOTICE="-" JOIN="-" READERS="-"
 
 # Seconds (one decimal) since the time given as `date +%s.%N`.
 seconds_since() { awk -v from="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - from }'; }
@@ -250,9 +289,8 @@ print_table() {
   echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "goals: every move applied within 1 s, frames under 100 ms, rss +MB under 50, log a few KB/s at most,"
   echo "       a newcomer in within 2 s (wait s), silence noticed within about 10 s (notice s)"
-  printf '%-17s %9s %9s %6s %6s %9s %6s %5s %9s %9s %7s %6s %8s %8s\n' attack moves "worst ms" resent hidden "frame ms" \
-    "rss MB" "+MB" \
-    "log KB/s" "game's" probes "wait s" seats "notice s"
+  printf '%-17s %9s %9s %6s %6s %9s %6s %5s %9s %9s %7s %6s %8s %11s %5s %8s %11s\n' attack moves "worst ms" resent \
+    hidden "frame ms" "rss MB" "+MB" "log KB/s" "game's" probes "wait s" seats "join s" lost "notice s" readers
   printf '%s\n' "${ROWS[@]}"
 }
 
@@ -264,11 +302,16 @@ attack() {
   host_from=$(($(wc -l <"$HOST_LOG") + 1))
   client_from=$(($(wc -l <"$CLIENT_LOG") + 1))
   [ "$name" != none ] || FIRST_RSS=$(rss_mb)
-  PROBES="-" WAIT="-" SEATS="-" NOTICE="-"
+  PROBES="-" WAIT="-" SEATS="-" NOTICE="-" JOIN="-" READERS="-"
   step "$name"
+  local limited=""
+  if [ -n "$NETNS" ] && { [ "$name" = link-only ] || [ "$name" = record-flood ]; }; then
+    limit_link
+    limited=1
+  fi
   local started=$SECONDS
   case "$name" in
-    none) ;;
+    none | link-only) ;;
     silence-client) silence_client ;;
     silence-host) silence_host ;;
     *)
@@ -292,16 +335,21 @@ attack() {
   while [ "$SECONDS" -lt "$end" ]; do sleep 0.5; done
   [ -z "$peer_pid" ] || wait "$peer_pid" || true
   sleep 1.5 # the last release reaches the host; one more frame-log line
-  local seconds=$((SECONDS - started)) rss result
+  [ -z "$limited" ] || unlimit_link
+  local seconds=$((SECONDS - started)) rss result peer_log="$PLAY_WORK/peer-$name.log"
   rss=$(rss_mb)
-  result=$(sed -n 's/^result: probes \([^ ]*\) wait \([^ ]*\)$/\1 \2/p' "$PLAY_WORK/peer-$name.log" 2>/dev/null || true)
+  result=$(sed -n 's/^result: probes \([^ ]*\) wait \([^ ]*\)$/\1 \2/p' "$peer_log" 2>/dev/null || true)
   [ -z "$result" ] || read -r PROBES WAIT <<<"$result"
+  result=$(sed -n 's/^result: seats \([^ ]*\) join \([^ ]*\) \([^ ]*\)$/\1 \2\/\3/p' "$peer_log" 2>/dev/null || true)
+  [ -z "$result" ] || read -r SEATS JOIN <<<"$result"
+  result=$(sed -n 's/^result: readers \([^ ]*\) closed \([^ ]*\)$/\1\/\2/p' "$peer_log" 2>/dev/null || true)
+  [ -z "$result" ] || READERS=$result
   [ "$name" != seat-hog ] || SEATS=$(hog_seats "$host_from")
   ROWS+=("$(python3 - "$name" "$press" "$HOST_LOG" "$host_from" "$CLIENT_LOG" "$client_from" "$CLIENT_PAD" \
-    "$seconds" "$rss" "$FIRST_RSS" "$PROBES" "$WAIT" "$SEATS" "$NOTICE" <<'EOF'
+    "$seconds" "$rss" "$FIRST_RSS" "$PROBES" "$WAIT" "$SEATS" "$NOTICE" "$JOIN" "$READERS" <<'EOF'
 import re, sys
 name, press, host_log, host_from, client_log, client_from, pad, seconds, rss, first = sys.argv[1:11]
-probes, wait, seats, notice = sys.argv[11:]
+probes, wait, seats, notice, join, readers = sys.argv[11:]
 def lines(path, start):
     with open(path, errors="replace") as f:
         return f.read().splitlines()[int(start) - 1:]
@@ -331,8 +379,15 @@ mean = "%.1f" % (sum(frames) / len(frames)) if frames else "-"
 moves = "%d/%d" % (within, len(sent)) if press == "1" else "-"
 grown = sum(len(l) + 1 for l in host) / 1024 / max(1, int(seconds))
 game = sum(len(l) + 1 for l in host if re.match(r"\d\d:\d\d:\d\d:\d\d\d \| ", l)) / 1024 / max(1, int(seconds))
-print("%-17s %9s %9s %6d %6d %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %8s" % (name, moves, worst if sent else "-", resent, hidden,
-      mean, rss, int(rss) - int(first), grown, game, probes, wait, seats, notice))
+# Players the host's transport closed (its lines about them pass every log gate), and the honest
+# client's own loss of its connection.
+closed = sum(1 for l in host if re.search(r"which holds a seat.*; closed", l))
+lost = "%d%s" % (closed, "+h" if any(re.search(
+    r"onNativeClientReceiveErrorFromHost|onNativeClientReceiveCloseEventFromHost|ConnectionLostLayer - constructor", l)
+    for l in client) else "")
+print("%-17s %9s %9s %6d %6d %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %11s %5s %8s %11s" % (name, moves,
+      worst if sent else "-", resent, hidden, mean, rss, int(rss) - int(first), grown, game, probes, wait, seats, join,
+      lost, notice, readers))
 EOF
 )")
   echo "${ROWS[-1]}"
@@ -347,6 +402,8 @@ EOF
 attack none 0
 attack join-flood 0
 attack seat-hog 0
+attack machine-seats 0
+attack couch-thief 0
 use_game client
 LOG_FROM=1
 grep -q -- "-> slot 5" "$CLIENT_LOG" || fail "the honest game lost its seat"

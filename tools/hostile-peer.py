@@ -25,15 +25,33 @@ Attacks:
                    second (the relay harness counts a frame twice, as a line and as a frame, against
                    a member's 1,000 a second: any faster and the relay, not the host, would stop
                    them); a fresh member from 127.0.18.1 joins every 0.5 s (relay only)
+  record-flood     one connection from 127.0.23.1 without a seat asks for the match record 100 times a
+                   second, reading what comes, while 56 connections, 8 from each of 127.0.24.1 ...
+                   127.0.24.7, send one ping and then only read (answering the host's pings, keeping
+                   their relay links open) and come back 0.5 s after the host closes them; prints what
+                   each reader got a second
+  machine-seats    six connections from 127.0.25.1 each join one gamepad (machine-0 ... machine-5) in
+                   the lobby, then a newcomer from 127.0.26.1 joins gamepad "newcomer"
+  couch-thief      one connection from 127.0.27.1 joins two gamepads (couch-a, couch-b), connections
+                   of one seat each, from 127.0.28.1 on, join the slots the record then shows free,
+                   then a thief from 127.0.29.1 joins gamepad "thief-0"
+  rotate-places    64 connections that each send a ping and live 3.5 s, replaced at once (also when the
+                   host closes one) from the next of the 231 addresses 127.0.21.10 ... 127.0.21.240; a
+                   newcomer from 127.0.21.250 tries to get in every 0.5 s
   silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
 
 Only loopback addresses are ever connected to. Prints a line of what was sent, and for the attacks
 with newcomers a line "result: probes IN/TRIED wait SECONDS" (the longest a newcomer, trying again
-every 0.5 s, waited to get in). Randomness is seeded.
+every 0.5 s, waited to get in). The seat attacks print "result: seats HELD/OF join HOW SECONDS": the
+seats the attacking machine (machine-seats) or the couch (couch-thief) holds in the last match record,
+and how the newcomer's or thief's join was answered, counted from its connecting: "seated" (a record
+seats its gamepad), "full" (a record leaves it out with no seat free for a person) or "none" (no such
+record came). record-flood prints "result: readers KB/s EACH closed N". Randomness is seeded.
 """
 import base64
+import json
 import os
 import random
 import select
@@ -62,6 +80,10 @@ class Peer:
         self.sock = open_socket(address, source, timeout)
         self.host_id = None
         self.buffer = b""
+        self.inbuf = bytearray()  # what pump() has not yet cut into messages
+        self.partial = bytearray()  # a message's frames so far
+        self.received = 0
+        self.closed = False
         try:
             if raw:
                 pass
@@ -69,6 +91,7 @@ class Peer:
                 self._websocket_handshake(address)
             else:
                 self._join(room)
+                self.inbuf += self.buffer
         except (OSError, ValueError):
             self.sock.close()
             raise
@@ -87,6 +110,7 @@ class Peer:
             answer += chunk
         if b" 101 " not in answer.split(b"\r\n", 1)[0]:
             raise ConnectionError("handshake refused")
+        self.inbuf += answer.split(b"\r\n\r\n", 1)[1]
 
     def _join(self, room):
         self._line("joinRoom;" + room)
@@ -125,7 +149,7 @@ class Peer:
                 sent = self.sock.send(view)
                 view = view[sent:]
             except BlockingIOError:
-                self.drain()
+                self.pump(keep=False)
                 select.select([], [self.sock], [], 0.05)
         if view:
             raise ConnectionError("the host takes nothing")
@@ -136,6 +160,73 @@ class Peer:
                 pass
         except (BlockingIOError, InterruptedError):
             pass
+
+    def pump(self, keep=True):
+        """Reads what has arrived, answering the host's pings; the whole messages among it (when keep),
+        or None once the connection has ended."""
+        if self.closed:
+            return None
+        try:
+            while True:
+                chunk = self.sock.recv(1 << 20)
+                if not chunk:
+                    self.closed = True
+                    break
+                self.received += len(chunk)
+                self.inbuf += chunk
+        except (BlockingIOError, InterruptedError):
+            pass
+        except OSError:
+            self.closed = True
+        messages = self._websocket_messages(keep) if self.kind == "lan" else self._relay_messages(keep)
+        return None if self.closed else messages
+
+    def _websocket_messages(self, keep):
+        messages, buf, at = [], self.inbuf, 0
+        while len(buf) - at >= 2:
+            head, size, start = buf[at], buf[at + 1] & 0x7F, at + 2
+            if size == 126:
+                if len(buf) - at < 4:
+                    break
+                size, start = struct.unpack_from("!H", buf, at + 2)[0], at + 4
+            elif size == 127:
+                if len(buf) - at < 10:
+                    break
+                size, start = struct.unpack_from("!Q", buf, at + 2)[0], at + 10
+            if len(buf) - start < size:
+                break
+            opcode, at = head & 0x0F, start + size
+            if opcode == 9:  # a ping: the pong keeps the connection open
+                payload = bytes(buf[start:at])
+                mask = os.urandom(4)
+                try:
+                    self.sock.send(struct.pack("!BB", 0x8A, 0x80 | len(payload)) + mask + _mask(payload, mask))
+                except OSError:
+                    pass
+            elif opcode == 8:
+                self.closed = True
+            elif opcode in (0, 1, 2) and keep:
+                self.partial += buf[start:at]
+                if head & 0x80:
+                    messages.append(self.partial.decode(errors="replace"))
+                    self.partial = bytearray()
+        del buf[:at]
+        return messages
+
+    def _relay_messages(self, keep):
+        messages = []
+        lines = bytes(self.inbuf).split(b"\n")
+        self.inbuf = bytearray(lines.pop())
+        for line in lines if keep else []:
+            frame = line.decode(errors="replace").rstrip("\r")
+            if frame.endswith("!") and ";" in frame:
+                messages.append(frame[:-1].split(";", 1)[1])
+        return messages
+
+    def keep_open(self):
+        """A relay member's keep-open frame, as the game's member sends one every 2 s."""
+        if self.kind == "relay":
+            self.send_frame("keepopen")
 
     def close(self):
         self.sock.close()
@@ -397,20 +488,278 @@ def relay_crowd(kind, address, end):
 
 
 def seat_hog(kind, address, end):
+    # Both answer the host's pings and keep their relay links open: they hold on to the end.
+    seats = Seats()
     hog = Peer(kind, address, "127.0.5.1", ROOM)
     for i in range(8):
         hog.send(join(-1, f"hog-{i}"))
-        time.sleep(0.5)
-        hog.drain()
+        hold([hog], seats, time.monotonic() + 0.5)
     newcomer = Peer(kind, address, "127.0.6.1", ROOM)
     newcomer.send(join(-1, "newcomer"))
-    while time.monotonic() < end:
-        hog.drain()
-        newcomer.drain()
-        time.sleep(0.2)
+    hold([hog, newcomer], seats, end)
     hog.close()
     newcomer.close()
     print("hostile-peer: seat-hog: 8 joins, then the newcomer's")
+
+
+def match_records(text):
+    """The match records (MatchCommand) in one host message: a batch of commands, or one."""
+    try:
+        value = json.loads(text)
+    except ValueError:
+        return []
+    commands = value if isinstance(value, list) else [value]
+    return [c for c in commands if isinstance(c, dict) and c.get("name") == "MatchCommand"]
+
+
+def slots_of(value):
+    """Every player slot (a record with a gamepad name and a slot id) within a match record."""
+    if isinstance(value, dict):
+        if "gamepadName" in value and "slotUid" in value:
+            return [value]
+        return [slot for v in value.values() for slot in slots_of(v)]
+    if isinstance(value, list):
+        return [slot for v in value for slot in slots_of(v)]
+    return []
+
+
+SLOT_EMPTY, SLOT_COMPUTER, SLOT_PERSON = 0, 1, 2
+
+
+class Seats:
+    """The slots of the last match record any of the peers read."""
+
+    def __init__(self):
+        self.slots = None
+        self.kept = 0.0
+
+    def tend(self, peers):
+        """Reads what the peers were sent, keeping relay members' links open every 2 s; the records
+        each read, as (peer, slots)."""
+        read = [(peer, slots) for peer in peers for slots in self.read(peer)]
+        if time.monotonic() - self.kept >= 2:
+            self.kept = time.monotonic()
+            for peer in peers:
+                try:
+                    peer.keep_open()
+                except OSError:
+                    pass
+        return read
+
+    def read(self, peer):
+        records = []
+        for text in peer.pump() or []:
+            for record in match_records(text):
+                self.slots = slots_of(record)
+                records.append(self.slots)
+        return records
+
+    def held(self, names):
+        names = set(names)
+        return sum(1 for slot in self.slots or [] if slot.get("gamepadName") in names and slot.get("type") == SLOT_PERSON)
+
+
+def hold(peers, seats, until):
+    """Reads what the peers are sent until the time, keeping relay members' links open."""
+    while time.monotonic() < until:
+        seats.tend(peers)
+        time.sleep(0.02)
+
+
+def join_and_wait(peer, name, others, seats, started, limit):
+    """Joins the gamepad and waits for the record that answers it: "seated" (it holds a seat), "full"
+    (it holds none and no slot is free for a person) or "none" within the limit; with the seconds
+    since `started`."""
+    peer.send(join(-1, name))
+    while time.monotonic() - started < limit:
+        for reader, slots in seats.tend([peer] + others):
+            if reader is not peer:
+                continue
+            if any(s.get("gamepadName") == name and s.get("type") == SLOT_PERSON for s in slots):
+                return "seated", time.monotonic() - started
+            if not any(s.get("type") in (SLOT_EMPTY, SLOT_COMPUTER) for s in slots):
+                return "full", time.monotonic() - started
+        if peer.closed:
+            return "closed", time.monotonic() - started
+        time.sleep(0.02)
+    return "none", limit
+
+
+def ask_record(peer, peers, seats):
+    """The current record, asked for at the end, so that the seats counted are the last ones."""
+    try:
+        peer.send('{"name":"MatchRequest"}')
+    except OSError:
+        pass
+    hold(peers, seats, time.monotonic() + 1.0)
+
+
+def machine_seats(kind, address, end):
+    seats = Seats()
+    machine = []
+    for i in range(6):
+        machine.append(Peer(kind, address, "127.0.25.1", ROOM))
+        machine[-1].send(join(-1, f"machine-{i}"))
+        hold(machine, seats, time.monotonic() + 0.3)
+    hold(machine, seats, time.monotonic() + 1.0)
+    started = time.monotonic()
+    peers = list(machine)
+    try:
+        newcomer = Peer(kind, address, "127.0.26.1", ROOM)
+        peers.append(newcomer)
+        how, took = join_and_wait(newcomer, "newcomer", machine, seats, started, max(2.5, min(10, end - started)))
+    except OSError:
+        how, took = "refused", time.monotonic() - started
+    hold(peers, seats, end)
+    ask_record(machine[0], peers, seats)
+    for peer in peers:
+        peer.close()
+    held = seats.held(f"machine-{i}" for i in range(6))
+    print(f"hostile-peer: machine-seats: 6 connections of one address joined, then the newcomer: {how}")
+    print(f"result: seats {held}/6 join {how} {took:.1f}")
+
+
+def couch_thief(kind, address, end):
+    seats = Seats()
+    couch = Peer(kind, address, "127.0.27.1", ROOM)
+    for name in ("couch-a", "couch-b"):
+        couch.send(join(-1, name))
+        hold([couch], seats, time.monotonic() + 0.3)
+    peers = [couch]
+    # As many as the record the couch's joins brought shows free slots: none takes a seat from anyone.
+    free = sum(1 for slot in seats.slots or [] if slot.get("type") in (SLOT_EMPTY, SLOT_COMPUTER))
+    for i in range(1, free + 1):
+        try:
+            filler = Peer(kind, address, f"127.0.28.{i}", ROOM)
+        except OSError:
+            break
+        how, _ = join_and_wait(filler, f"fill-{i}", peers, seats, time.monotonic(), 2.0)
+        peers.append(filler)
+        if how != "seated":
+            break
+    fillers = len(peers) - 1
+    hold(peers, seats, time.monotonic() + 0.5)
+    started = time.monotonic()
+    try:
+        thief = Peer(kind, address, "127.0.29.1", ROOM)
+        how, took = join_and_wait(thief, "thief-0", peers, seats, started, max(2.5, min(10, end - started)))
+        peers.append(thief)
+    except OSError:
+        how, took = "refused", time.monotonic() - started
+    hold(peers, seats, end)
+    ask_record(couch, peers, seats)
+    for peer in peers:
+        peer.close()
+    held = seats.held(["couch-a", "couch-b"])
+    print(f"hostile-peer: couch-thief: the couch and {fillers} connections of one seat joined, then the thief: {how}")
+    print(f"result: seats {held}/2 join {how} {took:.1f}")
+
+
+def record_flood(kind, address, end):
+    """A connection without a seat asks for the record 100 times a second; 56 others only read."""
+    flooder = Peer(kind, address, "127.0.23.1", ROOM)
+    readers = [{"source": f"127.0.24.{i}", "peer": None, "opened": 0.0, "since": 0.0}
+               for i in range(1, 8) for _ in range(8)]
+    start = kept = time.monotonic()
+    requests = closed = 0
+    read_bytes, read_seconds = 0, 0.0
+
+    def gone(slot, now):
+        nonlocal read_bytes, read_seconds
+        read_bytes += slot["peer"].received
+        read_seconds += now - slot["since"]
+        slot["peer"].close()
+        slot["peer"] = None
+
+    while time.monotonic() < end:
+        now = time.monotonic()
+        for slot in readers:
+            if slot["peer"] is None and now - slot["opened"] >= 0.5:
+                slot["opened"] = now
+                try:
+                    slot["peer"] = Peer(kind, address, slot["source"], ROOM, timeout=2)
+                    slot["since"] = time.monotonic()
+                    # One request, as a client sends on joining: the host then keeps it as a peer.
+                    slot["peer"].send(ping(0))
+                except OSError:
+                    slot["peer"] = None
+        # 100 a second; behind by more than half a second, the rest is skipped.
+        due = int((time.monotonic() - start) * 100)
+        requests = max(requests, due - 50)
+        try:
+            while requests < due and not flooder.closed:
+                flooder.send('{"name":"MatchRequest"}')
+                requests += 1
+            flooder.pump(keep=False)
+        except OSError:
+            flooder.closed = True
+        keep = time.monotonic() - kept >= 2
+        kept = time.monotonic() if keep else kept
+        for slot in readers:
+            if slot["peer"] is None:
+                continue
+            try:
+                if keep:
+                    slot["peer"].keep_open()
+                ended = slot["peer"].pump(keep=False) is None
+            except OSError:
+                ended = True
+            if ended:
+                closed += 1
+                gone(slot, time.monotonic())
+        time.sleep(0.01)
+    for slot in readers:
+        if slot["peer"] is not None:
+            gone(slot, time.monotonic())
+    flooder.close()
+    each = read_bytes / 1024 / max(0.001, read_seconds)
+    print(f"hostile-peer: record-flood: {requests} record requests sent (the asker "
+          f"{'closed by the host' if flooder.closed else 'open to the end'}); 56 readers got {each:.1f} KB/s each, "
+          f"{closed} closed by the host")
+    print(f"result: readers {each:.1f} closed {closed}")
+
+
+def rotate_places(kind, address, end):
+    """Every place held by connections that each live 3.5 s, replaced at once from the next address
+    of one /24; a newcomer of that /24 knocks every 0.5 s."""
+    sources = [f"127.0.21.{i}" for i in range(10, 241)]
+    newcomer = Newcomer(kind, address, "127.0.21.250", end)
+    newcomer.start()
+    start = time.monotonic()
+    slots = [{"peer": None, "until": start + 3.5 * (i + 1) / 64, "retry": 0.0} for i in range(64)]
+    turn = opened = pushed_out = 0
+    while time.monotonic() < end:
+        for slot in slots:
+            now = time.monotonic()
+            peer = slot["peer"]
+            if peer is not None:
+                try:
+                    ended = peer.pump(keep=False) is None
+                except OSError:
+                    ended = True
+                if ended:
+                    pushed_out += 1
+                if ended or now >= slot["until"]:
+                    peer.close()
+                    slot["peer"] = None
+                    slot["until"] = now + 3.5
+            if slot["peer"] is None and now >= slot["retry"]:
+                source = sources[turn % len(sources)]
+                turn += 1
+                try:
+                    slot["peer"] = Peer(kind, address, source, ROOM, timeout=2)
+                    slot["peer"].send(ping(0))
+                    opened += 1
+                except OSError:
+                    slot["peer"] = None
+                    slot["retry"] = now + 0.05
+        time.sleep(0.01)
+    for slot in slots:
+        if slot["peer"] is not None:
+            slot["peer"].close()
+    print(f"hostile-peer: rotate-places: {opened} connections opened from {len(sources)} addresses of one /24, "
+          f"{pushed_out} closed by the host")
+    print(newcomer.result())
 
 
 def silent_client(kind, address):
@@ -499,6 +848,14 @@ def run(attack, seconds, kind, address):
         return relay_crowd(kind, address, end)
     elif attack == "seat-hog":
         return seat_hog(kind, address, end)
+    elif attack == "machine-seats":
+        return machine_seats(kind, address, end)
+    elif attack == "couch-thief":
+        return couch_thief(kind, address, end)
+    elif attack == "record-flood":
+        return record_flood(kind, address, end)
+    elif attack == "rotate-places":
+        return rotate_places(kind, address, end)
     elif attack == "silent-client":
         return silent_client(kind, address)
     else:

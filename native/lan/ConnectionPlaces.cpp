@@ -1,5 +1,6 @@
 #include "native/lan/ConnectionPlaces.h"
 
+#include <cstddef>
 #include <tuple>
 
 #include "native/net/BudgetGroups.h"
@@ -8,10 +9,18 @@ namespace {
 
 using boost::asio::ip::address;
 
+// Where many addresses may be one machine, or one crowd: an IPv4 address's /24, an IPv6 address's /64.
+address networkOf(const address& a) {
+    if (a.is_v6()) return ConnectionPlaces::network(a);
+    boost::asio::ip::address_v4::bytes_type bytes = a.to_v4().to_bytes();
+    bytes[3] = 0;
+    return boost::asio::ip::address_v4(bytes);
+}
+
 std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& holders, bool byNetwork) {
     std::map<address, size_t> counts;
     for (const ConnectionPlaces::Holder& holder : holders)
-        ++counts[byNetwork ? ConnectionPlaces::network(holder.address) : holder.address];
+        ++counts[byNetwork ? networkOf(holder.address) : holder.address];
     return counts;
 }
 
@@ -26,27 +35,32 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
     const size_t own = byAddress[newcomer];
     if (own >= _placesPerAddress) return {"all connections of the address taken", std::nullopt};
     if (holders.size() < _places) return {};
-    const address newcomerNetwork = network(newcomer);
+    const address newcomerNetwork = networkOf(newcomer);
     std::optional<size_t> chosen;
-    std::tuple<bool, size_t, Clock::duration> best;  // not joined, places held, idle for
+    // Not joined; places its network (within the newcomer's own, its address) holds; then how old: of
+    // those not joined the oldest, of the others the youngest.
+    std::tuple<bool, size_t, Clock::duration, std::ptrdiff_t> best;
     for (size_t i = 0; i < holders.size(); ++i) {
         const Holder& holder = holders[i];
         if (holder.holdsSlot) continue;
         // Networks count against each other; within the newcomer's own network, addresses.
-        const address holderNetwork = network(holder.address);
+        const address holderNetwork = networkOf(holder.address);
         const bool sameNetwork = holderNetwork == newcomerNetwork;
         const size_t held = sameNetwork ? byAddress[holder.address] : byNetwork[holderNetwork];
         const size_t mine = sameNetwork ? own : byNetwork[newcomerNetwork];
+        // So that two machines holding as many places do not push each other out.
         if (held <= mine) continue;
-        const bool graced = held == mine + 1 && now - holder.idleSince < _grace;
-        if (graced && holder.joined) continue;
-        const std::tuple<bool, size_t, Clock::duration> rank{!holder.joined, held, now - holder.idleSince};
+        const Clock::duration age = now - holder.idleSince;
+        const std::ptrdiff_t order = holder.joined ? std::ptrdiff_t(i) : -std::ptrdiff_t(i);
+        const std::tuple<bool, size_t, Clock::duration, std::ptrdiff_t> rank{!holder.joined, held,
+                                                                             holder.joined ? -age : age, order};
         if (!chosen || rank > best) {
             chosen = i;
             best = rank;
         }
     }
-    if (!chosen) return {"all connections taken by players or peers within their grace", std::nullopt};
+    if (!chosen)
+        return {"all connections taken by players or by addresses holding no more than this one", std::nullopt};
     return {nullptr, chosen};
 }
 

@@ -1,18 +1,17 @@
 #pragma once
 // Who gives up a connection place of the LAN server when a newcomer finds every place taken. A place
-// held by a player's slot is never given up. Of the others, a connection that has not yet sent its
-// first message (a handshake, finished or not) goes first: an honest one sends it within a round trip,
-// so the oldest of them is the one only holding a place. Then a place of the address that holds the
-// most, then the one idle longest.
+// held by a player's slot is never given up; every other one may be, so that no crowd, however many
+// addresses it comes from, keeps a newcomer out. A connection that has not yet sent its first message
+// (a handshake, finished or not) goes first: an honest one sends it within a round trip, so the oldest
+// of them is the one only holding a place. Then a place of the network that holds the most (IPv4: its
+// /24, IPv6: its /64; within the newcomer's own network, of the address that holds the most), and of
+// those the youngest: a crowd that comes and goes gives way to itself, and a peer that has been
+// there a while (a player choosing a slot, someone watching) stays.
 //
-// A newcomer never takes the place of an address that holds no more places than its own does, and
-// takes that of one holding just one more only past its grace: otherwise a crowd of machines holding a
-// place each could push each other out. Places are counted by machine where the address says it: an
-// IPv6 machine has as many addresses of its network's /64 as it likes, so /64s count against each
-// other, and addresses within one /64 (every machine of a LAN shares it) against each other. The grace
-// counts from when the address (IPv6: its /64) began to hold places, not from each connection's
-// opening: a crowd that closes and opens again within the grace renews nothing. A machine with many
-// IPv4 addresses is only told apart from many machines by that.
+// A newcomer never takes the place of a network (an address) that holds no more places than its own
+// does: otherwise machines holding a place each could push each other out in turn. How young a place
+// is counts from when its address (IPv6: its /64) began to hold places, or last lost a slot, not from
+// each connection's opening: closing and opening again within the grace renews nothing.
 #include <boost/asio/ip/address.hpp>
 #include <chrono>
 #include <cstddef>
@@ -30,7 +29,7 @@ public:
         boost::asio::ip::address address;
         bool holdsSlot = false;
         bool joined = false;          // has sent a message
-        Clock::time_point idleSince;  // its grace's start (arrived()), or the moment it last held a slot
+        Clock::time_point idleSince;  // its address's first place (arrived()), or the moment it last held a slot
     };
 
     struct Decision {
@@ -41,12 +40,13 @@ public:
     ConnectionPlaces(size_t places, size_t placesPerAddress, Clock::duration grace)
         : _places(places), _placesPerAddress(placesPerAddress), _grace(grace) {}
 
-    // `holders` in the order they were accepted: of two idle as long, the earlier goes.
+    // `holders` in the order they were accepted: of two as young, the later goes (of two not joined,
+    // the earlier).
     Decision admit(const std::vector<Holder>& holders, const boost::asio::ip::address& newcomer,
                    Clock::time_point now) const;
 
-    // A connection from the address took a place: when its grace begins. Each arrival is matched by
-    // one left().
+    // A connection from the address took a place: when its address began holding places, as one run
+    // while it takes them again within the grace. Each arrival is matched by one left().
     Clock::time_point arrived(const boost::asio::ip::address& address, Clock::time_point now);
     void left(const boost::asio::ip::address& address, Clock::time_point now);
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <deque>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "game/base/PeerCosts.h"
@@ -55,19 +56,37 @@ std::optional<uint64_t> connectionId(const std::string& clientUID) {
     return id;
 }
 
+// `always`: past the gate whatever it says, telling what it held back so far.
+void vconnectionLog(RateWindow& gate, bool always, const char* format, va_list args) {
+    uint64_t held = 0;
+    if (always) {
+        held = gate.takeHeld();
+    } else if (!gate.pass(held)) {
+        return;
+    }
+    char line[256];
+    std::vsnprintf(line, sizeof line, format, args);
+    if (held == 0) return nativeLog("%s", line);
+    nativeLog("%s (and %llu such lines held back)", line, (unsigned long long)held);
+}
+
 // A line about a peer's connection, unless the server's gate holds it back: however many connections
 // peers open, refused or not, they make a few lines a second. The next line that passes says how many
 // were held back.
 __attribute__((format(printf, 2, 3))) void connectionLog(RateWindow& gate, const char* format, ...) {
-    uint64_t held = 0;
-    if (!gate.pass(held)) return;
-    char line[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    vconnectionLog(gate, false, format, args);
     va_end(args);
-    if (held == 0) return nativeLog("%s", line);
-    nativeLog("%s (and %llu such lines held back)", line, (unsigned long long)held);
+}
+
+// A line about the host closing a player's connection: always written, since it is why a player left
+// the match. Holding a seat takes a join the game accepted, so these come at the game's pace.
+__attribute__((format(printf, 2, 3))) void playerLog(RateWindow& gate, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vconnectionLog(gate, true, format, args);
+    va_end(args);
 }
 
 // A peer silent for `silence`, pinged half way through, is gone: its pending read ends with a timeout.
@@ -154,30 +173,58 @@ public:
         });
     }
 
+    // What send() did with a message.
+    enum class Sent {
+        Queued,
+        Closed,   // the peer does not read what it is sent
+        Flooded,  // queued past the cap of a player's queue that holds mostly what everyone is sent
+    };
+
     // A peer whose queue would pass its cap does not read what it is sent: it is closed instead (the
-    // pending read then reports it). Not the host's own client, which reads on this very thread.
-    void send(const std::shared_ptr<const std::string>& text) {
-        if (!_open || _shut) return;
-        bool exempt = false;
+    // pending read then reports it). Not the host's own client, which reads on this very thread, and
+    // not a player whose queue holds mostly what the host sends everyone: a flood of those (or a slow
+    // link shared with readers that hold no seat) is not the player's doing, so the server makes room
+    // by closing others (Sent::Flooded). `asked`: an answer to the peer's own request, sent to it alone.
+    Sent send(const std::shared_ptr<const std::string>& text, bool asked) {
+        if (!_open || _shut) return Sent::Closed;
+        bool exempt = false, flooded = false;
         if (!_own && _countedBytes + text->size() > peercost::kLanQueuedBytesPerPeer) {
             // One message longer than the room left, such as the map, may wait at a time.
             exempt = _exemptBytes == 0 && text->size() <= wire::kMaxHostMessageBytes;
-            if (!exempt) return closeSlowReader();
+            flooded = !exempt && _holdsSlot && !causedOwnQueue(asked ? text->size() : 0);
+            if (!exempt && !flooded) {
+                closeSlowReader();
+                return Sent::Closed;
+            }
         }
         (exempt ? _exemptBytes : _countedBytes) += text->size();
-        _queue.push_back({text, exempt});
+        if (asked) _askedBytes += text->size();
+        _queue.push_back({text, exempt, asked});
         if (_queue.size() == 1) writeNext();
+        return flooded ? Sent::Flooded : Sent::Queued;
     }
 
     // Bytes waiting to be written, the one being written among them; none once the connection is
     // closed, which frees them as its write fails.
     size_t pendingBytes() const { return _open ? _countedBytes + _exemptBytes : 0; }
+    // Of those, the answers to its own requests.
+    size_t askedBytes() const { return _open ? _askedBytes : 0; }
+    // What the peer is to blame for when all queues together are full: a player only the answers it
+    // asked for, a peer without a seat all it is sent.
+    size_t chargedBytes() const { return _holdsSlot ? askedBytes() : pendingBytes(); }
 
     // Takes no more messages and lets go of those not being written; the pending read then reports
     // the end.
     void closeSlowReader() {
-        connectionLog(*_log, "WSServer: client %llu does not read its messages (%zu bytes waiting); closed",
-                      (unsigned long long)_id, pendingBytes());
+        if (_holdsSlot) {
+            playerLog(*_log,
+                      "WSServer: client %llu, which holds a seat, does not read its messages (%zu bytes waiting, %zu "
+                      "of them answers to its own requests); closed",
+                      (unsigned long long)_id, pendingBytes(), askedBytes());
+        } else {
+            connectionLog(*_log, "WSServer: client %llu does not read its messages (%zu bytes waiting); closed",
+                          (unsigned long long)_id, pendingBytes());
+        }
         _open = false;
         closeSocket();
         if (!_queue.empty()) _queue.resize(1);
@@ -258,8 +305,15 @@ private:
             if (text.empty() || !isValidUtf8(text)) text = "reason code " + std::to_string(long(reason.code));
             owner.closed(*this, text);
         } else if (error == beast::error::timeout) {
-            connectionLog(*_log, "WSServer: client %llu sent nothing, not even a pong, for %lld ms; closed",
+            if (_holdsSlot) {
+                playerLog(*_log,
+                          "WSServer: client %llu, which holds a seat, sent nothing, not even a pong, for %lld ms; "
+                          "closed",
                           (unsigned long long)_id, (long long)_silence.count());
+            } else {
+                connectionLog(*_log, "WSServer: client %llu sent nothing, not even a pong, for %lld ms; closed",
+                              (unsigned long long)_id, (long long)_silence.count());
+            }
             closeSocket();
             owner.failed(*this, "sent nothing for too long");
         } else {
@@ -279,6 +333,7 @@ private:
                             }
                             const Queued& written = self->_queue.front();
                             (written.exempt ? self->_exemptBytes : self->_countedBytes) -= written.text->size();
+                            if (written.asked) self->_askedBytes -= written.text->size();
                             self->_queue.pop_front();
                             if (!self->_queue.empty()) self->writeNext();
                         });
@@ -298,12 +353,18 @@ private:
     struct Queued {
         std::shared_ptr<const std::string> text;  // shared by the targets of a broadcast
         bool exempt = false;                      // let past the cap
+        bool asked = false;                       // an answer to the peer's own request
     };
+
+    // Whether answers to its own requests, with `asking` more, fill more than half the queue's cap.
+    bool causedOwnQueue(size_t asking) const { return _askedBytes + asking > peercost::kLanQueuedBytesPerPeer / 2; }
+
     std::deque<Queued> _queue;
     size_t _countedBytes = 0;  // of the queue, against the cap
     size_t _exemptBytes = 0;
-    RateWindow _binaryLog;  // a line a second about the binary messages dropped
-    uint64_t _id = 0;       // given when the connection opens
+    size_t _askedBytes = 0;  // of both, the answers to its own requests
+    RateWindow _binaryLog;   // a line a second about the binary messages dropped
+    uint64_t _id = 0;        // given when the connection opens
     uint64_t _order = 0;
     std::chrono::milliseconds _silence{};
     asio::ip::address _address;  // the peer's, IPv4 unmapped
@@ -371,17 +432,21 @@ public:
     }
 
     void broadcast(const std::string& message) {
+        Session* flooded = nullptr;
         {
             auto text = counted(message);
-            for (auto& session : _clients) session->send(text);
+            for (auto& session : _clients) {
+                if (session->send(text, false) == Session::Sent::Flooded) flooded = session.get();
+            }
         }
+        if (flooded) makeRoomFor(*flooded);
         capAllQueues();
     }
 
     void sendTo(uint64_t id, const std::string& message) {
         for (auto& session : _clients) {
             if (session->id() != id) continue;
-            session->send(counted(message));
+            if (session->send(counted(message), true) == Session::Sent::Flooded) makeRoomFor(*session);
             return capAllQueues();
         }
     }
@@ -445,16 +510,41 @@ private:
                                                   });
     }
 
-    // All queues together past their cap: the fullest peer is closed. One at a time, since what it
-    // held goes only as its write fails, shortly after.
-    void capAllQueues() {
-        if (*_queuedBytes <= peercost::kLanQueuedBytesAllPeers) return;
+    // A player's queue is past its cap with what the host sends everyone: more is sent than the link
+    // carries to all its readers. The peer without a seat that holds most waiting gives way, one a
+    // message, so a flood's readers go before the player does.
+    void makeRoomFor(const Session& player) {
         Session* fullest = nullptr;
         for (const auto& session : _clients) {
-            if (session->isOwn()) continue;
+            if (session->isOwn() || session->holdsSlot() || session->pendingBytes() == 0) continue;
             if (!fullest || session->pendingBytes() > fullest->pendingBytes()) fullest = session.get();
         }
-        if (fullest && fullest->pendingBytes() > 0) fullest->closeSlowReader();
+        if (!fullest) return;
+        connectionLog(*_connectionLog,
+                      "WSServer: client %llu, which holds a seat, has %zu bytes waiting, most of them sent to "
+                      "everyone; client %llu, which holds none, closed to make room",
+                      (unsigned long long)player.id(), player.pendingBytes(), (unsigned long long)fullest->id());
+        fullest->closeSlowReader();
+    }
+
+    // All queues together past their cap: the peer most to blame is closed (Session::chargedBytes),
+    // of those as much to blame one without a seat; a player whose queue holds only what everyone is
+    // sent only when nobody else holds anything. One at a time, since what it held goes only as its
+    // write fails, shortly after.
+    void capAllQueues() {
+        if (*_queuedBytes <= peercost::kLanQueuedBytesAllPeers) return;
+        Session* blamed = nullptr;
+        auto rank = [](const Session& s) { return std::tuple(s.chargedBytes(), !s.holdsSlot(), s.pendingBytes()); };
+        for (const auto& session : _clients) {
+            if (session->isOwn() || session->pendingBytes() == 0) continue;
+            if (!blamed || rank(*session) > rank(*blamed)) blamed = session.get();
+        }
+        if (!blamed) return;
+        if (blamed->holdsSlot()) {
+            playerLog(*_connectionLog, "WSServer: all queues together hold %zu bytes, more than %zu", *_queuedBytes,
+                      peercost::kLanQueuedBytesAllPeers);
+        }
+        blamed->closeSlowReader();
     }
 
     // Takes the session out of both lists; the caller holds it while it reports.

@@ -7,9 +7,13 @@
 // No peer can lock others out or grow the host: a connection that has not sent its first message
 // within the join timeout (NativeSettings) is closed, one address holds only a few of the connections
 // at once, and one that does not read what it is sent is closed once its queue passes its cap
-// (PeerCosts). When all are taken, a connection that holds no player's slot gives its place to a
-// newcomer (ConnectionPlaces). The host's own client is exempt from all this; like every peer it is
-// taken for gone after the silence timeout (NativeSettings), which its own thread's answers prevent.
+// (PeerCosts). A player's queue may pass it with what the host sends everyone (a flood that others
+// cause, a slow link shared with many readers): then peers without a seat are closed first, and when
+// all queues together are full, whoever is most to blame. When all places are taken, a connection
+// that holds no player's slot gives its place to a newcomer (ConnectionPlaces). The host's own client
+// is exempt from all this; like every peer it is taken for gone after the silence timeout
+// (NativeSettings), which its own thread's answers prevent. Every line about the host closing a
+// player's connection is written, whatever the log's gate.
 #include <chrono>
 #include <cstddef>
 #include <functional>

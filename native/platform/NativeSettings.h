@@ -26,8 +26,8 @@ public:
     // it is closed. The host's own client has no such limit.
     static std::chrono::milliseconds getJoinTimeout();
     static void setJoinTimeout(std::chrono::milliseconds timeout);
-    // How long a connection of the LAN server that holds no player's slot keeps its place, from its
-    // connecting or its last slot on, when every place is taken and a newcomer comes.
+    // How long an address keeps its age among the LAN server's places after its last connection
+    // closed: one that comes back within it is as old as when it first came (ConnectionPlaces).
     static std::chrono::milliseconds getSlotlessGrace();
     static void setSlotlessGrace(std::chrono::milliseconds grace);
 

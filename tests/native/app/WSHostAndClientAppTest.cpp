@@ -129,8 +129,8 @@ TEST_F(WSHostAndClientAppTest, AFloodFromOneAddressLocksOutNeitherTheHostNorANew
 }
 
 // One connection from each of as many addresses as there are places, each having sent a message, and
-// the first few of them playing in slots of the match: a newcomer takes the place of the peer without
-// a slot idle longest, unless that one is still within its grace, and never that of a player.
+// the first few of them playing in slots of the match: a newcomer takes the place of the youngest peer
+// without a slot, however young its address, and never that of a player.
 TEST_F(WSHostAndClientAppTest, WhenEveryPlaceIsTakenOnlyAPeerWithoutASlotGivesItsPlace) {
     NativeSettings::setJoinTimeout(std::chrono::seconds(600));
     struct Case {
@@ -141,7 +141,7 @@ TEST_F(WSHostAndClientAppTest, WhenEveryPlaceIsTakenOnlyAPeerWithoutASlotGivesIt
     };
     const std::vector<Case> cases = {
         {"idle peers past their grace", std::chrono::milliseconds(0), 8, true},
-        {"idle peers within their grace", std::chrono::seconds(600), 8, false},
+        {"idle peers within their grace", std::chrono::seconds(600), 8, true},
         {"every place held by a player", std::chrono::milliseconds(0), WSServer::kMaxConnections, false},
     };
     for (const Case& c : cases) {
@@ -173,8 +173,8 @@ TEST_F(WSHostAndClientAppTest, WhenEveryPlaceIsTakenOnlyAPeerWithoutASlotGivesIt
         EXPECT_EQ(joined, c.admitted);
         if (c.admitted) {
             ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
-            EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), uids[c.players]);
-            EXPECT_TRUE(peers[c.players]->waitClosed());
+            EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), uids.back());
+            EXPECT_TRUE(peers.back()->waitClosed());
         } else {
             EXPECT_TRUE(newcomer.waitClosed());
         }

@@ -1,6 +1,10 @@
 // Who gives up a place when a newcomer finds every place taken: addresses of a LAN, IPv4 and IPv6.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include "native/lan/ConnectionPlaces.h"
 
 namespace {
@@ -17,7 +21,7 @@ struct Held {
 
 }  // namespace
 
-TEST(ConnectionPlaces, OnlyAPlaceWithoutASlotGoesAndTheIdlestFirst) {
+TEST(ConnectionPlaces, OnlyAPlaceWithoutASlotGoesOfTheFullestNetworkAndTheYoungestFirst) {
     // Four places, two for one address, a grace of five seconds.
     const ConnectionPlaces places(4, 2, std::chrono::seconds(5));
     // Held places in `held` are idle since the given seconds; the newcomer's address holds those listed.
@@ -36,37 +40,37 @@ TEST(ConnectionPlaces, OnlyAPlaceWithoutASlotGoesAndTheIdlestFirst) {
          "fd31::3",
          true,
          -1},
-        {"every address holds one place: the idlest goes",
+        {"every address holds one place: the youngest goes",
          {{"10.0.0.2", false, 10}, {"10.0.0.3", false, 30}, {"10.0.0.4", false, 20}, {"10.0.0.5", false, 30}},
          "10.0.0.6",
          true,
-         1},
+         0},
         {"every place holds a slot",
          {{"10.0.0.2", true, 60}, {"10.0.0.3", true, 60}, {"10.0.0.4", true, 60}, {"10.0.0.5", true, 60}},
          "10.0.0.6",
          false,
          -1},
-        {"players and peers still within their grace",
+        {"peers within their address's grace give way too",
          {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 4}, {"10.0.0.4", true, 60}, {"10.0.0.5", false, 1}},
          "10.0.0.6",
-         false,
-         -1},
-        {"a player is never the one, though idle longer",
-         {{"fd31::5", true, 90}, {"fd31::6", false, 30}, {"fd31::6", false, 40}, {"fd31::7", true, 60}},
+         true,
+         3},
+        {"a player is never the one, though younger",
+         {{"fd31::5", true, 1}, {"fd31::6", false, 30}, {"fd31::6", false, 40}, {"fd31::7", true, 0}},
          "fd31::8",
          true,
-         2},
+         1},
         {"an address never takes the place of one holding no more than itself",
          {{"10.0.0.2", false, 60}, {"10.0.0.3", false, 60}, {"10.0.0.4", false, 60}, {"10.0.0.5", false, 60}},
          "10.0.0.5",
          false,
          -1},
         {"only from an address that holds more",
-         {{"10.0.0.2", false, 90}, {"10.0.0.3", false, 20}, {"10.0.0.3", false, 30}, {"10.0.0.4", false, 90}},
+         {{"10.0.0.2", false, 1}, {"10.0.0.3", false, 20}, {"10.0.0.3", false, 30}, {"10.0.0.4", false, 90}},
          "10.0.0.4",
          true,
-         2},
-        {"a connection that has not joined goes first, the oldest, within its grace or not",
+         1},
+        {"a connection that has not joined goes first, the oldest, however young its address",
          {{"10.0.0.2", false, 60},
           {"10.0.0.3", false, 1, false},
           {"10.0.0.4", false, 2, false},
@@ -74,21 +78,31 @@ TEST(ConnectionPlaces, OnlyAPlaceWithoutASlotGoesAndTheIdlestFirst) {
          "10.0.0.6",
          true,
          2},
-        {"an address holding two more than the newcomer gives one within its grace",
-         {{"10.0.0.2", false, 1}, {"10.0.0.2", false, 2}, {"10.0.0.3", false, 60}, {"10.0.0.4", true, 60}},
+        {"an address holding two places goes before one holding one, though that is younger",
+         {{"10.0.0.2", false, 1}, {"10.0.0.2", false, 2}, {"10.0.0.3", false, 0}, {"10.0.0.4", true, 60}},
          "10.0.0.6",
          true,
-         1},
+         0},
         {"the addresses of one IPv6 /64 hold places as one machine against another network",
-         {{"fd31::2", false, 1}, {"fd31::3", false, 1}, {"fd31::4", false, 2}, {"10.0.0.2", false, 60}},
+         {{"fd31::2", false, 1}, {"fd31::3", false, 1}, {"fd31::4", false, 2}, {"10.0.0.2", false, 0}},
          "10.0.0.9",
+         true,
+         1},
+        {"the addresses of one IPv4 /24 hold places as one crowd against another network",
+         {{"10.0.5.2", false, 1}, {"10.0.5.3", false, 2}, {"10.0.5.4", false, 3}, {"192.168.1.7", false, 0}},
+         "192.168.1.9",
+         true,
+         0},
+        {"a crowd's newcomer takes the place of one of its own, not of another network's peer",
+         {{"10.0.5.2", false, 3}, {"10.0.5.3", false, 2}, {"10.0.5.4", false, 1}, {"192.168.1.7", false, 0}},
+         "10.0.5.9",
          true,
          2},
         {"within the newcomer's own /64, addresses count apart",
-         {{"fd31::2", false, 1}, {"fd31::2", false, 2}, {"fd31::3", false, 1}, {"fd31::4", false, 1}},
+         {{"fd31::2", false, 1}, {"fd31::2", false, 2}, {"fd31::3", false, 0}, {"fd31::4", false, 0}},
          "fd31::9",
          true,
-         1},
+         0},
         {"no connection of an address holding no more than the newcomer's, joined or not",
          {{"10.0.0.2", false, 60}, {"10.0.0.3", false, 60, false}, {"10.0.0.4", true, 60}, {"10.0.0.5", true, 60}},
          "10.0.0.2",
@@ -106,6 +120,119 @@ TEST(ConnectionPlaces, OnlyAPlaceWithoutASlotGoesAndTheIdlestFirst) {
         const ConnectionPlaces::Decision decision = places.admit(holders, make_address(c.newcomer), now);
         EXPECT_EQ(decision.refusal == nullptr, c.admitted) << (decision.refusal ? decision.refusal : "");
         EXPECT_EQ(decision.evict ? int(*decision.evict) : -1, c.evicted);
+    }
+}
+
+namespace {
+
+// The places of a host as its server keeps them: in the order taken, each with its address's age.
+class PlaceTable {
+public:
+    explicit PlaceTable(ConnectionPlaces& places) : _places(places) {}
+
+    // Whether a connection from the address got in at `now` (a holder giving way if need be); its id.
+    std::optional<int> enter(const char* address, Clock::time_point now, bool holdsSlot = false) {
+        std::vector<ConnectionPlaces::Holder> holders;
+        for (const Entry& entry : _entries) holders.push_back(entry.holder);
+        const auto decision = _places.admit(holders, make_address(address), now);
+        if (decision.refusal) return std::nullopt;
+        if (decision.evict) leave(_entries[*decision.evict].id, now);
+        const auto address_ = make_address(address);
+        _entries.push_back({++_lastId, {address_, holdsSlot, true, _places.arrived(address_, now)}});
+        return _lastId;
+    }
+    // False when it was no longer there (it gave its place to a newcomer).
+    bool leave(int id, Clock::time_point now) {
+        for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+            if (it->id != id) continue;
+            _places.left(it->holder.address, now);
+            _entries.erase(it);
+            return true;
+        }
+        return false;
+    }
+    bool holds(int id) const {
+        return std::any_of(_entries.begin(), _entries.end(), [&](const Entry& entry) { return entry.id == id; });
+    }
+
+private:
+    struct Entry {
+        int id;
+        ConnectionPlaces::Holder holder;
+    };
+    ConnectionPlaces& _places;
+    std::vector<Entry> _entries;
+    int _lastId = 0;
+};
+
+}  // namespace
+
+// Every place but a player's held by joined connections that each live 3.5 s and are replaced at once
+// from the next of 231 addresses of one /24, so that each is always within its address's grace: a
+// newcomer trying every 0.5 s gets in at its first try; one of another network that stays is never the
+// one the crowd pushes out, and the player never.
+TEST(ConnectionPlaces, ACrowdRotatingThroughTheAddressesOfOneNetworkKeepsNoNewcomerOut) {
+    struct Case {
+        const char* what;
+        const char* newcomer;
+        bool stays;  // false: leaves as soon as it is in, as a probe does
+    };
+    const std::vector<Case> cases = {
+        {"a newcomer of the crowd's own /24", "10.0.0.250", false},
+        {"a newcomer of another network that stays", "10.0.1.7", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectionPlaces places(64, 8, std::chrono::seconds(5));
+        PlaceTable table(places);
+        const Clock::time_point start = Clock::now();
+        auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+        const std::optional<int> player = table.enter("10.0.0.1", at(0), true);
+        ASSERT_TRUE(player);
+        constexpr int kLifeMs = 3500, kAddresses = 231;
+        int nextAddress = 0;
+        struct Member {
+            int id;
+            int until;
+        };
+        std::vector<Member> crowd;
+        // Takes the next address and comes in at once, as often as it takes.
+        auto replace = [&](int now, int until) {
+            for (int tries = 0; tries < kAddresses; ++tries) {
+                const std::string address = "10.0.0." + std::to_string(10 + nextAddress++ % kAddresses);
+                if (std::optional<int> id = table.enter(address.c_str(), at(now))) return crowd.push_back({*id, until});
+            }
+            FAIL() << "the crowd found no place at " << now << " ms";
+        };
+        // The crowd's 63 connections, ending one after another.
+        for (int i = 0; i < 63; ++i) replace(0, (i + 1) * kLifeMs / 63);
+        std::optional<int> stayed;
+        int tried = 0, gotIn = 0;
+        for (int now = 0; now <= 30000; now += 50) {
+            // Those pushed out since the last step, and those at the end of their lives, come back from
+            // the next address (and may push out others, who come back at the next step).
+            std::vector<int> untils;
+            std::erase_if(crowd, [&](const Member& member) {
+                const bool pushedOut = !table.holds(member.id);
+                if (!pushedOut && member.until > now) return false;
+                table.leave(member.id, at(now));
+                untils.push_back(pushedOut ? member.until : now + kLifeMs);
+                return true;
+            });
+            for (int until : untils) replace(now, until);
+            if (now % 500 != 0 || (stayed && c.stays)) continue;
+            ++tried;
+            if (std::optional<int> id = table.enter(c.newcomer, at(now))) {
+                ++gotIn;
+                stayed = id;
+                if (!c.stays) table.leave(*id, at(now));
+            }
+        }
+        EXPECT_EQ(gotIn, tried);
+        EXPECT_TRUE(table.holds(*player));
+        if (c.stays) {
+            EXPECT_TRUE(stayed && table.holds(*stayed));
+        }
     }
 }
 

@@ -355,6 +355,84 @@ TEST(WSServer, APeerThatDoesNotReadIsClosedAtItsQueuesCapAndTheOthersAreServed) 
     EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 0u);
 }
 
+// A player whose link stalls while the host sends everyone more than it carries (a flood that others
+// cause, a slow Wi-Fi shared with readers that hold no seat): its queue passes its cap with what everyone
+// is sent, so a peer without a seat goes instead, and the player, reading again, gets every message.
+TEST(WSServer, APlayerFloodedByWhatEveryoneIsSentKeepsItsConnectionAndAPeerWithoutASeatGoes) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    WsPeer player, deaf;
+    ASSERT_TRUE(player.connect("127.0.0.1", port, "127.0.0.2"));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    const std::string playerId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    ASSERT_TRUE(deaf.connect("127.0.0.1", port, "127.0.0.3"));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    const std::string deafId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    server.setSlotHolders({playerId});
+
+    // Far past the player's cap and the kernel's buffers, and within all queues' cap.
+    const std::string frame(16 * 1024, 'f');
+    const size_t frames = 12 * peercost::kLanQueuedBytesPerPeer / frame.size();
+    static_assert(12 * peercost::kLanQueuedBytesPerPeer < peercost::kLanQueuedBytesAllPeers);
+    for (size_t i = 0; i < frames; ++i) server.broadcastMessage(frame);
+    auto endedFor = [](const NativeMessages& m, const std::string& uid) {
+        for (const char* name : {bridge::kNativeServerUserClosed, bridge::kNativeServerUserError}) {
+            for (const NativeMessage& message : m.named(name))
+                if (message.get("clientUID") == uid) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) { return endedFor(m, deafId); }));
+    std::string text;
+    for (size_t i = 0; i < frames; ++i) {
+        ASSERT_TRUE(player.read(text)) << "message " << i << " of " << frames;
+        ASSERT_EQ(text, frame);
+    }
+    server.broadcastMessage("[1]");
+    ASSERT_TRUE(player.read(text));
+    EXPECT_EQ(text, "[1]");
+    messages.settle();
+    EXPECT_FALSE(endedFor(messages, playerId));
+    EXPECT_FALSE(log.contains("client " + playerId + ", which holds a seat"));
+}
+
+// Players that do not read the answers to their own requests are closed at their queues' cap, and the
+// log says so for each, however many at once.
+TEST(WSServer, PlayersThatDoNotReadTheirOwnAnswersAreClosedEachWithItsLine) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    // More than the log's gate lets through in a second.
+    constexpr size_t kPlayers = 2 * peercost::kTransportLogLinesPerSecond;
+    std::vector<std::unique_ptr<WsPeer>> players;
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < kPlayers; ++i) {
+        players.push_back(std::make_unique<WsPeer>());
+        ASSERT_TRUE(players.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(2 + i)));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, i + 1));
+        ids.push_back(messages.last(bridge::kNativeServerUserOpened).get("clientUID"));
+    }
+    server.setSlotHolders(ids);
+    const std::string answer(16 * 1024, 'a');
+    for (size_t round = 0; round < 4 * peercost::kLanQueuedBytesPerPeer / answer.size(); ++round) {
+        for (const std::string& id : ids) server.sendMessageToSingleClient(answer, id);
+    }
+    ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) {
+        return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError) == kPlayers;
+    }));
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(log.count("WSServer: client " + id + ", which holds a seat, does not read its messages"), 1);
+    }
+}
+
 namespace {
 
 // Holds a network thread still until released, as a frozen process or a dead link would.
