@@ -1,0 +1,90 @@
+// Under Xvfb at 1024 x 576, the smallest window the game is played in (its design size follows the
+// window): the notice that LAN discovery is off is drawn at least 10 pixels tall, whatever the
+// reason's length, between its panel's outline and picture.
+#include "MenusGLTestSupport.h"  // GL first
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "game/bridge/BridgeMessages.h"
+#include "game/menus/ModeSelectLayer.h"
+#include "support/game/DrawnText.h"
+#include "tern/text/Label.h"
+
+using game::test::drawnGlyphHeight;
+using game::test::worldBox;
+
+namespace {
+
+constexpr float kLeastGlyphHeight = 10;
+constexpr float kSlack = 0.5f;  // of rounding, in points
+
+class MenusSmallWindowGLTest : public menus::test::MenusGLTest {
+protected:
+    MenusSmallWindowGLTest() { window = tern::Size(1024, 576); }
+
+    // The window rows (from the bottom) in which the node's drawing changes the frame inside the box:
+    // the lowest and the highest; (-1, -1) when it changes none.
+    std::pair<int, int> drawnRows(tern::Node* node, const tern::Rect& box) {
+        const int x = int(box.getMinX()), y = int(box.getMinY());
+        const int width = int(box.size.width), height = int(box.size.height);
+        auto grab = [&] {
+            frame(0);
+            std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+            glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            return pixels;
+        };
+        const std::vector<unsigned char> shownPixels = grab();
+        node->setVisible(false);
+        const std::vector<unsigned char> hiddenPixels = grab();
+        node->setVisible(true);
+        std::pair<int, int> rows{-1, -1};
+        const size_t stride = size_t(width) * 4;
+        for (int row = 0; row < height; ++row) {
+            const auto from = long(size_t(row) * stride);
+            if (std::equal(shownPixels.begin() + from, shownPixels.begin() + from + long(stride),
+                           hiddenPixels.begin() + from))
+                continue;
+            if (rows.first < 0) rows.first = y + row;
+            rows.second = y + row;
+        }
+        return rows;
+    }
+};
+
+}  // namespace
+
+// The platform's reasons are Avahi's error texts; the longest run to some 35 letters.
+TEST_F(MenusSmallWindowGLTest, TheLanDiscoveryNoticeKeepsItsSizeWhateverTheReason) {
+    game::test::LoopbackPlatform platform;
+    auto* modes = ModeSelectLayer::createWithSize(tern::Size(window.width, window.height - 66));
+    scene->addChild(modes);
+    run(0.3f);
+    tern::Label* hint = modes->getNoMatchesLabel();
+    ASSERT_NE(hint, nullptr);
+    // The panel's origin is its picture's centre.
+    tern::Node* panel = hint->getParent();
+    const tern::Size size = panel->getContentSize();
+    const tern::Vec2 lowerLeft = panel->convertToWorldSpace(tern::Vec2(-size.width / 2, -size.height / 2));
+    const tern::Rect panelBox(lowerLeft, size);
+    // Drawn between the panel's outline (4 points) and its picture's disc (radius 60 and its outline,
+    // 20 above the panel's centre).
+    const float bandTop = panelBox.getMaxY() - 4;
+    const float bandBottom = panelBox.getMidY() + 20 + 64;
+    for (const char* reason : {"", "Daemon not running", "Not permitted", "An unexpected D-Bus error occurred"}) {
+        SCOPED_TRACE(reason);
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveDiscoveryState,
+                                             {{bridge::param::kReason, tern::Value(reason)}});
+        run(0.2f);
+        ASSERT_TRUE(hint->isVisible());
+        EXPECT_GE(drawnGlyphHeight(hint), kLeastGlyphHeight);
+        EXPECT_EQ(hint->getStringNumLines(), *reason ? 2 : 1);
+        const tern::Rect box = worldBox(hint);
+        EXPECT_GE(box.getMinX(), panelBox.getMinX() + 4);
+        EXPECT_LE(box.getMaxX(), panelBox.getMaxX() - 4);
+        const auto [lowest, highest] = drawnRows(hint, panelBox);
+        EXPECT_GE(lowest, bandBottom);
+        EXPECT_LT(highest, bandTop);
+    }
+}
