@@ -1,18 +1,26 @@
 // Under Xvfb at 1024 x 576, the smallest window the game is played in (its design size follows the
 // window): the notice that LAN discovery is off is drawn at least 10 pixels tall, whatever the
-// reason's length, between its panel's outline and picture.
+// reason's length, between its panel's outline and picture; HOW TO PLAY and the news list stand
+// under the top bar.
 #include "MenusGLTestSupport.h"  // GL first
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "game/base/EventNames.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/menus/ExplainControls.h"
+#include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/ModeSelectLayer.h"
+#include "game/menus/MoreGamesLayer.h"
 #include "support/game/DrawnText.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 
 using game::test::drawnGlyphHeight;
+using game::test::shownUnder;
 using game::test::worldBox;
 
 namespace {
@@ -53,6 +61,13 @@ protected:
     }
 };
 
+void post(const char* name) { tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name); }
+
+bool contains(const tern::Rect& outer, const tern::Rect& inner) {
+    return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMaxX() <= outer.getMaxX() + kSlack &&
+           inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
 }  // namespace
 
 // The platform's reasons are Avahi's error texts; the longest run to some 35 letters.
@@ -86,5 +101,32 @@ TEST_F(MenusSmallWindowGLTest, TheLanDiscoveryNoticeKeepsItsSizeWhateverTheReaso
         const auto [lowest, highest] = drawnRows(hint, panelBox);
         EXPECT_GE(lowest, bandBottom);
         EXPECT_LT(highest, bandTop);
+    }
+}
+
+// Both screens show the same overlay picture, taller than the window's screen area.
+TEST_F(MenusSmallWindowGLTest, HowToPlayAndTheNewsListStandWholeUnderTheTopBar) {
+    addMainScreen();
+    run(1);
+    for (const char* event : {EventNames::SHOW_CONTROLS, EventNames::SHOW_MORE_GAMES_DETAILS}) {
+        SCOPED_TRACE(event);
+        post(event);
+        run(1.2f);
+        tern::Node* screen = main->getCurrentLayer();
+        ASSERT_TRUE(dynamic_cast<ExplainControls*>(screen) || dynamic_cast<MoreGamesLayer*>(screen));
+        const tern::Rect area(0, 0, window.width, worldBox(main->getTopNav()).getMinY());
+        // The overlay, the artwork, the news list and whatever it says.
+        std::vector<tern::Node*> parts;
+        for (tern::Sprite* sprite : shownUnder<tern::Sprite>(screen))
+            if (sprite->getParent() == screen) parts.push_back(sprite);
+        for (tern::Label* label : shownUnder<tern::Label>(screen)) parts.push_back(label);
+        ASSERT_GE(parts.size(), 2u);
+        for (tern::Node* part : parts) {
+            const tern::Rect box = part->getBoundingBox();
+            const tern::Vec2 lo = part->getParent()->convertToWorldSpace(box.origin);
+            const tern::Vec2 hi = part->getParent()->convertToWorldSpace(tern::Vec2(box.getMaxX(), box.getMaxY()));
+            EXPECT_TRUE(contains(area, tern::Rect(lo, tern::Size(hi - lo))))
+                << "(" << lo.x << ", " << lo.y << ") to (" << hi.x << ", " << hi.y << ")";
+        }
     }
 }
