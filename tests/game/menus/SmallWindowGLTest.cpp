@@ -1,23 +1,32 @@
 // Under Xvfb at 1024 x 576, the smallest window the game is played in (its design size follows the
 // window): the notice that LAN discovery is off is drawn at least 10 pixels tall, whatever the
 // reason's length, between its panel's outline and picture; HOW TO PLAY and the news list stand
-// under the top bar.
+// under the top bar; on every menu screen each text is drawn at least 10 pixels tall, lies inside
+// the window and reaches into no button it is not part of, and no button reaches into another.
 #include "MenusGLTestSupport.h"  // GL first
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "game/base/EventNames.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/flow/StartServerCMD.h"
+#include "game/menus/AskLeaveAppLayer.h"
 #include "game/menus/ExplainControls.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/ModeSelectLayer.h"
 #include "game/menus/MoreGamesLayer.h"
+#include "game/menus/TeamSelectLayer.h"
+#include "game/menus/TeamSelectSlots.h"
+#include "game/net/ServerModel.h"
 #include "support/game/DrawnText.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
+#include "tern/ui/UIButton.h"
 
 using game::test::drawnGlyphHeight;
 using game::test::shownUnder;
@@ -66,6 +75,56 @@ void post(const char* name) { tern::Director::getInstance()->getEventDispatcher(
 bool contains(const tern::Rect& outer, const tern::Rect& inner) {
     return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMaxX() <= outer.getMaxX() + kSlack &&
            inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
+bool overlap(const tern::Rect& a, const tern::Rect& b) {
+    return a.getMinX() < b.getMaxX() - kSlack && b.getMinX() < a.getMaxX() - kSlack &&
+           a.getMinY() < b.getMaxY() - kSlack && b.getMinY() < a.getMaxY() - kSlack;
+}
+
+bool isAncestor(tern::Node* ancestor, tern::Node* node) {
+    for (tern::Node* n = node->getParent(); n; n = n->getParent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+std::string named(tern::Node* node) {
+    if (auto* label = dynamic_cast<tern::Label*>(node)) return "\"" + label->getString() + "\"";
+    if (auto* button = dynamic_cast<tern::ui::Button*>(node); button && !button->getTitleText().empty())
+        return "button \"" + button->getTitleText() + "\"";
+    const tern::Rect box = worldBox(node);
+    return "the button at (" + std::to_string(int(box.getMidX())) + ", " + std::to_string(int(box.getMidY())) + ")";
+}
+
+// What a player reads below the root: each text tall enough and inside the window, over no button
+// but its own or one it lies wholly inside (a panel's title on its picture), and no button over
+// another it is not part of.
+void expectReadableAndApart(tern::Node* root, const tern::Size& window) {
+    const tern::Rect screen(0, 0, window.width, window.height);
+    std::vector<tern::Label*> labels;
+    for (tern::Label* label : shownUnder<tern::Label>(root))
+        if (!label->getString().empty() && label->getDisplayedOpacity() > 0) labels.push_back(label);
+    const std::vector<tern::ui::Button*> buttons = shownUnder<tern::ui::Button>(root);
+    ASSERT_FALSE(labels.empty());
+    for (tern::Label* label : labels) {
+        SCOPED_TRACE(named(label));
+        EXPECT_GE(drawnGlyphHeight(label), kLeastGlyphHeight);
+        const tern::Rect box = worldBox(label);
+        EXPECT_TRUE(contains(screen, box)) << "reaches out of the window";
+        for (tern::ui::Button* button : buttons) {
+            if (isAncestor(button, label)) continue;
+            const tern::Rect other = worldBox(button);
+            EXPECT_TRUE(!overlap(box, other) || contains(other, box)) << "reaches into " << named(button);
+        }
+    }
+    for (tern::ui::Button* a : buttons) {
+        for (tern::ui::Button* b : buttons) {
+            if (a == b || isAncestor(a, b) || isAncestor(b, a)) continue;
+            const tern::Rect boxA = worldBox(a), boxB = worldBox(b);
+            EXPECT_TRUE(!overlap(boxA, boxB) || contains(boxA, boxB) || contains(boxB, boxA))
+                << named(a) << " reaches into " << named(b);
+        }
+    }
 }
 
 }  // namespace
@@ -129,4 +188,65 @@ TEST_F(MenusSmallWindowGLTest, HowToPlayAndTheNewsListStandWholeUnderTheTopBar) 
                 << "(" << lo.x << ", " << lo.y << ") to (" << hi.x << ", " << hi.y << ")";
         }
     }
+}
+
+TEST_F(MenusSmallWindowGLTest, EveryMenuScreensTextsAreReadableAndApart) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad(keyboard());
+    addMainScreen();
+    struct Screen {
+        const char* name;
+        std::function<void()> show;
+    };
+    const Screen screens[] = {
+        {"start screen", [] {}},
+        {"start hub", [] { post("EVENT_SHOW_MORE_GAMES_AND_START"); }},
+        {"news", [] { post("EVENT_SHOW_MORE_GAMES_DETAILS"); }},
+        {"START A GAME with a relay's room while LAN discovery is off",
+         [] {
+             post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);
+             game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveDiscoveryState,
+                                                  {{bridge::param::kReason, tern::Value("Daemon not running")}});
+             game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
+                                                  {{"operator", tern::Value("online")},
+                                                   {"hostList", tern::Value(tern::ValueVector{tern::Value("room1")})}});
+         }},
+        {"HOW TO PLAY", [] { post(EventNames::SHOW_CONTROLS); }},
+        {"SELECT TEAMS with online hosting",
+         [] {
+             ServerModel::setRelayAvailable(true);
+             post(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER);
+             ServerModel::setRelayAvailable(false);
+         }},
+        {"SELECT PLAYERS",
+         [this] {
+             StartServerCMD::createAndRun();
+             run(0.5f);
+             post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
+         }},
+        {"SELECT PLAYERS with computer players and START",
+         [this] {
+             run(1);
+             press(current<TeamSelectLayer>()->getTsLeft()->getNpcBtn());
+             press(current<TeamSelectLayer>()->getTsRight()->getNpcBtn());
+         }},
+        {"connection lost", [] { post(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER); }},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        screen.show();
+        run(1.2f);  // slid in, the one before gone
+        expectReadableAndApart(main, window);
+    }
+}
+
+TEST_F(MenusSmallWindowGLTest, TheLeaveQuestionsTextsAreReadableAndApart) {
+    addMainScreen();
+    run(1);
+    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
+    ASSERT_NE(overlay, nullptr);
+    for (int i = 0; i < 400 && !overlay->hasContents(); ++i) run(0.05f);
+    run(1);
+    expectReadableAndApart(overlay, window);
 }
