@@ -43,11 +43,23 @@ play_start "$GAME" 100000
 geometry=$(xdo getwindowgeometry "$(game_window)" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "${WIDTH}x${HEIGHT}" ] || fail "the window is $geometry, not ${WIDTH}x${HEIGHT}"
 
-# A click at window pixel (x, y), counted from the upper left as the dumps are.
-tap() {
-  xdo mousemove --window "$(game_window)" "$1" "$2"
-  sleep 0.2
-  xdo click 1
+# Clicks window pixel (x, y), counted from the upper left as the dumps are, until a line holding the
+# text is logged from then on: a screen takes input only once its hold has ended, which a loaded
+# machine's slow frames can put past any fixed wait. The texts are lines a press logs at once, so a
+# click is repeated only when the one before it was not taken.
+tap_until() {
+  local end=$((SECONDS + 30))
+  log_mark
+  while :; do
+    xdo mousemove --window "$(game_window)" "$2" "$3"
+    sleep 0.2
+    xdo click 1
+    for _ in $(seq 1 20); do
+      logged "$1" && return 0
+      sleep 0.1
+    done
+    [ "$SECONDS" -lt "$end" ] || fail "no \"$1\" in the game's log after clicking ($2, $3)"
+  done
 }
 
 TOO_SMALL=()
@@ -74,7 +86,7 @@ measure start <<'EOF'
 330 484 694 536 WHITE 9 START GAME
 EOF
 
-tap 512 510  # START GAME
+tap_until "SoundModel::playSound 16" 512 510  # START GAME: the hub starts the menu music
 wait_for "StartLayer - destructor"
 shot hub
 measure hub <<'EOF'
@@ -89,8 +101,7 @@ EOF
 
 # START A GAME, once the platform has said why the LAN is not searched and the relay's room is
 # listed: its row's button shows under the host-list panel.
-tap 296 255  # PLAY DRIBBLEMARK
-wait_for "ModeSelectLayer - constructor"
+tap_until "ModeSelectLayer - constructor" 296 255  # PLAY DRIBBLEMARK
 wait_for "MoreGamesPreviewLayer - destructor"
 wait_for "ModeSelectLayer: LAN discovery off"
 for _ in $(seq 1 30); do
@@ -109,8 +120,7 @@ measure modes <<'EOF'
 555 492 900 538 WHITE 5 room1
 EOF
 
-tap 895 32  # CONTROLS
-wait_for "ExplainControls - constructor"
+tap_until "ExplainControls - constructor" 895 32  # CONTROLS
 wait_for "ModeSelectLayer - destructor"
 shot controls
 # The artwork's words, and the keys' letters in black on the keys.
@@ -135,12 +145,10 @@ measure controls <<'EOF'
 744 244 798 280 BLACK 3 ESC
 EOF
 
-tap 95 32  # BACK
-wait_for "ModeSelectLayer - constructor"
+tap_until "ModeSelectLayer - constructor" 95 32  # BACK
 wait_for "ExplainControls - destructor"
 shot modes-again
-tap 296 320  # START NEW MATCH
-wait_for "TeamPreselectLayer - constructor"
+tap_until "TeamPreselectLayer - constructor" 296 320  # START NEW MATCH
 wait_for "ModeSelectLayer - destructor"
 shot teams
 # The looks' names are the pictures' own; HOST ONLINE MATCH shows because a relay is set.
@@ -152,8 +160,8 @@ measure teams <<'EOF'
 262 410 762 462 WHITE 15 HOST ONLINE MATCH
 EOF
 
-tap 260 250  # team 0's look: the match is hosted, the keyboard player sits in team 0
-wait_for "TeamSelectLayer - constructor"
+# Team 0's look: the match is hosted, the keyboard player sits in team 0.
+tap_until "TeamSelectLayer - constructor" 260 250
 wait_for "TeamPreselectLayer - destructor"
 shot players
 measure players <<'EOF'
@@ -170,10 +178,8 @@ measure players <<'EOF'
 640 510 965 556 WHITE 6 ADD COM
 EOF
 
-tap 220 533  # ADD COM, team 0
-wait_for "TeamSelectSlots: computer player added to team 0"
-tap 800 533  # ADD COM, team 1
-wait_for "TeamSelectSlots: computer player added to team 1"
+tap_until "TeamSelectSlots: computer player added to team 0" 220 533  # ADD COM
+tap_until "TeamSelectSlots: computer player added to team 1" 800 533  # ADD COM
 shot players-ready
 measure players-ready <<'EOF'
 245 85 355 125 WHITE 3 COM
@@ -184,8 +190,7 @@ measure players-ready <<'EOF'
 EOF
 
 # The result screen of a 5-second match.
-tap 512 528  # START
-wait_for "MainScreen::onShowIngameContainer new map"
+tap_until "MainScreen::onShowIngameContainer new map" 512 528  # START
 wait_for "GameOverLayer: row 2" 120
 shot result
 measure result <<'EOF'
