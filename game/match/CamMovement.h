@@ -41,18 +41,20 @@ public:
     bool initWithSizes(CamMovementDataProvider* provider, tern::Size viewSize, tern::Size mapSize, tern::Vec2 start);
 
     // How much of the view's top the HUD covers (view units, at most half the view): the show-all mode
-    // keeps its positions in the part below it. 0 at creation.
+    // keeps its positions in the part below it as far as the map allows. 0 at creation.
     void setTopCover(float cover);
     float getTopCover() const { return _topCover; }
+    // The scale at which show-all shows the whole map.
+    float getWholeMapScale() const;
     // 0 is stored as 3.
     void updateMode(CamMovementMode mode);
     CamMovementMode getMode() const { return _mode; }
     // One step of dt seconds. The view eases toward the positions, but every position with its margin
-    // is in view after each step however fast it moves, and the view never shows beyond the map
-    // along a side where the map is larger than the view (it is centred on the map along the other).
-    // Vertically the view's part below the top cover counts: it stays on the map, or has the map in
-    // its middle, so the map and what stands on it never reach under the cover.
-    // Show-all zooms out at once as far as the positions need, never in beyond the design scale.
+    // is in view after each step however fast it moves (and below the top cover, where the map allows).
+    // Along a side where the map is larger than the view, the view never shows beyond the map: no
+    // black at its edges; along a side where it is shorter, the map is in the view's middle, so that
+    // any black is the same on both sides. Show-all zooms out at once as far as the positions need,
+    // never in beyond the design scale nor out beyond the whole map.
     void update(float dt);
     // One easing step of the follow modes' centre towards the focus plus the first player's lead.
     tern::Vec2 move(tern::Vec2 focus, float dt);
