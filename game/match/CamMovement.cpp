@@ -59,6 +59,18 @@ float CamMovement::getWholeMapScale() const {
     return std::min({1.0f, (_viewSize.width + 2) / _mapSize.width, (_viewSize.height + 2) / _mapSize.height});
 }
 
+float CamMovement::getFillScale() const {
+    if (_mapSize.width <= 0.0f || _mapSize.height <= 0.0f) return 1.0f;
+    return std::min(1.0f, std::max((_viewSize.width + 2) / _mapSize.width, (_viewSize.height + 2) / _mapSize.height));
+}
+
+float CamMovement::showAllScale(float fit) const {
+    const float whole = getWholeMapScale();
+    const bool wholeShown =
+        _currentViewport.size.width > 0.0f && _viewSize.width / _currentViewport.size.width <= whole * 1.001f;
+    return fit >= getFillScale() * (wholeShown ? 1 + kWholeMapHold : 1) ? fit : whole;
+}
+
 tern::Rect CamMovement::placeView(tern::Vec2 centre, float scale, tern::Vec2 low, tern::Vec2 high) const {
     const float halfW = _viewSize.width / scale / 2;
     const float halfH = _viewSize.height / scale / 2;
@@ -91,18 +103,21 @@ void CamMovement::update(float dt) {
         centre = move(positions.front(), dt);
     } else if (_mode == CAM_MODE_SHOW_ALL) {
         // The box fits the part of the view below the HUD, never magnified nor smaller than the whole
-        // map; its middle is the middle of that part.
+        // map; its middle is the middle of that part. Zoomed out so far that the map no longer fills
+        // the view, the view goes on to the whole map.
         const float freeH = _viewSize.height - _topCover;
         const float fit = std::max(getWholeMapScale(),
                                    std::min({1.0f, _viewSize.width / (high.x - low.x), freeH / (high.y - low.y)}));
-        const tern::Vec2 target((low.x + high.x) / 2, (low.y + high.y) / 2 + _topCover / fit / 2);
+        const float aim = showAllScale(fit);
+        const tern::Vec2 target((low.x + high.x) / 2, (low.y + high.y) / 2 + _topCover / aim / 2);
         if (_currentViewport.size.width <= 0.0f) {
-            scale = fit;
+            scale = aim;
             centre = target;
         } else {
+            // Out at once as far as the positions need, the rest of the way and in by easing.
             const float ease = easeFor(kEasePerFrame, dt);
             const float shownW = _currentViewport.size.width;
-            scale = std::min(fit, _viewSize.width / (shownW + (_viewSize.width / fit - shownW) * ease));
+            scale = std::min(fit, _viewSize.width / (shownW + (_viewSize.width / aim - shownW) * ease));
             centre = _cameraCenter + (target - _cameraCenter) * ease;
         }
     } else {

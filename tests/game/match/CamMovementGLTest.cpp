@@ -246,13 +246,23 @@ protected:
     std::vector<qvDefaultElement*> players;
 };
 
-enum class Zoom { kDesign, kOut, kWhole };
+// The design scale; zoomed out with the map filling the window; zoomed out, the map filling it or
+// shown whole as the window's shape has it; the whole map.
+enum class Zoom { kDesign, kFilled, kOut, kWhole };
 
 TEST_P(CamMovementGLTest, NoBlackShowsAtTheEdgesWhereTheMapIsLargerAndTheWholeMapIsFittedWhole) {
     const float wall = 192.0f + 32.0f;  // where the walls hold a body at the top and bottom
     const float side = 64.0f + 32.0f;   // and at the sides
     const float top = map.height - wall, right = map.width - side;
     const float midX = map.width / 2, midY = map.height / 2;
+    // Apart by as much as a view halfway between the fill scale and the design scale holds.
+    const float free = float(height) - camera->getTopCover();
+    const float apart = free / ((camera->getFillScale() + 1) / 2) - 2 * CamMovement::kMargin;
+    // And by as much as one halfway between the whole map's scale and the fill scale: the map would
+    // no longer fill the window there, so the whole map shows.
+    const float farApart =
+        std::min(map.height - 192.0f,
+                 free / ((camera->getWholeMapScale() + camera->getFillScale()) / 2) - 2 * CamMovement::kMargin);
     const struct {
         const char* what;
         Zoom zoom;
@@ -266,6 +276,10 @@ TEST_P(CamMovementGLTest, NoBlackShowsAtTheEdgesWhereTheMapIsLargerAndTheWholeMa
         {"bottom wall", Zoom::kDesign, {{midX + 300, wall}, {midX + 150, wall + 120}, {midX + 200, wall + 40}}},
         {"bottom left corner", Zoom::kDesign, {{side, wall}, {side + 150, wall + 100}, {side + 80, wall + 200}}},
         {"left wall", Zoom::kDesign, {{side, midY}, {side + 150, midY + 100}, {side + 80, midY - 100}}},
+        {"top wall, the ball below", Zoom::kFilled, {{midX, top}, {midX + 100, top - apart}, {midX, top - apart}}},
+        {"bottom right corner, the ball above",
+         Zoom::kFilled,
+         {{right, wall}, {right - 100, wall + apart}, {right - 300, wall + apart}}},
         {"top wall, the ball far below",
          Zoom::kOut,
          {{midX, top}, {midX + 100, top - map.height * 0.45f}, {midX, top - map.height * 0.45f}}},
@@ -277,6 +291,9 @@ TEST_P(CamMovementGLTest, NoBlackShowsAtTheEdgesWhereTheMapIsLargerAndTheWholeMa
         {"opposite corners", Zoom::kOut, {{side, top}, {right, wall}, {midX + 300, midY}}},
         {"top and bottom walls", Zoom::kOut, {{midX - 400, top}, {midX + 400, wall}, {midX - 300, midY}}},
         {"both goals' mouths", Zoom::kOut, {{midX, map.height - 96}, {midX + 20, 96}, {midX - 500, midY}}},
+        {"in the top goal's mouth, the ball farther below",
+         Zoom::kWhole,
+         {{midX, map.height - 96}, {midX + 100, map.height - 96 - farApart}, {midX, map.height - 96 - farApart}}},
         // The whole map, which a narrow window shows only for a position off the map's side.
         {"both goals' mouths, the ball off the map",
          Zoom::kWhole,
@@ -291,6 +308,10 @@ TEST_P(CamMovementGLTest, NoBlackShowsAtTheEdgesWhereTheMapIsLargerAndTheWholeMa
         switch (c.zoom) {
         case Zoom::kDesign:
             EXPECT_EQ(scale, 1.0f);
+            break;
+        case Zoom::kFilled:
+            EXPECT_LT(scale, 0.99f);
+            EXPECT_GE(scale, camera->getFillScale());
             break;
         case Zoom::kOut:
             EXPECT_LT(scale, 0.99f);
@@ -319,10 +340,12 @@ TEST_P(CamMovementGLTest, NoBlackShowsAtTheEdgesWhereTheMapIsLargerAndTheWholeMa
             EXPECT_NEAR(b.top, b.bottom, 2) << b;
             EXPECT_NEAR(b.bottom, shown.getMinY(), 1.5f) << b;
         }
-        // Zoomed in, the map is larger than the window both ways.
-        if (c.zoom == Zoom::kDesign) {
+        // Either the map fills the window both ways, or it shows whole: never cut along one side with
+        // black beside it along the other.
+        const bool wholeShown = std::fabs(scale - whole) < 0.0011f;
+        if (!wholeShown) {
             EXPECT_TRUE(coversWidth && coversHeight) << b;
-        } else if (c.zoom == Zoom::kWhole) {
+        } else {
             // One side fills the window; the map's height (or width) in the picture is all of it.
             EXPECT_TRUE(coversWidth || coversHeight) << b;
             // The map's shape in the picture: the side drawn between the bands has the length that the

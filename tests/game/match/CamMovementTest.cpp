@@ -240,9 +240,10 @@ std::string sizes(const tern::Size& map, const tern::Size& view) {
 
 // Players where the walls hold them (a body's radius inside the frame) at the map's edges and
 // corners, alone at the design scale, with the ball far off zoomed out, and at opposite edges with
-// the whole map in view, in each mode, at each window's shape: the view never shows beyond the map
-// along a side where the map is larger than the view (no black at its edges), and has the map in its
-// middle along the others. At the design scale the bar hides the top wall, not the pitch below it.
+// the whole map in view, in each mode, at each window's shape: the map fills the view or shows whole;
+// the view never shows beyond the map along a side where the map is larger than the view (no black at
+// its edges), and has the map in its middle along the others. At the design scale the bar hides the
+// top wall, not the pitch below it.
 TEST(CamMovementTest, AtTheMapsEdgesAndCornersNoBlackShowsWhereTheMapIsLarger) {
     const float inside = kWall + 32.0f;
     for (const tern::Size& view : kViews) {
@@ -288,6 +289,10 @@ TEST(CamMovementTest, AtTheMapsEdgesAndCornersNoBlackShowsWhereTheMapIsLarger) {
                 const tern::Rect shown = provider.viewports.back();
                 const float scale = scaleOf(shown, view);
                 EXPECT_GE(scale, camera->getWholeMapScale() - 1e-5f) << what;
+                // The map fills the view, or shows whole: nothing between, with black beside a cut map.
+                if (scale < camera->getFillScale() - 1e-5f) {
+                    EXPECT_NEAR(scale, camera->getWholeMapScale(), 1e-5f) << what;
+                }
                 expectOnTheMap(shown, map, what, view);
                 for (const tern::Vec2& p : c.positions) expectWhollyShown(shown, p, 32, what, view);
                 if (scale == 1.0f && onScreen(shown, tern::Vec2(0, map.height), view).y <= view.height + 1.01f) {
@@ -329,6 +334,48 @@ TEST(CamMovementTest, TheWholeMapIsFittedWholeWithBlackOnlyBesideIt) {
             }
         }
     }
+}
+
+// Positions that need a scale below the one at which the map fills the view: out at once as far as
+// they need, then on to the whole map by easing; in again only once they fit at a tenth above the
+// fill scale, so that positions about the limit do not pump the view.
+TEST(CamMovementTest, ShowAllGoesOnToTheWholeMapWhereTheMapWouldNoLongerFillTheView) {
+    int gaps = 0;
+    for (const tern::Size& view : kViews) {
+        for (const tern::Size& map : kMatchMaps) {
+            const std::string what = sizes(map, view);
+            RecordingProvider provider;
+            CamMovement* camera = CamMovement::create(&provider, view, map, tern::Vec2::ZERO);
+            const float fill = camera->getFillScale(), whole = camera->getWholeMapScale();
+            // A window of nearly the map's shape leaves too small a gap to tell the steps apart.
+            if (fill < whole * 1.05f) continue;
+            ++gaps;
+            // Two positions one above the other whose box with its margins fits the view at `scale`.
+            const auto needing = [&](float scale) {
+                const float spread = view.height / scale - 2 * CamMovement::kMargin;
+                return std::vector<tern::Vec2>{{map.width / 2, 300}, {map.width / 2, 300 + spread}};
+            };
+            const auto run = [&](int frames) {
+                for (int i = 0; i < frames; ++i) camera->update(1.0f / 60);
+                return scaleOf(provider.viewports.back(), view);
+            };
+            provider.positions = needing(1.0f);
+            EXPECT_EQ(run(60), 1.0f) << what;
+            provider.positions = needing(fill * 0.98f);
+            EXPECT_NEAR(run(1), fill * 0.98f, 1e-4f) << what << ": at once as far as needed";
+            EXPECT_LT(run(1), fill * 0.98f - 1e-3f) << what << ": and on";
+            EXPECT_NEAR(run(120), whole, 1e-5f) << what;
+            provider.positions = needing(fill * 1.05f);
+            EXPECT_NEAR(run(120), whole, 1e-5f) << what << ": held within a tenth above the fill scale";
+            provider.positions = needing(fill * 1.15f);
+            EXPECT_GT(run(1), whole + 1e-3f) << what;
+            EXPECT_NEAR(run(240), fill * 1.15f, 1e-4f) << what;
+            // Just below the fill scale again: the whole map at once is not needed, so no jump.
+            provider.positions = needing(fill * 0.98f);
+            EXPECT_NEAR(run(1), fill * 0.98f, 1e-4f) << what;
+        }
+    }
+    EXPECT_GE(gaps, 4);
 }
 
 TEST(CamMovementTest, TopCoverStaysWithinHalfTheView) {
