@@ -352,6 +352,16 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         if (!_arenaMatchData) return;
         gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
     }
+    // Why a player left the match, outside every gate: however many connections come and go, the log
+    // says it. Seats are the game's to give, so these lines come at the game's pace.
+    if (const int seats = _arenaMatchData->getSeatsOfClient(clientUID); seats > 0) {
+        // The reason may be the peer's own words (a close reason): shortened, and printable only.
+        std::string why = NativeParams(params, "").textOr(bridge::param::kMessage, "closed").substr(0, 64);
+        std::replace_if(
+            why.begin(), why.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+        gameLog("ServerModel: client %.64s, which held %i %s, left: %s", clientUID.c_str(), seats,
+                seats == 1 ? "seat" : "seats", why.c_str());
+    }
     {
         // What the client's leaving sets off is its last doing.
         PeerLogScope scope(clientUID);
@@ -362,9 +372,11 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
 }
 
 void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params) {
-    PeerLogScope scope(kConnectionsLogKey);
-    gameLog("ServerModel::onNativeServerUserError: %s",
-            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
+    {
+        PeerLogScope scope(kConnectionsLogKey);
+        gameLog("ServerModel::onNativeServerUserError: %s",
+                NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
+    }
     onNativeServerUserClosed(sender, params);
 }
 

@@ -795,3 +795,46 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
         }
     }
 }
+
+// Why a player left is always in the log, however many connections came and went before it within the
+// same second: the lines about connections have a gate, the one about a seated player's leaving none,
+// and the peer's own words in it stay on one line.
+TEST(ServerModelRequests, ASeatedPlayersLeavingIsLoggedPastTheConnectionsGate) {
+    LoopbackPlatform platform;
+    game::test::GameClock clock;
+    tern::test::LogCapture log;
+    netModel()->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
+    struct Case {
+        const char* what;
+        std::string slots;
+        const char* report;
+        std::string why;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"closed", "ho......", bridge::kNativeServerUserClosed, "going away",
+         "client 3, which held 1 seat, left: going away"},
+        {"failed", "hoo.....", bridge::kNativeServerUserError, "Connection reset by peer",
+         "client 3, which held 2 seats, left: Connection reset by peer"},
+        {"in the peer's words", "ho......", bridge::kNativeServerUserClosed, "bye\n12:00:00:000 | forged",
+         "client 3, which held 1 seat, left: bye?12:00:00:000 | forged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostWith(layout(c.slots));
+        clock.advance(1000);
+        log.clear();
+        for (int i = 0; i < 40; ++i) {
+            const std::string client = "c" + std::to_string(i);
+            LoopbackPlatform::inject(bridge::kNativeServerUserOpened,
+                                     {{bridge::param::kClientUID, tern::Value(client)}});
+            LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                                     {{bridge::param::kClientUID, tern::Value(client)}});
+        }
+        LoopbackPlatform::inject(
+            c.report, {{bridge::param::kClientUID, tern::Value("3")}, {bridge::param::kMessage, tern::Value(c.why)}});
+        netFrame();
+        EXPECT_EQ(log.count(c.line), 1);
+        EXPECT_EQ(netModel()->getArenaMatchData()->getSeatsOfClient("3"), 0);
+    }
+}
