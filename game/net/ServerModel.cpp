@@ -363,10 +363,10 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
                 seats == 1 ? "seat" : "seats", why.c_str());
     }
     {
-        // What the client's leaving sets off is its last doing.
+        // What the client's leaving sets off is its last doing. One that held no slot changes no
+        // record: connections coming and going make the host write nothing to the others.
         PeerLogScope scope(clientUID);
-        removeClientSlots(clientUID);
-        sendMatchFromHost();
+        if (removeClientSlots(clientUID) > 0) sendMatchFromHost();
     }
     PeerLogScope::forget(clientUID);
 }
@@ -380,16 +380,19 @@ void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params)
     onNativeServerUserClosed(sender, params);
 }
 
-void ServerModel::removeClientSlots(const std::string& clientUID) {
+int ServerModel::removeClientSlots(const std::string& clientUID) {
     // Empty and computer slots have no client: an empty UID names no one.
-    if (clientUID.empty()) return;
+    if (clientUID.empty()) return 0;
+    int removed = 0;
     for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
         if (slot->clientUID != clientUID) continue;
         std::string gamepadName = slot->gamepadName;
         _arenaMatchData->removeGamepadName(gamepadName);
         _arenaMatchData->emptySlot(slot->slotUid);
         dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
+        ++removed;
     }
+    return removed;
 }
 
 void ServerModel::sendPingRequestToHost() {

@@ -796,6 +796,44 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
     }
 }
 
+// Connections without a seat, opening and closing one a frame (a flood within one frame would hide
+// a record written once a frame), make the host write no record to everyone: their coming and going
+// changes none. A seated player leaving does change it, and everyone is sent the record.
+TEST(ServerModelRequests, OnlyALeavingPlayerMakesTheHostWriteTheRecordToEveryone) {
+    LoopbackPlatform platform;
+    struct Case {
+        const char* what;
+        std::string client;  // of each connection; empty: a new one each frame
+        int frames;
+        size_t records;
+    };
+    const std::vector<Case> cases = {
+        {"connections without a seat", "", 100, 0},
+        {"a seated player leaving", "3", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostWith(layout("ho......"));
+        netFrame();
+        platform.clear();
+        for (int frame = 0; frame < c.frames; ++frame) {
+            const std::string client = c.client.empty() ? "c" + std::to_string(frame) : c.client;
+            LoopbackPlatform::inject(bridge::kNativeServerUserOpened,
+                                     {{bridge::param::kClientUID, tern::Value(client)}});
+            LoopbackPlatform::injectRequest(client, R"({"name":"PingCommandRequest","sequenceNum":1})");
+            netFrame();
+            LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                                     {{bridge::param::kClientUID, tern::Value(client)}});
+            netFrame();
+        }
+        size_t records = 0;
+        for (const game::test::PlatformMessage& sent : platform.named(bridge::kCppHostBroadcastMessage)) {
+            records += sent.text(bridge::param::kMessage).find("\"MatchCommand\"") != std::string::npos;
+        }
+        EXPECT_EQ(records, c.records);
+    }
+}
+
 // Why a player left is always in the log, however many connections came and went before it within the
 // same second: the lines about connections have a gate, the one about a seated player's leaving none,
 // and the peer's own words in it stay on one line.
