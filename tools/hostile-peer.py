@@ -47,8 +47,9 @@ Attacks:
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
 
-Through the relay, the attacks above that name no address come from 127.0.7.1: the honest games are
-at the relay's own address, whose members the host counts as one machine. Only loopback addresses are
+The attacks above that name no address come from 127.0.7.1, a machine apart from the games': on the
+LAN the host's own address is the host's machine, whose connections each count alone, and through the
+relay the honest games are at the relay's own address, whose members the host counts as one machine. Only loopback addresses are
 ever connected to. Prints a line of what was sent, and for the attacks
 with newcomers a line "result: probes IN/TRIED wait SECONDS" (the longest a newcomer, trying again
 every 0.5 s, waited to get in). The seat attacks print "result: seats HELD/OF join HOW SECONDS": the
@@ -70,7 +71,7 @@ import time
 
 RNG = random.Random(36)
 ROOM = None  # the relay's room to join
-RELAY_MACHINE = "127.0.7.1"  # the relay's members of no address of their own
+OTHER_MACHINE = "127.0.7.1"  # of the attacks that name no address
 
 
 def loopback_only(host):
@@ -85,10 +86,11 @@ class Peer:
 
     def __init__(self, kind, address, source=None, room=None, raw=False, timeout=5):
         self.kind = kind
-        # Through the relay the honest games are at its own loopback address, where the host counts
-        # its members as one machine: an attack of no address of its own comes from another.
-        if source is None and kind == "relay":
-            source = RELAY_MACHINE
+        # An attack of no address of its own comes from another machine than the games': on the LAN
+        # the host's own address is its own machine, whose connections each count alone; through the
+        # relay the honest games are there, and the host counts its members as one machine.
+        if source is None:
+            source = OTHER_MACHINE
         self.sock = open_socket(address, source, timeout)
         self.host_id = None
         self.buffer = b""
