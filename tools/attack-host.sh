@@ -23,9 +23,10 @@
 #   join s      how the newcomer's join (machine-seats, host-address-seats) or the thief's (couch-thief)
 #               was answered, and how many seconds after its connecting: seated, full (told the match
 #               is full) or none
-#   lost        players' connections the host closed or lost during the attack (its transport's lines
-#               about closing a connection "which holds a seat", the game's about a client "which held"
-#               seats leaving), with "+h" when the honest client lost its connection
+#   lost        players' connections the host closed during the attack (its transport's lines about
+#               closing a connection "which holds a seat", and the game's line about the honest client
+#               leaving, which online is how a member the relay dropped shows), with "+h" when the
+#               honest client lost its connection
 #   notice s    how long until a silent side was noticed: the host's own end of a stopped client
 #               (silence-client), the client's connection-lost line for a stopped host (silence-host)
 #   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
@@ -446,11 +447,12 @@ mean = "%.1f" % (sum(frames) / len(frames)) if frames else "-"
 moves = "%d/%d" % (within, len(sent)) if press == "1" else "-"
 grown = sum(len(l) + 1 for l in host) / 1024 / max(1, int(seconds))
 game = sum(len(l) + 1 for l in host if re.match(r"\d\d:\d\d:\d\d:\d\d\d \| ", l)) / 1024 / max(1, int(seconds))
-# Players whose connections the host closed or lost (the transport's lines about closing them and the
-# game's about a seated player leaving pass every log gate), by client, and the honest client's own
-# loss of its connection.
-closed = len({m[1] for l in host for m in [re.search(
-    r"client (\S+), which (?:holds a seat.*; closed|held \d+ seats?, left)", l)] if m})
+# Players whose connections the host closed (the transport's lines about them pass every log gate),
+# with the honest client when the game's line says it left (the attackers' own seated connections
+# leave at each attack's end), by client; and the honest client's own loss of its connection.
+closed = len({m[1] for l in host for m in [re.search(r"client (\S+), which holds a seat.*; closed", l)] if m} |
+             {m[1] for l in host for m in [re.search(r"client (\S+), which held \d+ seats?, left", l)]
+              if m and honest and m[1] == honest[-1]})
 lost = "%d%s" % (closed, "+h" if any(re.search(
     r"onNativeClientReceiveErrorFromHost|onNativeClientReceiveCloseEventFromHost|ConnectionLostLayer - constructor", l)
     for l in client) else "")
