@@ -631,9 +631,9 @@ TEST_F(HudScreensGL, OverlaysKeepTheirTitlesAndPanelsBelowTheScoreBarAtAnyWindow
             } else {
                 overlay = GameOverLayer::createWithSize(size, cover);
                 scene->addChild(overlay, 5);
-                frames(60);  // the announcement, grown to its size
+                frames(6, 160);  // the announcement, grown to its size
                 collectPlacedBoxes(overlay, overlay, &boxes);
-                frames(270);  // the table
+                frames(27, 160);  // the table
                 ASSERT_EQ(static_cast<GameOverLayer*>(overlay)->getRows().size(), 3u);
             }
             frame();
