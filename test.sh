@@ -37,6 +37,15 @@ trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 
 # One Xvfb for the whole run; the default screen is too small for the 1600x900 window. Without
 # -noreset the server resets whenever its last client leaves, and a window opened meanwhile (the next
-# test, in the same process or the next) finds no display.
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
+# test, in the same process or the next) finds no display. Started here and ended by its pid rather
+# than through xvfb-run, whose clean-up of its own folder can fail a run whose tests all passed.
+display_fifo=$(mktemp -u)
+mkfifo "$display_fifo"
+Xvfb -displayfd 9 -screen 0 1920x1080x24 -noreset -nolisten tcp 9>"$display_fifo" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$XDG_DATA_HOME"' EXIT
+read -r -t 30 display_number <"$display_fifo" || display_number=""
+rm -f "$display_fifo"
+[ -n "$display_number" ] || { echo "test.sh: Xvfb did not start"; exit 1; }
+unset XAUTHORITY
+DISPLAY=":$display_number" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"

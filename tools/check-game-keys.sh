@@ -6,15 +6,11 @@
 #   tools/check-game-keys.sh PATH/TO/grubbleton
 set -euo pipefail
 GAME=${1:?usage: check-game-keys.sh PATH/TO/grubbleton}
-# A display of its own: windows of other tests on a shared display would take the keyboard focus.
-if [ -z "${CHECK_GAME_KEYS_DISPLAY:-}" ]; then
-  export CHECK_GAME_KEYS_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
 
 PLAY_NAME=check-game-keys
 # shellcheck source=support/play-window.sh
 . "$(dirname "$0")/support/play-window.sh"
+use_own_display
 # A frame limit far beyond the check: the game never ends by itself while keys are sent.
 play_start "$GAME" 100000
 key Escape

@@ -9,14 +9,10 @@
 #   tools/check-menu-input.sh PATH/TO/grubbleton
 set -euo pipefail
 GAME=${1:?usage: check-menu-input.sh PATH/TO/grubbleton}
-# A display of its own: windows of other tests on a shared display would take the keyboard focus.
-if [ -z "${CHECK_MENU_INPUT_DISPLAY:-}" ]; then
-  export CHECK_MENU_INPUT_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
 PLAY_NAME=check-menu-input
 # shellcheck source=support/play-window.sh
 . "$(dirname "$0")/support/play-window.sh"
+use_own_display
 
 # A free port for the match's host: other games may be hosting on this machine.
 export GRUBBLETON_LAN_PORT=0

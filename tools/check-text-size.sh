@@ -11,15 +11,12 @@
 set -euo pipefail
 GAME=${1:?usage: check-text-size.sh PATH/TO/grubbleton PATH/TO/tern-relay-harness}
 RELAY=${2:?usage: check-text-size.sh PATH/TO/grubbleton PATH/TO/tern-relay-harness}
-# A display of its own whose screen makes the window 1024 x 576: the window is the monitor less 50
-# pixels each way.
-if [ -z "${CHECK_TEXT_SIZE_DISPLAY:-}" ]; then
-  export CHECK_TEXT_SIZE_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1074x626x24" "$0" "$@"
-fi
 PLAY_NAME=check-text-size
 # shellcheck source=support/play-window.sh
 . "$(dirname "$0")/support/play-window.sh"
+# A display of its own whose screen makes the window 1024 x 576: the window is the monitor less 50
+# pixels each way.
+use_own_display 1074x626x24
 # shellcheck source=support/relay-harness.sh
 . "$(dirname "$0")/support/relay-harness.sh"
 play_on_exit stop_relay

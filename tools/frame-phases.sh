@@ -11,13 +11,10 @@ set -euo pipefail
 GAME=${1:-$(dirname "$0")/../build/bin/grubbleton}
 MATCH_SECONDS=${2:-180}
 HOLD=${3:-20}
-if [ -z "${PLAY_MATCH_DISPLAY:-}" ]; then
-  export PLAY_MATCH_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$GAME" "$MATCH_SECONDS" "$HOLD"
-fi
 PLAY_NAME=frame-phases
 # shellcheck source=support/play-window.sh
 . "$(dirname "$0")/support/play-window.sh"
+use_own_display
 
 PERIOD=5
 export GRUBBLETON_MATCH_SECONDS=$MATCH_SECONDS GRUBBLETON_LAN_PORT=0 GRUBBLETON_FRAME_LOG_SECONDS=$PERIOD

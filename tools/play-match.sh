@@ -15,13 +15,10 @@
 #   tools/play-match.sh PATH/TO/grubbleton
 set -euo pipefail
 GAME=${1:?usage: play-match.sh PATH/TO/grubbleton}
-if [ -z "${PLAY_MATCH_DISPLAY:-}" ]; then
-  export PLAY_MATCH_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
 PLAY_NAME=play-match
 # shellcheck source=support/play-window.sh
 . "$(dirname "$0")/support/play-window.sh"
+use_own_display
 
 PLAYER_PID=""
 PLAY_STATUS=0

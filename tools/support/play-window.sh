@@ -83,17 +83,27 @@ fail() {
 # One progress line with the time, for reading a slow or failed run.
 step() { echo "$PLAY_NAME: $(date +%T) $*"; }
 
-# An X server of its own on a free display number, whose name goes into the variable named $1.
+# An X server of its own on a free display number, whose name goes into the variable named $1; its
+# screen is $2 (1920x1080x24 when not given).
 start_display() {
-  local fifo number
+  local fifo number screen=${2:-1920x1080x24}
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$fifo" >/dev/null 2>&1 &
   XVFB_PIDS+=($!)
   read -r -t 30 number <"$fifo" || number=""
   rm -f "$fifo"
   [ -n "$number" ] || fail "Xvfb did not start"
   printf -v "$1" ':%s' "$number"
+}
+
+# Moves the script onto a display of its own (screen $1, as start_display): windows of other tests
+# on a shared display would take the keyboard focus. Started and ended here, by pid, rather than
+# through a nested xvfb-run, whose own clean-up can fail a check that passed.
+use_own_display() {
+  start_display DISPLAY "${1:-}"
+  export DISPLAY
+  unset XAUTHORITY
 }
 
 start_game() {
