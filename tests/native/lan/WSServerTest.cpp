@@ -400,36 +400,54 @@ TEST(WSServer, APlayerFloodedByWhatEveryoneIsSentKeepsItsConnectionAndAPeerWitho
     EXPECT_FALSE(log.contains("client " + playerId + ", which holds a seat"));
 }
 
-// Players that do not read the answers to their own requests are closed at their queues' cap, and the
-// log says so for each, however many at once.
-TEST(WSServer, PlayersThatDoNotReadTheirOwnAnswersAreClosedEachWithItsLine) {
-    NativeMessages messages;
-    NativeLogCapture log;
-    NetLoop loop;
-    WSServer server(loop, "127.0.0.1");
-    int port = startServer(server, messages);
-    ASSERT_NE(port, 0);
-    // More than the log's gate lets through in a second.
-    constexpr size_t kPlayers = 2 * peercost::kTransportLogLinesPerSecond;
-    std::vector<std::unique_ptr<WsPeer>> players;
-    std::vector<std::string> ids;
-    for (size_t i = 0; i < kPlayers; ++i) {
-        players.push_back(std::make_unique<WsPeer>());
-        ASSERT_TRUE(players.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(2 + i)));
-        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, i + 1));
-        ids.push_back(messages.last(bridge::kNativeServerUserOpened).get("clientUID"));
-    }
-    server.setSlotHolders(ids);
-    const std::string answer(16 * 1024, 'a');
-    for (size_t round = 0; round < 4 * peercost::kLanQueuedBytesPerPeer / answer.size(); ++round) {
-        for (const std::string& id : ids) server.sendMessageToSingleClient(answer, id);
-    }
-    ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) {
-        return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError) == kPlayers;
-    }));
-    for (const std::string& id : ids) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(log.count("WSServer: client " + id + ", which holds a seat, does not read its messages"), 1);
+// Players that do not read the answers to their own requests are closed at their queues' cap, and
+// players that send nothing, not even a pong, at the silence's end: the log says so for each, however
+// many at once.
+TEST(WSServer, PlayersClosedForNotReadingOrForSilenceAreEachLogged) {
+    struct Case {
+        const char* what;
+        bool answered;  // sent answers of their own, which they do not read; else only silent
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"answers not read", true, ", which holds a seat, does not read its messages"},
+        {"silent", false, ", which holds a seat, sent nothing, not even a pong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Short, so that the silent ones go soon; long enough for the others to fill their queues.
+        NativeSettings::setSilenceTimeout(c.answered ? peercost::kSilenceTimeout : std::chrono::milliseconds(1000));
+        NativeMessages messages;
+        NativeLogCapture log;
+        NetLoop loop;
+        WSServer server(loop, "127.0.0.1");
+        int port = startServer(server, messages);
+        ASSERT_NE(port, 0);
+        // More than the log's gate lets through in a second.
+        constexpr size_t kPlayers = 2 * peercost::kTransportLogLinesPerSecond;
+        std::vector<std::unique_ptr<WsPeer>> players;
+        std::vector<std::string> ids;
+        for (size_t i = 0; i < kPlayers; ++i) {
+            players.push_back(std::make_unique<WsPeer>());
+            ASSERT_TRUE(players.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(2 + i)));
+            ASSERT_TRUE(players.back()->send("{}"));
+            ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, i + 1));
+            ids.push_back(messages.last(bridge::kNativeServerUserOpened).get("clientUID"));
+        }
+        server.setSlotHolders(ids);
+        if (c.answered) {
+            const std::string answer(16 * 1024, 'a');
+            for (size_t round = 0; round < 4 * peercost::kLanQueuedBytesPerPeer / answer.size(); ++round) {
+                for (const std::string& id : ids) server.sendMessageToSingleClient(answer, id);
+            }
+        }
+        ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) {
+            return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError) == kPlayers;
+        }));
+        for (const std::string& id : ids) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(log.count("WSServer: client " + id + c.line), 1);
+        }
     }
 }
 
