@@ -95,6 +95,11 @@ constexpr std::chrono::milliseconds kHeard = kTestSilence * 7 / 8;
 const std::string kTestSilenceText =
     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kTestSilence).count()) + " s";
 
+// Waits for a few of the link's ticks, which read the held clock: what a tick would do at the clock's
+// time (end a silent link, give up a greeting) has been done by then, so that nothing having come
+// means nothing was due.
+void settleTicks(NativeMessages& messages) { messages.settle(4 * peercost::kRelayTick); }
+
 // A line for each of the members u<first> to u<first + count - 1>: `each` with "%" as the member's id.
 std::string framesOf(int first, int count, const std::string& each) {
     std::string lines;
@@ -398,7 +403,7 @@ TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
 
     // u3 was heard at kHeard, and so was the relay.
     clock.set(kHeard + kHeard);
-    on.messages.settle();
+    settleTicks(on.messages);
     EXPECT_EQ(on.messages.count(bridge::kNativeServerUserClosed), 1u);
     EXPECT_EQ(on.messages.count(bridge::kNativeServerHostError), 0u);
     clock.set(kHeard + kTestSilence);
@@ -418,9 +423,7 @@ TEST(ProxyServer, AHostWithoutMembersWaitsOnAQuietRelay) {
     on.relay.send(on.link, "create;room1!\r\n");
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
     clock.set(std::chrono::seconds(30));
-    // A few of the link's ticks, which read the held clock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    on.messages.settle();
+    settleTicks(on.messages);
     EXPECT_EQ(on.messages.count(bridge::kNativeServerHostError), 0u);
 }
 
@@ -529,7 +532,7 @@ TEST(ProxyClient, GivesUpOnAHostThatNeverGreets) {
     MemberOnRelay on(clock.function());
     ASSERT_GE(on.link, 0);
     clock.set(peercost::kRelayGreetingWait * 7 / 8);
-    on.messages.settle();
+    settleTicks(on.messages);
     EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
     clock.set(peercost::kRelayGreetingWait);
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
@@ -559,7 +562,7 @@ TEST(ProxyClient, GivesUpOnAHostThatFallsSilent) {
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
 
     clock.set(kHeard + kHeard);
-    on.messages.settle();
+    settleTicks(on.messages);
     EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
     clock.set(kHeard + kTestSilence);
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
