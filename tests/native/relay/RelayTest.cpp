@@ -414,6 +414,29 @@ TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
     EXPECT_TRUE(on.relay.waitEnded(on.link));
 }
 
+// Members whose players hold seats leave with a crowd of others, more than the log's gate passes in a
+// second: the line about each player leaving is written, with why.
+TEST(ProxyServer, EachMemberThatHeldASeatIsLoggedLeavingWhateverTheGate) {
+    HostOnRelay on;
+    ASSERT_GE(on.link, 0);
+    constexpr int kPlayers = 2 * peercost::kTransportLogLinesPerSecond;
+    constexpr int kCrowd = 4 * peercost::kTransportLogLinesPerSecond;
+    // The host's own connection first, as the relay names it.
+    on.relay.send(on.link, "create;room1!\r\nh0;open!\r\n" + framesOf(1, kPlayers + kCrowd, "%;open!"));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, size_t(kPlayers + kCrowd)));
+    std::vector<std::string> players;
+    for (int i = 1; i <= kPlayers; ++i) players.push_back("u" + std::to_string(i));
+    on.host.setSlotHolders(players);
+    // The crowd first, so that the gate is spent when the players go.
+    on.relay.send(on.link, framesOf(kPlayers + 1, kCrowd, "%;close!") + framesOf(1, kPlayers, "%;close!"));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserClosed, size_t(kPlayers + kCrowd)));
+    for (const std::string& player : players) {
+        SCOPED_TRACE(player);
+        EXPECT_EQ(on.log.count("ProxyServer: " + player + ", which holds a seat, left, closed"), 1);
+    }
+    EXPECT_FALSE(on.log.contains("u" + std::to_string(kPlayers + 1) + ", which holds a seat"));
+}
+
 // A relay need not echo the host's broadcasts: a host waiting for its first member never takes a
 // quiet relay for a lost one.
 TEST(ProxyServer, AHostWithoutMembersWaitsOnAQuietRelay) {
