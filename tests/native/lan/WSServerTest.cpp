@@ -526,8 +526,9 @@ TEST(WSServer, PlayersClosedForNotReadingOrForSilenceAreEachLogged) {
             ASSERT_TRUE(players.back()->send("{}"));
             ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, i + 1));
             ids.push_back(messages.last(bridge::kNativeServerUserOpened).get("clientUID"));
+            // Seated at once: however slowly the others connect, each is a player when its silence ends.
+            server.setSlotHolders(ids);
         }
-        server.setSlotHolders(ids);
         if (c.answered) {
             const std::string answer(16 * 1024, 'a');
             for (size_t round = 0; round < 4 * peercost::kLanQueuedBytesPerPeer / answer.size(); ++round) {
