@@ -311,7 +311,8 @@ private:
     void takePongCommand(const rapidjson::Value& doc);
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
-    void removeClientSlots(const std::string& clientUID);
+    // Empties the client's slots; how many it held.
+    int removeClientSlots(const std::string& clientUID);
     // closeAllConnections; `lost` when the platform reported the end (a host connected to itself
     // then posts LOST_BY_HOST and withdraws its publication, a client `clientLoss`).
     void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT);
