@@ -209,9 +209,6 @@ public:
     size_t pendingBytes() const { return _open ? _countedBytes + _exemptBytes : 0; }
     // Of those, the answers to its own requests.
     size_t askedBytes() const { return _open ? _askedBytes : 0; }
-    // What the peer is to blame for when all queues together are full: a player only the answers it
-    // asked for, a peer without a seat all it is sent.
-    size_t chargedBytes() const { return _holdsSlot ? askedBytes() : pendingBytes(); }
 
     // Takes no more messages and lets go of those not being written; the pending read then reports
     // the end.
@@ -527,14 +524,15 @@ private:
         fullest->closeSlowReader();
     }
 
-    // All queues together past their cap: the peer most to blame is closed (Session::chargedBytes),
-    // of those as much to blame one without a seat; a player whose queue holds only what everyone is
-    // sent only when nobody else holds anything. One at a time, since what it held goes only as its
-    // write fails, shortly after.
+    // All queues together past their cap: a peer without a seat goes first, then the player holding
+    // most, whose closing frees what it alone still waits for. Not a player by the answers of its own
+    // it has waiting: a short one (a pong being written) is no blame for the megabytes another
+    // holds, and closing it would free next to nothing. One at a time, since what it held goes only
+    // as its write fails, shortly after.
     void capAllQueues() {
         if (*_queuedBytes <= peercost::kLanQueuedBytesAllPeers) return;
         Session* blamed = nullptr;
-        auto rank = [](const Session& s) { return std::tuple(s.chargedBytes(), !s.holdsSlot(), s.pendingBytes()); };
+        auto rank = [](const Session& s) { return std::tuple(!s.holdsSlot(), s.pendingBytes()); };
         for (const auto& session : _clients) {
             if (session->isOwn() || session->pendingBytes() == 0) continue;
             if (!blamed || rank(*session) > rank(*blamed)) blamed = session.get();

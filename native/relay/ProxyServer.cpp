@@ -69,6 +69,8 @@ public:
         writeMessage(clientUID + ";" + escapeRelayBody(message) + "!");
     }
 
+    void setSlotHolders(std::vector<std::string> members) { _slotHolders = {members.begin(), members.end()}; }
+
     void hideRoom() {
         if (!_room.empty()) writeLine("hideRoom;" + _room);
     }
@@ -203,8 +205,12 @@ protected:
         _shares.leave(member);
         if (member == _ownClient) _ownClient.clear();
         forgetMember(member);
-        uint64_t held = 0;
-        if (_memberLog.pass(held)) {
+        if (_slotHolders.erase(member)) {
+            // Why a player left the match: past the gate, which holds back only a crowd's comings and
+            // goings, so at the game's pace.
+            nativeLog("ProxyServer: %s, which holds a seat, left, %s (%llu more joins or leaves since the last line)",
+                      member.c_str(), why.c_str(), static_cast<unsigned long long>(_memberLog.takeHeld()));
+        } else if (uint64_t held = 0; _memberLog.pass(held)) {
             nativeLog("ProxyServer: %s left, %s (%llu more joins or leaves since the last line)", member.c_str(),
                       why.c_str(), static_cast<unsigned long long>(held));
         }
@@ -268,6 +274,7 @@ private:
     bool _claimed = false;   // once by anyone, for the life of the link
     // The members in the room, as the relay announced them, with when each was last heard.
     std::unordered_map<std::string, TimePoint> _open;
+    std::unordered_set<std::string> _slotHolders;  // of those, the members whose players hold seats
     std::unordered_set<std::string> _left;
     std::deque<std::string> _leftOrder;  // _left, oldest first
     PeerMessageBudget _budget{"ProxyServer"};
@@ -302,6 +309,10 @@ void ProxyServer::broadcastMessage(const std::string& message) {
 
 void ProxyServer::sendMessageToSingleClient(const std::string& message, const std::string& clientUID) {
     if (_link) _loop.post([link = _link, message, clientUID] { link->sendTo(clientUID, message); });
+}
+
+void ProxyServer::setSlotHolders(const std::vector<std::string>& clientUIDs) {
+    if (_link) _loop.post([link = _link, clientUIDs] { link->setSlotHolders(clientUIDs); });
 }
 
 void ProxyServer::hideRoom() {

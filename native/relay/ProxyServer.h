@@ -4,11 +4,13 @@
 // so the game does not know which transport carries the match; a relay that cannot be reached, or a
 // connection that is lost, is reported as bridge::kNativeServerHostError. A member silent for the
 // silence timeout (NativeSettings, read at start) has left; a relay as silent while members are in is
-// a lost connection.
+// a lost connection. The line about a member whose player holds a seat leaving is always written,
+// whatever the gate of the joins' and leaves' lines.
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "native/net/NetWrapper.h"
 
@@ -26,6 +28,8 @@ public:
     void silence() override;
     void broadcastMessage(const std::string& message) override;
     void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) override;
+    // The members whose players hold seats of the match, as the game last told.
+    void setSlotHolders(const std::vector<std::string>& clientUIDs) override;
     // Asks the relay to leave the room out of the room list.
     void hideRoom();
     // Rooms are listed from their creation on: nothing to do.

@@ -3,7 +3,8 @@
 // director are one per process. Each client builds its world from the host's snapshot and then only
 // follows the host's commands. At the end all three must hold the same scores, the same result table
 // (row by row, as the result screen lists it) and the same elements at the same places, within what a
-// position correction leaves alone.
+// position correction leaves alone. In the steady part of the match each peer logs under a line a
+// second, the game's and the platform side's lines together, at the default settings.
 //
 // The processes run in lockstep on the same test clock: before each frame a peer waits until every
 // batch the host flushed in earlier frames has reached it, which a real network delivers well within
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -33,7 +35,9 @@
 #include "game/world/MapLayer.h"
 #include "native/app/WSHostAndClientApp.h"
 #include "native/platform/DesktopNativeHelper.h"
+#include "native/platform/NativeLog.h"
 #include "native/platform/NativeSettings.h"
+#include "support/LogCapture.h"
 #include "tern/base/RefPtr.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -183,11 +187,43 @@ std::string describe(IngameLayer* layer) {
     return out.str();
 }
 
+// The lines a peer logs while one lives, the game's and the platform side's, over the frames it is
+// told of; reported as "loglines N seconds S".
+class SteadyLog {
+public:
+    SteadyLog() {
+        nativeLines() = 0;
+        setNativeLogSink([](const char*) { ++nativeLines(); });
+    }
+    ~SteadyLog() { setNativeLogSink(nullptr); }
+    SteadyLog(const SteadyLog&) = delete;
+    SteadyLog& operator=(const SteadyLog&) = delete;
+
+    void frame(int ms) { _ms += ms; }
+    std::string report() const {
+        return "loglines " + std::to_string(_game.lines().size() + nativeLines()) + " seconds " +
+               std::to_string(_ms / 1000) + "\n";
+    }
+
+private:
+    static std::atomic<size_t>& nativeLines() {
+        static std::atomic<size_t> lines{0};
+        return lines;
+    }
+    tern::test::LogCapture _game;
+    int _ms = 0;
+};
+
+// The steady part of a run: after the spawns and the first moves, until shortly before the whistle.
+bool isSteady(int frame, int frames) { return frame >= frames / 4 && frame < frames * 7 / 8; }
+
 struct PeerState {
     int score0 = -1;
     int score1 = -1;
     int state = -1;
     std::vector<std::string> rows;  // the result table's rows, first side first
+    int logLines = -1;              // in the steady part, over as many seconds
+    int steadySeconds = 0;
     struct Element {
         int kind = 0;
         tern::Vec2 pos;
@@ -206,6 +242,8 @@ struct PeerState {
         while (in >> word) {
             if (word == "score") {
                 in >> peer.score0 >> peer.score1 >> word >> peer.state;
+            } else if (word == "loglines") {
+                in >> peer.logLines >> word >> peer.steadySeconds;
             } else if (word == "element") {
                 int uid = 0;
                 Element element;
@@ -285,6 +323,9 @@ int runHost(Pipes& pipes, const PeerRun& run) {
     };
     if (!sim.start("nnn.", "nnn.", run.timeoutMs)) return stopped("host", "hosting the match");
     ServerModel* model = ServerModel::sharedInstance();
+    // The clients' budgets refill on the match's clock, on which they ping: the frames run faster
+    // than the wall clock.
+    model->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(sim.clock.nowMs())); });
     // The host answers a map request only for a client that holds a seat: each client gets an
     // empty one as it connects, for a player who only watches (it has no character).
     NativeSelector opened = NativeHelper::getSelectorByName(bridge::kNativeServerUserOpened);
@@ -322,7 +363,14 @@ int runHost(Pipes& pipes, const PeerRun& run) {
     model->sendMatchFromHost();
     model->update(0.0f);
 
+    std::unique_ptr<SteadyLog> steady;
+    std::string steadyReport;
     for (int frame = 0; frame < run.frames; ++frame) {
+        if (isSteady(frame, run.frames) && !steady) steady = std::make_unique<SteadyLog>();
+        if (!isSteady(frame, run.frames) && steady) {
+            steadyReport = steady->report();
+            steady.reset();
+        }
         const int64_t due = transport->flushed;
         for (Channel& client : pipes.toClient) {
             if (!client.put(due - before)) return stopped("host", "a client is gone");
@@ -331,8 +379,9 @@ int runHost(Pipes& pipes, const PeerRun& run) {
             return stopped("host", "its own client lags");
         model->update(1.0f / 60.0f);
         sim.clock.runFrames(1, 16);
+        if (steady) steady->frame(16);
     }
-    if (!pipes.result[0].putText(describe(sim.layer))) return stopped("host", "reporting");
+    if (!pipes.result[0].putText(describe(sim.layer) + steadyReport)) return stopped("host", "reporting");
     pipes.result[0].keepOnly(-1);
     int64_t go = 0;
     pipes.release.get(go);
@@ -382,15 +431,23 @@ int runClient(Pipes& pipes, int index, const PeerRun& run) {
     scene->addChild(layer);
     if (!pipes.fromClient[index].put(1)) return stopped("client", "the host is gone");
 
+    std::unique_ptr<SteadyLog> steady;
+    std::string steadyReport;
     for (int frame = 0; frame < run.frames; ++frame) {
+        if (isSteady(frame, run.frames) && !steady) steady = std::make_unique<SteadyLog>();
+        if (!isSteady(frame, run.frames) && steady) {
+            steadyReport = steady->report();
+            steady.reset();
+        }
         int64_t due = 0;
         if (!fromHost.get(due)) return stopped("client", "the host stopped");
         if (!transport.pumpUntil([&] { return transport.received >= due; }))
             return stopped("client", "batches missing");
         model->update(1.0f / 60.0f);
         clock.runFrames(1, 16);
+        if (steady) steady->frame(16);
     }
-    if (!pipes.result[index + 1].putText(describe(layer))) return stopped("client", "reporting");
+    if (!pipes.result[index + 1].putText(describe(layer) + steadyReport)) return stopped("client", "reporting");
     return 0;
 }
 
@@ -440,6 +497,14 @@ TEST(MatchPeersTest, HostAndTwoClientsEndTheSeededMatchWithTheSameScoresAndPlace
     EXPECT_EQ(host.state, MATCH_STATE_TIMEOUT);
     EXPECT_EQ(host.rows.size(), 2u) << states[0];
     EXPECT_FALSE(host.elements.empty());
+    std::string logged;
+    for (int i = 0; i <= kClients; ++i) {
+        const PeerState peer = PeerState::parse(states[size_t(i)]);
+        const std::string who = i == 0 ? "the host" : "client " + std::to_string(i);
+        EXPECT_GT(peer.steadySeconds, 60) << who;
+        EXPECT_LT(peer.logLines, peer.steadySeconds) << who << " logs a line a second or more";
+        logged += " " + std::to_string(peer.logLines) + "/" + std::to_string(peer.steadySeconds) + " s";
+    }
     for (int i = 1; i <= kClients; ++i) {
         const PeerState client = PeerState::parse(states[size_t(i)]);
         EXPECT_EQ(client.score0, host.score0) << "client " << i;
@@ -463,7 +528,8 @@ TEST(MatchPeersTest, HostAndTwoClientsEndTheSeededMatchWithTheSameScoresAndPlace
                 << "client " << i << " holds element " << uid << " of kind " << element.kind << " the host does not";
         }
     }
-    std::printf("score=%i:%i elements=%zu\n", host.score0, host.score1, host.elements.size());
+    std::printf("score=%i:%i elements=%zu steady log lines (host, clients):%s\n", host.score0, host.score1,
+                host.elements.size(), logged.c_str());
 }
 
 }  // namespace

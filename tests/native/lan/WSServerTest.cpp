@@ -29,6 +29,20 @@ int startServer(WSServer& server, NativeMessages& messages) {
 
 uint64_t uidOf(const NativeMessage& message) { return std::stoull(message.get("clientUID")); }
 
+// Whether the server reported the connection's end, closed or failed.
+bool endedFor(const NativeMessages& m, const std::string& uid) {
+    for (const char* name : {bridge::kNativeServerUserClosed, bridge::kNativeServerUserError}) {
+        for (const NativeMessage& message : m.named(name))
+            if (message.get("clientUID") == uid) return true;
+    }
+    return false;
+}
+
+// The connections the server reported ended, closed or failed.
+size_t endedCount(const NativeMessages& m) {
+    return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError);
+}
+
 }  // namespace
 
 TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
@@ -379,13 +393,6 @@ TEST(WSServer, APlayerFloodedByWhatEveryoneIsSentKeepsItsConnectionAndAPeerWitho
     const size_t frames = 12 * peercost::kLanQueuedBytesPerPeer / frame.size();
     static_assert(12 * peercost::kLanQueuedBytesPerPeer < peercost::kLanQueuedBytesAllPeers);
     for (size_t i = 0; i < frames; ++i) server.broadcastMessage(frame);
-    auto endedFor = [](const NativeMessages& m, const std::string& uid) {
-        for (const char* name : {bridge::kNativeServerUserClosed, bridge::kNativeServerUserError}) {
-            for (const NativeMessage& message : m.named(name))
-                if (message.get("clientUID") == uid) return true;
-        }
-        return false;
-    };
     ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) { return endedFor(m, deafId); }));
     std::string text;
     for (size_t i = 0; i < frames; ++i) {
@@ -400,36 +407,139 @@ TEST(WSServer, APlayerFloodedByWhatEveryoneIsSentKeepsItsConnectionAndAPeerWitho
     EXPECT_FALSE(log.contains("client " + playerId + ", which holds a seat"));
 }
 
-// Players that do not read the answers to their own requests are closed at their queues' cap, and the
-// log says so for each, however many at once.
-TEST(WSServer, PlayersThatDoNotReadTheirOwnAnswersAreClosedEachWithItsLine) {
+// Two players whose links stall while the host keeps sending everyone more: the one that stalled
+// first holds most of what waits, the other a few frames and a short answer to itself. When all the
+// queues together pass their cap, the one holding most goes, which frees what it held; the other,
+// reading again, gets every message.
+TEST(WSServer, AllQueuesFullCloseThePlayerHoldingMostNotOneWithAShortAnswerWaiting) {
+    NativeSettings::setSilenceTimeout(std::chrono::seconds(60));  // both read nothing for a while
     NativeMessages messages;
-    NativeLogCapture log;
     NetLoop loop;
     WSServer server(loop, "127.0.0.1");
     int port = startServer(server, messages);
     ASSERT_NE(port, 0);
-    // More than the log's gate lets through in a second.
-    constexpr size_t kPlayers = 2 * peercost::kTransportLogLinesPerSecond;
-    std::vector<std::unique_ptr<WsPeer>> players;
+    auto join = [&](WsPeer& peer, const std::string& from) {
+        EXPECT_TRUE(peer.connect("127.0.0.1", port, from));
+        EXPECT_TRUE(peer.send("{}"));
+        const size_t opened = messages.count(bridge::kNativeServerUserOpened) + 1;
+        EXPECT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, opened));
+        return messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    };
+    const std::string frame(16 * 1024, 'f');
+    const auto framesOf = [&](size_t bytes) { return bytes / frame.size(); };
+    WsPeer first, second;
+    const std::string firstId = join(first, "127.0.0.2");
+    server.setSlotHolders({firstId});
+    // Two thirds of all queues' cap wait for the first.
+    for (size_t i = 0; i < framesOf(peercost::kLanQueuedBytesAllPeers * 2 / 3); ++i) server.broadcastMessage(frame);
+    const std::string secondId = join(second, "127.0.0.3");
+    server.setSlotHolders({firstId, secondId});
+    // Far past the second's cap and the kernel's buffers, then an answer to it alone, then the rest.
+    const size_t before = framesOf(8 * peercost::kLanQueuedBytesPerPeer);
+    const size_t after = framesOf(peercost::kLanQueuedBytesAllPeers / 2);
+    for (size_t i = 0; i < before; ++i) server.broadcastMessage(frame);
+    server.sendMessageToSingleClient("[2]", secondId);
+    for (size_t i = 0; i < after; ++i) server.broadcastMessage(frame);
+    ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) { return endedFor(m, firstId); }));
+
+    std::string text;
+    for (size_t i = 0; i < before + 1 + after; ++i) {
+        ASSERT_TRUE(second.read(text)) << "message " << i;
+        ASSERT_EQ(text, i == before ? "[2]" : frame) << "message " << i;
+    }
+    messages.settle();
+    EXPECT_FALSE(endedFor(messages, secondId));
+}
+
+// A player loading the map (one longest host message, let past its queue's cap) while three watchers
+// without a seat load theirs, none of them reading yet: when all the queues together pass their cap,
+// a watcher goes, though the player holds most, and the player gets all it was sent.
+TEST(WSServer, AllQueuesFullCloseAPeerWithoutASeatBeforeAPlayer) {
+    NativeMessages messages;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<WsPeer>> peers;
     std::vector<std::string> ids;
-    for (size_t i = 0; i < kPlayers; ++i) {
-        players.push_back(std::make_unique<WsPeer>());
-        ASSERT_TRUE(players.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(2 + i)));
-        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, i + 1));
+    for (int i = 0; i < 4; ++i) {
+        peers.push_back(std::make_unique<WsPeer>());
+        ASSERT_TRUE(peers.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(2 + i)));
+        ASSERT_TRUE(peers.back()->send("{}"));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, size_t(i) + 1));
         ids.push_back(messages.last(bridge::kNativeServerUserOpened).get("clientUID"));
     }
-    server.setSlotHolders(ids);
-    const std::string answer(16 * 1024, 'a');
-    for (size_t round = 0; round < 4 * peercost::kLanQueuedBytesPerPeer / answer.size(); ++round) {
-        for (const std::string& id : ids) server.sendMessageToSingleClient(answer, id);
+    server.setSlotHolders({ids[0]});
+    const std::string map(wire::kMaxHostMessageBytes, 'm');
+    static_assert(4 * wire::kMaxHostMessageBytes == peercost::kLanQueuedBytesAllPeers);
+    const std::string frame(16 * 1024, 'f');
+    constexpr size_t kFrames = 4;
+    server.sendMessageToSingleClient(map, ids[0]);
+    // Reach the watchers too: each holds them, or has them in its kernel's buffers.
+    for (size_t i = 0; i < kFrames; ++i) server.broadcastMessage(frame);
+    for (int i = 1; i < 4; ++i) server.sendMessageToSingleClient(map, ids[size_t(i)]);
+    ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) { return endedCount(m) > 0; }));
+    EXPECT_FALSE(endedFor(messages, ids[0]));
+
+    std::string text;
+    ASSERT_TRUE(peers[0]->read(text));
+    EXPECT_EQ(text, map);
+    for (size_t i = 0; i < kFrames; ++i) {
+        ASSERT_TRUE(peers[0]->read(text)) << "frame " << i;
+        EXPECT_EQ(text, frame);
     }
-    ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) {
-        return m.count(bridge::kNativeServerUserClosed) + m.count(bridge::kNativeServerUserError) == kPlayers;
-    }));
-    for (const std::string& id : ids) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(log.count("WSServer: client " + id + ", which holds a seat, does not read its messages"), 1);
+    messages.settle();
+    EXPECT_EQ(endedCount(messages), 1u);
+    EXPECT_FALSE(endedFor(messages, ids[0]));
+}
+
+// Players that do not read the answers to their own requests are closed at their queues' cap, and
+// players that send nothing, not even a pong, at the silence's end: the log says so for each, however
+// many at once.
+TEST(WSServer, PlayersClosedForNotReadingOrForSilenceAreEachLogged) {
+    struct Case {
+        const char* what;
+        bool answered;  // sent answers of their own, which they do not read; else only silent
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"answers not read", true, ", which holds a seat, does not read its messages"},
+        {"silent", false, ", which holds a seat, sent nothing, not even a pong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Short, so that the silent ones go soon; long enough for the others to fill their queues.
+        NativeSettings::setSilenceTimeout(c.answered ? peercost::kSilenceTimeout : std::chrono::milliseconds(1000));
+        NativeMessages messages;
+        NativeLogCapture log;
+        NetLoop loop;
+        WSServer server(loop, "127.0.0.1");
+        int port = startServer(server, messages);
+        ASSERT_NE(port, 0);
+        // More than the log's gate lets through in a second.
+        constexpr size_t kPlayers = 2 * peercost::kTransportLogLinesPerSecond;
+        std::vector<std::unique_ptr<WsPeer>> players;
+        std::vector<std::string> ids;
+        for (size_t i = 0; i < kPlayers; ++i) {
+            players.push_back(std::make_unique<WsPeer>());
+            ASSERT_TRUE(players.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(2 + i)));
+            ASSERT_TRUE(players.back()->send("{}"));
+            ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, i + 1));
+            ids.push_back(messages.last(bridge::kNativeServerUserOpened).get("clientUID"));
+            // Seated at once: however slowly the others connect, each is a player when its silence ends.
+            server.setSlotHolders(ids);
+        }
+        if (c.answered) {
+            const std::string answer(16 * 1024, 'a');
+            for (size_t round = 0; round < 4 * peercost::kLanQueuedBytesPerPeer / answer.size(); ++round) {
+                for (const std::string& id : ids) server.sendMessageToSingleClient(answer, id);
+            }
+        }
+        ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) { return endedCount(m) == kPlayers; }));
+        for (const std::string& id : ids) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(log.count("WSServer: client " + id + c.line), 1);
+        }
     }
 }
 

@@ -95,6 +95,11 @@ constexpr std::chrono::milliseconds kHeard = kTestSilence * 7 / 8;
 const std::string kTestSilenceText =
     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kTestSilence).count()) + " s";
 
+// Waits for a few of the link's ticks, which read the held clock: what a tick would do at the clock's
+// time (end a silent link, give up a greeting) has been done by then, so that nothing having come
+// means nothing was due.
+void settleTicks(NativeMessages& messages) { messages.settle(4 * peercost::kRelayTick); }
+
 // A line for each of the members u<first> to u<first + count - 1>: `each` with "%" as the member's id.
 std::string framesOf(int first, int count, const std::string& each) {
     std::string lines;
@@ -403,7 +408,7 @@ TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
 
     // u3 was heard at kHeard, and so was the relay.
     clock.set(kHeard + kHeard);
-    on.messages.settle();
+    settleTicks(on.messages);
     EXPECT_EQ(on.messages.count(bridge::kNativeServerUserClosed), 1u);
     EXPECT_EQ(on.messages.count(bridge::kNativeServerHostError), 0u);
     clock.set(kHeard + kTestSilence);
@@ -412,6 +417,29 @@ TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
         on.messages.last(bridge::kNativeServerHostError).get("message").find("sent nothing for " + kTestSilenceText),
         std::string::npos);
     EXPECT_TRUE(on.relay.waitEnded(on.link));
+}
+
+// Members whose players hold seats leave with a crowd of others, more than the log's gate passes in a
+// second: the line about each player leaving is written, with why.
+TEST(ProxyServer, EachMemberThatHeldASeatIsLoggedLeavingWhateverTheGate) {
+    HostOnRelay on;
+    ASSERT_GE(on.link, 0);
+    constexpr int kPlayers = 2 * peercost::kTransportLogLinesPerSecond;
+    constexpr int kCrowd = 4 * peercost::kTransportLogLinesPerSecond;
+    // The host's own connection first, as the relay names it.
+    on.relay.send(on.link, "create;room1!\r\nh0;open!\r\n" + framesOf(1, kPlayers + kCrowd, "%;open!"));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, size_t(kPlayers + kCrowd)));
+    std::vector<std::string> players;
+    for (int i = 1; i <= kPlayers; ++i) players.push_back("u" + std::to_string(i));
+    on.host.setSlotHolders(players);
+    // The crowd first, so that the gate is spent when the players go.
+    on.relay.send(on.link, framesOf(kPlayers + 1, kCrowd, "%;close!") + framesOf(1, kPlayers, "%;close!"));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserClosed, size_t(kPlayers + kCrowd)));
+    for (const std::string& player : players) {
+        SCOPED_TRACE(player);
+        EXPECT_EQ(on.log.count("ProxyServer: " + player + ", which holds a seat, left, closed"), 1);
+    }
+    EXPECT_FALSE(on.log.contains("u" + std::to_string(kPlayers + 1) + ", which holds a seat"));
 }
 
 // A relay need not echo the host's broadcasts: a host waiting for its first member never takes a
@@ -423,9 +451,7 @@ TEST(ProxyServer, AHostWithoutMembersWaitsOnAQuietRelay) {
     on.relay.send(on.link, "create;room1!\r\n");
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
     clock.set(std::chrono::seconds(30));
-    // A few of the link's ticks, which read the held clock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    on.messages.settle();
+    settleTicks(on.messages);
     EXPECT_EQ(on.messages.count(bridge::kNativeServerHostError), 0u);
 }
 
@@ -534,7 +560,7 @@ TEST(ProxyClient, GivesUpOnAHostThatNeverGreets) {
     MemberOnRelay on(clock.function());
     ASSERT_GE(on.link, 0);
     clock.set(peercost::kRelayGreetingWait * 7 / 8);
-    on.messages.settle();
+    settleTicks(on.messages);
     EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
     clock.set(peercost::kRelayGreetingWait);
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
@@ -564,7 +590,7 @@ TEST(ProxyClient, GivesUpOnAHostThatFallsSilent) {
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
 
     clock.set(kHeard + kHeard);
-    on.messages.settle();
+    settleTicks(on.messages);
     EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
     clock.set(kHeard + kTestSilence);
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
