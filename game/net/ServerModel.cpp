@@ -1,4 +1,4 @@
-// Roles, connections, the platform's callbacks, the ping and the match record's queries.
+// Roles, connections, the platform's callbacks and the ping.
 #include "game/net/ServerModel.h"
 
 #include <algorithm>
@@ -6,7 +6,6 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/PeerLogScope.h"
-#include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
@@ -41,12 +40,7 @@ ServerModel* ServerModel::sharedInstance() {
 
 ServerModel::ServerModel() { gameLogLifecycle("ServerModel", "constructor"); }
 
-ServerModel::~ServerModel() {
-    gameLogLifecycle("ServerModel", "destructor");
-    setArenaMatchData(nullptr);
-}
-
-void ServerModel::setArenaMatchData(MatchData* match) { game::setRetained(_arenaMatchData, match); }
+ServerModel::~ServerModel() { gameLogLifecycle("ServerModel", "destructor"); }
 
 void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target) {
     using Handler = void (ServerModel::*)(tern::Ref*, tern::Value);
@@ -72,14 +66,8 @@ void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target)
     }
 }
 
-bool ServerModel::isPaused() const { return _arenaMatchData && _arenaMatchData->isPaused(); }
-
-bool ServerModel::isInCooldown() const {
-    return _arenaMatchData && _arenaMatchData->getCountdownCompleteTimestamp() > TimeUtil::msNowServer();
-}
-
 std::string ServerModel::getHostClientUID() const {
-    TN_ASSERT(_deviceIsHost, "only for hosts");
+    TN_ASSERT(isHost(), "only for hosts");
     return _hostClientUID;
 }
 
@@ -87,14 +75,6 @@ std::vector<std::string> ServerModel::getHostServiceList() const {
     std::vector<std::string> all = _onlineHostList;
     all.insert(all.end(), _localHostList.begin(), _localHostList.end());
     return all;
-}
-
-int ServerModel::getCurrentLevel() const { return _arenaMatchData ? _arenaMatchData->getCurrentLevel() : -1; }
-
-int ServerModel::getCurrentMode() const { return _arenaMatchData ? _arenaMatchData->getCurrentMode() : 1; }
-
-bool ServerModel::hasGamepadInSlot(const std::string& gamepadName) const {
-    return _arenaMatchData && _arenaMatchData->getSlotByGamepad(gamepadName) != nullptr;
 }
 
 bool ServerModel::findsMatchFull(MatchData* match) const {
@@ -105,9 +85,9 @@ bool ServerModel::findsMatchFull(MatchData* match) const {
 
 void ServerModel::startAsHost(MatchData* match) {
     gameLog("ServerModel::startAsHost");
-    if (_deviceIsHost) return;
+    if (isHost()) return;
     setArenaMatchData(match);
-    _deviceIsHost = true;
+    setHost(true);
     // Named only by the platform's start report; a late report of an earlier host does not count.
     _currentHostName.clear();
     _currentHostPort = 0;
@@ -128,7 +108,7 @@ void ServerModel::connect2Host(const std::string& hostName) {
 }
 
 void ServerModel::publishCurrentHost(bool publish) {
-    if (!_deviceIsHost || publish == _didPublishHost) return;
+    if (!isHost() || publish == _didPublishHost) return;
     gameLog("ServerModel::publishCurrentHost %i, host %s", publish ? 1 : 0, _currentHostName.c_str());
     _didPublishHost = publish;
     tern::ValueMap params;
@@ -174,15 +154,15 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     // got as far as its own client. However it closes, its publication goes with the server:
     // otherwise the network would keep announcing a host that is gone, and the next host's publish
     // would find the flag still set and announce nothing.
-    const bool hostLost = lost && _deviceIsHost && _hasConnection2Host;
-    if (_deviceIsHost) publishCurrentHost(false);
+    const bool hostLost = lost && isHost() && _hasConnection2Host;
+    if (isHost()) publishCurrentHost(false);
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
     _budgets.clear();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
-    if (!_hasConnection2Host && !_deviceIsHost) return;
-    const bool wasHost = _deviceIsHost;
+    if (!_hasConnection2Host && !isHost()) return;
+    const bool wasHost = isHost();
     _outgoingHostData.clear();
     _matchCommandAt = kNoMatchCommand;
     _hasConnection2Host = false;
@@ -190,7 +170,7 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     _reportedSlotHolders.clear();
     _currentHostName.clear();
     _currentHostPort = 0;
-    _deviceIsHost = false;
+    setHost(false);
     // Apply times, pings and a map request belonged to the closed connection: the next one starts
     // its own.
     _lastApplyTime = 0;
@@ -228,7 +208,7 @@ void ServerModel::update(float dt) {
         retryMapRequest(dt);
         if (!_hasConnection2Host) return;
     }
-    if (_deviceIsHost && !_isOnlineMultiplayer) return;  // a host on the local network never pings
+    if (isHost() && !_isOnlineMultiplayer) return;  // a host on the local network never pings
     if (_pingCountdown < 0.0f) {
         _pingCountdown = _isOnlineMultiplayer ? 1.0f : 0.2f;
         sendPingRequestToHost();
@@ -289,7 +269,7 @@ void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Valu
 
 void ServerModel::closeClientConnection() {
     // Nothing was open to lose: the join waiting for this connection learns it failed.
-    const bool failedBeforeOpen = !_hasConnection2Host && !_deviceIsHost;
+    const bool failedBeforeOpen = !_hasConnection2Host && !isHost();
     closeConnections(true);
     if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
 }
@@ -312,14 +292,14 @@ void ServerModel::onNativeServerHostStopped(tern::Ref*, tern::Value) {
 void ServerModel::onNativeServerHostError(tern::Ref*, tern::Value params) {
     const std::string error = NativeParams(params, "").textOr(bridge::param::kMessage, "");
     gameLog("ServerModel::onNativeServerHostError: %s", error.c_str());
-    if (_deviceIsHost && _currentHostName.empty()) _hostStartError = error;
+    if (isHost() && _currentHostName.empty()) _hostStartError = error;
     closeHost();
 }
 
 void ServerModel::closeHost() {
     // A host that never reported running did not start; that is told before the connections
     // close, so that the hosting flow ends with an error rather than as a plain loss.
-    if (_deviceIsHost && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
+    if (isHost() && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
     closeConnections(true);
 }
 
@@ -328,7 +308,7 @@ void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
     // of one peer a second.
     PeerLogScope scope(kConnectionsLogKey);
     gameLog("ServerModel::onNativeServerUserOpened");
-    if (!_deviceIsHost) return;
+    if (!isHost()) return;
     NativeParams in(params, bridge::kNativeServerUserOpened);
     std::string clientUID = in.text(bridge::param::kClientUID);
     if (!in.ok()) return;
@@ -343,13 +323,13 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
     std::string clientUID;
     {
         PeerLogScope connections(kConnectionsLogKey);
-        if (!_deviceIsHost) return;
+        if (!isHost()) return;
         NativeParams in(params, bridge::kNativeServerUserClosed);
         clientUID = in.text(bridge::param::kClientUID);
         if (!in.ok()) return;
         // What it spent stays with its group.
         _budgets.closed(clientUID, budgetNow());
-        if (!_arenaMatchData) return;
+        if (!getArenaMatchData()) return;
         gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
     }
     {
@@ -371,11 +351,11 @@ void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params)
 void ServerModel::removeClientSlots(const std::string& clientUID) {
     // Empty and computer slots have no client: an empty UID names no one.
     if (clientUID.empty()) return;
-    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
+    for (PlayerSlotData* slot : getArenaMatchData()->getAllSlots()) {
         if (slot->clientUID != clientUID) continue;
         std::string gamepadName = slot->gamepadName;
-        _arenaMatchData->removeGamepadName(gamepadName);
-        _arenaMatchData->emptySlot(slot->slotUid);
+        getArenaMatchData()->removeGamepadName(gamepadName);
+        getArenaMatchData()->emptySlot(slot->slotUid);
         dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
     }
 }
@@ -405,31 +385,4 @@ void ServerModel::sendPongCommandFromHost(const std::string& clientUID, int sequ
     PongCommand* pong = PongCommand::create();
     pong->sequenceNum = sequenceNum;
     sendCommandToSingleClientViaHost(clientUID, pong->toString());
-}
-
-PlayerStats* ServerModel::getPlayerStatByCharUID(int charUID) const {
-    if (!_arenaMatchData) return nullptr;
-    PlayerSlotData* slot = _arenaMatchData->getSlotByCharUID(charUID);
-    return slot ? slot->getPlayerStats() : nullptr;
-}
-
-PlayerStats* ServerModel::getCountingStatsByCharUID(int charUID) const {
-    if (!_arenaMatchData || !_arenaMatchData->isRunning()) return nullptr;
-    return getPlayerStatByCharUID(charUID);
-}
-
-bool ServerModel::canStartHost() const {
-    if (!_arenaMatchData || !_arenaMatchData->hasSlotsWithPlayers()) return false;
-    TeamSlots* team0 = _arenaMatchData->getTeam0();
-    TeamSlots* team1 = _arenaMatchData->getTeam1();
-    return team0 && team1 && team0->hasSlotsWithPlayers() && team1->hasSlotsWithPlayers();
-}
-
-int ServerModel::didTeamWin(int teamIndex) const {
-    if (!_arenaMatchData) return 0;
-    const int score0 = _arenaMatchData->getScoreByTeam(0);
-    const int score1 = _arenaMatchData->getScoreByTeam(1);
-    if (score0 == score1) return 0;
-    if ((teamIndex == 0 && score0 > score1) || (teamIndex == 1 && score1 > score0)) return 1;
-    return -1;
 }

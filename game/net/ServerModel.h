@@ -23,6 +23,7 @@
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RateLimiter.h"
 #include "game/net/ClientRequests.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/DroppedRequests.h"
 #include "game/net/HostCommands.h"
 #include "game/net/MapRequestTries.h"
@@ -52,7 +53,7 @@ struct PongData {
     int64_t receivedTime = 0;  // server clock, ms; 0 while waiting
 };
 
-class ServerModel : public QVEventDispatcher {
+class ServerModel : public QVEventDispatcher, public CurrentMatch {
 public:
     // Requests the host takes from one client in one frame. An honest client sends a few a frame of
     // its own (its players' moves and aims, a ping), and a host frame held up for a second by
@@ -78,10 +79,6 @@ public:
     static ServerModel* sharedInstace() { return sharedInstance(); }
     ~ServerModel() override;
 
-    // The current match record, or null. The setter retains the new record and releases the old.
-    virtual MatchData* getArenaMatchData() const { return _arenaMatchData; }
-    virtual void setArenaMatchData(MatchData* match);
-
     // Registers the twelve platform callbacks with the bridge under `group`, each under its
     // platform name (bridge::kNativeServerUserClosed -> onNativeServerUserClosed).
     void registerNativeCallbacks(const char* group, tern::Node* target);
@@ -89,21 +86,12 @@ public:
     void setElementOwnership(ElementOwnership* ownership) { _ownership = ownership; }
 
     // Queries.
-    bool isHost() const { return _deviceIsHost; }
     bool hasConnection2Host() const { return _hasConnection2Host; }
     bool didPublishHost() const { return _didPublishHost; }
-    bool isInLevel() const { return _arenaMatchData != nullptr; }
-    // Relay play: the host pings too.
-    bool isOnlineMultiplayer() const { return _isOnlineMultiplayer; }
-    void setOnlineMultiplayer(bool online) { _isOnlineMultiplayer = online; }
     // Whether the program has a relay server for online play (set at start-up from the platform's
     // setting); without one nothing offers to host online.
     static void setRelayAvailable(bool available) { relayAvailable() = available; }
     static bool isRelayAvailable() { return relayAvailable(); }
-    // Both false without a match record.
-    bool isPaused() const;
-    // The countdown's end lies ahead on the server clock.
-    bool isInCooldown() const;
     std::string getCurrentHostName() const { return _currentHostName; }
     // Why the platform could not host the last match asked for, as it said; empty when it did not say.
     std::string getHostStartError() const { return _hostStartError; }
@@ -112,10 +100,6 @@ public:
     std::string getHostClientUID() const;
     // The online hosts, then the local ones.
     std::vector<std::string> getHostServiceList() const;
-    // The record's level and mode; -1 and 1 (a new record's) without one.
-    int getCurrentLevel() const;
-    int getCurrentMode() const;
-    bool hasGamepadInSlot(const std::string& gamepadName) const;
     // Whether the record leaves a gamepad this peer asked the host to seat without a slot while no
     // seat is free for a person (an empty one, or a computer player's): the match is full for it.
     bool findsMatchFull(MatchData* match) const;
@@ -262,21 +246,6 @@ public:
     void sendMatchRequestToHost();
     void sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID);
 
-    // The match record's players.
-    // The stats of the slot whose character has that UID; null without one or without a record.
-    PlayerStats* getPlayerStatByCharUID(int charUID) const;
-    // The same stats while the match runs, for the host's counting of goals, kills, fouls and balls;
-    // null in any other state. The record sent at the whistle thus holds the final figures, and a
-    // shot or a kick landing after it changes none of them.
-    PlayerStats* getCountingStatsByCharUID(int charUID) const;
-    // A record is set and each team holds a human or a computer player.
-    bool canStartHost() const;
-    // 0 for a draw, 1 when the team leads, -1 when it trails.
-    int didTeamWin(int teamIndex) const;
-    void setPlayersCharacterElementUID(int, int) {}
-
-    bool _isOnlineMultiplayer = false;  // relay mode; written by the flows that start a match
-
 private:
     // The registries' rows name the model's own handlers.
     friend class HostCommandRegistry;
@@ -328,7 +297,6 @@ private:
     void closeHost();
     void sendHostListUpdate();
 
-    bool _deviceIsHost = false;
     bool _hasConnection2Host = false;
     bool _didPublishHost = false;
     bool _isBrowsingHosts = false;
@@ -338,8 +306,7 @@ private:
     std::string _hostStartError;
     int _currentHostPort = 0;
     std::string _hostClientUID;
-    std::string _reportedSlotHolders;      // as last sent: client UIDs, sorted, separated by spaces
-    MatchData* _arenaMatchData = nullptr;  // retained
+    std::string _reportedSlotHolders;  // as last sent: client UIDs, sorted, separated by spaces
     std::vector<std::string> _localHostList;
     std::vector<std::string> _onlineHostList;
     // This frame's host commands, in the order made; flushed as one array, or as several when one

@@ -25,7 +25,7 @@
 using wire::messageName;
 
 void ServerModel::sendCommandToAllClientsViaHost(const std::string& text) {
-    TN_ASSERT(_deviceIsHost, "only host is suppost to call this function");
+    TN_ASSERT(isHost(), "only host is suppost to call this function");
     _outgoingHostData.push_back(text);
 }
 
@@ -144,7 +144,7 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
         gameLog("ServerModel::onNativeServerHostReceiveMessage has no connection 2 server");
         return;
     }
-    if (!_deviceIsHost) {
+    if (!isHost()) {
         gameLog("ServerModel::onNativeServerHostReceiveMessage: this process does not host; dropped");
         return;
     }
@@ -225,11 +225,11 @@ void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
     // The host keeps its own record: the copy that comes back through its own client is as old as
     // its sending, and taking it would undo whatever the host changed since (a second join in the
     // same frame would lose the first).
-    if (!_deviceIsHost) setArenaMatchData(command->getData());
+    if (!isHost()) setArenaMatchData(command->getData());
     // A client asking for joins again and again makes the host send a record each frame; the host's
     // screens that show it log a few lines each time.
     std::optional<PeerLogScope> scope;
-    if (_deviceIsHost) scope.emplace(kMatchRecordLogKey);
+    if (isHost()) scope.emplace(kMatchRecordLogKey);
     dispatchEvent(EventNames::APPLY_MATCH_DATA, static_cast<tern::Ref*>(command));
 }
 

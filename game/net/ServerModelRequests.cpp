@@ -70,8 +70,8 @@ TokenBucket* ServerModel::fanOutOf(const Kind& kind, const std::string& clientUI
     if (kind.fanOut != FanOut::Everyone) return nullptr;
     // A machine's players each have their share; a machine without a seat, one player's.
     int seats = 1;
-    if (_arenaMatchData) {
-        const SeatShares shares(*_arenaMatchData,
+    if (getArenaMatchData()) {
+        const SeatShares shares(*getArenaMatchData(),
                                 [this](const std::string& client) { return _budgets.groupOf(client); });
         seats = std::max(1, shares.seatsOfMachine(clientUID));
     }
@@ -80,7 +80,7 @@ TokenBucket* ServerModel::fanOutOf(const Kind& kind, const std::string& clientUI
 }
 
 bool ServerModel::holdsSeat(const std::string& clientUID) const {
-    return _arenaMatchData && _arenaMatchData->getSeatsOfClient(clientUID) > 0;
+    return getArenaMatchData() && getArenaMatchData()->getSeatsOfClient(clientUID) > 0;
 }
 
 void ServerModel::executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc) {
@@ -141,11 +141,11 @@ void ServerModel::executeRequestCommandByHost(const std::string& clientUID, cons
 }
 
 bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) const {
-    if (!_arenaMatchData || clientUID.empty()) return false;
+    if (!getArenaMatchData() || clientUID.empty()) return false;
     const int charUID = _ownership ? _ownership->getSteeringCharacter(elementUID) : elementUID;
     if (charUID == -1) return false;  // also the character UID of a slot without a character
     // The slot that holds the character decides, so an emptied slot's character obeys nobody.
-    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
+    for (PlayerSlotData* slot : getArenaMatchData()->getAllSlots()) {
         if (slot->type == SLOT_TYPE_USER && slot->clientUID == clientUID && slot->charElementUID == charUID) {
             return true;
         }
@@ -172,7 +172,7 @@ void ServerModel::answerPing(const std::string& clientUID, tern::Ref* request) {
 
 void ServerModel::handlePlayerReady(const std::string& clientUID, tern::Ref* ref) {
     auto* request = static_cast<PlayerReadyCommand*>(ref);
-    PlayerSlotData* slot = _arenaMatchData ? _arenaMatchData->getSlotByGamepad(request->gamepadName) : nullptr;
+    PlayerSlotData* slot = getArenaMatchData() ? getArenaMatchData()->getSlotByGamepad(request->gamepadName) : nullptr;
     if (!slot || slot->clientUID != clientUID) {
         gameLog("ServerModel: ready for gamepad \"%.*s\" from client %s, which holds no slot for it; ignored",
                 int(std::min(request->gamepadName.size(), wire::kMaxGamepadNameBytes)), request->gamepadName.c_str(),
@@ -185,7 +185,7 @@ void ServerModel::handlePlayerReady(const std::string& clientUID, tern::Ref* ref
 
 void ServerModel::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) {
     auto* request = static_cast<MatchJoinRequest*>(ref);
-    MatchData* match = _arenaMatchData;
+    MatchData* match = getArenaMatchData();
     if (!match) {
         gameLog("ServerModel: join from client %s without a match; ignored", clientUID.c_str());
         return;
@@ -273,19 +273,19 @@ PlayerSlotData* ServerModel::takeSeatGivingWay(const SeatShares& shares, const s
     const std::string loserClient = taken->clientUID;
     const bool hadCharacter = taken->charElementUID != -1;
     const int slotUid = taken->slotUid;
-    _arenaMatchData->removeGamepadName(loser);
-    _arenaMatchData->emptySlot(slotUid);
+    getArenaMatchData()->removeGamepadName(loser);
+    getArenaMatchData()->emptySlot(slotUid);
     if (hadCharacter) dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(loser));
     gameLog(
         "ServerModel: join of gamepad \"%s\" from client %s takes slot %i of gamepad \"%s\" from client %s, "
         "whose machine held %i of the %i seats",
         gamepadName.c_str(), clientUID.c_str(), slotUid, loser.c_str(), loserClient.c_str(), giving.held, giving.seats);
-    return _arenaMatchData->joinPlayer(SLOT_TYPE_USER, gamepadName, slotUid);
+    return getArenaMatchData()->joinPlayer(SLOT_TYPE_USER, gamepadName, slotUid);
 }
 
 void ServerModel::handleMatchUpdate(const std::string& clientUID, tern::Ref* ref) {
     auto* request = static_cast<MatchUpdateRequest*>(ref);
-    TeamSlots* team = _arenaMatchData ? _arenaMatchData->getTeamByIndex(request->teamIndex) : nullptr;
+    TeamSlots* team = getArenaMatchData() ? getArenaMatchData()->getTeamByIndex(request->teamIndex) : nullptr;
     PlayerSlotData* received = request->getSlotData();
     PlayerSlotData* current = team ? team->getSlotByUID(received->slotUid) : nullptr;
     if (!current || current->clientUID.empty() || current->clientUID != clientUID) {
@@ -310,6 +310,6 @@ void ServerModel::handleMatchUpdate(const std::string& clientUID, tern::Ref* ref
     received->setPlayerStats(current->getPlayerStats());
     if (!received->getPlayerProp()) received->setPlayerProp(current->getPlayerProp());
     received->copyEmptyLookFrom(*current);
-    _arenaMatchData->updateSlot(request->teamIndex, received);
+    getArenaMatchData()->updateSlot(request->teamIndex, received);
     sendMatchFromHost();
 }

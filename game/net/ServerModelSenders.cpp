@@ -19,21 +19,21 @@ int64_t delayMs(float seconds) { return int64_t(seconds * 1000.0f); }
 
 std::string ServerModel::writeMatchCommand() {
     MatchCommand* command = MatchCommand::create();
-    command->setData(_arenaMatchData);
+    command->setData(getArenaMatchData());
     std::string text = command->toString();
     _lastRecordBytes = text.size();
     return text;
 }
 
 void ServerModel::sendMatchFromHost() {
-    if (!_arenaMatchData) {
+    if (!getArenaMatchData()) {
         gameLog("ServerModel::sendMatchFromHost without a match; nothing sent");
         return;
     }
     std::string text = writeMatchCommand();
     // Clients take a record on arrival and queue everything else by apply time, so where in the
     // batch the newer record stands changes nothing for them.
-    const int state = _arenaMatchData->matchState;
+    const int state = getArenaMatchData()->matchState;
     if (_matchCommandAt < _outgoingHostData.size() && _matchCommandState == state) {
         _outgoingHostData[_matchCommandAt] = std::move(text);
         return;
@@ -44,7 +44,7 @@ void ServerModel::sendMatchFromHost() {
 }
 
 void ServerModel::sendMatchToClient(const std::string& clientUID) {
-    if (!_arenaMatchData) {
+    if (!getArenaMatchData()) {
         gameLog("ServerModel::sendMatchToClient without a match; nothing sent");
         return;
     }
@@ -52,9 +52,9 @@ void ServerModel::sendMatchToClient(const std::string& clientUID) {
 }
 
 void ServerModel::reportSlotHolders() {
-    if (!_deviceIsHost || !_arenaMatchData) return;
+    if (!isHost() || !getArenaMatchData()) return;
     std::set<std::string> holders;
-    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
+    for (PlayerSlotData* slot : getArenaMatchData()->getAllSlots()) {
         if (slot->type == SLOT_TYPE_USER && !slot->clientUID.empty()) holders.insert(slot->clientUID);
     }
     std::string text;
@@ -67,16 +67,16 @@ void ServerModel::reportSlotHolders() {
 }
 
 void ServerModel::sendPauseFromHost(bool pause) {
-    if (!_arenaMatchData) return;
+    if (!getArenaMatchData()) return;
     if (pause) {
-        if (!_arenaMatchData->isRunning()) return;
-        _arenaMatchData->updateState(MATCH_STATE_PAUSED);
+        if (!getArenaMatchData()->isRunning()) return;
+        getArenaMatchData()->updateState(MATCH_STATE_PAUSED);
         _pauseStartTime = TimeUtil::msNowServer();
     } else {
-        if (!_arenaMatchData->isPaused()) return;
-        _arenaMatchData->setTimeoutTimestamp(_arenaMatchData->getTimeoutTimestamp() + TimeUtil::msNowServer() -
-                                             _pauseStartTime);
-        _arenaMatchData->updateState(MATCH_STATE_RUNNING);
+        if (!getArenaMatchData()->isPaused()) return;
+        getArenaMatchData()->setTimeoutTimestamp(getArenaMatchData()->getTimeoutTimestamp() + TimeUtil::msNowServer() -
+                                                 _pauseStartTime);
+        getArenaMatchData()->updateState(MATCH_STATE_RUNNING);
     }
     sendMatchFromHost();
     GameModeCommand* command = GameModeCommand::create();
@@ -140,7 +140,7 @@ void ServerModel::sendGameModeUpdateFromHost(const char* action, GameModeData* d
 
 void ServerModel::sendPlayerPropertyUpdateFromHost(const std::string& gamepadName,
                                                    PlayerPropertyUpdateCommand* command) {
-    const std::string clientUID = _arenaMatchData ? _arenaMatchData->getClientUIDByGamepad(gamepadName) : "";
+    const std::string clientUID = getArenaMatchData() ? getArenaMatchData()->getClientUIDByGamepad(gamepadName) : "";
     if (clientUID.empty()) {
         gameLog("ServerModel::sendPlayerPropertyUpdateFromHost unknown client for char %i",
                 command->operatorElementUID);
@@ -265,7 +265,7 @@ void ServerModel::sendDodgeAndFallFromHost(tern::Vec2 fallPos, int elementUIDFal
 
 void ServerModel::sendMapFromHost(const std::string& clientUID, float curTime, const std::string& mapName,
                                   tern::Vector<ElementData*>& elements) {
-    TN_ASSERT(_deviceIsHost, "method only allowed when host");
+    TN_ASSERT(isHost(), "method only allowed when host");
     gameLog("ServerModel::sendMapFromHost %s", clientUID.c_str());
     MapData* map = MapData::create();
     map->serverTime = TimeUtil::msNowLocal();
@@ -280,14 +280,14 @@ void ServerModel::sendMapFromHost(const std::string& clientUID, float curTime, c
 }
 
 void ServerModel::sendAddNpcFromHost(int teamIndex) {
-    TeamSlots* team = _arenaMatchData ? _arenaMatchData->getTeamByIndex(teamIndex) : nullptr;
+    TeamSlots* team = getArenaMatchData() ? getArenaMatchData()->getTeamByIndex(teamIndex) : nullptr;
     if (!team || !team->hasEmptySlots()) return;
     team->joinPlayer(SLOT_TYPE_NPC, "", -1);
     sendMatchFromHost();
 }
 
 void ServerModel::sendRemoveAllNpcsFromHost(int teamIndex) {
-    TeamSlots* team = _arenaMatchData ? _arenaMatchData->getTeamByIndex(teamIndex) : nullptr;
+    TeamSlots* team = getArenaMatchData() ? getArenaMatchData()->getTeamByIndex(teamIndex) : nullptr;
     if (!team) return;
     for (PlayerSlotData* slot : tern::Vector<PlayerSlotData*>(team->playerSlotList)) {
         if (slot->isNpc()) team->emptySlot(slot->slotUid);
