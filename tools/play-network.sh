@@ -287,8 +287,7 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   key Escape
   wait_for "PauseByHostLayer - constructor"
   shot host-paused
-  click 800 399
-  wait_for "ModeSelectLayer - constructor"
+  click_until "ModeSelectLayer - constructor" 800 399
   # The host hosts again with clicks only: the first connects its keyboard and mouse as its player.
   step "the host hosts again with the mouse"
   shot host-modes-again

@@ -199,6 +199,22 @@ click() {
   xdo click 1
 }
 
+# Clicks the design point (x, y) until a line holding the text is logged, for a button on what has
+# just appeared (a screen, the pause overlay): it takes input only once its hold has ended, which a
+# loaded machine's slow frames can put past any fixed wait. Fails after about SECONDS (30 by default).
+click_until() {
+  local end=$((SECONDS + ${4:-30}))
+  while :; do
+    click "$2" "$3"
+    for _ in $(seq 1 20); do
+      logged "$1" && return 0
+      kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before \"$1\""
+      sleep 0.1
+    done
+    [ "$SECONDS" -lt "$end" ] || fail "no \"$1\" in the game's log after clicking ($2, $3)"
+  done
+}
+
 shot() {
   step "$1"
   sleep 1.2  # the slide of a new screen has ended
