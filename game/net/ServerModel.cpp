@@ -38,7 +38,14 @@ ServerModel* ServerModel::sharedInstance() {
     return instance;
 }
 
-ServerModel::ServerModel() { gameLogLifecycle("ServerModel", "constructor"); }
+// The roles' own accessors reach the one model; their headers know nothing of it.
+CurrentMatch* CurrentMatch::sharedInstance() { return ServerModel::sharedInstance(); }
+HostSenders* HostSenders::sharedInstance() { return ServerModel::sharedInstance(); }
+
+// The roles read the record and the role through the model's own CurrentMatch, which is made first.
+ServerModel::ServerModel() : HostSenders(static_cast<CurrentMatch&>(*this)) {
+    gameLogLifecycle("ServerModel", "constructor");
+}
 
 ServerModel::~ServerModel() { gameLogLifecycle("ServerModel", "destructor"); }
 
@@ -163,17 +170,13 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     // closed too, so that hosting can start again.
     if (!_hasConnection2Host && !isHost()) return;
     const bool wasHost = isHost();
-    _outgoingHostData.clear();
-    _matchCommandAt = kNoMatchCommand;
+    forgetConnections();
     _hasConnection2Host = false;
     _hostClientUID.clear();
-    _reportedSlotHolders.clear();
     _currentHostName.clear();
     _currentHostPort = 0;
     setHost(false);
-    // Apply times, pings and a map request belonged to the closed connection: the next one starts
-    // its own.
-    _lastApplyTime = 0;
+    // Pings and a map request belonged to the closed connection: the next one starts its own.
     _pongDataList.clear();
     lastPingSequence = 1;
     _pingCountdown = 1.0f;
@@ -379,10 +382,4 @@ void ServerModel::pongReceived(int sequenceNum) {
     const int64_t roundTrip = it->receivedTime - it->sentTime;
     _pongDataList.erase(it);
     dispatchEvent(EventNames::PONG_RECEIVED, roundTrip);
-}
-
-void ServerModel::sendPongCommandFromHost(const std::string& clientUID, int sequenceNum) {
-    PongCommand* pong = PongCommand::create();
-    pong->sequenceNum = sequenceNum;
-    sendCommandToSingleClientViaHost(clientUID, pong->toString());
 }

@@ -26,6 +26,7 @@
 #include "game/net/CurrentMatch.h"
 #include "game/net/DroppedRequests.h"
 #include "game/net/HostCommands.h"
+#include "game/net/HostSenders.h"
 #include "game/net/MapRequestTries.h"
 #include "game/net/MatchData.h"
 #include "game/net/PeerBudgets.h"
@@ -53,7 +54,7 @@ struct PongData {
     int64_t receivedTime = 0;  // server clock, ms; 0 while waiting
 };
 
-class ServerModel : public QVEventDispatcher, public CurrentMatch {
+class ServerModel : public QVEventDispatcher, public CurrentMatch, public HostSenders {
 public:
     // Requests the host takes from one client in one frame. An honest client sends a few a frame of
     // its own (its players' moves and aims, a ping), and a host frame held up for a second by
@@ -103,8 +104,6 @@ public:
     // Whether the record leaves a gamepad this peer asked the host to seat without a slot while no
     // seat is free for a person (an empty one, or a computer player's): the match is full for it.
     bool findsMatchFull(MatchData* match) const;
-    // Ms between sending a host command and applying it.
-    static int64_t delayApply() { return 100; }
 
     // Roles and connections.
     // Hosts `match` (once: a second call does nothing) and asks the platform to start the server.
@@ -151,18 +150,8 @@ public:
     void onNativeServerUserError(tern::Ref* sender, tern::Value params);
 
     // The envelope.
-    // Host only (a programming error elsewhere): appends one command to this frame's batch.
-    void sendCommandToAllClientsViaHost(const std::string& text);
-    // Sends the batch as one JSON array when it holds a command, split into arrays of at most
-    // wire::kMaxHostMessageBytes (what every client reads); a command longer than that alone is
-    // dropped with a log line.
-    void flushOutgoingHostData();
-    // The host's local clock + 100 ms, and at least 1 ms after the last one handed out.
-    int64_t getNextApplyTime();
-    // Each drops (with a log line) a text longer than the other end reads: wire::kMaxRequestBytes
-    // for a request, wire::kMaxHostMessageBytes for a message to one client.
+    // Drops (with a log line) a text longer than wire::kMaxRequestBytes, what the host reads.
     void sendCommandRequestToHost(const std::string& text);
-    void sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text);
     // Reads the "message" parameter into `doc`: false for a missing, short, keep-open or oversized
     // text, text that is not JSON, or JSON that is neither an object nor an array.
     bool getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params, size_t maxBytes);
@@ -175,56 +164,7 @@ public:
     // The server clock and the ping.
     void sendPingRequestToHost();
     void pongReceived(int sequenceNum);
-    void sendPongCommandFromHost(const std::string& clientUID, int sequenceNum);
     const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
-
-    // Host commands (host only). The record arguments are retained by the command they travel in.
-    // The record goes once per batch: a later send in the same frame replaces the batch's last
-    // record where it stands, unless the match state changed meanwhile (the flows wait for each
-    // state), so that no number of requests makes a batch carry the record more than that.
-    void sendMatchFromHost();
-    // The current record as a match command to that one client, now, on the single-client path (not
-    // in the batch); a client takes a record on arrival.
-    void sendMatchToClient(const std::string& clientUID);
-    // Tells the platform which clients' players hold slots, when that changed: its server never
-    // closes their connections to make room for a newcomer.
-    void reportSlotHolders();
-    // Pause only a running match, resume only a paused one; then the record and "pause" go out.
-    void sendPauseFromHost(bool pause);
-    void sendPlaySoundFromHost(int soundID);
-    void sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData);
-    void sendElementPositionCorrectionFromHost(tern::Vector<ElementData*> list);
-    // A null record goes as an empty one.
-    void sendElementPropertyUpdateFromHost(int64_t delayMs, std::string propertyName, int elementUID,
-                                           ElementData* data);
-    // UNDEFINED_VALUE for a position or velocity and 999 for an angle that stays as it is.
-    void sendElementBodyUpdateFromHost(int elementUID, tern::Vec2 pos, tern::Vec2 velocity, int angleDeg,
-                                       int64_t delayMs);
-    // A null record goes as an empty one.
-    void sendGameModeUpdateFromHost(const char* action, GameModeData* data);
-    // To the one client that holds the gamepad; its apply time stays 0.
-    void sendPlayerPropertyUpdateFromHost(const std::string& gamepadName, PlayerPropertyUpdateCommand* command);
-    void sendElementPickupCommandFromHost(int operatorElementUID, int pickupElementUID);
-    void sendElementPickdownCommandFromHost(int operatorElementUID, int pickupElementUID, tern::Vec2 pos);
-    void sendNewElementFromHost(ElementData* data, float delaySec);
-    void sendMoveCommandFromHost(MoveCommandData* data);
-    void sendHitFromHost(HitCommand* command);
-    void sendElementRemoveFromHost(int elementUID, float delaySec);
-    void sendEnterVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
-    void sendExitVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
-    void sendFireStartCommandFromHost(FireStartData* data);
-    void sendUpdateWeaponCommandFromHost(UpdateWeaponData* data);
-    void sendUpdateWeaponDirectionFromHost(int elementUID, float angle);
-    void sendNpcUpdateFromHost(NpcUpdateCommand* command);
-    void sendBoostSpeedCommandFromHost(bool start, int elementUID, float angle, tern::Vec2 pos);
-    void sendDodgeAndFallFromHost(tern::Vec2 fallPos, int elementUIDFall, int elementUIDDodge);
-    // To one client, at once, with the host's local clock as "serverTime".
-    void sendMapFromHost(const std::string& clientUID, float curTime, const std::string& mapName,
-                         tern::Vector<ElementData*>& elements);
-    // Team selection on the host: a computer player into the team's first empty slot; every
-    // computer player out of the team.
-    void sendAddNpcFromHost(int teamIndex);
-    void sendRemoveAllNpcsFromHost(int teamIndex);
 
     // Client requests.
     void sendPlayerReadyToHost(std::string gamepadName);
@@ -251,8 +191,6 @@ private:
     friend class HostCommandRegistry;
     friend class RequestRegistry;
 
-    static constexpr size_t kNoMatchCommand = size_t(-1);
-
     ServerModel();
 
     // Request handling on the host: the answers of the kinds the model answers itself, each with
@@ -274,8 +212,6 @@ private:
     // mobile gun): the installed ownership names the character (without one, only a character
     // itself counts), and a person's slot of that client must hold it.
     bool isSteeredBy(int elementUID, const std::string& clientUID) const;
-    // The current record as a match command's text; what the next record will cost is its size.
-    std::string writeMatchCommand();
     // The host commands taken at once (HostCommandRegistry's rows without an apply time).
     void takePongCommand(const rapidjson::Value& doc);
     void takeMatchCommand(const rapidjson::Value& doc);
@@ -306,17 +242,8 @@ private:
     std::string _hostStartError;
     int _currentHostPort = 0;
     std::string _hostClientUID;
-    std::string _reportedSlotHolders;  // as last sent: client UIDs, sorted, separated by spaces
     std::vector<std::string> _localHostList;
     std::vector<std::string> _onlineHostList;
-    // This frame's host commands, in the order made; flushed as one array, or as several when one
-    // would grow past what a client reads.
-    std::vector<std::string> _outgoingHostData;
-    // Where the frame's last match record stands in it and the match state it carries.
-    size_t _matchCommandAt = kNoMatchCommand;
-    int _matchCommandState = 0;
-    int64_t _lastApplyTime = 0;
-    int64_t _pauseStartTime = 0;
     float _pingCountdown = 1.0f;
     std::vector<PongData> _pongDataList;
     int64_t _mapRequestTime = 0;  // local clock, ms, at the request's last try
@@ -360,9 +287,6 @@ private:
     RequestTally _requestTally;
     // The clients that asked for the record this frame.
     std::set<std::string> _recordAskers;
-    // The last map and record the host wrote, in bytes: what the next one will cost.
-    size_t _lastMapBytes = 0;
-    size_t _lastRecordBytes = 0;
     static bool& relayAvailable() {
         static bool available = false;
         return available;

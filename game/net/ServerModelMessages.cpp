@@ -24,44 +24,6 @@
 
 using wire::messageName;
 
-void ServerModel::sendCommandToAllClientsViaHost(const std::string& text) {
-    TN_ASSERT(isHost(), "only host is suppost to call this function");
-    _outgoingHostData.push_back(text);
-}
-
-void ServerModel::flushOutgoingHostData() {
-    if (_outgoingHostData.empty()) return;
-    std::vector<std::string> commands;
-    commands.swap(_outgoingHostData);
-    _matchCommandAt = kNoMatchCommand;
-    auto send = [this](std::string& batch) {
-        batch += ']';
-        tern::ValueMap params;
-        params[bridge::param::kMessage] = tern::Value(std::move(batch));
-        sendMessageWithParams(bridge::kCppHostBroadcastMessage, tern::Value(std::move(params)));
-        batch.assign(1, '[');
-    };
-    std::string batch = "[";
-    for (const std::string& command : commands) {
-        if (command.size() + 2 > wire::kMaxHostMessageBytes) {
-            gameLog("ServerModel: a host command of %zu bytes is more than a client reads; dropped", command.size());
-            continue;
-        }
-        // With the comma before it and the closing bracket.
-        if (batch.size() > 1 && batch.size() + command.size() + 2 > wire::kMaxHostMessageBytes) send(batch);
-        if (batch.size() > 1) batch += ',';
-        batch += command;
-    }
-    if (batch.size() > 1) send(batch);
-}
-
-int64_t ServerModel::getNextApplyTime() {
-    int64_t applyTime = TimeUtil::msNowLocal() + delayApply();
-    if (applyTime <= _lastApplyTime) applyTime = _lastApplyTime + 1;
-    _lastApplyTime = applyTime;
-    return applyTime;
-}
-
 void ServerModel::sendCommandRequestToHost(const std::string& text) {
     // The host's transport ends a connection that sends a longer one.
     if (text.size() > wire::kMaxRequestBytes) {
@@ -71,19 +33,6 @@ void ServerModel::sendCommandRequestToHost(const std::string& text) {
     tern::ValueMap params;
     params[bridge::param::kMessage] = tern::Value(text);
     sendMessageWithParams(bridge::kCppClientSendToHost, tern::Value(std::move(params)));
-}
-
-void ServerModel::sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text) {
-    // As for the batch: a client refuses a longer text whole.
-    if (text.size() > wire::kMaxHostMessageBytes) {
-        gameLog("ServerModel: a message of %zu bytes for client %s is more than a client reads; dropped", text.size(),
-                clientUID.c_str());
-        return;
-    }
-    tern::ValueMap params;
-    params[bridge::param::kMessage] = tern::Value(text);
-    params[bridge::param::kClientUID] = tern::Value(clientUID);
-    sendMessageWithParams(bridge::kCppHostSendMessageToSingleClient, tern::Value(std::move(params)));
 }
 
 bool ServerModel::getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params,

@@ -40,10 +40,10 @@ double ServerModel::bytesOnceOf(const Kind& kind) const {
     case Cost::Element:
         return peercost::kElementRequestBytes;
     case Cost::Record:
-        return _lastRecordBytes ? double(_lastRecordBytes) : peercost::kRecordBytesBeforeFirst;
+        return lastRecordBytes() ? double(lastRecordBytes()) : peercost::kRecordBytesBeforeFirst;
     case Cost::Map:
         // A map longer than the burst would never be answered: it costs the whole burst instead.
-        return std::min(_lastMapBytes ? double(_lastMapBytes) : peercost::kMapBytesBeforeFirst,
+        return std::min(lastMapBytes() ? double(lastMapBytes()) : peercost::kMapBytesBeforeFirst,
                         peercost::kHostByteBurstPerClient);
     case Cost::Pong:
         return double(std::string_view(R"({"name":"PongCommand","sequenceNum":-2147483648})").size());
