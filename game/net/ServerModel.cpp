@@ -41,6 +41,7 @@ ServerModel* ServerModel::sharedInstance() {
 // The roles' own accessors reach the one model; their headers know nothing of it.
 CurrentMatch* CurrentMatch::sharedInstance() { return ServerModel::sharedInstance(); }
 HostSenders* HostSenders::sharedInstance() { return ServerModel::sharedInstance(); }
+ClientSenders* ClientSenders::sharedInstance() { return ServerModel::sharedInstance(); }
 
 // The roles read the record and the role through the model's own CurrentMatch, which is made first.
 ServerModel::ServerModel() : HostSenders(static_cast<CurrentMatch&>(*this)) {
@@ -371,6 +372,22 @@ void ServerModel::sendPingRequestToHost() {
     PingCommandRequest* request = PingCommandRequest::create();
     request->sequenceNum = ++lastPingSequence;
     _pongDataList.push_back({request->sequenceNum, now, 0});
+    sendCommandRequestToHost(request->toString());
+}
+
+void ServerModel::sendMapRequestToHost() {
+    gameLog("ServerModel::sendMapRequestToHost");
+    _mapRequestTime = TimeUtil::msNowLocal();
+    _mapRequest.start();
+    sendCommandRequestToHost(MapCommandRequest::create()->toString());
+}
+
+void ServerModel::sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID) {
+    gameLog("ServerModel::sendMatchJoinRequestToHost %s -> slot %i", gamepadName.c_str(), slotUID);
+    _seatsAsked.insert(gamepadName);
+    MatchJoinRequest* request = MatchJoinRequest::create();
+    request->gamepadName = gamepadName;
+    request->slotUID = slotUID;
     sendCommandRequestToHost(request->toString());
 }
 

@@ -23,6 +23,7 @@
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RateLimiter.h"
 #include "game/net/ClientRequests.h"
+#include "game/net/ClientSenders.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/DroppedRequests.h"
 #include "game/net/HostCommands.h"
@@ -54,7 +55,7 @@ struct PongData {
     int64_t receivedTime = 0;  // server clock, ms; 0 while waiting
 };
 
-class ServerModel : public QVEventDispatcher, public CurrentMatch, public HostSenders {
+class ServerModel : public QVEventDispatcher, public CurrentMatch, public HostSenders, public ClientSenders {
 public:
     // Requests the host takes from one client in one frame. An honest client sends a few a frame of
     // its own (its players' moves and aims, a ping), and a host frame held up for a second by
@@ -150,11 +151,6 @@ public:
     void onNativeServerUserError(tern::Ref* sender, tern::Value params);
 
     // The envelope.
-    // Drops (with a log line) a text longer than wire::kMaxRequestBytes, what the host reads.
-    void sendCommandRequestToHost(const std::string& text);
-    // Reads the "message" parameter into `doc`: false for a missing, short, keep-open or oversized
-    // text, text that is not JSON, or JSON that is neither an object nor an array.
-    bool getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params, size_t maxBytes);
     // Handles one host command (every peer) or one request with its sender's client UID (host).
     void executeApplyCommandFromHost(const rapidjson::Value& doc);
     void executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc);
@@ -166,24 +162,11 @@ public:
     void pongReceived(int sequenceNum);
     const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
 
-    // Client requests.
-    void sendPlayerReadyToHost(std::string gamepadName);
-    void sendUpdateWeaponDirectionToHost(int elementUID, float angle);
-    void sendExitVehicleRequestToHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
-    void sendMoveCommandRequestToHost(MoveCommandData* data);
-    void sendMoveStopCommandRequestToHost(int elementUID);
-    void sendFireStartRequestToHost(bool start, int elementUID, float angle, float wpnAngle);
+    // The client requests the client keeps track of.
     // Notes the local clock for the offset the answer sets. Unanswered, it is sent again a few times
     // (MapRequestTries), each try noting the clock anew, and then given up: the connection closes
     // with NO_MAP_FROM_HOST.
     void sendMapRequestToHost();
-    void sendUpdateWeaponRequestToHost(int elementUID, int weaponType, int ammo);
-    void sendElementPickupRequestToHost(int operatorElementUID, int pickupElementUID);
-    void sendElementPickdownRequestToHost(int operatorElementUID, int pickupElementUID);
-    // `itemType` is an ItemType.
-    void sendItemApplyRequestToHost(int operatorElementUID, int itemType);
-    void sendBoostSpeedRequestToHost(bool start, int elementUID, float angle);
-    void sendMatchRequestToHost();
     void sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID);
 
 private:

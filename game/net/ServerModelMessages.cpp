@@ -24,48 +24,6 @@
 
 using wire::messageName;
 
-void ServerModel::sendCommandRequestToHost(const std::string& text) {
-    // The host's transport ends a connection that sends a longer one.
-    if (text.size() > wire::kMaxRequestBytes) {
-        gameLog("ServerModel: a request of %zu bytes is more than the host reads; dropped", text.size());
-        return;
-    }
-    tern::ValueMap params;
-    params[bridge::param::kMessage] = tern::Value(text);
-    sendMessageWithParams(bridge::kCppClientSendToHost, tern::Value(std::move(params)));
-}
-
-bool ServerModel::getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params,
-                                                   size_t maxBytes) {
-    if (params.getType() != tern::Value::Type::MAP) {
-        gameLog("ServerModel: message parameters are not a map");
-        return false;
-    }
-    const tern::ValueMap& map = params.asValueMap();
-    auto it = map.find(bridge::param::kMessage);
-    if (it == map.end()) return false;
-    if (it->second.getType() != tern::Value::Type::STRING) {
-        gameLog("invalid message=(not a text)");
-        return false;
-    }
-    const std::string text = it->second.asString();
-    if (text.size() < 3 || text == bridge::kKeepOpen || text == bridge::kKeepOpenClient ||
-        text == bridge::kKeepOpenServer) {
-        gameLog("invalid message=%s", text.c_str());
-        return false;
-    }
-    if (text.size() > maxBytes) {
-        gameLog("invalid message=(%zu bytes, more than %zu)", text.size(), maxBytes);
-        return false;
-    }
-    std::string error;
-    if (!wire::parse(doc, text, &error)) {
-        gameLog("ServerModel: message refused: %s", error.c_str());
-        return false;
-    }
-    return doc.IsObject() || doc.IsArray();
-}
-
 void ServerModel::onNativeClientReceiveMessage(tern::Ref*, tern::Value params) {
     if (!_hasConnection2Host) {
         gameLog("ServerModel::onNativeClientReceiveMessage no connection");

@@ -1,23 +1,37 @@
-// The clients' requests to the host.
-#include "game/base/GameLog.h"
-#include "game/base/TimeUtil.h"
-#include "game/net/ServerModel.h"
+#include "game/net/ClientSenders.h"
 
-void ServerModel::sendPlayerReadyToHost(std::string gamepadName) {
+#include "game/base/GameLog.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/NativeHelper.h"
+#include "game/bridge/WireLimits.h"
+#include "game/net/ClientRequests.h"
+
+void ClientSenders::sendCommandRequestToHost(const std::string& text) {
+    // The host's transport ends a connection that sends a longer one.
+    if (text.size() > wire::kMaxRequestBytes) {
+        gameLog("ServerModel: a request of %zu bytes is more than the host reads; dropped", text.size());
+        return;
+    }
+    tern::ValueMap params;
+    params[bridge::param::kMessage] = tern::Value(text);
+    sendMessageWithParams(bridge::kCppClientSendToHost, tern::Value(std::move(params)));
+}
+
+void ClientSenders::sendPlayerReadyToHost(std::string gamepadName) {
     gameLog("ServerModel::sendPlayerReadyToHost %s", gamepadName.c_str());
     PlayerReadyCommand* request = PlayerReadyCommand::create();
     request->gamepadName = std::move(gamepadName);
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendUpdateWeaponDirectionToHost(int elementUID, float angle) {
+void ClientSenders::sendUpdateWeaponDirectionToHost(int elementUID, float angle) {
     UpdateWeaponDirectionRequest* request = UpdateWeaponDirectionRequest::create();
     request->elementUID = elementUID;
     request->angle = angle;
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendExitVehicleRequestToHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed) {
+void ClientSenders::sendExitVehicleRequestToHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed) {
     ExitVehicleCommandRequest* request = ExitVehicleCommandRequest::create();
     request->charUID = charUID;
     request->vehicleUID = vehicleUID;
@@ -26,20 +40,20 @@ void ServerModel::sendExitVehicleRequestToHost(int charUID, int vehicleUID, floa
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendMoveCommandRequestToHost(MoveCommandData* data) {
+void ClientSenders::sendMoveCommandRequestToHost(MoveCommandData* data) {
     MoveCommandRequest* request = MoveCommandRequest::create();
     request->setData(data);
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendMoveStopCommandRequestToHost(int elementUID) {
+void ClientSenders::sendMoveStopCommandRequestToHost(int elementUID) {
     MoveCommandData* data = MoveCommandData::create();
     data->elementUID = elementUID;
     data->speed = 0.0f;
     sendMoveCommandRequestToHost(data);
 }
 
-void ServerModel::sendFireStartRequestToHost(bool start, int elementUID, float angle, float wpnAngle) {
+void ClientSenders::sendFireStartRequestToHost(bool start, int elementUID, float angle, float wpnAngle) {
     FireStartData* data = FireStartData::create();
     data->start = start;
     data->elementUID = elementUID;
@@ -50,14 +64,7 @@ void ServerModel::sendFireStartRequestToHost(bool start, int elementUID, float a
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendMapRequestToHost() {
-    gameLog("ServerModel::sendMapRequestToHost");
-    _mapRequestTime = TimeUtil::msNowLocal();
-    _mapRequest.start();
-    sendCommandRequestToHost(MapCommandRequest::create()->toString());
-}
-
-void ServerModel::sendUpdateWeaponRequestToHost(int elementUID, int weaponType, int ammo) {
+void ClientSenders::sendUpdateWeaponRequestToHost(int elementUID, int weaponType, int ammo) {
     UpdateWeaponData* data = UpdateWeaponData::create();
     data->weaponType = weaponType;
     data->ammo = ammo;
@@ -67,7 +74,7 @@ void ServerModel::sendUpdateWeaponRequestToHost(int elementUID, int weaponType, 
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendElementPickupRequestToHost(int operatorElementUID, int pickupElementUID) {
+void ClientSenders::sendElementPickupRequestToHost(int operatorElementUID, int pickupElementUID) {
     PickupCommandRequest* request = PickupCommandRequest::create();
     request->operatorElementUID = operatorElementUID;
     request->pickupElementUID = pickupElementUID;
@@ -75,7 +82,7 @@ void ServerModel::sendElementPickupRequestToHost(int operatorElementUID, int pic
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendElementPickdownRequestToHost(int operatorElementUID, int pickupElementUID) {
+void ClientSenders::sendElementPickdownRequestToHost(int operatorElementUID, int pickupElementUID) {
     PickupCommandRequest* request = PickupCommandRequest::create();
     request->operatorElementUID = operatorElementUID;
     request->pickupElementUID = pickupElementUID;
@@ -83,14 +90,14 @@ void ServerModel::sendElementPickdownRequestToHost(int operatorElementUID, int p
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendItemApplyRequestToHost(int operatorElementUID, int itemType) {
+void ClientSenders::sendItemApplyRequestToHost(int operatorElementUID, int itemType) {
     ItemApplyCommandRequest* request = ItemApplyCommandRequest::create();
     request->itemType = itemType;
     request->operatorElementUID = operatorElementUID;
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendBoostSpeedRequestToHost(bool start, int elementUID, float angle) {
+void ClientSenders::sendBoostSpeedRequestToHost(bool start, int elementUID, float angle) {
     BoostSpeedCommandRequest* request = BoostSpeedCommandRequest::create();
     request->start = start;
     request->elementUID = elementUID;
@@ -98,13 +105,4 @@ void ServerModel::sendBoostSpeedRequestToHost(bool start, int elementUID, float 
     sendCommandRequestToHost(request->toString());
 }
 
-void ServerModel::sendMatchRequestToHost() { sendCommandRequestToHost(MatchRequest::create()->toString()); }
-
-void ServerModel::sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID) {
-    gameLog("ServerModel::sendMatchJoinRequestToHost %s -> slot %i", gamepadName.c_str(), slotUID);
-    _seatsAsked.insert(gamepadName);
-    MatchJoinRequest* request = MatchJoinRequest::create();
-    request->gamepadName = gamepadName;
-    request->slotUID = slotUID;
-    sendCommandRequestToHost(request->toString());
-}
+void ClientSenders::sendMatchRequestToHost() { sendCommandRequestToHost(MatchRequest::create()->toString()); }
