@@ -157,7 +157,7 @@ void TeamSelectLayer::updateStartButton() {
 }
 
 void TeamSelectLayer::updateMatchFull(MatchData* match) {
-    if (_matchFullLabel) _matchFullLabel->setVisible(ServerModel::sharedInstance()->findsMatchFull(match));
+    if (_matchFullLabel) _matchFullLabel->setVisible(ServerModel::sharedInstance()->session().findsMatchFull(match));
 }
 
 void TeamSelectLayer::onGamepadConnected(const std::string& gamepadName) {

@@ -21,11 +21,6 @@ namespace {
 
 constexpr const char* kServiceType = "_grubbletondribblemark._tcp.";
 constexpr int kHostPort = 3000;
-// A ping whose pong has not come within this time is forgotten, and at most this many wait.
-constexpr int64_t kPingExpiryMs = 10000;
-// The number of the last ping sent, of the one shared model: each connection's first ping is 2.
-int lastPingSequence = 1;
-constexpr size_t kMaxPendingPings = 64;
 
 }  // namespace
 
@@ -42,9 +37,10 @@ ServerModel* ServerModel::sharedInstance() {
 CurrentMatch* CurrentMatch::sharedInstance() { return ServerModel::sharedInstance(); }
 HostSenders* HostSenders::sharedInstance() { return ServerModel::sharedInstance(); }
 ClientSenders* ClientSenders::sharedInstance() { return ServerModel::sharedInstance(); }
+ClientSession* ClientSession::sharedInstance() { return &ServerModel::sharedInstance()->session(); }
 
 // The roles read the record and the role through the model's own CurrentMatch, which is made first.
-ServerModel::ServerModel() : HostSenders(static_cast<CurrentMatch&>(*this)) {
+ServerModel::ServerModel() : HostSenders(static_cast<CurrentMatch&>(*this)), _session(*this, *this) {
     gameLogLifecycle("ServerModel", "constructor");
 }
 
@@ -85,12 +81,6 @@ std::vector<std::string> ServerModel::getHostServiceList() const {
     return all;
 }
 
-bool ServerModel::findsMatchFull(MatchData* match) const {
-    if (!match || match->hasSeatForAPerson()) return false;
-    return std::any_of(_seatsAsked.begin(), _seatsAsked.end(),
-                       [match](const std::string& gamepadName) { return !match->getSlotByGamepad(gamepadName); });
-}
-
 void ServerModel::startAsHost(MatchData* match) {
     gameLog("ServerModel::startAsHost");
     if (isHost()) return;
@@ -104,15 +94,6 @@ void ServerModel::startAsHost(MatchData* match) {
     params[bridge::param::kPort] = tern::Value(std::to_string(kHostPort));
     params[bridge::param::kOnlineMultiplayer] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
     sendMessageWithParams(bridge::kCppHostStart, tern::Value(std::move(params)));
-}
-
-void ServerModel::connect2Host(const std::string& hostName) {
-    gameLog("ServerModel::connect2Host: %s", hostName.c_str());
-    TimeUtil::setServerTimeDiff(0);
-    tern::ValueMap params;
-    params[bridge::param::kIpOrServiceName] = tern::Value(hostName);
-    params[bridge::param::kOnlineMultiplayer] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
-    sendMessageWithParams(bridge::kCppClientConnectToHost, tern::Value(std::move(params)));
 }
 
 void ServerModel::publishCurrentHost(bool publish) {
@@ -162,28 +143,22 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     // got as far as its own client. However it closes, its publication goes with the server:
     // otherwise the network would keep announcing a host that is gone, and the next host's publish
     // would find the flag still set and announce nothing.
-    const bool hostLost = lost && isHost() && _hasConnection2Host;
+    const bool hostLost = lost && isHost() && hasConnection2Host();
     if (isHost()) publishCurrentHost(false);
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
     _budgets.clear();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
-    if (!_hasConnection2Host && !isHost()) return;
+    if (!hasConnection2Host() && !isHost()) return;
     const bool wasHost = isHost();
-    forgetConnections();
-    _hasConnection2Host = false;
+    HostSenders::forgetConnections();
+    _session.close();
     _hostClientUID.clear();
     _currentHostName.clear();
     _currentHostPort = 0;
     setHost(false);
-    // Pings and a map request belonged to the closed connection: the next one starts its own.
-    _pongDataList.clear();
-    lastPingSequence = 1;
-    _pingCountdown = 1.0f;
-    _mapRequest.stop();
     _recordAskers.clear();
-    _seatsAsked.clear();
     PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
     // Only the platform's report of an end is a loss: a client that closes its connection itself
@@ -207,34 +182,7 @@ void ServerModel::update(float dt) {
     for (const std::string& clientUID : _recordAskers) sendMatchToClient(clientUID);
     _recordAskers.clear();
     reportSlotHolders();
-    if (!_hasConnection2Host) return;
-    if (_mapRequest.isPending()) {
-        retryMapRequest(dt);
-        if (!_hasConnection2Host) return;
-    }
-    if (isHost() && !_isOnlineMultiplayer) return;  // a host on the local network never pings
-    if (_pingCountdown < 0.0f) {
-        _pingCountdown = _isOnlineMultiplayer ? 1.0f : 0.2f;
-        sendPingRequestToHost();
-    } else {
-        _pingCountdown -= dt;
-    }
-}
-
-void ServerModel::retryMapRequest(float dt) {
-    const MapRequestTries::Due due = _mapRequest.advance(dt);
-    if (due == MapRequestTries::Due::Resend) {
-        gameLog("ServerModel: no map from the host %.0f s after the request; asked again (try %i of %i)",
-                _mapRequest.waitedSeconds(), _mapRequest.tries(), peercost::kMapRequestsAtMost);
-        // The answer that comes is most likely to this try: the host drops a request (its budget of
-        // maps spent) rather than holding it for seconds.
-        _mapRequestTime = TimeUtil::msNowLocal();
-        sendCommandRequestToHost(MapCommandRequest::create()->toString());
-    } else if (due == MapRequestTries::Due::GiveUp) {
-        gameLog("ServerModel: no map from the host %.0f s after the request, asked %i times; leaving the match",
-                _mapRequest.waitedSeconds(), _mapRequest.tries());
-        closeConnections(true, NO_MAP_FROM_HOST);
-    }
+    if (!_session.update(dt)) closeConnections(true, NO_MAP_FROM_HOST);
 }
 
 void ServerModel::onNativeClientReceiveHostList(tern::Ref*, tern::Value params) {
@@ -255,8 +203,7 @@ void ServerModel::onNativeClientReceiveHostList(tern::Ref*, tern::Value params) 
 
 void ServerModel::onNativeClientReceiveOpenEventFromHost(tern::Ref*, tern::Value) {
     gameLog("ServerModel::onNativeClientReceiveOpenEventFromHost");
-    _hasConnection2Host = true;
-    dispatchEvent(EventNames::CONNECTION_TO_HOST_ESTABLISHED, nullptr);
+    _session.connectionOpened();
 }
 
 void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value params) {
@@ -273,7 +220,7 @@ void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Valu
 
 void ServerModel::closeClientConnection() {
     // Nothing was open to lose: the join waiting for this connection learns it failed.
-    const bool failedBeforeOpen = !_hasConnection2Host && !isHost();
+    const bool failedBeforeOpen = !hasConnection2Host() && !isHost();
     closeConnections(true);
     if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
 }
@@ -362,41 +309,4 @@ void ServerModel::removeClientSlots(const std::string& clientUID) {
         getArenaMatchData()->emptySlot(slot->slotUid);
         dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
     }
-}
-
-void ServerModel::sendPingRequestToHost() {
-    const int64_t now = TimeUtil::msNowServer();
-    // Pings lost on the way are forgotten, so that the list stays short.
-    std::erase_if(_pongDataList, [now](const PongData& entry) { return now - entry.sentTime > kPingExpiryMs; });
-    if (_pongDataList.size() >= kMaxPendingPings) _pongDataList.erase(_pongDataList.begin());
-    PingCommandRequest* request = PingCommandRequest::create();
-    request->sequenceNum = ++lastPingSequence;
-    _pongDataList.push_back({request->sequenceNum, now, 0});
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendMapRequestToHost() {
-    gameLog("ServerModel::sendMapRequestToHost");
-    _mapRequestTime = TimeUtil::msNowLocal();
-    _mapRequest.start();
-    sendCommandRequestToHost(MapCommandRequest::create()->toString());
-}
-
-void ServerModel::sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID) {
-    gameLog("ServerModel::sendMatchJoinRequestToHost %s -> slot %i", gamepadName.c_str(), slotUID);
-    _seatsAsked.insert(gamepadName);
-    MatchJoinRequest* request = MatchJoinRequest::create();
-    request->gamepadName = gamepadName;
-    request->slotUID = slotUID;
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::pongReceived(int sequenceNum) {
-    auto it = std::find_if(_pongDataList.begin(), _pongDataList.end(),
-                           [sequenceNum](const PongData& entry) { return entry.sequenceNum == sequenceNum; });
-    if (it == _pongDataList.end()) return;
-    it->receivedTime = TimeUtil::msNowServer();
-    const int64_t roundTrip = it->receivedTime - it->sentTime;
-    _pongDataList.erase(it);
-    dispatchEvent(EventNames::PONG_RECEIVED, roundTrip);
 }

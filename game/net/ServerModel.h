@@ -24,11 +24,11 @@
 #include "game/base/RateLimiter.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/ClientSenders.h"
+#include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/DroppedRequests.h"
 #include "game/net/HostCommands.h"
 #include "game/net/HostSenders.h"
-#include "game/net/MapRequestTries.h"
 #include "game/net/MatchData.h"
 #include "game/net/PeerBudgets.h"
 #include "rapidjson/fwd.h"
@@ -47,13 +47,6 @@ struct Kind;
 namespace tern {
 class Node;
 }
-
-// One ping waiting for its pong.
-struct PongData {
-    int sequenceNum = 0;
-    int64_t sentTime = 0;      // server clock, ms
-    int64_t receivedTime = 0;  // server clock, ms; 0 while waiting
-};
 
 class ServerModel : public QVEventDispatcher, public CurrentMatch, public HostSenders, public ClientSenders {
 public:
@@ -88,7 +81,7 @@ public:
     void setElementOwnership(ElementOwnership* ownership) { _ownership = ownership; }
 
     // Queries.
-    bool hasConnection2Host() const { return _hasConnection2Host; }
+    bool hasConnection2Host() const { return _session.hasConnection2Host(); }
     bool didPublishHost() const { return _didPublishHost; }
     // Whether the program has a relay server for online play (set at start-up from the platform's
     // setting); without one nothing offers to host online.
@@ -102,15 +95,12 @@ public:
     std::string getHostClientUID() const;
     // The online hosts, then the local ones.
     std::vector<std::string> getHostServiceList() const;
-    // Whether the record leaves a gamepad this peer asked the host to seat without a slot while no
-    // seat is free for a person (an empty one, or a computer player's): the match is full for it.
-    bool findsMatchFull(MatchData* match) const;
 
     // Roles and connections.
     // Hosts `match` (once: a second call does nothing) and asks the platform to start the server.
     void startAsHost(MatchData* match);
     // Joins a host (the host joins itself too); resets the server-clock offset.
-    void connect2Host(const std::string& hostName);
+    void connect2Host(const std::string& hostName) { _session.connect2Host(hostName); }
     // Host only, and only when the flag changes.
     void publishCurrentHost(bool publish);
     // Starts or stops browsing for hosts after 0.1 s; only when the flag changes.
@@ -158,20 +148,22 @@ public:
     void dispatchApplyCommand(const std::string& eventName, ApplyCommand* command);
 
     // The server clock and the ping.
-    void sendPingRequestToHost();
-    void pongReceived(int sequenceNum);
-    const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
+    void sendPingRequestToHost() { _session.sendPingRequestToHost(); }
+    void pongReceived(int sequenceNum) { _session.pongReceived(sequenceNum); }
 
     // The client requests the client keeps track of.
-    // Notes the local clock for the offset the answer sets. Unanswered, it is sent again a few times
-    // (MapRequestTries), each try noting the clock anew, and then given up: the connection closes
-    // with NO_MAP_FROM_HOST.
-    void sendMapRequestToHost();
-    void sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID);
+    // Unanswered, the map request is sent again a few times and then given up: the connection
+    // closes with NO_MAP_FROM_HOST.
+    void sendMapRequestToHost() { _session.sendMapRequestToHost(); }
+    void sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID) {
+        _session.sendMatchJoinRequestToHost(gamepadName, slotUID);
+    }
+
+    // The client's session: its connection, server clock, pings, map wait and seats asked.
+    ClientSession& session() { return _session; }
 
 private:
-    // The registries' rows name the model's own handlers.
-    friend class HostCommandRegistry;
+    // The registry's rows name the model's own handlers.
     friend class RequestRegistry;
 
     ServerModel();
@@ -195,19 +187,10 @@ private:
     // mobile gun): the installed ownership names the character (without one, only a character
     // itself counts), and a person's slot of that client must hold it.
     bool isSteeredBy(int elementUID, const std::string& clientUID) const;
-    // The host commands taken at once (HostCommandRegistry's rows without an apply time).
-    void takePongCommand(const rapidjson::Value& doc);
-    void takeMatchCommand(const rapidjson::Value& doc);
-    void takeMapCommand(const rapidjson::Value& doc);
     void removeClientSlots(const std::string& clientUID);
     // closeAllConnections; `lost` when the platform reported the end (a host connected to itself
     // then posts LOST_BY_HOST and withdraws its publication, a client `clientLoss`).
     void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT);
-    // The client's map request, unanswered: asks again, or gives up, when that is due.
-    void retryMapRequest(float dt);
-    // Takes the host's clock in a map answer for the server clock's offset, unless it is absurdly
-    // far from this machine's own clock.
-    void takeServerTime(int64_t serverTime);
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
     void closeClientConnection();
@@ -216,27 +199,20 @@ private:
     void closeHost();
     void sendHostListUpdate();
 
-    bool _hasConnection2Host = false;
     bool _didPublishHost = false;
     bool _isBrowsingHosts = false;
-    // The gamepads this peer asked the host to seat while its connection lasts.
-    std::set<std::string> _seatsAsked;
     std::string _currentHostName;
     std::string _hostStartError;
     int _currentHostPort = 0;
     std::string _hostClientUID;
     std::vector<std::string> _localHostList;
     std::vector<std::string> _onlineHostList;
-    float _pingCountdown = 1.0f;
-    std::vector<PongData> _pongDataList;
-    int64_t _mapRequestTime = 0;  // local clock, ms, at the request's last try
-    MapRequestTries _mapRequest;
+    ClientSession _session;
     ElementOwnership* _ownership = nullptr;  // not owned
     // Whom the log lines of events that no one client sends count against: connections opening and
-    // closing (a flood of them brings a new client each time), the host lists (the relay's and the LAN's), and the
-    // match records the host sends (any client can make it send one each frame).
+    // closing (a flood of them brings a new client each time) and the host lists (the relay's and
+    // the LAN's).
     static constexpr const char* kConnectionsLogKey = "(connections)";
-    static constexpr const char* kMatchRecordLogKey = "(match record)";
     static constexpr const char* kRelayLogKey = "(relay)";
     // Per client of this frame: the requests taken, those dropped past the frame's count, those
     // dropped past the client's budget of work and those refused for want of a seat.

@@ -25,7 +25,7 @@
 using wire::messageName;
 
 void ServerModel::onNativeClientReceiveMessage(tern::Ref*, tern::Value params) {
-    if (!_hasConnection2Host) {
+    if (!hasConnection2Host()) {
         gameLog("ServerModel::onNativeClientReceiveMessage no connection");
         return;
     }
@@ -47,7 +47,7 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
     if (!in.ok()) return;
     // Whatever the client's message makes the host log, down to the handlers of its events.
     PeerLogScope scope(clientUID);
-    if (!_hasConnection2Host) {
+    if (!hasConnection2Host()) {
         gameLog("ServerModel::onNativeServerHostReceiveMessage has no connection 2 server");
         return;
     }
@@ -113,72 +113,10 @@ void ServerModel::executeApplyCommandFromHost(const rapidjson::Value& doc) {
         return;
     }
     if (kind->take) {
-        (this->*kind->take)(doc);
+        (_session.*kind->take)(doc);
         return;
     }
     // A message its reader refuses was logged there and goes no further.
     if (ApplyCommand* command = HostCommandRegistry::readQueued(*kind, doc))
         dispatchApplyCommand(kind->eventName, command);
-}
-
-void ServerModel::takePongCommand(const rapidjson::Value& doc) {
-    if (PongCommand* pong = PongCommand::fromDocument(doc)) pongReceived(pong->sequenceNum);
-}
-
-void ServerModel::takeMatchCommand(const rapidjson::Value& doc) {
-    // A record that cannot be read leaves the previous one in place.
-    MatchCommand* command = MatchCommand::fromDocument(doc);
-    if (!command) return;
-    // The host keeps its own record: the copy that comes back through its own client is as old as
-    // its sending, and taking it would undo whatever the host changed since (a second join in the
-    // same frame would lose the first).
-    if (!isHost()) setArenaMatchData(command->getData());
-    // A client asking for joins again and again makes the host send a record each frame; the host's
-    // screens that show it log a few lines each time.
-    std::optional<PeerLogScope> scope;
-    if (isHost()) scope.emplace(kMatchRecordLogKey);
-    dispatchEvent(EventNames::APPLY_MATCH_DATA, static_cast<tern::Ref*>(command));
-}
-
-void ServerModel::takeMapCommand(const rapidjson::Value& doc) {
-    // The round trip is measured from this client's own request; a map nobody asked for would set
-    // the clock from nothing and build a world in the middle of play.
-    if (!_mapRequest.isPending()) {
-        gameLog("ServerModel: map from the host without a request; dropped");
-        return;
-    }
-    MapCommand* command = MapCommand::fromDocument(doc);
-    if (!command) return;
-    // The name becomes a file path on this peer: a host may name only one of the game's own maps.
-    if (!GameMaps::isGameMap(command->getData()->mapName)) {
-        gameLog("ServerModel: the host's map \"%s\" is none of the game's maps; dropped",
-                command->getData()->mapName.c_str());
-        return;
-    }
-    _mapRequest.stop();
-    takeServerTime(command->getData()->serverTime);
-    dispatchEvent(EventNames::APPLY_INIT_MAP_FROM_HOST, static_cast<tern::Ref*>(command));
-}
-
-void ServerModel::takeServerTime(int64_t serverTime) {
-    // Two machines' wall clocks differ by minutes when set by hand, by whole hours when one keeps
-    // local time as if it were universal time: a day covers them. A host's time further off is no
-    // clock but a broken or hostile host's number, and the arithmetic below must not overflow on it.
-    constexpr int64_t kMaxClockDifferenceMs = 24 * 60 * 60 * 1000;
-    const int64_t sentAt = _mapRequestTime;
-    const int64_t now = TimeUtil::msNowLocal();
-    // A wall clock set back since the request gives no negative round trip.
-    const int64_t pingPongTime = std::max<int64_t>(now - sentAt, 0);
-    const int64_t pingTime = pingPongTime / 2;
-    if (serverTime < now - pingTime - kMaxClockDifferenceMs || serverTime > now - pingTime + kMaxClockDifferenceMs) {
-        gameLog(
-            "ServerModel: the host's time %lli is more than a day from this clock's %lli (round trip %lli ms); "
-            "the server clock's offset stays %lli",
-            (long long)serverTime, (long long)now, (long long)pingPongTime, (long long)TimeUtil::getServerTimeDiff());
-        return;
-    }
-    const int64_t diff = serverTime + pingTime - TimeUtil::msNowLocal();
-    TimeUtil::setServerTimeDiff(diff);
-    gameLog("ServerModel diff to pingPongTime: %lli, pingTime: %lli, diff: %lli", (long long)pingPongTime,
-            (long long)pingTime, (long long)diff);
 }
