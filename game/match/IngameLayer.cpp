@@ -82,7 +82,7 @@ IngameLayer::IngameLayer() = default;
 
 IngameLayer::~IngameLayer() {
     gameLogLifecycle("IngameLayer", "destructor");
-    if (ServerModel::sharedInstance()) ServerModel::sharedInstance()->setElementOwnership(nullptr);
+    HostIntake::sharedInstance()->setElementOwnership(nullptr);
     setMap(nullptr);
     setModeBehavior(nullptr);
     setCommandsHandler(nullptr);
@@ -496,7 +496,7 @@ void IngameLayer::onEnter() {
     FixedUpdateLayer::onEnter();
     ServerModel* server = ServerModel::sharedInstance();
     if (server->isHost()) {
-        server->setElementOwnership(this);
+        HostIntake::sharedInstance()->setElementOwnership(this);
         addListener(EventNames::ADD_ELEMENT_2_HOST, [](tern::EventCustom* event) {
             auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
             if (!delayed || !delayed->getData()) return;
@@ -598,6 +598,6 @@ void IngameLayer::onExit() {
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
     for (tern::EventListenerCustom* listener : _listeners) dispatcher->removeEventListener(listener);
     _listeners.clear();
-    ServerModel::sharedInstance()->setElementOwnership(nullptr);
+    HostIntake::sharedInstance()->setElementOwnership(nullptr);
     removeCurrentMap();
 }

@@ -1,25 +1,29 @@
-// Roles, connections, the platform's callbacks and the ping.
+// The roles' life together: the model and the roles' accessors, hosting, publishing and browsing,
+// the platform's callbacks, the frame's order and closing every connection.
 #include "game/net/ServerModel.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/PeerLogScope.h"
-#include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/NativeParams.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/base/Macros.h"
-#include "tern/deprecated/String.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
 
 namespace {
 
 constexpr const char* kServiceType = "_grubbletondribblemark._tcp.";
+// Whom the log lines of events that no one client sends count against: connections opening and
+// closing (a flood of them brings a new client each time) and the host lists (the relay's and
+// the LAN's).
+constexpr const char* kConnectionsLogKey = "(connections)";
+constexpr const char* kRelayLogKey = "(relay)";
 constexpr int kHostPort = 3000;
 
 }  // namespace
@@ -38,9 +42,13 @@ CurrentMatch* CurrentMatch::sharedInstance() { return ServerModel::sharedInstanc
 HostSenders* HostSenders::sharedInstance() { return ServerModel::sharedInstance(); }
 ClientSenders* ClientSenders::sharedInstance() { return ServerModel::sharedInstance(); }
 ClientSession* ClientSession::sharedInstance() { return &ServerModel::sharedInstance()->session(); }
+HostIntake* HostIntake::sharedInstance() { return &ServerModel::sharedInstance()->intake(); }
 
-// The roles read the record and the role through the model's own CurrentMatch, which is made first.
-ServerModel::ServerModel() : HostSenders(static_cast<CurrentMatch&>(*this)), _session(*this, *this) {
+// The roles read the record and the role through the model's own CurrentMatch, which is made first;
+// the session and the intake post through the model's dispatcher, and the intake answers through
+// the model's host senders.
+ServerModel::ServerModel()
+    : HostSenders(static_cast<CurrentMatch&>(*this)), _session(*this, *this), _intake(*this, *this, *this) {
     gameLogLifecycle("ServerModel", "constructor");
 }
 
@@ -147,7 +155,7 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     if (isHost()) publishCurrentHost(false);
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
-    _budgets.clear();
+    _intake.forgetConnections();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
     if (!hasConnection2Host() && !isHost()) return;
@@ -158,7 +166,6 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     _currentHostName.clear();
     _currentHostPort = 0;
     setHost(false);
-    _recordAskers.clear();
     PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
     // Only the platform's report of an end is a loss: a client that closes its connection itself
@@ -171,16 +178,10 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
 }
 
 void ServerModel::update(float dt) {
-    for (const auto& [clientUID, count] : _requestsThisFrame) {
-        _droppedRequests.add(clientUID, count.dropped, count.overBudget, count.seatless, count.unknown,
-                             count.lastUnknown);
-    }
-    _droppedRequests.report(TimeUtil::msNowLocal(), kMaxRequestsPerClientPerFrame);
-    _requestsThisFrame.clear();
+    _intake.sumUpDrops();
     flushOutgoingHostData();
     // After the batch, so that the record an asker gets last is the newest.
-    for (const std::string& clientUID : _recordAskers) sendMatchToClient(clientUID);
-    _recordAskers.clear();
+    _intake.answerRecordAskers();
     reportSlotHolders();
     if (!_session.update(dt)) closeConnections(true, NO_MAP_FROM_HOST);
 }
@@ -264,7 +265,7 @@ void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
     std::string clientUID = in.text(bridge::param::kClientUID);
     if (!in.ok()) return;
     // The connections of one machine spend one budget, one connection after another too.
-    _budgets.opened(clientUID, in.textOr(bridge::param::kPeerGroup, ""), budgetNow());
+    _intake.connectionOpened(clientUID, in.textOr(bridge::param::kPeerGroup, ""));
     // The host's own client is the one the transport reports from the loopback address, whichever
     // connection opens first.
     if (_hostClientUID.empty() && in.integerOr(bridge::param::kLoopback, 0) != 0) _hostClientUID = clientUID;
@@ -279,14 +280,14 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         clientUID = in.text(bridge::param::kClientUID);
         if (!in.ok()) return;
         // What it spent stays with its group.
-        _budgets.closed(clientUID, budgetNow());
+        _intake.connectionClosed(clientUID);
         if (!getArenaMatchData()) return;
         gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
     }
     {
         // What the client's leaving sets off is its last doing.
         PeerLogScope scope(clientUID);
-        removeClientSlots(clientUID);
+        _intake.removeClientSlots(clientUID);
         sendMatchFromHost();
     }
     PeerLogScope::forget(clientUID);
@@ -297,16 +298,4 @@ void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params)
     gameLog("ServerModel::onNativeServerUserError: %s",
             NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
     onNativeServerUserClosed(sender, params);
-}
-
-void ServerModel::removeClientSlots(const std::string& clientUID) {
-    // Empty and computer slots have no client: an empty UID names no one.
-    if (clientUID.empty()) return;
-    for (PlayerSlotData* slot : getArenaMatchData()->getAllSlots()) {
-        if (slot->clientUID != clientUID) continue;
-        std::string gamepadName = slot->gamepadName;
-        getArenaMatchData()->removeGamepadName(gamepadName);
-        getArenaMatchData()->emptySlot(slot->slotUid);
-        dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
-    }
 }

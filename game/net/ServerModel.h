@@ -10,39 +10,35 @@
 // slots and elements. Everything posted goes through the model's QVEventDispatcher with the model
 // as target. The platform side is reached only through the bridge's named messages.
 //
+// The work is split by role, each role a class of its own in this folder, and a caller reaches the
+// role it needs (HostSenders::sharedInstance() and so on, all the same model):
+// - CurrentMatch: the match record, the role (host or not) and the online flag, with the questions
+//   asked of them;
+// - HostSenders: the host's batch, its apply times and every send...FromHost;
+// - ClientSenders: every send...ToHost that nothing waits on;
+// - ClientSession: the client's connection, server clock, pings, map wait and seats asked;
+// - HostIntake: the requests that reach the host, their frame's count, budgets and answers.
+// The model is a CurrentMatch and both senders, so their members are its own by name; it owns the
+// session and the intake and forwards to them the members it is known by. What stays here is the
+// roles' life together: starting a host, publishing and browsing it, the platform's callbacks, the
+// frame's order and closing everything.
+//
 // Main thread only. The bridge runs the platform's callbacks (the twelve onNative... methods) from
 // its queue before update() in every frame.
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "game/base/PeerCosts.h"
 #include "game/base/QVEventDispatcher.h"
-#include "game/base/RateLimiter.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
-#include "game/net/DroppedRequests.h"
-#include "game/net/HostCommands.h"
+#include "game/net/HostIntake.h"
 #include "game/net/HostSenders.h"
-#include "game/net/MatchData.h"
-#include "game/net/PeerBudgets.h"
 #include "rapidjson/fwd.h"
 #include "tern/base/Value.h"
-#include "tern/base/Vector.h"
-#include "tern/math/Vec2.h"
 
 class ApplyCommand;
-class ElementOwnership;
-class SeatShares;
-
-namespace hostrequests {
-struct Kind;
-}
 
 namespace tern {
 class Node;
@@ -50,35 +46,18 @@ class Node;
 
 class ServerModel : public QVEventDispatcher, public CurrentMatch, public HostSenders, public ClientSenders {
 public:
-    // Requests the host takes from one client in one frame. An honest client sends a few a frame of
-    // its own (its players' moves and aims, a ping), and a host frame held up for a second by
-    // a slow machine still finds room for all it sent meanwhile; the rest of a flood is dropped
-    // unread, so that one peer cannot stall the host's frame or fill its log.
-    static constexpr size_t kMaxRequestsPerClientPerFrame = 256;
-
-    // What became of the clients' requests since the process started, all clients together.
-    struct RequestTally {
-        uint64_t read = 0;        // reached the table (every request not dropped past the frame's count)
-        uint64_t answered = 0;    // passed every check before its answer (or its event)
-        uint64_t seatless = 0;    // needed a seat its sender does not hold; nothing done
-        uint64_t overBudget = 0;  // its sender's budget of work (or of maps, of pongs) was spent
-        uint64_t pastFrame = 0;   // past the frame's count; dropped unread
-    };
-    const RequestTally& requestTally() const { return _requestTally; }
-    // The clock the clients' budgets run on (steady by default; null restores it); a test holds it
-    // still. Every client's budget starts afresh on it.
-    void setBudgetClock(std::function<LimiterClock::time_point()> clock);
-
     // The one instance, made on first use and never destroyed. sharedInstace is the same.
     static ServerModel* sharedInstance();
     static ServerModel* sharedInstace() { return sharedInstance(); }
     ~ServerModel() override;
 
+    // The roles it owns.
+    ClientSession& session() { return _session; }
+    HostIntake& intake() { return _intake; }
+
     // Registers the twelve platform callbacks with the bridge under `group`, each under its
     // platform name (bridge::kNativeServerUserClosed -> onNativeServerUserClosed).
     void registerNativeCallbacks(const char* group, tern::Node* target);
-    // Installs the world's answer to "who steers this element" (not owned; null uninstalls).
-    void setElementOwnership(ElementOwnership* ownership) { _ownership = ownership; }
 
     // Queries.
     bool hasConnection2Host() const { return _session.hasConnection2Host(); }
@@ -141,17 +120,24 @@ public:
     void onNativeServerUserError(tern::Ref* sender, tern::Value params);
 
     // The envelope.
-    // Handles one host command (every peer) or one request with its sender's client UID (host).
+    // Handles one host command (every peer): a queued kind is posted as its "EVENT_APPLY_" event,
+    // the others the session takes at once.
     void executeApplyCommandFromHost(const rapidjson::Value& doc);
-    void executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc);
     // Posts the event with the ApplyCommand as data object.
     void dispatchApplyCommand(const std::string& eventName, ApplyCommand* command);
+    // Host only: one request with its sender's client UID, through its row of RequestRegistry.
+    void executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc) {
+        _intake.executeRequestCommandByHost(clientUID, doc);
+    }
+    // The host's own step for a map request, before its match layer answers it: the answer goes to
+    // the sender, whatever the request says.
+    void executeRequestCommandByHost2(const std::string& clientUID, MapCommandRequest* request) {
+        _intake.stampMapRequest(clientUID, request);
+    }
 
-    // The server clock and the ping.
+    // The session's requests and the pong.
     void sendPingRequestToHost() { _session.sendPingRequestToHost(); }
     void pongReceived(int sequenceNum) { _session.pongReceived(sequenceNum); }
-
-    // The client requests the client keeps track of.
     // Unanswered, the map request is sent again a few times and then given up: the connection
     // closes with NO_MAP_FROM_HOST.
     void sendMapRequestToHost() { _session.sendMapRequestToHost(); }
@@ -159,35 +145,9 @@ public:
         _session.sendMatchJoinRequestToHost(gamepadName, slotUID);
     }
 
-    // The client's session: its connection, server clock, pings, map wait and seats asked.
-    ClientSession& session() { return _session; }
-
 private:
-    // The registry's rows name the model's own handlers.
-    friend class RequestRegistry;
-
     ServerModel();
 
-    // Request handling on the host: the answers of the kinds the model answers itself, each with
-    // its request read and checked by the table.
-    void handlePlayerReady(const std::string& clientUID, tern::Ref* request);
-    void handleMatchJoin(const std::string& clientUID, tern::Ref* request);
-    void handleMatchUpdate(const std::string& clientUID, tern::Ref* request);
-    void answerMatchRequest(const std::string& clientUID, tern::Ref* request);
-    // Names the sender as the map's addressee, before the request goes to the match layer.
-    void stampMapRequest(const std::string& clientUID, tern::Ref* request);
-    void answerPing(const std::string& clientUID, tern::Ref* request);
-    // A new gamepad's join that found no free seat takes the one another machine gives way with
-    // (SeatShares), if any. The seat taken, or null.
-    PlayerSlotData* takeSeatGivingWay(const SeatShares& shares, const std::string& clientUID,
-                                      const std::string& gamepadName, int wantedSlotUID);
-    // Whether a person's slot of the match holds a player of the client.
-    bool holdsSeat(const std::string& clientUID) const;
-    // Whether the client steers the element (its player's character, that character's vehicle or
-    // mobile gun): the installed ownership names the character (without one, only a character
-    // itself counts), and a person's slot of that client must hold it.
-    bool isSteeredBy(int elementUID, const std::string& clientUID) const;
-    void removeClientSlots(const std::string& clientUID);
     // closeAllConnections; `lost` when the platform reported the end (a host connected to itself
     // then posts LOST_BY_HOST and withdraws its publication, a client `clientLoss`).
     void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT);
@@ -198,6 +158,10 @@ private:
     // reported running, then closes everything.
     void closeHost();
     void sendHostListUpdate();
+    static bool& relayAvailable() {
+        static bool available = false;
+        return available;
+    }
 
     bool _didPublishHost = false;
     bool _isBrowsingHosts = false;
@@ -208,46 +172,5 @@ private:
     std::vector<std::string> _localHostList;
     std::vector<std::string> _onlineHostList;
     ClientSession _session;
-    ElementOwnership* _ownership = nullptr;  // not owned
-    // Whom the log lines of events that no one client sends count against: connections opening and
-    // closing (a flood of them brings a new client each time) and the host lists (the relay's and
-    // the LAN's).
-    static constexpr const char* kConnectionsLogKey = "(connections)";
-    static constexpr const char* kRelayLogKey = "(relay)";
-    // Per client of this frame: the requests taken, those dropped past the frame's count, those
-    // dropped past the client's budget of work and those refused for want of a seat.
-    struct RequestCount {
-        size_t taken = 0;
-        size_t dropped = 0;
-        size_t overBudget = 0;
-        size_t seatless = 0;
-        size_t unknown = 0;
-        std::string lastUnknown;  // the name of the last unknown request
-    };
-    std::map<std::string, RequestCount> _requestsThisFrame;
-    DroppedRequests _droppedRequests;
-    // Counts one request of the client against this frame's count (kMaxRequestsPerClientPerFrame);
-    // false past it, when the request is to be dropped unread.
-    bool takeRequest(const std::string& clientUID);
-    // What each client's address group may still make the host do (peercost); kept after its
-    // connections close.
-    PeerBudgets _budgets{peercost::kMaxClientBudgets};
-    LimiterClock::time_point budgetNow() const;
-    // The cost in bytes of answering a request of that kind now, every connection written to counted.
-    double costOf(const hostrequests::Kind& kind) const;
-    // What one connection reads of that kind's answer.
-    double bytesOnceOf(const hostrequests::Kind& kind) const;
-    // The machine's share of what the host writes to each other peer, sized to the seats it holds, for
-    // the kinds answered to everyone; null for the others.
-    TokenBucket* fanOutOf(const hostrequests::Kind& kind, const std::string& clientUID, PeerBudgets::Budget& budget);
-    // The count the kind's answers are held to beside the bytes (maps, pongs); null for none.
-    static TokenBucket* rateOf(const hostrequests::Kind& kind, PeerBudgets::Budget& budget);
-    std::function<LimiterClock::time_point()> _budgetClock;
-    RequestTally _requestTally;
-    // The clients that asked for the record this frame.
-    std::set<std::string> _recordAskers;
-    static bool& relayAvailable() {
-        static bool available = false;
-        return available;
-    }
+    HostIntake _intake;
 };
