@@ -4,8 +4,8 @@
 #include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/hud/HudSupport.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/MatchData.h"
-#include "game/net/ServerModel.h"
 #include "tern/base/Log.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
@@ -57,12 +57,12 @@ std::string TimeCounterLayer::formatRemaining(int64_t remainingMs) {
 }
 
 void TimeCounterLayer::fixedUpdate(float) {
-    ServerModel* server = ServerModel::sharedInstance();
-    if (!server->isInLevel()) {
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    if (!current->isInLevel()) {
         unscheduleFixedUpdate();
         return;
     }
-    MatchData* match = server->getArenaMatchData();
+    MatchData* match = current->getArenaMatchData();
     if (!match->isRunning()) return;
     if (!_timeLabel) return;
     _timeLabel->setString(formatRemaining(match->getTimeoutTimestamp() - TimeUtil::msNowServer()));
