@@ -102,8 +102,7 @@ shot result
 phase_end "result screen"
 
 log_mark
-click 1150 165  # QUIT
-wait_for "ModeSelectLayer - constructor"
+click_until "ModeSelectLayer - constructor" 1150 165  # QUIT, once the table takes input
 phase_begin
 sleep "$HOLD"
 phase_end "menus"

@@ -169,8 +169,7 @@ expect_pixel result 440 170 "40 150 90"   # REMATCH
 expect_pixel result 1150 165 "40 150 90"  # QUIT
 
 log_mark
-click 1150 165  # QUIT
-wait_for "QuitLevelCMD - constructor"
+click_until "QuitLevelCMD - constructor" 1150 165  # QUIT, once the table takes input
 wait_for "ModeSelectLayer - constructor"
 wait_for "IngameLayer::onExit()"
 shot_until menus 450 479 "32 92 50"    # START NEW MATCH, slid in

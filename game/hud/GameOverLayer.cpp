@@ -14,6 +14,7 @@
 #include "game/net/PlayerSlotData.h"
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
+#include "game/widgets/InputHold.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/action/ActionCallFunc.h"
@@ -157,6 +158,9 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
     addChild(quit);
     quit->setPosition(tern::Vec2(host ? w / 2 + hud::kButtonWidth : w / 2, y));
     quit->setContentSize(tern::Size(hud::kButtonWidth, quit->getContentSize().height));
+    // The table comes by itself while players may still be shooting with the mouse or the keys:
+    // what they meant for the match must not press REMATCH or QUIT, which have just come under it.
+    InputHold::holdInput(this);
 }
 
 tern::Node* GameOverLayer::addRow(const std::vector<std::string>& values, const tern::Size& size,

@@ -63,9 +63,18 @@ void TimeCounterLayer::fixedUpdate(float) {
         return;
     }
     MatchData* match = current->getArenaMatchData();
-    if (!match->isRunning()) return;
     if (!_timeLabel) return;
-    _timeLabel->setString(formatRemaining(match->getTimeoutTimestamp() - TimeUtil::msNowServer()));
+    // A match ended by its time reads the same on every peer: the host marks it at the tick its clock
+    // reaches the end, often still at "00 : 00", while a client's clock, taking the record 100 ms
+    // later, has passed it meanwhile.
+    if (match->isTimeout()) {
+        if (_timeLabel->getString() == "TIMEOUT") return;
+        _timeLabel->setString("TIMEOUT");
+    } else if (match->isRunning()) {
+        _timeLabel->setString(formatRemaining(match->getTimeoutTimestamp() - TimeUtil::msNowServer()));
+    } else {
+        return;
+    }
     fitTextIntoBox();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The match clock of the top bar: the playing time left until the match record's timeout time stamp
 // on the shared server clock, as "MM : SS", and "TIMEOUT" once it has passed while the match still
-// runs. It ticks ten times a second on the server clock's tenths, so every peer shows the same value;
-// outside the running state it keeps its last text, and once the peer holds no match record it stops
-// for good. As a layer its position is its lower-left corner; the box is 85 x 30 points. Main thread
+// runs or the match has ended by its time. It ticks ten times a second on the server clock's tenths,
+// so every peer shows the same value; in the other states it keeps its last text, and once the peer
+// holds no match record it stops for good. As a layer its position is its lower-left corner; the box is 85 x 30 points. Main thread
 // only.
 #include <cstdint>
 #include <string>

@@ -242,7 +242,7 @@ void ButtonContainer::preselectButton(const std::string& gamepadName, int dx, in
 
 void ButtonContainer::pressPreselectedButton(const std::string& gamepadName) {
     if (!_enabled) return;
-    gameLog("ButtonContainer::pressPreselectedButton()");
+    gameDetailLog("ButtonContainer::pressPreselectedButton()");
     GamepadWidget* button = getPreselectedButton(gamepadName);
     if (!button) return;
     if (!isReachable(button)) {
@@ -251,10 +251,10 @@ void ButtonContainer::pressPreselectedButton(const std::string& gamepadName) {
         return;
     }
     areaOf(button)->press(gamepadName);
-    gameLog("ButtonContainer::pressPreselectedButton press");
+    gameDetailLog("ButtonContainer::pressPreselectedButton press");
 }
 
 void ButtonContainer::printDesc() const {
-    gameLog("ButtonContainer desc: totalButtons: %zi", static_cast<ssize_t>(_registeredButtons.size()));
-    gameLog("ButtonContainer desc: hasPreselectedBittons: %zi", static_cast<ssize_t>(_preselectedButtons.size()));
+    gameDetailLog("ButtonContainer desc: totalButtons: %zi", static_cast<ssize_t>(_registeredButtons.size()));
+    gameDetailLog("ButtonContainer desc: hasPreselectedBittons: %zi", static_cast<ssize_t>(_preselectedButtons.size()));
 }

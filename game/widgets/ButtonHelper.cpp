@@ -36,7 +36,7 @@ QVGamepadButton* ButtonHelper::create(const std::string& normalImage, const std:
 }
 
 void ButtonHelper::enable(bool on) {
-    gameLog("ButtonHelper enable(%i)", on ? 1 : 0);
+    gameDetailLog("ButtonHelper enable(%i)", on ? 1 : 0);
     ButtonContainer::sharedInstance()->enable(on);
 }
 
@@ -47,25 +47,25 @@ void ButtonHelper::setKeyboardEvent(bool keyboardEvent) {
 }
 
 void ButtonHelper::preselectButton(const std::string& gamepadName, int dx, int dy) {
-    gameLog("ButtonHelper preselectButton()");
+    gameDetailLog("ButtonHelper preselectButton()");
     ButtonContainer::sharedInstance()->preselectButton(gamepadName, dx, dy);
     ButtonContainer::sharedInstance()->printDesc();
 }
 
 void ButtonHelper::pressPreselectedButton(const std::string& gamepadName) {
-    gameLog("ButtonHelper pressPreselectedButton()");
+    gameDetailLog("ButtonHelper pressPreselectedButton()");
     ButtonContainer::sharedInstance()->pressPreselectedButton(gamepadName);
     ButtonContainer::sharedInstance()->printDesc();
 }
 
 void ButtonHelper::pressStartButton(const std::string& gamepadName) {
-    gameLog("ButtonHelper pressStartButton()");
+    gameDetailLog("ButtonHelper pressStartButton()");
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
         EventNames::BUTTONHELPER_PRESS_START_BUTTON, tern::__String::create(gamepadName));
 }
 
 void ButtonHelper::pressEscapeButton(const std::string& gamepadName) {
-    gameLog("ButtonHelper pressEscapeButton()");
+    gameDetailLog("ButtonHelper pressEscapeButton()");
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
         EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, tern::__String::create(gamepadName));
 }

@@ -1,9 +1,9 @@
 #pragma once
-// What appears without its player's doing (the next menu screen, the host's pause over the match)
-// takes no input at first: a click or key meant for what was there before must not press a button
-// that has just come under it. A widget takes no clicks, and gamepads neither focus nor press its
-// buttons, while it is disabled (its buttons check their ancestors, QVGamepadButton and
-// ButtonContainer); these switch that. Main thread only.
+// What appears without its player's doing (the next menu screen, the host's pause over the match,
+// the result table after the announcement) takes no input at first: a click or key meant for what
+// was there before must not press a button that has just come under it. A widget takes no clicks,
+// and gamepads neither focus nor press its buttons, while it is disabled (its buttons check their
+// ancestors, QVGamepadButton and ButtonContainer); these switch that. Main thread only.
 namespace tern {
 class Node;
 }

@@ -403,6 +403,29 @@ TEST_F(HudScreensGL, ResultScreenOfAClientRanksTheSidesAndOffersQuit) {
     EXPECT_FALSE(near(pixel(W / 2, 0.2f * H), Rgb{0, 50, 0}, 8));
 }
 
+// A player still shooting with the mouse, or pressing keys, as the result table comes after the
+// announcement must not press its QUIT: the table takes neither a click nor a gamepad's focus until
+// it has stood a moment, and then both.
+TEST_F(HudScreensGL, ResultTableTakesNoInputUntilItHasStoodAMoment) {
+    clientMatch(0, 0);
+    game::test::EventRecorder left({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
+    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H));
+    scene->addChild(result, 5);
+    ASSERT_TRUE(frameUntil([&] { return !result->getRows().empty(); }));
+    ButtonContainer* focus = ButtonContainer::sharedInstance();
+    focus->enable(true);  // as at the whistle
+    click(W / 2, 0.2f * H);
+    focus->preselectButton("kb", 0, -1);
+    EXPECT_EQ(left.count(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER), 0u) << "the shot meant for the match quit";
+    EXPECT_EQ(focus->getPreselectedButton("kb"), nullptr) << "a move landed on the table's QUIT";
+    frames(int(InputHold::kSeconds * 1000 / 16) + 2);
+    focus->preselectButton("kb", 0, -1);
+    EXPECT_NE(focus->getPreselectedButton("kb"), nullptr);
+    focus->unselectPreselectedButton("kb");
+    click(W / 2, 0.2f * H);
+    EXPECT_EQ(left.count(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER), 1u);
+}
+
 TEST_F(HudScreensGL, ResultScreenOfTheHostOffersRematchAndQuit) {
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(2, 2));

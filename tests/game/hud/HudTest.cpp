@@ -118,7 +118,27 @@ TEST_F(HudTest, ClockCountsDownOnlyWhileTheMatchRuns) {
     match->updateState(MATCH_STATE_TIMEOUT);
     match->setTimeoutTimestamp(clock.nowMs() + 60000);
     counter->fixedUpdate(0.1f);
+    EXPECT_EQ(counter->getTimeLabel()->getString(), "TIMEOUT");
+    match->updateState(MATCH_STATE_PAUSED);
+    counter->fixedUpdate(0.1f);
     EXPECT_EQ(counter->getTimeLabel()->getString(), "TIMEOUT");  // frozen outside the running state
+}
+
+// The host marks the match timed out at the tick its clock reaches the end, still reading "00 : 00";
+// a client, whose record comes later, has read "TIMEOUT" meanwhile. Both end on "TIMEOUT".
+TEST_F(HudTest, ClockReadsTimeoutOnEveryPeerOnceTheMatchHasEndedByItsTime) {
+    MatchData* match = clientMatch(0, 0);
+    TimeCounterLayer* counter = TimeCounterLayer::create();
+    match->updateState(MATCH_STATE_RUNNING);
+    match->setTimeoutTimestamp(clock.nowMs() + 500);
+    counter->fixedUpdate(0.1f);
+    EXPECT_EQ(counter->getTimeLabel()->getString(), "00 : 00");
+    match->updateState(MATCH_STATE_TIMEOUT);
+    counter->fixedUpdate(0.1f);
+    EXPECT_EQ(counter->getTimeLabel()->getString(), "TIMEOUT");
+    const float right = counter->getTimeLabel()->getPositionX() +
+                        counter->getTimeLabel()->getContentSize().width * counter->getTimeLabel()->getScaleX();
+    EXPECT_LE(right, TimeCounterLayer::kBoxWidth - TimeCounterLayer::kTextInset + 0.01f);
 }
 
 TEST_F(HudTest, PingTurnsHighAfterOneAndAHalfSecondsWithoutAnswer) {
