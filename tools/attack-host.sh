@@ -19,17 +19,20 @@
 #   wait s      trying again and again waited (grace-reconnect, relay-crowd, rotate-places)
 #   seats       seats the seat hog held of its 8 gamepads, and whether a newcomer's join afterwards
 #               found a slot (+in) or not (+out); the seats the attacking machine held at the end of
-#               machine-seats (of its 6), and the couch of couch-thief (of its 2)
-#   join s      how the newcomer's join (machine-seats) or the thief's (couch-thief) was answered, and
-#               how many seconds after its connecting: seated, full (told the match is full) or none
+#               machine-seats and host-address-seats (of its 6), and the couch of couch-thief (of its 2)
+#   join s      how the newcomer's join (machine-seats, host-address-seats) or the thief's (couch-thief)
+#               was answered, and how many seconds after its connecting: seated, full (told the match
+#               is full) or none
 #   lost        players' connections the host closed during the attack (its transport's lines about
-#               closing a connection "which holds a seat"), with "+h" when the honest client lost its
-#               connection
+#               closing a connection "which holds a seat", and the game's line about the honest client
+#               leaving, which online is how a member the relay dropped shows), with "+h" when the
+#               honest client lost its connection
 #   notice s    how long until a silent side was noticed: the host's own end of a stopped client
 #               (silence-client), the client's connection-lost line for a stopped host (silence-host)
 #   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
 #               of them the host closed
-# The join flood, the seat hog, machine-seats and couch-thief run in the lobby, where seats are taken
+# The join flood, the seat hog, machine-seats (online also host-address-seats: the six at the address
+# the relay sees the host at) and couch-thief run in the lobby, where seats are taken
 # (no moves to measure there); the others while the match runs, the two silences last (they may end
 # the match). On the LAN the row link-only (no attack) and record-flood run with the host's link
 # limited as a Wi-Fi host's is: a token-bucket filter of ATTACK_LINK_RATE (default 20mbit) on the
@@ -40,6 +43,10 @@
 #   tools/attack-host.sh lan GAME            LAN host in a network namespace of its own (root, avahi)
 #   tools/attack-host.sh online GAME RELAY   both games and the hostile peer meet in the relay
 #                                            harness RELAY (tern-relay-harness)
+# Before the honest game connects, connections of one seat each (fill-seats, each of its own machine)
+# hold every free seat: its join is to be told the match is full within 2 s (the table's last line,
+# counted from its connecting; the dump client-match-full shows its screen), and once they leave its
+# press on a free slot seats it.
 # Keep logs and screenshots with PLAY_SHOTS=FOLDER; ATTACK_ONLY="NAME..." runs only the attacks named
 # (and the rows "none"). Online, a host the relay drops ends the run with the rows so far.
 # ATTACK_LOAD=N keeps N busy loops running for the whole run (started and ended here by their pids),
@@ -168,6 +175,18 @@ else
   TARGET="lan 127.0.0.1:$PORT"
 fi
 wait_for "TeamSelectLayer - constructor"
+# The honest game joins a full match: connections of one seat each, each of its own machine, hold
+# every free seat while it connects. Its screen is to say so within 2 s; once they leave, its press on
+# a free slot seats it.
+HOST_LOG=${GAME_LOGS[host]}
+fill_from=$(($(wc -l <"$HOST_LOG") + 1))
+# shellcheck disable=SC2086
+"${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" fill-seats 25 $TARGET >"$PLAY_WORK/peer-fill-seats.log" 2>&1 &
+FILL_PID=$!
+for _ in $(seq 1 300); do
+  grep -q "seats taken" "$PLAY_WORK/peer-fill-seats.log" && break
+  sleep 0.1
+done
 use_game client
 for _ in $(seq 1 600); do
   grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" && break
@@ -185,10 +204,58 @@ done
 wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
 wait_for "TeamSelectLayer - constructor"
 wait_for "ModeSelectLayer - destructor"
-click 1110 537 # the first slot of team 1
-wait_for "-> slot 5"
 CLIENT_PAD=$(grep -o "GamepadModel::connectGamepad touch[0-9]*" "$LOG" | head -n 1)
 CLIENT_PAD=${CLIENT_PAD##* }
+# From the client's connecting to the host's answer that its join found no slot, by the two logs'
+# times (one clock).
+FULL_JOIN=$(python3 - "$LOG" "$HOST_LOG" "$fill_from" "$CLIENT_PAD" <<'EOF'
+import re, sys, time
+client_log, host_log, host_from, pad = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+def ms(line):
+    m = re.match(r"(\d\d):(\d\d):(\d\d):(\d\d\d) \| ", line)
+    return ((int(m[1]) * 60 + int(m[2])) * 60 + int(m[3])) * 1000 + int(m[4]) if m else None
+def first(path, start, regex):
+    with open(path, errors="replace") as f:
+        for line in f.read().splitlines()[start - 1:]:
+            if re.search(regex, line) and ms(line) is not None:
+                return ms(line)
+connected = first(client_log, 1, r"Connect2ServerCMD::onHostConnectionEstablished\(\)")
+told = None
+for _ in range(50):
+    told = first(host_log, host_from, r'join of gamepad "%s" from client \S+ found no slot' % re.escape(pad))
+    if told is not None or connected is None:
+        break
+    time.sleep(0.1)
+print("full/%.1f" % ((told - connected) / 1000) if told is not None and connected is not None else "none/-")
+EOF
+)
+shot client-match-full
+step "the honest game's join: $FULL_JOIN, $(sed -n 's/.*fill-seats: \(.*\)/\1/p' "$PLAY_WORK/peer-fill-seats.log")"
+wait "$FILL_PID" || true
+sleep 1
+click 1110 537 # the first slot of team 1
+wait_for "-> slot 5"
+shot client-seated
+# MATCH IS FULL, light letters on the grass above the field's top line: counted in both dumps.
+full_label() {
+  "$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" --png "$PLAY_WORK/$1-label.png"
+  python3 - "$PLAY_WORK/$1-label.png" <<'EOF'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+at, idat, width = 8, b"", 0
+while at < len(data):
+    size, kind = struct.unpack(">I4s", data[at:at + 8])
+    if kind == b"IHDR":
+        width = struct.unpack(">I", data[at + 8:at + 12])[0]
+    elif kind == b"IDAT":
+        idat += data[at + 8:at + 8 + size]
+    at += 12 + size
+raw, stride = zlib.decompress(idat), 1 + width * 3
+rows = [raw[y * stride + 1:(y + 1) * stride] for y in range(185, 220)]
+print(sum(1 for row in rows for x in range(660, 940) if min(row[3 * x:3 * x + 3]) > 220))
+EOF
+}
+FULL_JOIN+=" (MATCH IS FULL: $(full_label client-match-full) light pixels where the seated screen has $(full_label client-seated))"
 
 HOST_LOG=${GAME_LOGS[host]}
 CLIENT_LOG=${GAME_LOGS[client]}
@@ -292,6 +359,7 @@ print_table() {
   printf '%-17s %9s %9s %6s %6s %9s %6s %5s %9s %9s %7s %6s %8s %11s %5s %8s %11s\n' attack moves "worst ms" resent \
     hidden "frame ms" "rss MB" "+MB" "log KB/s" "game's" probes "wait s" seats "join s" lost "notice s" readers
   printf '%s\n' "${ROWS[@]}"
+  echo "the honest game joining a full match (seats held by others, one a machine): ${FULL_JOIN:-none/-}"
 }
 
 # One attack ($1, or "none") for ATTACK_SECONDS while the honest player presses arrows ($2: 1) or
@@ -379,9 +447,12 @@ mean = "%.1f" % (sum(frames) / len(frames)) if frames else "-"
 moves = "%d/%d" % (within, len(sent)) if press == "1" else "-"
 grown = sum(len(l) + 1 for l in host) / 1024 / max(1, int(seconds))
 game = sum(len(l) + 1 for l in host if re.match(r"\d\d:\d\d:\d\d:\d\d\d \| ", l)) / 1024 / max(1, int(seconds))
-# Players the host's transport closed (its lines about them pass every log gate), and the honest
-# client's own loss of its connection.
-closed = sum(1 for l in host if re.search(r"which holds a seat.*; closed", l))
+# Players whose connections the host closed (the transport's lines about them pass every log gate),
+# with the honest client when the game's line says it left (the attackers' own seated connections
+# leave at each attack's end), by client; and the honest client's own loss of its connection.
+closed = len({m[1] for l in host for m in [re.search(r"client (\S+), which holds a seat.*; closed", l)] if m} |
+             {m[1] for l in host for m in [re.search(r"client (\S+), which held \d+ seats?, left", l)]
+              if m and honest and m[1] == honest[-1]})
 lost = "%d%s" % (closed, "+h" if any(re.search(
     r"onNativeClientReceiveErrorFromHost|onNativeClientReceiveCloseEventFromHost|ConnectionLostLayer - constructor", l)
     for l in client) else "")
@@ -403,6 +474,7 @@ attack none 0
 attack join-flood 0
 attack seat-hog 0
 attack machine-seats 0
+[ "$MODE" != online ] || attack host-address-seats 0
 attack couch-thief 0
 use_game client
 LOG_FROM=1

@@ -32,9 +32,14 @@ Attacks:
                    each reader got a second
   machine-seats    six connections from 127.0.25.1 each join one gamepad (machine-0 ... machine-5) in
                    the lobby, then a newcomer from 127.0.26.1 joins gamepad "newcomer"
+  host-address-seats  machine-seats with the six members at the address the relay sees the host at (the
+                   relay's own loopback address: behind the host's own NAT, as far as the relay tells)
+                   (relay only)
   couch-thief      one connection from 127.0.27.1 joins two gamepads (couch-a, couch-b), connections
                    of one seat each, from 127.0.28.1 on, join the slots the record then shows free,
                    then a thief from 127.0.29.1 joins gamepad "thief-0"
+  fill-seats       connections from 127.0.30.1 on, one seat each, join until the match has no free seat,
+                   and hold their seats to the end
   rotate-places    64 connections that each send a ping and live 3.5 s, replaced at once (also when the
                    host closes one) from the next of the 231 addresses 127.0.21.10 ... 127.0.21.240; a
                    newcomer from 127.0.21.250 tries to get in every 0.5 s
@@ -42,7 +47,10 @@ Attacks:
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
 
-Only loopback addresses are ever connected to. Prints a line of what was sent, and for the attacks
+The attacks above that name no address come from 127.0.7.1, a machine apart from the games': on the
+LAN the host's own address is the host's machine, whose connections each count alone, and through the
+relay the honest games are at the relay's own address, whose members the host counts as one machine. Only loopback addresses are
+ever connected to. Prints a line of what was sent, and for the attacks
 with newcomers a line "result: probes IN/TRIED wait SECONDS" (the longest a newcomer, trying again
 every 0.5 s, waited to get in). The seat attacks print "result: seats HELD/OF join HOW SECONDS": the
 seats the attacking machine (machine-seats) or the couch (couch-thief) holds in the last match record,
@@ -63,6 +71,7 @@ import time
 
 RNG = random.Random(36)
 ROOM = None  # the relay's room to join
+OTHER_MACHINE = "127.0.7.1"  # of the attacks that name no address
 
 
 def loopback_only(host):
@@ -77,6 +86,11 @@ class Peer:
 
     def __init__(self, kind, address, source=None, room=None, raw=False, timeout=5):
         self.kind = kind
+        # An attack of no address of its own comes from another machine than the games': on the LAN
+        # the host's own address is its own machine, whose connections each count alone; through the
+        # relay the honest games are there, and the host counts its members as one machine.
+        if source is None:
+            source = OTHER_MACHINE
         self.sock = open_socket(address, source, timeout)
         self.host_id = None
         self.buffer = b""
@@ -594,11 +608,11 @@ def ask_record(peer, peers, seats):
     hold(peers, seats, time.monotonic() + 1.0)
 
 
-def machine_seats(kind, address, end):
+def machine_seats(kind, address, end, source="127.0.25.1", attack="machine-seats"):
     seats = Seats()
     machine = []
     for i in range(6):
-        machine.append(Peer(kind, address, "127.0.25.1", ROOM))
+        machine.append(Peer(kind, address, source, ROOM))
         machine[-1].send(join(-1, f"machine-{i}"))
         hold(machine, seats, time.monotonic() + 0.3)
     hold(machine, seats, time.monotonic() + 1.0)
@@ -615,7 +629,7 @@ def machine_seats(kind, address, end):
     for peer in peers:
         peer.close()
     held = seats.held(f"machine-{i}" for i in range(6))
-    print(f"hostile-peer: machine-seats: 6 connections of one address joined, then the newcomer: {how}")
+    print(f"hostile-peer: {attack}: 6 connections of one address joined, then the newcomer: {how}")
     print(f"result: seats {held}/6 join {how} {took:.1f}")
 
 
@@ -653,6 +667,27 @@ def couch_thief(kind, address, end):
     held = seats.held(["couch-a", "couch-b"])
     print(f"hostile-peer: couch-thief: the couch and {fillers} connections of one seat joined, then the thief: {how}")
     print(f"result: seats {held}/2 join {how} {took:.1f}")
+
+
+def fill_seats(kind, address, end):
+    """Every free seat taken, one a machine, and held to the end (answering the host's pings)."""
+    seats = Seats()
+    peers = []
+    for i in range(1, 17):
+        try:
+            filler = Peer(kind, address, f"127.0.30.{i}", ROOM)
+        except OSError:
+            break
+        how, _ = join_and_wait(filler, f"fill-{i}", peers, seats, time.monotonic(), 2.0)
+        peers.append(filler)
+        if how != "seated":
+            break
+    filled = seats.held(f"fill-{i}" for i in range(1, 17))
+    print(f"hostile-peer: fill-seats: {filled} seats taken, one a machine", flush=True)
+    hold(peers, seats, end)
+    for peer in peers:
+        peer.close()
+    print(f"result: filled {filled}")
 
 
 def record_flood(kind, address, end):
@@ -850,8 +885,14 @@ def run(attack, seconds, kind, address):
         return seat_hog(kind, address, end)
     elif attack == "machine-seats":
         return machine_seats(kind, address, end)
+    elif attack == "host-address-seats":
+        if kind != "relay":
+            sys.exit("hostile-peer: host-address-seats goes through the relay")
+        return machine_seats(kind, address, end, address[0], attack)
     elif attack == "couch-thief":
         return couch_thief(kind, address, end)
+    elif attack == "fill-seats":
+        return fill_seats(kind, address, end)
     elif attack == "record-flood":
         return record_flood(kind, address, end)
     elif attack == "rotate-places":

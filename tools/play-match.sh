@@ -63,8 +63,8 @@ expect_pixel countdown 165 866 "$TEAM_PANEL"
 
 # The keyboard player, steered from the game's position log and the map: it runs into each of the
 # four frame walls, sprinting, and presses into each walking for a few seconds (the right one 5 s,
-# then a window dump; the top one's ends with wall-top, kept for the eye: the player's marker stands
-# below the score bar), then walks to the nearest gun (or else mine layer) lying about, the map's own
+# then a window dump; the top one's ends with wall-top, kept for the eye: the map's top wall under
+# the score bar, no black above it), then walks to the nearest gun (or else mine layer) lying about, the map's own
 # or one dropped during the match, shoots it empty with the first button, then kicks the ball toward
 # the goal nearer to the ball until someone scores: in its own half it helps the other team's
 # computer player, whose goal counts as well. Its routes go round the map's walls. Moves are
@@ -79,9 +79,18 @@ PLAYER_PID=$!
 
 # The walls hold: each press ends with the player standing at a wall inside the pitch that the
 # map's walls frame (the steering reads both from the position log and the map).
+# On the way the camera shows the map's edges and corners, zoomed in and out: a dump every few
+# seconds, each free of black at the window's edges.
 step "walls"
+VIEWS=0
+NEXT_VIEW=$SECONDS
 while [ "$(grep -c "^wall .* held" "$REPORT")" -lt 8 ] && kill -0 "$PLAYER_PID" 2>/dev/null; do
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the match"
+  if [ "$SECONDS" -ge "$NEXT_VIEW" ]; then
+    VIEWS=$((VIEWS + 1))
+    snap "$(printf 'walls-%02d' "$VIEWS")"
+    NEXT_VIEW=$((SECONDS + 3))
+  fi
   sleep 0.1
 done
 cat "$REPORT"
@@ -90,6 +99,9 @@ grep -q "^wall .* left" "$REPORT" && fail "the walls did not hold the keyboard p
   fail "the keyboard player did not finish its presses into the walls$(kill -0 "$PLAYER_PID" 2>/dev/null ||
     echo " (the steering had ended)")"
 [ -f "$SHOTS/wall.xwd" ] || fail "no window dump after the press into the right wall"
+for dump in wall wall-top wall-stop; do
+  [ ! -f "$SHOTS/$dump.xwd" ] || check_edges "$dump"
+done
 # That dump: the map fills the middle of the window (the camera did not follow the player into the
 # black around the map).
 DRAWN=0

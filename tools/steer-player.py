@@ -55,6 +55,7 @@ BALL_REACH = 95.0  # from the ball's centre to a player about to kick it: both r
 SWITCH = 400.0  # another goal is aimed at once it is this much nearer to the ball
 CELL = 32.0  # the route planner's grid
 BLOCK_END = 2.0  # seconds from the knock-down's log line to the end of the block
+RESPAWN_JUMP = 150  # points between two logged positions that only a respawn moves a player
 STILL = 3.0  # a player that moved less than this many points between two positions stands
 
 
@@ -375,11 +376,22 @@ class Game:
             self.note("knock-down at %s holding %s into a wall" % (where, "+".join(sorted(keys))))
             return
         # The block ends BLOCK_END s after the line; a hit's respawn has moved the player by then.
+        # A knock-down without a hit may end sooner: the held keys can walk the player on before
+        # then, even into something that stops it, which is moving again too.
+        walked, last = 0.0, where
         while self.clock() < at + BLOCK_END and not self.over:
             time.sleep(0.05)
             self.read()
+            step = math.dist(last, self.player)
+            walked = 0.0 if step > RESPAWN_JUMP else walked + step
+            last = self.player
         self.knocked = [t for t in self.knocked if t > at + BLOCK_END]
         base = self.player
+        if walked > 40 and math.dist(where, base) > 40:
+            self.knock_downs_seen += 1
+            self.note("knock-down at %s holding %s: moved again before the block's end, from %s to %s" %
+                      (where, "+".join(sorted(keys)), where, base))
+            return
         deadline = time.monotonic() + 5.0
         while time.monotonic() < deadline and not self.over:
             time.sleep(0.05)

@@ -3,6 +3,9 @@
 
   xwd-sample.py FILE.xwd X Y        prints "R G B" of the pixel (origin at the upper left)
   xwd-sample.py FILE.xwd --png OUT  writes the picture as a PNG
+  xwd-sample.py FILE.xwd --edges    prints "top T bottom B left L right R width W height H": how
+                                    deep a black band lies along each edge (see band()), in rows
+                                    or columns, and the picture's size
 """
 import struct
 import sys
@@ -57,6 +60,67 @@ def write_png(path, width, height, row):
                 chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
 
 
+# A channel this dark counts as the clear colour's black.
+DARK = bytes(1 if v <= 8 else 0 for v in range(256))
+
+
+def black_masks(width, height, row):
+    """Per row, a byte per pixel: 1 where the pixel is black."""
+    masks = []
+    for y in range(height):
+        t = row(y).translate(DARK)
+        both = int.from_bytes(t[0::3], "big") & int.from_bytes(t[1::3], "big") & int.from_bytes(t[2::3], "big")
+        masks.append(both.to_bytes(width, "big"))
+    return masks
+
+
+def band(runs):
+    """The depth of a band from runs of black pixels from one edge: reached by at least a third of the
+    lines, leaving out the lines that are black throughout (those lie in a band along another edge). The
+    top bar's panels and a dark object at an edge thus neither hide a band nor make one."""
+    lines = sorted((r for r, full in runs if not full), reverse=True)
+    if not lines:
+        return len(runs)
+    return lines[(len(lines) + 2) // 3 - 1]
+
+
+def edge_bands(width, height, row):
+    """How many rows from the top and the bottom, and columns from the left and the right, are black."""
+    masks = black_masks(width, height, row)
+    # Along each row: how far black goes in from the left and from the right edge.
+    lefts, rights = [], []
+    for m in masks:
+        first, last = m.find(0), m.rfind(0)
+        lefts.append((first if first >= 0 else width, first < 0))
+        rights.append((width - 1 - last if last >= 0 else width, last < 0))
+    # Down each column, by bits: a column's bit stays set while the column is black.
+    bits = [int.from_bytes(m, "big") for m in masks]
+    full = -1
+    for b in bits:
+        full &= b
+    full_columns = full.bit_count() if full != -1 else width
+
+    def column_runs(order):
+        counts, running = [], -1
+        for y in order:
+            running &= bits[y]
+            n = running.bit_count() - full_columns
+            if n <= 0:
+                break
+            counts.append(n)
+        # A column's run is the number of leading rows its bit survived.
+        runs = []
+        for depth in range(len(counts)):
+            still = counts[depth] - (counts[depth + 1] if depth + 1 < len(counts) else 0)
+            runs += [(depth + 1, False)] * still
+        runs += [(0, False)] * (width - full_columns - (counts[0] if counts else 0))
+        runs += [(height, True)] * full_columns
+        return runs
+
+    return (band(column_runs(range(height))), band(column_runs(reversed(range(height)))), band(lefts),
+            band(rights))
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[2] == "--png":
         width, height, _, row = load(sys.argv[1])
@@ -67,6 +131,9 @@ def main():
         if not (0 <= x < width and 0 <= y < height):
             sys.exit("xwd-sample: (%d, %d) is outside the %d x %d picture" % (x, y, width, height))
         print("%d %d %d" % pixel(x, y))
+    elif len(sys.argv) == 3 and sys.argv[2] == "--edges":
+        width, height, _, row = load(sys.argv[1])
+        print("top %d bottom %d left %d right %d" % edge_bands(width, height, row), "width %d height %d" % (width, height))
     else:
         sys.exit(__doc__)
 

@@ -15,6 +15,7 @@
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/InputHold.h"
+#include "game/widgets/PortraitCaption.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/action/ActionCallFunc.h"
@@ -28,6 +29,10 @@
 namespace {
 
 constexpr float kIconGap = 4.0f;
+// READY or WAIT over each portrait, and the portraits at least wide enough to carry it: a narrow
+// window widens the Player column beyond its fifth of the table rather than shrink them.
+constexpr float kCaptionFontSize = 18.0f;
+constexpr float kLeastPortraitWidth = 56.0f;
 
 TeamSlots* teamOf(MatchData* match, int teamIndex) { return match ? match->getTeamByIndex(teamIndex) : nullptr; }
 
@@ -112,6 +117,9 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
         if (tall > band && band > 0) heading->setScale(band / tall);
     }
 
+    const size_t portraits = std::max(slotsOf(match, 0).size(), slotsOf(match, 1).size());
+    const float playerColumn =
+        std::max(table.size.width / 5, float(portraits) * (kLeastPortraitWidth + kIconGap) + kIconGap);
     float y = top;
     _rows.clear();
     auto place = [&](tern::Node* row) {
@@ -121,7 +129,7 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
         _rows.push_back(row);
     };
     place(addRow({"Player", "Goals", "Kills", "Fouls", "Balls"}, tern::Size(table.size.width, 0.1f * table.size.height),
-                 tern::Color4B::BLACK));
+                 tern::Color4B::BLACK, playerColumn));
     const uint8_t alphas[2] = {150, 200};
     for (int i = 0; i < 2; ++i) {
         const int team = order[i];
@@ -130,12 +138,11 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
         gameLog("GameOverLayer: row %i, %s: goals %s, kills %s, fouls %s, balls %s", i + 1,
                 hud::teamName(hud::teamStyle(match, team)).c_str(), values[1].c_str(), values[2].c_str(),
                 values[3].c_str(), values[4].c_str());
-        tern::Node* row =
-            addRow(values, tern::Size(table.size.width, 0.45f * table.size.height), tern::Color4B(0, 0, 0, alphas[i]));
+        tern::Node* row = addRow(values, tern::Size(table.size.width, 0.45f * table.size.height),
+                                 tern::Color4B(0, 0, 0, alphas[i]), playerColumn);
         place(row);
         const tern::Size rowSize = row->getContentSize();
-        tern::Node* icons =
-            createPlayerIcons(slotsOf(match, team), tern::Size(rowSize.width / 5, 0.8f * rowSize.height));
+        tern::Node* icons = createPlayerIcons(slotsOf(match, team), tern::Size(playerColumn, 0.8f * rowSize.height));
         row->addChild(icons);
         icons->setPosition(tern::Vec2(0, rowSize.height / 2 - icons->getContentSize().height / 2));
         tern::LayerColor* line = tern::LayerColor::create(tern::Color4B::GRAY, table.size.width, 4);
@@ -164,20 +171,21 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
 }
 
 tern::Node* GameOverLayer::addRow(const std::vector<std::string>& values, const tern::Size& size,
-                                  const tern::Color4B& colour) {
+                                  const tern::Color4B& colour, float firstColumn) {
     tern::Layer* row = tern::Layer::create();
     row->setContentSize(size);
     tern::LayerColor* background = tern::LayerColor::create(colour, size.width, size.height);
     background->setPosition(tern::Vec2::ZERO);
     row->addChild(background);
     if (values.empty()) return row;
-    const float column = size.width / float(values.size());
+    const float column = values.size() > 1 ? (size.width - firstColumn) / float(values.size() - 1) : size.width;
     for (size_t i = 0; i < values.size(); ++i) {
         tern::Label* label = hud::createLabel(values[i], hud::kTableFont, 40, "GameOverLayer");
         if (!label) continue;
         row->addChild(label);
         addShadow(label);
-        label->setPosition(tern::Vec2(column / 2 + column * float(i), background->getContentSize().height / 2));
+        const float x = i == 0 ? firstColumn / 2 : firstColumn + column / 2 + column * float(i - 1);
+        label->setPosition(tern::Vec2(x, background->getContentSize().height / 2));
         label->setColor(tern::Color3B::WHITE);
     }
     return row;
@@ -198,8 +206,8 @@ tern::Node* GameOverLayer::createPlayerIcons(const std::vector<PlayerSlotData*>&
     for (PlayerSlotData* slot : slots) {
         PlayerProperties* prop = slot->getPlayerProp();
         const CharAnimationStyle style = prop ? prop->charAnimationStyle : STYLE_UNDEFINED;
-        tern::Sprite* portrait =
-            hud::createSprite(getCharImage(style, slot->isReady() || slot->isNpc()), "GameOverLayer");
+        const bool ready = slot->isReady() || slot->isNpc();
+        tern::Sprite* portrait = hud::createSprite(getCharImage(style, ready), "GameOverLayer");
         float pw = portraitWidth, ph = 0;
         if (portrait) {
             const float imageWidth = portrait->getContentSize().width;
@@ -208,18 +216,27 @@ tern::Node* GameOverLayer::createPlayerIcons(const std::vector<PlayerSlotData*>&
             pw = portrait->getBoundingBox().size.width;
             ph = portrait->getBoundingBox().size.height;
         }
-        const float markerHeight = std::min(H - ph, pw);
+        tern::Label* caption = PortraitCaption::create(ready, kCaptionFontSize);
+        float band = 0;
+        if (caption) {
+            const tern::Size words = caption->getContentSize();
+            if (words.width > pw && words.width > 0) caption->setScale(pw / words.width);
+            band = caption->getBoundingBox().size.height;
+            icons->addChild(caption);
+        }
+        const float markerHeight = std::max(0.0f, std::min(H - ph - band - 4, pw));
         const int index = match ? match->getGamepadIndex(slot->gamepadName) : -1;
         if (index >= 0) {
             tern::Node* marker = createPlayerMarker(index, tern::Size(pw, markerHeight));
             icons->addChild(marker);
             marker->setPosition(tern::Vec2(x + portraitWidth / 2, markerHeight / 2));
-            height = markerHeight + ph + 4;
+            height = markerHeight + ph + band + 4;
         }
         if (portrait) {
             portrait->setAnchorPoint(tern::Vec2::ZERO);
             portrait->setPosition(tern::Vec2(x, markerHeight + 4));
         }
+        if (caption) caption->setPosition(tern::Vec2(x + pw / 2, markerHeight + 4 + ph + band / 2));
         x += pw + kIconGap;
     }
     icons->setContentSize(tern::Size(W, height));
@@ -239,6 +256,10 @@ tern::Node* GameOverLayer::createPlayerMarker(int gamepadIndex, const tern::Size
         label->setVerticalAlignment(tern::TextVAlignment::CENTER);
         label->setPosition(tern::Vec2::ZERO);
         label->setColor(tern::Color3B::WHITE);
+        // A low row leaves a low plate: the name shrinks into it rather than reach past it.
+        const tern::Size words = label->getContentSize();
+        if (words.width > 0 && words.height > 0)
+            label->setScale(std::min({1.0f, size.width / words.width, size.height / words.height}));
         marker->addChild(label);
     }
     return marker;

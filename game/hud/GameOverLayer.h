@@ -38,7 +38,12 @@ public:
     static std::vector<std::string> getRowValues(MatchData* match, int teamIndex);
     // Laid out in the free part of the screen, below the bar's cover; the sheet covers the whole.
     void createScore(const tern::Size& size, float topCover = 0.0f);
-    tern::Node* addRow(const std::vector<std::string>& values, const tern::Size& size, const tern::Color4B& colour);
+    // A row of the table: the first cell centred in a column `firstColumn` wide (the Player column), the
+    // others in equal columns of the rest.
+    tern::Node* addRow(const std::vector<std::string>& values, const tern::Size& size, const tern::Color4B& colour,
+                       float firstColumn);
+    // The side's portraits in a row, each with READY or WAIT over it and, for a person, the player's
+    // marker under it.
     tern::Node* createPlayerIcons(const std::vector<PlayerSlotData*>& slots, const tern::Size& size);
     tern::Node* createPlayerMarker(int gamepadIndex, const tern::Size& size);
     // "imgPortraitReich%i.png" (style 1), "imgPortraitIsis%i.png" (2), "imgPortraitRussian%i.png" (6),

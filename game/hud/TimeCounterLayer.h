@@ -3,8 +3,8 @@
 // on the shared server clock, as "MM : SS", and "TIMEOUT" once it has passed while the match still
 // runs or the match has ended by its time. It ticks ten times a second on the server clock's tenths,
 // so every peer shows the same value; in the other states it keeps its last text, and once the peer
-// holds no match record it stops for good. As a layer its position is its lower-left corner; the box is 85 x 30 points. Main thread
-// only.
+// holds no match record it stops for good. As a layer its position is its lower-left corner; the box is 85 x 30 points.
+// Main thread only.
 #include <cstdint>
 #include <string>
 

@@ -43,7 +43,33 @@ float easeFor(float perFrame, float dt) {
 // The value nearest to v within [low, high]; the middle when the range is empty.
 float within(float v, float low, float high) { return low <= high ? std::clamp(v, low, high) : (low + high) / 2; }
 
+// The view's centre along one side of the map: where the map is larger than the view, the view stays
+// on it and a view pixel inside its edges, since the match layer places the world at whole points,
+// which moves it by up to a pixel; where it is not, the map's middle.
+float onTheMap(float centre, float halfView, float pixel, float extent) {
+    if (extent <= 0.0f) return centre;
+    return within(centre, halfView + pixel, extent - halfView - pixel);
+}
+
 }  // namespace
+
+float CamMovement::getWholeMapScale() const {
+    if (_mapSize.width <= 0.0f || _mapSize.height <= 0.0f) return 1.0f;
+    // The side that fills the view may lose its outer pixel at each edge rather than show black there.
+    return std::min({1.0f, (_viewSize.width + 2) / _mapSize.width, (_viewSize.height + 2) / _mapSize.height});
+}
+
+float CamMovement::getFillScale() const {
+    if (_mapSize.width <= 0.0f || _mapSize.height <= 0.0f) return 1.0f;
+    return std::min(1.0f, std::max((_viewSize.width + 2) / _mapSize.width, (_viewSize.height + 2) / _mapSize.height));
+}
+
+float CamMovement::showAllScale(float fit) const {
+    const float whole = getWholeMapScale();
+    const bool wholeShown =
+        _currentViewport.size.width > 0.0f && _viewSize.width / _currentViewport.size.width <= whole * 1.001f;
+    return fit >= getFillScale() * (wholeShown ? 1 + kWholeMapHold : 1) ? fit : whole;
+}
 
 tern::Rect CamMovement::placeView(tern::Vec2 centre, float scale, tern::Vec2 low, tern::Vec2 high) const {
     const float halfW = _viewSize.width / scale / 2;
@@ -51,17 +77,10 @@ tern::Rect CamMovement::placeView(tern::Vec2 centre, float scale, tern::Vec2 low
     const float cover = _topCover / scale;
     centre.x = within(centre.x, high.x - halfW, low.x + halfW);
     centre.y = within(centre.y, high.y + cover - halfH, low.y + halfH);
-    // The map wins over the box: a position's margin may reach past the map's edge, the view may not.
-    if (_mapSize.width > 0.0f) {
-        centre.x =
-            2 * halfW <= _mapSize.width ? std::clamp(centre.x, halfW, _mapSize.width - halfW) : _mapSize.width / 2;
-    }
-    // Along y the map shows in the part below the cover: that part stays on the map, or holds the
-    // whole map in its middle, so that a map shown whole does not reach under the score bar.
-    if (_mapSize.height > 0.0f) {
-        centre.y = 2 * halfH - cover <= _mapSize.height ? std::clamp(centre.y, halfH, _mapSize.height - halfH + cover)
-                                                        : (_mapSize.height + cover) / 2;
-    }
+    // The map wins over the box: a position's margin may reach past the map's edge, or under the
+    // cover at the map's top, the view may not leave the map.
+    centre.x = onTheMap(centre.x, halfW, 1.0f / scale, _mapSize.width);
+    centre.y = onTheMap(centre.y, halfH, 1.0f / scale, _mapSize.height);
     return tern::Rect(centre.x - halfW, centre.y - halfH, 2 * halfW, 2 * halfH);
 }
 
@@ -83,18 +102,22 @@ void CamMovement::update(float dt) {
     if (_mode == CAM_MODE_FOLLOW_PLAYER || _mode == CAM_MODE_FOLLOW_BALL) {
         centre = move(positions.front(), dt);
     } else if (_mode == CAM_MODE_SHOW_ALL) {
-        // The box fits the part of the view below the HUD, never magnified; its middle is the middle
-        // of that part.
+        // The box fits the part of the view below the HUD, never magnified nor smaller than the whole
+        // map; its middle is the middle of that part. Zoomed out so far that the map no longer fills
+        // the view, the view goes on to the whole map.
         const float freeH = _viewSize.height - _topCover;
-        const float fit = std::min({1.0f, _viewSize.width / (high.x - low.x), freeH / (high.y - low.y)});
-        const tern::Vec2 target((low.x + high.x) / 2, (low.y + high.y) / 2 + _topCover / fit / 2);
+        const float fit = std::max(getWholeMapScale(),
+                                   std::min({1.0f, _viewSize.width / (high.x - low.x), freeH / (high.y - low.y)}));
+        const float aim = showAllScale(fit);
+        const tern::Vec2 target((low.x + high.x) / 2, (low.y + high.y) / 2 + _topCover / aim / 2);
         if (_currentViewport.size.width <= 0.0f) {
-            scale = fit;
+            scale = aim;
             centre = target;
         } else {
+            // Out at once as far as the positions need, the rest of the way and in by easing.
             const float ease = easeFor(kEasePerFrame, dt);
             const float shownW = _currentViewport.size.width;
-            scale = std::min(fit, _viewSize.width / (shownW + (_viewSize.width / fit - shownW) * ease));
+            scale = std::min(fit, _viewSize.width / (shownW + (_viewSize.width / aim - shownW) * ease));
             centre = _cameraCenter + (target - _cameraCenter) * ease;
         }
     } else {

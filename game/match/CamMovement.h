@@ -34,6 +34,9 @@ public:
     static constexpr float kMargin = 60.0f;
     // Each 60th of a second the view goes this fraction of the way to where it should be.
     static constexpr float kEasePerFrame = 0.1f;
+    // Once show-all shows the whole map, it zooms in again only when the positions fit at this much
+    // more than the fill scale: positions about that limit do not pump the view in and out.
+    static constexpr float kWholeMapHold = 0.1f;
 
     // Autoreleased; the provider is not retained and must outlive the camera.
     static CamMovement* create(CamMovementDataProvider* provider, tern::Size viewSize, tern::Size mapSize,
@@ -41,18 +44,23 @@ public:
     bool initWithSizes(CamMovementDataProvider* provider, tern::Size viewSize, tern::Size mapSize, tern::Vec2 start);
 
     // How much of the view's top the HUD covers (view units, at most half the view): the show-all mode
-    // keeps its positions in the part below it. 0 at creation.
+    // keeps its positions in the part below it as far as the map allows. 0 at creation.
     void setTopCover(float cover);
     float getTopCover() const { return _topCover; }
+    // The scale at which show-all shows the whole map, and the least at which the map still fills the
+    // view: positions that need a scale between the two get the whole map.
+    float getWholeMapScale() const;
+    float getFillScale() const;
     // 0 is stored as 3.
     void updateMode(CamMovementMode mode);
     CamMovementMode getMode() const { return _mode; }
     // One step of dt seconds. The view eases toward the positions, but every position with its margin
-    // is in view after each step however fast it moves, and the view never shows beyond the map
-    // along a side where the map is larger than the view (it is centred on the map along the other).
-    // Vertically the view's part below the top cover counts: it stays on the map, or has the map in
-    // its middle, so the map and what stands on it never reach under the cover.
-    // Show-all zooms out at once as far as the positions need, never in beyond the design scale.
+    // is in view after each step however fast it moves (and below the top cover, where the map allows).
+    // Along a side where the map is larger than the view, the view never shows beyond the map: no
+    // black at its edges; along a side where it is shorter, the map is in the view's middle, so that
+    // any black is the same on both sides. Show-all zooms out at once as far as the positions need,
+    // never in beyond the design scale; where the map would no longer fill the view, it eases on out
+    // to the whole map, fitted whole.
     void update(float dt);
     // One easing step of the follow modes' centre towards the focus plus the first player's lead.
     tern::Vec2 move(tern::Vec2 focus, float dt);
@@ -68,6 +76,8 @@ private:
     // The part of the world shown at the scale with the centre, the centre moved as little as needed
     // to hold the box [low, high] (kept below the top cover) and then to stay on the map.
     tern::Rect placeView(tern::Vec2 centre, float scale, tern::Vec2 low, tern::Vec2 high) const;
+    // The scale show-all goes to for positions that fit at `fit`: that, or the whole map's.
+    float showAllScale(float fit) const;
 
     tern::Rect _currentViewport;
     CamMovementMode _mode = CAM_MODE_SHOW_ALL;

@@ -1,5 +1,7 @@
 #include "game/menus/MainScreenTopNavLayer.h"
 
+#include <algorithm>
+
 #include "game/base/RetainedSetter.h"
 #include "game/menus/MenuNodes.h"
 #include "game/models/GlobalLevelModel.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr float kBackWidth = 180;
 constexpr float kControlsWidth = 250;
 constexpr float kEdgeInset = 4;
+// The least room between a title raised into the bar and the bar's buttons.
+constexpr float kTitleClearance = 8;
 
 constexpr float kIconInset = 8;
 constexpr float kIconGap = 6;
@@ -89,6 +93,9 @@ bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
         const float winHeight = tern::Director::getInstance()->getWinSize().height;
         if (winHeight < 700) title->setPositionY(700 - winHeight);
         if (title->getPositionY() > barHeight - 2) title->setPositionY(barHeight - 2);
+        // Raised beside the buttons, the title keeps between them (it is centred, CONTROLS the wider).
+        if (title->getPositionY() > 0)
+            _titleRoom = size.width - 2 * (std::max(kBackWidth, kControlsWidth) + kEdgeInset + kTitleClearance);
         addChild(title);
     }
 
@@ -105,7 +112,10 @@ bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
 }
 
 void MainScreenTopNavLayer::updateTitle(const std::string& title) {
-    if (_title) _title->setString(title);
+    if (!_title) return;
+    _title->setString(title);
+    _title->setScale(1);
+    menus::fitLabelWidth(_title, _titleRoom);
 }
 
 void MainScreenTopNavLayer::showControlsButton(bool show) {

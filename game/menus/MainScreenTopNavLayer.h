@@ -1,7 +1,8 @@
 #pragma once
 // The menu top bar along the main screen's top edge: BACK on the left (posts EventNames::GO_BACK; the main
 // screen's current screen builder decides where it leads), the screen's title hanging below the
-// bar, and CONTROLS on the right (asks for the HOW TO PLAY screen). No background of its own.
+// bar (raised into it between the buttons on a low window, and shrunk to fit there), and CONTROLS
+// on the right (asks for the HOW TO PLAY screen). No background of its own.
 // Main thread only.
 #include <string>
 
@@ -47,4 +48,7 @@ private:
     QVGamepadButton* _controlsBtn = nullptr;
     QVGamepadButton* _backBtn = nullptr;
     tern::Label* _title = nullptr;
+    // How wide a title may be: the room between the buttons once a low window raises it beside
+    // them; 0 (any width) while it hangs below the bar.
+    float _titleRoom = 0.0f;
 };

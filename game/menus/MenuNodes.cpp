@@ -1,5 +1,7 @@
 #include "game/menus/MenuNodes.h"
 
+#include <algorithm>
+
 #include "game/base/GameLog.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/scene/Sprite.h"
@@ -28,6 +30,11 @@ void fitLabelWidth(tern::Label* label, float width) {
     if (!label || !(width > 0.0f)) return;
     const float labelWidth = label->getContentSize().width;
     if (labelWidth > width) label->setScale(width / labelWidth);
+}
+
+float fitScale(const tern::Size& own, const tern::Size& room) {
+    if (!(own.width > 0) || !(own.height > 0)) return 1;
+    return std::max(0.0f, std::min({1.0f, room.width / own.width, room.height / own.height}));
 }
 
 tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, const tern::Size& size,

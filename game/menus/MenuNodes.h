@@ -26,6 +26,11 @@ tern::Label* makeLabel(const std::string& text, const std::string& font, float s
 // Scales a label down so that it is at most `width` wide (panel titles must not run into the next
 // panel); a narrower label, or a width of 0, leaves it as it is.
 void fitLabelWidth(tern::Label* label, float width);
+// The least room between a screen's overlay panel and the edges of the layer it stands in.
+inline constexpr float kPanelMargin = 4;
+// The scale at which something of size `own` fits inside `room`: 1 when it fits as it is, less when
+// not (1 for an empty size).
+float fitScale(const tern::Size& own, const tern::Size& room);
 // A colour layer of that size whose lower-left corner is at the position, added to the parent.
 tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, const tern::Size& size,
                                 const tern::Vec2& lowerLeft);

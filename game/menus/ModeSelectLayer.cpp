@@ -33,6 +33,9 @@ constexpr int kBackgroundZ = -100;
 constexpr float kListInset = 25;
 constexpr float kRowHeight = 96;
 constexpr int kHostFontSize = 40;
+// The hint's band: between the panel's upper edge and the picture's disc, two lines at most.
+constexpr float kHintFontSize = 18;
+constexpr float kHintLineHeight = 18;
 
 std::string& discoveryOffReason() {
     static std::string reason;
@@ -45,7 +48,7 @@ std::string ModeSelectLayer::hintText(const std::string& discoveryOffReason) {
     if (discoveryOffReason.empty()) return kNoMatchesText;
     std::string reason = discoveryOffReason;
     std::transform(reason.begin(), reason.end(), reason.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return "(LAN DISCOVERY IS OFF: " + reason + ")";
+    return "(LAN DISCOVERY IS OFF:\n" + reason + ")";
 }
 
 const std::string& ModeSelectLayer::getDiscoveryOffReason() { return discoveryOffReason(); }
@@ -147,9 +150,11 @@ tern::Layer* ModeSelectLayer::createMenuContainerHostList() {
     _shownHosts = hosts;
     panel->addChild(list);
 
-    tern::Label* hint = menus::makeLabel(kNoMatchesText, menus::kDisplayFont, 20);
+    tern::Label* hint = menus::makeLabel(kNoMatchesText, menus::kDisplayFont, kHintFontSize);
     if (hint) {
         hint->setColor(tern::Color3B::GRAY);
+        hint->setHorizontalAlignment(tern::TextHAlignment::CENTER);
+        hint->setLineHeight(kHintLineHeight);
         // Inside the panel, above the picture's disc.
         hint->setPositionY(size.height / 2 - kListInset);
         panel->addChild(hint);

@@ -24,8 +24,8 @@ class ModeSelectLayer : public tern::ui::Widget {
 public:
     static constexpr const char* kNoMatchesText = "(NO MATCHES IN WiFi FOUND)";
 
-    // The panel's line: kNoMatchesText while discovery is on (an empty reason), else
-    // "(LAN DISCOVERY IS OFF: <REASON>)".
+    // The panel's hint: kNoMatchesText while discovery is on (an empty reason), else two lines,
+    // "(LAN DISCOVERY IS OFF:" and "<REASON>)", so that the reason needs no shrinking to fit.
     static std::string hintText(const std::string& discoveryOffReason);
     // Why the platform last said the LAN's discovery is off; "" while it is on or before it said.
     static const std::string& getDiscoveryOffReason();

@@ -46,7 +46,13 @@ bool MoreGamesLayer::initWithSize(const tern::Size& size) {
     const tern::Vec2 centre(size.width / 2, size.height / 2);
     if (tern::Sprite* panel = menus::addSprite(this, "shapeOverlay.png")) {
         panel->setPosition(centre);
-        _panelSize = panel->getContentSize();
+        // Shown smaller in a layer too small for it, rather than reach over the top bar; its rows keep
+        // their size.
+        const tern::Size own = panel->getContentSize();
+        const float scale = menus::fitScale(
+            own, tern::Size(size.width - 2 * menus::kPanelMargin, size.height - 2 * menus::kPanelMargin));
+        panel->setScale(scale);
+        _panelSize = tern::Size(own.width * scale, own.height * scale);
     }
     const float pw = _panelSize.width;
     const float ph = _panelSize.height;

@@ -10,6 +10,7 @@
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/FocusFrame.h"
+#include "game/widgets/PortraitCaption.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionIntervalComposite.h"
@@ -30,6 +31,11 @@ constexpr float kStripThickness = 6;
 constexpr float kTitleGap = 4;
 constexpr float kBob = 10;
 constexpr float kTitleFontSize = 40;
+// The portrait's word across its upper band, clear of the frame along its edges: as tall as the
+// picture's own word was.
+constexpr float kCaptionFontSize = 20;
+constexpr float kCaptionBelowTop = 18;
+constexpr int kCaptionTag = 40405;
 
 // The portrait format of a look ("%i": 1 bright, 2 dimmed), or null for a look without one.
 const char* portraitFormat(int style) {
@@ -97,6 +103,7 @@ bool PlayerContainerLayer::initWithPlayer(int teamIndex, PlayerSlotData* slot) {
     }
     addChild(button);
     button->setPosition(centre);
+    showCaption(false);
     updatePlayerData(slot);
     return true;
 }
@@ -191,6 +198,17 @@ void PlayerContainerLayer::showPortrait(bool bright) {
     }
     _button->getRendererNormal()->setSpriteFrame(portrait->getSpriteFrame(), tern::Rect::ZERO);
     _button->getRendererClicked()->setSpriteFrame(portrait->getSpriteFrame(), tern::Rect::ZERO);
+    showCaption(bright);
+}
+
+void PlayerContainerLayer::showCaption(bool ready) {
+    if (tern::Node* old = _button->getChildByTag(kCaptionTag)) _button->removeChild(old, true);
+    if (tern::Label* caption = PortraitCaption::create(ready, kCaptionFontSize)) {
+        const tern::Size size = _button->getContentSize();
+        caption->setPosition(tern::Vec2(size.width / 2, size.height - kCaptionBelowTop));
+        caption->setTag(kCaptionTag);
+        _button->addChild(caption);
+    }
 }
 
 tern::Layer* PlayerContainerLayer::addBorder(const tern::Color4B& color) {

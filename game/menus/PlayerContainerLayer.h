@@ -1,8 +1,8 @@
 #pragma once
 // One player slot tile of the player selection: a framed portrait button that shows the slot of
-// the match record: empty (dimmed portrait), a computer player (bright portrait, white border,
-// "COM") or a person (bright portrait, border in the gamepad's colour, "P<n>" and the player
-// marker bobbing). The title stands over the tile, clear of it: the marker arrow above the tile's
+// the match record: empty (dimmed portrait, WAIT), a computer player (bright portrait, READY, white
+// border, "COM") or a person (bright portrait, READY, border in the gamepad's colour, "P<n>" and the
+// player marker bobbing). The title stands over the tile, clear of it: the marker arrow above the tile's
 // upper edge and the label above the arrow. Pressing it asks the host to seat the pressing gamepad
 // in this slot. The tile changes only with the records it is given. Main thread only.
 #include <string>
@@ -51,6 +51,8 @@ public:
 private:
     PlayerContainerLayer() = default;
     void showPortrait(bool bright);
+    // READY or WAIT across the portrait's upper band.
+    void showCaption(bool ready);
 
     int _shownType = 0;
     std::string _shownGamepadName;

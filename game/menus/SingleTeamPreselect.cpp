@@ -1,5 +1,7 @@
 #include "game/menus/SingleTeamPreselect.h"
 
+#include <algorithm>
+
 #include "game/base/EventNames.h"
 #include "game/base/RetainedSetter.h"
 #include "game/menus/MenuNodes.h"
@@ -10,6 +12,7 @@
 #include "tern/base/Macros.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
+#include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 
 namespace {
@@ -17,6 +20,9 @@ namespace {
 constexpr float kArrowOffset = 250;
 constexpr float kNarrowArrowOffset = 160;
 constexpr float kNarrowWindowWidth = 1000;
+// The least room between the two choosers' inner arrows, which meet at the screen's middle, and
+// between an outer arrow and the screen's edge.
+constexpr float kArrowClearance = 8;
 constexpr int kArrowZ = 100;
 
 QVGamepadButton* makeArrow() {
@@ -52,11 +58,14 @@ bool SingleTeamPreselect::initWithTeamIndex(int teamIndex, CharAnimationStyle st
         if (value == int(style)) _currentPosition = count;
         ++count;
     }
-    menus::addSprite(this, "shapeTeamSelection_frame.png");
-    const bool narrow = tern::Director::getInstance()->getWinSize().width < kNarrowWindowWidth;
-    const float offset = narrow ? kNarrowArrowOffset : kArrowOffset;
+    if (tern::Sprite* frame = menus::addSprite(this, "shapeTeamSelection_frame.png"))
+        _frameSize = frame->getContentSize();
+    const float winWidth = tern::Director::getInstance()->getWinSize().width;
+    float offset = winWidth < kNarrowWindowWidth ? kNarrowArrowOffset : kArrowOffset;
 
     _backwardArrow = makeArrow();
+    // The choosers stand a quarter of the screen in from its edges (4 points further in).
+    offset = std::min(offset, winWidth / 4 - 4 - _backwardArrow->getContentSize().width / 2 - kArrowClearance);
     _backwardArrow->addTouchEventListener(
         [this](tern::Ref* sender, TouchEventType type) { onArrowButtonEventLeft(sender, type); });
     addChild(_backwardArrow, kArrowZ);

@@ -40,6 +40,8 @@ public:
     virtual QVGamepadButton* getBtnTeam() { return _btnTeam; }
     virtual void setBtnTeam(QVGamepadButton* button);
 
+    // The frame around the picture, centred on the chooser's position; zero without its image.
+    const tern::Size& getFrameSize() const { return _frameSize; }
     QVGamepadButton* getBackwardArrow() const { return _backwardArrow; }
     QVGamepadButton* getForwardArrow() const { return _forwardArrow; }
     const std::string& getCurrentImage() const { return _styleList[size_t(_currentPosition)]; }
@@ -58,4 +60,5 @@ private:
     QVGamepadButton* _btnTeam = nullptr;
     QVGamepadButton* _backwardArrow = nullptr;  // children
     QVGamepadButton* _forwardArrow = nullptr;
+    tern::Size _frameSize;
 };

@@ -28,6 +28,8 @@ constexpr int kShakeActionTag = 0x5a4e;
 constexpr int kShakeSteps = 20;
 constexpr float kShakeStepSeconds = 0.02f;
 constexpr float kOnlineButtonY = 140;
+// The least room between HOST ONLINE MATCH and the choosers above it.
+constexpr float kOnlineButtonClearance = 8;
 
 }  // namespace
 
@@ -71,6 +73,13 @@ bool TeamPreselectLayer::initWithSize(const tern::Size& size) {
         online->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onBtn(sender, type); });
         online->setPosition(tern::Vec2(size.width / 2, kOnlineButtonY));
         addChild(online);
+        // On a low screen the choosers stand higher, so that the button covers neither picture's name.
+        const float above = kOnlineButtonY + online->getContentSize().height / 2 + kOnlineButtonClearance +
+                            _t0Preselect->getFrameSize().height / 2;
+        if (above > size.height / 2) {
+            _t0Preselect->setPositionY(above);
+            _t1Preselect->setPositionY(above);
+        }
     }
 
     _hostFailedLabel = menus::makeLabel(kHostFailedText, menus::kDisplayFont, 30);

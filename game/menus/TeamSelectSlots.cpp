@@ -33,16 +33,6 @@ bool TeamSelectSlots::initWithSize(const tern::Size& size, TeamSlots* team) {
     if (!tern::ui::Widget::init()) return false;
     setTS(team);
     _columnSize = size;
-    float npcHeight = 0;
-    if (CurrentMatch::sharedInstance()->isHost()) {
-        updateNpcButton();
-        npcHeight = _npcBtn->getContentSize().height;
-    }
-    _slotAreaSize = tern::Size(size.width, size.height - npcHeight);
-    const float aw = _slotAreaSize.width;
-    const float ah = _slotAreaSize.height;
-    const tern::Vec2 o(-aw / 2, npcHeight / 2 - ah / 2);
-    const float titleHeight = PlayerContainerLayer::getTitleHeight();
     for (int slotIndex = kSlotsPerTeam - 1; slotIndex >= 0; --slotIndex) {
         PlayerSlotData* slot = team ? team->getSlotByIndex(slotIndex) : nullptr;
         if (!slot) {
@@ -54,17 +44,43 @@ bool TeamSelectSlots::initWithSize(const tern::Size& size, TeamSlots* team) {
         if (!tile) return false;
         addChild(tile, slotIndex - kSlotsPerTeam);
         _tiles.push_back(tile);
+    }
+    float npcHeight = 0;
+    if (CurrentMatch::sharedInstance()->isHost()) {
+        updateNpcButton();
+        npcHeight = _npcBtn->getContentSize().height;
+    }
+    const float titleHeight = PlayerContainerLayer::getTitleHeight();
+    tern::Size tileSize;
+    for (PlayerContainerLayer* tile : _tiles)
+        if (tile) tileSize = tile->getSize();
+    // A column too low for its rows and their titles shrinks as a whole, so that no title reaches
+    // into the row above or over the column's top (into the menu bar on a low window).
+    const float needed = npcHeight + 2 * (tileSize.height + titleHeight) + 3 * kLeastRowGap;
+    if (size.height > 0 && needed > size.height) {
+        const float scale = size.height / needed;
+        setScale(scale);
+        _columnSize = tern::Size(size.width / scale, size.height / scale);
+        if (_npcBtn) placeNpcButton();
+    }
+    _slotAreaSize = tern::Size(_columnSize.width, _columnSize.height - npcHeight);
+    const float aw = _slotAreaSize.width;
+    const float ah = _slotAreaSize.height;
+    const tern::Vec2 o(-aw / 2, npcHeight / 2 - ah / 2);
+    for (size_t at = 0; at < _tiles.size(); ++at) {
+        PlayerContainerLayer* tile = _tiles[at];
+        if (!tile) continue;
+        const int slotIndex = kSlotsPerTeam - 1 - int(at);
         const tern::Size b = tile->getSize();
         const tern::Size s = getSpaceBetweenButtons(b);
         const bool upper = slotIndex < 2;
         const bool left = slotIndex % 2 == 0;
         const float x = left ? o.x + s.width : o.x + 2 * s.width + b.width;
         // Each row keeps its titles' height free over its tiles, so a title meets neither the
-        // tile under it nor the row above; only a very low area squeezes them back together.
+        // tile under it nor the row above.
         const float free = ah - 2 * (b.height + titleHeight);
-        const float gap = free >= 0 ? std::min(free / 3, 100.0f) : s.height;
-        const float band = free >= 0 ? titleHeight : 0.0f;
-        const float y = upper ? o.y + 2 * gap + b.height + band : o.y + gap;
+        const float gap = std::clamp(free / 3, 0.0f, 100.0f);
+        const float y = upper ? o.y + 2 * gap + b.height + titleHeight : o.y + gap;
         tile->setPosition(tern::Vec2(x, y));
     }
     return true;
@@ -82,13 +98,17 @@ void TeamSelectSlots::updateNpcButton() {
         setNpcBtn(button);
         button->addTouchEventListener(
             [this](tern::Ref* sender, TouchEventType type) { onSelectNpcsButton(sender, type); });
-        const float height = button->getContentSize().height;
-        button->setContentSize(tern::Size(_columnSize.width, height));
-        button->setPosition(tern::Vec2(0, height / 2 - _columnSize.height / 2));
+        placeNpcButton();
         addChild(button);
     }
     const bool hasEmptySlot = _ts && _ts->getSlotUIDByType(SLOT_TYPE_EMPTY) >= 0;
     _npcBtn->setTitleText(hasEmptySlot ? "ADD COM" : "REMOVE COM");
+}
+
+void TeamSelectSlots::placeNpcButton() {
+    const float height = _npcBtn->getContentSize().height;
+    _npcBtn->setContentSize(tern::Size(_columnSize.width, height));
+    _npcBtn->setPosition(tern::Vec2(0, height / 2 - _columnSize.height / 2));
 }
 
 void TeamSelectSlots::updateSlots(TeamSlots* team) {

@@ -1,8 +1,8 @@
 #pragma once
 // One team's column on the player selection: four slot tiles in a two-by-two grid (slot 0 upper
 // left, slot 3 lower right), each row with room above its tiles for their titles, and, on the host, a button under them
-// that adds a computer player to the first free slot or, on a full team, removes every computer player. Main thread
-// only.
+// that adds a computer player to the first free slot or, on a full team, removes every computer player. A size too low
+// for all that shrinks the column as a whole (its scale) to fit. Main thread only.
 #include <vector>
 
 #include "tern/ui/UIWidget.h"
@@ -14,6 +14,8 @@ class TeamSlots;
 class TeamSelectSlots : public tern::ui::Widget {
 public:
     static constexpr int kSlotsPerTeam = 4;
+    // The least room between the rows, and under the lower row's titles.
+    static constexpr float kLeastRowGap = 8;
 
     // Autoreleased; built whatever initWithSize answers.
     static TeamSelectSlots* createWithSize(const tern::Size& size, TeamSlots* team);
@@ -24,8 +26,7 @@ public:
     // Each tile shows the slot of its own index in the new record.
     void updateSlots(TeamSlots* team);
     void updateNpcButton();
-    // (area width - 2 tile widths) / 3 and the same for heights, each kept within 0 to 100. The
-    // rows use the height only when the area is too low for the tiles and their titles.
+    // (area width - 2 tile widths) / 3 and the same for heights, each kept within 0 to 100.
     tern::Size getSpaceBetweenButtons(const tern::Size& tileSize) const;
     void onSelectNpcsButton(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
@@ -40,10 +41,12 @@ public:
 
 private:
     TeamSelectSlots();
+    // As wide as the column, along its lower edge.
+    void placeNpcButton();
 
     TeamSlots* _ts = nullptr;
     QVGamepadButton* _npcBtn = nullptr;
-    tern::Size _columnSize;
+    tern::Size _columnSize;  // in the column's own points: the size given, over the column's scale
     tern::Size _slotAreaSize;
     // Slots 3, 2, 1, 0 in that order (children of the column); null where the record had no slot.
     std::vector<PlayerContainerLayer*> _tiles;

@@ -397,15 +397,18 @@ void HostIntake::handleMatchUpdate(const std::string& clientUID, tern::Ref* ref)
     _senders.sendMatchFromHost();
 }
 
-void HostIntake::removeClientSlots(const std::string& clientUID) {
+int HostIntake::removeClientSlots(const std::string& clientUID) {
     // Empty and computer slots have no client: an empty UID names no one.
     MatchData* match = _match.getArenaMatchData();
-    if (clientUID.empty() || !match) return;
+    if (clientUID.empty() || !match) return 0;
+    int removed = 0;
     for (PlayerSlotData* slot : match->getAllSlots()) {
         if (slot->clientUID != clientUID) continue;
         std::string gamepadName = slot->gamepadName;
         match->removeGamepadName(gamepadName);
         match->emptySlot(slot->slotUid);
         _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
+        ++removed;
     }
+    return removed;
 }

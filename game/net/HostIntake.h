@@ -71,7 +71,8 @@ public:
     void connectionOpened(const std::string& clientUID, const std::string& group);
     void connectionClosed(const std::string& clientUID);
     // The client left: its players' slots are emptied, each posting "EVENT_REQUEST_REMOVE_PLAYER".
-    void removeClientSlots(const std::string& clientUID);
+    // How many it held.
+    int removeClientSlots(const std::string& clientUID);
 
     // One platform message from the client: counted against the client's frame, read, and each
     // request in it (one, or an array) counted again and taken through the table.

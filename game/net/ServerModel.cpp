@@ -2,6 +2,8 @@
 // the platform's callbacks, the frame's order and closing every connection.
 #include "game/net/ServerModel.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "game/base/EventNames.h"
@@ -284,18 +286,30 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         if (!getArenaMatchData()) return;
         gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
     }
+    // Why a player left the match, outside every gate: however many connections come and go, the log
+    // says it. Seats are the game's to give, so these lines come at the game's pace.
+    if (const int seats = getArenaMatchData()->getSeatsOfClient(clientUID); seats > 0) {
+        // The reason may be the peer's own words (a close reason): shortened, and printable only.
+        std::string why = NativeParams(params, "").textOr(bridge::param::kMessage, "closed").substr(0, 64);
+        std::replace_if(
+            why.begin(), why.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+        gameLog("ServerModel: client %.64s, which held %i %s, left: %s", clientUID.c_str(), seats,
+                seats == 1 ? "seat" : "seats", why.c_str());
+    }
     {
-        // What the client's leaving sets off is its last doing.
+        // What the client's leaving sets off is its last doing. One that held no slot changes no
+        // record: connections coming and going make the host write nothing to the others.
         PeerLogScope scope(clientUID);
-        _intake.removeClientSlots(clientUID);
-        sendMatchFromHost();
+        if (_intake.removeClientSlots(clientUID) > 0) sendMatchFromHost();
     }
     PeerLogScope::forget(clientUID);
 }
 
 void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params) {
-    PeerLogScope scope(kConnectionsLogKey);
-    gameLog("ServerModel::onNativeServerUserError: %s",
-            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
+    {
+        PeerLogScope scope(kConnectionsLogKey);
+        gameLog("ServerModel::onNativeServerUserError: %s",
+                NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
+    }
     onNativeServerUserClosed(sender, params);
 }

@@ -183,10 +183,16 @@ protected:
         writeMessage(member + ";hostUID!");
         json_t* params =
             jsonParams({{bridge::param::kClientUID, jsonText(member)}, {bridge::param::kLoopback, json_integer(0)}});
-        // A member's machine by the LAN's rule, against the host's own address; without an address
-        // (or at the host's own) it counts alone.
-        const std::string group =
-            address ? budgetGroup(*address, _hostAddress.value_or(boost::asio::ip::address())) : std::string();
+        // A member's machine by the LAN's rule, against the host's own address; without an address it
+        // counts alone. One at the host's own address is not the host's own client (that one proves
+        // itself with the room's secret) but a machine behind the same address, a shared NAT's: its
+        // members count together, or each of them could take a seat and refill its budget by opening
+        // again.
+        std::string group;
+        if (address) {
+            group = budgetGroup(*address, _hostAddress.value_or(boost::asio::ip::address()));
+            if (group.empty()) group = address->to_string();
+        }
         if (!group.empty()) json_object_set_new(params, bridge::param::kPeerGroup, jsonText(group));
         reporter().send(bridge::kNativeServerUserOpened, params);
     }

@@ -55,6 +55,7 @@ Picture teamPicture(int style, const std::string& name) {
     return p;
 }
 
+// The game writes READY or WAIT with it, at a size that stays readable however small it is shown.
 Picture portrait(int style, bool ready) {
     Picture p(128, 128);
     const Rgba c = ready ? teamColour(style) : shade(teamColour(style), 0.45f);
@@ -63,16 +64,14 @@ Picture portrait(int style, bool ready) {
     p.ellipse(64, 118, 43, 31, c);
     p.outlinedDisc(64, 58, 34, shade(c, 0.6f), kBlack, 3);
     p.outlinedDisc(64, 64, 24, ready ? kPalette.skin : shade(kPalette.skin, 0.6f), kBlack, 2);
-    p.textCentred(64, 14, ready ? "READY" : "WAIT", 2, ready ? kWhite : shade(kWhite, 0.6f), kBlack);
     return p;
 }
 
-Picture marker(Rgba colour, const std::string& label) {
-    // Points down at the player it marks.
+Picture marker(Rgba colour) {
+    // Points down at the player it marks; the game writes the player's name above it.
     Picture p(40, 32);
     p.triangle(0, 0, 40, 0, 20, 32, kBlack);
     p.triangle(4, 2, 36, 2, 20, 27, colour);
-    p.textCentred(20, 9, label, 1, kWhite, kBlack);
     return p;
 }
 
@@ -145,9 +144,8 @@ void writeMenuImages(Output& out) {
     versus.outlinedDisc(60, 60, 58, kPalette.fire, kBlack, 5);
     out.picture(dir, "shapeVersusCircle.png", versus);
     for (int i = 1; i <= 8; ++i)
-        out.picture(dir, "shapePlayerMarker" + std::to_string(i) + ".png",
-                    marker(gamepadColour(i - 1), "P" + std::to_string(i)));
-    out.picture(dir, "shapeComMarker1.png", marker(Rgba{140, 140, 140, 255}, "COM"));
+        out.picture(dir, "shapePlayerMarker" + std::to_string(i) + ".png", marker(gamepadColour(i - 1)));
+    out.picture(dir, "shapeComMarker1.png", marker(Rgba{140, 140, 140, 255}));
     const std::pair<int, const char*> portraits[] = {{1, "Reich"}, {2, "Isis"}, {6, "Russian"}};
     for (const auto& [style, name] : portraits) {
         out.picture(dir, std::string("imgPortrait") + name + "1.png", portrait(style, true));

@@ -15,6 +15,9 @@
 #   logged TEXT, logged_matching REGEX   whether a line from the mark on holds it
 #   key KEYS..., key_down KEY, key_up KEY, click X Y
 #   shot NAME, pixel NAME X Y, expect_pixel NAME X Y "R G B", expect_not_pixel ...,
+#   snap NAME                      a dump at once, as shot takes one after a screen's slide
+#   check_edges NAME               fails unless the dump is free of black at the window's edges (each
+#                                  dump that shot and snap take is checked so)
 #   shot_until NAME X Y "R G B" [SECONDS]   dumps until the pixel is near the colour
 #   play_to_match                  the menus from the start screen to a hosted match with computer
 #                                  players on both teams, up to the match's hand-over
@@ -218,7 +221,32 @@ click_until() {
 shot() {
   step "$1"
   sleep 1.2  # the slide of a new screen has ended
+  snap "$1"
+}
+
+snap() {
   DISPLAY=$(game_display) xwd -silent -id "$(game_window)" -out "$SHOTS/$1.xwd"
+  check_edges "$1"
+}
+
+# A black band along an edge of the window (the clear colour, where nothing is drawn) is a fault
+# unless the opposite edge has one too, the same to two pixels of rounding: a picture smaller than the
+# window is in its middle, as the camera puts the whole map when the window's shape differs from the
+# map's. Where the map is larger than the window no black shows at all, and a screen fills it.
+check_edges() {
+  local top bottom left right width height
+  read -r _ top _ bottom _ left _ right _ width _ height <<<"$("$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" --edges)"
+  local bands="black bands: top $top, bottom $bottom, left $left, right $right (rows or columns)"
+  if [ $((top + bottom)) -ge "$height" ] || [ $((left + right)) -ge "$width" ]; then
+    fail "$1: the window is black ($bands)"
+  fi
+  if [ $((top - bottom)) -gt 2 ] || [ $((bottom - top)) -gt 2 ] || [ $((left - right)) -gt 2 ] ||
+    [ $((right - left)) -gt 2 ] || [ $((top > 0)) -ne $((bottom > 0)) ] || [ $((left > 0)) -ne $((right > 0)) ]; then
+    fail "$1: black at the window's edges, not the same on both sides ($bands)"
+  fi
+  if [ $((top + bottom)) -gt 0 ] && [ $((left + right)) -gt 0 ]; then
+    fail "$1: black along all four edges of the window ($bands)"
+  fi
 }
 
 # "R G B" of the design point (x, y) in a dump.

@@ -29,6 +29,7 @@
 #include "game/widgets/SwallowColorLayer.h"
 #include "game/world/MapLayer.h"
 #include "game/world/WorldTestSupport.h"
+#include "support/game/DrawnText.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
 #include "support/game/NetTestSupport.h"
@@ -445,6 +446,60 @@ TEST_F(HudScreensGL, ResultScreenOfTheHostOffersRematchAndQuit) {
     EXPECT_FALSE(near(pixel(W / 2 + 250, 0.2f * H), Rgb{0, 50, 0}, 8));
 }
 
+// READY or WAIT over each portrait, drawn by the game at a size a player reads in the smallest
+// window, however narrow the portraits; each player's marker holds its name whole.
+TEST_F(HudScreensGL, ResultScreenWritesReadyOrWaitReadablyOverEachPortrait) {
+    MatchData* match = clientMatch(1, 3);
+    match->getTeamByIndex(0)->getSlotByIndex(0)->setAsReady();
+    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H), bar->getCoveredHeight());
+    scene->addChild(result, 5);
+    frames(330);
+    const std::vector<tern::Node*>& rows = result->getRows();
+    ASSERT_EQ(rows.size(), 3u);
+    // Team 1 won: its row first.
+    for (int team : {1, 0}) {
+        SCOPED_TRACE("team " + std::to_string(team));
+        tern::Node* row = rows[team == 1 ? 1 : 2];
+        std::vector<tern::Sprite*> portraits;
+        std::vector<tern::Label*> captions, names;
+        for (tern::Sprite* sprite : game::test::shownUnder<tern::Sprite>(row))
+            if (sprite->getTexture() && !dynamic_cast<tern::Label*>(sprite->getParent())) portraits.push_back(sprite);
+        for (tern::Label* label : game::test::shownUnder<tern::Label>(row)) {
+            const std::string& text = label->getString();
+            (text == "READY" || text == "WAIT" ? captions : names).push_back(label);
+        }
+        TeamSlots* slots = match->getTeamByIndex(team);
+        ASSERT_EQ(portraits.size(), slots->playerSlotList.size());
+        ASSERT_EQ(captions.size(), portraits.size());
+        const tern::Rect rowBox = game::test::worldBox(row);
+        for (size_t i = 0; i < captions.size(); ++i) {
+            SCOPED_TRACE("slot " + std::to_string(i));
+            PlayerSlotData* slot = slots->getSlotByIndex(int(i));
+            EXPECT_EQ(captions[i]->getString(), slot->isReady() || slot->isNpc() ? "READY" : "WAIT");
+            EXPECT_GE(game::test::drawnGlyphHeight(captions[i]), 10.0f);
+            const tern::Rect caption = game::test::worldBox(captions[i]);
+            const tern::Rect portrait = game::test::worldBox(portraits[i]);
+            EXPECT_NEAR(caption.getMidX(), portrait.getMidX(), 0.5f);
+            EXPECT_LE(caption.size.width, portrait.size.width + 0.5f);
+            EXPECT_GE(caption.getMinY(), portrait.getMaxY() - 0.5f) << "over its portrait";
+            EXPECT_LE(caption.getMaxY(), rowBox.getMaxY() + 0.5f) << "inside the row";
+        }
+        // Each marker's name inside its plate (the plate is the name's sibling).
+        for (tern::Label* name : names) {
+            if (name->getString().rfind("P", 0) != 0) continue;
+            SCOPED_TRACE(name->getString());
+            tern::Node* plate = nullptr;
+            for (tern::Node* sibling : name->getParent()->getChildren())
+                if (dynamic_cast<tern::LayerColor*>(sibling)) plate = sibling;
+            ASSERT_NE(plate, nullptr);
+            const tern::Rect box = game::test::worldBox(name), plateBox = game::test::worldBox(plate);
+            EXPECT_TRUE(plateBox.containsPoint(box.origin) &&
+                        plateBox.containsPoint(tern::Vec2(box.getMaxX(), box.getMaxY())));
+        }
+    }
+}
+
 TEST_F(HudScreensGL, PauseButtonTogglesAClientsMenuOnReleaseOverIt) {
     clientMatch(0, 0);
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
@@ -576,9 +631,9 @@ TEST_F(HudScreensGL, OverlaysKeepTheirTitlesAndPanelsBelowTheScoreBarAtAnyWindow
             } else {
                 overlay = GameOverLayer::createWithSize(size, cover);
                 scene->addChild(overlay, 5);
-                frames(60);  // the announcement, grown to its size
+                frames(6, 160);  // the announcement, grown to its size
                 collectPlacedBoxes(overlay, overlay, &boxes);
-                frames(270);  // the table
+                frames(27, 160);  // the table
                 ASSERT_EQ(static_cast<GameOverLayer*>(overlay)->getRows().size(), 3u);
             }
             frame();

@@ -60,25 +60,28 @@ TEST(CamMovementTest, ModesAsStoredAndAsked) {
 
 // Where a world point lands in the view when the provider shows `viewport` as the match layer does:
 // scaled by the smaller fit, centred.
-float scaleOf(const tern::Rect& viewport) {
-    return std::min(kView.width / viewport.size.width, kView.height / viewport.size.height);
+float scaleOf(const tern::Rect& viewport, const tern::Size& view = kView) {
+    return std::min(view.width / viewport.size.width, view.height / viewport.size.height);
 }
-tern::Vec2 onScreen(const tern::Rect& viewport, tern::Vec2 point) {
+tern::Vec2 onScreen(const tern::Rect& viewport, tern::Vec2 point, const tern::Size& view = kView) {
     const tern::Vec2 centre(viewport.getMidX(), viewport.getMidY());
-    return (point - centre) * scaleOf(viewport) + tern::Vec2(kView.width / 2, kView.height / 2);
+    return (point - centre) * scaleOf(viewport, view) + tern::Vec2(view.width / 2, view.height / 2);
 }
 
-// What the view shows stays on the map along each side where the map is larger than the view, and is
-// centred on the map along the others. Vertically only the part below the cover (view units) counts.
-void expectOnTheMap(const tern::Rect& viewport, const tern::Size& map, float cover, const std::string& what) {
-    const float scale = scaleOf(viewport);
-    const float shown[2] = {kView.width / scale, (kView.height - cover) / scale};
-    const float c[2] = {viewport.getMidX(), viewport.getMidY() - cover / scale / 2};
+// No black at an edge of the view where the map is larger than the view: along each such side the
+// view stays on the map, a view pixel inside its edges (the match layer places the world at whole
+// points, which may move it by one). Along the other sides the map is in the view's middle.
+void expectOnTheMap(const tern::Rect& viewport, const tern::Size& map, const std::string& what,
+                    const tern::Size& view = kView) {
+    const float scale = scaleOf(viewport, view);
+    const float pixel = 1.0f / scale;
+    const float shown[2] = {view.width / scale, view.height / scale};
+    const float c[2] = {viewport.getMidX(), viewport.getMidY()};
     const float extent[2] = {map.width, map.height};
     for (int axis = 0; axis < 2; ++axis) {
-        if (shown[axis] <= extent[axis] + 0.01f) {
-            EXPECT_GE(c[axis] - shown[axis] / 2, -0.01f) << what << " axis " << axis;
-            EXPECT_LE(c[axis] + shown[axis] / 2, extent[axis] + 0.01f) << what << " axis " << axis;
+        if (shown[axis] + 2 * pixel <= extent[axis] + 0.01f) {
+            EXPECT_GE(c[axis] - shown[axis] / 2, pixel - 0.01f) << what << " axis " << axis;
+            EXPECT_LE(c[axis] + shown[axis] / 2, extent[axis] - pixel + 0.01f) << what << " axis " << axis;
         } else {
             EXPECT_NEAR(c[axis], extent[axis] / 2, 0.01f) << what << " axis " << axis;
         }
@@ -86,13 +89,14 @@ void expectOnTheMap(const tern::Rect& viewport, const tern::Size& map, float cov
 }
 
 // A circle of the radius round the point is wholly in the view.
-void expectWhollyShown(const tern::Rect& viewport, tern::Vec2 point, float radius, const std::string& what) {
-    const float r = radius * scaleOf(viewport);
-    const tern::Vec2 at = onScreen(viewport, point);
+void expectWhollyShown(const tern::Rect& viewport, tern::Vec2 point, float radius, const std::string& what,
+                       const tern::Size& view = kView) {
+    const float r = radius * scaleOf(viewport, view);
+    const tern::Vec2 at = onScreen(viewport, point, view);
     EXPECT_GE(at.x - r, -0.01f) << what;
-    EXPECT_LE(at.x + r, kView.width + 0.01f) << what;
+    EXPECT_LE(at.x + r, view.width + 0.01f) << what;
     EXPECT_GE(at.y - r, -0.01f) << what;
-    EXPECT_LE(at.y + r, kView.height + 0.01f) << what;
+    EXPECT_LE(at.y + r, view.height + 0.01f) << what;
 }
 
 // The ball at its top speed (a sprinting player's kick) along paths over a match map, some with
@@ -141,7 +145,7 @@ TEST(CamMovementTest, ShowAllKeepsTheMovingBallAndThePlayersInViewAndTheViewOnTh
                                              std::to_string(int(ball.y)) + ")";
                     smallest = std::min(smallest, scaleOf(shown));
                     EXPECT_LE(scaleOf(shown), 1.0f + 1e-5f) << what;
-                    expectOnTheMap(shown, map, cover, what);
+                    expectOnTheMap(shown, map, what);
                     expectWhollyShown(shown, ball, ballRadius, what);
                     for (const tern::Vec2& p : path.players) expectWhollyShown(shown, p, playerRadius, what);
                     if (ball == to) break;
@@ -179,7 +183,8 @@ TEST(CamMovementTest, ShowAllEasesInAtTheSamePaceAtAnyFrameRate) {
         for (int t = frameMs; t < 250; t += frameMs) camera->update(frameMs / 1000.0f);
         afterAQuarter.push_back(provider.viewports.back());
         for (int i = 0; i < 400; ++i) camera->update(frameMs / 1000.0f);
-        expectRect(provider.viewports.back(), 0, 0, 1600, 900);  // at the design scale in the corner
+        // At the design scale in the corner, a pixel inside the map's edges.
+        expectRect(provider.viewports.back(), 1, 1, 1600, 900);
     }
     for (const tern::Rect& r : afterAQuarter) {
         EXPECT_NEAR(r.size.width, afterAQuarter.front().size.width, 80.0f);
@@ -216,51 +221,161 @@ TEST(CamMovementTest, ShowAllKeepsEveryPositionAndItsMarginBelowTheTopCover) {
             EXPECT_GE(at.x - CamMovement::kMargin * scale, -0.01f) << c.what;
             EXPECT_LE(at.x + CamMovement::kMargin * scale, kView.width + 0.01f) << c.what;
         }
-        expectOnTheMap(shown, kMap, cover, c.what);
+        expectOnTheMap(shown, kMap, c.what);
     }
 }
 
-// A player at the map's top edge (where the walls hold it), in each mode, on maps the view shows whole
-// and on maps it scrolls over: the player and its margin stay below the cover, and so does the map's
-// top edge wherever the part below the cover holds the whole map's height.
-TEST(CamMovementTest, TheMapAndAPlayerAtItsTopEdgeStayBelowTheTopCover) {
-    const float cover = 160.0f;  // the score bar and a marker's height
-    const float edge = 114.0f;   // how far inside the map the walls hold a player
-    const struct {
-        const char* what;
-        tern::Size map;
-        CamMovementMode mode;
-        std::vector<tern::Vec2> positions;
-    } cases[] = {
-        {"a small map at the design scale", {1200, 700}, CAM_MODE_SHOW_ALL, {{300, 700 - edge}}},
-        {"a small map followed", {1200, 700}, CAM_MODE_FOLLOW_PLAYER, {{600, 700 - edge}}},
-        {"a map taller than the part below the cover, shorter than the view",
-         {1200, 820},
-         CAM_MODE_SHOW_ALL,
-         {{600, 820 - edge}}},
-        {"a large map shown whole by its corners", kMap, CAM_MODE_SHOW_ALL, {{200, 3000 - edge}, {3800, edge}}},
-        {"a wide map shown whole by its sides", {4000, 1200}, CAM_MODE_SHOW_ALL, {{200, 1200 - edge}, {3800, edge}}},
-        {"a large map followed to its top edge", kMap, CAM_MODE_FOLLOW_BALL, {{2000, 3000 - edge}}},
-    };
-    for (const auto& c : cases) {
-        RecordingProvider provider;
-        CamMovement* camera = CamMovement::create(&provider, kView, c.map, tern::Vec2::ZERO);
-        camera->setTopCover(cover);
-        camera->updateMode(c.mode);
-        provider.positions = c.positions;
-        for (int i = 0; i < 600; ++i) camera->update(1.0f / 60);
-        const tern::Rect shown = provider.viewports.back();
-        const float scale = scaleOf(shown);
-        expectOnTheMap(shown, c.map, cover, c.what);
-        for (const tern::Vec2& p : c.positions) {
-            EXPECT_LE(onScreen(shown, p).y + CamMovement::kMargin * scale, kView.height - cover + 0.01f) << c.what;
-            EXPECT_GE(onScreen(shown, p).y - CamMovement::kMargin * scale, -0.01f) << c.what;
-        }
-        if ((kView.height - cover) / scale >= c.map.height) {
-            EXPECT_LE(onScreen(shown, tern::Vec2(0, c.map.height)).y, kView.height - cover + 0.01f) << c.what;
-            EXPECT_GE(onScreen(shown, tern::Vec2::ZERO).y, -0.01f) << c.what;
+// The game's window and a wider and a narrower one; the two match maps, whose top wall is 192 deep;
+// the score bar's height and the cover with a player marker's room.
+const tern::Size kViews[] = {{1600, 900}, {1900, 700}, {1200, 1000}};
+const tern::Size kMatchMaps[] = {{2624, 2240}, {2880, 1984}};
+constexpr float kWall = 192.0f;
+constexpr float kBar = 98.0f;
+constexpr float kCover = 160.0f;
+
+std::string sizes(const tern::Size& map, const tern::Size& view) {
+    return std::to_string(int(map.width)) + " x " + std::to_string(int(map.height)) + " in " +
+           std::to_string(int(view.width)) + " x " + std::to_string(int(view.height));
+}
+
+// Players where the walls hold them (a body's radius inside the frame) at the map's edges and
+// corners, alone at the design scale, with the ball far off zoomed out, and at opposite edges with
+// the whole map in view, in each mode, at each window's shape: the map fills the view or shows whole;
+// the view never shows beyond the map along a side where the map is larger than the view (no black at
+// its edges), and has the map in its middle along the others. At the design scale the bar hides the
+// top wall, not the pitch below it.
+TEST(CamMovementTest, AtTheMapsEdgesAndCornersNoBlackShowsWhereTheMapIsLarger) {
+    const float inside = kWall + 32.0f;
+    for (const tern::Size& view : kViews) {
+        for (const tern::Size& map : kMatchMaps) {
+            const float top = map.height - inside;
+            const float right = map.width - 96;
+            const float mid = map.width / 2;
+            const struct {
+                const char* what;
+                CamMovementMode mode;
+                std::vector<tern::Vec2> positions;
+            } cases[] = {
+                {"at the top wall", CAM_MODE_SHOW_ALL, {{mid - 300, top}}},
+                {"at the bottom wall", CAM_MODE_SHOW_ALL, {{mid + 300, inside}}},
+                {"at the left wall", CAM_MODE_SHOW_ALL, {{96, map.height / 2}}},
+                {"at the right wall", CAM_MODE_SHOW_ALL, {{right, map.height / 2}}},
+                {"in the top left corner", CAM_MODE_SHOW_ALL, {{96, top}}},
+                {"in the top right corner", CAM_MODE_SHOW_ALL, {{right, top}}},
+                {"in the bottom left corner", CAM_MODE_SHOW_ALL, {{96, inside}}},
+                {"in the bottom right corner", CAM_MODE_SHOW_ALL, {{right, inside}}},
+                {"at the top, the ball a third of the map below",
+                 CAM_MODE_SHOW_ALL,
+                 {{mid, top}, {mid, top - map.height / 3}}},
+                {"in the top right corner, the ball in the middle",
+                 CAM_MODE_SHOW_ALL,
+                 {{right, top}, {mid, map.height / 2}}},
+                {"at the bottom, the ball half the map above",
+                 CAM_MODE_SHOW_ALL,
+                 {{mid - 500, inside}, {mid, inside + map.height / 2}}},
+                {"at the top and the bottom wall", CAM_MODE_SHOW_ALL, {{mid - 400, top}, {mid + 400, inside}}},
+                {"at opposite corners", CAM_MODE_SHOW_ALL, {{96, top}, {right, inside}}},
+                {"followed into the top goal's mouth", CAM_MODE_FOLLOW_BALL, {{mid, map.height - 64 - 50}}},
+                {"followed into the bottom right corner", CAM_MODE_FOLLOW_BALL, {{right, inside}}},
+            };
+            for (const auto& c : cases) {
+                const std::string what = std::string(c.what) + ", " + sizes(map, view);
+                RecordingProvider provider;
+                CamMovement* camera = CamMovement::create(&provider, view, map, tern::Vec2(mid, map.height / 2));
+                camera->setTopCover(kCover);
+                camera->updateMode(c.mode);
+                provider.positions = c.positions;
+                for (int i = 0; i < 600; ++i) camera->update(1.0f / 60);
+                const tern::Rect shown = provider.viewports.back();
+                const float scale = scaleOf(shown, view);
+                EXPECT_GE(scale, camera->getWholeMapScale() - 1e-5f) << what;
+                // The map fills the view, or shows whole: nothing between, with black beside a cut map.
+                if (scale < camera->getFillScale() - 1e-5f) {
+                    EXPECT_NEAR(scale, camera->getWholeMapScale(), 1e-5f) << what;
+                }
+                expectOnTheMap(shown, map, what, view);
+                for (const tern::Vec2& p : c.positions) expectWhollyShown(shown, p, 32, what, view);
+                if (scale == 1.0f && onScreen(shown, tern::Vec2(0, map.height), view).y <= view.height + 1.01f) {
+                    EXPECT_LE(onScreen(shown, tern::Vec2(0, map.height - kWall), view).y, view.height - kBar)
+                        << what << ": the pitch under the bar";
+                }
+            }
         }
     }
+}
+
+// Shown whole, the map has its four edges in the view (the side that fills it may lose a pixel at
+// each edge) and is in the view's middle: black only beside it, along the side where the view's
+// shape differs from the map's.
+TEST(CamMovementTest, TheWholeMapIsFittedWholeWithBlackOnlyBesideIt) {
+    for (const tern::Size& view : kViews) {
+        for (const tern::Size& map : kMatchMaps) {
+            const std::string what = sizes(map, view);
+            RecordingProvider provider;
+            CamMovement* camera = CamMovement::create(&provider, view, map, tern::Vec2::ZERO);
+            camera->setTopCover(kCover);
+            // Positions whose margins reach past opposite corners, and positions beyond the map (an
+            // element thrown off it).
+            const std::vector<tern::Vec2> cases[] = {{{40, 40}, {map.width - 40, map.height - 40}},
+                                                     {{-2000, -2000}, {map.width + 2000, map.height / 2}}};
+            for (const std::vector<tern::Vec2>& positions : cases) {
+                provider.positions = positions;
+                for (int i = 0; i < 3; ++i) camera->update(1.0f / 60);
+                const tern::Rect shown = provider.viewports.back();
+                EXPECT_NEAR(scaleOf(shown, view), camera->getWholeMapScale(), 1e-5f) << what;
+                const tern::Vec2 low = onScreen(shown, tern::Vec2::ZERO, view);
+                const tern::Vec2 high = onScreen(shown, tern::Vec2(map.width, map.height), view);
+                const float bands[2][2] = {{low.x, view.width - high.x}, {low.y, view.height - high.y}};
+                for (int axis = 0; axis < 2; ++axis) {
+                    EXPECT_NEAR(bands[axis][0], bands[axis][1], 0.01f) << what << " axis " << axis;
+                    EXPECT_GE(bands[axis][0], -1.01f) << what << " axis " << axis;
+                }
+                EXPECT_NEAR(std::min(bands[0][0], bands[1][0]), -1.0f, 0.01f) << what << ": no side fills the view";
+            }
+        }
+    }
+}
+
+// Positions that need a scale below the one at which the map fills the view: out at once as far as
+// they need, then on to the whole map by easing; in again only once they fit at a tenth above the
+// fill scale, so that positions about the limit do not pump the view.
+TEST(CamMovementTest, ShowAllGoesOnToTheWholeMapWhereTheMapWouldNoLongerFillTheView) {
+    int gaps = 0;
+    for (const tern::Size& view : kViews) {
+        for (const tern::Size& map : kMatchMaps) {
+            const std::string what = sizes(map, view);
+            RecordingProvider provider;
+            CamMovement* camera = CamMovement::create(&provider, view, map, tern::Vec2::ZERO);
+            const float fill = camera->getFillScale(), whole = camera->getWholeMapScale();
+            // A window of nearly the map's shape leaves too small a gap to tell the steps apart.
+            if (fill < whole * 1.05f) continue;
+            ++gaps;
+            // Two positions one above the other whose box with its margins fits the view at `scale`.
+            const auto needing = [&](float scale) {
+                const float spread = view.height / scale - 2 * CamMovement::kMargin;
+                return std::vector<tern::Vec2>{{map.width / 2, 300}, {map.width / 2, 300 + spread}};
+            };
+            const auto run = [&](int frames) {
+                for (int i = 0; i < frames; ++i) camera->update(1.0f / 60);
+                return scaleOf(provider.viewports.back(), view);
+            };
+            provider.positions = needing(1.0f);
+            EXPECT_EQ(run(60), 1.0f) << what;
+            provider.positions = needing(fill * 0.98f);
+            EXPECT_NEAR(run(1), fill * 0.98f, 1e-4f) << what << ": at once as far as needed";
+            EXPECT_LT(run(1), fill * 0.98f - 1e-3f) << what << ": and on";
+            EXPECT_NEAR(run(120), whole, 1e-5f) << what;
+            provider.positions = needing(fill * 1.05f);
+            EXPECT_NEAR(run(120), whole, 1e-5f) << what << ": held within a tenth above the fill scale";
+            provider.positions = needing(fill * 1.15f);
+            EXPECT_GT(run(1), whole + 1e-3f) << what;
+            EXPECT_NEAR(run(240), fill * 1.15f, 1e-4f) << what;
+            // Just below the fill scale again: the whole map at once is not needed, so no jump.
+            provider.positions = needing(fill * 0.98f);
+            EXPECT_NEAR(run(1), fill * 0.98f, 1e-4f) << what;
+        }
+    }
+    EXPECT_GE(gaps, 4);
 }
 
 TEST(CamMovementTest, TopCoverStaysWithinHalfTheView) {
@@ -295,10 +410,10 @@ TEST(CamMovementTest, FollowModesKeepTheViewSizeEaseAndStayOnTheMap) {
         camera->update(1.0f / 60);
         const tern::Rect shown = provider.viewports.back();
         EXPECT_FLOAT_EQ(shown.size.width, 1600);
-        expectOnTheMap(shown, kMap, 0.0f, "follow");
+        expectOnTheMap(shown, kMap, "follow");
         expectWhollyShown(shown, ball, 50, "follow");
     }
-    expectRect(provider.viewports.back(), 0, 0, 1600, 900);
+    expectRect(provider.viewports.back(), 1, 1, 1600, 900);
     LevelModel::removeAllModels();
     GamepadModel::sharedInstance()->removeAll();
 }

@@ -140,10 +140,11 @@ TEST_F(MatchContainerTest, FixedChildrenAndTheCamera) {
     layer = nullptr;
 }
 
-// The highest player's figure and the marker with its number show below the score bar: with the
-// players at their spawns (one team's lies well above the ball and the other team), and with one at
-// the map's top edge and one at its bottom edge, where the camera zooms out until the view is taller
-// than the map. The bar is drawn over the markers whatever the camera does.
+// The highest player's figure and the marker with its number show below the score bar with the
+// players at their spawns (one team's lies well above the ball and the other team). With one at the
+// map's top edge and one at its bottom edge the camera shows the whole map, fitted in the window
+// with the bar over its top wall (a map pushed down below the bar would be cut at the bottom and show
+// black above): both players in the window. The bar is drawn over the markers whatever the camera does.
 TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
     auto* bar = static_cast<TopLayer*>(container->getChildByTag(IngameContainer::kTagTopLayer));
     ASSERT_NE(bar, nullptr);
@@ -179,9 +180,21 @@ TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
         const char* gamepads[] = {"pad-00", "pad-10"};
         for (size_t i = 0; i < c.places.size(); ++i) character(gamepads[i])->setPosition(c.places[i]);
         frames(150);
+        const tern::Size view = container->getContentSize();
         if (c.wholeMap) {
-            EXPECT_LT(map.height * layer->getMap()->getFullContainer()->getScale(), container->getContentSize().height)
-                << c.what;
+            tern::Node* world = layer->getMap()->getFullContainer();
+            const tern::Vec2 low = world->convertToWorldSpace(tern::Vec2::ZERO);
+            const tern::Vec2 high = world->convertToWorldSpace(tern::Vec2(map.width, map.height));
+            // The map's four edges in the window (but for the pixel or two that the side filling it
+            // loses rather than show black, with the layer's rounding up of the scale), and its middle
+            // in the window's.
+            EXPECT_GE(low.x, -3.5f) << c.what;
+            EXPECT_GE(low.y, -3.5f) << c.what;
+            EXPECT_LE(high.x, view.width + 3.5f) << c.what;
+            EXPECT_LE(high.y, view.height + 3.5f) << c.what;
+            // The whole-point placement moves the map by up to a pixel toward one side.
+            EXPECT_NEAR(low.y, view.height - high.y, 2.01f) << c.what;
+            EXPECT_NEAR(low.x, view.width - high.x, 2.01f) << c.what;
         }
         CharElementLayer* highest = nullptr;
         const char* highestName = nullptr;
@@ -195,7 +208,7 @@ TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
         }
         const tern::Vec2 at = highest->getParent()->convertToWorldSpace(highest->getPosition());
         EXPECT_GT(at.y, 0.0f) << c.what;
-        EXPECT_LT(at.y, barBottom) << c.what;
+        EXPECT_LT(at.y, c.wholeMap ? view.height : barBottom) << c.what;
         tern::Node* marker = markers.front()->getChildByName(highestName);
         ASSERT_NE(marker, nullptr) << c.what;
         tern::Node* plate = marker->getChildByTag(PlayerMarkerLayer::kTagPlayerNumberBg);
@@ -203,7 +216,9 @@ TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
         const tern::Vec2 plateTop =
             marker->convertToWorldSpace(plate->getPosition() + tern::Vec2(0, plate->getContentSize().height));
         EXPECT_GT(plateTop.y, at.y) << c.what;
-        EXPECT_LE(plateTop.y, barBottom) << c.what;
+        if (!c.wholeMap) {
+            EXPECT_LE(plateTop.y, barBottom) << c.what;
+        }
     }
 }
 

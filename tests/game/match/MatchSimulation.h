@@ -96,12 +96,12 @@ public:
         current->setCountdownCompleteTimestamp(0);
         current->setTimeoutTimestamp(TimeUtil::msNowServer() + timeoutMs);
         if (withContainer) {
-            container = IngameContainer::createWithNewMap(tern::Size(1600, 900));
+            container = IngameContainer::createWithNewMap(viewSize);
             layer = container->getGameWorld();
             if (!layer) return false;
             scene->addChild(container);
         } else {
-            layer = IngameLayer::createWithNewLevelByHost(tern::Size(1600, 900));
+            layer = IngameLayer::createWithNewLevelByHost(viewSize);
             if (!layer) return false;
             scene->addChild(layer);
         }
@@ -148,6 +148,8 @@ public:
     IngameLayer* layer = nullptr;
     // With withContainer the match screen is built around the layer.
     bool withContainer = false;
+    // The size of the match screen (or the layer alone): the window's in the game.
+    tern::Size viewSize{1600, 900};
     // With realPictures the textures go to the GL context of a window that the caller has opened,
     // under an application of its own.
     bool realPictures = false;

@@ -277,9 +277,9 @@ TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOf
     };
     const std::vector<Step> steps = {
         {nullptr, {}, ModeSelectLayer::kNoMatchesText, true},
-        {"Daemon not running", {}, "(LAN DISCOVERY IS OFF: DAEMON NOT RUNNING)", true},
+        {"Daemon not running", {}, "(LAN DISCOVERY IS OFF:\nDAEMON NOT RUNNING)", true},
         // The relay's rooms fill the list; the LAN is still not searched.
-        {nullptr, {"room-7"}, "(LAN DISCOVERY IS OFF: DAEMON NOT RUNNING)", true},
+        {nullptr, {"room-7"}, "(LAN DISCOVERY IS OFF:\nDAEMON NOT RUNNING)", true},
         {"", {"room-7"}, ModeSelectLayer::kNoMatchesText, false},
         {"", {}, ModeSelectLayer::kNoMatchesText, true},
     };
@@ -290,10 +290,10 @@ TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOf
         run(0.1f);
         EXPECT_EQ(hint->getString(), step.text);
         EXPECT_EQ(hint->isVisible(), step.shown);
-        // One line inside its panel.
+        // Inside its panel: the notice on one line, the reason on the next.
         const tern::Rect box = hint->getBoundingBox();
         EXPECT_TRUE(inside.containsPoint(box.origin) && inside.containsPoint(box.origin + tern::Vec2(box.size)));
-        EXPECT_EQ(hint->getStringNumLines(), 1);
+        EXPECT_EQ(hint->getStringNumLines(), step.text == ModeSelectLayer::kNoMatchesText ? 1 : 2);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The menus on a running scene under Xvfb: a hidden 1600 x 900 window (drawn into a frame buffer
-// with a stencil), the main screen on it, the platform played by a loopback stand-in, frames of the
-// director and the network play, and the match container made by a recording stand-in.
+// The menus on a running scene under Xvfb: a hidden 1600 x 900 window, or the size a fixture sets
+// (drawn into a frame buffer with a stencil; the design size follows it), the main screen on it,
+// the platform played by a loopback stand-in, frames of the director and the network play, and the
+// match container made by a recording stand-in.
 #include "action/WindowGLTestSupport.h"  // epoxy and GLFW first
 
 #include <gtest/gtest.h>
@@ -70,21 +71,21 @@ protected:
         ASSERT_TRUE(tern::test::ensureGLContext()) << "no GL context: run under xvfb-run";
         glGenRenderbuffers(1, &_colour);
         glBindRenderbuffer(GL_RENDERBUFFER, _colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, int(window.width), int(window.height));
         glGenFramebuffers(1, &_frameBuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
         // A stencil as the window has one: list views clip their rows with it.
         glGenRenderbuffers(1, &_depthStencil);
         glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, int(window.width), int(window.height));
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         WindowGLTest::SetUp();
         glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
         tern::GLView* view = director->getOpenGLView();
-        view->setFrameSize(kWidth, kHeight);
-        view->setDesignResolutionSize(kWidth, kHeight, tern::ResolutionPolicy::FIT);
+        view->setFrameSize(window.width, window.height);
+        view->setDesignResolutionSize(window.width, window.height, tern::ResolutionPolicy::FIT);
         tern::FileUtils* files = tern::FileUtils::getInstance();
         files->setDefaultResourceRootPath(TERN_RESOURCES_DIR);
         files->setSearchPaths({"ipadhd", "common"});
@@ -118,8 +119,8 @@ protected:
     }
 
     MainScreen* addMainScreen() {
-        main = MainScreen::createWithSize(tern::Size(kWidth, kHeight));
-        main->setPosition(tern::Vec2(kWidth / 2, kHeight / 2));
+        main = MainScreen::createWithSize(window);
+        main->setPosition(tern::Vec2(window.width / 2, window.height / 2));
         scene->addChild(main);
         return main;
     }
@@ -179,6 +180,9 @@ protected:
         return container;
     }
 
+    // The window's size, which the design size follows as in the game; a fixture may choose another
+    // before set-up.
+    tern::Size window{float(kWidth), float(kHeight)};
     game::test::TempFolder folder;
     tern::test::LogCapture log;
     tern::Scene* scene = nullptr;

@@ -503,6 +503,10 @@ TEST_F(HostRequestTableTest, AnAnswerToEveryoneCostsTheSenderOncePerConnection) 
     for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
         SCOPED_TRACE(kind.name);
         host(seatedLayout());
+        // The record written once, as the host writes it on every change: both runs are charged its
+        // size, not that of an earlier kind's record.
+        model->sendMatchFromHost();
+        netFrame();
         const std::string text = honestRequests(match).at(kind.name);
         const uint64_t alone = answeredUntilSpent(text);
         for (int i = 0; i < kReaders; ++i) {

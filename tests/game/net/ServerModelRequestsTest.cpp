@@ -797,3 +797,85 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
         }
     }
 }
+
+// Connections without a seat, opening and closing one a frame (a flood within one frame would hide
+// a record written once a frame), make the host write no record to everyone: their coming and going
+// changes none. A seated player leaving does change it, and everyone is sent the record.
+TEST(ServerModelRequests, OnlyALeavingPlayerMakesTheHostWriteTheRecordToEveryone) {
+    LoopbackPlatform platform;
+    struct Case {
+        const char* what;
+        std::string client;  // of each connection; empty: a new one each frame
+        int frames;
+        size_t records;
+    };
+    const std::vector<Case> cases = {
+        {"connections without a seat", "", 100, 0},
+        {"a seated player leaving", "3", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostWith(layout("ho......"));
+        netFrame();
+        platform.clear();
+        for (int frame = 0; frame < c.frames; ++frame) {
+            const std::string client = c.client.empty() ? "c" + std::to_string(frame) : c.client;
+            LoopbackPlatform::inject(bridge::kNativeServerUserOpened,
+                                     {{bridge::param::kClientUID, tern::Value(client)}});
+            LoopbackPlatform::injectRequest(client, R"({"name":"PingCommandRequest","sequenceNum":1})");
+            netFrame();
+            LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                                     {{bridge::param::kClientUID, tern::Value(client)}});
+            netFrame();
+        }
+        size_t records = 0;
+        for (const game::test::PlatformMessage& sent : platform.named(bridge::kCppHostBroadcastMessage)) {
+            records += sent.text(bridge::param::kMessage).find("\"MatchCommand\"") != std::string::npos;
+        }
+        EXPECT_EQ(records, c.records);
+    }
+}
+
+// Why a player left is always in the log, however many connections came and went before it within the
+// same second: the lines about connections have a gate, the one about a seated player's leaving none,
+// and the peer's own words in it stay on one line.
+TEST(ServerModelRequests, ASeatedPlayersLeavingIsLoggedPastTheConnectionsGate) {
+    LoopbackPlatform platform;
+    game::test::GameClock clock;
+    tern::test::LogCapture log;
+    netModel()->intake().setBudgetClock(
+        [&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
+    struct Case {
+        const char* what;
+        std::string slots;
+        const char* report;
+        std::string why;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"closed", "ho......", bridge::kNativeServerUserClosed, "going away",
+         "client 3, which held 1 seat, left: going away"},
+        {"failed", "hoo.....", bridge::kNativeServerUserError, "Connection reset by peer",
+         "client 3, which held 2 seats, left: Connection reset by peer"},
+        {"in the peer's words", "ho......", bridge::kNativeServerUserClosed, "bye\n12:00:00:000 | forged",
+         "client 3, which held 1 seat, left: bye?12:00:00:000 | forged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostWith(layout(c.slots));
+        clock.advance(1000);
+        log.clear();
+        for (int i = 0; i < 40; ++i) {
+            const std::string client = "c" + std::to_string(i);
+            LoopbackPlatform::inject(bridge::kNativeServerUserOpened,
+                                     {{bridge::param::kClientUID, tern::Value(client)}});
+            LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                                     {{bridge::param::kClientUID, tern::Value(client)}});
+        }
+        LoopbackPlatform::inject(
+            c.report, {{bridge::param::kClientUID, tern::Value("3")}, {bridge::param::kMessage, tern::Value(c.why)}});
+        netFrame();
+        EXPECT_EQ(log.count(c.line), 1);
+        EXPECT_EQ(netModel()->getArenaMatchData()->getSeatsOfClient("3"), 0);
+    }
+}

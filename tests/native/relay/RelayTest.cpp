@@ -204,9 +204,10 @@ TEST(ProxyServer, HandlesTheRelaysFramesAndEscapesItsBodies) {
 }
 
 // A member's machine comes from the address the relay's first "open" of it names, by the LAN's rule
-// against the host's own address: the game counts a machine's members together. A relay that names
-// none leaves each member alone, and an "open" a member sends itself (the relay passes it on under the
-// member's id) neither announces it again nor moves it to another machine.
+// against the host's own address: the game counts a machine's members together, those at the host's
+// own address too (the host's own client proves itself apart). A relay that names none leaves each
+// member alone, and an "open" a member sends itself (the relay passes it on under the member's id)
+// neither announces it again nor moves it to another machine.
 TEST(ProxyServer, AMembersMachineIsTheAddressOfItsFirstOpen) {
     struct Case {
         const char* what;
@@ -219,10 +220,14 @@ TEST(ProxyServer, AMembersMachineIsTheAddressOfItsFirstOpen) {
          "u1;open;192.168.1.2!",
          "u2;open;192.168.1.7!u3;open;192.168.1.7!u4;open;192.168.1.8!",
          {{"u2", "192.168.1.7"}, {"u3", "192.168.1.7"}, {"u4", "192.168.1.8"}}},
-        {"a member at the host's own address counts alone",
+        {"members at the host's own address (behind its NAT) count together",
          "u1;open;192.168.1.2!",
-         "u2;open;192.168.1.2!",
-         {{"u2", "-"}}},
+         "u2;open;192.168.1.2!u3;open;192.168.1.2!",
+         {{"u2", "192.168.1.2"}, {"u3", "192.168.1.2"}}},
+        {"and so do those at its IPv6 address",
+         "u1;open;2001:db8:1:2::9!",
+         "u2;open;2001:db8:1:2::9!u3;open;2001:db8:1:2::9!",
+         {{"u2", "2001:db8:1:2::9"}, {"u3", "2001:db8:1:2::9"}}},
         {"IPv6 members of another network by their /64",
          "u1;open;fd31::2!",
          "u2;open;2001:db8:1:2::9!u3;open;2001:db8:1:2::7!",
