@@ -38,6 +38,9 @@ struct Window {
     const char* map;  // the map it draws
 };
 
+// The test's name says the window and the map; this keeps its parameter's bytes out of it.
+void PrintTo(const Window& w, std::ostream* out) { *out << w.width << "x" << w.height << " " << w.map; }
+
 std::string nameOf(const testing::TestParamInfo<Window>& info) {
     std::string map = info.param.map;
     map = map.substr(0, map.find("-regular"));
