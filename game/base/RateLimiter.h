@@ -4,7 +4,7 @@
 // and a doubling count for lines about what a flood repeats with no end in sight (names announced on
 // the LAN), where even a line a second would grow the log without bound. Every gate that bounds a
 // peer over time draws on these, with its rates from game/base/PeerCosts.h. The host's cap on the
-// requests it takes from one client in one frame (ServerModel) is a count per frame, not a rate, and
+// requests it takes from one client in one frame (HostIntake) is a count per frame, not a rate, and
 // stands apart. Not thread-safe: each limiter lives on one thread.
 #include <bit>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvGameWorld.h"
 #include "game/net/CommandData.h"
-#include "game/net/ServerModel.h"
+#include "game/net/HostSenders.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
@@ -61,7 +61,7 @@ void BattlearenaBehavior::setElements2DefaultPos() {
         return;
     }
     int64_t cursor[2] = {0, 0};
-    ServerModel* server = ServerModel::sharedInstace();
+    HostSenders* host = HostSenders::sharedInstance();
     tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
         ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType);
     for (DefaultElementLayer* listed : elements) {
@@ -72,14 +72,14 @@ void BattlearenaBehavior::setElements2DefaultPos() {
             auto* vehicle = dynamic_cast<VehicleElementLayer*>(listed);
             if (!vehicle || vehicle->isEmpty()) continue;
             element = vehicle->getChar();
-            server->sendExitVehicleFromHost(element->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
+            host->sendExitVehicleFromHost(element->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
         }
         const int team = element->getTeamIndex();
         tern::Vec2 position;
         if (team == 0 || team == 1) {
             tern::Vector<StaticElement*>& own = points[team];
             position = own.at(cursor[team])->getElementPosition();
-            server->sendElementBodyUpdateFromHost(element->getElementUID(), position, tern::Vec2(0.0f, 0.0f), 999, 0);
+            host->sendElementBodyUpdateFromHost(element->getElementUID(), position, tern::Vec2(0.0f, 0.0f), 999, 0);
             cursor[team] = (cursor[team] + 1) % own.size();
         }
         if (element->isChar(-1)) {
@@ -89,7 +89,7 @@ void BattlearenaBehavior::setElements2DefaultPos() {
             move->speed = 0.0f;
             // The facing of the element as listed: a driver's is its tank's.
             move->angle = static_cast<float>(moveable->setAngleByTeamIndex() * angles::kRadPerDeg);
-            server->sendMoveCommandFromHost(move);
+            host->sendMoveCommandFromHost(move);
         }
     }
 }

@@ -4,7 +4,7 @@
 #include "game/campaign/ScreenButtons.h"
 #include "game/flow/LevelCommands.h"
 #include "game/models/GlobalLevelModel.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
 
@@ -50,8 +50,8 @@ bool GameWonLayer::initWithSize(const tern::Size& size) {
 
 void GameWonLayer::onRateGame(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    ServerModel* server = ServerModel::sharedInstace();
-    StartLevelCMD::create(server->getCurrentMode(), server->getCurrentLevel() + 1)->run();
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    StartLevelCMD::create(current->getCurrentMode(), current->getCurrentLevel() + 1)->run();
 }
 
 void GameWonLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {

@@ -7,7 +7,8 @@
 #include "game/models/ItemModel.h"
 #include "game/models/SpeechModel.h"
 #include "game/net/CommandData.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "tern/deprecated/Integer.h"
 
 // ActionNextLevel
@@ -17,14 +18,14 @@ ActionNextLevel::ActionNextLevel() { gameLogLifecycle("ActionNextLevel", "constr
 ActionNextLevel::~ActionNextLevel() { gameLogLifecycle("ActionNextLevel", "destructor"); }
 
 void ActionNextLevel::run() {
-    ServerModel* server = ServerModel::sharedInstace();
-    MatchData* match = server->getArenaMatchData();
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    MatchData* match = current->getArenaMatchData();
     if (!match) {
         gameLog("ActionNextLevel::run without a match record; nothing changes");
         return;
     }
-    const int mode = server->getCurrentMode();
-    const int level = server->getCurrentLevel();
+    const int mode = current->getCurrentMode();
+    const int level = current->getCurrentLevel();
     GlobalLevelModel::sharedInstance()->unlockLevel(mode, level + 1, 0);
     GlobalLevelModel::sharedInstance()->saveTempCoins();
     ItemModel::sharedInstance()->removeAppliedItems();
@@ -58,7 +59,7 @@ ActionSpeech::~ActionSpeech() { gameLogLifecycle("ActionSpeech", "destructor"); 
 void ActionSpeech::run() {
     gameLog("ActionSpeech::run()");
     int wanted = -1;
-    const int level = ServerModel::sharedInstace()->getCurrentLevel();
+    const int level = CurrentMatch::sharedInstance()->getCurrentLevel();
     if (tern::Ref* parameter = getAdditionalParameterFromObservers()) {
         auto* number = dynamic_cast<tern::__Integer*>(parameter);
         if (!number) {
@@ -76,7 +77,7 @@ void ActionSpeech::run() {
         GameModeData* data = GameModeData::create();
         data->addElementValue("elementUID", soldier->getElementUID());
         data->addElementValue("currentLevel", level);
-        ServerModel::sharedInstace()->sendGameModeUpdateFromHost("speechStart", data);
+        HostSenders::sharedInstance()->sendGameModeUpdateFromHost("speechStart", data);
         return;
     }
 }

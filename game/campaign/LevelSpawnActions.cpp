@@ -8,7 +8,7 @@
 #include "game/elements/Characters.h"
 #include "game/elements/NpcVehicleElementLayer.h"
 #include "game/elements/qvGameWorld.h"
-#include "game/net/ServerModel.h"
+#include "game/net/HostSenders.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void ActionWaveSpawn::spawnNextNpc() {
         }
         enemy->_coinsToDrop = entry.getTotalCoins2Drop();
         enemy->setPosition(point->getElementPosition());
-        ServerModel::sharedInstace()->sendNewElementFromHost(enemy->getElementData(), 0.0f);
+        HostSenders::sharedInstance()->sendNewElementFromHost(enemy->getElementData(), 0.0f);
     }
 }
 
@@ -126,7 +126,7 @@ void ActionNpcSpawn::spawnNextNpc() {
     if (!soldier) return;
     soldier->_coinsToDrop = 0;
     soldier->setPosition(points.at(0)->getElementPosition() + tern::Vec2(-100.0f, 0.0f));
-    ServerModel::sharedInstace()->sendNewElementFromHost(soldier->getElementData(), 0.0f);
+    HostSenders::sharedInstance()->sendNewElementFromHost(soldier->getElementData(), 0.0f);
 }
 
 // ActionSquadSpawn

@@ -1,8 +1,8 @@
 #include "game/campaign/ScoreGoalAlertLayer.h"
 
 #include "game/base/GameLog.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/MatchData.h"
-#include "game/net/ServerModel.h"
 #include "tern/action/ActionInstant.h"
 #include "tern/action/ActionIntervalAppearance.h"
 #include "tern/action/ActionIntervalComposite.h"
@@ -38,7 +38,7 @@ ScoreGoalAlertLayer* ScoreGoalAlertLayer::create() {
 bool ScoreGoalAlertLayer::init() {
     if (!tern::Layer::init()) return false;
     int scores[2] = {0, 0};
-    MatchData* match = ServerModel::sharedInstace()->getArenaMatchData();
+    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
     // A record from a peer may come without score counts: 0 and 0 then, as before the first goal.
     if (match && match->hasScores()) {
         scores[0] = match->getScoreByTeam(0);

@@ -2,7 +2,8 @@
 
 #include "game/base/GameLog.h"
 #include "game/net/CommandData.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "tern/action/ActionEase.h"
 #include "tern/action/ActionInstant.h"
 #include "tern/action/ActionIntervalAppearance.h"
@@ -122,13 +123,14 @@ void UpperSpeechLayer::onTouchesMoved(const std::vector<tern::Touch*>& touches, 
 void UpperSpeechLayer::onTouchesEnded(const std::vector<tern::Touch*>& touches, tern::Event* event) {
     tern::Layer::onTouchesEnded(touches, event);
     event->stopPropagation();
-    ServerModel* server = ServerModel::sharedInstace();
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     // The host leads the speech for every peer; a client's tap would be a command it may not send.
-    if (!server->isHost()) {
+    if (!current->isHost()) {
         gameLog("UpperSpeechLayer::onTouchesEnded on a client; the host moves the speech on");
         return;
     }
-    server->sendGameModeUpdateFromHost("speechNext", GameModeData::create());
+    host->sendGameModeUpdateFromHost("speechNext", GameModeData::create());
 }
 
 void UpperSpeechLayer::onTouchesCancelled(const std::vector<tern::Touch*>& touches, tern::Event* event) {

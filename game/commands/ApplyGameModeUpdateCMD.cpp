@@ -9,8 +9,8 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
-#include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
 
 namespace {
@@ -57,7 +57,7 @@ void ApplyGameModeUpdateCMD::localPlayerPhase(const std::string& action) {
         model->retain();
         models.push_back(model);
     }
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
     for (LevelModel* model : models) {
         QVJoystickEventDispatcher* joystick = model->getJoystick();
         if (action == "speechStart") {
@@ -80,7 +80,7 @@ void ApplyGameModeUpdateCMD::localPlayerPhase(const std::string& action) {
 }
 
 void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeCommand* command) {
-    ServerModel* server = ServerModel::sharedInstance();
+    CurrentMatch* current = CurrentMatch::sharedInstance();
     GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
     SoundModel* sound = SoundModel::sharedInstance();
     GameModeData* data = command->getData();
@@ -94,7 +94,7 @@ void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeComm
         global->timeout();
     } else if (action == "goalScored") {
         const int team = data->getValue(kTeamScored);
-        if (MatchData* match = server->getArenaMatchData()) {
+        if (MatchData* match = current->getArenaMatchData()) {
             match->setScoreByTeam(team, data->getValue(kScore));
             gameLog("ApplyGameModeUpdateCMD: goal for team %i, score %i : %i", team, match->getScoreByTeam(0),
                     match->getScoreByTeam(1));
@@ -107,12 +107,12 @@ void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeComm
     } else if (action == "restart") {
         sound->stopSound(SOUND_TANK_ROLLING);
         global->showTeamSelect();
-        if (!server->isHost()) Wait4MapFromServerCMD::createAndRun();
+        if (!current->isHost()) Wait4MapFromServerCMD::createAndRun();
     } else if (action == "explode") {
         explode();
     } else if (action == "pause") {
         global->pauseLevelFromHost();
-        if (server->isPaused()) {
+        if (current->isPaused()) {
             sound->stopSound(SOUND_MUSIC_MATCH);
         } else {
             sound->playSound(SOUND_MUSIC_MATCH);

@@ -9,8 +9,8 @@
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvNpc.h"
 #include "game/models/LevelModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
-#include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
 
 void ApplyNewElementCMD::run(void* command) {
@@ -24,7 +24,7 @@ void ApplyNewElementCMD::run(void* command) {
     if (getWorld()->getElementLayerByUID(record->getElementUID())) return;
     qvDefaultElement* element = getWorld()->addExistingElement(record);
     if (!element) return;  // the world logged why
-    if (element->isNpc(-1) && ServerModel::sharedInstance()->isHost()) {
+    if (element->isNpc(-1) && CurrentMatch::sharedInstance()->isHost()) {
         if (auto* npc = dynamic_cast<qvNpc*>(element)) npc->startNpcBehaviorWithExtras();
     }
     if (element->isBullet()) {

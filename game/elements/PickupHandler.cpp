@@ -7,7 +7,7 @@
 #include "game/elements/qvGameWorld.h"
 #include "game/elements/qvPlayerExistance.h"
 #include "game/models/LevelModel.h"
-#include "game/net/ServerModel.h"
+#include "game/net/ClientSenders.h"
 
 PickupHandler::PickupHandler() { gameLogLifecycle("PickupHandler", "constructor"); }
 
@@ -61,12 +61,13 @@ void PickupHandler::onUIPickup() {
     PickupableElementLayer* pickup = pickupObject(_markedElementUID);
     CharElementLayer* character = localCharacter();
     if (!pickup || !character || character->isCarryingElement()) return;
-    ServerModel::sharedInstance()->sendElementPickupRequestToHost(_playerExistance->getPlayerUID(), _markedElementUID);
+    ClientSenders::sharedInstance()->sendElementPickupRequestToHost(_playerExistance->getPlayerUID(),
+                                                                    _markedElementUID);
 }
 
 void PickupHandler::onUIPickdown() {
     CharElementLayer* character = localCharacter();
     if (!character || !character->isCarryingElement()) return;
-    ServerModel::sharedInstance()->sendElementPickdownRequestToHost(_playerExistance->getPlayerUID(),
-                                                                    character->getElementPickedUp()->getElementUID());
+    ClientSenders::sharedInstance()->sendElementPickdownRequestToHost(_playerExistance->getPlayerUID(),
+                                                                      character->getElementPickedUp()->getElementUID());
 }

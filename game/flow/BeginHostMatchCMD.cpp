@@ -10,6 +10,8 @@
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "game/net/ServerModel.h"
 #include "tern/runtime/Scheduler.h"
 #include "tern/scene/Director.h"
@@ -23,7 +25,7 @@ tern::Scheduler* scheduler() { return tern::Director::getInstance()->getSchedule
 // Every state change goes to every client, the host's own included.
 void changeState(MatchData* match, int state) {
     match->updateState(state);
-    ServerModel::sharedInstance()->sendMatchFromHost();
+    HostSenders::sharedInstance()->sendMatchFromHost();
 }
 
 }  // namespace
@@ -48,9 +50,10 @@ BeginHostMatchCMD* BeginHostMatchCMD::createAndRun() {
 }
 
 bool BeginHostMatchCMD::initAndRun() {
+    CurrentMatch* current = CurrentMatch::sharedInstance();
     ServerModel* server = ServerModel::sharedInstance();
-    if (!server->canStartHost() || GamepadModel::sharedInstance()->getGamepadNames().empty()) return false;
-    changeState(server->getArenaMatchData(), MATCH_STATE_LOADING);
+    if (!current->canStartHost() || GamepadModel::sharedInstance()->getGamepadNames().empty()) return false;
+    changeState(current->getArenaMatchData(), MATCH_STATE_LOADING);
     // Clients browsing for hosts no longer find this one.
     server->publishCurrentHost(false);
     startLoadingHostMapFirst();
@@ -61,7 +64,7 @@ bool BeginHostMatchCMD::initAndRun() {
 void BeginHostMatchCMD::startLoadingHostMapFirst() {
     addListener(EventNames::INGAME_CONTAINER_CREATED, [this](tern::EventCustom*) { onHostContainerCreated(); });
     // Every human player gets a level model here, remote ones included.
-    if (MatchData* match = ServerModel::sharedInstance()->getArenaMatchData()) {
+    if (MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData()) {
         for (PlayerSlotData* slot : match->getAllSlots()) {
             if (slot->type == SLOT_TYPE_USER) LevelModel::createInstance(slot->gamepadName);
         }
@@ -70,7 +73,7 @@ void BeginHostMatchCMD::startLoadingHostMapFirst() {
 }
 
 void BeginHostMatchCMD::onHostContainerCreated() {
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
     if (!match) return;
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
     for (const std::string& gamepad : gamepads) {
@@ -99,7 +102,7 @@ void BeginHostMatchCMD::listen4Players2BeReady() {
 }
 
 void BeginHostMatchCMD::startWhenAllReady(bool waitedLongEnough) {
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
     if (!match) return;
     const int rest = match->totalPlayersNotReady();
     gameLog("BeginHostMatchCMD::listen4Players2BeReady() rest: %i", rest);
@@ -112,7 +115,7 @@ void BeginHostMatchCMD::startWhenAllReady(bool waitedLongEnough) {
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msKickOffCountdown());
     match->setTimeoutTimestamp(TimeUtil::msNowServer() + GameSettings::msMatchTime());
     changeState(match, MATCH_STATE_RUNNING);
-    ServerModel::sharedInstance()->sendGameModeUpdateFromHost("countdown", nullptr);
+    HostSenders::sharedInstance()->sendGameModeUpdateFromHost("countdown", nullptr);
     removeListenerByName(EventNames::APPLY_PLAYER_READY);
     removeListenerByName(EventNames::REQUEST_REMOVE_PLAYER);
 }

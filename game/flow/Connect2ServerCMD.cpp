@@ -9,7 +9,9 @@
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
-#include "game/net/ServerModel.h"
+#include "game/net/ClientSenders.h"
+#include "game/net/ClientSession.h"
+#include "game/net/CurrentMatch.h"
 
 namespace {
 
@@ -48,10 +50,11 @@ bool Connect2ServerCMD::initAndRun(std::string address) {
         gameLog("Connect2ServerCMD: the connection failed");
         removeAllListeners();
     });
-    ServerModel* server = ServerModel::sharedInstance();
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    ClientSession* session = ClientSession::sharedInstance();
     // The transport the platform side will choose for this name, by the same rule.
-    server->_isOnlineMultiplayer = joinsThroughRelay(address);
-    server->connect2Host(address);
+    current->_isOnlineMultiplayer = joinsThroughRelay(address);
+    session->connect2Host(address);
     return true;
 }
 
@@ -61,9 +64,10 @@ void Connect2ServerCMD::onHostConnectionEstablished() {
     addListener(EventNames::APPLY_MATCH_DATA, [this](tern::EventCustom* event) { onMatchAnswer(event); });
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
     gameLog("Connect2ServerCMD connectedGamepads: %lu", (unsigned long)gamepads.size());
-    ServerModel* server = ServerModel::sharedInstance();
+    ClientSenders* client = ClientSenders::sharedInstance();
+    ClientSession* session = ClientSession::sharedInstance();
     if (gamepads.empty()) {
-        server->sendMatchRequestToHost();
+        client->sendMatchRequestToHost();
         return;
     }
     PlayerModel* players = PlayerModel::sharedInstance();
@@ -72,13 +76,13 @@ void Connect2ServerCMD::onHostConnectionEstablished() {
     size_t next = 0;
     for (const std::string& gamepad : gamepads) {
         const int wanted = next < freeSlots.size() ? freeSlots[next++] : -1;
-        server->sendMatchJoinRequestToHost(gamepad, wanted);
+        session->sendMatchJoinRequestToHost(gamepad, wanted);
     }
 }
 
 std::vector<int> Connect2ServerCMD::getEmptySlotUIDsByTeamType(int teamIndex) {
     std::vector<int> uids;
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
     TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;
     if (!team) return uids;
     for (PlayerSlotData* slot : team->playerSlotList) {
@@ -97,7 +101,7 @@ void Connect2ServerCMD::onMatchAnswer(tern::EventCustom* event) {
     GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
     if (match->isPrepare()) {
         global->showTeamSelect();
-        if (!ServerModel::sharedInstance()->isHost()) Wait4MapFromServerCMD::createAndRun();
+        if (!CurrentMatch::sharedInstance()->isHost()) Wait4MapFromServerCMD::createAndRun();
     } else {
         // Too late to join: leaving closes the connection, whose loss ends this command already.
         QuitLevelCMD::createAndRun();

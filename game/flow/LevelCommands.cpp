@@ -4,6 +4,8 @@
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
 #include "tern/base/Create.h"
@@ -12,7 +14,7 @@ namespace {
 
 // The match record these commands act on; null (with a line) when the connections are gone.
 MatchData* currentMatch(const char* command) {
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
     if (!match) gameLog("%s: no match; nothing done", command);
     return match;
 }
@@ -27,10 +29,11 @@ PauseLevelCMD* PauseLevelCMD::create() { return tern::autoreleasedOrNull(new Pau
 void PauseLevelCMD::run() {
     MatchData* match = currentMatch("PauseLevelCMD::run");
     if (!match) return;
-    ServerModel* server = ServerModel::sharedInstance();
-    const bool paused = server->isPaused();
-    if (server->isHost()) {
-        server->sendPauseFromHost(!paused);
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
+    const bool paused = current->isPaused();
+    if (current->isHost()) {
+        host->sendPauseFromHost(!paused);
     } else if (!paused) {
         GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
         // The menu opens only on a match being played: before it no screen holds the menu, and after
@@ -51,8 +54,9 @@ ResumeLevelCMD* ResumeLevelCMD::createAndRun() {
 
 bool ResumeLevelCMD::initAndRun() {
     if (!currentMatch("ResumeLevelCMD::initAndRun")) return true;
-    ServerModel* server = ServerModel::sharedInstance();
-    if (server->isHost()) server->sendPauseFromHost(false);
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
+    if (current->isHost()) host->sendPauseFromHost(false);
     return true;
 }
 
@@ -87,9 +91,10 @@ void RestartLevelCMD::run() {
     SoundModel::sharedInstance()->stopAll();
     match->reset();
     match->updateState(MATCH_STATE_PREPARE);
+    HostSenders* host = HostSenders::sharedInstance();
     ServerModel* server = ServerModel::sharedInstance();
-    server->sendMatchFromHost();
-    server->sendGameModeUpdateFromHost("restart", nullptr);
+    host->sendMatchFromHost();
+    host->sendGameModeUpdateFromHost("restart", nullptr);
     server->publishCurrentHost(false);
 }
 

@@ -9,11 +9,14 @@
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
-#include "game/net/ServerModel.h"
+#include "game/net/ClientSenders.h"
+#include "game/net/ClientSession.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostCommands.h"
 
 namespace {
 
-MatchData* currentMatch() { return ServerModel::sharedInstance()->getArenaMatchData(); }
+MatchData* currentMatch() { return CurrentMatch::sharedInstance()->getArenaMatchData(); }
 
 }  // namespace
 
@@ -38,7 +41,7 @@ void Wait4MapFromServerCMD::onHostMatchChanged() {
     MatchData* match = currentMatch();
     if (!match || !match->isBeginning()) return;
     listen4MapFromServer();
-    ServerModel::sharedInstance()->sendMapRequestToHost();
+    ClientSession::sharedInstance()->sendMapRequestToHost();
     removeListenerByName(EventNames::APPLY_MATCH_DATA);
 }
 
@@ -67,7 +70,7 @@ void Wait4MapFromServerCMD::onLocalContainerCreated() {
     // A match already running starts here and ends the command; the reports still go out.
     listen4Server2BeReady();
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
-    for (const std::string& gamepad : gamepads) ServerModel::sharedInstance()->sendPlayerReadyToHost(gamepad);
+    for (const std::string& gamepad : gamepads) ClientSenders::sharedInstance()->sendPlayerReadyToHost(gamepad);
     removeListenerByName(EventNames::INGAME_CONTAINER_CREATED);
 }
 

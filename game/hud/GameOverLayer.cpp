@@ -9,9 +9,9 @@
 #include "game/hud/HudSupport.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
-#include "game/net/ServerModel.h"
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/InputHold.h"
@@ -150,7 +150,7 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
         addChild(line);
     }
 
-    const bool host = ServerModel::sharedInstance()->isHost();
+    const bool host = CurrentMatch::sharedInstance()->isHost();
     if (host) {
         QVGamepadButton* rematch = ButtonHelper::createWithLabel("REMATCH", 40);
         rematch->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onRestart(sender, type); });

@@ -2,8 +2,8 @@
 
 #include "game/base/GameLog.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/MatchData.h"
-#include "game/net/ServerModel.h"
 #include "game/widgets/SpriteHelper.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/scene/Sprite.h"
@@ -37,7 +37,7 @@ tern::ui::Scale9Sprite* create9Sprite(const std::string& image, const tern::Size
     return sprite;
 }
 
-MatchData* currentMatch() { return ServerModel::sharedInstance()->getArenaMatchData(); }
+MatchData* currentMatch() { return CurrentMatch::sharedInstance()->getArenaMatchData(); }
 
 CharAnimationStyle teamStyle(MatchData* match, int teamIndex) {
     TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;

@@ -5,7 +5,7 @@
 #include "game/hud/HudSupport.h"
 #include "game/hud/PauseMenuButtons.h"
 #include "game/models/GlobalLevelModel.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
@@ -26,7 +26,7 @@ bool IngameMenuLayer::initWithSize(const tern::Size& size, float topCover) {
     if (!tern::ui::Widget::init()) return false;
     const float w = size.width, h = size.height;
     addChild(SwallowColorLayer::createWithSize(size));
-    TN_ASSERT(!ServerModel::sharedInstance()->isHost(),
+    TN_ASSERT(!CurrentMatch::sharedInstance()->isHost(),
               "this layer should be called only when user is not host. otherwise game-pause is required");
 
     if (tern::Label* title = hud::createLabel("Menu", hud::kPosterFont, 40, "IngameMenuLayer")) {

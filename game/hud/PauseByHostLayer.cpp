@@ -5,7 +5,7 @@
 #include "game/hud/HudSupport.h"
 #include "game/hud/PauseMenuButtons.h"
 #include "game/models/GlobalLevelModel.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/widgets/InputHold.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
@@ -26,7 +26,7 @@ const char* PauseByHostLayer::titleText(bool host) { return host ? "GAME PAUSED"
 void PauseByHostLayer::addContents() {
     const float w = getOverlaySize().width, h = getOverlaySize().height;
     addChild(SwallowColorLayer::createWithSize(getOverlaySize()));
-    const bool host = ServerModel::sharedInstance()->isHost();
+    const bool host = CurrentMatch::sharedInstance()->isHost();
     if (tern::Label* title = hud::createLabel(titleText(host), hud::kPosterFont, 40, "PauseByHostLayer")) {
         addChild(title);
         hud::placeTitle(title, w, h - _topCover);

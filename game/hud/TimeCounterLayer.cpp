@@ -4,8 +4,8 @@
 #include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/hud/HudSupport.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/MatchData.h"
-#include "game/net/ServerModel.h"
 #include "tern/base/Log.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
@@ -57,12 +57,12 @@ std::string TimeCounterLayer::formatRemaining(int64_t remainingMs) {
 }
 
 void TimeCounterLayer::fixedUpdate(float) {
-    ServerModel* server = ServerModel::sharedInstance();
-    if (!server->isInLevel()) {
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    if (!current->isInLevel()) {
         unscheduleFixedUpdate();
         return;
     }
-    MatchData* match = server->getArenaMatchData();
+    MatchData* match = current->getArenaMatchData();
     if (!_timeLabel) return;
     // A match ended by its time reads the same on every peer: the host marks it at the tick its clock
     // reaches the end, often still at "00 : 00", while a client's clock, taking the record 100 ms

@@ -8,7 +8,7 @@
 #include "game/hud/PingLayer.h"
 #include "game/hud/TeamScoresLayer.h"
 #include "game/hud/TimeCounterLayer.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
@@ -48,8 +48,8 @@ bool TopLayer::initWithSize(const tern::Size& size) {
     scores->setPosition(tern::Vec2(kMargin, stripY));
 
     // Exactly the peers whose network play sends pings.
-    ServerModel* server = ServerModel::sharedInstance();
-    const bool showPing = !server->isHost() || server->isOnlineMultiplayer();
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    const bool showPing = !current->isHost() || current->isOnlineMultiplayer();
     const float rowY = stripY - PingLayer::getSize().height - kMargin;
     float lowest = stripY;
     if (showPing) {

@@ -27,8 +27,9 @@
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "game/models/SpeechModel.h"
+#include "game/net/ClientSenders.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/MatchData.h"
-#include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/world/MapLayer.h"
 #include "tern/action/ActionEase.h"
@@ -216,9 +217,9 @@ void IngameContainer::update(float dt) {
         }
     }
     if (!_aboutToFinishShown) {
-        ServerModel* server = ServerModel::sharedInstance();
-        MatchData* match = server->getArenaMatchData();
-        if (server->isInLevel() && match && match->isRunning() &&
+        CurrentMatch* current = CurrentMatch::sharedInstance();
+        MatchData* match = current->getArenaMatchData();
+        if (current->isInLevel() && match && match->isRunning() &&
             match->getTimeoutTimestamp() - kAboutToFinishMs < TimeUtil::msNowServer()) {
             _aboutToFinishShown = true;
             onAboutToFinish();
@@ -319,7 +320,7 @@ void IngameContainer::onEnter() {
     });
     addListener(EventNames::LEVELMODEL_TELEPORT, [this](tern::EventCustom*) { onTeleport(); });
     addListener(EventNames::LEVELMODEL_COUNTDOWN_START, [this](tern::EventCustom*) {
-        MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+        MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
         if (!match) return;
         onCountdown(match->getCountdownCompleteTimestamp() - TimeUtil::msNowServer());
     });
@@ -394,7 +395,7 @@ float IngameContainer::topCover() const { return _TLayer ? _TLayer->getCoveredHe
 
 void IngameContainer::onPauseGame() {
     gameLog("IngameContainer::onPauseGame()");
-    if (ServerModel::sharedInstance()->isPaused()) {
+    if (CurrentMatch::sharedInstance()->isPaused()) {
         pauseUIElements(true);
         showModalUILayer(PauseByHostLayer::createWithSize(getContentSize(), topCover()));
     } else {
@@ -502,7 +503,7 @@ void IngameContainer::onApplyItem(const ItemData* item) {
         _gameWorld->enableCoinsMagnet(true);
         break;
     case 41:
-        ServerModel::sharedInstance()->sendItemApplyRequestToHost(_gameWorld->getPlayerUID(), 41);
+        ClientSenders::sharedInstance()->sendItemApplyRequestToHost(_gameWorld->getPlayerUID(), 41);
         break;
     default:
         break;
@@ -527,7 +528,7 @@ void IngameContainer::onStartWave(int wave) {
     gameLog("IngameContainer::onStartWave");
     char text[64];
     snprintf(text, sizeof(text), "STARTING WAVE %i \n Level %i", wave,
-             ServerModel::sharedInstance()->getCurrentLevel());
+             CurrentMatch::sharedInstance()->getCurrentLevel());
     tern::Label* label = centredLabel(text, 40.0f, getContentSize());
     if (!label) return;
     label->setHorizontalAlignment(tern::TextHAlignment::CENTER);

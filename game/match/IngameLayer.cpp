@@ -31,12 +31,14 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/net/ClientRequests.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/ElementData.h"
 #include "game/net/HostCommands.h"
+#include "game/net/HostIntake.h"
+#include "game/net/HostSenders.h"
 #include "game/net/MapData.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
-#include "game/net/ServerModel.h"
 #include "game/rules/SoccerBehavior.h"
 #include "game/sound/SoundModel.h"
 #include "game/world/MapLayer.h"
@@ -82,7 +84,7 @@ IngameLayer::IngameLayer() = default;
 
 IngameLayer::~IngameLayer() {
     gameLogLifecycle("IngameLayer", "destructor");
-    if (ServerModel::sharedInstance()) ServerModel::sharedInstance()->setElementOwnership(nullptr);
+    HostIntake::sharedInstance()->setElementOwnership(nullptr);
     setMap(nullptr);
     setModeBehavior(nullptr);
     setCommandsHandler(nullptr);
@@ -97,7 +99,7 @@ void IngameLayer::setAutoAim(AutoAimBullets* autoAim) { game::setRetained(_autoA
 bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
     if (!tern::Layer::init()) return false;
     setContentSize(size);
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
     const int level = match ? match->getCurrentLevel() : -1;
     addMap(GlobalLevelModel::sharedInstance()->getMapNameByLevel(level), true);
     if (!_map) return false;
@@ -109,7 +111,7 @@ bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
     setAutoAim(AutoAimBullets::createWithWorld(_map));
     if (_autoAim) {
         _autoAim->setBodyUpdateSender([](int uid, const tern::Vec2& velocity, int angleDeg) {
-            ServerModel::sharedInstance()->sendElementBodyUpdateFromHost(
+            HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(
                 uid, ElementBodyUpdateCommand::UNDEFINED_VALUE(), velocity, angleDeg, 0);
         });
     }
@@ -245,12 +247,12 @@ tern::Rect IngameLayer::getViewport() {
 void IngameLayer::update(float dt) {
     _currentTime += dt;
     TimeUtil::setCurTime(_currentTime);
-    ServerModel* server = ServerModel::sharedInstance();
-    if (!server->isInLevel()) return;
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    if (!current->isInLevel()) return;
     if (_commandsHandler) _commandsHandler->runCommands();
     // A command may have taken the match down.
-    if (!server->isInLevel() || !_map) return;
-    if (server->isPaused()) return;
+    if (!current->isInLevel() || !_map) return;
+    if (current->isPaused()) return;
     resendUnansweredMoves();
     if (_modeBehavior) _modeBehavior->update(dt);
     if (_autoAim) _autoAim->update(dt);
@@ -494,18 +496,18 @@ int intOf(tern::EventCustom* event) {
 void IngameLayer::onEnter() {
     gameLog("IngameLayer::onEnter()");
     FixedUpdateLayer::onEnter();
-    ServerModel* server = ServerModel::sharedInstance();
-    if (server->isHost()) {
-        server->setElementOwnership(this);
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    if (current->isHost()) {
+        HostIntake::sharedInstance()->setElementOwnership(this);
         addListener(EventNames::ADD_ELEMENT_2_HOST, [](tern::EventCustom* event) {
             auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
             if (!delayed || !delayed->getData()) return;
-            ServerModel::sharedInstance()->sendNewElementFromHost(delayed->getData(), delayed->getDelay());
+            HostSenders::sharedInstance()->sendNewElementFromHost(delayed->getData(), delayed->getDelay());
         });
         addListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [](tern::EventCustom* event) {
             auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
             if (!delayed || !delayed->getData()) return;
-            ServerModel::sharedInstance()->sendElementRemoveFromHost(delayed->getData()->getElementUID(),
+            HostSenders::sharedInstance()->sendElementRemoveFromHost(delayed->getData()->getElementUID(),
                                                                      delayed->getDelay());
         });
         addListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* event) {
@@ -532,10 +534,10 @@ void IngameLayer::onEnter() {
         if (auto* rect = QVEventData::valueFromEvent<tern::Rect>(event)) addDebugRect(*rect);
     });
     addListener(EventNames::BALL_JUMP_SOUND, [](tern::EventCustom*) {
-        if (!ServerModel::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(20));
+        if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(20));
     });
     addListener(EventNames::BALL_WALL_SOUND, [](tern::EventCustom*) {
-        if (!ServerModel::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(22));
+        if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(22));
     });
     addListener(EventNames::REQUEST_PICKUP_OR_DOWN, [this](tern::EventCustom* event) {
         if (auto* request = requestOf<PickupCommandRequest>(event)) onPickupOrDownRequest(request);
@@ -598,6 +600,6 @@ void IngameLayer::onExit() {
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
     for (tern::EventListenerCustom* listener : _listeners) dispatcher->removeEventListener(listener);
     _listeners.clear();
-    ServerModel::sharedInstance()->setElementOwnership(nullptr);
+    HostIntake::sharedInstance()->setElementOwnership(nullptr);
     removeCurrentMap();
 }

@@ -24,11 +24,12 @@
 #include "game/models/LevelModel.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/CommandData.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/ElementData.h"
 #include "game/net/HostCommands.h"
+#include "game/net/HostSenders.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
-#include "game/net/ServerModel.h"
 #include "game/world/MapLayer.h"
 #include "game/world/MyContactListener.h"
 #include "tern/base/Macros.h"
@@ -39,7 +40,7 @@ constexpr int kSoundCollectBooster = 3;
 constexpr int kSoundCollectWeapon = 10;
 
 void addKill(int charUID) {
-    if (PlayerStats* stats = ServerModel::sharedInstance()->getCountingStatsByCharUID(charUID)) stats->totalKills += 1;
+    if (PlayerStats* stats = CurrentMatch::sharedInstance()->getCountingStatsByCharUID(charUID)) stats->totalKills += 1;
 }
 
 bool isMarked(qvDefaultElement* element) {
@@ -58,14 +59,14 @@ void sendWeaponUpdate(int elementUID, int weaponType, int ammo) {
     data->elementUID = elementUID;
     data->weaponType = weaponType;
     data->ammo = ammo;
-    ServerModel::sharedInstance()->sendUpdateWeaponCommandFromHost(data);
+    HostSenders::sharedInstance()->sendUpdateWeaponCommandFromHost(data);
 }
 
 }  // namespace
 
 void IngameLayer::fixedUpdate(float dt) {
     // A host that lost its connection has no match left to decide, however long this screen stays.
-    if (!_map || !ServerModel::sharedInstance()->isHost()) return;
+    if (!_map || !CurrentMatch::sharedInstance()->isHost()) return;
     CharElementLayer* enterChar = nullptr;
     MoveableElementLayer* enterVehicle = nullptr;
     resolveContacts(enterChar, enterVehicle);
@@ -80,7 +81,7 @@ void IngameLayer::fixedUpdate(float dt) {
     }
     reportAmmoAndHp();
     if (enterChar && enterVehicle) {
-        ServerModel::sharedInstance()->sendEnterVehicleFromHost(
+        HostSenders::sharedInstance()->sendEnterVehicleFromHost(
             enterChar->getElementUID(), enterVehicle->getElementUID(), enterChar->getLastAngle(),
             enterChar->getCurrentSpeed());
         enterChar->setRemoveFlag(0.0f);
@@ -191,13 +192,13 @@ void IngameLayer::explosionHitsCharacter(ExplosionElementLayer* explosion, CharE
         ElementData* remains = DebrisElementLayer::getElementData(_map->getNextHostElementUIDSeed(),
                                                                   character->getPosition() + tern::Vec2(0.0f, 10.0f),
                                                                   tern::Vec2::ZERO, DebrisElementLayer::BLOWN_UP_BODY);
-        ServerModel::sharedInstance()->sendNewElementFromHost(remains, GameSettings::secHitTime());
+        HostSenders::sharedInstance()->sendNewElementFromHost(remains, GameSettings::secHitTime());
     }
 }
 
 void IngameLayer::explosionHitsVehicle(ExplosionElementLayer* explosion, VehicleElementLayer* vehicle) {
     if (!explosion->canHit(vehicle)) return;
-    ServerModel* server = ServerModel::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     HitCommand* hit = HitCommand::create();
     hit->elementUID = vehicle->getElementUID();
     hit->elementWasHitPos = vehicle->getPosition();
@@ -206,10 +207,10 @@ void IngameLayer::explosionHitsVehicle(ExplosionElementLayer* explosion, Vehicle
     // The explosion's size is its damage.
     hit->hpLeft = vehicle->getHp() - int(explosion->getExplosionSize());
     hit->explosionSize = 0;
-    server->sendHitFromHost(hit);
+    host->sendHitFromHost(hit);
     if (hit->hpLeft > 0) return;
     if (auto* driver = dynamic_cast<CharElementLayer*>(vehicle->getChar())) {
-        server->sendExitVehicleFromHost(driver->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
+        host->sendExitVehicleFromHost(driver->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
         respawn(driver, 0);
     }
     sendElementToServerForRemoval(vehicle);
@@ -235,32 +236,32 @@ bool IngameLayer::characterCollects(qvDefaultElement* first, qvDefaultElement* s
 }
 
 void IngameLayer::npcCollects(CollectableElementLayer* item, CharElementLayer* character) {
-    ServerModel* server = ServerModel::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     const int type = item->getCollectableType();
     if (type == COLLECTABLE_WEAPON) {
         sendWeaponUpdate(character->getElementUID(), item->getSubelementID(), collectedAmmo(item));
-        server->sendPlaySoundFromHost(kSoundCollectWeapon);
+        host->sendPlaySoundFromHost(kSoundCollectWeapon);
     } else if (type == COLLECTABLE_BOOSTER) {
-        server->sendPlaySoundFromHost(kSoundCollectBooster);
+        host->sendPlaySoundFromHost(kSoundCollectBooster);
     }
 }
 
 void IngameLayer::playerCollects(CollectableElementLayer* item, CharElementLayer* character) {
-    ServerModel* server = ServerModel::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     const tern::Vec2 p =
         item->getParent() ? item->getParent()->convertToWorldSpace(item->getPosition()) : item->getPosition();
     const int uid = character->getElementUID();
     const int type = item->getCollectableType();
     if (type == COLLECTABLE_WEAPON) {
         sendWeaponUpdate(uid, item->getSubelementID(), collectedAmmo(item));
-        server->sendPlaySoundFromHost(kSoundCollectWeapon);
+        host->sendPlaySoundFromHost(kSoundCollectWeapon);
     } else if (type == COLLECTABLE_COIN) {
         sendAddCoinToPlayer(uid, p);
     } else if (type == COLLECTABLE_KEY) {
         sendAddKeyToPlayer(uid, p);
     } else if (type == COLLECTABLE_BOOSTER) {
         sendAddBoosterToPlayer(uid, p);
-        server->sendPlaySoundFromHost(kSoundCollectBooster);
+        host->sendPlaySoundFromHost(kSoundCollectBooster);
     }
 }
 
@@ -302,10 +303,11 @@ void IngameLayer::boosterKnocksDown(qvDefaultElement* first, qvDefaultElement* s
     CharElementLayer* booster = a->isSpeedMultFast() ? a : b;
     CharElementLayer* victim = booster == a ? b : a;
     if (booster->getCurrentSpeed() <= 0.1f) return;
-    ServerModel* server = ServerModel::sharedInstance();
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     victim->setRemoveFlag(GameSettings::secFallTime());
-    server->sendDodgeAndFallFromHost(victim->getPosition(), victim->getElementUID(), booster->getElementUID());
-    if (PlayerStats* stats = server->getCountingStatsByCharUID(booster->getElementUID())) stats->totalDodge += 1;
+    host->sendDodgeAndFallFromHost(victim->getPosition(), victim->getElementUID(), booster->getElementUID());
+    if (PlayerStats* stats = current->getCountingStatsByCharUID(booster->getElementUID())) stats->totalDodge += 1;
 }
 
 void IngameLayer::reportAmmoAndHp() {
@@ -340,17 +342,17 @@ void IngameLayer::sendPositionCorrection() {
         if (!moving) continue;
         ElementData* record = ElementData::create();
         record->setElementUID(element->getElementUID());
-        record->setPos(moving->getPredictedFuturePosition(ServerModel::delayApply()));
+        record->setPos(moving->getPredictedFuturePosition(HostSenders::delayApply()));
         list.pushBack(record);
     }
-    ServerModel::sharedInstance()->sendElementPositionCorrectionFromHost(list);
+    HostSenders::sharedInstance()->sendElementPositionCorrectionFromHost(list);
 }
 
 void IngameLayer::sendElementToServerForRemoval(qvDefaultElement* element) {
     auto* layer = dynamic_cast<DefaultElementLayer*>(element);
     if (!layer || layer->getRemoveFlag()) return;
     layer->setRemoveFlag(0.0f);
-    ServerModel::sharedInstance()->sendElementRemoveFromHost(layer->getElementUID(), 0.0f);
+    HostSenders::sharedInstance()->sendElementRemoveFromHost(layer->getElementUID(), 0.0f);
 }
 
 void IngameLayer::hitAndRespawn(CharElementLayer* character, tern::Vec2 operatorPos, HitType hitType) {
@@ -362,7 +364,7 @@ void IngameLayer::hitAndRespawn(CharElementLayer* character, tern::Vec2 operator
     hit->hitType = hitType;
     hit->hpLeft = 0;
     hit->explosionSize = 0;
-    ServerModel::sharedInstance()->sendHitFromHost(hit);
+    HostSenders::sharedInstance()->sendHitFromHost(hit);
     respawn(character, (long long)(1000.0f * GameSettings::secHitTime()));
 }
 
@@ -375,18 +377,18 @@ void IngameLayer::respawn(CharElementLayer* character, long long delayMs) {
     const tern::Vec2 spawn =
         (team >= 0 && team <= 2) ? getRandSpawnPoint(team) : tern::Vec2(getSize().width / 2, getSize().height / 2);
     const int angleDeg = character->setAngleByTeamIndex();
-    ServerModel* server = ServerModel::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     const int uid = character->getElementUID();
-    server->sendElementBodyUpdateFromHost(uid, spawn, tern::Vec2::ZERO, angleDeg, delayMs);
+    host->sendElementBodyUpdateFromHost(uid, spawn, tern::Vec2::ZERO, angleDeg, delayMs);
     ElementData* blinkOn = ElementData::create();
     blinkOn->addElementValue("blink", 1);
-    server->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_BLINK", uid, blinkOn);
-    server->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_REGAIN_HP", uid, nullptr);
-    server->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_RESET_MOVEMENT", uid, nullptr);
+    host->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_BLINK", uid, blinkOn);
+    host->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_REGAIN_HP", uid, nullptr);
+    host->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_RESET_MOVEMENT", uid, nullptr);
     ElementData* blinkOff = ElementData::create();
     blinkOff->addElementValue("blink", 0);
-    server->sendElementPropertyUpdateFromHost(delayMs + int64_t(1000.0f * GameSettings::secBlinkTime()),
-                                              "PROPERTY_BLINK", uid, blinkOff);
+    host->sendElementPropertyUpdateFromHost(delayMs + int64_t(1000.0f * GameSettings::secBlinkTime()), "PROPERTY_BLINK",
+                                            uid, blinkOff);
 }
 
 void IngameLayer::sendDebrisFromHost(tern::Vec2 position, int debrisType) {
@@ -402,7 +404,7 @@ void IngameLayer::sendDebrisFromHost(tern::Vec2 position, int debrisType) {
                                  force.x * std::sin(radians) + force.y * std::cos(radians));
         ElementData* record =
             DebrisElementLayer::getElementData(_map->getNextHostElementUIDSeed(), position, rotated, debrisType);
-        ServerModel::sharedInstance()->sendNewElementFromHost(record, 0.0f);
+        HostSenders::sharedInstance()->sendNewElementFromHost(record, 0.0f);
     }
 }
 
@@ -412,7 +414,7 @@ void IngameLayer::sendElement2ExplodeFromServer(int operatorUID, qvDefaultElemen
     if (element->getType() == ELEMENT_EXPLODABLE) {
         if (auto* explodable = dynamic_cast<ExplodableElementLayer*>(element)) {
             if (explodable->getSubType() == 1) {
-                ServerModel::sharedInstance()->sendAddSpriteFromHost(2, position, -1400, 0);
+                HostSenders::sharedInstance()->sendAddSpriteFromHost(2, position, -1400, 0);
                 sendDebrisFromHost(position, DebrisElementLayer::BARREL_SCRAP);
             } else if (explodable->getSubType() == 2) {
                 sendDebrisFromHost(position, DebrisElementLayer::RUBBLE);
@@ -431,7 +433,7 @@ void IngameLayer::createExplosionByHost(int operatorUID, tern::Vec2 position, Ex
     }
     ElementData* record = ExplosionElementLayer::getElementData(_map->getNextHostElementUIDSeed(), position,
                                                                 operatorUID, secondOperator, size);
-    ServerModel::sharedInstance()->sendNewElementFromHost(record, delaySec);
+    HostSenders::sharedInstance()->sendNewElementFromHost(record, delaySec);
 }
 
 void IngameLayer::sendPlayerReward(int charUID, PlayerPropertyUpdateCommand* command) {
@@ -442,7 +444,7 @@ void IngameLayer::sendPlayerReward(int charUID, PlayerPropertyUpdateCommand* com
     }
     command->operatorElementUID = charUID;
     const std::string gamepad = LevelModel::getInstanceByElementUID(charUID)->getGamepadName();
-    ServerModel::sharedInstance()->sendPlayerPropertyUpdateFromHost(gamepad, command);
+    HostSenders::sharedInstance()->sendPlayerPropertyUpdateFromHost(gamepad, command);
 }
 
 void IngameLayer::sendAddCoinToPlayer(int charUID, tern::Vec2 position) {
@@ -479,9 +481,10 @@ void IngameLayer::sendAddTankAmmoToPlayer(int charUID, int ammo) {
 }
 
 void IngameLayer::onMapRequest(MapCommandRequest* request) {
-    ServerModel* server = ServerModel::sharedInstance();
-    TN_ASSERT(server->isHost(), "method only allowed when host");
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
+    TN_ASSERT(current->isHost(), "method only allowed when host");
     if (!_map) return;
     tern::Vector<ElementData*> records = _map->getAllElementsDataList();
-    server->sendMapFromHost(request->clientUID, TimeUtil::getCurTime(), _mapName, records);
+    host->sendMapFromHost(request->clientUID, TimeUtil::getCurTime(), _mapName, records);
 }

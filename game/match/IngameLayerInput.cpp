@@ -16,8 +16,10 @@
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "game/net/ClientRequests.h"
+#include "game/net/ClientSenders.h"
 #include "game/net/CommandData.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "game/world/MapLayer.h"
 
 namespace {
@@ -86,8 +88,8 @@ void IngameLayer::onUIFireStart(const std::string& gamepadName) {
         change = joystick->getLastPosChange();
     }
     const float weaponAngle = getWeaponAngle(element, change);
-    ServerModel::sharedInstance()->sendFireStartRequestToHost(true, element->getElementUID(), element->getAngle(),
-                                                              weaponAngle);
+    ClientSenders::sharedInstance()->sendFireStartRequestToHost(true, element->getElementUID(), element->getAngle(),
+                                                                weaponAngle);
 }
 
 void IngameLayer::onUIFireStop(const std::string& gamepadName) {
@@ -97,8 +99,8 @@ void IngameLayer::onUIFireStop(const std::string& gamepadName) {
     data->_isFiring = false;
     MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
     if (!element || element->getHp() < 1 || !getPlayerCharacterByGamepad(gamepadName) || !element->getWeapon()) return;
-    ServerModel::sharedInstance()->sendFireStartRequestToHost(false, element->getElementUID(), element->getAngle(),
-                                                              element->getWeapon()->getWeaponAngleRadian());
+    ClientSenders::sharedInstance()->sendFireStartRequestToHost(false, element->getElementUID(), element->getAngle(),
+                                                                element->getWeapon()->getWeaponAngleRadian());
 }
 
 void IngameLayer::onUIBoostSpeed(const std::string& gamepadName, bool start) {
@@ -109,7 +111,7 @@ void IngameLayer::onUIBoostSpeed(const std::string& gamepadName, bool start) {
     if (QVJoystickEventDispatcher* joystick = LevelModel::getJoystickByGamepadName(gamepadName)) {
         heading = joystick->getLastPosChange().bodyAngle;
     }
-    ServerModel::sharedInstance()->sendBoostSpeedRequestToHost(start, character->getElementUID(), heading);
+    ClientSenders::sharedInstance()->sendBoostSpeedRequestToHost(start, character->getElementUID(), heading);
 }
 
 void IngameLayer::onUIExitTankRequest(const std::string& gamepadName) {
@@ -118,10 +120,10 @@ void IngameLayer::onUIExitTankRequest(const std::string& gamepadName) {
     if (!vehicle || !vehicle->getChar()) return;
     MoveableElementLayer* character = vehicle->getChar();
     PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
-    ServerModel* server = ServerModel::sharedInstance();
-    server->sendFireStartRequestToHost(false, vehicle->getElementUID(), 0.0f, 0.0f);
-    server->sendFireStartRequestToHost(false, character->getElementUID(), 0.0f, 0.0f);
-    server->sendExitVehicleRequestToHost(character->getElementUID(), vehicle->getElementUID(),
+    ClientSenders* client = ClientSenders::sharedInstance();
+    client->sendFireStartRequestToHost(false, vehicle->getElementUID(), 0.0f, 0.0f);
+    client->sendFireStartRequestToHost(false, character->getElementUID(), 0.0f, 0.0f);
+    client->sendExitVehicleRequestToHost(character->getElementUID(), vehicle->getElementUID(),
                                          data ? data->_lastRequestedAngle : 0.0f,
                                          data ? data->_lastRequestedSpeed : 0.0f);
 }
@@ -130,7 +132,7 @@ void IngameLayer::onUIUpdateWeapon(const std::string& gamepadName) {
     if (!steeredHere(gamepadName) || !LevelModel::hasInstanceByGamepadName(gamepadName)) return;
     LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
     gameLog("IngameLayer::onUIUpdateWeapon %s -> %i", gamepadName.c_str(), int(model->getCurrentWeapon()));
-    ServerModel::sharedInstance()->sendUpdateWeaponRequestToHost(
+    ClientSenders::sharedInstance()->sendUpdateWeaponRequestToHost(
         model->getPlayerCharElementUID(), int(model->getCurrentWeapon()), model->getCurrentAmmo());
 }
 
@@ -147,7 +149,7 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
     const bool asRequested =
         !element || data->_awaitingMove || element->isMoving() == (data->_lastRequestedSpeed > 0.0f);
     if (heading == data->_lastRequestedAngle && moving == data->_lastRequestedSpeed && asRequested) return false;
-    if (!element || !element->hasHP() || ServerModel::sharedInstance()->isInCooldown()) return false;
+    if (!element || !element->hasHP() || CurrentMatch::sharedInstance()->isInCooldown()) return false;
     if (isCharacterBusy(element, true)) return false;
     data->_lastRequestedAngle = heading;
     data->_lastRequestedSpeed = moving;
@@ -170,12 +172,12 @@ MoveCommandData* IngameLayer::requestMove(MoveableElementLayer* element, PlayerU
     move->speed = data->_lastRequestedSpeed;
     // A resend keeps the number: the answer to either settles it.
     move->requestNumber = data->_moveRequestNumber;
-    ServerModel::sharedInstance()->sendMoveCommandRequestToHost(move);
+    ClientSenders::sharedInstance()->sendMoveCommandRequestToHost(move);
     return move;
 }
 
 void IngameLayer::resendUnansweredMoves() {
-    const bool cooldown = ServerModel::sharedInstance()->isInCooldown();
+    const bool cooldown = CurrentMatch::sharedInstance()->isInCooldown();
     for (const auto& entry : LevelModel::getLevelModels()) {
         const std::string& gamepad = entry.first;
         if (!steeredHere(gamepad)) continue;
@@ -221,9 +223,9 @@ void IngameLayer::changeWeaponDirection(const std::string& gamepadName, POSCHANG
     MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
     PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
     if (!element || !element->hasHP() || !data || !data->_isFiring) return;
-    if (ServerModel::sharedInstance()->isInCooldown()) return;
-    ServerModel::sharedInstance()->sendUpdateWeaponDirectionToHost(element->getElementUID(),
-                                                                   getWeaponAngle(element, change));
+    if (CurrentMatch::sharedInstance()->isInCooldown()) return;
+    ClientSenders::sharedInstance()->sendUpdateWeaponDirectionToHost(element->getElementUID(),
+                                                                     getWeaponAngle(element, change));
 }
 
 // Host side. The network play has already refused requests for elements the sender does not steer.
@@ -232,7 +234,7 @@ void IngameLayer::onFireStartRequest(FireStartCommandRequest* request) {
     FireStartData* data = request->getData();
     if (!data || !_map) return;
     if (dynamic_cast<MoveableElementLayer*>(_map->getElementLayerByUID(data->elementUID))) {
-        ServerModel::sharedInstance()->sendFireStartCommandFromHost(data);
+        HostSenders::sharedInstance()->sendFireStartCommandFromHost(data);
     }
 }
 
@@ -241,7 +243,7 @@ void IngameLayer::onBoostSpeedRequest(BoostSpeedCommandRequest* request) {
     qvDefaultElement* element = _map->getElementByUID(request->elementUID);
     if (!element) return;
     gameDetailLog("IngameLayer::onBoostSpeedRequest angle=%f", double(request->angle));
-    ServerModel::sharedInstance()->sendBoostSpeedCommandFromHost(request->start, request->elementUID, request->angle,
+    HostSenders::sharedInstance()->sendBoostSpeedCommandFromHost(request->start, request->elementUID, request->angle,
                                                                  element->getElementPosition());
 }
 
@@ -251,22 +253,22 @@ void IngameLayer::onMoveRequest(MoveCommandRequest* request) {
     auto* element = dynamic_cast<MoveableElementLayer*>(_map->getElementLayerByUID(requested->elementUID));
     if (!element) return;
     MoveCommandData* move = element->getCurrentMoveCommandData();
-    move->pos = element->getPredictedFuturePosition(ServerModel::delayApply());
+    move->pos = element->getPredictedFuturePosition(HostSenders::delayApply());
     move->angle = requested->angle;
     move->speed = requested->speed;
     move->requestNumber = requested->requestNumber;
     gameDetailLog("IngameLayer::onMoveRequest %s element %i angle %.0f speed %.1f at (%.0f, %.0f)",
                   getSteeringGamepad(requested->elementUID).c_str(), requested->elementUID, double(move->angle),
                   double(move->speed), double(move->pos.x), double(move->pos.y));
-    ServerModel::sharedInstance()->sendMoveCommandFromHost(move);
+    HostSenders::sharedInstance()->sendMoveCommandFromHost(move);
 }
 
 void IngameLayer::onUpdateWeaponRequest(UpdateWeaponCommandRequest* request) {
-    if (request->getData()) ServerModel::sharedInstance()->sendUpdateWeaponCommandFromHost(request->getData());
+    if (request->getData()) HostSenders::sharedInstance()->sendUpdateWeaponCommandFromHost(request->getData());
 }
 
 void IngameLayer::onUpdateWeaponDirectionRequest(UpdateWeaponDirectionRequest* request) {
-    ServerModel::sharedInstance()->sendUpdateWeaponDirectionFromHost(request->elementUID, request->angle);
+    HostSenders::sharedInstance()->sendUpdateWeaponDirectionFromHost(request->elementUID, request->angle);
 }
 
 void IngameLayer::onExitVehicleRequest(ExitVehicleCommandRequest* request) {
@@ -275,7 +277,7 @@ void IngameLayer::onExitVehicleRequest(ExitVehicleCommandRequest* request) {
     for (DefaultElementLayer* element : _map->getElementLayerListByType(ELEMENT_PLAYER_TANK, none, none, none, none)) {
         auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
         if (!vehicle || !vehicle->getChar() || vehicle->getElementUID() != request->vehicleUID) continue;
-        ServerModel::sharedInstance()->sendExitVehicleFromHost(vehicle->getChar()->getElementUID(), request->vehicleUID,
+        HostSenders::sharedInstance()->sendExitVehicleFromHost(vehicle->getChar()->getElementUID(), request->vehicleUID,
                                                                request->lastAngle, request->lastSpeed);
         return;
     }
@@ -285,9 +287,9 @@ void IngameLayer::onPickupOrDownRequest(PickupCommandRequest* request) {
     if (!_map) return;
     auto* character = dynamic_cast<CharElementLayer*>(_map->getElementLayerByUID(request->operatorElementUID));
     if (!character) return;
-    ServerModel* server = ServerModel::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     if (request->doPickup == 1) {
-        server->sendElementPickupCommandFromHost(request->operatorElementUID, request->pickupElementUID);
+        host->sendElementPickupCommandFromHost(request->operatorElementUID, request->pickupElementUID);
     } else if (request->doPickup == -1) {
         // Only what the character carries can be put down.
         DefaultElementLayer* carried = character->getElementPickedUp();
@@ -301,7 +303,7 @@ void IngameLayer::onPickupOrDownRequest(PickupCommandRequest* request) {
             const float angle = body->GetAngle();
             drop += tern::Vec2(30.0f * std::cos(angle), 30.0f * std::sin(angle));
         }
-        server->sendElementPickdownCommandFromHost(request->operatorElementUID, request->pickupElementUID, drop);
+        host->sendElementPickdownCommandFromHost(request->operatorElementUID, request->pickupElementUID, drop);
     }
 }
 
@@ -312,5 +314,5 @@ void IngameLayer::onRemovePlayerRequest(const std::string& gamepadName) {
     }
     LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
     const int uid = model->isInTank() ? model->getPlayerVehicleElementUID() : model->getPlayerCharElementUID();
-    ServerModel::sharedInstance()->sendElementRemoveFromHost(uid, 0.0f);
+    HostSenders::sharedInstance()->sendElementRemoveFromHost(uid, 0.0f);
 }

@@ -12,8 +12,9 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/SpeechModel.h"
 #include "game/net/ClientRequests.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/ElementData.h"
-#include "game/net/ServerModel.h"
+#include "game/net/HostSenders.h"
 #include "game/world/MapLayer.h"
 #include "tern/base/Macros.h"
 
@@ -39,21 +40,21 @@ void IngameLayer::addBullet2Host(ElementData* data) {
         record = BulletElementLayer::getElementData(uid, position, gfx, operatorUID, force, size);
     }
     TN_ASSERT(record, "undefined gfx for weapon");
-    ServerModel::sharedInstance()->sendNewElementFromHost(record, 0.0f);
+    HostSenders::sharedInstance()->sendNewElementFromHost(record, 0.0f);
 }
 
 void IngameLayer::dropTank() {
-    if (!ServerModel::sharedInstance()->isHost() || !_map) return;
+    if (!CurrentMatch::sharedInstance()->isHost() || !_map) return;
     qvDefaultElement* tank = _map->createElement(ELEMENT_PLAYER_TANK, getPlayersPosition(), 0, 0);
     if (!tank) return;
-    ServerModel::sharedInstance()->sendNewElementFromHost(tank->getElementData(), 0.0f);
+    HostSenders::sharedInstance()->sendNewElementFromHost(tank->getElementData(), 0.0f);
 }
 
 void IngameLayer::dropCoin(tern::Vec2 position) {
     if (!_map) return;
     qvDefaultElement* coin = _map->createAndAddElement(ELEMENT_COLLECTABLE, position, COLLECTABLE_COIN, 1);
     if (!coin) return;
-    ServerModel::sharedInstance()->sendNewElementFromHost(coin->getElementData(), 0.0f);
+    HostSenders::sharedInstance()->sendNewElementFromHost(coin->getElementData(), 0.0f);
 }
 
 void IngameLayer::addCharHP(int n) {
@@ -91,9 +92,9 @@ void IngameLayer::onItemApplyRequest(ItemApplyCommandRequest* request) {
         gameLog("IngameLayer::onItemApplyRequest no element defined");
         return;
     }
-    ServerModel* server = ServerModel::sharedInstance();
-    server->sendNewElementFromHost(gun->getElementData(), 0.0f);
-    server->sendElementPickupCommandFromHost(request->operatorElementUID, gun->getElementUID());
+    HostSenders* host = HostSenders::sharedInstance();
+    host->sendNewElementFromHost(gun->getElementData(), 0.0f);
+    host->sendElementPickupCommandFromHost(request->operatorElementUID, gun->getElementUID());
 }
 
 void IngameLayer::onCollectKey() { GlobalLevelModel::sharedInstance()->openDoors(0); }

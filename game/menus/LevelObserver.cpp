@@ -7,6 +7,8 @@
 #include "game/base/QVEventDispatcher.h"
 #include "game/flow/LevelCommands.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/net/ClientSession.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "tern/runtime/EventCustom.h"
@@ -52,14 +54,15 @@ bool LevelObserver::init() {
 
 void LevelObserver::updateState() {
     gameLog("LevelObserver::updateState()");
-    ServerModel* server = ServerModel::sharedInstance();
-    if (!server->isInLevel()) {
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    ClientSession* session = ClientSession::sharedInstance();
+    if (!current->isInLevel()) {
         gameLog("LevelObserver::updateState() not in level");
         ButtonHelper::enable(true);
         return;
     }
-    const bool paused = server->isPaused() || GlobalLevelModel::sharedInstance()->isIngameMenuVisible();
-    if (!server->hasConnection2Host()) {
+    const bool paused = current->isPaused() || GlobalLevelModel::sharedInstance()->isIngameMenuVisible();
+    if (!session->hasConnection2Host()) {
         gameLog("LevelObserver::updateState() no connection but in level");
         ButtonHelper::enable(true);
     } else if (paused) {
@@ -74,7 +77,7 @@ void LevelObserver::updateState() {
 void LevelObserver::onStartButtonPressed() { onEscapeButtonPressed(); }
 
 void LevelObserver::onEscapeButtonPressed() {
-    if (ServerModel::sharedInstance()->isInLevel()) {
+    if (CurrentMatch::sharedInstance()->isInLevel()) {
         PauseLevelCMD::create()->run();
     } else {
         GlobalLevelModel::sharedInstance()->showAskLeaveApp();

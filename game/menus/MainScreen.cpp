@@ -25,9 +25,9 @@
 #include "game/menus/TeamSelectLayer.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/MapData.h"
 #include "game/net/MatchData.h"
-#include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
 #include "game/widgets/InputHold.h"
 #include "tern/action/ActionCallFunc.h"
@@ -236,7 +236,7 @@ void MainScreen::showScreen(tern::Node* screen, std::function<void()> reopen, bo
 }
 
 void MainScreen::leaveMatchBeingPrepared(const char* screen) {
-    const MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    const MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
     if (!match || !(match->isPrepare() || match->isLoading())) return;
     gameLog("MainScreen: %s leaves the match being prepared", screen);
     QuitLevelCMD::createAndRun();

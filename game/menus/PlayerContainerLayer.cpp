@@ -5,7 +5,8 @@
 #include "game/menus/MenuNodes.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
-#include "game/net/ServerModel.h"
+#include "game/net/ClientSession.h"
+#include "game/net/CurrentMatch.h"
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/FocusFrame.h"
@@ -155,7 +156,7 @@ void PlayerContainerLayer::insertPlayer() {
         text = "COM";
         markerImage = "shapeComMarker1.png";
     } else {
-        MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+        MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
         const int index = match ? match->getGamepadIndex(_slotData->gamepadName) : -1;
         decoration = addBorder(GamepadModel::getGamepadColor(index));
         text = tern::StringUtils::format("P%i", index + 1);
@@ -247,5 +248,5 @@ void PlayerContainerLayer::onAddButtonevent(tern::Ref* sender, tern::ui::Widget:
     // click is that player's press and connects it (the pointer's own click has done so already).
     GamepadModel* gamepads = GamepadModel::sharedInstance();
     if (!gamepads->hasGamepad(name)) gamepads->connectGamepad(name);
-    ServerModel::sharedInstance()->sendMatchJoinRequestToHost(name, _slotData->slotUid);
+    ClientSession::sharedInstance()->sendMatchJoinRequestToHost(name, _slotData->slotUid);
 }

@@ -10,6 +10,7 @@
 #include "game/menus/MenuNodes.h"
 #include "game/menus/SingleTeamPreselect.h"
 #include "game/models/PlayerModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
@@ -149,7 +150,7 @@ void TeamPreselectLayer::startMatch(bool online) {
     if (!players->isValidAnimationType(look0)) return shake(_t0Preselect);
     if (!players->isValidAnimationType(look1)) return shake(_t1Preselect);
     if (_hostFailedLabel) _hostFailedLabel->setVisible(false);
-    ServerModel::sharedInstance()->_isOnlineMultiplayer = online;
+    CurrentMatch::sharedInstance()->_isOnlineMultiplayer = online;
     std::vector<CharAnimationStyle> looks = {look0, look1};
     StartServerCMD::createAndRun(looks);
 }

@@ -8,8 +8,9 @@
 #include "game/menus/MenuNodes.h"
 #include "game/menus/TeamSelectSlots.h"
 #include "game/models/GamepadModel.h"
+#include "game/net/ClientSession.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
-#include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
@@ -54,9 +55,9 @@ void TeamSelectLayer::setTsRight(TeamSelectSlots* column) { game::setRetained(_t
 bool TeamSelectLayer::initWithSize(const tern::Size& size) {
     if (!tern::ui::Widget::init()) return false;
     _screenSize = size;
-    ServerModel* server = ServerModel::sharedInstance();
-    MatchData* match = server->getArenaMatchData();
-    const bool host = server->isHost();
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    MatchData* match = current->getArenaMatchData();
+    const bool host = current->isHost();
     tern::Size column(size.width / 4, size.height * 0.95f);
     if (column.width < kMinColumnWidth) column.width = kMinColumnWidth;
     if (column.height > kMaxColumnHeight) column.height = kMaxColumnHeight;
@@ -144,7 +145,7 @@ void TeamSelectLayer::onStartMatchButtonEvent(tern::Ref*, tern::ui::Widget::Touc
 void TeamSelectLayer::updateList(MatchData* match) {
     _tsLeft->updateSlots(match->getTeamByIndex(0));
     _tsRight->updateSlots(match->getTeamByIndex(1));
-    if (ServerModel::sharedInstance()->isHost()) updateStartButton();
+    if (CurrentMatch::sharedInstance()->isHost()) updateStartButton();
 }
 
 void TeamSelectLayer::updateState(MatchData* match) {
@@ -153,18 +154,19 @@ void TeamSelectLayer::updateState(MatchData* match) {
 }
 
 void TeamSelectLayer::updateStartButton() {
-    if (_startButton) _startButton->setVisible(ServerModel::sharedInstance()->canStartHost());
+    if (_startButton) _startButton->setVisible(CurrentMatch::sharedInstance()->canStartHost());
 }
 
 void TeamSelectLayer::updateMatchFull(MatchData* match) {
-    if (_matchFullLabel) _matchFullLabel->setVisible(ServerModel::sharedInstance()->findsMatchFull(match));
+    if (_matchFullLabel) _matchFullLabel->setVisible(ClientSession::sharedInstance()->findsMatchFull(match));
 }
 
 void TeamSelectLayer::onGamepadConnected(const std::string& gamepadName) {
     gameLog("TeamSelectLayer::onGamepadConnected %s", gamepadName.c_str());
-    ServerModel* server = ServerModel::sharedInstance();
-    if (server->hasGamepadInSlot(gamepadName)) return;
-    server->sendMatchJoinRequestToHost(gamepadName, -1);
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    ClientSession* session = ClientSession::sharedInstance();
+    if (current->hasGamepadInSlot(gamepadName)) return;
+    session->sendMatchJoinRequestToHost(gamepadName, -1);
 }
 
 std::string TeamSelectLayer::getGamepadNameByButton(tern::Ref* sender) {

@@ -6,7 +6,8 @@
 #include "game/base/RetainedSetter.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/PlayerContainerLayer.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
@@ -45,7 +46,7 @@ bool TeamSelectSlots::initWithSize(const tern::Size& size, TeamSlots* team) {
         _tiles.push_back(tile);
     }
     float npcHeight = 0;
-    if (ServerModel::sharedInstance()->isHost()) {
+    if (CurrentMatch::sharedInstance()->isHost()) {
         updateNpcButton();
         npcHeight = _npcBtn->getContentSize().height;
     }
@@ -117,18 +118,18 @@ void TeamSelectSlots::updateSlots(TeamSlots* team) {
         if (tile) tile->updatePlayerData(team ? team->getSlotByIndex(slotIndex) : nullptr);
         --slotIndex;
     }
-    if (ServerModel::sharedInstance()->isHost()) updateNpcButton();
+    if (CurrentMatch::sharedInstance()->isHost()) updateNpcButton();
 }
 
 void TeamSelectSlots::onSelectNpcsButton(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (!menus::isPressEnd(type) || !_ts) return;
-    ServerModel* server = ServerModel::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     if (_ts->getSlotUIDByType(SLOT_TYPE_EMPTY) >= 0) {
         gameLog("TeamSelectSlots: computer player added to team %i", _ts->teamIndex);
-        server->sendAddNpcFromHost(_ts->teamIndex);
+        host->sendAddNpcFromHost(_ts->teamIndex);
     } else {
         gameLog("TeamSelectSlots: computer players removed from team %i", _ts->teamIndex);
-        server->sendRemoveAllNpcsFromHost(_ts->teamIndex);
+        host->sendRemoveAllNpcsFromHost(_ts->teamIndex);
     }
 }
 

@@ -4,7 +4,7 @@
 // steers that element. The host then looks for the slot that holds that character and obeys only
 // the connection in that slot, so ownership follows the slot and its connection, never a name a
 // peer chooses. The match layer, which knows the world, implements it and installs it with
-// ServerModel::setElementOwnership; until then the host trusts only the character UIDs the match
+// HostIntake::setElementOwnership; until then the host trusts only the character UIDs the match
 // record holds for the sender's slots. Main thread only.
 
 class ElementOwnership {

@@ -2,8 +2,8 @@
 
 #include "game/base/EventNames.h"
 #include "game/net/ApplyCommand.h"
+#include "game/net/ClientSession.h"
 #include "game/net/HostCommands.h"
-#include "game/net/ServerModel.h"
 #include "rapidjson/document.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr HostCommandKind queued(const char* eventName) {
 }
 
 template <class Command>
-constexpr HostCommandKind atOnce(void (ServerModel::*take)(const rapidjson::Value&)) {
+constexpr HostCommandKind atOnce(void (ClientSession::*take)(const rapidjson::Value&)) {
     return {Command::kName, &wire::readAs<Command>, &wire::writeAs<Command>, nullptr, nullptr, take};
 }
 
@@ -50,9 +50,9 @@ std::span<const HostCommandKind> HostCommandRegistry::kinds() {
         queued<BoostSpeedCommand>(EventNames::APPLY_BOOST_SPEED),
         queued<FallCommand>(EventNames::APPLY_FALL),
         // Answers to one client, and the record, which replaces the client's at once.
-        atOnce<PongCommand>(&ServerModel::takePongCommand),
-        atOnce<MatchCommand>(&ServerModel::takeMatchCommand),
-        atOnce<MapCommand>(&ServerModel::takeMapCommand),
+        atOnce<PongCommand>(&ClientSession::takePongCommand),
+        atOnce<MatchCommand>(&ClientSession::takeMatchCommand),
+        atOnce<MapCommand>(&ClientSession::takeMapCommand),
     };
     return kKinds;
 }

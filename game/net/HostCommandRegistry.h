@@ -2,10 +2,10 @@
 // Every kind of message the host sends its clients, one row each: its name, its reader and writer,
 // and what a client does with it on receipt. A queued kind posts its "EVENT_APPLY_" event with an
 // ApplyCommand, and the map's command queue runs it at its apply time through the executor that
-// game/commands binds to the kind (MapCommandHandler); the network play takes the others at once.
-// Every peer reads what its host sends through here, and so does anything else that holds a host's
-// batch text (a test peer, a benchmark). A new kind is a row here, and for a queued one an executor
-// in MapCommandHandler.cpp. Main thread only.
+// game/commands binds to the kind (MapCommandHandler); the client's session (ClientSession) takes
+// the others at once. Every peer reads what its host sends through here, and so does anything else
+// that holds a host's batch text (a test peer, a benchmark). A new kind is a row here, and for a
+// queued one an executor in MapCommandHandler.cpp. Main thread only.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,7 +14,7 @@
 #include "rapidjson/fwd.h"
 
 class ApplyCommand;
-class ServerModel;
+class ClientSession;
 
 namespace tern {
 class Ref;
@@ -28,8 +28,8 @@ struct HostCommandKind {
     // A queued kind: the event it is posted with, and its apply time (ms on the server clock).
     const char* eventName;
     int64_t (*applyTime)(const tern::Ref* command);
-    // A kind the network play takes at once, from the message as it came.
-    void (ServerModel::*take)(const rapidjson::Value& doc);
+    // A kind the client's session takes at once, from the message as it came.
+    void (ClientSession::*take)(const rapidjson::Value& doc);
 };
 
 class HostCommandRegistry {

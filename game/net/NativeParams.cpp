@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "game/base/GameLog.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/net/WireJson.h"
 
 NativeParams::NativeParams(const tern::Value& params, const char* message) : _params(params), _message(message) {
     if (_params.getType() != tern::Value::Type::MAP) fail(nullptr, "are not a map");
@@ -83,4 +85,34 @@ const tern::ValueVector* NativeParams::list(const char* key) {
         return nullptr;
     }
     return &value->asValueVector();
+}
+
+bool getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params, size_t maxBytes) {
+    if (params.getType() != tern::Value::Type::MAP) {
+        gameLog("ServerModel: message parameters are not a map");
+        return false;
+    }
+    const tern::ValueMap& map = params.asValueMap();
+    auto it = map.find(bridge::param::kMessage);
+    if (it == map.end()) return false;
+    if (it->second.getType() != tern::Value::Type::STRING) {
+        gameLog("invalid message=(not a text)");
+        return false;
+    }
+    const std::string text = it->second.asString();
+    if (text.size() < 3 || text == bridge::kKeepOpen || text == bridge::kKeepOpenClient ||
+        text == bridge::kKeepOpenServer) {
+        gameLog("invalid message=%s", text.c_str());
+        return false;
+    }
+    if (text.size() > maxBytes) {
+        gameLog("invalid message=(%zu bytes, more than %zu)", text.size(), maxBytes);
+        return false;
+    }
+    std::string error;
+    if (!wire::parse(doc, text, &error)) {
+        gameLog("ServerModel: message refused: %s", error.c_str());
+        return false;
+    }
+    return doc.IsObject() || doc.IsArray();
 }

@@ -2,8 +2,10 @@
 // Reads the parameter map of a platform message with each entry's kind tested first: the texts in
 // it come from peers. The first missing or mistyped entry marks the reader failed and logs one line
 // naming the message (none when the message name is empty).
+#include <cstddef>
 #include <string>
 
+#include "rapidjson/fwd.h"
 #include "tern/base/Value.h"
 
 class NativeParams {
@@ -30,3 +32,8 @@ private:
     const char* _message;
     bool _ok = true;
 };
+
+// Reads a platform message's "message" parameter, a peer's text, into `doc`: false for a missing,
+// short, keep-open or oversized text (more than `maxBytes`), text that is not JSON, or JSON that is
+// neither an object nor an array.
+bool getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params, size_t maxBytes);

@@ -4,7 +4,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/GameTypes.h"
 #include "game/net/ClientRequests.h"
-#include "game/net/ServerModel.h"
+#include "game/net/HostIntake.h"
 #include "rapidjson/document.h"
 
 using hostrequests::Cost;
@@ -212,7 +212,7 @@ constexpr Kind elementKind(std::string (*sample)(const SamplePlayer&), const cha
 }  // namespace
 
 std::span<const Kind> RequestRegistry::kinds() {
-    using M = ServerModel;
+    using M = HostIntake;
     static const Kind kKinds[] = {
         // name, reader, writer, sample, what the sender must be, element it must steer, value check,
         // cost, rate, to whom the answer goes, the model's answer, the event for the match layer
@@ -237,7 +237,7 @@ std::span<const Kind> RequestRegistry::kinds() {
         // without a player yet), its pings and its joins. The map, the record and the pong go to the
         // sender alone.
         {MapCommandRequest::kName, &readName<MapCommandRequest>, &wire::writeAs<MapCommandRequest>, &sampleMap,
-         Needs::Connection, nullptr, nullptr, Cost::Map, Rate::Maps, FanOut::Sender, &M::stampMapRequest,
+         Needs::Connection, nullptr, nullptr, Cost::Map, Rate::Maps, FanOut::Sender, &M::answerMapRequest,
          EventNames::REQUEST_MAP_BY_CLIENT},
         {MatchRequest::kName, &readName<MatchRequest>, &wire::writeAs<MatchRequest>, &sampleRecord, Needs::Connection,
          nullptr, nullptr, Cost::Record, Rate::Bytes, FanOut::Sender, &M::answerMatchRequest, nullptr},

@@ -4,7 +4,7 @@
 // check of its values; what answering costs the host, on which of the sender's counts, and to whom
 // the answer goes; and what the host does with it (an event for the match layer, the model's own
 // answer, or the one then the other). The host reads every request through this table
-// (ServerModel::executeRequestCommandByHost), and the tests and the fuzz target take their kinds from
+// (HostIntake::executeRequestCommandByHost), and the tests and the fuzz target take their kinds from
 // it, so that a new kind comes with its cost and its checks and is tried everywhere; a row left
 // incomplete fails tests/game/net/RequestRegistryTest.cpp. Main thread only.
 #include <span>
@@ -13,7 +13,7 @@
 
 #include "rapidjson/fwd.h"
 
-class ServerModel;
+class HostIntake;
 
 namespace tern {
 class Ref;
@@ -78,7 +78,7 @@ struct Kind {
     Rate rate;
     FanOut fanOut;
     // The model's own answer, first; null for none.
-    void (ServerModel::*answer)(const std::string& clientUID, tern::Ref* request);
+    void (HostIntake::*answer)(const std::string& clientUID, tern::Ref* request);
     // Then the event posted with the request for the host's match layer; null for none.
     const char* eventName;
 };

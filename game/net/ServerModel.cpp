@@ -1,32 +1,32 @@
-// Roles, connections, the platform's callbacks, the ping and the match record's queries.
+// The roles' life together: the model and the roles' accessors, hosting, publishing and browsing,
+// the platform's callbacks, the frame's order and closing every connection.
 #include "game/net/ServerModel.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/PeerLogScope.h"
-#include "game/base/RetainedSetter.h"
-#include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/NativeParams.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/base/Macros.h"
-#include "tern/deprecated/String.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
 
 namespace {
 
 constexpr const char* kServiceType = "_grubbletondribblemark._tcp.";
+// Whom the log lines of events that no one client sends count against: connections opening and
+// closing (a flood of them brings a new client each time) and the host lists (the relay's and
+// the LAN's).
+constexpr const char* kConnectionsLogKey = "(connections)";
+constexpr const char* kRelayLogKey = "(relay)";
 constexpr int kHostPort = 3000;
-// A ping whose pong has not come within this time is forgotten, and at most this many wait.
-constexpr int64_t kPingExpiryMs = 10000;
-// The number of the last ping sent, of the one shared model: each connection's first ping is 2.
-int lastPingSequence = 1;
-constexpr size_t kMaxPendingPings = 64;
 
 }  // namespace
 
@@ -39,14 +39,22 @@ ServerModel* ServerModel::sharedInstance() {
     return instance;
 }
 
-ServerModel::ServerModel() { gameLogLifecycle("ServerModel", "constructor"); }
+// The roles' own accessors reach the one model; their headers know nothing of it.
+CurrentMatch* CurrentMatch::sharedInstance() { return ServerModel::sharedInstance(); }
+HostSenders* HostSenders::sharedInstance() { return ServerModel::sharedInstance(); }
+ClientSenders* ClientSenders::sharedInstance() { return ServerModel::sharedInstance(); }
+ClientSession* ClientSession::sharedInstance() { return &ServerModel::sharedInstance()->session(); }
+HostIntake* HostIntake::sharedInstance() { return &ServerModel::sharedInstance()->intake(); }
 
-ServerModel::~ServerModel() {
-    gameLogLifecycle("ServerModel", "destructor");
-    setArenaMatchData(nullptr);
+// The roles read the record and the role through the model's own CurrentMatch, which is made first;
+// the session and the intake post through the model's dispatcher, and the intake answers through
+// the model's host senders.
+ServerModel::ServerModel()
+    : HostSenders(static_cast<CurrentMatch&>(*this)), _session(*this, *this), _intake(*this, *this, *this) {
+    gameLogLifecycle("ServerModel", "constructor");
 }
 
-void ServerModel::setArenaMatchData(MatchData* match) { game::setRetained(_arenaMatchData, match); }
+ServerModel::~ServerModel() { gameLogLifecycle("ServerModel", "destructor"); }
 
 void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target) {
     using Handler = void (ServerModel::*)(tern::Ref*, tern::Value);
@@ -72,14 +80,8 @@ void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target)
     }
 }
 
-bool ServerModel::isPaused() const { return _arenaMatchData && _arenaMatchData->isPaused(); }
-
-bool ServerModel::isInCooldown() const {
-    return _arenaMatchData && _arenaMatchData->getCountdownCompleteTimestamp() > TimeUtil::msNowServer();
-}
-
 std::string ServerModel::getHostClientUID() const {
-    TN_ASSERT(_deviceIsHost, "only for hosts");
+    TN_ASSERT(isHost(), "only for hosts");
     return _hostClientUID;
 }
 
@@ -89,25 +91,11 @@ std::vector<std::string> ServerModel::getHostServiceList() const {
     return all;
 }
 
-int ServerModel::getCurrentLevel() const { return _arenaMatchData ? _arenaMatchData->getCurrentLevel() : -1; }
-
-int ServerModel::getCurrentMode() const { return _arenaMatchData ? _arenaMatchData->getCurrentMode() : 1; }
-
-bool ServerModel::hasGamepadInSlot(const std::string& gamepadName) const {
-    return _arenaMatchData && _arenaMatchData->getSlotByGamepad(gamepadName) != nullptr;
-}
-
-bool ServerModel::findsMatchFull(MatchData* match) const {
-    if (!match || match->hasSeatForAPerson()) return false;
-    return std::any_of(_seatsAsked.begin(), _seatsAsked.end(),
-                       [match](const std::string& gamepadName) { return !match->getSlotByGamepad(gamepadName); });
-}
-
 void ServerModel::startAsHost(MatchData* match) {
     gameLog("ServerModel::startAsHost");
-    if (_deviceIsHost) return;
+    if (isHost()) return;
     setArenaMatchData(match);
-    _deviceIsHost = true;
+    setHost(true);
     // Named only by the platform's start report; a late report of an earlier host does not count.
     _currentHostName.clear();
     _currentHostPort = 0;
@@ -118,17 +106,8 @@ void ServerModel::startAsHost(MatchData* match) {
     sendMessageWithParams(bridge::kCppHostStart, tern::Value(std::move(params)));
 }
 
-void ServerModel::connect2Host(const std::string& hostName) {
-    gameLog("ServerModel::connect2Host: %s", hostName.c_str());
-    TimeUtil::setServerTimeDiff(0);
-    tern::ValueMap params;
-    params[bridge::param::kIpOrServiceName] = tern::Value(hostName);
-    params[bridge::param::kOnlineMultiplayer] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
-    sendMessageWithParams(bridge::kCppClientConnectToHost, tern::Value(std::move(params)));
-}
-
 void ServerModel::publishCurrentHost(bool publish) {
-    if (!_deviceIsHost || publish == _didPublishHost) return;
+    if (!isHost() || publish == _didPublishHost) return;
     gameLog("ServerModel::publishCurrentHost %i, host %s", publish ? 1 : 0, _currentHostName.c_str());
     _didPublishHost = publish;
     tern::ValueMap params;
@@ -174,32 +153,21 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     // got as far as its own client. However it closes, its publication goes with the server:
     // otherwise the network would keep announcing a host that is gone, and the next host's publish
     // would find the flag still set and announce nothing.
-    const bool hostLost = lost && _deviceIsHost && _hasConnection2Host;
-    if (_deviceIsHost) publishCurrentHost(false);
+    const bool hostLost = lost && isHost() && hasConnection2Host();
+    if (isHost()) publishCurrentHost(false);
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
-    _budgets.clear();
+    _intake.forgetConnections();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
-    if (!_hasConnection2Host && !_deviceIsHost) return;
-    const bool wasHost = _deviceIsHost;
-    _outgoingHostData.clear();
-    _matchCommandAt = kNoMatchCommand;
-    _hasConnection2Host = false;
+    if (!hasConnection2Host() && !isHost()) return;
+    const bool wasHost = isHost();
+    HostSenders::forgetConnections();
+    _session.close();
     _hostClientUID.clear();
-    _reportedSlotHolders.clear();
     _currentHostName.clear();
     _currentHostPort = 0;
-    _deviceIsHost = false;
-    // Apply times, pings and a map request belonged to the closed connection: the next one starts
-    // its own.
-    _lastApplyTime = 0;
-    _pongDataList.clear();
-    lastPingSequence = 1;
-    _pingCountdown = 1.0f;
-    _mapRequest.stop();
-    _recordAskers.clear();
-    _seatsAsked.clear();
+    setHost(false);
     PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
     // Only the platform's report of an end is a loss: a client that closes its connection itself
@@ -212,45 +180,12 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
 }
 
 void ServerModel::update(float dt) {
-    for (const auto& [clientUID, count] : _requestsThisFrame) {
-        _droppedRequests.add(clientUID, count.dropped, count.overBudget, count.seatless, count.unknown,
-                             count.lastUnknown);
-    }
-    _droppedRequests.report(TimeUtil::msNowLocal(), kMaxRequestsPerClientPerFrame);
-    _requestsThisFrame.clear();
+    _intake.sumUpDrops();
     flushOutgoingHostData();
     // After the batch, so that the record an asker gets last is the newest.
-    for (const std::string& clientUID : _recordAskers) sendMatchToClient(clientUID);
-    _recordAskers.clear();
+    _intake.answerRecordAskers();
     reportSlotHolders();
-    if (!_hasConnection2Host) return;
-    if (_mapRequest.isPending()) {
-        retryMapRequest(dt);
-        if (!_hasConnection2Host) return;
-    }
-    if (_deviceIsHost && !_isOnlineMultiplayer) return;  // a host on the local network never pings
-    if (_pingCountdown < 0.0f) {
-        _pingCountdown = _isOnlineMultiplayer ? 1.0f : 0.2f;
-        sendPingRequestToHost();
-    } else {
-        _pingCountdown -= dt;
-    }
-}
-
-void ServerModel::retryMapRequest(float dt) {
-    const MapRequestTries::Due due = _mapRequest.advance(dt);
-    if (due == MapRequestTries::Due::Resend) {
-        gameLog("ServerModel: no map from the host %.0f s after the request; asked again (try %i of %i)",
-                _mapRequest.waitedSeconds(), _mapRequest.tries(), peercost::kMapRequestsAtMost);
-        // The answer that comes is most likely to this try: the host drops a request (its budget of
-        // maps spent) rather than holding it for seconds.
-        _mapRequestTime = TimeUtil::msNowLocal();
-        sendCommandRequestToHost(MapCommandRequest::create()->toString());
-    } else if (due == MapRequestTries::Due::GiveUp) {
-        gameLog("ServerModel: no map from the host %.0f s after the request, asked %i times; leaving the match",
-                _mapRequest.waitedSeconds(), _mapRequest.tries());
-        closeConnections(true, NO_MAP_FROM_HOST);
-    }
+    if (!_session.update(dt)) closeConnections(true, NO_MAP_FROM_HOST);
 }
 
 void ServerModel::onNativeClientReceiveHostList(tern::Ref*, tern::Value params) {
@@ -271,8 +206,7 @@ void ServerModel::onNativeClientReceiveHostList(tern::Ref*, tern::Value params) 
 
 void ServerModel::onNativeClientReceiveOpenEventFromHost(tern::Ref*, tern::Value) {
     gameLog("ServerModel::onNativeClientReceiveOpenEventFromHost");
-    _hasConnection2Host = true;
-    dispatchEvent(EventNames::CONNECTION_TO_HOST_ESTABLISHED, nullptr);
+    _session.connectionOpened();
 }
 
 void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value params) {
@@ -289,7 +223,7 @@ void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Valu
 
 void ServerModel::closeClientConnection() {
     // Nothing was open to lose: the join waiting for this connection learns it failed.
-    const bool failedBeforeOpen = !_hasConnection2Host && !_deviceIsHost;
+    const bool failedBeforeOpen = !hasConnection2Host() && !isHost();
     closeConnections(true);
     if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
 }
@@ -312,14 +246,14 @@ void ServerModel::onNativeServerHostStopped(tern::Ref*, tern::Value) {
 void ServerModel::onNativeServerHostError(tern::Ref*, tern::Value params) {
     const std::string error = NativeParams(params, "").textOr(bridge::param::kMessage, "");
     gameLog("ServerModel::onNativeServerHostError: %s", error.c_str());
-    if (_deviceIsHost && _currentHostName.empty()) _hostStartError = error;
+    if (isHost() && _currentHostName.empty()) _hostStartError = error;
     closeHost();
 }
 
 void ServerModel::closeHost() {
     // A host that never reported running did not start; that is told before the connections
     // close, so that the hosting flow ends with an error rather than as a plain loss.
-    if (_deviceIsHost && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
+    if (isHost() && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
     closeConnections(true);
 }
 
@@ -328,12 +262,12 @@ void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
     // of one peer a second.
     PeerLogScope scope(kConnectionsLogKey);
     gameLog("ServerModel::onNativeServerUserOpened");
-    if (!_deviceIsHost) return;
+    if (!isHost()) return;
     NativeParams in(params, bridge::kNativeServerUserOpened);
     std::string clientUID = in.text(bridge::param::kClientUID);
     if (!in.ok()) return;
     // The connections of one machine spend one budget, one connection after another too.
-    _budgets.opened(clientUID, in.textOr(bridge::param::kPeerGroup, ""), budgetNow());
+    _intake.connectionOpened(clientUID, in.textOr(bridge::param::kPeerGroup, ""));
     // The host's own client is the one the transport reports from the loopback address, whichever
     // connection opens first.
     if (_hostClientUID.empty() && in.integerOr(bridge::param::kLoopback, 0) != 0) _hostClientUID = clientUID;
@@ -343,18 +277,18 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
     std::string clientUID;
     {
         PeerLogScope connections(kConnectionsLogKey);
-        if (!_deviceIsHost) return;
+        if (!isHost()) return;
         NativeParams in(params, bridge::kNativeServerUserClosed);
         clientUID = in.text(bridge::param::kClientUID);
         if (!in.ok()) return;
         // What it spent stays with its group.
-        _budgets.closed(clientUID, budgetNow());
-        if (!_arenaMatchData) return;
+        _intake.connectionClosed(clientUID);
+        if (!getArenaMatchData()) return;
         gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
     }
     // Why a player left the match, outside every gate: however many connections come and go, the log
     // says it. Seats are the game's to give, so these lines come at the game's pace.
-    if (const int seats = _arenaMatchData->getSeatsOfClient(clientUID); seats > 0) {
+    if (const int seats = getArenaMatchData()->getSeatsOfClient(clientUID); seats > 0) {
         // The reason may be the peer's own words (a close reason): shortened, and printable only.
         std::string why = NativeParams(params, "").textOr(bridge::param::kMessage, "closed").substr(0, 64);
         std::replace_if(
@@ -366,7 +300,7 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         // What the client's leaving sets off is its last doing. One that held no slot changes no
         // record: connections coming and going make the host write nothing to the others.
         PeerLogScope scope(clientUID);
-        if (removeClientSlots(clientUID) > 0) sendMatchFromHost();
+        if (_intake.removeClientSlots(clientUID) > 0) sendMatchFromHost();
     }
     PeerLogScope::forget(clientUID);
 }
@@ -378,73 +312,4 @@ void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params)
                 NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
     }
     onNativeServerUserClosed(sender, params);
-}
-
-int ServerModel::removeClientSlots(const std::string& clientUID) {
-    // Empty and computer slots have no client: an empty UID names no one.
-    if (clientUID.empty()) return 0;
-    int removed = 0;
-    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
-        if (slot->clientUID != clientUID) continue;
-        std::string gamepadName = slot->gamepadName;
-        _arenaMatchData->removeGamepadName(gamepadName);
-        _arenaMatchData->emptySlot(slot->slotUid);
-        dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
-        ++removed;
-    }
-    return removed;
-}
-
-void ServerModel::sendPingRequestToHost() {
-    const int64_t now = TimeUtil::msNowServer();
-    // Pings lost on the way are forgotten, so that the list stays short.
-    std::erase_if(_pongDataList, [now](const PongData& entry) { return now - entry.sentTime > kPingExpiryMs; });
-    if (_pongDataList.size() >= kMaxPendingPings) _pongDataList.erase(_pongDataList.begin());
-    PingCommandRequest* request = PingCommandRequest::create();
-    request->sequenceNum = ++lastPingSequence;
-    _pongDataList.push_back({request->sequenceNum, now, 0});
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::pongReceived(int sequenceNum) {
-    auto it = std::find_if(_pongDataList.begin(), _pongDataList.end(),
-                           [sequenceNum](const PongData& entry) { return entry.sequenceNum == sequenceNum; });
-    if (it == _pongDataList.end()) return;
-    it->receivedTime = TimeUtil::msNowServer();
-    const int64_t roundTrip = it->receivedTime - it->sentTime;
-    _pongDataList.erase(it);
-    dispatchEvent(EventNames::PONG_RECEIVED, roundTrip);
-}
-
-void ServerModel::sendPongCommandFromHost(const std::string& clientUID, int sequenceNum) {
-    PongCommand* pong = PongCommand::create();
-    pong->sequenceNum = sequenceNum;
-    sendCommandToSingleClientViaHost(clientUID, pong->toString());
-}
-
-PlayerStats* ServerModel::getPlayerStatByCharUID(int charUID) const {
-    if (!_arenaMatchData) return nullptr;
-    PlayerSlotData* slot = _arenaMatchData->getSlotByCharUID(charUID);
-    return slot ? slot->getPlayerStats() : nullptr;
-}
-
-PlayerStats* ServerModel::getCountingStatsByCharUID(int charUID) const {
-    if (!_arenaMatchData || !_arenaMatchData->isRunning()) return nullptr;
-    return getPlayerStatByCharUID(charUID);
-}
-
-bool ServerModel::canStartHost() const {
-    if (!_arenaMatchData || !_arenaMatchData->hasSlotsWithPlayers()) return false;
-    TeamSlots* team0 = _arenaMatchData->getTeam0();
-    TeamSlots* team1 = _arenaMatchData->getTeam1();
-    return team0 && team1 && team0->hasSlotsWithPlayers() && team1->hasSlotsWithPlayers();
-}
-
-int ServerModel::didTeamWin(int teamIndex) const {
-    if (!_arenaMatchData) return 0;
-    const int score0 = _arenaMatchData->getScoreByTeam(0);
-    const int score1 = _arenaMatchData->getScoreByTeam(1);
-    if (score0 == score1) return 0;
-    if ((teamIndex == 0 && score0 > score1) || (teamIndex == 1 && score1 > score0)) return 1;
-    return -1;
 }

@@ -10,100 +10,62 @@
 // slots and elements. Everything posted goes through the model's QVEventDispatcher with the model
 // as target. The platform side is reached only through the bridge's named messages.
 //
+// The work is split by role, each role a class of its own in this folder, and a caller reaches the
+// role it needs (HostSenders::sharedInstance() and so on, all the same model):
+// - CurrentMatch: the match record, the role (host or not) and the online flag, with the questions
+//   asked of them;
+// - HostSenders: the host's batch, its apply times and every send...FromHost;
+// - ClientSenders: every send...ToHost that nothing waits on;
+// - ClientSession: the client's connection, server clock, pings, map wait and seats asked;
+// - HostIntake: the requests that reach the host, their frame's count, budgets and answers.
+// The model is a CurrentMatch and both senders, so their members are its own by name; it owns the
+// session and the intake and forwards to them the members it is known by. What stays here is the
+// roles' life together: starting a host, publishing and browsing it, the platform's callbacks, the
+// frame's order and closing everything.
+//
 // Main thread only. The bridge runs the platform's callbacks (the twelve onNative... methods) from
 // its queue before update() in every frame.
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "game/base/PeerCosts.h"
 #include "game/base/QVEventDispatcher.h"
-#include "game/base/RateLimiter.h"
 #include "game/net/ClientRequests.h"
-#include "game/net/DroppedRequests.h"
-#include "game/net/HostCommands.h"
-#include "game/net/MapRequestTries.h"
-#include "game/net/MatchData.h"
-#include "game/net/PeerBudgets.h"
+#include "game/net/ClientSenders.h"
+#include "game/net/ClientSession.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostIntake.h"
+#include "game/net/HostSenders.h"
 #include "rapidjson/fwd.h"
 #include "tern/base/Value.h"
-#include "tern/base/Vector.h"
-#include "tern/math/Vec2.h"
 
 class ApplyCommand;
-class ElementOwnership;
-class SeatShares;
-
-namespace hostrequests {
-struct Kind;
-}
 
 namespace tern {
 class Node;
 }
 
-// One ping waiting for its pong.
-struct PongData {
-    int sequenceNum = 0;
-    int64_t sentTime = 0;      // server clock, ms
-    int64_t receivedTime = 0;  // server clock, ms; 0 while waiting
-};
-
-class ServerModel : public QVEventDispatcher {
+class ServerModel : public QVEventDispatcher, public CurrentMatch, public HostSenders, public ClientSenders {
 public:
-    // Requests the host takes from one client in one frame. An honest client sends a few a frame of
-    // its own (its players' moves and aims, a ping), and a host frame held up for a second by
-    // a slow machine still finds room for all it sent meanwhile; the rest of a flood is dropped
-    // unread, so that one peer cannot stall the host's frame or fill its log.
-    static constexpr size_t kMaxRequestsPerClientPerFrame = 256;
-
-    // What became of the clients' requests since the process started, all clients together.
-    struct RequestTally {
-        uint64_t read = 0;        // reached the table (every request not dropped past the frame's count)
-        uint64_t answered = 0;    // passed every check before its answer (or its event)
-        uint64_t seatless = 0;    // needed a seat its sender does not hold; nothing done
-        uint64_t overBudget = 0;  // its sender's budget of work (or of maps, of pongs) was spent
-        uint64_t pastFrame = 0;   // past the frame's count; dropped unread
-    };
-    const RequestTally& requestTally() const { return _requestTally; }
-    // The clock the clients' budgets run on (steady by default; null restores it); a test holds it
-    // still. Every client's budget starts afresh on it.
-    void setBudgetClock(std::function<LimiterClock::time_point()> clock);
-
     // The one instance, made on first use and never destroyed. sharedInstace is the same.
     static ServerModel* sharedInstance();
     static ServerModel* sharedInstace() { return sharedInstance(); }
     ~ServerModel() override;
 
-    // The current match record, or null. The setter retains the new record and releases the old.
-    virtual MatchData* getArenaMatchData() const { return _arenaMatchData; }
-    virtual void setArenaMatchData(MatchData* match);
+    // The roles it owns.
+    ClientSession& session() { return _session; }
+    HostIntake& intake() { return _intake; }
 
     // Registers the twelve platform callbacks with the bridge under `group`, each under its
     // platform name (bridge::kNativeServerUserClosed -> onNativeServerUserClosed).
     void registerNativeCallbacks(const char* group, tern::Node* target);
-    // Installs the world's answer to "who steers this element" (not owned; null uninstalls).
-    void setElementOwnership(ElementOwnership* ownership) { _ownership = ownership; }
 
     // Queries.
-    bool isHost() const { return _deviceIsHost; }
-    bool hasConnection2Host() const { return _hasConnection2Host; }
+    bool hasConnection2Host() const { return _session.hasConnection2Host(); }
     bool didPublishHost() const { return _didPublishHost; }
-    bool isInLevel() const { return _arenaMatchData != nullptr; }
-    // Relay play: the host pings too.
-    bool isOnlineMultiplayer() const { return _isOnlineMultiplayer; }
-    void setOnlineMultiplayer(bool online) { _isOnlineMultiplayer = online; }
     // Whether the program has a relay server for online play (set at start-up from the platform's
     // setting); without one nothing offers to host online.
     static void setRelayAvailable(bool available) { relayAvailable() = available; }
     static bool isRelayAvailable() { return relayAvailable(); }
-    // Both false without a match record.
-    bool isPaused() const;
-    // The countdown's end lies ahead on the server clock.
-    bool isInCooldown() const;
     std::string getCurrentHostName() const { return _currentHostName; }
     // Why the platform could not host the last match asked for, as it said; empty when it did not say.
     std::string getHostStartError() const { return _hostStartError; }
@@ -112,21 +74,12 @@ public:
     std::string getHostClientUID() const;
     // The online hosts, then the local ones.
     std::vector<std::string> getHostServiceList() const;
-    // The record's level and mode; -1 and 1 (a new record's) without one.
-    int getCurrentLevel() const;
-    int getCurrentMode() const;
-    bool hasGamepadInSlot(const std::string& gamepadName) const;
-    // Whether the record leaves a gamepad this peer asked the host to seat without a slot while no
-    // seat is free for a person (an empty one, or a computer player's): the match is full for it.
-    bool findsMatchFull(MatchData* match) const;
-    // Ms between sending a host command and applying it.
-    static int64_t delayApply() { return 100; }
 
     // Roles and connections.
     // Hosts `match` (once: a second call does nothing) and asks the platform to start the server.
     void startAsHost(MatchData* match);
     // Joins a host (the host joins itself too); resets the server-clock offset.
-    void connect2Host(const std::string& hostName);
+    void connect2Host(const std::string& hostName) { _session.connect2Host(hostName); }
     // Host only, and only when the flag changes.
     void publishCurrentHost(bool publish);
     // Starts or stops browsing for hosts after 0.1 s; only when the flag changes.
@@ -167,160 +120,37 @@ public:
     void onNativeServerUserError(tern::Ref* sender, tern::Value params);
 
     // The envelope.
-    // Host only (a programming error elsewhere): appends one command to this frame's batch.
-    void sendCommandToAllClientsViaHost(const std::string& text);
-    // Sends the batch as one JSON array when it holds a command, split into arrays of at most
-    // wire::kMaxHostMessageBytes (what every client reads); a command longer than that alone is
-    // dropped with a log line.
-    void flushOutgoingHostData();
-    // The host's local clock + 100 ms, and at least 1 ms after the last one handed out.
-    int64_t getNextApplyTime();
-    // Each drops (with a log line) a text longer than the other end reads: wire::kMaxRequestBytes
-    // for a request, wire::kMaxHostMessageBytes for a message to one client.
-    void sendCommandRequestToHost(const std::string& text);
-    void sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text);
-    // Reads the "message" parameter into `doc`: false for a missing, short, keep-open or oversized
-    // text, text that is not JSON, or JSON that is neither an object nor an array.
-    bool getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params, size_t maxBytes);
-    // Handles one host command (every peer) or one request with its sender's client UID (host).
+    // Handles one host command (every peer): a queued kind is posted as its "EVENT_APPLY_" event,
+    // the others the session takes at once.
     void executeApplyCommandFromHost(const rapidjson::Value& doc);
-    void executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc);
     // Posts the event with the ApplyCommand as data object.
     void dispatchApplyCommand(const std::string& eventName, ApplyCommand* command);
+    // Host only: one request with its sender's client UID, through its row of RequestRegistry.
+    void executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc) {
+        _intake.executeRequestCommandByHost(clientUID, doc);
+    }
+    // The host's own step for a map request, before its match layer answers it: the answer goes to
+    // the sender, whatever the request says.
+    void executeRequestCommandByHost2(const std::string& clientUID, MapCommandRequest* request) {
+        _intake.stampMapRequest(clientUID, request);
+    }
 
-    // The server clock and the ping.
-    void sendPingRequestToHost();
-    void pongReceived(int sequenceNum);
-    void sendPongCommandFromHost(const std::string& clientUID, int sequenceNum);
-    const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
-
-    // Host commands (host only). The record arguments are retained by the command they travel in.
-    // The record goes once per batch: a later send in the same frame replaces the batch's last
-    // record where it stands, unless the match state changed meanwhile (the flows wait for each
-    // state), so that no number of requests makes a batch carry the record more than that.
-    void sendMatchFromHost();
-    // The current record as a match command to that one client, now, on the single-client path (not
-    // in the batch); a client takes a record on arrival.
-    void sendMatchToClient(const std::string& clientUID);
-    // Tells the platform which clients' players hold slots, when that changed: its server never
-    // closes their connections to make room for a newcomer.
-    void reportSlotHolders();
-    // Pause only a running match, resume only a paused one; then the record and "pause" go out.
-    void sendPauseFromHost(bool pause);
-    void sendPlaySoundFromHost(int soundID);
-    void sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData);
-    void sendElementPositionCorrectionFromHost(tern::Vector<ElementData*> list);
-    // A null record goes as an empty one.
-    void sendElementPropertyUpdateFromHost(int64_t delayMs, std::string propertyName, int elementUID,
-                                           ElementData* data);
-    // UNDEFINED_VALUE for a position or velocity and 999 for an angle that stays as it is.
-    void sendElementBodyUpdateFromHost(int elementUID, tern::Vec2 pos, tern::Vec2 velocity, int angleDeg,
-                                       int64_t delayMs);
-    // A null record goes as an empty one.
-    void sendGameModeUpdateFromHost(const char* action, GameModeData* data);
-    // To the one client that holds the gamepad; its apply time stays 0.
-    void sendPlayerPropertyUpdateFromHost(const std::string& gamepadName, PlayerPropertyUpdateCommand* command);
-    void sendElementPickupCommandFromHost(int operatorElementUID, int pickupElementUID);
-    void sendElementPickdownCommandFromHost(int operatorElementUID, int pickupElementUID, tern::Vec2 pos);
-    void sendNewElementFromHost(ElementData* data, float delaySec);
-    void sendMoveCommandFromHost(MoveCommandData* data);
-    void sendHitFromHost(HitCommand* command);
-    void sendElementRemoveFromHost(int elementUID, float delaySec);
-    void sendEnterVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
-    void sendExitVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
-    void sendFireStartCommandFromHost(FireStartData* data);
-    void sendUpdateWeaponCommandFromHost(UpdateWeaponData* data);
-    void sendUpdateWeaponDirectionFromHost(int elementUID, float angle);
-    void sendNpcUpdateFromHost(NpcUpdateCommand* command);
-    void sendBoostSpeedCommandFromHost(bool start, int elementUID, float angle, tern::Vec2 pos);
-    void sendDodgeAndFallFromHost(tern::Vec2 fallPos, int elementUIDFall, int elementUIDDodge);
-    // To one client, at once, with the host's local clock as "serverTime".
-    void sendMapFromHost(const std::string& clientUID, float curTime, const std::string& mapName,
-                         tern::Vector<ElementData*>& elements);
-    // Team selection on the host: a computer player into the team's first empty slot; every
-    // computer player out of the team.
-    void sendAddNpcFromHost(int teamIndex);
-    void sendRemoveAllNpcsFromHost(int teamIndex);
-
-    // Client requests.
-    void sendPlayerReadyToHost(std::string gamepadName);
-    void sendUpdateWeaponDirectionToHost(int elementUID, float angle);
-    void sendExitVehicleRequestToHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
-    void sendMoveCommandRequestToHost(MoveCommandData* data);
-    void sendMoveStopCommandRequestToHost(int elementUID);
-    void sendFireStartRequestToHost(bool start, int elementUID, float angle, float wpnAngle);
-    // Notes the local clock for the offset the answer sets. Unanswered, it is sent again a few times
-    // (MapRequestTries), each try noting the clock anew, and then given up: the connection closes
-    // with NO_MAP_FROM_HOST.
-    void sendMapRequestToHost();
-    void sendUpdateWeaponRequestToHost(int elementUID, int weaponType, int ammo);
-    void sendElementPickupRequestToHost(int operatorElementUID, int pickupElementUID);
-    void sendElementPickdownRequestToHost(int operatorElementUID, int pickupElementUID);
-    // `itemType` is an ItemType.
-    void sendItemApplyRequestToHost(int operatorElementUID, int itemType);
-    void sendBoostSpeedRequestToHost(bool start, int elementUID, float angle);
-    void sendMatchRequestToHost();
-    void sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID);
-
-    // The match record's players.
-    // The stats of the slot whose character has that UID; null without one or without a record.
-    PlayerStats* getPlayerStatByCharUID(int charUID) const;
-    // The same stats while the match runs, for the host's counting of goals, kills, fouls and balls;
-    // null in any other state. The record sent at the whistle thus holds the final figures, and a
-    // shot or a kick landing after it changes none of them.
-    PlayerStats* getCountingStatsByCharUID(int charUID) const;
-    // A record is set and each team holds a human or a computer player.
-    bool canStartHost() const;
-    // 0 for a draw, 1 when the team leads, -1 when it trails.
-    int didTeamWin(int teamIndex) const;
-    void setPlayersCharacterElementUID(int, int) {}
-
-    bool _isOnlineMultiplayer = false;  // relay mode; written by the flows that start a match
+    // The session's requests and the pong.
+    void sendPingRequestToHost() { _session.sendPingRequestToHost(); }
+    void pongReceived(int sequenceNum) { _session.pongReceived(sequenceNum); }
+    // Unanswered, the map request is sent again a few times and then given up: the connection
+    // closes with NO_MAP_FROM_HOST.
+    void sendMapRequestToHost() { _session.sendMapRequestToHost(); }
+    void sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID) {
+        _session.sendMatchJoinRequestToHost(gamepadName, slotUID);
+    }
 
 private:
-    // The registries' rows name the model's own handlers.
-    friend class HostCommandRegistry;
-    friend class RequestRegistry;
-
-    static constexpr size_t kNoMatchCommand = size_t(-1);
-
     ServerModel();
 
-    // Request handling on the host: the answers of the kinds the model answers itself, each with
-    // its request read and checked by the table.
-    void handlePlayerReady(const std::string& clientUID, tern::Ref* request);
-    void handleMatchJoin(const std::string& clientUID, tern::Ref* request);
-    void handleMatchUpdate(const std::string& clientUID, tern::Ref* request);
-    void answerMatchRequest(const std::string& clientUID, tern::Ref* request);
-    // Names the sender as the map's addressee, before the request goes to the match layer.
-    void stampMapRequest(const std::string& clientUID, tern::Ref* request);
-    void answerPing(const std::string& clientUID, tern::Ref* request);
-    // A new gamepad's join that found no free seat takes the one another machine gives way with
-    // (SeatShares), if any. The seat taken, or null.
-    PlayerSlotData* takeSeatGivingWay(const SeatShares& shares, const std::string& clientUID,
-                                      const std::string& gamepadName, int wantedSlotUID);
-    // Whether a person's slot of the match holds a player of the client.
-    bool holdsSeat(const std::string& clientUID) const;
-    // Whether the client steers the element (its player's character, that character's vehicle or
-    // mobile gun): the installed ownership names the character (without one, only a character
-    // itself counts), and a person's slot of that client must hold it.
-    bool isSteeredBy(int elementUID, const std::string& clientUID) const;
-    // The current record as a match command's text; what the next record will cost is its size.
-    std::string writeMatchCommand();
-    // The host commands taken at once (HostCommandRegistry's rows without an apply time).
-    void takePongCommand(const rapidjson::Value& doc);
-    void takeMatchCommand(const rapidjson::Value& doc);
-    void takeMapCommand(const rapidjson::Value& doc);
-    // Empties the client's slots; how many it held.
-    int removeClientSlots(const std::string& clientUID);
     // closeAllConnections; `lost` when the platform reported the end (a host connected to itself
     // then posts LOST_BY_HOST and withdraws its publication, a client `clientLoss`).
     void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT);
-    // The client's map request, unanswered: asks again, or gives up, when that is due.
-    void retryMapRequest(float dt);
-    // Takes the host's clock in a map answer for the server clock's offset, unless it is absurdly
-    // far from this machine's own clock.
-    void takeServerTime(int64_t serverTime);
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
     void closeClientConnection();
@@ -328,77 +158,19 @@ private:
     // reported running, then closes everything.
     void closeHost();
     void sendHostListUpdate();
-
-    bool _deviceIsHost = false;
-    bool _hasConnection2Host = false;
-    bool _didPublishHost = false;
-    bool _isBrowsingHosts = false;
-    // The gamepads this peer asked the host to seat while its connection lasts.
-    std::set<std::string> _seatsAsked;
-    std::string _currentHostName;
-    std::string _hostStartError;
-    int _currentHostPort = 0;
-    std::string _hostClientUID;
-    std::string _reportedSlotHolders;      // as last sent: client UIDs, sorted, separated by spaces
-    MatchData* _arenaMatchData = nullptr;  // retained
-    std::vector<std::string> _localHostList;
-    std::vector<std::string> _onlineHostList;
-    // This frame's host commands, in the order made; flushed as one array, or as several when one
-    // would grow past what a client reads.
-    std::vector<std::string> _outgoingHostData;
-    // Where the frame's last match record stands in it and the match state it carries.
-    size_t _matchCommandAt = kNoMatchCommand;
-    int _matchCommandState = 0;
-    int64_t _lastApplyTime = 0;
-    int64_t _pauseStartTime = 0;
-    float _pingCountdown = 1.0f;
-    std::vector<PongData> _pongDataList;
-    int64_t _mapRequestTime = 0;  // local clock, ms, at the request's last try
-    MapRequestTries _mapRequest;
-    ElementOwnership* _ownership = nullptr;  // not owned
-    // Whom the log lines of events that no one client sends count against: connections opening and
-    // closing (a flood of them brings a new client each time), the host lists (the relay's and the LAN's), and the
-    // match records the host sends (any client can make it send one each frame).
-    static constexpr const char* kConnectionsLogKey = "(connections)";
-    static constexpr const char* kMatchRecordLogKey = "(match record)";
-    static constexpr const char* kRelayLogKey = "(relay)";
-    // Per client of this frame: the requests taken, those dropped past the frame's count, those
-    // dropped past the client's budget of work and those refused for want of a seat.
-    struct RequestCount {
-        size_t taken = 0;
-        size_t dropped = 0;
-        size_t overBudget = 0;
-        size_t seatless = 0;
-        size_t unknown = 0;
-        std::string lastUnknown;  // the name of the last unknown request
-    };
-    std::map<std::string, RequestCount> _requestsThisFrame;
-    DroppedRequests _droppedRequests;
-    // Counts one request of the client against this frame's count (kMaxRequestsPerClientPerFrame);
-    // false past it, when the request is to be dropped unread.
-    bool takeRequest(const std::string& clientUID);
-    // What each client's address group may still make the host do (peercost); kept after its
-    // connections close.
-    PeerBudgets _budgets{peercost::kMaxClientBudgets};
-    LimiterClock::time_point budgetNow() const;
-    // The cost in bytes of answering a request of that kind now, every connection written to counted.
-    double costOf(const hostrequests::Kind& kind) const;
-    // What one connection reads of that kind's answer.
-    double bytesOnceOf(const hostrequests::Kind& kind) const;
-    // The machine's share of what the host writes to each other peer, sized to the seats it holds, for
-    // the kinds answered to everyone; null for the others.
-    TokenBucket* fanOutOf(const hostrequests::Kind& kind, const std::string& clientUID, PeerBudgets::Budget& budget);
-    // The count the kind's answers are held to beside the bytes (maps, pongs); null for none.
-    static TokenBucket* rateOf(const hostrequests::Kind& kind, PeerBudgets::Budget& budget);
-    std::function<LimiterClock::time_point()> _budgetClock;
-    RequestTally _requestTally;
-    // The clients that asked for the record this frame.
-    std::set<std::string> _recordAskers;
-    // The last map and record the host wrote, in bytes: what the next one will cost.
-    size_t _lastMapBytes = 0;
-    size_t _lastRecordBytes = 0;
     static bool& relayAvailable() {
         static bool available = false;
         return available;
     }
+
+    bool _didPublishHost = false;
+    bool _isBrowsingHosts = false;
+    std::string _currentHostName;
+    std::string _hostStartError;
+    int _currentHostPort = 0;
+    std::string _hostClientUID;
+    std::vector<std::string> _localHostList;
+    std::vector<std::string> _onlineHostList;
+    ClientSession _session;
+    HostIntake _intake;
 };

@@ -10,7 +10,7 @@
 #include "game/elements/GunElements.h"
 #include "game/elements/MoveableElementLayer.h"
 #include "game/net/HostCommands.h"
-#include "game/net/ServerModel.h"
+#include "game/net/HostSenders.h"
 
 DefaultNpcBehavior::DefaultNpcBehavior() { gameLogLifecycle("DefaultNpcBehavior", "constructor"); }
 
@@ -132,7 +132,7 @@ void DefaultNpcBehavior::sendChanges() {
     if (_turnTargetAngle != 0.0f) command->rotateSlowlyToAngle = _turnTargetAngle;
     if (_turnTargetPoint != tern::Vec2::ZERO) command->rotateSlowlyTo = _turnTargetPoint;
     if (_boost != -1) command->boost = _boost;
-    ServerModel::sharedInstance()->sendNpcUpdateFromHost(command);
+    HostSenders::sharedInstance()->sendNpcUpdateFromHost(command);
 
     _changesPending = false;
     _boost = -1;

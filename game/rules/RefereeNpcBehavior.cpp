@@ -8,8 +8,9 @@
 #include "game/base/NumberUtils.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/qvGameWorld.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
-#include "game/net/ServerModel.h"
+#include "game/net/HostSenders.h"
 
 RefereeNpcBehavior::RefereeNpcBehavior() { gameLogLifecycle("RefereeNpcBehavior", "constructor"); }
 RefereeNpcBehavior::~RefereeNpcBehavior() { gameLogLifecycle("RefereeNpcBehavior", "destructor"); }
@@ -30,12 +31,12 @@ DefaultElementLayer* RefereeNpcBehavior::getNearestEnemy(const tern::Vec2& posit
 }
 
 void RefereeNpcBehavior::whistle(const char* property) {
-    ServerModel::sharedInstance()->sendElementPropertyUpdateFromHost(0, property, getNpcUID(), nullptr);
+    HostSenders::sharedInstance()->sendElementPropertyUpdateFromHost(0, property, getNpcUID(), nullptr);
 }
 
 void RefereeNpcBehavior::update(float dt) {
-    ServerModel* model = ServerModel::sharedInstance();
-    if (model->isInCooldown()) {
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    if (current->isInCooldown()) {
         _kickoffWhistlePending = true;
         return;
     }
@@ -43,7 +44,7 @@ void RefereeNpcBehavior::update(float dt) {
         _kickoffWhistlePending = false;
         whistle("PROPERTY_WHISTLE1");
     }
-    MatchData* match = model->isInLevel() ? model->getArenaMatchData() : nullptr;
+    MatchData* match = current->isInLevel() ? current->getArenaMatchData() : nullptr;
     if (match && match->isTimeout() && !_endWhistleGiven) {
         whistle("PROPERTY_WHISTLE_END");
         _endWhistleGiven = true;
@@ -94,7 +95,7 @@ void RefereeNpcBehavior::checkFouls() {
         if (!falling && !character->isBlinking()) continue;
         setSpeed(0.0f);
         // The angle 999 leaves the referee's facing as it is.
-        ServerModel::sharedInstance()->sendElementBodyUpdateFromHost(getNpcUID(), p, tern::Vec2::ZERO,
+        HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(getNpcUID(), p, tern::Vec2::ZERO,
                                                                      ElementBodyUpdateCommand::kUndefinedAngle, 0);
         whistle(falling ? "PROPERTY_WHISTLE1" : "PROPERTY_WHISTLE2");
         _movementTimer = kStandAfterWhistle;

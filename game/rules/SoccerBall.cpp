@@ -17,9 +17,11 @@
 #include "game/elements/StaticElement.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvGameWorld.h"
+#include "game/net/ClientSession.h"
 #include "game/net/CommandData.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
-#include "game/net/ServerModel.h"
+#include "game/net/HostSenders.h"
 #include "game/rules/SoccerBehavior.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
@@ -51,7 +53,7 @@ CharElementLayer* playerOf(DefaultElementLayer* element) {
     return dynamic_cast<CharElementLayer*>(element);
 }
 
-PlayerStats* statsOf(int charUID) { return ServerModel::sharedInstance()->getCountingStatsByCharUID(charUID); }
+PlayerStats* statsOf(int charUID) { return CurrentMatch::sharedInstance()->getCountingStatsByCharUID(charUID); }
 
 }  // namespace
 
@@ -74,7 +76,7 @@ void SoccerBehavior::updateSoccerBall() {
         }
     }
 
-    ServerModel* model = ServerModel::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     for (DefaultElementLayer* element : elements) {
         if (element->getRemoveFlag()) continue;
         const bool player = element->isVehicle(-1) || element->isChar(-1);
@@ -93,9 +95,9 @@ void SoccerBehavior::updateSoccerBall() {
                 explosion.explosionSize = bullet->getExplosionSize();
                 addExplosionByHost(explosion);
                 const float push = float(bullet->getExplosionSize()) * GameSettings::kickSpeedMult();
-                model->sendElementBodyUpdateFromHost(ball->getElementUID(), ball->getPosition(),
-                                                     velocityFromTo(bullet->getPosition(), ball->getPosition(), push),
-                                                     kAngleUnchanged, 0);
+                host->sendElementBodyUpdateFromHost(ball->getElementUID(), ball->getPosition(),
+                                                    velocityFromTo(bullet->getPosition(), ball->getPosition(), push),
+                                                    kAngleUnchanged, 0);
                 ball->_lastHitElementUID = bullet->getOperatorElementUID();
                 continue;
             }
@@ -116,11 +118,10 @@ void SoccerBehavior::updateSoccerBall() {
                 addExplosionByHost(explosion);
                 ball->hitWithElement(kBarrelHitMark);
                 ball->checkHit(element->getElementUID());
-                model->sendElementBodyUpdateFromHost(
-                    ball->getElementUID(), ball->getPosition(),
-                    velocityFromTo(element->getPosition(), ball->getPosition(),
-                                   kBarrelPushStrength * GameSettings::kickSpeedMult()),
-                    kAngleUnchanged, 0);
+                host->sendElementBodyUpdateFromHost(ball->getElementUID(), ball->getPosition(),
+                                                    velocityFromTo(element->getPosition(), ball->getPosition(),
+                                                                   kBarrelPushStrength * GameSettings::kickSpeedMult()),
+                                                    kAngleUnchanged, 0);
             }
 
             auto* character = dynamic_cast<CharElementLayer*>(element);
@@ -132,14 +133,14 @@ void SoccerBehavior::updateSoccerBall() {
                 if (down) continue;
                 if (fouled) {
                     knockDown(character);
-                    model->sendPlaySoundFromHost(kFallSound);
+                    host->sendPlaySoundFromHost(kFallSound);
                     // The toucher is the fouled character itself by now.
                     if (PlayerStats* stats = statsOf(ball->_lastHitElementUID)) stats->totalDodge += 1;
                 }
-                model->sendElementBodyUpdateFromHost(
-                    ball->getElementUID(), ball->getPredictedFuturePosition(ServerModel::delayApply()),
+                host->sendElementBodyUpdateFromHost(
+                    ball->getElementUID(), ball->getPredictedFuturePosition(HostSenders::delayApply()),
                     velocityFromTo(from, ball->getPosition(), kick), kAngleUnchanged, 0);
-                model->sendAddSpriteFromHost(kKickSprite, ball->getPosition(), kKickSpriteZ, 0);
+                host->sendAddSpriteFromHost(kKickSprite, ball->getPosition(), kKickSpriteZ, 0);
                 if (CharElementLayer* kicker = playerOf(element)) {
                     if (PlayerStats* stats = statsOf(kicker->getElementUID())) stats->totalBalls += 1;
                 }
@@ -154,13 +155,14 @@ void SoccerBehavior::updateSoccerBall() {
 
 void SoccerBehavior::knockDown(CharElementLayer* character) {
     character->setRemoveFlag(GameSettings::secFallTime());
-    ServerModel::sharedInstance()->sendDodgeAndFallFromHost(character->getPosition(), character->getElementUID(), 0);
+    HostSenders::sharedInstance()->sendDodgeAndFallFromHost(character->getPosition(), character->getElementUID(), 0);
 }
 
 void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* ball) {
-    ServerModel* model = ServerModel::sharedInstance();
-    MatchData* match = model->isInLevel() ? model->getArenaMatchData() : nullptr;
-    if (!match || model->isInCooldown()) return;
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
+    MatchData* match = current->isInLevel() ? current->getArenaMatchData() : nullptr;
+    if (!match || current->isInCooldown()) return;
     const int scoringTeam = goal->getType() == ELEMENT_SENSOR_GOAL_TEAM0 ? 1 : 0;
 
     // Only the scoring team's own player counts the goal; an own goal counts for nobody.
@@ -174,12 +176,12 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
     GameModeData* scored = GameModeData::create();
     scored->addElementValue("teamIndexScored", scoringTeam);
     scored->addElementValue("scoreValue", match->getScoreByTeam(scoringTeam) + 1);
-    model->sendGameModeUpdateFromHost("goalScored", scored);
-    model->sendPlaySoundFromHost(kGoalSound);
+    host->sendGameModeUpdateFromHost("goalScored", scored);
+    host->sendPlaySoundFromHost(kGoalSound);
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msGoalCooldown());
     GameModeData* celebrate = GameModeData::create();
     celebrate->addElementValue("teamIndexScored", scoringTeam);
-    model->sendGameModeUpdateFromHost("celebrate", celebrate);
+    host->sendGameModeUpdateFromHost("celebrate", celebrate);
 
     tern::Scene* scene = tern::Director::getInstance()->getRunningScene();
     if (!scene) {
@@ -197,15 +199,17 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
 }
 
 void SoccerBehavior::announceCountdownAfterGoal(int matchSerial) {
-    ServerModel* model = ServerModel::sharedInstance();
-    MatchData* match = model->isInLevel() ? model->getArenaMatchData() : nullptr;
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
+    ClientSession* session = ClientSession::sharedInstance();
+    MatchData* match = current->isInLevel() ? current->getArenaMatchData() : nullptr;
     if (!_started || matchSerial != _matchSerial || !match || !match->isRunning()) {
         gameLog("SoccerBehavior: the match of the goal no longer runs; no kick-off countdown");
         return;
     }
-    if (!model->hasConnection2Host()) return;
-    model->sendMatchFromHost();
-    model->sendGameModeUpdateFromHost("countdown", GameModeData::create());
+    if (!session->hasConnection2Host()) return;
+    host->sendMatchFromHost();
+    host->sendGameModeUpdateFromHost("countdown", GameModeData::create());
 }
 
 void SoccerBehavior::onCountdownStart() {
@@ -219,12 +223,12 @@ void SoccerBehavior::onCountdownStart() {
 }
 
 void SoccerBehavior::placeElement(int elementUID, const tern::Vec2& position) {
-    ServerModel::sharedInstance()->sendElementBodyUpdateFromHost(elementUID, position, tern::Vec2::ZERO,
+    HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(elementUID, position, tern::Vec2::ZERO,
                                                                  kAngleUnchanged, 0);
 }
 
 void SoccerBehavior::setElements2DefaultPos() {
-    ServerModel* model = ServerModel::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     tern::Vector<StaticElement*> ballSpots = markers(ELEMENT_SENSOR_BALL_SPAWN);
     tern::Vector<DefaultElementLayer*> balls = _world->getElementLayerListByType(
         ELEMENT_SOCCER_BALL, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
@@ -250,7 +254,7 @@ void SoccerBehavior::setElements2DefaultPos() {
         if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
             character = dynamic_cast<CharElementLayer*>(vehicle->getChar());
             if (character) {
-                model->sendExitVehicleFromHost(character->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
+                host->sendExitVehicleFromHost(character->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
             }
             tern::Vec2 spot;
             if (randomMarker(ELEMENT_SENSOR_TANK_SPAWN, spot)) placeElement(vehicle->getElementUID(), spot);
@@ -271,13 +275,13 @@ void SoccerBehavior::setElements2DefaultPos() {
         move->pos = position;
         move->speed = 0.0f;
         move->angle = float(character->setAngleByTeamIndex()) * angles::kRadPerDegF;
-        model->sendMoveCommandFromHost(move);
+        host->sendMoveCommandFromHost(move);
     }
 }
 
 void SoccerBehavior::removeElementsAddedByGameMode() {
     for (DefaultElementLayer* item : _world->getElementLayerListByType(
              ELEMENT_COLLECTABLE, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
-        ServerModel::sharedInstance()->sendElementRemoveFromHost(item->getElementUID(), 0.0f);
+        HostSenders::sharedInstance()->sendElementRemoveFromHost(item->getElementUID(), 0.0f);
     }
 }

@@ -16,7 +16,8 @@
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvGameWorld.h"
 #include "game/net/CommandData.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "tern/base/Macros.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -32,8 +33,8 @@ constexpr int kDoormatSprite = 3;
 constexpr int kDoormatZ = -1800;
 
 MatchData* currentMatch() {
-    ServerModel* model = ServerModel::sharedInstance();
-    return model->isInLevel() ? model->getArenaMatchData() : nullptr;
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    return current->isInLevel() ? current->getArenaMatchData() : nullptr;
 }
 
 PlayerSlotData* slotAt(TeamSlots* team, int index) {
@@ -147,10 +148,10 @@ void SoccerBehavior::addDoormats() {
     }
     const CharAnimationStyle styles[2] = {slotStyle(match->getTeam0(), 0), slotStyle(match->getTeam1(), 0)};
     const GameElementType kinds[2] = {ELEMENT_SENSOR_DOORMAT_TEAM0, ELEMENT_SENSOR_DOORMAT_TEAM1};
-    ServerModel* model = ServerModel::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
     for (int team = 0; team < 2; ++team) {
         for (StaticElement* spot : markers(kinds[team])) {
-            model->sendAddSpriteFromHost(kDoormatSprite, spot->getElementPosition(), kDoormatZ, styles[team]);
+            host->sendAddSpriteFromHost(kDoormatSprite, spot->getElementPosition(), kDoormatZ, styles[team]);
         }
     }
 }
@@ -167,8 +168,8 @@ void SoccerBehavior::update(float dt) {
         spawnReferee();
     }
 
-    ServerModel* model = ServerModel::sharedInstance();
-    if (model->isInCooldown()) return;
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    if (current->isInCooldown()) return;
 
     // The match goes on for the rest of this frame; the new state stops the rules from the next.
     if (match->getTimeoutTimestamp() > 0 && TimeUtil::msNowServer() > match->getTimeoutTimestamp()) onTimeout();
@@ -272,7 +273,7 @@ int SoccerBehavior::spawnNpc(int teamIndex, NpcBehaviorIndex behavior, CharAnima
     const float r2 = NumberUtils::fRand_0_1();
     character->setPosition(
         base + tern::Vec2(kSpawnSpread - 2.0f * kSpawnSpread * r1, kSpawnSpread - 2.0f * kSpawnSpread * r2));
-    ServerModel::sharedInstance()->sendNewElementFromHost(character->getElementData(), 0.0f);
+    HostSenders::sharedInstance()->sendNewElementFromHost(character->getElementData(), 0.0f);
     return uid;
 }
 
@@ -281,11 +282,11 @@ void SoccerBehavior::onTimeout() {
     MatchData* match = currentMatch();
     if (!match) return;
     match->updateState(MATCH_STATE_TIMEOUT);
-    ServerModel* model = ServerModel::sharedInstance();
-    model->sendMatchFromHost();
+    HostSenders* host = HostSenders::sharedInstance();
+    host->sendMatchFromHost();
     GameModeData* data = GameModeData::create();
-    model->sendGameModeUpdateFromHost("timeout", data);
-    model->sendGameModeUpdateFromHost("explode", data);
+    host->sendGameModeUpdateFromHost("timeout", data);
+    host->sendGameModeUpdateFromHost("explode", data);
 }
 
 int SoccerBehavior::getTotalElementsNear(const tern::Vec2& point, const tern::Vector<DefaultElementLayer*>& elements) {
@@ -381,7 +382,7 @@ void SoccerBehavior::dropExplodables() {
             _world->getNextHostElementUIDSeed(), ExplodableElementLayer::BARREL);
         if (!barrel) continue;
         barrel->setPosition(spot->getElementPosition());
-        ServerModel::sharedInstance()->sendNewElementFromHost(barrel->getElementData(), 0.0f);
+        HostSenders::sharedInstance()->sendNewElementFromHost(barrel->getElementData(), 0.0f);
     }
 }
 
@@ -392,7 +393,7 @@ void SoccerBehavior::updateVehicleAmmo() {
         if (!tank) continue;
         DefaultWeapon* weapon = tank->getWeapon();
         if (weapon && weapon->getAmmo() >= GameSettings::startPlayerTankAmmo()) continue;
-        ServerModel::sharedInstance()->sendElementPropertyUpdateFromHost(0, "PROPERTY_VEHICLE_AMMO",
+        HostSenders::sharedInstance()->sendElementPropertyUpdateFromHost(0, "PROPERTY_VEHICLE_AMMO",
                                                                          tank->getElementUID(), nullptr);
     }
 }

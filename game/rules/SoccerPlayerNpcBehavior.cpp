@@ -11,7 +11,8 @@
 #include "game/elements/ElementAbilities.h"
 #include "game/elements/StaticElement.h"
 #include "game/elements/qvGameWorld.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "tern/base/Macros.h"
 
 int SoccerPlayerNpcBehavior::_strikerCounter = 0;
@@ -63,8 +64,9 @@ bool SoccerPlayerNpcBehavior::initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWo
     _npc->npcUpdateBaseSpeed(ElementData::fromFixed(record->getValue(keys[0])),
                              ElementData::fromFixed(record->getValue(keys[1])),
                              ElementData::fromFixed(record->getValue(keys[2])));
-    ServerModel* server = ServerModel::sharedInstance();
-    if (server->isHost()) server->sendElementPropertyUpdateFromHost(0, "PROPERTY_BASE_SPEED", getNpcUID(), record);
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    HostSenders* host = HostSenders::sharedInstance();
+    if (current->isHost()) host->sendElementPropertyUpdateFromHost(0, "PROPERTY_BASE_SPEED", getNpcUID(), record);
     return true;
 }
 
@@ -100,9 +102,9 @@ void SoccerPlayerNpcBehavior::update(float dt) {
     checkStopFire();
     checkStopBoost();
 
-    ServerModel* model = ServerModel::sharedInstance();
-    if (model->isInCooldown()) return;
-    MatchData* match = model->isInLevel() ? model->getArenaMatchData() : nullptr;
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    if (current->isInCooldown()) return;
+    MatchData* match = current->isInLevel() ? current->getArenaMatchData() : nullptr;
     if (!match || !match->isRunning()) return;
 
     // Ran into something since the last decision: a way round it; on one, its next turn.
@@ -346,7 +348,7 @@ void SoccerPlayerNpcBehavior::lookForNextHitOrBoost() {
     if (opponent && !opponent->isVehicle(-1) && checkStartBoost()) {
         // Into the opponent where he will be when the command applies; the speed stays.
         auto* change = dynamic_cast<qvPositionChange*>(opponent);
-        rotateSlowlyTo(change ? change->getPredictedFuturePosition(ServerModel::delayApply())
+        rotateSlowlyTo(change ? change->getPredictedFuturePosition(HostSenders::delayApply())
                               : opponent->getPosition());
         return;
     }

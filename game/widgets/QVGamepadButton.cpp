@@ -2,7 +2,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/models/GamepadModel.h"
-#include "game/net/ServerModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/sound/SoundModel.h"
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/FocusFrame.h"
@@ -116,13 +116,13 @@ void QVGamepadButton::setPreselected(const std::string& gamepadName, bool on) {
     if (!on) return;
     _gamepadName = gamepadName;
     const tern::Size size = getContentSize();
-    ServerModel* server = ServerModel::sharedInstance();
-    if (!server->isInLevel()) {
+    CurrentMatch* current = CurrentMatch::sharedInstance();
+    if (!current->isInLevel()) {
         addBorder(tern::Color4B::WHITE);
         return;
     }
     // In a match the border shows the player's colour; a gamepad outside the match gets none.
-    const int index = server->getArenaMatchData()->getGamepadIndex(gamepadName);
+    const int index = current->getArenaMatchData()->getGamepadIndex(gamepadName);
     if (index == -1) return;
     tern::Layer* border = addBorder(GamepadModel::getGamepadColor(index));
     tern::Sprite* marker = tern::Sprite::create(tern::StringUtils::format("shapePlayerMarker%i.png", index + 1));

@@ -156,7 +156,7 @@ protected:
             }
             DesktopNativeHelper::receiveCPPMessage(name, params);
         });
-        model->setBudgetClock([] { return budgetNow; });
+        model->intake().setBudgetClock([] { return budgetNow; });
         model->startAsHost(game::test::makeHostMatch());
         ASSERT_TRUE(pump([&] { return !model->getCurrentHostName().empty(); }));
         const std::string host = model->getCurrentHostName();
@@ -186,7 +186,7 @@ protected:
         if (app) app->shutdown();
         app.reset();
         NativeHelper::setPlatformReceiver(nullptr);
-        model->setBudgetClock(nullptr);
+        model->intake().setBudgetClock(nullptr);
         tern::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
@@ -204,8 +204,8 @@ protected:
         return true;
     }
     // Requests read (or dropped past a frame's count) since the tally `before`.
-    uint64_t readSince(const ServerModel::RequestTally& before) const {
-        const ServerModel::RequestTally& t = model->requestTally();
+    uint64_t readSince(const HostIntake::RequestTally& before) const {
+        const HostIntake::RequestTally& t = model->intake().requestTally();
         return t.read + t.pastFrame - before.read - before.pastFrame;
     }
     // `count` connections from 127.0.0.2 on, each a machine of its own.
@@ -257,7 +257,7 @@ TEST_F(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
         // Every join read (those of the flooders that find no seat too).
         const uint64_t joins = uint64_t(cell.connections) + 2;
         ASSERT_TRUE(pump([&] {
-            const ServerModel::RequestTally& t = model->requestTally();
+            const HostIntake::RequestTally& t = model->intake().requestTally();
             return model->hasGamepadInSlot("pad-a") && t.read + t.pastFrame >= joins;
         }));
         const std::map<std::string, std::string> samples = seatA();
@@ -271,7 +271,7 @@ TEST_F(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
             budgetNow += std::chrono::seconds(60);
             events.clear();
             output = {};
-            const ServerModel::RequestTally before = model->requestTally();
+            const HostIntake::RequestTally before = model->intake().requestTally();
             const std::string flood = arrayOf(samples.at(kind.name), kFloodLength);
             for (auto& flooder : flooders) flooder->send(flood);
             a->send(samples.at(MoveCommandRequest::kName));
@@ -310,7 +310,7 @@ TEST_F(HostCostMatrix, WhatOneAskerMakesTheHostWriteToOthersStaysWithinItsBudget
         startHost();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(pump([&] { return model->hasGamepadInSlot("pad-a") && model->hasGamepadInSlot("keyboard"); }));
-        const ServerModel::RequestTally before = model->requestTally();
+        const HostIntake::RequestTally before = model->intake().requestTally();
         connectFlooders(readers, true);
         // Each says something at once, as the game's client does: the server closes a connection that
         // stays silent after opening.
@@ -327,7 +327,7 @@ TEST_F(HostCostMatrix, WhatOneAskerMakesTheHostWriteToOthersStaysWithinItsBudget
             for (int i = 0; i < kFloodLength; ++i) {
                 // Now and then each reader says something the host answers with nothing, as a client's
                 // pings keep it heard: the server closes a connection silent for longer than its timeout.
-                const ServerModel::RequestTally before = model->requestTally();
+                const HostIntake::RequestTally before = model->intake().requestTally();
                 uint64_t sent = 1;
                 if (i % 20 == 0) {
                     for (auto& reader : flooders) reader->send(R"({"name":"StillReading"})");

@@ -425,7 +425,7 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
     // the model may read its clock until the next test resets it).
     static LimiterClock::time_point budgetNow;
     budgetNow = LimiterClock::now();
-    model->setBudgetClock([] { return budgetNow; });
+    model->intake().setBudgetClock([] { return budgetNow; });
     {
         game::test::QuietStdout quiet;
         for (int sent = 0, chunk = 0; sent < kMessages; sent += kChunk, ++chunk) {

@@ -58,10 +58,10 @@ MatchData* seatedLayout() {
 class HostRequestTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        model->setBudgetClock([this] { return now; });
+        model->intake().setBudgetClock([this] { return now; });
         host(seatedLayout());
     }
-    void TearDown() override { model->setBudgetClock(nullptr); }
+    void TearDown() override { model->intake().setBudgetClock(nullptr); }
 
     void host(MatchData* record) {
         match = record;
@@ -85,10 +85,10 @@ protected:
         for (int i = 0; i < 200; ++i) array += std::string(i ? "," : "") + R"({"name":"MatchRequest"})";
         array += "]";
         for (int frame = 0; frame < 1000; ++frame) {
-            const uint64_t before = model->requestTally().overBudget;
+            const uint64_t before = model->intake().requestTally().overBudget;
             LoopbackPlatform::injectRequest(client, array);
             netFrame();
-            if (model->requestTally().overBudget - before == 200) return;
+            if (model->intake().requestTally().overBudget - before == 200) return;
         }
         FAIL() << "the budget of client " << client << " never ran out";
     }
@@ -156,10 +156,10 @@ TEST_F(HostRequestTableTest, EveryKindByTheSendersStandingAndBudget) {
             advance(std::chrono::seconds(sender.spent ? 0 : 30));
             platform.clear();
             events.clear();
-            const ServerModel::RequestTally before = model->requestTally();
+            const HostIntake::RequestTally before = model->intake().requestTally();
             LoopbackPlatform::injectRequest(sender.client, text);
             netFrame();
-            const ServerModel::RequestTally& after = model->requestTally();
+            const HostIntake::RequestTally& after = model->intake().requestTally();
             const bool answered = !sender.spent && (open || std::string(sender.client) == "2");
             EXPECT_EQ(after.answered - before.answered, answered ? 1u : 0u);
             EXPECT_EQ(work() > 0, answered);
@@ -243,7 +243,7 @@ TEST_F(HostRequestTableTest, HonestPlayNeverReachesTheBudgets) {
         return text;
     };
     match->updateState(MATCH_STATE_RUNNING);
-    const ServerModel::RequestTally before = model->requestTally();
+    const HostIntake::RequestTally before = model->intake().requestTally();
     size_t sent = 0;
     LoopbackPlatform::injectRequest("2", samples.at(MapCommandRequest::kName));
     ++sent;
@@ -265,7 +265,7 @@ TEST_F(HostRequestTableTest, HonestPlayNeverReachesTheBudgets) {
         advance(std::chrono::milliseconds(16));
         netFrame();
     }
-    const ServerModel::RequestTally& after = model->requestTally();
+    const HostIntake::RequestTally& after = model->intake().requestTally();
     EXPECT_EQ(after.overBudget - before.overBudget, 0u);
     EXPECT_EQ(after.seatless - before.seatless, 0u);
     EXPECT_EQ(after.answered - before.answered, sent);
@@ -421,7 +421,7 @@ TEST_F(HostRequestTableTest, ClosingAndOpeningAgainRefillsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host(seatedLayout());
-        model->setBudgetClock([this] { return now; });
+        model->intake().setBudgetClock([this] { return now; });
         const std::string first = std::to_string(next++);
         const std::string second = std::to_string(next++);
         openFrom(first, c.firstGroup);
@@ -439,12 +439,13 @@ TEST_F(HostRequestTableTest, ClosingAndOpeningAgainRefillsNothing) {
         netFrame();
         platform.clear();
         events.clear();
-        const uint64_t answered = model->requestTally().answered;
+        const uint64_t answered = model->intake().requestTally().answered;
         LoopbackPlatform::injectRequest(second, c.second);
         netFrame();
-        const size_t counted = c.counted == Counted::Maps    ? events.count(EventNames::REQUEST_MAP_BY_CLIENT)
-                               : c.counted == Counted::Pongs ? platform.count(bridge::kCppHostSendMessageToSingleClient)
-                                                             : size_t(model->requestTally().answered - answered);
+        const size_t counted = c.counted == Counted::Maps ? events.count(EventNames::REQUEST_MAP_BY_CLIENT)
+                               : c.counted == Counted::Pongs
+                                   ? platform.count(bridge::kCppHostSendMessageToSingleClient)
+                                   : size_t(model->intake().requestTally().answered - answered);
         EXPECT_EQ(counted, c.expected);
     }
 }
@@ -490,14 +491,14 @@ TEST_F(HostRequestTableTest, AnAnswerToEveryoneCostsTheSenderOncePerConnection) 
     const int kReaders = 56;
     auto answeredUntilSpent = [&](const std::string& text) {
         advance(std::chrono::seconds(60));
-        const uint64_t answered = model->requestTally().answered;
+        const uint64_t answered = model->intake().requestTally().answered;
         for (int frame = 0; frame < 100; ++frame) {
-            const uint64_t overBudget = model->requestTally().overBudget;
+            const uint64_t overBudget = model->intake().requestTally().overBudget;
             for (int i = 0; i < 200; ++i) LoopbackPlatform::injectRequest("2", text);
             netFrame();
-            if (model->requestTally().overBudget > overBudget) break;
+            if (model->intake().requestTally().overBudget > overBudget) break;
         }
-        return model->requestTally().answered - answered;
+        return model->intake().requestTally().answered - answered;
     };
     for (const hostrequests::Kind& kind : RequestRegistry::kinds()) {
         SCOPED_TRACE(kind.name);

@@ -58,9 +58,9 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
     RequestLog requests;
     ServerModel* model = game::test::netModel();
     game::test::TestOwnership world;
-    model->setElementOwnership(&world);
+    model->intake().setElementOwnership(&world);
     // The clients' budgets refill on the match's clock, which the loop below moves a frame at a time.
-    model->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
+    model->intake().setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
     {
         tern::AutoreleasePool pool;
         game::test::startLoopbackHost(game::test::makeHostMatch());

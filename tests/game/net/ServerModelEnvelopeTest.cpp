@@ -10,6 +10,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/net/ApplyCommand.h"
+#include "game/net/NativeParams.h"
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
 #include "support/LogCapture.h"
@@ -113,7 +114,7 @@ TEST(ServerModelEnvelope, ABatchIsSplitAtWhatAClientReads) {
             // What a client's reader takes, with the same limit.
             rapidjson::Document doc;
             tern::ValueMap params{{"message", tern::Value(text)}};
-            EXPECT_TRUE(model->getJsonFromIncomingNativeMessage(doc, tern::Value(params), limit));
+            EXPECT_TRUE(getJsonFromIncomingNativeMessage(doc, tern::Value(params), limit));
             EXPECT_TRUE(doc.IsArray());
         }
         EXPECT_EQ(log.contains("more than a client reads; dropped"), c.commands.size() == 3 && c.sent.size() == 1);
@@ -121,7 +122,7 @@ TEST(ServerModelEnvelope, ABatchIsSplitAtWhatAClientReads) {
     // One byte past the limit is what a client refuses.
     rapidjson::Document doc;
     tern::ValueMap params{{"message", tern::Value("[" + commandOfSize(limit - 1) + "]")}};
-    EXPECT_FALSE(model->getJsonFromIncomingNativeMessage(doc, tern::Value(params), limit));
+    EXPECT_FALSE(getJsonFromIncomingNativeMessage(doc, tern::Value(params), limit));
 }
 
 // The unbatched paths hold to what the other end reads as the batch does: a message to one client

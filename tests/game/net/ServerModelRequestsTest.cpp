@@ -318,7 +318,7 @@ TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
         {"record only: no character", false, -1, false},
     };
     for (const Owner& owner : owners) {
-        model->setElementOwnership(owner.installed ? &world : nullptr);
+        model->intake().setElementOwnership(owner.installed ? &world : nullptr);
         if (owner.uid == -1) match->getSlotByGamepad("h00")->charElementUID = -1;
         for (const Kind& kind : kinds) {
             SCOPED_TRACE(std::string(owner.what) + " / " + kind.event);
@@ -442,7 +442,8 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
     match->getSlotByGamepad("o01")->charElementUID = 31;
     hostWith(match);
     // The budgets refill on the test's clock: each case starts with them full.
-    netModel()->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
+    netModel()->intake().setBudgetClock(
+        [&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
     auto move = [](int uid) {
         auto* request = MoveCommandRequest::create();
         auto* data = MoveCommandData::create();
@@ -450,7 +451,7 @@ TEST(ServerModelRequests, AFloodIsCutAtTheBudgetOfAFrame) {
         request->setData(data);
         return request->toString();
     };
-    const size_t budget = ServerModel::kMaxRequestsPerClientPerFrame;
+    const size_t budget = HostIntake::kMaxRequestsPerClientPerFrame;
     std::string array = "[";
     for (size_t i = 0; i < 500; ++i) array += (i ? "," : "") + move(21);
     array += "]";
@@ -636,7 +637,7 @@ TEST(ServerModelRequests, AGamepadNameTakenOverDoesNotSteerTheCharacterItOnceHad
     ServerModel* model = hostWith(match);
     game::test::TestOwnership world;
     world.steering = {{2601, 2601}};
-    model->setElementOwnership(&world);
+    model->intake().setElementOwnership(&world);
     auto move = [] {
         auto* request = MoveCommandRequest::create();
         auto* data = MoveCommandData::create();
@@ -674,7 +675,7 @@ TEST(ServerModelRequests, AGamepadNameTakenOverDoesNotSteerTheCharacterItOnceHad
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->clientUID, "4");
     EXPECT_EQ(taken->charElementUID, -1);
-    model->setElementOwnership(nullptr);
+    model->intake().setElementOwnership(nullptr);
 }
 
 // A slot a player leaves shows the look it had while empty, not the player's choice.
@@ -733,7 +734,8 @@ TEST(ServerModelRequests, AFloodCostsTheLogAFewShortLinesASecond) {
     LoopbackPlatform platform;
     game::test::GameClock clock;
     tern::test::LogCapture log;
-    netModel()->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
+    netModel()->intake().setBudgetClock(
+        [&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
     int sent = 0;
     struct Case {
         const char* what;
@@ -841,7 +843,8 @@ TEST(ServerModelRequests, ASeatedPlayersLeavingIsLoggedPastTheConnectionsGate) {
     LoopbackPlatform platform;
     game::test::GameClock clock;
     tern::test::LogCapture log;
-    netModel()->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
+    netModel()->intake().setBudgetClock(
+        [&] { return LimiterClock::time_point(std::chrono::milliseconds(clock.nowMs())); });
     struct Case {
         const char* what;
         std::string slots;

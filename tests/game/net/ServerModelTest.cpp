@@ -400,20 +400,20 @@ TEST(ServerModel, PongsPostTheRoundTripOnceAndLostPingsExpire) {
     ServerModel* model = netModel();
     model->sendPingRequestToHost();
     model->sendPingRequestToHost();
-    ASSERT_EQ(model->getPendingPings().size(), 2u);
-    const int first = model->getPendingPings()[0].sequenceNum;
+    ASSERT_EQ(model->session().getPendingPings().size(), 2u);
+    const int first = model->session().getPendingPings()[0].sequenceNum;
     clock.advance(35);
     model->pongReceived(first);
     model->pongReceived(first);
     model->pongReceived(999);
     ASSERT_EQ(events.count(EventNames::PONG_RECEIVED), 1u);
     EXPECT_EQ(events.last(EventNames::PONG_RECEIVED).longValue, 35);
-    EXPECT_EQ(model->getPendingPings().size(), 1u);
+    EXPECT_EQ(model->session().getPendingPings().size(), 1u);
     clock.advance(60000);
     model->sendPingRequestToHost();
-    EXPECT_EQ(model->getPendingPings().size(), 1u);  // the unanswered one expired
+    EXPECT_EQ(model->session().getPendingPings().size(), 1u);  // the unanswered one expired
     for (int i = 0; i < 500; ++i) model->sendPingRequestToHost();
-    EXPECT_LE(model->getPendingPings().size(), 64u);
+    EXPECT_LE(model->session().getPendingPings().size(), 64u);
 }
 
 TEST(ServerModel, MapAnswerSetsTheServerClockOffsetFromHalfTheRoundTrip) {

@@ -14,8 +14,8 @@ const bool kAdded = tern::test::afterEachTest(
         ServerModel* model = ServerModel::sharedInstance();
         model->closeAllConnections();
         model->sendHostServiceListRequest(false);
-        model->setElementOwnership(nullptr);
-        model->setBudgetClock(nullptr);
+        model->intake().setElementOwnership(nullptr);
+        model->intake().setBudgetClock(nullptr);
         ServerModel::setRelayAvailable(false);
         NativeHelper::update(0);
     },

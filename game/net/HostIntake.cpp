@@ -1,17 +1,21 @@
-// The host's reading of clients' requests: each request's way through its row of RequestRegistry
-// (standing, budget, reading, values, element, answer), and the answers the model gives itself.
+#include "game/net/HostIntake.h"
+
 #include <algorithm>
 #include <string_view>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameTypes.h"
-#include "game/base/PeerCosts.h"
+#include "game/base/QVEventDispatcher.h"
+#include "game/base/TimeUtil.h"
 #include "game/bridge/WireLimits.h"
+#include "game/net/ClientRequests.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/ElementOwnership.h"
+#include "game/net/HostSenders.h"
+#include "game/net/NativeParams.h"
 #include "game/net/RequestRegistry.h"
 #include "game/net/SeatShares.h"
-#include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
 #include "tern/deprecated/String.h"
 
@@ -20,30 +24,102 @@ using hostrequests::FanOut;
 using hostrequests::Kind;
 using hostrequests::Needs;
 using hostrequests::Rate;
+using wire::messageName;
 
-void ServerModel::setBudgetClock(std::function<LimiterClock::time_point()> clock) {
+HostIntake::HostIntake(CurrentMatch& match, HostSenders& senders, QVEventDispatcher& events)
+    : _match(match), _senders(senders), _events(events) {}
+
+void HostIntake::connectionOpened(const std::string& clientUID, const std::string& group) {
+    _budgets.opened(clientUID, group, budgetNow());
+}
+
+void HostIntake::connectionClosed(const std::string& clientUID) { _budgets.closed(clientUID, budgetNow()); }
+
+void HostIntake::sumUpDrops() {
+    for (const auto& [clientUID, count] : _requestsThisFrame) {
+        _droppedRequests.add(clientUID, count.dropped, count.overBudget, count.seatless, count.unknown,
+                             count.lastUnknown);
+    }
+    _droppedRequests.report(TimeUtil::msNowLocal(), kMaxRequestsPerClientPerFrame);
+    _requestsThisFrame.clear();
+}
+
+void HostIntake::answerRecordAskers() {
+    for (const std::string& clientUID : _recordAskers) _senders.sendMatchToClient(clientUID);
+    _recordAskers.clear();
+}
+
+void HostIntake::forgetConnections() {
+    _budgets.clear();
+    _recordAskers.clear();
+}
+
+void HostIntake::takeMessage(const std::string& clientUID, const tern::Value& params) {
+    // Each message counts, read or not; in an array each request counts as well.
+    if (!takeRequest(clientUID)) return;
+    rapidjson::Document doc;
+    if (!getJsonFromIncomingNativeMessage(doc, params, wire::kMaxRequestBytes)) {
+        gameLog("ServerModel::onNativeServerHostReceiveMessage has has invalid json");
+        return;
+    }
+    if (!doc.IsArray()) {
+        executeRequestCommandByHost(clientUID, doc);
+        return;
+    }
+    // A client seats a gamepad with one request; a message moving it again and again would only
+    // make the host rewrite and resend the record. Told first: of the lines the message causes, the
+    // client's allowance may write only one.
+    const size_t joins = std::count_if(doc.Begin(), doc.End(), [](const rapidjson::Value& element) {
+        return messageName(element) == MatchJoinRequest::kName;
+    });
+    if (joins > 1) {
+        gameLog("ServerModel: %zu joins in one message from client %s; all but the first refused", joins,
+                clientUID.c_str());
+    }
+    bool joined = false;
+    for (const rapidjson::Value& element : doc.GetArray()) {
+        if (messageName(element) == MatchJoinRequest::kName) {
+            if (joined) continue;
+            joined = true;
+        }
+        if (takeRequest(clientUID)) executeRequestCommandByHost(clientUID, element);
+    }
+}
+
+bool HostIntake::takeRequest(const std::string& clientUID) {
+    RequestCount& count = _requestsThisFrame[clientUID];
+    if (count.taken < kMaxRequestsPerClientPerFrame) {
+        ++count.taken;
+        return true;
+    }
+    ++count.dropped;
+    ++_requestTally.pastFrame;
+    return false;
+}
+
+void HostIntake::setBudgetClock(std::function<LimiterClock::time_point()> clock) {
     _budgetClock = std::move(clock);
     // Times of another clock mean nothing on this one.
     _budgets.clear();
 }
 
-LimiterClock::time_point ServerModel::budgetNow() const { return _budgetClock ? _budgetClock() : LimiterClock::now(); }
+LimiterClock::time_point HostIntake::budgetNow() const { return _budgetClock ? _budgetClock() : LimiterClock::now(); }
 
-double ServerModel::costOf(const Kind& kind) const {
+double HostIntake::costOf(const Kind& kind) const {
     // Written to every connection, it costs the sender once for each.
     const double connections = kind.fanOut == FanOut::Sender ? 1.0 : double(std::max<size_t>(1, _budgets.openCount()));
     return bytesOnceOf(kind) * connections;
 }
 
-double ServerModel::bytesOnceOf(const Kind& kind) const {
+double HostIntake::bytesOnceOf(const Kind& kind) const {
     switch (kind.cost) {
     case Cost::Element:
         return peercost::kElementRequestBytes;
     case Cost::Record:
-        return _lastRecordBytes ? double(_lastRecordBytes) : peercost::kRecordBytesBeforeFirst;
+        return _senders.lastRecordBytes() ? double(_senders.lastRecordBytes()) : peercost::kRecordBytesBeforeFirst;
     case Cost::Map:
         // A map longer than the burst would never be answered: it costs the whole burst instead.
-        return std::min(_lastMapBytes ? double(_lastMapBytes) : peercost::kMapBytesBeforeFirst,
+        return std::min(_senders.lastMapBytes() ? double(_senders.lastMapBytes()) : peercost::kMapBytesBeforeFirst,
                         peercost::kHostByteBurstPerClient);
     case Cost::Pong:
         return double(std::string_view(R"({"name":"PongCommand","sequenceNum":-2147483648})").size());
@@ -53,7 +129,7 @@ double ServerModel::bytesOnceOf(const Kind& kind) const {
     return peercost::kHostByteBurstPerClient;
 }
 
-TokenBucket* ServerModel::rateOf(const Kind& kind, PeerBudgets::Budget& budget) {
+TokenBucket* HostIntake::rateOf(const Kind& kind, PeerBudgets::Budget& budget) {
     switch (kind.rate) {
     case Rate::Maps:
         return &budget.maps;
@@ -66,24 +142,24 @@ TokenBucket* ServerModel::rateOf(const Kind& kind, PeerBudgets::Budget& budget) 
     return nullptr;
 }
 
-TokenBucket* ServerModel::fanOutOf(const Kind& kind, const std::string& clientUID, PeerBudgets::Budget& budget) {
+TokenBucket* HostIntake::fanOutOf(const Kind& kind, const std::string& clientUID, PeerBudgets::Budget& budget) {
     if (kind.fanOut != FanOut::Everyone) return nullptr;
     // A machine's players each have their share; a machine without a seat, one player's.
     int seats = 1;
-    if (_arenaMatchData) {
-        const SeatShares shares(*_arenaMatchData,
-                                [this](const std::string& client) { return _budgets.groupOf(client); });
+    if (MatchData* match = _match.getArenaMatchData()) {
+        const SeatShares shares(*match, [this](const std::string& client) { return _budgets.groupOf(client); });
         seats = std::max(1, shares.seatsOfMachine(clientUID));
     }
     budget.fanOut.setRate(peercost::kFanOutBytesPerSeatPerSecond * seats, peercost::kFanOutByteBurstPerSeat * seats);
     return &budget.fanOut;
 }
 
-bool ServerModel::holdsSeat(const std::string& clientUID) const {
-    return _arenaMatchData && _arenaMatchData->getSeatsOfClient(clientUID) > 0;
+bool HostIntake::holdsSeat(const std::string& clientUID) const {
+    MatchData* match = _match.getArenaMatchData();
+    return match && match->getSeatsOfClient(clientUID) > 0;
 }
 
-void ServerModel::executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc) {
+void HostIntake::executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc) {
     const LimiterClock::time_point now = budgetNow();
     PeerBudgets::Budget& budget = _budgets.of(clientUID, now);
     RequestCount& count = _requestsThisFrame[clientUID];
@@ -137,15 +213,16 @@ void ServerModel::executeRequestCommandByHost(const std::string& clientUID, cons
     }
     ++_requestTally.answered;
     if (kind.answer) (this->*kind.answer)(clientUID, request);
-    if (kind.eventName) dispatchEvent(kind.eventName, request);
+    if (kind.eventName) _events.dispatchEvent(kind.eventName, request);
 }
 
-bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) const {
-    if (!_arenaMatchData || clientUID.empty()) return false;
+bool HostIntake::isSteeredBy(int elementUID, const std::string& clientUID) const {
+    MatchData* match = _match.getArenaMatchData();
+    if (!match || clientUID.empty()) return false;
     const int charUID = _ownership ? _ownership->getSteeringCharacter(elementUID) : elementUID;
     if (charUID == -1) return false;  // also the character UID of a slot without a character
     // The slot that holds the character decides, so an emptied slot's character obeys nobody.
-    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
+    for (PlayerSlotData* slot : match->getAllSlots()) {
         if (slot->type == SLOT_TYPE_USER && slot->clientUID == clientUID && slot->charElementUID == charUID) {
             return true;
         }
@@ -153,26 +230,30 @@ bool ServerModel::isSteeredBy(int elementUID, const std::string& clientUID) cons
     return false;
 }
 
-void ServerModel::answerMatchRequest(const std::string& clientUID, tern::Ref*) {
+void HostIntake::answerMatchRequest(const std::string& clientUID, tern::Ref*) {
     // The asker alone, once at the frame's end however often it asked: the others get the record
     // when it changes. Written to everyone, each request would cost every reader the whole record.
     _recordAskers.insert(clientUID);
 }
 
-void ServerModel::stampMapRequest(const std::string& clientUID, tern::Ref* request) {
-    // The answer goes to the connection the request came from, whatever the text says. The line's
-    // text is the one the logs have always had; no function bears that name.
-    static_cast<MapCommandRequest*>(request)->clientUID = clientUID;
+void HostIntake::answerMapRequest(const std::string& clientUID, tern::Ref* request) {
+    stampMapRequest(clientUID, static_cast<MapCommandRequest*>(request));
+}
+
+void HostIntake::stampMapRequest(const std::string& clientUID, MapCommandRequest* request) {
+    request->clientUID = clientUID;
+    // Named after the model's member for this step, which forwards here.
     gameLog("ServerModel::executeRequestCommandByHost2 client %s", clientUID.c_str());
 }
 
-void ServerModel::answerPing(const std::string& clientUID, tern::Ref* request) {
-    sendPongCommandFromHost(clientUID, static_cast<PingCommandRequest*>(request)->sequenceNum);
+void HostIntake::answerPing(const std::string& clientUID, tern::Ref* request) {
+    _senders.sendPongCommandFromHost(clientUID, static_cast<PingCommandRequest*>(request)->sequenceNum);
 }
 
-void ServerModel::handlePlayerReady(const std::string& clientUID, tern::Ref* ref) {
+void HostIntake::handlePlayerReady(const std::string& clientUID, tern::Ref* ref) {
     auto* request = static_cast<PlayerReadyCommand*>(ref);
-    PlayerSlotData* slot = _arenaMatchData ? _arenaMatchData->getSlotByGamepad(request->gamepadName) : nullptr;
+    MatchData* match = _match.getArenaMatchData();
+    PlayerSlotData* slot = match ? match->getSlotByGamepad(request->gamepadName) : nullptr;
     if (!slot || slot->clientUID != clientUID) {
         gameLog("ServerModel: ready for gamepad \"%.*s\" from client %s, which holds no slot for it; ignored",
                 int(std::min(request->gamepadName.size(), wire::kMaxGamepadNameBytes)), request->gamepadName.c_str(),
@@ -180,12 +261,12 @@ void ServerModel::handlePlayerReady(const std::string& clientUID, tern::Ref* ref
         return;
     }
     slot->setAsReady();
-    dispatchEvent(EventNames::APPLY_PLAYER_READY, nullptr);
+    _events.dispatchEvent(EventNames::APPLY_PLAYER_READY, nullptr);
 }
 
-void ServerModel::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) {
+void HostIntake::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) {
     auto* request = static_cast<MatchJoinRequest*>(ref);
-    MatchData* match = _arenaMatchData;
+    MatchData* match = _match.getArenaMatchData();
     if (!match) {
         gameLog("ServerModel: join from client %s without a match; ignored", clientUID.c_str());
         return;
@@ -226,7 +307,7 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) 
     if (held) {
         const bool hadCharacter = held->charElementUID != -1;
         match->emptySlot(held->slotUid);
-        if (hadCharacter) dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
+        if (hadCharacter) _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
     }
     // A person displaces a computer player from the wanted slot.
     PlayerSlotData* wanted = match->getSlotByUID(request->slotUID);
@@ -245,14 +326,14 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) 
     if (joined) {
         joined->clientUID = clientUID;
         match->addGamepadIfAbsent(gamepadName);
-        sendMatchFromHost();
+        _senders.sendMatchFromHost();
     } else {
         // The gamepad lost its slot in a move that found no other: it no longer takes part. Kept in
         // the list, such names would pile up in every record a client can make the host send.
         if (held) match->removeGamepadName(gamepadName);
         // The joiner alone learns that the match is full (the others, with the next record): its join
         // was charged the record's size, and the host writes it once.
-        sendMatchToClient(clientUID);
+        _senders.sendMatchToClient(clientUID);
     }
     // A summary, not the record: a client can ask for joins far faster than anyone reads records.
     if (joined) {
@@ -264,8 +345,8 @@ void ServerModel::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) 
     }
 }
 
-PlayerSlotData* ServerModel::takeSeatGivingWay(const SeatShares& shares, const std::string& clientUID,
-                                               const std::string& gamepadName, int wantedSlotUID) {
+PlayerSlotData* HostIntake::takeSeatGivingWay(const SeatShares& shares, const std::string& clientUID,
+                                              const std::string& gamepadName, int wantedSlotUID) {
     const SeatShares::Giving giving = shares.seatGivingWay(clientUID, wantedSlotUID);
     if (!giving.slot) return nullptr;
     PlayerSlotData* taken = giving.slot;
@@ -273,19 +354,21 @@ PlayerSlotData* ServerModel::takeSeatGivingWay(const SeatShares& shares, const s
     const std::string loserClient = taken->clientUID;
     const bool hadCharacter = taken->charElementUID != -1;
     const int slotUid = taken->slotUid;
-    _arenaMatchData->removeGamepadName(loser);
-    _arenaMatchData->emptySlot(slotUid);
-    if (hadCharacter) dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(loser));
+    MatchData* match = _match.getArenaMatchData();
+    match->removeGamepadName(loser);
+    match->emptySlot(slotUid);
+    if (hadCharacter) _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(loser));
     gameLog(
         "ServerModel: join of gamepad \"%s\" from client %s takes slot %i of gamepad \"%s\" from client %s, "
         "whose machine held %i of the %i seats",
         gamepadName.c_str(), clientUID.c_str(), slotUid, loser.c_str(), loserClient.c_str(), giving.held, giving.seats);
-    return _arenaMatchData->joinPlayer(SLOT_TYPE_USER, gamepadName, slotUid);
+    return match->joinPlayer(SLOT_TYPE_USER, gamepadName, slotUid);
 }
 
-void ServerModel::handleMatchUpdate(const std::string& clientUID, tern::Ref* ref) {
+void HostIntake::handleMatchUpdate(const std::string& clientUID, tern::Ref* ref) {
     auto* request = static_cast<MatchUpdateRequest*>(ref);
-    TeamSlots* team = _arenaMatchData ? _arenaMatchData->getTeamByIndex(request->teamIndex) : nullptr;
+    MatchData* match = _match.getArenaMatchData();
+    TeamSlots* team = match ? match->getTeamByIndex(request->teamIndex) : nullptr;
     PlayerSlotData* received = request->getSlotData();
     PlayerSlotData* current = team ? team->getSlotByUID(received->slotUid) : nullptr;
     if (!current || current->clientUID.empty() || current->clientUID != clientUID) {
@@ -310,6 +393,22 @@ void ServerModel::handleMatchUpdate(const std::string& clientUID, tern::Ref* ref
     received->setPlayerStats(current->getPlayerStats());
     if (!received->getPlayerProp()) received->setPlayerProp(current->getPlayerProp());
     received->copyEmptyLookFrom(*current);
-    _arenaMatchData->updateSlot(request->teamIndex, received);
-    sendMatchFromHost();
+    match->updateSlot(request->teamIndex, received);
+    _senders.sendMatchFromHost();
+}
+
+int HostIntake::removeClientSlots(const std::string& clientUID) {
+    // Empty and computer slots have no client: an empty UID names no one.
+    MatchData* match = _match.getArenaMatchData();
+    if (clientUID.empty() || !match) return 0;
+    int removed = 0;
+    for (PlayerSlotData* slot : match->getAllSlots()) {
+        if (slot->clientUID != clientUID) continue;
+        std::string gamepadName = slot->gamepadName;
+        match->removeGamepadName(gamepadName);
+        match->emptySlot(slot->slotUid);
+        _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
+        ++removed;
+    }
+    return removed;
 }

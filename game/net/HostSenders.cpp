@@ -1,5 +1,5 @@
-// The senders: host commands into the batch (or to one client) with their apply times, and the
-// clients' requests to the host.
+#include "game/net/HostSenders.h"
+
 #include <cmath>
 #include <set>
 
@@ -7,7 +7,8 @@
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
-#include "game/net/ServerModel.h"
+#include "game/bridge/WireLimits.h"
+#include "game/net/CurrentMatch.h"
 #include "tern/base/Macros.h"
 
 namespace {
@@ -17,23 +18,84 @@ int64_t delayMs(float seconds) { return int64_t(seconds * 1000.0f); }
 
 }  // namespace
 
-std::string ServerModel::writeMatchCommand() {
+HostSenders::HostSenders(CurrentMatch& match) : _match(match) {}
+
+void HostSenders::forgetConnections() {
+    _outgoingHostData.clear();
+    _matchCommandAt = kNoMatchCommand;
+    _reportedSlotHolders.clear();
+    _lastApplyTime = 0;
+}
+
+void HostSenders::sendCommandToAllClientsViaHost(const std::string& text) {
+    TN_ASSERT(_match.isHost(), "only host is suppost to call this function");
+    _outgoingHostData.push_back(text);
+}
+
+void HostSenders::flushOutgoingHostData() {
+    if (_outgoingHostData.empty()) return;
+    std::vector<std::string> commands;
+    commands.swap(_outgoingHostData);
+    _matchCommandAt = kNoMatchCommand;
+    auto send = [](std::string& batch) {
+        batch += ']';
+        tern::ValueMap params;
+        params[bridge::param::kMessage] = tern::Value(std::move(batch));
+        sendMessageWithParams(bridge::kCppHostBroadcastMessage, tern::Value(std::move(params)));
+        batch.assign(1, '[');
+    };
+    std::string batch = "[";
+    for (const std::string& command : commands) {
+        if (command.size() + 2 > wire::kMaxHostMessageBytes) {
+            gameLog("ServerModel: a host command of %zu bytes is more than a client reads; dropped", command.size());
+            continue;
+        }
+        // With the comma before it and the closing bracket.
+        if (batch.size() > 1 && batch.size() + command.size() + 2 > wire::kMaxHostMessageBytes) send(batch);
+        if (batch.size() > 1) batch += ',';
+        batch += command;
+    }
+    if (batch.size() > 1) send(batch);
+}
+
+int64_t HostSenders::getNextApplyTime() {
+    int64_t applyTime = TimeUtil::msNowLocal() + delayApply();
+    if (applyTime <= _lastApplyTime) applyTime = _lastApplyTime + 1;
+    _lastApplyTime = applyTime;
+    return applyTime;
+}
+
+void HostSenders::sendCommandToSingleClientViaHost(const std::string& clientUID, const std::string& text) {
+    // As for the batch: a client refuses a longer text whole.
+    if (text.size() > wire::kMaxHostMessageBytes) {
+        gameLog("ServerModel: a message of %zu bytes for client %s is more than a client reads; dropped", text.size(),
+                clientUID.c_str());
+        return;
+    }
+    tern::ValueMap params;
+    params[bridge::param::kMessage] = tern::Value(text);
+    params[bridge::param::kClientUID] = tern::Value(clientUID);
+    sendMessageWithParams(bridge::kCppHostSendMessageToSingleClient, tern::Value(std::move(params)));
+}
+
+std::string HostSenders::writeMatchCommand() {
     MatchCommand* command = MatchCommand::create();
-    command->setData(_arenaMatchData);
+    command->setData(_match.getArenaMatchData());
     std::string text = command->toString();
     _lastRecordBytes = text.size();
     return text;
 }
 
-void ServerModel::sendMatchFromHost() {
-    if (!_arenaMatchData) {
+void HostSenders::sendMatchFromHost() {
+    MatchData* match = _match.getArenaMatchData();
+    if (!match) {
         gameLog("ServerModel::sendMatchFromHost without a match; nothing sent");
         return;
     }
     std::string text = writeMatchCommand();
     // Clients take a record on arrival and queue everything else by apply time, so where in the
     // batch the newer record stands changes nothing for them.
-    const int state = _arenaMatchData->matchState;
+    const int state = match->matchState;
     if (_matchCommandAt < _outgoingHostData.size() && _matchCommandState == state) {
         _outgoingHostData[_matchCommandAt] = std::move(text);
         return;
@@ -43,18 +105,19 @@ void ServerModel::sendMatchFromHost() {
     _matchCommandState = state;
 }
 
-void ServerModel::sendMatchToClient(const std::string& clientUID) {
-    if (!_arenaMatchData) {
+void HostSenders::sendMatchToClient(const std::string& clientUID) {
+    if (!_match.getArenaMatchData()) {
         gameLog("ServerModel::sendMatchToClient without a match; nothing sent");
         return;
     }
     sendCommandToSingleClientViaHost(clientUID, writeMatchCommand());
 }
 
-void ServerModel::reportSlotHolders() {
-    if (!_deviceIsHost || !_arenaMatchData) return;
+void HostSenders::reportSlotHolders() {
+    MatchData* match = _match.getArenaMatchData();
+    if (!_match.isHost() || !match) return;
     std::set<std::string> holders;
-    for (PlayerSlotData* slot : _arenaMatchData->getAllSlots()) {
+    for (PlayerSlotData* slot : match->getAllSlots()) {
         if (slot->type == SLOT_TYPE_USER && !slot->clientUID.empty()) holders.insert(slot->clientUID);
     }
     std::string text;
@@ -66,17 +129,23 @@ void ServerModel::reportSlotHolders() {
     sendMessageWithParams(bridge::kCppHostSlotHolders, tern::Value(std::move(params)));
 }
 
-void ServerModel::sendPauseFromHost(bool pause) {
-    if (!_arenaMatchData) return;
+void HostSenders::sendPongCommandFromHost(const std::string& clientUID, int sequenceNum) {
+    PongCommand* pong = PongCommand::create();
+    pong->sequenceNum = sequenceNum;
+    sendCommandToSingleClientViaHost(clientUID, pong->toString());
+}
+
+void HostSenders::sendPauseFromHost(bool pause) {
+    MatchData* match = _match.getArenaMatchData();
+    if (!match) return;
     if (pause) {
-        if (!_arenaMatchData->isRunning()) return;
-        _arenaMatchData->updateState(MATCH_STATE_PAUSED);
+        if (!match->isRunning()) return;
+        match->updateState(MATCH_STATE_PAUSED);
         _pauseStartTime = TimeUtil::msNowServer();
     } else {
-        if (!_arenaMatchData->isPaused()) return;
-        _arenaMatchData->setTimeoutTimestamp(_arenaMatchData->getTimeoutTimestamp() + TimeUtil::msNowServer() -
-                                             _pauseStartTime);
-        _arenaMatchData->updateState(MATCH_STATE_RUNNING);
+        if (!match->isPaused()) return;
+        match->setTimeoutTimestamp(match->getTimeoutTimestamp() + TimeUtil::msNowServer() - _pauseStartTime);
+        match->updateState(MATCH_STATE_RUNNING);
     }
     sendMatchFromHost();
     GameModeCommand* command = GameModeCommand::create();
@@ -85,14 +154,14 @@ void ServerModel::sendPauseFromHost(bool pause) {
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendPlaySoundFromHost(int soundID) {
+void HostSenders::sendPlaySoundFromHost(int soundID) {
     PlaySoundCommand* command = PlaySoundCommand::create();
     command->soundID = soundID;
     command->applyTime = getNextApplyTime();
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData) {
+void HostSenders::sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData) {
     AddSpriteCommand* command = AddSpriteCommand::create();
     command->spriteNum = spriteNum;
     command->spritePos = tern::Vec2(std::round(pos.x), std::round(pos.y));
@@ -102,14 +171,14 @@ void ServerModel::sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendElementPositionCorrectionFromHost(tern::Vector<ElementData*> list) {
+void HostSenders::sendElementPositionCorrectionFromHost(tern::Vector<ElementData*> list) {
     ElementPositionCorrectionCommand* command = ElementPositionCorrectionCommand::create();
     command->dataList = std::move(list);
     command->applyTime = getNextApplyTime();
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendElementPropertyUpdateFromHost(int64_t delay, std::string propertyName, int elementUID,
+void HostSenders::sendElementPropertyUpdateFromHost(int64_t delay, std::string propertyName, int elementUID,
                                                     ElementData* data) {
     ElementPropertyUpdateCommand* command = ElementPropertyUpdateCommand::create();
     command->propertyName = std::move(propertyName);
@@ -119,7 +188,7 @@ void ServerModel::sendElementPropertyUpdateFromHost(int64_t delay, std::string p
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendElementBodyUpdateFromHost(int elementUID, tern::Vec2 pos, tern::Vec2 velocity, int angleDeg,
+void HostSenders::sendElementBodyUpdateFromHost(int elementUID, tern::Vec2 pos, tern::Vec2 velocity, int angleDeg,
                                                 int64_t delay) {
     ElementBodyUpdateCommand* command = ElementBodyUpdateCommand::create();
     command->elementUID = elementUID;
@@ -130,7 +199,7 @@ void ServerModel::sendElementBodyUpdateFromHost(int elementUID, tern::Vec2 pos, 
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendGameModeUpdateFromHost(const char* action, GameModeData* data) {
+void HostSenders::sendGameModeUpdateFromHost(const char* action, GameModeData* data) {
     GameModeCommand* command = GameModeCommand::create();
     command->gameModeAction = action;
     command->setData(data ? data : GameModeData::create());
@@ -138,9 +207,10 @@ void ServerModel::sendGameModeUpdateFromHost(const char* action, GameModeData* d
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendPlayerPropertyUpdateFromHost(const std::string& gamepadName,
+void HostSenders::sendPlayerPropertyUpdateFromHost(const std::string& gamepadName,
                                                    PlayerPropertyUpdateCommand* command) {
-    const std::string clientUID = _arenaMatchData ? _arenaMatchData->getClientUIDByGamepad(gamepadName) : "";
+    MatchData* match = _match.getArenaMatchData();
+    const std::string clientUID = match ? match->getClientUIDByGamepad(gamepadName) : "";
     if (clientUID.empty()) {
         gameLog("ServerModel::sendPlayerPropertyUpdateFromHost unknown client for char %i",
                 command->operatorElementUID);
@@ -149,7 +219,7 @@ void ServerModel::sendPlayerPropertyUpdateFromHost(const std::string& gamepadNam
     sendCommandToSingleClientViaHost(clientUID, command->toString());
 }
 
-void ServerModel::sendElementPickupCommandFromHost(int operatorElementUID, int pickupElementUID) {
+void HostSenders::sendElementPickupCommandFromHost(int operatorElementUID, int pickupElementUID) {
     PickupCommand* command = PickupCommand::create();
     command->doPickup = 1;
     command->operatorElementUID = operatorElementUID;
@@ -158,7 +228,7 @@ void ServerModel::sendElementPickupCommandFromHost(int operatorElementUID, int p
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendElementPickdownCommandFromHost(int operatorElementUID, int pickupElementUID, tern::Vec2 pos) {
+void HostSenders::sendElementPickdownCommandFromHost(int operatorElementUID, int pickupElementUID, tern::Vec2 pos) {
     PickupCommand* command = PickupCommand::create();
     command->doPickup = -1;
     command->operatorElementUID = operatorElementUID;
@@ -168,26 +238,26 @@ void ServerModel::sendElementPickdownCommandFromHost(int operatorElementUID, int
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendNewElementFromHost(ElementData* data, float delaySec) {
+void HostSenders::sendNewElementFromHost(ElementData* data, float delaySec) {
     NewElementCommand* command = NewElementCommand::create();
     command->setData(data);
     command->applyTime = getNextApplyTime() + delayMs(delaySec);
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendMoveCommandFromHost(MoveCommandData* data) {
+void HostSenders::sendMoveCommandFromHost(MoveCommandData* data) {
     MoveCommand* command = MoveCommand::create();
     command->setData(data);
     command->applyTime = getNextApplyTime();
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendHitFromHost(HitCommand* command) {
+void HostSenders::sendHitFromHost(HitCommand* command) {
     command->applyTime = getNextApplyTime();
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendElementRemoveFromHost(int elementUID, float delaySec) {
+void HostSenders::sendElementRemoveFromHost(int elementUID, float delaySec) {
     gameDetailLog("ServerModel::sendElementRemoveFromHost %i", elementUID);
     ElementRemoveCommand* command = ElementRemoveCommand::create();
     command->elementUID = elementUID;
@@ -195,7 +265,7 @@ void ServerModel::sendElementRemoveFromHost(int elementUID, float delaySec) {
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendEnterVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed) {
+void HostSenders::sendEnterVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed) {
     gameLog("ServerModel::sendEnterVehicleFromHost");
     EnterVehicleCommand* command = EnterVehicleCommand::create();
     command->charUID = charUID;
@@ -206,7 +276,7 @@ void ServerModel::sendEnterVehicleFromHost(int charUID, int vehicleUID, float la
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendExitVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed) {
+void HostSenders::sendExitVehicleFromHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed) {
     ExitVehicleCommand* command = ExitVehicleCommand::create();
     command->charUID = charUID;
     command->vehicleUID = vehicleUID;
@@ -217,21 +287,21 @@ void ServerModel::sendExitVehicleFromHost(int charUID, int vehicleUID, float las
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendFireStartCommandFromHost(FireStartData* data) {
+void HostSenders::sendFireStartCommandFromHost(FireStartData* data) {
     FireStartCommand* command = FireStartCommand::create();
     command->setData(data);
     command->applyTime = getNextApplyTime();
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendUpdateWeaponCommandFromHost(UpdateWeaponData* data) {
+void HostSenders::sendUpdateWeaponCommandFromHost(UpdateWeaponData* data) {
     UpdateWeaponCommand* command = UpdateWeaponCommand::create();
     command->setData(data);
     command->applyTime = getNextApplyTime();
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendUpdateWeaponDirectionFromHost(int elementUID, float angle) {
+void HostSenders::sendUpdateWeaponDirectionFromHost(int elementUID, float angle) {
     UpdateWeaponDirectionCommand* command = UpdateWeaponDirectionCommand::create();
     command->elementUID = elementUID;
     command->angle = angle;
@@ -239,12 +309,12 @@ void ServerModel::sendUpdateWeaponDirectionFromHost(int elementUID, float angle)
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendNpcUpdateFromHost(NpcUpdateCommand* command) {
+void HostSenders::sendNpcUpdateFromHost(NpcUpdateCommand* command) {
     command->applyTime = getNextApplyTime();
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendBoostSpeedCommandFromHost(bool start, int elementUID, float angle, tern::Vec2 pos) {
+void HostSenders::sendBoostSpeedCommandFromHost(bool start, int elementUID, float angle, tern::Vec2 pos) {
     BoostSpeedCommand* command = BoostSpeedCommand::create();
     command->start = start;
     command->elementUID = elementUID;
@@ -254,7 +324,7 @@ void ServerModel::sendBoostSpeedCommandFromHost(bool start, int elementUID, floa
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendDodgeAndFallFromHost(tern::Vec2 fallPos, int elementUIDFall, int elementUIDDodge) {
+void HostSenders::sendDodgeAndFallFromHost(tern::Vec2 fallPos, int elementUIDFall, int elementUIDDodge) {
     FallCommand* command = FallCommand::create();
     command->fallPos = fallPos;
     command->elementUIDFall = elementUIDFall;
@@ -263,9 +333,9 @@ void ServerModel::sendDodgeAndFallFromHost(tern::Vec2 fallPos, int elementUIDFal
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void ServerModel::sendMapFromHost(const std::string& clientUID, float curTime, const std::string& mapName,
+void HostSenders::sendMapFromHost(const std::string& clientUID, float curTime, const std::string& mapName,
                                   tern::Vector<ElementData*>& elements) {
-    TN_ASSERT(_deviceIsHost, "method only allowed when host");
+    TN_ASSERT(_match.isHost(), "method only allowed when host");
     gameLog("ServerModel::sendMapFromHost %s", clientUID.c_str());
     MapData* map = MapData::create();
     map->serverTime = TimeUtil::msNowLocal();
@@ -279,124 +349,20 @@ void ServerModel::sendMapFromHost(const std::string& clientUID, float curTime, c
     sendCommandToSingleClientViaHost(clientUID, text);
 }
 
-void ServerModel::sendAddNpcFromHost(int teamIndex) {
-    TeamSlots* team = _arenaMatchData ? _arenaMatchData->getTeamByIndex(teamIndex) : nullptr;
+void HostSenders::sendAddNpcFromHost(int teamIndex) {
+    MatchData* match = _match.getArenaMatchData();
+    TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;
     if (!team || !team->hasEmptySlots()) return;
     team->joinPlayer(SLOT_TYPE_NPC, "", -1);
     sendMatchFromHost();
 }
 
-void ServerModel::sendRemoveAllNpcsFromHost(int teamIndex) {
-    TeamSlots* team = _arenaMatchData ? _arenaMatchData->getTeamByIndex(teamIndex) : nullptr;
+void HostSenders::sendRemoveAllNpcsFromHost(int teamIndex) {
+    MatchData* match = _match.getArenaMatchData();
+    TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;
     if (!team) return;
     for (PlayerSlotData* slot : tern::Vector<PlayerSlotData*>(team->playerSlotList)) {
         if (slot->isNpc()) team->emptySlot(slot->slotUid);
     }
     sendMatchFromHost();
-}
-
-void ServerModel::sendPlayerReadyToHost(std::string gamepadName) {
-    gameLog("ServerModel::sendPlayerReadyToHost %s", gamepadName.c_str());
-    PlayerReadyCommand* request = PlayerReadyCommand::create();
-    request->gamepadName = std::move(gamepadName);
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendUpdateWeaponDirectionToHost(int elementUID, float angle) {
-    UpdateWeaponDirectionRequest* request = UpdateWeaponDirectionRequest::create();
-    request->elementUID = elementUID;
-    request->angle = angle;
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendExitVehicleRequestToHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed) {
-    ExitVehicleCommandRequest* request = ExitVehicleCommandRequest::create();
-    request->charUID = charUID;
-    request->vehicleUID = vehicleUID;
-    request->lastAngle = lastAngle;
-    request->lastSpeed = lastSpeed;
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendMoveCommandRequestToHost(MoveCommandData* data) {
-    MoveCommandRequest* request = MoveCommandRequest::create();
-    request->setData(data);
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendMoveStopCommandRequestToHost(int elementUID) {
-    MoveCommandData* data = MoveCommandData::create();
-    data->elementUID = elementUID;
-    data->speed = 0.0f;
-    sendMoveCommandRequestToHost(data);
-}
-
-void ServerModel::sendFireStartRequestToHost(bool start, int elementUID, float angle, float wpnAngle) {
-    FireStartData* data = FireStartData::create();
-    data->start = start;
-    data->elementUID = elementUID;
-    data->angle = angle;
-    data->wpnAngle = wpnAngle;
-    FireStartCommandRequest* request = FireStartCommandRequest::create();
-    request->setData(data);
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendMapRequestToHost() {
-    gameLog("ServerModel::sendMapRequestToHost");
-    _mapRequestTime = TimeUtil::msNowLocal();
-    _mapRequest.start();
-    sendCommandRequestToHost(MapCommandRequest::create()->toString());
-}
-
-void ServerModel::sendUpdateWeaponRequestToHost(int elementUID, int weaponType, int ammo) {
-    UpdateWeaponData* data = UpdateWeaponData::create();
-    data->weaponType = weaponType;
-    data->ammo = ammo;
-    data->elementUID = elementUID;
-    UpdateWeaponCommandRequest* request = UpdateWeaponCommandRequest::create();
-    request->setData(data);
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendElementPickupRequestToHost(int operatorElementUID, int pickupElementUID) {
-    PickupCommandRequest* request = PickupCommandRequest::create();
-    request->operatorElementUID = operatorElementUID;
-    request->pickupElementUID = pickupElementUID;
-    request->doPickup = 1;
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendElementPickdownRequestToHost(int operatorElementUID, int pickupElementUID) {
-    PickupCommandRequest* request = PickupCommandRequest::create();
-    request->operatorElementUID = operatorElementUID;
-    request->pickupElementUID = pickupElementUID;
-    request->doPickup = -1;
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendItemApplyRequestToHost(int operatorElementUID, int itemType) {
-    ItemApplyCommandRequest* request = ItemApplyCommandRequest::create();
-    request->itemType = itemType;
-    request->operatorElementUID = operatorElementUID;
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendBoostSpeedRequestToHost(bool start, int elementUID, float angle) {
-    BoostSpeedCommandRequest* request = BoostSpeedCommandRequest::create();
-    request->start = start;
-    request->elementUID = elementUID;
-    request->angle = angle;
-    sendCommandRequestToHost(request->toString());
-}
-
-void ServerModel::sendMatchRequestToHost() { sendCommandRequestToHost(MatchRequest::create()->toString()); }
-
-void ServerModel::sendMatchJoinRequestToHost(const std::string& gamepadName, int slotUID) {
-    gameLog("ServerModel::sendMatchJoinRequestToHost %s -> slot %i", gamepadName.c_str(), slotUID);
-    _seatsAsked.insert(gamepadName);
-    MatchJoinRequest* request = MatchJoinRequest::create();
-    request->gamepadName = gamepadName;
-    request->slotUID = slotUID;
-    sendCommandRequestToHost(request->toString());
 }
