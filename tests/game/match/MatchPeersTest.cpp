@@ -325,7 +325,8 @@ int runHost(Pipes& pipes, const PeerRun& run) {
     ServerModel* model = ServerModel::sharedInstance();
     // The clients' budgets refill on the match's clock, on which they ping: the frames run faster
     // than the wall clock.
-    model->setBudgetClock([&] { return LimiterClock::time_point(std::chrono::milliseconds(sim.clock.nowMs())); });
+    model->intake().setBudgetClock(
+        [&] { return LimiterClock::time_point(std::chrono::milliseconds(sim.clock.nowMs())); });
     // The host answers a map request only for a client that holds a seat: each client gets an
     // empty one as it connects, for a player who only watches (it has no character).
     NativeSelector opened = NativeHelper::getSelectorByName(bridge::kNativeServerUserOpened);

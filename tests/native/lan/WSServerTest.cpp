@@ -404,7 +404,8 @@ TEST(WSServer, APlayerFloodedByWhatEveryoneIsSentKeepsItsConnectionAndAPeerWitho
     EXPECT_EQ(text, "[1]");
     messages.settle();
     EXPECT_FALSE(endedFor(messages, playerId));
-    EXPECT_FALSE(log.contains("client " + playerId + ", which holds a seat"));
+    // Never closed; the line about making room for it may name it, when its queue passed its cap first.
+    EXPECT_FALSE(log.contains("client " + playerId + ", which holds a seat, does not read"));
 }
 
 // Two players whose links stall while the host keeps sending everyone more: the one that stalled
