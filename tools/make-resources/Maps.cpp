@@ -250,7 +250,8 @@ Picture terrainTiles() {
             for (int b = (row % 2) * 16; b < kTile; b += 32)
                 p.fill(x + b, y + row * 16, 2, 16, shade(kPalette.wall, 0.6f));
         }
-        p.frame(x, y, kTile, kTile, 1, kBlack);
+        // Its outline is mortar, not black: at the map's edge black would read as the clear colour.
+        p.frame(x, y, kTile, kTile, 1, shade(kPalette.wall, 0.6f));
     }
     {
         const auto [x, y] = origin(kGoalFloor);
