@@ -2,6 +2,7 @@
 // Helpers of the hostile-peer tests: the process's live heap, a quiet stdout, and the hostile
 // client's repertoire.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,8 +17,9 @@ namespace game::test {
 
 using tern::test::liveHeapBytes;
 
-// The host logs a line for nearly every hostile message; they go nowhere while it lives.
-class QuietStdout {
+// The host logs a line for nearly every hostile message; they go nowhere while it lives. A failed
+// check's report, which the test framework writes to standard output too, still reaches it.
+class QuietStdout : public testing::EmptyTestEventListener {
 public:
     QuietStdout() {
         std::fflush(stdout);
@@ -25,11 +27,19 @@ public:
         int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, 1);
         close(devNull);
+        testing::UnitTest::GetInstance()->listeners().Append(this);
     }
-    ~QuietStdout() {
+    ~QuietStdout() override {
+        testing::UnitTest::GetInstance()->listeners().Release(this);
         std::fflush(stdout);
         dup2(_saved, 1);
         close(_saved);
+    }
+
+    void OnTestPartResult(const testing::TestPartResult& result) override {
+        if (!result.failed() || _saved < 0) return;
+        dprintf(_saved, "%s:%d: Failure\n%s\n", result.file_name() ? result.file_name() : "?", result.line_number(),
+                result.summary());
     }
 
 private:
