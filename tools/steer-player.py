@@ -522,6 +522,13 @@ def walls(game, pitch, shot, deadline):
         # Held: it goes no further toward the wall it touches (something may push it along the wall).
         # Stopped short: something else than a wall stood in the way to the end.
         verdict = "left" if not inside else "held" if game.moved_along(d, 1.0) < STILL and ahead <= 8 else "short"
+        if verdict == "short" and not game.knocked_down(since):
+            # A hit's block is logged as it begins, after the fall, which a loaded machine draws late:
+            # a player stopped short by a hit is known only then.
+            game.sleep(BLOCK_END, pitch)
+            if game.knocked_down(since):
+                game.note("wall %s %s: knocked down on the way (seen late); again" % (arrow, gait))
+                continue
         game.note("wall %s %s %s: at (%.0f, %.0f) after %.1f s, %.0f points from a wall ahead, inside %.0f..%.0f x "
                   "%.0f..%.0f: %s, fastest %.0f points/s%s" %
                   (arrow, gait, verdict, p[0], p[1], time.monotonic() - start, ahead, pitch.left, pitch.right,
