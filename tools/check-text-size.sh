@@ -43,11 +43,13 @@ geometry=$(xdo getwindowgeometry "$(game_window)" | sed -n 's/.*Geometry: //p')
 # Clicks window pixel (x, y), counted from the upper left as the dumps are, until a line holding the
 # text is logged from then on: a screen takes input only once its hold has ended, which a loaded
 # machine's slow frames can put past any fixed wait. The texts are lines a press logs at once, so a
-# click is repeated only when the one before it was not taken.
+# click is repeated only when the one before it was not taken. With from-mark as the fourth argument
+# a line logged since the last mark counts too, and nothing is clicked once there is one.
 tap_until() {
   local end=$((SECONDS + 30))
-  log_mark
+  [ "${4:-}" = from-mark ] || log_mark
   while :; do
+    logged "$1" && return 0
     xdo mousemove --window "$(game_window)" "$2" "$3"
     sleep 0.2
     xdo click 1
@@ -78,13 +80,15 @@ measure() {
   done
 }
 
+log_mark
 shot start
 measure start <<'EOF'
 330 484 694 536 WHITE 9 START GAME
 EOF
 
-tap_until "SoundModel::playSound 16" 512 510  # START GAME: the hub starts the menu music
-wait_for "StartLayer - destructor"
+# START GAME, unless the start screen has moved on to the hub by itself meanwhile (a slow machine
+# measures for long).
+tap_until "StartLayer - destructor" 512 510 from-mark
 shot hub
 measure hub <<'EOF'
 110 305 484 365 WHITE 14 PLAY DRIBBLEMARK
