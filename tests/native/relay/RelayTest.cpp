@@ -287,6 +287,10 @@ TEST(ProxyServer, AMembersFloodCostsNoMoreThanItsBudget) {
         {"forged notices", notices, 20, 1}, {"pings between closes", pingsAndCloses, 5, 1},
         {"junk frames", junk, 20, 0},
     };
+    // Reading 20,000 frames may take a sanitized build on a loaded machine past the silence timeout,
+    // and the other member, whose message waits behind them, would be taken for gone: this is about
+    // budgets, not silence.
+    NativeSettings::setSilenceTimeout(std::chrono::seconds(120));
     for (const Case& c : cases) {
         HostOnRelay on;
         ASSERT_GE(on.link, 0);
@@ -297,7 +301,7 @@ TEST(ProxyServer, AMembersFloodCostsNoMoreThanItsBudget) {
         const auto sent = std::chrono::steady_clock::now();
         for (int i = 0; i < c.lines; ++i) on.relay.send(on.link, c.line + "\r\n");
         on.relay.send(on.link, "u3;end!\r\n");
-        ASSERT_TRUE(on.messages.waitFor(endArrived)) << c.name;
+        ASSERT_TRUE(on.messages.waitFor(endArrived, std::chrono::seconds(60))) << c.name;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
 
         size_t messages = 0, bytes = 0;
