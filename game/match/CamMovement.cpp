@@ -29,6 +29,15 @@ void CamMovement::setTopCover(float cover) {
     _topCover = std::isfinite(cover) ? std::clamp(cover, 0.0f, _viewSize.height / 2) : 0.0f;
 }
 
+void CamMovement::setBarCover(float cover) {
+    _barCover = std::isfinite(cover) ? std::clamp(cover, 0.0f, _viewSize.height / 2) : 0.0f;
+}
+
+void CamMovement::setMapTop(float wallDepth, float drawnAbove) {
+    _topWall = std::isfinite(wallDepth) ? std::clamp(wallDepth, 0.0f, _mapSize.height) : 0.0f;
+    _drawnAbove = std::isfinite(drawnAbove) ? std::max(0.0f, drawnAbove) : 0.0f;
+}
+
 void CamMovement::updateMode(CamMovementMode mode) { _mode = mode == CAM_MODE_DEFAULT ? CAM_MODE_SHOW_ALL : mode; }
 
 namespace {
@@ -53,10 +62,21 @@ float onTheMap(float centre, float halfView, float pixel, float extent) {
 
 }  // namespace
 
-float CamMovement::getWholeMapScale() const {
+float CamMovement::getWholeMapScale() const { return _wholeMapScale > 0.0f ? _wholeMapScale : wholeMapScale(0.0f); }
+
+float CamMovement::wholeMapScale(float highY) const {
     if (_mapSize.width <= 0.0f || _mapSize.height <= 0.0f) return 1.0f;
     // The side that fills the view may lose its outer pixel at each edge rather than show black there.
-    return std::min({1.0f, (_viewSize.width + 2) / _mapSize.width, (_viewSize.height + 2) / _mapSize.height});
+    float scale = std::min({1.0f, (_viewSize.width + 2) / _mapSize.width, (_viewSize.height + 2) / _mapSize.height});
+    if (_drawnAbove <= 0.0f) return scale;
+    // With the map's bottom at the view's bottom (which may lose its outer pixel), the pitch's top
+    // below the bar and the box's top below the top cover.
+    const float pitchTop = _mapSize.height - _topWall;
+    if (pitchTop > 0.0f) scale = std::min(scale, (_viewSize.height + 1 - _barCover) / pitchTop);
+    const float top = std::min(highY, _mapSize.height);
+    if (top > 0.0f) scale = std::min(scale, (_viewSize.height + 1 - _topCover) / top);
+    // Never so far out that more than what is drawn above the map would show.
+    return std::max(scale, _viewSize.height / (_mapSize.height + _drawnAbove));
 }
 
 float CamMovement::getFillScale() const {
@@ -64,8 +84,7 @@ float CamMovement::getFillScale() const {
     return std::min(1.0f, std::max((_viewSize.width + 2) / _mapSize.width, (_viewSize.height + 2) / _mapSize.height));
 }
 
-float CamMovement::showAllScale(float fit) const {
-    const float whole = getWholeMapScale();
+float CamMovement::showAllScale(float fit, float whole) const {
     const bool wholeShown =
         _currentViewport.size.width > 0.0f && _viewSize.width / _currentViewport.size.width <= whole * 1.001f;
     return fit >= getFillScale() * (wholeShown ? 1 + kWholeMapHold : 1) ? fit : whole;
@@ -77,10 +96,19 @@ tern::Rect CamMovement::placeView(tern::Vec2 centre, float scale, tern::Vec2 low
     const float cover = _topCover / scale;
     centre.x = within(centre.x, high.x - halfW, low.x + halfW);
     centre.y = within(centre.y, high.y + cover - halfH, low.y + halfH);
+    // The view goes above the map, into the wall drawn there, as far as the pitch needs to be below the
+    // bar and the box below the top cover, and where the map is shorter than the view, as far as it
+    // takes to fill the view rather than show black below the map.
+    float rise = 0.0f;
+    if (_drawnAbove > 0.0f) {
+        const float need = std::max(high.y + cover, _mapSize.height - _topWall + _barCover / scale);
+        const float fill = 2 * halfH + 2.0f / scale - _mapSize.height;
+        rise = std::clamp(std::max(need - _mapSize.height + 1.0f / scale, fill), 0.0f, _drawnAbove);
+    }
     // The map wins over the box: a position's margin may reach past the map's edge, or under the
     // cover at the map's top, the view may not leave the map.
     centre.x = onTheMap(centre.x, halfW, 1.0f / scale, _mapSize.width);
-    centre.y = onTheMap(centre.y, halfH, 1.0f / scale, _mapSize.height);
+    centre.y = onTheMap(centre.y, halfH, 1.0f / scale, _mapSize.height + rise);
     return tern::Rect(centre.x - halfW, centre.y - halfH, 2 * halfW, 2 * halfH);
 }
 
@@ -106,9 +134,10 @@ void CamMovement::update(float dt) {
         // map; its middle is the middle of that part. Zoomed out so far that the map no longer fills
         // the view, the view goes on to the whole map.
         const float freeH = _viewSize.height - _topCover;
-        const float fit = std::max(getWholeMapScale(),
-                                   std::min({1.0f, _viewSize.width / (high.x - low.x), freeH / (high.y - low.y)}));
-        const float aim = showAllScale(fit);
+        _wholeMapScale = wholeMapScale(high.y);
+        const float fit =
+            std::max(_wholeMapScale, std::min({1.0f, _viewSize.width / (high.x - low.x), freeH / (high.y - low.y)}));
+        const float aim = showAllScale(fit, _wholeMapScale);
         const tern::Vec2 target((low.x + high.x) / 2, (low.y + high.y) / 2 + _topCover / aim / 2);
         if (_currentViewport.size.width <= 0.0f) {
             scale = aim;

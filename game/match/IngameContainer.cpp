@@ -167,6 +167,9 @@ void IngameContainer::setupCam() {
     TN_ASSERT(getGameWorld() != nullptr, "map not defined");
     setCameraMovement(
         CamMovement::create(_gameWorld, getContentSize(), _gameWorld->getSize(), _gameWorld->getPlayersPosition()));
+    if (_cameraMovement && _gameWorld->getMap()) {
+        _cameraMovement->setMapTop(_gameWorld->getMap()->getTopWallDepth(), _gameWorld->getMap()->getDrawnAbove());
+    }
 }
 
 void IngameContainer::createPlayerMarker() {
@@ -199,6 +202,7 @@ void IngameContainer::removeControls() {
 void IngameContainer::updateCameraCover() {
     if (!_cameraMovement || !_TLayer) return;
     float cover = _TLayer->getCoveredHeight();
+    _cameraMovement->setBarCover(cover);
     if (_playerMarkers) {
         cover += PlayerMarkerLayer::getHeightAboveFigure() +
                  std::max(0.0f, _playerMarkers->getHighestFigureTop() - CamMovement::kMargin);

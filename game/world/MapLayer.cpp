@@ -1,5 +1,8 @@
 #include "game/world/MapLayer.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <box2d/box2d.h>
 
 #include "game/base/GameLog.h"
@@ -15,6 +18,7 @@
 #include "game/world/ElementsContainer.h"
 #include "game/world/Graph.h"
 #include "game/world/MyContactListener.h"
+#include "game/world/OuterWall.h"
 #include "game/world/PathFinder.h"
 #include "tern/scene/Layer.h"
 #include "tern/tilemap/TMXLayer.h"
@@ -100,6 +104,10 @@ bool MapLayer::setupMap(const std::string& mapName) {
     map->addChild(layers[1], 2);
     map->addChild(container, 3);
     map->addChild(layers[3], 4);
+    for (const auto& [layer, z] : {std::pair{layers[0], 1}, std::pair{layers[1], 2}, std::pair{layers[3], 4}}) {
+        _drawnAbove = std::max(_drawnAbove, outer_wall::addAbove(map, layer, z));
+    }
+    _topWallDepth = outer_wall::topWallDepth(map);
     if (_isHost) addHostElementsByLayer(layers[2]);
     for (tern::TMXLayer* layer : layers) layer->release();
 

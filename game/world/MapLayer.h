@@ -109,6 +109,10 @@ public:
     ElementsContainer* getGameElementsContainer() const { return _gameElementsContainer; }
     void setGameElementsContainer(ElementsContainer* container);
     tern::TMXTiledMap* getMap() const { return _map; }
+    // How far the map's top wall reaches down from its top edge, and how far above that edge the world
+    // is drawn on (as more of that wall), in points: the camera may show that much above the map.
+    float getTopWallDepth() const { return _topWallDepth; }
+    float getDrawnAbove() const { return _drawnAbove; }
     void setMap(tern::TMXTiledMap* map);
     Graph* getGraph() const { return _graph; }
 
@@ -132,4 +136,6 @@ protected:
     MyContactListener* _contactListener = nullptr;        // retained
     ElementsContainer* _gameElementsContainer = nullptr;  // retained
     tern::TMXTiledMap* _map = nullptr;                    // retained
+    float _topWallDepth = 0.0f;
+    float _drawnAbove = 0.0f;
 };

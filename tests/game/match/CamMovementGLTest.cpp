@@ -18,7 +18,10 @@
 
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/qvGameWorld.h"
+#include "game/hud/PlayerMarkerLayer.h"
+#include "game/hud/TopLayer.h"
 #include "game/match/CamMovement.h"
+#include "game/match/IngameContainer.h"
 #include "game/match/MatchSimulation.h"
 #include "game/world/MapLayer.h"
 #include "platform/PlatformTestSupport.h"
@@ -102,6 +105,10 @@ protected:
             ASSERT_NE(players.back(), nullptr) << gamepad;
         }
         sim->frames(30);
+        // The markers over the players, which the score bar must not cover either.
+        ASSERT_NE(markers(), nullptr);
+        for (int i = 0; i < 300 && markers()->getTargets().size() < players.size(); ++i) sim->frame();
+        ASSERT_EQ(markers()->getTargets().size(), players.size());
     }
 
     void TearDown() override {
@@ -208,6 +215,25 @@ protected:
             }
         }
         return n;
+    }
+
+    // Pitch-green pixels in the rows [y0, y1) and columns [x0, x1).
+    int grassPixels(int x0, int x1, int y0, int y1) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+                const unsigned char* p = &pixels[(size_t(y) * width + size_t(x)) * 4];
+                n += p[1] > 100 && p[1] >= p[0] + 50 && p[1] >= p[2] + 50;
+            }
+        }
+        return n;
+    }
+
+    PlayerMarkerLayer* markers() const {
+        for (tern::Node* child : sim->container->getChildren()) {
+            if (auto* layer = dynamic_cast<PlayerMarkerLayer*>(child)) return layer;
+        }
+        return nullptr;
     }
 
     // The map's rectangle in the window as the world is placed (window points, origin bottom left).
@@ -326,8 +352,32 @@ TEST_P(CamMovementGLTest, NoBlackShowsAtTheEdgesWhereTheMapIsLargerAndTheWholeMa
         }
         const Bands b = bands();
         const tern::Rect shown = mapOnScreen();
+        // Above the map the world goes on as more of its wall.
+        const float shownTop = shown.getMaxY() + sim->layer->getMap()->getDrawnAbove() * scale;
         const bool coversWidth = shown.getMinX() <= 0.0f && shown.getMaxX() >= float(width);
-        const bool coversHeight = shown.getMinY() <= 0.0f && shown.getMaxY() >= float(height);
+        const bool coversHeight = shown.getMinY() <= 0.0f && shownTop >= float(height);
+
+        // Where the top wall is in view, the score bar covers at most the wall: no pitch shows between
+        // its panels. It covers no player's figure or marker anywhere.
+        const float bar = sim->container->getTLayer()->getCoveredHeight();
+        const float pitchTop = shown.getMaxY() - sim->layer->getMap()->getTopWallDepth() * scale;
+        if (pitchTop < float(height)) {
+            EXPECT_LE(pitchTop, float(height) - bar + 1.5f) << "the bar covers the pitch";
+        }
+        const int goalX0 = int(shown.getMidX() - 0.07f * shown.size.width);
+        const int goalX1 = int(shown.getMidX() + 0.07f * shown.size.width);
+        const int barY0 = height - int(bar) + 2;
+        const int besideStrip = int(TopLayer::kMargin + TopLayer::kStripWidth) + 12, beforePause = width - 60;
+        if (pitchTop < float(height)) {
+            EXPECT_EQ(grassPixels(besideStrip, std::min(goalX0, beforePause), barY0, height) +
+                          grassPixels(std::max(goalX1, besideStrip), beforePause, barY0, height),
+                      0)
+                << "pitch under the bar";
+        }
+        for (const auto& [marker, target] : markers()->getTargets()) {
+            EXPECT_LE(target.y + PlayerMarkerLayer::getHeightAboveFigure(), float(height) - bar + 1.0f)
+                << "a marker under the bar at " << target.x << "," << target.y;
+        }
         // Along a side the map fills, no black at either edge; along the other, the same on both.
         if (coversWidth) {
             EXPECT_EQ(b.left, 0) << b;
@@ -349,20 +399,25 @@ TEST_P(CamMovementGLTest, NoBlackShowsAtTheEdgesWhereTheMapIsLargerAndTheWholeMa
         if (!wholeShown) {
             EXPECT_TRUE(coversWidth && coversHeight) << b;
         } else {
-            // One side fills the window; the map's height (or width) in the picture is all of it.
+            // One side fills the window, the map with what is drawn above it.
             EXPECT_TRUE(coversWidth || coversHeight) << b;
-            // The map's shape in the picture: the side drawn between the bands has the length that the
-            // whole of the other side, filling the window, needs.
-            const float drawnW = float(width - b.left - b.right), drawnH = float(height - b.top - b.bottom);
-            EXPECT_LE(std::max(map.height * drawnW / map.width - drawnH, map.width * drawnH / map.height - drawnW),
-                      4.0f)
+            // The whole map is in the window, its width between the black bands beside it. A pixel may
+            // go at an edge, and the layer's rounding of the scale up to thousandths may take about
+            // as many as the map has thousands of points.
+            const float slack = 1.5f + 0.001f * std::max(map.width, map.height);
+            EXPECT_GE(shown.getMinX(), -slack) << b;
+            EXPECT_LE(shown.getMaxX(), float(width) + slack) << b;
+            EXPECT_GE(shown.getMinY(), -slack) << b;
+            EXPECT_LE(shown.getMaxY(), float(height) + slack) << b;
+            EXPECT_NEAR(float(width - b.left - b.right), std::min(shown.size.width, float(width)), 3.0f)
                 << b << ": the map is cut";
             // Both goal nets, in the middle of the top and the bottom wall.
-            const int goalX0 = int(shown.getMidX() - 0.05f * shown.size.width);
-            const int goalX1 = int(shown.getMidX() + 0.05f * shown.size.width);
+            const int netX0 = int(shown.getMidX() - 0.05f * shown.size.width);
+            const int netX1 = int(shown.getMidX() + 0.05f * shown.size.width);
             const int wallRows = int(192.0f * scale);
-            EXPECT_GT(brightPixels(goalX0, goalX1, b.bottom, b.bottom + wallRows), 20) << "the bottom goal";
-            EXPECT_GT(brightPixels(goalX0, goalX1, height - b.top - wallRows, height - b.top), 20) << "the top goal";
+            const int mapBottom = std::max(0, int(shown.getMinY())), mapTop = int(shown.getMaxY());
+            EXPECT_GT(brightPixels(netX0, netX1, mapBottom, mapBottom + wallRows), 20) << "the bottom goal";
+            EXPECT_GT(brightPixels(netX0, netX1, mapTop - wallRows, mapTop), 20) << "the top goal";
         }
         if (HasFailure()) {
             keepPicture(nameOf(testing::TestParamInfo<Window>(GetParam(), 0)) + "-" + c.what);

@@ -154,3 +154,38 @@ TEST_F(MapLayerTest, AClientBuiltFromTheHostsRecordsHoldsTheSameElements) {
         finish(client);
     }
 }
+
+// The camera may show the world above the map's top edge, drawn as more of its wall, and lets the
+// score bar cover the top wall found from the map's walls.
+TEST_F(MapLayerTest, TheTopWallIsFoundFromTheWallsAlongTheTopEdgeAndTheWallGoesOnAboveTheMap) {
+    const struct {
+        const char* what;
+        std::vector<std::vector<int>> walls;  // x, y down from the top, width, height
+        float depth;
+    } cases[] = {
+        {"an outer wall, and beside the goal one below it",
+         {{0, 0, 640, 64}, {0, 64, 200, 64}, {440, 64, 200, 64}},
+         128},
+        {"one row", {{0, 0, 640, 64}}, 64},
+        {"a wall that does not reach the edge", {{0, 64, 640, 64}}, 0},
+        {"a side wall alone", {{0, 0, 64, 384}, {0, 64, 64, 64}}, 0},
+        {"no walls", {}, 0},
+    };
+    for (const auto& c : cases) {
+        TinyMap map;
+        map.walls = c.walls;
+        MapLayer* world = load(map, false);
+        ASSERT_NE(world, nullptr) << c.what;
+        EXPECT_EQ(world->getTopWallDepth(), c.depth) << c.what;
+        // Each tile layer's top row, twelve times over.
+        EXPECT_EQ(world->getDrawnAbove(), 12 * 64.0f) << c.what;
+        finish(world);
+    }
+    AnimationCacheLoader::sharedInstance();
+    for (const char* name : {"dmk-map-1-regular.tmx", "dmk-map-2-regular.tmx"}) {
+        MapLayer* world = MapLayer::create(name, false);
+        ASSERT_NE(world, nullptr) << name;
+        EXPECT_EQ(world->getTopWallDepth(), 192.0f) << name;
+        finish(world);
+    }
+}
