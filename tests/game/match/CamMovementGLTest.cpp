@@ -1,8 +1,9 @@
 // The match camera as the player sees it: a hosted match on each match map drawn into a real window
 // of the game's size, a wider and a narrower one, with the players and the ball held at the map's
 // edges and corners (the design scale), apart (zoomed out) and at opposite walls (the whole map).
-// Each picture is read back: the map fills the window, with no black at its edges, or shows whole,
-// in the window's middle with equal bands beside it and both goals in view.
+// Each picture is read back: the map (with the wall drawn on above it) fills the window, with no black
+// at its edges, or shows whole, with equal bands beside it and both goals in view; the score bar
+// covers no pitch where the top wall is in view, and no player's figure or marker.
 // Run under xvfb-run -a -s "-screen 0 1920x1080x24" with LIBGL_ALWAYS_SOFTWARE=1.
 #include <box2d/b2_body.h>
 #include <epoxy/gl.h>

@@ -186,14 +186,16 @@ TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
             const tern::Vec2 low = world->convertToWorldSpace(tern::Vec2::ZERO);
             const tern::Vec2 high = world->convertToWorldSpace(tern::Vec2(map.width, map.height));
             // The map's four edges in the window (but for the pixel or two that the side filling it
-            // loses rather than show black, with the layer's rounding up of the scale), and its middle
-            // in the window's.
+            // loses rather than show black, with the layer's rounding up of the scale), its middle in
+            // the window's across, and its bottom at the window's: above it the wall goes on, and the
+            // pitch inside the top wall is below the score bar.
             EXPECT_GE(low.x, -3.5f) << c.what;
             EXPECT_GE(low.y, -3.5f) << c.what;
+            EXPECT_LE(low.y, 1.0f) << c.what;
             EXPECT_LE(high.x, view.width + 3.5f) << c.what;
             EXPECT_LE(high.y, view.height + 3.5f) << c.what;
+            EXPECT_LE(high.y - layer->getMap()->getTopWallDepth() * world->getScale(), barBottom + 1.5f) << c.what;
             // The whole-point placement moves the map by up to a pixel toward one side.
-            EXPECT_NEAR(low.y, view.height - high.y, 2.01f) << c.what;
             EXPECT_NEAR(low.x, view.width - high.x, 2.01f) << c.what;
         }
         CharElementLayer* highest = nullptr;
@@ -208,7 +210,7 @@ TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
         }
         const tern::Vec2 at = highest->getParent()->convertToWorldSpace(highest->getPosition());
         EXPECT_GT(at.y, 0.0f) << c.what;
-        EXPECT_LT(at.y, c.wholeMap ? view.height : barBottom) << c.what;
+        EXPECT_LT(at.y, barBottom) << c.what;
         tern::Node* marker = markers.front()->getChildByName(highestName);
         ASSERT_NE(marker, nullptr) << c.what;
         tern::Node* plate = marker->getChildByTag(PlayerMarkerLayer::kTagPlayerNumberBg);
@@ -216,9 +218,7 @@ TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
         const tern::Vec2 plateTop =
             marker->convertToWorldSpace(plate->getPosition() + tern::Vec2(0, plate->getContentSize().height));
         EXPECT_GT(plateTop.y, at.y) << c.what;
-        if (!c.wholeMap) {
-            EXPECT_LE(plateTop.y, barBottom) << c.what;
-        }
+        EXPECT_LE(plateTop.y, barBottom + 1.0f) << c.what;
     }
 }
 
