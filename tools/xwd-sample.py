@@ -84,15 +84,22 @@ def band(runs):
     return lines[(len(lines) + 2) // 3 - 1]
 
 
-def edge_bands(width, height, row):
-    """How many rows from the top and the bottom, and columns from the left and the right, are black."""
-    masks = black_masks(width, height, row)
-    # Along each row: how far black goes in from the left and from the right edge.
+def side_bands(masks, width):
+    """The left and the right band along the rows given."""
     lefts, rights = [], []
     for m in masks:
         first, last = m.find(0), m.rfind(0)
         lefts.append((first if first >= 0 else width, first < 0))
         rights.append((width - 1 - last if last >= 0 else width, last < 0))
+    if not masks:
+        return 0, 0
+    if all(full for _, full in lefts):
+        return width, width
+    return band(lefts), band(rights)
+
+
+def column_bands(masks, width, height):
+    """The top and the bottom band down the columns of the masks."""
     # Down each column, by bits: a column's bit stays set while the column is black.
     bits = [int.from_bytes(m, "big") for m in masks]
     full = -1
@@ -117,8 +124,23 @@ def edge_bands(width, height, row):
         runs += [(height, True)] * full_columns
         return runs
 
-    return (band(column_runs(range(height))), band(column_runs(reversed(range(height)))), band(lefts),
-            band(rights))
+    return band(column_runs(range(height))), band(column_runs(reversed(range(height))))
+
+
+def edge_bands(width, height, row):
+    """How many rows from the top and the bottom, and columns from the left and the right, are black.
+    The side bands are found first and the top and bottom ones between them, then the side ones again
+    between those, so that a column of a side band (black but where the HUD crosses it) is not read as
+    part of a top or bottom band, nor a row of a top band as part of a side one."""
+    masks = black_masks(width, height, row)
+    left, right = side_bands(masks, width)
+    if left + right >= width:
+        return height, height, left, right
+    top, bottom = column_bands([m[left:width - right] for m in masks], width - left - right, height)
+    if top + bottom >= height:
+        return top, bottom, left, right
+    left, right = side_bands(masks[top:height - bottom], width)
+    return top, bottom, left, right
 
 
 def main():
@@ -138,4 +160,5 @@ def main():
         sys.exit(__doc__)
 
 
-main()
+if __name__ == "__main__":
+    main()
