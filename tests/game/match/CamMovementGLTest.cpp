@@ -358,18 +358,20 @@ TEST_P(CamMovementGLTest, NoBlackShowsAtTheEdgesWhereTheMapIsLargerAndTheWholeMa
         const bool coversWidth = shown.getMinX() <= 0.0f && shown.getMaxX() >= float(width);
         const bool coversHeight = shown.getMinY() <= 0.0f && shownTop >= float(height);
 
-        // Where the top wall is in view, the score bar covers at most the wall: no pitch shows between
-        // its panels. It covers no player's figure or marker anywhere.
+        // Where the view reaches the map's top edge, the score bar covers at most the top wall: no pitch
+        // shows between its panels (lower down the bar lies over pitch on which the camera keeps
+        // nothing). It covers no player's figure or marker anywhere.
         const float bar = sim->container->getTLayer()->getCoveredHeight();
         const float pitchTop = shown.getMaxY() - sim->layer->getMap()->getTopWallDepth() * scale;
-        if (pitchTop < float(height)) {
+        const bool topInView = shown.getMaxY() <= float(height) + 1.5f;
+        if (topInView) {
             EXPECT_LE(pitchTop, float(height) - bar + 1.5f) << "the bar covers the pitch";
         }
         const int goalX0 = int(shown.getMidX() - 0.07f * shown.size.width);
         const int goalX1 = int(shown.getMidX() + 0.07f * shown.size.width);
         const int barY0 = height - int(bar) + 2;
         const int besideStrip = int(TopLayer::kMargin + TopLayer::kStripWidth) + 12, beforePause = width - 60;
-        if (pitchTop < float(height)) {
+        if (topInView) {
             EXPECT_EQ(grassPixels(besideStrip, std::min(goalX0, beforePause), barY0, height) +
                           grassPixels(std::max(goalX1, besideStrip), beforePause, barY0, height),
                       0)
