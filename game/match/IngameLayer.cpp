@@ -377,6 +377,8 @@ void IngameLayer::changeViewport(tern::Rect rect) {
     container->setPosition(std::floor(w * rounded / 2 - w / 2 - c.x * rounded),
                            std::floor(h * rounded / 2 - h / 2 - c.y * rounded));
     container->setScale(rounded);
+    // The wall drawn on above the map costs nothing while the view stays below the map's top.
+    _map->showDrawnAbove(rect.getMaxY() + 2.0f / rounded > _map->getSize().height);
 }
 
 void IngameLayer::addDebugRect(tern::Rect rect) {

@@ -157,6 +157,8 @@ void MapLayer::addHostElementsByLayer(tern::TMXLayer* layer) {
     layer->removeAllChildren();
 }
 
+void MapLayer::showDrawnAbove(bool shown) { outer_wall::showAbove(_map, shown); }
+
 void MapLayer::enableDebugDraw() {
     if (_drawLayer || !_fullContainer) return;
     B2DebugDrawLayer* layer = B2DebugDrawLayer::create(_world, ElementPhysics::kPointsPerMetre);

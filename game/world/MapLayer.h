@@ -113,6 +113,8 @@ public:
     // is drawn on (as more of that wall), in points: the camera may show that much above the map.
     float getTopWallDepth() const { return _topWallDepth; }
     float getDrawnAbove() const { return _drawnAbove; }
+    // Hidden at first: drawn only while the view reaches above the map.
+    void showDrawnAbove(bool shown);
     void setMap(tern::TMXTiledMap* map);
     Graph* getGraph() const { return _graph; }
 

@@ -38,8 +38,17 @@ float addAbove(tern::TMXTiledMap* map, tern::TMXLayer* layer, int z) {
         }
     }
     if (drawn == 0) return 0.0f;
+    batch->setName(kNodeName);
+    batch->setVisible(false);
     map->addChild(batch, z);
     return float(kRows) * tile.height;
+}
+
+void showAbove(tern::TMXTiledMap* map, bool shown) {
+    if (!map) return;
+    for (tern::Node* child : map->getChildren()) {
+        if (child->getName() == kNodeName) child->setVisible(shown);
+    }
 }
 
 float topWallDepth(tern::TMXTiledMap* map) {

@@ -13,10 +13,15 @@ namespace outer_wall {
 // How many of the map's tile rows are drawn above it.
 constexpr int kRows = 12;
 
-// Draws the top row of the layer kRows times over above the map, as a child of the map at z; the
-// layer's own flips and opacity are not copied. Returns the height drawn (points), 0 when the row is
-// empty or the layer's image is missing.
+// The name of the map's children that draw it.
+constexpr const char* kNodeName = "outer wall above";
+
+// Draws the top row of the layer kRows times over above the map, as a child of the map at z named
+// kNodeName; the layer's own flips and opacity are not copied. Returns the height drawn (points), 0
+// when the row is empty or the layer's image is missing.
 float addAbove(tern::TMXTiledMap* map, tern::TMXLayer* layer, int z);
+// Shows or hides what addAbove drew: a view that stays on the map need not have it drawn.
+void showAbove(tern::TMXTiledMap* map, bool shown);
 
 // How far down from the map's top edge its top wall reaches (points): the wall objects of the map's
 // object groups wider than tall, each starting where the one above ends, from the edge down. 0 when

@@ -16,8 +16,10 @@
 #include "game/elements/StaticElement.h"
 #include "game/net/ElementData.h"
 #include "game/world/MyContactListener.h"
+#include "game/world/OuterWall.h"
 #include "game/world/WorldTestSupport.h"
 #include "support/LogCapture.h"
+#include "tern/tilemap/TMXTiledMap.h"
 
 using game::test::TinyMap;
 using game::test::WorldTest;
@@ -177,8 +179,18 @@ TEST_F(MapLayerTest, TheTopWallIsFoundFromTheWallsAlongTheTopEdgeAndTheWallGoesO
         MapLayer* world = load(map, false);
         ASSERT_NE(world, nullptr) << c.what;
         EXPECT_EQ(world->getTopWallDepth(), c.depth) << c.what;
-        // Each tile layer's top row, twelve times over.
+        // Each tile layer's top row, twelve times over, drawn only once the view reaches above the map.
         EXPECT_EQ(world->getDrawnAbove(), 12 * 64.0f) << c.what;
+        const auto shown = [world] {
+            int n = 0;
+            for (tern::Node* child : world->getMap()->getChildren()) {
+                if (child->getName() == outer_wall::kNodeName) n += child->isVisible() ? 1 : 100;
+            }
+            return n;
+        };
+        EXPECT_EQ(shown(), 300) << c.what;  // three layers, hidden
+        world->showDrawnAbove(true);
+        EXPECT_EQ(shown(), 3) << c.what;
         finish(world);
     }
     AnimationCacheLoader::sharedInstance();
