@@ -217,7 +217,7 @@ bool resourcesAvailable() {
     if (!files) return true;
     const std::string problem = InstallCheck::findProblem(files->getResourceRoot());
     if (problem.empty()) return true;
-    tern::MessageBox(("grubbleton: " + problem).c_str(), "DRIBBLEMARK cannot start");
+    tern::MessageBox(problem.c_str(), "DRIBBLEMARK cannot start");
     return false;
 }
 
