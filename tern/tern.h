@@ -36,6 +36,7 @@
 #include "tern/audio/TASoundEngine.h"
 #include "tern/audio/TASoundMemory.h"
 #include "tern/audio/TNAudioPlayer.h"
+#include "tern/base/AsciiCase.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/ConvertUTF.h"
 #include "tern/base/Create.h"

@@ -14,6 +14,10 @@ PACKAGES=(
   xvfb xauth xdotool
   # window dumps of the game played through its window (xwd)
   x11-apps
+  # the message box of a game that cannot start (xmessage)
+  x11-utils
+  # the locale sources the case-mapping tests compile a Turkish locale from (localedef)
+  locales
   # window, GL
   libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri libepoxy-dev
   # images, compression, fonts, XML

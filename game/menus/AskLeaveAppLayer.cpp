@@ -5,12 +5,14 @@
 #include "game/bridge/NativeHelper.h"
 #include "game/menus/MenuNodes.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/models/PersistedFiles.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/action/ActionInstant.h"
 #include "tern/base/Create.h"
 #include "tern/base/Value.h"
+#include "tern/text/Label.h"
 
 namespace {
 
@@ -50,8 +52,26 @@ void AskLeaveAppLayer::addContents() {
 void AskLeaveAppLayer::onFullscreen(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (!menus::isPressEnd(type)) return;
     GlobalLevelModel* model = GlobalLevelModel::sharedInstance();
-    (void)model->setFullscreen(model->isInFullscreen() != 1);
-    quitApp(true);
+    if (model->setFullscreen(model->isInFullscreen() != 1)) {
+        quitApp(true);
+        return;
+    }
+    showNotSaved();
+}
+
+void AskLeaveAppLayer::showNotSaved() {
+    if (getChildByName(kNotSavedName)) return;
+    const tern::Size size = getOverlaySize();
+    const std::string text =
+        std::string(kNotSavedText) + "\n" + GlobalLevelModel::getFileInWriteableFolder(PersistedFiles::WINDOW_SETTINGS);
+    tern::Label* label = menus::makeLabel(text, menus::kDisplayFont, 30);
+    if (!label) return;
+    label->setAlignment(tern::TextHAlignment::CENTER);
+    menus::fitLabelWidth(label, size.width - 2 * menus::kPanelMargin);
+    label->setAnchorPoint(tern::Vec2(0.5f, 0.5f));
+    label->setPosition(size.width / 2, size.height / 2 + 2 * kRowGap);
+    label->setName(kNotSavedName);
+    addChild(label, 1);
 }
 
 void AskLeaveAppLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {

@@ -1,6 +1,8 @@
 #pragma once
 // The question asked by a start or escape press outside a match, over a still picture of the menus:
-// switch between full screen and window (the program restarts), quit, or go back. Main thread only.
+// switch between full screen and window (the program restarts), quit, or go back. A switch whose
+// setting cannot be saved would restart into the same window, so the overlay says so and stays.
+// Main thread only.
 #include "game/widgets/ScreenshotOverlay.h"
 
 class AskLeaveAppLayer : public ScreenshotOverlay {
@@ -8,6 +10,9 @@ public:
     // Autoreleased; built whatever initWithSize answers.
     static AskLeaveAppLayer* createWithSize(const tern::Size& size);
     ~AskLeaveAppLayer() override;
+
+    static constexpr const char* kNotSavedText = "FULL SCREEN NOT SWITCHED: THE SETTING COULD NOT BE SAVED";
+    static constexpr const char* kNotSavedName = "notSaved";
 
     void onFullscreen(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
     void onQuit(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
@@ -18,4 +23,6 @@ protected:
 
 private:
     AskLeaveAppLayer();
+    // The line named kNotSavedName above the buttons, with the folder below it; added once.
+    void showNotSaved();
 };

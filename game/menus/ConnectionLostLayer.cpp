@@ -25,7 +25,9 @@ ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size,
 }
 
 const char* ConnectionLostLayer::titleFor(int loss) {
-    return loss == ServerModel::NO_MAP_FROM_HOST ? "THE HOST DID NOT SEND THE MATCH" : "SERVER CONNECTION LOST";
+    if (loss == ServerModel::NO_MAP_FROM_HOST) return "THE HOST DID NOT SEND THE MATCH";
+    if (loss == ServerModel::HOST_MAP_UNREADABLE) return "THE MAP OF THE HOST COULD NOT BE READ";
+    return "SERVER CONNECTION LOST";
 }
 
 ConnectionLostLayer::ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "constructor"); }

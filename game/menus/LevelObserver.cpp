@@ -89,7 +89,7 @@ void LevelObserver::onConnectionToHostLost(int loss) {
     // client), or a client's giving up on a host that sent no map, shows the screen; a host or a
     // client that closed its match itself goes to a screen of its own.
     if (loss == ServerModel::LOST_BY_CLIENT || loss == ServerModel::LOST_BY_HOST ||
-        loss == ServerModel::NO_MAP_FROM_HOST) {
+        loss == ServerModel::NO_MAP_FROM_HOST || loss == ServerModel::HOST_MAP_UNREADABLE) {
         GlobalLevelModel::sharedInstance()->showConnectionLost(loss);
     }
 }

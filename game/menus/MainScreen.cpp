@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameMaps.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/campaign/HostClientSelectLayer.h"
@@ -28,6 +29,7 @@
 #include "game/net/CurrentMatch.h"
 #include "game/net/MapData.h"
 #include "game/net/MatchData.h"
+#include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
 #include "game/widgets/InputHold.h"
 #include "tern/action/ActionCallFunc.h"
@@ -350,6 +352,16 @@ void MainScreen::askToLeaveApp() {
 
 void MainScreen::onShowIngameContainer(MapData* map) {
     gameLog("MainScreen::onShowIngameContainer %s", map ? map->mapName.c_str() : "new map");
+    // A client that cannot read the host's map would enter a match with nothing on its pitch.
+    if (map) {
+        const std::string problem = GameMaps::findMapProblem(map->mapName);
+        if (!problem.empty()) {
+            gameLog("MainScreen: the host's map %s cannot be played here (%s); leaving the host", map->mapName.c_str(),
+                    problem.c_str());
+            ServerModel::sharedInstance()->closeForUnreadableHostMap();
+            return;
+        }
+    }
     showMainScreenTopNavLayer(false);
     installGoBack(nullptr);
 

@@ -15,6 +15,7 @@
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
+#include "tern/base/AsciiCase.h"
 #include "tern/base/Create.h"
 #include "tern/deprecated/String.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -46,9 +47,7 @@ std::string& discoveryOffReason() {
 
 std::string ModeSelectLayer::hintText(const std::string& discoveryOffReason) {
     if (discoveryOffReason.empty()) return kNoMatchesText;
-    std::string reason = discoveryOffReason;
-    std::transform(reason.begin(), reason.end(), reason.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return "(LAN DISCOVERY IS OFF:\n" + reason + ")";
+    return "(LAN DISCOVERY IS OFF:\n" + tern::asciiUpper(discoveryOffReason) + ")";
 }
 
 const std::string& ModeSelectLayer::getDiscoveryOffReason() { return discoveryOffReason(); }

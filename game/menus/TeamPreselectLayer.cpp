@@ -16,6 +16,7 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/AsciiCase.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -119,7 +120,7 @@ std::string TeamPreselectLayer::hostFailedText(const std::string& reason) {
     std::string shown;
     for (char c : reason) {
         if (shown.size() >= kMaxReason) break;
-        if (c >= ' ' && c <= '~') shown += char(std::toupper((unsigned char)c));
+        if (c >= ' ' && c <= '~') shown += tern::asciiToUpper(c);
     }
     return shown.empty() ? kHostFailedText : std::string(kHostFailedText) + ": " + shown;
 }

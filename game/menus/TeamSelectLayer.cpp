@@ -2,6 +2,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/GameMaps.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/flow/BeginHostMatchCMD.h"
@@ -139,7 +140,36 @@ void TeamSelectLayer::onExit() {
 }
 
 void TeamSelectLayer::onStartMatchButtonEvent(tern::Ref*, tern::ui::Widget::TouchEventType type) {
-    if (menus::isPressEnd(type)) BeginHostMatchCMD::createAndRun();
+    if (!menus::isPressEnd(type)) return;
+    // Refused here, in the lobby: a map that cannot be read would open a match with an empty pitch.
+    const std::string problem = GameMaps::findUnplayableMatchMap();
+    if (!problem.empty()) {
+        gameLog("TeamSelectLayer: the match cannot start: %s", problem.c_str());
+        showMapRefused(problem);
+        return;
+    }
+    if (_mapRefusedLabel) _mapRefusedLabel->setVisible(false);
+    BeginHostMatchCMD::createAndRun();
+}
+
+void TeamSelectLayer::showMapRefused(const std::string& problem) {
+    const std::string text = std::string(kMapRefusedText) + "\n" + problem;
+    if (_mapRefusedLabel) {
+        _mapRefusedLabel->setString(text);
+    } else {
+        _mapRefusedLabel = menus::makeLabel(text, menus::kDisplayFont, kMatchFullTextSize);
+        if (!_mapRefusedLabel) return;
+        _mapRefusedLabel->setAlignment(tern::TextHAlignment::CENTER);
+        _mapRefusedLabel->setAnchorPoint(tern::Vec2(0.5f, 0.0f));
+        addChild(_mapRefusedLabel);
+    }
+    // Above START, between the columns.
+    const float startTop = _startButton ? _startButton->getPositionY() + _startButton->getContentSize().height / 2 : 0;
+    _mapRefusedLabel->setScale(1.0f);
+    _mapRefusedLabel->setPosition(_screenSize.width / 2, startTop + 16);
+    menus::fitLabelWidth(_mapRefusedLabel,
+                         _tsRight->getPositionX() - _tsLeft->getPositionX() - _tsLeft->getContentSize().width - 16);
+    _mapRefusedLabel->setVisible(true);
 }
 
 void TeamSelectLayer::updateList(MatchData* match) {

@@ -2,7 +2,8 @@
 // The player selection shown on every peer while a match is prepared: team 0's and team 1's slot
 // columns with "VS" between them and, on the host, START (visible while both teams hold a player).
 // On stage it follows every match record the host sends, asks the host to seat each gamepad seen
-// for the first time, and covers itself once the match loads. Main thread only.
+// for the first time, and covers itself once the match loads. START on a host whose match maps
+// cannot all be read keeps the host here and says which one. Main thread only.
 #include <string>
 
 #include "tern/ui/UIWidget.h"
@@ -20,6 +21,8 @@ public:
     static constexpr float kStartWidth = 200;
     // Shown while the last record leaves a gamepad this peer asked to seat without a seat.
     static constexpr const char* kMatchFullText = "MATCH IS FULL";
+    // The first line of what START shows when a match map cannot be read; the map's name follows.
+    static constexpr const char* kMapRefusedText = "THE MATCH CANNOT START: A MAP CANNOT BE READ";
 
     // Autoreleased; built whatever initWithSize answers.
     static TeamSelectLayer* createWithSize(const tern::Size& size);
@@ -49,15 +52,19 @@ public:
     virtual void setTsRight(TeamSelectSlots* column);
     // A child; null when its font is missing.
     tern::Label* getMatchFullLabel() const { return _matchFullLabel; }
+    // A child once START was refused; null before.
+    tern::Label* getMapRefusedLabel() const { return _mapRefusedLabel; }
 
 private:
     TeamSelectLayer();
+    void showMapRefused(const std::string& problem);
 
     tern::Size _screenSize;
     QVGamepadButton* _startButton = nullptr;
     TeamSelectSlots* _tsLeft = nullptr;
     TeamSelectSlots* _tsRight = nullptr;
-    tern::Label* _matchFullLabel = nullptr;  // a child
+    tern::Label* _matchFullLabel = nullptr;   // a child
+    tern::Label* _mapRefusedLabel = nullptr;  // a child
     tern::EventListenerCustom* _matchListener = nullptr;
     tern::EventListenerCustom* _gamepadListener = nullptr;
 };

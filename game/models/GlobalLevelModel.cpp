@@ -27,10 +27,6 @@ GlobalLevelModel::RequestSender& requestSender() {
     return sender;
 }
 
-void logDamaged(const std::string& path, const std::string& why) {
-    gameLog("GlobalLevelModel: %s is damaged (%s); read as absent", path.c_str(), why.c_str());
-}
-
 bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
            c == '.' || c == '~';
@@ -91,6 +87,9 @@ GlobalLevelModel::GlobalLevelModel() {
     gameLogLifecycle("GlobalLevelModel", "constructor");
     initWithTarget(this);
     tern::FileUtils::getInstance()->createDirectory(getFileInWriteableFolder(""));
+    for (const char* name : {PersistedFiles::USER_DATA, PersistedFiles::UNLOCKED_LEVELS, PersistedFiles::COINS,
+                             PersistedFiles::WINDOW_SETTINGS})
+        tern::FileUtils::removeStaleTemporaryFiles(getFileInWriteableFolder(name));
     readUnlockedLevelsFile();
     unlockLevel(1, 0, 0);
     readUserDataFile();
@@ -109,12 +108,53 @@ std::string GlobalLevelModel::getUnlockedLevelsFile() const {
 
 std::string GlobalLevelModel::getCoinsFile() const { return getFileInWriteableFolder(PersistedFiles::COINS); }
 
+bool GlobalLevelModel::loadFile(const std::string& path, tern::ValueMap* out) {
+    std::string why;
+    switch (PersistedFiles::load(path, out, &why)) {
+    case PersistedFiles::Found::Read:
+        return true;
+    case PersistedFiles::Found::Absent:
+        return false;
+    case PersistedFiles::Found::Unreadable:
+        break;
+    }
+    if (_heldFiles.insert(path).second)
+        gameLog(
+            "GlobalLevelModel: %s cannot be read (%s); left as it is, defaults used and nothing written to it "
+            "until the next start",
+            path.c_str(), why.c_str());
+    return false;
+}
+
+void GlobalLevelModel::setAsideDamaged(const std::string& path, const std::string& why) {
+    std::string keptAs;
+    if (tern::FileUtils::setAsideDamagedFile(path, kDamagedCopies, &keptAs)) {
+        gameLog("GlobalLevelModel: %s is damaged (%s); kept as %s, read as absent", path.c_str(), why.c_str(),
+                keptAs.c_str());
+        return;
+    }
+    // What cannot be moved away is not written over either.
+    _heldFiles.insert(path);
+    gameLog(
+        "GlobalLevelModel: %s is damaged (%s) and cannot be set aside; read as absent, nothing written to it "
+        "until the next start",
+        path.c_str(), why.c_str());
+}
+
+bool GlobalLevelModel::saveFile(const tern::Value& record, const std::string& path) {
+    if (_heldFiles.count(path)) {
+        gameLog("GlobalLevelModel: %s not written: it could not be read at its last use", path.c_str());
+        return false;
+    }
+    return PersistedFiles::save(record, path);
+}
+
 void GlobalLevelModel::readUnlockedLevelsFile() {
     const std::string path = getUnlockedLevelsFile();
     tern::ValueMap file;
-    if (!PersistedFiles::load(path, &file)) return;
+    if (!loadFile(path, &file)) return;
     std::string why;
-    if (!PersistedFiles::readUnlockedLevels(file, &_unlockedLevels, &why)) logDamaged(path, why);
+    if (!PersistedFiles::readUnlockedLevels(file, &_unlockedLevels, &why)) setAsideDamaged(path, why);
 }
 
 void GlobalLevelModel::readUserDataFile() {
@@ -122,9 +162,9 @@ void GlobalLevelModel::readUserDataFile() {
     tern::ValueMap file;
     PersistedFiles::UserData data;
     std::string why;
-    bool read = PersistedFiles::load(path, &file);
+    bool read = loadFile(path, &file);
     if (read && !PersistedFiles::readUserData(file, &data, &why)) {
-        logDamaged(path, why);
+        setAsideDamaged(path, why);
         read = false;
     }
     if (read) {
@@ -138,31 +178,31 @@ void GlobalLevelModel::readUserDataFile() {
     tern::ValueMap record;
     record["userid"] = tern::Value(_userId);
     record["startupCnt"] = tern::Value(_startupCnt);
-    (void)PersistedFiles::save(tern::Value(std::move(record)), path);
+    (void)saveFile(tern::Value(std::move(record)), path);
 }
 
 void GlobalLevelModel::readCoinsFile() {
     const std::string path = getCoinsFile();
     _savedCoins = 100;
     tern::ValueMap file;
-    if (!PersistedFiles::load(path, &file)) return;
+    if (!loadFile(path, &file)) return;
     std::string why;
     int coins = 0;
     if (PersistedFiles::readSavedCoins(file, &coins, &why)) {
         _savedCoins = coins;
     } else {
-        logDamaged(path, why);
+        setAsideDamaged(path, why);
     }
 }
 
 int GlobalLevelModel::isInFullscreen() {
     const std::string path = getFileInWriteableFolder(PersistedFiles::WINDOW_SETTINGS);
     tern::ValueMap file;
-    if (!PersistedFiles::load(path, &file)) return -1;
+    if (!loadFile(path, &file)) return -1;
     std::string why;
     int value = 0;
     if (!PersistedFiles::readFullscreen(file, &value, &why)) {
-        logDamaged(path, why);
+        setAsideDamaged(path, why);
         return -1;
     }
     return value == 1 ? 1 : 0;
@@ -171,8 +211,7 @@ int GlobalLevelModel::isInFullscreen() {
 bool GlobalLevelModel::setFullscreen(bool fullscreen) {
     tern::ValueMap record;
     record["isFullscreen"] = tern::Value(fullscreen ? 1 : 0);
-    return PersistedFiles::save(tern::Value(std::move(record)),
-                                getFileInWriteableFolder(PersistedFiles::WINDOW_SETTINGS));
+    return saveFile(tern::Value(std::move(record)), getFileInWriteableFolder(PersistedFiles::WINDOW_SETTINGS));
 }
 
 void GlobalLevelModel::saveTempCoins() {
@@ -184,7 +223,7 @@ void GlobalLevelModel::saveTempCoins() {
 bool GlobalLevelModel::saveSavedCoins() {
     tern::ValueMap record;
     record["savedCoins"] = tern::Value(_savedCoins);
-    return PersistedFiles::save(tern::Value(std::move(record)), getCoinsFile());
+    return saveFile(tern::Value(std::move(record)), getCoinsFile());
 }
 
 void GlobalLevelModel::increaseSavedCoins(int coins) {
@@ -221,7 +260,7 @@ void GlobalLevelModel::unlockLevel(int mode, int level, int score) {
     _unlockedLevels.push_back(tern::Value(std::move(entry)));
     const std::string path = getUnlockedLevelsFile();
     gameLog("GlobalLevelModel::unlockLevel file %s", path.c_str());
-    (void)PersistedFiles::save(tern::Value(_unlockedLevels), path);
+    (void)saveFile(tern::Value(_unlockedLevels), path);
 }
 
 bool GlobalLevelModel::isLevelUnlocked(int /*level*/) const { return true; }

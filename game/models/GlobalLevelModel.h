@@ -5,6 +5,7 @@
 // events through which the menus, the match and the flow commands talk. Its own event target.
 // Main thread only.
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +38,8 @@ public:
 
     // 1 full screen, 0 window, -1 no (readable) window-settings file. Read anew at each call.
     int isInFullscreen();
-    // False (with a line) when the file could not be written.
+    // False (with a line) when the file could not be written, or may not be: one that could not be
+    // read is left alone.
     bool setFullscreen(bool fullscreen);
 
     int getUserID() const { return _userId; }
@@ -114,6 +116,17 @@ public:
     void loadedLevel();
 
 private:
+    // Copies of damaged files kept beside each persisted file.
+    static constexpr int kDamagedCopies = 3;
+
+    // The top dictionary of a persisted file; false for an absent one and for one that cannot be read,
+    // which is named once and held: nothing is written over it while this model lives.
+    bool loadFile(const std::string& path, tern::ValueMap* out);
+    // A file its reader refused: renamed to "<name>.damaged-1" before anything takes its place, or
+    // held when it cannot be moved.
+    void setAsideDamaged(const std::string& path, const std::string& why);
+    // PersistedFiles::save, refused (with a line) for a held file.
+    bool saveFile(const tern::Value& record, const std::string& path);
     void readUnlockedLevelsFile();
     void readUserDataFile();
     void readCoinsFile();
@@ -124,4 +137,5 @@ private:
     int _savedCoins = 0;
     int _tempCoins = 0;
     tern::ValueVector _unlockedLevels;
+    std::set<std::string> _heldFiles;  // full paths
 };

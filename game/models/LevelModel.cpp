@@ -7,9 +7,22 @@
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "tern/base/Macros.h"
 
+#include <utility>
+
+namespace {
+// Holds the reference that keeps each model alive, and lets go of what is left when the program
+// ends: a match the display took away, or a window closed in a match, never reaches removeAllModels.
+struct Registry {
+    std::map<std::string, LevelModel*> models;
+    ~Registry() {
+        for (const auto& [name, model] : std::exchange(models, {})) model->release();
+    }
+};
+}  // namespace
+
 std::map<std::string, LevelModel*>& LevelModel::getLevelModels() {
-    static std::map<std::string, LevelModel*> lm;
-    return lm;
+    static Registry registry;
+    return registry.models;
 }
 
 LevelModel* LevelModel::createInstance(const std::string& gamepadName) {

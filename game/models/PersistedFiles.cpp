@@ -80,12 +80,28 @@ bool readFullscreen(const tern::ValueMap& file, int* out, std::string* why) {
     return root && readRequiredInt(root->asValueMap(), "isFullscreen", out, why);
 }
 
-bool load(const std::string& path, tern::ValueMap* out) {
+Found load(const std::string& path, tern::ValueMap* out, std::string* why) {
+    switch (tern::FileUtils::probeFile(path, why)) {
+    case tern::FileUtils::FileState::Absent:
+        return Found::Absent;
+    case tern::FileUtils::FileState::Unreadable:
+        return Found::Unreadable;
+    case tern::FileUtils::FileState::Readable:
+        break;
+    }
     tern::FileUtils* files = tern::FileUtils::getInstance();
-    if (!files->isFileExist(path)) return false;
-    *out = files->getValueMapFromFile(path);
-    // An unreadable property list reads as an empty dictionary; the caller names what is missing.
-    return true;
+    tern::Data bytes;
+    const auto status = files->getContents(path, &bytes);
+    if (status != tern::FileUtils::Status::Success) {
+        // Opened a moment ago, so what failed now is the read itself.
+        *why = status == tern::FileUtils::Status::ShortRead ? "it could not be read to its end" : "it cannot be opened";
+        return Found::Unreadable;
+    }
+    // A document that is no property list reads as an empty dictionary; the caller names what is missing.
+    *out = bytes.isNull() ? tern::ValueMap()
+                          : files->getValueMapFromData(reinterpret_cast<const char*>(bytes.getBytes()),
+                                                       static_cast<int>(bytes.getSize()));
+    return Found::Read;
 }
 
 bool save(const tern::Value& record, const std::string& path) {

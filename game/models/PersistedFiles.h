@@ -29,9 +29,13 @@ struct UserData {
 // The stored "isFullscreen" integer, whatever its value.
 [[nodiscard]] bool readFullscreen(const tern::ValueMap& file, int* out, std::string* why);
 
-// The top dictionary of an existing file in `out`; false for a file that does not exist. A file that
-// is no property list reads as an empty dictionary, which every reader refuses (no "root").
-[[nodiscard]] bool load(const std::string& path, tern::ValueMap* out);
+enum class Found {
+    Absent,      // nothing at the path
+    Read,        // the top dictionary is in `out`
+    Unreadable,  // something stands there that cannot be read (the reason in `why`): leave it alone
+};
+// A file that is no property list reads as an empty dictionary, which every reader refuses (no "root").
+[[nodiscard]] Found load(const std::string& path, tern::ValueMap* out, std::string* why);
 // Writes {"root": record} atomically (temporary file, then rename); false, with a line, on failure.
 [[nodiscard]] bool save(const tern::Value& record, const std::string& path);
 

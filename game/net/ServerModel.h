@@ -86,13 +86,15 @@ public:
     void sendHostServiceListRequest(bool update);
     // The payload of "EVENT_CONNECTION_TO_HOST_LOST": how the connection ended. A client's or a
     // host's own closing is not a loss; the platform's report of an end is, and so is a client's
-    // giving up on a host that sent no map (NO_MAP_FROM_HOST).
+    // giving up on a host that sent no map (NO_MAP_FROM_HOST), or whose map it cannot read
+    // (HOST_MAP_UNREADABLE).
     enum ConnectionLoss {
         LOST_BY_CLIENT = 0,
         CLOSED_BY_HOST = 1,
         LOST_BY_HOST = 2,
         CLOSED_BY_CLIENT = 3,
-        NO_MAP_FROM_HOST = 4
+        NO_MAP_FROM_HOST = 4,
+        HOST_MAP_UNREADABLE = 5
     };
     // Drops the match record and the online flag; when a connection was open or this process
     // hosted, also the host's publication, the role, the host's name, port and own client, the
@@ -100,6 +102,9 @@ public:
     // platform side and posts "EVENT_CONNECTION_TO_HOST_LOST" (CLOSED_BY_HOST when this was the
     // host, else CLOSED_BY_CLIENT).
     void closeAllConnections();
+    // A client that cannot read the map its host plays on leaves before the match is entered: the
+    // connection closes as lost, with HOST_MAP_UNREADABLE.
+    void closeForUnreadableHostMap() { closeConnections(true, HOST_MAP_UNREADABLE); }
     // Every frame: sums up the requests dropped, flushes the host's batch, sends the record to those
     // who asked for it, tells the platform who holds a seat; then on a client asks for the map again
     // or gives up on it when that is due, and sends a ping when one is due.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/base/GameMaps.h"
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
 #include "tern/base/Ref.h"
@@ -34,10 +35,10 @@ class MapLayer : public tern::Ref, public qvElementsContainer, public qvGameWorl
 public:
     // The tile layers a map must have, drawn at z 1, 2, (read only) and 4; the element container
     // goes between the second and the last at z 3.
-    static constexpr const char* kGroundLayer1 = "ground1";
-    static constexpr const char* kGroundLayer2 = "ground2";
-    static constexpr const char* kElementsLayer = "elements";
-    static constexpr const char* kUpperLayer = "upperlayer";
+    static constexpr const char* kGroundLayer1 = GameMaps::kGroundLayer1;
+    static constexpr const char* kGroundLayer2 = GameMaps::kGroundLayer2;
+    static constexpr const char* kElementsLayer = GameMaps::kElementsLayer;
+    static constexpr const char* kUpperLayer = GameMaps::kUpperLayer;
 
     // The world of the map, or null (with an error line) when the map cannot be loaded or lacks one of
     // the four tile layers.

@@ -1,8 +1,8 @@
 // The game's entry point: the platform side first (the receiver of the game's messages, and the
 // gamepad watcher reporting through the native bridge), then the application delegate on this stack
 // frame; returns what run returns. A restart asked for by the game runs the program again in this
-// same process once everything has shut down. Without a display it ends at once, saying so in one
-// line.
+// same process once everything has shut down. Without a display it ends at once (status 1), without
+// a whole resources folder once the message naming it is read (status 2), each saying so in one line.
 //
 // One optional argument: a number of frames after which the game ends (0 or none: run until the
 // window is closed).
@@ -23,12 +23,15 @@
 #include "game/net/ServerModel.h"
 #include "native/app/WSHostAndClientApp.h"
 #include "native/input/DesktopJoystick.h"
+#include "native/platform/InstallCheck.h"
 #include "native/platform/NativeSettings.h"
 #include "native/platform/Relauncher.h"
 #include "tern/audio/SimpleAudioEngine.h"
 #include "tern/base/Log.h"
 #include "tern/base/WorkCounters.h"
+#include "tern/platform/MessageBox.h"
 #include "tern/platform/desktop/GLFWStart.h"
+#include "tern/platform/linux/FileUtilsLinux.h"
 #include "tern/platform/linux/LoadedModules.h"
 #include "tern/runtime/Scheduler.h"
 #include "tern/scene/Director.h"
@@ -207,6 +210,17 @@ bool displayAvailable() {
     return false;
 }
 
+// A missing or incomplete install is named before any window opens, in one line and in a message
+// box a player sees, instead of a black window.
+bool resourcesAvailable() {
+    auto* files = dynamic_cast<tern::FileUtilsLinux*>(tern::FileUtils::getInstance());
+    if (!files) return true;
+    const std::string problem = InstallCheck::findProblem(files->getResourceRoot());
+    if (problem.empty()) return true;
+    tern::MessageBox(problem.c_str(), "DRIBBLEMARK cannot start");
+    return false;
+}
+
 // The whole game, from the platform side's start to its shut-down; returns what run returns.
 int runGame(int argc, char** argv) {
     readDetailLogSetting();
@@ -250,6 +264,7 @@ int runGame(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (!displayAvailable()) return 1;
+    if (!resourcesAvailable()) return 2;
     const int result = runGame(argc, argv);
     // RESTART FULLSCREEN and LEAVE FULLSCREEN: the program again in this same process, so whoever
     // started it still follows it.

@@ -1,4 +1,5 @@
 #include "native/net/HostAddresses.h"
+#include "tern/base/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,9 +14,8 @@ std::vector<tcp::endpoint> endpointsWithoutLookup(const std::string& host, const
     }
     const int number = std::stoi(port);
     if (number < 1 || number > 65535) return {};
-    std::string name = host;
+    std::string name = tern::asciiLower(host);
     if (!name.empty() && name.back() == '.') name.pop_back();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (name == "localhost") {
         return {tcp::endpoint(asio::ip::address_v4::loopback(), uint16_t(number)),
                 tcp::endpoint(asio::ip::address_v6::loopback(), uint16_t(number))};

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 
+#include "tern/base/AsciiCase.h"
 #include "tern/base/Log.h"
 #include "tern/network/DownloaderLinuxInternal.h"
 #include "tern/network/HttpResponseHeadersInternal.h"
@@ -302,8 +303,7 @@ size_t downloadHeaderCallback(char* ptr, size_t size, size_t count, void* user) 
         }
         break;
     case HttpHeaderLine::Kind::Field: {
-        std::string name = line.name;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string name = asciiLower(line.name);
         if (name == "content-length")
             transfer->contentLength = std::strtoll(line.value.c_str(), nullptr, 10);
         else if (name == "etag")

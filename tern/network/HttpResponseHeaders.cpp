@@ -1,3 +1,4 @@
+#include "tern/base/AsciiCase.h"
 #include "tern/network/HttpResponseHeadersInternal.h"
 
 #include <cctype>
@@ -43,8 +44,7 @@ bool HttpResponseHeaders::addLine(const char* bytes, size_t length) {
     case HttpHeaderLine::Kind::Field: {
         bool upper = true;
         for (char& c : line.name) {
-            c = upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                      : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            c = upper ? asciiToUpper(c) : asciiToLower(c);
             upper = c == '-';
         }
         _fields[line.name] = std::move(line.value);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "tern/base/AsciiCase.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/base/FrameClock.h"
 #include "tern/base/Log.h"
@@ -110,8 +111,8 @@ std::string Application::getVersion() { return _version; }
 std::string Application::languageCodeFromLocale(const std::string& locale) {
     std::string code;
     for (char c : locale) {
-        if (!std::isalpha(static_cast<unsigned char>(c))) break;
-        code += char(std::tolower(static_cast<unsigned char>(c)));
+        if (!isAsciiAlpha(c)) break;
+        code += asciiToLower(c);
     }
     if (code == "c" || code == "posix") return "";
     return code;

@@ -1,5 +1,6 @@
 #include "tern/platform/FileUtils.h"
 
+#include "tern/base/AsciiCase.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/Value.h"
@@ -488,7 +489,9 @@ bool FileUtils::writeFileAtomically(const std::string& bytes, const std::string&
         log("tern: writing %s refused: it is not a regular file", fullPath.c_str());
         return false;
     }
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+    // A mode that keeps its owner out (a file once set to 000) is not carried onto the new file.
+    const bool keepMode = exists && (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
+    const mode_t mode = keepMode ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     std::string tempPath = target + ".XXXXXX";
     const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0) return false;  // no such folder, or not writable
@@ -520,6 +523,73 @@ bool FileUtils::writeFileAtomically(const std::string& bytes, const std::string&
         ::close(dirFd);
     }
     return true;
+}
+
+FileUtils::FileState FileUtils::probeFile(const std::string& fullPath, std::string* why) {
+    struct stat st;
+    if (::lstat(fullPath.c_str(), &st) != 0) {
+        if (errno == ENOENT) return FileState::Absent;
+        *why = std::strerror(errno);
+        return FileState::Unreadable;
+    }
+    // Non-blocking, so that a FIFO answers at once.
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        *why = S_ISLNK(st.st_mode) && errno == ENOENT ? "a link to nothing" : std::strerror(errno);
+        return FileState::Unreadable;
+    }
+    const bool statted = ::fstat(fd, &st) == 0;
+    const int statErrno = errno;
+    ::close(fd);
+    if (!statted) {
+        *why = std::strerror(statErrno);
+        return FileState::Unreadable;
+    }
+    if (S_ISREG(st.st_mode)) return FileState::Readable;
+    *why = S_ISDIR(st.st_mode) ? "a directory" : S_ISFIFO(st.st_mode) ? "a FIFO" : "not a regular file";
+    return FileState::Unreadable;
+}
+
+bool FileUtils::setAsideDamagedFile(const std::string& fullPath, int keep, std::string* keptAs) {
+    auto copy = [&](int n) { return fullPath + ".damaged-" + std::to_string(n); };
+    if (keep < 1) keep = 1;
+    // Make room at "-1": the oldest copy is overwritten by the one below it.
+    for (int n = keep - 1; n >= 1; --n) {
+        struct stat st;
+        if (::lstat(copy(n).c_str(), &st) == 0) ::rename(copy(n).c_str(), copy(n + 1).c_str());
+    }
+    if (::rename(fullPath.c_str(), copy(1).c_str()) != 0) {
+        log("tern: %s could not be set aside as %s: %s", fullPath.c_str(), copy(1).c_str(), std::strerror(errno));
+        return false;
+    }
+    *keptAs = copy(1);
+    return true;
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) {
+    const size_t slash = fullPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : fullPath.substr(0, slash + 1);
+    const std::string prefix = fullPath.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        // mkstemp's six characters, nothing else: "name.damaged-1" and the like stay.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const bool tempLike =
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isAsciiAlnum);
+        if (!tempLike) continue;
+        const std::string path = (folder == "." ? "" : folder) + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) {
+            log("tern: removed %s, left by a write that did not finish", path.c_str());
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 // The general form; FileUtilsLinux creates folders with its own.

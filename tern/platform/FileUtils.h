@@ -148,8 +148,24 @@ public:
     virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
     // Writes a temporary file beside the target, flushes it to disk and renames it over the target,
     // so the target holds either its old content or all of the new bytes. Keeps the target's
-    // permissions; a new file gets 0666 less the umask. Missing folders are not created.
+    // permissions while its owner may read and write it; otherwise, and for a new file, 0666 less
+    // the umask. Missing folders are not created.
     bool writeFileAtomically(const std::string& bytes, const std::string& fullPath);
+
+    // What stands at a full path, found without reading it and without blocking on a FIFO.
+    enum class FileState {
+        Absent,      // nothing there
+        Readable,    // a regular file that opens for reading
+        Unreadable,  // anything else: the reason (strerror, "a directory", "a link to nothing"...) in `why`
+    };
+    static FileState probeFile(const std::string& fullPath, std::string* why);
+    // Moves a file that could not be used out of the way, keeping its bytes: the file becomes
+    // fullPath + ".damaged-1", earlier copies move up to ".damaged-<keep>" and the oldest beyond
+    // that goes. False (the file left in place) when it cannot be renamed.
+    static bool setAsideDamagedFile(const std::string& fullPath, int keep, std::string* keptAs);
+    // Removes what writeFileAtomically leaves behind when the process dies mid-write: regular files
+    // named fullPath + "." + six letters or digits, in fullPath's folder. Returns how many went.
+    static int removeStaleTemporaryFiles(const std::string& fullPath);
 
     // Directories and file information.
     virtual std::string getSuitableFOpen(const std::string& filenameUtf8) const { return filenameUtf8; }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "tern/base/AsciiCase.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/WorkCounters.h"
@@ -418,9 +419,7 @@ Image* RenderTexture::newImage(bool flipImage) {
 }
 
 bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA, SaveFileCallback callback) {
-    std::string lowerName = filename;
-    std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string lowerName = asciiLower(filename);
 
     if (lowerName.find(".png") != std::string::npos)
         return saveToFile(filename, Image::Format::PNG, isRGBA, std::move(callback));

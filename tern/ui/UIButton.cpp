@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "tern/action/ActionIntervalTransform.h"
+#include "tern/base/AsciiCase.h"
 #include "tern/base/Create.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/scene/Sprite.h"
@@ -436,9 +437,7 @@ void Button::setTitleFontSize(float size) {
 void Button::setTitleFontName(const std::string& fontName) {
     if (!_titleRenderer) createTitleRenderer();
     if (FileUtils::getInstance()->isFileExist(fontName)) {
-        std::string lowerCased = fontName;
-        std::transform(lowerCased.begin(), lowerCased.end(), lowerCased.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string lowerCased = asciiLower(fontName);
         if (lowerCased.find(".fnt") != std::string::npos) {
             (void)_titleRenderer->setBMFontFilePath(fontName, Vec2::ZERO, 0);
             _titleFontKind = TitleFontKind::BMFONT;

@@ -83,6 +83,35 @@ TEST_F(FileUtilsWrite, AtomicWritesReplaceTheTargetWholeAndKeepItsPermissions) {
     EXPECT_TRUE(std::filesystem::is_directory(tmp / "folder"));
 }
 
+TEST_F(FileUtilsWrite, AnAtomicWriteGivesAFileItsOwnerCannotUseTheFoldersUsualMode) {
+    const std::string target = tmp / "home/state.txt";
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    for (const mode_t broken : {mode_t(0), mode_t(0200), mode_t(0444)}) {
+        writeFile(target, "old");
+        ASSERT_EQ(::chmod(target.c_str(), broken), 0);
+        ASSERT_TRUE(files->writeFileAtomically("new", target)) << std::oct << broken;
+        struct stat st;
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << std::oct << broken;
+    }
+}
+
+TEST_F(FileUtilsWrite, DamagedFilesAreSetAsideWithTheNewestCopyFirst) {
+    const std::string target = tmp / "home/state.txt";
+    std::string keptAs;
+    EXPECT_FALSE(captureLog([&] { EXPECT_FALSE(FileUtils::setAsideDamagedFile(target, 2, &keptAs)); }).empty());
+    for (const char* bytes : {"one", "two", "three"}) {
+        writeFile(target, bytes);
+        ASSERT_TRUE(FileUtils::setAsideDamagedFile(target, 2, &keptAs));
+        EXPECT_EQ(keptAs, target + ".damaged-1");
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    EXPECT_EQ(readFile(target + ".damaged-1"), "three");
+    EXPECT_EQ(readFile(target + ".damaged-2"), "two");
+    EXPECT_FALSE(std::filesystem::exists(target + ".damaged-3"));
+}
+
 TEST_F(FileUtilsWrite, RenamesWithinAFolderAndLogsFailures) {
     writeFile(tmp / "old.txt", "content");
     EXPECT_TRUE(files->renameFile(tmp.path(), "old.txt", "new.txt"));

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tern/base/AsciiCase.h"
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/platform/FileUtils.h"
@@ -78,7 +79,7 @@ std::string normalisedFamily(const char* family) {
     std::string out;
     for (const char* c = family; *c; ++c) {
         if (*c == ' ' || *c == '-' || *c == '_') continue;
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        out += asciiToLower(*c);
     }
     return out;
 }
@@ -141,8 +142,7 @@ bool matchFamily(const std::string& family, FontFile& found) {
 bool hasFontExtension(const std::string& name) {
     const size_t dot = name.find_last_of('.');
     if (dot == std::string::npos) return false;
-    std::string extension = name.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = asciiLower(std::string_view(name).substr(dot + 1));
     return extension == "ttf" || extension == "otf" || extension == "ttc";
 }
 

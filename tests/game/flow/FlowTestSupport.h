@@ -40,7 +40,7 @@ struct FlowTest : testing::Test {
         headlessDirector();
         setGameDetailLog(true);
     }
-    // The registry goes at exit without releasing its models.
+    // The next test starts without models, as after a match.
     ~FlowTest() override { LevelModel::removeAllModels(); }
 
     // The match container's answer, once it exists.

@@ -71,6 +71,11 @@ TEST_F(LevelObserverTest, OutsideAMatchNavigationIsOnAndStartOrEscapeAskToLeave)
     ASSERT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 3u);
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER).intValue,
               int(ServerModel::NO_MAP_FROM_HOST));
+    // And one that cannot read the map its host sent.
+    post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::HOST_MAP_UNREADABLE);
+    ASSERT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 4u);
+    EXPECT_EQ(events.last(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER).intValue,
+              int(ServerModel::HOST_MAP_UNREADABLE));
 }
 
 TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrTheConnectionGoes) {

@@ -27,6 +27,7 @@
 #include "game/menus/TeamSelectLayer.h"
 #include "game/menus/TeamSelectSlots.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/models/PersistedFiles.h"
 #include "game/net/HostCommands.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
@@ -551,6 +552,39 @@ TEST_F(MenusGLTest, TheLeaveOverlayOpensAndClosesAndAsksThePlatformToQuitOrResta
     EXPECT_EQ(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
     GlobalLevelModel::sharedInstance()->showAskLeaveApp();
     EXPECT_NE(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
+}
+
+// A full-screen switch that cannot be saved would restart into the same window: the overlay stays
+// and says why.
+TEST_F(MenusGLTest, AFullScreenSwitchThatCannotBeSavedSaysSoInsteadOfRestarting) {
+    game::test::LoopbackPlatform platform;
+    addMainScreen();
+    run(1);
+    // A folder where the setting's file belongs: it cannot be replaced.
+    folder.write(std::string("grubbleton/") + PersistedFiles::WINDOW_SETTINGS + "/blocker", "");
+    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
+    ASSERT_NE(overlay, nullptr);
+    for (int i = 0; i < 400 && !overlay->hasContents(); ++i) run(0.05f);
+    ASSERT_TRUE(overlay->hasContents());
+    press(buttonTitled(overlay, "RESTART FULLSCREEN"));
+    press(buttonTitled(overlay, "RESTART FULLSCREEN"));
+    run(0.1f);
+    EXPECT_EQ(platform.count(bridge::kCppQuitApp), 0u) << "no restart";
+    EXPECT_EQ(main->getChildByTag(MainScreen::kAskLeaveAppTag), overlay);
+    auto* notSaved = dynamic_cast<tern::Label*>(overlay->getChildByName(AskLeaveAppLayer::kNotSavedName));
+    ASSERT_NE(notSaved, nullptr);
+    EXPECT_NE(notSaved->getString().find(AskLeaveAppLayer::kNotSavedText), std::string::npos);
+    EXPECT_NE(notSaved->getString().find(PersistedFiles::WINDOW_SETTINGS), std::string::npos);
+    EXPECT_TRUE(notSaved->isVisible());
+    // Whole on the screen.
+    const tern::Rect box = notSaved->getBoundingBox();
+    EXPECT_GE(box.getMinX(), 0);
+    EXPECT_LE(box.getMaxX(), overlay->getOverlaySize().width);
+    EXPECT_LE(box.getMaxY(), overlay->getOverlaySize().height);
+    int lines = 0;
+    for (tern::Node* child : overlay->getChildren()) lines += child->getName() == AskLeaveAppLayer::kNotSavedName;
+    EXPECT_EQ(lines, 1) << "a second press adds no second line";
 }
 
 TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionsButtonsAloneTakeTheFocus) {

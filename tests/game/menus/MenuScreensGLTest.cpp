@@ -10,6 +10,7 @@
 #include "game/flow/StartServerCMD.h"
 #include "game/menus/ConnectionLostLayer.h"
 #include "game/menus/ExplainControls.h"
+#include "game/menus/LevelObserver.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/ModeSelectLayer.h"
@@ -23,16 +24,21 @@
 #include "game/menus/TeamSelectSlots.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/net/MapData.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
+#include "tern/base/RefPtr.h"
 #include "tern/platform/linux/ApplicationLinuxInternal.h"
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIListView.h"
 #include "tern/ui/UIScale9Sprite.h"
+
+#include <fstream>
+#include <iterator>
 
 using menus::test::MenusGLTest;
 
@@ -500,6 +506,7 @@ TEST_F(MenusGLTest, TheConnectionLostScreenSaysWhenTheHostSentNoMatch) {
         {ServerModel::LOST_BY_CLIENT, "SERVER CONNECTION LOST"},
         {ServerModel::NO_MAP_FROM_HOST, "THE HOST DID NOT SEND THE MATCH"},
         {ServerModel::LOST_BY_HOST, "SERVER CONNECTION LOST"},
+        {ServerModel::HOST_MAP_UNREADABLE, "THE MAP OF THE HOST COULD NOT BE READ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -826,4 +833,75 @@ TEST_F(MenusGLTest, HowToPlaySaysUnderItsArtworkWhatTheFirstKeyDoesAfterAMatch) 
     EXPECT_LE(box.getMaxX(), centre.x + panel.width / 2 - 32);
     EXPECT_GE(box.getMinY(), centre.y - panel.height / 2 + 32);
     EXPECT_LE(box.getMaxY(), art->getBoundingBox().getMinY());
+}
+
+namespace {
+
+// A damaged copy of a match map in a folder searched before the game's own, as a broken install
+// would hold it.
+void shadowMapWithDamagedCopy(const game::test::TempFolder& folder, const std::string& map) {
+    std::ifstream in(tern::FileUtils::getInstance()->fullPathForFilename(map), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 300u);
+    folder.write("shadow/" + map, whole.substr(0, 300));
+    tern::FileUtils* files = tern::FileUtils::getInstance();
+    files->addSearchPath(folder.path() + "shadow/", true);
+    files->purgeCachedEntries();
+}
+
+}  // namespace
+
+TEST_F(MenusGLTest, StartIsRefusedInTheLobbyWhileAMatchMapCannotBeRead) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad("padA");
+    PlayerModel::sharedInstance()->preferredTeamIndex = 0;
+    ServerModel* server = ServerModel::sharedInstance();
+    StartServerCMD::createAndRun();
+    run(0.5f);
+    server->sendAddNpcFromHost(1);
+    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    scene->addChild(teams);
+    run(0.3f);
+    ASSERT_TRUE(teams->getStartButton()->isVisible());
+    shadowMapWithDamagedCopy(folder, "dmk-map-2-regular.tmx");
+
+    press(teams->getStartButton());
+    run(0.3f);
+    EXPECT_FALSE(server->getArenaMatchData()->isLoading()) << "the match was not entered";
+    EXPECT_TRUE(containers.empty());
+    ASSERT_NE(teams->getMapRefusedLabel(), nullptr);
+    EXPECT_TRUE(teams->getMapRefusedLabel()->isVisible());
+    const std::string shown = teams->getMapRefusedLabel()->getString();
+    EXPECT_NE(shown.find(TeamSelectLayer::kMapRefusedText), std::string::npos) << shown;
+    EXPECT_NE(shown.find("dmk-map-2-regular.tmx"), std::string::npos) << shown;
+    EXPECT_TRUE(log.contains("the match cannot start: dmk-map-2-regular.tmx")) << log.text();
+
+    // Mended, the same button starts the match.
+    tern::FileUtils::getInstance()->setSearchPaths({"ipadhd", "common"});
+    press(teams->getStartButton());
+    run(0.3f);
+    EXPECT_TRUE(server->getArenaMatchData()->isLoading());
+    EXPECT_FALSE(teams->getMapRefusedLabel()->isVisible());
+}
+
+TEST_F(MenusGLTest, AClientThatCannotReadTheHostsMapLeavesForTheConnectionLostScreenBeforeTheMatch) {
+    game::test::LoopbackPlatform platform{true};
+    // The application's observer turns the lost connection into the screen.
+    tern::RefPtr<LevelObserver> observer(LevelObserver::create());
+    addMainScreen();
+    run(1);
+    ServerModel::sharedInstance()->connect2Host("host-b");
+    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
+    run(0.1f);
+    shadowMapWithDamagedCopy(folder, "dmk-map-2-regular.tmx");
+
+    MapData* map = MapData::create();
+    map->mapName = "dmk-map-2-regular.tmx";
+    GlobalLevelModel::sharedInstance()->showIngameContainerWithExistingMap(map);
+    run(1);
+    EXPECT_TRUE(containers.empty()) << "no match was built";
+    auto* lost = current<ConnectionLostLayer>();
+    ASSERT_NE(lost, nullptr);
+    EXPECT_TRUE(hasText(lost, "THE MAP OF THE HOST COULD NOT BE READ"));
+    EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
 }

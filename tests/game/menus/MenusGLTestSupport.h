@@ -107,7 +107,7 @@ protected:
         MatchContainerCreators::install({});
         if (!scene) return;  // set-up found no GL context
         scene->removeAllChildren();
-        // The registry goes at exit without releasing its models.
+        // The next test starts without models, as after a match.
         LevelModel::removeAllModels();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &_frameBuffer);

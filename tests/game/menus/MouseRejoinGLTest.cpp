@@ -24,6 +24,7 @@
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
 #include "tern/base/RefPtr.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventKeyboard.h"
 #include "tern/runtime/EventMouse.h"
 

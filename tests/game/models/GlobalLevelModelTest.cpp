@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -347,4 +354,131 @@ TEST_F(GlobalLevelModelTest, PointerPayloadsAreReadableDuringDelivery) {
     EXPECT_TRUE(entered);
     EXPECT_TRUE(menuFlagDuringDelivery);
     for (auto* listener : {doors, checkpoint, menu}) dispatcher->removeEventListener(listener);
+}
+
+namespace {
+
+std::string userFile(int id, int count) {
+    return rootPlist("<dict><key>userid</key><integer>" + std::to_string(id) +
+                     "</integer><key>startupCnt</key><integer>" + std::to_string(count) + "</integer></dict>");
+}
+
+std::string randomBytes(size_t size, uint32_t seed) {
+    std::mt19937 engine(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(engine() & 0xff);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(GlobalLevelModelTest, ADamagedFileIsKeptBesideTheNewOneBeforeAnythingReplacesIt) {
+    const std::string levels = rootPlist(
+        "<array><dict><key>score</key><integer>500</integer><key>level</key><integer>2</integer><key>mode</key>"
+        "<integer>1</integer></dict></array>");
+    std::string corrupted = userFile(4242, 9);
+    corrupted.replace(corrupted.size() / 2, 16, std::string(16, '\x7f'));
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"user data truncated", Files::USER_DATA, userFile(4242, 9).substr(0, 60)},
+        {"user data corrupted in its middle", Files::USER_DATA, corrupted},
+        {"user data empty", Files::USER_DATA, ""},
+        {"user data random", Files::USER_DATA, randomBytes(256 * 1024, 59)},
+        {"levels truncated", Files::UNLOCKED_LEVELS, levels.substr(0, levels.size() - 30)},
+        {"levels random", Files::UNLOCKED_LEVELS, randomBytes(4096, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder fresh;
+        const std::string name = std::string("grubbleton/") + c.file;
+        fresh.write(name, c.bytes);
+        tern::test::LogCapture log;
+        Start start;
+        EXPECT_EQ(fresh.read(name + ".damaged-1"), c.bytes);
+        EXPECT_TRUE(log.contains("kept as " + fresh.path() + name + ".damaged-1")) << log.text();
+        // The new file is whole and read at the next start.
+        EXPECT_NE(readRoot(c.file).getType(), tern::Value::Type::NONE);
+    }
+}
+
+TEST_F(GlobalLevelModelTest, OnlyTheLastThreeDamagedCopiesAreKept) {
+    const std::string name = std::string("grubbleton/") + Files::USER_DATA;
+    for (int start = 1; start <= 5; ++start) {
+        writeFile(Files::USER_DATA, "damage " + std::to_string(start));
+        Start again;
+    }
+    EXPECT_EQ(folder.read(name + ".damaged-1"), "damage 5");
+    EXPECT_EQ(folder.read(name + ".damaged-2"), "damage 4");
+    EXPECT_EQ(folder.read(name + ".damaged-3"), "damage 3");
+    EXPECT_FALSE(folder.exists(name + ".damaged-4"));
+}
+
+TEST_F(GlobalLevelModelTest, AFileThatCannotBeReadIsNamedWithItsReasonAndNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "a directory"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO"},
+        {"a dangling link", [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); },
+         "a link to nothing"},
+        {"mode 000",
+         [](const std::string& p) {
+             std::ofstream(p) << userFile(4242, 9);
+             std::filesystem::permissions(p, std::filesystem::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        for (const char* file : {Files::USER_DATA, Files::UNLOCKED_LEVELS}) {
+            SCOPED_TRACE(std::string(c.what) + " as " + file);
+            if (std::string(c.what) == "mode 000" && ::geteuid() == 0) {
+                std::cout << "mode 000 not tried: the superuser reads any file\n";
+                continue;
+            }
+            TempFolder fresh;
+            fresh.write("grubbleton/keep", "");
+            const std::string path = fresh.path() + "grubbleton/" + file;
+            c.make(path);
+            struct stat before;
+            ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+            tern::test::LogCapture log;
+            {
+                Start start;
+                start->unlockLevel(1, 3, 900);
+                EXPECT_EQ(log.count(path + " cannot be read (" + c.reason + ")"), 1) << log.text();
+                EXPECT_GT(start->getStartupCnt(), 0);
+            }
+            struct stat after;
+            ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_FALSE(fresh.exists(std::string("grubbleton/") + file + ".damaged-1"));
+        }
+    }
+}
+
+TEST_F(GlobalLevelModelTest, TemporaryFilesOfAKilledWriteGoAtTheNextStartAndNothingElse) {
+    const std::vector<std::string> stale = {"grubbleton/userdata.txt.QHsBtT", "grubbleton/userdata.txt.kvSK0d",
+                                            "grubbleton/ravtok_unlockedLevels.txt.a1B2c3",
+                                            "grubbleton/ravtok_coins.txt.ZZZZZZ"};
+    const std::vector<std::string> kept = {
+        "grubbleton/userdata.txt.damaged-1",     "grubbleton/userdata.txt.QHsBt",   // five characters
+        "grubbleton/userdata.txt.QHsBtTx",       "grubbleton/userdata.txt.QH-BtT",  // seven, and a sign
+        "grubbleton/notes.txt.QHsBtT",           "userdata.txt.QHsBtT",             // another name, another folder
+        "grubbleton/userdata.txt.ABCDEF/inside",                                    // a folder of that name
+    };
+    for (const auto& name : stale) folder.write(name, "<plist");
+    for (const auto& name : kept) folder.write(name, "mine");
+    tern::test::LogCapture log;
+    Start start;
+    for (const auto& name : stale) EXPECT_FALSE(folder.exists(name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(folder.exists(name)) << name;
+    EXPECT_EQ(log.count("left by a write that did not finish"), 4) << log.text();
 }

@@ -2,11 +2,14 @@
 #include "game/models/LevelModel.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
@@ -209,4 +212,19 @@ TEST_F(LevelModelTest, TankAmmoNeverRaisesUnlimitedAmmunition) {
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_COLLECT_KEY).vecValue, at);
     model->ingameHpChange(4);
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_HP_CHANGE).intValue, 4);
+}
+
+// However the program ends (a window closed or a display gone in a match, which never reaches
+// removeAllModels), the registry lets go of its models and their movement dispatchers.
+TEST_F(LevelModelTest, TheProgramsEndReleasesTheModelsStillRegistered) {
+    EXPECT_EXIT(
+        {
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);  // the log goes where the check reads
+            setGameDetailLog(true);
+            LevelModel::createInstance("other-pad");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        // The model made here and its dispatcher (the fixture's is held by recorded events too).
+        "(QVEventDispatcher - destructor.*){2}");
 }
