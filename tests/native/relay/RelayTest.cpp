@@ -443,10 +443,21 @@ TEST(ProxyServer, AMemberBehindAnothersBurstIsNotSilent) {
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
     const std::string claim = OwnConnections::roomClaim("room1");
     ASSERT_FALSE(claim.empty());
-    // u2 is the host's own client, u3 an honest member, u4 the one that floods.
+    // u2 is the host's own client, u3 an honest member, u4 the one that floods; u5's frames among the
+    // flood show that the host has read that far before the clock goes on.
     on.relay.send(on.link, "u2;open!u2;" + std::string(OwnConnections::kRoomClaimPrefix) + claim +
-                               "!u3;open!u4;open;192.0.2.4!\r\n");
-    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 4));
+                               "!u3;open!u4;open;192.0.2.4!u5;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 5));
+    int steps = 0;
+    auto readAt = [&](milliseconds at, const std::string& lines) {
+        clock.set(at);
+        const std::string step = "step" + std::to_string(++steps);
+        on.relay.send(on.link, lines + "u5;" + step + "!\r\n");
+        ASSERT_TRUE(on.messages.waitFor([&](const NativeMessages& m) {
+            return m.count(bridge::kNativeServerHostReceiveMessage) > 0 &&
+                   m.last(bridge::kNativeServerHostReceiveMessage).get("message") == step;
+        }));
+    };
     auto ownKeepOpen = [&](milliseconds sent) {
         const auto at = std::chrono::duration_cast<milliseconds>((start + sent).time_since_epoch());
         return "u2;" + std::string(OwnConnections::kOwnKeepOpenPrefix) + std::to_string(at.count()) + "!";
@@ -456,10 +467,7 @@ TEST(ProxyServer, AMemberBehindAnothersBurstIsNotSilent) {
     // u4's burst came at once; the link carries it for 1.6 silences.
     const milliseconds late = kTestSilence * 8 / 5;
     const std::string burst = "u4;" + std::string(128 << 10, 'b') + "!\r\n";
-    for (milliseconds at{250}; at <= late; at += milliseconds(250)) {
-        clock.set(at);
-        on.relay.send(on.link, burst + burst);
-    }
+    for (milliseconds at{250}; at <= late; at += milliseconds(250)) readAt(at, burst + burst);
     settleTicks(on.messages);
     ASSERT_EQ(on.messages.count(bridge::kNativeServerUserClosed), 1u);
     EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("clientUID"), "u4");
@@ -476,16 +484,12 @@ TEST(ProxyServer, AMemberBehindAnothersBurstIsNotSilent) {
     }));
 
     // The flood goes on (from a member already closed: the relay passes on what it has), and nothing
-    // else comes through: u3 has gone, the own client's keep-opens wait behind the flood.
+    // else comes through but u5's: u3 has gone, the own client's keep-opens wait behind the flood.
     const milliseconds gone = late + 2 * kTestSilence;
-    for (milliseconds at = late + milliseconds(250); at < gone; at += milliseconds(250)) {
-        clock.set(at);
-        on.relay.send(on.link, "u4;x!\r\n");
-    }
+    for (milliseconds at = late + milliseconds(250); at < gone; at += milliseconds(250)) readAt(at, "u4;x!\r\n");
     settleTicks(on.messages);
     EXPECT_EQ(on.messages.count(bridge::kNativeServerUserClosed), 1u);
-    clock.set(gone);
-    on.relay.send(on.link, "u4;x!\r\n");
+    readAt(gone, "u4;x!\r\n");
     ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserClosed, 2));
     EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("clientUID"), "u3");
     EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("message"), "silent for " + kTestSilenceText);
