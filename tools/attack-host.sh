@@ -36,7 +36,10 @@
 # (no moves to measure there); the others while the match runs, the two silences last (they may end
 # the match). On the LAN the row link-only (no attack) and record-flood run with the host's link
 # limited as a Wi-Fi host's is: a token-bucket filter of ATTACK_LINK_RATE (default 20mbit) on the
-# namespace's interface, which every connection of the match goes through. Goals: every move applied
+# namespace's interface, which every connection of the match goes through. Online, relay-backlog
+# runs with the relay harness slowing the host's link to 20 Mbit (its SIGUSR1; SIGUSR2 lifts it): two
+# members' bursts wait at the relay ahead of everyone's frames, the honest game's and the host's own
+# client's keep-opens among them. Goals: every move applied
 # within a second, frames under 100 ms, memory within 50 MB, the log at most a few KB a second, a
 # newcomer in within 2 s, a join answered within 2 s, no player's connection lost, silence noticed
 # within about 10 s.
@@ -107,7 +110,7 @@ case "$MODE" in
   online)
     start_relay "$RELAY"
     ATTACKS="open-close close-after-ping idle-members big-messages map-flood-read map-flood-noread"
-    ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd record-flood rotate-places"
+    ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd relay-backlog record-flood rotate-places"
     ;;
   *)
     echo "usage: attack-host.sh lan|online GAME [RELAY]"
@@ -377,6 +380,10 @@ attack() {
     limit_link
     limited=1
   fi
+  if [ "$name" = relay-backlog ]; then
+    kill -USR1 "$RELAY_PID"
+    limited=1
+  fi
   local started=$SECONDS
   case "$name" in
     none | link-only) ;;
@@ -403,7 +410,9 @@ attack() {
   while [ "$SECONDS" -lt "$end" ]; do sleep 0.5; done
   [ -z "$peer_pid" ] || wait "$peer_pid" || true
   sleep 1.5 # the last release reaches the host; one more frame-log line
-  [ -z "$limited" ] || unlimit_link
+  if [ -n "$limited" ]; then
+    if [ "$name" = relay-backlog ]; then kill -USR2 "$RELAY_PID"; else unlimit_link; fi
+  fi
   local seconds=$((SECONDS - started)) rss result peer_log="$PLAY_WORK/peer-$name.log"
   rss=$(rss_mb)
   result=$(sed -n 's/^result: probes \([^ ]*\) wait \([^ ]*\)$/\1 \2/p' "$peer_log" 2>/dev/null || true)

@@ -25,6 +25,9 @@ Attacks:
                    second (the relay harness counts a frame twice, as a line and as a frame, against
                    a member's 1,000 a second: any faster and the relay, not the host, would stop
                    them); a fresh member from 127.0.18.1 joins every 0.5 s (relay only)
+  relay-backlog    two members, from 127.0.31.1 and 127.0.32.1, each send 13.2 MB of 64 KB frames at
+                   once (within the relay harness's burst), then keep their links open to the end; prints
+                   how many the host closed (relay only: attack-host.sh slows the host's link for it)
   record-flood     one connection from 127.0.23.1 without a seat asks for the match record 100 times a
                    second, reading what comes, while 56 connections, 8 from each of 127.0.24.1 ...
                    127.0.24.7, send one ping and then only read (answering the host's pings, keeping
@@ -501,6 +504,43 @@ def relay_crowd(kind, address, end):
     print(newcomer.result())
 
 
+def relay_backlog(kind, address, end):
+    """Two members, each of its own machine, send 13.2 MB at once; on a slow host link the relay queues
+    it ahead of everyone else's frames."""
+    if kind != "relay":
+        sys.exit("hostile-peer: relay-backlog goes through the relay")
+    members = connect_many(kind, address, 2, ["127.0.31.1", "127.0.32.1"], end)
+    body = '{"name":"MoveCommandRequest","pad":"' + "b" * (64 << 10) + '"}'
+    started, sent = time.monotonic(), 0
+    for member in members:
+        burst = f"{member.host_id};{body}!\r\n".encode() * 206
+        try:
+            member._send_all(burst)
+            sent += len(burst)
+        except OSError:
+            pass
+    took = time.monotonic() - started
+    closed, kept = set(), time.monotonic()
+    while time.monotonic() < end:
+        for member in members:
+            messages = member.pump()
+            if messages is None or "close" in messages:
+                closed.add(id(member))
+        if time.monotonic() - kept >= 2:
+            kept = time.monotonic()
+            for member in members:
+                if id(member) not in closed:
+                    try:
+                        member.keep_open()
+                    except OSError:
+                        closed.add(id(member))
+        time.sleep(0.1)
+    for member in members:
+        member.close()
+    print(f"hostile-peer: relay-backlog: {len(members)} members sent {sent / 1e6:.1f} MB in {took:.2f} s; "
+          f"{len(closed)} closed by the host")
+
+
 def seat_hog(kind, address, end):
     # Both answer the host's pings and keep their relay links open: they hold on to the end.
     seats = Seats()
@@ -881,6 +921,8 @@ def run(attack, seconds, kind, address):
         return grace_reconnect(kind, address, end)
     elif attack == "relay-crowd":
         return relay_crowd(kind, address, end)
+    elif attack == "relay-backlog":
+        return relay_backlog(kind, address, end)
     elif attack == "seat-hog":
         return seat_hog(kind, address, end)
     elif attack == "machine-seats":

@@ -1,7 +1,9 @@
 // A relay on 127.0.0.1 for games to meet in online mode during tests:
-//   tern-relay-harness [PORT]
+//   tern-relay-harness [PORT [HOST_LINK_BYTES_PER_SECOND]]
 // prints "relay-harness: listening on 127.0.0.1:PORT" once it listens (port 0 or none: any free port),
-// then every line it receives as "uN: text", and runs until SIGTERM or SIGINT.
+// then every line it receives as "uN: text", and runs until SIGTERM or SIGINT. SIGUSR1 slows every
+// room host's link to HOST_LINK_BYTES_PER_SECOND (default 2,500,000: 20 Mbit), as a host on a slow
+// link reads; SIGUSR2 lifts it.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +17,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "relay-harness: port %s is out of range\n", argv[1]);
         return 2;
     }
+    const double hostLinkRate = argc > 2 ? std::atof(argv[2]) : 2.5e6;
+    if (hostLinkRate <= 0) {
+        std::fprintf(stderr, "relay-harness: a host link rate of %s bytes a second is none\n", argv[2]);
+        return 2;
+    }
     // Blocked before the relay's thread starts, so that only sigwait below takes them.
     sigset_t stops;
     sigemptyset(&stops);
     sigaddset(&stops, SIGTERM);
     sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGUSR1);
+    sigaddset(&stops, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
     std::mutex out;
@@ -37,7 +46,12 @@ int main(int argc, char** argv) {
         std::printf("relay-harness: listening on 127.0.0.1:%i\n", relay.port());
         std::fflush(stdout);
     }
-    int signal = 0;
-    sigwait(&stops, &signal);
-    return 0;
+    for (;;) {
+        int signal = 0;
+        sigwait(&stops, &signal);
+        if (signal == SIGTERM || signal == SIGINT) return 0;
+        relay.setHostLinkRate(signal == SIGUSR1 ? hostLinkRate : 0);
+        std::lock_guard<std::mutex> lock(out);
+        std::fprintf(stderr, "relay-harness: host links %s\n", signal == SIGUSR1 ? "slowed" : "as fast as they read");
+    }
 }

@@ -21,6 +21,10 @@ public:
     static bool isOwn(const boost::asio::ip::tcp::endpoint& peer);
 
     static constexpr const char* kRoomClaimPrefix = "ownClient:";
+    // Once it has claimed the room, the host's own member keeps its link open with this and the time
+    // of sending (milliseconds of the steady clock): the relay queues the host's frames in order, so
+    // the host reads from it how far behind the relay's stream its reading is.
+    static constexpr const char* kOwnKeepOpenPrefix = "ownKeepOpen:";
     // A new secret for the room this process hosts on the relay.
     static std::string claimRoom(const std::string& room);
     // The secret of a room this process hosts, or empty.

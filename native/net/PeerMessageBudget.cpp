@@ -21,6 +21,7 @@ bool PeerMessageBudget::take(const std::string& peer, size_t bytes, Clock::time_
 }
 
 void PeerMessageBudget::logDrop(Record& record, size_t bytes, Clock::time_point now) {
+    if (!_owner) return;
     if (record.told != _lines) {
         record.told = _lines;
         record.dropped = 0;
@@ -60,7 +61,7 @@ PeerMessageBudget::Record& PeerMessageBudget::recordOf(const std::string& peer, 
     }
     if (_records.size() >= _maxPeers) {
         uint64_t held = 0;
-        if (_evictionLog.pass(held, now)) {
+        if (_owner && _evictionLog.pass(held, now)) {
             nativeLog("%s: %zu peers have sent messages; %llu idle longest forgotten to make room", _owner,
                       _records.size(), static_cast<unsigned long long>(held + 1));
         }

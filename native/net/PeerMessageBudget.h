@@ -35,7 +35,7 @@ public:
     };
     static constexpr Rates kPeerRates{kMessagesPerSecond, kBurst, kBytesPerSecond, kByteBurst};
 
-    // `owner` names the server in log lines.
+    // `owner` names the server in log lines; with none, the caller tells of drops itself.
     explicit PeerMessageBudget(const char* owner, Rates rates = kPeerRates, size_t maxPeers = kMaxPeers)
         : _owner(owner), _rates(rates), _maxPeers(maxPeers) {}
 

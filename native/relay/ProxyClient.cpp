@@ -42,7 +42,8 @@ protected:
             // In the process that hosts the room: the host learns that this member is its own client
             // before any message of the game's.
             std::string claim = OwnConnections::roomClaim(_room);
-            if (!claim.empty()) writeLine(_hostUID + ";" + OwnConnections::kRoomClaimPrefix + claim + "!");
+            _own = !claim.empty();
+            if (_own) writeLine(_hostUID + ";" + OwnConnections::kRoomClaimPrefix + claim + "!");
             reporter().send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
         } else if (b == "close" && a == _hostUID) {
             reporter().send(bridge::kNativeClientReceiveCloseEventFromHost,
@@ -64,7 +65,7 @@ protected:
             }
         } else if (now - _keptOpen >= peercost::kRelayKeepOpen) {
             _keptOpen = now;
-            writeMessage(_hostUID + ";" + bridge::kKeepOpen + "!");
+            writeMessage(_hostUID + ";" + keepOpenBody(now) + "!");
         }
     }
 
@@ -76,9 +77,18 @@ protected:
     }
 
 private:
+    // The host's own member says when it sent each keep-open, so that its host can tell how late it
+    // reads what the relay queued for it.
+    std::string keepOpenBody(TimePoint now) const {
+        if (!_own) return bridge::kKeepOpen;
+        const auto sent = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+        return OwnConnections::kOwnKeepOpenPrefix + std::to_string(sent.count());
+    }
+
     std::string _room;
     const std::chrono::milliseconds _silence;
     std::string _hostUID;
+    bool _own = false;  // this process hosts the room
     TimePoint _keptOpen{};
 };
 

@@ -3,6 +3,7 @@
 #include <jansson.h>
 
 #include <boost/asio/ip/address.hpp>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -96,23 +97,28 @@ protected:
         // The host's own broadcasts coming back.
         if (a == _hostUID) return;
         const auto now = this->now();
+        const bool ownKeepOpen = b.starts_with(OwnConnections::kOwnKeepOpenPrefix);
+        if (ownKeepOpen && a == _ownClient)
+            ownKeepOpenRead(b.substr(std::strlen(OwnConnections::kOwnKeepOpenPrefix)), now);
         auto member = _open.find(a);
-        // Whatever it sends, a member that sends is there.
-        if (member != _open.end()) member->second = now;
+        // Whatever it sends, a member that sends is there, as of when the relay queued it.
+        if (member != _open.end()) member->second.heard = readUpTo(now);
         // Every frame of a member counts against its own budget, the relay's notices too: a member can
         // send "close" or "open" itself, and the relay passes it on under the member's id just like
         // its own notice.
         const size_t bytes = frameBytes(fields);
-        if (a.size() > kMaxMemberIdBytes || !_budget.take(a, bytes, now)) return;
+        if (a.size() > kMaxMemberIdBytes) return;
+        if (!_budget.take(a, bytes, now)) return overflowed(a, bytes, now);
         if (b == "open") {
             opened(a, announcedAddress(fields), now);
         } else if (b == "close") {
             closed(a, "closed");
-        } else if (member == _open.end() || b == bridge::kKeepOpen) {
+        } else if (member == _open.end() || b == bridge::kKeepOpen || ownKeepOpen) {
             // Not in the room (it left, or was never announced), or only keeping its link open.
         } else if (a != _ownClient && !_shares.take(a, bytes, now)) {
             // Past its share of what the members together may send; the host's own client has none.
             logShareDrops(now);
+            overflowed(a, bytes, now);
         } else if (b.starts_with(OwnConnections::kRoomClaimPrefix)) {
             claimedBy(a, b.substr(std::strlen(OwnConnections::kRoomClaimPrefix)));
         } else {
@@ -132,9 +138,14 @@ protected:
             _keptOpen = now;
             writeMessage(std::string("*;") + bridge::kKeepOpen + "!");
         }
+        // A member is judged by what the host has read: one whose keep-opens wait at the relay behind
+        // another's burst is not silent.
+        const TimePoint read = readUpTo(now);
         std::vector<std::string> silent;
-        for (const auto& [member, heard] : _open) {
-            if (now - heard >= _silence) silent.push_back(member);
+        for (const auto& [member, in] : _open) {
+            // The host's own client is of this process, and its own end tells of a lost link.
+            if (member == _ownClient) continue;
+            if (read - in.heard >= _silence) silent.push_back(member);
         }
         for (const std::string& member : silent) {
             // It learns of it, should it still be there: the relay passes this on as the host's close.
@@ -176,15 +187,6 @@ protected:
             forgetMember(member);
             return;
         }
-        _open.emplace(member, now);
-        _shares.join(member, now);
-        if (_memberLog.pass(held)) {
-            nativeLog("ProxyServer: %s joined (%llu more joins or leaves since the last line)", member.c_str(),
-                      static_cast<unsigned long long>(held));
-        }
-        writeMessage(member + ";hostUID!");
-        json_t* params =
-            jsonParams({{bridge::param::kClientUID, jsonText(member)}, {bridge::param::kLoopback, json_integer(0)}});
         // A member's machine by the LAN's rule, against the host's own address; without an address it
         // counts alone. One at the host's own address is not the host's own client (that one proves
         // itself with the room's secret) but a machine behind the same address, a shared NAT's: its
@@ -195,8 +197,47 @@ protected:
             group = budgetGroup(*address, _hostAddress.value_or(boost::asio::ip::address()));
             if (group.empty()) group = address->to_string();
         }
+        _open.emplace(member, Member{readUpTo(now), group.empty() ? member : group});
+        _shares.join(member, now);
+        if (_memberLog.pass(held)) {
+            nativeLog("ProxyServer: %s joined (%llu more joins or leaves since the last line)", member.c_str(),
+                      static_cast<unsigned long long>(held));
+        }
+        writeMessage(member + ";hostUID!");
+        json_t* params =
+            jsonParams({{bridge::param::kClientUID, jsonText(member)}, {bridge::param::kLoopback, json_integer(0)}});
         if (!group.empty()) json_object_set_new(params, bridge::param::kPeerGroup, jsonText(group));
         reporter().send(bridge::kNativeServerUserOpened, params);
+    }
+
+    // The host's own member sent this keep-open at the time it names (milliseconds of the steady
+    // clock): everything the relay queued for the host before it has been read.
+    void ownKeepOpenRead(const std::string& sentText, TimePoint now) {
+        long long sent = 0;
+        const char* end = sentText.data() + sentText.size();
+        if (std::from_chars(sentText.data(), end, sent).ptr != end) return;
+        const TimePoint at{std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds(sent))};
+        _readUpTo = std::max(_readUpTo, std::min(at, now));
+    }
+
+    // How far the host's reading of what the relay queued for it has come: up to date until the own
+    // member's next keep-open is due, then as far as the last one read. Never more than a silence
+    // behind, so that a flood the link never catches up with keeps no silent member's place for ever.
+    // Without the own member's keep-opens the reading is taken as up to date.
+    TimePoint readUpTo(TimePoint now) const {
+        if (_ownClient.empty() || _readUpTo == TimePoint{}) return now;
+        const TimePoint due = _readUpTo + peercost::kRelayKeepOpen + peercost::kRelayTick;
+        return std::max(std::min(now, due), now - _silence);
+    }
+
+    // A member's frame dropped past its budget or its share still filled the link. Past a peer's own
+    // rates of those, it is the member whose bytes hold up the others' and is closed; the record
+    // stays its machine's, so that the machine's next member floods no longer.
+    void overflowed(const std::string& member, size_t bytes, TimePoint now) {
+        auto found = _open.find(member);
+        if (found == _open.end() || member == _ownClient || _floods.take(found->second.machine, bytes, now)) return;
+        writeMessage(member + ";close!");
+        closed(member, "sent more than its share");
     }
 
     // A "close" for a member that is not in the room changes nothing.
@@ -272,13 +313,20 @@ private:
     std::optional<boost::asio::ip::address> _hostAddress;
     std::string _ownClient;  // the member that proved to be the host's own client
     bool _claimed = false;   // once by anyone, for the life of the link
-    // The members in the room, as the relay announced them, with when each was last heard.
-    std::unordered_map<std::string, TimePoint> _open;
+    struct Member {
+        TimePoint heard;      // the last frame, as of how far the host had read then (readUpTo)
+        std::string machine;  // whose flood record it draws on: its group, or itself
+    };
+    // The members in the room, as the relay announced them.
+    std::unordered_map<std::string, Member> _open;
     std::unordered_set<std::string> _slotHolders;  // of those, the members whose players hold seats
     std::unordered_set<std::string> _left;
     std::deque<std::string> _leftOrder;  // _left, oldest first
     PeerMessageBudget _budget{"ProxyServer"};
     RelayShares _shares{kRelayRates, PeerMessageBudget::kPeerRates, kMaxMemberFrameBytes};
+    // What each machine's members sent past their budgets and shares; the closing says so.
+    PeerMessageBudget _floods{nullptr};
+    TimePoint _readUpTo{};  // of the own member's newest keep-open read
     TimePoint _keptOpen{};
     RateWindow _memberLog{peercost::kTransportLogLinesPerSecond};  // joins, leaves and claims
     RateWindow _shareLog;

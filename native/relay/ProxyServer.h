@@ -3,9 +3,11 @@
 // room and talks to each member by the member's id. It reports with the LAN server's native messages,
 // so the game does not know which transport carries the match; a relay that cannot be reached, or a
 // connection that is lost, is reported as bridge::kNativeServerHostError. A member silent for the
-// silence timeout (NativeSettings, read at start) has left; a relay as silent while members are in is
-// a lost connection. The line about a member whose player holds a seat leaving is always written,
-// whatever the gate of the joins' and leaves' lines.
+// silence timeout (NativeSettings, read at start) has left, measured by what the host has read of the
+// relay's queue for it (its own client's keep-opens say when they were sent), never its own client; a
+// relay as silent while members are in is a lost connection. A member whose frames past its budget
+// and share exceed a peer's own rates is closed: its bytes are what holds up the others'. The line about a member whose
+// player holds a seat leaving is always written, whatever the gate of the joins' and leaves' lines.
 #include <chrono>
 #include <functional>
 #include <memory>

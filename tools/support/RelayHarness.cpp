@@ -88,6 +88,10 @@ struct RelayHarness::State {
         size_t countedInput = 0;  // of its unfinished lines and frames, in the relay's count
         unsigned refusals = 0;
         bool doomed = false;  // dropped once the current round is over
+        // A host's slowed link: what it may be sent now, and whether what waits waits for that.
+        double linkAllowance = 0;
+        Clock::time_point linkRefilled{};
+        bool throttled = false;
         size_t inputBytes() const { return lines.pendingBytes() + frames.size(); }
     };
     // The places an address holds without a break: one taken again within the grace goes on with it.
@@ -116,6 +120,7 @@ struct RelayHarness::State {
     unsigned refusedConnections = 0;
     unsigned placesGiven = 0;
     LineObserver observer;
+    std::atomic<double> hostLinkRate{0};
     mutable std::mutex mutex;
     std::vector<std::string> received;
 
@@ -138,6 +143,10 @@ struct RelayHarness::State {
             if (room.name == name) return &room;
         }
         return nullptr;
+    }
+    bool hosts(const Member& member) {
+        const Room* hosted = room(member.room);
+        return hosted && hosted->hostId == member.id;
     }
     // Takes one connection off the backlog, refused or not; false when none waits.
     bool accept();
@@ -167,8 +176,10 @@ struct RelayHarness::State {
     void frame(Member& member, const std::string& text, const std::vector<std::string>& fields);
     void refuse(Member& member, const char* what);
     void doom(Member& member, const char* why);
+    void expel(Member& member, Room& home);
     void release(Member& member);
     void forget(Member& member);
+    void dropQueuedFrom(const Member& member);
     void countInput(Member& member) {
         inputBytes = inputBytes - member.countedInput + member.inputBytes();
         member.countedInput = member.inputBytes();
@@ -270,16 +281,33 @@ void RelayHarness::State::send(Member& member, std::shared_ptr<const std::string
 }
 
 void RelayHarness::State::flush(Member& member) {
+    const double rate = hosts(member) ? hostLinkRate.load() : 0;
+    if (rate > 0) {
+        // A wire's pace, whatever clock the budgets go by.
+        const Clock::time_point at = Clock::now();
+        const double seconds = std::chrono::duration<double>(at - member.linkRefilled).count();
+        member.linkRefilled = at;
+        member.linkAllowance = std::min(limits.hostLinkBurstBytes, member.linkAllowance + seconds * rate);
+    }
+    member.throttled = false;
     while (!member.out.empty() && !member.doomed) {
         const std::string& front = *member.out.front().bytes;
-        ssize_t sent = ::send(member.fd, front.data() + member.outOffset, front.size() - member.outOffset,
-                              MSG_NOSIGNAL | MSG_DONTWAIT);
+        size_t length = front.size() - member.outOffset;
+        if (rate > 0) {
+            length = std::min(length, size_t(std::max(0.0, member.linkAllowance)));
+            if (length == 0) {
+                member.throttled = true;
+                return;
+            }
+        }
+        ssize_t sent = ::send(member.fd, front.data() + member.outOffset, length, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
             member.doomed = true;
             release(member);
             return;
         }
+        if (rate > 0) member.linkAllowance -= double(sent);
         member.outOffset += size_t(sent);
         member.outBytes -= size_t(sent);
         queuedBytes -= size_t(sent);
@@ -397,7 +425,17 @@ void RelayHarness::State::frame(Member& member, const std::string& text, const s
         }
     } else if (Member* addressee = byId(target); addressee && addressee->room == home->name) {
         send(*addressee, forwarded, fromHost ? addressee->serial : member.serial);
+        if (fromHost && fields[1] == "close" && addressee != &member && !addressee->doomed) expel(*addressee, *home);
     }
+}
+
+// The host has closed the member: it leaves the room, and what it sent that the host has not begun to
+// read is not sent on (its later frames reach nobody).
+void RelayHarness::State::expel(Member& member, Room& home) {
+    std::fprintf(stderr, "relay-harness: %s: closed by its host; out of %s\n", member.id.c_str(), home.name.c_str());
+    dropQueuedFrom(member);
+    --home.members;
+    member.room.clear();
 }
 
 void RelayHarness::State::refuse(Member& member, const char* what) {
@@ -428,6 +466,10 @@ void RelayHarness::State::release(Member& member) {
 // Lets go of what a dropped member holds, and of what it sent that others have not begun to receive.
 void RelayHarness::State::forget(Member& member) {
     release(member);
+    dropQueuedFrom(member);
+}
+
+void RelayHarness::State::dropQueuedFrom(const Member& member) {
     for (auto& [fd, other] : members) {
         if (other.out.empty()) continue;
         const bool started = other.outOffset > 0;
@@ -495,6 +537,7 @@ void RelayHarness::State::drop(int fd) {
 RelayHarness::RelayHarness(int port, LineObserver observer, Limits limits)
     : _port(port), _state(std::make_unique<State>()) {
     _state->limits = std::move(limits);
+    _state->hostLinkRate = _state->limits.hostLinkBytesPerSecond;
     _state->observer = std::move(observer);
     _state->listenFd = listenOnLoopback(_port);
     int pipeFds[2];
@@ -519,6 +562,8 @@ RelayHarness::~RelayHarness() {
     }
 }
 
+void RelayHarness::setHostLinkRate(double bytesPerSecond) { _state->hostLinkRate = bytesPerSecond; }
+
 std::vector<std::string> RelayHarness::received() const {
     std::lock_guard<std::mutex> lock(_state->mutex);
     return _state->received;
@@ -528,10 +573,14 @@ void RelayHarness::run() {
     State& state = *_state;
     for (;;) {
         std::vector<pollfd> waiting{{state.wakeRead, POLLIN, 0}, {state.listenFd, POLLIN, 0}};
+        bool throttled = false;
         for (auto& [fd, member] : state.members) {
-            waiting.push_back({fd, short(member.out.empty() ? POLLIN : POLLIN | POLLOUT), 0});
+            throttled = throttled || member.throttled;
+            const bool writes = !member.out.empty() && !member.throttled;
+            waiting.push_back({fd, short(writes ? POLLIN | POLLOUT : POLLIN), 0});
         }
-        if (::poll(waiting.data(), waiting.size(), -1) < 0) continue;
+        // A slowed host link goes on a few milliseconds later.
+        if (::poll(waiting.data(), waiting.size(), throttled ? 5 : -1) < 0) continue;
         if (waiting[0].revents) return;
         // The whole backlog at once (a bounded share of it), so a connection made before another's
         // request is taken before that request is answered.
@@ -544,6 +593,9 @@ void RelayHarness::run() {
             if (!waiting[i].revents || found == state.members.end() || found->second.doomed) continue;
             if (waiting[i].revents & POLLOUT) state.flush(found->second);
             if (waiting[i].revents & (POLLIN | POLLHUP | POLLERR)) state.read(found->second);
+        }
+        for (auto& [fd, member] : state.members) {
+            if (member.throttled && !member.doomed) state.flush(member);
         }
         // Dropping announces the leaving, which may doom another member.
         for (;;) {

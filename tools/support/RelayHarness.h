@@ -13,7 +13,9 @@
 // all and per address (a connection in no room gives its place to a newcomer), bytes waiting for one
 // member and in all. A
 // queue that overflows drops whoever filled it: the addressee for what it was sent by its host or
-// asked for itself, otherwise the member that sent the most into it.
+// asked for itself, otherwise the member that sent the most into it. A member its host closes leaves
+// the room, and what it sent that the host has not begun to read is dropped. The host's link may be
+// slowed to a rate, as a host on a slow link reads: what waits for it waits at the relay.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -49,6 +51,10 @@ public:
         double bytesPerSecond = double(4 << 20);
         // The budgets' clock; null for the steady clock.
         std::function<std::chrono::steady_clock::time_point()> clock;
+        // What the relay sends each room's host a second, by the steady clock, in bursts of up to
+        // hostLinkBurstBytes; 0: as fast as it reads.
+        double hostLinkBytesPerSecond = 0;
+        double hostLinkBurstBytes = double(64 << 10);
         Limits();
     };
 
@@ -66,6 +72,8 @@ public:
     std::vector<std::string> received() const;
     // The most bytes the relay has held at once, in queues and unfinished lines.
     size_t peakHeldBytes() const { return _peakHeldBytes; }
+    // Changes Limits::hostLinkBytesPerSecond from any thread, for the links from now on.
+    void setHostLinkRate(double bytesPerSecond);
 
 private:
     struct State;

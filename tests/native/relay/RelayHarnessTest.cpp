@@ -434,3 +434,32 @@ TEST(RelayHarness, ConnectionsInNoRoomGiveTheirPlacesFirst) {
     room.a.send(room.hostId + ";still here!\r\n");
     EXPECT_EQ(nextLine(room.host), room.aId + ";still here!");
 }
+
+// A host on a slow link reads what waits for it late; a member it closes leaves the room, and what that
+// member sent that the host has not begun to read is dropped: the others' frames behind it come next.
+TEST(RelayHarness, AMemberItsHostClosesLeavesAndWhatItQueuedGoes) {
+    RelayHarness::Limits limits;
+    limits.hostLinkBytesPerSecond = double(256 << 10);
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    // Four times the wait of the host's link.
+    const std::string frame = room.hostId + ";" + std::string(64 << 10, 'y') + "!\r\n";
+    const int frames = 4 * int(kWait.count()) * 4;
+    for (int i = 0; i < frames; ++i) room.a.send(frame);
+    room.b.send(room.hostId + ";behind!\r\n");
+    std::string line;
+    ASSERT_TRUE(room.host.readLine(line));
+    EXPECT_TRUE(line.starts_with(room.aId + ";yyy")) << line.substr(0, 40);
+    room.host.send(room.aId + ";close!\r\n");
+    EXPECT_EQ(nextLine(room.a), room.hostId + ";close!");
+    // What the host gets next: the rest of a's frames on the way, then b's.
+    int more = 0;
+    while (room.host.readLine(line) && line.starts_with(room.aId + ";")) ++more;
+    EXPECT_EQ(line, room.bId + ";behind!");
+    EXPECT_LT(more, frames / 2);
+    // a's later frames reach nobody; its leaving is not announced.
+    room.a.send(room.hostId + ";after!\r\n");
+    room.b.send(room.hostId + ";end!\r\n");
+    EXPECT_EQ(nextLine(room.host), room.bId + ";end!");
+}

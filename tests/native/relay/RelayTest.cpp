@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -267,6 +268,7 @@ TEST(ProxyServer, AMembersMachineIsTheAddressOfItsFirstOpen) {
 // What a member sends beyond its budget costs the host nothing: whatever the frames hold, the game hears
 // of no more messages and bytes than the budget lets through, notices the member forges change nothing
 // after the first, the log grows by a few lines, and the other member's message after the flood arrives.
+// A flood past the budget by more than a peer's own rates closes its member.
 TEST(ProxyServer, AMembersFloodCostsNoMoreThanItsBudget) {
     std::string tiny, notices, pingsAndCloses, junk;
     for (int i = 0; i < 1000; ++i) {
@@ -283,7 +285,7 @@ TEST(ProxyServer, AMembersFloodCostsNoMoreThanItsBudget) {
         size_t closes;  // reported
     };
     const Case cases[] = {
-        {"tiny frames", tiny, 20, 0},       {"big frames", "u2;" + std::string(200 * 1024, 'b') + "!", 40, 0},
+        {"tiny frames", tiny, 20, 1},       {"big frames", "u2;" + std::string(200 * 1024, 'b') + "!", 40, 1},
         {"forged notices", notices, 20, 1}, {"pings between closes", pingsAndCloses, 5, 1},
         {"junk frames", junk, 20, 0},
     };
@@ -292,7 +294,9 @@ TEST(ProxyServer, AMembersFloodCostsNoMoreThanItsBudget) {
     // budgets, not silence.
     NativeSettings::setSilenceTimeout(std::chrono::seconds(120));
     for (const Case& c : cases) {
-        HostOnRelay on;
+        // The budgets do not refill while the test runs, however slowly this machine reads.
+        const auto start = std::chrono::steady_clock::now();
+        HostOnRelay on([start] { return start; });
         ASSERT_GE(on.link, 0);
         on.relay.send(on.link, "create;room1!\r\nu1;open!\r\nu2;open!\r\nu3;open!\r\n");
         ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 2));
@@ -421,6 +425,130 @@ TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
         on.messages.last(bridge::kNativeServerHostError).get("message").find("sent nothing for " + kTestSilenceText),
         std::string::npos);
     EXPECT_TRUE(on.relay.waitEnded(on.link));
+}
+
+// The relay queues what the host's link has not carried yet in the order it came: behind one member's
+// burst wait the others' keep-opens, among them the host's own client's, which say when they were
+// sent. A member whose keep-opens are still on their way is not taken for silent, nor is the host's
+// own client ever; the member whose bytes fill the link is closed. However late the link stays, a
+// member that has gone silent is closed within two silences of its last frame.
+TEST(ProxyServer, AMemberBehindAnothersBurstIsNotSilent) {
+    using std::chrono::milliseconds;
+    NativeSettings::setSilenceTimeout(kTestSilence);
+    HeldClock clock;
+    const auto start = clock.function()();
+    HostOnRelay on(clock.function());
+    ASSERT_GE(on.link, 0);
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const std::string claim = OwnConnections::roomClaim("room1");
+    ASSERT_FALSE(claim.empty());
+    // u2 is the host's own client, u3 an honest member, u4 the one that floods; u5's frames among the
+    // flood show that the host has read that far before the clock goes on.
+    on.relay.send(on.link, "u2;open!u2;" + std::string(OwnConnections::kRoomClaimPrefix) + claim +
+                               "!u3;open!u4;open;192.0.2.4!u5;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 5));
+    int steps = 0;
+    auto readAt = [&](milliseconds at, const std::string& lines) {
+        clock.set(at);
+        const std::string step = "step" + std::to_string(++steps);
+        on.relay.send(on.link, lines + "u5;" + step + "!\r\n");
+        ASSERT_TRUE(on.messages.waitFor([&](const NativeMessages& m) {
+            return m.count(bridge::kNativeServerHostReceiveMessage) > 0 &&
+                   m.last(bridge::kNativeServerHostReceiveMessage).get("message") == step;
+        }));
+    };
+    auto ownKeepOpen = [&](milliseconds sent) {
+        const auto at = std::chrono::duration_cast<milliseconds>((start + sent).time_since_epoch());
+        return "u2;" + std::string(OwnConnections::kOwnKeepOpenPrefix) + std::to_string(at.count()) + "!";
+    };
+    on.relay.send(on.link, ownKeepOpen(milliseconds(0)) + "u3;keepopen!\r\n");
+
+    // u4's burst came at once; the link carries it for 1.6 silences.
+    const milliseconds late = kTestSilence * 8 / 5;
+    const std::string burst = "u4;" + std::string(128 << 10, 'b') + "!\r\n";
+    for (milliseconds at{250}; at <= late; at += milliseconds(250)) readAt(at, burst + burst);
+    settleTicks(on.messages);
+    ASSERT_EQ(on.messages.count(bridge::kNativeServerUserClosed), 1u);
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("clientUID"), "u4");
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("message"), "sent more than its share");
+
+    // What the others sent meanwhile comes after it.
+    std::string waited;
+    for (milliseconds sent{2000}; sent <= late; sent += milliseconds(2000))
+        waited += ownKeepOpen(sent) + "u3;keepopen!";
+    on.relay.send(on.link, waited + "u3;late!\r\n");
+    ASSERT_TRUE(on.messages.waitFor([](const NativeMessages& m) {
+        return m.count(bridge::kNativeServerHostReceiveMessage) > 0 &&
+               m.last(bridge::kNativeServerHostReceiveMessage).get("message") == "late";
+    }));
+
+    // The flood goes on (from a member already closed: the relay passes on what it has), and nothing
+    // else comes through but u5's: u3 has gone, the own client's keep-opens wait behind the flood.
+    const milliseconds gone = late + 2 * kTestSilence;
+    for (milliseconds at = late + milliseconds(250); at < gone; at += milliseconds(250)) readAt(at, "u4;x!\r\n");
+    settleTicks(on.messages);
+    EXPECT_EQ(on.messages.count(bridge::kNativeServerUserClosed), 1u);
+    readAt(gone, "u4;x!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserClosed, 2));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("clientUID"), "u3");
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("message"), "silent for " + kTestSilenceText);
+    settleTicks(on.messages);
+    EXPECT_EQ(on.messages.count(bridge::kNativeServerUserClosed), 2u);  // never the own client
+
+    on.host.broadcastMessage("marker");
+    std::string line;
+    std::vector<std::string> told;
+    while (on.relay.readLine(on.link, line) && line.find("marker") == std::string::npos) {
+        if (line.ends_with(";close!")) told.push_back(line);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"u4;close!", "u3;close!"}));
+}
+
+// A member flooding past its budget and share by more than a peer's own rates is closed; what it sent
+// stays its machine's, so that the machine's next member is closed at its first drop, while another
+// machine's member dropping as much is not.
+TEST(ProxyServer, AFlooderIsClosedAndItsMachineCharged) {
+    const auto start = std::chrono::steady_clock::now();
+    HostOnRelay on([start] { return start; });
+    ASSERT_GE(on.link, 0);
+    on.relay.send(on.link,
+                  "create;room1!\r\nu1;open;198.51.100.1!\r\n"
+                  "u2;open;192.0.2.7!u3;open;192.0.2.7!u4;open;192.0.2.8!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 3));
+    const size_t frameBytes = 60000;
+    // Frames that pass the budget, and those past it.
+    const int passing = int(PeerMessageBudget::kByteBurst / frameBytes);
+    const int pastRates = int(PeerMessageBudget::kByteBurst / frameBytes) + 1;
+    auto frames = [&](const std::string& member, int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i)
+            lines += member + ";" + std::string(frameBytes - member.size() - 1, 'f') + "!\r\n";
+        return lines;
+    };
+    struct Case {
+        const char* member;
+        int dropped;  // frames past the budget
+        bool closed;
+    };
+    const Case cases[] = {
+        {"u2", pastRates, true},  // its machine's first flood
+        {"u4", 2, false},         // another machine's
+        {"u3", 1, true},          // u2's machine again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        on.messages.clear();
+        on.relay.send(on.link, frames(c.member, passing + c.dropped) + "u9;open!u9;end!\r\n");
+        ASSERT_TRUE(on.messages.waitFor(endArrived));
+        const std::vector<NativeMessage> closed = on.messages.named(bridge::kNativeServerUserClosed);
+        ASSERT_EQ(closed.size(), c.closed ? 1u : 0u);
+        if (c.closed) {
+            EXPECT_EQ(closed[0].get("clientUID"), c.member);
+            EXPECT_EQ(closed[0].get("message"), "sent more than its share");
+        }
+        EXPECT_EQ(on.messages.count(bridge::kNativeServerHostReceiveMessage), size_t(passing) + 1);
+    }
 }
 
 // Members whose players hold seats leave with a crowd of others, more than the log's gate passes in a
@@ -722,4 +850,75 @@ TEST(Relay, TheHostKnowsItsOwnMemberWhoeverJoinsFirst) {
     EXPECT_EQ(opened[2].get("clientUID"), opened[1].get("clientUID"));
     EXPECT_NE(opened[2].get("clientUID"), opened[0].get("clientUID"));
     EXPECT_EQ(messages.count(bridge::kNativeServerHostReceiveMessage), 0u);  // claims never reach the game
+}
+
+// A host on a slow link, and two members that each send the relay megabytes at once, within its
+// burst: the host closes the two as it reads past their shares, the relay drops what of theirs still
+// waits, and the match goes on: the honest member's message after the burst arrives, neither it nor
+// the host's own client is taken for silent.
+TEST(Relay, ABurstOnASlowHostLinkEndsNoMatch) {
+    NativeSettings::setSilenceTimeout(std::chrono::seconds(4));
+    NativeMessages messages;
+    NetLoop loop;
+    RelayHarness::Limits limits;
+    limits.hostLinkBytesPerSecond = double(1 << 20);
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyServer host(loop);
+    host.start(3000);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const std::string room = messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName");
+    ProxyClient own(loop);
+    own.open(room);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2));  // as announced, then as own
+
+    struct Member {
+        RawClient link;
+        std::string id, hostId;
+    };
+    Member honest, floods[2];
+    size_t opened = 2;
+    for (Member* member : {&honest, &floods[0], &floods[1]}) {
+        ASSERT_TRUE(member->link.connect(relay.port()));
+        member->link.send("joinRoom;" + room + "\r\n");
+        std::string greeting;
+        ASSERT_TRUE(member->link.readLine(greeting));
+        member->hostId = greeting.substr(0, greeting.find(';'));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, ++opened));
+        member->id = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    }
+    // Twelve seconds of the host's link, three of its silences.
+    for (Member& flood : floods) {
+        const std::string frame = flood.hostId + ";" + std::string(60000, 'f') + "!\r\n";
+        std::string burst;
+        for (int i = 0; i < 100; ++i) burst += frame;
+        flood.link.send(burst);
+    }
+    honest.link.send(honest.hostId + ";after the burst!\r\n");
+    // The honest member keeps its link open as a game does, and reads what comes.
+    auto arrived = [&](const NativeMessages& m) {
+        for (const NativeMessage& message : m.named(bridge::kNativeServerHostReceiveMessage)) {
+            if (message.get("message") == "after the burst") return true;
+        }
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + 4 * kWait;
+    while (!messages.waitFor(arrived, std::chrono::milliseconds(500)) && std::chrono::steady_clock::now() < until) {
+        honest.link.send(honest.hostId + ";keepopen!\r\n");
+        std::string line;
+        while (honest.link.readLine(line, std::chrono::milliseconds(1))) {
+        }
+    }
+    ASSERT_TRUE(messages.waitFor(arrived, std::chrono::milliseconds(1)));
+    std::vector<std::string> closed;
+    for (const NativeMessage& message : messages.named(bridge::kNativeServerUserClosed)) {
+        closed.push_back(message.get("clientUID") + ": " + message.get("message"));
+    }
+    std::sort(closed.begin(), closed.end());
+    std::vector<std::string> flooders = {floods[0].id + ": sent more than its share",
+                                         floods[1].id + ": sent more than its share"};
+    std::sort(flooders.begin(), flooders.end());
+    EXPECT_EQ(closed, flooders);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
 }
