@@ -473,10 +473,12 @@ TEST(ProxyServer, AMemberBehindAnothersBurstIsNotSilent) {
     EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("clientUID"), "u4");
     EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("message"), "sent more than its share");
 
-    // What the others sent meanwhile comes after it.
+    // What the others sent meanwhile comes after it, in the order they sent it: u5's keep-opens too,
+    // or the own client's would tell the host it has read past u5's markers, stamped while it was
+    // still behind, and u5 would be silent at the next tick.
     std::string waited;
     for (milliseconds sent{2000}; sent <= late; sent += milliseconds(2000))
-        waited += ownKeepOpen(sent) + "u3;keepopen!";
+        waited += ownKeepOpen(sent) + "u3;keepopen!u5;keepopen!";
     on.relay.send(on.link, waited + "u3;late!\r\n");
     ASSERT_TRUE(on.messages.waitFor([](const NativeMessages& m) {
         return m.count(bridge::kNativeServerHostReceiveMessage) > 0 &&
