@@ -193,9 +193,13 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
         }
     }
 
+    // The host's record owns the score: counted here, at the goal; the command brings clients the new
+    // value.
+    const int score = match->getScoreByTeam(scoringTeam) + 1;
+    match->setScoreByTeam(scoringTeam, score);
     GameModeData* scored = GameModeData::create();
     scored->addElementValue("teamIndexScored", scoringTeam);
-    scored->addElementValue("scoreValue", match->getScoreByTeam(scoringTeam) + 1);
+    scored->addElementValue("scoreValue", score);
     host->sendGameModeUpdateFromHost("goalScored", scored);
     host->sendPlaySoundFromHost(kGoalSound);
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msGoalCooldown());

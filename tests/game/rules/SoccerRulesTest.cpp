@@ -124,6 +124,8 @@ TEST_F(SoccerRulesTest, AGoalCountsAndAnnouncesTheKickOffThreeSecondsLater) {
     b->setPosition(game::test::tileCentre(10, 0));  // team 0's goal: team 1 scores
     const int64_t goalTime = TimeUtil::msNowServer();
     rules->update(0.016f);
+    EXPECT_EQ(match->getScoreByTeam(1), 1) << "the host's record counts the goal at once";
+    EXPECT_EQ(match->getScoreByTeam(0), 0);
     std::vector<std::string> sent = flush();
     EXPECT_EQ(count(sent, action("goalScored")), 1);
     EXPECT_EQ(count(sent, "\"teamIndexScored\":1"), 2);  // the score and the celebration
