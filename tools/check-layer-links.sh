@@ -15,8 +15,9 @@ order=${2:-tern/layers.txt}
 library() {  # the static library of a unit, or nothing for a unit that builds none
   case "$order:$1" in
     tern/*) echo "$build/tern/libtern_$1.a" ;;
-    # The platform side is one library: it stands where its topmost folder stands.
-    game/*:native/harness) echo "$build/native/libnative.a" ;;
+    # The platform side is one library, standing where its topmost folder stands, and the harnesses one.
+    game/*:native/app) echo "$build/native/libnative.a" ;;
+    game/*:native/harness) echo "$build/native/libnative_harness.a" ;;
     game/*:*/*) ;;
     game/*) echo "$build/game/$1/libgame_$1.a" ;;
   esac

@@ -65,6 +65,7 @@ import base64
 import json
 import os
 import random
+import re
 import select
 import socket
 import struct
@@ -72,7 +73,20 @@ import sys
 import threading
 import time
 
+
+
+def relay_keep_open_seconds():
+    """The game's relay keep-open interval (kRelayKeepOpen), read from where the game sets it."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game", "base", "PeerCosts.h")
+    with open(header, encoding="utf-8") as f:
+        found = re.search(r"kRelayKeepOpen\{(\d+)\}", f.read())
+    if not found:
+        sys.exit(f"hostile-peer: no kRelayKeepOpen in {header}")
+    return int(found.group(1)) / 1000
+
+
 RNG = random.Random(36)
+KEEP_OPEN = relay_keep_open_seconds()  # how often a relay member sends a keep-open
 ROOM = None  # the relay's room to join
 OTHER_MACHINE = "127.0.7.1"  # of the attacks that name no address
 
@@ -241,7 +255,7 @@ class Peer:
         return messages
 
     def keep_open(self):
-        """A relay member's keep-open frame, as the game's member sends one every 2 s."""
+        """A relay member's keep-open frame, as the game's member sends one every KEEP_OPEN."""
         if self.kind == "relay":
             self.send_frame("keepopen")
 
@@ -588,10 +602,10 @@ class Seats:
         self.kept = 0.0
 
     def tend(self, peers):
-        """Reads what the peers were sent, keeping relay members' links open every 2 s; the records
+        """Reads what the peers were sent, keeping relay members' links open every KEEP_OPEN; the records
         each read, as (peer, slots)."""
         read = [(peer, slots) for peer in peers for slots in self.read(peer)]
-        if time.monotonic() - self.kept >= 2:
+        if time.monotonic() - self.kept >= KEEP_OPEN:
             self.kept = time.monotonic()
             for peer in peers:
                 try:
@@ -768,7 +782,7 @@ def record_flood(kind, address, end):
             flooder.pump(keep=False)
         except OSError:
             flooder.closed = True
-        keep = time.monotonic() - kept >= 2
+        keep = time.monotonic() - kept >= KEEP_OPEN
         kept = time.monotonic() if keep else kept
         for slot in readers:
             if slot["peer"] is None:

@@ -111,10 +111,15 @@ constexpr int kLanPeerSendBufferBytes = 64 * 1024;
 // The network threads keep their links busy whatever the game's thread does (a LAN end pings, a relay
 // end sends a keep-open every kRelayKeepOpen), so a main thread busy for seconds loading a map (8 s
 // measured under load) costs nothing. When a player's host freezes or its link goes down, a LAN end,
-// which looks every half of the timeout and pings at the first look, sees the loss between half of it
+// which looks every lanKeepAlive and pings at the first look, sees the loss between half of the timeout
 // and all of it after the last byte (4 to 8 s; a frozen host's client showed it after 8.4 s); a relay
 // end, which looks every kRelayTick, after all of it and up to a tick more (8 to 8.25 s).
 constexpr std::chrono::milliseconds kSilenceTimeout{8000};
+// How often a LAN end pings a peer it hears nothing from: half the silence, which leaves the other
+// half for the answer. Beast's stream pings at half its idle timeout and has no setting of its own for
+// it (native/lan/KeepAlive.h).
+constexpr std::chrono::milliseconds lanKeepAlive(std::chrono::milliseconds silence) { return silence / 2; }
+constexpr std::chrono::milliseconds kLanKeepAlive = lanKeepAlive(kSilenceTimeout);
 
 // --- The relay links ---
 // Each member of the host's relay room draws on a share of the relay connection's budget: the whole

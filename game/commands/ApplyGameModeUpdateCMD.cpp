@@ -95,7 +95,9 @@ void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeComm
     } else if (action == "goalScored") {
         const int team = data->getValue(kTeamScored);
         if (MatchData* match = current->getArenaMatchData()) {
-            match->setScoreByTeam(team, data->getValue(kScore));
+            // The host's record is the score's owner, written by the rule at the goal; a client's copy
+            // follows it here.
+            if (!current->isHost()) match->setScoreByTeam(team, data->getValue(kScore));
             gameLog("ApplyGameModeUpdateCMD: goal for team %i, score %i : %i", team, match->getScoreByTeam(0),
                     match->getScoreByTeam(1));
         } else {

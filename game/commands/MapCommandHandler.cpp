@@ -1,6 +1,7 @@
 #include "game/commands/MapCommandHandler.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
@@ -12,7 +13,6 @@
 #include "game/commands/MovementExecutors.h"
 #include "game/commands/PropertyExecutors.h"
 #include "game/net/HostCommandRegistry.h"
-#include "game/net/HostCommands.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/runtime/EventCustom.h"
@@ -24,42 +24,47 @@ namespace {
 
 bool earlier(ApplyCommand* a, ApplyCommand* b) { return a->applyTime < b->applyTime; }
 
-// The executor of each kind of host command the host queues (HostCommandRegistry), in the order
-// they are registered, which is also the order of their log lines.
-struct ExecutorOf {
-    const char* kindName;
-    DefaultApplyCommand* (*make)();
-};
+// Every executor of this folder. A queued kind's row of HostCommandRegistry names the one that runs
+// it; they are made in this order, which is also the order of their log lines.
+using MakeExecutor = DefaultApplyCommand* (*)();
 
-template <class Command, class Executor>
-constexpr ExecutorOf executor() {
-    return {Command::kName, []() -> DefaultApplyCommand* { return new Executor(); }};
+template <class Executor>
+DefaultApplyCommand* make() {
+    return new Executor();
 }
 
-constexpr ExecutorOf kExecutors[] = {
-    executor<NewElementCommand, ApplyNewElementCMD>(),
-    executor<ElementRemoveCommand, ApplyElementRemoveCMD>(),
-    executor<MoveCommand, ApplyMoveCMD>(),
-    executor<EnterVehicleCommand, ApplyEnterVehicleCMD>(),
-    executor<ExitVehicleCommand, ApplyExitVehicleCMD>(),
-    executor<HitCommand, ApplyHitCMD>(),
-    executor<FireStartCommand, ApplyFireStartCMD>(),
-    executor<UpdateWeaponCommand, ApplyWeaponUpdate>(),
-    executor<UpdateWeaponDirectionCommand, ApplyWeaponDirectionUpdateCMD>(),
-    executor<PickupCommand, ApplyPickupOrDownCMD>(),
-    executor<NpcUpdateCommand, ApplyNpcUpdateCMD>(),
-    executor<TeleportCommand, ApplyTeleportCMD>(),
-    executor<PlayerPropertyUpdateCommand, ApplyPlayerPropertyUpdateCMD>(),
-    executor<GameModeCommand, ApplyGameModeUpdateCMD>(),
-    executor<ItemApplyCommand, ApplyItemApplyCMD>(),
-    executor<ElementBodyUpdateCommand, ApplyElementBodyUpdateCMD>(),
-    executor<BoostSpeedCommand, ApplyBoostSpeedCMD>(),
-    executor<FallCommand, ApplyFallCMD>(),
-    executor<ElementPropertyUpdateCommand, ApplyElementPropertyUpdateCMD>(),
-    executor<ElementPositionCorrectionCommand, ApplyElementPositionCorrectionCMD>(),
-    executor<AddSpriteCommand, ApplyAddSpriteCMD>(),
-    executor<PlaySoundCommand, ApplyPlaySoundCMD>(),
+constexpr MakeExecutor kExecutors[] = {
+    &make<ApplyNewElementCMD>,
+    &make<ApplyElementRemoveCMD>,
+    &make<ApplyMoveCMD>,
+    &make<ApplyEnterVehicleCMD>,
+    &make<ApplyExitVehicleCMD>,
+    &make<ApplyHitCMD>,
+    &make<ApplyFireStartCMD>,
+    &make<ApplyWeaponUpdate>,
+    &make<ApplyWeaponDirectionUpdateCMD>,
+    &make<ApplyPickupOrDownCMD>,
+    &make<ApplyNpcUpdateCMD>,
+    &make<ApplyTeleportCMD>,
+    &make<ApplyPlayerPropertyUpdateCMD>,
+    &make<ApplyGameModeUpdateCMD>,
+    &make<ApplyItemApplyCMD>,
+    &make<ApplyElementBodyUpdateCMD>,
+    &make<ApplyBoostSpeedCMD>,
+    &make<ApplyFallCMD>,
+    &make<ApplyElementPropertyUpdateCMD>,
+    &make<ApplyElementPositionCorrectionCMD>,
+    &make<ApplyAddSpriteCMD>,
+    &make<ApplyPlaySoundCMD>,
 };
+
+// The queued kind whose row names the executor, or null.
+const HostCommandKind* kindRunBy(const char* executor) {
+    for (const HostCommandKind& kind : HostCommandRegistry::kinds()) {
+        if (kind.executor && std::string_view(kind.executor) == executor) return &kind;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -89,12 +94,12 @@ void MapCommandHandler::startCommandListeners(qvGameWorld* world, qvPlayerExista
     TN_ASSERT(world != nullptr, "MapCommandHandler needs a world");
     _world = world;
     _playerExistance = players;
-    for (const ExecutorOf& row : kExecutors) {
-        const HostCommandKind* kind = HostCommandRegistry::find(row.kindName);
-        TN_ASSERT(kind && kind->eventName, "MapCommandHandler: an executor for a kind the host does not queue");
+    for (MakeExecutor make : kExecutors) {
         // The handler holds the only references.
-        DefaultApplyCommand* executor = row.make();
-        addCommandListener(kind->eventName, executor);
+        DefaultApplyCommand* executor = make();
+        const HostCommandKind* kind = kindRunBy(executor->getClassName());
+        TN_ASSERT(kind && kind->eventName, "MapCommandHandler: an executor no queued kind names");
+        if (kind && kind->eventName) addCommandListener(kind->eventName, executor);
         executor->release();
     }
     // A queued kind without an executor has no listener: its commands would vanish unseen.

@@ -52,7 +52,7 @@ public:
     // Moves the node and the body (keeping its angle).
     void setPosition(const tern::Vec2& position) override;
     using tern::Layer::setPosition;
-    // Normalised to [0, 360) degrees and stored as the target angle; the body turns at once.
+    // In radians, normalised to [0, 2 pi) and stored as the target angle; the body turns at once.
     virtual void setAngle(float angle);
     // A new target angle to ease toward (not normalised); false when it is within 0.0001 rad of the
     // current one.

@@ -596,6 +596,12 @@ bool IngameLayer::listensTo(const std::string& eventName) const {
                        [&](tern::EventListenerCustom* listener) { return listener->getListenerID() == eventName; });
 }
 
+std::vector<std::string> IngameLayer::listenedEvents() const {
+    std::vector<std::string> names;
+    for (tern::EventListenerCustom* listener : _listeners) names.push_back(listener->getListenerID());
+    return names;
+}
+
 void IngameLayer::onExit() {
     gameLog("IngameLayer::onExit()");
     FixedUpdateLayer::onExit();

@@ -58,9 +58,6 @@ public:
     // The viewport's scale is kept inside this range.
     static constexpr float kMinViewportScale = 0.1f;
     static constexpr float kMaxViewportScale = 2.0f;
-    // Host-only events plus those of every peer.
-    static constexpr int kHostListenerCount = 5;
-    static constexpr int kPeerListenerCount = 25;
 
     static IngameLayer* createWithNewLevelByHost(tern::Size size);
     static IngameLayer* createWithExistingLevelFromHost(tern::Size size, MapData* mapData);
@@ -84,6 +81,8 @@ public:
     size_t getListenerCount() const { return _listeners.size(); }
     // Whether one of the layer's listeners takes the event.
     bool listensTo(const std::string& eventName) const;
+    // The events of the layer's listeners, one name a listener.
+    std::vector<std::string> listenedEvents() const;
 
     void addDebugRect(tern::Rect rect);
     void addDebugPoint(tern::Vec2 point);

@@ -1,9 +1,10 @@
 #pragma once
 // The small records that host commands and client requests carry in place of loose members: the
-// game-mode update's key/value record, fire start and stop, the weapon update and the move. Each is
-// one JSON object inside its message, written by toString and read by fromDocument, which returns
-// null (with a log line) when a required member is missing or of another kind; apart from the
-// game-mode record both follow the one list of members in fields() (WireFields.h). Main thread only.
+// game-mode update's named integers, a fire start or stop, a weapon change and a move. Each is one
+// JSON object inside its message, written by toString and read by fromDocument, which returns null
+// (with a log line) for a record it cannot read. The game-mode record takes any names, each an
+// integer; the other three name their members once, in fields() (WireFields.h), which both the writer
+// and the reader follow. Main thread only.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -14,41 +14,52 @@ int64_t applyTime(const tern::Ref* command) {
 }
 
 template <class Command>
-constexpr HostCommandKind queued(const char* eventName) {
-    return {Command::kName, &wire::readAs<Command>, &wire::writeAs<Command>, eventName, &applyTime<Command>, nullptr};
+constexpr HostCommandKind queued(const char* eventName, const char* executor, HostSent sent = HostSent::BySenders) {
+    return {Command::kName,
+            &wire::readAs<Command>,
+            &wire::writeAs<Command>,
+            eventName,
+            &applyTime<Command>,
+            executor,
+            nullptr,
+            sent};
 }
 
 template <class Command>
 constexpr HostCommandKind atOnce(void (ClientSession::*take)(const rapidjson::Value&)) {
-    return {Command::kName, &wire::readAs<Command>, &wire::writeAs<Command>, nullptr, nullptr, take};
+    return {Command::kName, &wire::readAs<Command>, &wire::writeAs<Command>, nullptr, nullptr, nullptr,
+            take,           HostSent::BySenders};
 }
 
 }  // namespace
 
 std::span<const HostCommandKind> HostCommandRegistry::kinds() {
     static const HostCommandKind kKinds[] = {
-        queued<PlaySoundCommand>(EventNames::APPLY_PLAY_SOUND),
-        queued<AddSpriteCommand>(EventNames::APPLY_ADD_SPRITE),
-        queued<ElementPositionCorrectionCommand>(EventNames::APPLY_ELEMENT_POSITION_CORRECTION),
-        queued<ElementPropertyUpdateCommand>(EventNames::APPLY_ELEMENT_PROPERTY_UPDATE),
-        queued<ElementBodyUpdateCommand>(EventNames::APPLY_ELEMENT_BODY_UPDATE),
-        queued<ItemApplyCommand>(EventNames::APPLY_ITEM_APPLY),
-        queued<GameModeCommand>(EventNames::APPLY_GAME_MODE_UPDATE),
-        queued<PlayerPropertyUpdateCommand>(EventNames::APPLY_PLAYER_PROPERTY_UPDATE),
-        queued<TeleportCommand>(EventNames::APPLY_TELEPORT),
-        queued<PickupCommand>(EventNames::APPLY_PICKUP_OR_DOWN),
-        queued<NewElementCommand>(EventNames::APPLY_ADD_NEW_ELEMENT),
-        queued<MoveCommand>(EventNames::APPLY_ELEMENT_CHANGE_BY_HOST),
-        queued<HitCommand>(EventNames::APPLY_HIT),
-        queued<ElementRemoveCommand>(EventNames::APPLY_REMOVE),
-        queued<EnterVehicleCommand>(EventNames::APPLY_ENTER_VEHICLE),
-        queued<ExitVehicleCommand>(EventNames::APPLY_EXIT_VEHICLE),
-        queued<FireStartCommand>(EventNames::APPLY_FIRE_START),
-        queued<UpdateWeaponCommand>(EventNames::APPLY_UPDATE_WEAPON),
-        queued<UpdateWeaponDirectionCommand>(EventNames::APPLY_UPDATE_WEAPON_DIRECTION),
-        queued<NpcUpdateCommand>(EventNames::APPLY_NPC_UPDATE),
-        queued<BoostSpeedCommand>(EventNames::APPLY_BOOST_SPEED),
-        queued<FallCommand>(EventNames::APPLY_FALL),
+        queued<PlaySoundCommand>(EventNames::APPLY_PLAY_SOUND, "ApplyPlaySoundCMD"),
+        queued<AddSpriteCommand>(EventNames::APPLY_ADD_SPRITE, "ApplyAddSpriteCMD"),
+        queued<ElementPositionCorrectionCommand>(EventNames::APPLY_ELEMENT_POSITION_CORRECTION,
+                                                 "ApplyElementPositionCorrectionCMD"),
+        queued<ElementPropertyUpdateCommand>(EventNames::APPLY_ELEMENT_PROPERTY_UPDATE,
+                                             "ApplyElementPropertyUpdateCMD"),
+        queued<ElementBodyUpdateCommand>(EventNames::APPLY_ELEMENT_BODY_UPDATE, "ApplyElementBodyUpdateCMD"),
+        queued<ItemApplyCommand>(EventNames::APPLY_ITEM_APPLY, "ApplyItemApplyCMD", HostSent::Never),
+        queued<GameModeCommand>(EventNames::APPLY_GAME_MODE_UPDATE, "ApplyGameModeUpdateCMD"),
+        queued<PlayerPropertyUpdateCommand>(EventNames::APPLY_PLAYER_PROPERTY_UPDATE, "ApplyPlayerPropertyUpdateCMD"),
+        queued<TeleportCommand>(EventNames::APPLY_TELEPORT, "ApplyTeleportCMD", HostSent::Never),
+        queued<PickupCommand>(EventNames::APPLY_PICKUP_OR_DOWN, "ApplyPickupOrDownCMD"),
+        queued<NewElementCommand>(EventNames::APPLY_ADD_NEW_ELEMENT, "ApplyNewElementCMD"),
+        queued<MoveCommand>(EventNames::APPLY_ELEMENT_CHANGE_BY_HOST, "ApplyMoveCMD"),
+        queued<HitCommand>(EventNames::APPLY_HIT, "ApplyHitCMD"),
+        queued<ElementRemoveCommand>(EventNames::APPLY_REMOVE, "ApplyElementRemoveCMD"),
+        queued<EnterVehicleCommand>(EventNames::APPLY_ENTER_VEHICLE, "ApplyEnterVehicleCMD"),
+        queued<ExitVehicleCommand>(EventNames::APPLY_EXIT_VEHICLE, "ApplyExitVehicleCMD"),
+        queued<FireStartCommand>(EventNames::APPLY_FIRE_START, "ApplyFireStartCMD"),
+        queued<UpdateWeaponCommand>(EventNames::APPLY_UPDATE_WEAPON, "ApplyWeaponUpdate"),
+        queued<UpdateWeaponDirectionCommand>(EventNames::APPLY_UPDATE_WEAPON_DIRECTION,
+                                             "ApplyWeaponDirectionUpdateCMD"),
+        queued<NpcUpdateCommand>(EventNames::APPLY_NPC_UPDATE, "ApplyNpcUpdateCMD"),
+        queued<BoostSpeedCommand>(EventNames::APPLY_BOOST_SPEED, "ApplyBoostSpeedCMD"),
+        queued<FallCommand>(EventNames::APPLY_FALL, "ApplyFallCMD"),
         // Answers to one client, and the record, which replaces the client's at once.
         atOnce<PongCommand>(&ClientSession::takePongCommand),
         atOnce<MatchCommand>(&ClientSession::takeMatchCommand),

@@ -13,6 +13,7 @@ using hostrequests::Kind;
 using hostrequests::Needs;
 using hostrequests::Rate;
 using hostrequests::SamplePlayer;
+using hostrequests::SentBy;
 
 namespace {
 
@@ -206,7 +207,8 @@ constexpr Kind elementKind(std::string (*sample)(const SamplePlayer&), const cha
             Rate::Bytes,
             FanOut::Everyone,
             nullptr,
-            eventName};
+            eventName,
+            SentBy::Senders};
 }
 
 }  // namespace
@@ -215,9 +217,11 @@ std::span<const Kind> RequestRegistry::kinds() {
     using M = HostIntake;
     static const Kind kKinds[] = {
         // name, reader, writer, sample, what the sender must be, element it must steer, value check,
-        // cost, rate, to whom the answer goes, the model's answer, the event for the match layer
+        // cost, rate, to whom the answer goes, the model's answer, the event for the match layer, who
+        // sends it
         {PlayerReadyCommand::kName, &wire::readAs<PlayerReadyCommand>, &wire::writeAs<PlayerReadyCommand>, &sampleReady,
-         Needs::Seat, nullptr, nullptr, Cost::Record, Rate::Bytes, FanOut::Everyone, &M::handlePlayerReady, nullptr},
+         Needs::Seat, nullptr, nullptr, Cost::Record, Rate::Bytes, FanOut::Everyone, &M::handlePlayerReady, nullptr,
+         SentBy::Senders},
         elementKind<UpdateWeaponDirectionRequest>(&sampleAim, EventNames::REQUEST_UPDATE_WEAPON_DIRECTION),
         elementKind<ExitVehicleCommandRequest>(&sampleExit, EventNames::REQUEST_EXIT_VEHICLE,
                                                &allowed<ExitVehicleCommandRequest>),
@@ -231,21 +235,22 @@ std::span<const Kind> RequestRegistry::kinds() {
         elementKind<BoostSpeedCommandRequest>(&sampleBoost, EventNames::REQUEST_BOOST_SPEED),
         {MatchUpdateRequest::kName, &wire::readAs<MatchUpdateRequest>, &wire::writeAs<MatchUpdateRequest>,
          &sampleSlotUpdate, Needs::Seat, nullptr, nullptr, Cost::Record, Rate::Bytes, FanOut::Everyone,
-         &M::handleMatchUpdate, nullptr},
+         &M::handleMatchUpdate, nullptr, SentBy::Nobody},
         // What the game's client sends before it holds a seat: the map, which a client whose join
         // found the match full needs to watch it (the map's own rate bounds it), the record (a client
         // without a player yet), its pings and its joins. The map, the record and the pong go to the
         // sender alone.
         {MapCommandRequest::kName, &readName<MapCommandRequest>, &wire::writeAs<MapCommandRequest>, &sampleMap,
          Needs::Connection, nullptr, nullptr, Cost::Map, Rate::Maps, FanOut::Sender, &M::answerMapRequest,
-         EventNames::REQUEST_MAP_BY_CLIENT},
+         EventNames::REQUEST_MAP_BY_CLIENT, SentBy::Session},
         {MatchRequest::kName, &readName<MatchRequest>, &wire::writeAs<MatchRequest>, &sampleRecord, Needs::Connection,
-         nullptr, nullptr, Cost::Record, Rate::Bytes, FanOut::Sender, &M::answerMatchRequest, nullptr},
+         nullptr, nullptr, Cost::Record, Rate::Bytes, FanOut::Sender, &M::answerMatchRequest, nullptr, SentBy::Senders},
         {PingCommandRequest::kName, &wire::readAs<PingCommandRequest>, &wire::writeAs<PingCommandRequest>, &samplePing,
-         Needs::Connection, nullptr, nullptr, Cost::Pong, Rate::Pongs, FanOut::Sender, &M::answerPing, nullptr},
+         Needs::Connection, nullptr, nullptr, Cost::Pong, Rate::Pongs, FanOut::Sender, &M::answerPing, nullptr,
+         SentBy::Session},
         {MatchJoinRequest::kName, &wire::readAs<MatchJoinRequest>, &wire::writeAs<MatchJoinRequest>, &sampleJoin,
-         Needs::Connection, nullptr, nullptr, Cost::Record, Rate::Bytes, FanOut::Everyone, &M::handleMatchJoin,
-         nullptr},
+         Needs::Connection, nullptr, nullptr, Cost::Record, Rate::Bytes, FanOut::Everyone, &M::handleMatchJoin, nullptr,
+         SentBy::Session},
     };
     return kKinds;
 }

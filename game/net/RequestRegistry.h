@@ -6,7 +6,8 @@
 // answer, or the one then the other). The host reads every request through this table
 // (HostIntake::executeRequestCommandByHost), and the tests and the fuzz target take their kinds from
 // it, so that a new kind comes with its cost and its checks and is tried everywhere; a row left
-// incomplete fails tests/game/net/RequestRegistryTest.cpp. Main thread only.
+// incomplete fails tests/game/net/RequestRegistryTest.cpp, and one whose sender is missing
+// ClientSendersTest. Main thread only.
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,14 @@ enum class FanOut {
     Everyone,  // every connection, the host's own included: the cost once per connection open
 };
 
+// Who in the game writes and sends the kind.
+enum class SentBy {
+    Unset,
+    Senders,  // a ClientSenders::send...ToHost
+    Session,  // ClientSession, which waits for the answer
+    Nobody,   // a kind the host reads that no part of the game sends
+};
+
 // The player a sample request is for.
 struct SamplePlayer {
     int elementUID = 0;   // the element it steers
@@ -81,6 +90,7 @@ struct Kind {
     void (HostIntake::*answer)(const std::string& clientUID, tern::Ref* request);
     // Then the event posted with the request for the host's match layer; null for none.
     const char* eventName;
+    SentBy sentBy;
 };
 
 }  // namespace hostrequests

@@ -60,13 +60,23 @@ PlayerStats* statsOf(int charUID) { return CurrentMatch::sharedInstance()->getCo
 void SoccerBehavior::updateSoccerBall() {
     tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
         kNoElementType, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
-    tern::Vector<StaticElement*> goals = _world->getStaticElementListByType(
-        ELEMENT_SENSOR_GOAL_TEAM0, ELEMENT_SENSOR_GOAL_TEAM1, kNoElementType, kNoElementType, kNoElementType);
     std::vector<SoccerBallElementLayer*> balls;
     for (DefaultElementLayer* element : elements) {
         if (auto* ball = dynamic_cast<SoccerBallElementLayer*>(element)) balls.push_back(ball);
     }
+    checkGoals(balls);
+    for (DefaultElementLayer* element : elements) {
+        if (element->getRemoveFlag()) continue;
+        if (!isPlayer(element) && !element->canExplode() && !element->isBullet()) continue;
+        for (SoccerBallElementLayer* ball : balls) {
+            if (!ball->getRemoveFlag() && touches(element, ball)) touchBall(element, ball);
+        }
+    }
+}
 
+void SoccerBehavior::checkGoals(const std::vector<SoccerBallElementLayer*>& balls) {
+    tern::Vector<StaticElement*> goals = _world->getStaticElementListByType(
+        ELEMENT_SENSOR_GOAL_TEAM0, ELEMENT_SENSOR_GOAL_TEAM1, kNoElementType, kNoElementType, kNoElementType);
     // A second goal in the same frame finds the match in the cooldown the first one started.
     for (StaticElement* goal : goals) {
         for (SoccerBallElementLayer* ball : balls) {
@@ -75,81 +85,91 @@ void SoccerBehavior::updateSoccerBall() {
             }
         }
     }
+}
 
+bool SoccerBehavior::isPlayer(DefaultElementLayer* element) { return element->isVehicle(-1) || element->isChar(-1); }
+
+bool SoccerBehavior::touches(DefaultElementLayer* element, SoccerBallElementLayer* ball) {
+    return element->getPosition().distance(ball->getPosition()) < halfWidth(ball) + halfWidth(element);
+}
+
+void SoccerBehavior::touchBall(DefaultElementLayer* element, SoccerBallElementLayer* ball) {
+    if (element->isBullet()) {
+        if (auto* bullet = dynamic_cast<BulletElementLayer*>(element)) pushBallByBullet(bullet, ball);
+        return;
+    }
+    if (element->canExplode()) pushBallByBarrel(element, ball);
+    if (isPlayer(element)) playBall(element, ball);
+}
+
+void SoccerBehavior::pushBallByBullet(BulletElementLayer* bullet, SoccerBallElementLayer* ball) {
+    if (!ball->checkHit(bullet->getElementUID())) return;
+    removeElementByHost(bullet);
+    ExplosionData explosion;
+    explosion.operatorElementUID = bullet->getOperatorElementUID();
+    explosion.pos = bullet->getPosition();
+    explosion.explosionSize = bullet->getExplosionSize();
+    addExplosionByHost(explosion);
+    const float push = float(bullet->getExplosionSize()) * GameSettings::kickSpeedMult();
+    HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(
+        ball->getElementUID(), ball->getPosition(), velocityFromTo(bullet->getPosition(), ball->getPosition(), push),
+        kAngleUnchanged, 0);
+    ball->_lastHitElementUID = bullet->getOperatorElementUID();
+}
+
+void SoccerBehavior::pushBallByBarrel(DefaultElementLayer* barrel, SoccerBallElementLayer* ball) {
+    if (ball->didHitWithElementUID(kBarrelHitMark)) return;
+    ExplosionData explosion;
+    explosion.operatorElementUID = ball->_lastHitElementUID;
+    explosion.pos = barrel->getPosition();
+    explosion.explosionSize = ExplosionSize(0);
+    addExplosionByHost(explosion);
+    ball->hitWithElement(kBarrelHitMark);
+    ball->checkHit(barrel->getElementUID());
+    HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(
+        ball->getElementUID(), ball->getPosition(),
+        velocityFromTo(barrel->getPosition(), ball->getPosition(), kBarrelPushStrength * GameSettings::kickSpeedMult()),
+        kAngleUnchanged, 0);
+}
+
+float SoccerBehavior::kickSpeed(DefaultElementLayer* player) {
+    auto* moveable = dynamic_cast<MoveableElementLayer*>(player);
+    float kick = moveable ? moveable->getCurrentSpeed() : 0.0f;
+    if (auto* character = dynamic_cast<CharElementLayer*>(player)) kick *= character->getSpeedMult();
+    return std::max(kick * GameSettings::kickSpeedMult(), kMinKickSpeed);
+}
+
+void SoccerBehavior::playBall(DefaultElementLayer* player, SoccerBallElementLayer* ball) {
+    const float kick = kickSpeed(player);
+    auto* character = dynamic_cast<CharElementLayer*>(player);
+    const bool fouled = ball->hasCriticalSpeed() && character && !character->isSpeedMultFast();
+    const bool down = character && (character->isFalling() || character->isBlinking() || character->isExploding());
+    if (ball->checkHit(player->getElementUID())) {
+        if (down) return;
+        if (fouled) foul(character, ball);
+        kickBall(player, ball, kick);
+    } else if (kick == kMinKickSpeed && fouled && !down) {
+        // A slow player touching a fast ball again within its hit window falls without a kick; one
+        // that is down or blinking after a respawn does not fall again.
+        knockDown(character);
+    }
+}
+
+void SoccerBehavior::foul(CharElementLayer* character, SoccerBallElementLayer* ball) {
+    knockDown(character);
+    HostSenders::sharedInstance()->sendPlaySoundFromHost(kFallSound);
+    // The toucher is the fouled character itself by now.
+    if (PlayerStats* stats = statsOf(ball->_lastHitElementUID)) stats->totalDodge += 1;
+}
+
+void SoccerBehavior::kickBall(DefaultElementLayer* player, SoccerBallElementLayer* ball, float speed) {
     HostSenders* host = HostSenders::sharedInstance();
-    for (DefaultElementLayer* element : elements) {
-        if (element->getRemoveFlag()) continue;
-        const bool player = element->isVehicle(-1) || element->isChar(-1);
-        if (!player && !element->canExplode() && !element->isBullet()) continue;
-        for (SoccerBallElementLayer* ball : balls) {
-            if (ball->getRemoveFlag()) continue;
-            if (element->getPosition().distance(ball->getPosition()) >= halfWidth(ball) + halfWidth(element)) continue;
-
-            if (element->isBullet()) {
-                auto* bullet = dynamic_cast<BulletElementLayer*>(element);
-                if (!bullet || !ball->checkHit(bullet->getElementUID())) continue;
-                removeElementByHost(bullet);
-                ExplosionData explosion;
-                explosion.operatorElementUID = bullet->getOperatorElementUID();
-                explosion.pos = bullet->getPosition();
-                explosion.explosionSize = bullet->getExplosionSize();
-                addExplosionByHost(explosion);
-                const float push = float(bullet->getExplosionSize()) * GameSettings::kickSpeedMult();
-                host->sendElementBodyUpdateFromHost(ball->getElementUID(), ball->getPosition(),
-                                                    velocityFromTo(bullet->getPosition(), ball->getPosition(), push),
-                                                    kAngleUnchanged, 0);
-                ball->_lastHitElementUID = bullet->getOperatorElementUID();
-                continue;
-            }
-
-            float kick = 0.0f;
-            if (player) {
-                auto* moveable = dynamic_cast<MoveableElementLayer*>(element);
-                kick = moveable ? moveable->getCurrentSpeed() : 0.0f;
-                if (auto* character = dynamic_cast<CharElementLayer*>(element)) kick *= character->getSpeedMult();
-                kick = std::max(kick * GameSettings::kickSpeedMult(), kMinKickSpeed);
-            }
-
-            if (element->canExplode() && !ball->didHitWithElementUID(kBarrelHitMark)) {
-                ExplosionData explosion;
-                explosion.operatorElementUID = ball->_lastHitElementUID;
-                explosion.pos = element->getPosition();
-                explosion.explosionSize = ExplosionSize(0);
-                addExplosionByHost(explosion);
-                ball->hitWithElement(kBarrelHitMark);
-                ball->checkHit(element->getElementUID());
-                host->sendElementBodyUpdateFromHost(ball->getElementUID(), ball->getPosition(),
-                                                    velocityFromTo(element->getPosition(), ball->getPosition(),
-                                                                   kBarrelPushStrength * GameSettings::kickSpeedMult()),
-                                                    kAngleUnchanged, 0);
-            }
-
-            auto* character = dynamic_cast<CharElementLayer*>(element);
-            const bool fouled = ball->hasCriticalSpeed() && character && !character->isSpeedMultFast();
-            const bool down =
-                character && (character->isFalling() || character->isBlinking() || character->isExploding());
-            if (player && ball->checkHit(element->getElementUID())) {
-                const tern::Vec2 from = element->getPosition();
-                if (down) continue;
-                if (fouled) {
-                    knockDown(character);
-                    host->sendPlaySoundFromHost(kFallSound);
-                    // The toucher is the fouled character itself by now.
-                    if (PlayerStats* stats = statsOf(ball->_lastHitElementUID)) stats->totalDodge += 1;
-                }
-                host->sendElementBodyUpdateFromHost(
-                    ball->getElementUID(), ball->getPredictedFuturePosition(HostSenders::delayApply()),
-                    velocityFromTo(from, ball->getPosition(), kick), kAngleUnchanged, 0);
-                host->sendAddSpriteFromHost(kKickSprite, ball->getPosition(), kKickSpriteZ, 0);
-                if (CharElementLayer* kicker = playerOf(element)) {
-                    if (PlayerStats* stats = statsOf(kicker->getElementUID())) stats->totalBalls += 1;
-                }
-            } else if (kick == kMinKickSpeed && fouled && !down) {
-                // A slow player touching a fast ball again within its hit window falls without a kick;
-                // one that is down or blinking after a respawn does not fall again.
-                knockDown(character);
-            }
-        }
+    host->sendElementBodyUpdateFromHost(
+        ball->getElementUID(), ball->getPredictedFuturePosition(HostSenders::delayApply()),
+        velocityFromTo(player->getPosition(), ball->getPosition(), speed), kAngleUnchanged, 0);
+    host->sendAddSpriteFromHost(kKickSprite, ball->getPosition(), kKickSpriteZ, 0);
+    if (CharElementLayer* kicker = playerOf(player)) {
+        if (PlayerStats* stats = statsOf(kicker->getElementUID())) stats->totalBalls += 1;
     }
 }
 
@@ -173,9 +193,13 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
         }
     }
 
+    // The host's record owns the score: counted here, at the goal; the command brings clients the new
+    // value.
+    const int score = match->getScoreByTeam(scoringTeam) + 1;
+    match->setScoreByTeam(scoringTeam, score);
     GameModeData* scored = GameModeData::create();
     scored->addElementValue("teamIndexScored", scoringTeam);
-    scored->addElementValue("scoreValue", match->getScoreByTeam(scoringTeam) + 1);
+    scored->addElementValue("scoreValue", score);
     host->sendGameModeUpdateFromHost("goalScored", scored);
     host->sendPlaySoundFromHost(kGoalSound);
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msGoalCooldown());

@@ -21,6 +21,7 @@
 namespace tern {
 class EventListenerCustom;
 }
+class BulletElementLayer;
 class CharElementLayer;
 class DefaultElementLayer;
 class MatchData;
@@ -57,7 +58,26 @@ public:
     // makes no character.
     int spawnNpc(int teamIndex, NpcBehaviorIndex behavior, CharAnimationStyle style);
     void onTimeout();
+    // The ball's step: goals, then each touch of a ball by a player, a barrel or a bullet.
     void updateSoccerBall();
+    // A ball within a goal scores (onGoalScored).
+    void checkGoals(const std::vector<SoccerBallElementLayer*>& balls);
+    static bool isPlayer(DefaultElementLayer* element);
+    // Whether the element reaches the ball: their centres closer than their half widths together.
+    static bool touches(DefaultElementLayer* element, SoccerBallElementLayer* ball);
+    // What a touch does: a bullet or a barrel pushes the ball, a player kicks it or is fouled by it.
+    void touchBall(DefaultElementLayer* element, SoccerBallElementLayer* ball);
+    // A bullet not yet counted by the ball blows up and pushes the ball away from it.
+    void pushBallByBullet(BulletElementLayer* bullet, SoccerBallElementLayer* ball);
+    // A barrel blows up on the ball and pushes it, once until the ball forgets its hits.
+    void pushBallByBarrel(DefaultElementLayer* barrel, SoccerBallElementLayer* ball);
+    // The speed a player kicks with: its own, raised to kMinKickSpeed.
+    static float kickSpeed(DefaultElementLayer* player);
+    // A player's touch that the ball counts (not one of its hits within the open window) kicks the
+    // ball, and a fast ball fouls a slow character first; a character that is down does nothing.
+    void playBall(DefaultElementLayer* player, SoccerBallElementLayer* ball);
+    void foul(CharElementLayer* character, SoccerBallElementLayer* ball);
+    void kickBall(DefaultElementLayer* player, SoccerBallElementLayer* ball, float speed);
     void updateNextItemDrop(float dt);
     bool dropTank();
     void dropExplodables();

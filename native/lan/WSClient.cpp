@@ -10,6 +10,7 @@
 
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
+#include "native/lan/KeepAlive.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
@@ -108,11 +109,10 @@ private:
 
     void handshake() {
         beast::get_lowest_layer(_ws).expires_never();
-        // A host silent for this long, pinged half way through, is gone: the read ends with a timeout,
-        // reported as the connection's failure, which the game shows as a lost connection.
+        // A host silent for this long is gone (setKeepAlive): the read's timeout is reported as the
+        // connection's failure, which the game shows as a lost connection.
         websocket::stream_base::timeout timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
-        timeouts.idle_timeout = _silence;
-        timeouts.keep_alive_pings = true;
+        setKeepAlive(timeouts, _silence);
         _ws.set_option(timeouts);
         _ws.read_message_max(wire::kMaxTransportMessageBytes);
         std::string hostHeader = (_host.find(':') != std::string::npos ? "[" + _host + "]" : _host) + ":" + _port;

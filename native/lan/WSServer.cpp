@@ -21,6 +21,7 @@
 #include "game/base/RateLimiter.h"
 #include "game/bridge/BridgeMessages.h"
 #include "native/lan/ConnectionPlaces.h"
+#include "native/lan/KeepAlive.h"
 #include "native/net/BudgetGroups.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
@@ -89,12 +90,11 @@ __attribute__((format(printf, 2, 3))) void playerLog(RateWindow& gate, const cha
     va_end(args);
 }
 
-// A peer silent for `silence`, pinged half way through, is gone: its pending read ends with a timeout.
+// A peer silent for `silence` is gone (setKeepAlive).
 websocket::stream_base::timeout serverTimeouts(std::chrono::milliseconds silence) {
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = std::chrono::seconds(10);  // also bounds the closing handshake
-    timeouts.idle_timeout = silence;
-    timeouts.keep_alive_pings = true;
+    setKeepAlive(timeouts, silence);
     return timeouts;
 }
 

@@ -21,7 +21,7 @@
 #include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
-#include "native/app/TcpHostAndClientApp.h"
+#include "native/harness/TcpHostAndClientApp.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeSettings.h"
 #include "support/EachTestAlone.h"

@@ -84,12 +84,13 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
         {"a LAN peer's kernel buffer (doubled) holds no more than its queue",
          2 * double(peercost::kLanPeerSendBufferBytes), double(peercost::kLanQueuedBytesPerPeer)},
         // A network thread answers a ping within a second even at three times the cores' load.
-        {"a ping's answer fits in half the silence", 1000, peercost::kSilenceTimeout.count() / 2.0},
+        {"a ping's answer fits in what the silence leaves after the ping", 1000,
+         double((peercost::kSilenceTimeout - peercost::kLanKeepAlive).count())},
         {"a lost LAN connection shows within ten seconds", double(peercost::kSilenceTimeout.count()), 10000},
         // A match's eight players each on a machine of its own, all through the relay.
         {"a relay member's requests within its share of a full match", framesPerSecond * 4,
          peercost::kRelayConnectionMembers * peercost::kMessagesPerSecond / 8},
-        {"keep-opens: three within a silence", 3 * seconds(peercost::kRelayKeepOpen),
+        {"keep-opens: four within a silence", 4 * seconds(peercost::kRelayKeepOpen),
          seconds(peercost::kSilenceTimeout)},
         {"a link looks at its clock often within each wait", 8 * seconds(peercost::kRelayTick),
          seconds(std::min(peercost::kRelayKeepOpen, peercost::kRelayGreetingWait))},

@@ -67,6 +67,14 @@ TEST_F(GameModeExecutorTest, AGoalStopsTheLocalPlayersKeepsTheScoreAndTellsTheDi
     EXPECT_EQ(events.count(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST), 1u);
 }
 
+TEST_F(GameModeExecutorTest, OnTheHostAGoalLeavesTheScoreToTheRuleThatCountedIt) {
+    ServerModel::sharedInstance()->startAsHost(match);
+    match->setScoreByTeam(1, 3);
+    mode("goalScored", {{"teamIndexScored", 1}, {"scoreValue", 2}});
+    EXPECT_EQ(match->getScoreByTeam(1), 3);
+    EXPECT_EQ(events.last(EventNames::LEVELMODEL_SCORE_UPDATE).intValue, 1);
+}
+
 TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {
     const std::vector<std::vector<std::pair<const char*, int>>> cases = {{},
                                                                          {{"teamIndexScored", 1}},

@@ -267,49 +267,22 @@ using RegistryTest = game::test::CommandsTest;
 }  // namespace
 
 TEST_F(RegistryTest, StartingOnAWorldBindsEveryKindToItsExecutor) {
-    const std::vector<std::pair<const char*, const char*>> registry = {
-        {"EVENT_APPLY_ADD_NEW_ELEMENT", "ApplyNewElementCMD"},
-        {"EVENT_APPLY_REMOVE", "ApplyElementRemoveCMD"},
-        {"EVENT_APPLY_ELEMENT_CHANGE_BY_HOST", "ApplyMoveCMD"},
-        {"EVENT_APPLY_ENTER_VEHICLE", "ApplyEnterVehicleCMD"},
-        {"EVENT_APPLY_EXIT_VEHICLE", "ApplyExitVehicleCMD"},
-        {"EVENT_APPLY_HIT", "ApplyHitCMD"},
-        {"EVENT_APPLY_FIRE_START", "ApplyFireStartCMD"},
-        {"EVENT_APPLY_UPDATE_WEAPON", "ApplyWeaponUpdate"},
-        {"EVENT_APPLY_UPDATE_WEAPON_DIRECTION", "ApplyWeaponDirectionUpdateCMD"},
-        {"EVENT_APPLY_PICKUP_OR_DOWN", "ApplyPickupOrDownCMD"},
-        {"EVENT_APPLY_NPC_UPDATE", "ApplyNpcUpdateCMD"},
-        {"EVENT_APPLY_TELEPORT", "ApplyTeleportCMD"},
-        {"EVENT_APPLY_PLAYER_PROPERTY_UPDATE", "ApplyPlayerPropertyUpdateCMD"},
-        {"EVENT_APPLY_GAME_MODE_UPDATE", "ApplyGameModeUpdateCMD"},
-        {"EVENT_APPLY_ITEM_APPLY", "ApplyItemApplyCMD"},
-        {"EVENT_APPLY_ELEMENT_BODY_UPDATE", "ApplyElementBodyUpdateCMD"},
-        {"EVENT_APPLY_BOOST_SPEED", "ApplyBoostSpeedCMD"},
-        {"EVENT_APPLY_FALL", "ApplyFallCMD"},
-        {"EVENT_APPLY_ELEMENT_PROPERTY_UPDATE", "ApplyElementPropertyUpdateCMD"},
-        {"EVENT_APPLY_ELEMENT_POSITION_CORRECTION", "ApplyElementPositionCorrectionCMD"},
-        {"EVENT_APPLY_ADD_SPRITE", "ApplyAddSpriteCMD"},
-        {"EVENT_APPLY_PLAY_SOUND", "ApplyPlaySoundCMD"},
-    };
-    for (const auto& [event, className] : registry) {
-        SCOPED_TRACE(event);
-        DefaultApplyCommand* executor = handler->getExecutor(event);
-        ASSERT_NE(executor, nullptr);
-        EXPECT_STREQ(executor->getClassName(), className);
-        EXPECT_EQ(executor->getWorld(), static_cast<qvGameWorld*>(world));
-        EXPECT_EQ(executor->getPlayerExistance(), &players);
-    }
-    // Every kind the host queues has its executor, and no executor waits for a kind it does not.
+    // Every kind the host queues runs through the executor its row names, and no executor waits for a
+    // kind the host does not queue.
     int queued = 0;
     for (const HostCommandKind& kind : HostCommandRegistry::kinds()) {
         if (!kind.eventName) continue;
+        SCOPED_TRACE(kind.name);
         ++queued;
-        EXPECT_NE(handler->getExecutor(kind.eventName), nullptr) << kind.name;
+        DefaultApplyCommand* executor = handler->getExecutor(kind.eventName);
+        ASSERT_NE(executor, nullptr);
+        EXPECT_STREQ(executor->getClassName(), kind.executor);
+        EXPECT_EQ(executor->getWorld(), static_cast<qvGameWorld*>(world));
+        EXPECT_EQ(executor->getPlayerExistance(), &players);
     }
     // Started again only after the listeners are removed.
     EXPECT_DEATH(handler->startCommandListeners(world, &players), "MapCommandHandler as already predefined commands");
     handler->removeAllCommandListeners();
-    EXPECT_EQ(log.count("destructor"), 22);
     EXPECT_EQ(log.count("destructor"), queued);
     handler->startCommandListeners(world, &players);
     EXPECT_TRUE(handler->isListening());

@@ -41,7 +41,11 @@ TEST_F(MatchLayerTest, HostBuildsOneCharacterPerHumanSlotWithItsServices) {
     EXPECT_NE(layer->getModeBehavior(), nullptr);
     EXPECT_NE(layer->getAutoAim(), nullptr);
     EXPECT_TRUE(layer->isFixedUpdateScheduled());
-    EXPECT_EQ(layer->getListenerCount(), size_t(IngameLayer::kHostListenerCount + IngameLayer::kPeerListenerCount));
+    // Each event has one listener: a second would answer a request twice.
+    std::vector<std::string> events = layer->listenedEvents();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(std::adjacent_find(events.begin(), events.end()), events.end());
+    EXPECT_FALSE(events.empty());
     for (const char* gamepad : {"pad-00", "pad-10"}) {
         CharElementLayer* c = character(gamepad);
         ASSERT_NE(c, nullptr) << gamepad;

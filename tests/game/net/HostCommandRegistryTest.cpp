@@ -1,6 +1,7 @@
 // Headless: every row of the host-command registry is complete: a reader and a writer, and either an
-// event and an apply time (queued until then) or the network play's handler (taken at once). That
-// every queued kind has its executor is MapCommandHandlerTest's (game/commands binds them).
+// event, an apply time and an executor's name (queued until then) or the network play's handler
+// (taken at once). That the named executor runs the kind is MapCommandHandlerTest's (game/commands
+// binds them).
 #include "game/net/HostCommandRegistry.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ TEST(HostCommandRegistry, EveryRowIsQueuedOrTakenAtOnce) {
         EXPECT_NE(kind.read, nullptr);
         EXPECT_NE(kind.write, nullptr);
         EXPECT_EQ(kind.eventName != nullptr, kind.applyTime != nullptr);
+        EXPECT_EQ(kind.eventName != nullptr, kind.executor != nullptr);
         EXPECT_NE(kind.eventName != nullptr, kind.take != nullptr);
     }
 }

@@ -30,6 +30,7 @@ TEST(RequestRegistry, EveryRowIsCompleteAndItsSampleReadsBack) {
         EXPECT_NE(kind.cost, Cost::Unset);
         EXPECT_NE(kind.rate, Rate::Unset);
         EXPECT_NE(kind.fanOut, FanOut::Unset);
+        EXPECT_NE(kind.sentBy, hostrequests::SentBy::Unset);
         // Maps and pongs are each held to a count of their own.
         EXPECT_EQ(kind.cost == Cost::Map, kind.rate == Rate::Maps);
         EXPECT_EQ(kind.cost == Cost::Pong, kind.rate == Rate::Pongs);

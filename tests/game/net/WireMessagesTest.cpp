@@ -535,7 +535,6 @@ void checkGolden(const std::vector<Golden>& cases) {
 TEST(WireMessages, EveryHostCommandWritesItsGoldenTextAndReadsItBack) {
     const std::vector<Golden> cases = hostCommands();
     const std::vector<std::string> kinds = goldenKinds(cases);
-    EXPECT_EQ(kinds.size(), 25u);
     // Every kind the clients read has its golden text here, and nothing else does.
     EXPECT_EQ(kinds, registryKinds(HostCommandRegistry::kinds()));
     checkGolden(cases);
@@ -547,7 +546,6 @@ TEST(WireMessages, EveryHostCommandWritesItsGoldenTextAndReadsItBack) {
 TEST(WireMessages, EveryClientRequestWritesItsGoldenTextAndReadsItBack) {
     const std::vector<Golden> cases = clientRequests();
     const std::vector<std::string> kinds = goldenKinds(cases);
-    EXPECT_EQ(kinds.size(), 14u);
     // Every kind the host reads has its golden text here, and nothing else does.
     EXPECT_EQ(kinds, registryKinds(RequestRegistry::kinds()));
     checkGolden(cases);

@@ -124,6 +124,8 @@ TEST_F(SoccerRulesTest, AGoalCountsAndAnnouncesTheKickOffThreeSecondsLater) {
     b->setPosition(game::test::tileCentre(10, 0));  // team 0's goal: team 1 scores
     const int64_t goalTime = TimeUtil::msNowServer();
     rules->update(0.016f);
+    EXPECT_EQ(match->getScoreByTeam(1), 1) << "the host's record counts the goal at once";
+    EXPECT_EQ(match->getScoreByTeam(0), 0);
     std::vector<std::string> sent = flush();
     EXPECT_EQ(count(sent, action("goalScored")), 1);
     EXPECT_EQ(count(sent, "\"teamIndexScored\":1"), 2);  // the score and the celebration
@@ -296,6 +298,42 @@ TEST_F(SoccerRulesTest, TouchesKickTheBallAndAFastBallKnocksDownWhomItHits) {
     EXPECT_TRUE(hit->getRemoveFlag());
     EXPECT_FALSE(blinking->getRemoveFlag());
     EXPECT_EQ(hit->getElementUID(), b->_lastHitElementUID);
+}
+
+TEST_F(SoccerRulesTest, ABarrelBlowsUpOnTheBallOnceForItsLastToucherAndPushesItAway) {
+    begin(Pitch::full());
+    SoccerBallElementLayer* b = ball();
+    ASSERT_NE(b, nullptr);
+    const tern::Vec2 centre = b->getPosition();
+    Soldier1Element* kicker = soldier(0, BEHAVIOR_SOCCER_ATTACKER, centre - tern::Vec2(0, 10));
+    tern::RefPtr<ExplodableElementLayer> barrel = ExplodableElementLayer::createExplodableWithSubtype(
+        world->getNextHostElementUIDSeed(), ExplodableElementLayer::BARREL);
+    barrel->setPosition(centre - tern::Vec2(20, 0));
+    ASSERT_TRUE(SoccerBehavior::touches(barrel.get(), b));
+    b->_lastHitElementUID = kicker->getElementUID();
+    std::vector<ExplosionData> explosions;
+    tern::EventListenerCustom* listener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        EventNames::CREATE_EXPLOSION_BY_HOST,
+        [&](tern::EventCustom* event) { explosions.push_back(*QVEventData::valueFromEvent<ExplosionData>(event)); });
+    flush();
+
+    rules->touchBall(barrel.get(), b);
+    std::vector<std::string> sent = flush();
+    ASSERT_EQ(explosions.size(), 1u);
+    EXPECT_EQ(explosions[0].operatorElementUID, kicker->getElementUID());
+    EXPECT_EQ(explosions[0].pos, barrel->getPosition());
+    EXPECT_EQ(count(sent, named("ElementBodyUpdateCommand")), 1);
+    EXPECT_EQ(count(sent, "\"velocityX\":-"), 0) << "pushed away from the barrel, to the right";
+    EXPECT_EQ(count(sent, named("AddSpriteCommand")), 0) << "a barrel kicks nothing";
+
+    // Within the ball's hit window the barrel does nothing more, and a kick there stays a kick.
+    rules->touchBall(barrel.get(), b);
+    EXPECT_EQ(count(flush(), named("ElementBodyUpdateCommand")), 0);
+    EXPECT_EQ(explosions.size(), 1u);
+    rules->touchBall(kicker, b);
+    EXPECT_EQ(count(flush(), named("AddSpriteCommand")), 1);
+    EXPECT_EQ(explosions.size(), 1u);
+    tern::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
 }
 
 TEST_F(SoccerRulesTest, ItemsFallOnTheSideOfTheTeamThatIsBehind) {

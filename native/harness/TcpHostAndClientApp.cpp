@@ -1,4 +1,4 @@
-#include "native/app/TcpHostAndClientApp.h"
+#include "native/harness/TcpHostAndClientApp.h"
 
 #include <jansson.h>
 

@@ -4,7 +4,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeTestSupport.h"
-#include "native/app/TcpHostAndClientApp.h"
+#include "native/harness/TcpHostAndClientApp.h"
 #include "native/net/NetLoop.h"
 #include "native/platform/NativeSettings.h"
 

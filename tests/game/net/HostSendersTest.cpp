@@ -1,0 +1,131 @@
+// Headless: every host command kind the registry says the host sends comes from one of the host's
+// senders, and its clients read what the sender wrote through the kind's row. A new row without its
+// sender fails here.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/bridge/BridgeMessages.h"
+#include "game/net/CommandData.h"
+#include "game/net/ElementData.h"
+#include "game/net/HostCommandRegistry.h"
+#include "game/net/HostCommands.h"
+#include "game/net/HostSenders.h"
+#include "game/net/ServerModel.h"
+#include "game/net/WireJson.h"
+#include "rapidjson/document.h"
+#include "support/game/LoopbackPlatform.h"
+#include "support/game/NetTestSupport.h"
+#include "tern/base/AutoreleasePool.h"
+
+using game::test::LoopbackPlatform;
+
+namespace {
+
+// The kinds of the commands the host sent since the last call, to everyone or to one client, each
+// read back through its row.
+std::set<std::string> sentKinds(LoopbackPlatform& platform) {
+    game::test::netFrame();
+    std::set<std::string> kinds;
+    for (const char* way : {bridge::kCppHostBroadcastMessage, bridge::kCppHostSendMessageToSingleClient}) {
+        for (const game::test::PlatformMessage& message : platform.named(way)) {
+            const std::string text = message.text(bridge::param::kMessage);
+            rapidjson::Document doc;
+            EXPECT_TRUE(wire::parse(doc, text)) << text;
+            std::vector<const rapidjson::Value*> commands;
+            if (doc.IsArray()) {
+                for (const rapidjson::Value& command : doc.GetArray()) commands.push_back(&command);
+            } else {
+                commands.push_back(&doc);
+            }
+            for (const rapidjson::Value* command : commands) {
+                const char* name = command->IsObject() && command->HasMember("name") && (*command)["name"].IsString()
+                                       ? (*command)["name"].GetString()
+                                       : "";
+                const HostCommandKind* kind = HostCommandRegistry::find(name);
+                EXPECT_NE(kind, nullptr) << "a command the clients have no row for: " << text;
+                if (!kind) continue;
+                EXPECT_NE(kind->read(*command), nullptr) << text;
+                kinds.insert(kind->name);
+            }
+        }
+    }
+    platform.clear();
+    return kinds;
+}
+
+}  // namespace
+
+TEST(HostSenders, EveryKindTheHostSendsHasItsSender) {
+    tern::AutoreleasePool pool;
+    LoopbackPlatform platform(true);
+    ServerModel* model = game::test::netModel();
+    game::test::startLoopbackHost(game::test::makeHostMatch());
+    model->sendMatchJoinRequestToHost("keyboard", -1);
+    game::test::netFrame();
+    game::test::netFrame();
+    model->getArenaMatchData()->updateState(MATCH_STATE_RUNNING);
+    sentKinds(platform);
+
+    HostSenders* host = HostSenders::sharedInstance();
+    ElementData* element = ElementData::create();
+    tern::Vector<ElementData*> elements;
+    elements.pushBack(element);
+    MoveCommandData* move = MoveCommandData::create();
+    FireStartData* fire = FireStartData::create();
+    UpdateWeaponData* weapon = UpdateWeaponData::create();
+    // Each sender once; several write the same kind.
+    const std::vector<std::function<void()>> calls = {
+        [&] { host->sendMatchFromHost(); },
+        [&] { host->sendMatchToClient(LoopbackPlatform::kOwnClientUID); },
+        [&] { host->sendPongCommandFromHost(LoopbackPlatform::kOwnClientUID, 3); },
+        [&] { host->sendPauseFromHost(true); },
+        [&] { host->sendPlaySoundFromHost(4); },
+        [&] {
+            host->sendAddSpriteFromHost(1, {10, 20}, 5, 0);
+        },
+        [&] { host->sendElementPositionCorrectionFromHost(elements); },
+        [&] { host->sendElementPropertyUpdateFromHost(0, "PROPERTY_VEHICLE_AMMO", 21, nullptr); },
+        [&] {
+            host->sendElementBodyUpdateFromHost(21, {10, 20}, {1, 0}, 90, 0);
+        },
+        [&] { host->sendGameModeUpdateFromHost("countdown", nullptr); },
+        [&] { host->sendPlayerPropertyUpdateFromHost("keyboard", PlayerPropertyUpdateCommand::create()); },
+        [&] { host->sendElementPickupCommandFromHost(21, 30); },
+        [&] {
+            host->sendElementPickdownCommandFromHost(21, 30, {10, 20});
+        },
+        [&] { host->sendNewElementFromHost(element, 0.0f); },
+        [&] { host->sendMoveCommandFromHost(move); },
+        [&] { host->sendHitFromHost(HitCommand::create()); },
+        [&] { host->sendElementRemoveFromHost(21, 0.0f); },
+        [&] { host->sendEnterVehicleFromHost(21, 22, 0.5f, 1.0f); },
+        [&] { host->sendExitVehicleFromHost(21, 22, 0.5f, 1.0f); },
+        [&] { host->sendFireStartCommandFromHost(fire); },
+        [&] { host->sendUpdateWeaponCommandFromHost(weapon); },
+        [&] { host->sendUpdateWeaponDirectionFromHost(21, 0.5f); },
+        [&] { host->sendNpcUpdateFromHost(NpcUpdateCommand::create()); },
+        [&] {
+            host->sendBoostSpeedCommandFromHost(true, 21, 0.5f, {10, 20});
+        },
+        [&] {
+            host->sendDodgeAndFallFromHost({10, 20}, 21, 0);
+        },
+        [&] { host->sendMapFromHost(LoopbackPlatform::kOwnClientUID, 0.0f, "pitch", elements); },
+        [&] { host->sendAddNpcFromHost(1); },
+        [&] { host->sendRemoveAllNpcsFromHost(1); },
+    };
+    std::set<std::string> sent;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        calls[i]();
+        const std::set<std::string> kinds = sentKinds(platform);
+        EXPECT_FALSE(kinds.empty()) << "sender " << i << " sent nothing";
+        sent.insert(kinds.begin(), kinds.end());
+    }
+    for (const HostCommandKind& kind : HostCommandRegistry::kinds()) {
+        EXPECT_EQ(sent.count(kind.name) == 1, kind.sent == HostSent::BySenders) << kind.name;
+    }
+}
