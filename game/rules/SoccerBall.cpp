@@ -32,8 +32,6 @@ namespace {
 constexpr int kAngleUnchanged = ElementBodyUpdateCommand::kUndefinedAngle;
 constexpr int kKickSprite = 1;
 constexpr int kKickSpriteZ = 10020;
-constexpr int kGoalSound = 4;
-constexpr int kFallSound = 6;
 // The UID a ball notes once a barrel blew up on it, until it forgets its hits.
 constexpr int kBarrelHitMark = 1;
 constexpr float kBarrelPushStrength = 3.0f;
@@ -133,7 +131,7 @@ void SoccerBehavior::updateSoccerBall() {
                 if (down) continue;
                 if (fouled) {
                     knockDown(character);
-                    host->sendPlaySoundFromHost(kFallSound);
+                    host->sendPlaySoundFromHost(SOUND_IMPACT_FOUL);
                     // The toucher is the fouled character itself by now.
                     if (PlayerStats* stats = statsOf(ball->_lastHitElementUID)) stats->totalDodge += 1;
                 }
@@ -177,7 +175,7 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
     scored->addElementValue("teamIndexScored", scoringTeam);
     scored->addElementValue("scoreValue", match->getScoreByTeam(scoringTeam) + 1);
     host->sendGameModeUpdateFromHost("goalScored", scored);
-    host->sendPlaySoundFromHost(kGoalSound);
+    host->sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL);
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msGoalCooldown());
     GameModeData* celebrate = GameModeData::create();
     celebrate->addElementValue("teamIndexScored", scoringTeam);

@@ -1,8 +1,8 @@
 #pragma once
 // The game's one entry point for sound, by sound identifier: a one-shot effect with a randomly
-// drawn variant, the one looping effect (the rolling tank), or the background music. The looping
-// effect and the music stay in a running list until stopped, and a request for a sound in that
-// list is ignored. Identifiers come from peers too: one without a row logs once and plays nothing.
+// drawn variant, the one looping effect (the rolling tank), or the background music, each at its
+// row's gain. The looping effect and the music stay in a running list until stopped, and a request
+// for a sound in that list is ignored. Identifiers come from peers too: one without a row logs once and plays nothing.
 // Main thread only.
 #include <cstdint>
 #include <set>
@@ -17,6 +17,11 @@ class SoundModel : public tern::Ref {
 public:
     // Created on the first call, on SoundOutput::defaultOutput(); never destroyed.
     static SoundModel* sharedInstance();
+
+    // The effects volume (the listener's gain, so it scales the music too) and the music channel's
+    // volume before a track's own gain.
+    static constexpr float kEffectsVolume = 0.2f;
+    static constexpr float kMusicVolume = 0.2f;
 
     // Sets both volumes to 0.2 and preloads every effect and the three music tracks.
     explicit SoundModel(SoundOutput* output);
