@@ -18,8 +18,8 @@ public:
     // Created on the first call, on SoundOutput::defaultOutput(); never destroyed.
     static SoundModel* sharedInstance();
 
-    // The effects volume (the listener's gain, so it scales the music too) and the music channel's
-    // volume before a track's own gain.
+    // The effects volume (under every effect's own gain) and the music channel's volume before a
+    // track's own gain. The music plays in a context of its own: the effects volume leaves it alone.
     static constexpr float kEffectsVolume = 0.2f;
     static constexpr float kMusicVolume = 0.2f;
 

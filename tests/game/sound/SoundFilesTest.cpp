@@ -132,8 +132,8 @@ TEST_F(SoundFilesTest, LoopsJoinWithoutAJump) {
 }
 
 // The worst case of the busiest moment: nine plays of the loudest effect, their peaks together,
-// over the loudest track, at the model's volumes (the effects volume is the listener's gain, so it
-// scales the music too).
+// over the loudest track, at the model's volumes (effects under the effects volume, the music on
+// its own channel).
 TEST_F(SoundFilesTest, NineEffectsAndTheMusicStayUnderFullScale) {
     double loudestEffect = 0, loudestMusic = 0;
     for (const SoundRow& row : kSoundRows) {
@@ -146,7 +146,7 @@ TEST_F(SoundFilesTest, NineEffectsAndTheMusicStayUnderFullScale) {
             }
         }
     }
-    EXPECT_LT(SoundModel::kEffectsVolume * (9 * loudestEffect + loudestMusic), 1.0);
+    EXPECT_LT(9 * SoundModel::kEffectsVolume * loudestEffect + loudestMusic, 1.0);
 }
 
 // The music stays under every sound of the match that says something happened: its loudness at
@@ -158,7 +158,7 @@ TEST_F(SoundFilesTest, TheMusicSitsUnderTheEffects) {
          {SOUND_AUDIENCE_GOAL, SOUND_SHOT_GUN, SOUND_EXPLOSION, SOUND_WHISTLE, SOUND_WHISTLE_GAME_ENDS,
           SOUND_IMPACT_FOUL, SOUND_BALL_JUMP, SOUND_NAZI1_DIES, SOUND_TERRORIST_REACTION, SOUND_RUSSIAN1_REACTION}) {
         const SoundRow& row = rowOf(id);
-        const double effect = measure(row.file(0)).loudest * row.gain;
+        const double effect = measure(row.file(0)).loudest * row.gain * SoundModel::kEffectsVolume;
         EXPECT_GT(20 * std::log10(effect / music), 6.0) << row.file(0);
     }
 }

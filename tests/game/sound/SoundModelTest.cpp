@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ public:
 
 private:
     void add(const std::string& call) { calls.push_back(call); }
-    static std::string number(float v) { return std::to_string(int(v * 10)); }
+    static std::string number(float v) { return std::to_string(std::lround(v * 100)); }
 };
 
 struct SoundModelTest : testing::Test {
@@ -95,7 +96,7 @@ TEST(SoundModelSetup, PreloadsEveryEffectRowThenTheMusic) {
     size_t entries = 0;
     for (const SoundRow& row : kSoundRows) entries += row.kind == SoundKind::Music ? 0 : size_t(row.count);
     EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"effectsVolume 2", "musicVolume 2", "preloadMusic sounds/main_menu.wav",
+              (std::vector<std::string>{"effectsVolume 20", "musicVolume 20", "preloadMusic sounds/main_menu.wav",
                                         "preloadMusic sounds/Epicwar_bgmusic_120bpm_1m_3s.wav",
                                         "preloadMusic sounds/score_screen.wav"}));
     // Once per row entry: the two files shared by rows are loaded twice.
@@ -113,13 +114,13 @@ TEST_F(SoundModelTest, RunningSoundsAreNotStartedTwice) {
     model->playSound(SOUND_EXPLOSION);
     model->playSound(SOUND_EXPLOSION);
     EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"musicVolume 2", "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
+              (std::vector<std::string>{"musicVolume 4", "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
                                         "effect sounds/tank_rolling.wav loop", "effect sounds/explosion1.wav",
                                         "effect sounds/explosion1.wav"}));
     model->stopSound(SOUND_TANK_ROLLING);
     model->stopSound(SOUND_MUSIC_MATCH);
     model->playSound(SOUND_MUSIC_MATCH);
-    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", "musicVolume 2",
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", "musicVolume 4",
                                                        "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop"}));
 }
 
@@ -153,7 +154,7 @@ TEST_F(SoundModelTest, MusicReplacedWithoutStopKeepsItsEntry) {
     model->playSound(SOUND_MUSIC_SCORE_SCREEN);
     model->stopSound(SOUND_MUSIC_MAIN_MENU);
     EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"musicVolume 3", "music sounds/score_screen.wav loop", "musicVolume 3",
+              (std::vector<std::string>{"musicVolume 10", "music sounds/score_screen.wav loop", "musicVolume 10",
                                         "music sounds/main_menu.wav loop", "stopMusic"}));
     ASSERT_EQ(model->getRunningSounds().size(), 1u);
     EXPECT_EQ(model->getRunningSounds()[0].id, SOUND_MUSIC_SCORE_SCREEN);
@@ -168,7 +169,8 @@ TEST_F(SoundModelTest, EachRowPlaysAtItsGain) {
         const std::vector<std::string> calls = output.take();
         if (row.kind == SoundKind::Music) {
             ASSERT_EQ(calls.size(), 2u) << row.id;
-            EXPECT_EQ(calls[0], "musicVolume " + std::to_string(int(SoundModel::kMusicVolume * row.gain * 10)));
+            EXPECT_EQ(calls[0],
+                      "musicVolume " + std::to_string(std::lround(SoundModel::kMusicVolume * row.gain * 100)));
             EXPECT_TRUE(output.gains.empty());
         } else {
             ASSERT_EQ(output.gains.size(), 1u) << row.id;
