@@ -2,8 +2,8 @@
 // The game's one entry point for sound, by sound identifier: a one-shot effect with a randomly
 // drawn variant, the one looping effect (the rolling tank), or the background music, each at its
 // row's gain. The looping effect and the music stay in a running list until stopped, and a request
-// for a sound in that list is ignored. Identifiers come from peers too: one without a row logs once and plays nothing.
-// Main thread only.
+// for a sound in that list is ignored. Identifiers come from peers too: one without a row logs
+// once and plays nothing. Main thread only.
 #include <cstdint>
 #include <set>
 #include <vector>

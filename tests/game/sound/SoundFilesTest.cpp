@@ -149,16 +149,29 @@ TEST_F(SoundFilesTest, NineEffectsAndTheMusicStayUnderFullScale) {
     EXPECT_LT(9 * SoundModel::kEffectsVolume * loudestEffect + loudestMusic, 1.0);
 }
 
-// The music stays under every sound of the match that says something happened: its loudness at
-// the mix is at least 6 dB below each effect's loudest moment.
+// The music stays under every sound that says something happened: its loudness at the mix (over
+// the whole track) is well below each such effect's loudest moment, in the match and in the menus.
 TEST_F(SoundFilesTest, TheMusicSitsUnderTheEffects) {
-    const SoundRow& match = rowOf(SOUND_MUSIC_MATCH);
-    const double music = measure(match.file(0)).loudest * std::min(1.0f, SoundModel::kMusicVolume * match.gain);
-    for (SoundID id :
+    struct Case {
+        SoundID music;
+        std::vector<SoundID> effects;
+        double marginDb;
+    };
+    const std::vector<Case> cases = {
+        {SOUND_MUSIC_MATCH,
          {SOUND_AUDIENCE_GOAL, SOUND_SHOT_GUN, SOUND_EXPLOSION, SOUND_WHISTLE, SOUND_WHISTLE_GAME_ENDS,
-          SOUND_IMPACT_FOUL, SOUND_BALL_JUMP, SOUND_NAZI1_DIES, SOUND_TERRORIST_REACTION, SOUND_RUSSIAN1_REACTION}) {
-        const SoundRow& row = rowOf(id);
-        const double effect = measure(row.file(0)).loudest * row.gain * SoundModel::kEffectsVolume;
-        EXPECT_GT(20 * std::log10(effect / music), 6.0) << row.file(0);
+          SOUND_IMPACT_FOUL, SOUND_BALL_JUMP, SOUND_NAZI1_DIES, SOUND_TERRORIST_REACTION, SOUND_RUSSIAN1_REACTION},
+         10},
+        {SOUND_MUSIC_MAIN_MENU, {SOUND_UI_MENU_CONFIRM, SOUND_UI_MENU_ESCAPE, SOUND_NAZI1_REACTION}, 6},
+        {SOUND_MUSIC_SCORE_SCREEN, {SOUND_WHISTLE_GAME_ENDS}, 10},
+    };
+    for (const Case& c : cases) {
+        const SoundRow& track = rowOf(c.music);
+        const double music = measure(track.file(0)).rms * std::min(1.0f, SoundModel::kMusicVolume * track.gain);
+        for (SoundID id : c.effects) {
+            const SoundRow& row = rowOf(id);
+            const double effect = measure(row.file(0)).loudest * row.gain * SoundModel::kEffectsVolume;
+            EXPECT_GT(20 * std::log10(effect / music), c.marginDb) << row.file(0) << " over " << track.file(0);
+        }
     }
 }

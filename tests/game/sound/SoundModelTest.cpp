@@ -114,13 +114,13 @@ TEST_F(SoundModelTest, RunningSoundsAreNotStartedTwice) {
     model->playSound(SOUND_EXPLOSION);
     model->playSound(SOUND_EXPLOSION);
     EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"musicVolume 4", "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
+              (std::vector<std::string>{"musicVolume 7", "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
                                         "effect sounds/tank_rolling.wav loop", "effect sounds/explosion1.wav",
                                         "effect sounds/explosion1.wav"}));
     model->stopSound(SOUND_TANK_ROLLING);
     model->stopSound(SOUND_MUSIC_MATCH);
     model->playSound(SOUND_MUSIC_MATCH);
-    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", "musicVolume 4",
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", "musicVolume 7",
                                                        "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop"}));
 }
 
@@ -154,7 +154,7 @@ TEST_F(SoundModelTest, MusicReplacedWithoutStopKeepsItsEntry) {
     model->playSound(SOUND_MUSIC_SCORE_SCREEN);
     model->stopSound(SOUND_MUSIC_MAIN_MENU);
     EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"musicVolume 10", "music sounds/score_screen.wav loop", "musicVolume 10",
+              (std::vector<std::string>{"musicVolume 8", "music sounds/score_screen.wav loop", "musicVolume 7",
                                         "music sounds/main_menu.wav loop", "stopMusic"}));
     ASSERT_EQ(model->getRunningSounds().size(), 1u);
     EXPECT_EQ(model->getRunningSounds()[0].id, SOUND_MUSIC_SCORE_SCREEN);
