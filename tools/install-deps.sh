@@ -40,6 +40,8 @@ PACKAGES=(
   avahi-daemon dbus-daemon iproute2
   # sound
   libopenal-dev libsndfile1-dev
+  # measuring and hearing the generated sounds one by one (README)
+  sox
 )
 
 missing=()

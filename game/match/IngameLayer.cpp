@@ -536,10 +536,10 @@ void IngameLayer::onEnter() {
         if (auto* rect = QVEventData::valueFromEvent<tern::Rect>(event)) addDebugRect(*rect);
     });
     addListener(EventNames::BALL_JUMP_SOUND, [](tern::EventCustom*) {
-        if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(20));
+        if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_JUMP);
     });
     addListener(EventNames::BALL_WALL_SOUND, [](tern::EventCustom*) {
-        if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SoundID(22));
+        if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_WALL);
     });
     addListener(EventNames::REQUEST_PICKUP_OR_DOWN, [this](tern::EventCustom* event) {
         if (auto* request = requestOf<PickupCommandRequest>(event)) onPickupOrDownRequest(request);

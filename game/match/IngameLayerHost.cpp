@@ -36,9 +36,6 @@
 
 namespace {
 
-constexpr int kSoundCollectBooster = 3;
-constexpr int kSoundCollectWeapon = 10;
-
 void addKill(int charUID) {
     if (PlayerStats* stats = CurrentMatch::sharedInstance()->getCountingStatsByCharUID(charUID)) stats->totalKills += 1;
 }
@@ -240,9 +237,9 @@ void IngameLayer::npcCollects(CollectableElementLayer* item, CharElementLayer* c
     const int type = item->getCollectableType();
     if (type == COLLECTABLE_WEAPON) {
         sendWeaponUpdate(character->getElementUID(), item->getSubelementID(), collectedAmmo(item));
-        host->sendPlaySoundFromHost(kSoundCollectWeapon);
+        host->sendPlaySoundFromHost(SOUND_COLLECT_GUN);
     } else if (type == COLLECTABLE_BOOSTER) {
-        host->sendPlaySoundFromHost(kSoundCollectBooster);
+        host->sendPlaySoundFromHost(SOUND_COLLECT_BOOSTER);
     }
 }
 
@@ -254,14 +251,14 @@ void IngameLayer::playerCollects(CollectableElementLayer* item, CharElementLayer
     const int type = item->getCollectableType();
     if (type == COLLECTABLE_WEAPON) {
         sendWeaponUpdate(uid, item->getSubelementID(), collectedAmmo(item));
-        host->sendPlaySoundFromHost(kSoundCollectWeapon);
+        host->sendPlaySoundFromHost(SOUND_COLLECT_GUN);
     } else if (type == COLLECTABLE_COIN) {
         sendAddCoinToPlayer(uid, p);
     } else if (type == COLLECTABLE_KEY) {
         sendAddKeyToPlayer(uid, p);
     } else if (type == COLLECTABLE_BOOSTER) {
         sendAddBoosterToPlayer(uid, p);
-        host->sendPlaySoundFromHost(kSoundCollectBooster);
+        host->sendPlaySoundFromHost(SOUND_COLLECT_BOOSTER);
     }
 }
 

@@ -154,7 +154,7 @@ void HostSenders::sendPauseFromHost(bool pause) {
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void HostSenders::sendPlaySoundFromHost(int soundID) {
+void HostSenders::sendPlaySoundFromHost(SoundID soundID) {
     PlaySoundCommand* command = PlaySoundCommand::create();
     command->soundID = soundID;
     command->applyTime = getNextApplyTime();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/net/HostCommands.h"
+#include "game/sound/SoundRows.h"
 #include "tern/base/Vector.h"
 #include "tern/math/Vec2.h"
 
@@ -54,7 +55,7 @@ public:
     void sendPongCommandFromHost(const std::string& clientUID, int sequenceNum);
     // Pause only a running match, resume only a paused one; then the record and "pause" go out.
     void sendPauseFromHost(bool pause);
-    void sendPlaySoundFromHost(int soundID);
+    void sendPlaySoundFromHost(SoundID soundID);
     void sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData);
     void sendElementPositionCorrectionFromHost(tern::Vector<ElementData*> list);
     // A null record goes as an empty one.

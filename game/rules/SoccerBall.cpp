@@ -32,8 +32,6 @@ namespace {
 constexpr int kAngleUnchanged = ElementBodyUpdateCommand::kUndefinedAngle;
 constexpr int kKickSprite = 1;
 constexpr int kKickSpriteZ = 10020;
-constexpr int kGoalSound = 4;
-constexpr int kFallSound = 6;
 // The UID a ball notes once a barrel blew up on it, until it forgets its hits.
 constexpr int kBarrelHitMark = 1;
 constexpr float kBarrelPushStrength = 3.0f;
@@ -157,7 +155,7 @@ void SoccerBehavior::playBall(DefaultElementLayer* player, SoccerBallElementLaye
 
 void SoccerBehavior::foul(CharElementLayer* character, SoccerBallElementLayer* ball) {
     knockDown(character);
-    HostSenders::sharedInstance()->sendPlaySoundFromHost(kFallSound);
+    HostSenders::sharedInstance()->sendPlaySoundFromHost(SOUND_IMPACT_FOUL);
     // The toucher is the fouled character itself by now.
     if (PlayerStats* stats = statsOf(ball->_lastHitElementUID)) stats->totalDodge += 1;
 }
@@ -201,7 +199,7 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
     scored->addElementValue("teamIndexScored", scoringTeam);
     scored->addElementValue("scoreValue", score);
     host->sendGameModeUpdateFromHost("goalScored", scored);
-    host->sendPlaySoundFromHost(kGoalSound);
+    host->sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL);
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msGoalCooldown());
     GameModeData* celebrate = GameModeData::create();
     celebrate->addElementValue("teamIndexScored", scoringTeam);

@@ -17,17 +17,18 @@ SoundModel* SoundModel::sharedInstance() {
 
 SoundModel::SoundModel(SoundOutput* output) : _output(output) {
     gameLogLifecycle("SoundModel", "constructor");
-    _output->setEffectsVolume(0.2f);
-    _output->setBackgroundMusicVolume(0.2f);
+    _output->setEffectsVolume(kEffectsVolume);
+    _output->setBackgroundMusicVolume(kMusicVolume);
     for (const auto& [id, files] : getSoundTable()) {
         if (!isMusicSound(id)) _table[id] = files;
     }
     for (const auto& [id, files] : _table) {
         for (const std::string& file : files) _output->preloadEffect(file.c_str());
     }
-    for (SoundID id : {SOUND_MUSIC_MAIN_MENU, SOUND_MUSIC_MATCH, SOUND_MUSIC_SCORE_SCREEN}) {
-        _table[id] = getSoundTable().at(id);
-        _output->preloadBackgroundMusic(_table[id].front().c_str());
+    for (const SoundRow& row : kSoundRows) {
+        if (row.kind != SoundKind::Music) continue;
+        _table[row.id] = getSoundTable().at(row.id);
+        _output->preloadBackgroundMusic(_table[row.id].front().c_str());
     }
 }
 
@@ -46,7 +47,7 @@ void SoundModel::playSound(SoundID id) {
     gameDetailLog("SoundModel::playSound %i", int(id));
     const std::vector<std::string>& files = row->second;
     if (isLoopingSound(id)) {
-        const uint32_t handle = _output->playEffect(files.front().c_str(), true, 1.0f, 0.0f, 1.0f);
+        const uint32_t handle = _output->playEffect(files.front().c_str(), true, 1.0f, 0.0f, soundGain(id));
         // A loop that did not start still counts as running, with the failure code as its handle
         // (which names no source, so its stop touches none): requests until its stop are not retried.
         if (handle == SoundOutput::kNoBuffer || handle == SoundOutput::kNoSource)
@@ -55,13 +56,15 @@ void SoundModel::playSound(SoundID id) {
         return;
     }
     if (isMusicSound(id)) {
+        // The one music channel takes the track's level.
+        _output->setBackgroundMusicVolume(std::min(1.0f, kMusicVolume * soundGain(id)));
         _output->playBackgroundMusic(files.front().c_str(), true);
         _running.push_back({id, 0});
         return;
     }
     const std::string& file = files[variantIndex(files.size(), NumberUtils::fRand_0_1())];
     gameDetailLog("SoundModel::playSound %s", file.c_str());
-    _output->playEffect(file.c_str(), false, 1.0f, 0.0f, 1.0f);
+    _output->playEffect(file.c_str(), false, 1.0f, 0.0f, soundGain(id));
 }
 
 size_t SoundModel::variantIndex(size_t count, float r) {

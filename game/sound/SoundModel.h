@@ -1,9 +1,9 @@
 #pragma once
 // The game's one entry point for sound, by sound identifier: a one-shot effect with a randomly
-// drawn variant, the one looping effect (the rolling tank), or the background music. The looping
-// effect and the music stay in a running list until stopped, and a request for a sound in that
-// list is ignored. Identifiers come from peers too: one without a row logs once and plays nothing.
-// Main thread only.
+// drawn variant, the one looping effect (the rolling tank), or the background music, each at its
+// row's gain. The looping effect and the music stay in a running list until stopped, and a request
+// for a sound in that list is ignored. Identifiers come from peers too: one without a row logs
+// once and plays nothing. Main thread only.
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -17,6 +17,11 @@ class SoundModel : public tern::Ref {
 public:
     // Created on the first call, on SoundOutput::defaultOutput(); never destroyed.
     static SoundModel* sharedInstance();
+
+    // The effects volume (under every effect's own gain) and the music channel's volume before a
+    // track's own gain. The music plays in a context of its own: the effects volume leaves it alone.
+    static constexpr float kEffectsVolume = 0.2f;
+    static constexpr float kMusicVolume = 0.2f;
 
     // Sets both volumes to 0.2 and preloads every effect and the three music tracks.
     explicit SoundModel(SoundOutput* output);

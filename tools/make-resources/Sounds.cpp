@@ -1,198 +1,503 @@
-// The sound table's files: short tones of distinct pitch for the effects (noise for the blasts and
-// impacts) and three loopable music tracks, all 16-bit mono WAV at 22050 Hz.
+// The sound table's files, made from the game's own sound rows: each row's files are synthesised as
+// the event the row names (whistles, crowd, shots, voices, music...), levelled by their measured
+// loudness, and written as 16-bit mono WAV at 22050 Hz. The row's gain then sets the mix.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
-#include <vector>
 
+#include "Instruments.h"
+#include "Music.h"
 #include "Output.h"
+#include "Synth.h"
+#include "Voice.h"
+#include "game/sound/SoundRows.h"
 
 namespace resources {
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979;
+using namespace synth;
+using BQ = Biquad::Type;
 
-enum class Kind { Tone, Noise, Sweep, Music };
-
-struct Sound {
-    const char* name;
-    Kind kind;
-};
-
-// Every distinct file of the sound table, in the table's order.
-constexpr Sound kSounds[] = {
-    {"drop_item", Kind::Sweep},
-    {"collect_booster1", Kind::Sweep},
-    {"audience_goal1", Kind::Noise},
-    {"player_running", Kind::Tone},
-    {"impact_foul", Kind::Noise},
-    {"tank_drive_over", Kind::Noise},
-    {"impact_bullet", Kind::Noise},
-    {"collect_gun", Kind::Sweep},
-    {"shot_gun1", Kind::Noise},
-    {"shot_gun2", Kind::Noise},
-    {"shot_gun3", Kind::Noise},
-    {"tank_shot1", Kind::Noise},
-    {"ui_menu_confirm", Kind::Tone},
-    {"ui_move_marker", Kind::Tone},
-    {"ui_menu_escape", Kind::Tone},
-    {"main_menu", Kind::Music},
-    {"Epicwar_bgmusic_120bpm_1m_3s", Kind::Music},
-    {"score_screen", Kind::Music},
-    {"kick_ball1", Kind::Tone},
-    {"kick_ball2", Kind::Tone},
-    {"kick_ball3", Kind::Tone},
-    {"tank_rolling", Kind::Tone},
-    {"explosion1", Kind::Noise},
-    {"nazi1_dies1", Kind::Sweep},
-    {"nazi1_dies2", Kind::Sweep},
-    {"nazi1_dies3", Kind::Sweep},
-    {"nazi1_dies4", Kind::Sweep},
-    {"nazi1_dies5", Kind::Sweep},
-    {"nazi1_dies6", Kind::Sweep},
-    {"nazi1_dies7", Kind::Sweep},
-    {"nazi1_reaction1", Kind::Tone},
-    {"nazi1_reaction2", Kind::Tone},
-    {"nazi1_reaction3", Kind::Tone},
-    {"nazi1_reaction4", Kind::Tone},
-    {"nazi1_reaction5", Kind::Tone},
-    {"nazi1_reaction6", Kind::Tone},
-    {"nazi1_reaction7", Kind::Tone},
-    {"nazi1_reaction8", Kind::Tone},
-    {"nazi1_reaction9", Kind::Tone},
-    {"nazi1_reaction10", Kind::Tone},
-    {"nazi1_reaction11", Kind::Tone},
-    {"nazi1_reaction12", Kind::Tone},
-    {"nazi1_push1", Kind::Tone},
-    {"nazi1_push2", Kind::Tone},
-    {"nazi1_push3", Kind::Tone},
-    {"nazi1_push4", Kind::Tone},
-    {"terrorist_dies1", Kind::Sweep},
-    {"terrorist_dies2", Kind::Sweep},
-    {"terrorist_dies3", Kind::Sweep},
-    {"terrorist_dies4", Kind::Sweep},
-    {"terrorist_reaction1", Kind::Tone},
-    {"terrorist_reaction2", Kind::Tone},
-    {"terrorist_reaction3", Kind::Tone},
-    {"terrorist_reaction4", Kind::Tone},
-    {"terrorist_reaction5", Kind::Tone},
-    {"terrorist_reaction6", Kind::Tone},
-    {"terrorist_push1", Kind::Tone},
-    {"terrorist_push2", Kind::Tone},
-    {"russian1_dies1", Kind::Sweep},
-    {"russian1_dies2", Kind::Sweep},
-    {"russian1_dies3", Kind::Sweep},
-    {"russian1_dies4", Kind::Sweep},
-    {"russian1_dies5", Kind::Sweep},
-    {"russian1_dies6", Kind::Sweep},
-    {"russian1_dies7", Kind::Sweep},
-    {"russian1_reaction1", Kind::Tone},
-    {"russian1_reaction2", Kind::Tone},
-    {"russian1_reaction3", Kind::Tone},
-    {"russian1_reaction4", Kind::Tone},
-    {"russian1_reaction5", Kind::Tone},
-    {"russian1_reaction6", Kind::Tone},
-    {"russian1_reaction7", Kind::Tone},
-    {"russian1_reaction8", Kind::Tone},
-    {"russian1_reaction9", Kind::Tone},
-    {"russian1_reaction10", Kind::Tone},
-    {"russian1_reaction11", Kind::Tone},
-    {"russian1_reaction12", Kind::Tone},
-    {"russian1_push1", Kind::Tone},
-    {"russian1_push2", Kind::Tone},
-    {"russian1_push3", Kind::Tone},
-    {"russian1_push4", Kind::Tone},
-    {"referee_dies1", Kind::Sweep},
-    {"referee_dies2", Kind::Sweep},
-    {"referee_dies3", Kind::Sweep},
-    {"whistle1", Kind::Tone},
-    {"whistle2", Kind::Tone},
-    {"whistle3", Kind::Tone},
-    {"whistle_gameEnds1", Kind::Tone},
-};
-
-void put16(std::string& s, int v) {
-    s += char(v & 0xff);
-    s += char((v >> 8) & 0xff);
+// One blast of a pea whistle: the pea's trill shakes the tone's pitch and strength.
+void whistleBlast(Samples& out, double start, double seconds, double hz, uint32_t seed) {
+    Noise noise(seed);
+    Biquad breath(BQ::BandPass, hz, 4);
+    const double trill = 27 + noise.range(0, 6);
+    double phase = 0;
+    const size_t from = samplesOf(start), n = samplesOf(seconds);
+    if (out.size() < from + n) out.resize(from + n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / kRate;
+        const double pea = std::sin(2 * kPi * trill * t);
+        const double f = hz * (1 - 0.03 * std::exp(-t / 0.03)) * (1 + 0.025 * pea);
+        phase += f / kRate;
+        const double tone = std::sin(2 * kPi * phase) + 0.06 * std::sin(4 * kPi * phase);
+        const double v = (0.7 + 0.3 * pea) * tone + 0.25 * breath(noise.white());
+        out[from + i] += float(v * window(t, seconds, 0.015, 0.04));
+    }
 }
 
-void put32(std::string& s, uint32_t v) {
-    put16(s, int(v & 0xffff));
-    put16(s, int(v >> 16));
-}
-
-std::string wav(const std::vector<float>& samples) {
-    std::string s = "RIFF";
-    put32(s, uint32_t(36 + samples.size() * 2));
-    s += "WAVEfmt ";
-    put32(s, 16);
-    put16(s, 1);  // PCM
-    put16(s, 1);  // mono
-    put32(s, kRate);
-    put32(s, kRate * 2);
-    put16(s, 2);
-    put16(s, 16);
-    s += "data";
-    put32(s, uint32_t(samples.size() * 2));
-    for (float v : samples) put16(s, int(std::lround(std::clamp(v, -1.0f, 1.0f) * 32000)));
+Samples whistle(int variant) {
+    Samples s;
+    switch (variant) {
+    case 1:
+        whistleBlast(s, 0, 0.45, 3000, 1);
+        break;
+    case 2:  // two short blasts
+        whistleBlast(s, 0, 0.18, 3150, 2);
+        whistleBlast(s, 0.26, 0.32, 3150, 3);
+        break;
+    case 3:
+        whistleBlast(s, 0, 0.6, 2850, 4);
+        break;
+    default:  // the final whistle: two short blasts and a long one
+        whistleBlast(s, 0, 0.32, 3000, 5);
+        whistleBlast(s, 0.47, 0.32, 3000, 6);
+        whistleBlast(s, 0.94, 1.15, 3000, 7);
+        break;
+    }
     return s;
 }
 
-// Attack and release of a few milliseconds, so every sound starts and ends at silence.
-float envelope(size_t i, size_t n) {
-    const size_t edge = std::min<size_t>(n / 4, kRate / 200);
-    if (i < edge) return float(i) / edge;
-    if (i + edge >= n) return float(n - 1 - i) / edge;
-    return 1.0f - 0.5f * float(i) / n;
+// Many voices rising into a cheer over a roar and clapping.
+Samples crowd() {
+    const double length = 2.8;
+    Samples out(samplesOf(length));
+    Noise noise(404);
+    const Vowel kVowels[] = {Vowel::A, Vowel::O, Vowel::E, Vowel::Ae, Vowel::U};
+    for (int v = 0; v < 60; ++v) {
+        VoiceSpec spec;
+        const double start = noise.range(0, 0.5);
+        spec.seconds = noise.range(1.2, length - start - 0.05);
+        const double f0 = v % 3 == 0 ? noise.range(200, 330) : noise.range(105, 190);
+        spec.pitch = {f0 * 0.85, f0 * 1.2, f0 * 1.25, f0 * 1.05};
+        spec.vowels = {kVowels[noise.next() % 5], kVowels[noise.next() % 5], Vowel::A};
+        spec.formantScale = v % 3 == 0 ? 1.15 : noise.range(0.92, 1.05);
+        spec.breath = 0.35;
+        spec.vibrato = 0.02;
+        spec.attack = 0.15;
+        spec.release = 0.4;
+        spec.seed = uint32_t(1000 + v);
+        mix(out, voice(spec), samplesOf(start), noise.range(0.4, 1.0));
+    }
+    Biquad roarBand(BQ::BandPass, 700, 0.6), clapBand(BQ::BandPass, 1500, 1.0);
+    std::vector<double> claps;
+    for (int c = 0; c < 70; ++c) claps.push_back(noise.range(0.35, length - 0.3));
+    std::sort(claps.begin(), claps.end());
+    size_t nextClap = 0;
+    double clapEnv = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / kRate;
+        while (nextClap < claps.size() && claps[nextClap] <= t) {
+            clapEnv = 1;
+            ++nextClap;
+        }
+        clapEnv *= 0.9985;
+        const double roar = 0.35 * roarBand(noise.white()) + 0.5 * clapEnv * clapBand(noise.white());
+        out[i] += float(roar);
+        // The swell: up to the goal's peak, held, then dying away.
+        const double swell = t < 1.0 ? 0.35 + 0.65 * t : (t < 1.8 ? 1.0 : std::max(0.0, 1 - (t - 1.8) / 1.0));
+        out[i] *= float(swell * window(t, length, 0.05, 0.3));
+    }
+    return out;
 }
 
-std::vector<float> effect(Kind kind, double pitch, uint32_t seed) {
-    const size_t n = size_t(kRate * (kind == Kind::Noise ? 0.25 : 0.18));
-    std::vector<float> out(n);
-    uint32_t noise = seed * 2654435761u + 1;
+Samples explosion() {
+    const double length = 1.6;
+    Samples out(samplesOf(length));
+    Noise noise(23);
+    Biquad low1(BQ::LowPass, 140, 0.7), low2(BQ::LowPass, 140, 0.7), tail, crack(BQ::HighPass, 1200, 0.7);
+    Biquad debris(BQ::BandPass, 2200, 3);
+    double phase = 0, debrisEnv = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / kRate;
+        phase += (32 + 60 * std::exp(-t / 0.25)) / kRate;
+        const double boom = std::sin(2 * kPi * phase) * decay(t, 0.004, 0.45);
+        const double rumble = 3.5 * low2(low1(noise.white())) * decay(t, 0.01, 0.55);
+        if (i % 32 == 0) tail.set(BQ::LowPass, 300 + 2500 * std::exp(-t / 0.2), 0.7);
+        const double hiss = 0.3 * tail(noise.white()) * decay(t, 0.002, 0.35);
+        const double snap = 0.5 * crack(noise.white()) * decay(t, 0.001, 0.03);
+        if (t > 0.15 && t < 1.1 && noise.next() % 900 == 0) debrisEnv = noise.range(0.3, 1);
+        debrisEnv *= 0.997;
+        const double bits = 0.4 * debrisEnv * debris(noise.white());
+        out[i] = float((boom + rumble + hiss + snap + bits) * window(t, length, 0.001, 0.25));
+    }
+    return out;
+}
+
+struct GunVoice {
+    double body, tailTau, length, boom, crackHz;
+};
+
+// A crack, the gun's body ringing, a low thump and the room's tail; the tank's the deepest and longest.
+Samples shot(const GunVoice& g, uint32_t seed) {
+    Samples out(samplesOf(g.length));
+    Noise noise(seed);
+    Biquad crack(BQ::HighPass, g.crackHz, 0.7), body(BQ::BandPass, g.body, 3), tail(BQ::LowPass, 1400, 0.7);
     double phase = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = double(i) / n;
-        double v = 0;
-        switch (kind) {
-        case Kind::Tone:
-            phase += 2 * kPi * pitch / kRate;
-            v = std::sin(phase);
-            break;
-        case Kind::Sweep:
-            phase += 2 * kPi * pitch * (1.0 - 0.5 * t) / kRate;
-            v = std::sin(phase);
-            break;
-        case Kind::Noise:
-            noise = noise * 1664525u + 1013904223u;
-            phase += 2 * kPi * pitch / kRate;
-            v = 0.6 * (double(noise >> 8) / double(1u << 24) * 2 - 1) * (1 - t) + 0.4 * std::sin(phase);
-            break;
-        case Kind::Music:
-            break;
-        }
-        out[i] = float(0.7 * v) * envelope(i, n);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double n = noise.white();
+        phase += g.boom * (1 + std::exp(-t / 0.01)) / kRate;
+        const double v = 0.9 * crack(n) * decay(t, 0.0005, 0.012) + 1.6 * body(n) * decay(t, 0.001, 0.03) +
+                         0.8 * std::sin(2 * kPi * phase) * decay(t, 0.001, 0.05 + g.tailTau * 0.3) +
+                         0.35 * tail(n) * decay(t, 0.003, g.tailTau);
+        out[i] = float(v * window(t, g.length, 0.0005, 0.05));
     }
     return out;
 }
 
-// Sixteen eighth notes at 120 beats a minute, four seconds; every note fades out before the next,
-// so the track loops without a click.
-std::vector<float> music(const int (&notes)[16], double root) {
-    const size_t noteLength = kRate / 4;
-    std::vector<float> out(noteLength * 16);
-    for (int k = 0; k < 16; ++k) {
-        const double f = root * std::pow(2.0, notes[k] / 12.0),
-                     bass = root / 2 * std::pow(2.0, notes[k - k % 4] / 12.0);
-        for (size_t i = 0; i < noteLength; ++i) {
-            const double t = double(i) / kRate;
-            const double v = 0.45 * std::sin(2 * kPi * f * t) + 0.25 * std::sin(2 * kPi * bass * t);
-            out[k * noteLength + i] = float(v) * envelope(i, noteLength);
+Samples tankShot() {
+    Samples out = shot({500, 0.45, 1.4, 55, 600}, 12);
+    // The recoil's clank a moment later.
+    Samples clank(samplesOf(0.3));
+    Noise noise(121);
+    Biquad r1(BQ::BandPass, 420, 25), r2(BQ::BandPass, 1130, 25);
+    for (size_t i = 0; i < clank.size(); ++i) {
+        const double t = double(i) / kRate, n = noise.white() * decay(t, 0.0005, 0.004);
+        clank[i] = float((r1(n) + r2(n)) * 6 * decay(t, 0.001, 0.08));
+    }
+    mix(out, clank, samplesOf(0.22), 0.5);
+    return out;
+}
+
+// Engine harmonics, a slow surge and tread clatter, all whole cycles of the 2 s loop.
+Samples tankRolling() {
+    Samples out(samplesOf(2.0));
+    Noise noise(21);
+    Samples rumble(out.size());
+    for (float& v : rumble) v = float(noise.white());
+    Biquad rumbleLow(BQ::LowPass, 110, 0.8);
+    filterLooped(rumble, rumbleLow);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / kRate;
+        double engine = 0;
+        for (int k = 1; k <= 10; ++k) engine += std::sin(2 * kPi * 32 * k * t + k * 1.7) / k;
+        const double surge = 1 + 0.2 * std::sin(2 * kPi * 4 * t);
+        out[i] = float(0.35 * engine * surge + 2.5 * rumble[i]);
+    }
+    for (int c = 0; c < 16; ++c) {
+        Samples clank(samplesOf(0.06));
+        Biquad r1(BQ::BandPass, 650 + 40 * (c % 3), 8), r2(BQ::BandPass, 1700, 6);
+        for (size_t i = 0; i < clank.size(); ++i) {
+            const double t = double(i) / kRate, n = noise.white();
+            clank[i] = float((r1(n) + 0.5 * r2(n)) * decay(t, 0.001, 0.012));
         }
+        mixWrapped(out, clank, samplesOf(c * 0.125), noise.range(0.8, 1.6));
     }
     return out;
+}
+
+Samples driveOver() {
+    Samples out(samplesOf(0.9));
+    Noise noise(8);
+    Biquad crunch(BQ::BandPass, 1600, 1.5), low(BQ::LowPass, 200, 0.7);
+    double phase = 0, crunchEnv = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / kRate;
+        if (t < 0.45 && noise.next() % 500 == 0) crunchEnv = noise.range(0.5, 1);
+        crunchEnv *= 0.996;
+        phase += (45 + 30 * std::exp(-t / 0.1)) / kRate;
+        const double v = std::sin(2 * kPi * phase) * decay(t, 0.005, 0.2) + 1.5 * crunchEnv * crunch(noise.white()) +
+                         1.5 * low(noise.white()) * decay(t, 0.01, 0.25);
+        out[i] = float(v * window(t, 0.9, 0.002, 0.2));
+    }
+    return out;
+}
+
+// A thump with a falling pitch, the leather's slap on top.
+Samples thump(double from, double to, double tau, double slapHz, double seconds, uint32_t seed) {
+    Samples out(samplesOf(seconds));
+    Noise noise(seed);
+    Biquad slap(BQ::BandPass, slapHz, 1.2);
+    double phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / kRate;
+        phase += (to + (from - to) * std::exp(-t / 0.02)) / kRate;
+        const double v =
+            std::sin(2 * kPi * phase) * decay(t, 0.002, tau) + 0.8 * slap(noise.white()) * decay(t, 0.0005, 0.012);
+        out[i] = float(v * window(t, seconds, 0.0005, 0.03));
+    }
+    return out;
+}
+
+Samples kick(int variant) {
+    switch (variant) {
+    case 1:
+        return thump(170, 75, 0.06, 1300, 0.25, 191);
+    case 2:
+        return thump(240, 95, 0.045, 2000, 0.22, 192);
+    default:
+        return thump(135, 55, 0.08, 1000, 0.3, 193);
+    }
+}
+
+Samples impactFoul() {
+    Samples out = thump(110, 50, 0.09, 900, 0.5, 6);
+    mix(out, thump(80, 40, 0.07, 600, 0.3, 61), samplesOf(0.14), 0.5);  // the body meets the ground
+    return out;
+}
+
+Samples impactBullet() {
+    Samples out = thump(150, 90, 0.035, 2400, 0.35, 9);
+    Samples zing(samplesOf(0.18));
+    double phase = 0;
+    for (size_t i = 0; i < zing.size(); ++i) {
+        const double t = double(i) / kRate;
+        phase += (2000 + 1500 * std::exp(-t / 0.05)) / kRate;
+        zing[i] = float(std::sin(2 * kPi * phase) * decay(t, 0.002, 0.04));
+    }
+    mix(out, zing, samplesOf(0.01), 0.2);
+    return out;
+}
+
+// A short metallic click: a burst ringing a few stiff modes.
+Samples metal(std::initializer_list<double> modes, double tau, uint32_t seed) {
+    Samples out(samplesOf(tau * 6));
+    Noise noise(seed);
+    std::vector<Biquad> rings;
+    for (double m : modes) rings.emplace_back(BQ::BandPass, m, 30);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / kRate, n = noise.white() * decay(t, 0.0003, 0.002);
+        double v = 0;
+        for (Biquad& r : rings) v += r(n);
+        out[i] = float(v * 8 * decay(t, 0.0005, tau) + 0.3 * n);
+    }
+    return out;
+}
+
+Samples collectGun() {
+    Samples out(samplesOf(0.5));
+    mix(out, metal({2700, 4100, 5300}, 0.03, 101), 0, 1.0);
+    mix(out, metal({1900, 3300, 4700}, 0.04, 102), samplesOf(0.17), 1.2);
+    return out;
+}
+
+// A rising sparkle of four notes.
+Samples collectBooster() {
+    Samples out(samplesOf(0.7));
+    const int notes[] = {84, 88, 91, 96};
+    for (int k = 0; k < 4; ++k) {
+        Samples note(samplesOf(0.35));
+        const double hz = midiHz(notes[k]);
+        for (size_t i = 0; i < note.size(); ++i) {
+            const double t = double(i) / kRate;
+            note[i] = float((std::sin(2 * kPi * hz * t) + 0.2 * std::sin(6 * kPi * hz * t)) * decay(t, 0.003, 0.09));
+        }
+        mix(out, note, samplesOf(k * 0.07), 0.6);
+    }
+    return out;
+}
+
+// Something dropped: it falls, bounces twice and lies still.
+Samples dropItem() {
+    Samples out(samplesOf(0.55));
+    const double at[] = {0, 0.15, 0.26}, gain[] = {1.0, 0.55, 0.3};
+    for (int k = 0; k < 3; ++k) {
+        mix(out, metal({1150, 2350, 3450}, 0.05, uint32_t(20 + k)), samplesOf(at[k]), gain[k]);
+        mix(out, thump(130, 70, 0.03, 800, 0.1, uint32_t(30 + k)), samplesOf(at[k]), 0.6 * gain[k]);
+    }
+    return out;
+}
+
+// Eight steps of a run, evenly spaced, so the file loops.
+Samples footsteps() {
+    Samples out(samplesOf(1.2));
+    for (int k = 0; k < 8; ++k) {
+        Samples step = thump(k % 2 ? 120 : 105, 60, 0.02, k % 2 ? 1700 : 1400, 0.1, uint32_t(50 + k));
+        mixWrapped(out, step, samplesOf(k * 0.15), k % 2 ? 0.85 : 1.0);
+    }
+    return out;
+}
+
+// A soft sine chime over the given notes, for the menus.
+Samples chime(std::initializer_list<int> notes, double spacing, double tau) {
+    Samples out;
+    int k = 0;
+    for (int note : notes) {
+        Samples n(samplesOf(tau * 5));
+        const double hz = midiHz(note);
+        for (size_t i = 0; i < n.size(); ++i) {
+            const double t = double(i) / kRate;
+            n[i] = float((std::sin(2 * kPi * hz * t) + 0.1 * std::sin(6 * kPi * hz * t)) * decay(t, 0.006, tau));
+        }
+        mix(out, n, samplesOf(k++ * spacing), 1.0);
+    }
+    return out;
+}
+
+// The teams' voices: a pitch, a throat and a colour of their own, so the sides are told apart.
+struct Team {
+    double pitch, throat, breath;
+    Vowel open, close;
+    BQ colourType;
+    double colourHz, colourQ, colourDb;
+};
+
+const Team kNazi{122, 1.0, 0.08, Vowel::A, Vowel::O, BQ::Peak, 2600, 1.2, 6};        // hard, bright
+const Team kTerrorist{165, 1.1, 0.15, Vowel::Ae, Vowel::E, BQ::Peak, 1300, 1.5, 7};  // higher, nasal
+const Team kRussian{95, 0.9, 0.1, Vowel::O, Vowel::U, BQ::LowPass, 2300, 0.7, 0};    // deep, dark
+const Team kReferee{140, 1.0, 0.12, Vowel::O, Vowel::Uh, BQ::Peak, 1800, 1.0, 3};
+
+enum class Cry { Dies, Reaction, Push };
+
+Samples cry(const Team& team, Cry kind, int variant, uint32_t seed) {
+    Noise noise(seed);
+    VoiceSpec spec;
+    spec.seed = seed;
+    spec.formantScale = team.throat * noise.range(0.96, 1.04);
+    spec.breath = team.breath;
+    const double f0 = team.pitch * noise.range(0.92, 1.08);
+    switch (kind) {
+    case Cry::Dies:
+        spec.seconds = noise.range(0.75, 1.05);
+        spec.pitch = {f0 * 1.3, f0 * 1.45, f0 * 1.15, f0 * 0.8, f0 * 0.6};
+        spec.vowels = variant % 2 ? std::vector<Vowel>{team.open, Vowel::A, team.close, Vowel::U}
+                                  : std::vector<Vowel>{Vowel::Ae, team.open, Vowel::Uh};
+        spec.growl = noise.range(0.3, 0.6);
+        spec.vibrato = 0.02;
+        spec.release = 0.3;
+        break;
+    case Cry::Reaction: {
+        spec.seconds = noise.range(0.42, 0.6);
+        switch (variant % 4) {
+        case 0:
+            spec.pitch = {f0 * 1.3, f0 * 0.9}, spec.vowels = {Vowel::U, Vowel::Uh};
+            break;  // oof
+        case 1:
+            spec.pitch = {f0 * 1.1, f0 * 1.4, f0 * 1.2}, spec.vowels = {Vowel::E, Vowel::I};
+            break;  // hey
+        case 2:
+            spec.pitch = {f0, f0 * 0.85}, spec.vowels = {Vowel::Uh, team.close}, spec.growl = 0.3;
+            break;  // ugh
+        default:
+            spec.pitch = {f0, f0 * 1.35, f0 * 1.1}, spec.vowels = {Vowel::U, Vowel::O, team.open};
+            break;  // whoa
+        }
+        spec.release = 0.15;
+        break;
+    }
+    case Cry::Push:
+        spec.seconds = noise.range(0.38, 0.48);
+        spec.breathOnset = 0.05;
+        spec.pitch = {f0 * 1.05, f0 * 1.2, f0};
+        spec.vowels = {Vowel::Uh, team.open};
+        spec.growl = 0.2;
+        spec.attack = 0.01;
+        break;
+    }
+    Samples out = voice(spec);
+    Biquad colour(team.colourType, team.colourHz, team.colourQ, team.colourDb);
+    for (float& v : out) v = float(colour(v));
+    return out;
+}
+
+Samples teamCry(SoundID id, int variant) {
+    const uint32_t seed = uint32_t(id) * 100 + uint32_t(variant);
+    switch (id) {
+    case SOUND_NAZI1_DIES:
+        return cry(kNazi, Cry::Dies, variant, seed);
+    case SOUND_NAZI1_REACTION:
+        return cry(kNazi, Cry::Reaction, variant, seed);
+    case SOUND_NAZI1_PUSH:
+        return cry(kNazi, Cry::Push, variant, seed);
+    case SOUND_TERRORIST_DIES:
+        return cry(kTerrorist, Cry::Dies, variant, seed);
+    case SOUND_TERRORIST_REACTION:
+        return cry(kTerrorist, Cry::Reaction, variant, seed);
+    case SOUND_TERRORIST_PUSH:
+        return cry(kTerrorist, Cry::Push, variant, seed);
+    case SOUND_RUSSIAN1_DIES:
+        return cry(kRussian, Cry::Dies, variant, seed);
+    case SOUND_RUSSIAN1_REACTION:
+        return cry(kRussian, Cry::Reaction, variant, seed);
+    case SOUND_RUSSIAN1_PUSH:
+        return cry(kRussian, Cry::Push, variant, seed);
+    default:
+        return cry(kReferee, Cry::Dies, variant, seed);
+    }
+}
+
+// The file of a row's variant (numbered as the row's files are). Every file is levelled to the
+// loudness of its kind here; the rows' gains do the mixing.
+Samples make(const SoundRow& row, int number) {
+    Samples s;
+    double loudness = -14;
+    switch (row.id) {
+    case SOUND_DROP_ITEM:
+        s = dropItem();
+        break;
+    case SOUND_COLLECT_BOOSTER:
+        s = collectBooster();
+        break;
+    case SOUND_AUDIENCE_GOAL:
+        s = crowd();
+        break;
+    case SOUND_PLAYER_RUNNING:
+        s = footsteps(), loudness = -16;
+        break;
+    case SOUND_IMPACT_FOUL:
+        s = impactFoul();
+        break;
+    case SOUND_TANK_DRIVE_OVER:
+        s = driveOver();
+        break;
+    case SOUND_IMPACT_BULLET:
+        s = impactBullet();
+        break;
+    case SOUND_COLLECT_GUN:
+        s = collectGun();
+        break;
+    case SOUND_SHOT_GUN: {
+        static const GunVoice kGuns[] = {
+            {1500, 0.08, 0.35, 190, 2500}, {950, 0.12, 0.45, 130, 1800}, {650, 0.18, 0.55, 95, 1200}};
+        s = shot(kGuns[(number - 1) % 3], uint32_t(110 + number));
+        break;
+    }
+    case SOUND_TANK_SHOT:
+        s = tankShot();
+        break;
+    case SOUND_UI_MENU_CONFIRM:
+        s = chime({81, 88}, 0.06, 0.03), loudness = -20;
+        break;
+    case SOUND_UI_MOVE_MARKER:
+        s = chime({84}, 0, 0.015), loudness = -22;
+        break;
+    case SOUND_UI_MENU_ESCAPE:
+        s = chime({86, 79}, 0.06, 0.03), loudness = -20;
+        break;
+    case SOUND_MUSIC_MAIN_MENU:
+        return menuMusic();
+    case SOUND_MUSIC_MATCH:
+        return matchMusic();
+    case SOUND_MUSIC_SCORE_SCREEN:
+        return scoreMusic();
+    case SOUND_KICK_BALL:
+    case SOUND_BALL_JUMP:
+    case SOUND_BALL_WALL:
+        s = kick(number);
+        break;
+    case SOUND_TANK_ROLLING:
+        s = tankRolling(), loudness = -16;
+        break;
+    case SOUND_EXPLOSION:
+        s = explosion();
+        break;
+    case SOUND_WHISTLE:
+    case SOUND_WHISTLE3:
+        s = whistle(number);
+        break;
+    case SOUND_WHISTLE_GAME_ENDS:
+        s = whistle(0);
+        break;
+    default:
+        s = teamCry(row.id, number);
+        break;
+    }
+    level(s, loudness);
+    return s;
 }
 
 }  // namespace
@@ -203,24 +508,15 @@ void writeSounds(Output& out) {
         out.ok = false;
         return;
     }
-    static const int kMenu[16] = {0, 4, 7, 12, 7, 4, 0, 4, 5, 9, 12, 9, 7, 11, 14, 11};
-    static const int kMatch[16] = {0, 0, 7, 7, 3, 3, 10, 10, 5, 5, 12, 12, 7, 7, 3, 2};
-    static const int kScore[16] = {12, 7, 4, 0, 12, 7, 4, 0, 14, 11, 7, 2, 12, 7, 4, 0};
-    int effectIndex = 0;
-    for (const Sound& s : kSounds) {
-        std::vector<float> samples;
-        if (s.kind == Kind::Music) {
-            const std::string name = s.name;
-            samples = name == "main_menu" ? music(kMenu, 261.63)
-                                          : (name == "score_screen" ? music(kScore, 329.63) : music(kMatch, 220.0));
-        } else {
-            // Quarter-tone steps from 150 Hz: every effect has a pitch of its own.
-            samples = effect(s.kind, 150.0 * std::pow(2.0, effectIndex / 24.0), uint32_t(effectIndex + 1));
-            ++effectIndex;
+    // A file that stands in two rows is made once, for the first.
+    std::set<std::string> written;
+    for (const SoundRow& row : kSoundRows) {
+        for (int v = 0; v < row.count; ++v) {
+            const std::string file = row.file(v);
+            if (!written.insert(file).second) continue;
+            out.text(out.common + file, wav(make(row, row.first + v)));
+            out.manifest.add("file", file);
         }
-        const std::string file = std::string("sounds/") + s.name + ".wav";
-        out.text(out.common + file, wav(samples));
-        out.manifest.add("file", file);
     }
 }
 

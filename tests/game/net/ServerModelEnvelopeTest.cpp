@@ -59,15 +59,15 @@ TEST(ServerModelEnvelope, OneFrameOfCommandsLeavesAsOneArray) {
     model->startAsHost(game::test::makeHostMatch());
     netFrame();
     EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
-    model->sendPlaySoundFromHost(1);
-    model->sendPlaySoundFromHost(2);
+    model->sendPlaySoundFromHost(SoundID(1));
+    model->sendPlaySoundFromHost(SoundID(2));
     netFrame();
     const int64_t t = clock.nowMs() + 100;
     ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
     EXPECT_EQ(platform.last(bridge::kCppHostBroadcastMessage).text("message"),
               "[{\"name\":\"PlaySoundCommand\",\"soundID\":1,\"applyTime\":\"" + std::to_string(t) +
                   "\"},{\"name\":\"PlaySoundCommand\",\"soundID\":2,\"applyTime\":\"" + std::to_string(t + 1) + "\"}]");
-    model->sendPlaySoundFromHost(3);
+    model->sendPlaySoundFromHost(SoundID(3));
     netFrame();
     EXPECT_EQ(platform.last(bridge::kCppHostBroadcastMessage).text("message").substr(0, 2), "[{");
     EXPECT_EQ(applyTimes(platform.last(bridge::kCppHostBroadcastMessage).text("message")), std::vector<int64_t>{t + 2});
@@ -178,11 +178,11 @@ TEST(ServerModelEnvelope, AFrameCarriesTheMatchRecordOncePerState) {
     }
     LoopbackPlatform::injectRequest("2", R"({"name":"PingCommandRequest","sequenceNum":1})");
     netFrame();
-    model->sendPlaySoundFromHost(1);
+    model->sendPlaySoundFromHost(SoundID(1));
     model->sendMatchFromHost();
     model->getArenaMatchData()->updateState(MATCH_STATE_LOADING);
     model->sendMatchFromHost();
-    model->sendPlaySoundFromHost(2);
+    model->sendPlaySoundFromHost(SoundID(2));
     model->sendMatchFromHost();
     netFrame();
     const auto sent = platform.named(bridge::kCppHostBroadcastMessage);
@@ -237,7 +237,7 @@ TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {
 
 TEST(ServerModelEnvelope, SendingACommandWhenNotHostingIsAProgrammingError) {
     LoopbackPlatform platform;
-    EXPECT_DEATH(netModel()->sendPlaySoundFromHost(1), "only host is suppost to call this function");
+    EXPECT_DEATH(netModel()->sendPlaySoundFromHost(SoundID(1)), "only host is suppost to call this function");
 }
 
 TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {

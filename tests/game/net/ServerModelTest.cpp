@@ -192,7 +192,7 @@ TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleAndWithdrawsThePubli
     EXPECT_EQ(platform.last(bridge::kCppHostPublish).text("type"), "_grubbletondribblemark._tcp.");
     EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "port"), 3000);
     EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "publish"), 1);
-    model->sendPlaySoundFromHost(3);
+    model->sendPlaySoundFromHost(SoundID(3));
     model->closeAllConnections();
     EXPECT_FALSE(model->didPublishHost());
     ASSERT_EQ(platform.count(bridge::kCppHostPublish), 2u);

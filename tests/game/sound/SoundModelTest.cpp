@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ public:
         add(std::string("music ") + path + (loop ? " loop" : ""));
     }
     void stopBackgroundMusic(bool) override { add("stopMusic"); }
-    uint32_t playEffect(const char* path, bool loop, float, float, float) override {
+    uint32_t playEffect(const char* path, bool loop, float, float, float gain) override {
         add(std::string("effect ") + path + (loop ? " loop" : ""));
+        gains.push_back(gain);
         if (loop && failLoops) return kNoSource;
         return ++lastHandle;
     }
@@ -43,12 +45,13 @@ public:
     }
     std::vector<std::string> calls;
     std::vector<std::string> preloadedEffects;
+    std::vector<float> gains;
     uint32_t lastHandle = 100;
     bool failLoops = false;
 
 private:
     void add(const std::string& call) { calls.push_back(call); }
-    static std::string number(float v) { return std::to_string(int(v * 10)); }
+    static std::string number(float v) { return std::to_string(std::lround(v * 100)); }
 };
 
 struct SoundModelTest : testing::Test {
@@ -62,15 +65,24 @@ struct SoundModelTest : testing::Test {
 
 TEST(SoundTable, RowsHoldTheirFilesInOrder) {
     const SoundTable& table = getSoundTable();
-    EXPECT_EQ(table.size(), 34u);
-    size_t entries = 0;
-    std::set<std::string> distinct;
-    for (const auto& [id, files] : table) {
-        entries += files.size();
-        distinct.insert(files.begin(), files.end());
+    EXPECT_EQ(table.size(), std::size(kSoundRows));
+    int previous = 0;
+    for (const SoundRow& row : kSoundRows) {
+        EXPECT_GT(int(row.id), previous) << "rows ascend, one per identifier";
+        previous = int(row.id);
+        ASSERT_EQ(table.at(row.id).size(), size_t(row.count)) << row.id;
+        for (int v = 0; v < row.count; ++v) EXPECT_EQ(table.at(row.id)[size_t(v)], row.file(v));
+        EXPECT_EQ(isMusicSound(row.id), row.kind == SoundKind::Music) << row.id;
+        EXPECT_EQ(isLoopingSound(row.id), row.kind == SoundKind::Loop) << row.id;
+        EXPECT_GT(row.gain, 0.0f) << row.id;
     }
-    EXPECT_EQ(entries, 90u);
-    EXPECT_EQ(distinct.size(), 88u);
+    // Only the looping tank and the three tracks run until stopped.
+    EXPECT_TRUE(isLoopingSound(SOUND_TANK_ROLLING));
+    for (SoundID id : {SOUND_MUSIC_MAIN_MENU, SOUND_MUSIC_MATCH, SOUND_MUSIC_SCORE_SCREEN})
+        EXPECT_TRUE(isMusicSound(id)) << id;
+    EXPECT_EQ(table.at(SOUND_DROP_ITEM), std::vector<std::string>{"sounds/drop_item.wav"});
+    EXPECT_EQ(table.at(SOUND_COLLECT_BOOSTER), std::vector<std::string>{"sounds/collect_booster1.wav"});
+    EXPECT_EQ(table.at(SOUND_WHISTLE3), std::vector<std::string>{"sounds/whistle3.wav"});
     for (int id : {0, 1, 7, 37}) EXPECT_EQ(table.count(SoundID(id)), 0u) << id;
     EXPECT_EQ(table.at(SOUND_BALL_JUMP), std::vector<std::string>{"sounds/kick_ball1.wav"});
     EXPECT_EQ(table.at(SOUND_BALL_WALL), std::vector<std::string>{"sounds/kick_ball2.wav"});
@@ -81,12 +93,14 @@ TEST(SoundTable, RowsHoldTheirFilesInOrder) {
 TEST(SoundModelSetup, PreloadsEveryEffectRowThenTheMusic) {
     RecordingOutput output;
     SoundModel* model = new SoundModel(&output);
+    size_t entries = 0;
+    for (const SoundRow& row : kSoundRows) entries += row.kind == SoundKind::Music ? 0 : size_t(row.count);
     EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"effectsVolume 2", "musicVolume 2", "preloadMusic sounds/main_menu.wav",
+              (std::vector<std::string>{"effectsVolume 20", "musicVolume 20", "preloadMusic sounds/main_menu.wav",
                                         "preloadMusic sounds/Epicwar_bgmusic_120bpm_1m_3s.wav",
                                         "preloadMusic sounds/score_screen.wav"}));
     // Once per row entry: the two files shared by rows are loaded twice.
-    EXPECT_EQ(output.preloadedEffects.size(), 87u);
+    EXPECT_EQ(output.preloadedEffects.size(), entries);
     EXPECT_EQ(output.preloadedEffects.front(), "sounds/drop_item.wav");
     EXPECT_EQ(output.preloadedEffects.back(), "sounds/whistle_gameEnds1.wav");
     model->release();
@@ -100,13 +114,13 @@ TEST_F(SoundModelTest, RunningSoundsAreNotStartedTwice) {
     model->playSound(SOUND_EXPLOSION);
     model->playSound(SOUND_EXPLOSION);
     EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
+              (std::vector<std::string>{"musicVolume 7", "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
                                         "effect sounds/tank_rolling.wav loop", "effect sounds/explosion1.wav",
                                         "effect sounds/explosion1.wav"}));
     model->stopSound(SOUND_TANK_ROLLING);
     model->stopSound(SOUND_MUSIC_MATCH);
     model->playSound(SOUND_MUSIC_MATCH);
-    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic",
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", "musicVolume 7",
                                                        "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop"}));
 }
 
@@ -139,10 +153,32 @@ TEST_F(SoundModelTest, MusicReplacedWithoutStopKeepsItsEntry) {
     model->playSound(SOUND_MUSIC_MAIN_MENU);
     model->playSound(SOUND_MUSIC_SCORE_SCREEN);
     model->stopSound(SOUND_MUSIC_MAIN_MENU);
-    EXPECT_EQ(output.take(), (std::vector<std::string>{"music sounds/score_screen.wav loop",
-                                                       "music sounds/main_menu.wav loop", "stopMusic"}));
+    EXPECT_EQ(output.take(),
+              (std::vector<std::string>{"musicVolume 8", "music sounds/score_screen.wav loop", "musicVolume 7",
+                                        "music sounds/main_menu.wav loop", "stopMusic"}));
     ASSERT_EQ(model->getRunningSounds().size(), 1u);
     EXPECT_EQ(model->getRunningSounds()[0].id, SOUND_MUSIC_SCORE_SCREEN);
+}
+
+// Every effect at its row's gain, under the effects volume; every track sets the music channel to
+// its own level before it starts.
+TEST_F(SoundModelTest, EachRowPlaysAtItsGain) {
+    for (const SoundRow& row : kSoundRows) {
+        output.gains.clear();
+        model->playSound(row.id);
+        const std::vector<std::string> calls = output.take();
+        if (row.kind == SoundKind::Music) {
+            ASSERT_EQ(calls.size(), 2u) << row.id;
+            EXPECT_EQ(calls[0],
+                      "musicVolume " + std::to_string(std::lround(SoundModel::kMusicVolume * row.gain * 100)));
+            EXPECT_TRUE(output.gains.empty());
+        } else {
+            ASSERT_EQ(output.gains.size(), 1u) << row.id;
+            EXPECT_FLOAT_EQ(output.gains[0], row.gain) << row.id;
+        }
+        model->stopAll();
+        output.take();
+    }
 }
 
 TEST_F(SoundModelTest, IdentifiersWithoutARowPlayNothingAndLogOnce) {
