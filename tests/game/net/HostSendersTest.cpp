@@ -83,7 +83,7 @@ TEST(HostSenders, EveryKindTheHostSendsHasItsSender) {
         [&] { host->sendMatchToClient(LoopbackPlatform::kOwnClientUID); },
         [&] { host->sendPongCommandFromHost(LoopbackPlatform::kOwnClientUID, 3); },
         [&] { host->sendPauseFromHost(true); },
-        [&] { host->sendPlaySoundFromHost(4); },
+        [&] { host->sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL); },
         [&] {
             host->sendAddSpriteFromHost(1, {10, 20}, 5, 0);
         },
