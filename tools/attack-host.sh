@@ -16,13 +16,15 @@
 #   log KB/s    how fast the host's log (standard output and error) grew during the attack, and the
 #               part of it that is the game's own lines (those with the time in front)
 #   probes      newcomers that got in of those that tried (one every 0.5 s), and the longest a newcomer
-#   wait s      trying again and again waited (grace-reconnect, relay-crowd, rotate-places)
+#   wait s      trying again and again waited (grace-reconnect, relay-crowd, rotate-places); for
+#               newcomer-stream, the probes are the stream's newcomers the host took of those that came
 #   seats       seats the seat hog held of its 8 gamepads, and whether a newcomer's join afterwards
 #               found a slot (+in) or not (+out); the seats the attacking machine held at the end of
-#               machine-seats and host-address-seats (of its 6), and the couch of couch-thief (of its 2)
-#   join s      how the newcomer's join (machine-seats, host-address-seats) or the thief's (couch-thief)
-#               was answered, and how many seconds after its connecting: seated, full (told the match
-#               is full) or none
+#               machine-seats and host-address-seats (of its 6), and the couch of couch-thief (of its 2);
+#               for newcomer-stream, whether the honest joiner was seated of the connections it tried
+#   join s      how the newcomer's join (machine-seats, host-address-seats), the thief's (couch-thief)
+#               or the honest joiner's (newcomer-stream) was answered, and how many seconds after its
+#               (first) connecting: seated, full (told the match is full) or none
 #   lost        players' connections the host closed during the attack (its transport's lines about
 #               closing a connection "which holds a seat", and the game's line about the honest client
 #               leaving, which online is how a member the relay dropped shows), with "+h" when the
@@ -32,7 +34,8 @@
 #   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
 #               of them the host closed
 # The join flood, the seat hog, machine-seats (online also host-address-seats: the six at the address
-# the relay sees the host at) and couch-thief run in the lobby, where seats are taken
+# the relay sees the host at), couch-thief and (LAN) newcomer-stream run in the lobby, where seats are
+# taken
 # (no moves to measure there); the others while the match runs, the two silences last (they may end
 # the match). On the LAN the row link-only (no attack) and record-flood run with the host's link
 # limited as a Wi-Fi host's is: a token-bucket filter of ATTACK_LINK_RATE (default 20mbit) on the
@@ -476,6 +479,8 @@ attack seat-hog 0
 attack machine-seats 0
 [ "$MODE" != online ] || attack host-address-seats 0
 attack couch-thief 0
+# The places a LAN host gives to newcomers, from the honest joiner's own /24.
+[ "$MODE" != lan ] || attack newcomer-stream 0
 use_game client
 LOG_FROM=1
 grep -q -- "-> slot 5" "$CLIENT_LOG" || fail "the honest game lost its seat"

@@ -43,6 +43,11 @@ Attacks:
   rotate-places    64 connections that each send a ping and live 3.5 s, replaced at once (also when the
                    host closes one) from the next of the 231 addresses 127.0.21.10 ... 127.0.21.240; a
                    newcomer from 127.0.21.250 tries to get in every 0.5 s
+  newcomer-stream  one connection from each of 127.0.31.1 ... 127.0.31.63 sends a ping and holds its
+                   place; then a newcomer every 0.05-0.25 s from the next of 127.0.31.64 ... 127.0.31.249,
+                   each sending a ping and holding on, while an honest joiner from 127.0.31.250 reads the
+                   lobby for 1.5 s (pinging every 0.2 s, as the game does), then joins gamepad "joiner" and
+                   waits for its answer; closed on the way, it connects again (LAN only)
   silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
@@ -56,7 +61,8 @@ every 0.5 s, waited to get in). The seat attacks print "result: seats HELD/OF jo
 seats the attacking machine (machine-seats) or the couch (couch-thief) holds in the last match record,
 and how the newcomer's or thief's join was answered, counted from its connecting: "seated" (a record
 seats its gamepad), "full" (a record leaves it out with no seat free for a person) or "none" (no such
-record came). record-flood prints "result: readers KB/s EACH closed N". Randomness is seeded.
+record came); newcomer-stream prints "result: seats SEATED/TRIES join HOW SECONDS" of the joiner, counted
+from its first connecting, and "result: probes IN/TRIED wait -" of the stream. record-flood prints "result: readers KB/s EACH closed N". Randomness is seeded.
 """
 import base64
 import json
@@ -797,6 +803,75 @@ def rotate_places(kind, address, end):
     print(newcomer.result())
 
 
+def newcomer_stream(kind, address, end):
+    """Every place held by one /24 while its newcomers come and hold on; an honest joiner of that /24
+    reads the lobby, then asks for a seat, again on a new connection whenever it is closed."""
+    seats = Seats()
+    crowd = connect_many(kind, address, 63, [f"127.0.31.{i}" for i in range(1, 64)], end)
+    for peer in crowd:
+        peer.send(ping(0))
+    hold(crowd, seats, time.monotonic() + 1.0)
+    sources = [f"127.0.31.{i}" for i in range(64, 250)]
+    state = {"tried": 0, "in": 0, "stop": False}
+
+    def stream():
+        turn, due = 0, time.monotonic()
+        while not state["stop"] and time.monotonic() < end:
+            time.sleep(max(0.0, due - time.monotonic()))
+            due += RNG.uniform(0.05, 0.25)
+            # Those still open answer the host's pings; those it closed are let go.
+            for peer in list(crowd):
+                if peer.pump(keep=False) is None:
+                    peer.close()
+                    crowd.remove(peer)
+            state["tried"] += 1
+            try:
+                peer = Peer(kind, address, sources[turn % len(sources)], ROOM, timeout=2)
+                peer.send(ping(0))
+                crowd.append(peer)
+                state["in"] += 1
+            except OSError:
+                pass
+            turn += 1
+
+    streamer = threading.Thread(target=stream, daemon=True)
+    streamer.start()
+    time.sleep(1.0)  # the stream under way
+    started = time.monotonic()
+    how, took, tries, joiner = "none", 0.0, 0, None
+    while time.monotonic() < end and how != "seated":
+        tries += 1
+        try:
+            joiner = Peer(kind, address, "127.0.31.250", ROOM, timeout=2)
+            reading = time.monotonic()
+            sequence = 0
+            while time.monotonic() - reading < 1.5 and not joiner.closed:
+                joiner.send(ping(sequence))
+                sequence += 1
+                hold([joiner], seats, time.monotonic() + 0.2)
+            if joiner.closed:
+                how = "closed"
+                continue
+            how, took = join_and_wait(joiner, "joiner", [], seats, started, max(2.5, min(10, end - started)))
+        except OSError:
+            how = "refused"
+            time.sleep(0.2)
+    took = time.monotonic() - started if how != "seated" else took
+    # The joiner stays seated while the stream goes on: no newcomer takes its place.
+    while time.monotonic() < end and joiner is not None and not joiner.closed:
+        hold([joiner], seats, time.monotonic() + 0.2)
+    if how == "seated" and joiner.closed:
+        how = "seated-then-closed"
+    state["stop"] = True
+    streamer.join(5)
+    for peer in crowd + ([joiner] if joiner else []):
+        peer.close()
+    print(f"hostile-peer: newcomer-stream: {state['in']} of {state['tried']} newcomers in; the joiner: {how} "
+          f"after {tries} tries")
+    print(f"result: seats {1 if how == 'seated' else 0}/{tries} join {how} {took:.1f}")
+    print(f"result: probes {state['in']}/{state['tried']} wait -")
+
+
 def silent_client(kind, address):
     """Pings as a client does (every 0.2 s) until stopped from outside, and ended by SIGTERM."""
     peer = Peer(kind, address, "127.0.19.1", ROOM)
@@ -897,6 +972,10 @@ def run(attack, seconds, kind, address):
         return record_flood(kind, address, end)
     elif attack == "rotate-places":
         return rotate_places(kind, address, end)
+    elif attack == "newcomer-stream":
+        if kind != "lan":
+            sys.exit("hostile-peer: newcomer-stream goes to a LAN host")
+        return newcomer_stream(kind, address, end)
     elif attack == "silent-client":
         return silent_client(kind, address)
     else:
