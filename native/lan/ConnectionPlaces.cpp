@@ -53,8 +53,8 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
     const address newcomerNetwork = networkOf(newcomer);
     std::optional<size_t> chosen;
     // Not joined; places without a slot its network (within the newcomer's own, its address) holds;
-    // then how long it has held its place; of as long, the earlier.
-    std::tuple<bool, size_t, Clock::duration, std::ptrdiff_t> best;
+    // never asked for a seat; then how long it has held its place; of as long, the earlier.
+    std::tuple<bool, size_t, bool, Clock::duration, std::ptrdiff_t> best;
     for (size_t i = 0; i < holders.size(); ++i) {
         const Holder& holder = holders[i];
         if (isKept(holder, now)) continue;
@@ -65,8 +65,8 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
         const size_t mine = sameNetwork ? byAddress[newcomer] : byNetwork[newcomerNetwork];
         // So that two machines holding as many places do not push each other out.
         if (held <= mine) continue;
-        const std::tuple<bool, size_t, Clock::duration, std::ptrdiff_t> rank{
-            !holder.joined, held, now - holder.idleSince, -std::ptrdiff_t(i)};
+        const std::tuple<bool, size_t, bool, Clock::duration, std::ptrdiff_t> rank{
+            !holder.joined, held, !holder.asked, now - holder.idleSince, -std::ptrdiff_t(i)};
         if (!chosen || rank > best) {
             chosen = i;
             best = rank;

@@ -5,10 +5,11 @@
 // connection opened a short while ago (a game reads the lobby and asks within it). Of the others, a
 // place of the network that holds the most places without a slot (IPv4: its /24, IPv6: its /64;
 // within the newcomer's own network, of the address that holds the most), a connection that has not
-// yet sent its first message (a handshake, finished or not) first, then the one that has held its place
-// longest without a seat or an ask. So a stream of newcomers takes the places of the crowd it comes
-// from, oldest first, and a game on its way to a seat is never the one it pushes out; a newcomer that
-// finds no place it may take is refused.
+// yet sent its first message (a handshake, finished or not) first, then one that never asked for a seat
+// (a game told the match is full waits in the lobby for one to free), then the one that has held its
+// place longest without a seat or an ask. So a stream of newcomers takes the places of the crowd it
+// comes from, oldest first, and a game on its way to a seat is never the one it pushes out; a newcomer
+// that finds no place it may take is refused.
 //
 // A newcomer never takes the place of a network (an address) that holds no more places without a slot
 // than its own does: otherwise machines holding a place each could push each other out in turn. How

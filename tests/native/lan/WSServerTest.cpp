@@ -700,8 +700,9 @@ TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
 
 // Every place but a player's held by joined peers of the LAN's own /24, and a newcomer from another
 // address of it every 0.1 s: the honest game that connects among them, reads the lobby and asks for a
-// seat, is never the one a newcomer pushes out, seated or told the match is full; the newcomers take
-// the crowd's places, the oldest first.
+// seat, is never the one a newcomer pushes out, seated or told the match is full (and waiting in the
+// lobby for a seat to free); the newcomers take the crowd's places, the oldest first, then each
+// other's.
 TEST(WSServer, AGameOnItsWayToASeatKeepsItsPlaceUnderAStreamOfNewcomers) {
     NativeSettings::setJoinTimeout(std::chrono::seconds(600));  // nobody leaves for silence here
     struct Case {
@@ -756,7 +757,7 @@ TEST(WSServer, AGameOnItsWayToASeatKeepsItsPlaceUnderAStreamOfNewcomers) {
         ASSERT_FALSE(gameId.empty());
         std::optional<int> askedMs;
         if (c.askAfterMs == 0) askedMs = gameOpenedMs;
-        // 12 s of newcomers, or until the full match's asker has had its notice on screen.
+        // 12 s of newcomers: more than the crowd's places, so that the first of them give theirs too.
         int newcomers = 0;
         for (int step = 1; step <= 120; ++step) {
             *nowMs += 100;
@@ -778,10 +779,9 @@ TEST(WSServer, AGameOnItsWayToASeatKeepsItsPlaceUnderAStreamOfNewcomers) {
             const std::string id = enter(*crowd.back(), "127.0.4." + std::to_string(63 + step), "{}");
             if (!id.empty()) ++newcomers;
             ASSERT_FALSE(endedFor(messages, gameId)) << "at " << now - gameOpenedMs << " ms";
-            if (!c.seated && now - *askedMs >= 2500) break;
         }
         ASSERT_TRUE(askedMs);
-        EXPECT_GE(newcomers, 20);
+        EXPECT_EQ(newcomers, 120);  // at this rate, always a place past its grace
         messages.settle();
         EXPECT_FALSE(endedFor(messages, gameId));
         EXPECT_FALSE(endedFor(messages, playerId));
