@@ -43,11 +43,14 @@ Attacks:
   rotate-places    64 connections that each send a ping and live 3.5 s, replaced at once (also when the
                    host closes one) from the next of the 231 addresses 127.0.21.10 ... 127.0.21.240; a
                    newcomer from 127.0.21.250 tries to get in every 0.5 s
-  newcomer-stream  one connection from each of 127.0.31.1 ... 127.0.31.63 sends a ping and holds its
-                   place; then a newcomer every 0.05-0.25 s from the next of 127.0.31.64 ... 127.0.31.249,
-                   each sending a ping and holding on, while an honest joiner from 127.0.31.250 reads the
-                   lobby for 1.5 s (pinging every 0.2 s, as the game does), then joins gamepad "joiner" and
-                   waits for its answer; closed on the way, it connects again (LAN only)
+  newcomer-stream  one connection from each of 127.0.0.2 ... 127.0.0.64 (the games' own /24) sends a ping
+                   and holds its place; 4 s later a newcomer every 0.05-0.25 s from the next of
+                   127.0.0.65 ... 127.0.0.249, each sending a ping and holding on, while an honest joiner
+                   from 127.0.0.250 reads the lobby for 1.5 s (pinging every 0.2 s, as the game does),
+                   then joins gamepad "joiner" and waits for its answer; closed on the way, it connects
+                   again (LAN only)
+  places-stream    newcomer-stream without its joiner, for a real game to join meanwhile, until the time
+                   or SIGTERM (LAN only)
   silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
@@ -69,6 +72,7 @@ import json
 import os
 import random
 import select
+import signal
 import socket
 import struct
 import sys
@@ -803,15 +807,17 @@ def rotate_places(kind, address, end):
     print(newcomer.result())
 
 
-def newcomer_stream(kind, address, end):
-    """Every place held by one /24 while its newcomers come and hold on; an honest joiner of that /24
-    reads the lobby, then asks for a seat, again on a new connection whenever it is closed."""
+def newcomer_stream(kind, address, end, joins=True):
+    """Every place held by the games' own /24 while its newcomers come and hold on; an honest joiner of
+    that /24 (when `joins`) reads the lobby, then asks for a seat, again on a new connection whenever it
+    is closed."""
     seats = Seats()
-    crowd = connect_many(kind, address, 63, [f"127.0.31.{i}" for i in range(1, 64)], end)
+    crowd = connect_many(kind, address, 63, [f"127.0.0.{i}" for i in range(2, 65)], end)
     for peer in crowd:
         peer.send(ping(0))
-    hold(crowd, seats, time.monotonic() + 1.0)
-    sources = [f"127.0.31.{i}" for i in range(64, 250)]
+    # Past a newcomer's grace: the places only held.
+    hold(crowd, seats, time.monotonic() + 4.0)
+    sources = [f"127.0.0.{i}" for i in range(65, 250)]
     state = {"tried": 0, "in": 0, "stop": False}
 
     def stream():
@@ -837,12 +843,22 @@ def newcomer_stream(kind, address, end):
     streamer = threading.Thread(target=stream, daemon=True)
     streamer.start()
     time.sleep(1.0)  # the stream under way
+    if not joins:
+        # Ended by the caller (SIGTERM) once the real game has joined: the summary still comes.
+        signal.signal(signal.SIGTERM, lambda *_: state.update(stop=True))
+        print("hostile-peer: places-stream: under way", flush=True)
+        streamer.join(max(0.0, end - time.monotonic()) + 5)
+        for peer in crowd:
+            peer.close()
+        print(f"hostile-peer: places-stream: {state['in']} of {state['tried']} newcomers in")
+        print(f"result: probes {state['in']}/{state['tried']} wait -")
+        return
     started = time.monotonic()
     how, took, tries, joiner = "none", 0.0, 0, None
     while time.monotonic() < end and how != "seated":
         tries += 1
         try:
-            joiner = Peer(kind, address, "127.0.31.250", ROOM, timeout=2)
+            joiner = Peer(kind, address, "127.0.0.250", ROOM, timeout=2)
             reading = time.monotonic()
             sequence = 0
             while time.monotonic() - reading < 1.5 and not joiner.closed:
@@ -972,10 +988,10 @@ def run(attack, seconds, kind, address):
         return record_flood(kind, address, end)
     elif attack == "rotate-places":
         return rotate_places(kind, address, end)
-    elif attack == "newcomer-stream":
+    elif attack in ("newcomer-stream", "places-stream"):
         if kind != "lan":
-            sys.exit("hostile-peer: newcomer-stream goes to a LAN host")
-        return newcomer_stream(kind, address, end)
+            sys.exit(f"hostile-peer: {attack} goes to a LAN host")
+        return newcomer_stream(kind, address, end, attack == "newcomer-stream")
     elif attack == "silent-client":
         return silent_client(kind, address)
     else:
