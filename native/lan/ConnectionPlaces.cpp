@@ -33,8 +33,8 @@ std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& h
 address ConnectionPlaces::network(const address& a) { return addressNetwork(a); }
 
 bool ConnectionPlaces::isKept(const Holder& holder, Clock::time_point now) const {
-    return holder.holdsSlot || now - holder.opened < _newcomerGrace ||
-           (holder.asked && now - *holder.asked < kAskedHold);
+    const Clock::duration grace = holder.joined ? _newcomerGrace : std::min(_newcomerGrace, kUnjoinedGrace);
+    return holder.holdsSlot || now - holder.opened < grace || (holder.asked && now - *holder.asked < kAskedHold);
 }
 
 bool ConnectionPlaces::asksForSeat(std::string_view message) {

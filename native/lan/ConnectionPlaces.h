@@ -2,7 +2,8 @@
 // Who gives up a connection place of the LAN server when a newcomer finds every place taken. Some
 // places are never given up: a player's slot's, one whose connection asked for a seat a short while
 // ago (its answer, a seat or "the match is full", is on its way or on its screen), and one whose
-// connection opened a short while ago (a game reads the lobby and asks within it). Of the others, a
+// connection opened a short while ago (a game reads the lobby and asks within it; one that has sent
+// nothing yet, a shorter while). Of the others, a
 // place of the network that holds the most places without a slot (IPv4: its /24, IPv6: its /64;
 // within the newcomer's own network, of the address that holds the most), a connection that has not
 // yet sent its first message (a handshake, finished or not) first, then one that never asked for a seat
@@ -29,9 +30,12 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // How long after its first ask for a seat: the answer reaches the transport as the game's next
-    // list of slot holders, and "the match is full" stays on the asker's screen meanwhile. Once per
+    // list of slot holders, and "the match is full" goes on the asker's screen meanwhile. Once per
     // connection, so that asks keep no crowd's places.
-    static constexpr Clock::duration kAskedHold = std::chrono::seconds(3);
+    static constexpr Clock::duration kAskedHold = std::chrono::seconds(2);
+    // At most this much of the grace of a connection that has not sent its first message: a game sends
+    // it within a round trip of its handshake, so bare connections opened again and again keep nothing.
+    static constexpr Clock::duration kUnjoinedGrace = std::chrono::seconds(1);
 
     // One connection that holds a place (the host's own client holds none).
     struct Holder {

@@ -27,7 +27,8 @@ struct Held {
 TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeldFirst) {
     // Four places, two for one address, a grace of five seconds, three for a newcomer.
     const ConnectionPlaces places(4, 2, std::chrono::seconds(5), std::chrono::seconds(3));
-    static_assert(ConnectionPlaces::kAskedHold == std::chrono::seconds(3));
+    static_assert(ConnectionPlaces::kAskedHold == std::chrono::seconds(2));
+    static_assert(ConnectionPlaces::kUnjoinedGrace == std::chrono::seconds(1));
     // Held places in `held` are idle since the given seconds; the newcomer's address holds those listed.
     struct Case {
         const char* what;
@@ -65,10 +66,15 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
          true,
          3},
         {"every place without a slot just taken: the newcomer is refused",
-         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 1}, {"10.0.0.4", false, 2, false}, {"10.0.0.5", false, 0}},
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 1}, {"10.0.0.4", false, 0, false}, {"10.0.0.5", false, 2}},
          "10.0.0.6",
          false,
          -1},
+        {"a connection that has sent nothing keeps its place only a short while",
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 1}, {"10.0.0.4", false, 2, false}, {"10.0.0.5", false, 0}},
+         "10.0.0.6",
+         true,
+         2},
         {"a peer that asked for a seat a short while ago keeps its place",
          {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 1, true, 40, 1}, {"10.0.0.4", false, 30}, {"10.0.0.5", true, 60}},
          "10.0.0.6",
@@ -83,7 +89,7 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
          true,
          2},
         {"an ask keeps a place only a while",
-         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 4, true, 40, 4}, {"10.0.0.4", true, 60}, {"10.0.0.5", false, 1}},
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 3, true, 40, 3}, {"10.0.0.4", true, 60}, {"10.0.0.5", false, 1}},
          "10.0.0.6",
          true,
          1},
