@@ -33,8 +33,8 @@ std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& h
 address ConnectionPlaces::network(const address& a) { return addressNetwork(a); }
 
 bool ConnectionPlaces::isKept(const Holder& holder, Clock::time_point now) const {
-    const Clock::duration grace = holder.joined ? _newcomerGrace : std::min(_newcomerGrace, kUnjoinedGrace);
-    return holder.holdsSlot || now - holder.opened < grace || (holder.asked && now - *holder.asked < kAskedHold);
+    return holder.holdsSlot || (holder.joined && now - holder.opened < _newcomerGrace) ||
+           (holder.asked && now - *holder.asked < kAskedHold);
 }
 
 bool ConnectionPlaces::asksForSeat(std::string_view message) {
@@ -52,9 +52,10 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
     std::map<address, size_t> byNetwork = countBy(holders, true);
     const address newcomerNetwork = networkOf(newcomer);
     std::optional<size_t> chosen;
-    // Not joined; places without a slot its network (within the newcomer's own, its address) holds;
-    // never asked for a seat; then how long it has held its place; of as long, the earlier.
-    std::tuple<bool, size_t, bool, Clock::duration, std::ptrdiff_t> best;
+    // Not joined, past its short grace, then joined, then not joined within it; places without a slot
+    // its network (within the newcomer's own, its address) holds; never asked for a seat; then how long
+    // it has held its place; of as long, the earlier.
+    std::tuple<int, size_t, bool, Clock::duration, std::ptrdiff_t> best;
     for (size_t i = 0; i < holders.size(); ++i) {
         const Holder& holder = holders[i];
         if (isKept(holder, now)) continue;
@@ -65,8 +66,9 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
         const size_t mine = sameNetwork ? byAddress[newcomer] : byNetwork[newcomerNetwork];
         // So that two machines holding as many places do not push each other out.
         if (held <= mine) continue;
-        const std::tuple<bool, size_t, bool, Clock::duration, std::ptrdiff_t> rank{
-            !holder.joined, held, !holder.asked, now - holder.idleSince, -std::ptrdiff_t(i)};
+        const int tier = holder.joined ? 1 : now - holder.opened < kUnjoinedGrace ? 0 : 2;
+        const std::tuple<int, size_t, bool, Clock::duration, std::ptrdiff_t> rank{
+            tier, held, !holder.asked, now - holder.idleSince, -std::ptrdiff_t(i)};
         if (!chosen || rank > best) {
             chosen = i;
             best = rank;

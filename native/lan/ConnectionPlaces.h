@@ -2,15 +2,15 @@
 // Who gives up a connection place of the LAN server when a newcomer finds every place taken. Some
 // places are never given up: a player's slot's, one whose connection asked for a seat a short while
 // ago (its answer, a seat or "the match is full", is on its way or on its screen), and one whose
-// connection opened a short while ago (a game reads the lobby and asks within it; one that has sent
-// nothing yet, a shorter while). Of the others, a
-// place of the network that holds the most places without a slot (IPv4: its /24, IPv6: its /64;
-// within the newcomer's own network, of the address that holds the most), a connection that has not
-// yet sent its first message (a handshake, finished or not) first, then one that never asked for a seat
-// (a game told the match is full waits in the lobby for one to free), then the one that has held its
-// place longest without a seat or an ask. So a stream of newcomers takes the places of the crowd it
-// comes from, oldest first, and a game on its way to a seat is never the one it pushes out; a newcomer
-// that finds no place it may take is refused.
+// connection opened and sent its first message a short while ago (a game reads the lobby and asks
+// within it). Of the others, a connection that has not sent its first message (a handshake, finished
+// or not) goes first, unless it opened within a second: then it goes last. Then a place of the network
+// that holds the most places without a slot (IPv4: its /24, IPv6: its /64; within the newcomer's own
+// network, of the address that holds the most), one that never asked for a seat (a game told the match
+// is full waits in the lobby for one to free) before one that did, and the one that has held its place
+// longest first. So a stream of newcomers takes the places of the crowd it comes from, oldest first,
+// and a game on its way to a seat is never the one it pushes out; a newcomer that finds no place it may
+// take is refused.
 //
 // A newcomer never takes the place of a network (an address) that holds no more places without a slot
 // than its own does: otherwise machines holding a place each could push each other out in turn. How
@@ -33,8 +33,10 @@ public:
     // list of slot holders, and "the match is full" goes on the asker's screen meanwhile. Once per
     // connection, so that asks keep no crowd's places.
     static constexpr Clock::duration kAskedHold = std::chrono::seconds(2);
-    // At most this much of the grace of a connection that has not sent its first message: a game sends
-    // it within a round trip of its handshake, so bare connections opened again and again keep nothing.
+    // A connection that has not sent its first message has no grace, only this long a turn after the
+    // joined ones: a game sends it within a round trip of its handshake, and one in the middle of it is
+    // the youngest of those that have sent nothing, so bare connections opened again and again keep
+    // no newcomer out.
     static constexpr Clock::duration kUnjoinedGrace = std::chrono::seconds(1);
 
     // One connection that holds a place (the host's own client holds none).
