@@ -16,13 +16,15 @@
 #   log KB/s    how fast the host's log (standard output and error) grew during the attack, and the
 #               part of it that is the game's own lines (those with the time in front)
 #   probes      newcomers that got in of those that tried (one every 0.5 s), and the longest a newcomer
-#   wait s      trying again and again waited (grace-reconnect, relay-crowd, rotate-places)
+#   wait s      trying again and again waited (grace-reconnect, relay-crowd, rotate-places); for
+#               newcomer-stream, the probes are the stream's newcomers the host took of those that came
 #   seats       seats the seat hog held of its 8 gamepads, and whether a newcomer's join afterwards
 #               found a slot (+in) or not (+out); the seats the attacking machine held at the end of
-#               machine-seats and host-address-seats (of its 6), and the couch of couch-thief (of its 2)
-#   join s      how the newcomer's join (machine-seats, host-address-seats) or the thief's (couch-thief)
-#               was answered, and how many seconds after its connecting: seated, full (told the match
-#               is full) or none
+#               machine-seats and host-address-seats (of its 6), and the couch of couch-thief (of its 2);
+#               for newcomer-stream, whether the honest joiner was seated of the connections it tried
+#   join s      how the newcomer's join (machine-seats, host-address-seats), the thief's (couch-thief)
+#               or the honest joiner's (newcomer-stream) was answered, and how many seconds after its
+#               (first) connecting: seated, full (told the match is full) or none
 #   lost        players' connections the host closed during the attack (its transport's lines about
 #               closing a connection "which holds a seat", and the game's line about the honest client
 #               leaving, which online is how a member the relay dropped shows), with "+h" when the
@@ -32,7 +34,8 @@
 #   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
 #               of them the host closed
 # The join flood, the seat hog, machine-seats (online also host-address-seats: the six at the address
-# the relay sees the host at) and couch-thief run in the lobby, where seats are taken
+# the relay sees the host at), couch-thief and (LAN) newcomer-stream run in the lobby, where seats are
+# taken
 # (no moves to measure there); the others while the match runs, the two silences last (they may end
 # the match). On the LAN the row link-only (no attack) and record-flood run with the host's link
 # limited as a Wi-Fi host's is: a token-bucket filter of ATTACK_LINK_RATE (default 20mbit) on the
@@ -50,6 +53,8 @@
 # hold every free seat: its join is to be told the match is full within 2 s (the table's last line,
 # counted from its connecting; the dump client-match-full shows its screen), and once they leave its
 # press on a free slot seats it.
+# ATTACK_JOIN_STREAM=1 (LAN): the honest game joins while every place is held from the games' own /24
+# and its newcomers stream in (places-stream), until its press seats it; the last line says how soon.
 # Keep logs and screenshots with PLAY_SHOTS=FOLDER; ATTACK_ONLY="NAME..." runs only the attacks named
 # (and the rows "none"). Online, a host the relay drops ends the run with the rows so far.
 # ATTACK_LOAD=N keeps N busy loops running for the whole run (started and ended here by their pids),
@@ -78,6 +83,8 @@ end_burners() {
   BURNERS=()
 }
 play_on_exit end_burners
+# Seconds (one decimal) since the time given as `date +%s.%N`.
+seconds_since() { awk -v from="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - from }'; }
 play_on_exit stop_relay
 play_on_exit stop_avahi
 play_on_exit remove_netns
@@ -190,6 +197,24 @@ for _ in $(seq 1 300); do
   grep -q "seats taken" "$PLAY_WORK/peer-fill-seats.log" && break
   sleep 0.1
 done
+STREAM_PID=""
+end_stream() {
+  [ -n "$STREAM_PID" ] || return 0
+  kill "$STREAM_PID" 2>/dev/null || true
+  wait "$STREAM_PID" 2>/dev/null || true
+  STREAM_PID=""
+}
+play_on_exit end_stream
+if [ "$MODE" = lan ] && [ "${ATTACK_JOIN_STREAM:-0}" = 1 ]; then
+  # The places held from the games' own /24 and its newcomers streaming in while the honest game joins.
+  # shellcheck disable=SC2086
+  "${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" places-stream 120 $TARGET >"$PLAY_WORK/peer-places-stream.log" 2>&1 &
+  STREAM_PID=$!
+  for _ in $(seq 1 300); do
+    grep -q "under way" "$PLAY_WORK/peer-places-stream.log" && break
+    sleep 0.1
+  done
+fi
 use_game client
 for _ in $(seq 1 600); do
   grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" && break
@@ -236,9 +261,17 @@ shot client-match-full
 step "the honest game's join: $FULL_JOIN, $(sed -n 's/.*fill-seats: \(.*\)/\1/p' "$PLAY_WORK/peer-fill-seats.log")"
 wait "$FILL_PID" || true
 sleep 1
+pressed=$(date +%s.%N)
 click 1110 537 # the first slot of team 1
 wait_for "-> slot 5"
+seated_after=$(seconds_since "$pressed")
 shot client-seated
+STREAM_NOTE=""
+if [ -n "$STREAM_PID" ]; then
+  end_stream
+  STREAM_NOTE="; under a stream of newcomers ($(sed -n 's/^hostile-peer: places-stream: \(.*\) newcomers in$/\1/p' \
+    "$PLAY_WORK/peer-places-stream.log") got in), seated ${seated_after} s after its press"
+fi
 # MATCH IS FULL, light letters on the grass above the field's top line: counted in both dumps.
 full_label() {
   "$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" --png "$PLAY_WORK/$1-label.png"
@@ -259,6 +292,7 @@ print(sum(1 for row in rows for x in range(660, 940) if min(row[3 * x:3 * x + 3]
 EOF
 }
 FULL_JOIN+=" (MATCH IS FULL: $(full_label client-match-full) light pixels where the seated screen has $(full_label client-seated))"
+FULL_JOIN+=$STREAM_NOTE
 
 HOST_LOG=${GAME_LOGS[host]}
 CLIENT_LOG=${GAME_LOGS[client]}
@@ -278,9 +312,6 @@ end_silent_peer() {
 play_on_exit resume_host
 play_on_exit end_silent_peer
 PROBES="-" WAIT="-" SEATS="-" NOTICE="-" JOIN="-" READERS="-"
-
-# Seconds (one decimal) since the time given as `date +%s.%N`.
-seconds_since() { awk -v from="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - from }'; }
 
 # Polls FILE ($5) from line $2 on for the extended regular expression $3 for at most $4 seconds;
 # prints the seconds since the time $1 (`date +%s.%N`) when it appears, or ">$4".
@@ -485,6 +516,8 @@ attack seat-hog 0
 attack machine-seats 0
 [ "$MODE" != online ] || attack host-address-seats 0
 attack couch-thief 0
+# The places a LAN host gives to newcomers, from the honest joiner's own /24.
+[ "$MODE" != lan ] || attack newcomer-stream 0
 use_game client
 LOG_FROM=1
 grep -q -- "-> slot 5" "$CLIENT_LOG" || fail "the honest game lost its seat"

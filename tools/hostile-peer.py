@@ -46,6 +46,14 @@ Attacks:
   rotate-places    64 connections that each send a ping and live 3.5 s, replaced at once (also when the
                    host closes one) from the next of the 231 addresses 127.0.21.10 ... 127.0.21.240; a
                    newcomer from 127.0.21.250 tries to get in every 0.5 s
+  newcomer-stream  one connection from each of 127.0.0.2 ... 127.0.0.64 (the games' own /24) sends a ping
+                   and holds its place; 4 s later a newcomer every 0.05-0.25 s from the next of
+                   127.0.0.65 ... 127.0.0.249, each sending a ping and holding on, while an honest joiner
+                   from 127.0.0.250 reads the lobby for 1.5 s (pinging every 0.2 s, as the game does),
+                   then joins gamepad "joiner" and waits for its answer; closed on the way, it connects
+                   again (LAN only)
+  places-stream    newcomer-stream without its joiner, for a real game to join meanwhile, until the time
+                   or SIGTERM (LAN only)
   silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
@@ -59,7 +67,8 @@ every 0.5 s, waited to get in). The seat attacks print "result: seats HELD/OF jo
 seats the attacking machine (machine-seats) or the couch (couch-thief) holds in the last match record,
 and how the newcomer's or thief's join was answered, counted from its connecting: "seated" (a record
 seats its gamepad), "full" (a record leaves it out with no seat free for a person) or "none" (no such
-record came). record-flood prints "result: readers KB/s EACH closed N". Randomness is seeded.
+record came); newcomer-stream prints "result: seats SEATED/TRIES join HOW SECONDS" of the joiner, counted
+from its first connecting, and "result: probes IN/TRIED wait -" of the stream. record-flood prints "result: readers KB/s EACH closed N". Randomness is seeded.
 """
 import base64
 import json
@@ -67,6 +76,7 @@ import os
 import random
 import re
 import select
+import signal
 import socket
 import struct
 import sys
@@ -851,6 +861,87 @@ def rotate_places(kind, address, end):
     print(newcomer.result())
 
 
+def newcomer_stream(kind, address, end, joins=True):
+    """Every place held by the games' own /24 while its newcomers come and hold on; an honest joiner of
+    that /24 (when `joins`) reads the lobby, then asks for a seat, again on a new connection whenever it
+    is closed."""
+    seats = Seats()
+    crowd = connect_many(kind, address, 63, [f"127.0.0.{i}" for i in range(2, 65)], end)
+    for peer in crowd:
+        peer.send(ping(0))
+    # Past a newcomer's grace: the places only held.
+    hold(crowd, seats, time.monotonic() + 4.0)
+    sources = [f"127.0.0.{i}" for i in range(65, 250)]
+    state = {"tried": 0, "in": 0, "stop": False}
+
+    def stream():
+        turn, due = 0, time.monotonic()
+        while not state["stop"] and time.monotonic() < end:
+            time.sleep(max(0.0, due - time.monotonic()))
+            due += RNG.uniform(0.05, 0.25)
+            # Those still open answer the host's pings; those it closed are let go.
+            for peer in list(crowd):
+                if peer.pump(keep=False) is None:
+                    peer.close()
+                    crowd.remove(peer)
+            state["tried"] += 1
+            try:
+                peer = Peer(kind, address, sources[turn % len(sources)], ROOM, timeout=2)
+                peer.send(ping(0))
+                crowd.append(peer)
+                state["in"] += 1
+            except OSError:
+                pass
+            turn += 1
+
+    streamer = threading.Thread(target=stream, daemon=True)
+    streamer.start()
+    time.sleep(1.0)  # the stream under way
+    if not joins:
+        # Ended by the caller (SIGTERM) once the real game has joined: the summary still comes.
+        signal.signal(signal.SIGTERM, lambda *_: state.update(stop=True))
+        print("hostile-peer: places-stream: under way", flush=True)
+        streamer.join(max(0.0, end - time.monotonic()) + 5)
+        for peer in crowd:
+            peer.close()
+        print(f"hostile-peer: places-stream: {state['in']} of {state['tried']} newcomers in")
+        print(f"result: probes {state['in']}/{state['tried']} wait -")
+        return
+    started = time.monotonic()
+    how, took, tries, joiner = "none", 0.0, 0, None
+    while time.monotonic() < end and how != "seated":
+        tries += 1
+        try:
+            joiner = Peer(kind, address, "127.0.0.250", ROOM, timeout=2)
+            reading = time.monotonic()
+            sequence = 0
+            while time.monotonic() - reading < 1.5 and not joiner.closed:
+                joiner.send(ping(sequence))
+                sequence += 1
+                hold([joiner], seats, time.monotonic() + 0.2)
+            if joiner.closed:
+                how = "closed"
+                continue
+            how, took = join_and_wait(joiner, "joiner", [], seats, started, max(2.5, min(10, end - started)))
+        except OSError:
+            how = "refused"
+            time.sleep(0.2)
+    took = time.monotonic() - started if how != "seated" else took
+    # The joiner stays seated while the stream goes on: no newcomer takes its place.
+    while time.monotonic() < end and joiner is not None and not joiner.closed:
+        hold([joiner], seats, time.monotonic() + 0.2)
+    if how == "seated" and joiner.closed:
+        how = "seated-then-closed"
+    state["stop"] = True
+    streamer.join(5)
+    for peer in crowd + ([joiner] if joiner else []):
+        peer.close()
+    print(f"hostile-peer: newcomer-stream: {state['in']} of {state['tried']} newcomers in; the joiner: {how} "
+          f"after {tries} tries")
+    print(f"result: seats {1 if how == 'seated' else 0}/{tries} join {how} {took:.1f}")
+    print(f"result: probes {state['in']}/{state['tried']} wait -")
+
+
 def silent_client(kind, address):
     """Pings as a client does (every 0.2 s) until stopped from outside, and ended by SIGTERM."""
     peer = Peer(kind, address, "127.0.19.1", ROOM)
@@ -953,6 +1044,10 @@ def run(attack, seconds, kind, address):
         return record_flood(kind, address, end)
     elif attack == "rotate-places":
         return rotate_places(kind, address, end)
+    elif attack in ("newcomer-stream", "places-stream"):
+        if kind != "lan":
+            sys.exit(f"hostile-peer: {attack} goes to a LAN host")
+        return newcomer_stream(kind, address, end, attack == "newcomer-stream")
     elif attack == "silent-client":
         return silent_client(kind, address)
     else:

@@ -104,6 +104,12 @@ constexpr size_t kLanQueuedBytesAllPeers = 4 * 1024 * 1024;
 // The kernel's send buffer of a peer's socket (Linux doubles it): without a bound it grows to
 // megabytes for a peer that does not read before the queue above sees a byte.
 constexpr int kLanPeerSendBufferBytes = 64 * 1024;
+// How long a connection keeps its place against newcomers after it opened, when every place is taken
+// (ConnectionPlaces): the game asks for a seat as it connects, and a script or a slow machine reading
+// the lobby first asks within a second or two. No longer: a crowd that opens connections as fast as
+// every place turns over within it keeps newcomers out (they are refused, and the crowd's churn is
+// what it takes), so a newcomer trying every 0.5 s waits about this long. Read through NativeSettings.
+constexpr std::chrono::milliseconds kLanNewcomerGrace{2000};
 
 // --- Both transports ---
 // How long either end of a connection, LAN or relay, waits on a peer it hears nothing from (not even

@@ -7,6 +7,7 @@
 // thread only.
 #include <string>
 
+#include "game/bridge/WireKinds.h"
 #include "game/net/CommandData.h"
 #include "game/net/PlayerSlotData.h"
 #include "game/net/WireMessage.h"
@@ -191,7 +192,7 @@ public:
 // A slot UID of -1 asks for any slot.
 class MatchJoinRequest : public WireMessage<MatchJoinRequest> {
 public:
-    static constexpr const char* kName = "MatchJoinRequest";
+    static constexpr const char* kName = wire::kJoinRequestName;
     template <class V>
     void fields(V& v) {
         v.name();

@@ -1,8 +1,10 @@
 #include "native/lan/ConnectionPlaces.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <tuple>
 
+#include "game/bridge/WireKinds.h"
 #include "native/net/BudgetGroups.h"
 
 namespace {
@@ -17,10 +19,12 @@ address networkOf(const address& a) {
     return boost::asio::ip::address_v4(bytes);
 }
 
+// Places without a slot, by address or by network.
 std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& holders, bool byNetwork) {
     std::map<address, size_t> counts;
-    for (const ConnectionPlaces::Holder& holder : holders)
-        ++counts[byNetwork ? networkOf(holder.address) : holder.address];
+    for (const ConnectionPlaces::Holder& holder : holders) {
+        if (!holder.holdsSlot) ++counts[byNetwork ? networkOf(holder.address) : holder.address];
+    }
     return counts;
 }
 
@@ -28,39 +32,54 @@ std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& h
 
 address ConnectionPlaces::network(const address& a) { return addressNetwork(a); }
 
+bool ConnectionPlaces::isKept(const Holder& holder, Clock::time_point now) const {
+    return holder.holdsSlot || (holder.joined && now - holder.opened < _newcomerGrace) ||
+           (holder.asked && now - *holder.asked < kAskedHold);
+}
+
+bool ConnectionPlaces::asksForSeat(std::string_view message) {
+    static const std::string quoted = std::string("\"") + wire::kJoinRequestName + "\"";
+    return message.find(quoted) != std::string_view::npos;
+}
+
 ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& holders, const address& newcomer,
                                                    Clock::time_point now) const {
+    const size_t ownPlaces = size_t(std::count_if(holders.begin(), holders.end(),
+                                                  [&](const Holder& holder) { return holder.address == newcomer; }));
+    if (ownPlaces >= _placesPerAddress) return {"all connections of the address taken", std::nullopt};
+    if (holders.size() < _places) return {};
     std::map<address, size_t> byAddress = countBy(holders, false);
     std::map<address, size_t> byNetwork = countBy(holders, true);
-    const size_t own = byAddress[newcomer];
-    if (own >= _placesPerAddress) return {"all connections of the address taken", std::nullopt};
-    if (holders.size() < _places) return {};
     const address newcomerNetwork = networkOf(newcomer);
     std::optional<size_t> chosen;
-    // Not joined; places its network (within the newcomer's own, its address) holds; then how old: of
-    // those not joined the oldest, of the others the youngest.
-    std::tuple<bool, size_t, Clock::duration, std::ptrdiff_t> best;
+    // Not joined, past its short grace, then joined, then not joined within it; places without a slot
+    // its network (within the newcomer's own, its address) holds; never asked for a seat; then how long
+    // it has held its place; of as long, the earlier.
+    std::tuple<int, size_t, bool, Clock::duration, std::ptrdiff_t> best;
     for (size_t i = 0; i < holders.size(); ++i) {
         const Holder& holder = holders[i];
-        if (holder.holdsSlot) continue;
+        if (isKept(holder, now)) continue;
         // Networks count against each other; within the newcomer's own network, addresses.
         const address holderNetwork = networkOf(holder.address);
         const bool sameNetwork = holderNetwork == newcomerNetwork;
         const size_t held = sameNetwork ? byAddress[holder.address] : byNetwork[holderNetwork];
-        const size_t mine = sameNetwork ? own : byNetwork[newcomerNetwork];
+        const size_t mine = sameNetwork ? byAddress[newcomer] : byNetwork[newcomerNetwork];
         // So that two machines holding as many places do not push each other out.
         if (held <= mine) continue;
-        const Clock::duration age = now - holder.idleSince;
-        const std::ptrdiff_t order = holder.joined ? std::ptrdiff_t(i) : -std::ptrdiff_t(i);
-        const std::tuple<bool, size_t, Clock::duration, std::ptrdiff_t> rank{!holder.joined, held,
-                                                                             holder.joined ? -age : age, order};
+        const int tier = holder.joined ? 1 : now - holder.opened < kUnjoinedGrace ? 0 : 2;
+        const std::tuple<int, size_t, bool, Clock::duration, std::ptrdiff_t> rank{
+            tier, held, !holder.asked, now - holder.idleSince, -std::ptrdiff_t(i)};
         if (!chosen || rank > best) {
             chosen = i;
             best = rank;
         }
     }
-    if (!chosen)
-        return {"all connections taken by players or by addresses holding no more than this one", std::nullopt};
+    if (!chosen) {
+        return {
+            "all connections taken by players, by peers that just came or asked for a seat, or by addresses "
+            "holding no more than this one",
+            std::nullopt};
+    }
     return {nullptr, chosen};
 }
 

@@ -116,10 +116,11 @@ public:
 // One peer's connection. After shutdown it reports nothing more.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    // `idleSince`: when its grace begins (ConnectionPlaces::arrived); `group`: whose budgets it
-    // shares (budgetGroup).
+    // `idleSince`: when its address's run of places began (ConnectionPlaces::arrived); `group`: whose
+    // budgets it shares (budgetGroup); `opened`: when it was accepted, by the server's grace clock.
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<RateWindow> log,
-            asio::ip::address address, std::string group, bool own, ConnectionPlaces::Clock::time_point idleSince)
+            asio::ip::address address, std::string group, bool own, ConnectionPlaces::Clock::time_point idleSince,
+            ConnectionPlaces::Clock::time_point opened)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
           _owner(std::move(owner)),
@@ -127,6 +128,7 @@ public:
           _address(address),
           _group(std::move(group)),
           _idleSince(idleSince),
+          _opened(opened),
           _own(own) {
         static std::atomic<uint64_t> accepted{0};
         _order = ++accepted;
@@ -144,6 +146,14 @@ public:
     // Whether the game counts a player of this connection in a slot of its match.
     bool holdsSlot() const { return _holdsSlot; }
     ConnectionPlaces::Clock::time_point idleSince() const { return _idleSince; }
+    ConnectionPlaces::Clock::time_point opened() const { return _opened; }
+    const std::optional<ConnectionPlaces::Clock::time_point>& asked() const { return _asked; }
+    // Its first ask for a seat; later ones keep nothing.
+    void setAsked(ConnectionPlaces::Clock::time_point now) {
+        if (_asked) return;
+        _asked = now;
+        _idleSince = now;
+    }
     void setHoldsSlot(bool holds, ConnectionPlaces::Clock::time_point now) {
         if (_holdsSlot && !holds) _idleSince = now;
         _holdsSlot = holds;
@@ -366,7 +376,9 @@ private:
     std::chrono::milliseconds _silence{};
     asio::ip::address _address;  // the peer's, IPv4 unmapped
     std::string _group;
-    ConnectionPlaces::Clock::time_point _idleSince;  // its grace's start, or when it last held a slot
+    ConnectionPlaces::Clock::time_point _idleSince;  // its address's run's start, or when it last held a slot or asked
+    ConnectionPlaces::Clock::time_point _opened;
+    std::optional<ConnectionPlaces::Clock::time_point> _asked;
     bool _own = false;
     bool _holdsSlot = false;
     bool _joined = false;
@@ -380,14 +392,14 @@ private:
 class WSServer::Listener : public SessionOwner, public std::enable_shared_from_this<WSServer::Listener> {
 public:
     Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
-             std::chrono::milliseconds silence, std::chrono::milliseconds slotlessGrace, BudgetClock budgetClock,
-             GraceClock graceClock)
+             std::chrono::milliseconds silence, std::chrono::milliseconds slotlessGrace,
+             std::chrono::milliseconds newcomerGrace, BudgetClock budgetClock, GraceClock graceClock)
         : _acceptor(context),
           _retry(context),
           _reporter(std::move(reporter)),
           _joinTimeout(joinTimeout),
           _silence(silence),
-          _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace),
+          _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace, newcomerGrace),
           _budgetClock(std::move(budgetClock)),
           _graceClock(std::move(graceClock)) {}
 
@@ -472,6 +484,7 @@ public:
     }
 
     void received(Session& session, std::string&& text) override {
+        if (!session.asked() && ConnectionPlaces::asksForSeat(text)) session.setAsked(_graceClock());
         _reporter->send(bridge::kNativeServerHostReceiveMessage,
                         jsonParams({{bridge::param::kMessage, jsonText(text)},
                                     {bridge::param::kClientUID, jsonText(uid(session))}}));
@@ -619,7 +632,7 @@ private:
                 const auto now = self->_graceClock();
                 auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address,
                                                          budgetGroup(address, local), own,
-                                                         own ? now : self->_places.arrived(address, now));
+                                                         own ? now : self->_places.arrived(address, now), now);
                 self->_handshaking.push_back(session);
                 session->run(self->_joinTimeout, self->_silence);
             }
@@ -641,7 +654,8 @@ private:
         std::vector<ConnectionPlaces::Holder> holders;
         holders.reserve(sessions.size());
         for (const auto& session : sessions) {
-            holders.push_back({session->address(), session->holdsSlot(), session->joined(), session->idleSince()});
+            holders.push_back({session->address(), session->holdsSlot(), session->joined(), session->idleSince(),
+                               session->opened(), session->asked()});
         }
         const ConnectionPlaces::Decision decision = _places.admit(holders, address, _graceClock());
         if (decision.refusal || !decision.evict) return decision.refusal;
@@ -685,7 +699,7 @@ void WSServer::start(int port) {
     _reporter = std::make_shared<NativeReporter>();
     _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
                                            NativeSettings::getSilenceTimeout(), NativeSettings::getSlotlessGrace(),
-                                           _budgetClock, _graceClock);
+                                           NativeSettings::getNewcomerGrace(), _budgetClock, _graceClock);
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 

@@ -10,10 +10,11 @@
 // (PeerCosts). A player's queue may pass it with what the host sends everyone (a flood that others
 // cause, a slow link shared with many readers): then peers without a seat are closed first, and when
 // all queues together are full, a peer without a seat or else the player holding most. When all
-// places are taken, a connection that holds no player's slot gives its place to a newcomer
-// (ConnectionPlaces). The host's own client is exempt from all this; like every peer it is taken for
-// gone after the silence timeout (NativeSettings), which its own thread's answers prevent. Every line
-// about the host closing a player's connection is written, whatever the log's gate.
+// places are taken, a connection that holds no player's slot, and neither opened nor asked for a seat
+// a short while ago, gives its place to a newcomer (ConnectionPlaces). The host's own client is
+// exempt from all this; like every peer it is taken for gone after the silence timeout
+// (NativeSettings), which its own thread's answers prevent. Every line about the host closing a
+// player's connection is written, whatever the log's gate.
 #include <chrono>
 #include <cstddef>
 #include <functional>

@@ -9,6 +9,7 @@ int lanPort = -1;
 std::chrono::milliseconds roomListInterval{5000};
 std::chrono::milliseconds joinTimeout{5000};
 std::chrono::milliseconds slotlessGrace{5000};
+std::chrono::milliseconds newcomerGrace = peercost::kLanNewcomerGrace;
 std::chrono::milliseconds silenceTimeout = peercost::kSilenceTimeout;
 }  // namespace
 
@@ -24,5 +25,7 @@ std::chrono::milliseconds NativeSettings::getJoinTimeout() { return joinTimeout;
 void NativeSettings::setJoinTimeout(std::chrono::milliseconds timeout) { joinTimeout = timeout; }
 std::chrono::milliseconds NativeSettings::getSlotlessGrace() { return slotlessGrace; }
 void NativeSettings::setSlotlessGrace(std::chrono::milliseconds grace) { slotlessGrace = grace; }
+std::chrono::milliseconds NativeSettings::getNewcomerGrace() { return newcomerGrace; }
+void NativeSettings::setNewcomerGrace(std::chrono::milliseconds grace) { newcomerGrace = grace; }
 std::chrono::milliseconds NativeSettings::getSilenceTimeout() { return silenceTimeout; }
 void NativeSettings::setSilenceTimeout(std::chrono::milliseconds timeout) { silenceTimeout = timeout; }

@@ -30,6 +30,10 @@ public:
     // closed: one that comes back within it is as old as when it first came (ConnectionPlaces).
     static std::chrono::milliseconds getSlotlessGrace();
     static void setSlotlessGrace(std::chrono::milliseconds grace);
+    // How long a connection of the LAN server keeps its place against newcomers after it opened; by
+    // default peercost::kLanNewcomerGrace.
+    static std::chrono::milliseconds getNewcomerGrace();
+    static void setNewcomerGrace(std::chrono::milliseconds grace);
 
     // How long a connection's end, LAN or relay, waits on a peer that sends nothing before it reports
     // the connection lost; by default peercost::kSilenceTimeout.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "native/NativeTestSupport.h"
@@ -129,24 +130,29 @@ TEST_F(WSHostAndClientAppTest, AFloodFromOneAddressLocksOutNeitherTheHostNorANew
 }
 
 // One connection from each of as many addresses as there are places, each having sent a message, and
-// the first few of them playing in slots of the match: a newcomer takes the place of the youngest peer
-// without a slot, however young its address, and never that of a player.
+// the first few of them playing in slots of the match: a newcomer takes the place of the peer without a
+// slot that has held its place longest, however its address's run of places goes on, and never that of
+// a player nor of a peer within a newcomer's grace.
 TEST_F(WSHostAndClientAppTest, WhenEveryPlaceIsTakenOnlyAPeerWithoutASlotGivesItsPlace) {
     NativeSettings::setJoinTimeout(std::chrono::seconds(600));
     struct Case {
         const char* what;
         std::chrono::milliseconds grace;
+        std::chrono::milliseconds newcomerGrace;
         size_t players;
         bool admitted;
     };
+    using std::chrono::milliseconds;
     const std::vector<Case> cases = {
-        {"idle peers past their grace", std::chrono::milliseconds(0), 8, true},
-        {"idle peers within their grace", std::chrono::seconds(600), 8, true},
-        {"every place held by a player", std::chrono::milliseconds(0), WSServer::kMaxConnections, false},
+        {"idle peers past their grace", milliseconds(0), milliseconds(0), 8, true},
+        {"idle peers within their address's grace", std::chrono::seconds(600), milliseconds(0), 8, true},
+        {"idle peers within a newcomer's grace", milliseconds(0), std::chrono::seconds(600), 8, false},
+        {"every place held by a player", milliseconds(0), milliseconds(0), WSServer::kMaxConnections, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NativeSettings::setSlotlessGrace(c.grace);
+        NativeSettings::setNewcomerGrace(c.newcomerGrace);
         send(bridge::kCppCloseAllConnections);
         messages.clear();
         std::string address = startLanHost(messages);
@@ -173,8 +179,8 @@ TEST_F(WSHostAndClientAppTest, WhenEveryPlaceIsTakenOnlyAPeerWithoutASlotGivesIt
         EXPECT_EQ(joined, c.admitted);
         if (c.admitted) {
             ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserClosed, 1));
-            EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), uids.back());
-            EXPECT_TRUE(peers.back()->waitClosed());
+            EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("clientUID"), uids[c.players]);
+            EXPECT_TRUE(peers[c.players]->waitClosed());
         } else {
             EXPECT_TRUE(newcomer.waitClosed());
         }
@@ -182,6 +188,7 @@ TEST_F(WSHostAndClientAppTest, WhenEveryPlaceIsTakenOnlyAPeerWithoutASlotGivesIt
         EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), c.admitted ? 1u : 0u);
     }
     NativeSettings::setSlotlessGrace(std::chrono::milliseconds(5000));
+    NativeSettings::setNewcomerGrace(peercost::kLanNewcomerGrace);
     NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 

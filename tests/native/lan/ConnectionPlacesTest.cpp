@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "native/lan/ConnectionPlaces.h"
 
@@ -17,13 +18,17 @@ struct Held {
     bool holdsSlot;
     int idleSeconds;  // before now
     bool joined = true;
+    int openedSeconds = -1;  // before now; -1: as long as it is idle
+    int askedSeconds = -1;   // before now; -1: it never asked for a seat
 };
 
 }  // namespace
 
-TEST(ConnectionPlaces, OnlyAPlaceWithoutASlotGoesOfTheFullestNetworkAndTheYoungestFirst) {
-    // Four places, two for one address, a grace of five seconds.
-    const ConnectionPlaces places(4, 2, std::chrono::seconds(5));
+TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeldFirst) {
+    // Four places, two for one address, a grace of five seconds, three for a newcomer.
+    const ConnectionPlaces places(4, 2, std::chrono::seconds(5), std::chrono::seconds(3));
+    static_assert(ConnectionPlaces::kAskedHold == std::chrono::seconds(2));
+    static_assert(ConnectionPlaces::kUnjoinedGrace == std::chrono::seconds(1));
     // Held places in `held` are idle since the given seconds; the newcomer's address holds those listed.
     struct Case {
         const char* what;
@@ -40,86 +45,161 @@ TEST(ConnectionPlaces, OnlyAPlaceWithoutASlotGoesOfTheFullestNetworkAndTheYounge
          "fd31::3",
          true,
          -1},
-        {"every address holds one place: the youngest goes",
+        {"every address holds one place: the one held longest goes, of two as long the earlier",
          {{"10.0.0.2", false, 10}, {"10.0.0.3", false, 30}, {"10.0.0.4", false, 20}, {"10.0.0.5", false, 30}},
          "10.0.0.6",
          true,
-         0},
+         1},
         {"every place holds a slot",
          {{"10.0.0.2", true, 60}, {"10.0.0.3", true, 60}, {"10.0.0.4", true, 60}, {"10.0.0.5", true, 60}},
          "10.0.0.6",
          false,
          -1},
-        {"peers within their address's grace give way too",
-         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 4}, {"10.0.0.4", true, 60}, {"10.0.0.5", false, 1}},
+        {"a game that has just connected keeps its place, however long its address has held one",
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 60, true, 2}, {"10.0.0.4", true, 60}, {"10.0.0.5", false, 20}},
          "10.0.0.6",
          true,
          3},
-        {"a player is never the one, though younger",
-         {{"fd31::5", true, 1}, {"fd31::6", false, 30}, {"fd31::6", false, 40}, {"fd31::7", true, 0}},
-         "fd31::8",
+        {"a game that has just connected is not the youngest to go",
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 2}, {"10.0.0.4", true, 60}, {"10.0.0.5", false, 20}},
+         "10.0.0.6",
+         true,
+         3},
+        {"every place without a slot just taken: the newcomer is refused",
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 1}, {"10.0.0.4", false, 0}, {"10.0.0.5", false, 2}},
+         "10.0.0.6",
+         false,
+         -1},
+        {"one that has sent nothing, in the middle of its handshake, goes when nothing else may",
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 1}, {"10.0.0.4", false, 0, false}, {"10.0.0.5", false, 2}},
+         "10.0.0.6",
+         true,
+         2},
+        {"of those in the middle of their handshakes, the oldest; any other first",
+         {{"10.0.0.2", false, 0, false},
+          {"10.0.0.3", false, 0, false, 0},
+          {"10.0.0.4", false, 30},
+          {"10.0.0.5", false, 2}},
+         "10.0.0.6",
+         true,
+         2},
+        {"a connection that has sent nothing keeps its place only a short while",
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 1}, {"10.0.0.4", false, 2, false}, {"10.0.0.5", false, 0}},
+         "10.0.0.6",
+         true,
+         2},
+        {"a peer that asked for a seat a short while ago keeps its place",
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 1, true, 40, 1}, {"10.0.0.4", false, 30}, {"10.0.0.5", true, 60}},
+         "10.0.0.6",
+         true,
+         2},
+        {"a peer that asked for a seat, told the match is full, goes after those that never asked",
+         {{"10.0.0.2", true, 60},
+          {"10.0.0.3", false, 10, true, 40, 10},
+          {"10.0.0.4", false, 5},
+          {"10.0.0.5", true, 60}},
+         "10.0.0.6",
+         true,
+         2},
+        {"an ask keeps a place only a while",
+         {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 3, true, 40, 3}, {"10.0.0.4", true, 60}, {"10.0.0.5", false, 1}},
+         "10.0.0.6",
          true,
          1},
+        {"a player is never the one, though it has held its place longest",
+         {{"fd31::5", true, 90}, {"fd31::6", false, 30}, {"fd31::6", false, 40}, {"fd31::7", true, 0}},
+         "fd31::8",
+         true,
+         2},
         {"an address never takes the place of one holding no more than itself",
          {{"10.0.0.2", false, 60}, {"10.0.0.3", false, 60}, {"10.0.0.4", false, 60}, {"10.0.0.5", false, 60}},
          "10.0.0.5",
          false,
          -1},
         {"only from an address that holds more",
-         {{"10.0.0.2", false, 1}, {"10.0.0.3", false, 20}, {"10.0.0.3", false, 30}, {"10.0.0.4", false, 90}},
+         {{"10.0.0.2", false, 10}, {"10.0.0.3", false, 20}, {"10.0.0.3", false, 30}, {"10.0.0.4", false, 90}},
          "10.0.0.4",
          true,
-         1},
-        {"a connection that has not joined goes first, the oldest, however young its address",
+         2},
+        {"a connection that has not joined goes first, the one held longest, however its address holds one",
          {{"10.0.0.2", false, 60},
-          {"10.0.0.3", false, 1, false},
-          {"10.0.0.4", false, 2, false},
+          {"10.0.0.3", false, 4, false},
+          {"10.0.0.4", false, 5, false},
           {"10.0.0.5", true, 60}},
          "10.0.0.6",
          true,
          2},
-        {"an address holding two places goes before one holding one, though that is younger",
-         {{"10.0.0.2", false, 1}, {"10.0.0.2", false, 2}, {"10.0.0.3", false, 0}, {"10.0.0.4", true, 60}},
+        {"an address holding two places goes before one holding one, though that has held its place longer",
+         {{"10.0.0.2", false, 10}, {"10.0.0.2", false, 20}, {"10.0.0.3", false, 60}, {"10.0.0.4", true, 60}},
          "10.0.0.6",
          true,
-         0},
+         1},
         {"the addresses of one IPv6 /64 hold places as one machine against another network",
-         {{"fd31::2", false, 1}, {"fd31::3", false, 1}, {"fd31::4", false, 2}, {"10.0.0.2", false, 0}},
+         {{"fd31::2", false, 10}, {"fd31::3", false, 10}, {"fd31::4", false, 20}, {"10.0.0.2", false, 60}},
          "10.0.0.9",
          true,
-         1},
+         2},
         {"the addresses of one IPv4 /24 hold places as one crowd against another network",
-         {{"10.0.5.2", false, 1}, {"10.0.5.3", false, 2}, {"10.0.5.4", false, 3}, {"192.168.1.7", false, 0}},
+         {{"10.0.5.2", false, 10}, {"10.0.5.3", false, 20}, {"10.0.5.4", false, 30}, {"192.168.1.7", false, 60}},
          "192.168.1.9",
          true,
-         0},
-        {"a crowd's newcomer takes the place of one of its own, not of another network's peer",
-         {{"10.0.5.2", false, 3}, {"10.0.5.3", false, 2}, {"10.0.5.4", false, 1}, {"192.168.1.7", false, 0}},
+         2},
+        {"a crowd's newcomer takes the place of one of its own, not of another network's peer held longer",
+         {{"10.0.5.2", false, 30}, {"10.0.5.3", false, 20}, {"10.0.5.4", false, 10}, {"192.168.1.7", false, 60}},
          "10.0.5.9",
          true,
-         2},
+         0},
         {"within the newcomer's own /64, addresses count apart",
-         {{"fd31::2", false, 1}, {"fd31::2", false, 2}, {"fd31::3", false, 0}, {"fd31::4", false, 0}},
+         {{"fd31::2", false, 10}, {"fd31::2", false, 20}, {"fd31::3", false, 60}, {"fd31::4", false, 60}},
          "fd31::9",
          true,
-         0},
+         1},
         {"no connection of an address holding no more than the newcomer's, joined or not",
          {{"10.0.0.2", false, 60}, {"10.0.0.3", false, 60, false}, {"10.0.0.4", true, 60}, {"10.0.0.5", true, 60}},
          "10.0.0.2",
          false,
          -1},
+        {"a network's players count not among its places: its one place without a slot is not the crowd's",
+         {{"10.0.5.2", true, 60}, {"10.0.5.3", true, 60}, {"10.0.5.4", false, 60}, {"192.168.1.7", false, 30}},
+         "192.168.1.9",
+         true,
+         3},
     };
     const Clock::time_point now = Clock::now();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<ConnectionPlaces::Holder> holders;
         for (const Held& held : c.held) {
-            holders.push_back({make_address(held.address), held.holdsSlot, held.joined,
-                               now - std::chrono::seconds(held.idleSeconds)});
+            const auto ago = [&](int seconds) { return now - std::chrono::seconds(seconds); };
+            std::optional<Clock::time_point> asked;
+            if (held.askedSeconds >= 0) asked = ago(held.askedSeconds);
+            holders.push_back({make_address(held.address), held.holdsSlot, held.joined, ago(held.idleSeconds),
+                               ago(held.openedSeconds >= 0 ? held.openedSeconds : held.idleSeconds), asked});
         }
         const ConnectionPlaces::Decision decision = places.admit(holders, make_address(c.newcomer), now);
         EXPECT_EQ(decision.refusal == nullptr, c.admitted) << (decision.refusal ? decision.refusal : "");
         EXPECT_EQ(decision.evict ? int(*decision.evict) : -1, c.evicted);
+    }
+}
+
+// Only a message that names the join request's kind is an ask for a seat, alone or in a batch.
+TEST(ConnectionPlaces, AnAskForASeatIsAMessageNamingTheJoinRequest) {
+    struct Case {
+        const char* message;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad"})", true},
+        {R"([{"name":"PingCommandRequest","sequenceNum":1},{"name":"MatchJoinRequest","slotUID":2,"gamepadName":"k"}])",
+         true},
+        {R"({"name":"PingCommandRequest","sequenceNum":1})", false},
+        {R"({"name":"MatchRequest"})", false},
+        {R"({"name":"MatchJoinRequestX"})", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(ConnectionPlaces::asksForSeat(c.message), c.asks);
     }
 }
 
@@ -138,7 +218,7 @@ public:
         if (decision.refusal) return std::nullopt;
         if (decision.evict) leave(_entries[*decision.evict].id, now);
         const auto address_ = make_address(address);
-        _entries.push_back({++_lastId, {address_, holdsSlot, true, _places.arrived(address_, now)}});
+        _entries.push_back({++_lastId, {address_, holdsSlot, true, _places.arrived(address_, now), now, std::nullopt}});
         return _lastId;
     }
     // False when it was no longer there (it gave its place to a newcomer).
@@ -168,9 +248,9 @@ private:
 }  // namespace
 
 // Every place but a player's held by joined connections that each live 3.5 s and are replaced at once
-// from the next of 231 addresses of one /24, so that each is always within its address's grace: a
-// newcomer trying every 0.5 s gets in at its first try; one of another network that stays is never the
-// one the crowd pushes out, and the player never.
+// from the next of 231 addresses of one /24 (one that finds no place tries again 50 ms later), so that
+// each is always within its address's grace: a newcomer trying every 0.5 s gets in at its first try;
+// one of another network that stays is never the one the crowd pushes out, and the player never.
 TEST(ConnectionPlaces, ACrowdRotatingThroughTheAddressesOfOneNetworkKeepsNoNewcomerOut) {
     struct Case {
         const char* what;
@@ -183,7 +263,7 @@ TEST(ConnectionPlaces, ACrowdRotatingThroughTheAddressesOfOneNetworkKeepsNoNewco
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ConnectionPlaces places(64, 8, std::chrono::seconds(5));
+        ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(3));
         PlaceTable table(places);
         const Clock::time_point start = Clock::now();
         auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
@@ -196,22 +276,22 @@ TEST(ConnectionPlaces, ACrowdRotatingThroughTheAddressesOfOneNetworkKeepsNoNewco
             int until;
         };
         std::vector<Member> crowd;
-        // Takes the next address and comes in at once, as often as it takes.
+        std::vector<int> waiting;  // the ends of the crowd's connections that found no place yet
+        // Takes the next address and comes in, or waits for the next step.
         auto replace = [&](int now, int until) {
-            for (int tries = 0; tries < kAddresses; ++tries) {
-                const std::string address = "10.0.0." + std::to_string(10 + nextAddress++ % kAddresses);
-                if (std::optional<int> id = table.enter(address.c_str(), at(now))) return crowd.push_back({*id, until});
-            }
-            FAIL() << "the crowd found no place at " << now << " ms";
+            const std::string address = "10.0.0." + std::to_string(10 + nextAddress++ % kAddresses);
+            if (std::optional<int> id = table.enter(address.c_str(), at(now))) return crowd.push_back({*id, until});
+            waiting.push_back(until);
         };
-        // The crowd's 63 connections, ending one after another.
-        for (int i = 0; i < 63; ++i) replace(0, (i + 1) * kLifeMs / 63);
+        // The crowd's 63 connections, each opened a life before its end, ending one after another.
+        for (int i = 0; i < 63; ++i) replace((i + 1) * kLifeMs / 63 - kLifeMs, (i + 1) * kLifeMs / 63);
+        ASSERT_TRUE(waiting.empty());
         std::optional<int> stayed;
         int tried = 0, gotIn = 0;
         for (int now = 0; now <= 30000; now += 50) {
             // Those pushed out since the last step, and those at the end of their lives, come back from
             // the next address (and may push out others, who come back at the next step).
-            std::vector<int> untils;
+            std::vector<int> untils = std::exchange(waiting, {});
             std::erase_if(crowd, [&](const Member& member) {
                 const bool pushedOut = !table.holds(member.id);
                 if (!pushedOut && member.until > now) return false;
@@ -239,7 +319,7 @@ TEST(ConnectionPlaces, ACrowdRotatingThroughTheAddressesOfOneNetworkKeepsNoNewco
 // A grace counts from when an address (an IPv6 /64) began holding places: closing and opening again
 // within the grace renews nothing; only a pause as long as the grace does.
 TEST(ConnectionPlaces, AGraceBeginsWithTheAddressesFirstPlaceNotEachConnection) {
-    ConnectionPlaces places(4, 2, std::chrono::seconds(5));
+    ConnectionPlaces places(4, 2, std::chrono::seconds(5), std::chrono::seconds(3));
     const Clock::time_point start = Clock::now();
     struct Step {
         bool arrives;  // false: leaves

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
+#include <set>
 
 #include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
@@ -630,7 +632,8 @@ TEST(WSServer, EachEndNoticesASilentPeerButAStalledGameLosesNone) {
 }
 
 // One machine fills every place from many of its addresses, none holding a slot, and keeps them taken
-// (opening again what closes): a peer of another machine still gets in, at once.
+// (opening again what closes): once its places are past a newcomer's grace, a peer of another machine
+// gets in at once.
 TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
     NativeSettings::setJoinTimeout(std::chrono::seconds(600));  // nobody leaves for silence here
     struct Case {
@@ -659,8 +662,10 @@ TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
         auto from = [&](size_t i) { return "127.0.3." + std::to_string(1 + i / perAddress); };
         std::vector<std::unique_ptr<WsPeer>> peers(WSServer::kMaxConnections);
         std::vector<std::unique_ptr<RawClient>> bare(WSServer::kMaxConnections);
+        // Bare but the last, a WebSocket peer whose message tells that the server has taken every
+        // connection before it.
         auto open = [&](size_t i) {
-            if (!c.handshake) {
+            if (!c.handshake && i + 1 < WSServer::kMaxConnections) {
                 bare[i] = std::make_unique<RawClient>();
                 return bare[i]->connect(port, from(i));
             }
@@ -668,7 +673,7 @@ TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
             return peers[i]->connect("127.0.0.1", port, from(i)) && peers[i]->send("{}");
         };
         for (size_t i = 0; i < WSServer::kMaxConnections; ++i) ASSERT_TRUE(open(i));
-        size_t received = c.handshake ? WSServer::kMaxConnections : 0;
+        size_t received = c.handshake ? WSServer::kMaxConnections : 1;
         ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, received));
         if (c.reopened) {
             *offset = std::chrono::duration_cast<std::chrono::seconds>(NativeSettings::getSlotlessGrace()).count() + 1;
@@ -680,6 +685,8 @@ TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
             }
         }
 
+        // Past the grace of the crowd's last places.
+        *offset += std::chrono::duration_cast<std::chrono::seconds>(NativeSettings::getNewcomerGrace()).count() + 1;
         WsPeer newcomer;
         ASSERT_TRUE(newcomer.connect("127.0.0.1", port, "127.0.0.100"));
         ASSERT_TRUE(newcomer.send(R"({"name":"join"})"));
@@ -687,6 +694,107 @@ TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
             const auto received = m.named(bridge::kNativeServerHostReceiveMessage);
             return !received.empty() && received.back().get("message") == R"({"name":"join"})";
         }));
+    }
+    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
+}
+
+// Every place but a player's held by joined peers of the LAN's own /24, and a newcomer from another
+// address of it every 0.1 s: the honest game that connects among them, reads the lobby and asks for a
+// seat, is never the one a newcomer pushes out, seated or told the match is full (and waiting in the
+// lobby for a seat to free); the newcomers take the crowd's places, the oldest first, then each
+// other's.
+TEST(WSServer, AGameOnItsWayToASeatKeepsItsPlaceUnderAStreamOfNewcomers) {
+    NativeSettings::setJoinTimeout(std::chrono::seconds(600));  // nobody leaves for silence here
+    struct Case {
+        const char* what;
+        int askAfterMs;  // reading the lobby, pinging, until it asks
+        bool seated;     // else answered "the match is full"
+    };
+    const std::vector<Case> cases = {
+        {"seated after reading the lobby", 1500, true},
+        {"asking as it connects, into a full match", 0, false},
+    };
+    const std::string ping = R"({"name":"PingCommandRequest","sequenceNum":1})";
+    const std::string join = R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad"})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeMessages messages;
+        NetLoop loop;
+        WSServer server(loop, "127.0.0.1");
+        // The graces count by a clock that moves only as the test says.
+        auto nowMs = std::make_shared<std::atomic<int64_t>>(0);
+        const auto start = std::chrono::steady_clock::now();
+        server.setGraceClock([start, nowMs] { return start + std::chrono::milliseconds(nowMs->load()); });
+        int port = startServer(server, messages);
+        ASSERT_NE(port, 0);
+        size_t opened = 0, received = 0;
+        // Connects, sends its first message, and is reported open; its id.
+        auto enter = [&](WsPeer& peer, const std::string& from, const std::string& first) -> std::string {
+            if (!peer.connect("127.0.0.1", port, from)) return "";
+            EXPECT_TRUE(peer.send(first));
+            EXPECT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, ++opened));
+            EXPECT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, ++received));
+            return messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+        };
+        WsPeer player;
+        const std::string playerId = enter(player, "127.0.0.2", "{}");
+        ASSERT_FALSE(playerId.empty());
+        std::vector<std::string> slotHolders{playerId};
+        server.setSlotHolders(slotHolders);
+        std::vector<std::unique_ptr<WsPeer>> crowd;
+        std::vector<std::string> settled;  // the crowd's first places, in the order taken
+        for (size_t i = 1; i < WSServer::kMaxConnections; ++i) {
+            crowd.push_back(std::make_unique<WsPeer>());
+            const std::string id = enter(*crowd.back(), "127.0.4." + std::to_string(i), "{}");
+            ASSERT_FALSE(id.empty());
+            settled.push_back(id);
+        }
+        *nowMs += 10000;  // the crowd long settled
+
+        WsPeer game;
+        const int gameOpenedMs = int(nowMs->load());
+        const std::string gameId = enter(game, "127.0.4.250", c.askAfterMs == 0 ? join : ping);
+        ASSERT_FALSE(gameId.empty());
+        std::optional<int> askedMs;
+        if (c.askAfterMs == 0) askedMs = gameOpenedMs;
+        // 12 s of newcomers: more than the crowd's places, so that the first of them give theirs too.
+        int newcomers = 0;
+        for (int step = 1; step <= 120; ++step) {
+            *nowMs += 100;
+            const int now = int(nowMs->load());
+            if (!askedMs && now - gameOpenedMs >= c.askAfterMs) {
+                ASSERT_TRUE(game.send(join));
+                ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, ++received));
+                askedMs = now;
+            } else if (now - gameOpenedMs < c.askAfterMs && step % 5 == 0) {
+                ASSERT_TRUE(game.send(ping));
+                ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, ++received));
+            }
+            // The game's answer comes a few frames later.
+            if (c.seated && askedMs && now - *askedMs == 200) {
+                slotHolders.push_back(gameId);
+                server.setSlotHolders(slotHolders);
+            }
+            crowd.push_back(std::make_unique<WsPeer>());
+            const std::string id = enter(*crowd.back(), "127.0.4." + std::to_string(63 + step), "{}");
+            if (!id.empty()) ++newcomers;
+            ASSERT_FALSE(endedFor(messages, gameId)) << "at " << now - gameOpenedMs << " ms";
+        }
+        ASSERT_TRUE(askedMs);
+        EXPECT_EQ(newcomers, 120);  // at this rate, always a place past its grace
+        messages.settle();
+        EXPECT_FALSE(endedFor(messages, gameId));
+        EXPECT_FALSE(endedFor(messages, playerId));
+        // The game and each newcomer took one place of the crowd, the settled ones first, in the order
+        // they came.
+        const size_t taken = size_t(newcomers) + 1;
+        EXPECT_EQ(endedCount(messages), taken);
+        for (size_t i = 0; i < settled.size(); ++i)
+            EXPECT_EQ(endedFor(messages, settled[i]), i < taken) << "the crowd's place " << i;
+        server.sendMessageToSingleClient("[1]", gameId);
+        std::string text;
+        ASSERT_TRUE(game.read(text));
+        EXPECT_EQ(text, "[1]");
     }
     NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
