@@ -120,8 +120,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const tern::Size design = designSizeForWindow(window);
     gameLog("dsW/H %f, %f, original: %f,%f", design.width, design.height, window.width, window.height);
     // The design area has the window's own shape (up to the widest the menus are drawn for), so at
-    // start nothing is cut off, and nothing bordered up to that width. A window resized later (a window manager or a tool that ignores the fixed size) still shows all of it,
-    // score bar and pause button included, with borders where its shape differs.
+    // start nothing is cut off, and nothing bordered up to that width. A window resized later (a window manager or a
+    // tool that ignores the fixed size) still shows all of it, score bar and pause button included, with borders where
+    // its shape differs.
     director->getOpenGLView()->setDesignResolutionSize(design.width, design.height, tern::ResolutionPolicy::FIT);
     register_all_packages();
 

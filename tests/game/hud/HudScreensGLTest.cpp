@@ -191,7 +191,7 @@ TEST_F(HudScreensGL, MarkersSitJustAboveTheirPlayersHeadAtAnyZoom) {
     for (Case c : {Case{1.0f, {0, 0}}, Case{0.5f, {120, 60}}, Case{0.75f, {-40, 10}}}) {
         world->getFullContainer()->setScale(c.scale);
         world->getFullContainer()->setPosition(c.scroll);
-        frames(80);  // the first targets come after a second; then the marker glides onto them
+        frames(1);  // the marker is on the head in the first frame drawn at the new zoom and scroll
         tern::Node* marker = markers->getChildByName("pad");
         ASSERT_NE(marker, nullptr) << c.scale;
         const tern::Vec2 feet = player->getParent()->convertToWorldSpace(player->getPosition());
