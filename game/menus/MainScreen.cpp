@@ -398,11 +398,18 @@ tern::Node* MainScreen::installMatchContainer(tern::Node* loading, MapData* map)
         GlobalLevelModel::sharedInstance()->showModeSelect();
         return nullptr;
     }
-    static_cast<LevelPreloadLayer*>(loading)->fadeOutScreenAndRemove(kLoadingFadeDelay);
     setCurrentLayer(nullptr);
     addChild(container, kMatchContainerZ);
     container->setPosition(0, 0);
     setCurrentLayer(container);
+    // The loading picture fades out inside the match screen, over its world and under all the match
+    // screen adds at 0 (the score bar, the kick-off countdown): the countdown's first digit shows
+    // over the picture rather than under it.
+    loading->retain();
+    loading->removeFromParentAndCleanup(false);
+    container->addChild(loading, kLoadingInMatchZ);
+    loading->release();
+    static_cast<LevelPreloadLayer*>(loading)->fadeOutScreenAndRemove(kLoadingFadeDelay);
     if (_topNav && _topNav->getParent() == this) _topNav->removeFromParentAndCleanup(true);
     return container;
 }

@@ -25,6 +25,8 @@ public:
     static constexpr int kAskLeaveAppTag = 3004;
     static constexpr int kScreenZ = 1;
     static constexpr int kMatchContainerZ = -1;
+    // The loading picture's place in the match screen while it fades: over the world, under the bar.
+    static constexpr int kLoadingInMatchZ = -1;
     static constexpr int kWallpaperZ = -1000;
     static constexpr int kOverlayZ = 100;
 
