@@ -52,6 +52,10 @@ public:
 
 private:
     TeamSelectLayer();
+    // How far the columns (of that size, in a layer of that size) move up from the layer's middle so
+    // that the wallpaper pitch's top line runs through no title over the top row: down below it where
+    // they have room, else up over it; 0 where no title meets it.
+    float titlesOffLine(const tern::Size& column, const tern::Size& size) const;
 
     tern::Size _screenSize;
     QVGamepadButton* _startButton = nullptr;
