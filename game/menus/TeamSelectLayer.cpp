@@ -55,7 +55,14 @@ TeamSelectLayer::~TeamSelectLayer() {
     gameLogLifecycle("TeamSelectLayer", "destructor");
 }
 
-float TeamSelectLayer::titlesOffLine(const tern::Size& column, const tern::Size& size) const {
+bool TeamSelectLayer::buildColumns(MatchData* match, const tern::Size& column) {
+    setTsLeft(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(0) : nullptr));
+    setTsRight(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(1) : nullptr));
+    return _tsLeft && _tsRight;
+}
+
+bool TeamSelectLayer::buildColumnsOffLine(MatchData* match, const tern::Size& size, tern::Size* column, float* middle) {
+    if (!buildColumns(match, *column)) return false;
     // The top row's titles, the column in the layer's middle (the layer's bottom is the window's).
     const float below = PlayerContainerLayer::getTitleHeight(), text = PlayerContainerLayer::getTitleTextHeight();
     float top = 0, bottom = size.height;
@@ -67,17 +74,22 @@ float TeamSelectLayer::titlesOffLine(const tern::Size& column, const tern::Size&
         top = std::max(top, high.y + size.height / 2);
         bottom = std::min(bottom, low.y + size.height / 2);
     }
-    if (top <= bottom) return 0;
-    // The wallpaper pitch's top line: the titles go below it where the column has room down there,
-    // else above it, else they stay.
     const float line = MainScreen::pitchBand(tern::Director::getInstance()->getWinSize()).second;
     const float lineLow = line - kLineClearance, lineHigh = line + kPitchLineWidth + kLineClearance;
-    if (top <= lineLow || bottom >= lineHigh) return 0;
-    const float columnBottom = (size.height - column.height) / 2;
-    if (top - lineLow <= columnBottom) return lineLow - top;
-    const float columnTop = std::max(top, (size.height + column.height) / 2);
-    if (lineHigh - bottom <= size.height - columnTop) return lineHigh - bottom;
-    return 0;
+    if (top <= bottom || top <= lineLow || bottom >= lineHigh) return true;
+    // The wallpaper pitch's top line runs through them. The columns lose height at their top, their
+    // buttons staying where they are, as long as nothing in them shrinks for it...
+    const tern::Size shorter(column->width, column->height - (top - lineLow));
+    if (shorter.height > 0 && buildColumns(match, shorter) && _tsLeft->getScale() == 1.0f) {
+        *middle -= (top - lineLow) / 2;
+        *column = shorter;
+        return true;
+    }
+    if (!buildColumns(match, *column)) return false;
+    // ...else they move up, the titles over the line, where there is room above them.
+    const float columnTop = std::max(top, (size.height + column->height) / 2);
+    if (lineHigh - bottom <= size.height - columnTop) *middle += lineHigh - bottom;
+    return true;
 }
 
 void TeamSelectLayer::setStartButton(QVGamepadButton* button) { game::setRetained(_startButton, button); }
@@ -93,10 +105,8 @@ bool TeamSelectLayer::initWithSize(const tern::Size& size) {
     tern::Size column(size.width / 4, size.height * 0.95f);
     if (column.width < kMinColumnWidth) column.width = kMinColumnWidth;
     if (column.height > kMaxColumnHeight) column.height = kMaxColumnHeight;
-    setTsLeft(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(0) : nullptr));
-    setTsRight(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(1) : nullptr));
-    if (!_tsLeft || !_tsRight) return false;
-    const float middle = size.height / 2 + titlesOffLine(column, size);
+    float middle = size.height / 2;
+    if (!buildColumnsOffLine(match, size, &column, &middle)) return false;
     addChild(_tsLeft);
     _tsLeft->setPosition(tern::Vec2(size.width / 4, middle));
     addChild(_tsRight);

@@ -52,10 +52,11 @@ public:
 
 private:
     TeamSelectLayer();
-    // How far the columns (of that size, in a layer of that size) move up from the layer's middle so
-    // that the wallpaper pitch's top line runs through no title over the top row: down below it where
-    // they have room, else up over it; 0 where no title meets it.
-    float titlesOffLine(const tern::Size& column, const tern::Size& size) const;
+    // Both columns of the team slots, of that size; false when one cannot be built.
+    bool buildColumns(MatchData* match, const tern::Size& column);
+    // Builds them so that the wallpaper pitch's top line runs through no title over the top row: of
+    // the size *column, centred at *middle, both changed where the line would.
+    bool buildColumnsOffLine(MatchData* match, const tern::Size& size, tern::Size* column, float* middle);
 
     tern::Size _screenSize;
     QVGamepadButton* _startButton = nullptr;
