@@ -34,6 +34,8 @@ constexpr float kStartClearance = 32;
 // The least room between the wallpaper pitch's top line and the titles, and that line's width.
 constexpr float kLineClearance = 6;
 constexpr float kPitchLineWidth = 8;
+// The least scale the columns take to keep their titles below that line.
+constexpr float kLeastShrink = 0.95f;
 // Readable in the smallest window the game is played in (1024 x 576: 0.64 of the design size).
 constexpr float kMatchFullTextSize = 36;
 
@@ -78,9 +80,9 @@ bool TeamSelectLayer::buildColumnsOffLine(MatchData* match, const tern::Size& si
     const float lineLow = line - kLineClearance, lineHigh = line + kPitchLineWidth + kLineClearance;
     if (top <= bottom || top <= lineLow || bottom >= lineHigh) return true;
     // The wallpaper pitch's top line runs through them. The columns lose height at their top, their
-    // buttons staying where they are, as long as nothing in them shrinks for it...
+    // buttons staying where they are, as long as what is in them shrinks by little for it...
     const tern::Size shorter(column->width, column->height - (top - lineLow));
-    if (shorter.height > 0 && buildColumns(match, shorter) && _tsLeft->getScale() == 1.0f) {
+    if (shorter.height > 0 && buildColumns(match, shorter) && _tsLeft->getScale() >= kLeastShrink) {
         *middle -= (top - lineLow) / 2;
         *column = shorter;
         return true;

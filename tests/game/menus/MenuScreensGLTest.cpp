@@ -608,8 +608,10 @@ TEST_F(MenusGLTest, PlayerSelectionTitlesStandOverTheirArrowsAndTheArrowsOverThe
         for (int slot = 0; slot < TeamSelectSlots::kSlotsPerTeam; ++slot) {
             PlayerContainerLayer* tile = column->getTile(slot);
             ASSERT_NE(tile, nullptr);
+            // As drawn: the column may be scaled to fit.
             const tern::Vec2 at = tile->convertToWorldSpace(tern::Vec2::ZERO);
-            tiles.emplace_back(at.x, at.y, tile->getSize().width, tile->getSize().height);
+            const tern::Vec2 far = tile->convertToWorldSpace(tern::Vec2(tile->getSize().width, tile->getSize().height));
+            tiles.emplace_back(at.x, at.y, far.x - at.x, far.y - at.y);
             tern::Node* decoration = tile->getButton()->getChildByTag(PlayerContainerLayer::kDecorationTag);
             ASSERT_NE(decoration, nullptr) << "every slot holds a player";
             Title title{};
