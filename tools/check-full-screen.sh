@@ -65,10 +65,10 @@ depth = 0
 while top + depth < height - bottom and not green(pixel(x, top + depth)):
     depth += 1
 share = depth / max(1, height - top - bottom)
-# The wallpaper draws its header over the upper 106 of its 540 rows.
-print("header: %d rows, %.1f%% of the picture's height (the wallpaper's: %.1f%%)" % (depth, 100 * share, 100 * 106 / 540))
-if abs(share - 106 / 540) > 0.02:
-    faults.append("the header is %.1f%% of the picture's height, not about %.1f%%" % (100 * share, 100 * 106 / 540))
+# The wallpaper draws its header over the upper fifth of its rows.
+print("header: %d rows, %.1f%% of the picture's height (the wallpaper's: %.1f%%)" % (depth, 100 * share, 100 * 108 / 540))
+if abs(share - 108 / 540) > 0.02:
+    faults.append("the header is %.1f%% of the picture's height, not about %.1f%%" % (100 * share, 100 * 108 / 540))
 dots = sum(1 for xx in range(left, width - right, 4) for yy in range(top, top + depth, 4)
            if (lambda p: p[0] > 150 and p[1] < 110)(pixel(xx, yy)))
 print("bunting: %d red samples in the header" % dots)
