@@ -64,9 +64,15 @@ std::string AppDelegate::getFolder4Gui() {
 }
 
 tern::Size AppDelegate::designSizeForWindow(const tern::Size& window) {
-    if (window.width > 2400 && window.width < 3400) return tern::Size(window.width / 1.5f, window.height / 1.5f);
-    if (window.width >= 3400) return tern::Size(window.width / 2, window.height / 2);
-    return window;
+    // The menus' wallpaper and header are drawn for shapes from 5:4 to 16:9: a window (or a screen, in
+    // full screen) of another shape shows the nearest of them whole between black bands, as a window
+    // resized to that shape does, rather than cut the header off or stretch the screens out of shape.
+    const float width = std::min(window.width, window.height * kWidestShape);
+    const float height = std::min(window.height, window.width / kNarrowestShape);
+    float scale = 1;
+    if (window.width > 2400 && window.width < 3400) scale = 1.5f;
+    if (window.width >= 3400) scale = 2;
+    return tern::Size(width / scale, height / scale);
 }
 
 tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight) {
@@ -113,9 +119,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const tern::Size window = director->getWinSize();
     const tern::Size design = designSizeForWindow(window);
     gameLog("dsW/H %f, %f, original: %f,%f", design.width, design.height, window.width, window.height);
-    // The design area has the window's own shape, so at start nothing is cut off or bordered. A window
-    // resized later (a window manager or a tool that ignores the fixed size) still shows all of it,
-    // score bar and pause button included, with borders where its shape differs.
+    // The design area has the window's own shape (up to the widest the menus are drawn for), so at
+    // start nothing is cut off, and nothing bordered up to that width. A window resized later (a window manager or a
+    // tool that ignores the fixed size) still shows all of it, score bar and pause button included, with borders where
+    // its shape differs.
     director->getOpenGLView()->setDesignResolutionSize(design.width, design.height, tern::ResolutionPolicy::FIT);
     register_all_packages();
 

@@ -31,7 +31,11 @@ public:
 
     // "ipadhd", logged.
     static std::string getFolder4Gui();
-    // The design size for a window: divided by 1.5 for widths above 2400 and below 3400, by 2 from
+    // The widest and the narrowest design shape, width over height.
+    static constexpr float kWidestShape = 16.0f / 9.0f;
+    static constexpr float kNarrowestShape = 5.0f / 4.0f;
+    // The design size for a window: its shape, brought within kNarrowestShape and kWidestShape (the
+    // longer side shortened), divided by 1.5 for window widths above 2400 and below 3400, by 2 from
     // 3400 up.
     static tern::Size designSizeForWindow(const tern::Size& window);
     // 1600 x 900, each side lowered to the monitor's less 50 (a monitor of 0 x 0 means none known).

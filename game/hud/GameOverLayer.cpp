@@ -7,6 +7,7 @@
 #include "game/flow/LevelCommands.h"
 #include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/HudSupport.h"
+#include "game/hud/ResultBackdrop.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/net/CurrentMatch.h"
@@ -17,7 +18,6 @@
 #include "game/widgets/InputHold.h"
 #include "game/widgets/PortraitCaption.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "game/widgets/SwallowColorLayer.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/base/Create.h"
@@ -100,7 +100,12 @@ std::vector<std::string> GameOverLayer::getRowValues(MatchData* match, int teamI
 
 void GameOverLayer::createScore(const tern::Size& size, float topCover) {
     const float w = size.width, h = size.height - topCover;
-    addChild(SwallowColorLayer::createWithSize(size));
+    // The table is built now and shown over the backdrop's picture of the match once it is there: the
+    // capture reads the frame without the table.
+    _table = tern::Node::create();
+    _table->setVisible(false);
+    addChild(ResultBackdrop::createWithSize(size, [this] { showTable(); }));
+    addChild(_table);
     MatchData* match = hud::currentMatch();
     const int first = firstTeamIndex(match);
     const int order[2] = {first, 1 - first};
@@ -108,7 +113,7 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
     const tern::Rect table(0.05f * w, 0.2f * h, 0.9f * w, 0.6f * h);
     const float top = table.getMaxY();
     if (tern::Label* heading = hud::createLabel(getTitleText(false), hud::kPosterFont, 80, "GameOverLayer")) {
-        addChild(heading);
+        _table->addChild(heading);
         addShadow(heading);
         heading->setPosition(tern::Vec2(w / 2, h + (h - top) / -2));
         // A low window leaves a narrow band between the table and the bar: the heading shrinks into it.
@@ -125,7 +130,7 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
     auto place = [&](tern::Node* row) {
         y -= row->getContentSize().height;
         row->setPosition(tern::Vec2(table.origin.x, y));
-        addChild(row);
+        _table->addChild(row);
         _rows.push_back(row);
     };
     place(addRow({"Player", "Goals", "Kills", "Fouls", "Balls"}, tern::Size(table.size.width, 0.1f * table.size.height),
@@ -147,7 +152,7 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
         icons->setPosition(tern::Vec2(0, rowSize.height / 2 - icons->getContentSize().height / 2));
         tern::LayerColor* line = tern::LayerColor::create(tern::Color4B::GRAY, table.size.width, 4);
         line->setPosition(row->getPosition());
-        addChild(line);
+        _table->addChild(line);
     }
 
     const bool host = CurrentMatch::sharedInstance()->isHost();
@@ -155,16 +160,21 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
         QVGamepadButton* rematch = ButtonHelper::createWithLabel("REMATCH", 40);
         rematch->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onRestart(sender, type); });
         rematch->setName("REMATCH");
-        addChild(rematch);
+        _table->addChild(rematch);
         rematch->setPosition(tern::Vec2(w / 2 - hud::kButtonWidth, y));
         rematch->setContentSize(tern::Size(hud::kButtonWidth, rematch->getContentSize().height));
     }
     QVGamepadButton* quit = ButtonHelper::createWithLabel("QUIT", 40);
     quit->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
     quit->setName("QUIT");
-    addChild(quit);
+    _table->addChild(quit);
     quit->setPosition(tern::Vec2(host ? w / 2 + hud::kButtonWidth : w / 2, y));
     quit->setContentSize(tern::Size(hud::kButtonWidth, quit->getContentSize().height));
+}
+
+void GameOverLayer::showTable() {
+    if (!_table || _table->isVisible()) return;
+    _table->setVisible(true);
     // The table comes by itself while players may still be shooting with the mouse or the keys:
     // what they meant for the match must not press REMATCH or QUIT, which have just come under it.
     InputHold::holdInput(this);

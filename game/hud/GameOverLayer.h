@@ -36,7 +36,8 @@ public:
     // The cells of a side's row as the table shows them: an empty Player cell (the portraits stand
     // there), then its goals, kills, fouls and points (under "Balls").
     static std::vector<std::string> getRowValues(MatchData* match, int teamIndex);
-    // Laid out in the free part of the screen, below the bar's cover; the sheet covers the whole.
+    // Laid out in the free part of the screen, below the bar's cover; the sheet covers the whole. The
+    // table shows once its backdrop has its still picture of the match (a frame or more later).
     void createScore(const tern::Size& size, float topCover = 0.0f);
     // A row of the table: the first cell centred in a column `firstColumn` wide (the Player column), the
     // others in equal columns of the rest.
@@ -55,9 +56,13 @@ public:
 
     // The rows of the table once built: header, first side, second side (not retained).
     const std::vector<tern::Node*>& getRows() const { return _rows; }
+    // Whether the table shows: from its backdrop's picture on.
+    bool isTableShown() const { return _table && _table->isVisible(); }
 
 protected:
     GameOverLayer();
+    void showTable();
 
     std::vector<tern::Node*> _rows;
+    tern::Node* _table = nullptr;  // a child: the table's texts, rows and buttons
 };

@@ -87,7 +87,13 @@ tern::Rect MaskedLayer::getViewRect() {
         sy = -sy;
     }
     const float w = size.width * sx, h = size.height * sy;
-    return tern::Rect(origin.x - w / 2, origin.y - h / 2, w, h);
+    const tern::Rect own(origin.x - w / 2, origin.y - h / 2, w, h);
+    if (_clipLimit.size.width <= 0 || _clipLimit.size.height <= 0) return own;
+    const float x = std::max(own.getMinX(), _clipLimit.getMinX());
+    const float y = std::max(own.getMinY(), _clipLimit.getMinY());
+    const float xx = std::min(own.getMaxX(), _clipLimit.getMaxX());
+    const float yy = std::min(own.getMaxY(), _clipLimit.getMaxY());
+    return tern::Rect(x, y, std::max(0.0f, xx - x), std::max(0.0f, yy - y));
 }
 
 void MaskedLayer::onBeforeDraw() {

@@ -15,8 +15,12 @@ public:
     ~MaskedLayer() override;
 
     void visit(tern::Renderer* renderer, const tern::Mat4& parentTransform, uint32_t parentFlags) override;
-    // The clip rectangle in world points of the design resolution.
+    // The clip rectangle in world points of the design resolution: the layer's own, cut to the limit
+    // when one is set.
     tern::Rect getViewRect();
+    // Limits the clip further to this rectangle in world points; the zero rectangle sets no limit.
+    void setClipLimit(const tern::Rect& limit) { _clipLimit = limit; }
+    const tern::Rect& getClipLimit() const { return _clipLimit; }
 
     // Set directly by the owner.
     bool clipChildren = false;
@@ -33,4 +37,5 @@ protected:
     tern::CustomCommand _afterDrawCommand;
     bool _scissorRestored = false;
     tern::Rect _parentScissorRect;
+    tern::Rect _clipLimit;
 };

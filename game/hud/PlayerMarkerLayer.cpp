@@ -27,9 +27,6 @@ namespace {
 constexpr float kBaseHeight = 42.0f;
 constexpr float kPlateWidth = 64.0f;
 constexpr float kPlateHeight = 50.0f;
-// Part of the remaining distance a marker covers per second of frame time.
-constexpr float kGlideRate = 16.0f;
-constexpr float kTargetPeriod = 0.05f;
 constexpr float kCleanupPeriod = 3.0f;
 constexpr float kBarFade = 0.33f;
 
@@ -62,21 +59,19 @@ void PlayerMarkerLayer::onExit() {
 }
 
 void PlayerMarkerLayer::update(float dt) {
-    _targetCountdown -= dt;
-    for (auto& [marker, target] : _targets) {
-        const tern::Vec2 p = marker->getPosition();
-        const tern::Vec2 next = p + (target - p) * (dt * kGlideRate);
-        marker->setPosition(next.x, next.y);
-    }
     _cleanupCountdown -= dt;
     if (_cleanupCountdown < 0) {
         _cleanupCountdown = kCleanupPeriod;
         removeNonExistingPlayer();
     }
-    if (_targetCountdown < 0) {
-        _targetCountdown = kTargetPeriod;
-        computeTargets();
-    }
+    computeTargets();
+}
+
+void PlayerMarkerLayer::visit(tern::Renderer* renderer, const tern::Mat4& parentTransform, uint32_t parentFlags) {
+    // Placed again as the frame is drawn, after the match and the camera have moved for it: a marker
+    // never trails its player, however fast the view zooms.
+    if (isVisible()) computeTargets();
+    tern::Layer::visit(renderer, parentTransform, parentFlags);
 }
 
 tern::Vec2 PlayerMarkerLayer::markerPointOf(tern::Node* element, float top) {
@@ -186,13 +181,13 @@ tern::Node* PlayerMarkerLayer::getMarkerByGamepadName(const std::string& gamepad
 }
 
 void PlayerMarkerLayer::setMarkersTargetPosition(tern::Node* marker, const tern::Vec2& target) {
+    marker->setPosition(target);
     for (auto& entry : _targets) {
         if (entry.first == marker) {
             entry.second = target;
             return;
         }
     }
-    marker->setPosition(target);
     _targets.emplace_back(marker, target);
 }
 

@@ -2,12 +2,11 @@
 // One marker above every human player of a running match: a plate in the player's colour with the
 // player's number ("P1", "P2", ...) and, for this machine's players, a bar of the boost left. A
 // marker's position is the top of its player's figure (the character's sprite, or the tank's hull,
-// as the world's zoom and scroll draw it); plate and bar stand just above that point. Target
-// positions are worked out at most twenty times a second from the world's player characters and
-// player tanks; every frame each marker glides a fraction of the way to its target. Markers of
-// players that vanished are removed every three seconds. Each marker is a child named by its
-// player's gamepad name. The world is not retained: the match screen holds both and drops the layer
-// with the world. Main thread only.
+// as the world's zoom and scroll draw it); plate and bar stand just above that point. Each frame (in
+// the update, and again as the layer is drawn) the markers are put on their points from the world's
+// player characters and player tanks as they are drawn in that frame. Markers of players that vanished are removed
+// every three seconds. Each marker is a child named by its player's gamepad name. The world is not retained: the match
+// screen holds both and drops the layer with the world. Main thread only.
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,15 +35,17 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    // Glide, removal pass every 3 s, target computation every 0.05 s.
+    // The removal pass, every 3 s, and each marker put on its player's point.
     void update(float dt) override;
+    // Puts each marker on its player's point as drawn in this frame first.
+    void visit(tern::Renderer* renderer, const tern::Mat4& parentTransform, uint32_t parentFlags) override;
 
     // Whether a live player character, or a player tank driven by one, carries the name.
     bool hasElementByGamepadName(const std::string& gamepadName);
     void removeNonExistingPlayer();
     // The marker of that name, built on first request; the team index has no effect.
     tern::Node* getMarkerByGamepadName(const std::string& gamepadName, int teamIndex);
-    // A new marker is put on its target at once; a known one glides there.
+    // Puts the marker there and keeps it as its target.
     void setMarkersTargetPosition(tern::Node* marker, const tern::Vec2& target);
     void updateDataForCharacter(CharElementLayer* character, const tern::Vec2& position);
 
@@ -61,7 +62,6 @@ protected:
     // The point `top` above the element's own point, in this layer's space.
     tern::Vec2 markerPointOf(tern::Node* element, float top);
 
-    float _targetCountdown = 1.0f;
     float _highestFigureTop = 0.0f;
     float _cleanupCountdown = 5.0f;
     qvGameWorld* _world = nullptr;                             // not retained

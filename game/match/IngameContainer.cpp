@@ -1,6 +1,7 @@
 #include "game/match/IngameContainer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "game/base/EventNames.h"
@@ -117,7 +118,7 @@ bool IngameContainer::initWithSize(tern::Size size) {
     setAnchorPoint(tern::Vec2::ZERO);
     MaskedLayer* clip = MaskedLayer::create();
     setIngameLayerContainer(clip);
-    clip->clipChildren = false;
+    clip->clipChildren = true;
     clip->setContentSize(size);
     clip->setPosition(size.width / 2, size.height / 2);
     addChild(clip, kZWorld, kTagIngame);
@@ -177,7 +178,7 @@ void IngameContainer::createPlayerMarker() {
     PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(_gameWorld->getMap());
     if (!markers) return;
     markers->setPosition(tern::Vec2::ZERO);
-    addChild(markers, kZPlayerMarkers);
+    _ingameLayerContainer->addChild(markers, kZPlayerMarkers);
     _playerMarkers = markers;
 }
 
@@ -229,6 +230,21 @@ void IngameContainer::update(float dt) {
             onAboutToFinish();
         }
     }
+}
+
+void IngameContainer::visit(tern::Renderer* renderer, const tern::Mat4& parentTransform, uint32_t parentFlags) {
+    MapLayer* map = _gameWorld ? _gameWorld->getMap() : nullptr;
+    if (_ingameLayerContainer && map && map->getFullContainer()) {
+        // The map with the wall drawn on above it, where the camera has put it for this frame.
+        tern::Node* world = map->getFullContainer();
+        const tern::Size size = map->getSize();
+        const tern::Vec2 low = world->convertToWorldSpace(tern::Vec2::ZERO);
+        const tern::Vec2 high = world->convertToWorldSpace(tern::Vec2(size.width, size.height + map->getDrawnAbove()));
+        // Out to whole points, so that the map's edge pixels, which it covers in part, are drawn.
+        const float x = std::floor(low.x), y = std::floor(low.y);
+        _ingameLayerContainer->setClipLimit(tern::Rect(x, y, std::ceil(high.x) - x, std::ceil(high.y) - y));
+    }
+    tern::ui::Widget::visit(renderer, parentTransform, parentFlags);
 }
 
 void IngameContainer::onAboutToFinish() {
@@ -354,13 +370,17 @@ void IngameContainer::showModalUILayer(tern::Node* node) {
     if (!node) return;
     node->setTag(kTagUILayer);
     addChild(node);
+    // The markers are the players' and not part of what an overlay shows: none shows through it.
+    if (_playerMarkers) _playerMarkers->setVisible(false);
 }
 
-void IngameContainer::removeModalUILayer() { removeTaggedChild(this, kTagUILayer); }
+void IngameContainer::removeModalUILayer() {
+    removeTaggedChild(this, kTagUILayer);
+    if (_playerMarkers) _playerMarkers->setVisible(true);
+}
 
 void IngameContainer::pauseUIElements(bool pause) {
     gameLog("IngameContainer::pauseUIElements %i", int(pause));
-    if (_ingameLayerContainer) _ingameLayerContainer->clipChildren = pause;
     ButtonHelper::enable(pause);
     if (pause) {
         if (_TLayer) _TLayer->pause();

@@ -31,10 +31,12 @@ public:
     static constexpr int kTagIngame = 5;
     static constexpr int kTagTopLayer = 7;
     static constexpr int kTagAlertTxt = 8;
-    // Drawing order: the world, the player markers over it, then the score bar and all that comes
-    // later (overlays, banners) at 0 in the order they come: no marker is drawn over the bar.
+    // Drawing order: the world with the player markers over it (both in the clip layer, which limits
+    // them to the map's rectangle on the screen: nothing of the match in the black beside a whole
+    // map), then the score bar and all that comes later (overlays, banners) at 0 in the order they
+    // come: no marker is drawn over the bar or an overlay. Under an overlay the markers are hidden.
     static constexpr int kZWorld = -2;
-    static constexpr int kZPlayerMarkers = -1;
+    static constexpr int kZPlayerMarkers = 1;  // in the clip layer, over the world
     // The "10 SEC LEFT" warning starts this long before the time-out.
     static constexpr int64_t kAboutToFinishMs = 11000;
 
@@ -56,6 +58,8 @@ public:
     void updateButtonState() {}
 
     void update(float dt) override;
+    // Clips the match to the map's rectangle as it is drawn in this frame.
+    void visit(tern::Renderer* renderer, const tern::Mat4& parentTransform, uint32_t parentFlags) override;
     void onEnter() override;
     void onExit() override;
     void onAboutToFinish();
@@ -124,7 +128,7 @@ protected:
     IngameLayer* _gameWorld = nullptr;             // retained
     GameOverLayer* _GOLayer = nullptr;             // retained
     TopLayer* _TLayer = nullptr;                   // retained
-    PlayerMarkerLayer* _playerMarkers = nullptr;   // a child, not retained; never removed alone
+    PlayerMarkerLayer* _playerMarkers = nullptr;   // a child of the clip layer, not retained; never removed alone
     CamMovement* _cameraMovement = nullptr;        // retained
     tern::Node* _speechNodeUpperLayer = nullptr;   // retained
     tern::Node* _speechNpc = nullptr;              // retained

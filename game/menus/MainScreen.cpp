@@ -52,12 +52,27 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kSlidePause = 0.1f;
 constexpr float kElasticPeriod = 2.0f;
 constexpr float kLoadingFadeDelay = 2.0f;
+// The wallpaper's size and its pitch's white frame, as tools/make-resources draws it: from a quarter
+// of the picture's height below its top to a twelfth of it above its bottom, its lines 4 pixels wide
+// inside that.
+constexpr float kWallpaperWidth = 960;
+constexpr float kWallpaperHeight = 540;
+constexpr float kPitchTopLineFromTop = kWallpaperHeight / 4;
+constexpr float kPitchBottomLineFromBottom = kWallpaperHeight / 12;
+constexpr float kPitchLineWidth = 4;
 
 tern::ActionInterval* elasticSlide(float dx) {
     return tern::EaseElasticOut::create(tern::MoveBy::create(kSlideSeconds, tern::Vec2(dx, 0)), kElasticPeriod);
 }
 
 }  // namespace
+
+std::pair<float, float> MainScreen::pitchBand(const tern::Size& screen) {
+    // As the wallpaper is scaled to cover the screen.
+    const float scale = std::max(screen.height / kWallpaperHeight, screen.width / kWallpaperWidth);
+    return {scale * (kPitchBottomLineFromBottom + kPitchLineWidth),
+            scale * (kWallpaperHeight - kPitchTopLineFromTop - kPitchLineWidth)};
+}
 
 MainScreen* MainScreen::createWithSize(const tern::Size& size) {
     auto* screen = new MainScreen();
@@ -410,11 +425,18 @@ tern::Node* MainScreen::installMatchContainer(tern::Node* loading, MapData* map)
         GlobalLevelModel::sharedInstance()->showModeSelect();
         return nullptr;
     }
-    static_cast<LevelPreloadLayer*>(loading)->fadeOutScreenAndRemove(kLoadingFadeDelay);
     setCurrentLayer(nullptr);
     addChild(container, kMatchContainerZ);
     container->setPosition(0, 0);
     setCurrentLayer(container);
+    // The loading picture fades out inside the match screen, over its world and under all the match
+    // screen adds at 0 (the score bar, the kick-off countdown): the countdown's first digit shows
+    // over the picture rather than under it.
+    loading->retain();
+    loading->removeFromParentAndCleanup(false);
+    container->addChild(loading, kLoadingInMatchZ);
+    loading->release();
+    static_cast<LevelPreloadLayer*>(loading)->fadeOutScreenAndRemove(kLoadingFadeDelay);
     if (_topNav && _topNav->getParent() == this) _topNav->removeFromParentAndCleanup(true);
     return container;
 }

@@ -6,6 +6,7 @@
 // one slides out and goes, and installs what the top bar's BACK does. It also hands over from the
 // menus to a match. Main thread only.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "tern/ui/UIWidget.h"
@@ -25,6 +26,12 @@ public:
     static constexpr int kAskLeaveAppTag = 3004;
     static constexpr int kScreenZ = 1;
     static constexpr int kMatchContainerZ = -1;
+    // The band between the white lines of the wallpaper's pitch along its bottom and its top, in the
+    // points of a screen of that size from its bottom (the wallpaper, wallpaper-soccer.jpg, covers the
+    // screen from its bottom edge): the screens keep their texts off the lines.
+    static std::pair<float, float> pitchBand(const tern::Size& screen);
+    // The loading picture's place in the match screen while it fades: over the world, under the bar.
+    static constexpr int kLoadingInMatchZ = -1;
     static constexpr int kWallpaperZ = -1000;
     static constexpr int kOverlayZ = 100;
 

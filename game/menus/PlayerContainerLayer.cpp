@@ -219,6 +219,11 @@ tern::Layer* PlayerContainerLayer::addBorder(const tern::Color4B& color) {
     return border;
 }
 
+float PlayerContainerLayer::getTitleTextHeight() {
+    tern::Label* label = menus::makeLabel("P8", menus::kPosterFont, kTitleFontSize);
+    return kBob + (label ? label->getContentSize().height : 0.0f);
+}
+
 float PlayerContainerLayer::getTitleHeight() {
     float height = kBob + kTitleGap;
     if (tern::Sprite* marker = tern::Sprite::create("shapeComMarker1.png")) {

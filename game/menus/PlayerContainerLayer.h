@@ -32,6 +32,8 @@ public:
     // How far above a tile's upper edge its title reaches (marker, label and their bob); the column
     // keeps that much free over each tile.
     static float getTitleHeight();
+    // The part of getTitleHeight() that a person's title may cover, in its bob, from the top down.
+    static float getTitleTextHeight();
     // The portrait of the slot's look, bright or dimmed; a look without a portrait (from a peer's
     // record) takes the team's default look, with a log line.
     std::string getImage(bool bright) const;

@@ -1,12 +1,16 @@
 #include "game/menus/TeamSelectLayer.h"
 
+#include <algorithm>
+
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameMaps.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/flow/BeginHostMatchCMD.h"
+#include "game/menus/MainScreen.h"
 #include "game/menus/MenuNodes.h"
+#include "game/menus/PlayerContainerLayer.h"
 #include "game/menus/TeamSelectSlots.h"
 #include "game/models/GamepadModel.h"
 #include "game/net/ClientSession.h"
@@ -28,6 +32,11 @@ namespace {
 constexpr float kMinColumnWidth = 350;
 constexpr float kMaxColumnHeight = 590;
 constexpr float kStartClearance = 32;
+// The least room between the wallpaper pitch's top line and the titles, and that line's width.
+constexpr float kLineClearance = 6;
+constexpr float kPitchLineWidth = 8;
+// The least scale the columns take to keep their titles below that line.
+constexpr float kLeastShrink = 0.95f;
 // Readable in the smallest window the game is played in (1024 x 576: 0.64 of the design size).
 constexpr float kMatchFullTextSize = 36;
 
@@ -49,6 +58,43 @@ TeamSelectLayer::~TeamSelectLayer() {
     gameLogLifecycle("TeamSelectLayer", "destructor");
 }
 
+bool TeamSelectLayer::buildColumns(MatchData* match, const tern::Size& column) {
+    setTsLeft(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(0) : nullptr));
+    setTsRight(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(1) : nullptr));
+    return _tsLeft && _tsRight;
+}
+
+bool TeamSelectLayer::buildColumnsOffLine(MatchData* match, const tern::Size& size, tern::Size* column, float* middle) {
+    if (!buildColumns(match, *column)) return false;
+    // The top row's titles, the column in the layer's middle (the layer's bottom is the window's).
+    const float below = PlayerContainerLayer::getTitleHeight(), text = PlayerContainerLayer::getTitleTextHeight();
+    float top = 0, bottom = size.height;
+    for (int slot : {0, 1}) {
+        PlayerContainerLayer* tile = _tsLeft->getTile(slot);
+        if (!tile) continue;
+        const tern::Vec2 high = tile->convertToWorldSpace(tern::Vec2(0, tile->getSize().height + below));
+        const tern::Vec2 low = tile->convertToWorldSpace(tern::Vec2(0, tile->getSize().height + below - text));
+        top = std::max(top, high.y + size.height / 2);
+        bottom = std::min(bottom, low.y + size.height / 2);
+    }
+    const float line = MainScreen::pitchBand(tern::Director::getInstance()->getWinSize()).second;
+    const float lineLow = line - kLineClearance, lineHigh = line + kPitchLineWidth + kLineClearance;
+    if (top <= bottom || top <= lineLow || bottom >= lineHigh) return true;
+    // The wallpaper pitch's top line runs through them. The columns lose height at their top, their
+    // buttons staying where they are, as long as what is in them shrinks by little for it...
+    const tern::Size shorter(column->width, column->height - (top - lineLow));
+    if (shorter.height > 0 && buildColumns(match, shorter) && _tsLeft->getScale() >= kLeastShrink) {
+        *middle -= (top - lineLow) / 2;
+        *column = shorter;
+        return true;
+    }
+    if (!buildColumns(match, *column)) return false;
+    // ...else they move up, the titles over the line, where there is room above them.
+    const float columnTop = std::max(top, (size.height + column->height) / 2);
+    if (lineHigh - bottom <= size.height - columnTop) *middle += lineHigh - bottom;
+    return true;
+}
+
 void TeamSelectLayer::setStartButton(QVGamepadButton* button) { game::setRetained(_startButton, button); }
 void TeamSelectLayer::setTsLeft(TeamSelectSlots* column) { game::setRetained(_tsLeft, column); }
 void TeamSelectLayer::setTsRight(TeamSelectSlots* column) { game::setRetained(_tsRight, column); }
@@ -62,21 +108,19 @@ bool TeamSelectLayer::initWithSize(const tern::Size& size) {
     tern::Size column(size.width / 4, size.height * 0.95f);
     if (column.width < kMinColumnWidth) column.width = kMinColumnWidth;
     if (column.height > kMaxColumnHeight) column.height = kMaxColumnHeight;
-
-    setTsLeft(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(0) : nullptr));
-    setTsRight(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(1) : nullptr));
-    if (!_tsLeft || !_tsRight) return false;
+    float middle = size.height / 2;
+    if (!buildColumnsOffLine(match, size, &column, &middle)) return false;
     addChild(_tsLeft);
-    _tsLeft->setPosition(tern::Vec2(size.width / 4, size.height / 2));
+    _tsLeft->setPosition(tern::Vec2(size.width / 4, middle));
     addChild(_tsRight);
-    _tsRight->setPosition(tern::Vec2(size.width - size.width / 4, size.height / 2));
+    _tsRight->setPosition(tern::Vec2(size.width - size.width / 4, middle));
 
     if (host) {
         QVGamepadButton* start = ButtonHelper::createWithLabel("START", 40);
         const float height = start->getContentSize().height;
         start->setContentSize(tern::Size(kStartWidth, height));
         start->setTouchEnabled(true);
-        start->setPosition(tern::Vec2(size.width / 2, (size.height - column.height) / 2 + height / 2));
+        start->setPosition(tern::Vec2(size.width / 2, middle - column.height / 2 + height / 2));
         start->addTouchEventListener(
             [this](tern::Ref* sender, TouchEventType type) { onStartMatchButtonEvent(sender, type); });
         addChild(start);
@@ -85,8 +129,8 @@ bool TeamSelectLayer::initWithSize(const tern::Size& size) {
         const float gap = _tsRight->getPositionX() - _tsLeft->getPositionX() - column.width;
         if (kStartWidth + kStartClearance > gap) {
             const float shift = kStartWidth - gap + kStartClearance;
-            _tsLeft->setPosition(tern::Vec2(size.width / 4 - shift / 2, size.height / 2));
-            _tsRight->setPosition(tern::Vec2(size.width - size.width / 4 + shift / 2, size.height / 2));
+            _tsLeft->setPosition(tern::Vec2(size.width / 4 - shift / 2, middle));
+            _tsRight->setPosition(tern::Vec2(size.width - size.width / 4 + shift / 2, middle));
         }
         updateStartButton();
     }
@@ -101,7 +145,7 @@ bool TeamSelectLayer::initWithSize(const tern::Size& size) {
     _matchFullLabel = menus::makeLabel(kMatchFullText, menus::kDisplayFont, kMatchFullTextSize);
     if (_matchFullLabel) {
         _matchFullLabel->setAnchorPoint(tern::Vec2(0.5f, 1.0f));
-        _matchFullLabel->setPosition(size.width / 2, size.height / 2 + column.height / 2);
+        _matchFullLabel->setPosition(size.width / 2, middle + column.height / 2);
         menus::fitLabelWidth(_matchFullLabel, _tsRight->getPositionX() - _tsLeft->getPositionX() - column.width - 16);
         addChild(_matchFullLabel);
     }

@@ -58,6 +58,11 @@ public:
 private:
     TeamSelectLayer();
     void showMapRefused(const std::string& problem);
+    // Both columns of the team slots, of that size; false when one cannot be built.
+    bool buildColumns(MatchData* match, const tern::Size& column);
+    // Builds them so that the wallpaper pitch's top line runs through no title over the top row: of
+    // the size *column, centred at *middle, both changed where the line would.
+    bool buildColumnsOffLine(MatchData* match, const tern::Size& size, tern::Size* column, float* middle);
 
     tern::Size _screenSize;
     QVGamepadButton* _startButton = nullptr;

@@ -10,6 +10,7 @@
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/FreeMemory.h"
 #include "tern/platform/GLView.h"
+#include "tern/platform/Image.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/Scheduler.h"
@@ -73,14 +74,21 @@ bool ScreenshotOverlay::initWithSize(const tern::Size& size) {
 
 void ScreenshotOverlay::capture() {
     std::shared_ptr<CaptureTarget> target = _captureTarget;
-    auto deliver = [target](bool succeeded, const std::string& path) {
-        if (target->overlay) target->overlay->afterCaptured(succeeded, path);
+    auto deliver = [target](bool succeeded, const std::string& path, tern::Image* pixels) {
+        if (!target->overlay) return;
+        // The picture from the pixels read, not from the file: decoding it again stalled a frame.
+        if (succeeded && pixels) {
+            tern::TextureCache* cache = tern::Director::getInstance()->getTextureCache();
+            cache->removeTextureForKey(path);
+            succeeded = cache->addImage(pixels, path) != nullptr;
+        }
+        target->overlay->afterCaptured(succeeded, path);
     };
     tern::Director* director = tern::Director::getInstance();
     std::string path = screenshotFilePath();
     if (requestWaiting && requestFrame == director->getTotalFrames()) {
         gameLog("ScreenshotOverlay::capture a capture is already asked for in this frame; this one fails");
-        director->getScheduler()->performFunctionInMainThread([deliver, path] { deliver(false, path); });
+        director->getScheduler()->performFunctionInMainThread([deliver, path] { deliver(false, path, nullptr); });
         return;
     }
     requestWaiting = true;

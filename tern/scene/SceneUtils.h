@@ -21,9 +21,15 @@ namespace utils {
 // never called; a frame that comes while an earlier capture is still saving is refused with
 // (false, filename). The callback may be empty.
 void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename);
+// As captureScreen, the callback also given the frame's pixels (first row on top) so that a caller
+// showing them need not read the file back: valid during the call only, null when none were read.
+void captureScreen(const std::function<void(bool, const std::string&, Image*)>& afterCaptured,
+                   const std::string& filename);
 // The capture itself: reads the frame buffer now. Called by captureScreen's render command, right
 // after the frame was rendered.
 void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename);
+void onCaptureScreen(const std::function<void(bool, const std::string&, Image*)>& afterCaptured,
+                     const std::string& filename);
 
 // The first descendant named name (tag tag): all direct children of a node are looked at before
 // the first of them is searched; the root itself never matches. Null for a null root or no match.

@@ -28,6 +28,7 @@ namespace tern::utils {
 namespace {
 
 using CaptureCallback = std::function<void(bool, const std::string&)>;
+using ImageCaptureCallback = std::function<void(bool, const std::string&, Image*)>;
 
 // The one command that performs a screen capture, reused by every capture.
 CustomCommand s_captureScreenCommand;
@@ -45,7 +46,7 @@ std::atomic<bool> startedCapture{false};
 // when the save task was dropped unrun (pool shut down) or the completion never ran (no scheduler,
 // or the scheduler went first), the image is still freed and later captures are not refused.
 struct CaptureJob {
-    RefPtr<Image> image;  // released by the save task once written
+    RefPtr<Image> image;  // released by the save task once written, unless the completion shows it
     std::string outputPath;
     std::atomic<bool> succeedSaveToFile{false};
     std::atomic<bool> completed{false};  // the completion ran
@@ -55,9 +56,21 @@ struct CaptureJob {
     }
 };
 
-void endFailedCapture(const CaptureCallback& afterCaptured) {
-    if (afterCaptured) afterCaptured(false, "");
+// Runs the capture at the next after-draw event; a second request in one frame is refused.
+void requestCapture(std::function<void()> pending);
+// Reads the frame buffer now and writes the file on the file worker; the pixels are handed to the
+// completion when keepImage is set.
+void captureNow(const ImageCaptureCallback& afterCaptured, const std::string& filename, bool keepImage);
+
+void endFailedCapture(const ImageCaptureCallback& afterCaptured) {
+    if (afterCaptured) afterCaptured(false, "", nullptr);
     startedCapture.store(false);
+}
+
+// The plain callback, as one that takes the pixels too (and leaves them); empty for an empty one.
+ImageCaptureCallback withImage(const CaptureCallback& afterCaptured) {
+    if (!afterCaptured) return nullptr;
+    return [afterCaptured](bool written, const std::string& path, Image*) { afterCaptured(written, path); };
 }
 
 // Frame-buffer size in pixels: frame size times zoom times retina factor, truncated.
@@ -92,6 +105,9 @@ RefPtr<Image> readFrameBuffer(int width, int height) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, buffer.get());
+    // What the window shows is opaque, whatever alpha the frame buffer holds: a picture of it shown
+    // blended must not let what lies beneath through.
+    for (size_t at = 3; at < size; at += 4) buffer[at] = 255;
     // GL hands the bottom row first.
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
         unsigned char* upper = buffer.get() + size_t(top) * rowBytes;
@@ -131,6 +147,24 @@ void onAfterDraw(EventCustom*) {
 }  // namespace
 
 void captureScreen(const CaptureCallback& afterCaptured, const std::string& filename) {
+    requestCapture([afterCaptured, filename] { onCaptureScreen(afterCaptured, filename); });
+}
+
+void captureScreen(const ImageCaptureCallback& afterCaptured, const std::string& filename) {
+    requestCapture([afterCaptured, filename] { onCaptureScreen(afterCaptured, filename); });
+}
+
+void onCaptureScreen(const CaptureCallback& afterCaptured, const std::string& filename) {
+    captureNow(withImage(afterCaptured), filename, false);
+}
+
+void onCaptureScreen(const ImageCaptureCallback& afterCaptured, const std::string& filename) {
+    captureNow(afterCaptured, filename, true);
+}
+
+namespace {
+
+void requestCapture(std::function<void()> pending) {
     if (s_captureScreenListener) {
         if (s_captureScreenListener->isRegistered()) {
             log("Warning: CaptureScreen has been called already, don't call more than once in one frame.");
@@ -141,16 +175,16 @@ void captureScreen(const CaptureCallback& afterCaptured, const std::string& file
         s_captureScreenListener = nullptr;
     }
     s_captureScreenCommand.init(3.4028235e38f);
-    s_pendingCapture = [afterCaptured, filename] { onCaptureScreen(afterCaptured, filename); };
+    s_pendingCapture = std::move(pending);
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     s_captureScreenListener = dispatcher->addCustomEventListener(Director::EVENT_AFTER_DRAW, onAfterDraw);
     TN_SAFE_RETAIN(s_captureScreenListener);
 }
 
-void onCaptureScreen(const CaptureCallback& afterCaptured, const std::string& filename) {
+void captureNow(const ImageCaptureCallback& afterCaptured, const std::string& filename, bool keepImage) {
     if (startedCapture.load()) {
         log("Screen capture is already working");
-        if (afterCaptured) afterCaptured(false, filename);
+        if (afterCaptured) afterCaptured(false, filename, nullptr);
         return;
     }
     startedCapture.store(true);
@@ -174,17 +208,21 @@ void onCaptureScreen(const CaptureCallback& afterCaptured, const std::string& fi
     job->image = std::move(image);
     job->outputPath = outputPathFor(filename);
 
+    // A caller that takes the pixels keeps them until its completion; else they go once written.
     auto completion = [job, afterCaptured](void*) {
         job->completed.store(true);
-        if (afterCaptured) afterCaptured(job->succeedSaveToFile.load(), job->outputPath);
+        if (afterCaptured) afterCaptured(job->succeedSaveToFile.load(), job->outputPath, job->image.get());
+        job->image = nullptr;
         startedCapture.store(false);
     };
     // Released on the worker: no pool holds the image, and only the pools' own thread looks into them.
-    auto save = [job] {
+    auto save = [job, keepImage] {
         job->succeedSaveToFile.store(job->image->saveToFile(job->outputPath, true));
-        job->image = nullptr;
+        if (!keepImage) job->image = nullptr;
     };
     AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskType::TASK_FILE, completion, nullptr, std::move(save));
 }
+
+}  // namespace
 
 }  // namespace tern::utils

@@ -114,6 +114,41 @@ protected:
 
 }  // namespace
 
+// A caller that shows the picture gets the frame's pixels with the completion, first row on top and
+// opaque, as well as the file: it need not decode the file again.
+TEST_F(UtilsGL, HandsTheFramesPixelsToACallerThatShowsThem) {
+    // A square in the top left corner over the green clear colour, drawn half transparent.
+    auto* square = LayerColor::create(Color4B(255, 0, 0, 128), 20, 20);
+    square->setPosition(0, 180);
+    _director->getRunningScene()->addChild(square);
+    frame();
+    Result result;
+    bool opaque = true;
+    Color4B topLeft, bottomLeft;
+    utils::captureScreen(
+        [&](bool written, const std::string& path, Image* image) {
+            recordInto (&result)(written, path);
+            ASSERT_NE(image, nullptr);
+            ASSERT_EQ(image->getWidth(), 320);
+            ASSERT_EQ(image->getHeight(), 200);
+            const unsigned char* data = image->getData();
+            for (ssize_t at = 3; at < image->getDataLen(); at += 4) opaque = opaque && data[at] == 255;
+            const unsigned char* top = data + (5 * 320 + 5) * 4;
+            const unsigned char* bottom = data + (195 * 320 + 5) * 4;
+            topLeft = Color4B(top[0], top[1], top[2], top[3]);
+            bottomLeft = Color4B(bottom[0], bottom[1], bottom[2], bottom[3]);
+        },
+        "pixels.png");
+    frame();
+    ASSERT_TRUE(framesUntil(result));
+    EXPECT_TRUE(result.written);
+    EXPECT_TRUE(FileUtils::getInstance()->isFileExist(_folder.path() + "pixels.png"));
+    EXPECT_TRUE(opaque);
+    EXPECT_GT(topLeft.r, 100);  // the square, at the top of the picture
+    EXPECT_LT(bottomLeft.r, 20);
+    EXPECT_GT(bottomLeft.g, 200);  // the clear colour at its bottom
+}
+
 TEST_F(UtilsGL, NamesExtensionsAndRequestsInOneFrame) {
     Result upper, bmp, absolute, second;
     utils::captureScreen(recordInto(&upper), "upper.PNG");

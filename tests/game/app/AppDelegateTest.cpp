@@ -70,15 +70,24 @@ private:
 
 }  // namespace
 
-TEST(AppDelegate, DesignSizeFollowsTheWindowWidth) {
+TEST(AppDelegate, DesignSizeFollowsTheWindowWidthWithinTheMenusShapes) {
     struct Case {
         float width, height, designWidth, designHeight;
     };
     for (const Case& c : std::vector<Case>{{1600, 900, 1600, 900},
                                            {2400, 1350, 2400, 1350},
                                            {2560, 1440, 2560 / 1.5f, 1440 / 1.5f},
-                                           {3400, 1900, 1700, 950},
-                                           {3840, 2160, 1920, 1080}}) {
+                                           {3400, 2000, 1700, 1000},
+                                           {3840, 2160, 1920, 1080},
+                                           {1280, 1024, 1280, 1024},
+                                           {1024, 768, 1024, 768},
+                                           // Wider than 16:9, narrower than 5:4: the longer side shortened.
+                                           {2560, 1080, 1280, 720},
+                                           {3000, 1400, 1400 * 16 / 9.0f / 1.5f, 1400 / 1.5f},
+                                           {5120, 1440, 1280, 720},
+                                           {2800, 600, 600 * 16 / 9.0f / 1.5f, 400},
+                                           {1080, 1920, 1080, 864},
+                                           {700, 1300, 700, 560}}) {
         tern::Size design = AppDelegate::designSizeForWindow(tern::Size(c.width, c.height));
         EXPECT_FLOAT_EQ(design.width, c.designWidth) << c.width;
         EXPECT_FLOAT_EQ(design.height, c.designHeight) << c.width;

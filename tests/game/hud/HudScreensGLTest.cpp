@@ -87,10 +87,15 @@ protected:
         return testing::AssertionFailure() << node->getPosition().x << "," << node->getPosition().y;
     }
     // The buttons among the node's children, by title.
+    // The buttons below the node (none inside a button), in drawing-tree order.
     static std::vector<tern::ui::Button*> buttons(tern::Node* node) {
         std::vector<tern::ui::Button*> found;
         for (tern::Node* child : node->getChildren()) {
-            if (auto* button = dynamic_cast<tern::ui::Button*>(child)) found.push_back(button);
+            if (auto* button = dynamic_cast<tern::ui::Button*>(child)) {
+                found.push_back(button);
+            } else {
+                for (tern::ui::Button* inner : buttons(child)) found.push_back(inner);
+            }
         }
         return found;
     }
@@ -191,7 +196,7 @@ TEST_F(HudScreensGL, MarkersSitJustAboveTheirPlayersHeadAtAnyZoom) {
     for (Case c : {Case{1.0f, {0, 0}}, Case{0.5f, {120, 60}}, Case{0.75f, {-40, 10}}}) {
         world->getFullContainer()->setScale(c.scale);
         world->getFullContainer()->setPosition(c.scroll);
-        frames(80);  // the first targets come after a second; then the marker glides onto them
+        frames(1);  // the marker is on the head in the first frame drawn at the new zoom and scroll
         tern::Node* marker = markers->getChildByName("pad");
         ASSERT_NE(marker, nullptr) << c.scale;
         const tern::Vec2 feet = player->getParent()->convertToWorldSpace(player->getPosition());
@@ -380,6 +385,8 @@ TEST_F(HudScreensGL, ResultScreenOfAClientRanksTheSidesAndOffersQuit) {
     EXPECT_GT(whitePixels(tern::Rect(W / 2 - 300, H / 2 - 120, 600, 240)), 300);
     frames(270);  // past 5 s
     ASSERT_EQ(result->getRows().size(), 3u);
+    ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));  // over its picture of the screen
+    frames(2);
     EXPECT_TRUE(near(pixel(0.05f * W + 3, 0.8f * H - 3), Rgb{0, 0, 0}));  // the opaque header row
     // Team 1 won and comes first, with alpha 150; team 0 second with 200.
     const std::vector<tern::Node*>& rows = result->getRows();
@@ -412,7 +419,7 @@ TEST_F(HudScreensGL, ResultTableTakesNoInputUntilItHasStoodAMoment) {
     game::test::EventRecorder left({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
     GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H));
     scene->addChild(result, 5);
-    ASSERT_TRUE(frameUntil([&] { return !result->getRows().empty(); }));
+    ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
     ButtonContainer* focus = ButtonContainer::sharedInstance();
     focus->enable(true);  // as at the whistle
     click(W / 2, 0.2f * H);
@@ -435,6 +442,8 @@ TEST_F(HudScreensGL, ResultScreenOfTheHostOffersRematchAndQuit) {
     scene->addChild(result, 5);
     frames(330);
     ASSERT_EQ(result->getRows().size(), 3u);
+    ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
+    frames(2);
     EXPECT_TRUE(near(pixel(0.05f * W + 3, 0.8f * H - 3), Rgb{0, 0, 0}));  // the opaque header row
     std::vector<tern::ui::Button*> found = buttons(result);
     ASSERT_EQ(found.size(), 2u);
@@ -455,6 +464,8 @@ TEST_F(HudScreensGL, ResultScreenWritesReadyOrWaitReadablyOverEachPortrait) {
     GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H), bar->getCoveredHeight());
     scene->addChild(result, 5);
     frames(330);
+    ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
+    frames(2);
     const std::vector<tern::Node*>& rows = result->getRows();
     ASSERT_EQ(rows.size(), 3u);
     // Team 1 won: its row first.
@@ -635,6 +646,8 @@ TEST_F(HudScreensGL, OverlaysKeepTheirTitlesAndPanelsBelowTheScoreBarAtAnyWindow
                 collectPlacedBoxes(overlay, overlay, &boxes);
                 frames(27, 160);  // the table
                 ASSERT_EQ(static_cast<GameOverLayer*>(overlay)->getRows().size(), 3u);
+                auto* result = static_cast<GameOverLayer*>(overlay);
+                ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
             }
             frame();
             collectPlacedBoxes(overlay, overlay, &boxes);

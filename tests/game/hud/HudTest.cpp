@@ -381,7 +381,7 @@ TEST_F(HudTest, GoalTextNamesTheScoringSide) {
     EXPECT_EQ(GameScreenAccouncement::getGoalText(0), "GOAL\n???");
 }
 
-TEST_F(HudTest, MarkersGlideAFractionOfTheWayEachFrame) {
+TEST_F(HudTest, MarkersStandOnTheirTargetsAtOnce) {
     MatchData* match = clientMatch(0, 0);
     match->addGamepadIfAbsent("kb");
     PlayerMarkerLayer* layer = PlayerMarkerLayer::createWithWorld(nullptr);
@@ -392,19 +392,12 @@ TEST_F(HudTest, MarkersGlideAFractionOfTheWayEachFrame) {
                   layer->getMarkerByGamepadName("ghost", 0)->getChildByTag(PlayerMarkerLayer::kTagLabel))
                   ->getString(),
               "P0");
-    layer->setMarkersTargetPosition(marker, tern::Vec2(10, 10));
-    EXPECT_TRUE(marker->getPosition().equals(tern::Vec2(10, 10)));  // a new marker starts on its target
-    struct Case {
-        float dt;
-        float x;
-    };
-    // Target 110: 16 x dt of the remaining 100 points per frame.
-    for (Case c : {Case{0.0625f, 110}, Case{0.03125f, 60}, Case{0.125f, 210}, Case{0, 10}}) {
-        marker->setPosition(tern::Vec2(10, 10));
-        layer->setMarkersTargetPosition(marker, tern::Vec2(110, 10));
-        layer->update(c.dt);
-        EXPECT_NEAR(marker->getPositionX(), c.x, 1e-3f) << c.dt;
-        EXPECT_NEAR(marker->getPositionY(), 10, 1e-3f);
+    // A marker that trailed its target would lag behind its player in a fast zoom.
+    for (tern::Vec2 target : {tern::Vec2(10, 10), tern::Vec2(110, 10), tern::Vec2(-40, 300)}) {
+        layer->setMarkersTargetPosition(marker, target);
+        EXPECT_TRUE(marker->getPosition().equals(target)) << target.x;
+        layer->update(0.1f);
+        EXPECT_TRUE(marker->getPosition().equals(target)) << target.x;
     }
     EXPECT_EQ(layer->getTargets().size(), 1u);
 }

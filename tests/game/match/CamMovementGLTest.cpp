@@ -17,21 +17,28 @@
 #include <string>
 #include <vector>
 
+#include "game/elements/CharElementLayer.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/qvGameWorld.h"
+#include "game/hud/GameOverLayer.h"
+#include "game/hud/MaskedLayer.h"
 #include "game/hud/PlayerMarkerLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/match/CamMovement.h"
 #include "game/match/IngameContainer.h"
 #include "game/match/MatchSimulation.h"
+#include "game/models/GlobalLevelModel.h"
 #include "game/world/MapLayer.h"
 #include "platform/PlatformTestSupport.h"
+#include "tern/math/AffineTransform.h"
 #include "tern/platform/Image.h"
 #include "tern/platform/desktop/GLViewImpl.h"
 #include "tern/platform/linux/LoadedModules.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
+#include "tern/scene/LayerColor.h"
+#include "tern/scene/Sprite.h"
 
 namespace game::test {
 namespace {
@@ -231,7 +238,7 @@ protected:
     }
 
     PlayerMarkerLayer* markers() const {
-        for (tern::Node* child : sim->container->getChildren()) {
+        for (tern::Node* child : sim->container->getIngameLayerContainer()->getChildren()) {
             if (auto* layer = dynamic_cast<PlayerMarkerLayer*>(child)) return layer;
         }
         return nullptr;
@@ -427,6 +434,84 @@ TEST_P(CamMovementGLTest, NoBlackShowsAtTheEdgesWhereTheMapIsLargerAndTheWholeMa
             return;
         }
     }
+}
+
+// The whole map with black beside it: nothing of the match is drawn there, neither what lies beyond
+// the map's side (debris flung off it, here a square of pure magenta) nor a player standing off the
+// map's edge with its marker; the marker stands over its small figure, not on it.
+TEST_P(CamMovementGLTest, NothingOfTheMatchIsDrawnInTheBandsBesideTheWholeMap) {
+    const float midX = map.width / 2, midY = map.height / 2;
+    tern::Node* world = sim->layer->getMap()->getFullContainer();
+    tern::LayerColor* debris = tern::LayerColor::create(tern::Color4B(255, 0, 255, 255), 300, 300);
+    debris->setPosition(-320, midY - 150);
+    world->addChild(debris, 1000);
+    show({{-40, midY}, {midX + 20, 96}, {-map.width, midY}});
+    if (HasFatalFailure()) return;
+    const tern::Rect shown = mapOnScreen();
+    if (shown.getMinX() < 8) GTEST_SKIP() << "the whole map fills this window's width";
+    ASSERT_NEAR(world->getScale(), camera->getWholeMapScale(), 0.0011f);
+    const float bar = sim->container->getTLayer()->getCoveredHeight();
+    const int band = int(shown.getMinX()) - 1;
+    int drawn = 0;
+    for (int y = 0; y < height - int(bar); ++y)
+        for (int x = 0; x < band; ++x) drawn += black(x, y) ? 0 : 1;
+    EXPECT_EQ(drawn, 0) << "pixels of the match in the left band, " << band << " columns wide";
+    // The first player's marker stood in the band: the clip, not its place, kept it out.
+    const auto& targets = markers()->getTargets();
+    ASSERT_FALSE(targets.empty());
+    EXPECT_LT(targets.front().second.x, shown.getMinX());
+    // Each marker's plate stands clear above its figure.
+    for (qvDefaultElement* element : players) {
+        auto* character = dynamic_cast<CharElementLayer*>(element);
+        ASSERT_NE(character, nullptr);
+        tern::Sprite* figure = character->getCharSprite();
+        tern::Node* marker = markers()->getChildByName(character->_gamepadName);
+        ASSERT_NE(figure, nullptr);
+        ASSERT_NE(marker, nullptr);
+        tern::Node* plate = marker->getChildByTag(PlayerMarkerLayer::kTagPlayerNumberBg);
+        const tern::Rect figureBox = tern::RectApplyAffineTransform(
+            tern::Rect(tern::Vec2::ZERO, figure->getContentSize()), figure->getNodeToWorldAffineTransform());
+        const tern::Rect plateBox = tern::RectApplyAffineTransform(
+            tern::Rect(tern::Vec2::ZERO, plate->getContentSize()), plate->getNodeToWorldAffineTransform());
+        EXPECT_GE(plateBox.getMinY(), figureBox.getMaxY() - 0.5f) << character->_gamepadName;
+    }
+    if (HasFailure()) keepPicture(nameOf(testing::TestParamInfo<Window>(GetParam(), 0)) + "-bands");
+}
+
+// The result table over the match: no marker of the match shows on it, neither over it nor through
+// its translucent rows. The table's picture (the moving world left out) is the same with the markers
+// taken out of the match.
+TEST_P(CamMovementGLTest, TheResultTableShowsNoMarkerOfTheMatch) {
+    const float midX = map.width / 2, midY = map.height / 2;
+    const std::vector<tern::Vec2> at = {{midX - 200, midY}, {midX + 200, midY - 100}, {midX, midY + 100}};
+    show(at);
+    if (HasFatalFailure()) return;
+    GlobalLevelModel::sharedInstance()->timeout();
+    for (int i = 0; i < int((GameOverLayer::kTableDelay + 1) * 60); ++i) {
+        place(at);
+        sim->frame();
+    }
+    ASSERT_NE(dynamic_cast<GameOverLayer*>(sim->container->getChildByTag(IngameContainer::kTagUILayer)), nullptr);
+    // The match beneath goes on moving: the world is left out of both pictures, the markers not.
+    sim->layer->getMap()->getFullContainer()->setVisible(false);
+    place(at);
+    readNext = true;
+    sim->frame();
+    const std::vector<unsigned char> withMarkers = pixels;
+    PlayerMarkerLayer* layer = markers();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_FALSE(layer->getTargets().empty());
+    layer->retain();
+    tern::Node* parent = layer->getParent();
+    layer->removeFromParent();
+    place(at);
+    readNext = true;
+    sim->frame();
+    parent->addChild(layer, IngameContainer::kZPlayerMarkers);
+    layer->release();
+    int differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != withMarkers[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "bytes of the markers on the result screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(

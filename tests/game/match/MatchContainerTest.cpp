@@ -56,23 +56,34 @@ struct MatchContainerTest : MatchTest {
         return found;
     }
     tern::Node* modal() const { return container->getChildByTag(IngameContainer::kTagUILayer); }
-    // Whether the open overlay is drawn over the pitch's player markers (later in drawing order).
+    // The player markers, in the clip layer over the world.
+    std::vector<PlayerMarkerLayer*> markerLayers() const {
+        std::vector<PlayerMarkerLayer*> found;
+        for (tern::Node* child : container->getIngameLayerContainer()->getChildren()) {
+            if (auto* typed = dynamic_cast<PlayerMarkerLayer*>(child)) found.push_back(typed);
+        }
+        return found;
+    }
+    // Whether the open overlay is drawn over the pitch's player markers (later in drawing order), and
+    // the markers are hidden under it.
     testing::AssertionResult overlayCoversMarkers() const {
         container->sortAllChildren();
         const auto& children = container->getChildren();
-        const auto markers = std::find_if(children.begin(), children.end(),
-                                          [](tern::Node* n) { return dynamic_cast<PlayerMarkerLayer*>(n); });
+        const auto clip = std::find(children.begin(), children.end(), container->getIngameLayerContainer());
         const auto overlay = std::find(children.begin(), children.end(), modal());
-        if (markers == children.end() || overlay == children.end()) {
+        const std::vector<PlayerMarkerLayer*> markers = markerLayers();
+        if (markers.size() != 1 || clip == children.end() || overlay == children.end()) {
             return testing::AssertionFailure() << "no markers or no overlay";
         }
-        if (overlay > markers) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "the markers are drawn over the overlay";
+        if (overlay < clip) return testing::AssertionFailure() << "the markers are drawn over the overlay";
+        if (markers.front()->isVisible()) return testing::AssertionFailure() << "the markers show under the overlay";
+        return testing::AssertionSuccess();
     }
     void post(const char* name) { tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name); }
-    // The interface as a pause leaves it: clipping and focus navigation on.
+    // The interface as a pause leaves it: focus navigation on. The match is clipped to the map's
+    // rectangle either way.
     void expectInterfacePaused(bool paused) {
-        EXPECT_EQ(container->getIngameLayerContainer()->clipChildren, paused);
+        EXPECT_TRUE(container->getIngameLayerContainer()->clipChildren);
         EXPECT_EQ(ButtonHelper::isEnabled(), paused);
         expectNoCampaignDisplays();
     }
@@ -155,11 +166,11 @@ TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
     // The world zooms about its middle, as a layer of the window's size does in the game (without a
     // window a new layer has no size).
     layer->getMap()->getFullContainer()->setContentSize(container->getContentSize());
-    const std::vector<PlayerMarkerLayer*> markers = childrenOf<PlayerMarkerLayer>();
+    const std::vector<PlayerMarkerLayer*> markers = markerLayers();
     ASSERT_EQ(markers.size(), 1u);
     container->sortAllChildren();
     const auto& children = container->getChildren();
-    EXPECT_LT(std::find(children.begin(), children.end(), markers.front()),
+    EXPECT_LT(std::find(children.begin(), children.end(), container->getIngameLayerContainer()),
               std::find(children.begin(), children.end(), bar));
 
     const auto character = [this](const char* gamepad) {

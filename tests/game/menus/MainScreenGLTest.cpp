@@ -40,6 +40,7 @@
 #include "tern/renderer/TextureCache.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
+#include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
 
 #include <map>
@@ -462,6 +463,34 @@ TEST_F(MenusGLTest, TheHostGoesFromTheStartScreenToTheMatchHandOverByPressingBut
     EXPECT_EQ(main->getChildrenCount(), 1u) << "only the container stays";
     GlobalLevelModel::sharedInstance()->showModeSelect();
     EXPECT_NE(main->getBGLayer()->getParent(), nullptr) << "the wallpaper comes back with the menus";
+}
+
+// The loading picture fades out a while after the match screen came, over its world; what the match
+// screen adds over its world (the kick-off countdown, whose first digit comes at once) shows over the
+// picture from the first frame.
+TEST_F(MenusGLTest, TheCountdownsFirstDigitShowsOverTheFadingLoadingPicture) {
+    addMainScreen();
+    run(1);
+    MapData* map = MapData::create();
+    map->mapName = "dmk-map-1-regular.tmx";
+    post(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, map);
+    for (int i = 0; i < 100 && containers.empty(); ++i) run(0.05f);
+    ASSERT_EQ(containers.size(), 1u);
+    tern::Node* container = main->getCurrentLayer();
+    // The countdown's digit as the match screen adds it, in the middle of the window.
+    tern::LayerColor* digit = tern::LayerColor::create(tern::Color4B(255, 0, 255, 255), 40, 60);
+    digit->setPosition(menus::test::kWidth / 2 - 20, menus::test::kHeight / 2 - 30);
+    container->addChild(digit);
+    const tern::Color4B shown = pixelAt(menus::test::kWidth / 2, menus::test::kHeight / 2);
+    EXPECT_EQ(int(shown.r), 255);
+    EXPECT_EQ(int(shown.g), 0);
+    EXPECT_EQ(int(shown.b), 255);
+    // The loading picture is still over the rest of the window.
+    const tern::Color4B beside = pixelAt(menus::test::kWidth / 2 + 200, menus::test::kHeight / 2);
+    EXPECT_GT(int(beside.r) + int(beside.g) + int(beside.b), 60) << "the loading picture has gone already";
+    run(3);
+    EXPECT_EQ(main->getChildrenCount(), 1u) << "only the container stays";
+    EXPECT_EQ(container->getChildrenCount(), 1u) << "the loading picture has gone";
 }
 
 TEST_F(MenusGLTest, AClientsHandOverUsesTheMapRecordOnlyWhileTheLoadingScreenIsCurrent) {

@@ -11,6 +11,7 @@
 #include "game/menus/ConnectionLostLayer.h"
 #include "game/menus/ExplainControls.h"
 #include "game/menus/LevelObserver.h"
+#include "game/menus/MainScreen.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/ModeSelectLayer.h"
@@ -614,8 +615,10 @@ TEST_F(MenusGLTest, PlayerSelectionTitlesStandOverTheirArrowsAndTheArrowsOverThe
         for (int slot = 0; slot < TeamSelectSlots::kSlotsPerTeam; ++slot) {
             PlayerContainerLayer* tile = column->getTile(slot);
             ASSERT_NE(tile, nullptr);
+            // As drawn: the column may be scaled to fit.
             const tern::Vec2 at = tile->convertToWorldSpace(tern::Vec2::ZERO);
-            tiles.emplace_back(at.x, at.y, tile->getSize().width, tile->getSize().height);
+            const tern::Vec2 far = tile->convertToWorldSpace(tern::Vec2(tile->getSize().width, tile->getSize().height));
+            tiles.emplace_back(at.x, at.y, far.x - at.x, far.y - at.y);
             tern::Node* decoration = tile->getButton()->getChildByTag(PlayerContainerLayer::kDecorationTag);
             ASSERT_NE(decoration, nullptr) << "every slot holds a player";
             Title title{};
@@ -645,6 +648,71 @@ TEST_F(MenusGLTest, PlayerSelectionTitlesStandOverTheirArrowsAndTheArrowsOverThe
             EXPECT_FALSE(overlap(marker, tiles[j])) << "arrow " << i << " on tile " << j;
             EXPECT_FALSE(overlap(label, tiles[j])) << "title " << i << " on tile " << j;
         }
+    }
+}
+
+// SELECT PLAYERS on the main screen, over its wallpaper, full of players at each window shape the
+// game frames: no white line of the wallpaper's pitch runs through a tile's title (read in the
+// window's pixels with the title hidden: its box shows only grass), nor through a button below.
+TEST_F(MenusGLTest, PlayerSelectionKeepsTheTitlesAndButtonsOffThePitchLines) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad("padA");
+    PlayerModel::sharedInstance()->preferredTeamIndex = 0;
+    addMainScreen();
+    run(1);
+    StartServerCMD::createAndRun();
+    run(0.5f);
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
+    run(1.5f);
+    auto* teams = dynamic_cast<TeamSelectLayer*>(main->getCurrentLayer());
+    ASSERT_NE(teams, nullptr);
+    for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsLeft(), teams->getTsLeft(), teams->getTsRight(),
+                                    teams->getTsRight(), teams->getTsRight(), teams->getTsRight()}) {
+        press(column->getNpcBtn());
+        run(0.2f);
+    }
+    run(1);
+    // White as the lines are, not the grass's greens nor a shadow.
+    auto whiteIn = [](const tern::Rect& box) {
+        const int x0 = std::max(0, int(box.getMinX())), y0 = std::max(0, int(box.getMinY()));
+        const int x1 = std::min(menus::test::kWidth, int(box.getMaxX()));
+        const int y1 = std::min(menus::test::kHeight, int(box.getMaxY()));
+        if (x1 <= x0 || y1 <= y0) return 0;
+        std::vector<unsigned char> pixels(size_t(x1 - x0) * size_t(y1 - y0) * 4);
+        glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int white = 0;
+        for (size_t at = 0; at < pixels.size(); at += 4)
+            white += pixels[at] > 200 && pixels[at + 1] > 200 && pixels[at + 2] > 200 ? 1 : 0;
+        return white;
+    };
+    int titles = 0;
+    // A person's title bobs down and up again in two seconds: read where it is now and a second later.
+    for (int look = 0; look < 2; ++look, run(1))
+        for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsRight()}) {
+            for (int slot = 0; slot < TeamSelectSlots::kSlotsPerTeam; ++slot) {
+                PlayerContainerLayer* tile = column->getTile(slot);
+                ASSERT_NE(tile, nullptr);
+                tern::Node* decoration = tile->getButton()->getChildByTag(PlayerContainerLayer::kDecorationTag);
+                ASSERT_NE(decoration, nullptr) << "every slot holds a player";
+                for (tern::Node* child : decoration->getChildren()) {
+                    auto* label = dynamic_cast<tern::Label*>(child);
+                    if (!label) continue;
+                    ++titles;
+                    const tern::Rect box = screenBox(label);
+                    label->setVisible(false);
+                    frame(0);
+                    EXPECT_EQ(whiteIn(box), 0)
+                        << "a line through the title " << label->getString() << " of slot " << slot;
+                    label->setVisible(true);
+                }
+            }
+        }
+    EXPECT_EQ(titles, 2 * 2 * TeamSelectSlots::kSlotsPerTeam);
+    // The buttons below the columns stand above the pitch's lower line.
+    const float lowLine = MainScreen::pitchBand(window).first;
+    for (tern::Node* button : {static_cast<tern::Node*>(teams->getTsLeft()->getNpcBtn()),
+                               static_cast<tern::Node*>(teams->getStartButton())}) {
+        EXPECT_GE(screenBox(button).getMinY(), lowLine) << "a line through a button";
     }
 }
 
