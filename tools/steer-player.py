@@ -526,7 +526,7 @@ def walls(game, pitch, shot, deadline):
             game.ran_out(doing)
             return False
         start, since = time.monotonic(), game.clock()
-        game.fastest = 0.0
+        game.fastest, game.switched = 0.0, False
         # Until the player stands at a wall (at least 1.5 s), then the press. Something else in the
         # way (a barrel, a tank) is walked round: a step aside, then on.
         for attempt in range(6):
