@@ -303,13 +303,6 @@ class Game:
         """The log's positions since the last tank entered or left cover at least these seconds."""
         return bool(self.trail) and self.trail[-1][0] - self.trail[0][0] >= seconds
 
-    def await_trail(self, seconds, pitch, limit=3.0):
-        """Waits, for at most `limit` s, until the positions cover the seconds: a tank entered or left
-        just now has started them afresh."""
-        end = time.monotonic() + limit
-        while not self.covers(seconds) and not self.over and time.monotonic() < end:
-            self.sleep(0.1, pitch)
-
     def moved_along(self, d, seconds):
         """How far the player went along the unit direction d in the last seconds of the log."""
         if not self.trail or self.trail[-1][0] - self.trail[0][0] < seconds:
