@@ -218,18 +218,38 @@ void noDelay(int fd) {
     if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
 }
 
+// Says which system call failed and why, before the check that aborts names what it was for: a
+// port run out and a server that stopped listening read alike otherwise.
+void sayFailed(const char* call, int port) {
+    std::fprintf(stderr, "lan_socket: %s (127.0.0.1:%d) failed: %s\n", call, port, std::strerror(errno));
+}
+
 int connectTo(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        sayFailed("socket", port);
+        return -1;
+    }
     noDelay(fd);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(uint16_t(port));
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        sayFailed("connect", port);
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// Closes with a reset: a closed connection would otherwise hold its port for a minute in TIME_WAIT,
+// and a long run makes connections faster than the ports come back.
+void closeAtOnce(int fd) {
+    if (fd < 0) return;
+    const linger now{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof(now));
+    ::close(fd);
 }
 
 // Everything the other end sends until it closes, or until the patience runs out (false).
@@ -497,7 +517,7 @@ void fillBudgetTable(Host& h) {
         check(fd >= 0 && sendAll(fd, sent.data(), sent.size()), "cannot connect to the server");
         std::string answer;
         check(readUntilClosed(fd, answer), "the server did not close in time");
-        ::close(fd);
+        closeAtOnce(fd);
     }
     check(pumpUntil([] { return countReports(bridge::kNativeServerHostReceiveMessage) == peercost::kMaxPeerRecords; }),
           "a message of a filling connection did not reach the game");
@@ -527,6 +547,7 @@ void startHost() {
         if (r.name == bridge::kNativeServerUserOpened) h.honestUid = r.uid;
     }
     h.fakeHost = tern::tools::listenOnLoopback(h.fakeHostPort);
+    if (h.fakeHost < 0) sayFailed("socket, bind or listen", h.fakeHostPort);
     check(h.fakeHost >= 0 && ::fcntl(h.fakeHost, F_SETFL, O_NONBLOCK) == 0, "cannot listen on loopback");
     clearReports();
 }
@@ -588,7 +609,7 @@ void framedServerInput(std::string_view bytes, size_t chunk) {
     absorbHostile(h);
     if (answer == Answer::pong && delivered && !h.hostileEnded) return;
     // Ended, by the server or by the input's own close; closing our end ends what the server waits on.
-    ::close(h.hostile);
+    closeAtOnce(h.hostile);
     h.hostile = -1;
     check(pumpUntil([&] {
               absorbHostile(h);
@@ -613,7 +634,7 @@ void rawServerInput(std::string_view bytes, size_t chunk) {
     ::shutdown(fd, SHUT_WR);
     std::string answer;
     check(readUntilClosed(fd, answer), "the server did not end the hostile connection in time");
-    ::close(fd);
+    closeAtOnce(fd);
     loop().pump();
     absorbHostile(h);
     const size_t opened = countReports(bridge::kNativeServerUserOpened);
@@ -637,8 +658,17 @@ int acceptClient(WSClient& client, std::string& head) {
     Host& h = host();
     client.open("127.0.0.1:" + std::to_string(h.fakeHostPort));
     int fd = -1;
-    check(pumpUntil([&] { return (fd = ::accept4(h.fakeHost, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; }),
-          "the client did not connect");
+    int failure = 0;
+    pumpUntil([&] {
+        fd = ::accept4(h.fakeHost, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0 && errno != EAGAIN && errno != EWOULDBLOCK) failure = errno;
+        return fd >= 0 || failure != 0;
+    });
+    if (failure != 0) {
+        errno = failure;
+        sayFailed("accept4", h.fakeHostPort);
+    }
+    check(fd >= 0, "the client did not connect");
     noDelay(fd);
     head = readHead(fd);
     return fd;
@@ -697,7 +727,7 @@ void openKeptClient(Host& h) {
 
 // The fake host ends the kept client's connection, which the client must see.
 void endKeptClient(Host& h) {
-    ::close(h.clientPeer);
+    closeAtOnce(h.clientPeer);
     h.clientPeer = -1;
     check(pumpUntil([&] {
               absorbClient(h);
@@ -746,7 +776,7 @@ void rawClientInput(std::string_view bytes, size_t chunk) {
                          0;
               }),
               "the client did not see the host's end in time");
-        ::close(fd);
+        closeAtOnce(fd);
         client.silence();
         client.close();
         h.loop.pump();

@@ -94,7 +94,7 @@ cat "$REPORT"
 grep -q "^wall .* left" "$REPORT" && fail "the walls did not hold the keyboard player"
 [ "$(grep -c "^wall .* held" "$REPORT")" -eq 8 ] ||
   fail "the keyboard player did not finish its presses into the walls$(kill -0 "$PLAYER_PID" 2>/dev/null ||
-    echo " (the steering had ended)")"
+    echo " (the steering had ended)"): $(tail -n 1 "$REPORT")"
 [ -f "$SHOTS/wall.xwd" ] || fail "no window dump after the press into the right wall"
 for dump in wall wall-top wall-stop; do
   [ ! -f "$SHOTS/$dump.xwd" ] || check_edges "$dump"

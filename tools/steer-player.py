@@ -57,6 +57,11 @@ CELL = 32.0  # the route planner's grid
 BLOCK_END = 2.0  # seconds from the knock-down's log line to the end of the block
 RESPAWN_JUMP = 150  # points between two logged positions that only a respawn moves a player
 STILL = 3.0  # a player that moved less than this many points between two positions stands
+# The slowest the player drives: a tank, 1 m/s of 128 points (a character walks faster). Waits for
+# the player to get somewhere last the way at this speed and some seconds more.
+SLOWEST = 128.0
+APPROACH = 3.0  # seconds without getting nearer to a wall that end a run toward it
+SETTLE = 3.0  # seconds more than the rest of the way takes for a player to stop at a wall
 
 
 def stamp_seconds(line):
@@ -219,6 +224,8 @@ class Game:
         self.in_tank = False
         self.body = RADIUS  # the radius of what the last position is of
         self.left_tank_at = 0.0
+        self.fastest = 0.0  # points/s of what the player drives now, since a step reset it
+        self.switched = False  # it got into or out of a tank since then
 
     def note(self, text):
         print("steer-player: " + text, file=sys.stderr, flush=True)
@@ -251,6 +258,7 @@ class Game:
                 # The positions logged from now on are the tank's, or again the character's.
                 self.in_tank = tank.re is IN_TANK
                 self.trail.clear()
+                self.fastest, self.switched = 0.0, True
             text = line.decode(errors="replace")
             if POSITIONS not in text:
                 continue
@@ -265,6 +273,7 @@ class Game:
                 self.weapons = [named.get(kind, []) for kind in WEAPONS]
                 self.trail.append((at, self.player))
                 self.body = TANK_RADIUS if self.in_tank else RADIUS
+                self.fastest = max(self.fastest, math.hypot(*self.velocity()))
 
     def radius(self):
         return self.body
@@ -294,13 +303,6 @@ class Game:
         """The log's positions since the last tank entered or left cover at least these seconds."""
         return bool(self.trail) and self.trail[-1][0] - self.trail[0][0] >= seconds
 
-    def await_trail(self, seconds, pitch, limit=3.0):
-        """Waits, for at most `limit` s, until the positions cover the seconds: a tank entered or left
-        just now has started them afresh."""
-        end = time.monotonic() + limit
-        while not self.covers(seconds) and not self.over and time.monotonic() < end:
-            self.sleep(0.1, pitch)
-
     def moved_along(self, d, seconds):
         """How far the player went along the unit direction d in the last seconds of the log."""
         if not self.trail or self.trail[-1][0] - self.trail[0][0] < seconds:
@@ -318,6 +320,36 @@ class Game:
             if last_at - at >= 0.5:
                 return ((last[0] - p[0]) / (last_at - at), (last[1] - p[1]) / (last_at - at))
         return (0.0, 0.0)
+
+    def settle(self, d, pitch, deadline):
+        """Waits until the player goes no further along the unit direction d (over a second of
+        positions), for as long as the rest of the way to the wall takes at the slowest speed and a
+        few seconds more: true when it has stopped so."""
+        begun = time.monotonic()
+        while not self.over and time.monotonic() < deadline:
+            self.read()
+            if not pitch.inside(self.player, self.radius()):
+                return True
+            if self.covers(1.0) and self.moved_along(d, 1.0) < STILL:
+                return True
+            rest = min(pitch.wall_ahead(self.player, d, self.radius()), pitch.width + pitch.height)
+            if time.monotonic() - begun > rest / SLOWEST + SETTLE:
+                return False
+            self.sleep(0.1, pitch)
+        return False
+
+    def doing(self, d=None):
+        """What the player is doing, for the report."""
+        vx, vy = self.velocity()
+        toward = " (%.0f toward the wall)" % (vx * d[0] + vy * d[1]) if d else ""
+        return "going %.0f points/s%s, fastest %.0f, %s%s, holding %s" % (
+            math.hypot(vx, vy), toward, self.fastest, "in a tank" if self.in_tank else "on foot",
+            " (got into or out of one on the way)" if self.switched else "",
+            "+".join(sorted(self.held)) or "nothing") + (" (armed: the button shoots)" if self.armed else "")
+
+    def ran_out(self, step):
+        """The steering's time ran out: which step it was in, and what the player was doing."""
+        self.note("ran out of time in %s: at %s, %s" % (step, self.player, self.doing()))
 
     def play_stopped(self, since):
         """A goal since then: the players stand until the next kick-off."""
@@ -471,30 +503,37 @@ class Steering:
 def walls(game, pitch, shot, deadline):
     """Runs into the right, top, left and bottom wall, sprinting (the first button, while the player
     is unarmed), and presses into each walking for 3 s (the right one 5 s, then the window dump). A
-    press that a goal interrupts is made again after the kick-off."""
+    press that a goal interrupts is made again after the kick-off. A run lasts as long as the player
+    gets nearer to the wall, however slowly it goes (a tank crosses the map in about 20 s); each
+    verdict waits until the player has stopped going toward the wall."""
     presses = []
     for arrow, d in (("Right", (1, 0)), ("Up", (0, 1)), ("Left", (-1, 0)), ("Down", (0, -1))):
         presses += [(arrow, d, "sprinting", {arrow, "space"}, 0.0),
                     (arrow, d, "walking", {arrow}, 5.0 if arrow == "Right" else 3.0)]
     while presses:
         arrow, d, gait, keys, press = presses[0]
-        if game.over or time.monotonic() > deadline:
+        doing = "the press into the %s wall %s" % (arrow.lower(), gait)
+        if game.over:
+            return False
+        if time.monotonic() > deadline:
+            game.ran_out(doing)
             return False
         start, since = time.monotonic(), game.clock()
-        fastest = 0.0
+        game.fastest, game.switched = 0.0, False
         # Until the player stands at a wall (at least 1.5 s), then the press. Something else in the
         # way (a barrel, a tank) is walked round: a step aside, then on.
         for attempt in range(6):
             game.hold(keys)
             begun = time.monotonic()
-            while time.monotonic() - begun < 20 and not game.over and pitch.inside(game.player, game.radius()):
+            while not game.over and pitch.inside(game.player, game.radius()) and time.monotonic() < deadline:
                 game.sleep(0.25, pitch)
-                fastest = max(fastest, math.hypot(*game.velocity()))
                 if time.monotonic() - begun > 1.5 and game.moved_since(1.5) < STILL:
                     break
+                if time.monotonic() - begun > APPROACH and game.moved_along(d, APPROACH) < STILL:
+                    break  # going along something, no nearer to the wall
             if not pitch.inside(game.player, game.radius()) or game.play_stopped(since):
                 break
-            if pitch.wall_ahead(game.player, d, game.radius()) <= 8:
+            if pitch.wall_ahead(game.player, d, game.radius()) <= 8 or time.monotonic() > deadline:
                 break
             game.hold(arrows(-d[1], d[0]) if attempt % 2 == 0 else arrows(d[1], -d[0]))
             game.sleep(0.4 * (attempt + 1), pitch)
@@ -514,14 +553,13 @@ def walls(game, pitch, shot, deadline):
             subprocess.run(["xwd", "-silent", "-id", game.window, "-out", shot], check=True)
         if arrow == "Up" and gait == "walking" and shot:
             subprocess.run(["xwd", "-silent", "-id", game.window, "-out", shot.replace(".xwd", "-top.xwd")], check=True)
-        game.read()
-        game.await_trail(1.0, pitch)
+        settled = game.settle(d, pitch, deadline)
         p = game.player
         ahead = pitch.wall_ahead(p, d, game.radius())
         inside = pitch.inside(p, game.radius())
         # Held: it goes no further toward the wall it touches (something may push it along the wall).
         # Stopped short: something else than a wall stood in the way to the end.
-        verdict = "left" if not inside else "held" if game.moved_along(d, 1.0) < STILL and ahead <= 8 else "short"
+        verdict = "left" if not inside else "held" if settled and ahead <= 8 else "short"
         if verdict == "short" and not game.knocked_down(since):
             # A hit's block is logged as it begins, after the fall, which a loaded machine draws late:
             # a player stopped short by a hit is known only then.
@@ -530,11 +568,12 @@ def walls(game, pitch, shot, deadline):
                 game.note("wall %s %s: knocked down on the way (seen late); again" % (arrow, gait))
                 continue
         game.note("wall %s %s %s: at (%.0f, %.0f) after %.1f s, %.0f points from a wall ahead, inside %.0f..%.0f x "
-                  "%.0f..%.0f: %s, fastest %.0f points/s%s" %
+                  "%.0f..%.0f: %s, %s" %
                   (arrow, gait, verdict, p[0], p[1], time.monotonic() - start, ahead, pitch.left, pitch.right,
-                   pitch.bottom, pitch.top, inside, fastest,
-                   " (in a tank)" if game.in_tank else " (armed: the button shoots)" if game.armed else ""))
+                   pitch.bottom, pitch.top, inside, game.doing(d)))
         if verdict != "held":
+            if not settled and inside:
+                game.ran_out(doing)
             if shot:
                 subprocess.run(["xwd", "-silent", "-id", game.window, "-out", shot.replace(".xwd", "-stop.xwd")])
             return False
@@ -558,6 +597,9 @@ def arm(game, pitch, deadline):
         else:
             steering.toward(min(lying, key=lambda s: math.dist(s, game.player)))
         time.sleep(0.05)
+    if not game.over:
+        game.ran_out("the walk to a weapon (%s lying about)" % (
+            ", ".join("%d %s" % (len(spots), kind) for kind, spots in zip(WEAPONS, game.weapons)) or "none"))
     return False
 
 
@@ -571,6 +613,8 @@ def shoot(game, pitch, deadline):
         game.sleep(0.2, pitch)
         if game.spent:
             return True
+    if not game.over:
+        game.ran_out("shooting the weapon empty")
     return False
 
 
@@ -612,6 +656,8 @@ def kick(game, pitch, deadline):
         else:
             steering.toward(behind)
         time.sleep(0.05)
+    if not game.over and not game.seen:
+        game.ran_out("kicking the ball at %s" % (game.ball,))
     return game.seen
 
 

@@ -110,6 +110,23 @@ TEST_F(VehicleTest, SpeedFactorAndRecordPayload) {
     EXPECT_NEAR(tank->getCurrentSpeed(), 3.0f, 1e-5) << "the factor stays when the driver changes";
 }
 
+// A driven tank's speed 1 is a metre (128 points) a second of the game's time, however long its
+// frames are: a crossing of the map takes the same game time on a slow machine, only more frames.
+TEST_F(VehicleTest, ADrivenTankGoesAMetreASecondOfGameTimeAtAnyFrameLength) {
+    for (float frame : {1.0f / 60, 1.0f / 20, 0.2f}) {
+        SCOPED_TRACE(frame);
+        PlayerTank1Element* tank = tankAt(tern::Vec2(300, 600));
+        TestCharacter* driver = TestCharacter::make(201);
+        ASSERT_TRUE(tank->enterVehicle(driver));
+        tank->setAngleAndSpeed(0.0f, 1.0f);
+        const int frames = int(std::lround(2.0f / frame));
+        for (int i = 0; i < frames; ++i) world.step(frame);
+        EXPECT_NEAR(tank->getPosition().x, 300.0f + 2.0f * 128.0f, 1.0f);
+        EXPECT_NEAR(tank->getPosition().y, 600.0f, 1e-3);
+        world.removeElement(tank);
+    }
+}
+
 TEST_F(VehicleTest, HpBarShowsOnlyWhileDriven) {
     PlayerTank1Element* tank = tankAt(tern::Vec2(100, 100));
     EXPECT_EQ(tank->getHp(), 6);

@@ -266,10 +266,6 @@ TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOf
     tern::Label* hint = modes->getNoMatchesLabel();
     const tern::Size panel = hint->getParent()->getContentSize();
     const tern::Rect inside(-panel.width / 2, -panel.height / 2, panel.width, panel.height);
-    auto discovery = [](const char* reason) {
-        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveDiscoveryState,
-                                             {{bridge::param::kReason, tern::Value(reason)}});
-    };
     auto hosts = [](const char* op, std::vector<std::string> names) {
         tern::ValueVector list;
         for (const std::string& name : names) list.emplace_back(name);
@@ -292,7 +288,7 @@ TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOf
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.reason ? step.reason : "(no state)");
-        if (step.reason) discovery(step.reason);
+        if (step.reason) sayDiscoveryOff(step.reason);
         hosts("online", step.relay);
         run(0.1f);
         EXPECT_EQ(hint->getString(), step.text);

@@ -106,6 +106,13 @@ protected:
     void TearDown() override {
         MatchContainerCreators::install({});
         if (!scene) return;  // set-up found no GL context
+        if (_discoveryOffSaid) {
+            // The menus keep the platform's last word for the process: the next test starts with
+            // discovery on, as a new process does.
+            sayDiscoveryOff("");
+            run(0.05f);
+            _discoveryOffSaid = false;
+        }
         scene->removeAllChildren();
         // The next test starts without models, as after a match.
         LevelModel::removeAllModels();
@@ -160,6 +167,13 @@ protected:
     }
     static std::string keyboard() { return GamepadModel::getTouchScreenGamepadName(); }
 
+    // The platform says why LAN discovery is off ("" when it is on again); the next frames take it in.
+    void sayDiscoveryOff(const char* reason) {
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveDiscoveryState,
+                                             {{bridge::param::kReason, tern::Value(reason)}});
+        _discoveryOffSaid = _discoveryOffSaid || *reason;
+    }
+
     // The window's pixel at (x, y) from its lower left, after one more frame.
     tern::Color4B pixelAt(int x, int y) {
         frame(0);
@@ -193,6 +207,7 @@ private:
     GLuint _frameBuffer = 0;
     GLuint _colour = 0;
     GLuint _depthStencil = 0;
+    bool _discoveryOffSaid = false;
 };
 
 }  // namespace menus::test

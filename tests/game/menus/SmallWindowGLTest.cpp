@@ -148,8 +148,7 @@ TEST_F(MenusSmallWindowGLTest, TheLanDiscoveryNoticeKeepsItsSizeWhateverTheReaso
     const float bandBottom = panelBox.getMidY() + 20 + 64;
     for (const char* reason : {"", "Daemon not running", "Not permitted", "An unexpected D-Bus error occurred"}) {
         SCOPED_TRACE(reason);
-        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveDiscoveryState,
-                                             {{bridge::param::kReason, tern::Value(reason)}});
+        sayDiscoveryOff(reason);
         run(0.2f);
         ASSERT_TRUE(hint->isVisible());
         EXPECT_GE(drawnGlyphHeight(hint), kLeastGlyphHeight);
@@ -203,10 +202,9 @@ TEST_F(MenusSmallWindowGLTest, EveryMenuScreensTextsAreReadableAndApart) {
         {"start hub", [] { post("EVENT_SHOW_MORE_GAMES_AND_START"); }},
         {"news", [] { post("EVENT_SHOW_MORE_GAMES_DETAILS"); }},
         {"START A GAME with a relay's room while LAN discovery is off",
-         [] {
+         [this] {
              post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);
-             game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveDiscoveryState,
-                                                  {{bridge::param::kReason, tern::Value("Daemon not running")}});
+             sayDiscoveryOff("Daemon not running");
              game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveHostList,
                                                   {{"operator", tern::Value("online")},
                                                    {"hostList", tern::Value(tern::ValueVector{tern::Value("room1")})}});

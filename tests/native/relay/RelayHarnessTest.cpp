@@ -3,6 +3,9 @@
 // up nobody; connections and the bytes held have a ceiling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "native/NativeTestSupport.h"
 #include "native/net/RelayFraming.h"
 
@@ -303,9 +306,14 @@ TEST(RelayHarness, ConnectionsAndHeldBytesHaveACeiling) {
     const std::string unfinished(1 << 20, 'z');
     std::vector<RawClient*> holders = {clients[1].get(), clients[3].get(), clients[4].get(), &third};
     for (RawClient* holder : holders) holder->trySend(unfinished);
-    int dropped = 0;
-    for (RawClient* holder : holders) dropped += holder->waitEnded(std::chrono::milliseconds(500)) ? 1 : 0;
-    EXPECT_EQ(dropped, 1);
+    // The drop is awaited as long as a loaded machine may take; a second one would follow it soon.
+    std::vector<bool> ended(holders.size(), false);
+    auto endedCount = [&](std::chrono::milliseconds wait) {
+        for (size_t i = 0; i < holders.size(); ++i) ended[i] = ended[i] || holders[i]->waitEnded(wait);
+        return std::count(ended.begin(), ended.end(), true);
+    };
+    EXPECT_TRUE(waitUntil([&] { return endedCount(std::chrono::milliseconds(0)) > 0; }));
+    EXPECT_EQ(endedCount(std::chrono::milliseconds(200)), 1);
     EXPECT_LE(relay.peakHeldBytes(), limits.maxHeldBytes);
 }
 

@@ -602,6 +602,13 @@ TEST(ProxyServer, TheLogSumsUpFramesThatRepeat) {
         // More than a second apart however the log counts time.
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         clock.set(std::chrono::seconds(i));
+        if (i % 2 == 0) {
+            // The host's keep-open of every 2 s, awaited: a loaded machine's tick may come late, but
+            // before the summary's.
+            std::string line;
+            while (on.relay.readLine(on.link, line) && line.find(bridge::kKeepOpen) == std::string::npos) {
+            }
+        }
         on.relay.send(on.link, R"(u2;{"name":"ping"}!)"
                                "\r\n");
         ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, size_t(i)));
@@ -619,8 +626,9 @@ TEST(ProxyServer, TheLogSumsUpFramesThatRepeat) {
     EXPECT_EQ(on.log.count("frames read"), 0);
     clock.set(std::chrono::seconds(30));
     ASSERT_TRUE(waitUntil([&] { return on.log.contains("frames read"); }));
-    // The create, the host's and u2's open, the pings; the greeting, the pongs, the keep-opens, the marker.
-    EXPECT_EQ(on.log.count("ProxyServer: 7 frames read and 7 messages written in 30 s"), 1);
+    // The create, the host's and u2's open, the pings; the greeting, the pongs, the keep-opens at 2 and
+    // 4 s, the marker.
+    EXPECT_EQ(on.log.count("ProxyServer: 7 frames read and 8 messages written in 30 s"), 1);
 }
 
 TEST(ProxyServer, ARelayThatCannotBeReachedIsAnError) {
