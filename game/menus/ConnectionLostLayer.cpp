@@ -25,7 +25,14 @@ ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size,
 }
 
 const char* ConnectionLostLayer::titleFor(int loss) {
-    return loss == ServerModel::NO_MAP_FROM_HOST ? "THE HOST DID NOT SEND THE MATCH" : "SERVER CONNECTION LOST";
+    switch (loss) {
+    case ServerModel::NO_MAP_FROM_HOST:
+        return "THE HOST DID NOT SEND THE MATCH";
+    case ServerModel::HOST_SENT_TOO_MUCH:
+        return "THE HOST SENT TOO MUCH";
+    default:
+        return "SERVER CONNECTION LOST";
+    }
 }
 
 ConnectionLostLayer::ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "constructor"); }

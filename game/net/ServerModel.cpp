@@ -50,7 +50,10 @@ HostIntake* HostIntake::sharedInstance() { return &ServerModel::sharedInstance()
 // the session and the intake post through the model's dispatcher, and the intake answers through
 // the model's host senders.
 ServerModel::ServerModel()
-    : HostSenders(static_cast<CurrentMatch&>(*this)), _session(*this, *this), _intake(*this, *this, *this) {
+    : HostSenders(static_cast<CurrentMatch&>(*this)),
+      _session(*this, *this),
+      _intake(*this, *this, *this),
+      _clientIntake([this](const HostCommandKind& kind, const rapidjson::Value& doc) { applyHostCommand(kind, doc); }) {
     gameLogLifecycle("ServerModel", "constructor");
 }
 
@@ -158,6 +161,7 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
     _intake.forgetConnections();
+    _clientIntake.clear();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
     if (!hasConnection2Host() && !isHost()) return;
@@ -180,6 +184,11 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
 }
 
 void ServerModel::update(float dt) {
+    _clientIntake.endFrame();
+    if (_clientIntake.hostSentTooMuch()) {
+        gameLog("ServerModel: the host sends more than this game reads; leaving the match");
+        closeConnections(true, HOST_SENT_TOO_MUCH);
+    }
     _intake.sumUpDrops();
     flushOutgoingHostData();
     // After the batch, so that the record an asker gets last is the newest.
