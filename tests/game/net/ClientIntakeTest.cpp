@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameMaps.h"
 #include "game/base/PeerCosts.h"
 #include "game/base/PeerLogScope.h"
+#include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/HostCommands.h"
+#include "game/net/MapData.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
@@ -206,4 +209,38 @@ TEST(ClientIntake, AHostWhoseMessagesPileUpIsLeftWithItsReason) {
     netFrame();
     EXPECT_TRUE(model->hasConnection2Host());
     EXPECT_EQ(soundIDsOf(events).back(), 7);
+}
+
+// Each element record of the host's map becomes a node of this peer's world: a map of more than a
+// map builds is refused with its line (the client asks again, and gives up in the end), and one of
+// as many as a map builds is taken.
+TEST(ClientIntake, AMapOfMoreElementsThanAMapBuildsIsRefused) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    tern::test::LogCapture log;
+    EventRecorder events({EventNames::APPLY_INIT_MAP_FROM_HOST});
+    ServerModel* model = joinedClient();
+    auto mapOf = [](size_t elements) {
+        MapData* map = MapData::create();
+        map->serverTime = TimeUtil::msNowLocal();
+        map->mapName = GameMaps::matchMaps().front();
+        for (size_t i = 0; i < elements; ++i) {
+            ElementData* element = ElementData::create();
+            element->setElementUID(int(i) + 1);
+            map->elements.pushBack(element);
+        }
+        MapCommand* command = MapCommand::create();
+        command->setData(map);
+        return command->toString();
+    };
+    model->sendMapRequestToHost();
+    const std::string tooMany = mapOf(peercost::kMaxMapElements + 1);
+    ASSERT_LE(tooMany.size(), wire::kMaxHostMessageBytes);
+    fromHost(tooMany);
+    netFrame();
+    EXPECT_EQ(events.count(EventNames::APPLY_INIT_MAP_FROM_HOST), 0u);
+    EXPECT_TRUE(log.contains("elements, more than 2048; dropped"));
+    fromHost(mapOf(peercost::kMaxMapElements));
+    netFrame();
+    EXPECT_EQ(events.count(EventNames::APPLY_INIT_MAP_FROM_HOST), 1u);
 }
