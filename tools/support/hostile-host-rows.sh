@@ -4,6 +4,8 @@
 # attack-host.sh, whose TOOLS, BUS, ATTACK_SECONDS, PLAY_WORK and play-window.sh helpers it uses.
 #   hostile_host_rows    runs every attack (or those of ATTACK_ONLY) and prints the table:
 #     frame ms / longest   the game's mean and longest frame over the attack (GRUBBLETON_FRAME_LOG_SECONDS=1)
+#     update ms            the longest update step of the frames over 50 ms, the step that reads the host's
+#                          messages (on a loaded machine the long frames are mostly its software GL's swap)
 #     log KB/s             how fast the game's log grew from its connecting on
 #     rss MB / +MB         the game's memory at the end, and its growth since it connected
 #     left                 how the connection ended: "too-much" (the game left the host, THE HOST SENT TOO
@@ -17,6 +19,11 @@ attack, log, start, rss_from, pid, seconds, sent = sys.argv[1:]
 lines = open(log, errors="replace").read().splitlines()[int(start) - 1:]
 frames = [(float(m[1]), float(m[2])) for l in lines for m in [re.search(
     r"grubbleton: frames \d+ in [0-9.]+ s, mean ([0-9.]+) ms, longest ([0-9.]+) ms", l)] if m]
+# The frames over 50 ms are logged with their steps: the update step is where the host's messages
+# are read, the swap the machine's (a loaded machine's software GL).
+step = re.compile(r"grubbleton: frame \d+ took [0-9.]+ ms: events [0-9.]+, update ([0-9.]+)")
+updates = [float(m[1]) for l in lines for m in [step.search(l)] if m]
+update = "%.0f" % max(updates) if updates else "-"
 rss = int(open(f"/proc/{pid}/status").read().split("VmRSS:")[1].split()[0]) // 1024
 kbs = sum(len(l) + 1 for l in lines) / 1024 / (int(seconds) + 2)
 left = "stayed"
@@ -26,8 +33,8 @@ elif any("ConnectionLostLayer - constructor" in l for l in lines):
     left = "lost"
 mean = "%.1f" % (sum(f[0] for f in frames) / len(frames)) if frames else "-"
 worst = "%.0f" % max(f[1] for f in frames) if frames else "-"
-print("%-14s %9s %9s %9.1f %7d %+5d %9s   %s" % (attack, mean, worst, kbs, rss, rss - int(rss_from), left,
-      sent.replace("hostile-host: ", "")))
+print("%-14s %9s %9s %9s %9.1f %7d %+5d %9s   %s" % (attack, mean, worst, update, kbs, rss, rss - int(rss_from),
+      left, sent.replace("hostile-host: ", "")))
 EOF
 }
 
@@ -83,6 +90,7 @@ hostile_host_rows() {
   echo
   echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "goals: frames under 100 ms, the log a few KB/s at most, a flooding host left with its reason"
-  printf '%-14s %9s %9s %9s %7s %5s %9s   %s\n' attack "frame ms" longest "log KB/s" "rss MB" "+MB" left sent
+  printf '%-14s %9s %9s %9s %9s %7s %5s %9s   %s\n' attack "frame ms" longest "update ms" "log KB/s" "rss MB" "+MB" \
+    left sent
   printf '%s\n' "${rows[@]}"
 }
