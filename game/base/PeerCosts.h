@@ -105,6 +105,11 @@ constexpr size_t kHostBacklogBytes = 16 * 1024 * 1024;
 // within a few seconds, a few hundred at most. Past it the one due last is dropped, so a host's
 // commands for the year 3000 never crowd out those due now.
 constexpr size_t kMaxQueuedHostCommands = 8192;
+// What of the host's messages may wait in the bridge between a client's network thread and its main
+// thread, per connection: the network thread reads on while the game's frames stall (a map loading,
+// 8 s measured under load), so an honest host's busiest 8 s (56 KB) and a map (1 MiB) are far below
+// it. Past it the transport closes the connection, and the game says the host sent too much.
+constexpr size_t kHostBridgeBytes = 16 * 1024 * 1024;
 // Element records in the host's map: a full match has a few hundred (a 16 KB map); each one becomes
 // a node of the client's world when the map is built.
 constexpr size_t kMaxMapElements = 2048;

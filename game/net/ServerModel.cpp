@@ -219,9 +219,11 @@ void ServerModel::onNativeClientReceiveOpenEventFromHost(tern::Ref*, tern::Value
 }
 
 void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value params) {
-    gameLog("ServerModel::onNativeClientReceiveErrorFromHost: %s",
-            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
-    closeClientConnection();
+    const NativeParams in(params, "");
+    gameLog("ServerModel::onNativeClientReceiveErrorFromHost: %s", in.textOr(bridge::param::kMessage, "").c_str());
+    // The transport closed a connection whose messages piled up unread before they reached the game.
+    const bool tooMuch = in.textOr(bridge::param::kReason, "") == bridge::kReasonHostSentTooMuch;
+    closeClientConnection(tooMuch ? HOST_SENT_TOO_MUCH : LOST_BY_CLIENT);
 }
 
 void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Value params) {
@@ -230,10 +232,10 @@ void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Valu
     closeClientConnection();
 }
 
-void ServerModel::closeClientConnection() {
+void ServerModel::closeClientConnection(ConnectionLoss loss) {
     // Nothing was open to lose: the join waiting for this connection learns it failed.
     const bool failedBeforeOpen = !hasConnection2Host() && !isHost();
-    closeConnections(true);
+    closeConnections(true, loss);
     if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
 }
 

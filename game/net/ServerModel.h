@@ -159,7 +159,7 @@ private:
     void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT);
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
-    void closeClientConnection();
+    void closeClientConnection(ConnectionLoss loss = LOST_BY_CLIENT);
     // The platform's server stopped or failed: posts "EVENT_LOCAL_HOST_START_FAILED" when it never
     // reported running, then closes everything.
     void closeHost();

@@ -244,3 +244,31 @@ TEST(ClientIntake, AMapOfMoreElementsThanAMapBuildsIsRefused) {
     netFrame();
     EXPECT_EQ(events.count(EventNames::APPLY_INIT_MAP_FROM_HOST), 1u);
 }
+
+// The platform side closed the connection because the host's messages piled up before they reached
+// the game: the screen says the host sent too much. Any other failure is a lost connection.
+TEST(ClientIntake, ATransportThatLeftAPilingHostTellsTheScreenWhy) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+    const struct {
+        const char* reason;
+        ServerModel::ConnectionLoss loss;
+    } cases[] = {
+        {bridge::kReasonHostSentTooMuch, ServerModel::HOST_SENT_TOO_MUCH},
+        {"", ServerModel::LOST_BY_CLIENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        events.clear();
+        ServerModel* model = joinedClient();
+        ASSERT_TRUE(model->hasConnection2Host());
+        LoopbackPlatform::inject(
+            bridge::kNativeClientReceiveErrorFromHost,
+            {{bridge::param::kMessage, tern::Value("closed")}, {bridge::param::kReason, tern::Value(c.reason)}});
+        netFrame();
+        EXPECT_FALSE(model->hasConnection2Host());
+        ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
+        EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(c.loss));
+    }
+}
