@@ -8,8 +8,8 @@
 #                          messages (on a loaded machine the long frames are mostly its software GL's swap)
 #     log KB/s             how fast the game's log grew from its connecting on
 #     rss MB / +MB         the game's memory at the end, and its growth since it connected
-#     left                 how the connection ended: "too-much" (the game left the host, THE HOST SENT TOO
-#                          MUCH), "lost" (the host went: SERVER CONNECTION LOST) or "stayed"
+#     left                 how the connection ended: "too-much" (the game or its transport left the host,
+#                          THE HOST SENT TOO MUCH), "lost" (the host went: SERVER CONNECTION LOST) or "stayed"
 #     sent                 what the hostile host says it sent
 
 hostile_host_row() {
@@ -27,7 +27,10 @@ update = "%.0f" % max(updates) if updates else "-"
 rss = int(open(f"/proc/{pid}/status").read().split("VmRSS:")[1].split()[0]) // 1024
 kbs = sum(len(l) + 1 for l in lines) / 1024 / (int(seconds) + 2)
 left = "stayed"
-if any("the host sends more than this game reads; leaving the match" in l for l in lines):
+# The game's intake leaves the host, or its transport closed the connection before the game's frames
+# took the host's messages.
+if any("the host sends more than this game reads; leaving the match" in l or
+       "onNativeClientReceiveErrorFromHost: the host sent more than the game took" in l for l in lines):
     left = "too-much"
 elif any("ConnectionLostLayer - constructor" in l for l in lines):
     left = "lost"
