@@ -49,6 +49,11 @@
 #   tools/attack-host.sh lan GAME            LAN host in a network namespace of its own (root, avahi)
 #   tools/attack-host.sh online GAME RELAY   both games and the hostile peer meet in the relay
 #                                            harness RELAY (tern-relay-harness)
+#   tools/attack-host.sh hostile-host GAME RELAY  the game joins a hostile host (tools/hostile-host.py)
+#                                            in the relay harness, a fresh game for each attack; per
+#                                            attack a row: the game's mean and longest frame over the
+#                                            attack, its log's growth, its memory, and how its
+#                                            connection ended
 # Before the honest game connects, connections of one seat each (fill-seats, each of its own machine)
 # hold every free seat: its join is to be told the match is full within 2 s (the table's last line,
 # counted from its connecting; the dump client-match-full shows its screen), and once they leave its
@@ -61,8 +66,8 @@
 # for the attacks under load: with the machine otherwise idle, three times its cores gives a load of
 # three times the cores; the table's head says the load average it saw.
 set -euo pipefail
-MODE=${1:?usage: attack-host.sh lan|online GAME [RELAY]}
-GAME=${2:?usage: attack-host.sh lan|online GAME [RELAY]}
+MODE=${1:?usage: attack-host.sh lan|online|hostile-host GAME [RELAY]}
+GAME=${2:?usage: attack-host.sh lan|online|hostile-host GAME [RELAY]}
 RELAY=${3:-}
 ATTACK_SECONDS=${ATTACK_SECONDS:-15}
 ATTACK_LINK_RATE=${ATTACK_LINK_RATE:-20mbit}
@@ -114,13 +119,13 @@ case "$MODE" in
     ATTACKS="close-after-ping many-addresses big-messages map-flood-read map-flood-noread ping-flood-noread"
     ATTACKS+=" grace-reconnect link-only record-flood rotate-places"
     ;;
-  online)
+  online | hostile-host)
     start_relay "$RELAY"
     ATTACKS="open-close close-after-ping idle-members big-messages map-flood-read map-flood-noread"
     ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd relay-backlog record-flood rotate-places"
     ;;
   *)
-    echo "usage: attack-host.sh lan|online GAME [RELAY]"
+    echo "usage: attack-host.sh lan|online|hostile-host GAME [RELAY]"
     exit 2
     ;;
 esac
@@ -138,6 +143,12 @@ limit_link() {
 }
 unlimit_link() { [ -z "$NETNS" ] || "${IN_NETNS[@]}" tc qdisc del dev lo root 2>/dev/null || true; }
 play_on_exit unlimit_link
+
+source "$TOOLS/support/hostile-host-rows.sh"
+if [ "$MODE" = hostile-host ]; then
+  hostile_host_rows
+  exit 0
+fi
 
 start_display HOST_DISPLAY
 start_display CLIENT_DISPLAY

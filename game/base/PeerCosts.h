@@ -89,6 +89,31 @@ constexpr int kMoveResendsAtMost = 6;
 // is forgotten; while every one has a connection open, newcomers share one.
 constexpr size_t kMaxClientBudgets = 1024;
 
+// --- What a host may make a game that joined it do (game/net ClientIntake, game/commands) ---
+// An honest host sends one batch a frame, a few dozen commands in the busiest frame of a running
+// match (7 KB in its busiest second), and once a match the map, one message of at most the longest a
+// client reads (1 MiB). A frame reads at most this many of the host's commands and starts at most
+// this many bytes of its messages (one message at least); the rest waits for the next frames. A
+// client that stalled for seconds (loading a map, 8 s measured under load) catches up within a few
+// frames; a host that sends junk as fast as its link carries costs each frame no more than this.
+constexpr size_t kHostCommandsPerFrame = 4096;
+constexpr size_t kHostBytesPerFrame = 1024 * 1024;
+// What may wait unread: many times the seconds of a stall at an honest host's rate, and several
+// maps. A host whose messages pile up past it is left (the connection-lost screen says why).
+constexpr size_t kHostBacklogBytes = 16 * 1024 * 1024;
+// Commands a client's map queues at once, waiting for their apply times: an honest host's are due
+// within a few seconds, a few hundred at most. Past it the one due last is dropped, so a host's
+// commands for the year 3000 never crowd out those due now.
+constexpr size_t kMaxQueuedHostCommands = 8192;
+// What of the host's messages may wait in the bridge between a client's network thread and its main
+// thread, per connection: the network thread reads on while the game's frames stall (a map loading,
+// 8 s measured under load), so an honest host's busiest 8 s (56 KB) and a map (1 MiB) are far below
+// it. Past it the transport closes the connection, and the game says the host sent too much.
+constexpr size_t kHostBridgeBytes = 16 * 1024 * 1024;
+// Element records in the host's map: a full match has a few hundred (a 16 KB map); each one becomes
+// a node of the client's world when the map is built.
+constexpr size_t kMaxMapElements = 2048;
+
 // --- LAN transport (native/lan) ---
 
 // A running four-against-four match sends each client 2.2 KB a second on the average and at most 7 KB

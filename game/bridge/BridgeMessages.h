@@ -71,6 +71,11 @@ inline constexpr const char* kButton = "button";
 inline constexpr const char* kPress = "press";
 }  // namespace param
 
+// param::kReason of a client's connection error: the host's messages piled up unread in the bridge
+// past what the platform side holds for the game (peercost::kHostBridgeBytes), and the transport
+// closed the connection.
+inline constexpr const char* kReasonHostSentTooMuch = "hostSentTooMuch";
+
 // Where a host list came from (param::kOperator).
 inline constexpr const char* kHostListFromLan = "local-wifi";
 inline constexpr const char* kHostListFromRelay = "online";

@@ -17,7 +17,17 @@ namespace {
 struct QueuedCall {
     NativeSelector selector;
     tern::Value value;
+    // The sender's count this call's bytes are part of, if any.
+    NativeHelper::QueuedBytes queued;
+    size_t bytes = 0;
 };
+
+void release(const NativeHelper::QueuedBytes& queued, size_t bytes) {
+    if (queued) queued->fetch_sub(bytes, std::memory_order_relaxed);
+}
+
+// Queues the call of the name's handler; false (nothing queued) for a name without one.
+bool queueCall(const char* name, tern::Value& params, NativeHelper::QueuedBytes queued, size_t bytes);
 
 // Never destroyed: platform threads may still queue messages while the program exits.
 struct BridgeState {
@@ -154,26 +164,40 @@ void NativeHelper::printSelectorList() {
 
 void NativeHelper::setMessageTap(MessageTap tap) { state().tap = tap; }
 
-void NativeHelper::handleMessage(json_t* name, json_t* params) {
-    if (name == nullptr || !json_is_string(name)) return;
-    if (MessageTap tap = state().tap.load()) return tap(json_string_value(name), params);
+void NativeHelper::handleMessage(json_t* name, json_t* params) { handleCountedMessage(name, params, nullptr, 0); }
+
+void NativeHelper::handleCountedMessage(json_t* name, json_t* params, QueuedBytes queued, size_t bytes) {
+    if (name == nullptr || !json_is_string(name)) return release(queued, bytes);
+    if (MessageTap tap = state().tap.load()) {
+        tap(json_string_value(name), params);
+        return release(queued, bytes);
+    }
     bool tooDeep = false;
     tern::Value value = valueFromJson(params, 0, tooDeep);
     if (tooDeep) {
         gameLog("NativeHelper::handleMessage - parameters of %s nest deeper than %d levels; message dropped",
                 json_string_value(name), kMaxJsonDepth);
-        return;
+        return release(queued, bytes);
     }
-    handleMessageWithValue(json_string_value(name), value);
+    if (!queueCall(json_string_value(name), value, queued, bytes)) release(queued, bytes);
 }
 
 void NativeHelper::handleMessageWithValue(const char* name, tern::Value& params) {
-    NativeSelector selector = getSelectorByName(name);
-    if (!selector) return;
-    QueuedCall call{std::move(selector), params};
+    queueCall(name, params, nullptr, 0);
+}
+
+namespace {
+
+bool queueCall(const char* name, tern::Value& params, NativeHelper::QueuedBytes queued, size_t bytes) {
+    NativeSelector selector = NativeHelper::getSelectorByName(name);
+    if (!selector) return false;
+    QueuedCall call{std::move(selector), params, std::move(queued), bytes};
     std::lock_guard<std::mutex> lock(state().valuesMutex);
     state().syncQueuedFuncs.push_back(std::move(call));
+    return true;
 }
+
+}  // namespace
 
 void NativeHelper::update(float) {
     std::vector<QueuedCall> calls;
@@ -183,6 +207,8 @@ void NativeHelper::update(float) {
         calls.swap(state().syncQueuedFuncs);
     }
     for (QueuedCall& call : calls) {
+        // From here the text is the game's to bound.
+        release(call.queued, call.bytes);
         auto* carrier = new CallFuncNV();
         if (carrier->initWithFunction(call.selector)) {
             carrier->setValue(std::move(call.value));

@@ -11,7 +11,10 @@
 //
 // Parameters cross the seam as JSON values and are tern::Value on the game's side. Trees nested deeper
 // than kMaxJsonDepth do not cross: an incoming message with such parameters is dropped with a log line.
+#include <atomic>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,12 @@ public:
     // Any thread. `name` is a JSON string (or null: ignored), `params` any JSON value or null (none).
     // Both stay the caller's.
     static void handleMessage(json_t* name, json_t* params);
+    // What one sender has waiting in the queue, in bytes of its texts: the sender adds a message's
+    // bytes as it hands the message over, the queue takes them off as the call runs (or is dropped),
+    // so that a transport can bound what piles up while the main thread stalls. Any thread.
+    using QueuedBytes = std::shared_ptr<std::atomic<size_t>>;
+    // handleMessage for a message whose `bytes` the sender added to `queued`.
+    static void handleCountedMessage(json_t* name, json_t* params, QueuedBytes queued, size_t bytes);
     // When set, handleMessage hands the name and the parameters (borrowed for the call) to the tap on
     // the calling thread instead of queueing them: fuzz targets that look only at what a transport
     // reports, thousands of inputs a second, skip the conversion and the queue. Null (the default)

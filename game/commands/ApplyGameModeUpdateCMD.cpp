@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/RefusalLog.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/ElementTypes.h"
 #include "game/flow/Wait4MapFromServerCMD.h"
@@ -26,12 +27,12 @@ void stop(DefaultElementLayer* element) {
 bool isWellFormed(const std::string& action, GameModeData* data) {
     if (action != "goalScored") return true;
     if (!data || !data->hasValue(kTeamScored) || !data->hasValue(kScore)) {
-        gameLog("ApplyGameModeUpdateCMD: goalScored without team or score; dropped");
+        gameRefusalLog("ApplyGameModeUpdateCMD: goalScored without team or score; dropped");
         return false;
     }
     const int team = data->getValue(kTeamScored);
     if (team != 0 && team != 1) {
-        gameLog("ApplyGameModeUpdateCMD: goalScored for team %i; dropped", team);
+        gameRefusalLog("ApplyGameModeUpdateCMD: goalScored for team %i; dropped", team);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
+#include "game/base/RefusalLog.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/ElementTypes.h"
@@ -80,7 +81,7 @@ void ApplyFireStartCMD::run(void* command) {
     FireStartData* fire = message->getData();
     auto* element = fire ? elementAs<MoveableElementLayer>(fire->elementUID) : nullptr;
     if (!element) {
-        gameLog("ApplyFireStartCMD cant find element");
+        gameRefusalLog("ApplyFireStartCMD cant find element");
         return;
     }
     element->changeWeaponRotation(fire->wpnAngle);
@@ -90,7 +91,7 @@ void ApplyFireStartCMD::run(void* command) {
     }
     auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
     if (vehicle && vehicle->isEmpty()) return;
-    if (!element->fireStart(fire->pos)) gameLog("ApplyFireStartCMD cant start fire");
+    if (!element->fireStart(fire->pos)) gameRefusalLog("ApplyFireStartCMD cant start fire");
 }
 
 bool ApplyWeaponUpdate::isKnownWeaponType(int type) {
@@ -102,14 +103,14 @@ void ApplyWeaponUpdate::run(void* command) {
     if (!message) return;
     UpdateWeaponData* update = message->getData();
     if (!update) {
-        gameLog("ApplyWeaponUpdate: command without a weapon; dropped");
+        gameRefusalLog("ApplyWeaponUpdate: command without a weapon; dropped");
         return;
     }
     auto* element = elementAs<MoveableElementLayer>(update->elementUID);
     if (!element) return;
     if (!isKnownWeaponType(update->weaponType) || update->ammo < 0) {
-        gameLog("ApplyWeaponUpdate: weapon %i with ammunition %i for uid %i; dropped", update->weaponType, update->ammo,
-                update->elementUID);
+        gameRefusalLog("ApplyWeaponUpdate: weapon %i with ammunition %i for uid %i; dropped", update->weaponType,
+                       update->ammo, update->elementUID);
         return;
     }
     const WeaponType newType = WeaponType(update->weaponType);

@@ -6,11 +6,13 @@
 //
 // Commands come from the host, yet each executor checks what it reads: a command of another class,
 // a UID that names no element, an element of another kind or a value out of range changes nothing
-// (or that one step falls back to its default), with a log line where the host cannot have meant it.
+// (or that one step falls back to its default), with a log line where the host cannot have meant it
+// (gameRefusalLog: one a second per kind of refusal, however many commands the host sends).
 // No executor answers, retries or re-queues a command. Main thread only.
 #include <string>
 
 #include "game/base/GameLog.h"
+#include "game/base/RefusalLog.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/qvGameWorld.h"
 #include "tern/base/Ref.h"
@@ -46,7 +48,7 @@ protected:
     template <class Command>
     Command* commandAs(void* command) {
         auto* typed = dynamic_cast<Command*>(static_cast<tern::Ref*>(command));
-        if (!typed) gameLog("%s: not a %s; dropped", _className, Command::kName);
+        if (!typed) gameRefusalLog("%s: not a %s; dropped", _className, Command::kName);
         return typed;
     }
     // The element layer of that UID viewed as T; null when there is none, it is of another class,

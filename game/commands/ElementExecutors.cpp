@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/base/Angles.h"
+#include "game/base/RefusalLog.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvNpc.h"
@@ -18,7 +19,7 @@ void ApplyNewElementCMD::run(void* command) {
     if (!message) return;
     ElementData* record = message->getData();
     if (!record) {
-        gameLog("ApplyNewElementCMD: command without a record; dropped");
+        gameRefusalLog("ApplyNewElementCMD: command without a record; dropped");
         return;
     }
     if (getWorld()->getElementLayerByUID(record->getElementUID())) return;

@@ -5,6 +5,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/PeerCosts.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
 #include "game/commands/ApplyGameModeUpdateCMD.h"
@@ -141,6 +142,17 @@ void MapCommandHandler::queueCommand(const std::string& eventName, ApplyCommand*
     // sort of the queue with the new command appended.
     auto at = std::upper_bound(_applyCommand2Run.begin(), _applyCommand2Run.end(), command, earlier);
     _applyCommand2Run.insert(at - _applyCommand2Run.begin(), command);
+    if (size_t(_applyCommand2Run.size()) > peercost::kMaxQueuedHostCommands) {
+        // The one due last goes: a host's commands far in the future never crowd out those due now.
+        _applyCommand2Run.popBack();
+        ++_dropped;
+        uint64_t held = 0;
+        if (_dropLines.pass(held, LimiterClock::time_point{std::chrono::milliseconds(TimeUtil::msNowLocal())})) {
+            gameLog("MapCommandHandler: more than %zu commands wait for their apply times; %llu due last dropped",
+                    peercost::kMaxQueuedHostCommands, static_cast<unsigned long long>(_dropped));
+            _dropped = 0;
+        }
+    }
 }
 
 void MapCommandHandler::sortCommands2runByTime() {

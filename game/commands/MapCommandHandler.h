@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/base/RateLimiter.h"
 #include "game/commands/DefaultApplyCommand.h"
 #include "game/net/ApplyCommand.h"
 #include "tern/base/Map.h"
@@ -45,7 +46,9 @@ public:
     void addCommandListener(const std::string& eventName, DefaultApplyCommand* executor);
     // What the listener of `eventName` does with the command its event carries: attaches the
     // executor of that name and queues the command after every command of an equal or earlier apply
-    // time. A name without an executor, or a command without a received message, is dropped.
+    // time. A name without an executor, or a command without a received message, is dropped; past
+    // peercost::kMaxQueuedHostCommands the command due last is dropped (one line a second tells how
+    // many).
     void queueCommand(const std::string& eventName, ApplyCommand* command);
     // Orders the queue by apply time; equal times keep their order.
     void sortCommands2runByTime();
@@ -77,5 +80,8 @@ private:
     tern::Vector<ApplyCommand*> _applyCommand2Run;
     // Counts removals, so that a running pass sees one that happened under it.
     uint64_t _listenerGeneration = 0;
+    // Commands dropped from a full queue since the last line.
+    uint64_t _dropped = 0;
+    RateWindow _dropLines{1};
     bool _running = false;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/base/GameSettings.h"
+#include "game/base/RefusalLog.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/DefaultWeapon.h"
@@ -34,7 +35,7 @@ void ApplyMoveCMD::run(void* command) {
     if (!message) return;
     MoveCommandData* move = message->getData();
     if (!move) {
-        gameLog("ApplyMoveCMD: command without a move; dropped");
+        gameRefusalLog("ApplyMoveCMD: command without a move; dropped");
         return;
     }
     auto* element = elementAs<MoveableElementLayer>(move->elementUID);
@@ -43,7 +44,7 @@ void ApplyMoveCMD::run(void* command) {
     if (isVehicle && static_cast<VehicleElementLayer*>(element)->isEmpty()) return;
     float speed = move->speed;
     if (!(speed >= 0.0f)) {
-        gameLog("ApplyMoveCMD: speed %f for uid %i; dropped", double(speed), move->elementUID);
+        gameRefusalLog("ApplyMoveCMD: speed %f for uid %i; dropped", double(speed), move->elementUID);
         return;
     }
     if (element->isChar(-1)) {
@@ -94,7 +95,8 @@ void ApplyNpcUpdateCMD::run(void* command) {
     if (!npc) return;
     float speed = message->speed;
     if (speed != -1.0f && !(speed >= 0.0f)) {
-        gameLog("ApplyNpcUpdateCMD: speed %f for uid %i read as unchanged", double(speed), message->npcElementUID);
+        gameRefusalLog("ApplyNpcUpdateCMD: speed %f for uid %i read as unchanged", double(speed),
+                       message->npcElementUID);
         speed = -1.0f;
     }
     const bool speedGiven = speed != -1.0f;
@@ -127,7 +129,7 @@ void ApplyNpcUpdateCMD::run(void* command) {
             }
             npc->setNpcSpeed(current);
         } else {
-            gameLog("cant apply a boost command to a non char npc");
+            gameRefusalLog("cant apply a boost command to a non char npc");
         }
     }
     if (message->fireState != -1) {
@@ -227,15 +229,15 @@ void ApplyExitVehicleCMD::run(void* command) {
     gameLog("ApplyExitVehicleCMD::run");
     auto* vehicle = elementAs<VehicleElementLayer>(message->vehicleUID);
     if (!vehicle) {
-        gameLog("ApplyExitVehicleCMD::run vehicle unknown");
+        gameRefusalLog("ApplyExitVehicleCMD::run vehicle unknown");
         return;
     }
     if (vehicle->isEmpty()) {
-        gameLog("ApplyExitVehicleCMD::run vehicle emty");
+        gameRefusalLog("ApplyExitVehicleCMD::run vehicle emty");
         return;
     }
     if (!vehicle->isOnStage()) {
-        gameLog("ApplyExitVehicleCMD::run vehicle not on stage");
+        gameRefusalLog("ApplyExitVehicleCMD::run vehicle not on stage");
         return;
     }
     // While driving, the player's model answers to the vehicle's UID.

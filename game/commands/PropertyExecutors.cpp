@@ -1,6 +1,7 @@
 #include "game/commands/PropertyExecutors.h"
 
 #include "game/base/GameSettings.h"
+#include "game/base/RefusalLog.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/Characters.h"
@@ -95,7 +96,7 @@ void ApplyElementPropertyUpdateCMD::run(void* command) {
         ElementData* data = message->getData();
         if (!character) return;
         if (!data || !data->hasValue("blink")) {
-            gameLog("ApplyElementPropertyUpdateCMD: PROPERTY_BLINK without a blink value; dropped");
+            gameRefusalLog("ApplyElementPropertyUpdateCMD: PROPERTY_BLINK without a blink value; dropped");
             return;
         }
         character->blink(data->getValue("blink") == 1);
@@ -109,7 +110,7 @@ void ApplyElementPropertyUpdateCMD::run(void* command) {
         if (!character) return;
         if (!data || !data->hasValue("baseSpeedSlow") || !data->hasValue("baseSpeedNormal") ||
             !data->hasValue("baseSpeedFast")) {
-            gameLog("ApplyElementPropertyUpdateCMD: PROPERTY_BASE_SPEED without its speeds; dropped");
+            gameRefusalLog("ApplyElementPropertyUpdateCMD: PROPERTY_BASE_SPEED without its speeds; dropped");
             return;
         }
         character->updateBaseSpeed(ElementData::fromFixed(data->getValue("baseSpeedSlow")),
@@ -169,7 +170,7 @@ void ApplyAddSpriteCMD::run(void* command) {
     case 2: {
         tern::Animation* explosion = AnimationCacheLoader::getAnimationByCacheName("barrelExplosive1", 0);
         if (!explosion || explosion->getFrames().empty()) {
-            gameLog("ApplyAddSpriteCMD: barrel explosion not cached; nothing shown");
+            gameRefusalLog("ApplyAddSpriteCMD: barrel explosion not cached; nothing shown");
             break;
         }
         tern::Sprite* sprite = tern::Sprite::createWithSpriteFrame(explosion->getFrames().at(0)->getSpriteFrame());

@@ -25,9 +25,16 @@ ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size,
 }
 
 const char* ConnectionLostLayer::titleFor(int loss) {
-    if (loss == ServerModel::NO_MAP_FROM_HOST) return "THE HOST DID NOT SEND THE MATCH";
-    if (loss == ServerModel::HOST_MAP_UNREADABLE) return "THE MAP OF THE HOST COULD NOT BE READ";
-    return "SERVER CONNECTION LOST";
+    switch (loss) {
+    case ServerModel::NO_MAP_FROM_HOST:
+        return "THE HOST DID NOT SEND THE MATCH";
+    case ServerModel::HOST_MAP_UNREADABLE:
+        return "THE MAP OF THE HOST COULD NOT BE READ";
+    case ServerModel::HOST_SENT_TOO_MUCH:
+        return "THE HOST SENT TOO MUCH";
+    default:
+        return "SERVER CONNECTION LOST";
+    }
 }
 
 ConnectionLostLayer::ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "constructor"); }

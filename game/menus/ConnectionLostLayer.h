@@ -1,7 +1,8 @@
 #pragma once
 // Shown when a client's connection to the match host closes: everything behind is darkened and
 // cannot be touched, "SERVER CONNECTION LOST" (or, when the client gave up waiting for the host's
-// map, "THE HOST DID NOT SEND THE MATCH") above one button, "QUIT LEVEL", which leaves the match
+// map, "THE HOST DID NOT SEND THE MATCH"; when it left a host whose messages piled up, "THE HOST SENT
+// TOO MUCH") above one button, "QUIT LEVEL", which leaves the match
 // and returns to the mode selection. Main thread only.
 #include "tern/ui/UIWidget.h"
 

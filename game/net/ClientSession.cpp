@@ -12,6 +12,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
+#include "game/net/ClientIntake.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/CurrentMatch.h"
@@ -128,12 +129,21 @@ void ClientSession::pongReceived(int sequenceNum) {
 }
 
 void ClientSession::takePongCommand(const rapidjson::Value& doc) {
-    if (PongCommand* pong = PongCommand::fromDocument(doc)) pongReceived(pong->sequenceNum);
+    PongCommand* pong = nullptr;
+    {
+        PeerLogScope scope(ClientIntake::kHostLogKey);
+        pong = PongCommand::fromDocument(doc);
+    }
+    if (pong) pongReceived(pong->sequenceNum);
 }
 
 void ClientSession::takeMatchCommand(const rapidjson::Value& doc) {
     // A record that cannot be read leaves the previous one in place.
-    MatchCommand* command = MatchCommand::fromDocument(doc);
+    MatchCommand* command = nullptr;
+    {
+        PeerLogScope scope(ClientIntake::kHostLogKey);
+        command = MatchCommand::fromDocument(doc);
+    }
     if (!command) return;
     // The host keeps its own record: the copy that comes back through its own client is as old as
     // its sending, and taking it would undo whatever the host changed since (a second join in the
@@ -147,23 +157,37 @@ void ClientSession::takeMatchCommand(const rapidjson::Value& doc) {
 }
 
 void ClientSession::takeMapCommand(const rapidjson::Value& doc) {
+    MapCommand* command = readMap(doc);
+    if (!command) return;
+    _mapRequest.stop();
+    takeServerTime(command->getData()->serverTime);
+    _events.dispatchEvent(EventNames::APPLY_INIT_MAP_FROM_HOST, static_cast<tern::Ref*>(command));
+}
+
+MapCommand* ClientSession::readMap(const rapidjson::Value& doc) const {
+    // A host can send maps as fast as its link carries them: what is refused is its lines.
+    PeerLogScope scope(ClientIntake::kHostLogKey);
     // The round trip is measured from this client's own request; a map nobody asked for would set
     // the clock from nothing and build a world in the middle of play.
     if (!_mapRequest.isPending()) {
         gameLog("ServerModel: map from the host without a request; dropped");
-        return;
+        return nullptr;
     }
     MapCommand* command = MapCommand::fromDocument(doc);
-    if (!command) return;
+    if (!command) return nullptr;
+    // Each record becomes a node of this peer's world when the map is built.
+    if (size_t(command->getData()->elements.size()) > peercost::kMaxMapElements) {
+        gameLog("ServerModel: the host's map has %zu elements, more than %zu; dropped",
+                size_t(command->getData()->elements.size()), peercost::kMaxMapElements);
+        return nullptr;
+    }
     // The name becomes a file path on this peer: a host may name only one of the game's own maps.
     if (!GameMaps::isGameMap(command->getData()->mapName)) {
         gameLog("ServerModel: the host's map \"%s\" is none of the game's maps; dropped",
                 command->getData()->mapName.c_str());
-        return;
+        return nullptr;
     }
-    _mapRequest.stop();
-    takeServerTime(command->getData()->serverTime);
-    _events.dispatchEvent(EventNames::APPLY_INIT_MAP_FROM_HOST, static_cast<tern::Ref*>(command));
+    return command;
 }
 
 void ClientSession::takeServerTime(int64_t serverTime) {

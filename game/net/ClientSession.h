@@ -19,6 +19,7 @@
 #include "rapidjson/fwd.h"
 
 class CurrentMatch;
+class MapCommand;
 class MatchData;
 class QVEventDispatcher;
 
@@ -71,6 +72,10 @@ private:
     void takePongCommand(const rapidjson::Value& doc);
     void takeMatchCommand(const rapidjson::Value& doc);
     void takeMapCommand(const rapidjson::Value& doc);
+    // The map answer as read, or null (told with the host's lines) when it is refused: no request
+    // waits for it, it cannot be read, it holds more elements than a map builds, or it names none of
+    // the game's maps.
+    MapCommand* readMap(const rapidjson::Value& doc) const;
     // The map request, unanswered: asks again when that is due; false when it gives up instead.
     bool retryMapRequest(float dt);
     // Takes the host's clock in a map answer for the server clock's offset, unless it is absurdly

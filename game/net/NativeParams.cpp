@@ -99,7 +99,10 @@ bool getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Valu
         gameLog("invalid message=(not a text)");
         return false;
     }
-    const std::string text = it->second.asString();
+    return getJsonFromIncomingText(doc, it->second.asString(), maxBytes);
+}
+
+bool getJsonFromIncomingText(rapidjson::Document& doc, const std::string& text, size_t maxBytes) {
     if (text.size() < 3 || text == bridge::kKeepOpen || text == bridge::kKeepOpenClient ||
         text == bridge::kKeepOpenServer) {
         gameLog("invalid message=%s", text.c_str());

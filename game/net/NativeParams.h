@@ -37,3 +37,5 @@ private:
 // short, keep-open or oversized text (more than `maxBytes`), text that is not JSON, or JSON that is
 // neither an object nor an array.
 bool getJsonFromIncomingNativeMessage(rapidjson::Document& doc, const tern::Value& params, size_t maxBytes);
+// The same for the text itself.
+bool getJsonFromIncomingText(rapidjson::Document& doc, const std::string& text, size_t maxBytes);

@@ -50,7 +50,10 @@ HostIntake* HostIntake::sharedInstance() { return &ServerModel::sharedInstance()
 // the session and the intake post through the model's dispatcher, and the intake answers through
 // the model's host senders.
 ServerModel::ServerModel()
-    : HostSenders(static_cast<CurrentMatch&>(*this)), _session(*this, *this), _intake(*this, *this, *this) {
+    : HostSenders(static_cast<CurrentMatch&>(*this)),
+      _session(*this, *this),
+      _intake(*this, *this, *this),
+      _clientIntake([this](const HostCommandKind& kind, const rapidjson::Value& doc) { applyHostCommand(kind, doc); }) {
     gameLogLifecycle("ServerModel", "constructor");
 }
 
@@ -158,6 +161,7 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     setArenaMatchData(nullptr);
     _isOnlineMultiplayer = false;
     _intake.forgetConnections();
+    _clientIntake.clear();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
     if (!hasConnection2Host() && !isHost()) return;
@@ -180,6 +184,11 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
 }
 
 void ServerModel::update(float dt) {
+    _clientIntake.endFrame();
+    if (_clientIntake.hostSentTooMuch()) {
+        gameLog("ServerModel: the host sends more than this game reads; leaving the match");
+        closeConnections(true, HOST_SENT_TOO_MUCH);
+    }
     _intake.sumUpDrops();
     flushOutgoingHostData();
     // After the batch, so that the record an asker gets last is the newest.
@@ -210,9 +219,11 @@ void ServerModel::onNativeClientReceiveOpenEventFromHost(tern::Ref*, tern::Value
 }
 
 void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value params) {
-    gameLog("ServerModel::onNativeClientReceiveErrorFromHost: %s",
-            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
-    closeClientConnection();
+    const NativeParams in(params, "");
+    gameLog("ServerModel::onNativeClientReceiveErrorFromHost: %s", in.textOr(bridge::param::kMessage, "").c_str());
+    // The transport closed a connection whose messages piled up unread before they reached the game.
+    const bool tooMuch = in.textOr(bridge::param::kReason, "") == bridge::kReasonHostSentTooMuch;
+    closeClientConnection(tooMuch ? HOST_SENT_TOO_MUCH : LOST_BY_CLIENT);
 }
 
 void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Value params) {
@@ -221,10 +232,10 @@ void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Valu
     closeClientConnection();
 }
 
-void ServerModel::closeClientConnection() {
+void ServerModel::closeClientConnection(ConnectionLoss loss) {
     // Nothing was open to lose: the join waiting for this connection learns it failed.
     const bool failedBeforeOpen = !hasConnection2Host() && !isHost();
-    closeConnections(true);
+    closeConnections(true, loss);
     if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
 }
 

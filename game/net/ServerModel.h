@@ -17,7 +17,8 @@
 // - HostSenders: the host's batch, its apply times and every send...FromHost;
 // - ClientSenders: every send...ToHost that nothing waits on;
 // - ClientSession: the client's connection, server clock, pings, map wait and seats asked;
-// - HostIntake: the requests that reach the host, their frame's count, budgets and answers.
+// - HostIntake: the requests that reach the host, their frame's count, budgets and answers;
+// - ClientIntake: the host's messages that reach this peer, their frame's budget and backlog.
 // The model is a CurrentMatch and both senders, so their members are its own by name; it owns the
 // session and the intake and forwards to them the members it is known by. What stays here is the
 // roles' life together: starting a host, publishing and browsing it, the platform's callbacks, the
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "game/base/QVEventDispatcher.h"
+#include "game/net/ClientIntake.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/ClientSession.h"
@@ -54,6 +56,7 @@ public:
     // The roles it owns.
     ClientSession& session() { return _session; }
     HostIntake& intake() { return _intake; }
+    ClientIntake& clientIntake() { return _clientIntake; }
 
     // Registers the twelve platform callbacks with the bridge under `group`, each under its
     // platform name (bridge::kNativeServerUserClosed -> onNativeServerUserClosed).
@@ -87,14 +90,16 @@ public:
     // The payload of "EVENT_CONNECTION_TO_HOST_LOST": how the connection ended. A client's or a
     // host's own closing is not a loss; the platform's report of an end is, and so is a client's
     // giving up on a host that sent no map (NO_MAP_FROM_HOST), or whose map it cannot read
-    // (HOST_MAP_UNREADABLE).
+    // (HOST_MAP_UNREADABLE), and its leaving a host whose messages piled up past what it reads
+    // (HOST_SENT_TOO_MUCH).
     enum ConnectionLoss {
         LOST_BY_CLIENT = 0,
         CLOSED_BY_HOST = 1,
         LOST_BY_HOST = 2,
         CLOSED_BY_CLIENT = 3,
         NO_MAP_FROM_HOST = 4,
-        HOST_MAP_UNREADABLE = 5
+        HOST_MAP_UNREADABLE = 5,
+        HOST_SENT_TOO_MUCH = 6
     };
     // Drops the match record and the online flag; when a connection was open or this process
     // hosted, also the host's publication, the role, the host's name, port and own client, the
@@ -105,9 +110,10 @@ public:
     // A client that cannot read the map its host plays on leaves before the match is entered: the
     // connection closes as lost, with HOST_MAP_UNREADABLE.
     void closeForUnreadableHostMap() { closeConnections(true, HOST_MAP_UNREADABLE); }
-    // Every frame: sums up the requests dropped, flushes the host's batch, sends the record to those
-    // who asked for it, tells the platform who holds a seat; then on a client asks for the map again
-    // or gives up on it when that is due, and sends a ping when one is due.
+    // Every frame: ends the client intake's frame (leaving a host that sent too much), sums up the
+    // requests dropped, flushes the host's batch, sends the record to those who asked for it, tells
+    // the platform who holds a seat; then on a client asks for the map again or gives up on it when
+    // that is due, and sends a ping when one is due.
     void update(float dt);
 
     // The platform's callbacks; `params` is the message's parameter map.
@@ -125,8 +131,8 @@ public:
     void onNativeServerUserError(tern::Ref* sender, tern::Value params);
 
     // The envelope.
-    // Handles one host command (every peer): a queued kind is posted as its "EVENT_APPLY_" event,
-    // the others the session takes at once.
+    // Handles one host command (every peer), counted by the client's intake against its frame: a
+    // queued kind is posted as its "EVENT_APPLY_" event, the others the session takes at once.
     void executeApplyCommandFromHost(const rapidjson::Value& doc);
     // Posts the event with the ApplyCommand as data object.
     void dispatchApplyCommand(const std::string& eventName, ApplyCommand* command);
@@ -158,10 +164,12 @@ private:
     void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT);
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
-    void closeClientConnection();
+    void closeClientConnection(ConnectionLoss loss = LOST_BY_CLIENT);
     // The platform's server stopped or failed: posts "EVENT_LOCAL_HOST_START_FAILED" when it never
     // reported running, then closes everything.
     void closeHost();
+    // A command of a known kind, as the client's intake hands it on.
+    void applyHostCommand(const HostCommandKind& kind, const rapidjson::Value& doc);
     void sendHostListUpdate();
     static bool& relayAvailable() {
         static bool available = false;
@@ -178,4 +186,5 @@ private:
     std::vector<std::string> _onlineHostList;
     ClientSession _session;
     HostIntake _intake;
+    ClientIntake _clientIntake;
 };

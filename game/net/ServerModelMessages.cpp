@@ -1,37 +1,24 @@
 // The envelope: reading the texts that arrive and handing each message to its kind's handler, a
 // host command on every client (a queued kind as its event, the others to the session), a request
 // on the host to the intake.
-#include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "game/base/GameLog.h"
 #include "game/base/PeerLogScope.h"
 #include "game/bridge/BridgeMessages.h"
-#include "game/bridge/WireLimits.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/HostCommandRegistry.h"
 #include "game/net/NativeParams.h"
 #include "game/net/ServerModel.h"
-#include "game/net/WireJson.h"
-
-using wire::messageName;
 
 void ServerModel::onNativeClientReceiveMessage(tern::Ref*, tern::Value params) {
     if (!hasConnection2Host()) {
+        // Messages the transport read before it closed: the host's, so its lines.
+        PeerLogScope scope(ClientIntake::kHostLogKey);
         gameLog("ServerModel::onNativeClientReceiveMessage no connection");
         return;
     }
-    rapidjson::Document doc;
-    if (!getJsonFromIncomingNativeMessage(doc, params, wire::kMaxHostMessageBytes)) {
-        gameLog("ServerModel::onNativeClientReceiveMessage invalid json");
-        return;
-    }
-    if (doc.IsArray()) {
-        for (const rapidjson::Value& element : doc.GetArray()) executeApplyCommandFromHost(element);
-    } else {
-        executeApplyCommandFromHost(doc);
-    }
+    _clientIntake.takeMessage(params);
 }
 
 void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value params) {
@@ -55,22 +42,18 @@ void ServerModel::dispatchApplyCommand(const std::string& eventName, ApplyComman
     dispatchEvent(eventName, static_cast<tern::Ref*>(command));
 }
 
-void ServerModel::executeApplyCommandFromHost(const rapidjson::Value& doc) {
-    const std::string_view name = messageName(doc);
-    if (name.empty()) {
-        gameLog("ServerModel: host message without a name; dropped");
+void ServerModel::executeApplyCommandFromHost(const rapidjson::Value& doc) { _clientIntake.takeCommand(doc); }
+
+void ServerModel::applyHostCommand(const HostCommandKind& kind, const rapidjson::Value& doc) {
+    if (kind.take) {
+        (_session.*kind.take)(doc);
         return;
     }
-    const HostCommandKind* kind = HostCommandRegistry::find(name);
-    if (!kind) {
-        gameLog("ServerModel: unknown host message %.*s; dropped", int(std::min<size_t>(name.size(), 64)), name.data());
-        return;
+    // A message its reader refuses was logged there, as the host's line, and goes no further.
+    ApplyCommand* command = nullptr;
+    {
+        PeerLogScope scope(ClientIntake::kHostLogKey);
+        command = HostCommandRegistry::readQueued(kind, doc);
     }
-    if (kind->take) {
-        (_session.*kind->take)(doc);
-        return;
-    }
-    // A message its reader refuses was logged there and goes no further.
-    if (ApplyCommand* command = HostCommandRegistry::readQueued(*kind, doc))
-        dispatchApplyCommand(kind->eventName, command);
+    if (command) dispatchApplyCommand(kind.eventName, command);
 }

@@ -2,6 +2,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/RefusalLog.h"
 #include "game/elements/Characters.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/StaticPieces.h"
@@ -52,7 +53,7 @@ qvDefaultElement* ElementFactory::placed(qvDefaultElement* element, const tern::
 qvDefaultElement* ElementFactory::createElement(CreateData& create) {
     const ElementKindEntry* entry = elementKindEntry(create.type);
     auto creatorMissing = [&create](const char* how) -> qvDefaultElement* {
-        gameLog("ElementFactory::createElement unknown type %i (%s)", create.type, how);
+        gameRefusalLog("ElementFactory::createElement unknown type %i (%s)", create.type, how);
         return nullptr;
     };
     qvDefaultElement* element = nullptr;
@@ -64,7 +65,7 @@ qvDefaultElement* ElementFactory::createElement(CreateData& create) {
         element = entry->fresh(*this, create);
     }
     if (!element) {
-        gameLog("ElementFactory::createElement type %i uid %i could not be made", create.type, create.uid);
+        gameRefusalLog("ElementFactory::createElement type %i uid %i could not be made", create.type, create.uid);
         return nullptr;
     }
     return placed(element, create.pos);

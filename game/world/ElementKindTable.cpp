@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/base/GameLog.h"
+#include "game/base/RefusalLog.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/Characters.h"
@@ -148,7 +149,7 @@ qvDefaultElement* playerFromRecord(ElementFactory& factory, ElementData* data) {
 
 qvDefaultElement* playerFresh(ElementFactory&, const CreateData& create) {
     if (!AnimationCacheLoader::isRegisteredStyle(create.subtype)) {
-        gameLog("ElementFactory: no player character of style %i", create.subtype);
+        gameRefusalLog("ElementFactory: no player character of style %i", create.subtype);
         return nullptr;
     }
     return PlayerCharacterElement::createPlayer(create.uid, CharAnimationStyle(create.subtype));

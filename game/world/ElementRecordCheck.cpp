@@ -2,6 +2,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameTypes.h"
+#include "game/base/RefusalLog.h"
 #include "game/net/ElementData.h"
 #include "game/world/ElementFactory.h"
 
@@ -52,8 +53,8 @@ bool check(ElementData* data, std::string& why) {
 bool checkAndLog(ElementData* data) {
     std::string why;
     if (check(data, why)) return true;
-    gameLog("ElementFactory refused record of type %i uid %i: %s", data ? data->getValueOr("type", 0) : 0,
-            data ? data->getValueOr("uid", 0) : 0, why.c_str());
+    gameRefusalLog("ElementFactory refused record of type %i uid %i: %s", data ? data->getValueOr("type", 0) : 0,
+                   data ? data->getValueOr("uid", 0) : 0, why.c_str());
     return false;
 }
 

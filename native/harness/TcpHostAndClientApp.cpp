@@ -116,12 +116,15 @@ TcpClientDelegate::TcpClientDelegate(NetLoop& loop, std::shared_ptr<NativeReport
         if (auto state = weak.lock()) state->connected = true;
         reporter->send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
     };
-    events.line = [reporter](std::string&& line) {
+    events.line = [reporter, weak](std::string&& line) {
         if (!isValidUtf8(line)) {
             nativeLog("TcpClientDelegate: a line that is not UTF-8 dropped");
             return;
         }
-        reporter->send(bridge::kNativeClientReceiveMessage, jsonParams({{bridge::param::kMessage, jsonText(line)}}));
+        if (reporter->sendFromHost(line)) return;
+        // The game was told; the reporter is detached, so the end that follows says nothing more.
+        auto state = weak.lock();
+        if (state && state->clientSocket) state->clientSocket->close();
     };
     events.ended = [reporter, weak](const std::string& why) {
         auto state = weak.lock();

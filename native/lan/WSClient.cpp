@@ -132,9 +132,12 @@ private:
             if (self->_closed) return;
             if (error) return self->ended(error);
             if (self->_ws.got_text()) {
-                self->_reporter->send(
-                    bridge::kNativeClientReceiveMessage,
-                    jsonParams({{bridge::param::kMessage, jsonText(beast::buffers_to_string(self->_buffer.data()))}}));
+                if (!self->_reporter->sendFromHost(beast::buffers_to_string(self->_buffer.data()))) {
+                    // Past what may wait for the game: the game was told, the connection goes.
+                    self->_open = false;
+                    self->_closed = true;
+                    return self->closeSocket();
+                }
             } else {
                 nativeLog("WSClient: a binary message from the host dropped");
             }

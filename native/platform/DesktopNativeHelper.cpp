@@ -90,8 +90,17 @@ void DesktopNativeHelper::receiveCPPMessage(const char* name, json_t* params) {
 }
 
 void DesktopNativeHelper::sendMessage(const char* name, json_t* params) {
+    sendCountedMessage(name, params, nullptr, 0);
+}
+
+void DesktopNativeHelper::sendCountedMessage(const char* name, json_t* params, NativeHelper::QueuedBytes queued,
+                                             size_t bytes) {
     json_t* jsonName = json_string(name);
-    if (jsonName != nullptr) NativeHelper::handleMessage(jsonName, params);
+    if (jsonName != nullptr) {
+        NativeHelper::handleCountedMessage(jsonName, params, std::move(queued), bytes);
+    } else if (queued) {
+        queued->fetch_sub(bytes, std::memory_order_relaxed);
+    }
     json_decref(jsonName);
     json_decref(params);
 }

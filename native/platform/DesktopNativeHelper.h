@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "game/bridge/NativeHelper.h"
+
 struct json_t;
 
 // Read access to the parameters of a game message. Members of the wrong kind read like absent ones.
@@ -60,6 +62,9 @@ public:
     // Platform to game, any thread. Takes the reference to `params` (an object, or null for none).
     // A name that is not UTF-8 is dropped.
     static void sendMessage(const char* name, json_t* params);
+    // The same for a message whose `bytes` of a peer's text the caller added to `queued`; they are
+    // taken off as the game takes the message (NativeHelper::handleCountedMessage).
+    static void sendCountedMessage(const char* name, json_t* params, NativeHelper::QueuedBytes queued, size_t bytes);
 };
 
 // Builders of platform message parameters. jsonText is null for text that is not UTF-8; a member

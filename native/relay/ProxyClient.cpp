@@ -52,7 +52,8 @@ protected:
         } else if (b == "open" || b == "rooms" || b == bridge::kKeepOpen) {
             // Not for members, or only keeping the link open.
         } else if (!_hostUID.empty() && a == _hostUID) {
-            reporter().send(bridge::kNativeClientReceiveMessage, jsonParams({{bridge::param::kMessage, jsonText(b)}}));
+            // Past what may wait for the game the game was told; the link ends without a word.
+            if (!reporter().sendFromHost(b)) close();
         }
     }
 

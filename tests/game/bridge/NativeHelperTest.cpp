@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -301,4 +303,37 @@ TEST(NativeHelper, ATapTakesPlatformMessagesAsTheyComeUntilItIsCleared) {
     EXPECT_EQ(tapped, std::vector<std::string>{R"(msg{"k":1})"});
     ASSERT_EQ(calls.seen.size(), 1u);  // only what came after the tap was cleared
     EXPECT_EQ(calls.seen[0].second.asValueMap().at("k").asInt(), 2);
+}
+
+// A sender's count of what waits for the main thread: a message's bytes stay counted while it is
+// queued and come off as its handler runs, and at once for a message that is not queued (no handler,
+// no name, parameters too deep, a tap). A count only some of the messages add to keeps theirs.
+TEST(NativeHelper, ASendersQueuedBytesComeOffAsTheGameTakesEachMessage) {
+    Calls calls;
+    calls.add("q", "counted", "counted");
+    NativeHelper::QueuedBytes queued = std::make_shared<std::atomic<size_t>>(0);
+    auto counted = [&](const char* name, const char* paramsText, size_t bytes) {
+        json_t* jsonName = name ? json_string(name) : nullptr;
+        json_t* params = paramsText ? parse(paramsText) : nullptr;
+        queued->fetch_add(bytes);
+        NativeHelper::handleCountedMessage(jsonName, params, queued, bytes);
+        json_decref(params);
+        json_decref(jsonName);
+    };
+    const std::string deep = nested(NativeHelper::kMaxJsonDepth + 1);
+    counted("nobody answers", "{}", 100);
+    counted(nullptr, "{}", 200);
+    counted("counted", ("{\"k\":" + deep + "}").c_str(), 300);
+    EXPECT_EQ(queued->load(), 0u);
+    counted("counted", R"({"k":1})", 1000);
+    counted("counted", R"({"k":2})", 2000);
+    handle("counted", R"({"k":3})");
+    EXPECT_EQ(queued->load(), 3000u);
+    NativeHelper::update(0.0f);
+    EXPECT_EQ(calls.seen.size(), 3u);
+    EXPECT_EQ(queued->load(), 0u);
+    NativeHelper::setMessageTap([](const char*, json_t*) {});
+    counted("counted", R"({"k":4})", 500);
+    NativeHelper::setMessageTap(nullptr);
+    EXPECT_EQ(queued->load(), 0u);
 }

@@ -81,7 +81,11 @@ TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {
                                                                          {{"scoreValue", 2}},
                                                                          {{"teamIndexScored", 2}, {"scoreValue", 2}},
                                                                          {{"teamIndexScored", -1}, {"scoreValue", 2}}};
-    for (const auto& values : cases) mode("goalScored", values);
+    for (const auto& values : cases) {
+        // A refusal's line is written once a second at most.
+        clock.advance(1000);
+        mode("goalScored", values);
+    }
     EXPECT_EQ(match->getScoreByTeam(0), 0);
     EXPECT_EQ(match->getScoreByTeam(1), 0);
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 0u);
@@ -169,4 +173,21 @@ TEST_F(GameModeExecutorTest, ARestartWaitsForTheMapOnClientsOnly) {
     mode("restart");
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 2u);
     EXPECT_FALSE(log.contains("Wait4MapFromServerCMD - constructor"));
+}
+
+// A host's goals in one second each write their line, which the play scripts read; a hundred goals
+// for a team that does not play write one, and the next second's tells how many were held back.
+TEST_F(GameModeExecutorTest, GoalLinesStayWholeWhileRefusedGoalsAreThinned) {
+    for (int goal = 1; goal <= 5; ++goal) {
+        for (int i = 0; i < 20; ++i) mode("goalScored", {{"teamIndexScored", 5}, {"scoreValue", goal}});
+        mode("goalScored", {{"teamIndexScored", goal % 2}, {"scoreValue", goal}});
+        clock.advance(10);
+    }
+    EXPECT_EQ(log.count("ApplyGameModeUpdateCMD: goal for team"), 5);
+    EXPECT_TRUE(log.contains("ApplyGameModeUpdateCMD: goal for team 1, score 4 : 5"));
+    EXPECT_EQ(log.count("goalScored for team 5; dropped"), 1);
+    clock.advance(1000);
+    mode("goalScored", {{"teamIndexScored", 5}, {"scoreValue", 1}});
+    EXPECT_TRUE(log.contains("goalScored for team 5; dropped (99 more like it held back)"));
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 5u);
 }

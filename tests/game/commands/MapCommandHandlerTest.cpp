@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/base/GameLog.h"
+#include "game/base/PeerCosts.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/commands/CommandsTestSupport.h"
@@ -114,6 +115,31 @@ TEST_F(MapCommandHandlerTest, DueCommandsRunInApplyTimeOrderAndTheRestWait) {
         handler->removeAllCommandListeners();
         handler->release();
     }
+}
+
+// A host that sends commands for the far future fills no client's memory: past its bound the queue
+// drops the one due last, with one line a second, and a command due now still finds its place.
+TEST_F(MapCommandHandlerTest, AFullQueueDropsTheCommandDueLast) {
+    std::vector<int> ran;
+    MapCommandHandler* handler = makeHandler(&ran);
+    const int64_t start = now();
+    const int64_t year = int64_t(365) * 24 * 3600 * 1000;
+    const size_t bound = peercost::kMaxQueuedHostCommands;
+    for (size_t i = 0; i < bound + 100; ++i) receive(int(i), start + 1000 * year + int64_t(i));
+    EXPECT_EQ(size_t(handler->getQueuedCommands().size()), bound);
+    EXPECT_EQ(handler->getQueuedCommands().back()->applyTime, start + 1000 * year + int64_t(bound - 1));
+    EXPECT_EQ(log.count("commands wait for their apply times"), 1);
+    receive(-1, start + 10);
+    EXPECT_EQ(size_t(handler->getQueuedCommands().size()), bound);
+    clock.advance(10);
+    handler->runCommands();
+    EXPECT_EQ(ran, std::vector<int>{-1});
+    clock.advance(1000);
+    receive(-2, start + 1000 * year + int64_t(bound) + 5);
+    receive(-3, start + 1000 * year + int64_t(bound) + 6);
+    EXPECT_EQ(log.count("commands wait for their apply times"), 2);
+    handler->removeAllCommandListeners();
+    handler->release();
 }
 
 // Every peer receives the host's stream in the same order, but its frames cut it differently: the

@@ -315,8 +315,32 @@ TEST_F(MovementExecutorsTest, EnterAndExitRefuseWhatDoesNotFit) {
     for (const Case& c : std::vector<Case>{{4242, "ApplyExitVehicleCMD::run vehicle unknown"},
                                            {empty->getElementUID(), "ApplyExitVehicleCMD::run vehicle emty"},
                                            {second->getElementUID(), "ApplyExitVehicleCMD::run vehicle unknown"}}) {
+        clock.advance(1000);  // a refusal's line is written once a second at most
         log.clear();
         vehicle<ExitVehicleCommand>(EventNames::APPLY_EXIT_VEHICLE, 0, c.vehicleUID, 1.0f);
         EXPECT_TRUE(log.contains(c.line)) << c.line;
     }
+}
+
+// A host that sends a frame's worth of moves the executor refuses, four frames a second: each kind of
+// refusal writes one line a second, the next telling how many like it were held back, and another
+// kind keeps a line of its own. The player stays where it was.
+TEST_F(MovementExecutorsTest, AFloodOfRefusedMovesCostsALineASecondPerKind) {
+    PlayerCharacterElement* p = player({300, 300});
+    const int perFrame = 4096;
+    for (int second = 0; second < 3; ++second) {
+        for (int frame = 0; frame < 4; ++frame) {
+            for (int i = 0; i < perFrame; ++i) move(p, {900, 900}, -1.0f - float(i));
+            vehicle<ExitVehicleCommand>(EventNames::APPLY_EXIT_VEHICLE, 0, 4242, 1.0f);
+            clock.advance(250);
+        }
+    }
+    EXPECT_TRUE(p->getPosition().equals(tern::Vec2(300, 300)));
+    EXPECT_EQ(p->getCurrentSpeed(), 0.0f);
+    EXPECT_EQ(log.count("ApplyMoveCMD: speed -1.000000 for uid"), 3);
+    EXPECT_EQ(log.count("ApplyMoveCMD: speed"), 3);
+    EXPECT_EQ(log.count("(" + std::to_string(4 * perFrame - 1) + " more like it held back)"), 2);
+    EXPECT_EQ(log.count("ApplyExitVehicleCMD::run vehicle unknown"), 3);
+    EXPECT_EQ(log.count("vehicle unknown (3 more like it held back)"), 2);
+    EXPECT_LT(log.text().size(), 4000u) << log.text().substr(0, 2000);
 }

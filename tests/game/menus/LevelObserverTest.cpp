@@ -66,7 +66,7 @@ TEST_F(LevelObserverTest, OutsideAMatchNavigationIsOnAndStartOrEscapeAskToLeave)
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 1u);
     post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::LOST_BY_HOST);
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 2u);
-    // So does a client's giving up on a host that sent no map, and the screen learns why.
+    // So does a client's giving up on a host that sent no map or too much, and the screen learns why.
     post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::NO_MAP_FROM_HOST);
     ASSERT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 3u);
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER).intValue,
@@ -76,6 +76,10 @@ TEST_F(LevelObserverTest, OutsideAMatchNavigationIsOnAndStartOrEscapeAskToLeave)
     ASSERT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 4u);
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER).intValue,
               int(ServerModel::HOST_MAP_UNREADABLE));
+    post(EventNames::CONNECTION_TO_HOST_LOST, ServerModel::HOST_SENT_TOO_MUCH);
+    ASSERT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 5u);
+    EXPECT_EQ(events.last(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER).intValue,
+              int(ServerModel::HOST_SENT_TOO_MUCH));
 }
 
 TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrTheConnectionGoes) {

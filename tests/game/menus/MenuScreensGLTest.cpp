@@ -502,6 +502,7 @@ TEST_F(MenusGLTest, TheConnectionLostScreenSaysWhenTheHostSentNoMatch) {
     const Case cases[] = {
         {ServerModel::LOST_BY_CLIENT, "SERVER CONNECTION LOST"},
         {ServerModel::NO_MAP_FROM_HOST, "THE HOST DID NOT SEND THE MATCH"},
+        {ServerModel::HOST_SENT_TOO_MUCH, "THE HOST SENT TOO MUCH"},
         {ServerModel::LOST_BY_HOST, "SERVER CONNECTION LOST"},
         {ServerModel::HOST_MAP_UNREADABLE, "THE MAP OF THE HOST COULD NOT BE READ"},
     };

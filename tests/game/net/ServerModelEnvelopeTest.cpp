@@ -242,6 +242,7 @@ TEST(ServerModelEnvelope, SendingACommandWhenNotHostingIsAProgrammingError) {
 
 TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {
     LoopbackPlatform platform;
+    GameClock clock;
     tern::test::LogCapture log;
     EventRecorder events({EventNames::APPLY_PLAY_SOUND});
     netModel();
@@ -263,6 +264,8 @@ TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {
         {"[" + std::string(9 * 1024 * 1024, ' ') + "]", "more than"},
     };
     for (const Case& c : cases) {
+        // The host's lines are written a second apart.
+        clock.advance(1000);
         log.clear();
         receive(c.text);
         EXPECT_TRUE(log.contains(c.line)) << c.text.substr(0, 20);
@@ -424,7 +427,10 @@ TEST(ServerModelEnvelope, MalformedOrUnknownCommandsAreDroppedOneByOne) {
             R"({"name":"ElementRemoveCommand","applyTime":"6","elementUID":2}])");
     ASSERT_EQ(events.count(EventNames::APPLY_REMOVE), 2u);
     EXPECT_EQ(dynamic_cast<ApplyCommand*>(events.events()[1].dataObject)->applyTime, 6);
-    EXPECT_TRUE(log.contains("unknown host message BogusCommand"));
+    // The unknown and the nameless are counted, and told in the frame's one line.
+    EXPECT_TRUE(
+        log.contains("4 commands without a name dropped, 1 commands of no known kind dropped, the last "
+                     "\"BogusCommand\""));
     EXPECT_TRUE(log.contains("ElementRemoveCommand: member \"elementUID\""));
     EXPECT_TRUE(log.contains("MoveCommand: member \"moveData\" is missing"));
 }

@@ -177,6 +177,8 @@ TEST_F(ElementFactoryTest, PeerRecordsThatCannotBeBuiltAreRefusedWithALogLine) {
         {"payload three deep", nested(3), "payload nested too deep"},
     };
     for (const Case& c : cases) {
+        // A refusal's line is written once a second at most.
+        clock.advance(1000);
         tern::test::LogCapture log;
         EXPECT_EQ(factory->createElement(c.record), nullptr) << c.what;
         EXPECT_TRUE(log.contains("refused record")) << c.what;

@@ -22,6 +22,7 @@
 #include "game/world/ElementFactory.h"
 #include "game/world/ElementRecordCheck.h"
 #include "support/LogCapture.h"
+#include "support/game/GameClock.h"
 #include "tern/base/AutoreleasePool.h"
 
 using game::test::TestCharacter;
@@ -30,6 +31,7 @@ using game::test::WeaponsTestWorld;
 namespace {
 
 struct WeaponKindsFactoryTest : testing::Test {
+    game::test::GameClock clock;
     WeaponsTestWorld world;
     ElementFactory* factory = nullptr;
 
@@ -200,6 +202,8 @@ TEST_F(WeaponKindsFactoryTest, BadRecordsAreRefusedWithALogLine) {
         {"unknown kind 36", [&] { return edited(bullet, "type", 36); }},
     };
     for (const Case& c : cases) {
+        // A refusal's line is written once a second at most.
+        clock.advance(1000);
         tern::test::LogCapture log;
         EXPECT_EQ(factory->createElement(c.make()), nullptr) << c.what;
         EXPECT_TRUE(log.contains("refused record")) << c.what;

@@ -798,3 +798,55 @@ TEST(WSServer, AGameOnItsWayToASeatKeepsItsPlaceUnderAStreamOfNewcomers) {
     }
     NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
+
+// The client's network thread reads on while the game's frames stall: what an honest host sends
+// meanwhile (a map and many seconds of batches) all reaches the game, while a host that sends on
+// past what may wait for the game is left at that point, once, with the reason the game shows, and
+// nothing more of it reaches the game.
+TEST(WSClient, WhatWaitsForAStalledGameIsBoundedAndAHostPastItIsLeft) {
+    NativeMessages messages;
+    NativeLogCapture log;
+    NetLoop hostLoop, clientLoop;
+    WSServer server(hostLoop, "127.0.0.1");
+    int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    WSClient client(clientLoop);
+    client.open("localhost:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    const std::string clientId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+
+    // A stalled game: the bridge is not run while the host sends.
+    const std::string map(wire::kMaxHostMessageBytes, 'm');
+    const std::string batch(1024, 'b');
+    server.broadcastMessage(map);
+    const size_t batches = 8 * 60;
+    for (size_t i = 0; i < batches; ++i) server.broadcastMessage(batch);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 1 + batches));
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveErrorFromHost), 0u);
+
+    // A host that sends on: the stall lasts until the client has given up on it.
+    messages.clear();
+    const size_t floods = peercost::kHostBridgeBytes / map.size() + 4;
+    for (size_t i = 0; i < floods; ++i) server.broadcastMessage(map);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("of the host's messages wait for the game"); }));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveErrorFromHost, 1));
+    ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) { return endedFor(m, clientId); }));
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), peercost::kHostBridgeBytes / map.size());
+    const NativeMessage error = messages.last(bridge::kNativeClientReceiveErrorFromHost);
+    EXPECT_EQ(error.get("reason"), bridge::kReasonHostSentTooMuch);
+    // Nothing of the host's after the error.
+    bool afterError = false;
+    for (const NativeMessage& message : messages.all()) {
+        afterError = afterError || message.name == bridge::kNativeClientReceiveErrorFromHost;
+        EXPECT_FALSE(afterError && message.name == bridge::kNativeClientReceiveMessage);
+    }
+    server.broadcastMessage("[1]");
+    messages.settle();
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), peercost::kHostBridgeBytes / map.size());
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveErrorFromHost) +
+                  messages.count(bridge::kNativeClientReceiveCloseEventFromHost),
+              1u);
+    EXPECT_EQ(log.count("of the host's messages wait for the game"), 1);
+}

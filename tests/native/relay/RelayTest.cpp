@@ -10,6 +10,7 @@
 
 #include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/bridge/WireLimits.h"
 #include "native/NativeTestSupport.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
@@ -81,6 +82,13 @@ struct MemberOnRelay {
         std::string line;
         if (link >= 0 && !relay.readLine(link, line)) link = -1;
     }
+    // The host greets the member, which joins its room and tells the game it is open.
+    bool greeted() {
+        std::string line;
+        relay.send(link, "h9;hostUID!\r\n");
+        return relay.readLine(link, line) && messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1);
+    }
+
     NativeMessages messages;
     NetLoop loop;
     RawServer relay;
@@ -721,10 +729,8 @@ TEST(ProxyClient, GivesUpOnAHostThatFallsSilent) {
     HeldClock clock;
     MemberOnRelay on(clock.function());
     ASSERT_GE(on.link, 0);
+    ASSERT_TRUE(on.greeted());
     std::string line;
-    on.relay.send(on.link, "h9;hostUID!\r\n");
-    ASSERT_TRUE(on.relay.readLine(on.link, line));
-    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
     clock.set(kHeard);
     ASSERT_TRUE(on.relay.readLine(on.link, line));
     EXPECT_EQ(line, "h9;keepopen!");
@@ -740,6 +746,30 @@ TEST(ProxyClient, GivesUpOnAHostThatFallsSilent) {
     EXPECT_NE(why.find("the relay sent nothing for " + kTestSilenceText), std::string::npos) << why;
     EXPECT_TRUE(on.relay.waitEnded(on.link));
     EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveMessage), 1u);
+}
+
+// The game's frames stall while its host sends on through the relay: past what may wait for the game
+// the member leaves the link, once, with the reason the game shows, and nothing more reaches the game.
+TEST(ProxyClient, LeavesAHostWhoseMessagesPileUpForAStalledGame) {
+    NativeLogCapture log;
+    HeldClock clock;
+    MemberOnRelay on(clock.function());
+    ASSERT_GE(on.link, 0);
+    ASSERT_TRUE(on.greeted());
+
+    const std::string body(wire::kMaxHostMessageBytes, 'm');
+    const size_t fit = peercost::kHostBridgeBytes / body.size();
+    // The one past the bound is read whole before the member leaves: every write completes.
+    for (size_t i = 0; i <= fit; ++i) on.relay.send(on.link, "h9;" + body + "!\r\n");
+    ASSERT_TRUE(waitUntil([&] { return log.contains("of the host's messages wait for the game"); }));
+    EXPECT_TRUE(on.relay.waitEnded(on.link));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveErrorFromHost, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeClientReceiveErrorFromHost).get("reason"),
+              bridge::kReasonHostSentTooMuch);
+    settleTicks(on.messages);
+    EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveMessage), fit);
+    EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
+    EXPECT_EQ(log.count("of the host's messages wait for the game"), 1);
 }
 
 TEST(RoomClient, AsksForTheRoomsAgainWhileItRuns) {

@@ -1,7 +1,9 @@
 // After each test of a binary that links game/base: the match time and the server clock's offset
-// start from 0, no peer's log allowance is left over, and the detail lines are off again.
+// start from 0, no peer's log allowance nor refusal's line window is left over, and the detail lines
+// are off again.
 #include "game/base/GameLog.h"
 #include "game/base/PeerLogScope.h"
+#include "game/base/RefusalLog.h"
 #include "game/base/TimeUtil.h"
 #include "support/EachTestAlone.h"
 
@@ -11,6 +13,7 @@ const bool kAdded = tern::test::afterEachTest([] {
     TimeUtil::setServerTimeDiff(0);
     TimeUtil::setCurTime(0.0f);
     PeerLogScope::forgetAll();
+    forgetRefusalLines();
     setGameDetailLog(false);
 });
 
