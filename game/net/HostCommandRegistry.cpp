@@ -14,7 +14,7 @@ int64_t applyTime(const tern::Ref* command) {
 }
 
 template <class Command>
-constexpr HostCommandKind queued(const char* eventName) {
+constexpr HostCommandKind queued(EventName<ApplyCommand*> eventName) {
     return {Command::kName, &wire::readAs<Command>, &wire::writeAs<Command>, eventName, &applyTime<Command>, nullptr};
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/base/EventName.h"
 #include "rapidjson/fwd.h"
 
 class ApplyCommand;
@@ -26,7 +27,7 @@ struct HostCommandKind {
     tern::Ref* (*read)(const rapidjson::Value& doc);
     std::string (*write)(const tern::Ref* command);
     // A queued kind: the event it is posted with, and its apply time (ms on the server clock).
-    const char* eventName;
+    EventName<ApplyCommand*> eventName;
     int64_t (*applyTime)(const tern::Ref* command);
     // A kind the client's session takes at once, from the message as it came.
     void (ClientSession::*take)(const rapidjson::Value& doc);
