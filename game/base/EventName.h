@@ -21,7 +21,9 @@ struct EventName {
     operator std::string() const { return name; }
     friend bool operator==(const EventName& event, std::string_view other) { return other == event.name; }
     friend bool operator==(const EventName& event, std::nullptr_t) { return event.name == nullptr; }
-    friend bool operator==(const EventName& event, const char* other) { return other && event == std::string_view(other); }
+    friend bool operator==(const EventName& event, const char* other) {
+        return other && event == std::string_view(other);
+    }
 };
 
 // What may be posted under an EventName<Payload>: that very type, or for a pointer payload a pointer

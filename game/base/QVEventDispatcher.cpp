@@ -1,5 +1,9 @@
 #include "game/base/QVEventDispatcher.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 #include "tern/base/Create.h"
@@ -35,9 +39,17 @@ void QVEventData::postRecord(const char* name, QVEventData* record) {
 
 namespace {
 
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    return name;
+}
+
 std::string payloadMismatch(const std::string& event, const std::type_info* posted, const std::type_info& read) {
-    return "event " + event + " carries " + (posted ? posted->name() : std::string("an untyped payload")) +
-           ", read as " + read.name();
+    return "event " + event + " carries " + (posted ? typeName(*posted) : std::string("an untyped payload")) +
+           ", read as " + typeName(read);
 }
 
 }  // namespace

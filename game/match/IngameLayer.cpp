@@ -571,18 +571,16 @@ void IngameLayer::onEnter() {
     addListener(EventNames::LEVELMODEL_OPEN_DOORS, [this](tern::EventCustom* event) {
         onOpenDoors(QVEventData::read(EventNames::LEVELMODEL_OPEN_DOORS, event));
     });
-    addListener(EventNames::LEVELMODEL_TANK_AMMO_ADD,
-                [this](tern::EventCustom* event) {
-                    onAddTankAmmo(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_TANK_AMMO_ADD, event));
-                });
+    addListener(EventNames::LEVELMODEL_TANK_AMMO_ADD, [this](tern::EventCustom* event) {
+        onAddTankAmmo(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_TANK_AMMO_ADD, event));
+    });
     addListener(EventNames::LEVELMODEL_UI_FIRE_START,
                 [this](tern::EventCustom* event) { onUIFireStart(gamepadOf(event)); });
     addListener(EventNames::LEVELMODEL_UI_FIRE_STOP,
                 [this](tern::EventCustom* event) { onUIFireStop(gamepadOf(event)); });
-    addListener(EventNames::LEVELMODEL_UI_BOOST_SPEED,
-                [this](tern::EventCustom* event) {
-                    onUIBoostSpeed(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_UI_BOOST_SPEED, event));
-                });
+    addListener(EventNames::LEVELMODEL_UI_BOOST_SPEED, [this](tern::EventCustom* event) {
+        onUIBoostSpeed(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_UI_BOOST_SPEED, event));
+    });
     addListener(EventNames::REQUEST_ITEM_APPLY, [this](tern::EventCustom* event) {
         if (auto* request = requestOf<ItemApplyCommandRequest>(event)) onItemApplyRequest(request);
     });
