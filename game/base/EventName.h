@@ -29,5 +29,7 @@ struct EventName {
 // What may be posted under an EventName<Payload>: that very type, or for a pointer payload a pointer
 // that converts to it (a derived class, nullptr). No numeric conversions: an int is no bool.
 template <typename Value, typename Payload>
-concept PayloadFor = std::same_as<std::remove_cvref_t<Value>, Payload> ||
-                     (std::is_pointer_v<Payload> && std::is_convertible_v<Value, Payload>);
+inline constexpr bool kPointerPayloadConverts =
+    std::conjunction_v<std::is_pointer<Payload>, std::is_convertible<Value, Payload>>;
+template <typename Value, typename Payload>
+concept PayloadFor = std::same_as<std::remove_cvref_t<Value>, Payload> || kPointerPayloadConverts<Value, Payload>;

@@ -44,7 +44,8 @@ inline constexpr EventName<int> LEVELMODEL_SHOW_CONNECTION_LOST_LAYER{"LevelMode
 inline constexpr EventName<bool> LEVELMODEL_SHOW_INGAME_MENU{"LevelModel EVENT_SHOW_INGAME_MENU"};
 inline constexpr EventName<bool> LEVELMODEL_SHOW_LEVEL_SELECT_LAYER{"LevelModel EVENT_SHOW_LEVEL_SELECT_LAYER"};
 inline constexpr EventName<NoPayload> LEVELMODEL_SHOW_MODE_SELECT_LAYER{"LevelModel EVENT_SHOW_MODE_SELECT_LAYER"};
-inline constexpr EventName<NoPayload> LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER{"LevelModel EVENT_SHOW_TEAM_PRESELECT_LAYER"};
+inline constexpr EventName<NoPayload> LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER{
+    "LevelModel EVENT_SHOW_TEAM_PRESELECT_LAYER"};
 inline constexpr EventName<NoPayload> LEVELMODEL_SHOW_SUBSCRIBE_LAYER{"LevelModel EVENT_SHOW_SUBSCRIBE_LAYER"};
 inline constexpr EventName<NoPayload> LEVELMODEL_SHOW_TEAM_SELECT{"LevelModel EVENT_SHOW_TEAM_SELECT"};
 inline constexpr EventName<const int*> LEVELMODEL_SPEND_COINS{"LevelModel EVENT_SPEND_COINS"};

@@ -294,9 +294,7 @@ void GlobalLevelModel::showControls() { dispatchEvent(EventNames::SHOW_CONTROLS,
 
 void GlobalLevelModel::showModeSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER); }
 
-void GlobalLevelModel::showTeamPreselectSelect() {
-    dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER);
-}
+void GlobalLevelModel::showTeamPreselectSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER); }
 
 void GlobalLevelModel::showTeamSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_SELECT); }
 
@@ -342,9 +340,7 @@ void GlobalLevelModel::timeout() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_TI
 
 void GlobalLevelModel::showScoreUpdate(int teamIndex) { dispatchEvent(EventNames::LEVELMODEL_SCORE_UPDATE, teamIndex); }
 
-void GlobalLevelModel::openDoors(int door) {
-    dispatchEvent(EventNames::LEVELMODEL_OPEN_DOORS, door);
-}
+void GlobalLevelModel::openDoors(int door) { dispatchEvent(EventNames::LEVELMODEL_OPEN_DOORS, door); }
 
 void GlobalLevelModel::enterCheckpoint(bool entered) {
     gameLog("GlobalLevelModel::enterCheckpoint");
