@@ -26,9 +26,9 @@ awk '
     return line
   }
   FNR == NR {
-    if (match($0, /= *"[^"]*"/)) {
+    if (match($0, /(= *|\{)"[^"]*"/)) {
       name = substr($0, RSTART, RLENGTH)
-      sub(/^= *"/, "", name)
+      sub(/^(= *|\{)"/, "", name)
       sub(/"$/, "", name)
       names[name] = 1
     }

@@ -1,52 +1,66 @@
 #pragma once
 // The names of the game's events. A listener must use the very string the poster uses (misspellings
 // included), so both sides take it from here; tools/check-event-names.sh finds a name written as a
-// string anywhere else in game/ or native/.
+// string anywhere else in game/ or native/. A name declared as an EventName carries its payload's
+// type, and is posted and read typed (see QVEventDispatcher.h); the plain strings are not typed yet.
+#include "game/base/EventName.h"
+#include "tern/math/Vec2.h"
+
+class ApplyCommand;
+class MapCommand;
+class MatchCommand;
+namespace tern {
+class Ref;
+}
 
 namespace EventNames {
 
+// Every host command the client queues by its apply time.
+using ApplyCommandEvent = EventName<ApplyCommand*>;
+
 // Posted under the level model's prefix: by the level models and by the global model's match events.
-inline constexpr const char* LEVELMODEL_COLLECT_COIN = "LevelModel EVENT_COLLECT_COIN";
-inline constexpr const char* LEVELMODEL_COLLECT_KEY = "LevelModel EVENT_COLLECT_KEY";
-inline constexpr const char* LEVELMODEL_COUNTDOWN_START = "LevelModel EVENT_COUNTDOWN_START";
-inline constexpr const char* LEVELMODEL_HP_CHANGE = "LevelModel EVENT_HP_CHANGE";
-inline constexpr const char* LEVELMODEL_INCREASE_COINS = "LevelModel EVENT_INCREASE_COINS";
-inline constexpr const char* LEVELMODEL_INGAME_CHANGE_AMMO = "LevelModel EVENT_INGAME_CHANGE_AMMO";
-inline constexpr const char* LEVELMODEL_KILL_NPC = "LevelModel EVENT_KILL_NPC";
-inline constexpr const char* LEVELMODEL_LEVEL_CHECKPOINT = "LevelModel EVENT_LEVEL_CHECKPOINT";
-inline constexpr const char* LEVELMODEL_LEVEL_LOADED = "LevelModel EVENT_LEVEL_LOADED";
+inline constexpr EventName<tern::Vec2> LEVELMODEL_COLLECT_COIN{"LevelModel EVENT_COLLECT_COIN"};
+inline constexpr EventName<tern::Vec2> LEVELMODEL_COLLECT_KEY{"LevelModel EVENT_COLLECT_KEY"};
+inline constexpr EventName<NoPayload> LEVELMODEL_COUNTDOWN_START{"LevelModel EVENT_COUNTDOWN_START"};
+inline constexpr EventName<int> LEVELMODEL_HP_CHANGE{"LevelModel EVENT_HP_CHANGE"};
+inline constexpr EventName<const int*> LEVELMODEL_INCREASE_COINS{"LevelModel EVENT_INCREASE_COINS"};
+inline constexpr EventName<NoPayload> LEVELMODEL_INGAME_CHANGE_AMMO{"LevelModel EVENT_INGAME_CHANGE_AMMO"};
+inline constexpr EventName<NoPayload> LEVELMODEL_KILL_NPC{"LevelModel EVENT_KILL_NPC"};
+inline constexpr EventName<bool> LEVELMODEL_LEVEL_CHECKPOINT{"LevelModel EVENT_LEVEL_CHECKPOINT"};
+inline constexpr EventName<NoPayload> LEVELMODEL_LEVEL_LOADED{"LevelModel EVENT_LEVEL_LOADED"};
 // Posted by nothing in the game, still heard by the level observer.
-inline constexpr const char* LEVELMODEL_LEVEL_QUIT = "LevelModel EVENT_LEVEL_QUIT";
-inline constexpr const char* LEVELMODEL_LEVEL_PAUSE_FROM_HOST = "LevelModel EVENT_LEVEL_PAUSE_FROM_HOST";
-inline constexpr const char* LEVELMODEL_LEVEL_TIMEOUT = "LevelModel EVENT_LEVEL_TIMEOUT";
-inline constexpr const char* LEVELMODEL_LEVEL_WON = "LevelModel EVENT_LEVEL_WON";
-inline constexpr const char* LEVELMODEL_NO_AMMO_ALERT = "LevelModel EVENT_NO_AMMO_ALERT";
-inline constexpr const char* LEVELMODEL_ON_ENTER_MY_TANK = "LevelModel EVENT_ON_ENTER_MY_TANK";
-inline constexpr const char* LEVELMODEL_ON_EXIT_MY_TANK = "LevelModel EVENT_ON_EXIT_MY_TANK";
-inline constexpr const char* LEVELMODEL_OPEN_DOORS = "LevelModel EVENT_OPEN_DOORS";
-inline constexpr const char* LEVELMODEL_PICKDOWN = "LevelModel EVENT_PICKDOWN";
-inline constexpr const char* LEVELMODEL_PICKUP = "LevelModel EVENT_PICKUP";
-inline constexpr const char* LEVELMODEL_SCORE_UPDATE = "LevelModel EVENT_SCORE_UPDATE";
-inline constexpr const char* LEVELMODEL_SHOW_CONNECTION_LOST_LAYER = "LevelModel EVENT_SHOW_CONNECTION_LOST_LAYER";
-inline constexpr const char* LEVELMODEL_SHOW_INGAME_MENU = "LevelModel EVENT_SHOW_INGAME_MENU";
-inline constexpr const char* LEVELMODEL_SHOW_LEVEL_SELECT_LAYER = "LevelModel EVENT_SHOW_LEVEL_SELECT_LAYER";
-inline constexpr const char* LEVELMODEL_SHOW_MODE_SELECT_LAYER = "LevelModel EVENT_SHOW_MODE_SELECT_LAYER";
-inline constexpr const char* LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER = "LevelModel EVENT_SHOW_TEAM_PRESELECT_LAYER";
-inline constexpr const char* LEVELMODEL_SHOW_SUBSCRIBE_LAYER = "LevelModel EVENT_SHOW_SUBSCRIBE_LAYER";
-inline constexpr const char* LEVELMODEL_SHOW_TEAM_SELECT = "LevelModel EVENT_SHOW_TEAM_SELECT";
-inline constexpr const char* LEVELMODEL_SPEND_COINS = "LevelModel EVENT_SPEND_COINS";
+inline constexpr EventName<NoPayload> LEVELMODEL_LEVEL_QUIT{"LevelModel EVENT_LEVEL_QUIT"};
+inline constexpr EventName<NoPayload> LEVELMODEL_LEVEL_PAUSE_FROM_HOST{"LevelModel EVENT_LEVEL_PAUSE_FROM_HOST"};
+inline constexpr EventName<NoPayload> LEVELMODEL_LEVEL_TIMEOUT{"LevelModel EVENT_LEVEL_TIMEOUT"};
+inline constexpr EventName<NoPayload> LEVELMODEL_LEVEL_WON{"LevelModel EVENT_LEVEL_WON"};
+inline constexpr EventName<NoPayload> LEVELMODEL_NO_AMMO_ALERT{"LevelModel EVENT_NO_AMMO_ALERT"};
+inline constexpr EventName<tern::Ref*> LEVELMODEL_ON_ENTER_MY_TANK{"LevelModel EVENT_ON_ENTER_MY_TANK"};
+inline constexpr EventName<NoPayload> LEVELMODEL_ON_EXIT_MY_TANK{"LevelModel EVENT_ON_EXIT_MY_TANK"};
+inline constexpr EventName<int> LEVELMODEL_OPEN_DOORS{"LevelModel EVENT_OPEN_DOORS"};
+inline constexpr EventName<NoPayload> LEVELMODEL_PICKDOWN{"LevelModel EVENT_PICKDOWN"};
+inline constexpr EventName<NoPayload> LEVELMODEL_PICKUP{"LevelModel EVENT_PICKUP"};
+inline constexpr EventName<int> LEVELMODEL_SCORE_UPDATE{"LevelModel EVENT_SCORE_UPDATE"};
+inline constexpr EventName<int> LEVELMODEL_SHOW_CONNECTION_LOST_LAYER{"LevelModel EVENT_SHOW_CONNECTION_LOST_LAYER"};
+inline constexpr EventName<bool> LEVELMODEL_SHOW_INGAME_MENU{"LevelModel EVENT_SHOW_INGAME_MENU"};
+inline constexpr EventName<bool> LEVELMODEL_SHOW_LEVEL_SELECT_LAYER{"LevelModel EVENT_SHOW_LEVEL_SELECT_LAYER"};
+inline constexpr EventName<NoPayload> LEVELMODEL_SHOW_MODE_SELECT_LAYER{"LevelModel EVENT_SHOW_MODE_SELECT_LAYER"};
+inline constexpr EventName<NoPayload> LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER{
+    "LevelModel EVENT_SHOW_TEAM_PRESELECT_LAYER"};
+inline constexpr EventName<NoPayload> LEVELMODEL_SHOW_SUBSCRIBE_LAYER{"LevelModel EVENT_SHOW_SUBSCRIBE_LAYER"};
+inline constexpr EventName<NoPayload> LEVELMODEL_SHOW_TEAM_SELECT{"LevelModel EVENT_SHOW_TEAM_SELECT"};
+inline constexpr EventName<const int*> LEVELMODEL_SPEND_COINS{"LevelModel EVENT_SPEND_COINS"};
 // Posted when a campaign player steps into a teleport; the level's observer and the match screen listen.
-inline constexpr const char* LEVELMODEL_TELEPORT = "LevelModel EVENT_TELEPORT";
-inline constexpr const char* LEVELMODEL_TANK_AMMO_ADD = "LevelModel EVENT_TANK_AMMO_ADD";
-inline constexpr const char* LEVELMODEL_UI_BOOST_SPEED = "LevelModel EVENT_UI_BOOST_SPEED";
-inline constexpr const char* LEVELMODEL_UI_FIRE_START = "LevelModel EVENT_UI_FIRE_START";
-inline constexpr const char* LEVELMODEL_UI_FIRE_STOP = "LevelModel EVENT_UI_FIRE_STOP";
-inline constexpr const char* LEVELMODEL_UI_UPDATE_WEAPON = "LevelModel EVENT_UI_UPDATE_WEAPON";
-inline constexpr const char* LEVELMODEL_UPDATE_WEAPON = "LevelModel EVENT_UPDATE_WEAPON";
-inline constexpr const char* LEVELMODEL_CAN_NOT_PICKDOWN = "LevelModel canNotPickdown";
-inline constexpr const char* LEVELMODEL_CAN_NOT_PICKUP = "LevelModel canNotPickup";
-inline constexpr const char* LEVELMODEL_CAN_PICKDOWN = "LevelModel canPickdown";
-inline constexpr const char* LEVELMODEL_CAN_PICKUP = "LevelModel canPickup";
+inline constexpr EventName<NoPayload> LEVELMODEL_TELEPORT{"LevelModel EVENT_TELEPORT"};
+inline constexpr EventName<int> LEVELMODEL_TANK_AMMO_ADD{"LevelModel EVENT_TANK_AMMO_ADD"};
+inline constexpr EventName<bool> LEVELMODEL_UI_BOOST_SPEED{"LevelModel EVENT_UI_BOOST_SPEED"};
+inline constexpr EventName<NoPayload> LEVELMODEL_UI_FIRE_START{"LevelModel EVENT_UI_FIRE_START"};
+inline constexpr EventName<NoPayload> LEVELMODEL_UI_FIRE_STOP{"LevelModel EVENT_UI_FIRE_STOP"};
+inline constexpr EventName<NoPayload> LEVELMODEL_UI_UPDATE_WEAPON{"LevelModel EVENT_UI_UPDATE_WEAPON"};
+inline constexpr EventName<NoPayload> LEVELMODEL_UPDATE_WEAPON{"LevelModel EVENT_UPDATE_WEAPON"};
+inline constexpr EventName<NoPayload> LEVELMODEL_CAN_NOT_PICKDOWN{"LevelModel canNotPickdown"};
+inline constexpr EventName<NoPayload> LEVELMODEL_CAN_NOT_PICKUP{"LevelModel canNotPickup"};
+inline constexpr EventName<tern::Ref*> LEVELMODEL_CAN_PICKDOWN{"LevelModel canPickdown"};
+inline constexpr EventName<tern::Ref*> LEVELMODEL_CAN_PICKUP{"LevelModel canPickup"};
 
 // Posted by the gamepad model (data object: the gamepad name as a tern::__String).
 inline constexpr const char* GAMEPADMODEL_GAMEPAD_CONNECTED = "GamepadModel EVENT_GAMEPAD_CONNECTED";
@@ -64,9 +78,9 @@ inline constexpr const char* BUTTONHELPER_PRESS_START_BUTTON = "event.ButtonHelp
 inline constexpr const char* BUTTONHELPER_PRESS_ESCAPE_BUTTON = "event.ButtonHelper.pressEscapeButton";
 
 // Unprefixed: screen flow, match container, movement requests and the network play.
-inline constexpr const char* APPLY_INIT_MAP_FROM_HOST = "EVENT_APPLY_INIT_MAP_FROM_HOST";
-inline constexpr const char* APPLY_MATCH_DATA = "EVENT_APPLY_MATCH_DATA";
-inline constexpr const char* APPLY_PLAYER_READY = "EVENT_APPLY_PLAYER_READY";
+inline constexpr EventName<MapCommand*> APPLY_INIT_MAP_FROM_HOST{"EVENT_APPLY_INIT_MAP_FROM_HOST"};
+inline constexpr EventName<MatchCommand*> APPLY_MATCH_DATA{"EVENT_APPLY_MATCH_DATA"};
+inline constexpr EventName<NoPayload> APPLY_PLAYER_READY{"EVENT_APPLY_PLAYER_READY"};
 // Posted by the global model when a game-mode command switches the camera; no payload.
 inline constexpr const char* CAM_FOLLOW_BALL = "EVENT_CAM_FOLLOW_BALL";
 inline constexpr const char* CAM_FOLLOW_DEFAULT = "EVENT_CAM_FOLLOW_DEFAULT";
@@ -94,30 +108,30 @@ inline constexpr const char* START_MATCH = "EVENT_START_MATCH";
 inline constexpr const char* UI_EXIT_TANK_REQUEST = "EVENT_UI_EXIT_TANK_REQUEST";
 inline constexpr const char* HOST_UPDATE_SERVICE_LIST = "EVENT_HOST_UPDATE_SERVICE_LIST";
 
-// Posted by the network play for each received host command, with an ApplyCommand as data object;
-// the host-command queue keeps them by apply time.
-inline constexpr const char* APPLY_PLAY_SOUND = "EVENT_APPLY_PLAY_SOUND";
-inline constexpr const char* APPLY_ADD_SPRITE = "EVENT_APPLY_ADD_SPRITE";
-inline constexpr const char* APPLY_ELEMENT_POSITION_CORRECTION = "EVENT_APPLY_ELEMENT_POSITION_CORRECTION";
-inline constexpr const char* APPLY_ELEMENT_PROPERTY_UPDATE = "EVENT_APPLY_ELEMENT_PROPERTY_UPDATE";
-inline constexpr const char* APPLY_ELEMENT_BODY_UPDATE = "EVENT_APPLY_ELEMENT_BODY_UPDATE";
-inline constexpr const char* APPLY_ITEM_APPLY = "EVENT_APPLY_ITEM_APPLY";
-inline constexpr const char* APPLY_GAME_MODE_UPDATE = "EVENT_APPLY_GAME_MODE_UPDATE";
-inline constexpr const char* APPLY_PLAYER_PROPERTY_UPDATE = "EVENT_APPLY_PLAYER_PROPERTY_UPDATE";
-inline constexpr const char* APPLY_TELEPORT = "EVENT_APPLY_TELEPORT";
-inline constexpr const char* APPLY_PICKUP_OR_DOWN = "EVENT_APPLY_PICKUP_OR_DOWN";
-inline constexpr const char* APPLY_ADD_NEW_ELEMENT = "EVENT_APPLY_ADD_NEW_ELEMENT";
-inline constexpr const char* APPLY_ELEMENT_CHANGE_BY_HOST = "EVENT_APPLY_ELEMENT_CHANGE_BY_HOST";
-inline constexpr const char* APPLY_HIT = "EVENT_APPLY_HIT";
-inline constexpr const char* APPLY_REMOVE = "EVENT_APPLY_REMOVE";
-inline constexpr const char* APPLY_ENTER_VEHICLE = "EVENT_APPLY_ENTER_VEHICLE";
-inline constexpr const char* APPLY_EXIT_VEHICLE = "EVENT_APPLY_EXIT_VEHICLE";
-inline constexpr const char* APPLY_FIRE_START = "EVENT_APPLY_FIRE_START";
-inline constexpr const char* APPLY_UPDATE_WEAPON = "EVENT_APPLY_UPDATE_WEAPON";
-inline constexpr const char* APPLY_UPDATE_WEAPON_DIRECTION = "EVENT_APPLY_UPDATE_WEAPON_DIRECTION";
-inline constexpr const char* APPLY_NPC_UPDATE = "EVENT_APPLY_NPC_UPDATE";
-inline constexpr const char* APPLY_BOOST_SPEED = "EVENT_APPLY_BOOST_SPEED";
-inline constexpr const char* APPLY_FALL = "EVENT_APPLY_FALL";
+// Posted by the network play for each received host command; the host-command queue keeps them by
+// apply time.
+inline constexpr ApplyCommandEvent APPLY_PLAY_SOUND{"EVENT_APPLY_PLAY_SOUND"};
+inline constexpr ApplyCommandEvent APPLY_ADD_SPRITE{"EVENT_APPLY_ADD_SPRITE"};
+inline constexpr ApplyCommandEvent APPLY_ELEMENT_POSITION_CORRECTION{"EVENT_APPLY_ELEMENT_POSITION_CORRECTION"};
+inline constexpr ApplyCommandEvent APPLY_ELEMENT_PROPERTY_UPDATE{"EVENT_APPLY_ELEMENT_PROPERTY_UPDATE"};
+inline constexpr ApplyCommandEvent APPLY_ELEMENT_BODY_UPDATE{"EVENT_APPLY_ELEMENT_BODY_UPDATE"};
+inline constexpr ApplyCommandEvent APPLY_ITEM_APPLY{"EVENT_APPLY_ITEM_APPLY"};
+inline constexpr ApplyCommandEvent APPLY_GAME_MODE_UPDATE{"EVENT_APPLY_GAME_MODE_UPDATE"};
+inline constexpr ApplyCommandEvent APPLY_PLAYER_PROPERTY_UPDATE{"EVENT_APPLY_PLAYER_PROPERTY_UPDATE"};
+inline constexpr ApplyCommandEvent APPLY_TELEPORT{"EVENT_APPLY_TELEPORT"};
+inline constexpr ApplyCommandEvent APPLY_PICKUP_OR_DOWN{"EVENT_APPLY_PICKUP_OR_DOWN"};
+inline constexpr ApplyCommandEvent APPLY_ADD_NEW_ELEMENT{"EVENT_APPLY_ADD_NEW_ELEMENT"};
+inline constexpr ApplyCommandEvent APPLY_ELEMENT_CHANGE_BY_HOST{"EVENT_APPLY_ELEMENT_CHANGE_BY_HOST"};
+inline constexpr ApplyCommandEvent APPLY_HIT{"EVENT_APPLY_HIT"};
+inline constexpr ApplyCommandEvent APPLY_REMOVE{"EVENT_APPLY_REMOVE"};
+inline constexpr ApplyCommandEvent APPLY_ENTER_VEHICLE{"EVENT_APPLY_ENTER_VEHICLE"};
+inline constexpr ApplyCommandEvent APPLY_EXIT_VEHICLE{"EVENT_APPLY_EXIT_VEHICLE"};
+inline constexpr ApplyCommandEvent APPLY_FIRE_START{"EVENT_APPLY_FIRE_START"};
+inline constexpr ApplyCommandEvent APPLY_UPDATE_WEAPON{"EVENT_APPLY_UPDATE_WEAPON"};
+inline constexpr ApplyCommandEvent APPLY_UPDATE_WEAPON_DIRECTION{"EVENT_APPLY_UPDATE_WEAPON_DIRECTION"};
+inline constexpr ApplyCommandEvent APPLY_NPC_UPDATE{"EVENT_APPLY_NPC_UPDATE"};
+inline constexpr ApplyCommandEvent APPLY_BOOST_SPEED{"EVENT_APPLY_BOOST_SPEED"};
+inline constexpr ApplyCommandEvent APPLY_FALL{"EVENT_APPLY_FALL"};
 
 // Posted on the host by the network play for clients' requests, with the request as data object
 // (the removal with the gamepad name as a tern::__String); the host's match layer answers them.

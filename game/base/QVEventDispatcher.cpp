@@ -1,5 +1,9 @@
 #include "game/base/QVEventDispatcher.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 #include "tern/base/Create.h"
@@ -15,12 +19,48 @@ QVEventData* QVEventData::getDataFromEvent(tern::EventCustom* event) {
 }
 
 void QVEventData::post(const std::string& name, tern::Ref* object) {
-    // Not autoreleased: the payload is released when the delivery is over, as it was before the
-    // record carried it.
     auto* record = new QVEventData();
     record->setDataObject(object);
+    postRecord(name.c_str(), record);
+}
+
+void QVEventData::post(const EventName<NoPayload>& name) {
+    auto* record = new QVEventData();
+    record->payloadType = &typeid(NoPayload);
+    postRecord(name.name, record);
+}
+
+void QVEventData::postRecord(const char* name, QVEventData* record) {
+    // Not autoreleased: the payload is released when the delivery is over, as it was before the
+    // record carried it.
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, record);
     record->release();
+}
+
+namespace {
+
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    return name;
+}
+
+std::string payloadMismatch(const std::string& event, const std::type_info* posted, const std::type_info& read) {
+    return "event " + event + " carries " + (posted ? typeName(*posted) : std::string("an untyped payload")) +
+           ", read as " + typeName(read);
+}
+
+}  // namespace
+
+QVEventData* QVEventData::checkedRecord(tern::EventCustom* event, const char* name, const std::type_info& type) {
+    if (!event || !event->getUserData()) return nullptr;
+    TN_ASSERT(event->getEventName() == name, ("event " + event->getEventName() + " read as " + name).c_str());
+    QVEventData* record = getDataFromEvent(event);
+    TN_ASSERT(record->payloadType && *record->payloadType == type,
+              payloadMismatch(event->getEventName(), record->payloadType, type).c_str());
+    return record;
 }
 
 QVEventData::~QVEventData() {
@@ -88,4 +128,10 @@ void QVEventDispatcher::dispatchEvent(const std::string& name, void* pointer) {
 
 void QVEventDispatcher::dispatchEvent(const std::string& name, std::nullptr_t) {
     dispatchEvent(name, static_cast<tern::Ref*>(nullptr));
+}
+
+void QVEventDispatcher::dispatchEvent(const EventName<NoPayload>& name) {
+    QVEventData* record = newRecord();
+    record->payloadType = &typeid(NoPayload);
+    post(name.name, record);
 }

@@ -75,8 +75,9 @@ tern::ui::Button* IngameHudLayer::createSecondaryButton(const std::string& image
 void IngameHudLayer::onEnter() {
     tern::ui::Widget::onEnter();
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
-    for (const char* name : {EventNames::LEVELMODEL_INGAME_CHANGE_AMMO, EventNames::LEVELMODEL_UPDATE_WEAPON,
-                             EventNames::LEVELMODEL_ON_ENTER_MY_TANK, EventNames::LEVELMODEL_ON_EXIT_MY_TANK}) {
+    for (const char* name :
+         {EventNames::LEVELMODEL_INGAME_CHANGE_AMMO.name, EventNames::LEVELMODEL_UPDATE_WEAPON.name,
+          EventNames::LEVELMODEL_ON_ENTER_MY_TANK.name, EventNames::LEVELMODEL_ON_EXIT_MY_TANK.name}) {
         _listeners.push_back(dispatcher->addCustomEventListener(name, [this](tern::EventCustom*) { updateButtons(); }));
     }
     updateButtons();

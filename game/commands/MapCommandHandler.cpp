@@ -111,20 +111,19 @@ void MapCommandHandler::startCommandListeners(qvGameWorld* world, qvPlayerExista
     }
 }
 
-void MapCommandHandler::addCommandListener(const std::string& eventName, DefaultApplyCommand* executor) {
+void MapCommandHandler::addCommandListener(const EventName<ApplyCommand*>& eventName, DefaultApplyCommand* executor) {
     TN_ASSERT(executor != nullptr, "MapCommandHandler: no executor");
     executor->setupWithWorld(_world, _playerExistance);
     executor->setEventName(eventName);
-    tern::EventListenerCustom* listener =
-        _dispatcher->addCustomEventListener(eventName, [this](tern::EventCustom* event) { onCommandEvent(event); });
+    tern::EventListenerCustom* listener = _dispatcher->addCustomEventListener(
+        eventName, [this, eventName](tern::EventCustom* event) { onCommandEvent(eventName, event); });
     _listeners.pushBack(listener);
     _executors.pushBack(executor);
     _executorsByEventName.insert(eventName, executor);
 }
 
-void MapCommandHandler::onCommandEvent(tern::EventCustom* event) {
-    QVEventData* data = event->getUserData() ? QVEventData::getDataFromEvent(event) : nullptr;
-    queueCommand(event->getEventName(), data ? dynamic_cast<ApplyCommand*>(data->getDataObject()) : nullptr);
+void MapCommandHandler::onCommandEvent(const EventName<ApplyCommand*>& name, tern::EventCustom* event) {
+    queueCommand(event->getEventName(), QVEventData::read(name, event));
 }
 
 void MapCommandHandler::queueCommand(const std::string& eventName, ApplyCommand* command) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/base/EventName.h"
 #include "game/base/RateLimiter.h"
 #include "game/commands/DefaultApplyCommand.h"
 #include "game/net/ApplyCommand.h"
@@ -43,7 +44,7 @@ public:
     // command the host queues (HostCommandRegistry). Calling it while listening is a programming error.
     void startCommandListeners(qvGameWorld* world, qvPlayerExistance* players);
     // Binds the executor (retained) to the event name: sets it up on the stored world and listens.
-    void addCommandListener(const std::string& eventName, DefaultApplyCommand* executor);
+    void addCommandListener(const EventName<ApplyCommand*>& event, DefaultApplyCommand* executor);
     // What the listener of `eventName` does with the command its event carries: attaches the
     // executor of that name and queues the command after every command of an equal or earlier apply
     // time. A name without an executor, or a command without a received message, is dropped; past
@@ -69,7 +70,7 @@ public:
 private:
     explicit MapCommandHandler(tern::EventDispatcher* dispatcher);
     // The listener of every event name: queues the event's command for its executor.
-    void onCommandEvent(tern::EventCustom* event);
+    void onCommandEvent(const EventName<ApplyCommand*>& name, tern::EventCustom* event);
 
     tern::EventDispatcher* _dispatcher = nullptr;   // retained
     qvGameWorld* _world = nullptr;                  // not owned

@@ -92,7 +92,7 @@ std::vector<int> Connect2ServerCMD::getEmptySlotUIDsByTeamType(int teamIndex) {
 }
 
 void Connect2ServerCMD::onMatchAnswer(tern::EventCustom* event) {
-    auto* command = dynamic_cast<MatchCommand*>(QVEventData::getDataFromEvent(event)->getDataObject());
+    MatchCommand* command = QVEventData::read(EventNames::APPLY_MATCH_DATA, event);
     MatchData* match = command ? command->getData() : nullptr;
     if (!match) {
         gameLog("Connect2ServerCMD: match event without a match; still waiting");

@@ -50,7 +50,7 @@ void Wait4MapFromServerCMD::listen4MapFromServer() {
 }
 
 void Wait4MapFromServerCMD::onMapReceived(tern::EventCustom* event) {
-    auto* command = dynamic_cast<MapCommand*>(QVEventData::getDataFromEvent(event)->getDataObject());
+    MapCommand* command = QVEventData::read(EventNames::APPLY_INIT_MAP_FROM_HOST, event);
     if (!command || !command->getData()) {
         gameLog("Wait4MapFromServerCMD: map event without a map; still waiting");
         return;

@@ -291,20 +291,14 @@ void IngameContainer::onEnter() {
     addListener(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, [this](tern::EventCustom*) { onPauseGame(); });
     addListener(EventNames::LEVELMODEL_LEVEL_TIMEOUT, [this](tern::EventCustom*) { onTimeout(); });
     addListener(EventNames::LEVELMODEL_LEVEL_WON, [this](tern::EventCustom*) { onGameWon(); });
-    addListener(EventNames::LEVELMODEL_COLLECT_COIN, [this, data](tern::EventCustom* event) {
-        QVEventData* d = data(event);
-        onCoinCollect(d ? d->vecValue : tern::Vec2::ZERO);
+    addListener(EventNames::LEVELMODEL_COLLECT_COIN, [this](tern::EventCustom* event) {
+        onCoinCollect(QVEventData::read(EventNames::LEVELMODEL_COLLECT_COIN, event));
     });
-    addListener(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, [this, data](tern::EventCustom* event) {
-        // The global model posts the address of its flag; an integer flag is read as well.
-        QVEventData* d = data(event);
-        bool entered = false;
-        if (d) entered = d->ptrValue ? *static_cast<const bool*>(d->ptrValue) : d->intValue != 0;
-        onEnterCheckpoint(entered);
+    addListener(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, [this](tern::EventCustom* event) {
+        onEnterCheckpoint(QVEventData::read(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, event));
     });
-    addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this, data](tern::EventCustom* event) {
-        QVEventData* d = data(event);
-        onKeyCollect(d ? d->vecValue : tern::Vec2::ZERO);
+    addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this](tern::EventCustom* event) {
+        onKeyCollect(QVEventData::read(EventNames::LEVELMODEL_COLLECT_KEY, event));
     });
     addListener(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, [this, data](tern::EventCustom* event) {
         QVEventData* d = data(event);
@@ -334,9 +328,8 @@ void IngameContainer::onEnter() {
     addListener(EventNames::ITEMMODEL_APPLY_ITEM,
                 [this](tern::EventCustom* event) { onApplyItem(ItemModel::getAppliedItemFromEvent(event)); });
     addListener(EventNames::LEVELMODEL_NO_AMMO_ALERT, [this](tern::EventCustom*) { onNoAmmoAlert(); });
-    addListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU, [this, data](tern::EventCustom* event) {
-        QVEventData* d = data(event);
-        onShowIngameMenuLayer(d && d->intValue != 0);
+    addListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU, [this](tern::EventCustom* event) {
+        onShowIngameMenuLayer(QVEventData::read(EventNames::LEVELMODEL_SHOW_INGAME_MENU, event));
     });
     addListener(EventNames::LEVELMODEL_TELEPORT, [this](tern::EventCustom*) { onTeleport(); });
     addListener(EventNames::LEVELMODEL_COUNTDOWN_START, [this](tern::EventCustom*) {
@@ -344,12 +337,11 @@ void IngameContainer::onEnter() {
         if (!match) return;
         onCountdown(match->getCountdownCompleteTimestamp() - TimeUtil::msNowServer());
     });
-    addListener(EventNames::LEVELMODEL_SCORE_UPDATE, [this, data](tern::EventCustom* event) {
-        QVEventData* d = data(event);
-        if (d) onScoreUpdate(d->intValue);
+    addListener(EventNames::LEVELMODEL_SCORE_UPDATE, [this](tern::EventCustom* event) {
+        if (event->getUserData()) onScoreUpdate(QVEventData::read(EventNames::LEVELMODEL_SCORE_UPDATE, event));
     });
-    for (const char* name : {EventNames::LEVELMODEL_UPDATE_WEAPON, EventNames::LEVELMODEL_ON_ENTER_MY_TANK,
-                             EventNames::LEVELMODEL_ON_EXIT_MY_TANK}) {
+    for (const char* name : {EventNames::LEVELMODEL_UPDATE_WEAPON.name, EventNames::LEVELMODEL_ON_ENTER_MY_TANK.name,
+                             EventNames::LEVELMODEL_ON_EXIT_MY_TANK.name}) {
         addListener(name, [this](tern::EventCustom*) { updateControls(); });
     }
     setSpeechNodeUpperLayer(nullptr);

@@ -488,11 +488,6 @@ std::string gamepadOf(tern::EventCustom* event) {
     return model ? model->getGamepadName() : std::string();
 }
 
-int intOf(tern::EventCustom* event) {
-    QVEventData* data = QVEventData::getDataFromEvent(event);
-    return data ? data->intValue : 0;
-}
-
 }  // namespace
 
 void IngameLayer::onEnter() {
@@ -573,15 +568,19 @@ void IngameLayer::onEnter() {
                 [this](tern::EventCustom* event) { onUIUpdateWeapon(gamepadOf(event)); });
     addListener(EventNames::SPEECHMODEL_SPEECH_UPDATE, [this](tern::EventCustom*) { onUpdateSpeech(); });
     addListener(EventNames::SPEECHMODEL_SPEECH_STOP, [this](tern::EventCustom*) { onStopSpeech(); });
-    addListener(EventNames::LEVELMODEL_OPEN_DOORS, [this](tern::EventCustom* event) { onOpenDoors(intOf(event)); });
-    addListener(EventNames::LEVELMODEL_TANK_AMMO_ADD,
-                [this](tern::EventCustom* event) { onAddTankAmmo(gamepadOf(event), intOf(event)); });
+    addListener(EventNames::LEVELMODEL_OPEN_DOORS, [this](tern::EventCustom* event) {
+        onOpenDoors(QVEventData::read(EventNames::LEVELMODEL_OPEN_DOORS, event));
+    });
+    addListener(EventNames::LEVELMODEL_TANK_AMMO_ADD, [this](tern::EventCustom* event) {
+        onAddTankAmmo(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_TANK_AMMO_ADD, event));
+    });
     addListener(EventNames::LEVELMODEL_UI_FIRE_START,
                 [this](tern::EventCustom* event) { onUIFireStart(gamepadOf(event)); });
     addListener(EventNames::LEVELMODEL_UI_FIRE_STOP,
                 [this](tern::EventCustom* event) { onUIFireStop(gamepadOf(event)); });
-    addListener(EventNames::LEVELMODEL_UI_BOOST_SPEED,
-                [this](tern::EventCustom* event) { onUIBoostSpeed(gamepadOf(event), intOf(event) != 0); });
+    addListener(EventNames::LEVELMODEL_UI_BOOST_SPEED, [this](tern::EventCustom* event) {
+        onUIBoostSpeed(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_UI_BOOST_SPEED, event));
+    });
     addListener(EventNames::REQUEST_ITEM_APPLY, [this](tern::EventCustom* event) {
         if (auto* request = requestOf<ItemApplyCommandRequest>(event)) onItemApplyRequest(request);
     });

@@ -26,8 +26,7 @@ void PickedUpElementLayer::onEnter() {
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
     _canPickdownListener =
         dispatcher->addCustomEventListener(EventNames::LEVELMODEL_CAN_PICKDOWN, [this](tern::EventCustom* event) {
-            QVEventData* data = QVEventData::getDataFromEvent(event);
-            onCanPickDown(data ? data->getDataObject() : nullptr);
+            onCanPickDown(QVEventData::read(EventNames::LEVELMODEL_CAN_PICKDOWN, event));
         });
     _canNotPickdownListener = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_CAN_NOT_PICKDOWN,
                                                                  [this](tern::EventCustom*) { onCanNotPickDown(); });

@@ -126,8 +126,7 @@ bool MainScreen::initWithSize(const tern::Size& size) {
            [this](tern::EventCustom*) { createTeamPreselectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [this](tern::EventCustom*) { createModeSelectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, [this](tern::EventCustom* event) {
-        QVEventData* data = QVEventData::getDataFromEvent(event);
-        createConnectionLostLayer(data ? data->intValue : 0);
+        createConnectionLostLayer(QVEventData::read(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, event));
     });
     // Whatever the event's flag.
     listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [this](tern::EventCustom*) { createLevelSelectLayer(); });

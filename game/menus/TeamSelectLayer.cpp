@@ -158,8 +158,7 @@ void TeamSelectLayer::onEnter() {
     _matchListener =
         directorDispatcher()->addCustomEventListener(EventNames::APPLY_MATCH_DATA, [this](tern::EventCustom* event) {
             gameLog("TeamSelectLayer::onEnter EVENT_APPLY_MATCH_DATA ");
-            QVEventData* data = QVEventData::getDataFromEvent(event);
-            auto* command = data ? dynamic_cast<MatchCommand*>(data->getDataObject()) : nullptr;
+            MatchCommand* command = QVEventData::read(EventNames::APPLY_MATCH_DATA, event);
             MatchData* match = command ? command->getData() : nullptr;
             if (!match) return;
             updateList(match);

@@ -230,14 +230,14 @@ void GlobalLevelModel::increaseSavedCoins(int coins) {
     _savedCoins += coins;
     if (_savedCoins < 0) _savedCoins = 0;
     saveSavedCoins();
-    dispatchEvent(EventNames::LEVELMODEL_INCREASE_COINS, static_cast<void*>(&_savedCoins));
+    dispatchEvent(EventNames::LEVELMODEL_INCREASE_COINS, &_savedCoins);
 }
 
 void GlobalLevelModel::spendSavedCoins(int coins) {
     _savedCoins -= coins;
     if (_savedCoins < 0) _savedCoins = 0;
     saveSavedCoins();
-    dispatchEvent(EventNames::LEVELMODEL_SPEND_COINS, static_cast<void*>(&_savedCoins));
+    dispatchEvent(EventNames::LEVELMODEL_SPEND_COINS, &_savedCoins);
 }
 
 void GlobalLevelModel::addCoin(tern::Vec2* position) {
@@ -331,13 +331,11 @@ void GlobalLevelModel::showMoreGamesDetails() { dispatchEvent(EventNames::SHOW_M
 
 void GlobalLevelModel::showControls() { dispatchEvent(EventNames::SHOW_CONTROLS, nullptr); }
 
-void GlobalLevelModel::showModeSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, nullptr); }
+void GlobalLevelModel::showModeSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER); }
 
-void GlobalLevelModel::showTeamPreselectSelect() {
-    dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, nullptr);
-}
+void GlobalLevelModel::showTeamPreselectSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER); }
 
-void GlobalLevelModel::showTeamSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_SELECT, nullptr); }
+void GlobalLevelModel::showTeamSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_SELECT); }
 
 void GlobalLevelModel::showIngameContainerAndCreateMap() {
     dispatchEvent(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, nullptr);
@@ -365,29 +363,27 @@ void GlobalLevelModel::showConnectionLost(int loss) {
 void GlobalLevelModel::showHostStartFailed() { dispatchEvent(EventNames::SHOW_HOST_START_FAILED, nullptr); }
 
 void GlobalLevelModel::showLevelSelectLayer(bool show) {
-    dispatchEvent(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, show ? 1 : 0);
+    dispatchEvent(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, show);
 }
 
 void GlobalLevelModel::showIngameMenuLayer(bool show) {
     _ingameMenuVisible = show;
-    dispatchEvent(EventNames::LEVELMODEL_SHOW_INGAME_MENU, show ? 1 : 0);
+    dispatchEvent(EventNames::LEVELMODEL_SHOW_INGAME_MENU, show);
 }
 
-void GlobalLevelModel::pauseLevelFromHost() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, nullptr); }
+void GlobalLevelModel::pauseLevelFromHost() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST); }
 
-void GlobalLevelModel::startCountdown() { dispatchEvent(EventNames::LEVELMODEL_COUNTDOWN_START, nullptr); }
+void GlobalLevelModel::startCountdown() { dispatchEvent(EventNames::LEVELMODEL_COUNTDOWN_START); }
 
-void GlobalLevelModel::timeout() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_TIMEOUT, nullptr); }
+void GlobalLevelModel::timeout() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_TIMEOUT); }
 
 void GlobalLevelModel::showScoreUpdate(int teamIndex) { dispatchEvent(EventNames::LEVELMODEL_SCORE_UPDATE, teamIndex); }
 
-void GlobalLevelModel::openDoors(int door) {
-    dispatchEvent(EventNames::LEVELMODEL_OPEN_DOORS, static_cast<void*>(&door));
-}
+void GlobalLevelModel::openDoors(int door) { dispatchEvent(EventNames::LEVELMODEL_OPEN_DOORS, door); }
 
 void GlobalLevelModel::enterCheckpoint(bool entered) {
     gameLog("GlobalLevelModel::enterCheckpoint");
-    dispatchEvent(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, static_cast<void*>(&entered));
+    dispatchEvent(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, entered);
 }
 
-void GlobalLevelModel::loadedLevel() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_LOADED, nullptr); }
+void GlobalLevelModel::loadedLevel() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_LOADED); }

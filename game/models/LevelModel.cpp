@@ -119,7 +119,7 @@ void LevelModel::primaryButton(bool pressed) {
         if (hasWeapon()) {
             fireStart();
         } else if (_inTank) {
-            dispatchEvent(EventNames::LEVELMODEL_NO_AMMO_ALERT, nullptr);
+            dispatchEvent(EventNames::LEVELMODEL_NO_AMMO_ALERT);
         } else {
             boostSpeed(true);
         }
@@ -149,17 +149,16 @@ void LevelModel::secundaryButton(bool pressed) {
 
 void LevelModel::fireStart() {
     gameLog("LevelModel::fireStart()");
-    dispatchEvent(_currentAmmo <= 0 ? EventNames::LEVELMODEL_NO_AMMO_ALERT : EventNames::LEVELMODEL_UI_FIRE_START,
-                  nullptr);
+    dispatchEvent(_currentAmmo <= 0 ? EventNames::LEVELMODEL_NO_AMMO_ALERT : EventNames::LEVELMODEL_UI_FIRE_START);
 }
 
 void LevelModel::fireStop() {
-    if (_currentWeapon != WEAPON_NONE) dispatchEvent(EventNames::LEVELMODEL_UI_FIRE_STOP, nullptr);
+    if (_currentWeapon != WEAPON_NONE) dispatchEvent(EventNames::LEVELMODEL_UI_FIRE_STOP);
 }
 
-void LevelModel::pickup() { dispatchEvent(EventNames::LEVELMODEL_PICKUP, nullptr); }
+void LevelModel::pickup() { dispatchEvent(EventNames::LEVELMODEL_PICKUP); }
 
-void LevelModel::pickdown() { dispatchEvent(EventNames::LEVELMODEL_PICKDOWN, nullptr); }
+void LevelModel::pickdown() { dispatchEvent(EventNames::LEVELMODEL_PICKDOWN); }
 
 void LevelModel::exitTankRequest() { dispatchEvent(EventNames::UI_EXIT_TANK_REQUEST, nullptr); }
 
@@ -167,7 +166,7 @@ void LevelModel::boostSpeed(bool on) {
     if (on == _boosting) return;
     if (on && double(getMSLeft4BoostPercent()) < 0.1) return;
     _boosting = on;
-    dispatchEvent(EventNames::LEVELMODEL_UI_BOOST_SPEED, on ? 1 : 0);
+    dispatchEvent(EventNames::LEVELMODEL_UI_BOOST_SPEED, on);
 }
 
 void LevelModel::canPickup(tern::Ref* element) {
@@ -181,7 +180,7 @@ void LevelModel::canNotPickup() {
     if (!_canPickup) return;
     gameLog("LevelModel::canNotPickup");
     _canPickup = false;
-    dispatchEvent(EventNames::LEVELMODEL_CAN_NOT_PICKUP, nullptr);
+    dispatchEvent(EventNames::LEVELMODEL_CAN_NOT_PICKUP);
 }
 
 void LevelModel::canPickdown(tern::Ref* element) {
@@ -195,7 +194,7 @@ void LevelModel::canNotPickdown() {
     if (!_canPickdown) return;
     gameLog("LevelModel::canNotPickdown");
     _canPickdown = false;
-    dispatchEvent(EventNames::LEVELMODEL_CAN_NOT_PICKDOWN, nullptr);
+    dispatchEvent(EventNames::LEVELMODEL_CAN_NOT_PICKDOWN);
 }
 
 void LevelModel::enterTank(tern::Ref* vehicle, int vehicleUID, WeaponType weapon, int ammo) {
@@ -213,27 +212,27 @@ void LevelModel::exitTank(WeaponType weapon, int ammo) {
     _currentAmmo = ammo;
     _inTank = false;
     gameLog("LevelModel::exitTank %s", getGamepadName().c_str());
-    dispatchEvent(EventNames::LEVELMODEL_ON_EXIT_MY_TANK, nullptr);
+    dispatchEvent(EventNames::LEVELMODEL_ON_EXIT_MY_TANK);
 }
 
 void LevelModel::updateWeapon(WeaponType weapon, int ammo) {
     gameLog("LevelModel::updateWeapon %i -> %i", int(weapon), ammo);
     _currentWeapon = weapon;
     _currentAmmo = ammo;
-    dispatchEvent(EventNames::LEVELMODEL_UPDATE_WEAPON, nullptr);
+    dispatchEvent(EventNames::LEVELMODEL_UPDATE_WEAPON);
 }
 
 void LevelModel::uiUpdateWeapon(WeaponType weapon, int ammo) {
     gameLog("LevelModel::uiUpdateWeapon %i", int(weapon));
     _currentWeapon = weapon;
     _currentAmmo = ammo;
-    dispatchEvent(EventNames::LEVELMODEL_UI_UPDATE_WEAPON, nullptr);
-    dispatchEvent(EventNames::LEVELMODEL_INGAME_CHANGE_AMMO, nullptr);
+    dispatchEvent(EventNames::LEVELMODEL_UI_UPDATE_WEAPON);
+    dispatchEvent(EventNames::LEVELMODEL_INGAME_CHANGE_AMMO);
 }
 
 void LevelModel::inagameChangeCurrentAmmo(int ammo) {
     _currentAmmo = ammo;
-    dispatchEvent(EventNames::LEVELMODEL_INGAME_CHANGE_AMMO, nullptr);
+    dispatchEvent(EventNames::LEVELMODEL_INGAME_CHANGE_AMMO);
 }
 
 void LevelModel::addTankAmmo(int amount) {
@@ -252,7 +251,7 @@ void LevelModel::addKey(tern::Vec2* position) {
     dispatchEvent(EventNames::LEVELMODEL_COLLECT_KEY, *position);
 }
 
-void LevelModel::ingameKillNpc() { dispatchEvent(EventNames::LEVELMODEL_KILL_NPC, nullptr); }
+void LevelModel::ingameKillNpc() { dispatchEvent(EventNames::LEVELMODEL_KILL_NPC); }
 
 void LevelModel::addBooster() {
     _msLeft4Boost += 1000;

@@ -153,7 +153,7 @@ void ClientSession::takeMatchCommand(const rapidjson::Value& doc) {
     // screens that show it log a few lines each time.
     std::optional<PeerLogScope> scope;
     if (_match.isHost()) scope.emplace(kMatchRecordLogKey);
-    _events.dispatchEvent(EventNames::APPLY_MATCH_DATA, static_cast<tern::Ref*>(command));
+    _events.dispatchEvent(EventNames::APPLY_MATCH_DATA, command);
 }
 
 void ClientSession::takeMapCommand(const rapidjson::Value& doc) {
@@ -161,7 +161,7 @@ void ClientSession::takeMapCommand(const rapidjson::Value& doc) {
     if (!command) return;
     _mapRequest.stop();
     takeServerTime(command->getData()->serverTime);
-    _events.dispatchEvent(EventNames::APPLY_INIT_MAP_FROM_HOST, static_cast<tern::Ref*>(command));
+    _events.dispatchEvent(EventNames::APPLY_INIT_MAP_FROM_HOST, command);
 }
 
 MapCommand* ClientSession::readMap(const rapidjson::Value& doc) const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/base/EventName.h"
 #include "rapidjson/fwd.h"
 
 class ApplyCommand;
@@ -31,7 +32,7 @@ struct HostCommandKind {
     std::string (*write)(const tern::Ref* command);
     // A queued kind: the event it is posted with, its apply time (ms on the server clock) and the
     // class name of the executor that runs it.
-    const char* eventName;
+    EventName<ApplyCommand*> eventName;
     int64_t (*applyTime)(const tern::Ref* command);
     const char* executor;
     // A kind the client's session takes at once, from the message as it came.

@@ -261,7 +261,7 @@ void HostIntake::handlePlayerReady(const std::string& clientUID, tern::Ref* ref)
         return;
     }
     slot->setAsReady();
-    _events.dispatchEvent(EventNames::APPLY_PLAYER_READY, nullptr);
+    _events.dispatchEvent(EventNames::APPLY_PLAYER_READY);
 }
 
 void HostIntake::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) {

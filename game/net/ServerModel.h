@@ -135,7 +135,7 @@ public:
     // queued kind is posted as its "EVENT_APPLY_" event, the others the session takes at once.
     void executeApplyCommandFromHost(const rapidjson::Value& doc);
     // Posts the event with the ApplyCommand as data object.
-    void dispatchApplyCommand(const std::string& eventName, ApplyCommand* command);
+    void dispatchApplyCommand(const EventName<ApplyCommand*>& eventName, ApplyCommand* command);
     // Host only: one request with its sender's client UID, through its row of RequestRegistry.
     void executeRequestCommandByHost(const std::string& clientUID, const rapidjson::Value& doc) {
         _intake.executeRequestCommandByHost(clientUID, doc);

@@ -38,8 +38,8 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
     _intake.takeMessage(clientUID, params);
 }
 
-void ServerModel::dispatchApplyCommand(const std::string& eventName, ApplyCommand* command) {
-    dispatchEvent(eventName, static_cast<tern::Ref*>(command));
+void ServerModel::dispatchApplyCommand(const EventName<ApplyCommand*>& eventName, ApplyCommand* command) {
+    dispatchEvent(eventName, command);
 }
 
 void ServerModel::executeApplyCommandFromHost(const rapidjson::Value& doc) { _clientIntake.takeCommand(doc); }

@@ -55,7 +55,7 @@ public:
     DoorEvents() {
         _listener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             EventNames::LEVELMODEL_OPEN_DOORS, [this](tern::EventCustom* event) {
-                ids.push_back(*static_cast<int*>(QVEventData::getDataFromEvent(event)->ptrValue));
+                ids.push_back(QVEventData::read(EventNames::LEVELMODEL_OPEN_DOORS, event));
             });
     }
     ~DoorEvents() { tern::Director::getInstance()->getEventDispatcher()->removeEventListener(_listener); }

@@ -33,7 +33,7 @@ struct LevelScenarioTest : testing::Test {
         NumberUtils::setSeed(11);
         doorListener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             EventNames::LEVELMODEL_OPEN_DOORS, [this](tern::EventCustom* event) {
-                doors.push_back(*static_cast<int*>(QVEventData::getDataFromEvent(event)->ptrValue));
+                doors.push_back(QVEventData::read(EventNames::LEVELMODEL_OPEN_DOORS, event));
             });
     }
     void TearDown() override { tern::Director::getInstance()->getEventDispatcher()->removeEventListener(doorListener); }

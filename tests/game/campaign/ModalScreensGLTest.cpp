@@ -122,7 +122,7 @@ protected:
         CampaignScreenGL::SetUp();
         // The container: opens the shop on the flag, takes it away on the clear flag.
         openOn(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, [this](tern::EventCustom* event) -> tern::Node* {
-            const bool entered = *static_cast<bool*>(QVEventData::getDataFromEvent(event)->ptrValue);
+            const bool entered = QVEventData::read(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, event);
             if (shown) shown->removeFromParent();
             shown = nullptr;
             return entered ? CheckpointLayer::createWithSize(screenSize()) : nullptr;

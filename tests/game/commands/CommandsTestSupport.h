@@ -53,7 +53,7 @@ struct CommandsTest : WorldTest {
     }
 
     // The command arrives due now and the queue runs.
-    void apply(const char* eventName, tern::Ref* command) {
+    void apply(EventName<ApplyCommand*> eventName, tern::Ref* command) {
         ServerModel::sharedInstance()->dispatchApplyCommand(eventName,
                                                             ApplyCommand::create(TimeUtil::msNowServer(), command));
         handler->runCommands();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/PeerCosts.h"
 #include "game/base/TimeUtil.h"
@@ -26,11 +27,13 @@
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/scene/Director.h"
 
 namespace {
 
-constexpr const char* kEvent = "EVENT_APPLY_HIT";
-constexpr const char* kOtherEvent = "EVENT_APPLY_FALL";
+constexpr EventName<ApplyCommand*> kEvent = EventNames::APPLY_HIT;
+constexpr EventName<ApplyCommand*> kOtherEvent = EventNames::APPLY_FALL;
 
 // The command the stand-in runs: a number to recognise it by.
 struct Tagged : tern::Ref {
@@ -75,7 +78,7 @@ struct MapCommandHandlerTest : testing::Test {
         return handler;
     }
     // As the network play posts a received command.
-    static void receive(int id, int64_t applyTime, const char* event = kEvent) {
+    static void receive(int id, int64_t applyTime, EventName<ApplyCommand*> event = kEvent) {
         ServerModel::sharedInstance()->dispatchApplyCommand(event, ApplyCommand::create(applyTime, Tagged::create(id)));
     }
     int64_t now() const { return TimeUtil::msNowServer(); }
@@ -198,7 +201,7 @@ TEST_F(MapCommandHandlerTest, MalformedEventsAreDroppedWithALogLine) {
     MapCommandHandler* handler = makeHandler(&ran);
     ServerModel::sharedInstance()->dispatchEvent(kEvent, nullptr);
     ServerModel::sharedInstance()->dispatchApplyCommand(kEvent, ApplyCommand::create(now(), nullptr));
-    ServerModel::sharedInstance()->dispatchEvent(kEvent, static_cast<tern::Ref*>(Tagged::create(9)));
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kEvent);
     EXPECT_TRUE(handler->getQueuedCommands().empty());
     EXPECT_EQ(log.count("MapCommandHandler: EVENT_APPLY_HIT without a command; dropped"), 3);
     // A command of another class reaches the executor, which refuses it.
@@ -207,6 +210,16 @@ TEST_F(MapCommandHandlerTest, MalformedEventsAreDroppedWithALogLine) {
     handler->runCommands();
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(log.contains("RecordingExecutor: not a Tagged; dropped"));
+    handler->removeAllCommandListeners();
+    handler->release();
+}
+
+// Another object than the command, posted untyped under the command's name, is a programming error.
+TEST_F(MapCommandHandlerTest, AnUntypedObjectUnderACommandNameStopsTheProgram) {
+    std::vector<int> ran;
+    MapCommandHandler* handler = makeHandler(&ran);
+    EXPECT_DEATH(ServerModel::sharedInstance()->dispatchEvent(std::string(kEvent), Tagged::create(9)),
+                 "EVENT_APPLY_HIT carries an untyped payload");
     handler->removeAllCommandListeners();
     handler->release();
 }

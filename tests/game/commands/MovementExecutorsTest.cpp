@@ -36,7 +36,7 @@ struct MovementExecutorsTest : CommandsTest {
         apply(EventNames::APPLY_FALL, command);
     }
     template <class Command>
-    void vehicle(const char* event, int charUID, int vehicleUID, float lastSpeed, float lastAngle = 0.5f) {
+    void vehicle(EventName<ApplyCommand*> event, int charUID, int vehicleUID, float lastSpeed, float lastAngle = 0.5f) {
         Command* command = Command::create();
         command->charUID = charUID;
         command->vehicleUID = vehicleUID;

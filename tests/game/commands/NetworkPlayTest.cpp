@@ -145,7 +145,7 @@ struct PeerQueue {
         handler->release();
     }
     template <class Command>
-    void bind(const char* eventName) {
+    void bind(EventName<ApplyCommand*> eventName) {
         auto* executor = new LoggingExecutor<Command>(&applied);
         handler->addCommandListener(eventName, executor);
         executor->release();

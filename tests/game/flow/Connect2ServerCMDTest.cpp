@@ -13,7 +13,9 @@
 #include "game/bridge/HostNames.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
+#include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
+#include "tern/scene/Director.h"
 
 using game::test::EventRecorder;
 using game::test::flowFrame;
@@ -175,4 +177,19 @@ TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) 
         flowFrame();
         EXPECT_EQ(game::test::sentRequests(platform).size(), c.joinRequests);
     }
+}
+
+// An answer event that carries no record at all leaves the join waiting for a real one.
+TEST_F(Connect2ServerCMDTest, AnAnswerWithoutARecordKeepsWaiting) {
+    useGamepads({"pad"});
+    reset();
+    EventRecorder screens({EventNames::LEVELMODEL_SHOW_TEAM_SELECT});
+    Connect2ServerCMD::createAndRun("host-b");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
+    flowFrame();
+    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::APPLY_MATCH_DATA);
+    EXPECT_TRUE(log.contains("Connect2ServerCMD: match event without a match; still waiting"));
+    game::test::hostSendsMatch(game::test::matchInState(MATCH_STATE_PREPARE));
+    flowFrame();
+    EXPECT_EQ(screens.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 1u);
 }

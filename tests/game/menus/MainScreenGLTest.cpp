@@ -51,6 +51,11 @@ using menus::test::MenusGLTest;
 namespace {
 
 void post(const char* name, tern::Ref* data = nullptr) {
+    // The one screen here that reads its payload takes it typed: no loss.
+    if (EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER == name) {
+        QVEventData::post(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, 0);
+        return;
+    }
     auto* event = QVEventData::create();
     event->setDataObject(data);
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, event);

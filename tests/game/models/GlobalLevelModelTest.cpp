@@ -332,18 +332,18 @@ TEST_F(GlobalLevelModelTest, EachPosterPostsItsEventWithItsPayload) {
     }
 }
 
-TEST_F(GlobalLevelModelTest, PointerPayloadsAreReadableDuringDelivery) {
+TEST_F(GlobalLevelModelTest, DoorCheckpointAndMenuPayloadsAreReadDuringDelivery) {
     Start start;
     auto* dispatcher = game::test::headlessDirector()->getEventDispatcher();
     int door = 0;
     bool entered = false;
     bool menuFlagDuringDelivery = false;
     auto* doors = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_OPEN_DOORS, [&](tern::EventCustom* e) {
-        door = *static_cast<int*>(QVEventData::getDataFromEvent(e)->ptrValue);
+        door = QVEventData::read(EventNames::LEVELMODEL_OPEN_DOORS, e);
     });
     auto* checkpoint = dispatcher->addCustomEventListener(
         EventNames::LEVELMODEL_LEVEL_CHECKPOINT,
-        [&](tern::EventCustom* e) { entered = *static_cast<bool*>(QVEventData::getDataFromEvent(e)->ptrValue); });
+        [&](tern::EventCustom* e) { entered = QVEventData::read(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, e); });
     auto* menu = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU, [&](tern::EventCustom*) {
         menuFlagDuringDelivery = start->isIngameMenuVisible();
     });
