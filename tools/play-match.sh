@@ -160,7 +160,8 @@ KNOCK_DOWNS=$(grep -c "^knock-down .* moved again" "$REPORT" || true)
 wait_for "GameOverLayer: "
 LAST_SCORE=$( (grep -F "ApplyGameModeUpdateCMD: goal for team" "$LOG" || true) | tail -n 1 | sed 's/.*score //')
 [ -n "$LAST_SCORE" ] || LAST_SCORE="0 : 0"
-RESULT=$(grep -F "GameOverLayer: " "$LOG" | tail -n 1)
+# The announcement, not the table's rows logged after it (a loaded machine comes here after both).
+RESULT=$(grep -E "GameOverLayer: .*, score " "$LOG" | tail -n 1)
 [ "${RESULT##*score }" = "$LAST_SCORE" ] || fail "the result \"$RESULT\" is not the last score $LAST_SCORE"
 read -r GOALS0 _ GOALS1 <<<"$LAST_SCORE"
 if [ "$GOALS0" -eq "$GOALS1" ]; then
@@ -171,7 +172,7 @@ fi
 case "$RESULT" in *"GameOverLayer: $EXPECTED_TITLE"*) ;; *) fail "the result \"$RESULT\" is no \"$EXPECTED_TITLE\"" ;; esac
 
 # The result table follows the announcement, with REMATCH and QUIT for the host.
-LOG_FROM=$(grep -nF "GameOverLayer: " "$LOG" | tail -n 1 | cut -d: -f1)
+LOG_FROM=$(grep -nE "GameOverLayer: .*, score " "$LOG" | tail -n 1 | cut -d: -f1)
 wait_for "SwallowColorLayer - constructor" 30
 shot_until result 300 620 "0 0 0"         # the table's heading row
 expect_pixel result 440 170 "40 150 90"   # REMATCH

@@ -14,7 +14,8 @@ int64_t applyTime(const tern::Ref* command) {
 }
 
 template <class Command>
-constexpr HostCommandKind queued(EventName<ApplyCommand*> eventName, const char* executor, HostSent sent = HostSent::BySenders) {
+constexpr HostCommandKind queued(EventName<ApplyCommand*> eventName, const char* executor,
+                                 HostSent sent = HostSent::BySenders) {
     return {Command::kName,
             &wire::readAs<Command>,
             &wire::writeAs<Command>,
