@@ -18,6 +18,10 @@
 #include "game/menus/LevelObserver.h"
 #include "game/menus/MatchContainerCreators.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/net/ClientSession.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
+#include "game/net/ServerModel.h"
 #include "game/rules/NpcBehaviorFactory.h"
 #include "tern/base/Ref.h"
 #include "tern/platform/FileUtils.h"
@@ -131,13 +135,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->runWithScene(scene);
     scene->addChild(NativeBinder::create());
     if (!_hostedMatch) {
-        static NetworkPlayHost networkPlay;
+        static NetworkPlayHost networkPlay(*CurrentMatch::sharedInstance(), *HostSenders::sharedInstance(),
+                                           *ServerModel::sharedInstance());
         setHostedMatch(&networkPlay);
     }
     scene->addChild(KeyboardGamepadHandler::createKeyboard());
     // Navigation and the start and escape buttons follow the game's state for the whole run.
     if (!_levelObserver) {
-        _levelObserver = LevelObserver::create();
+        _levelObserver = LevelObserver::create(*CurrentMatch::sharedInstance(), *ClientSession::sharedInstance(),
+                                               *HostSenders::sharedInstance());
         _levelObserver->retain();
     }
 

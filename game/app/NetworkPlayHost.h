@@ -1,5 +1,6 @@
 #pragma once
-// The network play as going to the background sees it: the application delegate's hosted match.
+// The network play as going to the background sees it: the application delegate's hosted match,
+// over the roles it is handed (not owned; they outlive it).
 #include "game/app/HostedMatch.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostSenders.h"
@@ -7,9 +8,17 @@
 
 class NetworkPlayHost : public HostedMatch {
 public:
-    bool isHost() override { return CurrentMatch::sharedInstance()->isHost(); }
-    void sendPauseFromHost(bool pause) override { HostSenders::sharedInstance()->sendPauseFromHost(pause); }
-    bool didPublishHost() override { return ServerModel::sharedInstance()->didPublishHost(); }
-    void publishCurrentHost(bool publish) override { ServerModel::sharedInstance()->publishCurrentHost(publish); }
-    void flushOutgoingHostData() override { HostSenders::sharedInstance()->flushOutgoingHostData(); }
+    NetworkPlayHost(const CurrentMatch& match, HostSenders& host, ServerModel& server)
+        : _match(match), _host(host), _server(server) {}
+
+    bool isHost() override { return _match.isHost(); }
+    void sendPauseFromHost(bool pause) override { _host.sendPauseFromHost(pause); }
+    bool didPublishHost() override { return _server.didPublishHost(); }
+    void publishCurrentHost(bool publish) override { _server.publishCurrentHost(publish); }
+    void flushOutgoingHostData() override { _host.flushOutgoingHostData(); }
+
+private:
+    const CurrentMatch& _match;
+    HostSenders& _host;
+    ServerModel& _server;
 };

@@ -17,7 +17,9 @@ tern::EventDispatcher* dispatcher() { return tern::Director::getInstance()->getE
 
 }  // namespace
 
-BattlearenaBehavior::BattlearenaBehavior() { gameLogLifecycle("BattlearenaBehavior", "constructor"); }
+BattlearenaBehavior::BattlearenaBehavior(HostSenders& host) : _host(host) {
+    gameLogLifecycle("BattlearenaBehavior", "constructor");
+}
 
 BattlearenaBehavior::~BattlearenaBehavior() {
     gameLogLifecycle("BattlearenaBehavior", "destructor");
@@ -61,7 +63,6 @@ void BattlearenaBehavior::setElements2DefaultPos() {
         return;
     }
     int64_t cursor[2] = {0, 0};
-    HostSenders* host = HostSenders::sharedInstance();
     tern::Vector<DefaultElementLayer*> elements = _world->getElementLayerListByType(
         ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType);
     for (DefaultElementLayer* listed : elements) {
@@ -72,14 +73,14 @@ void BattlearenaBehavior::setElements2DefaultPos() {
             auto* vehicle = dynamic_cast<VehicleElementLayer*>(listed);
             if (!vehicle || vehicle->isEmpty()) continue;
             element = vehicle->getChar();
-            host->sendExitVehicleFromHost(element->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
+            _host.sendExitVehicleFromHost(element->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
         }
         const int team = element->getTeamIndex();
         tern::Vec2 position;
         if (team == 0 || team == 1) {
             tern::Vector<StaticElement*>& own = points[team];
             position = own.at(cursor[team])->getElementPosition();
-            host->sendElementBodyUpdateFromHost(element->getElementUID(), position, tern::Vec2(0.0f, 0.0f), 999, 0);
+            _host.sendElementBodyUpdateFromHost(element->getElementUID(), position, tern::Vec2(0.0f, 0.0f), 999, 0);
             cursor[team] = (cursor[team] + 1) % own.size();
         }
         if (element->isChar(-1)) {
@@ -89,7 +90,7 @@ void BattlearenaBehavior::setElements2DefaultPos() {
             move->speed = 0.0f;
             // The facing of the element as listed: a driver's is its tank's.
             move->angle = static_cast<float>(moveable->setAngleByTeamIndex() * angles::kRadPerDeg);
-            host->sendMoveCommandFromHost(move);
+            _host.sendMoveCommandFromHost(move);
         }
     }
 }

@@ -15,11 +15,13 @@
 namespace tern {
 class EventListenerCustom;
 }
+class HostSenders;
 class qvGameWorld;
 
 class BattlearenaBehavior : public DefaultBehavior {
 public:
-    BattlearenaBehavior();
+    // The host's senders carry every reset; not owned, they outlive the behaviour.
+    explicit BattlearenaBehavior(HostSenders& host);
     ~BattlearenaBehavior() override;
 
     // Keeps the world (not retained); true.
@@ -37,6 +39,7 @@ public:
     size_t getListenerCount() const { return _listeners.size(); }
 
 private:
+    HostSenders& _host;
     qvGameWorld* _world = nullptr;
     std::vector<tern::EventListenerCustom*> _listeners;  // not retained
 };

@@ -8,11 +8,13 @@
 #include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
 
-GameWonLayer::GameWonLayer() { gameLogLifecycle("GameWonLayer", "constructor"); }
+GameWonLayer::GameWonLayer(const CurrentMatch& match) : _match(match) {
+    gameLogLifecycle("GameWonLayer", "constructor");
+}
 GameWonLayer::~GameWonLayer() { gameLogLifecycle("GameWonLayer", "destructor"); }
 
-GameWonLayer* GameWonLayer::createWithSize(const tern::Size& size) {
-    auto* screen = new GameWonLayer();
+GameWonLayer* GameWonLayer::createWithSize(const CurrentMatch& match, const tern::Size& size) {
+    auto* screen = new GameWonLayer(match);
     if (!screen->initWithSize(size)) {
         delete screen;
         return nullptr;
@@ -50,8 +52,7 @@ bool GameWonLayer::initWithSize(const tern::Size& size) {
 
 void GameWonLayer::onRateGame(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    StartLevelCMD::create(current->getCurrentMode(), current->getCurrentLevel() + 1)->run();
+    StartLevelCMD::create(_match.getCurrentMode(), _match.getCurrentLevel() + 1)->run();
 }
 
 void GameWonLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {

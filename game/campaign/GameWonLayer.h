@@ -4,9 +4,12 @@
 // for the mode selection). Main thread only.
 #include "tern/ui/UIWidget.h"
 
+class CurrentMatch;
+
 class GameWonLayer : public tern::ui::Widget {
 public:
-    static GameWonLayer* createWithSize(const tern::Size& size);
+    // `match` (not owned, it outlives the screen) names the level won.
+    static GameWonLayer* createWithSize(const CurrentMatch& match, const tern::Size& size);
     ~GameWonLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -16,5 +19,7 @@ public:
     void onRestart(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
 protected:
-    GameWonLayer();
+    explicit GameWonLayer(const CurrentMatch& match);
+
+    const CurrentMatch& _match;
 };

@@ -25,9 +25,9 @@ tern::Label* scoreLabel(int score) {
 ScoreGoalAlertLayer::ScoreGoalAlertLayer() { gameLogLifecycle("ScoreGoalAlertLayer", "constructor"); }
 ScoreGoalAlertLayer::~ScoreGoalAlertLayer() { gameLogLifecycle("ScoreGoalAlertLayer", "destructor"); }
 
-ScoreGoalAlertLayer* ScoreGoalAlertLayer::create() {
+ScoreGoalAlertLayer* ScoreGoalAlertLayer::create(const CurrentMatch& current) {
     auto* alert = new ScoreGoalAlertLayer();
-    if (!alert->init()) {
+    if (!alert->initWithMatch(current)) {
         delete alert;
         return nullptr;
     }
@@ -35,16 +35,16 @@ ScoreGoalAlertLayer* ScoreGoalAlertLayer::create() {
     return alert;
 }
 
-bool ScoreGoalAlertLayer::init() {
+bool ScoreGoalAlertLayer::initWithMatch(const CurrentMatch& current) {
     if (!tern::Layer::init()) return false;
     int scores[2] = {0, 0};
-    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
+    MatchData* match = current.getArenaMatchData();
     // A record from a peer may come without score counts: 0 and 0 then, as before the first goal.
     if (match && match->hasScores()) {
         scores[0] = match->getScoreByTeam(0);
         scores[1] = match->getScoreByTeam(1);
     } else {
-        gameLog("ScoreGoalAlertLayer::init without scores; 0 and 0 shown");
+        gameLog("ScoreGoalAlertLayer::initWithMatch without scores; 0 and 0 shown");
     }
     if (tern::Label* left = scoreLabel(scores[0])) {
         addChild(left);

@@ -5,11 +5,13 @@
 // and 0.
 #include "tern/scene/Layer.h"
 
+class CurrentMatch;
+
 class ScoreGoalAlertLayer : public tern::Layer {
 public:
-    static ScoreGoalAlertLayer* create();
+    static ScoreGoalAlertLayer* create(const CurrentMatch& match);
     ~ScoreGoalAlertLayer() override;
-    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithMatch(const CurrentMatch& match);
 
 protected:
     ScoreGoalAlertLayer();

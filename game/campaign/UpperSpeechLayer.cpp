@@ -30,7 +30,9 @@ tern::Spawn* slide(tern::ActionInterval* move) {
 
 }  // namespace
 
-UpperSpeechLayer::UpperSpeechLayer() { gameLogLifecycle("UpperSpeechLayer", "constructor"); }
+UpperSpeechLayer::UpperSpeechLayer(const CurrentMatch& match, HostSenders& host) : _match(match), _host(host) {
+    gameLogLifecycle("UpperSpeechLayer", "constructor");
+}
 
 UpperSpeechLayer::~UpperSpeechLayer() {
     if (_touchListener) _touchListener->release();
@@ -39,8 +41,9 @@ UpperSpeechLayer::~UpperSpeechLayer() {
     gameLogLifecycle("UpperSpeechLayer", "destructor");
 }
 
-UpperSpeechLayer* UpperSpeechLayer::createWithSize(const tern::Size& size) {
-    auto* panel = new UpperSpeechLayer();
+UpperSpeechLayer* UpperSpeechLayer::createWithSize(const CurrentMatch& match, HostSenders& host,
+                                                   const tern::Size& size) {
+    auto* panel = new UpperSpeechLayer(match, host);
     if (!panel->initWithSize(size)) {
         delete panel;
         return nullptr;
@@ -123,14 +126,12 @@ void UpperSpeechLayer::onTouchesMoved(const std::vector<tern::Touch*>& touches, 
 void UpperSpeechLayer::onTouchesEnded(const std::vector<tern::Touch*>& touches, tern::Event* event) {
     tern::Layer::onTouchesEnded(touches, event);
     event->stopPropagation();
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    HostSenders* host = HostSenders::sharedInstance();
     // The host leads the speech for every peer; a client's tap would be a command it may not send.
-    if (!current->isHost()) {
+    if (!_match.isHost()) {
         gameLog("UpperSpeechLayer::onTouchesEnded on a client; the host moves the speech on");
         return;
     }
-    host->sendGameModeUpdateFromHost("speechNext", GameModeData::create());
+    _host.sendGameModeUpdateFromHost("speechNext", GameModeData::create());
 }
 
 void UpperSpeechLayer::onTouchesCancelled(const std::vector<tern::Touch*>& touches, tern::Event* event) {

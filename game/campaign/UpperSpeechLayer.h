@@ -16,10 +16,14 @@ class EventListenerTouchOneByOne;
 class EventMouse;
 class LayerColor;
 }  // namespace tern
+class CurrentMatch;
+class HostSenders;
 
 class UpperSpeechLayer : public tern::Layer {
 public:
-    static UpperSpeechLayer* createWithSize(const tern::Size& size);
+    // The match tells whether this peer leads the speech; the host's senders send its next line.
+    // Neither is owned; both outlive the panel.
+    static UpperSpeechLayer* createWithSize(const CurrentMatch& match, HostSenders& host, const tern::Size& size);
     ~UpperSpeechLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -42,9 +46,11 @@ public:
     tern::LayerColor* getBottomBar() const { return _bottomBar; }
 
 protected:
-    UpperSpeechLayer();
+    UpperSpeechLayer(const CurrentMatch& match, HostSenders& host);
 
 private:
+    const CurrentMatch& _match;
+    HostSenders& _host;
     tern::LayerColor* _topBar = nullptr;
     tern::LayerColor* _bottomBar = nullptr;
     tern::EventListenerTouchOneByOne* _touchListener = nullptr;  // retained

@@ -13,27 +13,29 @@
 namespace {
 
 // The match record these commands act on; null (with a line) when the connections are gone.
-MatchData* currentMatch(const char* command) {
-    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
+MatchData* currentMatch(const CurrentMatch& current, const char* command) {
+    MatchData* match = current.getArenaMatchData();
     if (!match) gameLog("%s: no match; nothing done", command);
     return match;
 }
 
 }  // namespace
 
-PauseLevelCMD::PauseLevelCMD() { gameLogLifecycle("PauseLevelCMD", "constructor"); }
+PauseLevelCMD::PauseLevelCMD(const CurrentMatch& match, HostSenders& host) : _match(match), _host(host) {
+    gameLogLifecycle("PauseLevelCMD", "constructor");
+}
 PauseLevelCMD::~PauseLevelCMD() { gameLogLifecycle("PauseLevelCMD", "destructor"); }
 
-PauseLevelCMD* PauseLevelCMD::create() { return tern::autoreleasedOrNull(new PauseLevelCMD(), true); }
+PauseLevelCMD* PauseLevelCMD::create(const CurrentMatch& match, HostSenders& host) {
+    return tern::autoreleasedOrNull(new PauseLevelCMD(match, host), true);
+}
 
 void PauseLevelCMD::run() {
-    MatchData* match = currentMatch("PauseLevelCMD::run");
+    MatchData* match = currentMatch(_match, "PauseLevelCMD::run");
     if (!match) return;
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    HostSenders* host = HostSenders::sharedInstance();
-    const bool paused = current->isPaused();
-    if (current->isHost()) {
-        host->sendPauseFromHost(!paused);
+    const bool paused = _match.isPaused();
+    if (_match.isHost()) {
+        _host.sendPauseFromHost(!paused);
     } else if (!paused) {
         GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
         // The menu opens only on a match being played: before it no screen holds the menu, and after
@@ -43,20 +45,20 @@ void PauseLevelCMD::run() {
     }
 }
 
-ResumeLevelCMD::ResumeLevelCMD() { gameLogLifecycle("ResumeLevelCMD", "constructor"); }
+ResumeLevelCMD::ResumeLevelCMD(const CurrentMatch& match, HostSenders& host) : _match(match), _host(host) {
+    gameLogLifecycle("ResumeLevelCMD", "constructor");
+}
 ResumeLevelCMD::~ResumeLevelCMD() { gameLogLifecycle("ResumeLevelCMD", "destructor"); }
 
-ResumeLevelCMD* ResumeLevelCMD::createAndRun() {
-    auto* command = tern::autoreleasedOrNull(new ResumeLevelCMD(), true);
+ResumeLevelCMD* ResumeLevelCMD::createAndRun(const CurrentMatch& match, HostSenders& host) {
+    auto* command = tern::autoreleasedOrNull(new ResumeLevelCMD(match, host), true);
     command->initAndRun();
     return command;
 }
 
 bool ResumeLevelCMD::initAndRun() {
-    if (!currentMatch("ResumeLevelCMD::initAndRun")) return true;
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    HostSenders* host = HostSenders::sharedInstance();
-    if (current->isHost()) host->sendPauseFromHost(false);
+    if (!currentMatch(_match, "ResumeLevelCMD::initAndRun")) return true;
+    if (_match.isHost()) _host.sendPauseFromHost(false);
     return true;
 }
 
@@ -85,7 +87,7 @@ RestartLevelCMD::~RestartLevelCMD() { gameLogLifecycle("RestartLevelCMD", "destr
 RestartLevelCMD* RestartLevelCMD::create() { return tern::autoreleasedOrNull(new RestartLevelCMD(), true); }
 
 void RestartLevelCMD::run() {
-    MatchData* match = currentMatch("RestartLevelCMD::run");
+    MatchData* match = currentMatch(*CurrentMatch::sharedInstance(), "RestartLevelCMD::run");
     if (!match) return;
     LevelModel::removeAllModels();
     SoundModel::sharedInstance()->stopAll();

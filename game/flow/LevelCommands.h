@@ -2,30 +2,41 @@
 // The steps of the flow during and at the end of a match: pause, resume, leave, restart, start a
 // level and full screen. Each does its work at once and goes with the frame's autorelease pool; none
 // listens to anything. Pause, resume and restart act on the network play's match record and do
-// nothing without one (a button of the match screen can outlive the connection). Main thread only.
+// nothing without one (a button of the match screen can outlive the connection). Pause and resume
+// are handed the match and the host's senders they use (not owned; they outlive the command); leave
+// and restart end or restart the whole network play and reach it themselves. Main thread only.
 #include "tern/base/Ref.h"
+
+class CurrentMatch;
+class HostSenders;
 
 class PauseLevelCMD : public tern::Ref {
 public:
-    static PauseLevelCMD* create();
+    static PauseLevelCMD* create(const CurrentMatch& match, HostSenders& host);
     ~PauseLevelCMD() override;
     // Host: pauses a running match for everybody, or resumes a paused one. Client: opens or closes
     // the in-match menu while the match is not paused by the host.
     void run();
 
 private:
-    PauseLevelCMD();
+    PauseLevelCMD(const CurrentMatch& match, HostSenders& host);
+
+    const CurrentMatch& _match;
+    HostSenders& _host;
 };
 
 class ResumeLevelCMD : public tern::Ref {
 public:
-    static ResumeLevelCMD* createAndRun();
+    static ResumeLevelCMD* createAndRun(const CurrentMatch& match, HostSenders& host);
     ~ResumeLevelCMD() override;
     // Host: resumes a paused match. Client: nothing. Always true.
     bool initAndRun();
 
 private:
-    ResumeLevelCMD();
+    ResumeLevelCMD(const CurrentMatch& match, HostSenders& host);
+
+    const CurrentMatch& _match;
+    HostSenders& _host;
 };
 
 class QuitLevelCMD : public tern::Ref {

@@ -54,30 +54,31 @@ void addShadow(tern::Label* label) { label->enableShadow(tern::Color4B::BLACK, t
 
 }  // namespace
 
-GameOverLayer::GameOverLayer() { gameLogLifecycle("GameOverLayer", "constructor"); }
+GameOverLayer::GameOverLayer(const CurrentMatch& match) : _match(match) {
+    gameLogLifecycle("GameOverLayer", "constructor");
+}
 
 GameOverLayer::~GameOverLayer() { gameLogLifecycle("GameOverLayer", "destructor"); }
 
-GameOverLayer* GameOverLayer::createWithSize(const tern::Size& size, float topCover) {
-    auto* layer = new GameOverLayer();
+GameOverLayer* GameOverLayer::createWithSize(const CurrentMatch& match, const tern::Size& size, float topCover) {
+    auto* layer = new GameOverLayer(match);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size, topCover));
 }
 
 bool GameOverLayer::initWithSize(const tern::Size& size, float topCover) {
     if (!tern::ui::Widget::init()) return false;
-    MatchData* match = hud::currentMatch();
-    gameLog("GameOverLayer: %s, score %i : %i", getTitleText(false).c_str(), hud::teamScore(match, 0),
+    MatchData* match = _match.getArenaMatchData();
+    gameLog("GameOverLayer: %s, score %i : %i", getTitleText(match, false).c_str(), hud::teamScore(match, 0),
             hud::teamScore(match, 1));
-    addChild(
-        GameScreenAccouncement::createWithSize(tern::Size(size.width, size.height - topCover), getTitleText(true)));
+    addChild(GameScreenAccouncement::createWithSize(tern::Size(size.width, size.height - topCover),
+                                                    getTitleText(match, true)));
     runAction(tern::Sequence::create(tern::DelayTime::create(kTableDelay),
                                      tern::CallFunc::create([this, size, topCover] { createScore(size, topCover); }),
                                      nullptr));
     return true;
 }
 
-std::string GameOverLayer::getTitleText(bool twoLines) {
-    MatchData* match = hud::currentMatch();
+std::string GameOverLayer::getTitleText(MatchData* match, bool twoLines) {
     const int goals0 = hud::teamScore(match, 0), goals1 = hud::teamScore(match, 1);
     if (goals0 == goals1) return "TIMEOUT - DRAW";
     const int winner = goals0 > goals1 ? 0 : 1;
@@ -106,13 +107,13 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
     _table->setVisible(false);
     addChild(ResultBackdrop::createWithSize(size, [this] { showTable(); }));
     addChild(_table);
-    MatchData* match = hud::currentMatch();
+    MatchData* match = _match.getArenaMatchData();
     const int first = firstTeamIndex(match);
     const int order[2] = {first, 1 - first};
 
     const tern::Rect table(0.05f * w, 0.2f * h, 0.9f * w, 0.6f * h);
     const float top = table.getMaxY();
-    if (tern::Label* heading = hud::createLabel(getTitleText(false), hud::kPosterFont, 80, "GameOverLayer")) {
+    if (tern::Label* heading = hud::createLabel(getTitleText(match, false), hud::kPosterFont, 80, "GameOverLayer")) {
         _table->addChild(heading);
         addShadow(heading);
         heading->setPosition(tern::Vec2(w / 2, h + (h - top) / -2));
@@ -155,7 +156,7 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
         _table->addChild(line);
     }
 
-    const bool host = CurrentMatch::sharedInstance()->isHost();
+    const bool host = _match.isHost();
     if (host) {
         QVGamepadButton* rematch = ButtonHelper::createWithLabel("REMATCH", 40);
         rematch->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onRestart(sender, type); });
@@ -211,7 +212,7 @@ tern::Node* GameOverLayer::createPlayerIcons(const std::vector<PlayerSlotData*>&
         return icons;
     }
     const float portraitWidth = (W - (float(n) * kIconGap + kIconGap)) / float(n);
-    MatchData* match = hud::currentMatch();
+    MatchData* match = _match.getArenaMatchData();
     float x = kIconGap;
     for (PlayerSlotData* slot : slots) {
         PlayerProperties* prop = slot->getPlayerProp();

@@ -2,7 +2,7 @@
 // The result screen shown on every peer when the match time runs out: the result title as a
 // five-second announcement, then a table that ranks the two sides (goals, then points), shows each
 // side's players as portraits with their markers, and the buttons: REMATCH on the host, QUIT on every
-// peer. Everything comes from the network play's match record at the moment it is read; a team the
+// peer. Everything comes from the match record at the moment it is read; a team the
 // record does not describe reads as style "unknown" and 0 goals, and a style without portraits shows
 // the fallback portrait (logged). Its own content size stays zero; children are placed from its
 // origin in the given size. Main thread only.
@@ -12,6 +12,7 @@
 #include "game/base/GameTypes.h"
 #include "tern/ui/UIWidget.h"
 
+class CurrentMatch;
 class MatchData;
 class PlayerSlotData;
 class TeamSlots;
@@ -22,14 +23,15 @@ public:
 
     // Returns the screen whatever initWithSize answered.
     // `topCover`: how far down from the top the score bar covers the screen; everything stays below.
-    static GameOverLayer* createWithSize(const tern::Size& size, float topCover = 0.0f);
+    // `match` is not owned and outlives the screen.
+    static GameOverLayer* createWithSize(const CurrentMatch& match, const tern::Size& size, float topCover = 0.0f);
     ~GameOverLayer() override;
 
     // The announcement now, the table after 5 s.
     [[nodiscard]] bool initWithSize(const tern::Size& size, float topCover = 0.0f);
     // "WINNER<sep>TEAM ..." for the side with more goals (separator "\n" or " "), else
-    // "TIMEOUT - DRAW".
-    static std::string getTitleText(bool twoLines);
+    // "TIMEOUT - DRAW"; from the record, which may be null.
+    static std::string getTitleText(MatchData* match, bool twoLines);
     // The team index (0 or 1) of the side listed first: more goals, or on equal goals team 0 only
     // when its points are strictly higher.
     static int firstTeamIndex(MatchData* match);
@@ -60,9 +62,10 @@ public:
     bool isTableShown() const { return _table && _table->isVisible(); }
 
 protected:
-    GameOverLayer();
+    explicit GameOverLayer(const CurrentMatch& match);
     void showTable();
 
+    const CurrentMatch& _match;
     std::vector<tern::Node*> _rows;
     tern::Node* _table = nullptr;  // a child: the table's texts, rows and buttons
 };

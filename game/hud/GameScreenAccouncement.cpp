@@ -72,8 +72,8 @@ bool GameScreenAccouncement::initWithSize(const tern::Size& size, const std::str
     return true;
 }
 
-std::string GameScreenAccouncement::getGoalText(int scoringTeam) {
-    return "GOAL\n" + hud::teamName(hud::teamStyle(hud::currentMatch(), scoringTeam));
+std::string GameScreenAccouncement::getGoalText(MatchData* match, int scoringTeam) {
+    return "GOAL\n" + hud::teamName(hud::teamStyle(match, scoringTeam));
 }
 
 void GameScreenAccouncement::removeChild(tern::Node* child, bool cleanup) {

@@ -11,6 +11,7 @@ namespace tern {
 class Label;
 class LayerColor;
 }  // namespace tern
+class MatchData;
 
 class GameScreenAccouncement : public tern::Layer {
 public:
@@ -23,8 +24,8 @@ public:
 
     [[nodiscard]] bool initWithSize(const tern::Size& size, const std::string& text);
     // The text of a goal by that side (0 or 1): "GOAL\n" and the name of the style of the side's first
-    // slot in the current match record; "???" for a side the record does not describe.
-    static std::string getGoalText(int scoringTeam);
+    // slot in the match record; "???" for a side the record (or a null one) does not describe.
+    static std::string getGoalText(MatchData* match, int scoringTeam);
 
     // The two children while they run; null once gone (not retained).
     tern::LayerColor* getBand() const { return _band; }

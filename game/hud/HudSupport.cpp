@@ -2,7 +2,6 @@
 
 #include "game/base/GameLog.h"
 #include "game/models/GlobalLevelModel.h"
-#include "game/net/CurrentMatch.h"
 #include "game/net/MatchData.h"
 #include "game/widgets/SpriteHelper.h"
 #include "tern/platform/FileUtils.h"
@@ -36,8 +35,6 @@ tern::ui::Scale9Sprite* create9Sprite(const std::string& image, const tern::Size
     if (!sprite) gameLog("%s image %s missing; left out", who, image.c_str());
     return sprite;
 }
-
-MatchData* currentMatch() { return CurrentMatch::sharedInstance()->getArenaMatchData(); }
 
 CharAnimationStyle teamStyle(MatchData* match, int teamIndex) {
     TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;

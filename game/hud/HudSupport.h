@@ -42,8 +42,6 @@ tern::Sprite* createSprite(const std::string& image, const char* who);
 // it cannot be loaded.
 tern::ui::Scale9Sprite* create9Sprite(const std::string& image, const tern::Size& size, const char* who);
 
-// The network play's match record, or null outside a match.
-MatchData* currentMatch();
 // The character style of slot 0 of the team (0 or 1); STYLE_UNDEFINED when the record, the team,
 // its first slot or the slot's properties are missing.
 CharAnimationStyle teamStyle(MatchData* match, int teamIndex);

@@ -17,16 +17,16 @@ IngameMenuLayer::IngameMenuLayer() { gameLogLifecycle("IngameMenuLayer", "constr
 
 IngameMenuLayer::~IngameMenuLayer() { gameLogLifecycle("IngameMenuLayer", "destructor"); }
 
-IngameMenuLayer* IngameMenuLayer::createWithSize(const tern::Size& size, float topCover) {
+IngameMenuLayer* IngameMenuLayer::createWithSize(const CurrentMatch& match, const tern::Size& size, float topCover) {
     auto* menu = new IngameMenuLayer();
-    return tern::autoreleasedOrNull(menu, menu->initWithSize(size, topCover));
+    return tern::autoreleasedOrNull(menu, menu->initWithSize(match, size, topCover));
 }
 
-bool IngameMenuLayer::initWithSize(const tern::Size& size, float topCover) {
+bool IngameMenuLayer::initWithSize(const CurrentMatch& match, const tern::Size& size, float topCover) {
     if (!tern::ui::Widget::init()) return false;
     const float w = size.width, h = size.height;
     addChild(SwallowColorLayer::createWithSize(size));
-    TN_ASSERT(!CurrentMatch::sharedInstance()->isHost(),
+    TN_ASSERT(!match.isHost(),
               "this layer should be called only when user is not host. otherwise game-pause is required");
 
     if (tern::Label* title = hud::createLabel("Menu", hud::kPosterFont, 40, "IngameMenuLayer")) {

@@ -8,14 +8,17 @@
 // Its own content size stays zero; positions count from its origin. Main thread only.
 #include "tern/ui/UIWidget.h"
 
+class CurrentMatch;
+
 class IngameMenuLayer : public tern::ui::Widget {
 public:
     // Returns the menu whatever initWithSize answered.
     // `topCover`: how far down from the top the score bar covers the screen; the title stays below.
-    static IngameMenuLayer* createWithSize(const tern::Size& size, float topCover = 0.0f);
+    // `match` tells that this peer is a client.
+    static IngameMenuLayer* createWithSize(const CurrentMatch& match, const tern::Size& size, float topCover = 0.0f);
     ~IngameMenuLayer() override;
 
-    [[nodiscard]] bool initWithSize(const tern::Size& size, float topCover = 0.0f);
+    [[nodiscard]] bool initWithSize(const CurrentMatch& match, const tern::Size& size, float topCover = 0.0f);
     void onResume(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
     void onQuit(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 

@@ -11,12 +11,15 @@
 #include "tern/base/Create.h"
 #include "tern/text/Label.h"
 
-PauseByHostLayer::PauseByHostLayer() { gameLogLifecycle("PauseByHostLayer", "constructor"); }
+PauseByHostLayer::PauseByHostLayer(const CurrentMatch& match, HostSenders& host) : _match(match), _host(host) {
+    gameLogLifecycle("PauseByHostLayer", "constructor");
+}
 
 PauseByHostLayer::~PauseByHostLayer() { gameLogLifecycle("PauseByHostLayer", "destructor"); }
 
-PauseByHostLayer* PauseByHostLayer::createWithSize(const tern::Size& size, float topCover) {
-    auto* overlay = new PauseByHostLayer();
+PauseByHostLayer* PauseByHostLayer::createWithSize(const CurrentMatch& match, HostSenders& host, const tern::Size& size,
+                                                   float topCover) {
+    auto* overlay = new PauseByHostLayer(match, host);
     overlay->_topCover = topCover;
     return tern::autoreleasedOrNull(overlay, overlay->initWithSize(size));
 }
@@ -26,7 +29,7 @@ const char* PauseByHostLayer::titleText(bool host) { return host ? "GAME PAUSED"
 void PauseByHostLayer::addContents() {
     const float w = getOverlaySize().width, h = getOverlaySize().height;
     addChild(SwallowColorLayer::createWithSize(getOverlaySize()));
-    const bool host = CurrentMatch::sharedInstance()->isHost();
+    const bool host = _match.isHost();
     if (tern::Label* title = hud::createLabel(titleText(host), hud::kPosterFont, 40, "PauseByHostLayer")) {
         addChild(title);
         hud::placeTitle(title, w, h - _topCover);
@@ -42,7 +45,7 @@ void PauseByHostLayer::addContents() {
 
 void PauseByHostLayer::onResume(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    ResumeLevelCMD::createAndRun();
+    ResumeLevelCMD::createAndRun(_match, _host);
 }
 
 void PauseByHostLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {

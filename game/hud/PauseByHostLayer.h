@@ -8,11 +8,16 @@
 // thread only.
 #include "game/widgets/ScreenshotOverlay.h"
 
+class CurrentMatch;
+class HostSenders;
+
 class PauseByHostLayer : public ScreenshotOverlay {
 public:
     // Returns the overlay whatever initWithSize answered.
-    // `topCover`: how far down from the top the score bar covers the screen.
-    static PauseByHostLayer* createWithSize(const tern::Size& size, float topCover = 0.0f);
+    // `topCover`: how far down from the top the score bar covers the screen. The match and the host's
+    // senders (RESUME on the host) are not owned and outlive the overlay.
+    static PauseByHostLayer* createWithSize(const CurrentMatch& match, HostSenders& host, const tern::Size& size,
+                                            float topCover = 0.0f);
     // The title this peer shows.
     static const char* titleText(bool host);
     ~PauseByHostLayer() override;
@@ -21,9 +26,11 @@ public:
     void onQuit(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
 protected:
-    PauseByHostLayer();
+    PauseByHostLayer(const CurrentMatch& match, HostSenders& host);
 
     void addContents() override;
 
+    const CurrentMatch& _match;
+    HostSenders& _host;
     float _topCover = 0.0f;
 };

@@ -9,6 +9,7 @@
 #include "game/hud/HudSupport.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/LevelModel.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/MatchData.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalAppearance.h"
@@ -37,14 +38,16 @@ float figureTop(tern::Node* sprite) { return sprite ? std::max(0.0f, sprite->get
 
 }  // namespace
 
-PlayerMarkerLayer* PlayerMarkerLayer::createWithWorld(qvGameWorld* world) {
-    auto* layer = new PlayerMarkerLayer();
+PlayerMarkerLayer* PlayerMarkerLayer::createWithWorld(const CurrentMatch& match, qvGameWorld* world) {
+    auto* layer = new PlayerMarkerLayer(match);
     layer->_world = world;
     layer->autorelease();
     return layer;
 }
 
-PlayerMarkerLayer::PlayerMarkerLayer() { gameLogLifecycle("PlayerMarkerLayer", "constructor"); }
+PlayerMarkerLayer::PlayerMarkerLayer(const CurrentMatch& match) : _match(match) {
+    gameLogLifecycle("PlayerMarkerLayer", "constructor");
+}
 
 PlayerMarkerLayer::~PlayerMarkerLayer() { gameLogLifecycle("PlayerMarkerLayer", "destructor"); }
 
@@ -145,7 +148,7 @@ float PlayerMarkerLayer::getHeightAboveFigure() { return kBaseHeight - 32 + kPla
 tern::Node* PlayerMarkerLayer::getMarkerByGamepadName(const std::string& gamepadName, int) {
     if (tern::Node* existing = getChildByName(gamepadName)) return existing;
 
-    MatchData* match = hud::currentMatch();
+    MatchData* match = _match.getArenaMatchData();
     const int index = match ? match->getGamepadIndex(gamepadName) : -1;
     tern::Layer* marker = tern::Layer::create();
     marker->setName(gamepadName);

@@ -14,6 +14,7 @@
 #include "tern/scene/Layer.h"
 
 class CharElementLayer;
+class CurrentMatch;
 class qvGameWorld;
 
 class PlayerMarkerLayer : public tern::Layer {
@@ -29,8 +30,9 @@ public:
     // How far a marker reaches above its player's figure (points, unscaled by the world's zoom).
     static float getHeightAboveFigure();
 
-    // Never null; no init step, so the layer keeps a zero content size.
-    static PlayerMarkerLayer* createWithWorld(qvGameWorld* world);
+    // Never null; no init step, so the layer keeps a zero content size. The match record names each
+    // marker's player number; `match` is not owned and outlives the layer.
+    static PlayerMarkerLayer* createWithWorld(const CurrentMatch& match, qvGameWorld* world);
     ~PlayerMarkerLayer() override;
 
     void onEnter() override;
@@ -56,12 +58,13 @@ public:
     const std::vector<std::pair<tern::Node*, tern::Vec2>>& getTargets() const { return _targets; }
 
 protected:
-    PlayerMarkerLayer();
+    explicit PlayerMarkerLayer(const CurrentMatch& match);
 
     void computeTargets();
     // The point `top` above the element's own point, in this layer's space.
     tern::Vec2 markerPointOf(tern::Node* element, float top);
 
+    const CurrentMatch& _match;
     float _highestFigureTop = 0.0f;
     float _cleanupCountdown = 5.0f;
     qvGameWorld* _world = nullptr;                             // not retained

@@ -4,6 +4,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/hud/HudSupport.h"
+#include "game/net/CurrentMatch.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -28,7 +29,9 @@ tern::Label* makeCentredLabel(const std::string& text) {
 
 }  // namespace
 
-TeamScoresLayer::TeamScoresLayer() { gameLogLifecycle("TeamScoresLayer", "constructor"); }
+TeamScoresLayer::TeamScoresLayer(const CurrentMatch& match) : _match(match) {
+    gameLogLifecycle("TeamScoresLayer", "constructor");
+}
 
 TeamScoresLayer::~TeamScoresLayer() {
     gameLogLifecycle("TeamScoresLayer", "destructor");
@@ -37,8 +40,8 @@ TeamScoresLayer::~TeamScoresLayer() {
     setScoreCountLabel(nullptr);
 }
 
-TeamScoresLayer* TeamScoresLayer::createWithWidth(float width) {
-    auto* layer = new TeamScoresLayer();
+TeamScoresLayer* TeamScoresLayer::createWithWidth(const CurrentMatch& match, float width) {
+    auto* layer = new TeamScoresLayer(match);
     return tern::autoreleasedOrNull(layer, layer->initWithWidth(width));
 }
 
@@ -57,7 +60,7 @@ bool TeamScoresLayer::initWithWidth(float width) {
     if (!tern::ui::Widget::init()) return false;
     _width = width;
     const float h = getSize().height;
-    MatchData* match = hud::currentMatch();
+    MatchData* match = _match.getArenaMatchData();
 
     if (tern::ui::Scale9Sprite* box =
             hud::create9Sprite("iconHudScore.png", tern::Size(kScoreBoxWidth, h), "TeamScoresLayer")) {
@@ -98,7 +101,7 @@ tern::Label* TeamScoresLayer::addTeam(int teamIndex, CharAnimationStyle style) {
 }
 
 void TeamScoresLayer::onScoreUpdate() {
-    MatchData* match = hud::currentMatch();
+    MatchData* match = _match.getArenaMatchData();
     if (!_scoreCountLabel) return;
     _scoreCountLabel->setString(tern::StringUtils::format("%i-%i", hud::teamScore(match, 0), hud::teamScore(match, 1)));
 }

@@ -15,13 +15,14 @@ namespace tern {
 class EventListenerCustom;
 class Label;
 }  // namespace tern
+class CurrentMatch;
 
 class TeamScoresLayer : public tern::ui::Widget {
 public:
     static constexpr float kHeight = 52.0f;
 
-    // Returns the strip whatever initWithWidth answered.
-    static TeamScoresLayer* createWithWidth(float width);
+    // Returns the strip whatever initWithWidth answered. `match` is not owned and outlives the strip.
+    static TeamScoresLayer* createWithWidth(const CurrentMatch& match, float width);
     ~TeamScoresLayer() override;
 
     [[nodiscard]] bool initWithWidth(float width);
@@ -43,11 +44,12 @@ public:
     virtual void setScoreCountLabel(tern::Label* label);
 
 protected:
-    TeamScoresLayer();
+    explicit TeamScoresLayer(const CurrentMatch& match);
 
     // One side: its container, emblem and name, mirrored for team 1.
     tern::Label* addTeam(int teamIndex, CharAnimationStyle style);
 
+    const CurrentMatch& _match;
     float _width = 0.0f;
     tern::Label* _team0Label = nullptr;       // retained
     tern::Label* _team1Label = nullptr;       // retained

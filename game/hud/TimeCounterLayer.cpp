@@ -10,15 +10,17 @@
 #include "tern/text/Label.h"
 #include "tern/ui/UIScale9Sprite.h"
 
-TimeCounterLayer::TimeCounterLayer() { gameLogLifecycle("TimeCounterLayer", "constructor"); }
+TimeCounterLayer::TimeCounterLayer(const CurrentMatch& match) : _match(match) {
+    gameLogLifecycle("TimeCounterLayer", "constructor");
+}
 
 TimeCounterLayer::~TimeCounterLayer() {
     gameLogLifecycle("TimeCounterLayer", "destructor");
     setTimeLabel(nullptr);
 }
 
-TimeCounterLayer* TimeCounterLayer::create() {
-    auto* layer = new TimeCounterLayer();
+TimeCounterLayer* TimeCounterLayer::create(const CurrentMatch& match) {
+    auto* layer = new TimeCounterLayer(match);
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -57,12 +59,11 @@ std::string TimeCounterLayer::formatRemaining(int64_t remainingMs) {
 }
 
 void TimeCounterLayer::fixedUpdate(float) {
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    if (!current->isInLevel()) {
+    if (!_match.isInLevel()) {
         unscheduleFixedUpdate();
         return;
     }
-    MatchData* match = current->getArenaMatchData();
+    MatchData* match = _match.getArenaMatchData();
     if (!_timeLabel) return;
     // A match ended by its time reads the same on every peer: the host marks it at the tick its clock
     // reaches the end, often still at "00 : 00", while a client's clock, taking the record 100 ms

@@ -13,6 +13,7 @@
 namespace tern {
 class Label;
 }
+class CurrentMatch;
 
 class TimeCounterLayer : public FixedUpdateLayer {
 public:
@@ -21,8 +22,8 @@ public:
     // From the box's left edge to the text, and the least room kept on the right.
     static constexpr float kTextInset = 4;
 
-    // Null when init fails.
-    static TimeCounterLayer* create();
+    // Null when init fails. `match` is not owned and outlives the clock.
+    static TimeCounterLayer* create(const CurrentMatch& match);
     ~TimeCounterLayer() override;
 
     bool init() override;
@@ -36,9 +37,10 @@ public:
     virtual void setTimeLabel(tern::Label* label);
 
 protected:
-    TimeCounterLayer();
+    explicit TimeCounterLayer(const CurrentMatch& match);
 
     void fitTextIntoBox();
 
+    const CurrentMatch& _match;
     tern::Label* _timeLabel = nullptr;  // retained
 };

@@ -21,7 +21,9 @@ constexpr const char* kPauseImage = "button_pause.png";
 
 }  // namespace
 
-TopLayer::TopLayer() { gameLogLifecycle("TopLayer", "constructor"); }
+TopLayer::TopLayer(const CurrentMatch& match, HostSenders& host) : _match(match), _host(host) {
+    gameLogLifecycle("TopLayer", "constructor");
+}
 
 TopLayer::~TopLayer() {
     gameLogLifecycle("TopLayer", "destructor");
@@ -30,8 +32,8 @@ TopLayer::~TopLayer() {
     setPing(nullptr);
 }
 
-TopLayer* TopLayer::createWithSize(const tern::Size& size) {
-    auto* bar = new TopLayer();
+TopLayer* TopLayer::createWithSize(const CurrentMatch& match, HostSenders& host, const tern::Size& size) {
+    auto* bar = new TopLayer(match, host);
     return tern::autoreleasedOrNull(bar, bar->initWithSize(size));
 }
 
@@ -40,7 +42,7 @@ bool TopLayer::initWithSize(const tern::Size& size) {
     const float w = size.width, h = size.height;
     _height = h;
 
-    TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(kStripWidth);
+    TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(_match, kStripWidth);
     if (!scores) return false;
     setTeamScores(scores);
     addChild(scores);
@@ -48,8 +50,7 @@ bool TopLayer::initWithSize(const tern::Size& size) {
     scores->setPosition(tern::Vec2(kMargin, stripY));
 
     // Exactly the peers whose network play sends pings.
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    const bool showPing = !current->isHost() || current->isOnlineMultiplayer();
+    const bool showPing = !_match.isHost() || _match.isOnlineMultiplayer();
     const float rowY = stripY - PingLayer::getSize().height - kMargin;
     float lowest = stripY;
     if (showPing) {
@@ -60,7 +61,7 @@ bool TopLayer::initWithSize(const tern::Size& size) {
             lowest = rowY;
         }
     }
-    if (TimeCounterLayer* clock = TimeCounterLayer::create()) {
+    if (TimeCounterLayer* clock = TimeCounterLayer::create(_match)) {
         setTimeLayer(clock);
         addChild(clock);
         const float x = showPing ? kMargin + PingLayer::getSize().width + 6 : kMargin;
@@ -92,7 +93,7 @@ bool TopLayer::initWithSize(const tern::Size& size) {
 
 void TopLayer::onPauseClick(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    PauseLevelCMD::create()->run();
+    PauseLevelCMD::create(_match, _host)->run();
 }
 
 void TopLayer::pauseAndTimeout() {

@@ -5,6 +5,8 @@
 // its own content size stays zero, so its position is the origin of its children. Main thread only.
 #include "tern/ui/UIWidget.h"
 
+class CurrentMatch;
+class HostSenders;
 class PingLayer;
 class TeamScoresLayer;
 class TimeCounterLayer;
@@ -15,8 +17,9 @@ public:
     static constexpr float kMargin = 8.0f;
     static constexpr float kStripWidth = 700.0f;
 
-    // Returns the bar whatever initWithSize answered.
-    static TopLayer* createWithSize(const tern::Size& size);
+    // Returns the bar whatever initWithSize answered. The match is read by the bar and its parts, the
+    // host's senders take the host's pause; neither is owned, both outlive the bar.
+    static TopLayer* createWithSize(const CurrentMatch& match, HostSenders& host, const tern::Size& size);
     ~TopLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -44,7 +47,10 @@ public:
     QVGamepadButton* getPauseButton() const { return _pauseButton; }
 
 protected:
-    TopLayer();
+    TopLayer(const CurrentMatch& match, HostSenders& host);
+
+    const CurrentMatch& _match;
+    HostSenders& _host;
 
     TeamScoresLayer* _teamScores = nullptr;   // retained
     PingLayer* _ping = nullptr;               // retained; null when not shown

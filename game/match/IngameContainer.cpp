@@ -30,6 +30,7 @@
 #include "game/models/SpeechModel.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "game/net/MatchData.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/world/MapLayer.h"
@@ -122,7 +123,8 @@ bool IngameContainer::initWithSize(tern::Size size) {
     clip->setContentSize(size);
     clip->setPosition(size.width / 2, size.height / 2);
     addChild(clip, kZWorld, kTagIngame);
-    TopLayer* top = TopLayer::createWithSize(tern::Size(size.width, size.height / 6));
+    TopLayer* top = TopLayer::createWithSize(*CurrentMatch::sharedInstance(), *HostSenders::sharedInstance(),
+                                             tern::Size(size.width, size.height / 6));
     setTLayer(top);
     if (top) {
         addChild(top, 0, kTagTopLayer);
@@ -175,7 +177,8 @@ void IngameContainer::setupCam() {
 
 void IngameContainer::createPlayerMarker() {
     if (!_gameWorld || !_gameWorld->getMap()) return;
-    PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(_gameWorld->getMap());
+    PlayerMarkerLayer* markers =
+        PlayerMarkerLayer::createWithWorld(*CurrentMatch::sharedInstance(), _gameWorld->getMap());
     if (!markers) return;
     markers->setPosition(tern::Vec2::ZERO);
     _ingameLayerContainer->addChild(markers, kZPlayerMarkers);
@@ -391,7 +394,8 @@ void IngameContainer::onChangeCamMode(CamMovementMode mode) {
 }
 
 void IngameContainer::onScoreUpdate(int teamIndex) {
-    const std::string text = GameScreenAccouncement::getGoalText(teamIndex);
+    const std::string text =
+        GameScreenAccouncement::getGoalText(CurrentMatch::sharedInstance()->getArenaMatchData(), teamIndex);
     GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), text);
     if (banner) addChild(banner);
 }
@@ -413,7 +417,8 @@ void IngameContainer::onPauseGame() {
     gameLog("IngameContainer::onPauseGame()");
     if (CurrentMatch::sharedInstance()->isPaused()) {
         pauseUIElements(true);
-        showModalUILayer(PauseByHostLayer::createWithSize(getContentSize(), topCover()));
+        showModalUILayer(PauseByHostLayer::createWithSize(
+            *CurrentMatch::sharedInstance(), *HostSenders::sharedInstance(), getContentSize(), topCover()));
     } else {
         pauseUIElements(false);
         removeModalUILayer();
@@ -423,7 +428,8 @@ void IngameContainer::onPauseGame() {
 void IngameContainer::onSpeechUpdate() {
     gameLog("IngameContainer::onSpeechUpdate()");
     if (!_speechNodeUpperLayer) {
-        UpperSpeechLayer* panel = UpperSpeechLayer::createWithSize(getContentSize());
+        UpperSpeechLayer* panel = UpperSpeechLayer::createWithSize(*CurrentMatch::sharedInstance(),
+                                                                   *HostSenders::sharedInstance(), getContentSize());
         if (panel) {
             addChild(panel);
             setSpeechNodeUpperLayer(panel);
@@ -451,7 +457,7 @@ void IngameContainer::onGameWon() {
     gameLog("IngameContainer::onGameWon()");
     pauseUIElements(true);
     if (_TLayer) _TLayer->pauseAndTimeout();
-    showModalUILayer(GameWonLayer::createWithSize(getContentSize()));
+    showModalUILayer(GameWonLayer::createWithSize(*CurrentMatch::sharedInstance(), getContentSize()));
 }
 
 void IngameContainer::onEnterCheckpoint(bool entered) {
@@ -469,7 +475,7 @@ void IngameContainer::onTimeout() {
     gameLog("IngameContainer::onTimeout()");
     pauseUIElements(true);
     if (_TLayer) _TLayer->pauseAndTimeout();
-    showModalUILayer(GameOverLayer::createWithSize(getContentSize(), topCover()));
+    showModalUILayer(GameOverLayer::createWithSize(*CurrentMatch::sharedInstance(), getContentSize(), topCover()));
 }
 
 void IngameContainer::onShowIngameMenuLayer(bool show) {
@@ -477,7 +483,7 @@ void IngameContainer::onShowIngameMenuLayer(bool show) {
         removeModalUILayer();
         return;
     }
-    showModalUILayer(IngameMenuLayer::createWithSize(getContentSize(), topCover()));
+    showModalUILayer(IngameMenuLayer::createWithSize(*CurrentMatch::sharedInstance(), getContentSize(), topCover()));
 }
 
 void IngameContainer::onNoAmmoAlert() {

@@ -16,8 +16,8 @@
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
 
-LevelObserver* LevelObserver::create() {
-    auto* observer = new LevelObserver();
+LevelObserver* LevelObserver::create(const CurrentMatch& match, const ClientSession& session, HostSenders& host) {
+    auto* observer = new LevelObserver(match, session, host);
     if (!observer->init()) {
         delete observer;
         return nullptr;
@@ -26,7 +26,10 @@ LevelObserver* LevelObserver::create() {
     return observer;
 }
 
-LevelObserver::LevelObserver() { gameLogLifecycle("LevelObserver", "constructor"); }
+LevelObserver::LevelObserver(const CurrentMatch& match, const ClientSession& session, HostSenders& host)
+    : _match(match), _session(session), _host(host) {
+    gameLogLifecycle("LevelObserver", "constructor");
+}
 
 LevelObserver::~LevelObserver() { gameLogLifecycle("LevelObserver", "destructor"); }
 
@@ -54,15 +57,13 @@ bool LevelObserver::init() {
 
 void LevelObserver::updateState() {
     gameLog("LevelObserver::updateState()");
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    ClientSession* session = ClientSession::sharedInstance();
-    if (!current->isInLevel()) {
+    if (!_match.isInLevel()) {
         gameLog("LevelObserver::updateState() not in level");
         ButtonHelper::enable(true);
         return;
     }
-    const bool paused = current->isPaused() || GlobalLevelModel::sharedInstance()->isIngameMenuVisible();
-    if (!session->hasConnection2Host()) {
+    const bool paused = _match.isPaused() || GlobalLevelModel::sharedInstance()->isIngameMenuVisible();
+    if (!_session.hasConnection2Host()) {
         gameLog("LevelObserver::updateState() no connection but in level");
         ButtonHelper::enable(true);
     } else if (paused) {
@@ -77,8 +78,8 @@ void LevelObserver::updateState() {
 void LevelObserver::onStartButtonPressed() { onEscapeButtonPressed(); }
 
 void LevelObserver::onEscapeButtonPressed() {
-    if (CurrentMatch::sharedInstance()->isInLevel()) {
-        PauseLevelCMD::create()->run();
+    if (_match.isInLevel()) {
+        PauseLevelCMD::create(_match, _host)->run();
     } else {
         GlobalLevelModel::sharedInstance()->showAskLeaveApp();
     }

@@ -13,11 +13,15 @@
 namespace tern {
 class EventListenerCustom;
 }
+class ClientSession;
+class CurrentMatch;
+class HostSenders;
 
 class LevelObserver : public tern::Ref {
 public:
-    // Autoreleased after init, or null.
-    static LevelObserver* create();
+    // Autoreleased after init, or null. It reads the match and the client's connection, and pauses
+    // through the host's senders; none is owned, all outlive the observer.
+    static LevelObserver* create(const CurrentMatch& match, const ClientSession& session, HostSenders& host);
     // Leaves its listeners registered: the observer lives as long as the process.
     ~LevelObserver() override;
 
@@ -29,9 +33,12 @@ public:
     void onEscapeButtonPressed();
 
 private:
-    LevelObserver();
+    LevelObserver(const CurrentMatch& match, const ClientSession& session, HostSenders& host);
     // `loss` is the event's ServerModel::ConnectionLoss.
     void onConnectionToHostLost(int loss);
 
+    const CurrentMatch& _match;
+    const ClientSession& _session;
+    HostSenders& _host;
     std::vector<tern::EventListenerCustom*> _listeners;  // held by the event dispatcher
 };

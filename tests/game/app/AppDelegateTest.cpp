@@ -23,6 +23,7 @@
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
+#include "support/game/HandedRoles.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
@@ -227,7 +228,7 @@ TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
     platform.clear();
 
     AppDelegate app;
-    NetworkPlayHost host;
+    NetworkPlayHost host(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer());
     app.setHostedMatch(&host);
     app.applicationDidEnterBackground();
     EXPECT_TRUE(server->isPaused());

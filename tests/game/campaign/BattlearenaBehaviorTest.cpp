@@ -8,6 +8,7 @@
 #include "game/campaign/CampaignTestSupport.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "support/LogCapture.h"
+#include "support/game/HandedRoles.h"
 
 using game::test::RecordingWorld;
 using game::test::SentCommand;
@@ -19,7 +20,7 @@ namespace {
 struct BattlearenaBehaviorTest : testing::Test {
     RecordingWorld world;
     TestHost host;
-    BattlearenaBehavior* rules = new BattlearenaBehavior();
+    BattlearenaBehavior* rules = new BattlearenaBehavior(game::test::sharedHost());
 
     void SetUp() override { rules->initWithLevelProperties(&world); }
     void TearDown() override {

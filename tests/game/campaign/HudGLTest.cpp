@@ -11,6 +11,7 @@
 #include "game/campaign/ScreenHelper.h"
 #include "game/models/ItemModel.h"
 #include "game/net/MatchData.h"
+#include "support/game/HandedRoles.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
 
@@ -109,7 +110,7 @@ TEST_F(HudGL, PercentBarClampsAndShrinksAboutItsCentre) {
 TEST_F(HudGL, GoalAlertShowsBothScoresInTurnAndLeaves) {
     // A peer's record without score counts reads as before the first goal.
     ServerModel::sharedInstance()->setArenaMatchData(MatchData::create());
-    ScoreGoalAlertLayer* early = ScoreGoalAlertLayer::create();
+    ScoreGoalAlertLayer* early = ScoreGoalAlertLayer::create(game::test::sharedMatch());
     ASSERT_NE(early, nullptr);
     ASSERT_EQ(early->getChildrenCount(), 2u);
     for (tern::Node* label : early->getChildren()) EXPECT_EQ(static_cast<tern::Label*>(label)->getString(), "0");
@@ -118,7 +119,7 @@ TEST_F(HudGL, GoalAlertShowsBothScoresInTurnAndLeaves) {
     startLoopbackHost(match);
     ServerModel::sharedInstance()->getArenaMatchData()->setScoreByTeam(0, 2);
     ServerModel::sharedInstance()->getArenaMatchData()->setScoreByTeam(1, 11);
-    ScoreGoalAlertLayer* alert = ScoreGoalAlertLayer::create();
+    ScoreGoalAlertLayer* alert = ScoreGoalAlertLayer::create(game::test::sharedMatch());
     ASSERT_NE(alert, nullptr);
     alert->setPosition(tern::Vec2(kScreenWidth / 2, kScreenHeight / 2));
     scene->addChild(alert);

@@ -12,6 +12,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
 #include "game/models/SpeechModel.h"
+#include "support/game/HandedRoles.h"
 #include "tern/text/Label.h"
 #include "tern/ui/UIButton.h"
 #include "tern/ui/UIListView.h"
@@ -51,7 +52,7 @@ protected:
         speeches = std::make_unique<SpeechFixture>(folder);
         openOn(EventNames::SPEECHMODEL_SPEECH_UPDATE, [this](tern::EventCustom*) -> tern::Node* {
             if (panel) return nullptr;
-            panel = UpperSpeechLayer::createWithSize(screenSize());
+            panel = UpperSpeechLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), screenSize());
             return panel;
         });
         openOn(EventNames::SPEECHMODEL_SPEECH_STOP, [this](tern::EventCustom*) -> tern::Node* {
@@ -201,8 +202,9 @@ TEST_F(CheckpointGL, WithoutALocalPlayerBuyButtonsHideAndExitStillCloses) {
 }
 
 TEST_F(ModalScreensGL, GameWonQuitsTheMatchThenAsksForTheModeSelection) {
-    openOn(EventNames::LEVELMODEL_LEVEL_WON,
-           [](tern::EventCustom*) -> tern::Node* { return GameWonLayer::createWithSize(screenSize()); });
+    openOn(EventNames::LEVELMODEL_LEVEL_WON, [](tern::EventCustom*) -> tern::Node* {
+        return GameWonLayer::createWithSize(game::test::sharedMatch(), screenSize());
+    });
     startLoopbackHost(makeHostMatch());
     director->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_LEVEL_WON);
     ASSERT_NE(shown, nullptr);

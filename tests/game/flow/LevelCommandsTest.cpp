@@ -14,6 +14,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/sound/SoundModel.h"
+#include "support/game/HandedRoles.h"
 
 using game::test::ClientInbox;
 using game::test::EventRecorder;
@@ -30,8 +31,8 @@ void hostRunningMatch() {
     flowFrame(2);
 }
 
-void pressPause() { PauseLevelCMD::create()->run(); }
-void pressResume() { ResumeLevelCMD::createAndRun(); }
+void pressPause() { PauseLevelCMD::create(game::test::sharedMatch(), game::test::sharedHost())->run(); }
+void pressResume() { ResumeLevelCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost()); }
 void pressRestart() { RestartLevelCMD::create()->run(); }
 
 }  // namespace

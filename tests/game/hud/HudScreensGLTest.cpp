@@ -32,6 +32,7 @@
 #include "support/game/DrawnText.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
+#include "support/game/HandedRoles.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
@@ -128,9 +129,9 @@ TEST_F(HudScreensGL, TopBarShowsScoresClockAndPlayerMarkers) {
     MapLayer* world = stageWorldWithPlayer(tern::Vec2(500, 200), &player);
     ASSERT_NE(world, nullptr);
 
-    PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(world);
+    PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(game::test::sharedMatch(), world);
     scene->addChild(markers, 1);
-    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
     bar->setPosition(tern::Vec2(0, H - H / 6));
     scene->addChild(bar, 2);
     ASSERT_NE(bar->getPing(), nullptr);  // a client pings
@@ -185,7 +186,7 @@ TEST_F(HudScreensGL, MarkersSitJustAboveTheirPlayersHeadAtAnyZoom) {
     ASSERT_NE(world, nullptr);
     const float top = figureTop(player);
     ASSERT_GT(top, 30.0f);
-    PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(world);
+    PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(game::test::sharedMatch(), world);
     scene->addChild(markers, 1);
 
     // The camera zooms and scrolls the world; the marker keeps to the head as drawn.
@@ -222,7 +223,7 @@ TEST_F(HudScreensGL, MarkersSitJustAboveTheirPlayersHeadAtAnyZoom) {
 TEST_F(HudScreensGL, HostOfALocalMatchShowsTheClockWithoutPing) {
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(0, 0));
-    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
     scene->addChild(bar);
     EXPECT_EQ(bar->getPing(), nullptr);
     EXPECT_TRUE(bar->getTimeLayer()->getPosition().equals(tern::Vec2(8, H / 6 - 98)));
@@ -275,7 +276,8 @@ TEST_F(HudScreensGL, PauseOverlayShowsTheFrozenMatchUnderTheSheetAndAClientsQuit
     scene->addChild(left, -10);
     scene->addChild(right, -10);
     frame();
-    PauseByHostLayer* overlay = PauseByHostLayer::createWithSize(tern::Size(W, H));
+    PauseByHostLayer* overlay =
+        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H));
     scene->addChild(overlay, 5);
     ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
     ASSERT_NE(overlay->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
@@ -299,7 +301,8 @@ TEST_F(HudScreensGL, PauseOverlayShowsTheFrozenMatchUnderTheSheetAndAClientsQuit
 TEST_F(HudScreensGL, APauseOverlayTakesNoClickUntilItHasStoodAMoment) {
     clientMatch(0, 0);
     game::test::EventRecorder left({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
-    PauseByHostLayer* overlay = PauseByHostLayer::createWithSize(tern::Size(W, H));
+    PauseByHostLayer* overlay =
+        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H));
     scene->addChild(overlay, 5);
     ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
     click(W / 2, H / 2);
@@ -332,11 +335,12 @@ TEST_F(HudScreensGL, BothRolesPauseOverlaysPlaceResumeAboveQuitAlike) {
     };
 
     clientMatch(0, 0);
-    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(tern::Size(W, H));
+    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H));
     scene->addChild(menu, 5);
     const Layout client = layoutOf(menu);
     menu->removeFromParent();
-    PauseByHostLayer* paused = PauseByHostLayer::createWithSize(tern::Size(W, H));
+    PauseByHostLayer* paused =
+        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H));
     scene->addChild(paused, 5);
     ASSERT_TRUE(frameUntil([&] { return paused->hasContents(); }));
     const Layout clientPaused = layoutOf(paused);
@@ -347,7 +351,8 @@ TEST_F(HudScreensGL, BothRolesPauseOverlaysPlaceResumeAboveQuitAlike) {
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(0, 0));
     addBackdrop(tern::Color4B(200, 0, 0, 255));
-    PauseByHostLayer* overlay = PauseByHostLayer::createWithSize(tern::Size(W, H));
+    PauseByHostLayer* overlay =
+        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H));
     scene->addChild(overlay, 5);
     ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
     const Layout host = layoutOf(overlay);
@@ -378,7 +383,7 @@ TEST_F(HudScreensGL, BothRolesPauseOverlaysPlaceResumeAboveQuitAlike) {
 TEST_F(HudScreensGL, ResultScreenOfAClientRanksTheSidesAndOffersQuit) {
     clientMatch(1, 3);
     addBackdrop(tern::Color4B(0, 200, 0, 255));
-    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H));
+    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H));
     scene->addChild(result, 5);
     frames(60);
     EXPECT_TRUE(result->getRows().empty());  // the announcement first
@@ -417,7 +422,7 @@ TEST_F(HudScreensGL, ResultScreenOfAClientRanksTheSidesAndOffersQuit) {
 TEST_F(HudScreensGL, ResultTableTakesNoInputUntilItHasStoodAMoment) {
     clientMatch(0, 0);
     game::test::EventRecorder left({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
-    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H));
+    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H));
     scene->addChild(result, 5);
     ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
     ButtonContainer* focus = ButtonContainer::sharedInstance();
@@ -438,7 +443,7 @@ TEST_F(HudScreensGL, ResultScreenOfTheHostOffersRematchAndQuit) {
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(2, 2));
     addBackdrop(tern::Color4B(0, 200, 0, 255));
-    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H));
+    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H));
     scene->addChild(result, 5);
     frames(330);
     ASSERT_EQ(result->getRows().size(), 3u);
@@ -460,8 +465,9 @@ TEST_F(HudScreensGL, ResultScreenOfTheHostOffersRematchAndQuit) {
 TEST_F(HudScreensGL, ResultScreenWritesReadyOrWaitReadablyOverEachPortrait) {
     MatchData* match = clientMatch(1, 3);
     match->getTeamByIndex(0)->getSlotByIndex(0)->setAsReady();
-    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
-    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(W, H), bar->getCoveredHeight());
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
+    GameOverLayer* result =
+        GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H), bar->getCoveredHeight());
     scene->addChild(result, 5);
     frames(330);
     ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
@@ -514,7 +520,7 @@ TEST_F(HudScreensGL, ResultScreenWritesReadyOrWaitReadablyOverEachPortrait) {
 TEST_F(HudScreensGL, PauseButtonTogglesAClientsMenuOnReleaseOverIt) {
     clientMatch(0, 0);
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
-    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
     bar->setPosition(tern::Vec2(0, H - H / 6));
     scene->addChild(bar);
     frame();
@@ -540,7 +546,7 @@ TEST_F(HudScreensGL, PauseButtonTogglesAClientsMenuOnReleaseOverIt) {
 TEST_F(HudScreensGL, AfterTheFinalWhistleThePauseButtonTakesNoFocusAndNoPress) {
     clientMatch(0, 0);
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
-    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
     bar->setPosition(tern::Vec2(0, H - H / 6));
     scene->addChild(bar);
     frame();
@@ -564,7 +570,7 @@ TEST_F(HudScreensGL, AfterTheFinalWhistleThePauseButtonTakesNoFocusAndNoPress) {
 TEST_F(HudScreensGL, PauseButtonOfTheHostPausesARunningMatch) {
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(0, 0));
-    TopLayer* bar = TopLayer::createWithSize(tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
     bar->setPosition(tern::Vec2(0, H - H / 6));
     scene->addChild(bar);
     frame();
@@ -625,22 +631,24 @@ TEST_F(HudScreensGL, OverlaysKeepTheirTitlesAndPanelsBelowTheScoreBarAtAnyWindow
             SCOPED_TRACE(std::string(c.host ? "host " : "client ") + c.overlay + " at " +
                          std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
             // The bar as the match screen makes it, a sixth of the screen high.
-            TopLayer* bar = TopLayer::createWithSize(tern::Size(size.width, size.height / 6));
+            TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                                     tern::Size(size.width, size.height / 6));
             const float cover = bar->getCoveredHeight();
             ASSERT_GT(cover, 0.0f);
             const float free = size.height - cover;
             std::vector<std::pair<std::string, tern::Rect>> boxes;
             tern::Node* overlay = nullptr;
             if (c.overlay == std::string("pause")) {
-                auto* pause = PauseByHostLayer::createWithSize(size, cover);
+                auto* pause =
+                    PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), size, cover);
                 overlay = pause;
                 scene->addChild(overlay, 5);
                 ASSERT_TRUE(frameUntil([&] { return pause->hasContents(); }));
             } else if (c.overlay == std::string("menu")) {
-                overlay = IngameMenuLayer::createWithSize(size, cover);
+                overlay = IngameMenuLayer::createWithSize(game::test::sharedMatch(), size, cover);
                 scene->addChild(overlay, 5);
             } else {
-                overlay = GameOverLayer::createWithSize(size, cover);
+                overlay = GameOverLayer::createWithSize(game::test::sharedMatch(), size, cover);
                 scene->addChild(overlay, 5);
                 frames(6, 160);  // the announcement, grown to its size
                 collectPlacedBoxes(overlay, overlay, &boxes);

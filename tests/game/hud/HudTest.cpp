@@ -25,6 +25,7 @@
 #include "renderer/TextureTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/game/GameClock.h"
+#include "support/game/HandedRoles.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/NetTestSupport.h"
 #include "support/game/TempFolder.h"
@@ -99,7 +100,7 @@ TEST_F(HudTest, ClockAndPingTexts) {
 
 TEST_F(HudTest, ClockCountsDownOnlyWhileTheMatchRuns) {
     MatchData* match = clientMatch(0, 0);
-    TimeCounterLayer* counter = TimeCounterLayer::create();
+    TimeCounterLayer* counter = TimeCounterLayer::create(game::test::sharedMatch());
     ASSERT_NE(counter->getTimeLabel(), nullptr);
     counter->fixedUpdate(0.1f);
     EXPECT_EQ(counter->getTimeLabel()->getString(), "00:20:00");  // prepare: untouched
@@ -128,7 +129,7 @@ TEST_F(HudTest, ClockCountsDownOnlyWhileTheMatchRuns) {
 // a client, whose record comes later, has read "TIMEOUT" meanwhile. Both end on "TIMEOUT".
 TEST_F(HudTest, ClockReadsTimeoutOnEveryPeerOnceTheMatchHasEndedByItsTime) {
     MatchData* match = clientMatch(0, 0);
-    TimeCounterLayer* counter = TimeCounterLayer::create();
+    TimeCounterLayer* counter = TimeCounterLayer::create(game::test::sharedMatch());
     match->updateState(MATCH_STATE_RUNNING);
     match->setTimeoutTimestamp(clock.nowMs() + 500);
     counter->fixedUpdate(0.1f);
@@ -226,11 +227,11 @@ TEST_F(HudTest, ResultOrderAndTitle) {
                    Case{2, 2, 240, 240, 1, "TIMEOUT - DRAW"}}) {
         MatchData* match = clientMatch(c.goals0, c.goals1, c.points0, c.points1);
         EXPECT_EQ(GameOverLayer::firstTeamIndex(match), c.first) << c.goals0 << "-" << c.goals1;
-        EXPECT_EQ(GameOverLayer::getTitleText(false), c.oneLine);
+        EXPECT_EQ(GameOverLayer::getTitleText(match, false), c.oneLine);
     }
     MatchData* match = clientMatch(1, 3);
     match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle = STYLE_RAVTOK;
-    EXPECT_EQ(GameOverLayer::getTitleText(true), "WINNER\nTEAM RAVTOK");
+    EXPECT_EQ(GameOverLayer::getTitleText(match, true), "WINNER\nTEAM RAVTOK");
 }
 
 // The team's look is its first slot's: a player who sat there with a look no team wears leaves the
@@ -243,9 +244,9 @@ TEST_F(HudTest, AnEmptiedFirstSlotNamesTheWinnerAgain) {
     chosen->name = "x";
     chosen->charAnimationStyle = STYLE_UNDEFINED;
     first->setPlayerProp(chosen);
-    EXPECT_EQ(GameOverLayer::getTitleText(false), "WINNER ???");
+    EXPECT_EQ(GameOverLayer::getTitleText(match, false), "WINNER ???");
     match->emptySlot(first->slotUid);
-    EXPECT_EQ(GameOverLayer::getTitleText(false), "WINNER TEAM REICH");
+    EXPECT_EQ(GameOverLayer::getTitleText(match, false), "WINNER TEAM REICH");
     EXPECT_EQ(first->getPlayerProp()->name, "player");
 }
 
@@ -253,16 +254,16 @@ TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
     MatchData* match = MatchData::create();  // a peer's record: no teams, no goal counts
     match->setTeam0(TeamSlots::create());
     ServerModel::sharedInstance()->setArenaMatchData(match);
-    EXPECT_EQ(GameOverLayer::getTitleText(false), "TIMEOUT - DRAW");
+    EXPECT_EQ(GameOverLayer::getTitleText(match, false), "TIMEOUT - DRAW");
     EXPECT_EQ(GameOverLayer::firstTeamIndex(match), 1);
 
-    TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(700);
+    TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(game::test::sharedMatch(), 700);
     EXPECT_EQ(scores->getTeam0Label()->getString(), "???");
     EXPECT_EQ(scores->getTeam1Label()->getString(), "???");
     scores->onScoreUpdate();
     EXPECT_EQ(scores->getScoreCountLabel()->getString(), "0-0");
 
-    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(1024, 576));
+    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(1024, 576));
     result->createScore(tern::Size(1024, 576));
     ASSERT_EQ(result->getRows().size(), 3u);  // header and both sides, with empty portrait areas
 
@@ -274,7 +275,7 @@ TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
 TEST_F(HudTest, ScoreStripNamesTeamsByStyleAndFollowsGoals) {
     MatchData* match = clientMatch(0, 0);
     match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle = STYLE_RAVTOK;
-    TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(700);
+    TeamScoresLayer* scores = TeamScoresLayer::createWithWidth(game::test::sharedMatch(), 700);
     EXPECT_EQ(scores->getTeam0Label()->getString(), "TEAM REICH");
     EXPECT_EQ(scores->getTeam1Label()->getString(), "TEAM RAVTOK");
     EXPECT_EQ(TeamScoresLayer::getEmblemByCharStyle(STYLE_RAVTOK), "iconEmblemRavtokThumb.png");
@@ -309,7 +310,7 @@ TEST_F(HudTest, MenuVisibilityRecordFollowsTheMenuHoweverItGoes) {
     const tern::Size size(1024, 576);
 
     model->showIngameMenuLayer(true);
-    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(size);
+    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(game::test::sharedMatch(), size);
     container->addChild(menu, 0, 1);
     EXPECT_TRUE(model->isIngameMenuVisible());
     // Replaced by another modal layer: the record no longer claims a menu.
@@ -320,9 +321,9 @@ TEST_F(HudTest, MenuVisibilityRecordFollowsTheMenuHoweverItGoes) {
     // A fresh menu replacing the old one keeps the record up.
     container->removeChildByTag(1);
     model->showIngameMenuLayer(true);
-    IngameMenuLayer* first = IngameMenuLayer::createWithSize(size);
+    IngameMenuLayer* first = IngameMenuLayer::createWithSize(game::test::sharedMatch(), size);
     container->addChild(first, 0, 1);
-    IngameMenuLayer* second = IngameMenuLayer::createWithSize(size);
+    IngameMenuLayer* second = IngameMenuLayer::createWithSize(game::test::sharedMatch(), size);
     container->addChild(second, 0, 2);
     container->removeChild(first);
     EXPECT_TRUE(model->isIngameMenuVisible());
@@ -348,12 +349,12 @@ TEST_F(HudTest, MissingPicturesAndFontsLeaveTheirChildrenOutWithALogLine) {
     files->setSearchPaths({});
     tern::test::LogCapture log;
 
-    TopLayer* bar = TopLayer::createWithSize(tern::Size(1024, 96));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(1024, 96));
     EXPECT_EQ(bar->getPauseButton(), nullptr);
     EXPECT_EQ(bar->getTeamScores()->getScoreCountLabel(), nullptr);
     bar->getTeamScores()->onScoreUpdate();
     bar->getTimeLayer()->fixedUpdate(0.1f);
-    GameOverLayer* result = GameOverLayer::createWithSize(tern::Size(1024, 576));
+    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(1024, 576));
     result->createScore(tern::Size(1024, 576));
     EXPECT_EQ(result->getRows().size(), 3u);
     EXPECT_EQ(CountdownLayer::createWithTotalMs(3000)->getLabel(), nullptr);
@@ -373,18 +374,17 @@ TEST_F(HudTest, GoalTextNamesTheScoringSide) {
         const char* text;
     };
     for (Case c : {Case{0, "GOAL\nTEAM REICH"}, Case{1, "GOAL\n???"}, Case{2, "GOAL\n???"}, Case{-1, "GOAL\n???"}}) {
-        EXPECT_EQ(GameScreenAccouncement::getGoalText(c.team), c.text) << c.team;
+        EXPECT_EQ(GameScreenAccouncement::getGoalText(match, c.team), c.text) << c.team;
     }
     match->setTeam1(TeamSlots::create());  // a side without slots
-    EXPECT_EQ(GameScreenAccouncement::getGoalText(1), "GOAL\n???");
-    ServerModel::sharedInstance()->setArenaMatchData(nullptr);
-    EXPECT_EQ(GameScreenAccouncement::getGoalText(0), "GOAL\n???");
+    EXPECT_EQ(GameScreenAccouncement::getGoalText(match, 1), "GOAL\n???");
+    EXPECT_EQ(GameScreenAccouncement::getGoalText(nullptr, 0), "GOAL\n???");
 }
 
 TEST_F(HudTest, MarkersStandOnTheirTargetsAtOnce) {
     MatchData* match = clientMatch(0, 0);
     match->addGamepadIfAbsent("kb");
-    PlayerMarkerLayer* layer = PlayerMarkerLayer::createWithWorld(nullptr);
+    PlayerMarkerLayer* layer = PlayerMarkerLayer::createWithWorld(game::test::sharedMatch(), nullptr);
     tern::Node* marker = layer->getMarkerByGamepadName("kb", 0);
     EXPECT_EQ(layer->getMarkerByGamepadName("kb", 1), marker);  // one per gamepad name
     EXPECT_EQ(static_cast<tern::Label*>(marker->getChildByTag(PlayerMarkerLayer::kTagLabel))->getString(), "P1");

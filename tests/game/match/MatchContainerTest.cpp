@@ -32,6 +32,7 @@
 #include "game/world/MapLayer.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
+#include "support/game/HandedRoles.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/text/Label.h"
@@ -331,7 +332,8 @@ TEST_F(MatchContainerTest, GoalShowsTheBannerAloneEvenWithoutSlotsOrCounts) {
 }
 
 TEST_F(MatchContainerTest, CampaignScreensTakeTheModalSlotAndPauseTheInterface) {
-    container->showModalUILayer(PauseByHostLayer::createWithSize(container->getContentSize()));
+    container->showModalUILayer(PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                                                 container->getContentSize()));
     post(EventNames::LEVELMODEL_LEVEL_WON);
     ASSERT_NE(dynamic_cast<GameWonLayer*>(modal()), nullptr);
     expectInterfacePaused(true);
@@ -384,7 +386,8 @@ TEST_F(MatchContainerTest, SpeechPanelComesOnceFadesOutOnStopAndLeavesAtOnceOnTe
 }
 
 TEST_F(MatchContainerTest, TimeoutPutsTheResultScreenInPlaceOfAnOpenOverlay) {
-    container->showModalUILayer(PauseByHostLayer::createWithSize(container->getContentSize()));
+    container->showModalUILayer(PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                                                 container->getContentSize()));
     GlobalLevelModel::sharedInstance()->timeout();
     ASSERT_NE(dynamic_cast<GameOverLayer*>(modal()), nullptr);
     EXPECT_TRUE(overlayCoversMarkers());

@@ -13,6 +13,7 @@
 #include "game/widgets/ButtonHelper.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
+#include "support/game/HandedRoles.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
@@ -32,7 +33,8 @@ struct LevelObserverTest : testing::Test {
     LevelObserverTest() {
         game::test::headlessDirector();
         game::test::netModel();
-        observer = LevelObserver::create();
+        observer =
+            LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost());
         observer->retain();
     }
     ~LevelObserverTest() override { observer->release(); }
@@ -148,7 +150,8 @@ TEST_F(LevelObserverTest, WhileAMatchIsPreparedStartAndEscapeNeitherAskToLeaveNo
 TEST(LevelObserverOfAHost, AHostWhoseOwnClientIsCutShowsTheConnectionLostScreenAndStopsDeciding) {
     game::test::MatchSimulation sim;
     ASSERT_TRUE(sim.start("uu..", "nn.."));
-    LevelObserver* observer = LevelObserver::create();
+    LevelObserver* observer =
+        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost());
     observer->retain();
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER});
     ServerModel* server = ServerModel::sharedInstance();

@@ -31,6 +31,7 @@
 #include "game/net/ServerModel.h"
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
+#include "support/game/HandedRoles.h"
 #include "tern/base/RefPtr.h"
 #include "tern/platform/linux/ApplicationLinuxInternal.h"
 #include "tern/scene/Sprite.h"
@@ -952,7 +953,8 @@ TEST_F(MenusGLTest, StartIsRefusedInTheLobbyWhileAMatchMapCannotBeRead) {
 TEST_F(MenusGLTest, AClientThatCannotReadTheHostsMapLeavesForTheConnectionLostScreenBeforeTheMatch) {
     game::test::LoopbackPlatform platform{true};
     // The application's observer turns the lost connection into the screen.
-    tern::RefPtr<LevelObserver> observer(LevelObserver::create());
+    tern::RefPtr<LevelObserver> observer(
+        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost()));
     addMainScreen();
     run(1);
     ServerModel::sharedInstance()->connect2Host("host-b");

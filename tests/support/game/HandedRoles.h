@@ -1,0 +1,18 @@
+#pragma once
+// The network play's roles as a starter hands them to the screens and commands it makes: the
+// tests that build one hand these, or a role of their own where the test is about what it reads.
+#include "game/net/ClientSenders.h"
+#include "game/net/ClientSession.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
+#include "game/net/ServerModel.h"
+
+namespace game::test {
+
+inline CurrentMatch& sharedMatch() { return *CurrentMatch::sharedInstance(); }
+inline HostSenders& sharedHost() { return *HostSenders::sharedInstance(); }
+inline ClientSenders& sharedClient() { return *ClientSenders::sharedInstance(); }
+inline ClientSession& sharedSession() { return *ClientSession::sharedInstance(); }
+inline ServerModel& sharedServer() { return *ServerModel::sharedInstance(); }
+
+}  // namespace game::test
