@@ -9,6 +9,8 @@
 #include "game/campaign/LevelSpawnActions.h"
 #include "game/campaign/LevelWave.h"
 #include "game/campaign/NpcWaveData.h"
+#include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "tern/base/AutoreleasePool.h"
 #include "tern/platform/Plist.h"
 #include "tern/scene/Director.h"
@@ -52,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The document as a wave entry, in a wave without a world: built, its spawns run and every
     // piece stepped and paused.
+    CurrentMatch& match = *CurrentMatch::sharedInstance();
+    HostSenders& host = *HostSenders::sharedInstance();
     LevelWave* wave = new LevelWave();
-    wave->initWithWaveProperties(nullptr, map);
+    wave->initWithWaveProperties(nullptr, match, host, map);
     for (DefaultLevelAction* action : wave->getActions()) {
         if (auto* spawn = dynamic_cast<ActionWaveSpawn*>(action)) spawn->run();
     }
@@ -64,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The document as a spawn action's "value".
     ActionWaveSpawn* spawn = ActionWaveSpawn::create();
-    spawn->setupWithProperties(nullptr, {{"value", document}, {"delay", tern::Value(0)}});
+    spawn->setupWithProperties(nullptr, match, host, {{"value", document}, {"delay", tern::Value(0)}});
     spawn->run();
     spawn->update(0.1f);
 

@@ -16,14 +16,17 @@ void DefaultLevelAction::pause(bool) {}
 
 void DefaultLevelAction::update(float) {}
 
-bool DefaultLevelAction::setupWithWorld(qvGameWorld* world) {
+bool DefaultLevelAction::setupWithWorld(qvGameWorld* world, const CurrentMatch& match, HostSenders& host) {
     _world = world;
+    _match = &match;
+    _host = &host;
     return true;
 }
 
-bool DefaultLevelAction::setupWithProperties(qvGameWorld* world, const tern::ValueMap& properties) {
+bool DefaultLevelAction::setupWithProperties(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
+                                             const tern::ValueMap& properties) {
     _properties = properties;
-    return setupWithWorld(world);
+    return setupWithWorld(world, match, host);
 }
 
 void DefaultLevelAction::setAdditionalParameterFromObservers(tern::Ref* parameter) {

@@ -2,13 +2,17 @@
 // The base of the actions of a campaign wave: something the level does (spawn enemies, start a
 // speech, open doors, move on). The wave runs an action when it starts, or when one of its observers
 // applies it, then updates it every frame while the wave is not paused. An action keeps its entry of
-// the level script as its property map and reads its own keys from it. Main thread only.
+// the level script as its property map and reads its own keys from it. The level runs on the host:
+// an action is handed the match it reads and the host's senders its changes go out through (neither
+// owned; both outlive it). Main thread only.
 #include <string>
 
 #include "tern/base/Create.h"
 #include "tern/base/Ref.h"
 #include "tern/base/Value.h"
 
+class CurrentMatch;
+class HostSenders;
 class qvGameWorld;
 
 class DefaultLevelAction : public tern::Ref {
@@ -20,10 +24,11 @@ public:
     virtual void pause(bool paused);
     virtual void update(float dt);
 
-    // Keeps the world (not retained); true.
-    virtual bool setupWithWorld(qvGameWorld* world);
+    // Keeps the world (not retained) and the roles; true.
+    virtual bool setupWithWorld(qvGameWorld* world, const CurrentMatch& match, HostSenders& host);
     // Copies the properties, then setupWithWorld.
-    virtual bool setupWithProperties(qvGameWorld* world, const tern::ValueMap& properties);
+    virtual bool setupWithProperties(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
+                                     const tern::ValueMap& properties);
     // The parameter the observer that applied this action handed over (retained), or null.
     virtual tern::Ref* getAdditionalParameterFromObservers() const { return _additionalParameterFromObservers; }
     virtual void setAdditionalParameterFromObservers(tern::Ref* parameter);
@@ -39,6 +44,9 @@ protected:
 
     tern::Ref* _additionalParameterFromObservers = nullptr;
     qvGameWorld* _world = nullptr;
+    // Null until set up.
+    const CurrentMatch* _match = nullptr;
+    HostSenders* _host = nullptr;
     tern::ValueMap _properties;
 };
 

@@ -18,8 +18,8 @@ ActionNextLevel::ActionNextLevel() { gameLogLifecycle("ActionNextLevel", "constr
 ActionNextLevel::~ActionNextLevel() { gameLogLifecycle("ActionNextLevel", "destructor"); }
 
 void ActionNextLevel::run() {
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    MatchData* match = current->getArenaMatchData();
+    const CurrentMatch* current = _match;
+    MatchData* match = current ? current->getArenaMatchData() : nullptr;
     if (!match) {
         gameLog("ActionNextLevel::run without a match record; nothing changes");
         return;
@@ -59,7 +59,6 @@ ActionSpeech::~ActionSpeech() { gameLogLifecycle("ActionSpeech", "destructor"); 
 void ActionSpeech::run() {
     gameLog("ActionSpeech::run()");
     int wanted = -1;
-    const int level = CurrentMatch::sharedInstance()->getCurrentLevel();
     if (tern::Ref* parameter = getAdditionalParameterFromObservers()) {
         auto* number = dynamic_cast<tern::__Integer*>(parameter);
         if (!number) {
@@ -68,7 +67,9 @@ void ActionSpeech::run() {
         }
         wanted = number->getValue();
     }
+    // A world comes with the roles (setupWithWorld).
     if (!_world) return;
+    const int level = _match->getCurrentLevel();
     tern::Vector<DefaultElementLayer*> soldiers = _world->getElementLayerListByType(
         ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
     for (DefaultElementLayer* soldier : soldiers) {
@@ -77,7 +78,7 @@ void ActionSpeech::run() {
         GameModeData* data = GameModeData::create();
         data->addElementValue("elementUID", soldier->getElementUID());
         data->addElementValue("currentLevel", level);
-        HostSenders::sharedInstance()->sendGameModeUpdateFromHost("speechStart", data);
+        _host->sendGameModeUpdateFromHost("speechStart", data);
         return;
     }
 }

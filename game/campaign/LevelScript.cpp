@@ -5,8 +5,9 @@
 #include "game/campaign/LevelSpawnActions.h"
 #include "game/campaign/LevelWave.h"
 
-LevelScript* LevelScript::createWithLevel(qvGameWorld* world, const tern::ValueMap& level) {
-    auto* script = new LevelScript();
+LevelScript* LevelScript::createWithLevel(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
+                                          const tern::ValueMap& level) {
+    auto* script = new LevelScript(match, host);
     script->_world = world;
     if (const tern::ValueVector* waves = LevelProperties::readList(level, "waves", "LevelScript")) {
         script->_waves = *waves;
@@ -33,7 +34,7 @@ void LevelScript::startWave(int index) {
     gameLog("LevelScript: wave %i of %i", index, getTotalWaves());
     _wave = new LevelWave();
     const tern::Value& entry = _waves[static_cast<size_t>(index)];
-    _wave->initWithWaveProperties(_world,
+    _wave->initWithWaveProperties(_world, _match, _host,
                                   entry.getType() == tern::Value::Type::MAP ? entry.asValueMap() : tern::ValueMap());
     _wave->startWave();
     if (_paused) _wave->pause(true);

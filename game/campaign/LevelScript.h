@@ -6,13 +6,17 @@
 #include "tern/base/Ref.h"
 #include "tern/base/Value.h"
 
+class CurrentMatch;
+class HostSenders;
 class LevelWave;
 class qvGameWorld;
 
 class LevelScript : public tern::Ref {
 public:
-    // Autoreleased; a level without a "waves" list (logged) has no wave.
-    static LevelScript* createWithLevel(qvGameWorld* world, const tern::ValueMap& level);
+    // Autoreleased; a level without a "waves" list (logged) has no wave. The waves' actions are
+    // handed the roles (not owned; they outlive the script).
+    static LevelScript* createWithLevel(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
+                                        const tern::ValueMap& level);
     ~LevelScript() override;
 
     // Starts the first wave.
@@ -26,10 +30,12 @@ public:
     LevelWave* getCurrentWave() const { return _wave; }
 
 private:
-    LevelScript() = default;
+    LevelScript(const CurrentMatch& match, HostSenders& host) : _match(match), _host(host) {}
     void startWave(int index);
     bool hasRunNextWave() const;
 
+    const CurrentMatch& _match;
+    HostSenders& _host;
     qvGameWorld* _world = nullptr;
     tern::ValueVector _waves;
     int _currentWave = -1;

@@ -78,7 +78,7 @@ void ActionWaveSpawn::spawnNextNpc() {
         }
         enemy->_coinsToDrop = entry.getTotalCoins2Drop();
         enemy->setPosition(point->getElementPosition());
-        HostSenders::sharedInstance()->sendNewElementFromHost(enemy->getElementData(), 0.0f);
+        _host->sendNewElementFromHost(enemy->getElementData(), 0.0f);
     }
 }
 
@@ -126,7 +126,7 @@ void ActionNpcSpawn::spawnNextNpc() {
     if (!soldier) return;
     soldier->_coinsToDrop = 0;
     soldier->setPosition(points.at(0)->getElementPosition() + tern::Vec2(-100.0f, 0.0f));
-    HostSenders::sharedInstance()->sendNewElementFromHost(soldier->getElementData(), 0.0f);
+    _host->sendNewElementFromHost(soldier->getElementData(), 0.0f);
 }
 
 // ActionSquadSpawn

@@ -10,8 +10,11 @@ LevelWave::LevelWave() { gameLogLifecycle("LevelWave", "constructor"); }
 
 LevelWave::~LevelWave() { gameLogLifecycle("LevelWave", "destructor"); }
 
-bool LevelWave::initWithWaveProperties(qvGameWorld* world, const tern::ValueMap& properties) {
+bool LevelWave::initWithWaveProperties(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
+                                       const tern::ValueMap& properties) {
     _world = world;
+    _match = &match;
+    _host = &host;
     static const tern::ValueVector kEmpty;
     const tern::ValueVector* observers = LevelProperties::readList(properties, "observers", "LevelWave");
     const tern::ValueVector* actions = LevelProperties::readList(properties, "actions", "LevelWave");
@@ -68,7 +71,7 @@ bool LevelWave::initWithWaveProperties(qvGameWorld* world, const tern::ValueMap&
 
 DefaultLevelAction* LevelWave::createActionByName(std::string name) {
     DefaultLevelAction* action = LevelActionFactory::createActionByName(name);
-    if (action) action->setupWithWorld(_world);
+    if (action) action->setupWithWorld(_world, *_match, *_host);
     return action;
 }
 
@@ -86,7 +89,7 @@ DefaultLevelAction* LevelWave::createActionByProperties(const tern::ValueMap& pr
         gameLog("LevelWave: unknown action name \"%s\"; skipped", name.c_str());
         return nullptr;
     }
-    action->setupWithProperties(_world, properties);
+    action->setupWithProperties(_world, *_match, *_host, properties);
     return action;
 }
 

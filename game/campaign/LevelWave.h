@@ -18,7 +18,9 @@
 #include "tern/base/Vector.h"
 
 class DefaultLevelAction;
+class CurrentMatch;
 class DefaultLevelObserver;
+class HostSenders;
 class qvGameWorld;
 
 class LevelWave : public tern::Ref {
@@ -26,8 +28,9 @@ public:
     LevelWave();
     ~LevelWave() override;
 
-    // Builds the wave; true.
-    bool initWithWaveProperties(qvGameWorld* world, const tern::ValueMap& properties);
+    // Builds the wave; true. Its actions are handed the roles (not owned; they outlive the wave).
+    bool initWithWaveProperties(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
+                                const tern::ValueMap& properties);
     static bool hasProperty(const tern::ValueMap& properties, std::string key) { return properties.count(key) != 0; }
     // The named action with the wave's world, or null.
     DefaultLevelAction* createActionByName(std::string name);
@@ -50,6 +53,8 @@ private:
     void armWhenSpawnsAreSpent();
 
     qvGameWorld* _world = nullptr;
+    const CurrentMatch* _match = nullptr;
+    HostSenders* _host = nullptr;
     bool _paused = false;
     tern::Vector<DefaultLevelAction*> _actions;
     tern::Vector<DefaultLevelObserver*> _observers;

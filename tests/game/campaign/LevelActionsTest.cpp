@@ -15,6 +15,7 @@
 #include "game/models/SpeechModel.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
+#include "support/game/HandedRoles.h"
 #include "support/game/TempFolder.h"
 #include "tern/deprecated/Integer.h"
 #include "tern/platform/FileUtils.h"
@@ -38,7 +39,7 @@ struct LevelActionsTest : testing::Test {
     template <class T>
     T* action(const tern::ValueMap& properties = {}) {
         T* made = T::create();
-        made->setupWithProperties(&world, properties);
+        made->setupWithProperties(&world, game::test::sharedMatch(), game::test::sharedHost(), properties);
         return made;
     }
     std::vector<SentCommand> spawned() { return TestHost::named(host.flush(), "NewElementCommand"); }

@@ -11,6 +11,7 @@
 #include "game/campaign/LevelScript.h"
 #include "game/campaign/LevelWave.h"
 #include "game/models/SpeechModel.h"
+#include "support/game/HandedRoles.h"
 #include "support/game/TempFolder.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -71,7 +72,8 @@ TEST_F(LevelScenarioTest, GeneratedLevelFromSpawnsToOpenDoors) {
     world.addSpawnPoint({200, 200});
     world.addSpawnPoint({600, 200});
     world.addPlayer(11, {400, 1000});
-    LevelScript* script = LevelScript::createWithLevel(&world, level1);
+    LevelScript* script =
+        LevelScript::createWithLevel(&world, game::test::sharedMatch(), game::test::sharedHost(), level1);
     ASSERT_EQ(script->getTotalWaves(), 2);
     script->start();
 
@@ -118,7 +120,8 @@ TEST_F(LevelScenarioTest, KillsDistanceAndSpeechEventsDriveAHandMadeWave) {
     world.addSpawnPoint({2000, 2000});
     world.addPlayer(11, {100, 100});
     world.addSoldier(9001, {900, 100}, 4);  // a placed soldier the level talks through
-    LevelScript* script = LevelScript::createWithLevel(&world, level);
+    LevelScript* script =
+        LevelScript::createWithLevel(&world, game::test::sharedMatch(), game::test::sharedHost(), level);
     script->start();
 
     std::vector<SentCommand> speeches;
@@ -157,7 +160,8 @@ TEST_F(LevelScenarioTest, KillsDistanceAndSpeechEventsDriveAHandMadeWave) {
 }
 
 TEST_F(LevelScenarioTest, ALevelWithoutWavesDoesNothing) {
-    LevelScript* script = LevelScript::createWithLevel(&world, {{"waves", tern::Value(3)}});
+    LevelScript* script = LevelScript::createWithLevel(&world, game::test::sharedMatch(), game::test::sharedHost(),
+                                                       {{"waves", tern::Value(3)}});
     script->start();
     script->update(1.0f);
     EXPECT_EQ(script->getCurrentWaveIndex(), -1);

@@ -9,6 +9,7 @@
 #include "game/campaign/LevelObservers.h"
 #include "game/campaign/LevelSpawnActions.h"
 #include "support/LogCapture.h"
+#include "support/game/HandedRoles.h"
 #include "tern/deprecated/Integer.h"
 
 using game::test::RecordingWorld;
@@ -100,7 +101,8 @@ TEST_F(LevelWaveTest, BrokenEntriesAreLoggedAndSkipped) {
         SCOPED_TRACE(c.what);
         tern::test::LogCapture log;
         LevelWave* built = new LevelWave();
-        EXPECT_TRUE(built->initWithWaveProperties(&world, c.entry));
+        EXPECT_TRUE(
+            built->initWithWaveProperties(&world, game::test::sharedMatch(), game::test::sharedHost(), c.entry));
         EXPECT_EQ(built->getObservers().size(), static_cast<int64_t>(c.observers));
         EXPECT_EQ(built->getActions().size(), static_cast<int64_t>(c.actions));
         if (c.logged) {
@@ -118,10 +120,11 @@ TEST_F(LevelWaveTest, BrokenEntriesAreLoggedAndSkipped) {
 TEST_F(LevelWaveTest, ObserverActionsByNameOrByEntry) {
     const tern::ValueMap doorEntry = {{"name", str("ActionOpenDoors")}, {"elementMapID", tern::Value(4)}};
     wave->initWithWaveProperties(
-        &world, {{"observers", list({map({{"name", str("KillNpcObserver")}, {"action", str("ActionOpenDoors")}}),
-                                     map({{"name", str("TeleportObserver")}, {"action", map(doorEntry)}}),
-                                     map({{"name", str("SpeechStopObserver")}, {"action", str("NoSuchAction")}}),
-                                     map({{"name", str("SpeechStopObserver")}, {"action", tern::Value(3)}})})}});
+        &world, game::test::sharedMatch(), game::test::sharedHost(),
+        {{"observers", list({map({{"name", str("KillNpcObserver")}, {"action", str("ActionOpenDoors")}}),
+                             map({{"name", str("TeleportObserver")}, {"action", map(doorEntry)}}),
+                             map({{"name", str("SpeechStopObserver")}, {"action", str("NoSuchAction")}}),
+                             map({{"name", str("SpeechStopObserver")}, {"action", tern::Value(3)}})})}});
     ASSERT_EQ(wave->getObservers().size(), 4);
     DefaultLevelAction* byName = wave->getObservers().at(0)->getPassedAction();
     ASSERT_NE(byName, nullptr);
@@ -139,7 +142,8 @@ TEST_F(LevelWaveTest, ObserverActionsByNameOrByEntry) {
 
 TEST_F(LevelWaveTest, PausingTellsEveryoneOnceAndStartingResumesFirst) {
     wave->initWithWaveProperties(
-        &world, {{"observers", list({map({{"name", str("KillNpcObserver")}, {"value", tern::Value(5)}})})}});
+        &world, game::test::sharedMatch(), game::test::sharedHost(),
+        {{"observers", list({map({{"name", str("KillNpcObserver")}, {"value", tern::Value(5)}})})}});
     auto* killer = static_cast<KillNpcObserver*>(wave->getObservers().at(0));
     RecordingAction* action = new RecordingAction();
     action->autorelease();
@@ -165,7 +169,7 @@ TEST_F(LevelWaveTest, PausingTellsEveryoneOnceAndStartingResumesFirst) {
 }
 
 TEST_F(LevelWaveTest, AppliedActionsJoinOncePerFiringAndWaitWhilePaused) {
-    wave->initWithWaveProperties(&world, {});
+    wave->initWithWaveProperties(&world, game::test::sharedMatch(), game::test::sharedHost(), {});
     RecordingAction* action = new RecordingAction();
     action->autorelease();
     HandObserver* observer = handObserverFor(action);
@@ -206,7 +210,8 @@ TEST_F(LevelWaveTest, AnActionAppliedDuringTheObserversStepRunsAndUpdatesInThatF
     const tern::ValueMap spawn = {
         {"name", str("ActionWaveSpawn")}, {"delay", tern::Value(0)}, {"value", map(enemies.toMap())}};
     wave->initWithWaveProperties(
-        &world, {{"observers", list({map({{"name", str("KillAllNpcsObserver")}, {"action", map(spawn)}})})}});
+        &world, game::test::sharedMatch(), game::test::sharedHost(),
+        {{"observers", list({map({{"name", str("KillAllNpcsObserver")}, {"action", map(spawn)}})})}});
     wave->startWave();
     auto* killAll = static_cast<KillAllNpcsObserver*>(wave->getObservers().at(0));
     wave->update(0.1f);  // no spawning action: the wave arms its kill-all observer
