@@ -12,11 +12,17 @@
 #include "tern/ui/UIButton.h"
 #include "tern/ui/UIListView.h"
 
-HostClientSelectLayer::HostClientSelectLayer() { gameLogLifecycle("HostClientSelectLayer", "constructor"); }
+HostClientSelectLayer::HostClientSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                             ClientSenders& client)
+    : _server(server), _match(match), _session(session), _client(client) {
+    gameLogLifecycle("HostClientSelectLayer", "constructor");
+}
 HostClientSelectLayer::~HostClientSelectLayer() { gameLogLifecycle("HostClientSelectLayer", "destructor"); }
 
-HostClientSelectLayer* HostClientSelectLayer::createWithSize(const tern::Size& size) {
-    auto* screen = new HostClientSelectLayer();
+HostClientSelectLayer* HostClientSelectLayer::createWithSize(ServerModel& server, CurrentMatch& match,
+                                                             ClientSession& session, ClientSenders& client,
+                                                             const tern::Size& size) {
+    auto* screen = new HostClientSelectLayer(server, match, session, client);
     if (!screen->initWithSize(size)) {
         delete screen;
         return nullptr;
@@ -40,18 +46,16 @@ bool HostClientSelectLayer::initWithSize(const tern::Size& size) {
 
 void HostClientSelectLayer::onEnter() {
     tern::ui::Widget::onEnter();
-    ServerModel* server = ServerModel::sharedInstace();
-    _listeners.push_back(server->getEventDispatcher()->addCustomEventListener(
+    _listeners.push_back(_server.getEventDispatcher()->addCustomEventListener(
         EventNames::HOST_UPDATE_SERVICE_LIST, [this](tern::EventCustom*) { updateServiceListButtons(); }));
-    server->sendHostServiceListRequest(true);
+    _server.sendHostServiceListRequest(true);
 }
 
 void HostClientSelectLayer::onExit() {
     tern::ui::Widget::onExit();
-    ServerModel* server = ServerModel::sharedInstace();
-    for (tern::EventListenerCustom* listener : _listeners) server->getEventDispatcher()->removeEventListener(listener);
+    for (tern::EventListenerCustom* listener : _listeners) _server.getEventDispatcher()->removeEventListener(listener);
     _listeners.clear();
-    server->sendHostServiceListRequest(false);
+    _server.sendHostServiceListRequest(false);
 }
 
 void HostClientSelectLayer::updateServiceListButtons() {
@@ -59,7 +63,7 @@ void HostClientSelectLayer::updateServiceListButtons() {
     tern::ui::Button* host =
         addButtonToList("HOST_GAME", [this](tern::Ref* sender, TouchEventType type) { onHostGame(sender, type); });
     host->setFocused(true);
-    const std::vector<std::string> hosts = ServerModel::sharedInstace()->getHostServiceList();
+    const std::vector<std::string> hosts = _server.getHostServiceList();
     gameLog("HostClientSelectLayer::updateServiceListButtons() len=%li", long(hosts.size()));
     for (const std::string& name : hosts) {
         tern::ui::Button* join =
@@ -94,7 +98,7 @@ void HostClientSelectLayer::onJoinGame(tern::Ref* sender, tern::ui::Widget::Touc
     if (type != TouchEventType::ENDED) return;
     auto* name = dynamic_cast<tern::__String*>(static_cast<tern::Node*>(sender)->getUserObject());
     if (!name) return;
-    Connect2ServerCMD::createAndRun(name->getCString());
+    Connect2ServerCMD::createAndRun(_match, _session, _client, name->getCString());
 }
 
 void HostClientSelectLayer::enableButtonByHost(bool enabled, const std::string& hostName) {

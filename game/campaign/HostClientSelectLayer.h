@@ -16,11 +16,19 @@ class Button;
 class ListView;
 }  // namespace tern::ui
 
+class ClientSenders;
+class ClientSession;
+class CurrentMatch;
+class ServerModel;
+
 class HostClientSelectLayer : public tern::ui::Widget {
 public:
     static constexpr int kButtonTag = 123;
 
-    static HostClientSelectLayer* createWithSize(const tern::Size& size);
+    // The screen browses for hosts through the network play and joins one through the client's roles;
+    // none is owned, all outlive the screen.
+    static HostClientSelectLayer* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                                 ClientSenders& client, const tern::Size& size);
     ~HostClientSelectLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -37,9 +45,13 @@ public:
     tern::ui::ListView* getListView() const { return _listView; }
 
 protected:
-    HostClientSelectLayer();
+    HostClientSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client);
 
 private:
+    ServerModel& _server;
+    CurrentMatch& _match;
+    ClientSession& _session;
+    ClientSenders& _client;
     tern::Size _size;
     tern::ui::ListView* _listView = nullptr;
     std::vector<tern::EventListenerCustom*> _listeners;

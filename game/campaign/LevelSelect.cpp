@@ -61,11 +61,15 @@ void LevelButton::TouchEnd(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     getEventDispatcher()->dispatchCustomEvent(kClickedEvent, this);
 }
 
-LevelSelect::LevelSelect() { gameLogLifecycle("LevelSelect", "constructor"); }
+LevelSelect::LevelSelect(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client)
+    : _server(server), _match(match), _session(session), _client(client) {
+    gameLogLifecycle("LevelSelect", "constructor");
+}
 LevelSelect::~LevelSelect() { gameLogLifecycle("LevelSelect", "destructor"); }
 
-LevelSelect* LevelSelect::createWithSize(const tern::Size& size) {
-    auto* screen = new LevelSelect();
+LevelSelect* LevelSelect::createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                         ClientSenders& client, const tern::Size& size) {
+    auto* screen = new LevelSelect(server, match, session, client);
     if (!screen->initWithSize(size)) {
         delete screen;
         return nullptr;
@@ -113,8 +117,9 @@ bool LevelSelect::initWithSize(const tern::Size& size) {
 
 void LevelSelect::onEnter() {
     tern::ui::Widget::onEnter();
-    _listView->getEventDispatcher()->addCustomEventListener(LevelButton::kClickedEvent,
-                                                            [](tern::EventCustom*) { StartServerCMD::createAndRun(); });
+    _listView->getEventDispatcher()->addCustomEventListener(LevelButton::kClickedEvent, [this](tern::EventCustom*) {
+        StartServerCMD::createAndRun(_server, _match, _session, _client);
+    });
 }
 
 void LevelSelect::onExit() {

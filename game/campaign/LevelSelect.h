@@ -29,9 +29,17 @@ private:
     int _level = 0;
 };
 
+class ClientSenders;
+class ClientSession;
+class CurrentMatch;
+class ServerModel;
+
 class LevelSelect : public tern::ui::Widget {
 public:
-    static LevelSelect* createWithSize(const tern::Size& size);
+    // A level's button starts hosting through the network play and joins the host through the
+    // client's roles; none is owned, all outlive the screen.
+    static LevelSelect* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                       ClientSenders& client, const tern::Size& size);
     ~LevelSelect() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -43,8 +51,12 @@ public:
     tern::ui::ListView* getListView() const { return _listView; }
 
 protected:
-    LevelSelect();
+    LevelSelect(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client);
 
 private:
+    ServerModel& _server;
+    CurrentMatch& _match;
+    ClientSession& _session;
+    ClientSenders& _client;
     tern::ui::ListView* _listView = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
+#include "game/net/ClientSenders.h"
+#include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
 #include "game/sound/SoundModel.h"
@@ -110,7 +112,9 @@ void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeComm
     } else if (action == "restart") {
         sound->stopSound(SOUND_TANK_ROLLING);
         global->showTeamSelect();
-        if (!current->isHost()) Wait4MapFromServerCMD::createAndRun();
+        if (!current->isHost())
+            Wait4MapFromServerCMD::createAndRun(*current, *ClientSession::sharedInstance(),
+                                                *ClientSenders::sharedInstance());
     } else if (action == "explode") {
         explode();
     } else if (action == "pause") {

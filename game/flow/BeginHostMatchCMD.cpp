@@ -22,15 +22,12 @@ constexpr const char* kReadyDeadline = "BeginHostMatchCMD ready deadline";
 
 tern::Scheduler* scheduler() { return tern::Director::getInstance()->getScheduler(); }
 
-// Every state change goes to every client, the host's own included.
-void changeState(MatchData* match, int state) {
-    match->updateState(state);
-    HostSenders::sharedInstance()->sendMatchFromHost();
-}
-
 }  // namespace
 
-BeginHostMatchCMD::BeginHostMatchCMD() { gameLogLifecycle("BeginHostMatchCMD", "constructor"); }
+BeginHostMatchCMD::BeginHostMatchCMD(const CurrentMatch& match, HostSenders& host, ServerModel& server)
+    : _match(match), _host(host), _server(server) {
+    gameLogLifecycle("BeginHostMatchCMD", "constructor");
+}
 BeginHostMatchCMD::~BeginHostMatchCMD() {
     // A command that outlives the director (ended at exit) must not make a new one to unschedule.
     if (tern::Director* director = tern::Director::getInstanceIfCreated()) {
@@ -39,8 +36,8 @@ BeginHostMatchCMD::~BeginHostMatchCMD() {
     gameLogLifecycle("BeginHostMatchCMD", "destructor");
 }
 
-BeginHostMatchCMD* BeginHostMatchCMD::createAndRun() {
-    auto* command = new BeginHostMatchCMD();
+BeginHostMatchCMD* BeginHostMatchCMD::createAndRun(const CurrentMatch& match, HostSenders& host, ServerModel& server) {
+    auto* command = new BeginHostMatchCMD(match, host, server);
     if (!command->initAndRun()) {
         command->release();
         return nullptr;
@@ -49,13 +46,16 @@ BeginHostMatchCMD* BeginHostMatchCMD::createAndRun() {
     return command;
 }
 
+void BeginHostMatchCMD::changeState(MatchData* match, int state) {
+    match->updateState(state);
+    _host.sendMatchFromHost();
+}
+
 bool BeginHostMatchCMD::initAndRun() {
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    ServerModel* server = ServerModel::sharedInstance();
-    if (!current->canStartHost() || GamepadModel::sharedInstance()->getGamepadNames().empty()) return false;
-    changeState(current->getArenaMatchData(), MATCH_STATE_LOADING);
+    if (!_match.canStartHost() || GamepadModel::sharedInstance()->getGamepadNames().empty()) return false;
+    changeState(_match.getArenaMatchData(), MATCH_STATE_LOADING);
     // Clients browsing for hosts no longer find this one.
-    server->publishCurrentHost(false);
+    _server.publishCurrentHost(false);
     startLoadingHostMapFirst();
     addListener(EventNames::CONNECTION_TO_HOST_LOST, [this](tern::EventCustom*) { removeAllListeners(); });
     return true;
@@ -64,7 +64,7 @@ bool BeginHostMatchCMD::initAndRun() {
 void BeginHostMatchCMD::startLoadingHostMapFirst() {
     addListener(EventNames::INGAME_CONTAINER_CREATED, [this](tern::EventCustom*) { onHostContainerCreated(); });
     // Every human player gets a level model here, remote ones included.
-    if (MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData()) {
+    if (MatchData* match = _match.getArenaMatchData()) {
         for (PlayerSlotData* slot : match->getAllSlots()) {
             if (slot->type == SLOT_TYPE_USER) LevelModel::createInstance(slot->gamepadName);
         }
@@ -73,7 +73,7 @@ void BeginHostMatchCMD::startLoadingHostMapFirst() {
 }
 
 void BeginHostMatchCMD::onHostContainerCreated() {
-    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
+    MatchData* match = _match.getArenaMatchData();
     if (!match) return;
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
     for (const std::string& gamepad : gamepads) {
@@ -102,7 +102,7 @@ void BeginHostMatchCMD::listen4Players2BeReady() {
 }
 
 void BeginHostMatchCMD::startWhenAllReady(bool waitedLongEnough) {
-    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
+    MatchData* match = _match.getArenaMatchData();
     if (!match) return;
     const int rest = match->totalPlayersNotReady();
     gameLog("BeginHostMatchCMD::listen4Players2BeReady() rest: %i", rest);
@@ -115,7 +115,7 @@ void BeginHostMatchCMD::startWhenAllReady(bool waitedLongEnough) {
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msKickOffCountdown());
     match->setTimeoutTimestamp(TimeUtil::msNowServer() + GameSettings::msMatchTime());
     changeState(match, MATCH_STATE_RUNNING);
-    HostSenders::sharedInstance()->sendGameModeUpdateFromHost("countdown", nullptr);
+    _host.sendGameModeUpdateFromHost("countdown", nullptr);
     removeListenerByName(EventNames::APPLY_PLAYER_READY);
     removeListenerByName(EventNames::REQUEST_REMOVE_PLAYER);
 }

@@ -21,15 +21,19 @@ Connect2ServerCMD* pendingJoin = nullptr;
 
 }  // namespace
 
-Connect2ServerCMD::Connect2ServerCMD() { gameLogLifecycle("Connect2ServerCMD", "constructor"); }
+Connect2ServerCMD::Connect2ServerCMD(CurrentMatch& match, ClientSession& session, ClientSenders& client)
+    : _match(match), _session(session), _client(client) {
+    gameLogLifecycle("Connect2ServerCMD", "constructor");
+}
 
 Connect2ServerCMD::~Connect2ServerCMD() {
     if (pendingJoin == this) pendingJoin = nullptr;
     gameLogLifecycle("Connect2ServerCMD", "destructor");
 }
 
-Connect2ServerCMD* Connect2ServerCMD::createAndRun(std::string address) {
-    auto* command = new Connect2ServerCMD();
+Connect2ServerCMD* Connect2ServerCMD::createAndRun(CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                                                   std::string address) {
+    auto* command = new Connect2ServerCMD(match, session, client);
     command->initAndRun(address);
     command->autorelease();
     return command;
@@ -50,11 +54,9 @@ bool Connect2ServerCMD::initAndRun(std::string address) {
         gameLog("Connect2ServerCMD: the connection failed");
         removeAllListeners();
     });
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    ClientSession* session = ClientSession::sharedInstance();
     // The transport the platform side will choose for this name, by the same rule.
-    current->_isOnlineMultiplayer = joinsThroughRelay(address);
-    session->connect2Host(address);
+    _match._isOnlineMultiplayer = joinsThroughRelay(address);
+    _session.connect2Host(address);
     return true;
 }
 
@@ -64,10 +66,8 @@ void Connect2ServerCMD::onHostConnectionEstablished() {
     addListener(EventNames::APPLY_MATCH_DATA, [this](tern::EventCustom* event) { onMatchAnswer(event); });
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
     gameLog("Connect2ServerCMD connectedGamepads: %lu", (unsigned long)gamepads.size());
-    ClientSenders* client = ClientSenders::sharedInstance();
-    ClientSession* session = ClientSession::sharedInstance();
     if (gamepads.empty()) {
-        client->sendMatchRequestToHost();
+        _client.sendMatchRequestToHost();
         return;
     }
     PlayerModel* players = PlayerModel::sharedInstance();
@@ -76,13 +76,13 @@ void Connect2ServerCMD::onHostConnectionEstablished() {
     size_t next = 0;
     for (const std::string& gamepad : gamepads) {
         const int wanted = next < freeSlots.size() ? freeSlots[next++] : -1;
-        session->sendMatchJoinRequestToHost(gamepad, wanted);
+        _session.sendMatchJoinRequestToHost(gamepad, wanted);
     }
 }
 
 std::vector<int> Connect2ServerCMD::getEmptySlotUIDsByTeamType(int teamIndex) {
     std::vector<int> uids;
-    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
+    MatchData* match = _match.getArenaMatchData();
     TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;
     if (!team) return uids;
     for (PlayerSlotData* slot : team->playerSlotList) {
@@ -101,7 +101,7 @@ void Connect2ServerCMD::onMatchAnswer(tern::EventCustom* event) {
     GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
     if (match->isPrepare()) {
         global->showTeamSelect();
-        if (!CurrentMatch::sharedInstance()->isHost()) Wait4MapFromServerCMD::createAndRun();
+        if (!_match.isHost()) Wait4MapFromServerCMD::createAndRun(_match, _session, _client);
     } else {
         // Too late to join: leaving closes the connection, whose loss ends this command already.
         QuitLevelCMD::createAndRun();

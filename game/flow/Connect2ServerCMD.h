@@ -4,15 +4,22 @@
 // open, and reads the host's answer: a match in preparation shows the team selection (and, away
 // from the host, starts the wait for the map); any other stage leaves the match. One join at a
 // time: starting one ends any still waiting, and a connection that fails before opening ends its
-// join, so no stale join answers a later connection. Main thread only.
+// join, so no stale join answers a later connection. It joins through the client's session and
+// senders it is handed and sets the match's relay flag (none owned; they outlive it). Main thread
+// only.
 #include <string>
 #include <vector>
 
 #include "game/flow/CommonCMD.h"
 
+class ClientSenders;
+class ClientSession;
+class CurrentMatch;
+
 class Connect2ServerCMD : public CommonCMD {
 public:
-    static Connect2ServerCMD* createAndRun(std::string address);
+    static Connect2ServerCMD* createAndRun(CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                                           std::string address);
     ~Connect2ServerCMD() override;
 
     // Always true.
@@ -25,6 +32,10 @@ public:
     std::vector<int> getEmptySlotUIDsByTeamType(int teamIndex);
 
 private:
-    Connect2ServerCMD();
+    Connect2ServerCMD(CurrentMatch& match, ClientSession& session, ClientSenders& client);
     void onMatchAnswer(tern::EventCustom* event);
+
+    CurrentMatch& _match;
+    ClientSession& _session;
+    ClientSenders& _client;
 };

@@ -19,19 +19,24 @@ TeamSlots* createTeam(int teamIndex) {
 
 }  // namespace
 
-StartServerCMD::StartServerCMD() { gameLogLifecycle("StartServerCMD", "constructor"); }
+StartServerCMD::StartServerCMD(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client)
+    : _server(server), _match(match), _session(session), _client(client) {
+    gameLogLifecycle("StartServerCMD", "constructor");
+}
 StartServerCMD::~StartServerCMD() { gameLogLifecycle("StartServerCMD", "destructor"); }
 
-StartServerCMD* StartServerCMD::createAndRun(std::vector<CharAnimationStyle>& styles) {
-    auto* command = new StartServerCMD();
+StartServerCMD* StartServerCMD::createAndRun(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                             ClientSenders& client, std::vector<CharAnimationStyle>& styles) {
+    auto* command = new StartServerCMD(server, match, session, client);
     command->initAndRun(styles);
     command->autorelease();
     return command;
 }
 
-StartServerCMD* StartServerCMD::createAndRun() {
+StartServerCMD* StartServerCMD::createAndRun(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                             ClientSenders& client) {
     std::vector<CharAnimationStyle> styles(std::begin(kDefaultStyles), std::end(kDefaultStyles));
-    return createAndRun(styles);
+    return createAndRun(server, match, session, client, styles);
 }
 
 bool StartServerCMD::initAndRun(std::vector<CharAnimationStyle>& styles) {
@@ -70,12 +75,11 @@ bool StartServerCMD::initAndRun(std::vector<CharAnimationStyle>& styles) {
     match->setCountdownCompleteTimestamp(0);
     match->setTimeoutTimestamp(0);
 
-    ServerModel::sharedInstance()->startAsHost(match);
+    _server.startAsHost(match);
     return true;
 }
 
 void StartServerCMD::onHostStarted() {
-    ServerModel* server = ServerModel::sharedInstance();
-    server->publishCurrentHost(true);
-    Connect2ServerCMD::createAndRun(server->getCurrentHostName());
+    _server.publishCurrentHost(true);
+    Connect2ServerCMD::createAndRun(_match, _session, _client, _server.getCurrentHostName());
 }

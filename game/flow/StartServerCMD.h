@@ -3,18 +3,26 @@
 // character looks, prepare stage), asks the network play to host it, and once the host runs
 // publishes it and joins it with this machine's own client. A host that cannot start ends the
 // command and shows an error ("EVENT_SHOW_HOST_START_FAILED") rather than leave the players
-// waiting. Main thread only.
+// waiting. It hosts through the network play and joins through the client's roles it is handed
+// (none owned; they outlive it). Main thread only.
 #include <vector>
 
 #include "game/base/GameTypes.h"
 #include "game/flow/CommonCMD.h"
 
+class ClientSenders;
+class ClientSession;
+class CurrentMatch;
+class ServerModel;
+
 class StartServerCMD : public CommonCMD {
 public:
     // `styles`: team 0's look, then team 1's; a missing entry takes the default look.
-    static StartServerCMD* createAndRun(std::vector<CharAnimationStyle>& styles);
+    static StartServerCMD* createAndRun(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                        ClientSenders& client, std::vector<CharAnimationStyle>& styles);
     // Looks 2 for team 0 and 1 for team 1.
-    static StartServerCMD* createAndRun();
+    static StartServerCMD* createAndRun(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                        ClientSenders& client);
     ~StartServerCMD() override;
 
     // Always true.
@@ -23,5 +31,10 @@ public:
     void onHostStarted();
 
 private:
-    StartServerCMD();
+    StartServerCMD(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client);
+
+    ServerModel& _server;
+    CurrentMatch& _match;
+    ClientSession& _session;
+    ClientSenders& _client;
 };

@@ -14,17 +14,15 @@
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
 
-namespace {
-
-MatchData* currentMatch() { return CurrentMatch::sharedInstance()->getArenaMatchData(); }
-
-}  // namespace
-
-Wait4MapFromServerCMD::Wait4MapFromServerCMD() { gameLogLifecycle("Wait4MapFromServerCMD", "constructor"); }
+Wait4MapFromServerCMD::Wait4MapFromServerCMD(const CurrentMatch& match, ClientSession& session, ClientSenders& client)
+    : _match(match), _session(session), _client(client) {
+    gameLogLifecycle("Wait4MapFromServerCMD", "constructor");
+}
 Wait4MapFromServerCMD::~Wait4MapFromServerCMD() { gameLogLifecycle("Wait4MapFromServerCMD", "destructor"); }
 
-Wait4MapFromServerCMD* Wait4MapFromServerCMD::createAndRun() {
-    auto* command = new Wait4MapFromServerCMD();
+Wait4MapFromServerCMD* Wait4MapFromServerCMD::createAndRun(const CurrentMatch& match, ClientSession& session,
+                                                           ClientSenders& client) {
+    auto* command = new Wait4MapFromServerCMD(match, session, client);
     command->autorelease();
     command->initAndRun();
     return command;
@@ -38,10 +36,10 @@ bool Wait4MapFromServerCMD::initAndRun() {
 
 // The states before "beginning" (prepare, loading) are waited out.
 void Wait4MapFromServerCMD::onHostMatchChanged() {
-    MatchData* match = currentMatch();
+    MatchData* match = _match.getArenaMatchData();
     if (!match || !match->isBeginning()) return;
     listen4MapFromServer();
-    ClientSession::sharedInstance()->sendMapRequestToHost();
+    _session.sendMapRequestToHost();
     removeListenerByName(EventNames::APPLY_MATCH_DATA);
 }
 
@@ -70,7 +68,7 @@ void Wait4MapFromServerCMD::onLocalContainerCreated() {
     // A match already running starts here and ends the command; the reports still go out.
     listen4Server2BeReady();
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
-    for (const std::string& gamepad : gamepads) ClientSenders::sharedInstance()->sendPlayerReadyToHost(gamepad);
+    for (const std::string& gamepad : gamepads) _client.sendPlayerReadyToHost(gamepad);
     removeListenerByName(EventNames::INGAME_CONTAINER_CREATED);
 }
 
@@ -80,7 +78,7 @@ void Wait4MapFromServerCMD::listen4Server2BeReady() {
 }
 
 void Wait4MapFromServerCMD::startWhenHostRuns() {
-    MatchData* match = currentMatch();
+    MatchData* match = _match.getArenaMatchData();
     if (!match || !match->isRunning()) return;
     GlobalLevelModel::sharedInstance()->startMatch();
     removeAllListeners();

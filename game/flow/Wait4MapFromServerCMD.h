@@ -3,12 +3,18 @@
 // wait until the host's match is beginning and ask for the map; on the map, make the local
 // players' level models and ask for the match container around it; once the container exists,
 // report the local players ready; start the local match when the host's match runs. A lost
-// connection ends it in any stage. Main thread only.
+// connection ends it in any stage. It reads the match record and asks through the client's session
+// and senders it is handed (none owned; they outlive it). Main thread only.
 #include "game/flow/CommonCMD.h"
+
+class ClientSenders;
+class ClientSession;
+class CurrentMatch;
 
 class Wait4MapFromServerCMD : public CommonCMD {
 public:
-    static Wait4MapFromServerCMD* createAndRun();
+    static Wait4MapFromServerCMD* createAndRun(const CurrentMatch& match, ClientSession& session,
+                                               ClientSenders& client);
     ~Wait4MapFromServerCMD() override;
 
     // Always true.
@@ -19,9 +25,13 @@ public:
     void listen4Server2BeReady();
 
 private:
-    Wait4MapFromServerCMD();
+    Wait4MapFromServerCMD(const CurrentMatch& match, ClientSession& session, ClientSenders& client);
     void onHostMatchChanged();
     void onMapReceived(tern::EventCustom* event);
     void onLocalContainerCreated();
     void startWhenHostRuns();
+
+    const CurrentMatch& _match;
+    ClientSession& _session;
+    ClientSenders& _client;
 };

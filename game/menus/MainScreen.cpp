@@ -26,7 +26,10 @@
 #include "game/menus/TeamSelectLayer.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/net/ClientSenders.h"
+#include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
+#include "game/net/HostSenders.h"
 #include "game/net/MapData.h"
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
@@ -47,6 +50,14 @@
 #include "tern/scene/Sprite.h"
 
 namespace {
+
+// The menus start the network play's flows: their root reaches its roles and hands each screen the
+// ones it uses.
+ServerModel& server() { return *ServerModel::sharedInstance(); }
+CurrentMatch& match() { return *CurrentMatch::sharedInstance(); }
+ClientSession& session() { return *ClientSession::sharedInstance(); }
+ClientSenders& client() { return *ClientSenders::sharedInstance(); }
+HostSenders& host() { return *HostSenders::sharedInstance(); }
 
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kSlidePause = 0.1f;
@@ -252,8 +263,8 @@ void MainScreen::showScreen(tern::Node* screen, std::function<void()> reopen, bo
 }
 
 void MainScreen::leaveMatchBeingPrepared(const char* screen) {
-    const MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
-    if (!match || !(match->isPrepare() || match->isLoading())) return;
+    const MatchData* record = match().getArenaMatchData();
+    if (!record || !(record->isPrepare() || record->isLoading())) return;
     gameLog("MainScreen: %s leaves the match being prepared", screen);
     QuitLevelCMD::createAndRun();
 }
@@ -283,7 +294,8 @@ void MainScreen::createModeSelectLayer() {
     leaveMatchBeingPrepared("START A GAME");
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showTopBar("START A GAME", 1);
-    showScreen(ModeSelectLayer::createWithSize(getCurrentLayerSize()), [this] { createModeSelectLayer(); });
+    showScreen(ModeSelectLayer::createWithSize(server(), match(), session(), client(), getCurrentLayerSize()),
+               [this] { createModeSelectLayer(); });
     installGoBack([this] { createMoreGamesAndStartLayer(); });
 }
 
@@ -307,7 +319,8 @@ void MainScreen::createTeamPreselectLayer() {
     leaveMatchBeingPrepared("SELECT TEAMS");
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showTopBar("SELECT TEAMS", 0);
-    showScreen(TeamPreselectLayer::createWithSize(getCurrentLayerSize()), [this] { createTeamPreselectLayer(); });
+    showScreen(TeamPreselectLayer::createWithSize(server(), match(), session(), client(), getCurrentLayerSize()),
+               [this] { createTeamPreselectLayer(); });
     installGoBack([this] { createModeSelectLayer(); });
 }
 
@@ -323,14 +336,16 @@ void MainScreen::createLevelSelectLayer() {
     leaveMatchBeingPrepared("SELECT LEVEL");
     if (_topNav) _topNav->showBackButton(false);
     showTopBar("SELECT LEVEL", -1);
-    showScreen(LevelSelect::createWithSize(getCurrentLayerSize()), [this] { createLevelSelectLayer(); });
+    showScreen(LevelSelect::createWithSize(server(), match(), session(), client(), getCurrentLayerSize()),
+               [this] { createLevelSelectLayer(); });
 }
 
 void MainScreen::createHostSelectLayer() {
     leaveMatchBeingPrepared("SELECT HOST");
     if (_topNav) _topNav->showBackButton(false);
     showTopBar("SELECT HOST", -1);
-    showScreen(HostClientSelectLayer::createWithSize(getCurrentLayerSize()), [this] { createHostSelectLayer(); });
+    showScreen(HostClientSelectLayer::createWithSize(server(), match(), session(), client(), getCurrentLayerSize()),
+               [this] { createHostSelectLayer(); });
 }
 
 // CONTROLS is shown whichever screen came before, so that HOW TO PLAY can be read in the lobby too.
@@ -338,7 +353,8 @@ void MainScreen::createTeamSelectLayer() {
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showTopBar("SELECT PLAYERS", 1);
     showScreen(
-        TeamSelectLayer::createWithSize(getCurrentLayerSize()), [this] { createTeamSelectLayer(); }, true);
+        TeamSelectLayer::createWithSize(match(), session(), host(), server(), getCurrentLayerSize()),
+        [this] { createTeamSelectLayer(); }, true);
     installGoBack([this] {
         QuitLevelCMD::createAndRun();
         createTeamPreselectLayer();
@@ -372,7 +388,7 @@ void MainScreen::onShowIngameContainer(MapData* map) {
         if (!problem.empty()) {
             gameLog("MainScreen: the host's map %s cannot be played here (%s); leaving the host", map->mapName.c_str(),
                     problem.c_str());
-            ServerModel::sharedInstance()->closeForUnreadableHostMap();
+            server().closeForUnreadableHostMap();
             return;
         }
     }

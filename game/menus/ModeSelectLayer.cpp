@@ -74,12 +74,17 @@ void ModeSelectLayer::listenForDiscoveryState() {
         nullptr);
 }
 
-ModeSelectLayer* ModeSelectLayer::createWithSize(const tern::Size& size) {
-    auto* layer = new ModeSelectLayer();
+ModeSelectLayer* ModeSelectLayer::createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                                 ClientSenders& client, const tern::Size& size) {
+    auto* layer = new ModeSelectLayer(server, match, session, client);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
-ModeSelectLayer::ModeSelectLayer() { gameLogLifecycle("ModeSelectLayer", "constructor"); }
+ModeSelectLayer::ModeSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                 ClientSenders& client)
+    : _server(server), _match(match), _session(session), _client(client) {
+    gameLogLifecycle("ModeSelectLayer", "constructor");
+}
 
 ModeSelectLayer::~ModeSelectLayer() {
     game::setRetained(_hostListView, static_cast<tern::ui::ListView*>(nullptr));
@@ -144,7 +149,7 @@ tern::Layer* ModeSelectLayer::createMenuContainerHostList() {
     list->setContentSize(tern::Size(size.width, listHeight));
     list->setPosition(tern::Vec2(-size.width / 2, -size.height / 2 - kPanelGap - listHeight));
     game::setRetained(_hostListView, list);
-    const std::vector<std::string> hosts = ServerModel::sharedInstance()->getHostServiceList();
+    const std::vector<std::string> hosts = _server.getHostServiceList();
     for (const std::string& host : hosts) addHostRow(host);
     _shownHosts = hosts;
     panel->addChild(list);
@@ -189,11 +194,11 @@ void ModeSelectLayer::onConnect2Host(tern::Ref* sender, tern::ui::Widget::TouchE
     if (!menus::isPressEnd(type)) return;
     auto* entry = dynamic_cast<tern::__String*>(static_cast<tern::Node*>(sender)->getUserObject());
     if (!entry) return;
-    Connect2ServerCMD::createAndRun(entry->getCString());
+    Connect2ServerCMD::createAndRun(_match, _session, _client, entry->getCString());
 }
 
 void ModeSelectLayer::rebuildHostList() {
-    const std::vector<std::string> hosts = ServerModel::sharedInstance()->getHostServiceList();
+    const std::vector<std::string> hosts = _server.getHostServiceList();
     // The list comes again every few seconds; new rows would take a focused row away from its gamepad.
     updateHint(hosts);
     if (hosts == _shownHosts) return;
@@ -220,7 +225,7 @@ void ModeSelectLayer::onEnter() {
     listenForDiscoveryState();
     _listeners.pushBack(tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
         EventNames::HOST_UPDATE_SERVICE_LIST, [this](tern::EventCustom*) { rebuildHostList(); }));
-    ServerModel::sharedInstance()->sendHostServiceListRequest(true);
+    _server.sendHostServiceListRequest(true);
 }
 
 void ModeSelectLayer::onExit() {
@@ -228,5 +233,5 @@ void ModeSelectLayer::onExit() {
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
     for (tern::EventListenerCustom* listener : _listeners) dispatcher->removeEventListener(listener);
     _listeners.clear();
-    ServerModel::sharedInstance()->sendHostServiceListRequest(false);
+    _server.sendHostServiceListRequest(false);
 }

@@ -20,6 +20,11 @@ class ListView;
 }
 }  // namespace tern
 
+class ClientSenders;
+class ClientSession;
+class CurrentMatch;
+class ServerModel;
+
 class ModeSelectLayer : public tern::ui::Widget {
 public:
     static constexpr const char* kNoMatchesText = "(NO MATCHES IN WiFi FOUND)";
@@ -30,8 +35,10 @@ public:
     // Why the platform last said the LAN's discovery is off; "" while it is on or before it said.
     static const std::string& getDiscoveryOffReason();
 
-    // Autoreleased; built whatever initWithSize answers.
-    static ModeSelectLayer* createWithSize(const tern::Size& size);
+    // Autoreleased; built whatever initWithSize answers. The screen browses for hosts through the
+    // network play and joins one through the client's roles; none is owned, all outlive the screen.
+    static ModeSelectLayer* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                           ClientSenders& client, const tern::Size& size);
     ~ModeSelectLayer() override;
 
     bool initWithSize(const tern::Size& size);
@@ -54,7 +61,7 @@ public:
     tern::Label* getNoMatchesLabel() const { return _noMatchesLabel; }
 
 private:
-    ModeSelectLayer();
+    ModeSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client);
     void rebuildHostList();
     // The panel's line for the host list and the discovery state now.
     void updateHint(const std::vector<std::string>& hosts);
@@ -67,4 +74,9 @@ private:
     std::vector<std::string> _shownHosts;         // the entries of the rows, in order
     tern::Size _screenSize;
     float _hintWidth = 0.0f;
+
+    ServerModel& _server;
+    CurrentMatch& _match;
+    ClientSession& _session;
+    ClientSenders& _client;
 };

@@ -58,8 +58,9 @@ int styleOf(PlayerSlotData* slot) {
 
 }  // namespace
 
-PlayerContainerLayer* PlayerContainerLayer::createWithPlayer(int teamIndex, PlayerSlotData* slot) {
-    auto* tile = new PlayerContainerLayer();
+PlayerContainerLayer* PlayerContainerLayer::createWithPlayer(const CurrentMatch& match, ClientSession& session,
+                                                             int teamIndex, PlayerSlotData* slot) {
+    auto* tile = new PlayerContainerLayer(match, session);
     return tern::autoreleasedOrNull(tile, tile->initWithPlayer(teamIndex, slot));
 }
 
@@ -156,7 +157,7 @@ void PlayerContainerLayer::insertPlayer() {
         text = "COM";
         markerImage = "shapeComMarker1.png";
     } else {
-        MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
+        MatchData* match = _match.getArenaMatchData();
         const int index = match ? match->getGamepadIndex(_slotData->gamepadName) : -1;
         decoration = addBorder(GamepadModel::getGamepadColor(index));
         text = tern::StringUtils::format("P%i", index + 1);
@@ -253,5 +254,5 @@ void PlayerContainerLayer::onAddButtonevent(tern::Ref* sender, tern::ui::Widget:
     // click is that player's press and connects it (the pointer's own click has done so already).
     GamepadModel* gamepads = GamepadModel::sharedInstance();
     if (!gamepads->hasGamepad(name)) gamepads->connectGamepad(name);
-    ClientSession::sharedInstance()->sendMatchJoinRequestToHost(name, _slotData->slotUid);
+    _session.sendMatchJoinRequestToHost(name, _slotData->slotUid);
 }

@@ -13,6 +13,8 @@
 namespace tern {
 class Layer;
 }
+class ClientSession;
+class CurrentMatch;
 class PlayerSlotData;
 class QVGamepadButton;
 
@@ -20,8 +22,10 @@ class PlayerContainerLayer : public tern::ui::Widget {
 public:
     static constexpr int kDecorationTag = 40404;
 
-    // Autoreleased; built whatever initWithPlayer answers.
-    static PlayerContainerLayer* createWithPlayer(int teamIndex, PlayerSlotData* slot);
+    // Autoreleased; built whatever initWithPlayer answers. The match names the players' numbers, the
+    // client's session asks for the seat; neither is owned, both outlive the tile.
+    static PlayerContainerLayer* createWithPlayer(const CurrentMatch& match, ClientSession& session, int teamIndex,
+                                                  PlayerSlotData* slot);
     ~PlayerContainerLayer() override;
 
     bool initWithPlayer(int teamIndex, PlayerSlotData* slot);
@@ -51,11 +55,13 @@ public:
     virtual void setButton(QVGamepadButton* button);
 
 private:
-    PlayerContainerLayer() = default;
+    PlayerContainerLayer(const CurrentMatch& match, ClientSession& session) : _match(match), _session(session) {}
     void showPortrait(bool bright);
     // READY or WAIT across the portrait's upper band.
     void showCaption(bool ready);
 
+    const CurrentMatch& _match;
+    ClientSession& _session;
     int _shownType = 0;
     std::string _shownGamepadName;
     int _teamIndex = -1;

@@ -37,12 +37,17 @@ constexpr float kOnlineButtonClearance = 8;
 CharAnimationStyle TeamPreselectLayer::predefinedStyle0 = STYLE_UNDEFINED;
 CharAnimationStyle TeamPreselectLayer::predefinedStyle1 = STYLE_UNDEFINED;
 
-TeamPreselectLayer* TeamPreselectLayer::createWithSize(const tern::Size& size) {
-    auto* layer = new TeamPreselectLayer();
+TeamPreselectLayer* TeamPreselectLayer::createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                                       ClientSenders& client, const tern::Size& size) {
+    auto* layer = new TeamPreselectLayer(server, match, session, client);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
-TeamPreselectLayer::TeamPreselectLayer() { gameLogLifecycle("TeamPreselectLayer", "constructor"); }
+TeamPreselectLayer::TeamPreselectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                       ClientSenders& client)
+    : _server(server), _match(match), _session(session), _client(client) {
+    gameLogLifecycle("TeamPreselectLayer", "constructor");
+}
 
 TeamPreselectLayer::~TeamPreselectLayer() {
     setT0Preselect(nullptr);
@@ -108,7 +113,7 @@ void TeamPreselectLayer::onEnter() {
     _listeners.push_back(
         dispatcher->addCustomEventListener(EventNames::SHOW_HOST_START_FAILED, [this](tern::EventCustom*) {
             if (!_hostFailedLabel) return;
-            _hostFailedLabel->setString(hostFailedText(ServerModel::sharedInstance()->getHostStartError()));
+            _hostFailedLabel->setString(hostFailedText(_server.getHostStartError()));
             _hostFailedLabel->setScale(1.0f);
             menus::fitLabelWidth(_hostFailedLabel, _width - 40.0f);
             _hostFailedLabel->setVisible(true);
@@ -151,9 +156,9 @@ void TeamPreselectLayer::startMatch(bool online) {
     if (!players->isValidAnimationType(look0)) return shake(_t0Preselect);
     if (!players->isValidAnimationType(look1)) return shake(_t1Preselect);
     if (_hostFailedLabel) _hostFailedLabel->setVisible(false);
-    CurrentMatch::sharedInstance()->_isOnlineMultiplayer = online;
+    _match._isOnlineMultiplayer = online;
     std::vector<CharAnimationStyle> looks = {look0, look1};
-    StartServerCMD::createAndRun(looks);
+    StartServerCMD::createAndRun(_server, _match, _session, _client, looks);
 }
 
 void TeamPreselectLayer::shake(tern::Node* node) {

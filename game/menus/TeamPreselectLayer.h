@@ -14,6 +14,10 @@ namespace tern {
 class EventListenerCustom;
 class Label;
 }  // namespace tern
+class ClientSenders;
+class ClientSession;
+class CurrentMatch;
+class ServerModel;
 class SingleTeamPreselect;
 
 class TeamPreselectLayer : public tern::ui::Widget {
@@ -23,8 +27,10 @@ public:
     // kHostFailedText, and after it the platform's reason in capitals, shortened, printable only.
     static std::string hostFailedText(const std::string& reason);
 
-    // Autoreleased; built whatever initWithSize answers.
-    static TeamPreselectLayer* createWithSize(const tern::Size& size);
+    // Autoreleased; built whatever initWithSize answers. The screen starts hosting through the network
+    // play and joins its own host through the client's roles; none is owned, all outlive the screen.
+    static TeamPreselectLayer* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
+                                              ClientSenders& client, const tern::Size& size);
     ~TeamPreselectLayer() override;
 
     bool initWithSize(const tern::Size& size);
@@ -52,11 +58,15 @@ public:
     static CharAnimationStyle predefinedStyle1;
 
 private:
-    TeamPreselectLayer();
+    TeamPreselectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client);
     void onLookChanged(int teamIndex);
     void onTeamChosen(int teamIndex);
     SingleTeamPreselect* chooser(int teamIndex) { return teamIndex == 0 ? _t0Preselect : _t1Preselect; }
 
+    ServerModel& _server;
+    CurrentMatch& _match;
+    ClientSession& _session;
+    ClientSenders& _client;
     SingleTeamPreselect* _t0Preselect = nullptr;
     SingleTeamPreselect* _t1Preselect = nullptr;
     tern::Label* _hostFailedLabel = nullptr;             // child

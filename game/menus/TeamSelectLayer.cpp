@@ -44,12 +44,17 @@ tern::EventDispatcher* directorDispatcher() { return tern::Director::getInstance
 
 }  // namespace
 
-TeamSelectLayer* TeamSelectLayer::createWithSize(const tern::Size& size) {
-    auto* layer = new TeamSelectLayer();
+TeamSelectLayer* TeamSelectLayer::createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
+                                                 ServerModel& server, const tern::Size& size) {
+    auto* layer = new TeamSelectLayer(match, session, host, server);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
-TeamSelectLayer::TeamSelectLayer() { gameLogLifecycle("TeamSelectLayer", "constructor"); }
+TeamSelectLayer::TeamSelectLayer(const CurrentMatch& match, ClientSession& session, HostSenders& host,
+                                 ServerModel& server)
+    : _match(match), _session(session), _host(host), _server(server) {
+    gameLogLifecycle("TeamSelectLayer", "constructor");
+}
 
 TeamSelectLayer::~TeamSelectLayer() {
     setTsLeft(nullptr);
@@ -59,8 +64,10 @@ TeamSelectLayer::~TeamSelectLayer() {
 }
 
 bool TeamSelectLayer::buildColumns(MatchData* match, const tern::Size& column) {
-    setTsLeft(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(0) : nullptr));
-    setTsRight(TeamSelectSlots::createWithSize(column, match ? match->getTeamByIndex(1) : nullptr));
+    setTsLeft(
+        TeamSelectSlots::createWithSize(_match, _session, _host, column, match ? match->getTeamByIndex(0) : nullptr));
+    setTsRight(
+        TeamSelectSlots::createWithSize(_match, _session, _host, column, match ? match->getTeamByIndex(1) : nullptr));
     return _tsLeft && _tsRight;
 }
 
@@ -102,9 +109,8 @@ void TeamSelectLayer::setTsRight(TeamSelectSlots* column) { game::setRetained(_t
 bool TeamSelectLayer::initWithSize(const tern::Size& size) {
     if (!tern::ui::Widget::init()) return false;
     _screenSize = size;
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    MatchData* match = current->getArenaMatchData();
-    const bool host = current->isHost();
+    MatchData* match = _match.getArenaMatchData();
+    const bool host = _match.isHost();
     tern::Size column(size.width / 4, size.height * 0.95f);
     if (column.width < kMinColumnWidth) column.width = kMinColumnWidth;
     if (column.height > kMaxColumnHeight) column.height = kMaxColumnHeight;
@@ -192,7 +198,7 @@ void TeamSelectLayer::onStartMatchButtonEvent(tern::Ref*, tern::ui::Widget::Touc
         return;
     }
     if (_mapRefusedLabel) _mapRefusedLabel->setVisible(false);
-    BeginHostMatchCMD::createAndRun();
+    BeginHostMatchCMD::createAndRun(_match, _host, _server);
 }
 
 void TeamSelectLayer::showMapRefused(const std::string& problem) {
@@ -218,7 +224,7 @@ void TeamSelectLayer::showMapRefused(const std::string& problem) {
 void TeamSelectLayer::updateList(MatchData* match) {
     _tsLeft->updateSlots(match->getTeamByIndex(0));
     _tsRight->updateSlots(match->getTeamByIndex(1));
-    if (CurrentMatch::sharedInstance()->isHost()) updateStartButton();
+    if (_match.isHost()) updateStartButton();
 }
 
 void TeamSelectLayer::updateState(MatchData* match) {
@@ -227,19 +233,17 @@ void TeamSelectLayer::updateState(MatchData* match) {
 }
 
 void TeamSelectLayer::updateStartButton() {
-    if (_startButton) _startButton->setVisible(CurrentMatch::sharedInstance()->canStartHost());
+    if (_startButton) _startButton->setVisible(_match.canStartHost());
 }
 
 void TeamSelectLayer::updateMatchFull(MatchData* match) {
-    if (_matchFullLabel) _matchFullLabel->setVisible(ClientSession::sharedInstance()->findsMatchFull(match));
+    if (_matchFullLabel) _matchFullLabel->setVisible(_session.findsMatchFull(match));
 }
 
 void TeamSelectLayer::onGamepadConnected(const std::string& gamepadName) {
     gameLog("TeamSelectLayer::onGamepadConnected %s", gamepadName.c_str());
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    ClientSession* session = ClientSession::sharedInstance();
-    if (current->hasGamepadInSlot(gamepadName)) return;
-    session->sendMatchJoinRequestToHost(gamepadName, -1);
+    if (_match.hasGamepadInSlot(gamepadName)) return;
+    _session.sendMatchJoinRequestToHost(gamepadName, -1);
 }
 
 std::string TeamSelectLayer::getGamepadNameByButton(tern::Ref* sender) {

@@ -12,7 +12,11 @@ namespace tern {
 class EventListenerCustom;
 class Label;
 }  // namespace tern
+class ClientSession;
+class CurrentMatch;
+class HostSenders;
 class MatchData;
+class ServerModel;
 class QVGamepadButton;
 class TeamSelectSlots;
 
@@ -24,11 +28,15 @@ public:
     // The first line of what START shows when a match map cannot be read; the map's name follows.
     static constexpr const char* kMapRefusedText = "THE MATCH CANNOT START: A MAP CANNOT BE READ";
 
-    // Autoreleased; built whatever initWithSize answers.
-    static TeamSelectLayer* createWithSize(const tern::Size& size);
+    // Autoreleased; built whatever initWithSize answers. The screen reads the match and asks for seats
+    // through the client's session; on the host its columns add computer players through the host's
+    // senders and START begins the match through them and the network play. None is owned; all
+    // outlive the screen.
+    static TeamSelectLayer* createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
+                                           ServerModel& server, const tern::Size& size);
     ~TeamSelectLayer() override;
 
-    // Builds from the network play's current match record.
+    // Builds from the current match record.
     bool initWithSize(const tern::Size& size);
     void onEnter() override;
     void onExit() override;
@@ -56,7 +64,7 @@ public:
     tern::Label* getMapRefusedLabel() const { return _mapRefusedLabel; }
 
 private:
-    TeamSelectLayer();
+    TeamSelectLayer(const CurrentMatch& match, ClientSession& session, HostSenders& host, ServerModel& server);
     void showMapRefused(const std::string& problem);
     // Both columns of the team slots, of that size; false when one cannot be built.
     bool buildColumns(MatchData* match, const tern::Size& column);
@@ -64,6 +72,10 @@ private:
     // the size *column, centred at *middle, both changed where the line would.
     bool buildColumnsOffLine(MatchData* match, const tern::Size& size, tern::Size* column, float* middle);
 
+    const CurrentMatch& _match;
+    ClientSession& _session;
+    HostSenders& _host;
+    ServerModel& _server;
     tern::Size _screenSize;
     QVGamepadButton* _startButton = nullptr;
     TeamSelectSlots* _tsLeft = nullptr;

@@ -13,12 +13,16 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/base/Create.h"
 
-TeamSelectSlots* TeamSelectSlots::createWithSize(const tern::Size& size, TeamSlots* team) {
-    auto* column = new TeamSelectSlots();
+TeamSelectSlots* TeamSelectSlots::createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
+                                                 const tern::Size& size, TeamSlots* team) {
+    auto* column = new TeamSelectSlots(match, session, host);
     return tern::autoreleasedOrNull(column, column->initWithSize(size, team));
 }
 
-TeamSelectSlots::TeamSelectSlots() { gameLogLifecycle("TeamSelectSlots", "constructor"); }
+TeamSelectSlots::TeamSelectSlots(const CurrentMatch& match, ClientSession& session, HostSenders& host)
+    : _match(match), _session(session), _host(host) {
+    gameLogLifecycle("TeamSelectSlots", "constructor");
+}
 
 TeamSelectSlots::~TeamSelectSlots() {
     setTS(nullptr);
@@ -40,13 +44,13 @@ bool TeamSelectSlots::initWithSize(const tern::Size& size, TeamSlots* team) {
             _tiles.push_back(nullptr);
             continue;
         }
-        PlayerContainerLayer* tile = PlayerContainerLayer::createWithPlayer(team->teamIndex, slot);
+        PlayerContainerLayer* tile = PlayerContainerLayer::createWithPlayer(_match, _session, team->teamIndex, slot);
         if (!tile) return false;
         addChild(tile, slotIndex - kSlotsPerTeam);
         _tiles.push_back(tile);
     }
     float npcHeight = 0;
-    if (CurrentMatch::sharedInstance()->isHost()) {
+    if (_match.isHost()) {
         updateNpcButton();
         npcHeight = _npcBtn->getContentSize().height;
     }
@@ -118,18 +122,17 @@ void TeamSelectSlots::updateSlots(TeamSlots* team) {
         if (tile) tile->updatePlayerData(team ? team->getSlotByIndex(slotIndex) : nullptr);
         --slotIndex;
     }
-    if (CurrentMatch::sharedInstance()->isHost()) updateNpcButton();
+    if (_match.isHost()) updateNpcButton();
 }
 
 void TeamSelectSlots::onSelectNpcsButton(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (!menus::isPressEnd(type) || !_ts) return;
-    HostSenders* host = HostSenders::sharedInstance();
     if (_ts->getSlotUIDByType(SLOT_TYPE_EMPTY) >= 0) {
         gameLog("TeamSelectSlots: computer player added to team %i", _ts->teamIndex);
-        host->sendAddNpcFromHost(_ts->teamIndex);
+        _host.sendAddNpcFromHost(_ts->teamIndex);
     } else {
         gameLog("TeamSelectSlots: computer players removed from team %i", _ts->teamIndex);
-        host->sendRemoveAllNpcsFromHost(_ts->teamIndex);
+        _host.sendRemoveAllNpcsFromHost(_ts->teamIndex);
     }
 }
 

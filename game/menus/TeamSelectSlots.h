@@ -7,6 +7,9 @@
 
 #include "tern/ui/UIWidget.h"
 
+class ClientSession;
+class CurrentMatch;
+class HostSenders;
 class PlayerContainerLayer;
 class QVGamepadButton;
 class TeamSlots;
@@ -17,8 +20,11 @@ public:
     // The least room between the rows, and under the lower row's titles.
     static constexpr float kLeastRowGap = 8;
 
-    // Autoreleased; built whatever initWithSize answers.
-    static TeamSelectSlots* createWithSize(const tern::Size& size, TeamSlots* team);
+    // Autoreleased; built whatever initWithSize answers. The match tells the host, whose senders add
+    // and remove computer players; the tiles ask for seats through the client's session. None is
+    // owned; all outlive the column.
+    static TeamSelectSlots* createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
+                                           const tern::Size& size, TeamSlots* team);
     ~TeamSelectSlots() override;
 
     // A slot missing from the record gets no tile (logged).
@@ -40,10 +46,13 @@ public:
     PlayerContainerLayer* getTile(int slotIndex) const;
 
 private:
-    TeamSelectSlots();
+    TeamSelectSlots(const CurrentMatch& match, ClientSession& session, HostSenders& host);
     // As wide as the column, along its lower edge.
     void placeNpcButton();
 
+    const CurrentMatch& _match;
+    ClientSession& _session;
+    HostSenders& _host;
     TeamSlots* _ts = nullptr;
     QVGamepadButton* _npcBtn = nullptr;
     tern::Size _columnSize;  // in the column's own points: the size given, over the column's scale

@@ -8,6 +8,7 @@
 #include "game/campaign/ModeSelect.h"
 #include "game/campaign/SubscribeLayer.h"
 #include "game/models/GlobalLevelModel.h"
+#include "support/game/HandedRoles.h"
 #include "tern/platform/Application.h"
 #include "tern/runtime/EventListenerTouch.h"
 #include "tern/text/Label.h"
@@ -135,7 +136,9 @@ TEST_F(MenuScreensGL, ModeButtonsSlideInAndSwallowTheTouchesThatBeginOnThem) {
 }
 
 TEST_F(MenuScreensGL, HostOrJoinFollowsTheHostListWhileOnStage) {
-    HostClientSelectLayer* hosts = HostClientSelectLayer::createWithSize(screenSize());
+    HostClientSelectLayer* hosts =
+        HostClientSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                              game::test::sharedSession(), game::test::sharedClient(), screenSize());
     scene->addChild(hosts);
     wait(0.2f);
     EXPECT_GE(platform.count(bridge::kCppClientLoadHostList), 1u);
@@ -180,8 +183,10 @@ TEST_F(MenuScreensGL, HostOrJoinFollowsTheHostListWhileOnStage) {
 }
 
 TEST_F(MenuScreensGL, LevelSelectionStartsHostingOnAClickAndDropsTheClickListenersWhenItLeaves) {
-    openOn(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER,
-           [](tern::EventCustom*) -> tern::Node* { return LevelSelect::createWithSize(screenSize()); });
+    openOn(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [](tern::EventCustom*) -> tern::Node* {
+        return LevelSelect::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                           game::test::sharedSession(), game::test::sharedClient(), screenSize());
+    });
     GlobalLevelModel::sharedInstance()->showLevelSelectLayer(true);
     auto* levels = static_cast<LevelSelect*>(shown);
     ASSERT_NE(levels, nullptr);

@@ -17,6 +17,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "support/game/HandedRoles.h"
 
 using game::test::ClientInbox;
 using game::test::flowFrame;
@@ -28,7 +29,8 @@ struct BeginHostMatchCMDTest : game::test::FlowTest {
     // Hosts through the hosting flow; the local gamepads join team 0 in order.
     void hostWith(const std::vector<std::string>& gamepads) {
         for (const std::string& name : gamepads) GamepadModel::sharedInstance()->connectGamepad(name);
-        StartServerCMD::createAndRun();
+        StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                     game::test::sharedClient());
         flowFrame(5);
         ASSERT_EQ(server->getArenaMatchData()->getTotalUsers(), int(gamepads.size()));
     }
@@ -43,7 +45,9 @@ struct BeginHostMatchCMDTest : game::test::FlowTest {
     void beginWithAnUnreadyRemotePlayer() {
         hostWith({"padA"});
         remoteJoins("2", "pad-remote");
-        ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
+        ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
+                                                  game::test::sharedServer()),
+                  nullptr);
         flowFrame(2);
         containerCreated();
         EXPECT_EQ(rests(1), 1);
@@ -78,7 +82,9 @@ TEST_F(BeginHostMatchCMDTest, RefusesWhileATeamHasNoPlayerOrNoGamepadIsHere) {
         c.setUp();
         ClientInbox inbox;
         platform.clear();
-        EXPECT_EQ(BeginHostMatchCMD::createAndRun(), nullptr);
+        EXPECT_EQ(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
+                                                  game::test::sharedServer()),
+                  nullptr);
         flowFrame(2);
         EXPECT_TRUE(server->getArenaMatchData()->isPrepare());
         EXPECT_TRUE(server->didPublishHost());
@@ -96,7 +102,9 @@ TEST_F(BeginHostMatchCMDTest, PlayersAllOnThisMachineStartAtOnceAndASurplusGamep
     game::test::LevelModelsWhenPosted modelsWhenAsked(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP);
     ClientInbox inbox;
 
-    ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
+    ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
+                                              game::test::sharedServer()),
+              nullptr);
     EXPECT_TRUE(server->getArenaMatchData()->isLoading());
     EXPECT_FALSE(server->didPublishHost());
     EXPECT_EQ(modelsWhenAsked.names, (std::vector<std::string>{"padA", "padB"}));
@@ -118,7 +126,9 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
     hostWith({"padA"});
     remoteJoins("2", "pad-remote");
     ClientInbox inbox;
-    ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
+    ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
+                                              game::test::sharedServer()),
+              nullptr);
     EXPECT_TRUE(LevelModel::hasInstanceByGamepadName("pad-remote"));
     flowFrame(2);
     containerCreated();
@@ -177,7 +187,9 @@ TEST_F(BeginHostMatchCMDTest, LeavingTheMatchEndsItWhileLoadingAndAfterTheStart)
         hostWith({"padA"});
         server->sendAddNpcFromHost(1);
         flowFrame(2);
-        ASSERT_NE(BeginHostMatchCMD::createAndRun(), nullptr);
+        ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
+                                                  game::test::sharedServer()),
+                  nullptr);
         if (c.started) containerCreated();
         EXPECT_EQ(server->getArenaMatchData()->isRunning(), c.started);
         flowFrame();

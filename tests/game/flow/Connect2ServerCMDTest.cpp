@@ -13,6 +13,7 @@
 #include "game/bridge/HostNames.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
+#include "support/game/HandedRoles.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
@@ -75,7 +76,8 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
             const int uid = index < 0 ? -1 : team->getSlotByIndex(index)->slotUid;
             expected.push_back("MatchJoinRequest " + c.gamepads[i] + " " + std::to_string(uid));
         }
-        Connect2ServerCMD::createAndRun("host-b");
+        Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                        game::test::sharedClient(), "host-b");
         LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         EXPECT_EQ(game::test::sentRequests(platform), expected);
@@ -85,7 +87,8 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
     reset();
     useGamepads({});
     PlayerModel::sharedInstance()->preferredTeamIndex = 1;
-    Connect2ServerCMD::createAndRun("host-b");
+    Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+                                    "host-b");
     LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     flowFrame();
     EXPECT_EQ(game::test::sentRequests(platform), std::vector<std::string>{"MatchRequest"});
@@ -111,7 +114,8 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
         SCOPED_TRACE(c.what);
         reset();
         EventRecorder screens({EventNames::LEVELMODEL_SHOW_TEAM_SELECT, EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
-        Connect2ServerCMD* command = Connect2ServerCMD::createAndRun("host-b");
+        Connect2ServerCMD* command = Connect2ServerCMD::createAndRun(
+            game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(), "host-b");
         LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         std::vector<std::string> listening;
@@ -144,7 +148,8 @@ TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         reset();
-        Connect2ServerCMD::createAndRun(c.address);
+        Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                        game::test::sharedClient(), c.address);
         EXPECT_EQ(server->_isOnlineMultiplayer, c.online);
         EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), c.address);
     }
@@ -157,7 +162,12 @@ TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) 
         size_t joinRequests;
     };
     const std::vector<Case> cases = {
-        {"a newer join", [] { Connect2ServerCMD::createAndRun("host-b"); }, 1},
+        {"a newer join",
+         [] {
+             Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                             game::test::sharedClient(), "host-b");
+         },
+         1},
         {"its connection fails",
          [] {
              LoopbackPlatform::inject(bridge::kNativeClientReceiveErrorFromHost, {{"message", tern::Value("refused")}});
@@ -168,7 +178,8 @@ TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset();
-        Connect2ServerCMD::createAndRun("host-a");
+        Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                        game::test::sharedClient(), "host-a");
         c.endFirst();
         flowFrame();
         // Whatever opens next is answered once at most: by the newer join, never by the stale one.
@@ -184,7 +195,8 @@ TEST_F(Connect2ServerCMDTest, AnAnswerWithoutARecordKeepsWaiting) {
     useGamepads({"pad"});
     reset();
     EventRecorder screens({EventNames::LEVELMODEL_SHOW_TEAM_SELECT});
-    Connect2ServerCMD::createAndRun("host-b");
+    Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+                                    "host-b");
     LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     flowFrame();
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::APPLY_MATCH_DATA);

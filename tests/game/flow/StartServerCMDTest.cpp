@@ -13,6 +13,7 @@
 #include "game/flow/LevelCommands.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/PlayerModel.h"
+#include "support/game/HandedRoles.h"
 
 using game::test::EventRecorder;
 using game::test::flowFrame;
@@ -42,9 +43,11 @@ TEST_F(StartServerCMDTest, HostsANewMatchOfTwoTeamsOfFourEmptySlotsWithTheTeamsL
         SCOPED_TRACE(c.what);
         platform.clear();
         if (c.noArguments) {
-            StartServerCMD::createAndRun();
+            StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(),
+                                         game::test::sharedSession(), game::test::sharedClient());
         } else {
-            StartServerCMD::createAndRun(c.styles);
+            StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(),
+                                         game::test::sharedSession(), game::test::sharedClient(), c.styles);
         }
         MatchData* match = server->getArenaMatchData();
         ASSERT_NE(match, nullptr);
@@ -78,7 +81,8 @@ TEST_F(StartServerCMDTest, ARunningHostIsPublishedThenJoinedByItsOwnClientShowin
     EventRecorder screens({EventNames::LEVELMODEL_SHOW_TEAM_SELECT});
     GamepadModel::sharedInstance()->connectGamepad("padA");
     PlayerModel::sharedInstance()->preferredTeamIndex = 1;
-    StartServerCMD::createAndRun();
+    StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                 game::test::sharedClient());
     flowFrame();  // the host runs
     EXPECT_EQ(log.count("StartServerCMD - destructor"), 1);
     std::vector<std::string> names = platform.names();
@@ -101,7 +105,8 @@ TEST_F(StartServerCMDTest, ARunningHostIsPublishedThenJoinedByItsOwnClientShowin
 // and joined.
 TEST_F(StartServerCMDTest, ThePortThePlatformTookIsPublishedAndJoined) {
     LoopbackPlatform platform;
-    StartServerCMD::createAndRun();
+    StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                 game::test::sharedClient());
     EXPECT_EQ(platform.last(bridge::kCppHostStart).text("port"), "3000");
     LoopbackPlatform::inject(bridge::kNativeServerHostStarted,
                              {{"ipOrServiceName", tern::Value("localhost:41234")}, {"port", tern::Value(41234)}});
@@ -131,7 +136,8 @@ TEST_F(StartServerCMDTest, AHostThatCannotStartEndsWithAnErrorAndLeavingBeforeTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EventRecorder screens({EventNames::SHOW_HOST_START_FAILED});
-        StartServerCMD::createAndRun();
+        StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                     game::test::sharedClient());
         c.end();
         flowFrame();
         EXPECT_EQ(screens.count(EventNames::SHOW_HOST_START_FAILED), c.errors);

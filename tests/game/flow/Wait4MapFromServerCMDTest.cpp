@@ -15,6 +15,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/net/MapData.h"
+#include "support/game/HandedRoles.h"
 
 using game::test::EventRecorder;
 using game::test::flowFrame;
@@ -45,7 +46,8 @@ TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyA
     EventRecorder screens({EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, EventNames::START_MATCH});
     game::test::LevelModelsWhenPosted modelsWhenAsked(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP);
     game::test::connectAsClient();
-    Wait4MapFromServerCMD::createAndRun();
+    Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                        game::test::sharedClient());
 
     hostSends(MATCH_STATE_PREPARE);
     hostSends(MATCH_STATE_LOADING);
@@ -86,7 +88,8 @@ TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyA
 TEST_F(Wait4MapFromServerCMDTest, AMatchAlreadyRunningWhenTheContainerIsThereStartsAtOnce) {
     EventRecorder screens({EventNames::START_MATCH});
     game::test::connectAsClient();
-    Wait4MapFromServerCMD::createAndRun();
+    Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                        game::test::sharedClient());
     hostSends(MATCH_STATE_BEGINNING);
     game::test::hostSendsMap("dmk-map-1-regular.tmx");
     flowFrame();
@@ -120,7 +123,8 @@ TEST_F(Wait4MapFromServerCMDTest, ALostConnectionEndsItInEveryStage) {
     for (size_t stage = 0; stage < reach.size(); ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage + 1));
         game::test::connectAsClient();
-        Wait4MapFromServerCMD::createAndRun();
+        Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                            game::test::sharedClient());
         reach[stage](this);
         ServerModel::sharedInstance()->closeAllConnections();
         flowFrame();
@@ -141,7 +145,8 @@ TEST_F(Wait4MapFromServerCMDTest, ALostConnectionEndsItInEveryStage) {
 TEST_F(Wait4MapFromServerCMDTest, AnUnansweredMapRequestIsSentAgainAndThenGivenUp) {
     EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
     game::test::connectAsClient();
-    Wait4MapFromServerCMD::createAndRun();
+    Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                        game::test::sharedClient());
     hostSends(MATCH_STATE_BEGINNING);
     struct Step {
         double at;  // seconds after the first request
@@ -179,7 +184,8 @@ TEST_F(Wait4MapFromServerCMDTest, AnUnansweredMapRequestIsSentAgainAndThenGivenU
 TEST_F(Wait4MapFromServerCMDTest, TheAnswerToARequestSentAgainSetsTheClockFromItsOwnRoundTrip) {
     EventRecorder screens({EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP});
     game::test::connectAsClient();
-    Wait4MapFromServerCMD::createAndRun();
+    Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                        game::test::sharedClient());
     hostSends(MATCH_STATE_BEGINNING);
     while (sentRequests(platform).size() < 2) {
         ASSERT_LT(clock.nowMs() - game::test::GameClock::kStartMs, 5000);

@@ -34,6 +34,7 @@
 #include "game/net/ServerModel.h"
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
+#include "support/game/HandedRoles.h"
 #include "tern/base/RefPtr.h"
 #include "tern/platform/linux/ApplicationLinuxInternal.h"
 #include "tern/renderer/Texture2D.h"
@@ -320,7 +321,8 @@ TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobb
         GamepadModel::sharedInstance()->connectGamepad(keyboard());
         post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);  // a joiner comes from START A GAME
         run(1);
-        Connect2ServerCMD::createAndRun("host-a");
+        Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                        game::test::sharedClient(), "host-a");
         game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         run(0.1f);
         PlayerSlotData* seat = offered->getTeamByIndex(1)->getSlotByIndex(0);
@@ -698,7 +700,8 @@ TEST_F(MenusGLTest, OnEveryMenuScreenTheArrowKeysReachEveryButtonFromEveryOther)
         {"connection lost", [] { post(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER); }},
         {"SELECT PLAYERS",
          [this] {
-             StartServerCMD::createAndRun();
+             StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(),
+                                          game::test::sharedSession(), game::test::sharedClient());
              run(0.5f);
              post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
          }},

@@ -207,7 +207,9 @@ TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLi
 
 TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     game::test::LoopbackPlatform platform;
-    auto* modes = ModeSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* modes = ModeSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                  game::test::sharedSession(), game::test::sharedClient(),
+                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(modes);
     run(0.3f);
     EXPECT_TRUE(modes->getNoMatchesLabel()->isVisible());
@@ -261,7 +263,9 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
 
 TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOff) {
     game::test::LoopbackPlatform platform;
-    auto* modes = ModeSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* modes = ModeSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                  game::test::sharedSession(), game::test::sharedClient(),
+                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(modes);
     run(0.3f);
     tern::Label* hint = modes->getNoMatchesLabel();
@@ -303,7 +307,9 @@ TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOf
 
 TEST_F(MenusGLTest, AHostRowLeavesThePanelsPictureClearAndShowsItsFocusFrameWhole) {
     game::test::LoopbackPlatform platform;
-    auto* modes = ModeSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* modes = ModeSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                  game::test::sharedSession(), game::test::sharedClient(),
+                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(modes);
     run(0.3f);
     game::test::LoopbackPlatform::inject(
@@ -346,7 +352,9 @@ TEST_F(MenusGLTest, AHostRowLeavesThePanelsPictureClearAndShowsItsFocusFrameWhol
 TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHosts) {
     game::test::LoopbackPlatform platform;
     NumberUtils::setSeed(7);
-    auto* teams = TeamPreselectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                     game::test::sharedSession(), game::test::sharedClient(),
+                                                     tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     SingleTeamPreselect* left = teams->getT0Preselect();
     SingleTeamPreselect* right = teams->getT1Preselect();
@@ -405,7 +413,9 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
               6);
 
     // A later visit shows the looks chosen last.
-    auto* again = TeamPreselectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* again = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                     game::test::sharedSession(), game::test::sharedClient(),
+                                                     tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     EXPECT_EQ(again->getT0Preselect()->getCurrentStyle(), 2);
     EXPECT_EQ(again->getT1Preselect()->getCurrentStyle(), 6);
 }
@@ -413,13 +423,15 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
 TEST_F(MenusGLTest, TeamPreselectionHostsOnlineOnlyWithARelay) {
     game::test::LoopbackPlatform platform;
     const tern::Size size(menus::test::kWidth, menus::test::kHeight - 66);
-    auto* lan = TeamPreselectLayer::createWithSize(size);
+    auto* lan = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                   game::test::sharedSession(), game::test::sharedClient(), size);
     scene->addChild(lan);
     EXPECT_EQ(buttonTitled(lan, "HOST ONLINE MATCH"), nullptr);
     lan->removeFromParent();
 
     ServerModel::setRelayAvailable(true);
-    auto* teams = TeamPreselectLayer::createWithSize(size);
+    auto* teams = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                     game::test::sharedSession(), game::test::sharedClient(), size);
     ServerModel::setRelayAvailable(false);
     scene->addChild(teams);
     press(buttonTitled(teams, "HOST ONLINE MATCH"));
@@ -432,7 +444,9 @@ TEST_F(MenusGLTest, TeamPreselectionHostsOnlineOnlyWithARelay) {
 // A match that cannot be hosted says why, as far as the platform said, within the screen's width.
 TEST_F(MenusGLTest, AMatchThatCannotBeHostedSaysWhyOnTheTeamPreselection) {
     game::test::LoopbackPlatform platform;
-    auto* teams = TeamPreselectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                     game::test::sharedSession(), game::test::sharedClient(),
+                                                     tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     struct Case {
         const char* report;
@@ -528,7 +542,8 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
     GamepadModel::sharedInstance()->connectGamepad("padB");
     PlayerModel::sharedInstance()->preferredTeamIndex = 0;
     ServerModel* server = ServerModel::sharedInstance();
-    StartServerCMD::createAndRun();
+    StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                 game::test::sharedClient());
     run(0.5f);
     MatchData* match = server->getArenaMatchData();
     ASSERT_NE(match, nullptr);
@@ -536,7 +551,9 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
     ASSERT_EQ(match->getTeamByIndex(0)->getSlotUIDByGamepad("padB"),
               match->getTeamByIndex(0)->getSlotByIndex(1)->slotUid);
 
-    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
+                                                  game::test::sharedHost(), game::test::sharedServer(),
+                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     EXPECT_FALSE(teams->getStartButton()->isVisible()) << "team 1 is empty";
@@ -589,10 +606,13 @@ TEST_F(MenusGLTest, PlayerSelectionTitlesStandOverTheirArrowsAndTheArrowsOverThe
     GamepadModel::sharedInstance()->connectGamepad("padA");
     GamepadModel::sharedInstance()->connectGamepad("padB");
     PlayerModel::sharedInstance()->preferredTeamIndex = 0;
-    StartServerCMD::createAndRun();
+    StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                 game::test::sharedClient());
     run(0.5f);
     const float height = menus::test::kHeight - 66;
-    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, height));
+    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
+                                                  game::test::sharedHost(), game::test::sharedServer(),
+                                                  tern::Size(menus::test::kWidth, height));
     scene->addChild(teams);
     run(0.2f);
     // Two people and two computer players in team 0, four computer players in team 1.
@@ -658,7 +678,8 @@ TEST_F(MenusGLTest, PlayerSelectionKeepsTheTitlesAndButtonsOffThePitchLines) {
     PlayerModel::sharedInstance()->preferredTeamIndex = 0;
     addMainScreen();
     run(1);
-    StartServerCMD::createAndRun();
+    StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                 game::test::sharedClient());
     run(0.5f);
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
     run(1.5f);
@@ -730,7 +751,8 @@ int differingRows(const std::vector<unsigned char>& a, const std::vector<unsigne
 TEST_F(MenusGLTest, PlayerSelectionSaysTheMatchIsFullUntilAJoinSeatsThePad) {
     game::test::LoopbackPlatform platform{true};
     ServerModel* server = ServerModel::sharedInstance();
-    StartServerCMD::createAndRun();
+    StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                 game::test::sharedClient());
     run(0.5f);
     MatchData* match = server->getArenaMatchData();
     ASSERT_NE(match, nullptr);
@@ -740,7 +762,9 @@ TEST_F(MenusGLTest, PlayerSelectionSaysTheMatchIsFullUntilAJoinSeatsThePad) {
             std::to_string(10 + i),
             R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"other)" + std::to_string(i) + "\"}");
     }
-    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
+                                                  game::test::sharedHost(), game::test::sharedServer(),
+                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     ASSERT_EQ(match->getTotalUsers(), 8);
@@ -838,9 +862,12 @@ TEST_F(MenusGLTest, PlayerSelectionFocusMovesToTheNearestButtonInThePressedDirec
     game::test::LoopbackPlatform platform{true};
     GamepadModel::sharedInstance()->connectGamepad("padA");
     PlayerModel::sharedInstance()->preferredTeamIndex = 0;
-    StartServerCMD::createAndRun();
+    StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                 game::test::sharedClient());
     run(0.5f);
-    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
+                                                  game::test::sharedHost(), game::test::sharedServer(),
+                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     TeamSelectSlots* left = teams->getTsLeft();
@@ -922,10 +949,13 @@ TEST_F(MenusGLTest, StartIsRefusedInTheLobbyWhileAMatchMapCannotBeRead) {
     GamepadModel::sharedInstance()->connectGamepad("padA");
     PlayerModel::sharedInstance()->preferredTeamIndex = 0;
     ServerModel* server = ServerModel::sharedInstance();
-    StartServerCMD::createAndRun();
+    StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                 game::test::sharedClient());
     run(0.5f);
     server->sendAddNpcFromHost(1);
-    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
+                                                  game::test::sharedHost(), game::test::sharedServer(),
+                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.3f);
     ASSERT_TRUE(teams->getStartButton()->isVisible());

@@ -23,6 +23,7 @@
 #include "game/net/PlayerSlotData.h"
 #include "game/net/TeamSlots.h"
 #include "game/widgets/ButtonHelper.h"
+#include "support/game/HandedRoles.h"
 #include "tern/base/RefPtr.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventKeyboard.h"
@@ -108,7 +109,8 @@ struct MouseRejoinTest : MenusGLTest {
 TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKeys) {
     game::test::LoopbackPlatform platform;
     const std::string mouse = keyboard->getGamepadName();
-    Connect2ServerCMD::createAndRun("host-a");
+    Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+                                    "host-a");
     game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     run(0.1f);
     // Kept past the frames that free the commands carrying it.
@@ -117,7 +119,9 @@ TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKe
     menus::test::hostSendsMatch(offered, MATCH_STATE_PREPARE);
     run(0.1f);
 
-    auto* teams = TeamSelectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
+                                                  game::test::sharedHost(), game::test::sharedServer(),
+                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     PlayerContainerLayer* tile = teams->getTsRight()->getTile(1);
@@ -156,7 +160,9 @@ TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKe
 TEST_F(MouseRejoinTest, AHostWhoOnlyClicksSitsInItsOwnMatchAsItsFirstPlayer) {
     game::test::LoopbackPlatform platform{true};
     const std::string mouse = keyboard->getGamepadName();
-    auto* teams = TeamPreselectLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                     game::test::sharedSession(), game::test::sharedClient(),
+                                                     tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     clickOn(teams->getT0Preselect()->getBtnTeam());

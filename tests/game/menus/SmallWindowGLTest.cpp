@@ -23,6 +23,7 @@
 #include "game/menus/TeamSelectSlots.h"
 #include "game/net/ServerModel.h"
 #include "support/game/DrawnText.h"
+#include "support/game/HandedRoles.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
@@ -132,7 +133,9 @@ void expectReadableAndApart(tern::Node* root, const tern::Size& window) {
 // The platform's reasons are Avahi's error texts; the longest run to some 35 letters.
 TEST_F(MenusSmallWindowGLTest, TheLanDiscoveryNoticeKeepsItsSizeWhateverTheReason) {
     game::test::LoopbackPlatform platform;
-    auto* modes = ModeSelectLayer::createWithSize(tern::Size(window.width, window.height - 66));
+    auto* modes = ModeSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
+                                                  game::test::sharedSession(), game::test::sharedClient(),
+                                                  tern::Size(window.width, window.height - 66));
     scene->addChild(modes);
     run(0.3f);
     tern::Label* hint = modes->getNoMatchesLabel();
@@ -218,7 +221,8 @@ TEST_F(MenusSmallWindowGLTest, EveryMenuScreensTextsAreReadableAndApart) {
          }},
         {"SELECT PLAYERS",
          [this] {
-             StartServerCMD::createAndRun();
+             StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(),
+                                          game::test::sharedSession(), game::test::sharedClient());
              run(0.5f);
              post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
          }},
