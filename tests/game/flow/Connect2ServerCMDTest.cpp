@@ -205,3 +205,26 @@ TEST_F(Connect2ServerCMDTest, AnAnswerWithoutARecordKeepsWaiting) {
     flowFrame();
     EXPECT_EQ(screens.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 1u);
 }
+
+// The join reads the record of the match it is handed and marks that match's relay flag, not the
+// network play's (which holds no record here).
+TEST_F(Connect2ServerCMDTest, TheJoinReadsAndMarksTheMatchItIsHanded) {
+    reset();
+    ASSERT_EQ(CurrentMatch::sharedInstance()->getArenaMatchData(), nullptr);
+    MatchData* record = game::test::makeHostMatch();
+    record->getTeamByIndex(1)->getSlotByIndex(0)->type = SLOT_TYPE_USER;
+    std::vector<int> free;
+    for (PlayerSlotData* slot : record->getTeamByIndex(1)->playerSlotList) {
+        if (slot->isEmpty()) free.push_back(slot->slotUid);
+    }
+    ASSERT_EQ(free.size(), 3u);
+    game::test::OwnMatch own(false, record);
+    Connect2ServerCMD* join =
+        Connect2ServerCMD::createAndRun(own, game::test::sharedSession(), game::test::sharedClient(), "room-7");
+    EXPECT_TRUE(own.isOnlineMultiplayer());
+    EXPECT_FALSE(CurrentMatch::sharedInstance()->isOnlineMultiplayer());
+    EXPECT_EQ(join->getEmptySlotUIDsByTeamType(1), free);
+    // It must not outlive the match it holds.
+    join->removeAllListeners();
+    reset();
+}

@@ -250,6 +250,33 @@ TEST_F(HudTest, AnEmptiedFirstSlotNamesTheWinnerAgain) {
     EXPECT_EQ(first->getPlayerProp()->name, "player");
 }
 
+// The bar and its parts read the match they are handed, not the network play's (which holds no
+// record and hosts nothing here): the ping box by its role, the goals and the clock by its record.
+TEST_F(HudTest, TheBarReadsTheMatchItIsHanded) {
+    MatchData* record = game::test::makeHostMatch();
+    record->setScoreByTeam(0, 2);
+    record->setScoreByTeam(1, 1);
+    record->updateState(MATCH_STATE_RUNNING);
+    record->setTimeoutTimestamp(clock.nowMs() + 60000);
+    struct Case {
+        bool host, online, ping;
+    };
+    for (Case c : {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "host " << c.host << ", online " << c.online);
+        game::test::OwnMatch own(c.host, record);
+        own.setOnlineMultiplayer(c.online);
+        TopLayer* bar = TopLayer::createWithSize(own, game::test::sharedHost(), tern::Size(1024, 96));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getPing() != nullptr, c.ping);
+        bar->getTeamScores()->onScoreUpdate();
+        EXPECT_EQ(bar->getTeamScores()->getScoreCountLabel()->getString(), "2-1");
+        bar->getTimeLayer()->fixedUpdate(0.1f);
+        EXPECT_EQ(bar->getTimeLayer()->getTimeLabel()->getString(), "01 : 00");
+    }
+    EXPECT_EQ(CurrentMatch::sharedInstance()->getArenaMatchData(), nullptr);
+    EXPECT_FALSE(CurrentMatch::sharedInstance()->isHost());
+}
+
 TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
     MatchData* match = MatchData::create();  // a peer's record: no teams, no goal counts
     match->setTeam0(TeamSlots::create());

@@ -1002,3 +1002,22 @@ TEST_F(MenusGLTest, AClientThatCannotReadTheHostsMapLeavesForTheConnectionLostSc
     EXPECT_TRUE(hasText(lost, "THE MAP OF THE HOST COULD NOT BE READ"));
     EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
 }
+
+// The lobby reads the match it is handed, not the network play's (which holds no record here): the
+// seats of its record, and the computer players' buttons by its role.
+TEST_F(MenusGLTest, TheLobbyReadsTheMatchItIsHanded) {
+    ASSERT_EQ(CurrentMatch::sharedInstance()->getArenaMatchData(), nullptr);
+    MatchData* record = game::test::makeHostMatch();
+    for (bool host : {false, true}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        game::test::OwnMatch own(host, record);
+        auto* teams = TeamSelectLayer::createWithSize(own, game::test::sharedSession(), game::test::sharedHost(),
+                                                      game::test::sharedServer(),
+                                                      tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+        ASSERT_NE(teams, nullptr);
+        PlayerContainerLayer* tile = teams->getTsRight()->getTile(0);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->getSlotData(), record->getTeamByIndex(1)->getSlotByIndex(0));
+        EXPECT_EQ(teams->getTsRight()->getNpcBtn() != nullptr, host);
+    }
+}

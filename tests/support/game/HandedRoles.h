@@ -15,4 +15,15 @@ inline ClientSenders& sharedClient() { return *ClientSenders::sharedInstance(); 
 inline ClientSession& sharedSession() { return *ClientSession::sharedInstance(); }
 inline ServerModel& sharedServer() { return *ServerModel::sharedInstance(); }
 
+// A match role apart from the network play's: what a screen or a command reads from it shows that
+// it reads what it is handed.
+class OwnMatch : public CurrentMatch {
+public:
+    explicit OwnMatch(bool host = false, MatchData* record = nullptr) {
+        setHost(host);
+        setArenaMatchData(record);
+    }
+    ~OwnMatch() override { setArenaMatchData(nullptr); }
+};
+
 }  // namespace game::test
