@@ -133,7 +133,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     tern::Scene* scene = FirstScene::createMainScene();
     scene->setPosition(0, 0);
     director->runWithScene(scene);
-    scene->addChild(NativeBinder::create());
+    scene->addChild(NativeBinder::create(*ServerModel::sharedInstance()));
     if (!_hostedMatch) {
         static NetworkPlayHost networkPlay(*CurrentMatch::sharedInstance(), *HostSenders::sharedInstance(),
                                            *ServerModel::sharedInstance());

@@ -43,7 +43,7 @@ void FirstScene::onEnter() {
     runAction(tern::Sequence::create(tern::DelayTime::create(0.1f), tern::CallFunc::create([] {}), nullptr));
 }
 
-void FirstScene::startTestMatch() {
+void FirstScene::startTestMatch(ServerModel& server) {
     MatchData* match = MatchData::create();
     match->setCurrentLevel(3);
     const CharAnimationStyle styles[2] = {STYLE_ALAKBA, STYLE_REICH};
@@ -58,5 +58,5 @@ void FirstScene::startTestMatch() {
             match->setTeam1(team);
         }
     }
-    ServerModel::sharedInstance()->startAsHost(match);
+    server.startAsHost(match);
 }

@@ -12,14 +12,14 @@
 #include "game/net/ServerModel.h"
 #include "tern/base/Create.h"
 
-NativeBinder* NativeBinder::create() {
-    auto* binder = new NativeBinder();
+NativeBinder* NativeBinder::create(ServerModel& server) {
+    auto* binder = new NativeBinder(server);
     return tern::autoreleasedOrNull(binder, binder->init());
 }
 
-NativeBinder::NativeBinder() {
+NativeBinder::NativeBinder(ServerModel& server) : _server(server) {
     gameLogLifecycle("NativeBinder", "constructor");
-    ServerModel::sharedInstance()->registerNativeCallbacks("NativeBinder", this);
+    _server.registerNativeCallbacks("NativeBinder", this);
     PlayerModel* player = PlayerModel::sharedInstance();
     NativeHelper::addSelector(
         "NativeBinder", bridge::kNativeReceiveDeviceData,
@@ -64,7 +64,7 @@ NativeBinder::~NativeBinder() { gameLogLifecycle("NativeBinder", "destructor"); 
 void NativeBinder::update(float dt) {
     NativeHelper::update(dt);
     // The answers to the requests just handled leave in this frame's batch.
-    ServerModel::sharedInstance()->update(dt);
+    _server.update(dt);
     // A copy, each model held for the walk: an update may remove models from the registry.
     const std::map<std::string, LevelModel*> models = LevelModel::getLevelModels();
     for (const auto& [name, model] : models) model->retain();

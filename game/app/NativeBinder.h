@@ -6,13 +6,19 @@
 // the whole run. Main thread only.
 #include "tern/scene/Layer.h"
 
+class ServerModel;
+
 class NativeBinder : public tern::Layer {
 public:
-    static NativeBinder* create();
+    // The network play's callbacks are registered with it and it is updated every frame; not owned,
+    // it outlives the binder.
+    static NativeBinder* create(ServerModel& server);
     ~NativeBinder() override;
 
     void update(float dt) override;
 
 private:
-    NativeBinder();
+    explicit NativeBinder(ServerModel& server);
+
+    ServerModel& _server;
 };

@@ -153,7 +153,7 @@ TEST(FirstScene, TestMatchHostsLevelThreeWithTwoTeamsOfFourEmptySlotsInTheirLook
     game::test::headlessDirector();
     LoopbackPlatform platform;
     ServerModel* server = game::test::netModel();
-    FirstScene::startTestMatch();
+    FirstScene::startTestMatch(game::test::sharedServer());
     MatchData* match = server->getArenaMatchData();
     ASSERT_NE(match, nullptr);
     EXPECT_TRUE(server->isHost());
@@ -175,7 +175,7 @@ TEST(FirstScene, TestMatchHostsLevelThreeWithTwoTeamsOfFourEmptySlotsInTheirLook
 
 TEST(NativeBinder, RoutesTheGamepadAndDeviceMessagesAndUpdatesLevelModelsInNameOrder) {
     game::test::headlessDirector();
-    NativeBinder* binder = NativeBinder::create();
+    NativeBinder* binder = NativeBinder::create(game::test::sharedServer());
     tern::Value added(tern::ValueMap{{"gamepadName", tern::Value("padB")}});
     NativeHelper::handleMessageWithValue(bridge::kNativeReceiveDesktopGamepadAdded, added);
     tern::Value device(tern::ValueMap{{"name", tern::Value("desk")}});
@@ -196,7 +196,7 @@ TEST(NativeBinder, RunsTheNetworkPlaysMessagesAndThenItsUpdateInOnePump) {
     game::test::headlessDirector();
     LoopbackPlatform platform(true);
     EventRecorder events({EventNames::LOCAL_HOST_STARTED, EventNames::CONNECTION_TO_HOST_ESTABLISHED});
-    NativeBinder* binder = NativeBinder::create();
+    NativeBinder* binder = NativeBinder::create(game::test::sharedServer());
     ServerModel* server = ServerModel::sharedInstance();
     server->startAsHost(game::test::makeHostMatch());
     binder->update(0.016f);
@@ -218,7 +218,7 @@ TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
     game::test::GameClock clock;
     game::test::headlessDirector();
     LoopbackPlatform platform(true);
-    NativeBinder* binder = NativeBinder::create();
+    NativeBinder* binder = NativeBinder::create(game::test::sharedServer());
     ServerModel* server = ServerModel::sharedInstance();
     MatchData* match = game::test::makeHostMatch();
     match->updateState(MATCH_STATE_RUNNING);
