@@ -1,7 +1,7 @@
 #pragma once
 // The steps of the flow during and at the end of a match: pause, resume, leave, restart, start a
 // level and full screen. Each does its work at once and goes with the frame's autorelease pool; none
-// listens to anything. Pause, resume and restart act on the network play's match record and do
+// listens to anything. Pause, resume and restart act on the match record and do
 // nothing without one (a button of the match screen can outlive the connection). Pause and resume
 // are handed the match and the host's senders they use (not owned; they outlive the command); leave
 // and restart end or restart the whole network play and reach it themselves. Main thread only.
