@@ -90,7 +90,7 @@ void BM_HostCommandToAppliedOnLoopbackClient(benchmark::State& state) {
         const auto sent = Clock::now();
         auto arrived = sent;
         bool queued = false;
-        model->sendPlaySoundFromHost(SoundID(1));
+        model->hostSenders().sendPlaySoundFromHost(SoundID(1));
         while (executor->ran == before) {
             game::test::netFrame();
             if (!queued && !handler->getQueuedCommands().empty()) {

@@ -64,7 +64,7 @@ struct ComputerMatch : game::bench::GeneratedMapStage {
     }
     void rulesStep(float dt) {
         rules->update(dt);
-        ServerModel::sharedInstance()->flushOutgoingHostData();
+        ServerModel::sharedInstance()->hostSenders().flushOutgoingHostData();
     }
     void advance(float dt) {
         time += dt;

@@ -22,7 +22,7 @@ struct GameModeExecutorTest : CommandsTest {
     void SetUp() override {
         CommandsTest::SetUp();
         match = game::test::makeHostMatch();
-        ServerModel::sharedInstance()->setArenaMatchData(match);
+        ServerModel::sharedInstance()->match().setArenaMatchData(match);
     }
     void mode(const char* action, std::vector<std::pair<const char*, int>> values = {}) {
         GameModeCommand* command = GameModeCommand::create();
@@ -91,7 +91,7 @@ TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 0u);
     EXPECT_EQ(log.count("ApplyGameModeUpdateCMD: goalScored"), 5);
     // Without a match record the display still hears of the goal.
-    ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+    ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
     mode("goalScored", {{"teamIndexScored", 0}, {"scoreValue", 1}});
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 1u);
 }
@@ -163,7 +163,7 @@ TEST_F(GameModeExecutorTest, ExplodeCamerasAndUnknownActions) {
 
 TEST_F(GameModeExecutorTest, ARestartWaitsForTheMapOnClientsOnly) {
     ServerModel::sharedInstance()->closeAllConnections();
-    ASSERT_FALSE(ServerModel::sharedInstance()->isHost());
+    ASSERT_FALSE(ServerModel::sharedInstance()->match().isHost());
     mode("restart");
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 1u);
     EXPECT_EQ(stoppedSounds(), std::vector<int>{21});

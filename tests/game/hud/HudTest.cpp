@@ -46,7 +46,7 @@ struct HudTest : testing::Test {
         files->setSearchPaths({"ipadhd", "common"});
     }
     void TearDown() override {
-        ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+        ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
         // The director never ran these scenes, so its end would not take them off the stage.
         for (tern::Scene* scene : staged) {
             scene->onExit();
@@ -72,7 +72,7 @@ struct HudTest : testing::Test {
         match->setScoreByTeam(1, goals1);
         match->getTeamByIndex(0)->getSlotByIndex(0)->getPlayerStats()->totalBalls = points0;
         match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerStats()->totalBalls = points1;
-        ServerModel::sharedInstance()->setArenaMatchData(match);
+        ServerModel::sharedInstance()->match().setArenaMatchData(match);
         return match;
     }
 
@@ -252,7 +252,7 @@ TEST_F(HudTest, AnEmptiedFirstSlotNamesTheWinnerAgain) {
 TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
     MatchData* match = MatchData::create();  // a peer's record: no teams, no goal counts
     match->setTeam0(TeamSlots::create());
-    ServerModel::sharedInstance()->setArenaMatchData(match);
+    ServerModel::sharedInstance()->match().setArenaMatchData(match);
     EXPECT_EQ(GameOverLayer::getTitleText(false), "TIMEOUT - DRAW");
     EXPECT_EQ(GameOverLayer::firstTeamIndex(match), 1);
 
@@ -266,7 +266,7 @@ TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
     result->createScore(tern::Size(1024, 576));
     ASSERT_EQ(result->getRows().size(), 3u);  // header and both sides, with empty portrait areas
 
-    ServerModel::sharedInstance()->setArenaMatchData(nullptr);  // the match is gone
+    ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);  // the match is gone
     scores->onScoreUpdate();
     EXPECT_EQ(scores->getScoreCountLabel()->getString(), "0-0");
 }
@@ -377,7 +377,7 @@ TEST_F(HudTest, GoalTextNamesTheScoringSide) {
     }
     match->setTeam1(TeamSlots::create());  // a side without slots
     EXPECT_EQ(GameScreenAccouncement::getGoalText(1), "GOAL\n???");
-    ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+    ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
     EXPECT_EQ(GameScreenAccouncement::getGoalText(0), "GOAL\n???");
 }
 

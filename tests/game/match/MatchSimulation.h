@@ -91,7 +91,7 @@ public:
             startLoopbackHost(match);
         }
         stageScene();
-        MatchData* current = ServerModel::sharedInstance()->getArenaMatchData();
+        MatchData* current = ServerModel::sharedInstance()->match().getArenaMatchData();
         current->updateState(MATCH_STATE_RUNNING);
         current->setCountdownCompleteTimestamp(0);
         current->setTimeoutTimestamp(TimeUtil::msNowServer() + timeoutMs);

@@ -54,7 +54,7 @@ public:
         AnimationCacheLoader::sharedInstance();
         match = makeHostMatch();
         startLoopbackHost(match);
-        match = ServerModel::sharedInstance()->getArenaMatchData();
+        match = ServerModel::sharedInstance()->match().getArenaMatchData();
         match->updateState(MATCH_STATE_RUNNING);
         match->setCountdownCompleteTimestamp(0);
         match->setTimeoutTimestamp(0);
