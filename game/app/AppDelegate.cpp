@@ -18,6 +18,7 @@
 #include "game/menus/LevelObserver.h"
 #include "game/menus/MatchContainerCreators.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/net/ServerModel.h"
 #include "game/rules/NpcBehaviorFactory.h"
 #include "tern/base/Ref.h"
 #include "tern/platform/FileUtils.h"
@@ -86,7 +87,7 @@ tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    NpcBehaviorFactory::install();
+    NpcBehaviorFactory::install(ServerModel::sharedInstance()->hostSenders(), ServerModel::sharedInstance()->match());
     MatchContainerCreators::install(
         {[](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(size); },
          [](const tern::Size& size, MapData* map) -> tern::Node* {

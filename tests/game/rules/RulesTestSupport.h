@@ -99,6 +99,9 @@ public:
         return total;
     }
     static std::string named(const char* name) { return std::string("\"name\":\"") + name + "\""; }
+    // The roles the rules are handed: the network play's, which hosts the match.
+    static HostSenders& hostSenders() { return ServerModel::sharedInstance()->hostSenders(); }
+    static CurrentMatch& currentMatch() { return ServerModel::sharedInstance()->match(); }
     static std::string action(const char* name) { return std::string("\"gameModeAction\":\"") + name + "\""; }
 
     LoopbackPlatform platform{true};

@@ -39,7 +39,8 @@ struct SoccerRulesTest : RulesTest {
     }
     void begin(const Pitch& pitch) {
         load(pitch);
-        rules = SoccerBehavior::createLevelBehavior(world);
+        ServerModel* model = ServerModel::sharedInstance();
+        rules = SoccerBehavior::createLevelBehavior(world, model->hostSenders(), model->match(), model->session());
         rules->retain();
         rules->start();
     }
