@@ -59,12 +59,6 @@ std::set<std::string> sentKinds(LoopbackPlatform& platform) {
     return kinds;
 }
 
-// A match this process hosts, without the network play.
-class HostedMatch : public CurrentMatch {
-public:
-    HostedMatch() { setHost(true); }
-};
-
 // The names of a batch's commands, a record as "MatchCommand <state> <team 1's score>".
 std::vector<std::string> batchNames(const std::string& batch) {
     rapidjson::Document doc;
@@ -91,7 +85,7 @@ TEST(HostSenders, MadeAloneTheyBatchWhatTheirMatchHosts) {
     tern::AutoreleasePool pool;
     LoopbackPlatform platform;
     game::test::GameClock clock;
-    HostedMatch match;
+    game::test::HostedMatch match;
     match.setArenaMatchData(game::test::makeHostMatch());
     HostSenders senders(match);
     senders.sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL);
