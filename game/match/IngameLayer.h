@@ -222,7 +222,7 @@ protected:
     void logPositions(float dt);
 
     // The network play's roles the match serves with (not owned; they outlive it).
-    CurrentMatch& _currentMatch;
+    const CurrentMatch& _currentMatch;
     HostSenders& _hostSenders;
     ClientSenders& _clientSenders;
     ClientSession& _session;
