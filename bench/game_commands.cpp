@@ -79,7 +79,7 @@ void BM_HostCommandToAppliedOnLoopbackClient(benchmark::State& state) {
         state.SkipWithError("the host's own client did not connect");
         return;
     }
-    MapCommandHandler* handler = MapCommandHandler::create();
+    MapCommandHandler* handler = MapCommandHandler::create(model->match());
     handler->retain();
     auto* executor = new CountingExecutor();
     handler->addCommandListener(EventNames::APPLY_PLAY_SOUND, executor);
@@ -90,7 +90,7 @@ void BM_HostCommandToAppliedOnLoopbackClient(benchmark::State& state) {
         const auto sent = Clock::now();
         auto arrived = sent;
         bool queued = false;
-        model->sendPlaySoundFromHost(SoundID(1));
+        model->hostSenders().sendPlaySoundFromHost(SoundID(1));
         while (executor->ran == before) {
             game::test::netFrame();
             if (!queued && !handler->getQueuedCommands().empty()) {
@@ -122,7 +122,9 @@ void BM_HostCommandToAppliedOnLoopbackClient(benchmark::State& state) {
 // together once due.
 void BM_ClientQueuesAndRunsTwoHundredCommands(benchmark::State& state) {
     auto* dispatcher = new tern::EventDispatcher();
-    MapCommandHandler* handler = MapCommandHandler::create(dispatcher);
+    // A peer of its own: its match is none of the network play's.
+    CurrentMatch match;
+    MapCommandHandler* handler = MapCommandHandler::create(match, dispatcher);
     dispatcher->release();
     handler->retain();
     auto* executor = new CountingExecutor();

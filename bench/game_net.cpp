@@ -62,25 +62,25 @@ void hostFrame(ServerModel* model) {
         move->pos = tern::Vec2(120.5f * float(i), 640.25f);
         move->speed = 2.1f;
         move->angle = 1.5707963f;
-        model->sendMoveCommandFromHost(move);
+        model->hostSenders().sendMoveCommandFromHost(move);
         FireStartData* fire = FireStartData::create();
         fire->elementUID = 100 + i;
         fire->start = true;
         fire->angle = 33.3f;
-        model->sendFireStartCommandFromHost(fire);
-        model->sendUpdateWeaponDirectionFromHost(100 + i, 0.75f);
+        model->hostSenders().sendFireStartCommandFromHost(fire);
+        model->hostSenders().sendUpdateWeaponDirectionFromHost(100 + i, 0.75f);
         NpcUpdateCommand* npc = NpcUpdateCommand::create();
         npc->npcElementUID = 200 + i;
         npc->speed = 0.5f;
         npc->position = tern::Vec2(300.0f, 400.0f + float(i));
-        model->sendNpcUpdateFromHost(npc);
+        model->hostSenders().sendNpcUpdateFromHost(npc);
         ElementData* record = ElementData::create();
         record->setElementUID(100 + i);
         record->setPos(tern::Vec2(120.5f * float(i), 640.25f));
         corrections.pushBack(record);
     }
-    model->sendElementPositionCorrectionFromHost(corrections);
-    model->flushOutgoingHostData();
+    model->hostSenders().sendElementPositionCorrectionFromHost(corrections);
+    model->hostSenders().flushOutgoingHostData();
 }
 
 void BM_HostFrameEightPlayers(benchmark::State& state) {
@@ -161,7 +161,7 @@ void BM_HostAnswersAJoinFlood(benchmark::State& state) {
     PlayerSlotData* held = match->joinPlayer(SLOT_TYPE_USER, "evil", -1);
     held->clientUID = "9";
     match->addGamepadIfAbsent("evil");
-    model->setArenaMatchData(match);
+    model->match().setArenaMatchData(match);
     const int slotA = match->getTeam1()->getSlotByIndex(2)->slotUid;
     const int slotB = match->getTeam1()->getSlotByIndex(3)->slotUid;
     std::string flood = "[";
@@ -182,12 +182,12 @@ void BM_HostAnswersAJoinFlood(benchmark::State& state) {
     for (auto _ : state) {
         tern::AutoreleasePool pool;
         model->onNativeServerHostReceiveMessage(nullptr, message);
-        model->flushOutgoingHostData();
+        model->hostSenders().flushOutgoingHostData();
     }
     NativeHelper::setPlatformReceiver([](const char*, json_t*) {});
     state.counters["bytes_out_per_message"] = double(sentBytes) / double(state.iterations());
     state.counters["bytes_in_per_message"] = double(flood.size());
-    model->setArenaMatchData(eightPlayerMatch());
+    model->match().setArenaMatchData(eightPlayerMatch());
 }
 BENCHMARK(BM_HostAnswersAJoinFlood)->Unit(benchmark::kMicrosecond);
 
@@ -202,8 +202,8 @@ void BM_HostFlushesABatchTwiceTheLimit(benchmark::State& state) {
     NativeHelper::setPlatformReceiver([](const char*, json_t*) { ++messages; });
     messages = 0;
     for (auto _ : state) {
-        for (size_t i = 0; i < count; ++i) model->sendCommandToAllClientsViaHost(command);
-        model->flushOutgoingHostData();
+        for (size_t i = 0; i < count; ++i) model->hostSenders().sendCommandToAllClientsViaHost(command);
+        model->hostSenders().flushOutgoingHostData();
     }
     NativeHelper::setPlatformReceiver([](const char*, json_t*) {});
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * command.size()));

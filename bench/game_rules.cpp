@@ -25,17 +25,18 @@ constexpr GameElementType kNone = GameElementType(0);
 
 struct ComputerMatch : game::bench::GeneratedMapStage {
     ComputerMatch() {
-        NpcBehaviorFactory::install();
+        ServerModel* model = ServerModel::sharedInstance();
+        NpcBehaviorFactory::install(model->hostSenders(), model->match());
 
         MatchData* match = game::test::makeHostMatch();
         for (TeamSlots* team : {match->getTeam0(), match->getTeam1()}) {
             for (PlayerSlotData* slot : team->playerSlotList) slot->type = SLOT_TYPE_NPC;
         }
         match->updateState(MATCH_STATE_RUNNING);
-        ServerModel::sharedInstance()->startAsHost(match);
+        model->startAsHost(match);
 
         stageMap();
-        rules = SoccerBehavior::createLevelBehavior(world);
+        rules = SoccerBehavior::createLevelBehavior(world, model->hostSenders(), model->match(), model->session());
         rules->retain();
         rules->start();
 
@@ -64,7 +65,7 @@ struct ComputerMatch : game::bench::GeneratedMapStage {
     }
     void rulesStep(float dt) {
         rules->update(dt);
-        ServerModel::sharedInstance()->flushOutgoingHostData();
+        ServerModel::sharedInstance()->hostSenders().flushOutgoingHostData();
     }
     void advance(float dt) {
         time += dt;

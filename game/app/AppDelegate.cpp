@@ -90,7 +90,7 @@ tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    NpcBehaviorFactory::install();
+    NpcBehaviorFactory::install(ServerModel::sharedInstance()->hostSenders(), ServerModel::sharedInstance()->match());
     MatchContainerCreators::install(
         {[](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(size); },
          [](const tern::Size& size, MapData* map) -> tern::Node* {

@@ -60,7 +60,7 @@ void ApplyGameModeUpdateCMD::localPlayerPhase(const std::string& action) {
         model->retain();
         models.push_back(model);
     }
-    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
+    MatchData* match = currentMatch().getArenaMatchData();
     for (LevelModel* model : models) {
         QVJoystickEventDispatcher* joystick = model->getJoystick();
         if (action == "speechStart") {
@@ -83,7 +83,7 @@ void ApplyGameModeUpdateCMD::localPlayerPhase(const std::string& action) {
 }
 
 void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeCommand* command) {
-    CurrentMatch* current = CurrentMatch::sharedInstance();
+    const CurrentMatch& current = currentMatch();
     GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
     SoundModel* sound = SoundModel::sharedInstance();
     GameModeData* data = command->getData();
@@ -97,10 +97,10 @@ void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeComm
         global->timeout();
     } else if (action == "goalScored") {
         const int team = data->getValue(kTeamScored);
-        if (MatchData* match = current->getArenaMatchData()) {
+        if (MatchData* match = current.getArenaMatchData()) {
             // The host's record is the score's owner, written by the rule at the goal; a client's copy
             // follows it here.
-            if (!current->isHost()) match->setScoreByTeam(team, data->getValue(kScore));
+            if (!current.isHost()) match->setScoreByTeam(team, data->getValue(kScore));
             gameLog("ApplyGameModeUpdateCMD: goal for team %i, score %i : %i", team, match->getScoreByTeam(0),
                     match->getScoreByTeam(1));
         } else {
@@ -112,14 +112,14 @@ void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeComm
     } else if (action == "restart") {
         sound->stopSound(SOUND_TANK_ROLLING);
         global->showTeamSelect();
-        if (!current->isHost())
-            Wait4MapFromServerCMD::createAndRun(*current, *ClientSession::sharedInstance(),
+        if (!current.isHost())
+            Wait4MapFromServerCMD::createAndRun(current, *ClientSession::sharedInstance(),
                                                 *ClientSenders::sharedInstance());
     } else if (action == "explode") {
         explode();
     } else if (action == "pause") {
         global->pauseLevelFromHost();
-        if (current->isPaused()) {
+        if (current.isPaused()) {
             sound->stopSound(SOUND_MUSIC_MATCH);
         } else {
             sound->playSound(SOUND_MUSIC_MATCH);

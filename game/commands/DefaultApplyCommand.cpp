@@ -9,9 +9,10 @@ DefaultApplyCommand::DefaultApplyCommand(const char* className) : _className(cla
 
 DefaultApplyCommand::~DefaultApplyCommand() { gameLogLifecycle(_className, "destructor"); }
 
-bool DefaultApplyCommand::setupWithWorld(qvGameWorld* world, qvPlayerExistance* players) {
+bool DefaultApplyCommand::setupWithWorld(qvGameWorld* world, qvPlayerExistance* players, const CurrentMatch& match) {
     _world = world;
     _playerExistance = players;
+    _match = &match;
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "game/elements/qvGameWorld.h"
 #include "tern/base/Ref.h"
 
+class CurrentMatch;
 class LevelModel;
 class MoveableElementLayer;
 class qvPlayerExistance;
@@ -25,8 +26,8 @@ class DefaultApplyCommand : public tern::Ref {
 public:
     ~DefaultApplyCommand() override;
 
-    // Stores both (not owned); always true.
-    bool setupWithWorld(qvGameWorld* world, qvPlayerExistance* players);
+    // Stores all three (not owned; they outlive the executor); always true.
+    bool setupWithWorld(qvGameWorld* world, qvPlayerExistance* players, const CurrentMatch& match);
     // Applies one command; `command` is the tern::Ref the network play queued, never null.
     virtual void run(void* command) = 0;
 
@@ -34,6 +35,9 @@ public:
     void setEventName(const std::string& name) { _eventName = name; }
     qvGameWorld* getWorld() const { return _world; }
     qvPlayerExistance* getPlayerExistance() const { return _playerExistance; }
+    // The match this peer takes part in, which an executor only asks (the record, the role); set up
+    // before the first command runs.
+    const CurrentMatch& currentMatch() const { return *_match; }
     const char* getClassName() const { return _className; }
 
     // The model of the local player who steers the element known by `uid`: null unless the element
@@ -63,4 +67,5 @@ private:
     std::string _eventName;
     qvGameWorld* _world = nullptr;                  // not owned
     qvPlayerExistance* _playerExistance = nullptr;  // not owned
+    const CurrentMatch* _match = nullptr;           // not owned
 };

@@ -25,7 +25,7 @@ void ApplyNewElementCMD::run(void* command) {
     if (getWorld()->getElementLayerByUID(record->getElementUID())) return;
     qvDefaultElement* element = getWorld()->addExistingElement(record);
     if (!element) return;  // the world logged why
-    if (element->isNpc(-1) && CurrentMatch::sharedInstance()->isHost()) {
+    if (element->isNpc(-1) && currentMatch().isHost()) {
         if (auto* npc = dynamic_cast<qvNpc*>(element)) npc->startNpcBehaviorWithExtras();
     }
     if (element->isBullet()) {

@@ -69,12 +69,12 @@ const HostCommandKind* kindRunBy(const char* executor) {
 
 }  // namespace
 
-MapCommandHandler* MapCommandHandler::create(tern::EventDispatcher* dispatcher) {
-    return tern::autoreleasedOrNull(new MapCommandHandler(dispatcher), true);
+MapCommandHandler* MapCommandHandler::create(const CurrentMatch& match, tern::EventDispatcher* dispatcher) {
+    return tern::autoreleasedOrNull(new MapCommandHandler(match, dispatcher), true);
 }
 
-MapCommandHandler::MapCommandHandler(tern::EventDispatcher* dispatcher)
-    : _dispatcher(dispatcher ? dispatcher : tern::Director::getInstance()->getEventDispatcher()) {
+MapCommandHandler::MapCommandHandler(const CurrentMatch& match, tern::EventDispatcher* dispatcher)
+    : _match(match), _dispatcher(dispatcher ? dispatcher : tern::Director::getInstance()->getEventDispatcher()) {
     _dispatcher->retain();
     gameLogLifecycle("MapCommandHandler", "constructor");
 }
@@ -113,7 +113,7 @@ void MapCommandHandler::startCommandListeners(qvGameWorld* world, qvPlayerExista
 
 void MapCommandHandler::addCommandListener(const EventName<ApplyCommand*>& eventName, DefaultApplyCommand* executor) {
     TN_ASSERT(executor != nullptr, "MapCommandHandler: no executor");
-    executor->setupWithWorld(_world, _playerExistance);
+    executor->setupWithWorld(_world, _playerExistance, _match);
     executor->setEventName(eventName);
     tern::EventListenerCustom* listener = _dispatcher->addCustomEventListener(
         eventName, [this, eventName](tern::EventCustom* event) { onCommandEvent(eventName, event); });

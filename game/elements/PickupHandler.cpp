@@ -13,10 +13,12 @@ PickupHandler::PickupHandler() { gameLogLifecycle("PickupHandler", "constructor"
 
 PickupHandler::~PickupHandler() { gameLogLifecycle("PickupHandler", "destructor"); }
 
-void PickupHandler::setUp(const std::string& gamepadName, qvGameWorld* world, qvPlayerExistance* playerExistance) {
+void PickupHandler::setUp(const std::string& gamepadName, qvGameWorld* world, qvPlayerExistance* playerExistance,
+                          ClientSenders& senders) {
     _gamepadName = gamepadName;
     _gameWorld = world;
     _playerExistance = playerExistance;
+    _senders = &senders;
 }
 
 PickupableElementLayer* PickupHandler::pickupObject(int uid) const {
@@ -60,14 +62,13 @@ void PickupHandler::update(int candidateUID) {
 void PickupHandler::onUIPickup() {
     PickupableElementLayer* pickup = pickupObject(_markedElementUID);
     CharElementLayer* character = localCharacter();
-    if (!pickup || !character || character->isCarryingElement()) return;
-    ClientSenders::sharedInstance()->sendElementPickupRequestToHost(_playerExistance->getPlayerUID(),
-                                                                    _markedElementUID);
+    if (!pickup || !character || character->isCarryingElement() || !_senders) return;
+    _senders->sendElementPickupRequestToHost(_playerExistance->getPlayerUID(), _markedElementUID);
 }
 
 void PickupHandler::onUIPickdown() {
     CharElementLayer* character = localCharacter();
-    if (!character || !character->isCarryingElement()) return;
-    ClientSenders::sharedInstance()->sendElementPickdownRequestToHost(_playerExistance->getPlayerUID(),
-                                                                      character->getElementPickedUp()->getElementUID());
+    if (!character || !character->isCarryingElement() || !_senders) return;
+    _senders->sendElementPickdownRequestToHost(_playerExistance->getPlayerUID(),
+                                               character->getElementPickedUp()->getElementUID());
 }

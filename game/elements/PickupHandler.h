@@ -11,6 +11,7 @@
 #include "tern/base/Ref.h"
 
 class CharElementLayer;
+class ClientSenders;
 class PickupableElementLayer;
 class qvGameWorld;
 class qvPlayerExistance;
@@ -20,9 +21,11 @@ public:
     PickupHandler();
     ~PickupHandler() override;
 
-    // The local player's gamepad (its level model is told), the world (to find elements by UID) and
-    // the match layer's view of the player. Neither is retained: both must outlive the handler.
-    void setUp(const std::string& gamepadName, qvGameWorld* world, qvPlayerExistance* playerExistance);
+    // The local player's gamepad (its level model is told), the world (to find elements by UID), the
+    // match layer's view of the player and the client's senders the requests go out with. None is
+    // retained: all must outlive the handler.
+    void setUp(const std::string& gamepadName, qvGameWorld* world, qvPlayerExistance* playerExistance,
+               ClientSenders& senders);
 
     // Offers the candidate (0 = none) to the local player; a player carrying an element is offered
     // nothing and the marker stays.
@@ -45,4 +48,5 @@ private:
     int32_t _markedElementUID = 0;
     qvGameWorld* _gameWorld = nullptr;              // not owned
     qvPlayerExistance* _playerExistance = nullptr;  // not owned
+    ClientSenders* _senders = nullptr;              // not owned
 };

@@ -1,12 +1,14 @@
 #include "game/elements/qvNpcBehavior.h"
 
+#include <utility>
+
 #include "game/base/GameLog.h"
 
 namespace {
 NpcBehaviorMaker gMaker = nullptr;
 }
 
-void setNpcBehaviorMaker(NpcBehaviorMaker maker) { gMaker = maker; }
+void setNpcBehaviorMaker(NpcBehaviorMaker maker) { gMaker = std::move(maker); }
 
 qvNpcBehavior* makeNpcBehavior(qvNpc* npc, const NpcExtras& extras, qvGameWorld* world, qvPlayerExistance* players) {
     if (!gMaker) {

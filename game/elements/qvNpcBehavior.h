@@ -1,6 +1,9 @@
 #pragma once
 // What a computer-controlled element asks of its behaviour each frame (host only). The rules
-// implement the behaviours and install the maker at start-up; the elements only hold what it makes.
+// implement the behaviours and install the maker at start-up, with the roles of the network play
+// the behaviours serve; the elements only hold what it makes.
+#include <functional>
+
 #include "tern/base/Ref.h"
 
 class qvGameWorld;
@@ -19,8 +22,8 @@ public:
 };
 
 // Makes the autoreleased behaviour of the extras, or null.
-using NpcBehaviorMaker = qvNpcBehavior* (*)(qvNpc* npc, const NpcExtras& extras, qvGameWorld* world,
-                                            qvPlayerExistance* players);
+using NpcBehaviorMaker =
+    std::function<qvNpcBehavior*(qvNpc* npc, const NpcExtras& extras, qvGameWorld* world, qvPlayerExistance* players)>;
 
 // Installs the maker (null removes it).
 void setNpcBehaviorMaker(NpcBehaviorMaker maker);

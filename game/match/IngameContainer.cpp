@@ -86,7 +86,12 @@ IngameContainer* IngameContainer::createWithPredefinedMap(tern::Size size, MapDa
     return container;
 }
 
-IngameContainer::IngameContainer() { gameLog("IngameContainer::IngameContainer()"); }
+// The match's screen, made by the app's flow, starts the match: it takes the roles it asks and sends
+// with from the network play.
+IngameContainer::IngameContainer()
+    : _currentMatch(*CurrentMatch::sharedInstance()), _clientSenders(*ClientSenders::sharedInstance()) {
+    gameLog("IngameContainer::IngameContainer()");
+}
 
 IngameContainer::~IngameContainer() {
     gameLog("IngameContainer::~IngameContainer()");
@@ -225,9 +230,8 @@ void IngameContainer::update(float dt) {
         }
     }
     if (!_aboutToFinishShown) {
-        CurrentMatch* current = CurrentMatch::sharedInstance();
-        MatchData* match = current->getArenaMatchData();
-        if (current->isInLevel() && match && match->isRunning() &&
+        MatchData* match = _currentMatch.getArenaMatchData();
+        if (_currentMatch.isInLevel() && match && match->isRunning() &&
             match->getTimeoutTimestamp() - kAboutToFinishMs < TimeUtil::msNowServer()) {
             _aboutToFinishShown = true;
             onAboutToFinish();
@@ -336,7 +340,7 @@ void IngameContainer::onEnter() {
     });
     addListener(EventNames::LEVELMODEL_TELEPORT, [this](tern::EventCustom*) { onTeleport(); });
     addListener(EventNames::LEVELMODEL_COUNTDOWN_START, [this](tern::EventCustom*) {
-        MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
+        MatchData* match = _currentMatch.getArenaMatchData();
         if (!match) return;
         onCountdown(match->getCountdownCompleteTimestamp() - TimeUtil::msNowServer());
     });
@@ -415,7 +419,7 @@ float IngameContainer::topCover() const { return _TLayer ? _TLayer->getCoveredHe
 
 void IngameContainer::onPauseGame() {
     gameLog("IngameContainer::onPauseGame()");
-    if (CurrentMatch::sharedInstance()->isPaused()) {
+    if (_currentMatch.isPaused()) {
         pauseUIElements(true);
         showModalUILayer(PauseByHostLayer::createWithSize(
             *CurrentMatch::sharedInstance(), *HostSenders::sharedInstance(), getContentSize(), topCover()));
@@ -525,7 +529,7 @@ void IngameContainer::onApplyItem(const ItemData* item) {
         _gameWorld->enableCoinsMagnet(true);
         break;
     case 41:
-        ClientSenders::sharedInstance()->sendItemApplyRequestToHost(_gameWorld->getPlayerUID(), 41);
+        _clientSenders.sendItemApplyRequestToHost(_gameWorld->getPlayerUID(), 41);
         break;
     default:
         break;
@@ -549,8 +553,7 @@ void IngameContainer::onTeleport() {
 void IngameContainer::onStartWave(int wave) {
     gameLog("IngameContainer::onStartWave");
     char text[64];
-    snprintf(text, sizeof(text), "STARTING WAVE %i \n Level %i", wave,
-             CurrentMatch::sharedInstance()->getCurrentLevel());
+    snprintf(text, sizeof(text), "STARTING WAVE %i \n Level %i", wave, _currentMatch.getCurrentLevel());
     tern::Label* label = centredLabel(text, 40.0f, getContentSize());
     if (!label) return;
     label->setHorizontalAlignment(tern::TextHAlignment::CENTER);

@@ -16,6 +16,8 @@ namespace tern {
 class EventCustom;
 class EventListenerCustom;
 }  // namespace tern
+class ClientSenders;
+class CurrentMatch;
 class GameOverLayer;
 class IngameHudLayer;
 class IngameLayer;
@@ -123,6 +125,9 @@ protected:
     void finishAddingMap();
     void updateCameraCover();
 
+    // The network play's roles the screen asks and sends with (not owned; they outlive it).
+    const CurrentMatch& _currentMatch;
+    ClientSenders& _clientSenders;
     IngameHudLayer* _hud = nullptr;                // retained
     MaskedLayer* _ingameLayerContainer = nullptr;  // retained
     IngameLayer* _gameWorld = nullptr;             // retained

@@ -31,6 +31,8 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/net/ClientRequests.h"
+#include "game/net/ClientSenders.h"
+#include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/ElementData.h"
 #include "game/net/HostCommands.h"
@@ -80,11 +82,18 @@ IngameLayer* IngameLayer::createWithExistingLevelFromHost(tern::Size size, MapDa
     return layer;
 }
 
-IngameLayer::IngameLayer() = default;
+// The match starts here: it serves with the network play's roles, and hands each rule, executor and
+// element the one it uses.
+IngameLayer::IngameLayer()
+    : _currentMatch(*CurrentMatch::sharedInstance()),
+      _hostSenders(*HostSenders::sharedInstance()),
+      _clientSenders(*ClientSenders::sharedInstance()),
+      _session(*ClientSession::sharedInstance()),
+      _intake(*HostIntake::sharedInstance()) {}
 
 IngameLayer::~IngameLayer() {
     gameLogLifecycle("IngameLayer", "destructor");
-    HostIntake::sharedInstance()->setElementOwnership(nullptr);
+    _intake.setElementOwnership(nullptr);
     setMap(nullptr);
     setModeBehavior(nullptr);
     setCommandsHandler(nullptr);
@@ -99,20 +108,19 @@ void IngameLayer::setAutoAim(AutoAimBullets* autoAim) { game::setRetained(_autoA
 bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
     if (!tern::Layer::init()) return false;
     setContentSize(size);
-    MatchData* match = CurrentMatch::sharedInstance()->getArenaMatchData();
+    MatchData* match = _currentMatch.getArenaMatchData();
     const int level = match ? match->getCurrentLevel() : -1;
     addMap(GlobalLevelModel::sharedInstance()->getMapNameByLevel(level), true);
     if (!_map) return false;
     scheduleUpdate();
     scheduleFixedUpdate(kFixedInterval, 0.0f);
 
-    setModeBehavior(SoccerBehavior::createLevelBehavior(_map));
+    setModeBehavior(SoccerBehavior::createLevelBehavior(_map, _hostSenders, _currentMatch, _session));
     if (_modeBehavior) _modeBehavior->start();
     setAutoAim(AutoAimBullets::createWithWorld(_map));
     if (_autoAim) {
-        _autoAim->setBodyUpdateSender([](int uid, const tern::Vec2& velocity, int angleDeg) {
-            HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(
-                uid, ElementBodyUpdateCommand::UNDEFINED_VALUE(), velocity, angleDeg, 0);
+        _autoAim->setBodyUpdateSender([&host = _hostSenders](int uid, const tern::Vec2& velocity, int angleDeg) {
+            host.sendElementBodyUpdateFromHost(uid, ElementBodyUpdateCommand::UNDEFINED_VALUE(), velocity, angleDeg, 0);
         });
     }
     if (!match) return true;
@@ -194,7 +202,7 @@ void IngameLayer::addMap(const std::string& mapName, bool isHost) {
         gameLog("IngameLayer::addMap map %s could not be loaded", mapName.c_str());
         return;
     }
-    setCommandsHandler(MapCommandHandler::create());
+    setCommandsHandler(MapCommandHandler::create(_currentMatch));
     _commandsHandler->startCommandListeners(_map, this);
     addChild(_map->getFullContainer());
 }
@@ -247,12 +255,11 @@ tern::Rect IngameLayer::getViewport() {
 void IngameLayer::update(float dt) {
     _currentTime += dt;
     TimeUtil::setCurTime(_currentTime);
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    if (!current->isInLevel()) return;
+    if (!_currentMatch.isInLevel()) return;
     if (_commandsHandler) _commandsHandler->runCommands();
     // A command may have taken the match down.
-    if (!current->isInLevel() || !_map) return;
-    if (current->isPaused()) return;
+    if (!_currentMatch.isInLevel() || !_map) return;
+    if (_currentMatch.isPaused()) return;
     resendUnansweredMoves();
     if (_modeBehavior) _modeBehavior->update(dt);
     if (_autoAim) _autoAim->update(dt);
@@ -493,19 +500,17 @@ std::string gamepadOf(tern::EventCustom* event) {
 void IngameLayer::onEnter() {
     gameLog("IngameLayer::onEnter()");
     FixedUpdateLayer::onEnter();
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    if (current->isHost()) {
-        HostIntake::sharedInstance()->setElementOwnership(this);
-        addListener(EventNames::ADD_ELEMENT_2_HOST, [](tern::EventCustom* event) {
+    if (_currentMatch.isHost()) {
+        _intake.setElementOwnership(this);
+        addListener(EventNames::ADD_ELEMENT_2_HOST, [this](tern::EventCustom* event) {
             auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
             if (!delayed || !delayed->getData()) return;
-            HostSenders::sharedInstance()->sendNewElementFromHost(delayed->getData(), delayed->getDelay());
+            _hostSenders.sendNewElementFromHost(delayed->getData(), delayed->getDelay());
         });
-        addListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [](tern::EventCustom* event) {
+        addListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [this](tern::EventCustom* event) {
             auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
             if (!delayed || !delayed->getData()) return;
-            HostSenders::sharedInstance()->sendElementRemoveFromHost(delayed->getData()->getElementUID(),
-                                                                     delayed->getDelay());
+            _hostSenders.sendElementRemoveFromHost(delayed->getData()->getElementUID(), delayed->getDelay());
         });
         addListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* event) {
             addBullet2Host(QVEventData::objectFromEvent<ElementData>(event));
@@ -530,11 +535,11 @@ void IngameLayer::onEnter() {
     addListener(EventNames::DEBUG_RECT, [this](tern::EventCustom* event) {
         if (auto* rect = QVEventData::valueFromEvent<tern::Rect>(event)) addDebugRect(*rect);
     });
-    addListener(EventNames::BALL_JUMP_SOUND, [](tern::EventCustom*) {
-        if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_JUMP);
+    addListener(EventNames::BALL_JUMP_SOUND, [this](tern::EventCustom*) {
+        if (!_currentMatch.isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_JUMP);
     });
-    addListener(EventNames::BALL_WALL_SOUND, [](tern::EventCustom*) {
-        if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_WALL);
+    addListener(EventNames::BALL_WALL_SOUND, [this](tern::EventCustom*) {
+        if (!_currentMatch.isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_WALL);
     });
     addListener(EventNames::REQUEST_PICKUP_OR_DOWN, [this](tern::EventCustom* event) {
         if (auto* request = requestOf<PickupCommandRequest>(event)) onPickupOrDownRequest(request);
@@ -607,6 +612,6 @@ void IngameLayer::onExit() {
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
     for (tern::EventListenerCustom* listener : _listeners) dispatcher->removeEventListener(listener);
     _listeners.clear();
-    HostIntake::sharedInstance()->setElementOwnership(nullptr);
+    _intake.setElementOwnership(nullptr);
     removeCurrentMap();
 }

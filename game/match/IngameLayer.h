@@ -4,7 +4,8 @@
 // projectiles. The host builds a new world with a character per human slot and resolves contacts in
 // a fixed update locked to the server clock; a client builds the host's snapshot and follows the
 // host's commands. Input of every peer goes to the host as requests; only the host's commands
-// change a world. Main thread only.
+// change a world. The match starts here: the layer takes the network play's roles when it is made
+// and hands the rules, the command queue and the elements the one each uses. Main thread only.
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -26,12 +27,17 @@ class EventListenerCustom;
 class AutoAimBullets;
 class BoostSpeedCommandRequest;
 class CharElementLayer;
+class ClientSenders;
+class ClientSession;
 class CollectableElementLayer;
+class CurrentMatch;
 class DefaultBehavior;
 class ElementData;
 class ExitVehicleCommandRequest;
 class ExplosionElementLayer;
 class FireStartCommandRequest;
+class HostIntake;
+class HostSenders;
 class ItemApplyCommandRequest;
 class MapCommandHandler;
 class MapCommandRequest;
@@ -215,6 +221,12 @@ protected:
     // period of the setting.
     void logPositions(float dt);
 
+    // The network play's roles the match serves with (not owned; they outlive it).
+    const CurrentMatch& _currentMatch;
+    HostSenders& _hostSenders;
+    ClientSenders& _clientSenders;
+    ClientSession& _session;
+    HostIntake& _intake;
     float _currentTime = 0.0f;
     // The number of this machine's last new move request (MoveCommandData::requestNumber).
     int _lastMoveRequestNumber = 0;

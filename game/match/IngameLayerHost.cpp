@@ -36,8 +36,8 @@
 
 namespace {
 
-void addKill(int charUID) {
-    if (PlayerStats* stats = CurrentMatch::sharedInstance()->getCountingStatsByCharUID(charUID)) stats->totalKills += 1;
+void addKill(const CurrentMatch& match, int charUID) {
+    if (PlayerStats* stats = match.getCountingStatsByCharUID(charUID)) stats->totalKills += 1;
 }
 
 bool isMarked(qvDefaultElement* element) {
@@ -51,19 +51,19 @@ int collectedAmmo(CollectableElementLayer* item) {
                                                       : GameSettings::collectedWeaponAmmoMine();
 }
 
-void sendWeaponUpdate(int elementUID, int weaponType, int ammo) {
+void sendWeaponUpdate(HostSenders& host, int elementUID, int weaponType, int ammo) {
     UpdateWeaponData* data = UpdateWeaponData::create();
     data->elementUID = elementUID;
     data->weaponType = weaponType;
     data->ammo = ammo;
-    HostSenders::sharedInstance()->sendUpdateWeaponCommandFromHost(data);
+    host.sendUpdateWeaponCommandFromHost(data);
 }
 
 }  // namespace
 
 void IngameLayer::fixedUpdate(float dt) {
     // A host that lost its connection has no match left to decide, however long this screen stays.
-    if (!_map || !CurrentMatch::sharedInstance()->isHost()) return;
+    if (!_map || !_currentMatch.isHost()) return;
     CharElementLayer* enterChar = nullptr;
     MoveableElementLayer* enterVehicle = nullptr;
     resolveContacts(enterChar, enterVehicle);
@@ -78,9 +78,8 @@ void IngameLayer::fixedUpdate(float dt) {
     }
     reportAmmoAndHp();
     if (enterChar && enterVehicle) {
-        HostSenders::sharedInstance()->sendEnterVehicleFromHost(
-            enterChar->getElementUID(), enterVehicle->getElementUID(), enterChar->getLastAngle(),
-            enterChar->getCurrentSpeed());
+        _hostSenders.sendEnterVehicleFromHost(enterChar->getElementUID(), enterVehicle->getElementUID(),
+                                              enterChar->getLastAngle(), enterChar->getCurrentSpeed());
         enterChar->setRemoveFlag(0.0f);
     }
     if (_positionCorrectionCountdown < 0.0f) {
@@ -137,7 +136,7 @@ bool IngameLayer::bulletHits(qvDefaultElement* first, qvDefaultElement* second) 
     }
     if (other->isChar(-1)) {
         sendDebrisFromHost(other->getElementPosition(), DebrisElementLayer::GUTS);
-        addKill(op);
+        addKill(_currentMatch, op);
     }
     sendElementToServerForRemoval(bullet);
     return true;
@@ -184,18 +183,17 @@ void IngameLayer::explosionHitsCharacter(ExplosionElementLayer* explosion, CharE
         return;
     }
     hitAndRespawn(character, explosion->getPosition(), hitType);
-    addKill(explosion->getOperatorElementUID());
+    addKill(_currentMatch, explosion->getOperatorElementUID());
     if (hitType == HIT_EXPLOSION) {
         ElementData* remains = DebrisElementLayer::getElementData(_map->getNextHostElementUIDSeed(),
                                                                   character->getPosition() + tern::Vec2(0.0f, 10.0f),
                                                                   tern::Vec2::ZERO, DebrisElementLayer::BLOWN_UP_BODY);
-        HostSenders::sharedInstance()->sendNewElementFromHost(remains, GameSettings::secHitTime());
+        _hostSenders.sendNewElementFromHost(remains, GameSettings::secHitTime());
     }
 }
 
 void IngameLayer::explosionHitsVehicle(ExplosionElementLayer* explosion, VehicleElementLayer* vehicle) {
     if (!explosion->canHit(vehicle)) return;
-    HostSenders* host = HostSenders::sharedInstance();
     HitCommand* hit = HitCommand::create();
     hit->elementUID = vehicle->getElementUID();
     hit->elementWasHitPos = vehicle->getPosition();
@@ -204,10 +202,10 @@ void IngameLayer::explosionHitsVehicle(ExplosionElementLayer* explosion, Vehicle
     // The explosion's size is its damage.
     hit->hpLeft = vehicle->getHp() - int(explosion->getExplosionSize());
     hit->explosionSize = 0;
-    host->sendHitFromHost(hit);
+    _hostSenders.sendHitFromHost(hit);
     if (hit->hpLeft > 0) return;
     if (auto* driver = dynamic_cast<CharElementLayer*>(vehicle->getChar())) {
-        host->sendExitVehicleFromHost(driver->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
+        _hostSenders.sendExitVehicleFromHost(driver->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
         respawn(driver, 0);
     }
     sendElementToServerForRemoval(vehicle);
@@ -233,32 +231,30 @@ bool IngameLayer::characterCollects(qvDefaultElement* first, qvDefaultElement* s
 }
 
 void IngameLayer::npcCollects(CollectableElementLayer* item, CharElementLayer* character) {
-    HostSenders* host = HostSenders::sharedInstance();
     const int type = item->getCollectableType();
     if (type == COLLECTABLE_WEAPON) {
-        sendWeaponUpdate(character->getElementUID(), item->getSubelementID(), collectedAmmo(item));
-        host->sendPlaySoundFromHost(SOUND_COLLECT_GUN);
+        sendWeaponUpdate(_hostSenders, character->getElementUID(), item->getSubelementID(), collectedAmmo(item));
+        _hostSenders.sendPlaySoundFromHost(SOUND_COLLECT_GUN);
     } else if (type == COLLECTABLE_BOOSTER) {
-        host->sendPlaySoundFromHost(SOUND_COLLECT_BOOSTER);
+        _hostSenders.sendPlaySoundFromHost(SOUND_COLLECT_BOOSTER);
     }
 }
 
 void IngameLayer::playerCollects(CollectableElementLayer* item, CharElementLayer* character) {
-    HostSenders* host = HostSenders::sharedInstance();
     const tern::Vec2 p =
         item->getParent() ? item->getParent()->convertToWorldSpace(item->getPosition()) : item->getPosition();
     const int uid = character->getElementUID();
     const int type = item->getCollectableType();
     if (type == COLLECTABLE_WEAPON) {
-        sendWeaponUpdate(uid, item->getSubelementID(), collectedAmmo(item));
-        host->sendPlaySoundFromHost(SOUND_COLLECT_GUN);
+        sendWeaponUpdate(_hostSenders, uid, item->getSubelementID(), collectedAmmo(item));
+        _hostSenders.sendPlaySoundFromHost(SOUND_COLLECT_GUN);
     } else if (type == COLLECTABLE_COIN) {
         sendAddCoinToPlayer(uid, p);
     } else if (type == COLLECTABLE_KEY) {
         sendAddKeyToPlayer(uid, p);
     } else if (type == COLLECTABLE_BOOSTER) {
         sendAddBoosterToPlayer(uid, p);
-        host->sendPlaySoundFromHost(SOUND_COLLECT_BOOSTER);
+        _hostSenders.sendPlaySoundFromHost(SOUND_COLLECT_BOOSTER);
     }
 }
 
@@ -289,7 +285,7 @@ void IngameLayer::vehicleRunsOver(VehicleElementLayer* vehicle, CharElementLayer
     if (std::fabs(arc) * angles::kDegPerRad >= 60.0) return;
     hitAndRespawn(character, v, HIT_RUN_OVER);
     sendDebrisFromHost(c, DebrisElementLayer::GUTS);
-    addKill(vehicle->getChar()->getElementUID());
+    addKill(_currentMatch, vehicle->getChar()->getElementUID());
 }
 
 void IngameLayer::boosterKnocksDown(qvDefaultElement* first, qvDefaultElement* second) {
@@ -300,11 +296,9 @@ void IngameLayer::boosterKnocksDown(qvDefaultElement* first, qvDefaultElement* s
     CharElementLayer* booster = a->isSpeedMultFast() ? a : b;
     CharElementLayer* victim = booster == a ? b : a;
     if (booster->getCurrentSpeed() <= 0.1f) return;
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    HostSenders* host = HostSenders::sharedInstance();
     victim->setRemoveFlag(GameSettings::secFallTime());
-    host->sendDodgeAndFallFromHost(victim->getPosition(), victim->getElementUID(), booster->getElementUID());
-    if (PlayerStats* stats = current->getCountingStatsByCharUID(booster->getElementUID())) stats->totalDodge += 1;
+    _hostSenders.sendDodgeAndFallFromHost(victim->getPosition(), victim->getElementUID(), booster->getElementUID());
+    if (PlayerStats* stats = _currentMatch.getCountingStatsByCharUID(booster->getElementUID())) stats->totalDodge += 1;
 }
 
 void IngameLayer::reportAmmoAndHp() {
@@ -319,7 +313,7 @@ void IngameLayer::reportAmmoAndHp() {
             data->_lastReportedAmmo = ammo;
             if (LevelModel::hasInstanceByElementUID(uid))
                 LevelModel::getInstanceByElementUID(uid)->inagameChangeCurrentAmmo(ammo);
-            if (ammo == 0) sendWeaponUpdate(uid, WEAPON_NONE, 0);
+            if (ammo == 0) sendWeaponUpdate(_hostSenders, uid, WEAPON_NONE, 0);
         }
         const int hp = element->getHp();
         if (hp != data->_lastReportedHp) {
@@ -342,14 +336,14 @@ void IngameLayer::sendPositionCorrection() {
         record->setPos(moving->getPredictedFuturePosition(HostSenders::delayApply()));
         list.pushBack(record);
     }
-    HostSenders::sharedInstance()->sendElementPositionCorrectionFromHost(list);
+    _hostSenders.sendElementPositionCorrectionFromHost(list);
 }
 
 void IngameLayer::sendElementToServerForRemoval(qvDefaultElement* element) {
     auto* layer = dynamic_cast<DefaultElementLayer*>(element);
     if (!layer || layer->getRemoveFlag()) return;
     layer->setRemoveFlag(0.0f);
-    HostSenders::sharedInstance()->sendElementRemoveFromHost(layer->getElementUID(), 0.0f);
+    _hostSenders.sendElementRemoveFromHost(layer->getElementUID(), 0.0f);
 }
 
 void IngameLayer::hitAndRespawn(CharElementLayer* character, tern::Vec2 operatorPos, HitType hitType) {
@@ -361,7 +355,7 @@ void IngameLayer::hitAndRespawn(CharElementLayer* character, tern::Vec2 operator
     hit->hitType = hitType;
     hit->hpLeft = 0;
     hit->explosionSize = 0;
-    HostSenders::sharedInstance()->sendHitFromHost(hit);
+    _hostSenders.sendHitFromHost(hit);
     respawn(character, (long long)(1000.0f * GameSettings::secHitTime()));
 }
 
@@ -374,18 +368,17 @@ void IngameLayer::respawn(CharElementLayer* character, long long delayMs) {
     const tern::Vec2 spawn =
         (team >= 0 && team <= 2) ? getRandSpawnPoint(team) : tern::Vec2(getSize().width / 2, getSize().height / 2);
     const int angleDeg = character->setAngleByTeamIndex();
-    HostSenders* host = HostSenders::sharedInstance();
     const int uid = character->getElementUID();
-    host->sendElementBodyUpdateFromHost(uid, spawn, tern::Vec2::ZERO, angleDeg, delayMs);
+    _hostSenders.sendElementBodyUpdateFromHost(uid, spawn, tern::Vec2::ZERO, angleDeg, delayMs);
     ElementData* blinkOn = ElementData::create();
     blinkOn->addElementValue("blink", 1);
-    host->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_BLINK", uid, blinkOn);
-    host->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_REGAIN_HP", uid, nullptr);
-    host->sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_RESET_MOVEMENT", uid, nullptr);
+    _hostSenders.sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_BLINK", uid, blinkOn);
+    _hostSenders.sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_REGAIN_HP", uid, nullptr);
+    _hostSenders.sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_RESET_MOVEMENT", uid, nullptr);
     ElementData* blinkOff = ElementData::create();
     blinkOff->addElementValue("blink", 0);
-    host->sendElementPropertyUpdateFromHost(delayMs + int64_t(1000.0f * GameSettings::secBlinkTime()), "PROPERTY_BLINK",
-                                            uid, blinkOff);
+    _hostSenders.sendElementPropertyUpdateFromHost(delayMs + int64_t(1000.0f * GameSettings::secBlinkTime()),
+                                                   "PROPERTY_BLINK", uid, blinkOff);
 }
 
 void IngameLayer::sendDebrisFromHost(tern::Vec2 position, int debrisType) {
@@ -401,7 +394,7 @@ void IngameLayer::sendDebrisFromHost(tern::Vec2 position, int debrisType) {
                                  force.x * std::sin(radians) + force.y * std::cos(radians));
         ElementData* record =
             DebrisElementLayer::getElementData(_map->getNextHostElementUIDSeed(), position, rotated, debrisType);
-        HostSenders::sharedInstance()->sendNewElementFromHost(record, 0.0f);
+        _hostSenders.sendNewElementFromHost(record, 0.0f);
     }
 }
 
@@ -411,7 +404,7 @@ void IngameLayer::sendElement2ExplodeFromServer(int operatorUID, qvDefaultElemen
     if (element->getType() == ELEMENT_EXPLODABLE) {
         if (auto* explodable = dynamic_cast<ExplodableElementLayer*>(element)) {
             if (explodable->getSubType() == 1) {
-                HostSenders::sharedInstance()->sendAddSpriteFromHost(2, position, -1400, 0);
+                _hostSenders.sendAddSpriteFromHost(2, position, -1400, 0);
                 sendDebrisFromHost(position, DebrisElementLayer::BARREL_SCRAP);
             } else if (explodable->getSubType() == 2) {
                 sendDebrisFromHost(position, DebrisElementLayer::RUBBLE);
@@ -430,7 +423,7 @@ void IngameLayer::createExplosionByHost(int operatorUID, tern::Vec2 position, Ex
     }
     ElementData* record = ExplosionElementLayer::getElementData(_map->getNextHostElementUIDSeed(), position,
                                                                 operatorUID, secondOperator, size);
-    HostSenders::sharedInstance()->sendNewElementFromHost(record, delaySec);
+    _hostSenders.sendNewElementFromHost(record, delaySec);
 }
 
 void IngameLayer::sendPlayerReward(int charUID, PlayerPropertyUpdateCommand* command) {
@@ -441,7 +434,7 @@ void IngameLayer::sendPlayerReward(int charUID, PlayerPropertyUpdateCommand* com
     }
     command->operatorElementUID = charUID;
     const std::string gamepad = LevelModel::getInstanceByElementUID(charUID)->getGamepadName();
-    HostSenders::sharedInstance()->sendPlayerPropertyUpdateFromHost(gamepad, command);
+    _hostSenders.sendPlayerPropertyUpdateFromHost(gamepad, command);
 }
 
 void IngameLayer::sendAddCoinToPlayer(int charUID, tern::Vec2 position) {
@@ -478,10 +471,8 @@ void IngameLayer::sendAddTankAmmoToPlayer(int charUID, int ammo) {
 }
 
 void IngameLayer::onMapRequest(MapCommandRequest* request) {
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    HostSenders* host = HostSenders::sharedInstance();
-    TN_ASSERT(current->isHost(), "method only allowed when host");
+    TN_ASSERT(_currentMatch.isHost(), "method only allowed when host");
     if (!_map) return;
     tern::Vector<ElementData*> records = _map->getAllElementsDataList();
-    host->sendMapFromHost(request->clientUID, TimeUtil::getCurTime(), _mapName, records);
+    _hostSenders.sendMapFromHost(request->clientUID, TimeUtil::getCurTime(), _mapName, records);
 }

@@ -88,8 +88,7 @@ void IngameLayer::onUIFireStart(const std::string& gamepadName) {
         change = joystick->getLastPosChange();
     }
     const float weaponAngle = getWeaponAngle(element, change);
-    ClientSenders::sharedInstance()->sendFireStartRequestToHost(true, element->getElementUID(), element->getAngle(),
-                                                                weaponAngle);
+    _clientSenders.sendFireStartRequestToHost(true, element->getElementUID(), element->getAngle(), weaponAngle);
 }
 
 void IngameLayer::onUIFireStop(const std::string& gamepadName) {
@@ -99,8 +98,8 @@ void IngameLayer::onUIFireStop(const std::string& gamepadName) {
     data->_isFiring = false;
     MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
     if (!element || element->getHp() < 1 || !getPlayerCharacterByGamepad(gamepadName) || !element->getWeapon()) return;
-    ClientSenders::sharedInstance()->sendFireStartRequestToHost(false, element->getElementUID(), element->getAngle(),
-                                                                element->getWeapon()->getWeaponAngleRadian());
+    _clientSenders.sendFireStartRequestToHost(false, element->getElementUID(), element->getAngle(),
+                                              element->getWeapon()->getWeaponAngleRadian());
 }
 
 void IngameLayer::onUIBoostSpeed(const std::string& gamepadName, bool start) {
@@ -111,7 +110,7 @@ void IngameLayer::onUIBoostSpeed(const std::string& gamepadName, bool start) {
     if (QVJoystickEventDispatcher* joystick = LevelModel::getJoystickByGamepadName(gamepadName)) {
         heading = joystick->getLastPosChange().bodyAngle;
     }
-    ClientSenders::sharedInstance()->sendBoostSpeedRequestToHost(start, character->getElementUID(), heading);
+    _clientSenders.sendBoostSpeedRequestToHost(start, character->getElementUID(), heading);
 }
 
 void IngameLayer::onUIExitTankRequest(const std::string& gamepadName) {
@@ -120,20 +119,19 @@ void IngameLayer::onUIExitTankRequest(const std::string& gamepadName) {
     if (!vehicle || !vehicle->getChar()) return;
     MoveableElementLayer* character = vehicle->getChar();
     PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
-    ClientSenders* client = ClientSenders::sharedInstance();
-    client->sendFireStartRequestToHost(false, vehicle->getElementUID(), 0.0f, 0.0f);
-    client->sendFireStartRequestToHost(false, character->getElementUID(), 0.0f, 0.0f);
-    client->sendExitVehicleRequestToHost(character->getElementUID(), vehicle->getElementUID(),
-                                         data ? data->_lastRequestedAngle : 0.0f,
-                                         data ? data->_lastRequestedSpeed : 0.0f);
+    _clientSenders.sendFireStartRequestToHost(false, vehicle->getElementUID(), 0.0f, 0.0f);
+    _clientSenders.sendFireStartRequestToHost(false, character->getElementUID(), 0.0f, 0.0f);
+    _clientSenders.sendExitVehicleRequestToHost(character->getElementUID(), vehicle->getElementUID(),
+                                                data ? data->_lastRequestedAngle : 0.0f,
+                                                data ? data->_lastRequestedSpeed : 0.0f);
 }
 
 void IngameLayer::onUIUpdateWeapon(const std::string& gamepadName) {
     if (!steeredHere(gamepadName) || !LevelModel::hasInstanceByGamepadName(gamepadName)) return;
     LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
     gameLog("IngameLayer::onUIUpdateWeapon %s -> %i", gamepadName.c_str(), int(model->getCurrentWeapon()));
-    ClientSenders::sharedInstance()->sendUpdateWeaponRequestToHost(
-        model->getPlayerCharElementUID(), int(model->getCurrentWeapon()), model->getCurrentAmmo());
+    _clientSenders.sendUpdateWeaponRequestToHost(model->getPlayerCharElementUID(), int(model->getCurrentWeapon()),
+                                                 model->getCurrentAmmo());
 }
 
 bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float heading, float moving) {
@@ -149,7 +147,7 @@ bool IngameLayer::changePlayerDirection(const std::string& gamepadName, float he
     const bool asRequested =
         !element || data->_awaitingMove || element->isMoving() == (data->_lastRequestedSpeed > 0.0f);
     if (heading == data->_lastRequestedAngle && moving == data->_lastRequestedSpeed && asRequested) return false;
-    if (!element || !element->hasHP() || CurrentMatch::sharedInstance()->isInCooldown()) return false;
+    if (!element || !element->hasHP() || _currentMatch.isInCooldown()) return false;
     if (isCharacterBusy(element, true)) return false;
     data->_lastRequestedAngle = heading;
     data->_lastRequestedSpeed = moving;
@@ -172,12 +170,12 @@ MoveCommandData* IngameLayer::requestMove(MoveableElementLayer* element, PlayerU
     move->speed = data->_lastRequestedSpeed;
     // A resend keeps the number: the answer to either settles it.
     move->requestNumber = data->_moveRequestNumber;
-    ClientSenders::sharedInstance()->sendMoveCommandRequestToHost(move);
+    _clientSenders.sendMoveCommandRequestToHost(move);
     return move;
 }
 
 void IngameLayer::resendUnansweredMoves() {
-    const bool cooldown = CurrentMatch::sharedInstance()->isInCooldown();
+    const bool cooldown = _currentMatch.isInCooldown();
     for (const auto& entry : LevelModel::getLevelModels()) {
         const std::string& gamepad = entry.first;
         if (!steeredHere(gamepad)) continue;
@@ -223,9 +221,8 @@ void IngameLayer::changeWeaponDirection(const std::string& gamepadName, POSCHANG
     MoveableElementLayer* element = getPlayerElementByGamepad(gamepadName);
     PlayerUIData* data = getPlayerUIDDataByGamepadName(gamepadName);
     if (!element || !element->hasHP() || !data || !data->_isFiring) return;
-    if (CurrentMatch::sharedInstance()->isInCooldown()) return;
-    ClientSenders::sharedInstance()->sendUpdateWeaponDirectionToHost(element->getElementUID(),
-                                                                     getWeaponAngle(element, change));
+    if (_currentMatch.isInCooldown()) return;
+    _clientSenders.sendUpdateWeaponDirectionToHost(element->getElementUID(), getWeaponAngle(element, change));
 }
 
 // Host side. The network play has already refused requests for elements the sender does not steer.
@@ -234,7 +231,7 @@ void IngameLayer::onFireStartRequest(FireStartCommandRequest* request) {
     FireStartData* data = request->getData();
     if (!data || !_map) return;
     if (dynamic_cast<MoveableElementLayer*>(_map->getElementLayerByUID(data->elementUID))) {
-        HostSenders::sharedInstance()->sendFireStartCommandFromHost(data);
+        _hostSenders.sendFireStartCommandFromHost(data);
     }
 }
 
@@ -243,8 +240,8 @@ void IngameLayer::onBoostSpeedRequest(BoostSpeedCommandRequest* request) {
     qvDefaultElement* element = _map->getElementByUID(request->elementUID);
     if (!element) return;
     gameDetailLog("IngameLayer::onBoostSpeedRequest angle=%f", double(request->angle));
-    HostSenders::sharedInstance()->sendBoostSpeedCommandFromHost(request->start, request->elementUID, request->angle,
-                                                                 element->getElementPosition());
+    _hostSenders.sendBoostSpeedCommandFromHost(request->start, request->elementUID, request->angle,
+                                               element->getElementPosition());
 }
 
 void IngameLayer::onMoveRequest(MoveCommandRequest* request) {
@@ -260,15 +257,15 @@ void IngameLayer::onMoveRequest(MoveCommandRequest* request) {
     gameDetailLog("IngameLayer::onMoveRequest %s element %i angle %.0f speed %.1f at (%.0f, %.0f)",
                   getSteeringGamepad(requested->elementUID).c_str(), requested->elementUID, double(move->angle),
                   double(move->speed), double(move->pos.x), double(move->pos.y));
-    HostSenders::sharedInstance()->sendMoveCommandFromHost(move);
+    _hostSenders.sendMoveCommandFromHost(move);
 }
 
 void IngameLayer::onUpdateWeaponRequest(UpdateWeaponCommandRequest* request) {
-    if (request->getData()) HostSenders::sharedInstance()->sendUpdateWeaponCommandFromHost(request->getData());
+    if (request->getData()) _hostSenders.sendUpdateWeaponCommandFromHost(request->getData());
 }
 
 void IngameLayer::onUpdateWeaponDirectionRequest(UpdateWeaponDirectionRequest* request) {
-    HostSenders::sharedInstance()->sendUpdateWeaponDirectionFromHost(request->elementUID, request->angle);
+    _hostSenders.sendUpdateWeaponDirectionFromHost(request->elementUID, request->angle);
 }
 
 void IngameLayer::onExitVehicleRequest(ExitVehicleCommandRequest* request) {
@@ -277,8 +274,8 @@ void IngameLayer::onExitVehicleRequest(ExitVehicleCommandRequest* request) {
     for (DefaultElementLayer* element : _map->getElementLayerListByType(ELEMENT_PLAYER_TANK, none, none, none, none)) {
         auto* vehicle = dynamic_cast<VehicleElementLayer*>(element);
         if (!vehicle || !vehicle->getChar() || vehicle->getElementUID() != request->vehicleUID) continue;
-        HostSenders::sharedInstance()->sendExitVehicleFromHost(vehicle->getChar()->getElementUID(), request->vehicleUID,
-                                                               request->lastAngle, request->lastSpeed);
+        _hostSenders.sendExitVehicleFromHost(vehicle->getChar()->getElementUID(), request->vehicleUID,
+                                             request->lastAngle, request->lastSpeed);
         return;
     }
 }
@@ -287,9 +284,8 @@ void IngameLayer::onPickupOrDownRequest(PickupCommandRequest* request) {
     if (!_map) return;
     auto* character = dynamic_cast<CharElementLayer*>(_map->getElementLayerByUID(request->operatorElementUID));
     if (!character) return;
-    HostSenders* host = HostSenders::sharedInstance();
     if (request->doPickup == 1) {
-        host->sendElementPickupCommandFromHost(request->operatorElementUID, request->pickupElementUID);
+        _hostSenders.sendElementPickupCommandFromHost(request->operatorElementUID, request->pickupElementUID);
     } else if (request->doPickup == -1) {
         // Only what the character carries can be put down.
         DefaultElementLayer* carried = character->getElementPickedUp();
@@ -303,7 +299,7 @@ void IngameLayer::onPickupOrDownRequest(PickupCommandRequest* request) {
             const float angle = body->GetAngle();
             drop += tern::Vec2(30.0f * std::cos(angle), 30.0f * std::sin(angle));
         }
-        host->sendElementPickdownCommandFromHost(request->operatorElementUID, request->pickupElementUID, drop);
+        _hostSenders.sendElementPickdownCommandFromHost(request->operatorElementUID, request->pickupElementUID, drop);
     }
 }
 
@@ -314,5 +310,5 @@ void IngameLayer::onRemovePlayerRequest(const std::string& gamepadName) {
     }
     LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
     const int uid = model->isInTank() ? model->getPlayerVehicleElementUID() : model->getPlayerCharElementUID();
-    HostSenders::sharedInstance()->sendElementRemoveFromHost(uid, 0.0f);
+    _hostSenders.sendElementRemoveFromHost(uid, 0.0f);
 }

@@ -40,21 +40,21 @@ void IngameLayer::addBullet2Host(ElementData* data) {
         record = BulletElementLayer::getElementData(uid, position, gfx, operatorUID, force, size);
     }
     TN_ASSERT(record, "undefined gfx for weapon");
-    HostSenders::sharedInstance()->sendNewElementFromHost(record, 0.0f);
+    _hostSenders.sendNewElementFromHost(record, 0.0f);
 }
 
 void IngameLayer::dropTank() {
-    if (!CurrentMatch::sharedInstance()->isHost() || !_map) return;
+    if (!_currentMatch.isHost() || !_map) return;
     qvDefaultElement* tank = _map->createElement(ELEMENT_PLAYER_TANK, getPlayersPosition(), 0, 0);
     if (!tank) return;
-    HostSenders::sharedInstance()->sendNewElementFromHost(tank->getElementData(), 0.0f);
+    _hostSenders.sendNewElementFromHost(tank->getElementData(), 0.0f);
 }
 
 void IngameLayer::dropCoin(tern::Vec2 position) {
     if (!_map) return;
     qvDefaultElement* coin = _map->createAndAddElement(ELEMENT_COLLECTABLE, position, COLLECTABLE_COIN, 1);
     if (!coin) return;
-    HostSenders::sharedInstance()->sendNewElementFromHost(coin->getElementData(), 0.0f);
+    _hostSenders.sendNewElementFromHost(coin->getElementData(), 0.0f);
 }
 
 void IngameLayer::addCharHP(int n) {
@@ -92,9 +92,8 @@ void IngameLayer::onItemApplyRequest(ItemApplyCommandRequest* request) {
         gameLog("IngameLayer::onItemApplyRequest no element defined");
         return;
     }
-    HostSenders* host = HostSenders::sharedInstance();
-    host->sendNewElementFromHost(gun->getElementData(), 0.0f);
-    host->sendElementPickupCommandFromHost(request->operatorElementUID, gun->getElementUID());
+    _hostSenders.sendNewElementFromHost(gun->getElementData(), 0.0f);
+    _hostSenders.sendElementPickupCommandFromHost(request->operatorElementUID, gun->getElementUID());
 }
 
 void IngameLayer::onCollectKey() { GlobalLevelModel::sharedInstance()->openDoors(0); }

@@ -4,9 +4,8 @@
 // its players' requests the same way. They keep nothing: the requests whose answers the client
 // waits for (the map, the pings, the joins) are sent by ClientSession, which keeps track of them.
 //
-// ServerModel is a ClientSenders: the senders are ServerModel's members under the names callers know
-// (ServerModel::sendMoveCommandRequestToHost), while its own header declares none of them.
-// Main thread only.
+// ServerModel owns the one ClientSenders the game sends with; the match hands it to the layers and
+// elements that turn a local player's input into requests. Main thread only.
 #include <string>
 
 class MoveCommandData;
@@ -33,8 +32,4 @@ public:
     void sendItemApplyRequestToHost(int operatorElementUID, int itemType);
     void sendBoostSpeedRequestToHost(bool start, int elementUID, float angle);
     void sendMatchRequestToHost();
-
-protected:
-    ClientSenders() = default;
-    ~ClientSenders() = default;
 };

@@ -2,9 +2,9 @@
 // The match this process takes part in and its part in it: the match record (the host's own, or a
 // client's copy of the host's last), whether this process hosts the match and whether it plays over
 // the relay, with the questions the screens, the rules and the match layer ask of them. It is one of
-// the roles of the network play: ServerModel is a CurrentMatch (so these members are ServerModel's
-// too, under the same names) and the only one that changes the role; the senders, the host's intake
-// and the client's session read it through a reference. Main thread only.
+// the roles of the network play: ServerModel owns one and is the only one that changes the role; the
+// senders, the host's intake and the client's session read it through a reference, and so does
+// whatever the match hands it to. Main thread only.
 #include <string>
 
 #include "game/net/MatchData.h"
@@ -14,7 +14,11 @@ public:
     // The network play's (ServerModel's), made on first use and never destroyed.
     static CurrentMatch* sharedInstance();
 
+    // Not hosting, offline, without a record.
+    CurrentMatch() = default;
     virtual ~CurrentMatch();
+    CurrentMatch(const CurrentMatch&) = delete;
+    CurrentMatch& operator=(const CurrentMatch&) = delete;
 
     // The current match record, or null. The setter retains the new record and releases the old.
     virtual MatchData* getArenaMatchData() const { return _arenaMatchData; }
@@ -50,6 +54,8 @@ public:
     bool _isOnlineMultiplayer = false;  // relay mode; written by the flows that start a match
 
 protected:
+    // The network play sets the role when it starts hosting and when its connections close.
+    friend class ServerModel;
     void setHost(bool host) { _deviceIsHost = host; }
 
 private:

@@ -5,9 +5,9 @@
 // update). It holds the batch, the apply times handed out and the sizes of the last map and record,
 // which are what the next answer of either will cost its asker (HostIntake reads them).
 //
-// ServerModel is a HostSenders: the senders are ServerModel's members under the names callers know
-// (ServerModel::sendMoveCommandFromHost), while its own header declares none of them. The senders
-// read the match record and the role through the CurrentMatch they are given, never the model.
+// ServerModel owns the one set of senders the game sends with; the match hands them to the rules
+// and the layers that serve the host. The senders read the match record and the role through the
+// CurrentMatch they are given, never the model, and write through the bridge's platform messages.
 // Main thread only; host only where a member says so (a programming error elsewhere).
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,11 @@ class HostSenders {
 public:
     // The network play's (ServerModel's), made on first use and never destroyed.
     static HostSenders* sharedInstance();
+
+    // `match` is read for the record and the role; not owned, and it outlives the senders.
+    explicit HostSenders(CurrentMatch& match);
+    HostSenders(const HostSenders&) = delete;
+    HostSenders& operator=(const HostSenders&) = delete;
 
     // Ms between sending a host command and applying it.
     static int64_t delayApply() { return 100; }
@@ -93,11 +98,6 @@ public:
     // The last map and record written, in bytes (0 before the first): what the next one will cost.
     size_t lastMapBytes() const { return _lastMapBytes; }
     size_t lastRecordBytes() const { return _lastRecordBytes; }
-
-protected:
-    // `match` is read for the record and the role; not owned, and it outlives the senders.
-    explicit HostSenders(CurrentMatch& match);
-    ~HostSenders() = default;
 
     // The connections closed: the batch, the apply times and the slot holders told belonged to them.
     // The sizes last written stay: they are what the next host's first answers cost.

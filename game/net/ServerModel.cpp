@@ -39,20 +39,20 @@ ServerModel* ServerModel::sharedInstance() {
     return instance;
 }
 
-// The roles' own accessors reach the one model; their headers know nothing of it.
-CurrentMatch* CurrentMatch::sharedInstance() { return ServerModel::sharedInstance(); }
-HostSenders* HostSenders::sharedInstance() { return ServerModel::sharedInstance(); }
-ClientSenders* ClientSenders::sharedInstance() { return ServerModel::sharedInstance(); }
+// The roles' own accessors reach the one model's members; their headers know nothing of it.
+CurrentMatch* CurrentMatch::sharedInstance() { return &ServerModel::sharedInstance()->match(); }
+HostSenders* HostSenders::sharedInstance() { return &ServerModel::sharedInstance()->hostSenders(); }
+ClientSenders* ClientSenders::sharedInstance() { return &ServerModel::sharedInstance()->clientSenders(); }
 ClientSession* ClientSession::sharedInstance() { return &ServerModel::sharedInstance()->session(); }
 HostIntake* HostIntake::sharedInstance() { return &ServerModel::sharedInstance()->intake(); }
 
-// The roles read the record and the role through the model's own CurrentMatch, which is made first;
+// The roles read the record and the role through the model's CurrentMatch, which is made first;
 // the session and the intake post through the model's dispatcher, and the intake answers through
 // the model's host senders.
 ServerModel::ServerModel()
-    : HostSenders(static_cast<CurrentMatch&>(*this)),
-      _session(*this, *this),
-      _intake(*this, *this, *this),
+    : _hostSenders(_match),
+      _session(_match, *this),
+      _intake(_match, _hostSenders, *this),
       _clientIntake([this](const HostCommandKind& kind, const rapidjson::Value& doc) { applyHostCommand(kind, doc); }) {
     gameLogLifecycle("ServerModel", "constructor");
 }
@@ -84,7 +84,7 @@ void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target)
 }
 
 std::string ServerModel::getHostClientUID() const {
-    TN_ASSERT(isHost(), "only for hosts");
+    TN_ASSERT(_match.isHost(), "only for hosts");
     return _hostClientUID;
 }
 
@@ -96,21 +96,21 @@ std::vector<std::string> ServerModel::getHostServiceList() const {
 
 void ServerModel::startAsHost(MatchData* match) {
     gameLog("ServerModel::startAsHost");
-    if (isHost()) return;
-    setArenaMatchData(match);
-    setHost(true);
+    if (_match.isHost()) return;
+    _match.setArenaMatchData(match);
+    _match.setHost(true);
     // Named only by the platform's start report; a late report of an earlier host does not count.
     _currentHostName.clear();
     _currentHostPort = 0;
     _hostStartError.clear();
     tern::ValueMap params;
     params[bridge::param::kPort] = tern::Value(std::to_string(kHostPort));
-    params[bridge::param::kOnlineMultiplayer] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
+    params[bridge::param::kOnlineMultiplayer] = tern::Value(_match._isOnlineMultiplayer ? 1 : 0);
     sendMessageWithParams(bridge::kCppHostStart, tern::Value(std::move(params)));
 }
 
 void ServerModel::publishCurrentHost(bool publish) {
-    if (!isHost() || publish == _didPublishHost) return;
+    if (!_match.isHost() || publish == _didPublishHost) return;
     gameLog("ServerModel::publishCurrentHost %i, host %s", publish ? 1 : 0, _currentHostName.c_str());
     _didPublishHost = publish;
     tern::ValueMap params;
@@ -118,7 +118,7 @@ void ServerModel::publishCurrentHost(bool publish) {
     params[bridge::param::kType] = tern::Value(kServiceType);
     params[bridge::param::kPort] = tern::Value(_currentHostPort);
     params[bridge::param::kPublish] = tern::Value(publish ? 1 : 0);
-    params[bridge::param::kOnlineMultiplayer] = tern::Value(_isOnlineMultiplayer ? 1 : 0);
+    params[bridge::param::kOnlineMultiplayer] = tern::Value(_match._isOnlineMultiplayer ? 1 : 0);
     sendMessageWithParams(bridge::kCppHostPublish, tern::Value(std::move(params)));
 }
 
@@ -156,22 +156,22 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     // got as far as its own client. However it closes, its publication goes with the server:
     // otherwise the network would keep announcing a host that is gone, and the next host's publish
     // would find the flag still set and announce nothing.
-    const bool hostLost = lost && isHost() && hasConnection2Host();
-    if (isHost()) publishCurrentHost(false);
-    setArenaMatchData(nullptr);
-    _isOnlineMultiplayer = false;
+    const bool hostLost = lost && _match.isHost() && hasConnection2Host();
+    if (_match.isHost()) publishCurrentHost(false);
+    _match.setArenaMatchData(nullptr);
+    _match._isOnlineMultiplayer = false;
     _intake.forgetConnections();
     _clientIntake.clear();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
-    if (!hasConnection2Host() && !isHost()) return;
-    const bool wasHost = isHost();
-    HostSenders::forgetConnections();
+    if (!hasConnection2Host() && !_match.isHost()) return;
+    const bool wasHost = _match.isHost();
+    _hostSenders.forgetConnections();
     _session.close();
     _hostClientUID.clear();
     _currentHostName.clear();
     _currentHostPort = 0;
-    setHost(false);
+    _match.setHost(false);
     PeerLogScope::forgetAll();
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
     // Only the platform's report of an end is a loss: a client that closes its connection itself
@@ -190,10 +190,10 @@ void ServerModel::update(float dt) {
         closeConnections(true, HOST_SENT_TOO_MUCH);
     }
     _intake.sumUpDrops();
-    flushOutgoingHostData();
+    _hostSenders.flushOutgoingHostData();
     // After the batch, so that the record an asker gets last is the newest.
     _intake.answerRecordAskers();
-    reportSlotHolders();
+    _hostSenders.reportSlotHolders();
     if (!_session.update(dt)) closeConnections(true, NO_MAP_FROM_HOST);
 }
 
@@ -234,7 +234,7 @@ void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Valu
 
 void ServerModel::closeClientConnection(ConnectionLoss loss) {
     // Nothing was open to lose: the join waiting for this connection learns it failed.
-    const bool failedBeforeOpen = !hasConnection2Host() && !isHost();
+    const bool failedBeforeOpen = !hasConnection2Host() && !_match.isHost();
     closeConnections(true, loss);
     if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
 }
@@ -257,14 +257,14 @@ void ServerModel::onNativeServerHostStopped(tern::Ref*, tern::Value) {
 void ServerModel::onNativeServerHostError(tern::Ref*, tern::Value params) {
     const std::string error = NativeParams(params, "").textOr(bridge::param::kMessage, "");
     gameLog("ServerModel::onNativeServerHostError: %s", error.c_str());
-    if (isHost() && _currentHostName.empty()) _hostStartError = error;
+    if (_match.isHost() && _currentHostName.empty()) _hostStartError = error;
     closeHost();
 }
 
 void ServerModel::closeHost() {
     // A host that never reported running did not start; that is told before the connections
     // close, so that the hosting flow ends with an error rather than as a plain loss.
-    if (isHost() && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
+    if (_match.isHost() && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
     closeConnections(true);
 }
 
@@ -273,7 +273,7 @@ void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
     // of one peer a second.
     PeerLogScope scope(kConnectionsLogKey);
     gameLog("ServerModel::onNativeServerUserOpened");
-    if (!isHost()) return;
+    if (!_match.isHost()) return;
     NativeParams in(params, bridge::kNativeServerUserOpened);
     std::string clientUID = in.text(bridge::param::kClientUID);
     if (!in.ok()) return;
@@ -288,18 +288,18 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
     std::string clientUID;
     {
         PeerLogScope connections(kConnectionsLogKey);
-        if (!isHost()) return;
+        if (!_match.isHost()) return;
         NativeParams in(params, bridge::kNativeServerUserClosed);
         clientUID = in.text(bridge::param::kClientUID);
         if (!in.ok()) return;
         // What it spent stays with its group.
         _intake.connectionClosed(clientUID);
-        if (!getArenaMatchData()) return;
+        if (!_match.getArenaMatchData()) return;
         gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
     }
     // Why a player left the match, outside every gate: however many connections come and go, the log
     // says it. Seats are the game's to give, so these lines come at the game's pace.
-    if (const int seats = getArenaMatchData()->getSeatsOfClient(clientUID); seats > 0) {
+    if (const int seats = _match.getArenaMatchData()->getSeatsOfClient(clientUID); seats > 0) {
         // The reason may be the peer's own words (a close reason): shortened, and printable only.
         std::string why = NativeParams(params, "").textOr(bridge::param::kMessage, "closed").substr(0, 64);
         std::replace_if(
@@ -311,7 +311,7 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         // What the client's leaving sets off is its last doing. One that held no slot changes no
         // record: connections coming and going make the host write nothing to the others.
         PeerLogScope scope(clientUID);
-        if (_intake.removeClientSlots(clientUID) > 0) sendMatchFromHost();
+        if (_intake.removeClientSlots(clientUID) > 0) _hostSenders.sendMatchFromHost();
     }
     PeerLogScope::forget(clientUID);
 }

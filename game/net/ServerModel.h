@@ -10,19 +10,20 @@
 // slots and elements. Everything posted goes through the model's QVEventDispatcher with the model
 // as target. The platform side is reached only through the bridge's named messages.
 //
-// The work is split by role, each role a class of its own in this folder, and a caller reaches the
-// role it needs (HostSenders::sharedInstance() and so on, all the same model):
-// - CurrentMatch: the match record, the role (host or not) and the online flag, with the questions
-//   asked of them;
-// - HostSenders: the host's batch, its apply times and every send...FromHost;
-// - ClientSenders: every send...ToHost that nothing waits on;
-// - ClientSession: the client's connection, server clock, pings, map wait and seats asked;
-// - HostIntake: the requests that reach the host, their frame's count, budgets and answers;
-// - ClientIntake: the host's messages that reach this peer, their frame's budget and backlog.
-// The model is a CurrentMatch and both senders, so their members are its own by name; it owns the
-// session and the intake and forwards to them the members it is known by. What stays here is the
-// roles' life together: starting a host, publishing and browsing it, the platform's callbacks, the
-// frame's order and closing everything.
+// The work is split by role, each role a class of its own in this folder and a member of the model,
+// made with references to the others it needs:
+// - CurrentMatch (match()): the match record, the role (host or not) and the online flag, with the
+//   questions asked of them;
+// - HostSenders (hostSenders()): the host's batch, its apply times and every send...FromHost;
+// - ClientSenders (clientSenders()): every send...ToHost that nothing waits on;
+// - ClientSession (session()): the client's connection, server clock, pings, map wait and seats asked;
+// - HostIntake (intake()): the requests that reach the host, their frame's count, budgets and answers;
+// - ClientIntake (clientIntake()): the host's messages that reach this peer, their frame's budget and
+//   backlog.
+// The places that start a match or a screen take the role they hand on from here (or from the
+// role's own sharedInstance, the same member); the rest is handed the one role it uses. What stays
+// in the model is the roles' life together: starting a host, publishing and browsing it, the
+// platform's callbacks, the frame's order and closing everything, and a few forwards to the session.
 //
 // Main thread only. The bridge runs the platform's callbacks (the twelve onNative... methods) from
 // its queue before update() in every frame.
@@ -46,7 +47,7 @@ namespace tern {
 class Node;
 }
 
-class ServerModel : public QVEventDispatcher, public CurrentMatch, public HostSenders, public ClientSenders {
+class ServerModel : public QVEventDispatcher {
 public:
     // The one instance, made on first use and never destroyed. sharedInstace is the same.
     static ServerModel* sharedInstance();
@@ -54,6 +55,10 @@ public:
     ~ServerModel() override;
 
     // The roles it owns.
+    CurrentMatch& match() { return _match; }
+    const CurrentMatch& match() const { return _match; }
+    HostSenders& hostSenders() { return _hostSenders; }
+    ClientSenders& clientSenders() { return _clientSenders; }
     ClientSession& session() { return _session; }
     HostIntake& intake() { return _intake; }
     ClientIntake& clientIntake() { return _clientIntake; }
@@ -184,6 +189,10 @@ private:
     std::string _hostClientUID;
     std::vector<std::string> _localHostList;
     std::vector<std::string> _onlineHostList;
+    // In this order: each role is made with references to those before it.
+    CurrentMatch _match;
+    HostSenders _hostSenders;
+    ClientSenders _clientSenders;
     ClientSession _session;
     HostIntake _intake;
     ClientIntake _clientIntake;

@@ -31,7 +31,7 @@ void ServerModel::onNativeServerHostReceiveMessage(tern::Ref*, tern::Value param
         gameLog("ServerModel::onNativeServerHostReceiveMessage has no connection 2 server");
         return;
     }
-    if (!isHost()) {
+    if (!_match.isHost()) {
         gameLog("ServerModel::onNativeServerHostReceiveMessage: this process does not host; dropped");
         return;
     }

@@ -19,10 +19,13 @@ DefaultNpcBehavior::~DefaultNpcBehavior() {
     gameLogLifecycle("DefaultNpcBehavior", "destructor");
 }
 
-bool DefaultNpcBehavior::initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWorld* world) {
+bool DefaultNpcBehavior::initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWorld* world, HostSenders& host,
+                                     const CurrentMatch& match) {
     _npc = npc;
     _extras = extras;
     _world = world;
+    _host = &host;
+    _match = &match;
     _currentBehaviorIndex = extras.behaviorIndex;
     _requestedBehaviorIndex = extras.behaviorIndex;
     return true;
@@ -132,7 +135,7 @@ void DefaultNpcBehavior::sendChanges() {
     if (_turnTargetAngle != 0.0f) command->rotateSlowlyToAngle = _turnTargetAngle;
     if (_turnTargetPoint != tern::Vec2::ZERO) command->rotateSlowlyTo = _turnTargetPoint;
     if (_boost != -1) command->boost = _boost;
-    HostSenders::sharedInstance()->sendNpcUpdateFromHost(command);
+    host().sendNpcUpdateFromHost(command);
 
     _changesPending = false;
     _boost = -1;

@@ -13,7 +13,9 @@
 #include "tern/math/Vec2.h"
 #include "tern/math/ternGeometry.h"
 
+class CurrentMatch;
 class DefaultElementLayer;
+class HostSenders;
 class qvDefaultElement;
 class qvGameWorld;
 class qvPlayerExistance;
@@ -22,9 +24,11 @@ class DefaultNpcBehavior : public qvNpcBehavior {
 public:
     ~DefaultNpcBehavior() override;
 
-    // Keeps the NPC and the world (neither retained) and a copy of the extras; the behaviour index
-    // is the extras'. Always true.
-    virtual bool initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWorld* world);
+    // Keeps the NPC and the world (neither retained), the host's senders it sends its changes with
+    // and the match it asks (not owned; both outlive it) and a copy of the extras; the behaviour
+    // index is the extras'. Always true.
+    virtual bool initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWorld* world, HostSenders& host,
+                             const CurrentMatch& match);
     // Nothing in the base: every behaviour decides in its own.
     void update(float dt) override;
     void onEnter() override;
@@ -86,6 +90,8 @@ protected:
     DefaultNpcBehavior();
     // The distance from the NPC to the point.
     float distanceTo(const tern::Vec2& point) { return getPosition().distance(point); }
+    HostSenders& host() const { return *_host; }
+    const CurrentMatch& currentMatch() const { return *_match; }
 
     qvNpc* _npc = nullptr;  // not retained
     NpcBehaviorIndex _currentBehaviorIndex = BEHAVIOR_IDLE;
@@ -93,6 +99,8 @@ protected:
     bool _changesPending = false;
     qvGameWorld* _world = nullptr;                  // not retained
     qvPlayerExistance* _playerExistance = nullptr;  // not retained
+    HostSenders* _host = nullptr;                   // not owned
+    const CurrentMatch* _match = nullptr;           // not owned
     NpcExtras _extras;
     int _boost = -1;
     float _angle = 0.0f;

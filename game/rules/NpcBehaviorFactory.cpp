@@ -43,21 +43,23 @@ DefaultNpcBehavior* newBehavior(NpcBehaviorIndex index) {
     return nullptr;
 }
 
-qvNpcBehavior* makeBehavior(qvNpc* npc, const NpcExtras& extras, qvGameWorld* world, qvPlayerExistance* players) {
-    return NpcBehaviorFactory::createBehaviorByNpc(npc, extras, world, players);
-}
-
 }  // namespace
 
 NpcBehaviorFactory::NpcBehaviorFactory() { gameLogLifecycle("NpcBehaviorFactory", "constructor"); }
 NpcBehaviorFactory::~NpcBehaviorFactory() { gameLogLifecycle("NpcBehaviorFactory", "destructor"); }
 
 DefaultNpcBehavior* NpcBehaviorFactory::createBehaviorByNpc(qvNpc* npc, const NpcExtras& extras, qvGameWorld* world,
+                                                            HostSenders& host, const CurrentMatch& match,
                                                             qvPlayerExistance* players) {
     DefaultNpcBehavior* behavior = newBehavior(extras.behaviorIndex);
     if (!behavior) return nullptr;
     behavior->setPlayerExistance(players);
-    return tern::autoreleasedOrNull(behavior, behavior->initWithNpc(npc, extras, world));
+    return tern::autoreleasedOrNull(behavior, behavior->initWithNpc(npc, extras, world, host, match));
 }
 
-void NpcBehaviorFactory::install() { setNpcBehaviorMaker(makeBehavior); }
+void NpcBehaviorFactory::install(HostSenders& host, const CurrentMatch& match) {
+    setNpcBehaviorMaker([&host, &match](qvNpc* npc, const NpcExtras& extras, qvGameWorld* world,
+                                        qvPlayerExistance* players) -> qvNpcBehavior* {
+        return createBehaviorByNpc(npc, extras, world, host, match, players);
+    });
+}

@@ -31,12 +31,12 @@ DefaultElementLayer* RefereeNpcBehavior::getNearestEnemy(const tern::Vec2& posit
 }
 
 void RefereeNpcBehavior::whistle(const char* property) {
-    HostSenders::sharedInstance()->sendElementPropertyUpdateFromHost(0, property, getNpcUID(), nullptr);
+    host().sendElementPropertyUpdateFromHost(0, property, getNpcUID(), nullptr);
 }
 
 void RefereeNpcBehavior::update(float dt) {
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    if (current->isInCooldown()) {
+    const CurrentMatch& current = currentMatch();
+    if (current.isInCooldown()) {
         _kickoffWhistlePending = true;
         return;
     }
@@ -44,7 +44,7 @@ void RefereeNpcBehavior::update(float dt) {
         _kickoffWhistlePending = false;
         whistle("PROPERTY_WHISTLE1");
     }
-    MatchData* match = current->isInLevel() ? current->getArenaMatchData() : nullptr;
+    MatchData* match = current.isInLevel() ? current.getArenaMatchData() : nullptr;
     if (match && match->isTimeout() && !_endWhistleGiven) {
         whistle("PROPERTY_WHISTLE_END");
         _endWhistleGiven = true;
@@ -95,8 +95,8 @@ void RefereeNpcBehavior::checkFouls() {
         if (!falling && !character->isBlinking()) continue;
         setSpeed(0.0f);
         // The angle 999 leaves the referee's facing as it is.
-        HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(getNpcUID(), p, tern::Vec2::ZERO,
-                                                                     ElementBodyUpdateCommand::kUndefinedAngle, 0);
+        host().sendElementBodyUpdateFromHost(getNpcUID(), p, tern::Vec2::ZERO,
+                                             ElementBodyUpdateCommand::kUndefinedAngle, 0);
         whistle(falling ? "PROPERTY_WHISTLE1" : "PROPERTY_WHISTLE2");
         _movementTimer = kStandAfterWhistle;
         _foulCheckTimer = kStandAfterWhistle;

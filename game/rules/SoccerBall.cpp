@@ -51,8 +51,6 @@ CharElementLayer* playerOf(DefaultElementLayer* element) {
     return dynamic_cast<CharElementLayer*>(element);
 }
 
-PlayerStats* statsOf(int charUID) { return CurrentMatch::sharedInstance()->getCountingStatsByCharUID(charUID); }
-
 }  // namespace
 
 void SoccerBehavior::updateSoccerBall() {
@@ -109,9 +107,9 @@ void SoccerBehavior::pushBallByBullet(BulletElementLayer* bullet, SoccerBallElem
     explosion.explosionSize = bullet->getExplosionSize();
     addExplosionByHost(explosion);
     const float push = float(bullet->getExplosionSize()) * GameSettings::kickSpeedMult();
-    HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(
-        ball->getElementUID(), ball->getPosition(), velocityFromTo(bullet->getPosition(), ball->getPosition(), push),
-        kAngleUnchanged, 0);
+    _host->sendElementBodyUpdateFromHost(ball->getElementUID(), ball->getPosition(),
+                                         velocityFromTo(bullet->getPosition(), ball->getPosition(), push),
+                                         kAngleUnchanged, 0);
     ball->_lastHitElementUID = bullet->getOperatorElementUID();
 }
 
@@ -124,7 +122,7 @@ void SoccerBehavior::pushBallByBarrel(DefaultElementLayer* barrel, SoccerBallEle
     addExplosionByHost(explosion);
     ball->hitWithElement(kBarrelHitMark);
     ball->checkHit(barrel->getElementUID());
-    HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(
+    _host->sendElementBodyUpdateFromHost(
         ball->getElementUID(), ball->getPosition(),
         velocityFromTo(barrel->getPosition(), ball->getPosition(), kBarrelPushStrength * GameSettings::kickSpeedMult()),
         kAngleUnchanged, 0);
@@ -155,39 +153,36 @@ void SoccerBehavior::playBall(DefaultElementLayer* player, SoccerBallElementLaye
 
 void SoccerBehavior::foul(CharElementLayer* character, SoccerBallElementLayer* ball) {
     knockDown(character);
-    HostSenders::sharedInstance()->sendPlaySoundFromHost(SOUND_IMPACT_FOUL);
+    _host->sendPlaySoundFromHost(SOUND_IMPACT_FOUL);
     // The toucher is the fouled character itself by now.
-    if (PlayerStats* stats = statsOf(ball->_lastHitElementUID)) stats->totalDodge += 1;
+    if (PlayerStats* stats = _match->getCountingStatsByCharUID(ball->_lastHitElementUID)) stats->totalDodge += 1;
 }
 
 void SoccerBehavior::kickBall(DefaultElementLayer* player, SoccerBallElementLayer* ball, float speed) {
-    HostSenders* host = HostSenders::sharedInstance();
-    host->sendElementBodyUpdateFromHost(
+    _host->sendElementBodyUpdateFromHost(
         ball->getElementUID(), ball->getPredictedFuturePosition(HostSenders::delayApply()),
         velocityFromTo(player->getPosition(), ball->getPosition(), speed), kAngleUnchanged, 0);
-    host->sendAddSpriteFromHost(kKickSprite, ball->getPosition(), kKickSpriteZ, 0);
+    _host->sendAddSpriteFromHost(kKickSprite, ball->getPosition(), kKickSpriteZ, 0);
     if (CharElementLayer* kicker = playerOf(player)) {
-        if (PlayerStats* stats = statsOf(kicker->getElementUID())) stats->totalBalls += 1;
+        if (PlayerStats* stats = _match->getCountingStatsByCharUID(kicker->getElementUID())) stats->totalBalls += 1;
     }
 }
 
 void SoccerBehavior::knockDown(CharElementLayer* character) {
     character->setRemoveFlag(GameSettings::secFallTime());
-    HostSenders::sharedInstance()->sendDodgeAndFallFromHost(character->getPosition(), character->getElementUID(), 0);
+    _host->sendDodgeAndFallFromHost(character->getPosition(), character->getElementUID(), 0);
 }
 
 void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* ball) {
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    HostSenders* host = HostSenders::sharedInstance();
-    MatchData* match = current->isInLevel() ? current->getArenaMatchData() : nullptr;
-    if (!match || current->isInCooldown()) return;
+    MatchData* match = record();
+    if (!match || _match->isInCooldown()) return;
     const int scoringTeam = goal->getType() == ELEMENT_SENSOR_GOAL_TEAM0 ? 1 : 0;
 
     // Only the scoring team's own player counts the goal; an own goal counts for nobody.
     if (DefaultElementLayer* toucher = _world->getElementLayerByUID(ball->_lastHitElementUID)) {
         CharElementLayer* scorer = playerOf(toucher);
         if (!toucher->canExplode() && scorer && scorer->getTeamIndex() == scoringTeam) {
-            if (PlayerStats* stats = statsOf(scorer->getElementUID())) stats->totalGoals += 1;
+            if (PlayerStats* stats = _match->getCountingStatsByCharUID(scorer->getElementUID())) stats->totalGoals += 1;
         }
     }
 
@@ -198,12 +193,12 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
     GameModeData* scored = GameModeData::create();
     scored->addElementValue("teamIndexScored", scoringTeam);
     scored->addElementValue("scoreValue", score);
-    host->sendGameModeUpdateFromHost("goalScored", scored);
-    host->sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL);
+    _host->sendGameModeUpdateFromHost("goalScored", scored);
+    _host->sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL);
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msGoalCooldown());
     GameModeData* celebrate = GameModeData::create();
     celebrate->addElementValue("teamIndexScored", scoringTeam);
-    host->sendGameModeUpdateFromHost("celebrate", celebrate);
+    _host->sendGameModeUpdateFromHost("celebrate", celebrate);
 
     tern::Scene* scene = tern::Director::getInstance()->getRunningScene();
     if (!scene) {
@@ -221,17 +216,14 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
 }
 
 void SoccerBehavior::announceCountdownAfterGoal(int matchSerial) {
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    HostSenders* host = HostSenders::sharedInstance();
-    ClientSession* session = ClientSession::sharedInstance();
-    MatchData* match = current->isInLevel() ? current->getArenaMatchData() : nullptr;
+    MatchData* match = record();
     if (!_started || matchSerial != _matchSerial || !match || !match->isRunning()) {
         gameLog("SoccerBehavior: the match of the goal no longer runs; no kick-off countdown");
         return;
     }
-    if (!session->hasConnection2Host()) return;
-    host->sendMatchFromHost();
-    host->sendGameModeUpdateFromHost("countdown", GameModeData::create());
+    if (!_session->hasConnection2Host()) return;
+    _host->sendMatchFromHost();
+    _host->sendGameModeUpdateFromHost("countdown", GameModeData::create());
 }
 
 void SoccerBehavior::onCountdownStart() {
@@ -245,12 +237,10 @@ void SoccerBehavior::onCountdownStart() {
 }
 
 void SoccerBehavior::placeElement(int elementUID, const tern::Vec2& position) {
-    HostSenders::sharedInstance()->sendElementBodyUpdateFromHost(elementUID, position, tern::Vec2::ZERO,
-                                                                 kAngleUnchanged, 0);
+    _host->sendElementBodyUpdateFromHost(elementUID, position, tern::Vec2::ZERO, kAngleUnchanged, 0);
 }
 
 void SoccerBehavior::setElements2DefaultPos() {
-    HostSenders* host = HostSenders::sharedInstance();
     tern::Vector<StaticElement*> ballSpots = markers(ELEMENT_SENSOR_BALL_SPAWN);
     tern::Vector<DefaultElementLayer*> balls = _world->getElementLayerListByType(
         ELEMENT_SOCCER_BALL, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
@@ -276,7 +266,7 @@ void SoccerBehavior::setElements2DefaultPos() {
         if (auto* vehicle = dynamic_cast<VehicleElementLayer*>(element)) {
             character = dynamic_cast<CharElementLayer*>(vehicle->getChar());
             if (character) {
-                host->sendExitVehicleFromHost(character->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
+                _host->sendExitVehicleFromHost(character->getElementUID(), vehicle->getElementUID(), 0.0f, 0.0f);
             }
             tern::Vec2 spot;
             if (randomMarker(ELEMENT_SENSOR_TANK_SPAWN, spot)) placeElement(vehicle->getElementUID(), spot);
@@ -297,13 +287,13 @@ void SoccerBehavior::setElements2DefaultPos() {
         move->pos = position;
         move->speed = 0.0f;
         move->angle = float(character->setAngleByTeamIndex()) * angles::kRadPerDegF;
-        host->sendMoveCommandFromHost(move);
+        _host->sendMoveCommandFromHost(move);
     }
 }
 
 void SoccerBehavior::removeElementsAddedByGameMode() {
     for (DefaultElementLayer* item : _world->getElementLayerListByType(
              ELEMENT_COLLECTABLE, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
-        HostSenders::sharedInstance()->sendElementRemoveFromHost(item->getElementUID(), 0.0f);
+        _host->sendElementRemoveFromHost(item->getElementUID(), 0.0f);
     }
 }

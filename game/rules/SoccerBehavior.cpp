@@ -32,11 +32,6 @@ constexpr float kSpawnSpread = 25.0f;
 constexpr int kDoormatSprite = 3;
 constexpr int kDoormatZ = -1800;
 
-MatchData* currentMatch() {
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    return current->isInLevel() ? current->getArenaMatchData() : nullptr;
-}
-
 PlayerSlotData* slotAt(TeamSlots* team, int index) {
     if (!team || index < 0 || index >= team->playerSlotList.size()) return nullptr;
     return team->playerSlotList.at(size_t(index));
@@ -58,9 +53,10 @@ SoccerBehavior::SoccerBehavior() { gameLogLifecycle("SoccerBehavior", "construct
 
 SoccerBehavior::~SoccerBehavior() { gameLogLifecycle("SoccerBehavior", "destructor"); }
 
-SoccerBehavior* SoccerBehavior::createLevelBehavior(qvGameWorld* world) {
+SoccerBehavior* SoccerBehavior::createLevelBehavior(qvGameWorld* world, HostSenders& host, const CurrentMatch& match,
+                                                    const ClientSession& session) {
     auto* behavior = new SoccerBehavior();
-    if (!behavior->initWithLevelProperties(world)) {
+    if (!behavior->initWithLevelProperties(world, host, match, session)) {
         delete behavior;
         return nullptr;
     }
@@ -68,9 +64,13 @@ SoccerBehavior* SoccerBehavior::createLevelBehavior(qvGameWorld* world) {
     return behavior;
 }
 
-bool SoccerBehavior::initWithLevelProperties(qvGameWorld* world) {
+bool SoccerBehavior::initWithLevelProperties(qvGameWorld* world, HostSenders& host, const CurrentMatch& match,
+                                             const ClientSession& session) {
     _eventListeners.clear();
     _world = world;
+    _host = &host;
+    _match = &match;
+    _session = &session;
     _npcSpawnTimer = kNpcSpawnInterval;
     _vehicleAmmoTimer = kVehicleAmmoInterval;
     _itemDropTimer = 1.0f;
@@ -79,6 +79,8 @@ bool SoccerBehavior::initWithLevelProperties(qvGameWorld* world) {
     _spawnPointIndex1 = 0;
     return true;
 }
+
+MatchData* SoccerBehavior::record() const { return _match->isInLevel() ? _match->getArenaMatchData() : nullptr; }
 
 void SoccerBehavior::start() {
     removeListeners();
@@ -141,23 +143,22 @@ void SoccerBehavior::addBall() {
 }
 
 void SoccerBehavior::addDoormats() {
-    MatchData* match = currentMatch();
+    MatchData* match = record();
     if (!match) {
         gameLog("SoccerBehavior::addDoormats no match record; no doormats");
         return;
     }
     const CharAnimationStyle styles[2] = {slotStyle(match->getTeam0(), 0), slotStyle(match->getTeam1(), 0)};
     const GameElementType kinds[2] = {ELEMENT_SENSOR_DOORMAT_TEAM0, ELEMENT_SENSOR_DOORMAT_TEAM1};
-    HostSenders* host = HostSenders::sharedInstance();
     for (int team = 0; team < 2; ++team) {
         for (StaticElement* spot : markers(kinds[team])) {
-            host->sendAddSpriteFromHost(kDoormatSprite, spot->getElementPosition(), kDoormatZ, styles[team]);
+            _host->sendAddSpriteFromHost(kDoormatSprite, spot->getElementPosition(), kDoormatZ, styles[team]);
         }
     }
 }
 
 void SoccerBehavior::update(float dt) {
-    MatchData* match = currentMatch();
+    MatchData* match = record();
     if (!match || !match->isRunning()) return;
 
     _npcSpawnTimer -= dt;
@@ -167,9 +168,7 @@ void SoccerBehavior::update(float dt) {
         spawnNpcs(1);
         spawnReferee();
     }
-
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    if (current->isInCooldown()) return;
+    if (_match->isInCooldown()) return;
 
     // The match goes on for the rest of this frame; the new state stops the rules from the next.
     if (match->getTimeoutTimestamp() > 0 && TimeUtil::msNowServer() > match->getTimeoutTimestamp()) onTimeout();
@@ -195,7 +194,7 @@ int SoccerBehavior::getTotalNpcsByBehaviorIndex(NpcBehaviorIndex behavior, int t
 }
 
 void SoccerBehavior::spawnNpcs(int teamIndex) {
-    MatchData* match = currentMatch();
+    MatchData* match = record();
     TeamSlots* team = match ? match->getTeamByIndex(teamIndex) : nullptr;
     if (!team) return;
 
@@ -273,20 +272,19 @@ int SoccerBehavior::spawnNpc(int teamIndex, NpcBehaviorIndex behavior, CharAnima
     const float r2 = NumberUtils::fRand_0_1();
     character->setPosition(
         base + tern::Vec2(kSpawnSpread - 2.0f * kSpawnSpread * r1, kSpawnSpread - 2.0f * kSpawnSpread * r2));
-    HostSenders::sharedInstance()->sendNewElementFromHost(character->getElementData(), 0.0f);
+    _host->sendNewElementFromHost(character->getElementData(), 0.0f);
     return uid;
 }
 
 void SoccerBehavior::onTimeout() {
     gameLog("SoccerBehavior::onTimeout()");
-    MatchData* match = currentMatch();
+    MatchData* match = record();
     if (!match) return;
     match->updateState(MATCH_STATE_TIMEOUT);
-    HostSenders* host = HostSenders::sharedInstance();
-    host->sendMatchFromHost();
+    _host->sendMatchFromHost();
     GameModeData* data = GameModeData::create();
-    host->sendGameModeUpdateFromHost("timeout", data);
-    host->sendGameModeUpdateFromHost("explode", data);
+    _host->sendGameModeUpdateFromHost("timeout", data);
+    _host->sendGameModeUpdateFromHost("explode", data);
 }
 
 int SoccerBehavior::getTotalElementsNear(const tern::Vec2& point, const tern::Vector<DefaultElementLayer*>& elements) {
@@ -316,7 +314,7 @@ void SoccerBehavior::updateNextItemDrop(float dt) {
     const tern::Vec2 above(x, size.height / 2.0f + kDropsSpread * r2);
     const tern::Vec2 below(x, size.height / 2.0f - kDropsSpread * r3);
 
-    MatchData* match = currentMatch();
+    MatchData* match = record();
     const int score0 = match ? match->getScoreByTeam(0) : 0;
     const int score1 = match ? match->getScoreByTeam(1) : 0;
     const int uid = _world->getNextHostElementUIDSeed();
@@ -382,7 +380,7 @@ void SoccerBehavior::dropExplodables() {
             _world->getNextHostElementUIDSeed(), ExplodableElementLayer::BARREL);
         if (!barrel) continue;
         barrel->setPosition(spot->getElementPosition());
-        HostSenders::sharedInstance()->sendNewElementFromHost(barrel->getElementData(), 0.0f);
+        _host->sendNewElementFromHost(barrel->getElementData(), 0.0f);
     }
 }
 
@@ -393,7 +391,6 @@ void SoccerBehavior::updateVehicleAmmo() {
         if (!tank) continue;
         DefaultWeapon* weapon = tank->getWeapon();
         if (weapon && weapon->getAmmo() >= GameSettings::startPlayerTankAmmo()) continue;
-        HostSenders::sharedInstance()->sendElementPropertyUpdateFromHost(0, "PROPERTY_VEHICLE_AMMO",
-                                                                         tank->getElementUID(), nullptr);
+        _host->sendElementPropertyUpdateFromHost(0, "PROPERTY_VEHICLE_AMMO", tank->getElementUID(), nullptr);
     }
 }

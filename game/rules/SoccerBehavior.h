@@ -4,7 +4,8 @@
 // tanks, items and barrels, refills the tanks' ammunition, ends the match when its time runs out,
 // and runs the ball: goals, kicks, pushes by bullets and barrels, fouls by a fast ball, and the
 // reset of the pitch at every kick-off after a goal. It changes the world only through host
-// commands and the base's requests, so every peer sees the same.
+// commands and the base's requests, so every peer sees the same: it is handed the host's senders,
+// the match it asks and the host's own client session, whose connection the host's play needs.
 //
 // It acts only while the match is running, and apart from keeping the players alive only outside
 // the cooldown that follows a kick-off countdown or a goal. A map without a marker the rules need
@@ -23,7 +24,10 @@ class EventListenerCustom;
 }
 class BulletElementLayer;
 class CharElementLayer;
+class ClientSession;
+class CurrentMatch;
 class DefaultElementLayer;
+class HostSenders;
 class MatchData;
 class SoccerBallElementLayer;
 class StaticElement;
@@ -38,11 +42,14 @@ public:
     // Kicks slower than this are raised to it.
     static constexpr float kMinKickSpeed = 1.0f;
 
-    // Autoreleased and initialised for the host's world (not retained).
-    static SoccerBehavior* createLevelBehavior(qvGameWorld* world);
+    // Autoreleased and initialised for the host's world (not retained) and the roles (not owned;
+    // they outlive the rules).
+    static SoccerBehavior* createLevelBehavior(qvGameWorld* world, HostSenders& host, const CurrentMatch& match,
+                                               const ClientSession& session);
     ~SoccerBehavior() override;
 
-    [[nodiscard]] bool initWithLevelProperties(qvGameWorld* world);
+    [[nodiscard]] bool initWithLevelProperties(qvGameWorld* world, HostSenders& host, const CurrentMatch& match,
+                                               const ClientSession& session);
 
     // Listens for the kick-off countdown, then puts the ball and the doormats on the pitch.
     void start() override;
@@ -109,6 +116,8 @@ protected:
     void removeListeners();
     // Sends the record and the kick-off countdown, unless this match has ended or moved on since.
     void announceCountdownAfterGoal(int matchSerial);
+    // The match record while in a level, else null.
+    MatchData* record() const;
     tern::Vector<StaticElement*> markers(GameElementType kind);
     // A marker of the kind drawn at random; false (with a log line) when the map has none.
     bool randomMarker(GameElementType kind, tern::Vec2& position);
@@ -118,7 +127,10 @@ protected:
     void knockDown(CharElementLayer* character);
 
     std::vector<tern::EventListenerCustom*> _eventListeners;
-    qvGameWorld* _world = nullptr;  // not retained
+    qvGameWorld* _world = nullptr;            // not retained
+    HostSenders* _host = nullptr;             // not owned
+    const CurrentMatch* _match = nullptr;     // not owned
+    const ClientSession* _session = nullptr;  // not owned
     float _npcSpawnTimer = kNpcSpawnInterval;
     float _vehicleAmmoTimer = kVehicleAmmoInterval;
     float _itemDropTimer = 1.0f;

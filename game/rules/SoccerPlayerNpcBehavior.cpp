@@ -47,8 +47,9 @@ void countDown(float& timer, float dt) {
 SoccerPlayerNpcBehavior::SoccerPlayerNpcBehavior() { gameLogLifecycle("SoccerPlayerNpcBehavior", "constructor"); }
 SoccerPlayerNpcBehavior::~SoccerPlayerNpcBehavior() { gameLogLifecycle("SoccerPlayerNpcBehavior", "destructor"); }
 
-bool SoccerPlayerNpcBehavior::initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWorld* world) {
-    if (!DefaultNpcBehavior::initWithNpc(npc, extras, world)) return false;
+bool SoccerPlayerNpcBehavior::initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWorld* world, HostSenders& host,
+                                          const CurrentMatch& match) {
+    if (!DefaultNpcBehavior::initWithNpc(npc, extras, world, host, match)) return false;
     float factor = 0.7f;
     if (isRole(BEHAVIOR_SOCCER_ATTACKER)) {
         factor = ++_strikerCounter % 2 == 0 ? 0.8f : 0.9f;
@@ -64,9 +65,7 @@ bool SoccerPlayerNpcBehavior::initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWo
     _npc->npcUpdateBaseSpeed(ElementData::fromFixed(record->getValue(keys[0])),
                              ElementData::fromFixed(record->getValue(keys[1])),
                              ElementData::fromFixed(record->getValue(keys[2])));
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    HostSenders* host = HostSenders::sharedInstance();
-    if (current->isHost()) host->sendElementPropertyUpdateFromHost(0, "PROPERTY_BASE_SPEED", getNpcUID(), record);
+    if (match.isHost()) host.sendElementPropertyUpdateFromHost(0, "PROPERTY_BASE_SPEED", getNpcUID(), record);
     return true;
 }
 
@@ -102,9 +101,9 @@ void SoccerPlayerNpcBehavior::update(float dt) {
     checkStopFire();
     checkStopBoost();
 
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    if (current->isInCooldown()) return;
-    MatchData* match = current->isInLevel() ? current->getArenaMatchData() : nullptr;
+    const CurrentMatch& current = currentMatch();
+    if (current.isInCooldown()) return;
+    MatchData* match = current.isInLevel() ? current.getArenaMatchData() : nullptr;
     if (!match || !match->isRunning()) return;
 
     // Ran into something since the last decision: a way round it; on one, its next turn.

@@ -45,7 +45,8 @@ public:
     ~SoccerPlayerNpcBehavior() override;
 
     // The base's, then the NPC's base speeds for its role.
-    bool initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWorld* world) override;
+    bool initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWorld* world, HostSenders& host,
+                     const CurrentMatch& match) override;
     void update(float dt) override;
 
     // The points at kPathRadius round the centre from one angle to the other (radians), the short way

@@ -154,9 +154,9 @@ TEST(FirstScene, TestMatchHostsLevelThreeWithTwoTeamsOfFourEmptySlotsInTheirLook
     LoopbackPlatform platform;
     ServerModel* server = game::test::netModel();
     FirstScene::startTestMatch(game::test::sharedServer());
-    MatchData* match = server->getArenaMatchData();
+    MatchData* match = server->match().getArenaMatchData();
     ASSERT_NE(match, nullptr);
-    EXPECT_TRUE(server->isHost());
+    EXPECT_TRUE(server->match().isHost());
     EXPECT_EQ(match->getCurrentLevel(), 3);
     for (int team : {0, 1}) {
         TeamSlots* slots = match->getTeamByIndex(team);
@@ -206,7 +206,7 @@ TEST(NativeBinder, RunsTheNetworkPlaysMessagesAndThenItsUpdateInOnePump) {
     EXPECT_TRUE(server->hasConnection2Host());
     // The host's answer to a request handled in this pump leaves in the same pump (the record, to
     // the asker alone).
-    server->sendMatchRequestToHost();
+    server->clientSenders().sendMatchRequestToHost();
     binder->update(0.016f);
     ASSERT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 1u);
     EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("clientUID"),
@@ -231,7 +231,7 @@ TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
     NetworkPlayHost host(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer());
     app.setHostedMatch(&host);
     app.applicationDidEnterBackground();
-    EXPECT_TRUE(server->isPaused());
+    EXPECT_TRUE(server->match().isPaused());
     EXPECT_FALSE(server->didPublishHost());
     // No frame runs in the background: the pause left at once.
     ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
@@ -239,7 +239,7 @@ TEST(AppDelegate, GoingToTheBackgroundPausesTheHostedMatchForEverybodyAtOnce) {
               std::string::npos);
     app.applicationWillEnterForeground();
     EXPECT_TRUE(server->didPublishHost());
-    EXPECT_TRUE(server->isPaused());
+    EXPECT_TRUE(server->match().isPaused());
     app.setHostedMatch(nullptr);
 }
 

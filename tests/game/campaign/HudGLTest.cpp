@@ -109,7 +109,7 @@ TEST_F(HudGL, PercentBarClampsAndShrinksAboutItsCentre) {
 
 TEST_F(HudGL, GoalAlertShowsBothScoresInTurnAndLeaves) {
     // A peer's record without score counts reads as before the first goal.
-    ServerModel::sharedInstance()->setArenaMatchData(MatchData::create());
+    ServerModel::sharedInstance()->match().setArenaMatchData(MatchData::create());
     ScoreGoalAlertLayer* early = ScoreGoalAlertLayer::create(game::test::sharedMatch());
     ASSERT_NE(early, nullptr);
     ASSERT_EQ(early->getChildrenCount(), 2u);
@@ -117,8 +117,8 @@ TEST_F(HudGL, GoalAlertShowsBothScoresInTurnAndLeaves) {
 
     MatchData* match = makeHostMatch();
     startLoopbackHost(match);
-    ServerModel::sharedInstance()->getArenaMatchData()->setScoreByTeam(0, 2);
-    ServerModel::sharedInstance()->getArenaMatchData()->setScoreByTeam(1, 11);
+    ServerModel::sharedInstance()->match().getArenaMatchData()->setScoreByTeam(0, 2);
+    ServerModel::sharedInstance()->match().getArenaMatchData()->setScoreByTeam(1, 11);
     ScoreGoalAlertLayer* alert = ScoreGoalAlertLayer::create(game::test::sharedMatch());
     ASSERT_NE(alert, nullptr);
     alert->setPosition(tern::Vec2(kScreenWidth / 2, kScreenHeight / 2));

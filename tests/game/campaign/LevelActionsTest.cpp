@@ -262,7 +262,7 @@ TEST_F(LevelActionsTest, SpeechPicksItsSpeakerByMapID) {
 }
 
 TEST_F(LevelActionsTest, NextLevelClosesTheLevel) {
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = ServerModel::sharedInstance()->match().getArenaMatchData();
     match->setCurrentLevel(3);
     match->setCurrentMode(2);
     GlobalLevelModel* global = GlobalLevelModel::sharedInstance();

@@ -146,9 +146,10 @@ TEST_F(LevelScenarioTest, KillsDistanceAndSpeechEventsDriveAHandMadeWave) {
 
     tern::FileUtils::getInstance()->addSearchPath(std::string(TERN_RESOURCES_DIR) + "common");
     SpeechModel::sharedInstance()->startSpeech(9001, 1);
-    const int level0 = ServerModel::sharedInstance()->getCurrentLevel();
+    const int level0 = ServerModel::sharedInstance()->match().getCurrentLevel();
     SpeechModel::sharedInstance()->stopSpeech();
-    EXPECT_EQ(ServerModel::sharedInstance()->getCurrentLevel(), level0 + 1) << "the speech's end closes the level";
+    EXPECT_EQ(ServerModel::sharedInstance()->match().getCurrentLevel(), level0 + 1)
+        << "the speech's end closes the level";
 
     // Paused, the wave hears nothing.
     script->pause(true);

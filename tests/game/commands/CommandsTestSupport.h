@@ -36,7 +36,7 @@ struct CommandsTest : WorldTest {
         ASSERT_NE(world, nullptr);
         world->retain();
         stage(world);
-        handler = MapCommandHandler::create();
+        handler = MapCommandHandler::create(ServerModel::sharedInstance()->match());
         handler->retain();
         handler->startCommandListeners(world, &players);
         log.clear();

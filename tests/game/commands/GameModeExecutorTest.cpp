@@ -9,9 +9,11 @@
 #include "game/base/EventNames.h"
 #include "game/commands/CommandsTestSupport.h"
 #include "game/elements/AnimationTrigger.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/NetTestSupport.h"
+#include "tern/runtime/EventDispatcher.h"
 
 using game::test::CommandsTest;
 using game::test::EventRecorder;
@@ -22,7 +24,7 @@ struct GameModeExecutorTest : CommandsTest {
     void SetUp() override {
         CommandsTest::SetUp();
         match = game::test::makeHostMatch();
-        ServerModel::sharedInstance()->setArenaMatchData(match);
+        ServerModel::sharedInstance()->match().setArenaMatchData(match);
     }
     void mode(const char* action, std::vector<std::pair<const char*, int>> values = {}) {
         GameModeCommand* command = GameModeCommand::create();
@@ -75,6 +77,33 @@ TEST_F(GameModeExecutorTest, OnTheHostAGoalLeavesTheScoreToTheRuleThatCountedIt)
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_SCORE_UPDATE).intValue, 1);
 }
 
+// The executors ask the match their queue was handed, not the process's: a client peer's queue in
+// this hosting process copies the goal into its own record, and the host's record keeps its count.
+TEST_F(GameModeExecutorTest, ExecutorsAskTheMatchTheirQueueWasHanded) {
+    ServerModel::sharedInstance()->startAsHost(match);
+    match->setScoreByTeam(1, 3);
+    CurrentMatch client;
+    client.setArenaMatchData(game::test::makeHostMatch());
+    auto* dispatcher = new tern::EventDispatcher();
+    MapCommandHandler* queue = MapCommandHandler::create(client, dispatcher);
+    dispatcher->release();
+    queue->retain();
+    queue->startCommandListeners(world, &players);
+    GameModeCommand* command = GameModeCommand::create();
+    command->gameModeAction = "goalScored";
+    GameModeData* data = GameModeData::create();
+    data->addElementValue("teamIndexScored", 1);
+    data->addElementValue("scoreValue", 2);
+    command->setData(data);
+    queue->queueCommand(EventNames::APPLY_GAME_MODE_UPDATE.name,
+                        ApplyCommand::create(TimeUtil::msNowServer(), command));
+    queue->runCommands();
+    EXPECT_EQ(client.getArenaMatchData()->getScoreByTeam(1), 2);
+    EXPECT_EQ(match->getScoreByTeam(1), 3);
+    queue->removeAllCommandListeners();
+    queue->release();
+}
+
 TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {
     const std::vector<std::vector<std::pair<const char*, int>>> cases = {{},
                                                                          {{"teamIndexScored", 1}},
@@ -91,7 +120,7 @@ TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 0u);
     EXPECT_EQ(log.count("ApplyGameModeUpdateCMD: goalScored"), 5);
     // Without a match record the display still hears of the goal.
-    ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+    ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
     mode("goalScored", {{"teamIndexScored", 0}, {"scoreValue", 1}});
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 1u);
 }
@@ -163,7 +192,7 @@ TEST_F(GameModeExecutorTest, ExplodeCamerasAndUnknownActions) {
 
 TEST_F(GameModeExecutorTest, ARestartWaitsForTheMapOnClientsOnly) {
     ServerModel::sharedInstance()->closeAllConnections();
-    ASSERT_FALSE(ServerModel::sharedInstance()->isHost());
+    ASSERT_FALSE(ServerModel::sharedInstance()->match().isHost());
     mode("restart");
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 1u);
     EXPECT_EQ(stoppedSounds(), std::vector<int>{21});

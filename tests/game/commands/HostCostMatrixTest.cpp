@@ -171,7 +171,7 @@ protected:
     }
     // a holds its seat and steers element 12; its samples are for that player.
     std::map<std::string, std::string> seatA() {
-        MatchData* match = model->getArenaMatchData();
+        MatchData* match = model->match().getArenaMatchData();
         PlayerSlotData* own = match->getSlotByGamepad("pad-a");
         own->charElementUID = 12;
         aUID = own->clientUID;
@@ -234,7 +234,7 @@ game::test::ElementRequestListener::Take answerWithAMove() {
         MoveCommandData* move = MoveCommandData::create();
         move->elementUID = kind.element(request);
         move->speed = 1.0f;
-        ServerModel::sharedInstance()->sendMoveCommandFromHost(move);
+        ServerModel::sharedInstance()->hostSenders().sendMoveCommandFromHost(move);
     };
 }
 
@@ -258,10 +258,10 @@ TEST_F(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
         const uint64_t joins = uint64_t(cell.connections) + 2;
         ASSERT_TRUE(pump([&] {
             const HostIntake::RequestTally& t = model->intake().requestTally();
-            return model->hasGamepadInSlot("pad-a") && t.read + t.pastFrame >= joins;
+            return model->match().hasGamepadInSlot("pad-a") && t.read + t.pastFrame >= joins;
         }));
         const std::map<std::string, std::string> samples = seatA();
-        EXPECT_LE(model->getArenaMatchData()->getTotalUsers() - 2, cell.connections);
+        EXPECT_LE(model->match().getArenaMatchData()->getTotalUsers() - 2, cell.connections);
 
         game::test::EventRecorder events(
             {EventNames::REQUEST_MAP_BY_CLIENT, EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT});
@@ -309,7 +309,8 @@ TEST_F(HostCostMatrix, WhatOneAskerMakesTheHostWriteToOthersStaysWithinItsBudget
         SCOPED_TRACE(std::to_string(readers) + " readers");
         startHost();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(pump([&] { return model->hasGamepadInSlot("pad-a") && model->hasGamepadInSlot("keyboard"); }));
+        ASSERT_TRUE(pump(
+            [&] { return model->match().hasGamepadInSlot("pad-a") && model->match().hasGamepadInSlot("keyboard"); }));
         const HostIntake::RequestTally before = model->intake().requestTally();
         connectFlooders(readers, true);
         // Each says something at once, as the game's client does: the server closes a connection that

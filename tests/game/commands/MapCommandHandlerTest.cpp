@@ -18,6 +18,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/commands/CommandsTestSupport.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/HostCommandRegistry.h"
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
@@ -65,11 +66,13 @@ private:
 
 struct MapCommandHandlerTest : testing::Test {
     MapCommandHandlerTest() { game::test::headlessDirector(); }
+    // The match the handler's executors ask; this process hosts none.
+    CurrentMatch match;
     void TearDown() override { tern::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
     // A started handler with one stand-in bound to kEvent; the test holds one reference.
     MapCommandHandler* makeHandler(std::vector<int>* ran, RecordingExecutor** executor = nullptr) {
-        MapCommandHandler* handler = MapCommandHandler::create();
+        MapCommandHandler* handler = MapCommandHandler::create(match);
         handler->retain();
         auto* recorder = new RecordingExecutor(ran);
         handler->addCommandListener(kEvent, recorder);
@@ -296,7 +299,7 @@ TEST_F(MapCommandHandlerTest, EachEventNameReachesItsOwnExecutor) {
 }
 
 TEST_F(MapCommandHandlerTest, SelfTestOfTheOrderingLeavesTheQueueEmpty) {
-    MapCommandHandler* handler = MapCommandHandler::create();
+    MapCommandHandler* handler = MapCommandHandler::create(match);
     handler->testSorting();
     EXPECT_TRUE(handler->getQueuedCommands().empty());
 }

@@ -134,7 +134,7 @@ private:
 // One peer's command queue with logging executors for the kinds the match below sends.
 struct PeerQueue {
     explicit PeerQueue(tern::EventDispatcher* dispatcher = nullptr) {
-        handler = MapCommandHandler::create(dispatcher);
+        handler = MapCommandHandler::create(match, dispatcher);
         handler->retain();
         bind<MoveCommand>(EventNames::APPLY_ELEMENT_CHANGE_BY_HOST);
         bind<FireStartCommand>(EventNames::APPLY_FIRE_START);
@@ -158,6 +158,8 @@ struct PeerQueue {
         return h;
     }
 
+    // The peer's own match, which the logging executors never ask.
+    CurrentMatch match;
     MapCommandHandler* handler = nullptr;
     std::vector<std::string> applied;
 };
@@ -272,12 +274,12 @@ struct NetworkPlayTest : testing::Test {
         a.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
         b.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"evil"})");
         if (!frameUntil([&] {
-                return model->hasGamepadInSlot("keyboard") && model->hasGamepadInSlot("pad-a") &&
-                       model->hasGamepadInSlot("evil");
+                return model->match().hasGamepadInSlot("keyboard") && model->match().hasGamepadInSlot("pad-a") &&
+                       model->match().hasGamepadInSlot("evil");
             })) {
             return nullptr;
         }
-        MatchData* match = model->getArenaMatchData();
+        MatchData* match = model->match().getArenaMatchData();
         match->getSlotByGamepad("keyboard")->charElementUID = 11;
         match->getSlotByGamepad("pad-a")->charElementUID = 12;
         return match;
@@ -303,15 +305,15 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
 
     // Joins: the host's keyboard, a gamepad on each client; b asks for a slot of team 1.
     model->sendMatchJoinRequestToHost("keyboard", -1);
-    ASSERT_TRUE(frameUntil([&] { return model->hasGamepadInSlot("keyboard"); }));
-    const int wanted = model->getArenaMatchData()->getTeam1()->getSlotByIndex(2)->slotUid;
+    ASSERT_TRUE(frameUntil([&] { return model->match().hasGamepadInSlot("keyboard"); }));
+    const int wanted = model->match().getArenaMatchData()->getTeam1()->getSlotByIndex(2)->slotUid;
     a.wire.send(R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
     b.wire.send(R"({"name":"MatchJoinRequest","slotUID":)" + std::to_string(wanted) + R"(,"gamepadName":"pad-b"})");
     ASSERT_TRUE(frameUntil([&] {
         return b.match && b.match->getSlotByGamepad("pad-a") && b.match->getSlotByGamepad("pad-b") && a.match &&
                a.match->getSlotByGamepad("pad-b");
     }));
-    MatchData* match = model->getArenaMatchData();
+    MatchData* match = model->match().getArenaMatchData();
     PlayerSlotData* keyboard = match->getSlotByGamepad("keyboard");
     PlayerSlotData* padA = match->getSlotByGamepad("pad-a");
     PlayerSlotData* padB = match->getSlotByGamepad("pad-b");
@@ -332,12 +334,12 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
     padA->charElementUID = 12;
     padB->charElementUID = 13;
     match->updateState(MATCH_STATE_BEGINNING);
-    model->sendMatchFromHost();
+    model->hostSenders().sendMatchFromHost();
     ASSERT_TRUE(frameUntil([&] { return a.match->isBeginning() && b.match->isBeginning(); }));
     a.wire.send(R"({"name":"PlayerReadyCommand","gamepadName":"pad-a"})");
     b.wire.send(R"({"name":"PlayerReadyCommand","gamepadName":"pad-b"})");
     ASSERT_TRUE(frameUntil([&] { return a.match->isRunning() && b.match->isRunning(); }));
-    EXPECT_TRUE(model->getArenaMatchData()->isRunning());
+    EXPECT_TRUE(model->match().getArenaMatchData()->isRunning());
 
     // Play: rounds of requests from all three peers, some forged, each round in one frame of the
     // host; the clock moves on between rounds so that apply times interleave with the runs.
@@ -347,7 +349,7 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
         b.wire.send(moveText(13, 0.5f, float(round)));
         b.wire.send(moveText(11, 0.25f, float(round)));  // the host's character: refused
         a.wire.send(moveText(13, 0.25f, float(round)));  // b's character: refused
-        model->sendFireStartRequestToHost(round % 2 == 0, 11, 90.0f, 0.0f);
+        model->clientSenders().sendFireStartRequestToHost(round % 2 == 0, 11, 90.0f, 0.0f);
         expectedMoves += 2;
         const size_t before = own.handler->getQueuedCommands().size() + own.applied.size();
         ASSERT_TRUE(
@@ -361,7 +363,7 @@ TEST_F(NetworkPlayTest, ThreePeersJoinBeginAndRunTheSameCommandsAtTheSameTimes) 
         return a.queue.handler->getQueuedCommands().size() + a.queue.applied.size() >= total &&
                b.queue.handler->getQueuedCommands().size() + b.queue.applied.size() >= total;
     }));
-    clock.advance(ServerModel::delayApply() + 1000);
+    clock.advance(HostSenders::delayApply() + 1000);
     runQueues();
 
     ASSERT_EQ(own.applied.size(), 1 + expectedMoves + 20);  // the countdown, the moves, the fire changes
@@ -385,11 +387,11 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
     ASSERT_NE(match, nullptr);
     match->getSlotByGamepad("evil")->charElementUID = 66;
     match->updateState(MATCH_STATE_RUNNING);
-    model->sendMatchFromHost();
+    model->hostSenders().sendMatchFromHost();
     const std::string hostile = match->getSlotByGamepad("evil")->clientUID;
     auto others = [&] {
         std::string out;
-        for (PlayerSlotData* slot : model->getArenaMatchData()->getAllSlots()) {
+        for (PlayerSlotData* slot : model->match().getArenaMatchData()->getAllSlots()) {
             if (!slot->clientUID.empty() && slot->clientUID != hostile) out += slot->toString() + "\n";
         }
         return out;
@@ -460,10 +462,10 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
         clock.advance(1000);
         runQueues();
     }
-    EXPECT_TRUE(model->isHost());
+    EXPECT_TRUE(model->match().isHost());
     EXPECT_TRUE(model->hasConnection2Host());
-    ASSERT_NE(model->getArenaMatchData(), nullptr);
-    EXPECT_TRUE(model->getArenaMatchData()->isRunning());
+    ASSERT_NE(model->match().getArenaMatchData(), nullptr);
+    EXPECT_TRUE(model->match().getArenaMatchData()->isRunning());
     EXPECT_EQ(others(), before);
     for (const std::string& text : own.applied) {
         const bool ofOthers = text.find("\"elementUID\":11,") != std::string::npos ||
@@ -481,7 +483,7 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
 
     // Text that is not UTF-8 ends the hostile connection and frees its slot; a plays on.
     b.wire.send("{\"name\":\"\xff\xfe\"}");
-    ASSERT_TRUE(frameUntil([&] { return !model->hasGamepadInSlot("evil"); }));
+    ASSERT_TRUE(frameUntil([&] { return !model->match().hasGamepadInSlot("evil"); }));
     EXPECT_EQ(others(), before);
     a.wire.send(moveText(12, 1.0f, 0.5f));
     EXPECT_TRUE(frameUntil([&] { return honestMoves() == size_t(kMessages / kChunk + 1); }));
@@ -494,7 +496,7 @@ TEST_F(NetworkPlayTest, AJoinFloodWithALongNameLeavesTheMatchRunningForTheOthers
     MatchData* match = seatThreePlayers();
     ASSERT_NE(match, nullptr);
     match->updateState(MATCH_STATE_RUNNING);
-    model->sendMatchFromHost();
+    model->hostSenders().sendMatchFromHost();
     PlayerSlotData* evil = match->getSlotByGamepad("evil");
     const int emptyA = match->getTeam1()->getSlotByIndex(2)->slotUid;
     const int emptyB = match->getTeam1()->getSlotByIndex(3)->slotUid;
@@ -534,10 +536,10 @@ TEST_F(NetworkPlayTest, AJoinFloodWithALongNameLeavesTheMatchRunningForTheOthers
         return false;
     };
     EXPECT_TRUE(frameUntil([&] { return hasMove(own) && hasMove(a.queue); }));
-    EXPECT_TRUE(model->isHost());
+    EXPECT_TRUE(model->match().isHost());
     EXPECT_TRUE(model->hasConnection2Host());
-    ASSERT_NE(model->getArenaMatchData(), nullptr);
-    EXPECT_TRUE(model->getArenaMatchData()->isRunning());
+    ASSERT_NE(model->match().getArenaMatchData(), nullptr);
+    EXPECT_TRUE(model->match().getArenaMatchData()->isRunning());
     EXPECT_LE(a.largest, wire::kMaxHostMessageBytes);
     EXPECT_LE(b.largest, wire::kMaxHostMessageBytes);
     ASSERT_TRUE(a.match);

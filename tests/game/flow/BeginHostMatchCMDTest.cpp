@@ -32,11 +32,11 @@ struct BeginHostMatchCMDTest : game::test::FlowTest {
         StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
                                      game::test::sharedClient());
         flowFrame(5);
-        ASSERT_EQ(server->getArenaMatchData()->getTotalUsers(), int(gamepads.size()));
+        ASSERT_EQ(server->match().getArenaMatchData()->getTotalUsers(), int(gamepads.size()));
     }
     // A player of another machine joins team 1.
     void remoteJoins(const std::string& clientUID, const std::string& gamepad) {
-        const int slot = server->getArenaMatchData()->getTeam1()->getSlotByIndex(0)->slotUid;
+        const int slot = server->match().getArenaMatchData()->getTeam1()->getSlotByIndex(0)->slotUid;
         LoopbackPlatform::injectRequest(clientUID, R"({"name":"MatchJoinRequest","gamepadName":")" + gamepad +
                                                        R"(","slotUID":)" + std::to_string(slot) + "}");
         flowFrame(2);
@@ -72,7 +72,7 @@ TEST_F(BeginHostMatchCMDTest, RefusesWhileATeamHasNoPlayerOrNoGamepadIsHere) {
         {"team 1 is empty", [] {}},
         {"no gamepad on this machine",
          [this] {
-             server->sendAddNpcFromHost(1);
+             server->hostSenders().sendAddNpcFromHost(1);
              flowFrame(2);
              GamepadModel::sharedInstance()->removeAll();
          }},
@@ -86,7 +86,7 @@ TEST_F(BeginHostMatchCMDTest, RefusesWhileATeamHasNoPlayerOrNoGamepadIsHere) {
                                                   game::test::sharedServer()),
                   nullptr);
         flowFrame(2);
-        EXPECT_TRUE(server->getArenaMatchData()->isPrepare());
+        EXPECT_TRUE(server->match().getArenaMatchData()->isPrepare());
         EXPECT_TRUE(server->didPublishHost());
         EXPECT_TRUE(inbox.received().empty());
         EXPECT_EQ(platform.count(bridge::kCppHostPublish), 0u);
@@ -96,7 +96,7 @@ TEST_F(BeginHostMatchCMDTest, RefusesWhileATeamHasNoPlayerOrNoGamepadIsHere) {
 
 TEST_F(BeginHostMatchCMDTest, PlayersAllOnThisMachineStartAtOnceAndASurplusGamepadIsSkipped) {
     hostWith({"padA", "padB"});
-    server->sendAddNpcFromHost(1);
+    server->hostSenders().sendAddNpcFromHost(1);
     flowFrame(2);
     GamepadModel::sharedInstance()->connectGamepad("padC");  // came after the slots were taken
     game::test::LevelModelsWhenPosted modelsWhenAsked(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP);
@@ -105,14 +105,14 @@ TEST_F(BeginHostMatchCMDTest, PlayersAllOnThisMachineStartAtOnceAndASurplusGamep
     ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
                                               game::test::sharedServer()),
               nullptr);
-    EXPECT_TRUE(server->getArenaMatchData()->isLoading());
+    EXPECT_TRUE(server->match().getArenaMatchData()->isLoading());
     EXPECT_FALSE(server->didPublishHost());
     EXPECT_EQ(modelsWhenAsked.names, (std::vector<std::string>{"padA", "padB"}));
     flowFrame(2);
 
     clock.advance(1234);
     containerCreated();
-    MatchData* match = server->getArenaMatchData();
+    MatchData* match = server->match().getArenaMatchData();
     EXPECT_TRUE(match->isRunning());
     EXPECT_EQ(rests(0), 1);
     EXPECT_EQ(match->getCountdownCompleteTimestamp(), clock.nowMs() + 5000);
@@ -133,7 +133,7 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
     flowFrame(2);
     containerCreated();
     EXPECT_EQ(rests(1), 1);
-    EXPECT_TRUE(server->getArenaMatchData()->isBeginning());
+    EXPECT_TRUE(server->match().getArenaMatchData()->isBeginning());
     flowFrame(2);
 
     // A client's lines are written a second apart.
@@ -142,7 +142,7 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
     LoopbackPlatform::injectRequest("2", ready);
     flowFrame(2);
     EXPECT_EQ(rests(0), 1);
-    EXPECT_TRUE(server->getArenaMatchData()->isRunning());
+    EXPECT_TRUE(server->match().getArenaMatchData()->isRunning());
     clock.advance(1000);
     LoopbackPlatform::injectRequest("2", ready);
     flowFrame(2);
@@ -158,16 +158,16 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayerWhoLeavesBeforeReportingReadyIsNotWai
                                                                {bridge::param::kMessage, tern::Value("gone")}});
     flowFrame(2);
     EXPECT_EQ(rests(0), 1);
-    EXPECT_TRUE(server->getArenaMatchData()->isRunning());
+    EXPECT_TRUE(server->match().getArenaMatchData()->isRunning());
 }
 
 // A peer that never reports ready holds the start for the wait only; its late report changes nothing.
 TEST_F(BeginHostMatchCMDTest, APlayerWhoNeverReportsReadyHoldsTheStartForTheWaitOnly) {
     beginWithAnUnreadyRemotePlayer();
     clock.runFrames(290, 100);  // the director counts a longer step as a stall
-    EXPECT_TRUE(server->getArenaMatchData()->isBeginning());
+    EXPECT_TRUE(server->match().getArenaMatchData()->isBeginning());
     clock.runFrames(20, 100);
-    EXPECT_TRUE(server->getArenaMatchData()->isRunning());
+    EXPECT_TRUE(server->match().getArenaMatchData()->isRunning());
     EXPECT_EQ(log.count("1 players not ready after 30 s; the match starts without waiting"), 1);
     LoopbackPlatform::injectRequest("2", R"({"name":"PlayerReadyCommand","gamepadName":"pad-remote"})");
     flowFrame(2);
@@ -185,13 +185,13 @@ TEST_F(BeginHostMatchCMDTest, LeavingTheMatchEndsItWhileLoadingAndAfterTheStart)
     for (const Case& c : std::vector<Case>{{"loading", false}, {"started", true}}) {
         SCOPED_TRACE(c.what);
         hostWith({"padA"});
-        server->sendAddNpcFromHost(1);
+        server->hostSenders().sendAddNpcFromHost(1);
         flowFrame(2);
         ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
                                                   game::test::sharedServer()),
                   nullptr);
         if (c.started) containerCreated();
-        EXPECT_EQ(server->getArenaMatchData()->isRunning(), c.started);
+        EXPECT_EQ(server->match().getArenaMatchData()->isRunning(), c.started);
         flowFrame();
         EXPECT_EQ(log.count("BeginHostMatchCMD - destructor"), ended);
         QuitLevelCMD::createAndRun();

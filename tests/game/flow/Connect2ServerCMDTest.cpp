@@ -69,7 +69,7 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
         for (size_t i = 0; i < c.teamSlotTypes.size(); ++i) {
             team->getSlotByIndex(int(i))->type = PlayerSlotType(c.teamSlotTypes[i]);
         }
-        if (c.hostsRecord) server->setArenaMatchData(match);
+        if (c.hostsRecord) server->match().setArenaMatchData(match);
         std::vector<std::string> expected;
         for (size_t i = 0; i < c.gamepads.size(); ++i) {
             const int index = c.wantedSlotIndexes[i];
@@ -129,7 +129,7 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
         waits += c.waitsForMap ? 1 : 0;
         EXPECT_EQ(log.count("Wait4MapFromServerCMD - constructor"), waits);
         EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), c.left ? 1u : 0u);
-        EXPECT_EQ(server->isInLevel(), !c.left);
+        EXPECT_EQ(server->match().isInLevel(), !c.left);
         EXPECT_TRUE(GamepadModel::sharedInstance()->getGamepadNames().empty() == c.left);
         useGamepads({"pad"});
     }
@@ -150,7 +150,7 @@ TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
         reset();
         Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
                                         game::test::sharedClient(), c.address);
-        EXPECT_EQ(server->_isOnlineMultiplayer, c.online);
+        EXPECT_EQ(server->match()._isOnlineMultiplayer, c.online);
         EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), c.address);
     }
 }

@@ -55,10 +55,10 @@ TEST_F(LevelCommandsTest, OnTheHostPauseTogglesAndResumeLiftsThePauseForEverybod
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        server->getArenaMatchData()->updateState(c.before);
+        server->match().getArenaMatchData()->updateState(c.before);
         ClientInbox inbox;
         c.command();
-        EXPECT_EQ(server->getArenaMatchData()->matchState, c.after);
+        EXPECT_EQ(server->match().getArenaMatchData()->matchState, c.after);
         flowFrame(2);
         EXPECT_EQ(inbox.received(), c.sent);
     }
@@ -67,10 +67,10 @@ TEST_F(LevelCommandsTest, OnTheHostPauseTogglesAndResumeLiftsThePauseForEverybod
 TEST_F(LevelCommandsTest, OnAClientPauseTogglesTheMenuUnlessTheHostPausedAndResumeDoesNothing) {
     LoopbackPlatform platform;
     EventRecorder menu({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
-    server->setArenaMatchData(game::test::matchInState(MATCH_STATE_RUNNING));
+    server->match().setArenaMatchData(game::test::matchInState(MATCH_STATE_RUNNING));
     pressPause();
     pressPause();
-    server->getArenaMatchData()->updateState(MATCH_STATE_PAUSED);
+    server->match().getArenaMatchData()->updateState(MATCH_STATE_PAUSED);
     pressPause();
     pressResume();
     ASSERT_EQ(menu.events().size(), 2u);
@@ -92,7 +92,7 @@ TEST_F(LevelCommandsTest, OnAClientPauseOpensTheMenuOnlyWhileTheMatchIsPlayed) {
           Case{MATCH_STATE_RUNNING, true}, Case{MATCH_STATE_TIMEOUT, false}}) {
         SCOPED_TRACE(c.state);
         EventRecorder menu({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
-        server->setArenaMatchData(game::test::matchInState(c.state));
+        server->match().setArenaMatchData(game::test::matchInState(c.state));
         pressPause();
         EXPECT_EQ(GlobalLevelModel::sharedInstance()->isIngameMenuVisible(), c.opens);
         EXPECT_EQ(menu.events().size(), c.opens ? 1u : 0u);
@@ -122,7 +122,7 @@ TEST_F(LevelCommandsTest, WithoutAMatchRecordPauseResumeAndRestartDoNothing) {
         EXPECT_TRUE(platform.messages().empty());
         EXPECT_EQ(screens.events().size(), 0u);
         EXPECT_TRUE(LevelModel::hasInstanceByGamepadName("pad"));
-        EXPECT_EQ(server->getArenaMatchData(), nullptr);
+        EXPECT_EQ(server->match().getArenaMatchData(), nullptr);
     }
 }
 
@@ -141,8 +141,8 @@ TEST_F(LevelCommandsTest, LeavingStopsSoundsClosesTheMatchAndForgetsPlayersAndGa
     EXPECT_EQ(platform.last(bridge::kCppHostPublish).params.asValueMap().at("publish").asInt(), 0);
     EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
     EXPECT_EQ(events.names(), std::vector<std::string>{EventNames::CONNECTION_TO_HOST_LOST});
-    EXPECT_FALSE(server->isInLevel());
-    EXPECT_FALSE(server->isHost());
+    EXPECT_FALSE(server->match().isInLevel());
+    EXPECT_FALSE(server->match().isHost());
     EXPECT_TRUE(LevelModel::getLevelModels().empty());
     EXPECT_TRUE(GamepadModel::sharedInstance()->getGamepadNames().empty());
     // Leaving again finds nothing to stop, withdraw or close.
@@ -154,7 +154,7 @@ TEST_F(LevelCommandsTest, RestartSendsTheMatchBackToPrepareWithNoScoreAndThenRes
     LoopbackPlatform platform(true);
     hostRunningMatch();
     server->publishCurrentHost(true);
-    MatchData* match = server->getArenaMatchData();
+    MatchData* match = server->match().getArenaMatchData();
     match->setScoreByTeam(0, 2);
     match->setScoreByTeam(1, 1);
     match->setCountdownCompleteTimestamp(clock.nowMs());
@@ -163,7 +163,7 @@ TEST_F(LevelCommandsTest, RestartSendsTheMatchBackToPrepareWithNoScoreAndThenRes
     ClientInbox inbox;
 
     pressRestart();
-    match = server->getArenaMatchData();
+    match = server->match().getArenaMatchData();
     EXPECT_TRUE(match->isPrepare());
     EXPECT_EQ(match->getScoreByTeam(0), 0);
     EXPECT_EQ(match->getScoreByTeam(1), 0);
@@ -206,7 +206,7 @@ TEST_F(LevelCommandsTest, AClientsOwnLeavingIsToldApartFromALostHost) {
         game::test::connectAsClient();
         game::test::hostSendsMatch(game::test::matchInState(MATCH_STATE_RUNNING));
         flowFrame();
-        ASSERT_TRUE(server->isInLevel());
+        ASSERT_TRUE(server->match().isInLevel());
         c.end();
         ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
         EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(c.told));

@@ -49,7 +49,7 @@ TEST_F(StartServerCMDTest, HostsANewMatchOfTwoTeamsOfFourEmptySlotsWithTheTeamsL
             StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(),
                                          game::test::sharedSession(), game::test::sharedClient(), c.styles);
         }
-        MatchData* match = server->getArenaMatchData();
+        MatchData* match = server->match().getArenaMatchData();
         ASSERT_NE(match, nullptr);
         EXPECT_TRUE(match->isPrepare());
         EXPECT_EQ(match->getCurrentLevel(), 5);
@@ -89,13 +89,13 @@ TEST_F(StartServerCMDTest, ARunningHostIsPublishedThenJoinedByItsOwnClientShowin
     ASSERT_EQ(names, (std::vector<std::string>{bridge::kCppHostStart, bridge::kCppHostPublish,
                                                bridge::kCppClientConnectToHost}));
     EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "localhost:3000");
-    EXPECT_FALSE(server->_isOnlineMultiplayer);
+    EXPECT_FALSE(server->match()._isOnlineMultiplayer);
 
-    const int wanted = server->getArenaMatchData()->getTeam1()->getSlotByIndex(0)->slotUid;
+    const int wanted = server->match().getArenaMatchData()->getTeam1()->getSlotByIndex(0)->slotUid;
     flowFrame(4);  // connection, join, the host's answer
     EXPECT_EQ(game::test::sentRequests(platform),
               std::vector<std::string>{"MatchJoinRequest padA " + std::to_string(wanted)});
-    EXPECT_EQ(server->getArenaMatchData()->getSlotByGamepad("padA")->slotUid, wanted);
+    EXPECT_EQ(server->match().getArenaMatchData()->getSlotByGamepad("padA")->slotUid, wanted);
     EXPECT_EQ(screens.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 1u);
     EXPECT_EQ(log.count("Connect2ServerCMD - destructor"), 1);
     EXPECT_EQ(log.count("Wait4MapFromServerCMD - constructor"), 0);  // the host never waits for a map

@@ -48,7 +48,7 @@ constexpr float W = 1024, H = 576;
 class HudScreensGL : public game::test::GameWindowGLTest {
 protected:
     void TearDown() override {
-        ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+        ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
         GameWindowGLTest::TearDown();
     }
 
@@ -69,7 +69,7 @@ protected:
     // As a client holding the host's record.
     MatchData* clientMatch(int goals0, int goals1) {
         MatchData* match = runningMatch(goals0, goals1);
-        ServerModel::sharedInstance()->setArenaMatchData(match);
+        ServerModel::sharedInstance()->match().setArenaMatchData(match);
         return match;
     }
 
@@ -229,7 +229,7 @@ TEST_F(HudScreensGL, HostOfALocalMatchShowsTheClockWithoutPing) {
     EXPECT_TRUE(bar->getTimeLayer()->getPosition().equals(tern::Vec2(8, H / 6 - 98)));
     bar->pauseAndTimeout();
     ASSERT_NE(bar->getPauseButton(), nullptr);
-    EXPECT_FALSE(ServerModel::sharedInstance()->isPaused());
+    EXPECT_FALSE(ServerModel::sharedInstance()->match().isPaused());
 }
 
 TEST_F(HudScreensGL, CountdownShowsEachSecondInTheMiddle) {
@@ -347,7 +347,7 @@ TEST_F(HudScreensGL, BothRolesPauseOverlaysPlaceResumeAboveQuitAlike) {
     paused->removeFromParent();
     frame();
 
-    ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+    ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(0, 0));
     addBackdrop(tern::Color4B(200, 0, 0, 255));
@@ -577,10 +577,10 @@ TEST_F(HudScreensGL, PauseButtonOfTheHostPausesARunningMatch) {
     ASSERT_NE(bar->getPauseButton(), nullptr);
     const tern::Vec2 button = bar->convertToWorldSpace(bar->getPauseButton()->getPosition());
     click(button.x, button.y);
-    EXPECT_TRUE(ServerModel::sharedInstance()->isPaused());
+    EXPECT_TRUE(ServerModel::sharedInstance()->match().isPaused());
     click(button.x, button.y);
-    EXPECT_FALSE(ServerModel::sharedInstance()->isPaused());
-    EXPECT_TRUE(ServerModel::sharedInstance()->getArenaMatchData()->isRunning());
+    EXPECT_FALSE(ServerModel::sharedInstance()->match().isPaused());
+    EXPECT_TRUE(ServerModel::sharedInstance()->match().getArenaMatchData()->isRunning());
 }
 
 namespace {
@@ -621,7 +621,7 @@ TEST_F(HudScreensGL, OverlaysKeepTheirTitlesAndPanelsBelowTheScoreBarAtAnyWindow
     std::unique_ptr<game::test::LoopbackPlatform> platform;
     for (const Case& c : cases) {
         if (c.host && !platform) {
-            ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+            ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
             platform = std::make_unique<game::test::LoopbackPlatform>(true);
             game::test::startLoopbackHost(runningMatch(1, 3));
         } else if (!c.host) {

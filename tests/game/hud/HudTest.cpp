@@ -47,7 +47,7 @@ struct HudTest : testing::Test {
         files->setSearchPaths({"ipadhd", "common"});
     }
     void TearDown() override {
-        ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+        ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
         // The director never ran these scenes, so its end would not take them off the stage.
         for (tern::Scene* scene : staged) {
             scene->onExit();
@@ -73,7 +73,7 @@ struct HudTest : testing::Test {
         match->setScoreByTeam(1, goals1);
         match->getTeamByIndex(0)->getSlotByIndex(0)->getPlayerStats()->totalBalls = points0;
         match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerStats()->totalBalls = points1;
-        ServerModel::sharedInstance()->setArenaMatchData(match);
+        ServerModel::sharedInstance()->match().setArenaMatchData(match);
         return match;
     }
 
@@ -280,7 +280,7 @@ TEST_F(HudTest, TheBarReadsTheMatchItIsHanded) {
 TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
     MatchData* match = MatchData::create();  // a peer's record: no teams, no goal counts
     match->setTeam0(TeamSlots::create());
-    ServerModel::sharedInstance()->setArenaMatchData(match);
+    ServerModel::sharedInstance()->match().setArenaMatchData(match);
     EXPECT_EQ(GameOverLayer::getTitleText(match, false), "TIMEOUT - DRAW");
     EXPECT_EQ(GameOverLayer::firstTeamIndex(match), 1);
 
@@ -294,7 +294,7 @@ TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
     result->createScore(tern::Size(1024, 576));
     ASSERT_EQ(result->getRows().size(), 3u);  // header and both sides, with empty portrait areas
 
-    ServerModel::sharedInstance()->setArenaMatchData(nullptr);  // the match is gone
+    ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);  // the match is gone
     scores->onScoreUpdate();
     EXPECT_EQ(scores->getScoreCountLabel()->getString(), "0-0");
 }

@@ -47,7 +47,7 @@ struct MatchContainerTest : MatchTest {
         startMatch("u...", "u...", 60000);
         container = sim.container;
     }
-    MatchData* record() { return ServerModel::sharedInstance()->getArenaMatchData(); }
+    MatchData* record() { return ServerModel::sharedInstance()->match().getArenaMatchData(); }
     template <class T>
     std::vector<T*> childrenOf() const {
         std::vector<T*> found;
@@ -266,13 +266,13 @@ TEST_F(MatchContainerTest, TenSecondsWarningStartsOnceWhileRunning) {
 }
 
 TEST_F(MatchContainerTest, PauseOverlayTakesTheModalSlotAndTheResumeClearsIt) {
-    ServerModel::sharedInstance()->sendPauseFromHost(true);
+    ServerModel::sharedInstance()->hostSenders().sendPauseFromHost(true);
     frames(12);
-    ASSERT_TRUE(ServerModel::sharedInstance()->isPaused());
+    ASSERT_TRUE(ServerModel::sharedInstance()->match().isPaused());
     ASSERT_NE(dynamic_cast<PauseByHostLayer*>(modal()), nullptr);
     EXPECT_TRUE(overlayCoversMarkers());
     expectInterfacePaused(true);
-    ServerModel::sharedInstance()->sendPauseFromHost(false);
+    ServerModel::sharedInstance()->hostSenders().sendPauseFromHost(false);
     frames(12);
     EXPECT_EQ(modal(), nullptr);
     expectInterfacePaused(false);
@@ -287,8 +287,8 @@ TEST_F(MatchContainerTest, OverlaysComeAndGoWithoutRemovingWhatIsNotThere) {
              GlobalLevelModel::sharedInstance()->startCountdown();
          }},
         {"menu closed with none open", [&] { container->onShowIngameMenuLayer(false); }},
-        {"pause", [] { ServerModel::sharedInstance()->sendPauseFromHost(true); }},
-        {"resume", [] { ServerModel::sharedInstance()->sendPauseFromHost(false); }},
+        {"pause", [] { ServerModel::sharedInstance()->hostSenders().sendPauseFromHost(true); }},
+        {"resume", [] { ServerModel::sharedInstance()->hostSenders().sendPauseFromHost(false); }},
         {"time-out", [] { GlobalLevelModel::sharedInstance()->timeout(); }},
     };
     for (const auto& [name, act] : steps) {
@@ -303,11 +303,11 @@ TEST_F(MatchContainerTest, GoalShowsTheBannerAloneEvenWithoutSlotsOrCounts) {
     // A peer's record without score counts or teams: "???", no stop.
     MatchData* running = record();
     running->retain();
-    ServerModel::sharedInstance()->setArenaMatchData(MatchData::create());
+    ServerModel::sharedInstance()->match().setArenaMatchData(MatchData::create());
     ASSERT_FALSE(record()->hasScores());
     container->onScoreUpdate(1);
     container->onScoreUpdate(7);
-    ServerModel::sharedInstance()->setArenaMatchData(running);
+    ServerModel::sharedInstance()->match().setArenaMatchData(running);
     running->release();
     std::vector<GameScreenAccouncement*> banners = childrenOf<GameScreenAccouncement>();
     ASSERT_EQ(banners.size(), 2u);
@@ -320,7 +320,7 @@ TEST_F(MatchContainerTest, GoalShowsTheBannerAloneEvenWithoutSlotsOrCounts) {
     GameModeData* goal = GameModeData::create();
     goal->addElementValue("teamIndexScored", 0);
     goal->addElementValue("scoreValue", 3);
-    ServerModel::sharedInstance()->sendGameModeUpdateFromHost("goalScored", goal);
+    ServerModel::sharedInstance()->hostSenders().sendGameModeUpdateFromHost("goalScored", goal);
     frames(12);
     expectNoCampaignDisplays();
     EXPECT_EQ(childrenOf<GameScreenAccouncement>().back()->getText()->getString(), "GOAL\nTEAM REICH");

@@ -231,7 +231,8 @@ TEST_F(MatchLayerTest, StickMovementSendsOnlyChanges) {
     EXPECT_FALSE(layer->changePlayerDirection("nobody", 1.0f, 1.0f));
     EXPECT_TRUE(log.contains("IngameLayer::changePlayerDirection unknown gamepad name nobody"));
     // During the kick-off countdown nothing is sent.
-    ServerModel::sharedInstance()->getArenaMatchData()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 5000);
+    ServerModel::sharedInstance()->match().getArenaMatchData()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() +
+                                                                                              5000);
     EXPECT_FALSE(layer->changePlayerDirection("pad-00", 2.0f, 1.0f));
 }
 
@@ -340,7 +341,8 @@ TEST_F(MatchLayerTest, AStickHeldThroughAKnockDownMovesThePlayerAgain) {
     const Case cases[] = {
         {"fall",
          [](CharElementLayer* c) {
-             ServerModel::sharedInstance()->sendDodgeAndFallFromHost(c->getPosition(), c->getElementUID(), 0);
+             ServerModel::sharedInstance()->hostSenders().sendDodgeAndFallFromHost(c->getPosition(), c->getElementUID(),
+                                                                                   0);
          }},
         {"hit", [this](CharElementLayer* c) { layer->hitAndRespawn(c, c->getPosition(), HIT_SHOT); }},
     };
@@ -392,7 +394,8 @@ TEST_F(MatchLayerTest, AKnockedDownPlayerWalkingOnIsHeldByTheWallsAtAnyFrameTime
         ASSERT_TRUE(player->isMoving()) << frameMs;
         // As the host's contact rule does it.
         player->setRemoveFlag(GameSettings::secFallTime());
-        ServerModel::sharedInstance()->sendDodgeAndFallFromHost(player->getPosition(), player->getElementUID(), 0);
+        ServerModel::sharedInstance()->hostSenders().sendDodgeAndFallFromHost(player->getPosition(),
+                                                                              player->getElementUID(), 0);
         float deepest = -1e9f;
         for (int i = 0; i < 30000 / frameMs + 200; ++i) {
             frame(frameMs);

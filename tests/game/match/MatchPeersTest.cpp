@@ -162,7 +162,7 @@ public:
 // What a peer holds at the end, as text: the scores and state, then one line per element.
 std::string describe(IngameLayer* layer) {
     std::ostringstream out;
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = ServerModel::sharedInstance()->match().getArenaMatchData();
     out << "score " << (match ? match->getScoreByTeam(0) : -1) << " " << (match ? match->getScoreByTeam(1) : -1)
         << " state " << (match ? match->matchState : -1) << "\n";
     // The result table as the result screen lists it: the first side's row, then the second's.
@@ -340,7 +340,7 @@ int runHost(Pipes& pipes, const PeerRun& run) {
             auto uid = map.find(bridge::param::kClientUID);
             auto loopback = map.find(bridge::param::kLoopback);
             if (uid == map.end() || (loopback != map.end() && loopback->second.asInt() != 0)) return;
-            for (PlayerSlotData* slot : model->getArenaMatchData()->getAllSlots()) {
+            for (PlayerSlotData* slot : model->match().getArenaMatchData()->getAllSlots()) {
                 if (!slot->isEmpty()) continue;
                 slot->type = SLOT_TYPE_USER;
                 slot->clientUID = uid->second.asString();
@@ -361,7 +361,7 @@ int runHost(Pipes& pipes, const PeerRun& run) {
             return stopped("host", "waiting for a client's snapshot");
     }
     const int64_t before = transport->flushed;
-    model->sendMatchFromHost();
+    model->hostSenders().sendMatchFromHost();
     model->update(0.0f);
 
     std::unique_ptr<SteadyLog> steady;

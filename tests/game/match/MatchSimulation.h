@@ -63,7 +63,8 @@ public:
         // The shell's first start draws from the generator (a new user id): done before seeding.
         GlobalLevelModel::sharedInstance();
         NumberUtils::setSeed(seed);
-        NpcBehaviorFactory::install();
+        NpcBehaviorFactory::install(ServerModel::sharedInstance()->hostSenders(),
+                                    ServerModel::sharedInstance()->match());
         match = makeHostMatch();
         const std::string teams[2] = {team0, team1};
         for (int t = 0; t < 2; ++t) {
@@ -91,7 +92,7 @@ public:
             startLoopbackHost(match);
         }
         stageScene();
-        MatchData* current = ServerModel::sharedInstance()->getArenaMatchData();
+        MatchData* current = ServerModel::sharedInstance()->match().getArenaMatchData();
         current->updateState(MATCH_STATE_RUNNING);
         current->setCountdownCompleteTimestamp(0);
         current->setTimeoutTimestamp(TimeUtil::msNowServer() + timeoutMs);

@@ -57,7 +57,7 @@ Outcome runMatch(uint32_t seed) {
     outcome.goals = sim.count("\"gameModeAction\":\"goalScored\"");
     outcome.timeouts = sim.count("\"gameModeAction\":\"timeout\"");
     outcome.fouls = sim.count("PROPERTY_WHISTLE");
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = ServerModel::sharedInstance()->match().getArenaMatchData();
     if (match) {
         outcome.score0 = match->getScoreByTeam(0);
         outcome.score1 = match->getScoreByTeam(1);

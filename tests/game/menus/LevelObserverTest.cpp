@@ -89,7 +89,7 @@ TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrThe
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(game::test::makeHostMatch());
     ServerModel* server = ServerModel::sharedInstance();
-    ASSERT_TRUE(server->isInLevel());
+    ASSERT_TRUE(server->match().isInLevel());
     ASSERT_TRUE(server->hasConnection2Host());
 
     struct Step {
@@ -134,13 +134,13 @@ TEST_F(LevelObserverTest, WhileAMatchIsPreparedStartAndEscapeNeitherAskToLeaveNo
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(game::test::makeHostMatch());
     ServerModel* server = ServerModel::sharedInstance();
-    ASSERT_TRUE(server->getArenaMatchData()->isPrepare());
+    ASSERT_TRUE(server->match().getArenaMatchData()->isPrepare());
     std::string pad = "pad1";
     ButtonHelper::pressEscapeButton(pad);
     ButtonHelper::pressStartButton(pad);
     game::test::netFrame();
     EXPECT_EQ(events.count(EventNames::SHOW_ASK_LEAVE_APP_LAYER), 0u);
-    EXPECT_TRUE(server->getArenaMatchData()->isPrepare());
+    EXPECT_TRUE(server->match().getArenaMatchData()->isPrepare());
     EXPECT_FALSE(GlobalLevelModel::sharedInstance()->isIngameMenuVisible());
 }
 
@@ -156,13 +156,13 @@ TEST(LevelObserverOfAHost, AHostWhoseOwnClientIsCutShowsTheConnectionLostScreenA
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER});
     ServerModel* server = ServerModel::sharedInstance();
     sim.frames(10);  // well before the first position correction, a second into the match
-    ASSERT_TRUE(server->isHost());
+    ASSERT_TRUE(server->match().isHost());
     game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost,
                                          {{"message", tern::Value("cut")}});
     sim.frame();
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 1u);
-    EXPECT_FALSE(server->isHost());
-    EXPECT_FALSE(server->isInLevel());
+    EXPECT_FALSE(server->match().isHost());
+    EXPECT_FALSE(server->match().isInLevel());
     const size_t sent = sim.broadcasts.size();
     sim.frames(120);  // two seconds
     EXPECT_EQ(sim.broadcasts.size(), sent);

@@ -364,7 +364,7 @@ TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobb
         // BACK from SELECT PLAYERS leaves the match being prepared.
         c.press(main->getTopNav()->getBackBtn());
         EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
-        EXPECT_FALSE(server->isInLevel());
+        EXPECT_FALSE(server->match().isInLevel());
         run(1);
     }
 
@@ -396,7 +396,7 @@ TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobb
         GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
         EXPECT_NE(current<MoreGamesPreviewLayer>(), nullptr);
         EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
-        EXPECT_FALSE(server->isInLevel());
+        EXPECT_FALSE(server->match().isInLevel());
         run(1);
     }
 }
@@ -438,8 +438,8 @@ TEST_F(MenusGLTest, TheHostGoesFromTheStartScreenToTheMatchHandOverByPressingBut
     run(1);
     ASSERT_NE(current<TeamSelectLayer>(), nullptr) << "the match record arrived and team selection followed";
     ServerModel* server = ServerModel::sharedInstance();
-    EXPECT_TRUE(server->isHost());
-    EXPECT_EQ(server->getArenaMatchData()->getTotalUsers(), 1);
+    EXPECT_TRUE(server->match().isHost());
+    EXPECT_EQ(server->match().getArenaMatchData()->getTotalUsers(), 1);
     run(1);
 
     auto* teams = current<TeamSelectLayer>();

@@ -397,15 +397,16 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
 
     press(left->getBackwardArrow());
     ASSERT_EQ(left->getCurrentStyle(), 2);
-    ServerModel::sharedInstance()->_isOnlineMultiplayer = true;
+    ServerModel::sharedInstance()->match()._isOnlineMultiplayer = true;
     press(right->getBtnTeam());
     EXPECT_EQ(PlayerModel::sharedInstance()->preferredTeamIndex, 1);
-    EXPECT_FALSE(ServerModel::sharedInstance()->_isOnlineMultiplayer);
+    EXPECT_FALSE(ServerModel::sharedInstance()->match()._isOnlineMultiplayer);
     run(0.2f);
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
-    ASSERT_NE(ServerModel::sharedInstance()->getArenaMatchData(), nullptr);
+    ASSERT_NE(ServerModel::sharedInstance()->match().getArenaMatchData(), nullptr);
     EXPECT_EQ(ServerModel::sharedInstance()
-                  ->getArenaMatchData()
+                  ->match()
+                  .getArenaMatchData()
                   ->getTeamByIndex(1)
                   ->getSlotByIndex(0)
                   ->getPlayerProp()
@@ -438,7 +439,7 @@ TEST_F(MenusGLTest, TeamPreselectionHostsOnlineOnlyWithARelay) {
     run(0.2f);
     ASSERT_EQ(platform.count(bridge::kCppHostStart), 1u);
     EXPECT_TRUE(platform.last(bridge::kCppHostStart).params.asValueMap().at("onlineMultiplayer").asBool());
-    EXPECT_TRUE(ServerModel::sharedInstance()->isOnlineMultiplayer());
+    EXPECT_TRUE(ServerModel::sharedInstance()->match().isOnlineMultiplayer());
 }
 
 // A match that cannot be hosted says why, as far as the platform said, within the screen's width.
@@ -545,7 +546,7 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
                                  game::test::sharedClient());
     run(0.5f);
-    MatchData* match = server->getArenaMatchData();
+    MatchData* match = server->match().getArenaMatchData();
     ASSERT_NE(match, nullptr);
     ASSERT_EQ(match->getTotalUsers(), 2);
     ASSERT_EQ(match->getTeamByIndex(0)->getSlotUIDByGamepad("padB"),
@@ -568,7 +569,7 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
     seat->setPreselected("padA", true);
     ButtonHelper::pressPreselectedButton("padB");
     run(0.3f);
-    match = server->getArenaMatchData();
+    match = server->match().getArenaMatchData();
     EXPECT_EQ(match->getTeamByIndex(1)->getSlotUIDByGamepad("padB"), tile->getSlotData()->slotUid);
     EXPECT_LT(match->getTeamByIndex(1)->getSlotUIDByGamepad("padA"), 0);
     EXPECT_TRUE(teams->getStartButton()->isVisible());
@@ -581,7 +582,7 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
         run(0.2f);
     }
     EXPECT_EQ(right->getNpcBtn()->getTitleText(), "REMOVE COM");
-    EXPECT_EQ(server->getArenaMatchData()->getTeamByIndex(1)->getSlotUIDByType(SLOT_TYPE_EMPTY), -1);
+    EXPECT_EQ(server->match().getArenaMatchData()->getTeamByIndex(1)->getSlotUIDByType(SLOT_TYPE_EMPTY), -1);
     press(right->getNpcBtn());
     run(0.2f);
     EXPECT_EQ(right->getNpcBtn()->getTitleText(), "ADD COM");
@@ -754,7 +755,7 @@ TEST_F(MenusGLTest, PlayerSelectionSaysTheMatchIsFullUntilAJoinSeatsThePad) {
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
                                  game::test::sharedClient());
     run(0.5f);
-    MatchData* match = server->getArenaMatchData();
+    MatchData* match = server->match().getArenaMatchData();
     ASSERT_NE(match, nullptr);
     // Eight other machines, one person each, take the eight seats.
     for (int i = 0; i < 8; ++i) {
@@ -952,7 +953,7 @@ TEST_F(MenusGLTest, StartIsRefusedInTheLobbyWhileAMatchMapCannotBeRead) {
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
                                  game::test::sharedClient());
     run(0.5f);
-    server->sendAddNpcFromHost(1);
+    server->hostSenders().sendAddNpcFromHost(1);
     auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
                                                   game::test::sharedHost(), game::test::sharedServer(),
                                                   tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
@@ -963,7 +964,7 @@ TEST_F(MenusGLTest, StartIsRefusedInTheLobbyWhileAMatchMapCannotBeRead) {
 
     press(teams->getStartButton());
     run(0.3f);
-    EXPECT_FALSE(server->getArenaMatchData()->isLoading()) << "the match was not entered";
+    EXPECT_FALSE(server->match().getArenaMatchData()->isLoading()) << "the match was not entered";
     EXPECT_TRUE(containers.empty());
     ASSERT_NE(teams->getMapRefusedLabel(), nullptr);
     EXPECT_TRUE(teams->getMapRefusedLabel()->isVisible());
@@ -976,7 +977,7 @@ TEST_F(MenusGLTest, StartIsRefusedInTheLobbyWhileAMatchMapCannotBeRead) {
     tern::FileUtils::getInstance()->setSearchPaths({"ipadhd", "common"});
     press(teams->getStartButton());
     run(0.3f);
-    EXPECT_TRUE(server->getArenaMatchData()->isLoading());
+    EXPECT_TRUE(server->match().getArenaMatchData()->isLoading());
     EXPECT_FALSE(teams->getMapRefusedLabel()->isVisible());
 }
 

@@ -167,7 +167,7 @@ TEST_F(MouseRejoinTest, AHostWhoOnlyClicksSitsInItsOwnMatchAsItsFirstPlayer) {
     run(0.2f);
     clickOn(teams->getT0Preselect()->getBtnTeam());
     run(0.5f);
-    MatchData* match = ServerModel::sharedInstance()->getArenaMatchData();
+    MatchData* match = ServerModel::sharedInstance()->match().getArenaMatchData();
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(match->getTotalUsers(), 1);
     EXPECT_EQ(match->getGamepadIndex(mouse), 0) << "P1 on its own screen";

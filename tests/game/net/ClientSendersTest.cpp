@@ -1,6 +1,7 @@
 // Headless: every request kind the registry says the game sends comes from one of the client's
 // senders, as the row says, and the host reads what the sender wrote through the kind's row. A new
-// row without its sender fails here.
+// row without its sender fails here. The senders and the session are made alone, over a match of
+// their own, without the network play.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "game/base/QVEventDispatcher.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/ClientSession.h"
 #include "game/net/CommandData.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/RequestRegistry.h"
 #include "game/net/WireJson.h"
 #include "rapidjson/document.h"
@@ -24,8 +27,13 @@ using hostrequests::SentBy;
 TEST(ClientSenders, EveryKindTheGameSendsHasItsSender) {
     tern::AutoreleasePool pool;
     game::test::LoopbackPlatform platform;
-    ClientSenders* senders = ClientSenders::sharedInstance();
-    ClientSession* session = ClientSession::sharedInstance();
+    CurrentMatch match;
+    QVEventDispatcher events;
+    events.initWithTarget(&events);
+    ClientSenders clientSenders;
+    ClientSession clientSession(match, events);
+    ClientSenders* senders = &clientSenders;
+    ClientSession* session = &clientSession;
     MoveCommandData* move = MoveCommandData::create();
     move->elementUID = 21;
     move->speed = 1.0f;

@@ -32,17 +32,17 @@ TEST(HostMatchRecord, AnEchoOfAnOlderRecordDoesNotUndoTheHostsLaterJoin) {
     game::test::GameClock clock;
     ServerModel* model = game::test::netModel();
     game::test::startLoopbackHost(game::test::makeHostMatch());
-    MatchData* own = model->getArenaMatchData();
+    MatchData* own = model->match().getArenaMatchData();
     MatchData* stale = game::test::makeHostMatch();  // what was sent before anybody joined
     LoopbackPlatform::injectRequest("2", R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
     netFrame();
-    ASSERT_TRUE(model->hasGamepadInSlot("pad-a"));
+    ASSERT_TRUE(model->match().hasGamepadInSlot("pad-a"));
     game::test::EventRecorder events({EventNames::APPLY_MATCH_DATA});
     receiveFromHost(stale);
     netFrame();
     EXPECT_GE(events.count(EventNames::APPLY_MATCH_DATA), 1u);  // still told, for the screens
-    EXPECT_EQ(model->getArenaMatchData(), own);
-    EXPECT_TRUE(model->hasGamepadInSlot("pad-a"));
+    EXPECT_EQ(model->match().getArenaMatchData(), own);
+    EXPECT_TRUE(model->match().hasGamepadInSlot("pad-a"));
 
     // A client has no record of its own: it takes the host's.
     model->closeAllConnections();
@@ -51,10 +51,10 @@ TEST(HostMatchRecord, AnEchoOfAnOlderRecordDoesNotUndoTheHostsLaterJoin) {
     LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     netFrame();
     ASSERT_TRUE(model->hasConnection2Host());
-    ASSERT_FALSE(model->isHost());
+    ASSERT_FALSE(model->match().isHost());
     receiveFromHost(stale);
     netFrame();
-    ASSERT_NE(model->getArenaMatchData(), nullptr);
-    EXPECT_FALSE(model->hasGamepadInSlot("pad-a"));
+    ASSERT_NE(model->match().getArenaMatchData(), nullptr);
+    EXPECT_FALSE(model->match().hasGamepadInSlot("pad-a"));
     model->closeAllConnections();
 }

@@ -65,12 +65,12 @@ protected:
 
     void host(MatchData* record) {
         match = record;
-        if (!model->isHost()) {
+        if (!model->match().isHost()) {
             model->startAsHost(match);
             LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
             netFrame();
         }
-        model->setArenaMatchData(match);
+        model->match().setArenaMatchData(match);
     }
     // What the host did in the frame: events for the match layer and messages it sent.
     size_t work() const {
@@ -505,7 +505,7 @@ TEST_F(HostRequestTableTest, AnAnswerToEveryoneCostsTheSenderOncePerConnection) 
         host(seatedLayout());
         // The record written once, as the host writes it on every change: both runs are charged its
         // size, not that of an earlier kind's record.
-        model->sendMatchFromHost();
+        model->hostSenders().sendMatchFromHost();
         netFrame();
         const std::string text = honestRequests(match).at(kind.name);
         const uint64_t alone = answeredUntilSpent(text);

@@ -10,6 +10,7 @@
 
 #include "game/bridge/BridgeMessages.h"
 #include "game/net/CommandData.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/ElementData.h"
 #include "game/net/HostCommandRegistry.h"
 #include "game/net/HostCommands.h"
@@ -17,6 +18,7 @@
 #include "game/net/ServerModel.h"
 #include "game/net/WireJson.h"
 #include "rapidjson/document.h"
+#include "support/game/GameClock.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
@@ -57,7 +59,62 @@ std::set<std::string> sentKinds(LoopbackPlatform& platform) {
     return kinds;
 }
 
+// The names of a batch's commands, a record as "MatchCommand <state> <team 1's score>".
+std::vector<std::string> batchNames(const std::string& batch) {
+    rapidjson::Document doc;
+    std::vector<std::string> names;
+    if (!wire::parse(doc, batch) || !doc.IsArray()) return {"unreadable"};
+    for (const rapidjson::Value& command : doc.GetArray()) {
+        std::string name = command["name"].GetString();
+        if (name == "MatchCommand") {
+            MatchCommand* record = MatchCommand::fromDocument(command);
+            name += record ? " " + std::to_string(record->getData()->matchState) + " " +
+                                 std::to_string(record->getData()->getScoreByTeam(1))
+                           : " bad";
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
 }  // namespace
+
+// The senders made alone, over a match of their own and the recording platform: the batch, its
+// record once per state, the apply times and what closing forgets are the senders' own.
+TEST(HostSenders, MadeAloneTheyBatchWhatTheirMatchHosts) {
+    tern::AutoreleasePool pool;
+    LoopbackPlatform platform;
+    game::test::GameClock clock;
+    game::test::HostedMatch match;
+    match.setArenaMatchData(game::test::makeHostMatch());
+    HostSenders senders(match);
+    senders.sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL);
+    senders.sendMatchFromHost();
+    match.getArenaMatchData()->setScoreByTeam(1, 4);
+    senders.sendMatchFromHost();
+    const size_t recordBytes = senders.lastRecordBytes();
+    match.getArenaMatchData()->updateState(MATCH_STATE_LOADING);
+    senders.sendMatchFromHost();
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
+    senders.flushOutgoingHostData();
+    ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text(bridge::param::kMessage);
+    // The replaced record left with the newer score; its size is what the next one costs.
+    EXPECT_EQ(batchNames(batch),
+              (std::vector<std::string>{"PlaySoundCommand", "MatchCommand 1 4", "MatchCommand 2 4"}));
+    EXPECT_GT(recordBytes, 0u);
+    EXPECT_EQ(senders.lastRecordBytes(), recordBytes);
+    // The sound took the first apply time; a record, taken on arrival, takes none.
+    EXPECT_EQ(senders.getNextApplyTime(), clock.nowMs() + HostSenders::delayApply() + 1);
+    // An empty frame sends nothing; closing drops what waits and the apply times handed out.
+    senders.flushOutgoingHostData();
+    senders.sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL);
+    senders.forgetConnections();
+    senders.flushOutgoingHostData();
+    EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    EXPECT_EQ(senders.getNextApplyTime(), clock.nowMs() + HostSenders::delayApply());
+    EXPECT_EQ(senders.lastRecordBytes(), recordBytes);
+}
 
 TEST(HostSenders, EveryKindTheHostSendsHasItsSender) {
     tern::AutoreleasePool pool;
@@ -67,7 +124,7 @@ TEST(HostSenders, EveryKindTheHostSendsHasItsSender) {
     model->sendMatchJoinRequestToHost("keyboard", -1);
     game::test::netFrame();
     game::test::netFrame();
-    model->getArenaMatchData()->updateState(MATCH_STATE_RUNNING);
+    model->match().getArenaMatchData()->updateState(MATCH_STATE_RUNNING);
     sentKinds(platform);
 
     HostSenders* host = HostSenders::sharedInstance();

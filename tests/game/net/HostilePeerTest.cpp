@@ -45,7 +45,7 @@ struct RequestLog {
     game::test::ElementRequestListener listener{[this](const hostrequests::Kind& kind, tern::Ref* request) {
         elements.push_back(kind.element(request));
         if (auto* move = dynamic_cast<MoveCommandRequest*>(request)) {
-            ServerModel::sharedInstance()->sendMoveCommandFromHost(move->getData());
+            ServerModel::sharedInstance()->hostSenders().sendMoveCommandFromHost(move->getData());
         }
     }};
 };
@@ -64,24 +64,24 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
     {
         tern::AutoreleasePool pool;
         game::test::startLoopbackHost(game::test::makeHostMatch());
-        MatchData* match = model->getArenaMatchData();
-        model->sendAddNpcFromHost(1);
+        MatchData* match = model->match().getArenaMatchData();
+        model->hostSenders().sendAddNpcFromHost(1);
         model->sendMatchJoinRequestToHost("keyboard", -1);
         LoopbackPlatform::injectRequest(kHonest, R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
         LoopbackPlatform::injectRequest(kHostile, R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"evil"})");
         for (int i = 0; i < 4; ++i) netFrame();
-        match = model->getArenaMatchData();
+        match = model->match().getArenaMatchData();
         match->getSlotByGamepad("keyboard")->charElementUID = 11;
         match->getSlotByGamepad("pad-a")->charElementUID = 12;
         match->getSlotByGamepad("evil")->charElementUID = 66;
         world.steering = {{11, 11}, {12, 12}, {21, 12}, {66, 66}, {67, 66}};
         match->updateState(MATCH_STATE_RUNNING);
-        model->sendMatchFromHost();
+        model->hostSenders().sendMatchFromHost();
         for (int i = 0; i < 2; ++i) netFrame();
     }
-    ASSERT_EQ(model->getArenaMatchData()->getTotalUsers(), 3);
-    const std::string others = othersSnapshot(model->getArenaMatchData());
-    const int otherSlotUid = model->getArenaMatchData()->getSlotByGamepad("pad-a")->slotUid;
+    ASSERT_EQ(model->match().getArenaMatchData()->getTotalUsers(), 3);
+    const std::string others = othersSnapshot(model->match().getArenaMatchData());
+    const int otherSlotUid = model->match().getArenaMatchData()->getSlotByGamepad("pad-a")->slotUid;
 
     std::mt19937 rng(20240611);
     const auto repertoire = game::test::hostileMessages(otherSlotUid);
@@ -114,9 +114,9 @@ TEST(HostilePeer, HostSurvivesAHundredThousandBadMessages) {
         netFrame();
     }
 
-    EXPECT_TRUE(model->isHost());
+    EXPECT_TRUE(model->match().isHost());
     EXPECT_TRUE(model->hasConnection2Host());
-    MatchData* match = model->getArenaMatchData();
+    MatchData* match = model->match().getArenaMatchData();
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(othersSnapshot(match), others);
     EXPECT_TRUE(match->isRunning());

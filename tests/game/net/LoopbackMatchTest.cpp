@@ -49,13 +49,13 @@ TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     model->sendMatchJoinRequestToHost("keyboard", -1);
     netFrame();
     netFrame();
-    const int wanted = model->getArenaMatchData()->getTeam1()->getSlotByIndex(2)->slotUid;
+    const int wanted = model->match().getArenaMatchData()->getTeam1()->getSlotByIndex(2)->slotUid;
     LoopbackPlatform::injectRequest("2", R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad-a"})");
     LoopbackPlatform::injectRequest(
         "3", R"({"name":"MatchJoinRequest","slotUID":)" + std::to_string(wanted) + R"(,"gamepadName":"pad-b"})");
     netFrame();
     netFrame();
-    MatchData* match = model->getArenaMatchData();
+    MatchData* match = model->match().getArenaMatchData();
     for (const char* pad : {"keyboard", "pad-a", "pad-b"}) ASSERT_NE(match->getSlotByGamepad(pad), nullptr) << pad;
     EXPECT_EQ(match->getSlotByGamepad("keyboard"), match->getTeam0()->getSlotByIndex(0));
     EXPECT_EQ(match->getSlotByGamepad("keyboard")->clientUID, "1");
@@ -73,18 +73,18 @@ TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     match->getSlotByGamepad("pad-a")->charElementUID = 12;
     match->getSlotByGamepad("pad-b")->charElementUID = 13;
     match->updateState(MATCH_STATE_BEGINNING);
-    model->sendMatchFromHost();
+    model->hostSenders().sendMatchFromHost();
     netFrame();
     netFrame();
-    EXPECT_TRUE(model->getArenaMatchData()->isBeginning());
+    EXPECT_TRUE(model->match().getArenaMatchData()->isBeginning());
     LoopbackPlatform::injectRequest("2", R"({"name":"PlayerReadyCommand","gamepadName":"pad-a"})");
     netFrame();
-    EXPECT_FALSE(model->getArenaMatchData()->isRunning());
+    EXPECT_FALSE(model->match().getArenaMatchData()->isRunning());
     LoopbackPlatform::injectRequest("3", R"({"name":"PlayerReadyCommand","gamepadName":"pad-b"})");
     netFrame();
     netFrame();
-    EXPECT_TRUE(model->getArenaMatchData()->isRunning());
-    EXPECT_EQ(model->getArenaMatchData()->getCountdownCompleteTimestamp(), clock.nowMs() + 5000);
+    EXPECT_TRUE(model->match().getArenaMatchData()->isRunning());
+    EXPECT_EQ(model->match().getArenaMatchData()->getCountdownCompleteTimestamp(), clock.nowMs() + 5000);
     ASSERT_EQ(matchEvents.count(EventNames::APPLY_GAME_MODE_UPDATE), 1u);
 
     // Play: requests of all three peers (and one forged) in one frame come back as host commands in
@@ -93,8 +93,8 @@ TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
     clock.advance(16);
     const int64_t sentAt = clock.nowMs();
     LoopbackPlatform::injectRequest("2", moveText(12, 1.0f));
-    model->sendMoveCommandRequestToHost(MoveCommandData::create());  // element 0: nobody's; refused
-    model->sendFireStartRequestToHost(true, 11, 90.0f, 0.0f);
+    model->clientSenders().sendMoveCommandRequestToHost(MoveCommandData::create());  // element 0: nobody's; refused
+    model->clientSenders().sendFireStartRequestToHost(true, 11, 90.0f, 0.0f);
     LoopbackPlatform::injectRequest("3", moveText(13, 0.5f));
     LoopbackPlatform::injectRequest("3", moveText(12, 1.0f));  // forged: pad-a's character
     netFrame();
@@ -106,7 +106,7 @@ TEST(LoopbackMatch, HostOwnClientAndTwoClientsJoinStartAndPlayInOrder) {
         auto* apply = dynamic_cast<ApplyCommand*>(event.dataObject);
         ASSERT_NE(apply, nullptr);
         EXPECT_GT(apply->applyTime, previous);
-        EXPECT_GE(apply->applyTime, sentAt + ServerModel::delayApply());
+        EXPECT_GE(apply->applyTime, sentAt + HostSenders::delayApply());
         previous = apply->applyTime;
         if (auto* move = dynamic_cast<MoveCommand*>(apply->getCommandFromServer())) {
             order.push_back("move " + std::to_string(move->getData()->elementUID));

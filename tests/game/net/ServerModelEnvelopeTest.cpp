@@ -59,15 +59,15 @@ TEST(ServerModelEnvelope, OneFrameOfCommandsLeavesAsOneArray) {
     model->startAsHost(game::test::makeHostMatch());
     netFrame();
     EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
-    model->sendPlaySoundFromHost(SoundID(1));
-    model->sendPlaySoundFromHost(SoundID(2));
+    model->hostSenders().sendPlaySoundFromHost(SoundID(1));
+    model->hostSenders().sendPlaySoundFromHost(SoundID(2));
     netFrame();
     const int64_t t = clock.nowMs() + 100;
     ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
     EXPECT_EQ(platform.last(bridge::kCppHostBroadcastMessage).text("message"),
               "[{\"name\":\"PlaySoundCommand\",\"soundID\":1,\"applyTime\":\"" + std::to_string(t) +
                   "\"},{\"name\":\"PlaySoundCommand\",\"soundID\":2,\"applyTime\":\"" + std::to_string(t + 1) + "\"}]");
-    model->sendPlaySoundFromHost(SoundID(3));
+    model->hostSenders().sendPlaySoundFromHost(SoundID(3));
     netFrame();
     EXPECT_EQ(platform.last(bridge::kCppHostBroadcastMessage).text("message").substr(0, 2), "[{");
     EXPECT_EQ(applyTimes(platform.last(bridge::kCppHostBroadcastMessage).text("message")), std::vector<int64_t>{t + 2});
@@ -104,7 +104,7 @@ TEST(ServerModelEnvelope, ABatchIsSplitAtWhatAClientReads) {
         SCOPED_TRACE(c.what);
         platform.clear();
         log.clear();
-        for (size_t bytes : c.commands) model->sendCommandToAllClientsViaHost(commandOfSize(bytes));
+        for (size_t bytes : c.commands) model->hostSenders().sendCommandToAllClientsViaHost(commandOfSize(bytes));
         netFrame();
         const auto sent = platform.named(bridge::kCppHostBroadcastMessage);
         ASSERT_EQ(sent.size(), c.sent.size());
@@ -141,10 +141,10 @@ TEST(ServerModelEnvelope, MessagesToOneClientAndRequestsStopAtWhatTheOtherEndRea
     };
     const Case cases[] = {
         {"to one client", bridge::kCppHostSendMessageToSingleClient, wire::kMaxHostMessageBytes,
-         [model](const std::string& text) { model->sendCommandToSingleClientViaHost("2", text); },
+         [model](const std::string& text) { model->hostSenders().sendCommandToSingleClientViaHost("2", text); },
          "for client 2 is more than a client reads; dropped"},
         {"a request", bridge::kCppClientSendToHost, wire::kMaxRequestBytes,
-         [model](const std::string& text) { model->sendCommandRequestToHost(text); },
+         [](const std::string& text) { ClientSenders::sendCommandRequestToHost(text); },
          "is more than the host reads; dropped"},
     };
     for (const Case& c : cases) {
@@ -178,12 +178,12 @@ TEST(ServerModelEnvelope, AFrameCarriesTheMatchRecordOncePerState) {
     }
     LoopbackPlatform::injectRequest("2", R"({"name":"PingCommandRequest","sequenceNum":1})");
     netFrame();
-    model->sendPlaySoundFromHost(SoundID(1));
-    model->sendMatchFromHost();
-    model->getArenaMatchData()->updateState(MATCH_STATE_LOADING);
-    model->sendMatchFromHost();
-    model->sendPlaySoundFromHost(SoundID(2));
-    model->sendMatchFromHost();
+    model->hostSenders().sendPlaySoundFromHost(SoundID(1));
+    model->hostSenders().sendMatchFromHost();
+    model->match().getArenaMatchData()->updateState(MATCH_STATE_LOADING);
+    model->hostSenders().sendMatchFromHost();
+    model->hostSenders().sendPlaySoundFromHost(SoundID(2));
+    model->hostSenders().sendMatchFromHost();
     netFrame();
     const auto sent = platform.named(bridge::kCppHostBroadcastMessage);
     ASSERT_EQ(sent.size(), 2u);
@@ -216,15 +216,15 @@ TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {
     ServerModel* model = netModel();
     model->startAsHost(game::test::makeHostMatch());
     const int64_t t = clock.nowMs() + 100;
-    model->sendElementBodyUpdateFromHost(4, ElementBodyUpdateCommand::UNDEFINED_VALUE(),
-                                         ElementBodyUpdateCommand::UNDEFINED_VALUE(), 999, 500);
-    model->sendElementRemoveFromHost(5, 2.5f);
-    model->sendElementRemoveFromHost(6, 0.0019f);
-    model->sendNewElementFromHost(ElementData::create(), 0.25f);
-    model->sendElementPropertyUpdateFromHost(40, "PROPERTY_BLINK", 4, nullptr);
-    model->sendHitFromHost(HitCommand::create());
+    model->hostSenders().sendElementBodyUpdateFromHost(4, ElementBodyUpdateCommand::UNDEFINED_VALUE(),
+                                                       ElementBodyUpdateCommand::UNDEFINED_VALUE(), 999, 500);
+    model->hostSenders().sendElementRemoveFromHost(5, 2.5f);
+    model->hostSenders().sendElementRemoveFromHost(6, 0.0019f);
+    model->hostSenders().sendNewElementFromHost(ElementData::create(), 0.25f);
+    model->hostSenders().sendElementPropertyUpdateFromHost(40, "PROPERTY_BLINK", 4, nullptr);
+    model->hostSenders().sendHitFromHost(HitCommand::create());
     clock.advance(50);
-    model->sendDodgeAndFallFromHost(tern::Vec2(1.0f, 2.0f), 4, 5);
+    model->hostSenders().sendDodgeAndFallFromHost(tern::Vec2(1.0f, 2.0f), 4, 5);
     netFrame();
     const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     EXPECT_EQ(applyTimes(batch),
@@ -232,12 +232,13 @@ TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {
     EXPECT_NE(batch.find(R"("propertyName":"PROPERTY_BLINK","data":{"payload":[]})"), std::string::npos);
     // The local clock going back never makes an apply time repeat.
     clock.advance(-1000);
-    EXPECT_EQ(model->getNextApplyTime(), t + 51);
+    EXPECT_EQ(model->hostSenders().getNextApplyTime(), t + 51);
 }
 
 TEST(ServerModelEnvelope, SendingACommandWhenNotHostingIsAProgrammingError) {
     LoopbackPlatform platform;
-    EXPECT_DEATH(netModel()->sendPlaySoundFromHost(SoundID(1)), "only host is suppost to call this function");
+    EXPECT_DEATH(netModel()->hostSenders().sendPlaySoundFromHost(SoundID(1)),
+                 "only host is suppost to call this function");
 }
 
 TEST(ServerModelEnvelope, UnreadableTextsAreDroppedWithTheirLine) {
@@ -287,7 +288,7 @@ TEST(ServerModelEnvelope, RequestsBeforeTheHostsOwnConnectionAreDropped) {
     LoopbackPlatform::injectRequest("2", R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad"})");
     netFrame();
     EXPECT_TRUE(log.contains("ServerModel::onNativeServerHostReceiveMessage has no connection 2 server"));
-    EXPECT_EQ(model->getArenaMatchData()->getTotalUsers(), 0);
+    EXPECT_EQ(model->match().getArenaMatchData()->getTotalUsers(), 0);
     model->connect2Host(model->getCurrentHostName());
     netFrame();
     clock.advance(1000);  // a client's lines are written a second apart
@@ -302,22 +303,22 @@ TEST(ServerModelEnvelope, PauseAndResumeMoveTheTimeoutAndTravelWithTheRecord) {
     ServerModel* model = netModel();
     MatchData* match = game::test::makeHostMatch();
     model->startAsHost(match);
-    model->sendPauseFromHost(true);
-    model->sendPauseFromHost(false);
+    model->hostSenders().sendPauseFromHost(true);
+    model->hostSenders().sendPauseFromHost(false);
     netFrame();
     EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 0u);
     match->updateState(MATCH_STATE_RUNNING);
     match->setTimeoutTimestamp(clock.nowMs() + 180000);
     const int64_t timeout = match->getTimeoutTimestamp();
-    model->sendPauseFromHost(true);
-    EXPECT_TRUE(model->isPaused());
+    model->hostSenders().sendPauseFromHost(true);
+    EXPECT_TRUE(model->match().isPaused());
     netFrame();
     const std::string batch = platform.last(bridge::kCppHostBroadcastMessage).text("message");
     EXPECT_LT(batch.find("\"matchState\":6"), batch.find("\"gameModeAction\":\"pause\""));
     EXPECT_EQ(batch.find("\"data\":{\"somethingelse\""), std::string::npos);
     clock.advance(7000);
-    model->sendPauseFromHost(true);
-    model->sendPauseFromHost(false);
+    model->hostSenders().sendPauseFromHost(true);
+    model->hostSenders().sendPauseFromHost(false);
     EXPECT_EQ(match->getTimeoutTimestamp(), timeout + 7000);
     EXPECT_TRUE(match->isRunning());
 }
@@ -444,15 +445,15 @@ TEST(ServerModelEnvelope, MatchCommandsReplaceTheRecordAndBadOnesKeepIt) {
     MatchCommand* command = MatchCommand::create();
     command->setData(sent);
     receive(command->toString());
-    ASSERT_NE(model->getArenaMatchData(), nullptr);
-    EXPECT_NE(model->getArenaMatchData(), sent);
-    EXPECT_TRUE(model->getArenaMatchData()->isBeginning());
+    ASSERT_NE(model->match().getArenaMatchData(), nullptr);
+    EXPECT_NE(model->match().getArenaMatchData(), sent);
+    EXPECT_TRUE(model->match().getArenaMatchData()->isBeginning());
     ASSERT_EQ(events.count(EventNames::APPLY_MATCH_DATA), 1u);
     EXPECT_EQ(dynamic_cast<MatchCommand*>(events.last(EventNames::APPLY_MATCH_DATA).dataObject)->getData(),
-              model->getArenaMatchData());
-    MatchData* kept = model->getArenaMatchData();
+              model->match().getArenaMatchData());
+    MatchData* kept = model->match().getArenaMatchData();
     receive(R"({"name":"MatchCommand","data":{"matchState":"4"}})");
-    EXPECT_EQ(model->getArenaMatchData(), kept);
+    EXPECT_EQ(model->match().getArenaMatchData(), kept);
     EXPECT_EQ(events.count(EventNames::APPLY_MATCH_DATA), 1u);
 }
 
@@ -467,16 +468,16 @@ TEST(ServerModelEnvelope, PlayerPropertyUpdatesGoToTheGamepadsClientOnly) {
     PlayerPropertyUpdateCommand* command = PlayerPropertyUpdateCommand::create();
     command->operatorElementUID = 12;
     command->addCoins = 1;
-    model->sendPlayerPropertyUpdateFromHost("nobody", command);
+    model->hostSenders().sendPlayerPropertyUpdateFromHost("nobody", command);
     EXPECT_TRUE(log.contains("ServerModel::sendPlayerPropertyUpdateFromHost unknown client for char 12"));
-    model->sendPlayerPropertyUpdateFromHost("pad", command);
+    model->hostSenders().sendPlayerPropertyUpdateFromHost("pad", command);
     ASSERT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 1u);
     EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("clientUID"), "3");
     EXPECT_EQ(platform.last(bridge::kCppHostSendMessageToSingleClient).text("message").substr(0, 16),
               R"({"applyTime":"0")");
     tern::Vector<ElementData*> elements;
     elements.pushBack(ElementData::create());
-    model->sendMapFromHost("3", 12.5f, "dmk-map-1-regular.tmx", elements);
+    model->hostSenders().sendMapFromHost("3", 12.5f, "dmk-map-1-regular.tmx", elements);
     EXPECT_NE(platform.last(bridge::kCppHostSendMessageToSingleClient)
                   .text("message")
                   .find("\"elements\":[{\"payload\":[]}]"),

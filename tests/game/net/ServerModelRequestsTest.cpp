@@ -30,12 +30,12 @@ namespace {
 // A host whose own client is connected; no loopback, so the record stays the object set here.
 ServerModel* hostWith(MatchData* match) {
     ServerModel* model = netModel();
-    if (!model->isHost()) {
+    if (!model->match().isHost()) {
         model->startAsHost(match);
         LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         netFrame();
     }
-    model->setArenaMatchData(match);
+    model->match().setArenaMatchData(match);
     return model;
 }
 
@@ -118,7 +118,7 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         platform.clear();
         LoopbackPlatform::injectRequest("2", joinText(c.gamepad, slotUID));
         netFrame();
-        EXPECT_EQ(letters(model->getArenaMatchData()), c.after);
+        EXPECT_EQ(letters(model->match().getArenaMatchData()), c.after);
         EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), c.sent ? 1u : 0u);
         // A join that found no seat is answered to the joiner alone, so that it can say the match is full.
         const std::vector<game::test::PlatformMessage> toOne =
@@ -523,14 +523,14 @@ TEST(ServerModelRequests, ComputerPlayersComeAndGoByTeam) {
     LoopbackPlatform platform;
     MatchData* match = layout("nnnh....");
     ServerModel* model = hostWith(match);
-    EXPECT_FALSE(model->canStartHost());
-    model->sendAddNpcFromHost(0);
-    model->sendAddNpcFromHost(1);
-    model->sendAddNpcFromHost(7);
+    EXPECT_FALSE(model->match().canStartHost());
+    model->hostSenders().sendAddNpcFromHost(0);
+    model->hostSenders().sendAddNpcFromHost(1);
+    model->hostSenders().sendAddNpcFromHost(7);
     EXPECT_EQ(letters(match), "nnnhn...");
-    EXPECT_TRUE(model->canStartHost());
-    model->sendRemoveAllNpcsFromHost(0);
-    model->sendRemoveAllNpcsFromHost(1);
+    EXPECT_TRUE(model->match().canStartHost());
+    model->hostSenders().sendRemoveAllNpcsFromHost(0);
+    model->hostSenders().sendRemoveAllNpcsFromHost(1);
     EXPECT_EQ(letters(match), "...h....");
     netFrame();
     EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
@@ -549,7 +549,7 @@ TEST(ServerModelRequests, AskedForRecordsGoToTheAskerAlone) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.back().text("clientUID"), "3");
     const std::string record = sent.back().text("message");
-    const std::string hostRecord = model->getArenaMatchData()->toString();
+    const std::string hostRecord = model->match().getArenaMatchData()->toString();
     model->closeAllConnections();
 
     EventRecorder events({EventNames::APPLY_MATCH_DATA});
@@ -558,8 +558,8 @@ TEST(ServerModelRequests, AskedForRecordsGoToTheAskerAlone) {
     LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage, {{"message", tern::Value(record)}});
     netFrame();
     EXPECT_EQ(events.count(EventNames::APPLY_MATCH_DATA), 1u);
-    ASSERT_NE(model->getArenaMatchData(), nullptr);
-    EXPECT_EQ(model->getArenaMatchData()->toString(), hostRecord);
+    ASSERT_NE(model->match().getArenaMatchData(), nullptr);
+    EXPECT_EQ(model->match().getArenaMatchData()->toString(), hostRecord);
     model->closeAllConnections();
 }
 
@@ -876,6 +876,6 @@ TEST(ServerModelRequests, ASeatedPlayersLeavingIsLoggedPastTheConnectionsGate) {
             c.report, {{bridge::param::kClientUID, tern::Value("3")}, {bridge::param::kMessage, tern::Value(c.why)}});
         netFrame();
         EXPECT_EQ(log.count(c.line), 1);
-        EXPECT_EQ(netModel()->getArenaMatchData()->getSeatsOfClient("3"), 0);
+        EXPECT_EQ(netModel()->match().getArenaMatchData()->getSeatsOfClient("3"), 0);
     }
 }

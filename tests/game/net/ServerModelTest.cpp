@@ -56,8 +56,8 @@ TEST(ServerModel, StartingTwiceSendsOneHostStart) {
     ASSERT_EQ(platform.count(bridge::kCppHostStart), 1u);
     EXPECT_EQ(platform.last(bridge::kCppHostStart).text("port"), "3000");
     EXPECT_EQ(intParam(platform.last(bridge::kCppHostStart), "onlineMultiplayer"), 0);
-    EXPECT_TRUE(model->isHost());
-    EXPECT_EQ(model->getArenaMatchData()->getCurrentLevel(), 5);
+    EXPECT_TRUE(model->match().isHost());
+    EXPECT_EQ(model->match().getArenaMatchData()->getCurrentLevel(), 5);
 }
 
 TEST(ServerModel, HostJoinsItselfAndKnowsItsOwnClientByLoopback) {
@@ -86,16 +86,16 @@ TEST(ServerModel, ClosingWithoutConnectionOnAClientOnlyDropsTheRecord) {
     LoopbackPlatform platform;
     EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
     ServerModel* model = netModel();
-    model->setArenaMatchData(game::test::makeHostMatch());
-    model->_isOnlineMultiplayer = true;
+    model->match().setArenaMatchData(game::test::makeHostMatch());
+    model->match()._isOnlineMultiplayer = true;
     model->closeAllConnections();
-    EXPECT_EQ(model->getArenaMatchData(), nullptr);
-    EXPECT_FALSE(model->_isOnlineMultiplayer);
+    EXPECT_EQ(model->match().getArenaMatchData(), nullptr);
+    EXPECT_FALSE(model->match()._isOnlineMultiplayer);
     EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 0u);
     EXPECT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 0u);
-    EXPECT_FALSE(model->isPaused());
-    EXPECT_FALSE(model->isInCooldown());
-    EXPECT_EQ(model->getCurrentLevel(), -1);
+    EXPECT_FALSE(model->match().isPaused());
+    EXPECT_FALSE(model->match().isInCooldown());
+    EXPECT_EQ(model->match().getCurrentLevel(), -1);
 }
 
 TEST(ServerModel, AClientConnectionThatFailsBeforeOpeningIsReportedAsFailedNotLost) {
@@ -158,7 +158,7 @@ TEST(ServerModel, AHostThatNeverRanReportsItsFailedStartBeforeClosing) {
         LoopbackPlatform::inject(c.message, {{"message", tern::Value("address in use")}});
         netFrame();
         EXPECT_EQ(events.names(), c.events);
-        EXPECT_FALSE(model->isHost());
+        EXPECT_FALSE(model->match().isHost());
     }
 }
 
@@ -170,7 +170,7 @@ TEST(ServerModel, HostWhoseOwnJoinFailedClosesItsServerAndCanHostAgain) {
     netFrame();
     LoopbackPlatform::inject(bridge::kNativeClientReceiveErrorFromHost, {{"message", tern::Value("refused")}});
     netFrame();
-    EXPECT_FALSE(model->isHost());
+    EXPECT_FALSE(model->match().isHost());
     EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
     ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
     EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, 1);
@@ -192,7 +192,7 @@ TEST(ServerModel, ClosingAnOpenClientConnectionResetsTheRoleAndWithdrawsThePubli
     EXPECT_EQ(platform.last(bridge::kCppHostPublish).text("type"), "_grubbletondribblemark._tcp.");
     EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "port"), 3000);
     EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "publish"), 1);
-    model->sendPlaySoundFromHost(SoundID(3));
+    model->hostSenders().sendPlaySoundFromHost(SoundID(3));
     model->closeAllConnections();
     EXPECT_FALSE(model->didPublishHost());
     ASSERT_EQ(platform.count(bridge::kCppHostPublish), 2u);
@@ -250,7 +250,7 @@ TEST(ServerModel, AHostThatLosesItsOwnClientOrServerIsToldSoAndWithdrawsItsPubli
         netFrame();
         EXPECT_EQ(events.names(), std::vector<std::string>{EventNames::CONNECTION_TO_HOST_LOST});
         EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, ServerModel::LOST_BY_HOST);
-        EXPECT_FALSE(model->isHost());
+        EXPECT_FALSE(model->match().isHost());
         EXPECT_FALSE(model->didPublishHost());
         ASSERT_EQ(platform.count(bridge::kCppHostPublish), 1u);
         EXPECT_EQ(intParam(platform.last(bridge::kCppHostPublish), "publish"), 0);
@@ -382,7 +382,7 @@ TEST(ServerModel, PingsCountUpAndFollowTheTransportsPeriod) {
     EXPECT_EQ(pingsAfter(2), 1u);
     EXPECT_NE(platform.last(bridge::kCppClientSendToHost).text("message").find("\"sequenceNum\":2"), std::string::npos);
     EXPECT_EQ(pingsAfter(14 * 5), 5u);
-    model->_isOnlineMultiplayer = true;
+    model->match()._isOnlineMultiplayer = true;
     EXPECT_EQ(pingsAfter(64 * 3), 3u);
 }
 

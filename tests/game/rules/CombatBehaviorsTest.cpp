@@ -31,7 +31,8 @@ struct CombatBehaviorsTest : RulesTest {
     DefaultNpcBehavior* make(NpcBehaviorIndex index) {
         NpcExtras extras = NpcExtras::createExtras(false, index);
         extras.ownerUID = player->getElementUID();
-        DefaultNpcBehavior* b = NpcBehaviorFactory::createBehaviorByNpc(npc, extras, world, &players);
+        DefaultNpcBehavior* b =
+            NpcBehaviorFactory::createBehaviorByNpc(npc, extras, world, hostSenders(), currentMatch(), &players);
         kept.pushBack(b);
         return b;
     }

@@ -27,7 +27,8 @@ struct NpcBehaviorsTest : RulesTest {
     }
     // The behaviour the factory makes for the soldier's own index, kept by the test.
     DefaultNpcBehavior* behaviorOf(Soldier1Element* npc) {
-        DefaultNpcBehavior* behavior = NpcBehaviorFactory::createBehaviorByNpc(npc, *npc->getNpcExtras(), world);
+        DefaultNpcBehavior* behavior =
+            NpcBehaviorFactory::createBehaviorByNpc(npc, *npc->getNpcExtras(), world, hostSenders(), currentMatch());
         if (behavior) kept.pushBack(behavior);
         return behavior;
     }
@@ -78,7 +79,8 @@ TEST_F(NpcBehaviorsTest, TheFactoryMapsEveryIndexOfItsTableAndNothingElse) {
     };
     for (const Case& c : cases) {
         NpcExtras extras = NpcExtras::createExtras(false, NpcBehaviorIndex(c.index));
-        DefaultNpcBehavior* behavior = NpcBehaviorFactory::createBehaviorByNpc(npc, extras, world);
+        DefaultNpcBehavior* behavior =
+            NpcBehaviorFactory::createBehaviorByNpc(npc, extras, world, hostSenders(), currentMatch());
         if (!c.type) {
             EXPECT_EQ(behavior, nullptr) << c.index;
             continue;

@@ -30,7 +30,7 @@ struct PickupHandlerTest : RulesTest {
             world->addElement(boxes[i], 0);
         }
         handler = new PickupHandler();
-        handler->setUp("pad", world, &players);
+        handler->setUp("pad", world, &players, ServerModel::sharedInstance()->clientSenders());
         platform.clear();
     }
     void TearDown() override {

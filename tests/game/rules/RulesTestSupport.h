@@ -54,7 +54,7 @@ public:
         AnimationCacheLoader::sharedInstance();
         match = makeHostMatch();
         startLoopbackHost(match);
-        match = ServerModel::sharedInstance()->getArenaMatchData();
+        match = ServerModel::sharedInstance()->match().getArenaMatchData();
         match->updateState(MATCH_STATE_RUNNING);
         match->setCountdownCompleteTimestamp(0);
         match->setTimeoutTimestamp(0);
@@ -99,6 +99,9 @@ public:
         return total;
     }
     static std::string named(const char* name) { return std::string("\"name\":\"") + name + "\""; }
+    // The roles the rules are handed: the network play's, which hosts the match.
+    static HostSenders& hostSenders() { return ServerModel::sharedInstance()->hostSenders(); }
+    static CurrentMatch& currentMatch() { return ServerModel::sharedInstance()->match(); }
     static std::string action(const char* name) { return std::string("\"gameModeAction\":\"") + name + "\""; }
 
     LoopbackPlatform platform{true};

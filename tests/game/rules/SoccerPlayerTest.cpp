@@ -28,7 +28,7 @@ struct SoccerPlayerTest : RulesTest {
     }
     SoccerPlayerNpcBehavior* playerFor(Soldier1Element* npc) {
         auto* behavior = static_cast<SoccerPlayerNpcBehavior*>(
-            NpcBehaviorFactory::createBehaviorByNpc(npc, *npc->getNpcExtras(), world));
+            NpcBehaviorFactory::createBehaviorByNpc(npc, *npc->getNpcExtras(), world, hostSenders(), currentMatch()));
         kept.pushBack(behavior);
         return behavior;
     }

@@ -12,6 +12,7 @@
 #include "game/elements/SoccerBallElementLayer.h"
 #include "game/net/ElementData.h"
 #include "game/net/HostCommands.h"
+#include "game/net/HostSenders.h"
 #include "game/net/WireJson.h"
 #include "game/rules/RulesTestSupport.h"
 #include "game/rules/SoccerBehavior.h"
@@ -39,7 +40,8 @@ struct SoccerRulesTest : RulesTest {
     }
     void begin(const Pitch& pitch) {
         load(pitch);
-        rules = SoccerBehavior::createLevelBehavior(world);
+        ServerModel* model = ServerModel::sharedInstance();
+        rules = SoccerBehavior::createLevelBehavior(world, model->hostSenders(), model->match(), model->session());
         rules->retain();
         rules->start();
     }
@@ -60,6 +62,32 @@ struct SoccerRulesTest : RulesTest {
 };
 
 }  // namespace
+
+// The rules send with the senders and ask the match they are handed: rules of a match hosted beside
+// the network play's end that match alone, and its commands leave in those senders' batch.
+TEST_F(SoccerRulesTest, TheRulesSendWithTheSendersAndAskTheMatchTheyAreHanded) {
+    load(Pitch::full());
+    game::test::HostedMatch other;
+    other.setArenaMatchData(game::test::makeHostMatch());
+    other.getArenaMatchData()->updateState(MATCH_STATE_RUNNING);
+    HostSenders senders(other);
+    rules = SoccerBehavior::createLevelBehavior(world, senders, other, ServerModel::sharedInstance()->session());
+    rules->retain();
+    rules->onTimeout();
+    EXPECT_TRUE(other.getArenaMatchData()->isTimeout());
+    EXPECT_TRUE(match->isRunning());
+    EXPECT_EQ(count(flush(), action("timeout")), 0);
+    senders.flushOutgoingHostData();
+    std::vector<std::string> sent;
+    for (const auto& batch : platform.named(bridge::kCppHostBroadcastMessage)) sent.push_back(batch.text("message"));
+    platform.clear();
+    EXPECT_EQ(count(sent, action("timeout")), 1);
+    EXPECT_EQ(count(sent, action("explode")), 1);
+    EXPECT_EQ(count(sent, named("MatchCommand")), 1);
+    // The rules go before the roles they were handed.
+    rules->release();
+    rules = nullptr;
+}
 
 TEST_F(SoccerRulesTest, AMapWithoutMarkersLogsAndSkipsEachStep) {
     computerSlots(0, {0, 1, 3});

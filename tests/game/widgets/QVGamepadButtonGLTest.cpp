@@ -38,7 +38,7 @@ protected:
         frame(0);
     }
     void TearDown() override {
-        ServerModel::sharedInstance()->setArenaMatchData(nullptr);
+        ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
         if (scene) scene->removeAllChildren();
         WindowGLTest::TearDown();
     }
@@ -102,7 +102,7 @@ TEST_F(QVGamepadButtonGLTest, TheBorderShowsThePlayerColourOnceAMatchRecordExist
 
     MatchData* match = game::test::makeHostMatch();
     match->gamepadNames = {"pad0", "pad1", "pad2"};
-    ServerModel::sharedInstance()->setArenaMatchData(match);
+    ServerModel::sharedInstance()->match().setArenaMatchData(match);
     struct Case {
         const char* pad;
         bool bordered;

@@ -1,10 +1,12 @@
 #pragma once
 // Helpers of tests over the network play: the bridge pump as the binder runs it, a host's new match
-// record, a loopback host connected to itself, and a stand-in for the world's ownership answers.
+// record, a loopback host connected to itself, a hosted match without the network play, and a
+// stand-in for the world's ownership answers.
 #include <map>
 #include <string>
 
 #include "game/bridge/NativeHelper.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/ElementOwnership.h"
 #include "game/net/ServerModel.h"
 #include "support/game/LoopbackPlatform.h"
@@ -65,6 +67,12 @@ inline void startLoopbackHost(MatchData* match) {
     model->connect2Host(model->getCurrentHostName());
     netFrame();
 }
+
+// A match this process hosts, made alone: roles handed it serve a host without the network play.
+class HostedMatch : public CurrentMatch {
+public:
+    HostedMatch() { setHost(true); }
+};
 
 // The world's answers, set by the test: element UID -> the character that steers it.
 class TestOwnership : public ElementOwnership {

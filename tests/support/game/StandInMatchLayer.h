@@ -25,22 +25,22 @@ public:
         _listeners.push_back(dispatcher->addCustomEventListener(
             EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [](tern::EventCustom* event) {
                 if (auto* request = QVEventData::objectFromEvent<MoveCommandRequest>(event))
-                    ServerModel::sharedInstance()->sendMoveCommandFromHost(request->getData());
+                    ServerModel::sharedInstance()->hostSenders().sendMoveCommandFromHost(request->getData());
             }));
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::REQUEST_FIRE_START, [](tern::EventCustom* event) {
                 if (auto* request = QVEventData::objectFromEvent<FireStartCommandRequest>(event))
-                    ServerModel::sharedInstance()->sendFireStartCommandFromHost(request->getData());
+                    ServerModel::sharedInstance()->hostSenders().sendFireStartCommandFromHost(request->getData());
             }));
         _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_PLAYER_READY, [](tern::EventCustom*) {
             ServerModel* model = ServerModel::sharedInstance();
-            MatchData* match = model->getArenaMatchData();
+            MatchData* match = model->match().getArenaMatchData();
             if (match->totalPlayersNotReady() != 0 || match->isRunning()) return;
             match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msKickOffCountdown());
             match->setTimeoutTimestamp(TimeUtil::msNowServer() + GameSettings::msMatchTime());
             match->updateState(MATCH_STATE_RUNNING);
-            model->sendMatchFromHost();
-            model->sendGameModeUpdateFromHost("countdown", nullptr);
+            model->hostSenders().sendMatchFromHost();
+            model->hostSenders().sendGameModeUpdateFromHost("countdown", nullptr);
         }));
     }
     ~StandInMatchLayer() {
