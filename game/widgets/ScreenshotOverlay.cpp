@@ -206,7 +206,11 @@ void ScreenshotOverlay::addOverlayButton(tern::ui::Widget* button, float centreY
         gameLog("ScreenshotOverlay::addOverlayButton no button; left out");
         return;
     }
-    button->setContentSize(tern::Size(_overlaySize.width / 3, button->getContentSize().height + 50));
+    // A third of the overlay's width, or as wide as its words need (a small window's third is
+    // narrower than RESTART FULLSCREEN), never wider than the overlay.
+    const tern::Size own = button->getContentSize();
+    const float width = std::min(std::max(_overlaySize.width / 3, own.width), _overlaySize.width);
+    button->setContentSize(tern::Size(width, own.height + 50));
     button->addTouchEventListener(onTouch);
     addChild(button, 0);
     button->setPosition(tern::Vec2(_overlaySize.width / 2, centreY));

@@ -56,7 +56,8 @@ protected:
 
     // The overlay's own sheet, texts and buttons, built once after the capture.
     virtual void addContents() = 0;
-    // The overlays' one button style: sized (W/3, its own height + 50), added at z 0 and centred at
+    // The overlays' one button style: sized (W/3 or its own width where wider, up to W; its own
+    // height + 50), added at z 0 and centred at
     // (W/2, centreY), its touch listener set to `onTouch`. A null button is skipped with a log line.
     void addOverlayButton(tern::ui::Widget* button, float centreY, const ccWidgetTouchCallback& onTouch);
 
