@@ -344,7 +344,9 @@ void MainScreen::createTeamSelectLayer() {
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showTopBar("SELECT PLAYERS", 1);
     showScreen(
-        TeamSelectLayer::createWithSize(getCurrentLayerSize()), [this] { createTeamSelectLayer(); }, true);
+        TeamSelectLayer::createWithSize(getCurrentLayerSize(),
+                                        getCurrentLayerSize().height - getLayerSizeUnderTitle().height),
+        [this] { createTeamSelectLayer(); }, true);
     installGoBack([this] {
         QuitLevelCMD::createAndRun();
         createTeamPreselectLayer();

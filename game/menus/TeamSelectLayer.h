@@ -24,12 +24,13 @@ public:
     // The first line of what START shows when a match map cannot be read; the map's name follows.
     static constexpr const char* kMapRefusedText = "THE MATCH CANNOT START: A MAP CANNOT BE READ";
 
-    // Autoreleased; built whatever initWithSize answers.
-    static TeamSelectLayer* createWithSize(const tern::Size& size);
+    // Autoreleased; built whatever initWithSize answers. `titleReach`: how far the screen's title
+    // hangs down into the layer from its top, which the columns keep clear of.
+    static TeamSelectLayer* createWithSize(const tern::Size& size, float titleReach = 0);
     ~TeamSelectLayer() override;
 
     // Builds from the network play's current match record.
-    bool initWithSize(const tern::Size& size);
+    bool initWithSize(const tern::Size& size, float titleReach = 0);
     void onEnter() override;
     void onExit() override;
     void onStartMatchButtonEvent(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
@@ -60,11 +61,13 @@ private:
     void showMapRefused(const std::string& problem);
     // Both columns of the team slots, of that size; false when one cannot be built.
     bool buildColumns(MatchData* match, const tern::Size& column);
-    // Builds them so that the wallpaper pitch's top line runs through no title over the top row: of
-    // the size *column, centred at *middle, both changed where the line would.
+    // Builds them so that the wallpaper pitch's top line runs through no title over the top row and
+    // the screen's title hangs over none: of the size *column, centred at *middle, both changed where
+    // the line or the title would.
     bool buildColumnsOffLine(MatchData* match, const tern::Size& size, tern::Size* column, float* middle);
 
     tern::Size _screenSize;
+    float _titleReach = 0;
     QVGamepadButton* _startButton = nullptr;
     TeamSelectSlots* _tsLeft = nullptr;
     TeamSelectSlots* _tsRight = nullptr;

@@ -18,9 +18,11 @@
 #include "game/flow/StartServerCMD.h"
 #include "game/menus/AskLeaveAppLayer.h"
 #include "game/menus/ExplainControls.h"
+#include "game/menus/MainScreen.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/ModeSelectLayer.h"
 #include "game/menus/MoreGamesLayer.h"
+#include "game/menus/PlayerContainerLayer.h"
 #include "game/menus/TeamSelectLayer.h"
 #include "game/menus/TeamSelectSlots.h"
 #include "game/net/ServerModel.h"
@@ -188,6 +190,51 @@ TEST_F(MenusLowWindowGLTest, HowToPlayAndTheNewsListLeaveTheTitleWhole) {
             << "the screen reaches up to row " << drawnScreen.getMaxY() << ", the title down to row "
             << drawnTitle.getMinY();
     }
+}
+
+// SELECT PLAYERS with a person and a computer player in team 0's top row: their titles keep clear of
+// the screen's title hanging under the top bar, and of the wallpaper pitch's top line.
+TEST_F(MenusLowWindowGLTest, TheTopRowsTitlesKeepClearOfTheScreensTitleAndThePitchLine) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad(keyboard());
+    addMainScreen();
+    StartServerCMD::createAndRun();
+    run(0.5f);
+    post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
+    run(1.2f);
+    auto* teams = current<TeamSelectLayer>();
+    ASSERT_NE(teams, nullptr);
+    press(teams->getTsLeft()->getNpcBtn());
+    press(teams->getTsRight()->getNpcBtn());
+    run(1.2f);
+    tern::Label* title = main->getTopNav()->getTitle();
+    ASSERT_NE(title, nullptr);
+    const tern::Rect screenTitle = drawnBox(title);
+    ASSERT_GT(screenTitle.size.height, 0);
+    const float line = MainScreen::pitchBand(window).second;  // the line's lower edge, 8 points wide
+    int titles = 0;
+    for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsRight()}) {
+        for (int slot : {0, 1}) {
+            PlayerContainerLayer* tile = column->getTile(slot);
+            tern::Node* decoration =
+                tile ? tile->getButton()->getChildByTag(PlayerContainerLayer::kDecorationTag) : nullptr;
+            if (!decoration) continue;
+            for (tern::Node* child : decoration->getChildren()) {
+                auto* label = dynamic_cast<tern::Label*>(child);
+                if (!label) continue;
+                SCOPED_TRACE(named(label));
+                ++titles;
+                const tern::Rect drawn = drawnBox(label);
+                ASSERT_GT(drawn.size.height, 0);
+                EXPECT_LT(drawn.getMaxY(), screenTitle.getMinY())
+                    << "drawn up to row " << drawn.getMaxY() << ", the screen's title down to row "
+                    << screenTitle.getMinY();
+                EXPECT_TRUE(drawn.getMaxY() < line || drawn.getMinY() > line + 8)
+                    << "rows " << drawn.getMinY() << " to " << drawn.getMaxY() << ", the line from " << line;
+            }
+        }
+    }
+    EXPECT_EQ(titles, 3);  // P1 and two COM
 }
 
 // The platform's reasons are Avahi's error texts; the longest run to some 35 letters.
