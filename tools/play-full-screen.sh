@@ -58,6 +58,14 @@ EOF
   [ "$found" -eq 0 ] || fail "$1: $found samples of the result table have a colour of a player's marker"
 }
 
+# The pixel at design point (x, y) of dump $1 is a green button's, in whichever shade its focus frame
+# or its pulse gives it.
+expect_button() {
+  local r g b
+  read -r r g b <<<"$(pixel "$1" "$2" "$3")"
+  [ $((g - r)) -ge 60 ] && [ $((g - b)) -ge 30 ] || fail "$1: pixel ($2, $3) is $r $g $b, not a green button's"
+}
+
 # A shot of the menu screen whose constructor is logged ($2), once it has slid in, with its header
 # (and title, $3 set) checked.
 menu_shot() {
@@ -92,8 +100,8 @@ play_match() {
   wait_for "SwallowColorLayer - constructor" 30
   # The table keeps its distance from the middle across, and its rows' share of the height.
   anchored pxpy shot_until "$1-result" 350 610 "0 0 0"  # the table's heading row, between two words
-  anchored py expect_pixel "$1-result" 480 165 "40 150 90"   # REMATCH
-  anchored py expect_pixel "$1-result" 1100 165 "40 150 90"  # QUIT
+  anchored py expect_button "$1-result" 480 165   # REMATCH
+  anchored py expect_button "$1-result" 1100 165  # QUIT
   expect_no_marker_on_table "$1-result"
   anchored tl expect_pixel "$1-result" 165 866 "11 17 26"
 }
@@ -116,7 +124,7 @@ play_screen() {
   key Escape
   wait_for "AskLeaveAppLayer - constructor"
   anchored l shot_until "$name-leave" 2 450 "15 33 15"  # the wallpaper's edge, dimmed under it
-  expect_pixel "$name-leave" 700 450 "40 150 90"  # QUIT GAME
+  expect_button "$name-leave" 700 450  # QUIT GAME
   expect_header "$name-leave"  # the still picture of the hub beneath it, dimmed, at its size
   key Escape
   wait_for "AskLeaveAppLayer - destructor"
