@@ -13,32 +13,17 @@ PLAY_NAME=check-full-screen
 . "$(dirname "$0")/support/play-window.sh"
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null GRUBBLETON_LAN_PORT=0
 
-# The saved window settings that start the game in full screen.
-write_full_screen_setting() {
-  mkdir -p "$1/grubbleton"
-  cat >"$1/grubbleton/ravtok_window_settings.txt" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-<key>root</key>
-<dict>
-<key>isFullscreen</key>
-<integer>1</integer>
-</dict>
-</dict>
-</plist>
-EOF
-}
-
 # Reads the dump $1 of a W x H screen ($2 $3): prints what it finds and fails on a wrong framing or a
 # cut header.
 check_framing() {
-  python3 - "$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" "$2" "$3" <<'EOF'
+  python3 - "$PLAY_TOOLS" "$SHOTS/$1.xwd" "$2" "$3" <<'EOF'
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("xwd_sample", sys.argv[1])
-xs = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(xs)
+def tool(name, path):
+    spec = importlib.util.spec_from_file_location(name, sys.argv[1] + "/" + path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+xs, mh = tool("xwd_sample", "xwd-sample.py"), tool("menu_header", "menu-header.py")
 width, height, pixel, row = xs.load(sys.argv[2])
 screen_w, screen_h = int(sys.argv[3]), int(sys.argv[4])
 faults = []
@@ -55,25 +40,10 @@ for name, got, want in (("top", top, want_top), ("bottom", bottom, want_top), ("
                         ("right", right, want_side)):
     if abs(got - want) > 2:
         faults.append("the %s band is %d pixels, not %.0f" % (name, got, want))
-# Down a column near the picture's left edge, from its top: the header (dark, with the bunting's
-# dots) down to the first row of the pitch's green.
-def green(p):
-    r, g, b = p
-    return g > r + 40 and g > b + 40
-x = left + int(0.02 * (width - left - right))
-depth = 0
-while top + depth < height - bottom and not green(pixel(x, top + depth)):
-    depth += 1
-share = depth / max(1, height - top - bottom)
-# The wallpaper draws its header over the upper fifth of its rows.
-print("header: %d rows, %.1f%% of the picture's height (the wallpaper's: %.1f%%)" % (depth, 100 * share, 100 * 108 / 540))
-if abs(share - 108 / 540) > 0.02:
-    faults.append("the header is %.1f%% of the picture's height, not about %.1f%%" % (100 * share, 100 * 108 / 540))
-dots = sum(1 for xx in range(left, width - right, 4) for yy in range(top, top + depth, 4)
-           if (lambda p: p[0] > 150 and p[1] < 110)(pixel(xx, yy)))
-print("bunting: %d red samples in the header" % dots)
-if dots == 0:
-    faults.append("the header has no bunting")
+header_faults, lines = mh.read_header(width, height, pixel, (left, top, right, bottom), False)
+for line in lines:
+    print(line)
+faults += header_faults
 for fault in faults:
     print("FAULT: " + fault)
 sys.exit(1 if faults else 0)

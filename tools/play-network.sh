@@ -17,6 +17,8 @@
 # PLAY_REJOIN=1: after the client's player has moved, both leave the match through their menus (which
 # lets go of every player), the host hosts again and the client joins and sits again, each touching
 # only the mouse; the client's player must move by its arrow keys in the new match too.
+# PLAY_FULL_SCREEN=host:WIDTHxHEIGHT (or client:...): that game plays in full screen on a screen of
+# that size; its points and dumps are read in its design area, the bands around it must stay black.
 set -euo pipefail
 MODE=${1:?usage: play-network.sh lan|lan-netns|online GAME [RELAY]}
 GAME=${2:?usage: play-network.sh lan|lan-netns|online GAME [RELAY]}
@@ -100,12 +102,21 @@ case "$MODE" in
     ;;
 esac
 
-start_display HOST_DISPLAY
-start_display CLIENT_DISPLAY
+FULL_SCREEN_GAME=${PLAY_FULL_SCREEN:-}
+FULL_SCREEN_GAME=${FULL_SCREEN_GAME%%:*}
+FULL_SCREEN_SIZE=${PLAY_FULL_SCREEN:-}
+FULL_SCREEN_SIZE=${FULL_SCREEN_SIZE#*:}
+case "${PLAY_FULL_SCREEN:-}" in
+  "" | host:*x* | client:*x*) ;;
+  *) echo "$PLAY_NAME: PLAY_FULL_SCREEN is host:WIDTHxHEIGHT or client:WIDTHxHEIGHT"; exit 2 ;;
+esac
+if [ "$FULL_SCREEN_GAME" = host ]; then start_display HOST_DISPLAY "${FULL_SCREEN_SIZE}x24"; else start_display HOST_DISPLAY; fi
+if [ "$FULL_SCREEN_GAME" = client ]; then start_display CLIENT_DISPLAY "${FULL_SCREEN_SIZE}x24"; else start_display CLIENT_DISPLAY; fi
 # Each game has its own folders (player names, settings) and its own network view.
 for pair in "host $HOST_DISPLAY $HOST_BUS $HOST_NETNS" "client $CLIENT_DISPLAY $CLIENT_BUS $CLIENT_NETNS"; do
   read -r name display bus netns <<<"$pair"
   mkdir -p "$PLAY_WORK/$name-data"
+  [ "$name" != "${FULL_SCREEN_GAME:-}" ] || write_full_screen_setting "$PLAY_WORK/$name-data"
   XDG_DATA_HOME="$PLAY_WORK/$name-data" XDG_CONFIG_HOME="$PLAY_WORK/$name-data/config" DBUS_SYSTEM_BUS_ADDRESS=$bus \
     start_game "$name" "$display" env DISPLAY="$display" ${netns:+ip netns exec "$netns"} "$GAME"
 done
@@ -113,6 +124,7 @@ for name in host client; do
   use_game "$name"
   wait_for "first frame drawn" 60
   find_window
+  [ "$name" != "${FULL_SCREEN_GAME:-}" ] || read_game_frame
 done
 
 # Start screen to the mode selection, on each game: the first key connects the keyboard's pseudo
@@ -163,7 +175,10 @@ done
 grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" || fail "the host never showed up in the host list"
 shot client-hosts
 # The list's first row: a button under the panel, where the host's own empty list shows the wallpaper.
-expect_not_pixel client-hosts 870 215 "$(pixel host-modes 870 215)"
+use_game host
+EMPTY_LIST=$(pixel host-modes 870 215)
+use_game client
+expect_not_pixel client-hosts 870 215 "$EMPTY_LIST"
 click 870 223
 wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
 wait_for "TeamSelectLayer - constructor"
@@ -174,11 +189,11 @@ wait_for "-> slot 5"
 # Reads HOW TO PLAY from SELECT PLAYERS and comes back by BACK: on SELECT PLAYERS again, its seat and
 # its connection kept (the host shows it seated below and takes it into the match).
 log_mark
-click 1471 867 # CONTROLS
+anchored tr click 1471 867 # CONTROLS
 wait_for "ExplainControls - constructor"
 wait_for "TeamSelectLayer - destructor"
 shot client-how-to-play
-click 94 867 # BACK
+anchored tl click 94 867 # BACK
 wait_for "TeamSelectLayer - constructor"
 wait_for "ExplainControls - destructor"
 if logged "ServerModel::closeAllConnections()"; then fail "HOW TO PLAY took the client out of the match being prepared"; fi

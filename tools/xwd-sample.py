@@ -6,6 +6,11 @@
   xwd-sample.py FILE.xwd --edges    prints "top T bottom B left L right R width W height H": how
                                     deep a black band lies along each edge (see band()), in rows
                                     or columns, and the picture's size
+  xwd-sample.py FILE.xwd --edges-inside L T R B
+                                    the same inside the picture less L, T, R and B columns or rows
+                                    at its left, top, right and bottom (the part a game in full
+                                    screen draws in), and "outside N": how many pixels of that
+                                    frame around it are not black
 """
 import struct
 import sys
@@ -143,6 +148,35 @@ def edge_bands(width, height, row):
     return top, bottom, left, right
 
 
+def frame_outside(width, height, row, frame):
+    """How many pixels of the frame of L, T, R and B columns or rows along the edges are not black,
+    leaving out its line next to the part inside: a drawing area at a fraction of a pixel covers it."""
+    left, top, right, bottom = (max(0, v - 1) for v in frame)
+    lit = 0
+    for y in range(height):
+        line = row(y).translate(DARK)
+        black = int.from_bytes(line[0::3], "big") & int.from_bytes(line[1::3], "big") & int.from_bytes(line[2::3], "big")
+        mask = black.to_bytes(width, "big")
+        if y < top or y >= height - bottom:
+            lit += width - mask.count(1)
+        else:
+            lit += left - mask[:left].count(1) + right - mask[width - right:].count(1)
+    return lit
+
+
+def edges_inside(width, height, row, frame):
+    """edge_bands() of the picture less the frame (L, T, R, B), its size, and frame_outside()."""
+    left, top, right, bottom = frame
+    inner_w, inner_h = width - left - right, height - top - bottom
+    if inner_w <= 0 or inner_h <= 0:
+        sys.exit("xwd-sample: the frame leaves nothing of the %d x %d picture" % (width, height))
+
+    def inner_row(y):
+        return row(y + top)[3 * left:3 * (width - right)]
+
+    return edge_bands(inner_w, inner_h, inner_row), (inner_w, inner_h), frame_outside(width, height, row, frame)
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[2] == "--png":
         width, height, _, row = load(sys.argv[1])
@@ -156,6 +190,10 @@ def main():
     elif len(sys.argv) == 3 and sys.argv[2] == "--edges":
         width, height, _, row = load(sys.argv[1])
         print("top %d bottom %d left %d right %d" % edge_bands(width, height, row), "width %d height %d" % (width, height))
+    elif len(sys.argv) == 7 and sys.argv[2] == "--edges-inside":
+        width, height, _, row = load(sys.argv[1])
+        bands, size, outside = edges_inside(width, height, row, tuple(int(v) for v in sys.argv[3:7]))
+        print("top %d bottom %d left %d right %d" % bands, "width %d height %d" % size, "outside %d" % outside)
     else:
         sys.exit(__doc__)
 

@@ -175,6 +175,12 @@ tern::Size MainScreen::getCurrentLayerSize() const {
     return tern::Size(_screenSize.width, _screenSize.height - barHeight);
 }
 
+tern::Size MainScreen::getLayerSizeUnderTitle() const {
+    const tern::Size size = getCurrentLayerSize();
+    const float reach = _topNav ? _topNav->getTitleReachBelow() : 0;
+    return tern::Size(size.width, std::max(0.0f, size.height - reach));
+}
+
 void MainScreen::showMainScreenTopNavLayer(bool show) {
     if (!_topNav) return;
     if (show && _topNav->getParent() != this) {
@@ -286,7 +292,7 @@ void MainScreen::createMoreGamesAndStartLayer() {
 void MainScreen::createMoreGamesDetails() {
     leaveMatchBeingPrepared("MORE GAMES AND NEWS");
     showTopBar("MORE GAMES AND NEWS", 0);
-    showScreen(MoreGamesLayer::createWithSize(getCurrentLayerSize()), [this] { createMoreGamesDetails(); });
+    showScreen(MoreGamesLayer::createWithSize(getLayerSizeUnderTitle()), [this] { createMoreGamesDetails(); });
     installGoBack([this] { createMoreGamesAndStartLayer(); });
 }
 
@@ -310,8 +316,8 @@ void MainScreen::showControls(const std::function<void()>& back, bool inLobby) {
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showTopBar("HOW TO PLAY", 0);
     showScreen(
-        ExplainControls::createWithSize(getCurrentLayerSize()), [this, back, inLobby] { showControls(back, inLobby); },
-        inLobby);
+        ExplainControls::createWithSize(getLayerSizeUnderTitle()),
+        [this, back, inLobby] { showControls(back, inLobby); }, inLobby);
     installGoBack(back);
 }
 
@@ -353,7 +359,8 @@ void MainScreen::createTeamSelectLayer() {
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     showTopBar("SELECT PLAYERS", 1);
     showScreen(
-        TeamSelectLayer::createWithSize(match(), session(), host(), server(), getCurrentLayerSize()),
+        TeamSelectLayer::createWithSize(match(), session(), host(), server(), getCurrentLayerSize(),
+                                        getCurrentLayerSize().height - getLayerSizeUnderTitle().height),
         [this] { createTeamSelectLayer(); }, true);
     installGoBack([this] {
         QuitLevelCMD::createAndRun();

@@ -63,6 +63,9 @@ public:
     void showBg(bool show);
     // The main screen's width by its height less the top bar's; every screen gets this size.
     tern::Size getCurrentLayerSize() const;
+    // The same less the height a title hanging under the bar takes: for the screens whose panels
+    // fill their height (HOW TO PLAY, the news list), which would cover the title.
+    tern::Size getLayerSizeUnderTitle() const;
 
     // Slides the node in from just beyond the right edge, then runs the action (may be null). A
     // screen (a widget) takes no clicks or gamepad presses until it has slid in.

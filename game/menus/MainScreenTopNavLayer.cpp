@@ -118,6 +118,11 @@ void MainScreenTopNavLayer::updateTitle(const std::string& title) {
     menus::fitLabelWidth(_title, _titleRoom);
 }
 
+float MainScreenTopNavLayer::getTitleReachBelow() const {
+    if (!_title) return 0;
+    return std::max(0.0f, _title->getLineHeight() - _title->getPositionY());
+}
+
 void MainScreenTopNavLayer::showControlsButton(bool show) {
     if (_controlsBtn) _controlsBtn->setVisible(show);
 }

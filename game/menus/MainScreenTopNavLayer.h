@@ -27,6 +27,9 @@ public:
 
     bool initWithSize(const tern::Size& size);
     void updateTitle(const std::string& title);
+    // How far a title reaches below the bar (0 where it is raised into the bar): on windows from 700
+    // points high it hangs under the bar, over the top of the screen beneath.
+    float getTitleReachBelow() const;
     // Hidden, CONTROLS also leaves focus navigation.
     void showControlsButton(bool show);
     // Changes nothing: BACK stays visible whenever the bar is shown.

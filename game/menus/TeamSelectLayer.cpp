@@ -45,9 +45,9 @@ tern::EventDispatcher* directorDispatcher() { return tern::Director::getInstance
 }  // namespace
 
 TeamSelectLayer* TeamSelectLayer::createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
-                                                 ServerModel& server, const tern::Size& size) {
+                                                 ServerModel& server, const tern::Size& size, float titleReach) {
     auto* layer = new TeamSelectLayer(match, session, host, server);
-    return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
+    return tern::autoreleasedOrNull(layer, layer->initWithSize(size, titleReach));
 }
 
 TeamSelectLayer::TeamSelectLayer(const CurrentMatch& match, ClientSession& session, HostSenders& host,
@@ -86,29 +86,42 @@ bool TeamSelectLayer::buildColumnsOffLine(MatchData* match, const tern::Size& si
     }
     const float line = MainScreen::pitchBand(tern::Director::getInstance()->getWinSize()).second;
     const float lineLow = line - kLineClearance, lineHigh = line + kPitchLineWidth + kLineClearance;
-    if (top <= bottom || top <= lineLow || bottom >= lineHigh) return true;
-    // The wallpaper pitch's top line runs through them. The columns lose height at their top, their
-    // buttons staying where they are, as long as what is in them shrinks by little for it...
-    const tern::Size shorter(column->width, column->height - (top - lineLow));
-    if (shorter.height > 0 && buildColumns(match, shorter) && _tsLeft->getScale() >= kLeastShrink) {
-        *middle -= (top - lineLow) / 2;
+    // Under the screen's title, off the wallpaper pitch's top line.
+    const float limit = size.height - _titleReach;
+    if (top <= bottom || (top <= limit && (top <= lineLow || bottom >= lineHigh))) return true;
+    // The line runs through them, or the screen's title hangs over them. The columns lose height at
+    // their top, their buttons staying where they are, the titles going under the line (or under the
+    // title where that keeps them over the line), as long as what is in them shrinks by little...
+    float down = top - lineLow;
+    if (top > limit && bottom - (top - limit) >= lineHigh) down = top - limit;
+    const tern::Size shorter(column->width, column->height - down);
+    auto takeShorter = [&] {
+        *middle -= down / 2;
         *column = shorter;
         return true;
-    }
+    };
+    if (shorter.height > 0 && buildColumns(match, shorter) && _tsLeft->getScale() >= kLeastShrink) return takeShorter();
     if (!buildColumns(match, *column)) return false;
-    // ...else they move up, the titles over the line, where there is room above them.
+    // ...else they move up, the titles over the line, where there is room above them under the
+    // screen's title...
     const float columnTop = std::max(top, (size.height + column->height) / 2);
-    if (lineHigh - bottom <= size.height - columnTop) *middle += lineHigh - bottom;
-    return true;
+    if (bottom < lineHigh && lineHigh - bottom <= limit - columnTop) {
+        *middle += lineHigh - bottom;
+        return true;
+    }
+    // ...else they lose that height all the same, shrinking.
+    if (shorter.height > 0 && buildColumns(match, shorter)) return takeShorter();
+    return buildColumns(match, *column);
 }
 
 void TeamSelectLayer::setStartButton(QVGamepadButton* button) { game::setRetained(_startButton, button); }
 void TeamSelectLayer::setTsLeft(TeamSelectSlots* column) { game::setRetained(_tsLeft, column); }
 void TeamSelectLayer::setTsRight(TeamSelectSlots* column) { game::setRetained(_tsRight, column); }
 
-bool TeamSelectLayer::initWithSize(const tern::Size& size) {
+bool TeamSelectLayer::initWithSize(const tern::Size& size, float titleReach) {
     if (!tern::ui::Widget::init()) return false;
     _screenSize = size;
+    _titleReach = titleReach;
     MatchData* match = _match.getArenaMatchData();
     const bool host = _match.isHost();
     tern::Size column(size.width / 4, size.height * 0.95f);

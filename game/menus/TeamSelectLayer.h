@@ -31,13 +31,14 @@ public:
     // Autoreleased; built whatever initWithSize answers. The screen reads the match and asks for seats
     // through the client's session; on the host its columns add computer players through the host's
     // senders and START begins the match through them and the network play. None is owned; all
-    // outlive the screen.
+    // outlive the screen. `titleReach`: how far the screen's title hangs down into the layer from its
+    // top, which the columns keep clear of.
     static TeamSelectLayer* createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
-                                           ServerModel& server, const tern::Size& size);
+                                           ServerModel& server, const tern::Size& size, float titleReach = 0);
     ~TeamSelectLayer() override;
 
     // Builds from the current match record.
-    bool initWithSize(const tern::Size& size);
+    bool initWithSize(const tern::Size& size, float titleReach = 0);
     void onEnter() override;
     void onExit() override;
     void onStartMatchButtonEvent(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
@@ -68,8 +69,9 @@ private:
     void showMapRefused(const std::string& problem);
     // Both columns of the team slots, of that size; false when one cannot be built.
     bool buildColumns(MatchData* match, const tern::Size& column);
-    // Builds them so that the wallpaper pitch's top line runs through no title over the top row: of
-    // the size *column, centred at *middle, both changed where the line would.
+    // Builds them so that the wallpaper pitch's top line runs through no title over the top row and
+    // the screen's title hangs over none: of the size *column, centred at *middle, both changed where
+    // the line or the title would.
     bool buildColumnsOffLine(MatchData* match, const tern::Size& size, tern::Size* column, float* middle);
 
     const CurrentMatch& _match;
@@ -77,6 +79,7 @@ private:
     HostSenders& _host;
     ServerModel& _server;
     tern::Size _screenSize;
+    float _titleReach = 0;
     QVGamepadButton* _startButton = nullptr;
     TeamSelectSlots* _tsLeft = nullptr;
     TeamSelectSlots* _tsRight = nullptr;

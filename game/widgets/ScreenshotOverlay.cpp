@@ -53,6 +53,35 @@ bool showsTexelForPixel(const tern::Sprite* sprite) {
            size.height == float(texture->getPixelsHigh());
 }
 
+// The capture holds the whole frame pixel for pixel, black bands and all: the picture is cut to the
+// pixels the design area was drawn into (the GL viewport, its corner and size cut to whole pixels)
+// and scaled over that area, so each part of the screen shows where it was, at its size.
+void showDrawnArea(tern::Sprite* picture) {
+    tern::Director* director = tern::Director::getInstance();
+    const tern::GLView* view = director->getOpenGLView();
+    const tern::Texture2D* texture = picture->getTexture();
+    if (!view || !texture) return;
+    const float pixelsWide = float(texture->getPixelsWide());
+    const float pixelsHigh = float(texture->getPixelsHigh());
+    const tern::Size frame = view->getFrameSize();
+    if (frame.width <= 0 || frame.height <= 0) return;
+    const float perPointX = pixelsWide / frame.width;
+    const float perPointY = pixelsHigh / frame.height;
+    const tern::Rect& drawn = view->getViewPortRect();
+    const float left = std::floor(drawn.origin.x * perPointX);
+    const float bottom = std::floor(drawn.origin.y * perPointY);
+    const float width = std::min(std::floor(drawn.size.width * perPointX), pixelsWide - left);
+    const float height = std::min(std::floor(drawn.size.height * perPointY), pixelsHigh - bottom);
+    if (width <= 0 || height <= 0) return;
+    const float contentScale = director->getContentScaleFactor();
+    // The picture's first row is the window's top.
+    picture->setTextureRect(tern::Rect(left / contentScale, (pixelsHigh - bottom - height) / contentScale,
+                                       width / contentScale, height / contentScale));
+    const tern::Size area = director->getWinSize();
+    const tern::Size shown = picture->getContentSize();
+    picture->setScale(area.width / shown.width, area.height / shown.height);
+}
+
 }  // namespace
 
 ScreenshotOverlay::ScreenshotOverlay() : _captureTarget(std::make_shared<CaptureTarget>()) {
@@ -101,6 +130,7 @@ void ScreenshotOverlay::afterCaptured(bool succeeded, const std::string& path) {
     if (succeeded) {
         _screenshotPath = path;
         if (tern::Sprite* picture = tern::Sprite::create(path)) {
+            showDrawnArea(picture);
             tern::Size winSize = tern::Director::getInstance()->getWinSize();
             picture->setPosition(tern::Vec2(winSize.width / 2, winSize.height / 2));
             addChild(picture, kScreenshotZ, kScreenshotName);
@@ -176,7 +206,11 @@ void ScreenshotOverlay::addOverlayButton(tern::ui::Widget* button, float centreY
         gameLog("ScreenshotOverlay::addOverlayButton no button; left out");
         return;
     }
-    button->setContentSize(tern::Size(_overlaySize.width / 3, button->getContentSize().height + 50));
+    // A third of the overlay's width, or as wide as its words need (a small window's third is
+    // narrower than RESTART FULLSCREEN), never wider than the overlay.
+    const tern::Size own = button->getContentSize();
+    const float width = std::min(std::max(_overlaySize.width / 3, own.width), _overlaySize.width);
+    button->setContentSize(tern::Size(width, own.height + 50));
     button->addTouchEventListener(onTouch);
     addChild(button, 0);
     button->setPosition(tern::Vec2(_overlaySize.width / 2, centreY));

@@ -3,9 +3,11 @@
 // opened (the leave-application overlay of the menus, the paused-by-host overlay of a match). On
 // creation the overlay asks for a capture of the next drawn frame into "GrubbletonScreen.png" in the
 // game's writable folder; it stays empty, letting touches through, until the capture completes. Then
-// it puts the picture at the bottom (z -100, name "screenshot", centred on the window) and builds
-// its own contents with addContents, also when the capture failed. Leaving the scene deletes the
-// picture file and drops its texture-cache entry, so the next overlay shows a fresh picture.
+// it puts the picture at the bottom (z -100, name "screenshot", centred on the window; cut to the
+// pixels the design area was drawn into and scaled over that area, whatever the window's scale and
+// black bands) and builds its own contents with addContents, also when the capture failed. Leaving
+// the scene deletes the picture file and drops its texture-cache entry, so the next overlay shows a
+// fresh picture.
 //
 // A picture that covers the window hides everything drawn before the overlay, so while it shows,
 // those nodes are made invisible (and drawn again when the overlay leaves), and a dark sheet of the
@@ -54,7 +56,8 @@ protected:
 
     // The overlay's own sheet, texts and buttons, built once after the capture.
     virtual void addContents() = 0;
-    // The overlays' one button style: sized (W/3, its own height + 50), added at z 0 and centred at
+    // The overlays' one button style: sized (W/3 or its own width where wider, up to W; its own
+    // height + 50), added at z 0 and centred at
     // (W/2, centreY), its touch listener set to `onTouch`. A null button is skipped with a log line.
     void addOverlayButton(tern::ui::Widget* button, float centreY, const ccWidgetTouchCallback& onTouch);
 

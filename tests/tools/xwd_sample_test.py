@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""tools/xwd-sample.py --edges: how deep the clear colour's black lies along a window dump's edges."""
+"""tools/xwd-sample.py --edges and --edges-inside: how deep the clear colour's black lies along a window dump's edges."""
 import importlib.util
 import os
 import unittest
@@ -48,6 +48,26 @@ class EdgeBands(unittest.TestCase):
         for what, picture, expected in cases:
             with self.subTest(what):
                 self.assertEqual(picture.bands(), expected)
+
+    def test_inside_a_frame_of_bands(self):
+        frame = (20, 0, 20, 0)  # a game in full screen draws between these columns
+        cases = [
+            ("the design area filled", Picture().fill(20, 0, W - 40, H, MAP), (0, 0, 0, 0), 0),
+            # Its edge inside a pixel: the column next to it does not count as drawn in the band.
+            ("the area's rounded edge", Picture().fill(19, 0, W - 38, H, MAP), (0, 0, 0, 0), 0),
+            ("a whole map between bands of its own", Picture().fill(40, 0, W - 80, H, MAP), (0, 0, 20, 20), 0),
+            ("debris drawn in the left band", Picture().fill(20, 0, W - 40, H, MAP).fill(5, 30, 3, 2, PANEL),
+             (0, 0, 0, 0), 6),
+            ("a marker across the right band's edge", Picture().fill(20, 0, W - 40, H, MAP).fill(W - 24, 10, 8, 4, PANEL),
+             (0, 0, 0, 0), 12),
+        ]
+        for what, picture, expected, outside in cases:
+            with self.subTest(what):
+                rows = [bytes(c for pixel in row for c in pixel) for row in picture.pixels]
+                bands, size, lit = xwd_sample.edges_inside(W, H, lambda y: rows[y], frame)
+                self.assertEqual(bands, expected)
+                self.assertEqual(size, (W - 40, H))
+                self.assertEqual(lit, outside)
 
 
 if __name__ == "__main__":

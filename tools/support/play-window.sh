@@ -23,10 +23,20 @@
 #                                  players on both teams, up to the match's hand-over
 #   play_quit_through_leave_overlay   escape, QUIT GAME, and the game must end with status 0
 #   play_on_exit FUNCTION          runs FUNCTION at exit, after the games end and before the displays
+#   write_full_screen_setting DIR  saved window settings below the data folder DIR that start the game
+#                                  in full screen
+#   read_game_frame                for a game whose window is not 1600 x 900 (full screen): reads its
+#                                  design size from its log; points then name its design area, and
+#                                  dumps are checked inside it and for black around it
+#   anchored EDGES COMMAND...      runs a click or pixel command with its points anchored to the design
+#                                  area's edges (l, r, t, b, e.g. "tr") rather than to its middle, or
+#                                  along an axis in proportion to its size (px, py)
 # Everything (logs, window dumps, the games' data folders) is in $PLAY_WORK, which is $PLAY_SHOTS when
 # set (kept, with a PNG of each dump) and a temporary folder otherwise (removed at exit). At exit every
 # key still held is released, and every game and display started here is ended, by pid.
-# Points are design points of the 1600 x 900 window, origin at the lower left.
+# Points are design points of the 1600 x 900 window, origin at the lower left. In a game of another
+# design size (read_game_frame) a point keeps its distance from the middle of the design area, or from
+# the edges anchored names, as the screens lay out their parts.
 
 PLAY_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 for tool in xdotool xwd python3; do
@@ -36,7 +46,8 @@ done
 PLAY_WORK=${PLAY_SHOTS:-$(mktemp -d)}
 mkdir -p "$PLAY_WORK"
 SHOTS=$PLAY_WORK
-declare -A GAME_PIDS=() GAME_DISPLAYS=() GAME_WINDOWS=() GAME_LOGS=() GAME_MARKS=()
+declare -A GAME_PIDS=() GAME_DISPLAYS=() GAME_WINDOWS=() GAME_LOGS=() GAME_MARKS=() GAME_FRAMES=()
+PLAY_ANCHOR=""  # the design area's edges that points are anchored to (anchored)
 CURRENT_GAME=""
 LOG=""
 GAME_PID=""
@@ -127,6 +138,71 @@ use_game() {
 }
 
 game_display() { echo "${GAME_DISPLAYS[$CURRENT_GAME]}"; }
+game_frame() { echo "${GAME_FRAMES[$CURRENT_GAME]:-}"; }
+
+write_full_screen_setting() {
+  mkdir -p "$1/grubbleton"
+  cat >"$1/grubbleton/ravtok_window_settings.txt" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+<key>root</key>
+<dict>
+<key>isFullscreen</key>
+<integer>1</integer>
+</dict>
+</dict>
+</plist>
+EOF
+}
+
+# The design size and the window's, as the game logs them at its start, remembered as "DESIGN_W
+# DESIGN_H WINDOW_W WINDOW_H": the design area is fitted into the window, whole and in its middle.
+read_game_frame() {
+  local line
+  wait_for "dsW/H "
+  line=$(grep -m 1 -o "dsW/H .*" "$LOG")
+  # "dsW/H 1659.259277, 933.333313, original: 3000.000000,1400.000000"
+  GAME_FRAMES[$CURRENT_GAME]=$(sed -E 's/dsW\/H ([0-9.]+), ([0-9.]+), original: ([0-9.]+), *([0-9.]+).*/\1 \2 \3 \4/' <<<"$line")
+}
+
+# The bands a framed game leaves black around its design area: "LEFT TOP RIGHT BOTTOM" in pixels.
+frame_bands() {
+  # The engine's GL viewport: its corner and size cut to whole pixels.
+  awk '{ k = $3 / $1; if ($4 / $2 < k) k = $4 / $2
+         left = int(($3 - $1 * k) / 2); bottom = int(($4 - $2 * k) / 2)
+         print left, $4 - bottom - int($2 * k), $3 - left - int($1 * k), bottom }' <<<"$(game_frame)"
+}
+
+anchored() {
+  local saved=$PLAY_ANCHOR status=0
+  PLAY_ANCHOR=$1
+  shift
+  "$@" || status=$?
+  PLAY_ANCHOR=$saved
+  return $status
+}
+
+# The window pixel "X Y" (origin at the upper left) of the design point (x, y).
+window_point() {
+  local frame
+  frame=$(game_frame)
+  if [ -z "$frame" ]; then
+    echo "$1 $((899 - $2))"
+    return
+  fi
+  awk -v x="$1" -v y="$2" -v anchor="$PLAY_ANCHOR" '{
+    w = $1; h = $2; k = $3 / w; if ($4 / h < k) k = $4 / h
+    side = ($3 - w * k) / 2; top = ($4 - h * k) / 2
+    dx = x - 800 + w / 2; dy = y - 450 + h / 2
+    if (anchor ~ /l/) dx = x; if (anchor ~ /r/) dx = w - (1600 - x)
+    if (anchor ~ /b/) dy = y; if (anchor ~ /t/) dy = h - (900 - y)
+    if (anchor ~ /px/) dx = x / 1600 * w; if (anchor ~ /py/) dy = y / 900 * h
+    px = int(side + dx * k); py = int(top + (h - 1 - dy) * k)
+    if (px >= $3) px = $3 - 1; if (py >= $4) py = $4 - 1; if (px < 0) px = 0; if (py < 0) py = 0
+    print px, py }' <<<"$frame"
+}
 game_window() { echo "${GAME_WINDOWS[$CURRENT_GAME]}"; }
 
 # Ends one game: TERM, then KILL after about 5 s.
@@ -207,7 +283,10 @@ key_up() {
 }
 
 click() {
-  xdo mousemove --window "$(game_window)" "$1" $((900 - $2))
+  local at="$1 $((900 - $2))"
+  [ -z "$(game_frame)" ] || at=$(window_point "$1" "$2")
+  # shellcheck disable=SC2086  # "X Y"
+  xdo mousemove --window "$(game_window)" $at
   sleep 0.2
   xdo click 1
 }
@@ -243,9 +322,18 @@ snap() {
 # unless the opposite edge has one too, the same to two pixels of rounding: a picture smaller than the
 # window is in its middle, as the camera puts the whole map when the window's shape differs from the
 # map's. Where the map is larger than the window no black shows at all, and a screen fills it.
+# In a framed game (read_game_frame) the same holds inside its design area, and the bands around it
+# are black throughout.
 check_edges() {
-  local top bottom left right width height
-  read -r _ top _ bottom _ left _ right _ width _ height <<<"$("$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" --edges)"
+  local top bottom left right width height outside=0 frame
+  frame=$(game_frame)
+  if [ -n "$frame" ]; then
+    # shellcheck disable=SC2046  # the four bands
+    read -r _ top _ bottom _ left _ right _ width _ height _ outside <<<"$("$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" --edges-inside $(frame_bands))"
+    [ "$outside" -eq 0 ] || fail "$1: $outside pixels drawn in the black bands around the design area ($(frame_bands))"
+  else
+    read -r _ top _ bottom _ left _ right _ width _ height <<<"$("$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" --edges)"
+  fi
   local bands="black bands: top $top, bottom $bottom, left $left, right $right (rows or columns)"
   if [ $((top + bottom)) -ge "$height" ] || [ $((left + right)) -ge "$width" ]; then
     fail "$1: the window is black ($bands)"
@@ -260,7 +348,12 @@ check_edges() {
 }
 
 # "R G B" of the design point (x, y) in a dump.
-pixel() { "$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" "$2" $((899 - $3)); }
+pixel() {
+  local at
+  at=$(window_point "$2" "$3")
+  # shellcheck disable=SC2086  # "X Y"
+  "$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" $at
+}
 
 # Whether the colour "R G B" is within 16 of the colour "R G B" on each channel.
 near_colour() {

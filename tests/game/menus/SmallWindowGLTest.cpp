@@ -2,7 +2,9 @@
 // window): the notice that LAN discovery is off is drawn at least 10 pixels tall, whatever the
 // reason's length, between its panel's outline and picture; HOW TO PLAY and the news list stand
 // under the top bar; on every menu screen each text is drawn at least 10 pixels tall, lies inside
-// the window and reaches into no button it is not part of, and no button reaches into another.
+// the window and reaches into no button it is not part of, and no button reaches into another; the
+// leave question's buttons hold their words. At 1280 x 720, where the titles hang under the top bar,
+// HOW TO PLAY and the news list leave the title whole.
 #include "MenusGLTestSupport.h"  // GL first
 
 #include <algorithm>
@@ -16,9 +18,11 @@
 #include "game/flow/StartServerCMD.h"
 #include "game/menus/AskLeaveAppLayer.h"
 #include "game/menus/ExplainControls.h"
+#include "game/menus/MainScreen.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/ModeSelectLayer.h"
 #include "game/menus/MoreGamesLayer.h"
+#include "game/menus/PlayerContainerLayer.h"
 #include "game/menus/TeamSelectLayer.h"
 #include "game/menus/TeamSelectSlots.h"
 #include "game/net/ServerModel.h"
@@ -68,6 +72,35 @@ protected:
             rows.second = y + row;
         }
         return rows;
+    }
+
+    // The box (window pixels) of what the node's drawing changes in the frame, searched across the
+    // whole window; empty when it changes nothing.
+    tern::Rect drawnBox(tern::Node* node) {
+        const int width = int(window.width), height = int(window.height);
+        auto grab = [&] {
+            frame(0);
+            std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            return pixels;
+        };
+        const std::vector<unsigned char> shownPixels = grab();
+        node->setVisible(false);
+        const std::vector<unsigned char> hiddenPixels = grab();
+        node->setVisible(true);
+        int left = width, right = -1, bottom = height, top = -1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+                if (std::equal(shownPixels.begin() + long(at), shownPixels.begin() + long(at) + 3,
+                               hiddenPixels.begin() + long(at)))
+                    continue;
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+        }
+        if (right < 0) return tern::Rect();
+        return tern::Rect(float(left), float(bottom), float(right - left + 1), float(top - bottom + 1));
     }
 };
 
@@ -128,7 +161,83 @@ void expectReadableAndApart(tern::Node* root, const tern::Size& window) {
     }
 }
 
+// A window 720 points high: the screens' titles hang under the top bar, as on every window from 700
+// points high (and in full screen on a 2560 x 1080 screen, whose design area is 1280 x 720).
+class MenusLowWindowGLTest : public MenusSmallWindowGLTest {
+protected:
+    MenusLowWindowGLTest() { window = tern::Size(1280, 720); }
+};
+
 }  // namespace
+
+// The panel of each screen that fills its height stands under the title: the screen changes no pixel
+// of the rows the title is drawn in.
+TEST_F(MenusLowWindowGLTest, HowToPlayAndTheNewsListLeaveTheTitleWhole) {
+    addMainScreen();
+    run(1);
+    for (const char* event : {EventNames::SHOW_CONTROLS, EventNames::SHOW_MORE_GAMES_DETAILS}) {
+        SCOPED_TRACE(event);
+        post(event);
+        run(1.2f);
+        tern::Node* screen = main->getCurrentLayer();
+        ASSERT_TRUE(dynamic_cast<ExplainControls*>(screen) || dynamic_cast<MoreGamesLayer*>(screen));
+        tern::Label* title = main->getTopNav()->getTitle();
+        ASSERT_NE(title, nullptr);
+        const tern::Rect drawnTitle = drawnBox(title);
+        const tern::Rect drawnScreen = drawnBox(screen);
+        ASSERT_GT(drawnTitle.size.height, 0);
+        ASSERT_GT(drawnScreen.size.height, 0);
+        EXPECT_LT(drawnScreen.getMaxY(), drawnTitle.getMinY())
+            << "the screen reaches up to row " << drawnScreen.getMaxY() << ", the title down to row "
+            << drawnTitle.getMinY();
+    }
+}
+
+// SELECT PLAYERS with a person and a computer player in team 0's top row: their titles keep clear of
+// the screen's title hanging under the top bar, and of the wallpaper pitch's top line.
+TEST_F(MenusLowWindowGLTest, TheTopRowsTitlesKeepClearOfTheScreensTitleAndThePitchLine) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad(keyboard());
+    addMainScreen();
+    StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                 game::test::sharedClient());
+    run(0.5f);
+    post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
+    run(1.2f);
+    auto* teams = current<TeamSelectLayer>();
+    ASSERT_NE(teams, nullptr);
+    press(teams->getTsLeft()->getNpcBtn());
+    press(teams->getTsRight()->getNpcBtn());
+    run(1.2f);
+    tern::Label* title = main->getTopNav()->getTitle();
+    ASSERT_NE(title, nullptr);
+    const tern::Rect screenTitle = drawnBox(title);
+    ASSERT_GT(screenTitle.size.height, 0);
+    const float line = MainScreen::pitchBand(window).second;  // the line's lower edge, 8 points wide
+    int titles = 0;
+    for (TeamSelectSlots* column : {teams->getTsLeft(), teams->getTsRight()}) {
+        for (int slot : {0, 1}) {
+            PlayerContainerLayer* tile = column->getTile(slot);
+            tern::Node* decoration =
+                tile ? tile->getButton()->getChildByTag(PlayerContainerLayer::kDecorationTag) : nullptr;
+            if (!decoration) continue;
+            for (tern::Node* child : decoration->getChildren()) {
+                auto* label = dynamic_cast<tern::Label*>(child);
+                if (!label) continue;
+                SCOPED_TRACE(named(label));
+                ++titles;
+                const tern::Rect drawn = drawnBox(label);
+                ASSERT_GT(drawn.size.height, 0);
+                EXPECT_LT(drawn.getMaxY(), screenTitle.getMinY())
+                    << "drawn up to row " << drawn.getMaxY() << ", the screen's title down to row "
+                    << screenTitle.getMinY();
+                EXPECT_TRUE(drawn.getMaxY() < line || drawn.getMinY() > line + 8)
+                    << "rows " << drawn.getMinY() << " to " << drawn.getMaxY() << ", the line from " << line;
+            }
+        }
+    }
+    EXPECT_EQ(titles, 3);  // P1 and two COM
+}
 
 // The platform's reasons are Avahi's error texts; the longest run to some 35 letters.
 TEST_F(MenusSmallWindowGLTest, TheLanDiscoveryNoticeKeepsItsSizeWhateverTheReason) {
@@ -251,4 +360,17 @@ TEST_F(MenusSmallWindowGLTest, TheLeaveQuestionsTextsAreReadableAndApart) {
     for (int i = 0; i < 400 && !overlay->hasContents(); ++i) run(0.05f);
     run(1);
     expectReadableAndApart(overlay, window);
+    // Each button's own words are drawn inside it, the longest (RESTART FULLSCREEN) too.
+    const std::vector<tern::ui::Button*> buttons = shownUnder<tern::ui::Button>(overlay);
+    ASSERT_EQ(buttons.size(), 3u);
+    for (tern::ui::Button* button : buttons) {
+        SCOPED_TRACE(named(button));
+        tern::Node* title = button->getTitleRenderer();
+        ASSERT_NE(title, nullptr);
+        const tern::Rect drawn = drawnBox(title);
+        ASSERT_GT(drawn.size.width, 0);
+        EXPECT_TRUE(contains(worldBox(button), drawn))
+            << "its words span x " << drawn.getMinX() << " to " << drawn.getMaxX() << ", the button "
+            << worldBox(button).getMinX() << " to " << worldBox(button).getMaxX();
+    }
 }

@@ -2,6 +2,7 @@
 // drawn through the director in a real window and clicked through its mouse callbacks.
 #include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,20 @@ public:
 
 protected:
     void addContents() override { addChild(SwallowColorLayer::createWithSize(getOverlaySize())); }
+};
+
+// An overlay that shows the picture alone.
+class PictureOverlay : public ScreenshotOverlay {
+public:
+    static PictureOverlay* createWithSize(const tern::Size& size) {
+        auto* overlay = new PictureOverlay();
+        (void)overlay->initWithSize(size);
+        overlay->autorelease();
+        return overlay;
+    }
+
+protected:
+    void addContents() override {}
 };
 
 class OverlayGL : public game::test::GameWindowGLTest {
@@ -208,4 +223,66 @@ TEST_F(OverlayGL, PictureCoveringTheWindowHidesWhatIsDrawnBeforeItUntilItLeaves)
     ASSERT_NE(shifted->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
     EXPECT_TRUE(backdrop->isVisible());
     shifted->removeFromParent();
+}
+
+TEST_F(OverlayGL, PictureShowsEachPartWhereItWasWhenTheDesignAreaIsScaledBetweenBands) {
+    struct Case {
+        const char* what;
+        float designWidth, designHeight;
+    };
+    for (const Case& c : std::vector<Case>{{"scaled twice, black bands beside", 400, 288},
+                                           {"scaled twice, no band", 512, 288},
+                                           {"scaled up by 1.28, bands above and below", 800, 400},
+                                           {"the drawn area's edges inside pixels", 600, 288}}) {
+        SCOPED_TRACE(c.what);
+        view->setDesignResolutionSize(c.designWidth, c.designHeight, tern::ResolutionPolicy::FIT);
+        // Cells of the design area in colours of their own, and a white square in its top right corner.
+        const float w = c.designWidth, h = c.designHeight;
+        constexpr int kColumns = 5, kRows = 3;
+        std::vector<tern::LayerColor*> parts;
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            const int column = i % kColumns, row = i / kColumns;
+            const tern::Color4B colour(GLubyte(30 + 45 * column), GLubyte(30 + 80 * row), GLubyte(200 - 40 * column),
+                                       255);
+            tern::LayerColor* part = tern::LayerColor::create(colour, w / kColumns, h / kRows);
+            part->setPosition(tern::Vec2(column * w / kColumns, row * h / kRows));
+            scene->addChild(part, -10);
+            parts.push_back(part);
+        }
+        tern::LayerColor* corner = tern::LayerColor::create(tern::Color4B(255, 255, 255, 255), 20, 20);
+        corner->setPosition(tern::Vec2(w - 20, h - 20));
+        scene->addChild(corner, -9);
+        parts.push_back(corner);
+        frame();
+        // Window pixels across the drawn area and its bands.
+        std::vector<std::pair<int, int>> points;
+        for (int x = 2; x < kWidth; x += 60) {
+            for (int y = 2; y < kHeight; y += 44) points.emplace_back(x, y);
+        }
+        // In the corner square.
+        const float k = std::min(kWidth / w, kHeight / h);
+        points.emplace_back(int(kWidth / 2 + k * (w / 2 - 10)), int(kHeight / 2 + k * (h / 2 - 10)));
+        std::vector<Rgb> before;
+        for (auto [x, y] : points) before.push_back(pixel(float(x), float(y)));
+
+        PictureOverlay* overlay = PictureOverlay::createWithSize(tern::Size(w, h));
+        scene->addChild(overlay);
+        ASSERT_TRUE(frameUntil([overlay] { return overlay->hasContents(); }));
+        ASSERT_NE(overlay->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+        for (tern::LayerColor* part : parts) part->setColor(tern::Color3B(90, 90, 90));  // only the picture shows
+        frame();
+        int moved = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const Rgb now = pixel(float(points[i].first), float(points[i].second));
+            if (!near(now, before[i], 8)) {
+                if (moved++ < 5)
+                    ADD_FAILURE() << "at (" << points[i].first << ", " << points[i].second << ") " << now
+                                  << " instead of " << before[i];
+            }
+        }
+        EXPECT_EQ(moved, 0);
+        overlay->removeFromParent();
+        for (tern::LayerColor* part : parts) part->removeFromParent();
+        frame();
+    }
 }
