@@ -176,6 +176,8 @@ void ClientIntake::report(bool closing) {
 void ClientIntake::clear() {
     report(true);
     _lastUnknown.clear();
+    // The next connection's lines start a window of their own.
+    _lines = RateWindow{1};
     _backlog.clear();
     _backlogBytes = 0;
     _tooMuch = false;

@@ -47,7 +47,8 @@ public:
     // What waits for later frames: the messages, and the commands left of the one being read.
     size_t backlogMessages() const { return _backlog.size(); }
     size_t commandsLeftOfCurrent() const;
-    // The connection closed: what waits belonged to it, and the drops not yet told are told now.
+    // The connection closed: what waits belonged to it, and the drops not yet told are told now; the
+    // next connection's lines start afresh.
     void clear();
 
     // What became of the host's messages and commands since the process started.

@@ -117,7 +117,7 @@ TEST(ClientIntake, AFloodOfUnknownCommandsCostsOneLineASecond) {
 }
 
 // Drops the window held back when the connection closes are told then, and the next connection's
-// first line tells only its own.
+// first line, within the same second, tells only its own.
 TEST(ClientIntake, AClosedConnectionsUntoldDropsAreToldAtItsClose) {
     GameClock clock;
     tern::test::LogCapture log;
@@ -139,7 +139,6 @@ TEST(ClientIntake, AClosedConnectionsUntoldDropsAreToldAtItsClose) {
         std::string::npos)
         << log.lines().back();
 
-    clock.advance(1000);
     intake.takeText(R"({"name":"Yyy"})");
     intake.endFrame();
     ASSERT_EQ(log.count(told), 3);
