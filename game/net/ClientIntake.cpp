@@ -149,14 +149,17 @@ void ClientIntake::endFrame() {
     _bytesThisFrame = 0;
 }
 
-void ClientIntake::report() {
+void ClientIntake::report(bool closing) {
     const uint64_t unreadable = _tally.unreadable - _told.unreadable;
     const uint64_t nameless = _tally.nameless - _told.nameless;
     const uint64_t unknown = _tally.unknown - _told.unknown;
     const uint64_t deferred = _tally.deferred - _told.deferred;
     if (unreadable + nameless + unknown + deferred == 0) return;
     uint64_t held = 0;
-    if (!_lines.pass(held, LimiterClock::time_point{std::chrono::milliseconds(TimeUtil::msNowLocal())})) return;
+    // A closing connection's drops are told past the window: one line a connection at most, and
+    // otherwise the next connection's first line would tell them as its own.
+    const LimiterClock::time_point now{std::chrono::milliseconds(TimeUtil::msNowLocal())};
+    if (!_lines.pass(held, now) && !closing) return;
     std::string parts;
     auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
     if (unreadable) add(std::to_string(unreadable) + " unreadable messages dropped");
@@ -171,6 +174,10 @@ void ClientIntake::report() {
 }
 
 void ClientIntake::clear() {
+    report(true);
+    _lastUnknown.clear();
+    // The next connection's lines start a window of their own.
+    _lines = RateWindow{1};
     _backlog.clear();
     _backlogBytes = 0;
     _tooMuch = false;

@@ -47,7 +47,8 @@ public:
     // What waits for later frames: the messages, and the commands left of the one being read.
     size_t backlogMessages() const { return _backlog.size(); }
     size_t commandsLeftOfCurrent() const;
-    // The connection closed: what waits belonged to it.
+    // The connection closed: what waits belonged to it, and the drops not yet told are told now; the
+    // next connection's lines start afresh.
     void clear();
 
     // What became of the host's messages and commands since the process started.
@@ -70,7 +71,8 @@ private:
     // The text as JSON; false (told with the host's lines) when it is none the game reads.
     bool parse(rapidjson::Document& doc, const std::string& text);
     bool budgetSpent() const;
-    void report();
+    // Tells the drops since the last line, one line a second at most unless the connection is closing.
+    void report(bool closing = false);
 
     Apply _apply;
     std::deque<std::string> _backlog;

@@ -1,7 +1,7 @@
 // Headless: what a host's messages can make a joining game do: the log lines a flood of junk costs,
 // the commands and bytes a frame reads (the rest in order in later frames), and the host whose
-// messages pile up, which the client leaves with its reason. Each test runs in its own process (the
-// model is a process singleton).
+// messages pile up, which the client leaves with its reason. The model is a process singleton: a test
+// that runs after another in one process finds its tally counted on.
 #include "game/net/ClientIntake.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +87,8 @@ TEST(ClientIntake, AFloodOfUnknownCommandsCostsOneLineASecond) {
     GameClock clock;
     tern::test::LogCapture log;
     ServerModel* model = joinedClient();
+    // The tally counts since the process started: an earlier test of the process counted too.
+    const ClientIntake::Tally before = model->clientIntake().tally();
     const std::string junk = junkBatch();
     for (int second = 0; second < 3; ++second) {
         for (int quarter = 0; quarter < 4; ++quarter) {
@@ -109,9 +111,40 @@ TEST(ClientIntake, AFloodOfUnknownCommandsCostsOneLineASecond) {
     EXPECT_TRUE(log.contains("commands of no known kind dropped, the last \"Zzz\"")) << log.text().substr(0, 500);
     EXPECT_LE(log.count("onNativeClientReceiveMessage invalid json"), 3 * PeerLogScope::kLinesPerPeerPerSecond);
     EXPECT_TRUE(log.contains("unreadable messages dropped"));
-    EXPECT_EQ(model->clientIntake().tally().unreadable, 3000u);
+    EXPECT_EQ(model->clientIntake().tally().unreadable - before.unreadable, 3000u);
     EXPECT_LT(log.text().size(), 6000u) << log.text().substr(0, 2000);
-    EXPECT_EQ(model->clientIntake().tally().unknown, 12 * kJunkCount);
+    EXPECT_EQ(model->clientIntake().tally().unknown - before.unknown, 12 * kJunkCount);
+}
+
+// Drops the window held back when the connection closes are told then, and the next connection's
+// first line, within the same second, tells only its own.
+TEST(ClientIntake, AClosedConnectionsUntoldDropsAreToldAtItsClose) {
+    GameClock clock;
+    tern::test::LogCapture log;
+    ClientIntake intake([](const HostCommandKind&, const rapidjson::Value&) {});
+    const std::string told = "of the host's messages since the last line";
+    intake.takeText("not json");
+    intake.endFrame();
+    ASSERT_EQ(log.count(told), 1);
+    // Within the same second: held back.
+    intake.takeText("not json either");
+    intake.takeText(R"({"name":"Zzz"})");
+    intake.endFrame();
+    ASSERT_EQ(log.count(told), 1);
+
+    intake.clear();
+    ASSERT_EQ(log.count(told), 2);
+    EXPECT_NE(
+        log.lines().back().find("1 unreadable messages dropped, 1 commands of no known kind dropped, the last \"Zzz\""),
+        std::string::npos)
+        << log.lines().back();
+
+    intake.takeText(R"({"name":"Yyy"})");
+    intake.endFrame();
+    ASSERT_EQ(log.count(told), 3);
+    EXPECT_NE(log.lines().back().find(told + ": 1 commands of no known kind dropped, the last \"Yyy\""),
+              std::string::npos)
+        << log.lines().back();
 }
 
 // A frame reads at most its budget of commands, the rest of the message in the next frames, and the
