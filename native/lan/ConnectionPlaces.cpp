@@ -37,6 +37,37 @@ bool ConnectionPlaces::isKept(const Holder& holder, Clock::time_point now) const
            (holder.asked && now - *holder.asked < kAskedHold);
 }
 
+bool ConnectionPlaces::isOnlyGraced(const Holder& holder, Clock::time_point now) const {
+    return !holder.holdsSlot && holder.joined && now - holder.opened < _newcomerGrace &&
+           !(holder.asked && now - *holder.asked < kAskedHold);
+}
+
+std::optional<size_t> ConnectionPlaces::crowdsOldest(const std::vector<Holder>& holders, const address& newcomer,
+                                                     Clock::time_point now) const {
+    std::map<address, size_t> graced;
+    for (const Holder& holder : holders) {
+        if (isOnlyGraced(holder, now)) ++graced[networkOf(holder.address)];
+    }
+    const address newcomerNetwork = networkOf(newcomer);
+    std::optional<size_t> chosen;
+    // The network holding most of them, then the one opened first; of as old, the earlier.
+    std::tuple<size_t, Clock::duration, std::ptrdiff_t> best;
+    for (size_t i = 0; i < holders.size(); ++i) {
+        const Holder& holder = holders[i];
+        if (!isOnlyGraced(holder, now)) continue;
+        const address holderNetwork = networkOf(holder.address);
+        const size_t held = graced[holderNetwork];
+        // Never for a newcomer of a network holding as many: crowds push only their own out.
+        if (held <= _crowdGraced || (holderNetwork != newcomerNetwork && held <= graced[newcomerNetwork])) continue;
+        const std::tuple<size_t, Clock::duration, std::ptrdiff_t> rank{held, now - holder.opened, -std::ptrdiff_t(i)};
+        if (!chosen || rank > best) {
+            chosen = i;
+            best = rank;
+        }
+    }
+    return chosen;
+}
+
 bool ConnectionPlaces::asksForSeat(std::string_view message) {
     static const std::string quoted = std::string("\"") + wire::kJoinRequestName + "\"";
     return message.find(quoted) != std::string_view::npos;
@@ -74,6 +105,7 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
             best = rank;
         }
     }
+    if (!chosen) chosen = crowdsOldest(holders, newcomer, now);
     if (!chosen) {
         return {
             "all connections taken by players, by peers that just came or asked for a seat, or by addresses "
