@@ -6,7 +6,6 @@
 
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
-#include "game/base/RefusalLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/elements/AnimationTrigger.h"
 #include "game/elements/DefaultWeapon.h"
@@ -74,8 +73,7 @@ ElementData* MoveableElementLayer::getElementData() {
 void MoveableElementLayer::setSpeed(float speed, bool apply) {
     // Speeds arrive in host commands: a negative one (or not a number) is refused, not fatal.
     if (!(speed >= 0.0f)) {
-        gameCommandLog("MoveableElementLayer::setSpeed invalid speed %f for uid %i ignored", double(speed),
-                       getElementUID());
+        gameLog("MoveableElementLayer::setSpeed invalid speed %f for uid %i ignored", double(speed), getElementUID());
         return;
     }
     _currentSpeed = speed;
@@ -112,8 +110,8 @@ void MoveableElementLayer::setAngleAndSpeed(float angle, float speed) {
     if (speed >= 0.0f) {
         _currentSpeed = speed;
     } else {
-        gameCommandLog("MoveableElementLayer::setAngleAndSpeed invalid speed %f for uid %i ignored", double(speed),
-                       getElementUID());
+        gameLog("MoveableElementLayer::setAngleAndSpeed invalid speed %f for uid %i ignored", double(speed),
+                getElementUID());
     }
     updateVelocityBySpeed();
 }
@@ -222,7 +220,7 @@ int MoveableElementLayer::getAmmo() { return _weapon ? _weapon->getAmmo() : 0; }
 
 bool MoveableElementLayer::fireStart(const tern::Vec2& target) {
     if (!_weapon) {
-        gameCommandLog("MoveableElementLayer::fireStart weapon is null");
+        gameLog("MoveableElementLayer::fireStart weapon is null");
         return false;
     }
     return _weapon->fireStart(_body, target, _elementsContainer);

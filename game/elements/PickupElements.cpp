@@ -4,7 +4,6 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
-#include "game/base/RefusalLog.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
 #include "game/elements/qvGameWorld.h"
@@ -39,7 +38,7 @@ bool PickupableElementLayer::initDefault(int uid) {
 void PickupableElementLayer::markPrePickup(bool mark) {
     if (mark == _prePickupMarked) return;
     _prePickupMarked = mark;
-    gameCommandLog("PickupableElementLayer::markPrePickup %i", mark ? 1 : 0);
+    gameLog("PickupableElementLayer::markPrePickup %i", mark ? 1 : 0);
     if (getChildByTag(kPrePickupMarkTag)) removeChildByTag(kPrePickupMarkTag, true);
     if (!mark) return;
     tern::LayerColor* square = tern::LayerColor::create(tern::Color4B(255, 255, 255, 255), 20.0f, 20.0f);

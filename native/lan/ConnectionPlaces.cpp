@@ -59,6 +59,7 @@ std::optional<size_t> ConnectionPlaces::crowdsOldest(const std::vector<Holder>& 
         const size_t held = graced[holderNetwork];
         // Never for a newcomer of a network holding as many: crowds push only their own out.
         if (held <= _crowdGraced || (holderNetwork != newcomerNetwork && held <= graced[newcomerNetwork])) continue;
+        if (!turnsOver(holderNetwork, now)) continue;
         const std::tuple<size_t, Clock::duration, std::ptrdiff_t> rank{held, now - holder.opened, -std::ptrdiff_t(i)};
         if (!chosen || rank > best) {
             chosen = i;
@@ -129,4 +130,21 @@ void ConnectionPlaces::left(const address& a, Clock::time_point now) {
     if (found == _runs.end() || found->second.held == 0) return;
     --found->second.held;
     found->second.lastLeft = now;
+    // Only the last few within the grace count; networks with none within it are forgotten.
+    std::erase_if(_departures, [&](const auto& entry) {
+        return entry.second.empty() || now - entry.second.back() >= _newcomerGrace;
+    });
+    std::deque<Clock::time_point>& times = _departures[networkOf(a)];
+    times.push_back(now);
+    while (!times.empty() && (times.size() > _crowdGraced + 1 || now - times.front() >= _newcomerGrace)) {
+        times.pop_front();
+    }
+    if (times.empty()) _departures.erase(networkOf(a));
+}
+
+bool ConnectionPlaces::turnsOver(const address& network, Clock::time_point now) const {
+    auto found = _departures.find(network);
+    if (found == _departures.end()) return false;
+    return size_t(std::count_if(found->second.begin(), found->second.end(),
+                                [&](Clock::time_point t) { return now - t < _newcomerGrace; })) > _crowdGraced;
 }

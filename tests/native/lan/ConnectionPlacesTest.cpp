@@ -182,16 +182,16 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
     }
 }
 
-// Places just taken, every one: a crowd holding more of them than a LAN has machines gives its oldest
-// to a newcomer; one that asked, a player, and a place of a network holding fewer are never it.
+// Places just taken, every one: a crowd holding more of them than a LAN has machines, and turning as
+// many over within the grace, gives its oldest to a newcomer; one that asked, a player, and a place of
+// a network holding fewer are never it, nor one of a crowd that stays.
 TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesItsOldest) {
-    // Eight places, two for one address, a newcomer's grace of three seconds, crowds of more than three.
-    const ConnectionPlaces places(8, 2, std::chrono::seconds(5), std::chrono::seconds(3), 3);
     struct Case {
         const char* what;
         std::vector<Held> held;
         const char* newcomer;
-        int evicted;  // index into `held`, -1: refused
+        int evicted;                          // index into `held`, -1: refused
+        std::vector<const char*> turnedOver;  // networks (an address of each) whose places came and went
     };
     // A player, one that asked a moment ago, a peer of another network and five of the crowd's /24.
     const std::vector<Held> crowd = {
@@ -208,15 +208,29 @@ TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesI
         {"10.0.6.2", false, 1}, {"10.0.6.3", false, 0}, {"10.0.6.4", false, 1}, {"10.0.6.5", false, 0},
     };
     const std::vector<Case> cases = {
-        {"a newcomer of the crowd's own /24 takes the crowd's oldest", crowd, "10.0.5.9", 4},
-        {"a newcomer of another network takes the crowd's oldest", crowd, "192.168.1.9", 4},
-        {"a crowd of no more places than a LAN's machines keeps them", atMachines, "10.0.5.9", -1},
-        {"a crowd's newcomer takes no place of a crowd as large, though older", twoCrowds, "10.0.6.9", 4},
-        {"a newcomer of neither takes the oldest of either", twoCrowds, "192.168.1.9", 0},
+        {"a newcomer of the crowd's own /24 takes the crowd's oldest", crowd, "10.0.5.9", 4, {"10.0.5.200"}},
+        {"a newcomer of another network takes the crowd's oldest", crowd, "192.168.1.9", 4, {"10.0.5.200"}},
+        {"a crowd that stays keeps its places", crowd, "10.0.5.9", -1, {"192.168.1.200"}},
+        {"a crowd of no more places than a LAN's machines keeps them", atMachines, "10.0.5.9", -1, {"10.0.5.200"}},
+        {"a crowd's newcomer takes no place of a crowd as large, though older",
+         twoCrowds,
+         "10.0.6.9",
+         4,
+         {"10.0.5.200", "10.0.6.200"}},
+        {"a newcomer of neither takes the oldest of either", twoCrowds, "192.168.1.9", 0, {"10.0.5.200", "10.0.6.200"}},
     };
     const Clock::time_point now = Clock::now();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Eight places, two for one address, a newcomer's grace of three seconds, crowds of more than three.
+        ConnectionPlaces places(8, 2, std::chrono::seconds(5), std::chrono::seconds(3), 3);
+        // Four places of each network turned over within the grace.
+        for (const char* network : c.turnedOver) {
+            for (int i = 0; i < 4; ++i) {
+                places.arrived(make_address(network), now - std::chrono::seconds(2));
+                places.left(make_address(network), now - std::chrono::seconds(1));
+            }
+        }
         std::vector<ConnectionPlaces::Holder> holders;
         for (const Held& held : c.held) {
             const auto ago = [&](int seconds) { return now - std::chrono::seconds(seconds); };
