@@ -64,7 +64,9 @@
 # (and the rows "none"). Online, a host the relay drops ends the run with the rows so far.
 # ATTACK_LOAD=N keeps N busy loops running for the whole run (started and ended here by their pids),
 # for the attacks under load: with the machine otherwise idle, three times its cores gives a load of
-# three times the cores; the table's head says the load average it saw.
+# three times the cores; the table's head says the load average it saw. ATTACK_CPUS=LIST (taskset's
+# list, e.g. 8-11) runs the busy loops, the host and the honest game on those cores only, so that a
+# load of three times them leaves the rest of a shared machine alone (ATTACK_LOAD=12 on four cores).
 set -euo pipefail
 MODE=${1:?usage: attack-host.sh lan|online|hostile-host GAME [RELAY]}
 GAME=${2:?usage: attack-host.sh lan|online|hostile-host GAME [RELAY]}
@@ -72,6 +74,12 @@ RELAY=${3:-}
 ATTACK_SECONDS=${ATTACK_SECONDS:-15}
 ATTACK_LINK_RATE=${ATTACK_LINK_RATE:-20mbit}
 ATTACK_LOAD=${ATTACK_LOAD:-0}
+ATTACK_CPUS=${ATTACK_CPUS:-}
+PIN=()
+if [ -n "$ATTACK_CPUS" ]; then
+  command -v taskset >/dev/null || { echo "attack-host: ATTACK_CPUS needs taskset (util-linux)"; exit 1; }
+  PIN=(taskset -c "$ATTACK_CPUS")
+fi
 TOOLS=$(cd "$(dirname "$0")" && pwd)
 PLAY_NAME="attack-host $MODE"
 command -v Xvfb >/dev/null || { echo "$PLAY_NAME: Xvfb is missing (tools/install-deps.sh)"; exit 1; }
@@ -132,7 +140,7 @@ esac
 
 # The load: busy loops of their own, each ended by its pid.
 for _ in $(seq 1 "$ATTACK_LOAD"); do
-  bash -c 'while :; do :; done' &
+  "${PIN[@]}" bash -c 'while :; do :; done' &
   BURNERS+=($!)
 done
 
@@ -158,7 +166,7 @@ for pair in "host $HOST_DISPLAY" "client $CLIENT_DISPLAY"; do
   frames=""
   [ "$name" = client ] || frames=1
   XDG_DATA_HOME="$PLAY_WORK/$name-data" XDG_CONFIG_HOME="$PLAY_WORK/$name-data/config" DBUS_SYSTEM_BUS_ADDRESS=$BUS \
-    GRUBBLETON_FRAME_LOG_SECONDS=$frames start_game "$name" "$display" env DISPLAY="$display" "${IN_NETNS[@]}" "$GAME"
+    GRUBBLETON_FRAME_LOG_SECONDS=$frames start_game "$name" "$display" env DISPLAY="$display" "${IN_NETNS[@]}" "${PIN[@]}" "$GAME"
 done
 for name in host client; do
   use_game "$name"
@@ -398,7 +406,7 @@ print("%d/8%s" % (seats, {"seated in slot": "+in", "found no slot": "+out"}.get(
 
 print_table() {
   echo
-  echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)${ATTACK_CPUS:+; the games and $ATTACK_LOAD busy loops on cores $ATTACK_CPUS}"
   echo "goals: every move applied within 1 s, frames under 100 ms, rss +MB under 50, log a few KB/s at most,"
   echo "       a newcomer in within 2 s (wait s), silence noticed within about 10 s (notice s)"
   printf '%-17s %9s %9s %6s %6s %9s %6s %5s %9s %9s %7s %6s %8s %11s %5s %8s %11s\n' attack moves "worst ms" resent \

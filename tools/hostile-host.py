@@ -9,11 +9,26 @@ Attacks, counted from the first member's greeting:
   unknown-flood   four batches a second of a megabyte each, every command of a kind no game knows
   move-flood      four batches a second of a megabyte each of move commands for elements nobody has,
                   with wrong request numbers and apply times from the year 3000 and from 1970
+  match-flood     a real match first: the game that joins is passed on, as a member, to the other
+                  room the relay lists (a real host's), both ways, until the host's map has reached
+                  it and the caller says the match runs (SIGUSR1); then for SECONDS, besides the
+                  real host's frames, four batches a second of a megabyte each, a third each of
+                  moves for elements nobody has, records of new elements (copies of the map's first
+                  record under UIDs nobody has) and commands of a kind no game knows; then it goes on
+                  passing the match on until it is ended (SIGTERM) or the game leaves
+  match-steady    match-flood at a sixteenth of its rate: four batches a second of 64 KB each, what
+                  a game reads as it comes
+  match-quiet     the real match passed on with nothing more (the control of the two above)
 
 Prints "hostile-host: room NAME" once the relay made the room, then a line of what was sent. Ends
-after SECONDS, closing its link (the members learn the host is gone).
+after SECONDS, closing its link (the members learn the host is gone). match-flood also prints
+"hostile-host: in the match" once the map has gone through, "hostile-host: flood over" when its
+SECONDS are over, and "hostile-host: the game left" when the game leaves the room.
 """
+import json
+import re
 import select
+import signal
 import socket
 import sys
 import time
@@ -50,6 +65,199 @@ def move(i):
     at = "32503680000000" if i % 2 else "5"
     return ('{"name":"MoveCommand","moveData":{"elementUID":%d,"speed":1.5,"x":1,"y":2,"angle":%d,'
             '"requestNumber":%d},"applyTime":"%s"}' % (900000 + i, i % 360, i + 7, at))
+
+
+def relay_body(text):
+    """A frame's body as the game writes one: the relay's separators escaped."""
+    return text.replace("!", "\\u0021").replace(";", "\\u003b")
+
+
+def map_record(body):
+    """The first element record of a map command in the frame's body, or None."""
+    if '"MapCommand"' not in body:
+        return None
+    try:
+        message = json.loads(body)
+    except ValueError:
+        return None
+    for item in message if isinstance(message, list) else [message]:
+        if not isinstance(item, dict) or item.get("name") != "MapCommand":
+            continue
+        data = item.get("data")
+        for value in data.values() if isinstance(data, dict) else []:
+            if isinstance(value, list) and value and isinstance(value[0], dict):
+                return value[0]
+    return None
+
+
+def match_batches(record, apply_time, whole):
+    """Three batches of about `whole` bytes in all: moves of nobody's elements, new elements, unknown
+    kinds."""
+    def new_element(i):
+        copy = dict(record)
+        for key, value in record.items():
+            if "uid" in key.lower() and isinstance(value, int):
+                copy[key] = 800000 + i
+        return json.dumps({"applyTime": str(apply_time), "name": "NewElementCommand", "data": copy},
+                          separators=(",", ":"))
+
+    def nobody_moves(i):
+        return ('{"name":"MoveCommand","moveData":{"elementUID":%d,"speed":1.5,"x":1,"y":2,"angle":%d,'
+                '"requestNumber":%d},"applyTime":"%d"}' % (900000 + i, i % 360, i + 7, apply_time))
+
+    parts = [nobody_moves, unknown] + ([new_element] if record else [])
+    global BATCH_BYTES
+    full, BATCH_BYTES = BATCH_BYTES, whole // 3
+    try:
+        return [relay_body(batch(part)) for part in parts]
+    finally:
+        BATCH_BYTES = full
+
+
+class Member:
+    """This script as a member of another room of the relay: the real host's."""
+
+    def __init__(self, address, room):
+        self.sock = socket.create_connection(address, timeout=10)
+        self.buffer = b""
+        self.host = None
+        self.sock.sendall(f"joinRoom;{room}\r\n".encode())
+
+    def frames(self, data):
+        """The host's frames in what arrived: (sender, body)."""
+        self.buffer += data
+        out = []
+        while b"\n" in self.buffer:
+            line, self.buffer = self.buffer.split(b"\n", 1)
+            text = line.decode(errors="replace").rstrip("\r")
+            if text.endswith("!") and ";" in text:
+                sender, body = text[:-1].split(";", 1)
+                out.append((sender, body))
+        return out
+
+
+def other_room(address, own):
+    """The first room the relay lists that is not this script's own."""
+    with socket.create_connection(address, timeout=5) as sock:
+        sock.sendall(b"getRooms;\r\n")
+        answer = b""
+        while b"\n" not in answer:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            answer += chunk
+    rooms = answer.decode(errors="replace").strip().rstrip("!").split(";")[1:]
+    return next((room for room in rooms if room != own), None)
+
+
+def match_flood(address, seconds, whole):
+    """Passes the joining game on to the real host's room, then floods it in the running match with
+    `whole` bytes four times a second."""
+    relay = RelayHost(address)
+    stop = {"now": False, "go": False}
+    signal.signal(signal.SIGTERM, lambda *_: stop.update(now=True))
+    signal.signal(signal.SIGUSR1, lambda *_: stop.update(go=True))
+    while relay.room is None or relay.own is None:
+        relay.take(0.2)
+    game = None
+    while game is None:
+        for line in relay.lines(0.2):
+            fields = line.split(";")
+            if len(fields) >= 2 and fields[1] == "open" and fields[0] != relay.own:
+                game = fields[0]
+    room = None
+    for _ in range(50):
+        room = other_room(address, relay.room)
+        if room:
+            break
+        time.sleep(0.2)
+    if not room:
+        sys.exit("hostile-host: no other room to pass the game on to")
+    member = Member(address, room)
+    print(f"hostile-host: game {game} passed on to room {room}", flush=True)
+    record, apply_time, in_match, flood_from, flood_end, over = None, 0, None, None, None, False
+    sent = forwarded = 0
+    batches, due = [], 0.0
+    relay.sock.setblocking(False)
+    member.sock.setblocking(False)
+    pending = {relay.sock: bytearray(), member.sock: bytearray()}
+    from_game = relay.buffer
+
+    def queue(sock, data):
+        pending[sock] += data
+
+    while not stop["now"]:
+        now = time.monotonic()
+        if in_match is not None and flood_from is None and stop["go"]:
+            flood_from, flood_end = now, now + seconds
+            batches = match_batches(record, apply_time, whole) if whole else []
+            due = now
+            print("hostile-host: flood from now", flush=True)
+        if flood_end is not None and now >= flood_end and not over:
+            batches, over = [], True
+            print(f"hostile-host: flood over: {sent} batches of about {whole // 3} bytes in "
+                  f"{now - flood_from:.1f} s", flush=True)
+        # Only what the game has taken is sent on: a queue of floods behind would only measure this.
+        if batches and now >= due and len(pending[relay.sock]) < 4 * whole:
+            queue(relay.sock, f"{game};{batches[sent % len(batches)]}!\r\n".encode())
+            sent += 1
+            due += 0.25 / len(batches)
+        writers = [sock for sock, data in pending.items() if data]
+        readable, writable, _ = select.select([relay.sock, member.sock], writers, [], 0.05)
+        for sock in writable:
+            try:
+                done = sock.send(pending[sock])
+            except BlockingIOError:
+                continue
+            del pending[sock][:done]
+        if member.sock in readable:
+            data = member.sock.recv(1 << 20)
+            if not data:
+                print("hostile-host: the real host's room closed", flush=True)
+                break
+            for sender, body in member.frames(data):
+                if member.host is None and body == "hostUID":
+                    member.host = sender
+                if sender != member.host:
+                    continue
+                times = re.findall(r'"applyTime":"?(\d+)', body[-4096:])
+                if times:
+                    apply_time = int(times[-1])
+                if in_match is None:
+                    found = map_record(body)
+                    if found is not None:
+                        record, in_match = found, time.monotonic()
+                        print(f"hostile-host: in the match; the map's first record has "
+                              f"{', '.join(sorted(found))}", flush=True)
+                queue(relay.sock, f"{game};{body}!\r\n".encode())
+                forwarded += 1
+        if relay.sock in readable:
+            data = relay.sock.recv(1 << 20)
+            if not data:
+                break
+            from_game += data
+            left = False
+            while b"\n" in from_game:
+                line, from_game = from_game.split(b"\n", 1)
+                text = line.decode(errors="replace").rstrip("\r")
+                if not text.endswith("!") or ";" not in text:
+                    if text.startswith(f"{game};close"):
+                        left = True
+                    continue
+                sender, body = text[:-1].split(";", 1)
+                if sender == game and body.startswith("close"):
+                    left = True
+                elif sender == game and member.host is not None:
+                    queue(member.sock, f"{member.host};{body}!\r\n".encode())
+            if left:
+                print("hostile-host: the game left", flush=True)
+                break
+    if flood_from is not None and not over:
+        print(f"hostile-host: flood over: {sent} batches in {time.monotonic() - flood_from:.1f} s", flush=True)
+    print(f"hostile-host: match-flood: {sent} batches to game {game}, {forwarded} frames of the real host "
+          f"passed on", flush=True)
+    relay.sock.close()
+    member.sock.close()
 
 
 class RelayHost:
@@ -100,6 +308,10 @@ def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     attack, seconds, target = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+    rates = {"match-quiet": 0, "match-steady": BATCH_BYTES // 16, "match-flood": BATCH_BYTES}
+    if attack in rates:
+        host, port = target.rsplit(":", 1)
+        return match_flood((loopback_only(host), int(port)), seconds, rates[attack])
     texts = {"quiet": None, "unknown-flood": batch(unknown), "move-flood": batch(move)}
     if attack not in texts:
         sys.exit(f"hostile-host: no attack {attack}")

@@ -98,6 +98,10 @@ constexpr size_t kMaxClientBudgets = 1024;
 // frames; a host that sends junk as fast as its link carries costs each frame no more than this.
 constexpr size_t kHostCommandsPerFrame = 4096;
 constexpr size_t kHostBytesPerFrame = 1024 * 1024;
+// Of those, records of new elements: each becomes a node of the world with its sprites and body (two
+// thousand of them cost a frame of seconds under load), where a running match adds a few a frame
+// (shots, dropped items, explosions). Each counts as kHostCommandsPerFrame / this many commands.
+constexpr size_t kHostElementRecordsPerFrame = 64;
 // What may wait unread: many times the seconds of a stall at an honest host's rate, and several
 // maps. A host whose messages pile up past it is left (the connection-lost screen says why).
 constexpr size_t kHostBacklogBytes = 16 * 1024 * 1024;

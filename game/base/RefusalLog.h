@@ -6,5 +6,8 @@
 // logged with gameLog and stays whole: the play scripts read those lines. The game's clock (TimeUtil's
 // local one, which tests set); main thread only.
 void gameRefusalLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Lines a host's command writes each time the game applies it (a vehicle left, a sound stopped, an
+// element added): bounded as refusals are, each format its own kind. None that the play scripts read.
+void gameCommandLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Every kind starts afresh, without a line: for tests, whose clocks start over.
 void forgetRefusalLines();

@@ -72,8 +72,8 @@ void ApplyMoveCMD::run(void* command) {
         }
     }
     if (stillAwaited != 0) {
-        gameLog("ApplyMoveCMD: uid %i moved by the answer to request %i; request %i still awaited", move->elementUID,
-                move->requestNumber, stillAwaited);
+        gameCommandLog("ApplyMoveCMD: uid %i moved by the answer to request %i; request %i still awaited",
+                       move->elementUID, move->requestNumber, stillAwaited);
     } else if (QVJoystickEventDispatcher* joystick = joystickOf(localModel(element, element->getElementUID()))) {
         joystick->moveCommandReceived();
     }
@@ -82,7 +82,7 @@ void ApplyMoveCMD::run(void* command) {
         sound()->playSound(SOUND_TANK_ROLLING);
         gameDetailLog("ApplyMoveCMD::playSound");
     } else {
-        gameLog("ApplyMoveCMD::stopSound");
+        gameCommandLog("ApplyMoveCMD::stopSound");
         sound()->stopSound(SOUND_TANK_ROLLING);
     }
 }
@@ -218,7 +218,7 @@ void ApplyEnterVehicleCMD::run(void* command) {
     } else {
         vehicle->setSpeed(0.0f, true);
         sound()->stopSound(SOUND_TANK_ROLLING);
-        gameLog("ApplyEnterVehicleCMD::stopSound");
+        gameCommandLog("ApplyEnterVehicleCMD::stopSound");
     }
     character->release();
 }
@@ -226,7 +226,7 @@ void ApplyEnterVehicleCMD::run(void* command) {
 void ApplyExitVehicleCMD::run(void* command) {
     auto* message = commandAs<ExitVehicleCommand>(command);
     if (!message) return;
-    gameLog("ApplyExitVehicleCMD::run");
+    gameCommandLog("ApplyExitVehicleCMD::run");
     auto* vehicle = elementAs<VehicleElementLayer>(message->vehicleUID);
     if (!vehicle) {
         gameRefusalLog("ApplyExitVehicleCMD::run vehicle unknown");
@@ -246,7 +246,7 @@ void ApplyExitVehicleCMD::run(void* command) {
     vehicle->fireEnd();
     vehicle->setSpeed(0.0f, true);
     sound()->stopSound(SOUND_TANK_ROLLING);
-    gameLog("ApplyExitVehicleCMD::stopSound");
+    gameCommandLog("ApplyExitVehicleCMD::stopSound");
     MoveableElementLayer* driver = vehicle->leaveVehicle();
     if (driver) {
         if (model) {

@@ -6,6 +6,7 @@
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/RefusalLog.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/MoveableElementLayer.h"
@@ -86,7 +87,7 @@ void AutoAimBullets::update(float dt) {
         if (_sender) {
             _sender(bullet->getElementUID(), f, angle);
         } else {
-            gameLog("AutoAimBullets::update no sender for bullet %i", bullet->getElementUID());
+            gameCommandLog("AutoAimBullets::update no sender for bullet %i", bullet->getElementUID());
         }
     }
 }

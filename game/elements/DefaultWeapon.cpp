@@ -7,6 +7,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/base/RefusalLog.h"
 #include "game/base/TimeUtil.h"
 #include "game/elements/DelayedElementData.h"
 #include "game/elements/ElementAbilities.h"
@@ -58,15 +59,15 @@ bool DefaultWeapon::willStartFireUpdate() { return _nextFireTime != 0.0f && _nex
 
 bool DefaultWeapon::fireStart(b2Body* body, const tern::Vec2& firePosition, qvElementsContainer* container) {
     if (_fireStarted) {
-        gameLog("DefaultWeapon::fireStart cant start fire because already started");
+        gameCommandLog("DefaultWeapon::fireStart cant start fire because already started");
         return false;
     }
     if (getAmmo() < 1) {
-        gameLog("DefaultWeapon::fireStart cant start fire because of no ammo");
+        gameCommandLog("DefaultWeapon::fireStart cant start fire because of no ammo");
         return false;
     }
     if (isInCooldown()) {
-        gameLog("DefaultWeapon::fireStart cant start fire because it's in cooldown");
+        gameCommandLog("DefaultWeapon::fireStart cant start fire because it's in cooldown");
         _fireStarted = true;
         return false;
     }

@@ -9,6 +9,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
+#include "game/base/RefusalLog.h"
 #include "game/elements/ElementAbilities.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/ElementSprites.h"
@@ -47,7 +48,7 @@ float ExplosionElementLayer::radiusForSize(int size) { return GameSettings::expl
 ExplosionElementLayer* ExplosionElementLayer::createExplosion(int uid, int operator1, int operator2,
                                                               ExplosionSize size) {
     if (uid <= 0) {
-        gameLog("ExplosionElementLayer::createExplosion invalid uid %i", uid);
+        gameCommandLog("ExplosionElementLayer::createExplosion invalid uid %i", uid);
         return nullptr;
     }
     auto* explosion = new ExplosionElementLayer();

@@ -6,6 +6,7 @@
 #include "game/base/Angles.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/RefusalLog.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/ElementSprites.h"
@@ -98,12 +99,12 @@ tern::Vec2 TankWeapon::getGunOffset(int degrees) { return offsetFor(kTankOffsets
 
 bool TankWeapon::fireStart(b2Body* body, const tern::Vec2& firePosition, qvElementsContainer* container) {
     bool ok = DefaultWeapon::fireStart(body, firePosition, container);
-    if (ok) gameLog("TankWeapon::fireStart");
+    if (ok) gameCommandLog("TankWeapon::fireStart");
     return ok;
 }
 
 void TankWeapon::fireUpdate() {
-    gameLog("TankWeapon::fireUpdate");
+    gameCommandLog("TankWeapon::fireUpdate");
     DefaultWeapon::fireUpdate();
     start();
 }

@@ -6,6 +6,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/RefusalLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/DefaultWeapon.h"
@@ -128,9 +129,9 @@ tern::Sprite* VehicleElementLayer::getCrushedSprite() {
 }
 
 bool VehicleElementLayer::enterVehicle(MoveableElementLayer* driver) {
-    gameLog("VehicleElementLayer::enterVehicle()");
+    gameCommandLog("VehicleElementLayer::enterVehicle()");
     if (!driver || !isEmpty()) {
-        gameLog("VehicleElementLayer::enterVehicle refused: %s", driver ? "not empty" : "no driver");
+        gameCommandLog("VehicleElementLayer::enterVehicle refused: %s", driver ? "not empty" : "no driver");
         return false;
     }
     setChar(driver);
@@ -147,9 +148,9 @@ bool VehicleElementLayer::enterVehicle(MoveableElementLayer* driver) {
 }
 
 MoveableElementLayer* VehicleElementLayer::leaveVehicle() {
-    gameLog("VehicleElementLayer::leaveVehicle()");
+    gameCommandLog("VehicleElementLayer::leaveVehicle()");
     if (isEmpty()) {
-        gameLog("VehicleElementLayer::leaveVehicle refused: nobody drives");
+        gameCommandLog("VehicleElementLayer::leaveVehicle refused: nobody drives");
         return nullptr;
     }
     lockVehicle(true, GameSettings::secVehicleLockAfterLeaving());

@@ -9,6 +9,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
 #include "game/net/HostCommandRegistry.h"
+#include "game/net/HostCommands.h"
 #include "game/net/NativeParams.h"
 #include "game/net/WireJson.h"
 
@@ -134,6 +135,9 @@ void ClientIntake::takeCommand(const rapidjson::Value& command) {
             if (c < ' ' || c > '~') c = '?';
         }
         return;
+    }
+    if (name == NewElementCommand::kName) {
+        _commandsThisFrame += peercost::kHostCommandsPerFrame / peercost::kHostElementRecordsPerFrame - 1;
     }
     _apply(*kind, command);
 }

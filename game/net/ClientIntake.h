@@ -1,7 +1,8 @@
 #pragma once
 // The client's intake: every message that reaches this peer from the host it joined (the host's own
 // client too) is queued here, read and handed on command by command, within what one frame may spend
-// on it: at most peercost::kHostCommandsPerFrame commands and peercost::kHostBytesPerFrame bytes of
+// on it: at most peercost::kHostCommandsPerFrame commands (a record of a new element counting as many,
+// peercost::kHostElementRecordsPerFrame of them at most) and peercost::kHostBytesPerFrame bytes of
 // messages begun, the rest left for the next frames in the order it came. What the intake and the
 // commands' readers log of the host's data counts against the host's allowance of lines
 // (PeerLogScope; what the game does with a command it read is not the host's to thin out); commands

@@ -7,6 +7,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/RefusalLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/ElementPhysics.h"
@@ -201,7 +202,7 @@ void MapLayer::removeChildWithDelay(tern::Node* node, float delay) {
 void MapLayer::addElement(qvDefaultElement* element, int z) { _gameElementsContainer->addElement(element, z); }
 
 void MapLayer::addElementLayer(DefaultElementLayer* element) {
-    gameLog("MapLayer::addElementLayer type %i", int(element->getType()));
+    gameCommandLog("MapLayer::addElementLayer type %i", int(element->getType()));
     _gameElementsContainer->addElement(element, 0);
 }
 

@@ -37,6 +37,38 @@ bool ConnectionPlaces::isKept(const Holder& holder, Clock::time_point now) const
            (holder.asked && now - *holder.asked < kAskedHold);
 }
 
+bool ConnectionPlaces::isOnlyGraced(const Holder& holder, Clock::time_point now) const {
+    return !holder.holdsSlot && holder.joined && now - holder.opened < _newcomerGrace &&
+           !(holder.asked && now - *holder.asked < kAskedHold);
+}
+
+std::optional<size_t> ConnectionPlaces::crowdsOldest(const std::vector<Holder>& holders, const address& newcomer,
+                                                     Clock::time_point now) const {
+    std::map<address, size_t> graced;
+    for (const Holder& holder : holders) {
+        if (isOnlyGraced(holder, now)) ++graced[networkOf(holder.address)];
+    }
+    const address newcomerNetwork = networkOf(newcomer);
+    std::optional<size_t> chosen;
+    // The network holding most of them, then the one opened first; of as old, the earlier.
+    std::tuple<size_t, Clock::duration, std::ptrdiff_t> best;
+    for (size_t i = 0; i < holders.size(); ++i) {
+        const Holder& holder = holders[i];
+        if (!isOnlyGraced(holder, now)) continue;
+        const address holderNetwork = networkOf(holder.address);
+        const size_t held = graced[holderNetwork];
+        // Never for a newcomer of a network holding as many: crowds push only their own out.
+        if (held <= _crowdGraced || (holderNetwork != newcomerNetwork && held <= graced[newcomerNetwork])) continue;
+        if (!turnsOver(holderNetwork, now)) continue;
+        const std::tuple<size_t, Clock::duration, std::ptrdiff_t> rank{held, now - holder.opened, -std::ptrdiff_t(i)};
+        if (!chosen || rank > best) {
+            chosen = i;
+            best = rank;
+        }
+    }
+    return chosen;
+}
+
 bool ConnectionPlaces::asksForSeat(std::string_view message) {
     static const std::string quoted = std::string("\"") + wire::kJoinRequestName + "\"";
     return message.find(quoted) != std::string_view::npos;
@@ -74,6 +106,7 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
             best = rank;
         }
     }
+    if (!chosen) chosen = crowdsOldest(holders, newcomer, now);
     if (!chosen) {
         return {
             "all connections taken by players, by peers that just came or asked for a seat, or by addresses "
@@ -97,4 +130,21 @@ void ConnectionPlaces::left(const address& a, Clock::time_point now) {
     if (found == _runs.end() || found->second.held == 0) return;
     --found->second.held;
     found->second.lastLeft = now;
+    // Only the last few within the grace count; networks with none within it are forgotten.
+    std::erase_if(_departures, [&](const auto& entry) {
+        return entry.second.empty() || now - entry.second.back() >= _newcomerGrace;
+    });
+    std::deque<Clock::time_point>& times = _departures[networkOf(a)];
+    times.push_back(now);
+    while (!times.empty() && (times.size() > _crowdGraced + 1 || now - times.front() >= _newcomerGrace)) {
+        times.pop_front();
+    }
+    if (times.empty()) _departures.erase(networkOf(a));
+}
+
+bool ConnectionPlaces::turnsOver(const address& network, Clock::time_point now) const {
+    auto found = _departures.find(network);
+    if (found == _departures.end()) return false;
+    return size_t(std::count_if(found->second.begin(), found->second.end(),
+                                [&](Clock::time_point t) { return now - t < _newcomerGrace; })) > _crowdGraced;
 }

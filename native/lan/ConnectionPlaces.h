@@ -10,7 +10,12 @@
 // is full waits in the lobby for one to free) before one that did, and the one that has held its place
 // longest first. So a stream of newcomers takes the places of the crowd it comes from, oldest first,
 // and a game on its way to a seat is never the one it pushes out; a newcomer that finds no place it may
-// take is refused.
+// take is refused. Unless one network holds more places within their grace than a LAN has machines to
+// open them, and has had as many close within the grace (a crowd opening each connection again from a
+// new address as soon as it is closed keeps all of its places that young): then the oldest of them
+// goes, a place that asked or holds a slot never.
+// The crowd's next connection takes one of its own that way too, so it turns its places over as fast as
+// it opens connections: what that costs, it pays with its own places.
 //
 // A newcomer never takes the place of a network (an address) that holds no more places without a slot
 // than its own does: otherwise machines holding a place each could push each other out in turn. How
@@ -19,6 +24,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +44,11 @@ public:
     // the youngest of those that have sent nothing, so bare connections opened again and again keep
     // no newcomer out.
     static constexpr Clock::duration kUnjoinedGrace = std::chrono::seconds(1);
+    // Places within their grace one network may hold, and places of it that may close within the
+    // grace, before the oldest of them may go: a game opens one connection per machine, and a LAN's
+    // honest machines (a match's seats and a few more) do not all come, or leave, within a grace of
+    // each other twice over.
+    static constexpr size_t kCrowdGraced = 16;
 
     // One connection that holds a place (the host's own client holds none).
     struct Holder {
@@ -55,9 +66,15 @@ public:
     };
 
     // `grace`: how long an address's run of places goes on after its last one (arrived());
-    // `newcomerGrace`: how long a connection keeps its place after it opened (peercost::kLanNewcomerGrace).
-    ConnectionPlaces(size_t places, size_t placesPerAddress, Clock::duration grace, Clock::duration newcomerGrace)
-        : _places(places), _placesPerAddress(placesPerAddress), _grace(grace), _newcomerGrace(newcomerGrace) {}
+    // `newcomerGrace`: how long a connection keeps its place after it opened (peercost::kLanNewcomerGrace);
+    // `crowdGraced`: more places within it than this of one network, and the oldest of them may go.
+    ConnectionPlaces(size_t places, size_t placesPerAddress, Clock::duration grace, Clock::duration newcomerGrace,
+                     size_t crowdGraced = kCrowdGraced)
+        : _places(places),
+          _placesPerAddress(placesPerAddress),
+          _grace(grace),
+          _newcomerGrace(newcomerGrace),
+          _crowdGraced(crowdGraced) {}
 
     // `holders` in the order they were accepted: of two as old, the earlier goes.
     Decision admit(const std::vector<Holder>& holders, const boost::asio::ip::address& newcomer,
@@ -79,6 +96,14 @@ public:
     static boost::asio::ip::address network(const boost::asio::ip::address& address);
 
 private:
+    // Kept only by the grace of its opening.
+    bool isOnlyGraced(const Holder& holder, Clock::time_point now) const;
+    // Whether more places of the network (networkOf) than a crowd's closed within the grace.
+    bool turnsOver(const boost::asio::ip::address& network, Clock::time_point now) const;
+    // The oldest place a crowd holds within their grace that may go to the newcomer (see above).
+    std::optional<size_t> crowdsOldest(const std::vector<Holder>& holders, const boost::asio::ip::address& newcomer,
+                                       Clock::time_point now) const;
+
     struct Run {
         size_t held = 0;
         Clock::time_point since;     // first place of the run
@@ -89,5 +114,9 @@ private:
     size_t _placesPerAddress;
     Clock::duration _grace;
     Clock::duration _newcomerGrace;
+    size_t _crowdGraced;
     std::map<boost::asio::ip::address, Run> _runs;  // by network(); only those holding or within the grace
+    // When places of each IPv4 /24 or IPv6 /64 last closed: at most one more than a crowd's, within the
+    // newcomer's grace.
+    std::map<boost::asio::ip::address, std::deque<Clock::time_point>> _departures;
 };

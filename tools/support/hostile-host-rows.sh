@@ -6,11 +6,17 @@
 #     frame ms / longest   the game's mean and longest frame over the attack (GRUBBLETON_FRAME_LOG_SECONDS=1)
 #     update ms            the longest update step of the frames over 50 ms, the step that reads the host's
 #                          messages (on a loaded machine the long frames are mostly its software GL's swap)
-#     log KB/s             how fast the game's log grew from its connecting on
-#     rss MB / +MB         the game's memory at the end, and its growth since it connected
+#     log KB/s             how fast the game's log grew from its connecting on (match rows: over the flood)
+#     no ctors             the same without the constructors' and destructors' detail lines, which a
+#                          player's game does not write (the scripts' waits read them)
+#     rss MB / +MB         the game's memory at the end, and its growth since it connected (match rows:
+#                          since the flood began)
 #     left                 how the connection ended: "too-much" (the game or its transport left the host,
 #                          THE HOST SENT TOO MUCH), "lost" (the host went: SERVER CONNECTION LOST) or "stayed"
-#     sent                 what the hostile host says it sent
+#     sent                 what the hostile host says it sent; for the match rows (match-quiet,
+#                          match-steady, match-flood: a real host's match passed on, then floods in
+#                          it) also how
+#                          leaving through the in-match menu went afterwards (Escape, QUIT)
 
 hostile_host_row() {
   python3 - "$@" <<'EOF'
@@ -26,6 +32,10 @@ updates = [float(m[1]) for l in lines for m in [step.search(l)] if m]
 update = "%.0f" % max(updates) if updates else "-"
 rss = int(open(f"/proc/{pid}/status").read().split("VmRSS:")[1].split()[0]) // 1024
 kbs = sum(len(l) + 1 for l in lines) / 1024 / (int(seconds) + 2)
+# Without the detail lines of constructors and destructors, which the scripts' waits need on (a
+# player's game has them off).
+lifecycle = re.compile(r" - (constructor|destructor)$")
+kbs_game = sum(len(l) + 1 for l in lines if not lifecycle.search(l)) / 1024 / (int(seconds) + 2)
 left = "stayed"
 # The game's intake leaves the host, or its transport closed the connection before the game's frames
 # took the host's messages.
@@ -36,9 +46,129 @@ elif any("ConnectionLostLayer - constructor" in l for l in lines):
     left = "lost"
 mean = "%.1f" % (sum(f[0] for f in frames) / len(frames)) if frames else "-"
 worst = "%.0f" % max(f[1] for f in frames) if frames else "-"
-print("%-14s %9s %9s %9s %9.1f %7d %+5d %9s   %s" % (attack, mean, worst, update, kbs, rss, rss - int(rss_from),
+print("%-14s %9s %9s %9s %9.1f %9.1f %7d %+5d %9s   %s" % (attack, mean, worst, update, kbs, kbs_game, rss, rss - int(rss_from),
       left, sent.replace("hostile-host: ", "")))
 EOF
+}
+
+# A fresh game (named $1) goes from its start screen to the relay's room list and the first room.
+join_first_room() {
+  mkdir -p "$PLAY_WORK/$1-data"
+  XDG_DATA_HOME="$PLAY_WORK/$1-data" XDG_CONFIG_HOME="$PLAY_WORK/$1-data/config" \
+    DBUS_SYSTEM_BUS_ADDRESS=$BUS GRUBBLETON_FRAME_LOG_SECONDS=1 \
+    start_game "$1" "$CLIENT_DISPLAY" env DISPLAY="$CLIENT_DISPLAY" "${PIN[@]}" "$GAME"
+  wait_for "first frame drawn" 60
+  find_window
+  key Up
+  wait_for "GamepadModel::connectGamepad touch"
+  wait_for "StartLayer - destructor" 60
+  click 584 483 # PLAY
+  wait_for "ModeSelectLayer - constructor"
+  for _ in $(seq 1 600); do
+    grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" && break
+    sleep 0.1
+  done
+  sleep 1.5 # the list's row slides in
+  # The list's first row: below the panel in newer layouts, on it in older ones.
+  for row in 223 483; do
+    click 870 "$row"
+    for _ in $(seq 1 50); do
+      logged "Connect2ServerCMD::onHostConnectionEstablished()" && break 2
+      sleep 0.1
+    done
+  done
+  wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
+}
+
+# Whether a line holding the text $1 comes into the game's log within $2 seconds.
+wait_until_logged() {
+  for _ in $(seq 1 $(($2 * 10))); do
+    logged "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to $2 seconds for a line of the hostile host's log $1 holding the text $3.
+host_said() {
+  local tenths=$(($2 * 10))
+  for _ in $(seq 1 "$tenths"); do
+    grep -qF -- "$3" "$1" && return 0
+    sleep 0.1
+  done
+  fail "the hostile host did not say \"$3\": $(tail -n 3 "$1")"
+}
+
+# The row match-flood: a real host (its own game) hosts a match; the game joins the hostile host's
+# room, which passes it on to the real host's, takes a seat, and the match starts; the hostile host
+# then floods it for ATTACK_SECONDS. Measured over the flood; afterwards the game leaves through its
+# in-match menu (Escape, QUIT), the seconds that took in the row.
+hostile_match_row() {
+  local attack=$1 host_pid from rss_from row pressed left
+  local host_log=$PLAY_WORK/host-$attack.log
+  step "$attack"
+  python3 "$TOOLS/hostile-host.py" "$attack" "$ATTACK_SECONDS" "$RELAY_ADDRESS" >"$host_log" 2>&1 &
+  host_pid=$!
+  host_said "$host_log" 10 "hostile-host: room"
+  start_display HOST_DISPLAY
+  mkdir -p "$PLAY_WORK/real-host-data"
+  XDG_DATA_HOME="$PLAY_WORK/real-host-data" XDG_CONFIG_HOME="$PLAY_WORK/real-host-data/config" \
+    DBUS_SYSTEM_BUS_ADDRESS=$BUS start_game real-host "$HOST_DISPLAY" env DISPLAY="$HOST_DISPLAY" "${PIN[@]}" "$GAME"
+  wait_for "first frame drawn" 60
+  find_window
+  key Up
+  wait_for "GamepadModel::connectGamepad touch"
+  wait_for "StartLayer - destructor" 60
+  click 584 483 # PLAY
+  wait_for "ModeSelectLayer - constructor"
+  wait_for "MoreGamesPreviewLayer - destructor"
+  click 584 417 # START NEW MATCH
+  wait_for "TeamPreselectLayer - constructor"
+  wait_for "ModeSelectLayer - destructor"
+  click 800 140 # HOST ONLINE MATCH
+  wait_for "TeamSelectLayer - constructor"
+  # The hostile host's room was made first: the first row of the game's list.
+  join_first_room "$attack"
+  host_said "$host_log" 10 "passed on to room"
+  wait_for "TeamSelectLayer - constructor"
+  wait_for "ModeSelectLayer - destructor"
+  click 1110 537 # the first slot of team 1
+  wait_for "-> slot 5"
+  use_game real-host
+  for team in 0 1; do
+    click $((400 + 800 * team)) 158 # ADD COM
+    wait_for "computer player added to team $team" 30
+  done
+  click 800 158 # START
+  use_game "$attack"
+  wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 120
+  host_said "$host_log" 30 "hostile-host: in the match"
+  sleep 3 # the countdown over
+  kill -USR1 "$host_pid"
+  host_said "$host_log" 10 "hostile-host: flood from now"
+  from=$(($(wc -l <"$LOG") + 1))
+  rss_from=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/${GAME_PIDS[$attack]}/status")
+  host_said "$host_log" $((ATTACK_SECONDS + 30)) "hostile-host: flood over"
+  sleep 2 # the last frame-log line
+  shot "hostile-host-$attack"
+  row=$(hostile_host_row "$attack" "$LOG" "$from" "$rss_from" "${GAME_PIDS[$attack]}" "$ATTACK_SECONDS" \
+    "$(grep "flood over" "$host_log" | tail -n 1)")
+  # Leaving the match afterwards, as a player would.
+  log_mark
+  pressed=$(date +%s.%N)
+  key Escape
+  left="no menu"
+  if wait_until_logged "IngameMenuLayer - constructor" 20; then
+    click 800 399 # QUIT
+    left="menu, no leave"
+    wait_until_logged "ModeSelectLayer - constructor" 20 && left="left in $(seconds_since "$pressed") s"
+  fi
+  rows+=("$row; Escape: $left")
+  echo "${rows[-1]}"
+  kill "$host_pid" 2>/dev/null || true
+  wait "$host_pid" 2>/dev/null || true
+  stop_game "$attack"
+  stop_game real-host
 }
 
 hostile_host_rows() {
@@ -54,31 +184,7 @@ hostile_host_rows() {
       grep -q "^hostile-host: room" "$PLAY_WORK/host-$attack.log" && break
       sleep 0.1
     done
-    mkdir -p "$PLAY_WORK/$attack-data"
-    XDG_DATA_HOME="$PLAY_WORK/$attack-data" XDG_CONFIG_HOME="$PLAY_WORK/$attack-data/config" \
-      DBUS_SYSTEM_BUS_ADDRESS=$BUS GRUBBLETON_FRAME_LOG_SECONDS=1 \
-      start_game "$attack" "$CLIENT_DISPLAY" env DISPLAY="$CLIENT_DISPLAY" "$GAME"
-    wait_for "first frame drawn" 60
-    find_window
-    key Up
-    wait_for "GamepadModel::connectGamepad touch"
-    wait_for "StartLayer - destructor" 60
-    click 584 483 # PLAY
-    wait_for "ModeSelectLayer - constructor"
-    for _ in $(seq 1 600); do
-      grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" && break
-      sleep 0.1
-    done
-    sleep 1.5 # the list's row slides in
-    # The list's first row: below the panel in newer layouts, on it in older ones.
-    for row in 223 483; do
-      click 870 "$row"
-      for _ in $(seq 1 50); do
-        logged "Connect2ServerCMD::onHostConnectionEstablished()" && break 2
-        sleep 0.1
-      done
-    done
-    wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
+    join_first_room "$attack"
     from=$(grep -n "Connect2ServerCMD::onHostConnectionEstablished()" "$LOG" | head -n 1 | cut -d: -f1)
     rss_from=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/${GAME_PIDS[$attack]}/status")
     wait "$host_pid" || true
@@ -90,10 +196,15 @@ hostile_host_rows() {
     echo "$row"
     stop_game "$attack"
   done
+  for attack in match-quiet match-steady match-flood; do
+    [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $attack "* ]] || continue
+    hostile_match_row "$attack"
+  done
   echo
   echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "goals: frames under 100 ms, the log a few KB/s at most, a flooding host left with its reason"
-  printf '%-14s %9s %9s %9s %9s %7s %5s %9s   %s\n' attack "frame ms" longest "update ms" "log KB/s" "rss MB" "+MB" \
+  printf '%-14s %9s %9s %9s %9s %9s %7s %5s %9s   %s\n' attack "frame ms" longest "update ms" "log KB/s" "no ctors" \
+    "rss MB" "+MB" \
     left sent
   printf '%s\n' "${rows[@]}"
 }

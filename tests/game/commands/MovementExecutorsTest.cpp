@@ -6,7 +6,10 @@
 
 #include <box2d/box2d.h>
 
+#include <functional>
+
 #include "game/base/EventNames.h"
+#include "game/base/GameLog.h"
 #include "game/commands/CommandsTestSupport.h"
 #include "game/elements/DefaultWeapon.h"
 #include "game/net/HostCommands.h"
@@ -343,4 +346,49 @@ TEST_F(MovementExecutorsTest, AFloodOfRefusedMovesCostsALineASecondPerKind) {
     EXPECT_EQ(log.count("ApplyExitVehicleCMD::run vehicle unknown"), 3);
     EXPECT_EQ(log.count("vehicle unknown (3 more like it held back)"), 2);
     EXPECT_LT(log.text().size(), 4000u) << log.text().substr(0, 2000);
+}
+
+// A host that sends frames full of commands the game applies, each of which writes a line of what it
+// did (a tank stopped, a vehicle left, an element added), four frames a second: each kind writes one
+// line a second, the next telling how many like it were held back.
+TEST_F(MovementExecutorsTest, AFloodOfAppliedCommandsCostsALineASecondPerKind) {
+    PlayerTank1Element* driven = drivenTank(player(), false);
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        const char* line;
+        int perFrame;
+    };
+    const std::vector<Case> cases = {
+        {"a driven tank told to stand", [&] { move(driven, driven->getPosition(), 0.0f); }, "ApplyMoveCMD::stopSound",
+         2048},
+        {"an exit from a vehicle nobody has",
+         [&] { vehicle<ExitVehicleCommand>(EventNames::APPLY_EXIT_VEHICLE, 0, 4242, 1.0f); },
+         "ApplyExitVehicleCMD::run", 2048},
+        {"an element added to the world",
+         [&] {
+             auto* added = PlayerTank1Element::createPlayerTank(world->getNextHostElementUIDSeed());
+             added->setPosition({900, 900});
+             static_cast<qvGameWorld*>(world)->addElement(added);
+         },
+         "MapLayer::addElementLayer type 9", 16},
+    };
+    // The lines a player's log has: detail lines (sounds played) are off outside tests.
+    const bool detail = isGameDetailLog();
+    setGameDetailLog(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.advance(1000);
+        log.clear();
+        for (int second = 0; second < 3; ++second) {
+            for (int frame = 0; frame < 4; ++frame) {
+                for (int i = 0; i < c.perFrame; ++i) c.command();
+                clock.advance(250);
+            }
+        }
+        const std::string held = " (" + std::to_string(4 * c.perFrame - 1) + " more like it held back)";
+        EXPECT_EQ(log.count(std::string(c.line) + held), 2);
+        EXPECT_LT(log.text().size(), 2000u) << log.text().substr(0, 2000);
+    }
+    setGameDetailLog(detail);
 }

@@ -203,6 +203,32 @@ TEST(ClientIntake, AFrameReadsItsBudgetAndLeavesTheRestInOrder) {
     EXPECT_TRUE(model->hasConnection2Host());
 }
 
+// Records of new elements cost a frame as many commands as they cost the world: a batch of them, and
+// commands behind it, is read a few records a frame, in order.
+TEST(ClientIntake, AFrameTakesOnlyAFewRecordsOfNewElements) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    EventRecorder events({EventNames::APPLY_ADD_NEW_ELEMENT, EventNames::APPLY_PLAY_SOUND});
+    ServerModel* model = joinedClient();
+    const size_t records = peercost::kHostElementRecordsPerFrame;
+    auto record = [](size_t i) {
+        return R"({"applyTime":"5","name":"NewElementCommand","data":{"type":9,"uid":)" + std::to_string(800000 + i) +
+               R"(,"x":1,"y":2,"z":0,"angle":0,"ttl":0,"explSubtype":0,"payload":[]}})";
+    };
+    fromHost(commandsOf(2 * records + 3, record));
+    fromHost(soundCommand(7));
+    std::vector<size_t> perFrame;
+    for (int frame = 0; frame < 4; ++frame) {
+        const size_t before = events.events().size();
+        netFrame();
+        perFrame.push_back(events.events().size() - before);
+    }
+    EXPECT_EQ(perFrame, (std::vector<size_t>{records, records, 4, 0}));
+    EXPECT_EQ(events.count(EventNames::APPLY_ADD_NEW_ELEMENT), 2 * records + 3);
+    EXPECT_EQ(events.events().back().name, EventNames::APPLY_PLAY_SOUND);
+    EXPECT_TRUE(model->hasConnection2Host());
+}
+
 // Messages that pile up unread past the backlog's bound: the client leaves the host, its screen
 // says why, and what waited is gone. Eight seconds of an honest host's batches arriving at once (a
 // client that stalled) are read within a few frames, and the connection stays.

@@ -182,6 +182,69 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
     }
 }
 
+// Places just taken, every one: a crowd holding more of them than a LAN has machines, and turning as
+// many over within the grace, gives its oldest to a newcomer; one that asked, a player, and a place of
+// a network holding fewer are never it, nor one of a crowd that stays.
+TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesItsOldest) {
+    struct Case {
+        const char* what;
+        std::vector<Held> held;
+        const char* newcomer;
+        int evicted;                          // index into `held`, -1: refused
+        std::vector<const char*> turnedOver;  // networks (an address of each) whose places came and went
+    };
+    // A player, one that asked a moment ago, a peer of another network and five of the crowd's /24.
+    const std::vector<Held> crowd = {
+        {"10.0.0.1", true, 60},    {"10.0.5.6", false, 2, true, 2, 0},
+        {"192.168.1.7", false, 2}, {"10.0.5.3", false, 1},
+        {"10.0.5.2", false, 2},    {"10.0.5.4", false, 0},
+        {"10.0.5.5", false, 2},    {"10.0.5.7", false, 1},
+    };
+    std::vector<Held> atMachines = crowd;  // the crowd holds three, the others seats
+    atMachines[5].holdsSlot = atMachines[6].holdsSlot = true;
+    // A second crowd as large as the first, younger.
+    const std::vector<Held> twoCrowds = {
+        {"10.0.5.2", false, 2}, {"10.0.5.3", false, 2}, {"10.0.5.4", false, 2}, {"10.0.5.5", false, 2},
+        {"10.0.6.2", false, 1}, {"10.0.6.3", false, 0}, {"10.0.6.4", false, 1}, {"10.0.6.5", false, 0},
+    };
+    const std::vector<Case> cases = {
+        {"a newcomer of the crowd's own /24 takes the crowd's oldest", crowd, "10.0.5.9", 4, {"10.0.5.200"}},
+        {"a newcomer of another network takes the crowd's oldest", crowd, "192.168.1.9", 4, {"10.0.5.200"}},
+        {"a crowd that stays keeps its places", crowd, "10.0.5.9", -1, {"192.168.1.200"}},
+        {"a crowd of no more places than a LAN's machines keeps them", atMachines, "10.0.5.9", -1, {"10.0.5.200"}},
+        {"a crowd's newcomer takes no place of a crowd as large, though older",
+         twoCrowds,
+         "10.0.6.9",
+         4,
+         {"10.0.5.200", "10.0.6.200"}},
+        {"a newcomer of neither takes the oldest of either", twoCrowds, "192.168.1.9", 0, {"10.0.5.200", "10.0.6.200"}},
+    };
+    const Clock::time_point now = Clock::now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Eight places, two for one address, a newcomer's grace of three seconds, crowds of more than three.
+        ConnectionPlaces places(8, 2, std::chrono::seconds(5), std::chrono::seconds(3), 3);
+        // Four places of each network turned over within the grace.
+        for (const char* network : c.turnedOver) {
+            for (int i = 0; i < 4; ++i) {
+                places.arrived(make_address(network), now - std::chrono::seconds(2));
+                places.left(make_address(network), now - std::chrono::seconds(1));
+            }
+        }
+        std::vector<ConnectionPlaces::Holder> holders;
+        for (const Held& held : c.held) {
+            const auto ago = [&](int seconds) { return now - std::chrono::seconds(seconds); };
+            std::optional<Clock::time_point> asked;
+            if (held.askedSeconds >= 0) asked = ago(held.askedSeconds);
+            holders.push_back({make_address(held.address), held.holdsSlot, held.joined, ago(held.idleSeconds),
+                               ago(held.openedSeconds >= 0 ? held.openedSeconds : held.idleSeconds), asked});
+        }
+        const ConnectionPlaces::Decision decision = places.admit(holders, make_address(c.newcomer), now);
+        EXPECT_EQ(decision.refusal == nullptr, c.evicted >= 0) << (decision.refusal ? decision.refusal : "");
+        EXPECT_EQ(decision.evict ? int(*decision.evict) : -1, c.evicted);
+    }
+}
+
 // Only a message that names the join request's kind is an ask for a seat, alone or in a batch.
 TEST(ConnectionPlaces, AnAskForASeatIsAMessageNamingTheJoinRequest) {
     struct Case {
@@ -250,20 +313,27 @@ private:
 // Every place but a player's held by joined connections that each live 3.5 s and are replaced at once
 // from the next of 231 addresses of one /24 (one that finds no place tries again 50 ms later), so that
 // each is always within its address's grace: a newcomer trying every 0.5 s gets in at its first try;
-// one of another network that stays is never the one the crowd pushes out, and the player never.
+// one of another network that stays is never the one the crowd pushes out, and the player never. A
+// crowd of one connection more than the places, each opened again before the last one closes (and
+// at once when it is pushed out), keeps every one of its places within a newcomer's grace.
 TEST(ConnectionPlaces, ACrowdRotatingThroughTheAddressesOfOneNetworkKeepsNoNewcomerOut) {
     struct Case {
         const char* what;
         const char* newcomer;
-        bool stays;  // false: leaves as soon as it is in, as a probe does
+        bool stays;         // false: leaves as soon as it is in, as a probe does
+        int connections;    // the crowd's
+        bool reopensFirst;  // opens the next connection before it closes the one at its end
+        int graceSeconds;   // a newcomer's
     };
     const std::vector<Case> cases = {
-        {"a newcomer of the crowd's own /24", "10.0.0.250", false},
-        {"a newcomer of another network that stays", "10.0.1.7", true},
+        {"a newcomer of the crowd's own /24", "10.0.0.250", false, 63, false, 3},
+        {"a newcomer of another network that stays", "10.0.1.7", true, 63, false, 3},
+        {"a newcomer of the crowd's own /24, the crowd reopening first", "10.0.0.250", false, 64, true, 2},
+        {"a newcomer of another network that stays, the crowd reopening first", "10.0.1.7", true, 64, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(3));
+        ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(c.graceSeconds));
         PlaceTable table(places);
         const Clock::time_point start = Clock::now();
         auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
@@ -283,23 +353,35 @@ TEST(ConnectionPlaces, ACrowdRotatingThroughTheAddressesOfOneNetworkKeepsNoNewco
             if (std::optional<int> id = table.enter(address.c_str(), at(now))) return crowd.push_back({*id, until});
             waiting.push_back(until);
         };
-        // The crowd's 63 connections, each opened a life before its end, ending one after another.
-        for (int i = 0; i < 63; ++i) replace((i + 1) * kLifeMs / 63 - kLifeMs, (i + 1) * kLifeMs / 63);
+        // The crowd's connections, each opened a life before its end, ending one after another.
+        for (int i = 0; i < c.connections; ++i)
+            replace((i + 1) * kLifeMs / c.connections - kLifeMs, (i + 1) * kLifeMs / c.connections);
         ASSERT_TRUE(waiting.empty());
         std::optional<int> stayed;
         int tried = 0, gotIn = 0;
         for (int now = 0; now <= 30000; now += 50) {
             // Those pushed out since the last step, and those at the end of their lives, come back from
             // the next address (and may push out others, who come back at the next step).
+            // The crowd that reopens first also comes back within the step from each address pushed
+            // out, as long as it finds a place, up to 100 times a second.
             std::vector<int> untils = std::exchange(waiting, {});
-            std::erase_if(crowd, [&](const Member& member) {
-                const bool pushedOut = !table.holds(member.id);
-                if (!pushedOut && member.until > now) return false;
-                table.leave(member.id, at(now));
-                untils.push_back(pushedOut ? member.until : now + kLifeMs);
-                return true;
-            });
-            for (int until : untils) replace(now, until);
+            for (int round = 0, again = 1; again && round < 5; ++round) {
+                std::vector<int> ending;  // to close once their next ones are open
+                std::erase_if(crowd, [&](const Member& member) {
+                    const bool pushedOut = !table.holds(member.id);
+                    if (!pushedOut && member.until > now) return false;
+                    if (c.reopensFirst && !pushedOut) {
+                        ending.push_back(member.id);
+                    } else {
+                        table.leave(member.id, at(now));
+                    }
+                    untils.push_back(pushedOut ? member.until : now + kLifeMs);
+                    return true;
+                });
+                again = c.reopensFirst && !untils.empty() && waiting.empty();
+                for (int until : std::exchange(untils, {})) replace(now, until);
+                for (int id : ending) table.leave(id, at(now));
+            }
             if (now % 500 != 0 || (stayed && c.stays)) continue;
             ++tried;
             if (std::optional<int> id = table.enter(c.newcomer, at(now))) {
