@@ -3,6 +3,8 @@
 // included), so both sides take it from here; tools/check-event-names.sh finds a name written as a
 // string anywhere else in game/ or native/. A name declared as an EventName carries its payload's
 // type, and is posted and read typed (see QVEventDispatcher.h); the plain strings are not typed yet.
+#include <string>
+
 #include "game/base/EventName.h"
 #include "tern/math/Vec2.h"
 
@@ -62,9 +64,9 @@ inline constexpr EventName<NoPayload> LEVELMODEL_CAN_NOT_PICKUP{"LevelModel canN
 inline constexpr EventName<tern::Ref*> LEVELMODEL_CAN_PICKDOWN{"LevelModel canPickdown"};
 inline constexpr EventName<tern::Ref*> LEVELMODEL_CAN_PICKUP{"LevelModel canPickup"};
 
-// Posted by the gamepad model (data object: the gamepad name as a tern::__String).
-inline constexpr const char* GAMEPADMODEL_GAMEPAD_CONNECTED = "GamepadModel EVENT_GAMEPAD_CONNECTED";
-inline constexpr const char* GAMEPADMODEL_GAMEPAD_DISCONNECTED = "GamepadModel EVENT_GAMEPAD_DISCONNECTED";
+// Posted by the gamepad model with the gamepad's name.
+inline constexpr EventName<std::string> GAMEPADMODEL_GAMEPAD_CONNECTED{"GamepadModel EVENT_GAMEPAD_CONNECTED"};
+inline constexpr EventName<std::string> GAMEPADMODEL_GAMEPAD_DISCONNECTED{"GamepadModel EVENT_GAMEPAD_DISCONNECTED"};
 
 // Posted by the item model (user data: a QVEventData; ItemModel::getAppliedItemFromEvent reads it).
 inline constexpr const char* ITEMMODEL_APPLY_ITEM = "ItemModel EVENT_APPLY_ITEM";
@@ -73,9 +75,9 @@ inline constexpr const char* ITEMMODEL_APPLY_ITEM = "ItemModel EVENT_APPLY_ITEM"
 inline constexpr const char* SPEECHMODEL_SPEECH_STOP = "SpeechModel EVENT_SPEECH_STOP";
 inline constexpr const char* SPEECHMODEL_SPEECH_UPDATE = "SpeechModel EVENT_SPEECH_UPDATE";
 
-// Posted by ButtonHelper (user data: the gamepad name as a tern::__String).
-inline constexpr const char* BUTTONHELPER_PRESS_START_BUTTON = "event.ButtonHelper.pressStartButton";
-inline constexpr const char* BUTTONHELPER_PRESS_ESCAPE_BUTTON = "event.ButtonHelper.pressEscapeButton";
+// Posted by ButtonHelper with the name of the gamepad whose button was pressed.
+inline constexpr EventName<std::string> BUTTONHELPER_PRESS_START_BUTTON{"event.ButtonHelper.pressStartButton"};
+inline constexpr EventName<std::string> BUTTONHELPER_PRESS_ESCAPE_BUTTON{"event.ButtonHelper.pressEscapeButton"};
 
 // Unprefixed: screen flow, match container, movement requests and the network play.
 inline constexpr EventName<MapCommand*> APPLY_INIT_MAP_FROM_HOST{"EVENT_APPLY_INIT_MAP_FROM_HOST"};

@@ -127,6 +127,11 @@ void QVEventData::setPayload(const P& value) {
         vecValue = value;
     } else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<tern::Ref, Pointee>) {
         setDataObject(const_cast<Pointee*>(value));
+    } else if constexpr (std::is_pointer_v<P> && std::is_polymorphic_v<Pointee>) {
+        // An interface a Ref also derives from (an element): kept alive through the delivery as an
+        // object payload is, and read back through the pointer of the interface's own type.
+        ptrValue = const_cast<Pointee*>(value);
+        setDataObject(dynamic_cast<tern::Ref*>(const_cast<Pointee*>(value)));
     } else if constexpr (std::is_pointer_v<P>) {
         ptrValue = const_cast<Pointee*>(value);
     } else {
