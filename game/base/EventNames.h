@@ -9,6 +9,7 @@
 #include "tern/math/Vec2.h"
 
 class ApplyCommand;
+struct ItemData;
 class MapCommand;
 class MatchCommand;
 namespace tern {
@@ -68,12 +69,12 @@ inline constexpr EventName<tern::Ref*> LEVELMODEL_CAN_PICKUP{"LevelModel canPick
 inline constexpr EventName<std::string> GAMEPADMODEL_GAMEPAD_CONNECTED{"GamepadModel EVENT_GAMEPAD_CONNECTED"};
 inline constexpr EventName<std::string> GAMEPADMODEL_GAMEPAD_DISCONNECTED{"GamepadModel EVENT_GAMEPAD_DISCONNECTED"};
 
-// Posted by the item model (user data: a QVEventData; ItemModel::getAppliedItemFromEvent reads it).
-inline constexpr const char* ITEMMODEL_APPLY_ITEM = "ItemModel EVENT_APPLY_ITEM";
+// Posted by the item model with a copy of the applied item's row.
+inline constexpr EventName<ItemData> ITEMMODEL_APPLY_ITEM{"ItemModel EVENT_APPLY_ITEM"};
 
-// Posted by the speech model (user data: a pointer to the speaker's element UID).
-inline constexpr const char* SPEECHMODEL_SPEECH_STOP = "SpeechModel EVENT_SPEECH_STOP";
-inline constexpr const char* SPEECHMODEL_SPEECH_UPDATE = "SpeechModel EVENT_SPEECH_UPDATE";
+// Posted by the speech model with the speaker's element UID.
+inline constexpr EventName<int> SPEECHMODEL_SPEECH_STOP{"SpeechModel EVENT_SPEECH_STOP"};
+inline constexpr EventName<int> SPEECHMODEL_SPEECH_UPDATE{"SpeechModel EVENT_SPEECH_UPDATE"};
 
 // Posted by ButtonHelper with the name of the gamepad whose button was pressed.
 inline constexpr EventName<std::string> BUTTONHELPER_PRESS_START_BUTTON{"event.ButtonHelper.pressStartButton"};

@@ -2,6 +2,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/campaign/ScreenButtons.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/ItemModel.h"
@@ -39,7 +40,7 @@ void PowerUpsLayer::onEnter() {
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
     _applyItemListener =
         dispatcher->addCustomEventListener(EventNames::ITEMMODEL_APPLY_ITEM, [this](tern::EventCustom* e) {
-            if (const ItemData* item = ItemModel::getAppliedItemFromEvent(e)) onApplyItem(*item);
+            onApplyItem(QVEventData::read(EventNames::ITEMMODEL_APPLY_ITEM, e));
         });
     _enterTankListener = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_ON_ENTER_MY_TANK,
                                                             [this](tern::EventCustom*) { onUpdateTankState(); });

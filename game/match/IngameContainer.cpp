@@ -325,8 +325,10 @@ void IngameContainer::onEnter() {
         auto* change = d ? static_cast<POSCHANGE*>(d->ptrValue) : nullptr;
         if (model && change && _gameWorld) _gameWorld->changeWeaponDirection(model->getGamepadName(), *change);
     });
-    addListener(EventNames::ITEMMODEL_APPLY_ITEM,
-                [this](tern::EventCustom* event) { onApplyItem(ItemModel::getAppliedItemFromEvent(event)); });
+    addListener(EventNames::ITEMMODEL_APPLY_ITEM, [this](tern::EventCustom* event) {
+        const ItemData item = QVEventData::read(EventNames::ITEMMODEL_APPLY_ITEM, event);
+        onApplyItem(&item);
+    });
     addListener(EventNames::LEVELMODEL_NO_AMMO_ALERT, [this](tern::EventCustom*) { onNoAmmoAlert(); });
     addListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU, [this](tern::EventCustom* event) {
         onShowIngameMenuLayer(QVEventData::read(EventNames::LEVELMODEL_SHOW_INGAME_MENU, event));
