@@ -11,6 +11,7 @@
 class ApplyCommand;
 struct ItemData;
 class MapCommand;
+class MapData;
 class MatchCommand;
 namespace tern {
 class Ref;
@@ -84,14 +85,14 @@ inline constexpr EventName<std::string> BUTTONHELPER_PRESS_ESCAPE_BUTTON{"event.
 inline constexpr EventName<MapCommand*> APPLY_INIT_MAP_FROM_HOST{"EVENT_APPLY_INIT_MAP_FROM_HOST"};
 inline constexpr EventName<MatchCommand*> APPLY_MATCH_DATA{"EVENT_APPLY_MATCH_DATA"};
 inline constexpr EventName<NoPayload> APPLY_PLAYER_READY{"EVENT_APPLY_PLAYER_READY"};
-// Posted by the global model when a game-mode command switches the camera; no payload.
-inline constexpr const char* CAM_FOLLOW_BALL = "EVENT_CAM_FOLLOW_BALL";
-inline constexpr const char* CAM_FOLLOW_DEFAULT = "EVENT_CAM_FOLLOW_DEFAULT";
+// Posted by the global model when a game-mode command switches the camera.
+inline constexpr EventName<NoPayload> CAM_FOLLOW_BALL{"EVENT_CAM_FOLLOW_BALL"};
+inline constexpr EventName<NoPayload> CAM_FOLLOW_DEFAULT{"EVENT_CAM_FOLLOW_DEFAULT"};
 inline constexpr const char* CONNECTION_TO_HOST_ESTABLISHED = "EVENT_CONNECTION_TO_HOST_ESTABLISHED";
 // A connection to a host failed before it opened (nothing was open to lose); no data.
 inline constexpr const char* CONNECTION_TO_HOST_FAILED = "EVENT_CONNECTION_TO_HOST_FAILED";
 inline constexpr const char* CONNECTION_TO_HOST_LOST = "EVENT_CONNECTION_TO_HOST_LOST";
-inline constexpr const char* INGAME_CONTAINER_CREATED = "EVENT_INGAME_CONTAINER_CREATED";
+inline constexpr EventName<NoPayload> INGAME_CONTAINER_CREATED{"EVENT_INGAME_CONTAINER_CREATED"};
 inline constexpr const char* JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST = "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST";
 inline constexpr const char* JOYSTICK_LOCK_WEAPON_ROTATION = "EVENT_JOYSTICK_LOCK_WEAPON_ROTATION";
 inline constexpr const char* JOYSTICK_WEAPON_ROTATION_CHANGED = "EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED";
@@ -99,16 +100,19 @@ inline constexpr const char* LOCAL_HOST_STARTED = "EVENT_LOCAL_HOST_STARTED";
 // The platform could not start the host asked for (posted before the connections close); no data.
 inline constexpr const char* LOCAL_HOST_START_FAILED = "EVENT_LOCAL_HOST_START_FAILED";
 inline constexpr const char* PONG_RECEIVED = "EVENT_PONG_RECEIVED";
-inline constexpr const char* SHOW_ASK_LEAVE_APP_LAYER = "EVENT_SHOW_ASK_LEAVE_APP_LAYER";
-inline constexpr const char* SHOW_CONTROLS = "EVENT_SHOW_CONTROLS";
-// Hosting could not start (the platform refused the server); no data. The screens show the error.
-inline constexpr const char* SHOW_HOST_START_FAILED = "EVENT_SHOW_HOST_START_FAILED";
-inline constexpr const char* SHOW_INGAME_CONTAINER_AND_CREATE_MAP = "EVENT_SHOW_INGAME_CONTAINER_AND_CREATE_MAP";
-inline constexpr const char* SHOW_INGAME_CONTAINER_WITH_EXISING_MAP = "EVENT_SHOW_INGAME_CONTAINER_WITH_EXISING_MAP";
-inline constexpr const char* SHOW_MORE_GAMES_AND_START = "EVENT_SHOW_MORE_GAMES_AND_START";
-inline constexpr const char* SHOW_MORE_GAMES_DETAILS = "EVENT_SHOW_MORE_GAMES_DETAILS";
-inline constexpr const char* START_MATCH = "EVENT_START_MATCH";
-inline constexpr const char* UI_EXIT_TANK_REQUEST = "EVENT_UI_EXIT_TANK_REQUEST";
+inline constexpr EventName<NoPayload> SHOW_ASK_LEAVE_APP_LAYER{"EVENT_SHOW_ASK_LEAVE_APP_LAYER"};
+inline constexpr EventName<NoPayload> SHOW_CONTROLS{"EVENT_SHOW_CONTROLS"};
+// Hosting could not start (the platform refused the server). The screens show the error.
+inline constexpr EventName<NoPayload> SHOW_HOST_START_FAILED{"EVENT_SHOW_HOST_START_FAILED"};
+inline constexpr EventName<NoPayload> SHOW_INGAME_CONTAINER_AND_CREATE_MAP{"EVENT_SHOW_INGAME_CONTAINER_AND_CREATE_MAP"};
+// With the map the client received; null: a new map.
+inline constexpr EventName<MapData*> SHOW_INGAME_CONTAINER_WITH_EXISING_MAP{
+    "EVENT_SHOW_INGAME_CONTAINER_WITH_EXISING_MAP"};
+inline constexpr EventName<NoPayload> SHOW_MORE_GAMES_AND_START{"EVENT_SHOW_MORE_GAMES_AND_START"};
+inline constexpr EventName<NoPayload> SHOW_MORE_GAMES_DETAILS{"EVENT_SHOW_MORE_GAMES_DETAILS"};
+inline constexpr EventName<NoPayload> START_MATCH{"EVENT_START_MATCH"};
+// Posted by a level model, its model target.
+inline constexpr EventName<NoPayload> UI_EXIT_TANK_REQUEST{"EVENT_UI_EXIT_TANK_REQUEST"};
 inline constexpr const char* HOST_UPDATE_SERVICE_LIST = "EVENT_HOST_UPDATE_SERVICE_LIST";
 
 // Posted by the network play for each received host command; the host-command queue keeps them by
