@@ -3,6 +3,7 @@
 // included), so both sides take it from here; tools/check-event-names.sh finds a name written as a
 // string anywhere else in game/ or native/. A name declared as an EventName carries its payload's
 // type, and is posted and read typed (see QVEventDispatcher.h); the plain strings are not typed yet.
+#include <cstdint>
 #include <string>
 
 #include "game/base/EventName.h"
@@ -88,18 +89,20 @@ inline constexpr EventName<NoPayload> APPLY_PLAYER_READY{"EVENT_APPLY_PLAYER_REA
 // Posted by the global model when a game-mode command switches the camera.
 inline constexpr EventName<NoPayload> CAM_FOLLOW_BALL{"EVENT_CAM_FOLLOW_BALL"};
 inline constexpr EventName<NoPayload> CAM_FOLLOW_DEFAULT{"EVENT_CAM_FOLLOW_DEFAULT"};
-inline constexpr const char* CONNECTION_TO_HOST_ESTABLISHED = "EVENT_CONNECTION_TO_HOST_ESTABLISHED";
-// A connection to a host failed before it opened (nothing was open to lose); no data.
-inline constexpr const char* CONNECTION_TO_HOST_FAILED = "EVENT_CONNECTION_TO_HOST_FAILED";
-inline constexpr const char* CONNECTION_TO_HOST_LOST = "EVENT_CONNECTION_TO_HOST_LOST";
+inline constexpr EventName<NoPayload> CONNECTION_TO_HOST_ESTABLISHED{"EVENT_CONNECTION_TO_HOST_ESTABLISHED"};
+// A connection to a host failed before it opened (nothing was open to lose).
+inline constexpr EventName<NoPayload> CONNECTION_TO_HOST_FAILED{"EVENT_CONNECTION_TO_HOST_FAILED"};
+// With how it ended: a ServerModel::ConnectionLoss.
+inline constexpr EventName<int> CONNECTION_TO_HOST_LOST{"EVENT_CONNECTION_TO_HOST_LOST"};
 inline constexpr EventName<NoPayload> INGAME_CONTAINER_CREATED{"EVENT_INGAME_CONTAINER_CREATED"};
 inline constexpr const char* JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST = "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST";
 inline constexpr const char* JOYSTICK_LOCK_WEAPON_ROTATION = "EVENT_JOYSTICK_LOCK_WEAPON_ROTATION";
 inline constexpr const char* JOYSTICK_WEAPON_ROTATION_CHANGED = "EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED";
-inline constexpr const char* LOCAL_HOST_STARTED = "EVENT_LOCAL_HOST_STARTED";
-// The platform could not start the host asked for (posted before the connections close); no data.
-inline constexpr const char* LOCAL_HOST_START_FAILED = "EVENT_LOCAL_HOST_START_FAILED";
-inline constexpr const char* PONG_RECEIVED = "EVENT_PONG_RECEIVED";
+inline constexpr EventName<NoPayload> LOCAL_HOST_STARTED{"EVENT_LOCAL_HOST_STARTED"};
+// The platform could not start the host asked for (posted before the connections close).
+inline constexpr EventName<NoPayload> LOCAL_HOST_START_FAILED{"EVENT_LOCAL_HOST_START_FAILED"};
+// With the ping's round trip in milliseconds.
+inline constexpr EventName<int64_t> PONG_RECEIVED{"EVENT_PONG_RECEIVED"};
 inline constexpr EventName<NoPayload> SHOW_ASK_LEAVE_APP_LAYER{"EVENT_SHOW_ASK_LEAVE_APP_LAYER"};
 inline constexpr EventName<NoPayload> SHOW_CONTROLS{"EVENT_SHOW_CONTROLS"};
 // Hosting could not start (the platform refused the server). The screens show the error.
@@ -113,7 +116,8 @@ inline constexpr EventName<NoPayload> SHOW_MORE_GAMES_DETAILS{"EVENT_SHOW_MORE_G
 inline constexpr EventName<NoPayload> START_MATCH{"EVENT_START_MATCH"};
 // Posted by a level model, its model target.
 inline constexpr EventName<NoPayload> UI_EXIT_TANK_REQUEST{"EVENT_UI_EXIT_TANK_REQUEST"};
-inline constexpr const char* HOST_UPDATE_SERVICE_LIST = "EVENT_HOST_UPDATE_SERVICE_LIST";
+// The hosts found on the network, or the discovery's state, changed.
+inline constexpr EventName<NoPayload> HOST_UPDATE_SERVICE_LIST{"EVENT_HOST_UPDATE_SERVICE_LIST"};
 
 // Posted by the network play for each received host command; the host-command queue keeps them by
 // apply time.
