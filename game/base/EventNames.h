@@ -10,9 +10,18 @@
 #include "tern/math/Vec2.h"
 
 class ApplyCommand;
+class BoostSpeedCommandRequest;
+class ExitVehicleCommandRequest;
+class FireStartCommandRequest;
+class ItemApplyCommandRequest;
 struct ItemData;
 class MapCommand;
+class MapCommandRequest;
 class MapData;
+class MoveCommandRequest;
+class PickupCommandRequest;
+class UpdateWeaponCommandRequest;
+class UpdateWeaponDirectionRequest;
 class MatchCommand;
 namespace tern {
 class Ref;
@@ -107,7 +116,8 @@ inline constexpr EventName<NoPayload> SHOW_ASK_LEAVE_APP_LAYER{"EVENT_SHOW_ASK_L
 inline constexpr EventName<NoPayload> SHOW_CONTROLS{"EVENT_SHOW_CONTROLS"};
 // Hosting could not start (the platform refused the server). The screens show the error.
 inline constexpr EventName<NoPayload> SHOW_HOST_START_FAILED{"EVENT_SHOW_HOST_START_FAILED"};
-inline constexpr EventName<NoPayload> SHOW_INGAME_CONTAINER_AND_CREATE_MAP{"EVENT_SHOW_INGAME_CONTAINER_AND_CREATE_MAP"};
+inline constexpr EventName<NoPayload> SHOW_INGAME_CONTAINER_AND_CREATE_MAP{
+    "EVENT_SHOW_INGAME_CONTAINER_AND_CREATE_MAP"};
 // With the map the client received; null: a new map.
 inline constexpr EventName<MapData*> SHOW_INGAME_CONTAINER_WITH_EXISING_MAP{
     "EVENT_SHOW_INGAME_CONTAINER_WITH_EXISING_MAP"};
@@ -144,18 +154,21 @@ inline constexpr ApplyCommandEvent APPLY_NPC_UPDATE{"EVENT_APPLY_NPC_UPDATE"};
 inline constexpr ApplyCommandEvent APPLY_BOOST_SPEED{"EVENT_APPLY_BOOST_SPEED"};
 inline constexpr ApplyCommandEvent APPLY_FALL{"EVENT_APPLY_FALL"};
 
-// Posted on the host by the network play for clients' requests, with the request as data object
-// (the removal with the gamepad name as a tern::__String); the host's match layer answers them.
-inline constexpr const char* REQUEST_UPDATE_WEAPON_DIRECTION = "EVENT_REQUEST_UPDATE_WEAPON_DIRECTION";
-inline constexpr const char* REQUEST_EXIT_VEHICLE = "EVENT_REQUEST_EXIT_VEHICLE";
-inline constexpr const char* REQUEST_ELEMENT_CHANGE_BY_CLIENT = "EVENT_REQUEST_ELEMENT_CHANGE_BY_CLIENT";
-inline constexpr const char* REQUEST_FIRE_START = "EVENT_REQUEST_FIRE_START";
-inline constexpr const char* REQUEST_MAP_BY_CLIENT = "EVENT_REQUEST_MAP_BY_CLIENT";
-inline constexpr const char* REQUEST_UPDATE_WEAPON = "EVENT_REQUEST_UPDATE_WEAPON";
-inline constexpr const char* REQUEST_PICKUP_OR_DOWN = "EVENT_REQUEST_PICKUP_OR_DOWN";
-inline constexpr const char* REQUEST_ITEM_APPLY = "EVENT_REQUEST_ITEM_APPLY";
-inline constexpr const char* REQUEST_BOOST_SPEED = "EVENT_REQUEST_BOOST_SPEED";
-inline constexpr const char* REQUEST_REMOVE_PLAYER = "EVENT_REQUEST_REMOVE_PLAYER";
+// Posted on the host by the network play for clients' requests, each with its request (the removal
+// with the gamepad's name); the host's match layer answers them. The request registry's rows take
+// these names, so that a row posts its kind's class.
+inline constexpr EventName<UpdateWeaponDirectionRequest*> REQUEST_UPDATE_WEAPON_DIRECTION{
+    "EVENT_REQUEST_UPDATE_WEAPON_DIRECTION"};
+inline constexpr EventName<ExitVehicleCommandRequest*> REQUEST_EXIT_VEHICLE{"EVENT_REQUEST_EXIT_VEHICLE"};
+inline constexpr EventName<MoveCommandRequest*> REQUEST_ELEMENT_CHANGE_BY_CLIENT{
+    "EVENT_REQUEST_ELEMENT_CHANGE_BY_CLIENT"};
+inline constexpr EventName<FireStartCommandRequest*> REQUEST_FIRE_START{"EVENT_REQUEST_FIRE_START"};
+inline constexpr EventName<MapCommandRequest*> REQUEST_MAP_BY_CLIENT{"EVENT_REQUEST_MAP_BY_CLIENT"};
+inline constexpr EventName<UpdateWeaponCommandRequest*> REQUEST_UPDATE_WEAPON{"EVENT_REQUEST_UPDATE_WEAPON"};
+inline constexpr EventName<PickupCommandRequest*> REQUEST_PICKUP_OR_DOWN{"EVENT_REQUEST_PICKUP_OR_DOWN"};
+inline constexpr EventName<ItemApplyCommandRequest*> REQUEST_ITEM_APPLY{"EVENT_REQUEST_ITEM_APPLY"};
+inline constexpr EventName<BoostSpeedCommandRequest*> REQUEST_BOOST_SPEED{"EVENT_REQUEST_BOOST_SPEED"};
+inline constexpr EventName<std::string> REQUEST_REMOVE_PLAYER{"EVENT_REQUEST_REMOVE_PLAYER"};
 
 // Posted by elements, weapons and the rules to the match layer with QVEventData::post (the object
 // as named) or postValue (a copy of the value as named).

@@ -38,10 +38,9 @@ bool PowerUpsLayer::initWithSize(const tern::Size& size) {
 void PowerUpsLayer::onEnter() {
     tern::ui::Widget::onEnter();
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
-    _applyItemListener =
-        dispatcher->addCustomEventListener(EventNames::ITEMMODEL_APPLY_ITEM, [this](tern::EventCustom* e) {
-            onApplyItem(QVEventData::read(EventNames::ITEMMODEL_APPLY_ITEM, e));
-        });
+    _applyItemListener = dispatcher->addCustomEventListener(
+        EventNames::ITEMMODEL_APPLY_ITEM,
+        [this](tern::EventCustom* e) { onApplyItem(QVEventData::read(EventNames::ITEMMODEL_APPLY_ITEM, e)); });
     _enterTankListener = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_ON_ENTER_MY_TANK,
                                                             [this](tern::EventCustom*) { onUpdateTankState(); });
     _exitTankListener = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_ON_EXIT_MY_TANK,

@@ -46,7 +46,6 @@
 #include "tern/action/ActionInstant.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/base/Macros.h"
-#include "tern/deprecated/String.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -476,12 +475,6 @@ void IngameLayer::addListener(const char* eventName, const std::function<void(te
 
 namespace {
 
-template <class Request>
-Request* requestOf(tern::EventCustom* event) {
-    QVEventData* data = QVEventData::getDataFromEvent(event);
-    return data ? dynamic_cast<Request*>(data->getDataObject()) : nullptr;
-}
-
 std::string gamepadOf(tern::EventCustom* event) {
     QVEventData* data = QVEventData::getDataFromEvent(event);
     auto* model = data ? dynamic_cast<LevelModel*>(data->getModelTarget()) : nullptr;
@@ -537,32 +530,33 @@ void IngameLayer::onEnter() {
         if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_WALL);
     });
     addListener(EventNames::REQUEST_PICKUP_OR_DOWN, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<PickupCommandRequest>(event)) onPickupOrDownRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_PICKUP_OR_DOWN, event))
+            onPickupOrDownRequest(request);
     });
     addListener(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<MoveCommandRequest>(event)) onMoveRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, event))
+            onMoveRequest(request);
     });
     addListener(EventNames::REQUEST_UPDATE_WEAPON_DIRECTION, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<UpdateWeaponDirectionRequest>(event)) onUpdateWeaponDirectionRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_UPDATE_WEAPON_DIRECTION, event))
+            onUpdateWeaponDirectionRequest(request);
     });
     addListener(EventNames::REQUEST_UPDATE_WEAPON, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<UpdateWeaponCommandRequest>(event)) onUpdateWeaponRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_UPDATE_WEAPON, event)) onUpdateWeaponRequest(request);
     });
     addListener(EventNames::UI_EXIT_TANK_REQUEST,
                 [this](tern::EventCustom* event) { onUIExitTankRequest(gamepadOf(event)); });
     addListener(EventNames::REQUEST_FIRE_START, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<FireStartCommandRequest>(event)) onFireStartRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_FIRE_START, event)) onFireStartRequest(request);
     });
     addListener(EventNames::REQUEST_MAP_BY_CLIENT, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<MapCommandRequest>(event)) onMapRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_MAP_BY_CLIENT, event)) onMapRequest(request);
     });
     addListener(EventNames::REQUEST_EXIT_VEHICLE, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<ExitVehicleCommandRequest>(event)) onExitVehicleRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_EXIT_VEHICLE, event)) onExitVehicleRequest(request);
     });
     addListener(EventNames::REQUEST_REMOVE_PLAYER, [this](tern::EventCustom* event) {
-        QVEventData* data = QVEventData::getDataFromEvent(event);
-        auto* name = data ? dynamic_cast<tern::__String*>(data->getDataObject()) : nullptr;
-        if (name) onRemovePlayerRequest(std::string(name->getCString()));
+        if (event->getUserData()) onRemovePlayerRequest(QVEventData::read(EventNames::REQUEST_REMOVE_PLAYER, event));
     });
     addListener(EventNames::LEVELMODEL_UI_UPDATE_WEAPON,
                 [this](tern::EventCustom* event) { onUIUpdateWeapon(gamepadOf(event)); });
@@ -582,10 +576,10 @@ void IngameLayer::onEnter() {
         onUIBoostSpeed(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_UI_BOOST_SPEED, event));
     });
     addListener(EventNames::REQUEST_ITEM_APPLY, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<ItemApplyCommandRequest>(event)) onItemApplyRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_ITEM_APPLY, event)) onItemApplyRequest(request);
     });
     addListener(EventNames::REQUEST_BOOST_SPEED, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<BoostSpeedCommandRequest>(event)) onBoostSpeedRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_BOOST_SPEED, event)) onBoostSpeedRequest(request);
     });
     addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this](tern::EventCustom*) { onCollectKey(); });
 }

@@ -20,6 +20,7 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
+#include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
@@ -167,8 +168,8 @@ void TeamSelectLayer::onEnter() {
     _gamepadListener = directorDispatcher()->addCustomEventListener(
         EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, [this](tern::EventCustom* event) {
             gameLog("TeamSelectLayer EVENT_GAMEPAD_CONNECTED");
-            const std::string name = QVEventData::read(EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, event);
-            if (!name.empty()) onGamepadConnected(name);
+            if (event->getUserData())
+                onGamepadConnected(QVEventData::read(EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, event));
         });
 }
 
