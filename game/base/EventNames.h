@@ -10,6 +10,9 @@
 #include "tern/math/Vec2.h"
 
 class ApplyCommand;
+class DelayedElementData;
+class ElementData;
+struct ExplosionData;
 class BoostSpeedCommandRequest;
 class ExitVehicleCommandRequest;
 class FireStartCommandRequest;
@@ -22,10 +25,12 @@ class MoveCommandRequest;
 class PickupCommandRequest;
 class UpdateWeaponCommandRequest;
 class UpdateWeaponDirectionRequest;
+class qvDefaultElement;
 class MatchCommand;
 namespace tern {
+class Rect;
 class Ref;
-}
+}  // namespace tern
 
 namespace EventNames {
 
@@ -170,20 +175,19 @@ inline constexpr EventName<ItemApplyCommandRequest*> REQUEST_ITEM_APPLY{"EVENT_R
 inline constexpr EventName<BoostSpeedCommandRequest*> REQUEST_BOOST_SPEED{"EVENT_REQUEST_BOOST_SPEED"};
 inline constexpr EventName<std::string> REQUEST_REMOVE_PLAYER{"EVENT_REQUEST_REMOVE_PLAYER"};
 
-// Posted by elements, weapons and the rules to the match layer with QVEventData::post (the object
-// as named) or postValue (a copy of the value as named).
-inline constexpr const char* ADD_ELEMENT_2_STAGE = "addElement2Stage";            // qvDefaultElement
-inline constexpr const char* ADD_ELEMENT_2_HOST = "addElement2Host";              // DelayedElementData
-inline constexpr const char* REMOVE_ELEMENT_FROM_HOST = "removeElementFromHost";  // DelayedElementData
-inline constexpr const char* ADD_BULLET_2_HOST = "addBullet2Host";                // ElementData
-inline constexpr const char* CREATE_EXPLOSION_BY_HOST = "createExplosionByHost";  // value ExplosionData
-// With the element to remove (qvDefaultElement).
-inline constexpr const char* SEND_ELEMENT_TO_SERVER_FOR_REMOVAL = "sendElementToServerForRemoval";
-inline constexpr const char* BALL_JUMP_SOUND = "ballJumpSound";  // no payload
-inline constexpr const char* BALL_WALL_SOUND = "ballWallSound";  // no payload
-// A computer player's markers for the match layer (postValue: a tern::Vec2 or a tern::Rect).
-inline constexpr const char* DEBUG_POINT = "debugPoint";
-inline constexpr const char* DEBUG_RECT = "debugRect";
+// Posted by elements, weapons and the rules to the match layer with QVEventData::post.
+inline constexpr EventName<qvDefaultElement*> ADD_ELEMENT_2_STAGE{"addElement2Stage"};
+inline constexpr EventName<DelayedElementData*> ADD_ELEMENT_2_HOST{"addElement2Host"};
+inline constexpr EventName<DelayedElementData*> REMOVE_ELEMENT_FROM_HOST{"removeElementFromHost"};
+inline constexpr EventName<ElementData*> ADD_BULLET_2_HOST{"addBullet2Host"};
+inline constexpr EventName<ExplosionData> CREATE_EXPLOSION_BY_HOST{"createExplosionByHost"};
+// With the element to remove.
+inline constexpr EventName<qvDefaultElement*> SEND_ELEMENT_TO_SERVER_FOR_REMOVAL{"sendElementToServerForRemoval"};
+inline constexpr EventName<NoPayload> BALL_JUMP_SOUND{"ballJumpSound"};
+inline constexpr EventName<NoPayload> BALL_WALL_SOUND{"ballWallSound"};
+// A computer player's markers for the match layer.
+inline constexpr EventName<tern::Vec2> DEBUG_POINT{"debugPoint"};
+inline constexpr EventName<tern::Rect> DEBUG_RECT{"debugRect"};
 
 // Posted by menu widgets to the screen that holds them.
 inline constexpr const char* LEVEL_BUTTON_CLICKED = "levelButtonClicked";  // LevelButton*

@@ -490,38 +490,39 @@ void IngameLayer::onEnter() {
     if (current->isHost()) {
         HostIntake::sharedInstance()->setElementOwnership(this);
         addListener(EventNames::ADD_ELEMENT_2_HOST, [](tern::EventCustom* event) {
-            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
+            DelayedElementData* delayed = QVEventData::read(EventNames::ADD_ELEMENT_2_HOST, event);
             if (!delayed || !delayed->getData()) return;
             HostSenders::sharedInstance()->sendNewElementFromHost(delayed->getData(), delayed->getDelay());
         });
         addListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [](tern::EventCustom* event) {
-            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
+            DelayedElementData* delayed = QVEventData::read(EventNames::REMOVE_ELEMENT_FROM_HOST, event);
             if (!delayed || !delayed->getData()) return;
             HostSenders::sharedInstance()->sendElementRemoveFromHost(delayed->getData()->getElementUID(),
                                                                      delayed->getDelay());
         });
         addListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* event) {
-            addBullet2Host(QVEventData::objectFromEvent<ElementData>(event));
+            addBullet2Host(QVEventData::read(EventNames::ADD_BULLET_2_HOST, event));
         });
         addListener(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, [this](tern::EventCustom* event) {
-            sendElementToServerForRemoval(QVEventData::objectFromEvent<qvDefaultElement>(event));
+            sendElementToServerForRemoval(QVEventData::read(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, event));
         });
         addListener(EventNames::CREATE_EXPLOSION_BY_HOST, [this](tern::EventCustom* event) {
-            const ExplosionData* data = QVEventData::valueFromEvent<ExplosionData>(event);
-            if (data) createExplosionByHost(data->operatorElementUID, data->pos, data->explosionSize, data->delaySec);
+            if (!event->getUserData()) return;
+            const ExplosionData data = QVEventData::read(EventNames::CREATE_EXPLOSION_BY_HOST, event);
+            createExplosionByHost(data.operatorElementUID, data.pos, data.explosionSize, data.delaySec);
         });
     }
     addListener(EventNames::ADD_ELEMENT_2_STAGE, [this](tern::EventCustom* event) {
-        auto* element = QVEventData::objectFromEvent<qvDefaultElement>(event);
+        qvDefaultElement* element = QVEventData::read(EventNames::ADD_ELEMENT_2_STAGE, event);
         if (!element || !_map) return;
         _map->addElement(element, 0);
         gameLog("IngameLayer addElement2Stage uid %i, type %i", element->getElementUID(), int(element->getType()));
     });
     addListener(EventNames::DEBUG_POINT, [this](tern::EventCustom* event) {
-        if (auto* point = QVEventData::valueFromEvent<tern::Vec2>(event)) addDebugPoint(*point);
+        if (event->getUserData()) addDebugPoint(QVEventData::read(EventNames::DEBUG_POINT, event));
     });
     addListener(EventNames::DEBUG_RECT, [this](tern::EventCustom* event) {
-        if (auto* rect = QVEventData::valueFromEvent<tern::Rect>(event)) addDebugRect(*rect);
+        if (event->getUserData()) addDebugRect(QVEventData::read(EventNames::DEBUG_RECT, event));
     });
     addListener(EventNames::BALL_JUMP_SOUND, [](tern::EventCustom*) {
         if (!CurrentMatch::sharedInstance()->isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_JUMP);
