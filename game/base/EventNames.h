@@ -17,6 +17,7 @@ class BoostSpeedCommandRequest;
 class ExitVehicleCommandRequest;
 class FireStartCommandRequest;
 class ItemApplyCommandRequest;
+class LevelButton;
 struct ItemData;
 class MapCommand;
 class MapCommandRequest;
@@ -190,10 +191,10 @@ inline constexpr EventName<tern::Vec2> DEBUG_POINT{"debugPoint"};
 inline constexpr EventName<tern::Rect> DEBUG_RECT{"debugRect"};
 
 // Posted by menu widgets to the screen that holds them.
-inline constexpr const char* LEVEL_BUTTON_CLICKED = "levelButtonClicked";  // LevelButton*
-inline constexpr const char* GO_BACK = "goBack";                           // no payload
-// Followed by the team's index (0 or 1); no payload.
-inline constexpr const char* SELECT_TEAM_PREFIX = "selectTeam_";
-inline constexpr const char* CHANGE_TEAM_PREFIX = "changeTeam_";
+inline constexpr EventName<LevelButton*> LEVEL_BUTTON_CLICKED{"levelButtonClicked"};
+inline constexpr EventName<NoPayload> GO_BACK{"goBack"};
+// With the team's index (0 or 1): its picture was pressed, or an arrow changed its look.
+inline constexpr EventName<int> SELECT_TEAM{"selectTeam"};
+inline constexpr EventName<int> CHANGE_TEAM{"changeTeam"};
 
 }  // namespace EventNames
