@@ -1,8 +1,8 @@
 #pragma once
 // The names of the game's events. A listener must use the very string the poster uses (misspellings
 // included), so both sides take it from here; tools/check-event-names.sh finds a name written as a
-// string anywhere else in game/ or native/. A name declared as an EventName carries its payload's
-// type, and is posted and read typed (see QVEventDispatcher.h); the plain strings are not typed yet.
+// string anywhere else in game/ or native/. Each name carries its payload's type, and is posted and
+// read typed (see QVEventDispatcher.h).
 #include <cstdint>
 #include <string>
 
@@ -24,6 +24,7 @@ class MapCommandRequest;
 class MapData;
 class MoveCommandRequest;
 class PickupCommandRequest;
+struct POSCHANGE;
 class UpdateWeaponCommandRequest;
 class UpdateWeaponDirectionRequest;
 class qvDefaultElement;
@@ -110,9 +111,12 @@ inline constexpr EventName<NoPayload> CONNECTION_TO_HOST_FAILED{"EVENT_CONNECTIO
 // With how it ended: a ServerModel::ConnectionLoss.
 inline constexpr EventName<int> CONNECTION_TO_HOST_LOST{"EVENT_CONNECTION_TO_HOST_LOST"};
 inline constexpr EventName<NoPayload> INGAME_CONTAINER_CREATED{"EVENT_INGAME_CONTAINER_CREATED"};
-inline constexpr const char* JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST = "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST";
-inline constexpr const char* JOYSTICK_LOCK_WEAPON_ROTATION = "EVENT_JOYSTICK_LOCK_WEAPON_ROTATION";
-inline constexpr const char* JOYSTICK_WEAPON_ROTATION_CHANGED = "EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED";
+// Posted by a player's stick input, its level model the target, with a copy of the movement state.
+inline constexpr EventName<POSCHANGE> JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST{
+    "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST"};
+// Posted by nothing in the game (the stick's aim does nothing), still heard by the match screen.
+inline constexpr EventName<bool> JOYSTICK_LOCK_WEAPON_ROTATION{"EVENT_JOYSTICK_LOCK_WEAPON_ROTATION"};
+inline constexpr EventName<POSCHANGE> JOYSTICK_WEAPON_ROTATION_CHANGED{"EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED"};
 inline constexpr EventName<NoPayload> LOCAL_HOST_STARTED{"EVENT_LOCAL_HOST_STARTED"};
 // The platform could not start the host asked for (posted before the connections close).
 inline constexpr EventName<NoPayload> LOCAL_HOST_START_FAILED{"EVENT_LOCAL_HOST_START_FAILED"};

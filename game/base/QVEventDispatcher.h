@@ -35,6 +35,10 @@ public:
     // for none, or one of another kind.
     template <typename T>
     static T* objectFromEvent(tern::EventCustom* event);
+    // The model that posted the event when it is a T; null for none, one of another kind, or an
+    // event without a record.
+    template <typename T>
+    static T* targetFromEvent(tern::EventCustom* event);
     // Posts at once a record with no model target whose object is `object` (null for none), retained
     // for the delivery only.
     static void post(const std::string& name, tern::Ref* object);
@@ -98,6 +102,12 @@ template <typename T>
 T* QVEventData::objectFromEvent(tern::EventCustom* event) {
     QVEventData* data = event ? getDataFromEvent(event) : nullptr;
     return data ? dynamic_cast<T*>(data->getDataObject()) : nullptr;
+}
+
+template <typename T>
+T* QVEventData::targetFromEvent(tern::EventCustom* event) {
+    QVEventData* data = event ? getDataFromEvent(event) : nullptr;
+    return data ? dynamic_cast<T*>(data->getModelTarget()) : nullptr;
 }
 
 template <typename T>

@@ -476,8 +476,7 @@ void IngameLayer::addListener(const char* eventName, const std::function<void(te
 namespace {
 
 std::string gamepadOf(tern::EventCustom* event) {
-    QVEventData* data = QVEventData::getDataFromEvent(event);
-    auto* model = data ? dynamic_cast<LevelModel*>(data->getModelTarget()) : nullptr;
+    auto* model = QVEventData::targetFromEvent<LevelModel>(event);
     return model ? model->getGamepadName() : std::string();
 }
 
