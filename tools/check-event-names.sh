@@ -33,9 +33,10 @@ awk '
       printf "%s:%d: an event name without its payload type; declare it an EventName\n", FILENAME, FNR
       bad = 1
     }
-    if (match($0, /(= *|\{)"[^"]*"/)) {
+    # The name on its own line continues a declaration too long for one.
+    if (match($0, /(= *|\{|^ *)"[^"]*"/)) {
       name = substr($0, RSTART, RLENGTH)
-      sub(/^(= *|\{)"/, "", name)
+      sub(/^(= *|\{| *)"/, "", name)
       sub(/"$/, "", name)
       names[name] = 1
     }

@@ -10,25 +10,25 @@
 #include "tern/math/Vec2.h"
 
 class ApplyCommand;
+class BoostSpeedCommandRequest;
 class DelayedElementData;
 class ElementData;
-struct ExplosionData;
-class BoostSpeedCommandRequest;
 class ExitVehicleCommandRequest;
+struct ExplosionData;
 class FireStartCommandRequest;
 class ItemApplyCommandRequest;
-class LevelButton;
 struct ItemData;
+class LevelButton;
 class MapCommand;
 class MapCommandRequest;
 class MapData;
+class MatchCommand;
 class MoveCommandRequest;
 class PickupCommandRequest;
 struct POSCHANGE;
+class qvDefaultElement;
 class UpdateWeaponCommandRequest;
 class UpdateWeaponDirectionRequest;
-class qvDefaultElement;
-class MatchCommand;
 namespace tern {
 class Rect;
 class Ref;
