@@ -2,7 +2,10 @@
 # Fails when a game source writes an event name as a quoted string instead of taking it from
 # game/base/EventNames.h: a listener and its poster that each spell the name agree only by luck.
 # A fault is a string equal to a name that header defines, or a string handed straight to a call
-# that posts or listens. Comments are not read. Prints one line per fault:
+# that posts or listens. Every name there is an EventName with its payload's type, so a name declared
+# as a plain string is a fault too, and so is a post or read that bypasses the typed forms (an engine
+# dispatch, or the untyped QVEventData calls) outside game/base/QVEventDispatcher.*. Comments are not
+# read. Prints one line per fault:
 #   game/menus/MainScreen.cpp:101: "EVENT_SHOW_CONTROLS" is an event name; use EventNames
 # Usage: check-event-names.sh [FOLDER...]   (default game native)
 set -euo pipefail
@@ -26,9 +29,14 @@ awk '
     return line
   }
   FNR == NR {
-    if (match($0, /(= *|\{)"[^"]*"/)) {
+    if ($0 ~ /^inline constexpr const char\*/) {
+      printf "%s:%d: an event name without its payload type; declare it an EventName\n", FILENAME, FNR
+      bad = 1
+    }
+    # The name on its own line continues a declaration too long for one.
+    if (match($0, /(= *|\{|^ *)"[^"]*"/)) {
       name = substr($0, RSTART, RLENGTH)
-      sub(/^(= *|\{)"/, "", name)
+      sub(/^(= *|\{| *)"/, "", name)
       sub(/"$/, "", name)
       names[name] = 1
     }
@@ -45,6 +53,11 @@ awk '
         next
       }
       rest = substr(rest, RSTART + RLENGTH)
+    }
+    if (FILENAME !~ /game\/base\/QVEventDispatcher\./ &&
+        line ~ /(dispatchCustomEvent|postValue|objectFromEvent|valueFromEvent|getDataFromEvent)\(|dispatchEvent\( *std::string\(/) {
+      printf "%s:%d: an event posted or read untyped; use the typed forms of QVEventDispatcher.h\n", FILENAME, FNR
+      bad = 1
     }
     # A format whose text begins with a letter spells (part of) a name; "%s%i" only joins parts.
     if (line ~ /(dispatchCustomEvent|removeCustomEventListeners|EventListenerCustom::create|[A-Za-z]*[lL]isten(er)?)\( *(tern::StringUtils::format\( *"[A-Za-z_]|")/) {

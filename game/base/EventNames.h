@@ -1,17 +1,38 @@
 #pragma once
 // The names of the game's events. A listener must use the very string the poster uses (misspellings
 // included), so both sides take it from here; tools/check-event-names.sh finds a name written as a
-// string anywhere else in game/ or native/. A name declared as an EventName carries its payload's
-// type, and is posted and read typed (see QVEventDispatcher.h); the plain strings are not typed yet.
+// string anywhere else in game/ or native/. Each name carries its payload's type, and is posted and
+// read typed (see QVEventDispatcher.h).
+#include <cstdint>
+#include <string>
+
 #include "game/base/EventName.h"
 #include "tern/math/Vec2.h"
 
 class ApplyCommand;
+class BoostSpeedCommandRequest;
+class DelayedElementData;
+class ElementData;
+class ExitVehicleCommandRequest;
+struct ExplosionData;
+class FireStartCommandRequest;
+class ItemApplyCommandRequest;
+struct ItemData;
+class LevelButton;
 class MapCommand;
+class MapCommandRequest;
+class MapData;
 class MatchCommand;
+class MoveCommandRequest;
+class PickupCommandRequest;
+struct POSCHANGE;
+class qvDefaultElement;
+class UpdateWeaponCommandRequest;
+class UpdateWeaponDirectionRequest;
 namespace tern {
+class Rect;
 class Ref;
-}
+}  // namespace tern
 
 namespace EventNames {
 
@@ -62,51 +83,61 @@ inline constexpr EventName<NoPayload> LEVELMODEL_CAN_NOT_PICKUP{"LevelModel canN
 inline constexpr EventName<tern::Ref*> LEVELMODEL_CAN_PICKDOWN{"LevelModel canPickdown"};
 inline constexpr EventName<tern::Ref*> LEVELMODEL_CAN_PICKUP{"LevelModel canPickup"};
 
-// Posted by the gamepad model (data object: the gamepad name as a tern::__String).
-inline constexpr const char* GAMEPADMODEL_GAMEPAD_CONNECTED = "GamepadModel EVENT_GAMEPAD_CONNECTED";
-inline constexpr const char* GAMEPADMODEL_GAMEPAD_DISCONNECTED = "GamepadModel EVENT_GAMEPAD_DISCONNECTED";
+// Posted by the gamepad model with the gamepad's name.
+inline constexpr EventName<std::string> GAMEPADMODEL_GAMEPAD_CONNECTED{"GamepadModel EVENT_GAMEPAD_CONNECTED"};
+inline constexpr EventName<std::string> GAMEPADMODEL_GAMEPAD_DISCONNECTED{"GamepadModel EVENT_GAMEPAD_DISCONNECTED"};
 
-// Posted by the item model (user data: a QVEventData; ItemModel::getAppliedItemFromEvent reads it).
-inline constexpr const char* ITEMMODEL_APPLY_ITEM = "ItemModel EVENT_APPLY_ITEM";
+// Posted by the item model with a copy of the applied item's row.
+inline constexpr EventName<ItemData> ITEMMODEL_APPLY_ITEM{"ItemModel EVENT_APPLY_ITEM"};
 
-// Posted by the speech model (user data: a pointer to the speaker's element UID).
-inline constexpr const char* SPEECHMODEL_SPEECH_STOP = "SpeechModel EVENT_SPEECH_STOP";
-inline constexpr const char* SPEECHMODEL_SPEECH_UPDATE = "SpeechModel EVENT_SPEECH_UPDATE";
+// Posted by the speech model with the speaker's element UID.
+inline constexpr EventName<int> SPEECHMODEL_SPEECH_STOP{"SpeechModel EVENT_SPEECH_STOP"};
+inline constexpr EventName<int> SPEECHMODEL_SPEECH_UPDATE{"SpeechModel EVENT_SPEECH_UPDATE"};
 
-// Posted by ButtonHelper (user data: the gamepad name as a tern::__String).
-inline constexpr const char* BUTTONHELPER_PRESS_START_BUTTON = "event.ButtonHelper.pressStartButton";
-inline constexpr const char* BUTTONHELPER_PRESS_ESCAPE_BUTTON = "event.ButtonHelper.pressEscapeButton";
+// Posted by ButtonHelper with the name of the gamepad whose button was pressed.
+inline constexpr EventName<std::string> BUTTONHELPER_PRESS_START_BUTTON{"event.ButtonHelper.pressStartButton"};
+inline constexpr EventName<std::string> BUTTONHELPER_PRESS_ESCAPE_BUTTON{"event.ButtonHelper.pressEscapeButton"};
 
 // Unprefixed: screen flow, match container, movement requests and the network play.
 inline constexpr EventName<MapCommand*> APPLY_INIT_MAP_FROM_HOST{"EVENT_APPLY_INIT_MAP_FROM_HOST"};
 inline constexpr EventName<MatchCommand*> APPLY_MATCH_DATA{"EVENT_APPLY_MATCH_DATA"};
 inline constexpr EventName<NoPayload> APPLY_PLAYER_READY{"EVENT_APPLY_PLAYER_READY"};
-// Posted by the global model when a game-mode command switches the camera; no payload.
-inline constexpr const char* CAM_FOLLOW_BALL = "EVENT_CAM_FOLLOW_BALL";
-inline constexpr const char* CAM_FOLLOW_DEFAULT = "EVENT_CAM_FOLLOW_DEFAULT";
-inline constexpr const char* CONNECTION_TO_HOST_ESTABLISHED = "EVENT_CONNECTION_TO_HOST_ESTABLISHED";
-// A connection to a host failed before it opened (nothing was open to lose); no data.
-inline constexpr const char* CONNECTION_TO_HOST_FAILED = "EVENT_CONNECTION_TO_HOST_FAILED";
-inline constexpr const char* CONNECTION_TO_HOST_LOST = "EVENT_CONNECTION_TO_HOST_LOST";
-inline constexpr const char* INGAME_CONTAINER_CREATED = "EVENT_INGAME_CONTAINER_CREATED";
-inline constexpr const char* JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST = "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST";
-inline constexpr const char* JOYSTICK_LOCK_WEAPON_ROTATION = "EVENT_JOYSTICK_LOCK_WEAPON_ROTATION";
-inline constexpr const char* JOYSTICK_WEAPON_ROTATION_CHANGED = "EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED";
-inline constexpr const char* LOCAL_HOST_STARTED = "EVENT_LOCAL_HOST_STARTED";
-// The platform could not start the host asked for (posted before the connections close); no data.
-inline constexpr const char* LOCAL_HOST_START_FAILED = "EVENT_LOCAL_HOST_START_FAILED";
-inline constexpr const char* PONG_RECEIVED = "EVENT_PONG_RECEIVED";
-inline constexpr const char* SHOW_ASK_LEAVE_APP_LAYER = "EVENT_SHOW_ASK_LEAVE_APP_LAYER";
-inline constexpr const char* SHOW_CONTROLS = "EVENT_SHOW_CONTROLS";
-// Hosting could not start (the platform refused the server); no data. The screens show the error.
-inline constexpr const char* SHOW_HOST_START_FAILED = "EVENT_SHOW_HOST_START_FAILED";
-inline constexpr const char* SHOW_INGAME_CONTAINER_AND_CREATE_MAP = "EVENT_SHOW_INGAME_CONTAINER_AND_CREATE_MAP";
-inline constexpr const char* SHOW_INGAME_CONTAINER_WITH_EXISING_MAP = "EVENT_SHOW_INGAME_CONTAINER_WITH_EXISING_MAP";
-inline constexpr const char* SHOW_MORE_GAMES_AND_START = "EVENT_SHOW_MORE_GAMES_AND_START";
-inline constexpr const char* SHOW_MORE_GAMES_DETAILS = "EVENT_SHOW_MORE_GAMES_DETAILS";
-inline constexpr const char* START_MATCH = "EVENT_START_MATCH";
-inline constexpr const char* UI_EXIT_TANK_REQUEST = "EVENT_UI_EXIT_TANK_REQUEST";
-inline constexpr const char* HOST_UPDATE_SERVICE_LIST = "EVENT_HOST_UPDATE_SERVICE_LIST";
+// Posted by the global model when a game-mode command switches the camera.
+inline constexpr EventName<NoPayload> CAM_FOLLOW_BALL{"EVENT_CAM_FOLLOW_BALL"};
+inline constexpr EventName<NoPayload> CAM_FOLLOW_DEFAULT{"EVENT_CAM_FOLLOW_DEFAULT"};
+inline constexpr EventName<NoPayload> CONNECTION_TO_HOST_ESTABLISHED{"EVENT_CONNECTION_TO_HOST_ESTABLISHED"};
+// A connection to a host failed before it opened (nothing was open to lose).
+inline constexpr EventName<NoPayload> CONNECTION_TO_HOST_FAILED{"EVENT_CONNECTION_TO_HOST_FAILED"};
+// With how it ended: a ServerModel::ConnectionLoss.
+inline constexpr EventName<int> CONNECTION_TO_HOST_LOST{"EVENT_CONNECTION_TO_HOST_LOST"};
+inline constexpr EventName<NoPayload> INGAME_CONTAINER_CREATED{"EVENT_INGAME_CONTAINER_CREATED"};
+// Posted by a player's stick input, its level model the target, with a copy of the movement state.
+inline constexpr EventName<POSCHANGE> JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST{
+    "EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST"};
+// Posted by nothing in the game (the stick's aim does nothing), still heard by the match screen.
+inline constexpr EventName<bool> JOYSTICK_LOCK_WEAPON_ROTATION{"EVENT_JOYSTICK_LOCK_WEAPON_ROTATION"};
+inline constexpr EventName<POSCHANGE> JOYSTICK_WEAPON_ROTATION_CHANGED{"EVENT_JOYSTICK_WEAPON_ROTATION_CHANGED"};
+inline constexpr EventName<NoPayload> LOCAL_HOST_STARTED{"EVENT_LOCAL_HOST_STARTED"};
+// The platform could not start the host asked for (posted before the connections close).
+inline constexpr EventName<NoPayload> LOCAL_HOST_START_FAILED{"EVENT_LOCAL_HOST_START_FAILED"};
+// With the ping's round trip in milliseconds.
+inline constexpr EventName<int64_t> PONG_RECEIVED{"EVENT_PONG_RECEIVED"};
+inline constexpr EventName<NoPayload> SHOW_ASK_LEAVE_APP_LAYER{"EVENT_SHOW_ASK_LEAVE_APP_LAYER"};
+inline constexpr EventName<NoPayload> SHOW_CONTROLS{"EVENT_SHOW_CONTROLS"};
+// Hosting could not start (the platform refused the server). The screens show the error.
+inline constexpr EventName<NoPayload> SHOW_HOST_START_FAILED{"EVENT_SHOW_HOST_START_FAILED"};
+inline constexpr EventName<NoPayload> SHOW_INGAME_CONTAINER_AND_CREATE_MAP{
+    "EVENT_SHOW_INGAME_CONTAINER_AND_CREATE_MAP"};
+// With the map the client received; null: a new map.
+inline constexpr EventName<MapData*> SHOW_INGAME_CONTAINER_WITH_EXISING_MAP{
+    "EVENT_SHOW_INGAME_CONTAINER_WITH_EXISING_MAP"};
+inline constexpr EventName<NoPayload> SHOW_MORE_GAMES_AND_START{"EVENT_SHOW_MORE_GAMES_AND_START"};
+inline constexpr EventName<NoPayload> SHOW_MORE_GAMES_DETAILS{"EVENT_SHOW_MORE_GAMES_DETAILS"};
+inline constexpr EventName<NoPayload> START_MATCH{"EVENT_START_MATCH"};
+// Posted by a level model, its model target.
+inline constexpr EventName<NoPayload> UI_EXIT_TANK_REQUEST{"EVENT_UI_EXIT_TANK_REQUEST"};
+// The hosts found on the network, or the discovery's state, changed.
+inline constexpr EventName<NoPayload> HOST_UPDATE_SERVICE_LIST{"EVENT_HOST_UPDATE_SERVICE_LIST"};
 
 // Posted by the network play for each received host command; the host-command queue keeps them by
 // apply time.
@@ -133,39 +164,41 @@ inline constexpr ApplyCommandEvent APPLY_NPC_UPDATE{"EVENT_APPLY_NPC_UPDATE"};
 inline constexpr ApplyCommandEvent APPLY_BOOST_SPEED{"EVENT_APPLY_BOOST_SPEED"};
 inline constexpr ApplyCommandEvent APPLY_FALL{"EVENT_APPLY_FALL"};
 
-// Posted on the host by the network play for clients' requests, with the request as data object
-// (the removal with the gamepad name as a tern::__String); the host's match layer answers them.
-inline constexpr const char* REQUEST_UPDATE_WEAPON_DIRECTION = "EVENT_REQUEST_UPDATE_WEAPON_DIRECTION";
-inline constexpr const char* REQUEST_EXIT_VEHICLE = "EVENT_REQUEST_EXIT_VEHICLE";
-inline constexpr const char* REQUEST_ELEMENT_CHANGE_BY_CLIENT = "EVENT_REQUEST_ELEMENT_CHANGE_BY_CLIENT";
-inline constexpr const char* REQUEST_FIRE_START = "EVENT_REQUEST_FIRE_START";
-inline constexpr const char* REQUEST_MAP_BY_CLIENT = "EVENT_REQUEST_MAP_BY_CLIENT";
-inline constexpr const char* REQUEST_UPDATE_WEAPON = "EVENT_REQUEST_UPDATE_WEAPON";
-inline constexpr const char* REQUEST_PICKUP_OR_DOWN = "EVENT_REQUEST_PICKUP_OR_DOWN";
-inline constexpr const char* REQUEST_ITEM_APPLY = "EVENT_REQUEST_ITEM_APPLY";
-inline constexpr const char* REQUEST_BOOST_SPEED = "EVENT_REQUEST_BOOST_SPEED";
-inline constexpr const char* REQUEST_REMOVE_PLAYER = "EVENT_REQUEST_REMOVE_PLAYER";
+// Posted on the host by the network play for clients' requests, each with its request (the removal
+// with the gamepad's name); the host's match layer answers them. The request registry's rows take
+// these names, so that a row posts its kind's class.
+inline constexpr EventName<UpdateWeaponDirectionRequest*> REQUEST_UPDATE_WEAPON_DIRECTION{
+    "EVENT_REQUEST_UPDATE_WEAPON_DIRECTION"};
+inline constexpr EventName<ExitVehicleCommandRequest*> REQUEST_EXIT_VEHICLE{"EVENT_REQUEST_EXIT_VEHICLE"};
+inline constexpr EventName<MoveCommandRequest*> REQUEST_ELEMENT_CHANGE_BY_CLIENT{
+    "EVENT_REQUEST_ELEMENT_CHANGE_BY_CLIENT"};
+inline constexpr EventName<FireStartCommandRequest*> REQUEST_FIRE_START{"EVENT_REQUEST_FIRE_START"};
+inline constexpr EventName<MapCommandRequest*> REQUEST_MAP_BY_CLIENT{"EVENT_REQUEST_MAP_BY_CLIENT"};
+inline constexpr EventName<UpdateWeaponCommandRequest*> REQUEST_UPDATE_WEAPON{"EVENT_REQUEST_UPDATE_WEAPON"};
+inline constexpr EventName<PickupCommandRequest*> REQUEST_PICKUP_OR_DOWN{"EVENT_REQUEST_PICKUP_OR_DOWN"};
+inline constexpr EventName<ItemApplyCommandRequest*> REQUEST_ITEM_APPLY{"EVENT_REQUEST_ITEM_APPLY"};
+inline constexpr EventName<BoostSpeedCommandRequest*> REQUEST_BOOST_SPEED{"EVENT_REQUEST_BOOST_SPEED"};
+inline constexpr EventName<std::string> REQUEST_REMOVE_PLAYER{"EVENT_REQUEST_REMOVE_PLAYER"};
 
-// Posted by elements, weapons and the rules to the match layer with QVEventData::post (the object
-// as named) or postValue (a copy of the value as named).
-inline constexpr const char* ADD_ELEMENT_2_STAGE = "addElement2Stage";            // qvDefaultElement
-inline constexpr const char* ADD_ELEMENT_2_HOST = "addElement2Host";              // DelayedElementData
-inline constexpr const char* REMOVE_ELEMENT_FROM_HOST = "removeElementFromHost";  // DelayedElementData
-inline constexpr const char* ADD_BULLET_2_HOST = "addBullet2Host";                // ElementData
-inline constexpr const char* CREATE_EXPLOSION_BY_HOST = "createExplosionByHost";  // value ExplosionData
-// With the element to remove (qvDefaultElement).
-inline constexpr const char* SEND_ELEMENT_TO_SERVER_FOR_REMOVAL = "sendElementToServerForRemoval";
-inline constexpr const char* BALL_JUMP_SOUND = "ballJumpSound";  // no payload
-inline constexpr const char* BALL_WALL_SOUND = "ballWallSound";  // no payload
-// A computer player's markers for the match layer (postValue: a tern::Vec2 or a tern::Rect).
-inline constexpr const char* DEBUG_POINT = "debugPoint";
-inline constexpr const char* DEBUG_RECT = "debugRect";
+// Posted by elements, weapons and the rules to the match layer with QVEventData::post.
+inline constexpr EventName<qvDefaultElement*> ADD_ELEMENT_2_STAGE{"addElement2Stage"};
+inline constexpr EventName<DelayedElementData*> ADD_ELEMENT_2_HOST{"addElement2Host"};
+inline constexpr EventName<DelayedElementData*> REMOVE_ELEMENT_FROM_HOST{"removeElementFromHost"};
+inline constexpr EventName<ElementData*> ADD_BULLET_2_HOST{"addBullet2Host"};
+inline constexpr EventName<ExplosionData> CREATE_EXPLOSION_BY_HOST{"createExplosionByHost"};
+// With the element to remove.
+inline constexpr EventName<qvDefaultElement*> SEND_ELEMENT_TO_SERVER_FOR_REMOVAL{"sendElementToServerForRemoval"};
+inline constexpr EventName<NoPayload> BALL_JUMP_SOUND{"ballJumpSound"};
+inline constexpr EventName<NoPayload> BALL_WALL_SOUND{"ballWallSound"};
+// A computer player's markers for the match layer.
+inline constexpr EventName<tern::Vec2> DEBUG_POINT{"debugPoint"};
+inline constexpr EventName<tern::Rect> DEBUG_RECT{"debugRect"};
 
 // Posted by menu widgets to the screen that holds them.
-inline constexpr const char* LEVEL_BUTTON_CLICKED = "levelButtonClicked";  // LevelButton*
-inline constexpr const char* GO_BACK = "goBack";                           // no payload
-// Followed by the team's index (0 or 1); no payload.
-inline constexpr const char* SELECT_TEAM_PREFIX = "selectTeam_";
-inline constexpr const char* CHANGE_TEAM_PREFIX = "changeTeam_";
+inline constexpr EventName<LevelButton*> LEVEL_BUTTON_CLICKED{"levelButtonClicked"};
+inline constexpr EventName<NoPayload> GO_BACK{"goBack"};
+// With the team's index (0 or 1): its picture was pressed, or an arrow changed its look.
+inline constexpr EventName<int> SELECT_TEAM{"selectTeam"};
+inline constexpr EventName<int> CHANGE_TEAM{"changeTeam"};
 
 }  // namespace EventNames

@@ -35,6 +35,10 @@ public:
     // for none, or one of another kind.
     template <typename T>
     static T* objectFromEvent(tern::EventCustom* event);
+    // The model that posted the event when it is a T; null for none, one of another kind, or an
+    // event without a record.
+    template <typename T>
+    static T* targetFromEvent(tern::EventCustom* event);
     // Posts at once a record with no model target whose object is `object` (null for none), retained
     // for the delivery only.
     static void post(const std::string& name, tern::Ref* object);
@@ -101,6 +105,12 @@ T* QVEventData::objectFromEvent(tern::EventCustom* event) {
 }
 
 template <typename T>
+T* QVEventData::targetFromEvent(tern::EventCustom* event) {
+    QVEventData* data = event ? getDataFromEvent(event) : nullptr;
+    return data ? dynamic_cast<T*>(data->getModelTarget()) : nullptr;
+}
+
+template <typename T>
 void QVEventData::postValue(const std::string& name, const T& value) {
     auto* payload = new QVEventValue<T>(value);
     post(name, payload);
@@ -127,6 +137,11 @@ void QVEventData::setPayload(const P& value) {
         vecValue = value;
     } else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<tern::Ref, Pointee>) {
         setDataObject(const_cast<Pointee*>(value));
+    } else if constexpr (std::is_pointer_v<P> && std::is_polymorphic_v<Pointee>) {
+        // An interface a Ref also derives from (an element): kept alive through the delivery as an
+        // object payload is, and read back through the pointer of the interface's own type.
+        ptrValue = const_cast<Pointee*>(value);
+        setDataObject(dynamic_cast<tern::Ref*>(const_cast<Pointee*>(value)));
     } else if constexpr (std::is_pointer_v<P>) {
         ptrValue = const_cast<Pointee*>(value);
     } else {

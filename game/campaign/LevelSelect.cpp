@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/campaign/ScreenButtons.h"
 #include "game/flow/StartServerCMD.h"
 #include "game/models/GlobalLevelModel.h"
@@ -58,7 +59,7 @@ bool LevelButton::initWithLevel(int level) {
 
 void LevelButton::TouchEnd(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    getEventDispatcher()->dispatchCustomEvent(kClickedEvent, this);
+    QVEventData::post(kClickedEvent, this);
 }
 
 LevelSelect::LevelSelect(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client)

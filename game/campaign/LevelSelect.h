@@ -15,7 +15,7 @@ tern::Color4B tnc4FromUInt(unsigned int rgba);
 
 class LevelButton : public tern::ui::Widget {
 public:
-    static constexpr const char* kClickedEvent = EventNames::LEVEL_BUTTON_CLICKED;
+    static constexpr EventName<LevelButton*> kClickedEvent = EventNames::LEVEL_BUTTON_CLICKED;
 
     static LevelButton* createWithLevel(int level);
     [[nodiscard]] bool initWithLevel(int level);

@@ -2,6 +2,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/campaign/ScreenButtons.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/ItemModel.h"
@@ -37,10 +38,9 @@ bool PowerUpsLayer::initWithSize(const tern::Size& size) {
 void PowerUpsLayer::onEnter() {
     tern::ui::Widget::onEnter();
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
-    _applyItemListener =
-        dispatcher->addCustomEventListener(EventNames::ITEMMODEL_APPLY_ITEM, [this](tern::EventCustom* e) {
-            if (const ItemData* item = ItemModel::getAppliedItemFromEvent(e)) onApplyItem(*item);
-        });
+    _applyItemListener = dispatcher->addCustomEventListener(
+        EventNames::ITEMMODEL_APPLY_ITEM,
+        [this](tern::EventCustom* e) { onApplyItem(QVEventData::read(EventNames::ITEMMODEL_APPLY_ITEM, e)); });
     _enterTankListener = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_ON_ENTER_MY_TANK,
                                                             [this](tern::EventCustom*) { onUpdateTankState(); });
     _exitTankListener = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_ON_EXIT_MY_TANK,

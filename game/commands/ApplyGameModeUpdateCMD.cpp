@@ -88,9 +88,9 @@ void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeComm
     SoundModel* sound = SoundModel::sharedInstance();
     GameModeData* data = command->getData();
     if (action == "camFollowBall") {
-        global->dispatchEvent(EventNames::CAM_FOLLOW_BALL, nullptr);
+        global->dispatchEvent(EventNames::CAM_FOLLOW_BALL);
     } else if (action == "camFollowDefault") {
-        global->dispatchEvent(EventNames::CAM_FOLLOW_DEFAULT, nullptr);
+        global->dispatchEvent(EventNames::CAM_FOLLOW_DEFAULT);
     } else if (action == "timeout") {
         sound->stopAll();
         sound->playSound(SOUND_MUSIC_SCORE_SCREEN);

@@ -276,7 +276,7 @@ tern::Animation* DefaultElementLayer::createAnimationByImgNames(const std::vecto
 }
 
 void DefaultElementLayer::addElement2Stage(qvDefaultElement* element) {
-    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, dynamic_cast<tern::Ref*>(element));
+    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, element);
 }
 
 void DefaultElementLayer::addElement2Host(qvDefaultElement* element, float delay) {

@@ -158,10 +158,10 @@ void DefaultWeapon::removeElementFromHost(int uid, float delay) {
 }
 
 void DefaultWeapon::addExplosionByHost(ExplosionData& data) {
-    QVEventData::postValue(EventNames::CREATE_EXPLOSION_BY_HOST, data);
+    QVEventData::post(EventNames::CREATE_EXPLOSION_BY_HOST, data);
 }
 
 void DefaultWeapon::addElement2Stage(qvDefaultElement* element) {
     gameLog("DefaultWeapon::addElement2Stage");
-    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, dynamic_cast<tern::Ref*>(element));
+    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, element);
 }

@@ -9,6 +9,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/ElementPhysics.h"
@@ -19,7 +20,6 @@
 #include "tern/action/ActionIntervalTransform.h"
 #include "tern/action/Animate.h"
 #include "tern/base/Macros.h"
-#include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/Sprite.h"
 #include "tern/scene/SpriteFrame.h"
@@ -163,11 +163,9 @@ void SoccerBallElementLayer::update(float dt) {
 
 void SoccerBallElementLayer::jump(float height) {
     if (height > 20.0f) {
-        runAction(tern::Sequence::create(tern::DelayTime::create(kHitDelaySec), tern::CallFunc::create([this] {
-                                             getEventDispatcher()->dispatchCustomEvent(EventNames::BALL_JUMP_SOUND,
-                                                                                       nullptr);
-                                         }),
-                                         nullptr));
+        runAction(tern::Sequence::create(
+            tern::DelayTime::create(kHitDelaySec),
+            tern::CallFunc::create([this] { QVEventData::post(EventNames::BALL_JUMP_SOUND); }), nullptr));
     }
     if (!_ballSprite) return;
     auto* up = tern::EaseOut::create(tern::MoveTo::create(0.4f * kHitDelaySec, tern::Vec2(0.0f, height)), 2.0f);
@@ -183,7 +181,7 @@ void SoccerBallElementLayer::updateWallHitSounds() {
     bool bounced = reversed(_lastMove.x, d.x) || reversed(_lastMove.y, d.y);
     if (bounced && _wallSoundTimer < 0.0f) {
         _wallSoundTimer = 0.2f;
-        getEventDispatcher()->dispatchCustomEvent(EventNames::BALL_WALL_SOUND, nullptr);
+        QVEventData::post(EventNames::BALL_WALL_SOUND);
     }
     _previousPosition = p;
     _lastMove = d;

@@ -6,6 +6,7 @@
 #include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
 #include "game/hud/HudSupport.h"
+#include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
@@ -64,7 +65,7 @@ void PingLayer::onEnter() {
     tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
     _listeners.push_back(
         dispatcher->addCustomEventListener(EventNames::PONG_RECEIVED, [this](tern::EventCustom* event) {
-            if (QVEventData* data = QVEventData::getDataFromEvent(event)) onPingUpdate(data->longValue);
+            if (event->getUserData()) onPingUpdate(QVEventData::read(EventNames::PONG_RECEIVED, event));
         }));
     scheduleUpdate();
 }

@@ -289,7 +289,6 @@ void IngameContainer::addListener(const char* eventName, const std::function<voi
 
 void IngameContainer::onEnter() {
     tern::ui::Widget::onEnter();
-    auto data = [](tern::EventCustom* event) { return QVEventData::getDataFromEvent(event); };
     addListener(EventNames::CAM_FOLLOW_BALL, [this](tern::EventCustom*) { onChangeCamMode(CAM_MODE_FOLLOW_BALL); });
     addListener(EventNames::CAM_FOLLOW_DEFAULT, [this](tern::EventCustom*) { onChangeCamMode(CAM_MODE_DEFAULT); });
     addListener(EventNames::BUTTONHELPER_PRESS_START_BUTTON, [this](tern::EventCustom*) { onStartButtonPressed(); });
@@ -307,13 +306,12 @@ void IngameContainer::onEnter() {
     addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this](tern::EventCustom* event) {
         onKeyCollect(QVEventData::read(EventNames::LEVELMODEL_COLLECT_KEY, event));
     });
-    addListener(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, [this, data](tern::EventCustom* event) {
-        QVEventData* d = data(event);
-        auto* model = d ? dynamic_cast<LevelModel*>(d->getModelTarget()) : nullptr;
-        auto* change = d ? static_cast<POSCHANGE*>(d->ptrValue) : nullptr;
-        if (!model || !change || !_gameWorld) return;
+    addListener(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, [this](tern::EventCustom* event) {
+        auto* model = QVEventData::targetFromEvent<LevelModel>(event);
+        if (!model || !_gameWorld) return;
+        const POSCHANGE change = QVEventData::read(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, event);
         QVJoystickEventDispatcher* joystick = model->getJoystick();
-        const bool sent = _gameWorld->changePlayerDirection(model->getGamepadName(), change->bodyAngle, change->moving);
+        const bool sent = _gameWorld->changePlayerDirection(model->getGamepadName(), change.bodyAngle, change.moving);
         if (!joystick) return;
         if (sent) {
             joystick->onDidMoveBody();
@@ -321,19 +319,22 @@ void IngameContainer::onEnter() {
             joystick->onCantMoveBody();
         }
     });
-    addListener(EventNames::JOYSTICK_LOCK_WEAPON_ROTATION, [this, data](tern::EventCustom* event) {
-        QVEventData* d = data(event);
-        auto* model = d ? dynamic_cast<LevelModel*>(d->getModelTarget()) : nullptr;
-        if (model && _gameWorld) _gameWorld->lockWeaponDirection(model->getGamepadName(), d->intValue != 0);
+    addListener(EventNames::JOYSTICK_LOCK_WEAPON_ROTATION, [this](tern::EventCustom* event) {
+        auto* model = QVEventData::targetFromEvent<LevelModel>(event);
+        if (!model || !_gameWorld) return;
+        _gameWorld->lockWeaponDirection(model->getGamepadName(),
+                                        QVEventData::read(EventNames::JOYSTICK_LOCK_WEAPON_ROTATION, event));
     });
-    addListener(EventNames::JOYSTICK_WEAPON_ROTATION_CHANGED, [this, data](tern::EventCustom* event) {
-        QVEventData* d = data(event);
-        auto* model = d ? dynamic_cast<LevelModel*>(d->getModelTarget()) : nullptr;
-        auto* change = d ? static_cast<POSCHANGE*>(d->ptrValue) : nullptr;
-        if (model && change && _gameWorld) _gameWorld->changeWeaponDirection(model->getGamepadName(), *change);
+    addListener(EventNames::JOYSTICK_WEAPON_ROTATION_CHANGED, [this](tern::EventCustom* event) {
+        auto* model = QVEventData::targetFromEvent<LevelModel>(event);
+        if (!model || !_gameWorld) return;
+        POSCHANGE change = QVEventData::read(EventNames::JOYSTICK_WEAPON_ROTATION_CHANGED, event);
+        _gameWorld->changeWeaponDirection(model->getGamepadName(), change);
     });
-    addListener(EventNames::ITEMMODEL_APPLY_ITEM,
-                [this](tern::EventCustom* event) { onApplyItem(ItemModel::getAppliedItemFromEvent(event)); });
+    addListener(EventNames::ITEMMODEL_APPLY_ITEM, [this](tern::EventCustom* event) {
+        const ItemData item = QVEventData::read(EventNames::ITEMMODEL_APPLY_ITEM, event);
+        onApplyItem(&item);
+    });
     addListener(EventNames::LEVELMODEL_NO_AMMO_ALERT, [this](tern::EventCustom*) { onNoAmmoAlert(); });
     addListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU, [this](tern::EventCustom* event) {
         onShowIngameMenuLayer(QVEventData::read(EventNames::LEVELMODEL_SHOW_INGAME_MENU, event));

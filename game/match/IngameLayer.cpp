@@ -48,7 +48,6 @@
 #include "tern/action/ActionInstant.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/base/Macros.h"
-#include "tern/deprecated/String.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
@@ -483,15 +482,8 @@ void IngameLayer::addListener(const char* eventName, const std::function<void(te
 
 namespace {
 
-template <class Request>
-Request* requestOf(tern::EventCustom* event) {
-    QVEventData* data = QVEventData::getDataFromEvent(event);
-    return data ? dynamic_cast<Request*>(data->getDataObject()) : nullptr;
-}
-
 std::string gamepadOf(tern::EventCustom* event) {
-    QVEventData* data = QVEventData::getDataFromEvent(event);
-    auto* model = data ? dynamic_cast<LevelModel*>(data->getModelTarget()) : nullptr;
+    auto* model = QVEventData::targetFromEvent<LevelModel>(event);
     return model ? model->getGamepadName() : std::string();
 }
 
@@ -503,37 +495,38 @@ void IngameLayer::onEnter() {
     if (_currentMatch.isHost()) {
         _intake.setElementOwnership(this);
         addListener(EventNames::ADD_ELEMENT_2_HOST, [this](tern::EventCustom* event) {
-            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
+            DelayedElementData* delayed = QVEventData::read(EventNames::ADD_ELEMENT_2_HOST, event);
             if (!delayed || !delayed->getData()) return;
             _hostSenders.sendNewElementFromHost(delayed->getData(), delayed->getDelay());
         });
         addListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [this](tern::EventCustom* event) {
-            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
+            DelayedElementData* delayed = QVEventData::read(EventNames::REMOVE_ELEMENT_FROM_HOST, event);
             if (!delayed || !delayed->getData()) return;
             _hostSenders.sendElementRemoveFromHost(delayed->getData()->getElementUID(), delayed->getDelay());
         });
         addListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* event) {
-            addBullet2Host(QVEventData::objectFromEvent<ElementData>(event));
+            addBullet2Host(QVEventData::read(EventNames::ADD_BULLET_2_HOST, event));
         });
         addListener(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, [this](tern::EventCustom* event) {
-            sendElementToServerForRemoval(QVEventData::objectFromEvent<qvDefaultElement>(event));
+            sendElementToServerForRemoval(QVEventData::read(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, event));
         });
         addListener(EventNames::CREATE_EXPLOSION_BY_HOST, [this](tern::EventCustom* event) {
-            const ExplosionData* data = QVEventData::valueFromEvent<ExplosionData>(event);
-            if (data) createExplosionByHost(data->operatorElementUID, data->pos, data->explosionSize, data->delaySec);
+            if (!event->getUserData()) return;
+            const ExplosionData data = QVEventData::read(EventNames::CREATE_EXPLOSION_BY_HOST, event);
+            createExplosionByHost(data.operatorElementUID, data.pos, data.explosionSize, data.delaySec);
         });
     }
     addListener(EventNames::ADD_ELEMENT_2_STAGE, [this](tern::EventCustom* event) {
-        auto* element = QVEventData::objectFromEvent<qvDefaultElement>(event);
+        qvDefaultElement* element = QVEventData::read(EventNames::ADD_ELEMENT_2_STAGE, event);
         if (!element || !_map) return;
         _map->addElement(element, 0);
         gameLog("IngameLayer addElement2Stage uid %i, type %i", element->getElementUID(), int(element->getType()));
     });
     addListener(EventNames::DEBUG_POINT, [this](tern::EventCustom* event) {
-        if (auto* point = QVEventData::valueFromEvent<tern::Vec2>(event)) addDebugPoint(*point);
+        if (event->getUserData()) addDebugPoint(QVEventData::read(EventNames::DEBUG_POINT, event));
     });
     addListener(EventNames::DEBUG_RECT, [this](tern::EventCustom* event) {
-        if (auto* rect = QVEventData::valueFromEvent<tern::Rect>(event)) addDebugRect(*rect);
+        if (event->getUserData()) addDebugRect(QVEventData::read(EventNames::DEBUG_RECT, event));
     });
     addListener(EventNames::BALL_JUMP_SOUND, [this](tern::EventCustom*) {
         if (!_currentMatch.isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_JUMP);
@@ -542,32 +535,33 @@ void IngameLayer::onEnter() {
         if (!_currentMatch.isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_WALL);
     });
     addListener(EventNames::REQUEST_PICKUP_OR_DOWN, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<PickupCommandRequest>(event)) onPickupOrDownRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_PICKUP_OR_DOWN, event))
+            onPickupOrDownRequest(request);
     });
     addListener(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<MoveCommandRequest>(event)) onMoveRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, event))
+            onMoveRequest(request);
     });
     addListener(EventNames::REQUEST_UPDATE_WEAPON_DIRECTION, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<UpdateWeaponDirectionRequest>(event)) onUpdateWeaponDirectionRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_UPDATE_WEAPON_DIRECTION, event))
+            onUpdateWeaponDirectionRequest(request);
     });
     addListener(EventNames::REQUEST_UPDATE_WEAPON, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<UpdateWeaponCommandRequest>(event)) onUpdateWeaponRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_UPDATE_WEAPON, event)) onUpdateWeaponRequest(request);
     });
     addListener(EventNames::UI_EXIT_TANK_REQUEST,
                 [this](tern::EventCustom* event) { onUIExitTankRequest(gamepadOf(event)); });
     addListener(EventNames::REQUEST_FIRE_START, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<FireStartCommandRequest>(event)) onFireStartRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_FIRE_START, event)) onFireStartRequest(request);
     });
     addListener(EventNames::REQUEST_MAP_BY_CLIENT, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<MapCommandRequest>(event)) onMapRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_MAP_BY_CLIENT, event)) onMapRequest(request);
     });
     addListener(EventNames::REQUEST_EXIT_VEHICLE, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<ExitVehicleCommandRequest>(event)) onExitVehicleRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_EXIT_VEHICLE, event)) onExitVehicleRequest(request);
     });
     addListener(EventNames::REQUEST_REMOVE_PLAYER, [this](tern::EventCustom* event) {
-        QVEventData* data = QVEventData::getDataFromEvent(event);
-        auto* name = data ? dynamic_cast<tern::__String*>(data->getDataObject()) : nullptr;
-        if (name) onRemovePlayerRequest(std::string(name->getCString()));
+        if (event->getUserData()) onRemovePlayerRequest(QVEventData::read(EventNames::REQUEST_REMOVE_PLAYER, event));
     });
     addListener(EventNames::LEVELMODEL_UI_UPDATE_WEAPON,
                 [this](tern::EventCustom* event) { onUIUpdateWeapon(gamepadOf(event)); });
@@ -587,10 +581,10 @@ void IngameLayer::onEnter() {
         onUIBoostSpeed(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_UI_BOOST_SPEED, event));
     });
     addListener(EventNames::REQUEST_ITEM_APPLY, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<ItemApplyCommandRequest>(event)) onItemApplyRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_ITEM_APPLY, event)) onItemApplyRequest(request);
     });
     addListener(EventNames::REQUEST_BOOST_SPEED, [this](tern::EventCustom* event) {
-        if (auto* request = requestOf<BoostSpeedCommandRequest>(event)) onBoostSpeedRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_BOOST_SPEED, event)) onBoostSpeedRequest(request);
     });
     addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this](tern::EventCustom*) { onCollectKey(); });
 }

@@ -48,8 +48,7 @@ bool LevelObserver::init() {
     listen(EventNames::BUTTONHELPER_PRESS_START_BUTTON, [this](tern::EventCustom*) { onStartButtonPressed(); });
     listen(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, [this](tern::EventCustom*) { onEscapeButtonPressed(); });
     listen(EventNames::CONNECTION_TO_HOST_LOST, [this](tern::EventCustom* event) {
-        QVEventData* data = QVEventData::getDataFromEvent(event);
-        onConnectionToHostLost(data ? data->intValue : 0);
+        onConnectionToHostLost(QVEventData::read(EventNames::CONNECTION_TO_HOST_LOST, event));
     });
     ButtonHelper::enable(true);
     return true;

@@ -143,8 +143,7 @@ bool MainScreen::initWithSize(const tern::Size& size) {
     listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [this](tern::EventCustom*) { createLevelSelectLayer(); });
     listen(EventNames::LEVELMODEL_SHOW_TEAM_SELECT, [this](tern::EventCustom*) { createTeamSelectLayer(); });
     listen(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, [this](tern::EventCustom* event) {
-        QVEventData* data = QVEventData::getDataFromEvent(event);
-        onShowIngameContainer(data ? dynamic_cast<MapData*>(data->getDataObject()) : nullptr);
+        onShowIngameContainer(QVEventData::read(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, event));
     });
     listen(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP,
            [this](tern::EventCustom*) { onShowIngameContainer(nullptr); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/menus/MenuNodes.h"
 #include "game/models/GlobalLevelModel.h"
@@ -130,7 +131,7 @@ void MainScreenTopNavLayer::showControlsButton(bool show) {
 void MainScreenTopNavLayer::showBackButton(bool) {}
 
 void MainScreenTopNavLayer::onGoBack(tern::Ref*, tern::ui::Widget::TouchEventType type) {
-    if (ended(type)) getEventDispatcher()->dispatchCustomEvent(kGoBackEvent);
+    if (ended(type)) QVEventData::post(kGoBackEvent);
 }
 
 void MainScreenTopNavLayer::onControls(tern::Ref*, tern::ui::Widget::TouchEventType type) {

@@ -17,7 +17,7 @@ class QVGamepadButton;
 
 class MainScreenTopNavLayer : public tern::Layer {
 public:
-    static constexpr const char* kGoBackEvent = EventNames::GO_BACK;
+    static constexpr EventName<NoPayload> kGoBackEvent = EventNames::GO_BACK;
     // The name of each button's icon, which stands left of the button's title.
     static constexpr const char* kIconName = "icon";
 

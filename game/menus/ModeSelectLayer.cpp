@@ -6,6 +6,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
@@ -68,8 +69,7 @@ void ModeSelectLayer::listenForDiscoveryState() {
             }
             if (reason != discoveryOffReason()) gameLog("ModeSelectLayer: LAN discovery off: \"%s\"", reason.c_str());
             discoveryOffReason() = reason;
-            tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
-                EventNames::HOST_UPDATE_SERVICE_LIST);
+            QVEventData::post(EventNames::HOST_UPDATE_SERVICE_LIST);
         },
         nullptr);
 }

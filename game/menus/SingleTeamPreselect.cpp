@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/menus/MenuNodes.h"
 #include "game/widgets/ButtonHelper.h"
@@ -103,8 +104,7 @@ void SingleTeamPreselect::step(int direction) {
     move();
     if (getCurrentStyle() == _ignoredStyle) move();
     updateTeamButtonByStyle();
-    getEventDispatcher()->dispatchCustomEvent(
-        tern::StringUtils::format("%s%i", EventNames::CHANGE_TEAM_PREFIX, _teamIndex));
+    QVEventData::post(EventNames::CHANGE_TEAM, _teamIndex);
 }
 
 void SingleTeamPreselect::updateTeamButtonByStyle() {
@@ -138,7 +138,6 @@ void SingleTeamPreselect::onArrowButtonEventRight(tern::Ref*, tern::ui::Widget::
 
 void SingleTeamPreselect::onTeamButtonEvent(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (menus::isPressEnd(type)) {
-        getEventDispatcher()->dispatchCustomEvent(
-            tern::StringUtils::format("%s%i", EventNames::SELECT_TEAM_PREFIX, _teamIndex));
+        QVEventData::post(EventNames::SELECT_TEAM, _teamIndex);
     }
 }

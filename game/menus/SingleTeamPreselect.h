@@ -2,8 +2,8 @@
 // One team's look chooser on the team preselection: the team's picture in a frame as a large
 // focusable button, with an arrow on either side that steps through the offered looks (1, 2, 6, 7,
 // 9, ascending) and skips the look the other team holds. It decides nothing: it posts
-// EventNames::CHANGE_TEAM_PREFIX + index after an arrow changed its look and SELECT_TEAM_PREFIX +
-// index when its picture is pressed, and its parent answers. Looks 7 (KIMCHI) and 9 (MURICAH) have
+// EventNames::CHANGE_TEAM with its index after an arrow changed its look and SELECT_TEAM when its
+// picture is pressed, and its parent answers. Looks 7 (KIMCHI) and 9 (MURICAH) have
 // a picture but no figures to play them with: their picture is dimmed under kNotAvailableText.
 // Main thread only.
 #include <map>

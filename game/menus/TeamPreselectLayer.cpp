@@ -5,6 +5,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/flow/StartServerCMD.h"
 #include "game/menus/MenuNodes.h"
@@ -19,6 +20,7 @@
 #include "tern/base/AsciiCase.h"
 #include "tern/base/Create.h"
 #include "tern/base/Log.h"
+#include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/text/Label.h"
@@ -100,16 +102,18 @@ bool TeamPreselectLayer::initWithSize(const tern::Size& size) {
 void TeamPreselectLayer::onEnter() {
     tern::ui::Widget::onEnter();
     tern::EventDispatcher* dispatcher = getEventDispatcher();
-    for (int i : {0, 1}) {
-        _listeners.push_back(
-            dispatcher->addCustomEventListener(tern::StringUtils::format("%s%i", EventNames::SELECT_TEAM_PREFIX, i),
-                                               [this, i](tern::EventCustom*) { onTeamChosen(i); }));
-    }
-    for (int i : {0, 1}) {
-        _listeners.push_back(
-            dispatcher->addCustomEventListener(tern::StringUtils::format("%s%i", EventNames::CHANGE_TEAM_PREFIX, i),
-                                               [this, i](tern::EventCustom*) { onLookChanged(i); }));
-    }
+    auto team = [](const EventName<int>& name, tern::EventCustom* event) {
+        const int index = QVEventData::read(name, event);
+        return event->getUserData() && (index == 0 || index == 1) ? index : -1;
+    };
+    _listeners.push_back(
+        dispatcher->addCustomEventListener(EventNames::SELECT_TEAM, [this, team](tern::EventCustom* event) {
+            if (const int index = team(EventNames::SELECT_TEAM, event); index != -1) onTeamChosen(index);
+        }));
+    _listeners.push_back(
+        dispatcher->addCustomEventListener(EventNames::CHANGE_TEAM, [this, team](tern::EventCustom* event) {
+            if (const int index = team(EventNames::CHANGE_TEAM, event); index != -1) onLookChanged(index);
+        }));
     _listeners.push_back(
         dispatcher->addCustomEventListener(EventNames::SHOW_HOST_START_FAILED, [this](tern::EventCustom*) {
             if (!_hostFailedLabel) return;

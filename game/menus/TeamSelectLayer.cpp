@@ -20,7 +20,7 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
-#include "tern/deprecated/String.h"
+#include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
@@ -187,9 +187,8 @@ void TeamSelectLayer::onEnter() {
     _gamepadListener = directorDispatcher()->addCustomEventListener(
         EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, [this](tern::EventCustom* event) {
             gameLog("TeamSelectLayer EVENT_GAMEPAD_CONNECTED");
-            QVEventData* data = QVEventData::getDataFromEvent(event);
-            auto* name = data ? dynamic_cast<tern::__String*>(data->getDataObject()) : nullptr;
-            if (name) onGamepadConnected(name->getCString());
+            if (event->getUserData())
+                onGamepadConnected(QVEventData::read(EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, event));
         });
 }
 

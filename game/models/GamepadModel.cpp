@@ -5,7 +5,6 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/NumberUtils.h"
-#include "tern/deprecated/String.h"
 
 GamepadModel* GamepadModel::sharedInstance() {
     static GamepadModel* instance = [] {
@@ -24,14 +23,14 @@ void GamepadModel::connectGamepad(const std::string& name) {
     gameLog("GamepadModel::connectGamepad %s", name.c_str());
     if (hasGamepad(name)) return;
     _gamepadNames.push_back(name);
-    dispatchEvent(EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, tern::__String::create(name));
+    dispatchEvent(EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED, name);
 }
 
 void GamepadModel::disconnectGamepad(const std::string& name) {
     auto it = std::find(_gamepadNames.begin(), _gamepadNames.end(), name);
     if (it == _gamepadNames.end()) return;
     _gamepadNames.erase(it);
-    dispatchEvent(EventNames::GAMEPADMODEL_GAMEPAD_DISCONNECTED, tern::__String::create(name));
+    dispatchEvent(EventNames::GAMEPADMODEL_GAMEPAD_DISCONNECTED, name);
 }
 
 void GamepadModel::updateGamepadList(const std::vector<std::string>& names) {

@@ -8,6 +8,7 @@
 #include "game/base/GameMaps.h"
 #include "game/base/NumberUtils.h"
 #include "game/models/PersistedFiles.h"
+#include "game/net/MapData.h"
 #include "tern/base/Random.h"
 #include "tern/platform/FileUtils.h"
 
@@ -325,11 +326,11 @@ const std::string& GlobalLevelModel::getWebEndpoint() { return webEndpoint(); }
 
 void GlobalLevelModel::setRequestSender(RequestSender sender) { requestSender() = std::move(sender); }
 
-void GlobalLevelModel::showMoreGamesAndStart() { dispatchEvent(EventNames::SHOW_MORE_GAMES_AND_START, nullptr); }
+void GlobalLevelModel::showMoreGamesAndStart() { dispatchEvent(EventNames::SHOW_MORE_GAMES_AND_START); }
 
-void GlobalLevelModel::showMoreGamesDetails() { dispatchEvent(EventNames::SHOW_MORE_GAMES_DETAILS, nullptr); }
+void GlobalLevelModel::showMoreGamesDetails() { dispatchEvent(EventNames::SHOW_MORE_GAMES_DETAILS); }
 
-void GlobalLevelModel::showControls() { dispatchEvent(EventNames::SHOW_CONTROLS, nullptr); }
+void GlobalLevelModel::showControls() { dispatchEvent(EventNames::SHOW_CONTROLS); }
 
 void GlobalLevelModel::showModeSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER); }
 
@@ -338,10 +339,10 @@ void GlobalLevelModel::showTeamPreselectSelect() { dispatchEvent(EventNames::LEV
 void GlobalLevelModel::showTeamSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_SELECT); }
 
 void GlobalLevelModel::showIngameContainerAndCreateMap() {
-    dispatchEvent(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, nullptr);
+    dispatchEvent(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP);
 }
 
-void GlobalLevelModel::showIngameContainerWithExistingMap(tern::Ref* mapData) {
+void GlobalLevelModel::showIngameContainerWithExistingMap(MapData* mapData) {
     dispatchEvent(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, mapData);
 }
 
@@ -349,18 +350,18 @@ void GlobalLevelModel::ingameContainerCreated() {
     // A new match screen has no menu open: one asked for before it (a client's escape on the player
     // selection) would otherwise keep the buttons, and the player's keys, on menu focus in the match.
     _ingameMenuVisible = false;
-    dispatchEvent(EventNames::INGAME_CONTAINER_CREATED, nullptr);
+    dispatchEvent(EventNames::INGAME_CONTAINER_CREATED);
 }
 
-void GlobalLevelModel::startMatch() { dispatchEvent(EventNames::START_MATCH, nullptr); }
+void GlobalLevelModel::startMatch() { dispatchEvent(EventNames::START_MATCH); }
 
-void GlobalLevelModel::showAskLeaveApp() { dispatchEvent(EventNames::SHOW_ASK_LEAVE_APP_LAYER, nullptr); }
+void GlobalLevelModel::showAskLeaveApp() { dispatchEvent(EventNames::SHOW_ASK_LEAVE_APP_LAYER); }
 
 void GlobalLevelModel::showConnectionLost(int loss) {
     dispatchEvent(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, loss);
 }
 
-void GlobalLevelModel::showHostStartFailed() { dispatchEvent(EventNames::SHOW_HOST_START_FAILED, nullptr); }
+void GlobalLevelModel::showHostStartFailed() { dispatchEvent(EventNames::SHOW_HOST_START_FAILED); }
 
 void GlobalLevelModel::showLevelSelectLayer(bool show) {
     dispatchEvent(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, show);

@@ -14,6 +14,8 @@
 #include "game/base/QVEventDispatcher.h"
 #include "tern/base/Value.h"
 
+class MapData;
+
 class GlobalLevelModel : public QVEventDispatcher {
 public:
     // Sends one HTTP GET of the URL and ignores the answer.
@@ -91,8 +93,8 @@ public:
     void showTeamPreselectSelect();
     void showTeamSelect();
     void showIngameContainerAndCreateMap();
-    // The object payload is the MapData the client received.
-    void showIngameContainerWithExistingMap(tern::Ref* mapData);
+    // With the map the client received.
+    void showIngameContainerWithExistingMap(MapData* mapData);
     void ingameContainerCreated();
     void startMatch();
     void showAskLeaveApp();

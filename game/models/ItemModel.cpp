@@ -4,7 +4,6 @@
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
 #include "tern/base/Macros.h"
-#include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
 
@@ -42,17 +41,8 @@ bool ItemModel::canApply(int uid) const {
 void ItemModel::applyItem(int uid) {
     gameLog("ItemModel::applyItem");
     _appliedItems.push_back(getItemDataByUID(uid));
-    // One form for every listener: a QVEventData whose pointer payload is the applied record and
-    // whose model target is this model.
-    QVEventData* data = QVEventData::create();
-    data->setModelTarget(this);
-    data->ptrValue = &_appliedItems.back();
-    getEventDispatcher()->dispatchCustomEvent(EventNames::ITEMMODEL_APPLY_ITEM, data);
-}
-
-const ItemData* ItemModel::getAppliedItemFromEvent(tern::EventCustom* event) {
-    if (!event || event->getEventName() != EventNames::ITEMMODEL_APPLY_ITEM || !event->getUserData()) return nullptr;
-    return static_cast<const ItemData*>(QVEventData::getDataFromEvent(event)->ptrValue);
+    // A copy: a listener that applies another item grows the list under the record's address.
+    QVEventData::post(EventNames::ITEMMODEL_APPLY_ITEM, _appliedItems.back());
 }
 
 bool ItemModel::didApplyItem(int itemType) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The items a player can buy with coins (two character weapons, a tank, a mobile gun) and the
-// items applied in the current level. Applying one posts "ItemModel EVENT_APPLY_ITEM", whose
-// listeners read the record with getAppliedItemFromEvent. Main thread only.
+// items applied in the current level. Applying one posts EventNames::ITEMMODEL_APPLY_ITEM with a copy
+// of the applied row. Main thread only.
 #include <string>
 #include <vector>
 
@@ -9,7 +9,6 @@
 #include "tern/base/Ref.h"
 
 namespace tern {
-class EventCustom;
 class EventDispatcher;
 }  // namespace tern
 
@@ -57,10 +56,6 @@ public:
     ItemData getItemDataByType(int itemType) const;
     void removeAppliedItems() { _appliedItems.clear(); }
     tern::EventDispatcher* getEventDispatcher() const;
-
-    // The record an apply event carries, or null for an event of another kind. Valid during the
-    // delivery; listeners copy what they keep.
-    static const ItemData* getAppliedItemFromEvent(tern::EventCustom* event);
 
 private:
     ItemModel();

@@ -160,7 +160,7 @@ void LevelModel::pickup() { dispatchEvent(EventNames::LEVELMODEL_PICKUP); }
 
 void LevelModel::pickdown() { dispatchEvent(EventNames::LEVELMODEL_PICKDOWN); }
 
-void LevelModel::exitTankRequest() { dispatchEvent(EventNames::UI_EXIT_TANK_REQUEST, nullptr); }
+void LevelModel::exitTankRequest() { dispatchEvent(EventNames::UI_EXIT_TANK_REQUEST); }
 
 void LevelModel::boostSpeed(bool on) {
     if (on == _boosting) return;

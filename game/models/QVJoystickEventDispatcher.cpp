@@ -68,7 +68,7 @@ void QVJoystickEventDispatcher::changeRecord(float angleDeg, float strength) {
 void QVJoystickEventDispatcher::stopMovingBody() { changeRecord(headingDegrees(_lastPosChange.bodyAngle), 0.0f); }
 
 bool QVJoystickEventDispatcher::dispatchMoveChange() {
-    dispatchEvent(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, static_cast<void*>(&_lastPosChange));
+    dispatchEvent(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, _lastPosChange);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One player's stick input as movement requests: the stick becomes a heading in 10-degree steps
-// and a moving flag, and a request ("EVENT_JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST", pointer payload
-// to the record) goes out only when one of them changes. At most one request is in flight: while
+// and a moving flag, and a request (EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, with a copy of
+// the record) goes out only when one of them changes. At most one request is in flight: while
 // the host has not answered, newer changes are kept and the latest goes out with the answer.
 // Its event target is the owning level model. Main thread only.
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "game/base/QVEventDispatcher.h"
 #include "tern/math/Vec2.h"
 
-// The movement state posted with every request; listeners copy it during the delivery.
+// The movement state posted with every request.
 struct POSCHANGE {
     float weaponAngle = 0.0f;  // radians; 0: none
     tern::Vec2 cursorPos;      // world aim point; (0, 0): none

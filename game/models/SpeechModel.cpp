@@ -2,6 +2,7 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/scene/Director.h"
@@ -71,4 +72,4 @@ tern::EventDispatcher* SpeechModel::getEventDispatcher() const {
     return tern::Director::getInstance()->getEventDispatcher();
 }
 
-void SpeechModel::post(const char* name) { getEventDispatcher()->dispatchCustomEvent(name, &_currentSpeaker); }
+void SpeechModel::post(const EventName<int>& name) { QVEventData::post(name, _currentSpeaker); }

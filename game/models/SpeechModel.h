@@ -1,9 +1,11 @@
 #pragma once
 // The speech texts of the levels, read once from "speeches.xml" (a property list whose keys
 // "level_<n>" hold arrays of lines), and the speech that runs: who speaks, in which level's list,
-// at which line. Starting, advancing and stopping each post one plain engine event whose user data
-// points at the speaker's element UID. Main thread only.
+// at which line. Starting, advancing and stopping each post one event with the speaker's element
+// UID. Main thread only.
 #include <string>
+
+#include "game/base/EventName.h"
 
 #include "tern/base/Ref.h"
 #include "tern/base/Value.h"
@@ -39,7 +41,7 @@ public:
 
 private:
     const tern::ValueVector* linesOfLevel(int level) const;
-    void post(const char* name);
+    void post(const EventName<int>& name);
 
     int _currentSpeaker = 0;
     int _currentLevel = -1;

@@ -43,7 +43,7 @@ void ClientSession::connect2Host(const std::string& hostName) {
 
 void ClientSession::connectionOpened() {
     _hasConnection2Host = true;
-    _events.dispatchEvent(EventNames::CONNECTION_TO_HOST_ESTABLISHED, nullptr);
+    _events.dispatchEvent(EventNames::CONNECTION_TO_HOST_ESTABLISHED);
 }
 
 void ClientSession::close() {

@@ -17,7 +17,6 @@
 #include "game/net/RequestRegistry.h"
 #include "game/net/SeatShares.h"
 #include "game/net/WireJson.h"
-#include "tern/deprecated/String.h"
 
 using hostrequests::Cost;
 using hostrequests::FanOut;
@@ -213,7 +212,7 @@ void HostIntake::executeRequestCommandByHost(const std::string& clientUID, const
     }
     ++_requestTally.answered;
     if (kind.answer) (this->*kind.answer)(clientUID, request);
-    if (kind.eventName) _events.dispatchEvent(kind.eventName, request);
+    if (kind.eventName) kind.eventName.post(_events, request);
 }
 
 bool HostIntake::isSteeredBy(int elementUID, const std::string& clientUID) const {
@@ -307,7 +306,7 @@ void HostIntake::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) {
     if (held) {
         const bool hadCharacter = held->charElementUID != -1;
         match->emptySlot(held->slotUid);
-        if (hadCharacter) _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
+        if (hadCharacter) _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, gamepadName);
     }
     // A person displaces a computer player from the wanted slot.
     PlayerSlotData* wanted = match->getSlotByUID(request->slotUID);
@@ -357,7 +356,7 @@ PlayerSlotData* HostIntake::takeSeatGivingWay(const SeatShares& shares, const st
     MatchData* match = _match.getArenaMatchData();
     match->removeGamepadName(loser);
     match->emptySlot(slotUid);
-    if (hadCharacter) _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(loser));
+    if (hadCharacter) _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, loser);
     gameLog(
         "ServerModel: join of gamepad \"%s\" from client %s takes slot %i of gamepad \"%s\" from client %s, "
         "whose machine held %i of the %i seats",
@@ -407,7 +406,7 @@ int HostIntake::removeClientSlots(const std::string& clientUID) {
         std::string gamepadName = slot->gamepadName;
         match->removeGamepadName(gamepadName);
         match->emptySlot(slot->slotUid);
-        _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, tern::__String::create(gamepadName));
+        _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, gamepadName);
         ++removed;
     }
     return removed;

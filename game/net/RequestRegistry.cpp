@@ -3,6 +3,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameTypes.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/HostIntake.h"
 #include "rapidjson/document.h"
@@ -12,6 +13,7 @@ using hostrequests::FanOut;
 using hostrequests::Kind;
 using hostrequests::Needs;
 using hostrequests::Rate;
+using hostrequests::RequestEvent;
 using hostrequests::SamplePlayer;
 using hostrequests::SentBy;
 
@@ -190,11 +192,19 @@ bool allowed(const tern::Ref* request, const std::string& clientUID) {
     return hasAllowedValues(static_cast<const Request*>(request), clientUID);
 }
 
+// The event of a kind whose name carries its request class.
+template <class Request>
+constexpr RequestEvent requestEvent(const EventName<Request*>& name) {
+    return {name.name, [](QVEventDispatcher& events, const char* posted, tern::Ref* request) {
+                events.dispatchEvent(EventName<Request*>{posted}, static_cast<Request*>(request));
+            }};
+}
+
 // An element request: read, its values checked when its kind has a check, and posted for the match
 // layer only when the sender steers the element; the match layer answers it with a host command to
 // everyone.
 template <class Request>
-constexpr Kind elementKind(std::string (*sample)(const SamplePlayer&), const char* eventName,
+constexpr Kind elementKind(std::string (*sample)(const SamplePlayer&), const EventName<Request*>& eventName,
                            bool (*check)(const tern::Ref*, const std::string&) = nullptr) {
     return {Request::kName,
             &wire::readAs<Request>,
@@ -207,7 +217,7 @@ constexpr Kind elementKind(std::string (*sample)(const SamplePlayer&), const cha
             Rate::Bytes,
             FanOut::Everyone,
             nullptr,
-            eventName,
+            requestEvent(eventName),
             SentBy::Senders};
 }
 
@@ -242,7 +252,7 @@ std::span<const Kind> RequestRegistry::kinds() {
         // sender alone.
         {MapCommandRequest::kName, &readName<MapCommandRequest>, &wire::writeAs<MapCommandRequest>, &sampleMap,
          Needs::Connection, nullptr, nullptr, Cost::Map, Rate::Maps, FanOut::Sender, &M::answerMapRequest,
-         EventNames::REQUEST_MAP_BY_CLIENT, SentBy::Session},
+         requestEvent(EventNames::REQUEST_MAP_BY_CLIENT), SentBy::Session},
         {MatchRequest::kName, &readName<MatchRequest>, &wire::writeAs<MatchRequest>, &sampleRecord, Needs::Connection,
          nullptr, nullptr, Cost::Record, Rate::Bytes, FanOut::Sender, &M::answerMatchRequest, nullptr, SentBy::Senders},
         {PingCommandRequest::kName, &wire::readAs<PingCommandRequest>, &wire::writeAs<PingCommandRequest>, &samplePing,

@@ -8,6 +8,7 @@
 // it, so that a new kind comes with its cost and its checks and is tried everywhere; a row left
 // incomplete fails tests/game/net/RequestRegistryTest.cpp, and one whose sender is missing
 // ClientSendersTest. Main thread only.
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,12 +16,33 @@
 #include "rapidjson/fwd.h"
 
 class HostIntake;
+class QVEventDispatcher;
 
 namespace tern {
 class Ref;
 }
 
 namespace hostrequests {
+
+// The event a kind's request is posted under for the host's match layer, and the post that hands
+// the request over as its own class (what the name's listeners read it as). A row makes it from the
+// name, which must be declared with that class as its payload.
+class RequestEvent {
+public:
+    using Post = void (*)(QVEventDispatcher& events, const char* name, tern::Ref* request);
+    constexpr RequestEvent(std::nullptr_t = nullptr) {}
+    constexpr RequestEvent(const char* name, Post post) : name(name), _post(post) {}
+
+    void post(QVEventDispatcher& events, tern::Ref* request) const { _post(events, name, request); }
+    constexpr operator const char*() const { return name; }
+    operator std::string() const { return name; }
+    friend bool operator==(const RequestEvent& event, std::nullptr_t) { return event.name == nullptr; }
+
+    const char* name = nullptr;
+
+private:
+    Post _post = nullptr;
+};
 
 // A row that names none of an enumeration's values holds Unset, which the registry's test refuses.
 
@@ -89,7 +111,7 @@ struct Kind {
     // The model's own answer, first; null for none.
     void (HostIntake::*answer)(const std::string& clientUID, tern::Ref* request);
     // Then the event posted with the request for the host's match layer; null for none.
-    const char* eventName;
+    RequestEvent eventName;
     SentBy sentBy;
 };
 

@@ -130,7 +130,7 @@ void ServerModel::sendHostServiceListRequest(bool update) {
     _onlineHostList.clear();
     _isBrowsingHosts = update;
     // A screen that lists hosts drops those of an earlier browse (or that came in between) at once.
-    if (hadHosts) dispatchEvent(EventNames::HOST_UPDATE_SERVICE_LIST, nullptr);
+    if (hadHosts) dispatchEvent(EventNames::HOST_UPDATE_SERVICE_LIST);
     tern::Scene* scene = tern::Director::getInstance()->getRunningScene();
     if (!scene) {
         sendHostListUpdate();
@@ -210,7 +210,7 @@ void ServerModel::onNativeClientReceiveHostList(tern::Ref*, tern::Value params) 
             if (entry.getType() == tern::Value::Type::STRING) target.push_back(entry.asString());
         }
     }
-    dispatchEvent(EventNames::HOST_UPDATE_SERVICE_LIST, nullptr);
+    dispatchEvent(EventNames::HOST_UPDATE_SERVICE_LIST);
 }
 
 void ServerModel::onNativeClientReceiveOpenEventFromHost(tern::Ref*, tern::Value) {
@@ -236,7 +236,7 @@ void ServerModel::closeClientConnection(ConnectionLoss loss) {
     // Nothing was open to lose: the join waiting for this connection learns it failed.
     const bool failedBeforeOpen = !hasConnection2Host() && !_match.isHost();
     closeConnections(true, loss);
-    if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED, nullptr);
+    if (failedBeforeOpen) dispatchEvent(EventNames::CONNECTION_TO_HOST_FAILED);
 }
 
 void ServerModel::onNativeServerHostStarted(tern::Ref*, tern::Value params) {
@@ -246,7 +246,7 @@ void ServerModel::onNativeServerHostStarted(tern::Ref*, tern::Value params) {
     if (!in.ok()) return;
     _currentHostName = name;
     _currentHostPort = port;
-    dispatchEvent(EventNames::LOCAL_HOST_STARTED, nullptr);
+    dispatchEvent(EventNames::LOCAL_HOST_STARTED);
 }
 
 void ServerModel::onNativeServerHostStopped(tern::Ref*, tern::Value) {
@@ -264,7 +264,7 @@ void ServerModel::onNativeServerHostError(tern::Ref*, tern::Value params) {
 void ServerModel::closeHost() {
     // A host that never reported running did not start; that is told before the connections
     // close, so that the hosting flow ends with an error rather than as a plain loss.
-    if (_match.isHost() && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED, nullptr);
+    if (_match.isHost() && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED);
     closeConnections(true);
 }
 

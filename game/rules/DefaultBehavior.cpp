@@ -20,7 +20,7 @@ void DefaultBehavior::stop() {}
 
 void DefaultBehavior::addElement2Stage(qvDefaultElement* element) {
     gameLog("DefaultBehavior::addElement2Stage");
-    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, dynamic_cast<tern::Ref*>(element));
+    QVEventData::post(EventNames::ADD_ELEMENT_2_STAGE, element);
 }
 
 void DefaultBehavior::addElement2Host(qvDefaultElement* element, float delay) {
@@ -39,9 +39,9 @@ void DefaultBehavior::addElement2Host(DelayedElementData* data) {
 }
 
 void DefaultBehavior::removeElementByHost(qvDefaultElement* element) {
-    QVEventData::post(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, dynamic_cast<tern::Ref*>(element));
+    QVEventData::post(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, element);
 }
 
 void DefaultBehavior::addExplosionByHost(ExplosionData& data) {
-    QVEventData::postValue(EventNames::CREATE_EXPLOSION_BY_HOST, data);
+    QVEventData::post(EventNames::CREATE_EXPLOSION_BY_HOST, data);
 }

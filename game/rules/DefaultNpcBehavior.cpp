@@ -120,9 +120,9 @@ void DefaultNpcBehavior::rotateSlowlyBy(float angle) {
 
 void DefaultNpcBehavior::switchToNewBehavior(NpcBehaviorIndex index) { _requestedBehaviorIndex = index; }
 
-void DefaultNpcBehavior::debugPoint(tern::Vec2 point) { QVEventData::postValue(EventNames::DEBUG_POINT, point); }
+void DefaultNpcBehavior::debugPoint(tern::Vec2 point) { QVEventData::post(EventNames::DEBUG_POINT, point); }
 
-void DefaultNpcBehavior::debugRect(tern::Rect rect) { QVEventData::postValue(EventNames::DEBUG_RECT, rect); }
+void DefaultNpcBehavior::debugRect(tern::Rect rect) { QVEventData::post(EventNames::DEBUG_RECT, rect); }
 
 void DefaultNpcBehavior::sendChanges() {
     if (!_changesPending) return;

@@ -2,11 +2,9 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/widgets/ButtonContainer.h"
 #include "game/widgets/QVGamepadButton.h"
-#include "tern/deprecated/String.h"
-#include "tern/runtime/EventDispatcher.h"
-#include "tern/scene/Director.h"
 
 namespace {
 
@@ -60,12 +58,10 @@ void ButtonHelper::pressPreselectedButton(const std::string& gamepadName) {
 
 void ButtonHelper::pressStartButton(const std::string& gamepadName) {
     gameDetailLog("ButtonHelper pressStartButton()");
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
-        EventNames::BUTTONHELPER_PRESS_START_BUTTON, tern::__String::create(gamepadName));
+    QVEventData::post(EventNames::BUTTONHELPER_PRESS_START_BUTTON, gamepadName);
 }
 
 void ButtonHelper::pressEscapeButton(const std::string& gamepadName) {
     gameDetailLog("ButtonHelper pressEscapeButton()");
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
-        EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, tern::__String::create(gamepadName));
+    QVEventData::post(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, gamepadName);
 }

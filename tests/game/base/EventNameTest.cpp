@@ -27,6 +27,16 @@ public:
 
 class Carried : public tern::Ref {};
 class SpecialCarried : public Carried {};
+// An interface that a Ref also derives from, second, as the elements' interface is.
+class Shape {
+public:
+    virtual ~Shape() = default;
+    virtual int corners() const = 0;
+};
+class Square : public tern::Ref, public Shape {
+public:
+    int corners() const override { return 4; }
+};
 
 // What a poster may hand an event of each payload type; anything else does not compile.
 static_assert(PayloadFor<int, int> && PayloadFor<const int&, int>);
@@ -86,6 +96,25 @@ TEST(EventName, EachPayloadTypeComesBackAsPosted) {
         EXPECT_TRUE(roundTrip(EventName<tern::Rect>{"r"}, tern::Rect(1, 2, 3, 4), fromModel).equals({1, 2, 3, 4}));
     }
     EXPECT_EQ(thing.getReferenceCount(), 1u);
+}
+
+// Posted as its interface, an object comes back as that interface and is held while delivered.
+TEST(EventName, AnInterfacePayloadKeepsItsObjectWhileDelivered) {
+    const EventName<Shape*> name{"shape"};
+    Square square;
+    unsigned heldDuring = 0;
+    int corners = 0;
+    auto* dispatcher = game::test::headlessDirector()->getEventDispatcher();
+    auto* listener = dispatcher->addCustomEventListener(name, [&](tern::EventCustom* event) {
+        Shape* shape = QVEventData::read(name, event);
+        corners = shape ? shape->corners() : 0;
+        heldDuring = square.getReferenceCount();
+    });
+    QVEventData::post(name, static_cast<Shape*>(&square));
+    dispatcher->removeEventListener(listener);
+    EXPECT_EQ(corners, 4);
+    EXPECT_EQ(heldDuring, 2u);
+    EXPECT_EQ(square.getReferenceCount(), 1u);
 }
 
 // Listeners not yet typed read the same fields they read before.

@@ -1,6 +1,7 @@
 // Under Xvfb: the campaign's menu screens at 1600 x 900, driven with the mouse: the update-news
 // sign-up, the mode selection, host-or-join and the level selection.
 #include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/campaign/CampaignScreenGLSupport.h"
 #include "game/campaign/HostClientSelectLayer.h"
@@ -217,7 +218,7 @@ TEST_F(MenuScreensGL, LevelSelectionStartsHostingOnAClickAndDropsTheClickListene
     LevelButton* clicked = nullptr;
     director->getEventDispatcher()->addCustomEventListener(LevelButton::kClickedEvent, [&](tern::EventCustom* e) {
         ++clicks;
-        clicked = static_cast<LevelButton*>(e->getUserData());
+        clicked = QVEventData::read(LevelButton::kClickedEvent, e);
     });
     auto* picture = static_cast<tern::ui::Button*>(buttons[2]->getChildren().at(2));
     drag(centreOf(picture), tern::Vec2(5, 5));
@@ -228,7 +229,7 @@ TEST_F(MenuScreensGL, LevelSelectionStartsHostingOnAClickAndDropsTheClickListene
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
 
     levels->removeFromParent();
-    director->getEventDispatcher()->dispatchCustomEvent(LevelButton::kClickedEvent, buttons[0]);
+    QVEventData::post(LevelButton::kClickedEvent, buttons[0]);
     EXPECT_EQ(clicks, 1) << "every listener of the click is gone";
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
 }

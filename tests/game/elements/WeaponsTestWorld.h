@@ -41,8 +41,9 @@ public:
         _root->retain();
         _root->onEnter();
         _stageListener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-            EventNames::ADD_ELEMENT_2_STAGE,
-            [this](tern::EventCustom* event) { addElement(QVEventData::objectFromEvent<qvDefaultElement>(event), 0); });
+            EventNames::ADD_ELEMENT_2_STAGE, [this](tern::EventCustom* event) {
+                addElement(QVEventData::read(EventNames::ADD_ELEMENT_2_STAGE, event), 0);
+            });
         HostElementUIDs::install(this);
     }
     ~WeaponsTestWorld() override {
@@ -212,7 +213,7 @@ public:
         auto* dispatcher = headlessDirector()->getEventDispatcher();
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* e) {
-                auto* data = QVEventData::objectFromEvent<ElementData>(e);
+                ElementData* data = QVEventData::read(EventNames::ADD_BULLET_2_HOST, e);
                 ASSERT_NE(data, nullptr);
                 bullets.push_back({data->getValue("operator"), data->getValue("gfx"), data->getValue("explosionSize"),
                                    data->getVec2Value("pos"), data->getVec2Value("force")});
@@ -220,19 +221,18 @@ public:
             }));
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::ADD_ELEMENT_2_HOST, [this](tern::EventCustom* e) {
-                keep(added, QVEventData::objectFromEvent<DelayedElementData>(e));
+                keep(added, QVEventData::read(EventNames::ADD_ELEMENT_2_HOST, e));
                 order.push_back("add");
             }));
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::REMOVE_ELEMENT_FROM_HOST, [this](tern::EventCustom* e) {
-                keep(removed, QVEventData::objectFromEvent<DelayedElementData>(e));
+                keep(removed, QVEventData::read(EventNames::REMOVE_ELEMENT_FROM_HOST, e));
                 order.push_back("remove");
             }));
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::CREATE_EXPLOSION_BY_HOST, [this](tern::EventCustom* e) {
-                const ExplosionData* data = QVEventData::valueFromEvent<ExplosionData>(e);
-                ASSERT_NE(data, nullptr);
-                explosions.push_back(*data);
+                ASSERT_NE(e->getUserData(), nullptr);
+                explosions.push_back(QVEventData::read(EventNames::CREATE_EXPLOSION_BY_HOST, e));
                 order.push_back("explosion");
             }));
     }

@@ -68,7 +68,7 @@ TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyA
     game::test::hostSendsMap("dmk-map-2-regular.tmx");
     flowFrame();
     ASSERT_EQ(screens.count(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP), 1u);
-    auto* map = dynamic_cast<MapData*>(screens.last(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP).dataObject);
+    MapData* map = screens.payload(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->mapName, "dmk-map-2-regular.tmx");
     EXPECT_EQ(modelsWhenAsked.names, (std::vector<std::string>{"padA", "padB"}));

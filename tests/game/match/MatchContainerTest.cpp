@@ -416,7 +416,7 @@ TEST_F(MatchContainerTest, NoAmmoAlertsOverlapAndEachLeavesOneSecondAfterItCame)
 }
 
 TEST_F(MatchContainerTest, StickChangesGoToTheMatchLayerOneRequestAtATime) {
-    const char* request = EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST;
+    const std::string request = EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST;
     EventRecorder requests({request});
     // A player of the match: the first change is sent, the next waits for the host's answer.
     QVJoystickEventDispatcher* player = LevelModel::getJoystickByGamepadName("pad-00");

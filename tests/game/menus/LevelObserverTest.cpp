@@ -2,6 +2,8 @@
 // match, and a lost connection (a client's or the host's own) asks for the connection-lost screen.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
@@ -23,10 +25,13 @@
 
 namespace {
 
-void post(const char* name, int value = 0) {
-    auto* data = QVEventData::create();
-    data->intValue = value;
-    tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, data);
+template <typename P>
+void post(const EventName<P>& name, std::type_identity_t<P> value = {}) {
+    if constexpr (std::is_same_v<P, NoPayload>) {
+        QVEventData::post(name);
+    } else {
+        QVEventData::post(name, value);
+    }
 }
 
 struct LevelObserverTest : testing::Test {

@@ -62,6 +62,8 @@ void post(const char* name, tern::Ref* data = nullptr) {
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, event);
 }
 
+void post(const EventName<MapData*>& name, MapData* map) { QVEventData::post(name, map); }
+
 bool topBarShown(MainScreen* main) { return main->getTopNav()->getParent() == main; }
 
 std::string nameOf(GamepadWidget* button) {
@@ -526,8 +528,8 @@ TEST_F(MenusGLTest, AClientsHandOverUsesTheMapRecordOnlyWhileTheLoadingScreenIsC
     EXPECT_EQ(map->getReferenceCount(), 1u);
     map->release();
 
-    // Data that is no map record gives a new map.
-    post(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, tern::Node::create());
+    // No map record gives a new map.
+    post(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, nullptr);
     run(1);
     ASSERT_EQ(containers.size(), 2u);
     EXPECT_FALSE(containers[1].predefined);

@@ -10,7 +10,6 @@
 #include "game/base/EventNames.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
-#include "tern/deprecated/String.h"
 
 using game::test::EventRecorder;
 
@@ -21,8 +20,8 @@ std::vector<std::string> changes(const EventRecorder& events) {
     std::vector<std::string> result;
     for (const auto& event : events.events()) {
         const bool connected = event.name == EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED;
-        result.push_back(std::string(connected ? "+" : "-") +
-                         static_cast<tern::__String*>(event.dataObject)->getCString());
+        result.push_back(connected ? "+" + event.payload(EventNames::GAMEPADMODEL_GAMEPAD_CONNECTED)
+                                   : "-" + event.payload(EventNames::GAMEPADMODEL_GAMEPAD_DISCONNECTED));
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/base/EventNames.h"
+#include "game/base/QVEventDispatcher.h"
 #include "support/game/HeadlessDirector.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -47,9 +48,7 @@ TEST(ItemModel, ApplyingPostsTheRecordEveryListenerReadsAlike) {
     std::vector<ItemData> received;
     auto* listener =
         dispatcher->addCustomEventListener(EventNames::ITEMMODEL_APPLY_ITEM, [&](tern::EventCustom* event) {
-            const ItemData* item = ItemModel::getAppliedItemFromEvent(event);
-            ASSERT_NE(item, nullptr);
-            received.push_back(*item);
+            received.push_back(QVEventData::read(EventNames::ITEMMODEL_APPLY_ITEM, event));
         });
     EXPECT_TRUE(model->canApply(2));
     model->applyItem(2);
@@ -67,7 +66,5 @@ TEST(ItemModel, ApplyingPostsTheRecordEveryListenerReadsAlike) {
     EXPECT_EQ(model->getLastAppliedItemByType(21).uid, 0);
     model->removeAppliedItems();
     EXPECT_TRUE(model->canApply(2));
-    tern::EventCustom other("other");
-    EXPECT_EQ(ItemModel::getAppliedItemFromEvent(&other), nullptr);
     dispatcher->removeEventListener(listener);
 }

@@ -45,8 +45,8 @@ struct JoystickTest : testing::Test {
     std::vector<std::pair<int, float>> _requests;
     tern::EventListenerCustom* _copier = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
         EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, [this](tern::EventCustom* event) {
-            const auto* change = static_cast<const POSCHANGE*>(QVEventData::getDataFromEvent(event)->ptrValue);
-            _requests.push_back({int(std::lround(change->bodyAngle * 57.29577951308232)), change->moving});
+            const POSCHANGE change = QVEventData::read(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, event);
+            _requests.push_back({int(std::lround(change.bodyAngle * 57.29577951308232)), change.moving});
         });
     QVJoystickEventDispatcher* joystick;
 };

@@ -37,7 +37,7 @@ struct SpeechModelTest : testing::Test {
 
     TempFolder folder;
     SpeechModel* model = nullptr;
-    EventRecorder events{{EventNames::SPEECHMODEL_SPEECH_UPDATE, EventNames::SPEECHMODEL_SPEECH_STOP}, false};
+    EventRecorder events{{EventNames::SPEECHMODEL_SPEECH_UPDATE, EventNames::SPEECHMODEL_SPEECH_STOP}};
 };
 
 }  // namespace
@@ -62,7 +62,7 @@ TEST_F(SpeechModelTest, SpeechRunsThroughItsLinesAndStaysOnTheLast) {
     EXPECT_FALSE(model->nextSpeech());
     EXPECT_EQ(model->getCurrentSpeechText(), "three");
     EXPECT_EQ(events.count(EventNames::SPEECHMODEL_SPEECH_UPDATE), 3u);
-    EXPECT_EQ(*static_cast<int*>(events.last(EventNames::SPEECHMODEL_SPEECH_UPDATE).userData), 300);
+    EXPECT_EQ(events.payload(EventNames::SPEECHMODEL_SPEECH_UPDATE), 300);
 }
 
 TEST_F(SpeechModelTest, ANegativeLevelShowsItsLines) {

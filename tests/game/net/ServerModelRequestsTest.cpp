@@ -509,7 +509,7 @@ TEST(ServerModelRequests, MapAndPingAnswerTheConnectionTheyCameFrom) {
     LoopbackPlatform::injectRequest("3", R"({"name":"PingCommandRequest","sequenceNum":7})");
     netFrame();
     ASSERT_EQ(events.count(EventNames::REQUEST_MAP_BY_CLIENT), 1u);
-    auto* request = dynamic_cast<MapCommandRequest*>(events.last(EventNames::REQUEST_MAP_BY_CLIENT).dataObject);
+    MapCommandRequest* request = events.payload(EventNames::REQUEST_MAP_BY_CLIENT);
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->clientUID, "3");
     ASSERT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 1u);

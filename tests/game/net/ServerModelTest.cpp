@@ -321,9 +321,7 @@ TEST(ServerModel, AClientThatLeavesLosesEverySlotAndTheMatchIsSent) {
     LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("5")}});
     netFrame();
     ASSERT_EQ(events.count(EventNames::REQUEST_REMOVE_PLAYER), 2u);
-    auto* name = dynamic_cast<tern::__String*>(events.events()[0].dataObject);
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->getCString(), std::string("p1"));
+    EXPECT_EQ(events.events()[0].payload(EventNames::REQUEST_REMOVE_PLAYER), "p1");
     EXPECT_EQ(match->gamepadNames, std::vector<std::string>{"other"});
     EXPECT_EQ(match->getTotalUsers(), 0);
     // One record for the leaver and one for the client without slots, in one batch.

@@ -40,9 +40,8 @@ TEST(DefaultBehavior, RequestsReachTheListenersBeforeTheCallReturns) {
     ExplosionData seen;
     int explosions = 0;
     Listener explosionsHeard(EventNames::CREATE_EXPLOSION_BY_HOST, [&](tern::EventCustom* event) {
-        const ExplosionData* data = QVEventData::valueFromEvent<ExplosionData>(event);
-        ASSERT_NE(data, nullptr);
-        seen = *data;
+        ASSERT_NE(event->getUserData(), nullptr);
+        seen = QVEventData::read(EventNames::CREATE_EXPLOSION_BY_HOST, event);
         ++explosions;
     });
     ExplosionData plain;
@@ -56,7 +55,7 @@ TEST(DefaultBehavior, RequestsReachTheListenersBeforeTheCallReturns) {
     float delay = -1.0f;
     int recordUID = 0;
     Listener addsHeard(EventNames::ADD_ELEMENT_2_HOST, [&](tern::EventCustom* event) {
-        auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
+        DelayedElementData* delayed = QVEventData::read(EventNames::ADD_ELEMENT_2_HOST, event);
         ASSERT_NE(delayed, nullptr);
         delay = delayed->getDelay();
         recordUID = delayed->getData()->getElementUID();

@@ -341,8 +341,9 @@ TEST_F(SoccerRulesTest, ABarrelBlowsUpOnTheBallOnceForItsLastToucherAndPushesItA
     b->_lastHitElementUID = kicker->getElementUID();
     std::vector<ExplosionData> explosions;
     tern::EventListenerCustom* listener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        EventNames::CREATE_EXPLOSION_BY_HOST,
-        [&](tern::EventCustom* event) { explosions.push_back(*QVEventData::valueFromEvent<ExplosionData>(event)); });
+        EventNames::CREATE_EXPLOSION_BY_HOST, [&](tern::EventCustom* event) {
+            explosions.push_back(QVEventData::read(EventNames::CREATE_EXPLOSION_BY_HOST, event));
+        });
     flush();
 
     rules->touchBall(barrel.get(), b);
@@ -369,7 +370,7 @@ TEST_F(SoccerRulesTest, ItemsFallOnTheSideOfTheTeamThatIsBehind) {
     std::vector<float> heights;
     tern::EventListenerCustom* listener = tern::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
         EventNames::ADD_ELEMENT_2_HOST, [&](tern::EventCustom* event) {
-            auto* delayed = QVEventData::objectFromEvent<DelayedElementData>(event);
+            DelayedElementData* delayed = QVEventData::read(EventNames::ADD_ELEMENT_2_HOST, event);
             ASSERT_NE(delayed, nullptr);
             if (delayed->getData()->getType() == ELEMENT_COLLECTABLE) heights.push_back(delayed->getData()->getPos().y);
             EXPECT_EQ(delayed->getDelay(), 1.0f);

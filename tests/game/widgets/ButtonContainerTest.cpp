@@ -15,7 +15,6 @@
 #include "support/game/EventRecorder.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/RecordingButton.h"
-#include "tern/deprecated/String.h"
 #include "tern/scene/Node.h"
 
 using game::test::EventRecorder;
@@ -282,14 +281,13 @@ TEST_F(ButtonContainerTest, UnregisteringAPreselectedButtonClearsItForEveryGamep
 }
 
 TEST(ButtonHelper, StartAndEscapePostTheGamepadName) {
-    EventRecorder events({EventNames::BUTTONHELPER_PRESS_START_BUTTON, EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON},
-                         false);
+    EventRecorder events({EventNames::BUTTONHELPER_PRESS_START_BUTTON, EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON});
     ButtonHelper::pressStartButton("pad1");
     ButtonHelper::pressEscapeButton("pad2");
     ASSERT_EQ(events.names(), (std::vector<std::string>{EventNames::BUTTONHELPER_PRESS_START_BUTTON,
                                                         EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON}));
-    EXPECT_STREQ(static_cast<tern::__String*>(events.events()[0].userData)->getCString(), "pad1");
-    EXPECT_STREQ(static_cast<tern::__String*>(events.events()[1].userData)->getCString(), "pad2");
+    EXPECT_EQ(events.payload(EventNames::BUTTONHELPER_PRESS_START_BUTTON), "pad1");
+    EXPECT_EQ(events.payload(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON), "pad2");
     ButtonHelper::setKeyboardEvent(true);
     EXPECT_TRUE(ButtonContainer::sharedInstance()->keyboardEvent);
     ButtonHelper::enable(false);

@@ -35,6 +35,8 @@ void EventRecorder::record(tern::EventCustom* event, bool qvEvent) {
     entry.userData = event->getUserData();
     if (qvEvent && entry.userData) {
         QVEventData* data = QVEventData::getDataFromEvent(event);
+        entry.record = data;
+        data->retain();
         entry.modelTarget = data->getModelTarget();
         entry.dataObject = data->getDataObject();
         if (entry.modelTarget) entry.modelTarget->retain();
@@ -73,6 +75,7 @@ void EventRecorder::clear() {
     for (auto& event : _events) {
         if (event.modelTarget) event.modelTarget->release();
         if (event.dataObject) event.dataObject->release();
+        if (event.record) event.record->release();
     }
     _events.clear();
 }

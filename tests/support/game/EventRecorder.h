@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/base/EventName.h"
+#include "game/base/QVEventDispatcher.h"
 #include "tern/math/Vec2.h"
+#include "tern/runtime/EventCustom.h"
 
 namespace tern {
 class EventCustom;
@@ -27,6 +30,16 @@ struct RecordedEvent {
     tern::Vec2 vecValue;
     void* ptrValue = nullptr;
     int64_t longValue = 0;
+    QVEventData* record = nullptr;  // retained by the recorder; null for other user data
+
+    // The payload read typed as its listeners read it (so a post of another type stops the test
+    // program as it would the game).
+    template <typename P>
+    P payload(const EventName<P>& event) const {
+        tern::EventCustom delivered(name);
+        delivered.setUserData(record);
+        return QVEventData::read(event, &delivered);
+    }
 };
 
 class EventRecorder {
@@ -43,6 +56,11 @@ public:
     size_t count(const std::string& name) const;
     // The last event of that name; fails the test when there is none.
     const RecordedEvent& last(const std::string& name) const;
+    // The payload of the last event of that name, read typed.
+    template <typename P>
+    P payload(const EventName<P>& name) const {
+        return last(name).payload(name);
+    }
     void clear();
 
 private:

@@ -24,12 +24,12 @@ public:
         tern::EventDispatcher* dispatcher = headlessDirector()->getEventDispatcher();
         _listeners.push_back(dispatcher->addCustomEventListener(
             EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [](tern::EventCustom* event) {
-                if (auto* request = QVEventData::objectFromEvent<MoveCommandRequest>(event))
+                if (auto* request = QVEventData::read(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, event))
                     ServerModel::sharedInstance()->hostSenders().sendMoveCommandFromHost(request->getData());
             }));
         _listeners.push_back(
             dispatcher->addCustomEventListener(EventNames::REQUEST_FIRE_START, [](tern::EventCustom* event) {
-                if (auto* request = QVEventData::objectFromEvent<FireStartCommandRequest>(event))
+                if (auto* request = QVEventData::read(EventNames::REQUEST_FIRE_START, event))
                     ServerModel::sharedInstance()->hostSenders().sendFireStartCommandFromHost(request->getData());
             }));
         _listeners.push_back(dispatcher->addCustomEventListener(EventNames::APPLY_PLAYER_READY, [](tern::EventCustom*) {
