@@ -165,11 +165,12 @@ EOF
 tap_until "TeamSelectLayer - constructor" 260 250
 wait_for "TeamPreselectLayer - destructor"
 shot players
+# The markers over the slots (P1, COM) bob up and down by 10 points: their boxes hold the whole way.
 measure players <<'EOF'
 60 8 180 58 WHITE 4 BACK
 190 0 764 66 WHITE 13 SELECT PLAYERS
 830 8 1016 58 WHITE 8 CONTROLS
-90 85 195 125 WHITE 2 P1
+90 72 195 140 WHITE 2 P1
 100 174 185 196 WHITE 5 READY
 258 174 343 196 DIMMED 4 WAIT
 100 383 185 405 DIMMED 4 WAIT
@@ -183,8 +184,8 @@ tap_until "TeamSelectSlots: computer player added to team 0" 220 533  # ADD COM
 tap_until "TeamSelectSlots: computer player added to team 1" 800 533  # ADD COM
 shot players-ready
 measure players-ready <<'EOF'
-245 85 355 125 WHITE 3 COM
-670 85 780 125 WHITE 3 COM
+245 72 355 140 WHITE 3 COM
+670 72 780 140 WHITE 3 COM
 258 178 343 200 WHITE 5 READY
 682 178 767 200 WHITE 5 READY
 420 500 605 554 WHITE 5 START

@@ -5,8 +5,9 @@
 # shooting it empty, then kicking the ball until someone scores (after a knock-down the keys it
 # holds must move it again), the time-out and the result screen, QUIT back to the menus, and QUIT
 # GAME through the leave overlay. The keyboard player is steered by tools/steer-player.py from the
-# positions the game logs and the match's map. The match lasts long enough for all of it on a
-# loaded machine, where frames and the steering's answers come late.
+# positions the game logs and the match's map, from the match's start on: the script's own dumps,
+# slow on a loaded machine, take nothing from the match's time. The match lasts long enough for all
+# of it on a loaded machine, where frames and the steering's answers come late.
 # Each step is checked by the game's log and by sampled pixels of a window dump (kept with the log
 # in $PLAY_SHOTS when set); the game must end by itself with status 0 and no sanitizer report.
 # A failed run without $PLAY_SHOTS keeps the game's log, the steering's report and PNGs of the window
@@ -39,7 +40,7 @@ keep_failed_run() {
 play_on_exit keep_failed_run
 trap 'PLAY_STATUS=$?; [ -z "$PLAYER_PID" ] || kill "$PLAYER_PID" 2>/dev/null || true; play_cleanup' EXIT
 
-MATCH_SECONDS=210
+MATCH_SECONDS=240
 # A free port for the match's host: other games may be hosting on this machine.
 # The match's positions every tenth of a second steer the keyboard player.
 export GRUBBLETON_MATCH_SECONDS=$MATCH_SECONDS GRUBBLETON_LAN_PORT=0 GRUBBLETON_POSITION_LOG_MS=100
@@ -51,12 +52,7 @@ wait_for "match container is on stage"
 MAP=$(sed -n 's/.*IngameLayer::addMap //p' "$LOG" | tail -n 1)
 [ -n "$MAP" ] || fail "the log does not name the match's map"
 GOAL="ApplyGameModeUpdateCMD: goal for team"
-
-wait_for "CountdownLayer - constructor"
-wait_for "LevelPreloadLayer - destructor"  # the loading screen has faded out over the countdown
-shot countdown
-TEAM_PANEL="42 69 102"  # the top bar's left team panel
-expect_pixel countdown 165 866 "$TEAM_PANEL"
+MATCH_LINE=$(grep -n "match container is on stage" "$LOG" | tail -n 1 | cut -d: -f1)
 
 # The keyboard player, steered from the game's position log and the map: it runs into each of the
 # four frame walls, sprinting, and presses into each walking for a few seconds (the right one 5 s,
@@ -65,14 +61,20 @@ expect_pixel countdown 165 866 "$TEAM_PANEL"
 # or one dropped during the match, shoots it empty with the first button, then kicks the ball toward
 # the goal nearer to the ball until someone scores: in its own half it helps the other team's
 # computer player, whose goal counts as well. Its routes go round the map's walls. Moves are
-# refused until the countdown has ended; it starts then, after the countdown's dump, which samples
-# the top bar over the pitch at the keyboard player's spawn.
+# refused until the countdown has ended: the steering reads the log from the match's start and waits
+# for that itself.
 REPORT=$PLAY_WORK/steering.txt
 : >"$REPORT"
-wait_for "IngameContainer::resumeMovingPlayers4Countdown()"
 "$PLAY_TOOLS/steer-player.py" "$LOG" "$(game_window)" "$PLAY_TOOLS/../resources/common/$MAP" --until "$GOAL" \
-  --report "$REPORT" --shot "$SHOTS/wall.xwd" --seconds $((MATCH_SECONDS + 30)) &
+  --report "$REPORT" --shot "$SHOTS/wall.xwd" --seconds $((MATCH_SECONDS + 30)) --from-line "$MATCH_LINE" &
 PLAYER_PID=$!
+
+wait_for "CountdownLayer - constructor"
+wait_for "LevelPreloadLayer - destructor"  # the loading screen has faded out over the countdown
+# The top bar over the pitch. Its panels let the pitch show through a little: on a loaded machine
+# this dump may come after the countdown, and a player passing under the point is waited out.
+TEAM_PANEL="42 69 102"  # the top bar's left team panel
+shot_until countdown 165 866 "$TEAM_PANEL"
 
 # The walls hold: each press ends with the player standing at a wall inside the pitch that the
 # map's walls frame (the steering reads both from the position log and the map).

@@ -173,12 +173,11 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" || fail "the host never showed up in the host list"
-shot client-hosts
 # The list's first row: a button under the panel, where the host's own empty list shows the wallpaper.
 use_game host
 EMPTY_LIST=$(pixel host-modes 870 215)
 use_game client
-expect_not_pixel client-hosts 870 215 "$EMPTY_LIST"
+shot_until_changed client-hosts 870 215 "$EMPTY_LIST"
 click 870 223
 wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
 wait_for "TeamSelectLayer - constructor"

@@ -3,15 +3,17 @@
 through xdotool, reading where the player, the ball and the weapons to pick up are from the game's
 position log (GRUBBLETON_POSITION_LOG_MS) and where the walls and goals are from the match's map:
 
-  steer-player.py LOG WINDOW MAP --until REGEX --report FILE [--shot FILE]
+  steer-player.py LOG WINDOW MAP --until REGEX --report FILE [--shot FILE] [--from-line N]
 
-first runs into each of the four frame walls, sprinting, and presses into it walking for a few
-seconds (5 for the right wall, with a window dump into --shot at the end; the top wall's press ends
-with one beside it, its name ending in "-top"), then walks to the nearest gun (or else mine layer)
-lying about until the player carries one, presses the first button until every shot is spent, then
-kicks the ball toward the goal nearest to it until a line logged since its start matches --until.
-Its routes go round the map's walls. Exits 0 then, 1 when the match ends or --seconds run out first
-(an error's trace goes into the report as well).
+reads the log from its end on, or from line N with --from-line (the match's start: started before the
+countdown, it waits for the countdown's end itself), first runs into each of the four frame walls,
+sprinting, and presses into it walking for a few seconds (5 for the right wall, with a window dump
+into --shot at the end; the top wall's press ends with one beside it, its name ending in "-top"),
+then walks to the nearest gun (or else mine layer) lying about until the player carries one, presses
+the first button until every shot is spent, then kicks the ball toward the goal nearest to it until a
+line read matches --until.
+Its routes go round the map's walls. Exits 0 then, 1 when the match ends or --seconds run out first,
+saying which of the two in which step (an error's trace goes into the report as well).
 
 What it saw goes into the report, one line each: "wall DIRECTION GAIT held|left ..." for each press
 into a wall (held: the player stopped touching a wall, inside the pitch framed by the map's walls),
@@ -198,9 +200,14 @@ class Pitch:
 
 
 class Game:
-    def __init__(self, log, window, until, report):
+    def __init__(self, log, window, until, report, from_line=0):
         self.log = open(log, "rb")
-        self.log.seek(0, 2)
+        if from_line:
+            for _ in range(from_line - 1):
+                if not self.log.readline():
+                    break
+        else:
+            self.log.seek(0, 2)
         self.partial = b""
         self.window = window
         self.until = re.compile(until.encode())
@@ -348,8 +355,10 @@ class Game:
             "+".join(sorted(self.held)) or "nothing") + (" (armed: the button shoots)" if self.armed else "")
 
     def ran_out(self, step):
-        """The steering's time ran out: which step it was in, and what the player was doing."""
-        self.note("ran out of time in %s: at %s, %s" % (step, self.player, self.doing()))
+        """The match's time or the steering's ran out: which step it was in, and what the player was
+        doing."""
+        self.note("%s in %s: at %s, %s" % ("the match timed out" if self.over else "ran out of time", step,
+                                           self.player, self.doing()))
 
     def play_stopped(self, since):
         """A goal since then: the players stand until the next kick-off."""
@@ -369,6 +378,13 @@ class Game:
             time.sleep(0.05)
             self.read()
         return self.player is not None
+
+    def wait_first_kick_off(self, deadline):
+        """Waits for the end of the match's countdown (moves are refused before it)."""
+        while not self.resumed and not self.over and time.monotonic() < deadline:
+            time.sleep(0.05)
+            self.read()
+        return bool(self.resumed)
 
     def hold(self, keys):
         """Holds exactly these keys."""
@@ -513,9 +529,7 @@ def walls(game, pitch, shot, deadline):
     while presses:
         arrow, d, gait, keys, press = presses[0]
         doing = "the press into the %s wall %s" % (arrow.lower(), gait)
-        if game.over:
-            return False
-        if time.monotonic() > deadline:
+        if game.over or time.monotonic() > deadline:
             game.ran_out(doing)
             return False
         start, since = time.monotonic(), game.clock()
@@ -554,6 +568,9 @@ def walls(game, pitch, shot, deadline):
         if arrow == "Up" and gait == "walking" and shot:
             subprocess.run(["xwd", "-silent", "-id", game.window, "-out", shot.replace(".xwd", "-top.xwd")], check=True)
         settled = game.settle(d, pitch, deadline)
+        if not settled and game.over and pitch.inside(game.player, game.radius()):
+            game.ran_out(doing)  # no verdict: the time-out stopped the player
+            return False
         p = game.player
         ahead = pitch.wall_ahead(p, d, game.radius())
         inside = pitch.inside(p, game.radius())
@@ -670,14 +687,18 @@ def main():
     parser.add_argument("--report")
     parser.add_argument("--shot")
     parser.add_argument("--seconds", type=float, default=120)
+    parser.add_argument("--from-line", type=int, default=0)
     args = parser.parse_args()
     pitch = Pitch(args.map)
     if not pitch.goals:
         sys.exit("steer-player: the map has no goals")
-    game = Game(args.log, args.window, args.until, args.report)
+    game = Game(args.log, args.window, args.until, args.report, args.from_line)
     deadline = time.monotonic() + args.seconds
     if not game.wait_positions(deadline):
         sys.exit("steer-player: no positions in the log (GRUBBLETON_POSITION_LOG_MS)")
+    if args.from_line and not game.wait_first_kick_off(deadline):
+        game.note("the countdown did not end")
+        sys.exit(1)
     try:
         done = (walls(game, pitch, args.shot, deadline) and arm(game, pitch, deadline) and
                 shoot(game, pitch, deadline) and kick(game, pitch, deadline))

@@ -193,6 +193,10 @@ tern::Node* GameOverLayer::addRow(const std::vector<std::string>& values, const 
     for (size_t i = 0; i < values.size(); ++i) {
         tern::Label* label = hud::createLabel(values[i], hud::kTableFont, 40, "GameOverLayer");
         if (!label) continue;
+        // A low window makes the heading's bar lower than the font's line: the words shrink into it,
+        // or they would stand over the match's picture behind the table.
+        const float tall = label->getContentSize().height;
+        if (tall > size.height && size.height > 0) label->setScale(size.height / tall);
         row->addChild(label);
         addShadow(label);
         const float x = i == 0 ? firstColumn / 2 : firstColumn + column / 2 + column * float(i - 1);

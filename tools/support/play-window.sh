@@ -19,6 +19,7 @@
 #   check_edges NAME               fails unless the dump is free of black at the window's edges (each
 #                                  dump that shot and snap take is checked so)
 #   shot_until NAME X Y "R G B" [SECONDS]   dumps until the pixel is near the colour
+#   shot_until_changed NAME X Y "R G B" [SECONDS]   dumps until the pixel differs from the colour
 #   play_to_match                  the menus from the start screen to a hosted match with computer
 #                                  players on both teams, up to the match's hand-over
 #   play_quit_through_leave_overlay   escape, QUIT GAME, and the game must end with status 0
@@ -389,6 +390,19 @@ shot_until() {
   done
 }
 
+# Dumps the window until the pixel at design point (x, y) differs from the colour "R G B", for a
+# change that a logged line announces and a later frame draws (a slow machine's frames come seconds
+# apart): for at most about SECONDS (30 by default).
+shot_until_changed() {
+  local end=$((SECONDS + ${5:-30})) got
+  while :; do
+    shot "$1"
+    got=$(pixel "$1" "$2" "$3")
+    [ "$got" = "$4" ] || return 0
+    [ "$SECONDS" -lt "$end" ] || fail "$1: pixel ($2, $3) is still $got"
+  done
+}
+
 PLAY_WALLPAPER="60 132 59"  # the wallpaper's left edge at mid height
 
 play_to_match() {
@@ -404,8 +418,7 @@ play_to_match() {
   wait_for "ButtonHelper preselectButton()"
   key space
   wait_for "StartLayer - destructor"
-  shot hub
-  expect_not_pixel hub 650 70 "$start_button"
+  shot_until_changed hub 650 70 "$start_button"
 
   click 584 483  # PLAY
   wait_for "ModeSelectLayer - constructor"
@@ -422,8 +435,7 @@ play_to_match() {
   wait_for "TeamSelectSlots: computer player added to team 0"
   click 1200 158 # ADD COM, team 1
   wait_for "TeamSelectSlots: computer player added to team 1"
-  shot players-ready
-  expect_not_pixel players-ready 720 158 "$no_start"  # START shows once both teams have a player
+  shot_until_changed players-ready 720 158 "$no_start"  # START shows once both teams have a player
   click 800 158  # START
   wait_for "MainScreen::onShowIngameContainer new map"
   wait_for "LevelPreloadLayer - constructor"

@@ -680,3 +680,34 @@ TEST_F(HudScreensGL, OverlaysKeepTheirTitlesAndPanelsBelowTheScoreBarAtAnyWindow
     }
     ServerModel::sharedInstance()->closeAllConnections();
 }
+
+// The table's texts lie inside their rows' bars at every window size: a word reaching past its bar
+// stands over the match's picture behind the table.
+TEST_F(HudScreensGL, ResultTableTextsStayInsideTheirRows) {
+    clientMatch(1, 3);
+    const std::vector<tern::Size> sizes = {tern::Size(1600, 900), tern::Size(W, H), tern::Size(1280, 540)};
+    for (const tern::Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        TopLayer* bar = TopLayer::createWithSize(tern::Size(size.width, size.height / 6));
+        auto* result = GameOverLayer::createWithSize(size, bar->getCoveredHeight());
+        scene->addChild(result, 5);
+        frames(33, 160);
+        ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
+        ASSERT_EQ(result->getRows().size(), 3u);
+        size_t labels = 0;
+        for (tern::Node* row : result->getRows()) {
+            const tern::Rect bar(tern::Vec2::ZERO, row->getContentSize());
+            for (tern::Node* child : row->getChildren()) {
+                auto* label = dynamic_cast<tern::Label*>(child);
+                if (!label || label->getString().empty()) continue;
+                ++labels;
+                const tern::Rect box = label->getBoundingBox();
+                EXPECT_GE(box.getMinY(), bar.getMinY() - 0.5f) << label->getString();
+                EXPECT_LE(box.getMaxY(), bar.getMaxY() + 0.5f) << label->getString();
+            }
+        }
+        EXPECT_GE(labels, 5u + 2 * 4u);  // the headings and each team's four figures
+        result->removeFromParent();
+        frame();
+    }
+}
