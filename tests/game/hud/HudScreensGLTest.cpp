@@ -688,8 +688,9 @@ TEST_F(HudScreensGL, ResultTableTextsStayInsideTheirRows) {
     const std::vector<tern::Size> sizes = {tern::Size(1600, 900), tern::Size(W, H), tern::Size(1280, 540)};
     for (const tern::Size& size : sizes) {
         SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
-        TopLayer* bar = TopLayer::createWithSize(tern::Size(size.width, size.height / 6));
-        auto* result = GameOverLayer::createWithSize(size, bar->getCoveredHeight());
+        TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                                 tern::Size(size.width, size.height / 6));
+        auto* result = GameOverLayer::createWithSize(game::test::sharedMatch(), size, bar->getCoveredHeight());
         scene->addChild(result, 5);
         frames(33, 160);
         ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
