@@ -228,8 +228,8 @@ TEST_F(MenuScreensGL, LevelSelectionStartsHostingOnAClickAndDropsTheClickListene
     EXPECT_EQ(clicked, buttons[2]);
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
 
-    levels->removeFromParent();
-    QVEventData::post(LevelButton::kClickedEvent, buttons[0]);
+    levels->removeFromParent();  // its buttons go with it
+    QVEventData::post(LevelButton::kClickedEvent, LevelButton::createWithLevel(0));
     EXPECT_EQ(clicks, 1) << "every listener of the click is gone";
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
 }
