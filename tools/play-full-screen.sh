@@ -66,11 +66,20 @@ expect_button() {
   [ $((g - r)) -ge 60 ] && [ $((g - b)) -ge 30 ] || fail "$1: pixel ($2, $3) is $r $g $b, not a green button's"
 }
 
-# A shot of the menu screen whose constructor is logged ($2), once it has slid in, with its header
-# (and title, $3 set) checked.
+# A shot of the menu screen whose constructor is logged ($2), with its header (and title, $3 set)
+# checked. The constructor is logged before the screen slides in, and a loaded machine draws it
+# seconds later: dumps until the header is whole (at most about 30 s), then checks that dump.
 menu_shot() {
+  local end
   wait_for "$2"
-  shot "$1"
+  end=$((SECONDS + 30))
+  while :; do
+    shot "$1"
+    # shellcheck disable=SC2046  # the four bands
+    "$PLAY_TOOLS/menu-header.py" "$SHOTS/$1.xwd" $(frame_bands) ${3:+--title} >/dev/null 2>&1 ||
+      [ "$SECONDS" -ge "$end" ] || continue
+    break
+  done
   expect_header "$1" "${3:-}"
 }
 
