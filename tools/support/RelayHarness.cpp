@@ -81,7 +81,7 @@ struct RelayHarness::State {
         std::string address;
         boost::asio::ip::address ip;  // the address, parsed
         Clock::time_point opened;
-        Clock::time_point idleSince;             // when its address began to hold places (ConnectionPlaces)
+        Clock::time_point idleSince;             // when its address began to hold places, or it asked
         std::optional<Clock::time_point> asked;  // its first frame asking its host for a seat
         LineReader lines;
         RelayFrameBuffer frames;
@@ -468,7 +468,7 @@ void RelayHarness::State::frame(Member& member, const std::string& text, const s
     if (!fromHost && target != home->hostId) return refuse(member, "a frame to others than the host dropped");
     if (fields[1] == "hostUID" && !fromHost) return refuse(member, "a greeting from a member dropped");
     // The answer, a seat or "the match is full", is on its way: its place is kept a while.
-    if (!fromHost && !member.asked && ConnectionPlaces::asksForSeat(text)) member.asked = now();
+    if (!fromHost && !member.asked && ConnectionPlaces::asksForSeat(text)) member.asked = member.idleSince = now();
     auto forwarded = std::make_shared<const std::string>(member.id + text.substr(target.size()) + "!\r\n");
     // The host's frames are its members' to read; a member's frames to the host are the member's doing.
     if (target == "*") {
