@@ -11,13 +11,7 @@ namespace {
 
 using boost::asio::ip::address;
 
-// Where many addresses may be one machine, or one crowd: an IPv4 address's /24, an IPv6 address's /64.
-address networkOf(const address& a) {
-    if (a.is_v6()) return ConnectionPlaces::network(a);
-    boost::asio::ip::address_v4::bytes_type bytes = a.to_v4().to_bytes();
-    bytes[3] = 0;
-    return boost::asio::ip::address_v4(bytes);
-}
+address networkOf(const address& a) { return ConnectionPlaces::crowdNetwork(a); }
 
 // Places without a slot, by address or by network.
 std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& holders, bool byNetwork) {
@@ -31,6 +25,13 @@ std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& h
 }  // namespace
 
 address ConnectionPlaces::network(const address& a) { return addressNetwork(a); }
+
+address ConnectionPlaces::crowdNetwork(const address& a) {
+    if (a.is_v6()) return network(a);
+    boost::asio::ip::address_v4::bytes_type bytes = a.to_v4().to_bytes();
+    bytes[3] = 0;
+    return boost::asio::ip::address_v4(bytes);
+}
 
 bool ConnectionPlaces::isKept(const Holder& holder, Clock::time_point now) const {
     return holder.holdsSlot || (holder.joined && now - holder.opened < _newcomerGrace) ||

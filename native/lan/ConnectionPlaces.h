@@ -94,6 +94,9 @@ public:
 
     // An IPv4 address itself, an IPv6 address's /64 (addressNetwork).
     static boost::asio::ip::address network(const boost::asio::ip::address& address);
+    // Where many addresses may be one crowd, as networks are counted against each other: an IPv4
+    // address's /24, an IPv6 address's /64.
+    static boost::asio::ip::address crowdNetwork(const boost::asio::ip::address& address);
 
 private:
     // Kept only by the grace of its opening.

@@ -2,6 +2,7 @@
 
 #include <jansson.h>
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <charconv>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "game/base/PeerCosts.h"
 #include "game/base/RateLimiter.h"
 #include "game/bridge/BridgeMessages.h"
+#include "native/lan/ConnectionPlaces.h"
 #include "native/net/BudgetGroups.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
@@ -37,7 +39,8 @@ constexpr PeerMessageBudget::Rates kRelayRates{kMembers * peercost::kMessagesPer
 // The relay names each connection anew, so a member that left stays gone: its later frames, an "open"
 // among them, are dropped. The oldest of these are forgotten past this many.
 constexpr size_t kMaxLeftMembers = 4096;
-// Far more members than a match has; past this many an "open" is refused.
+// Far more members than a match has; past this many a newcomer's "open" takes a crowd's place by the
+// LAN server's rule (ConnectionPlaces), or is refused, and the member that goes is closed at the relay.
 constexpr size_t kMaxOpenMembers = 4096;
 
 size_t frameBytes(const std::vector<std::string>& fields) {
@@ -56,7 +59,9 @@ public:
     Link(NetLoop& loop, std::shared_ptr<NativeReporter> reporter, BudgetClock budgetClock,
          std::chrono::milliseconds silence)
         : RelayLink(loop, "ProxyServer", std::move(reporter), kMaxMemberFrameBytes, std::move(budgetClock)),
-          _silence(silence) {}
+          _silence(silence),
+          _places(kMaxOpenMembers, kMaxOpenMembers, NativeSettings::getSlotlessGrace(),
+                  NativeSettings::getNewcomerGrace()) {}
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
     void broadcast(const std::string& message) { writeMessage("*;" + escapeRelayBody(message) + "!"); }
@@ -70,7 +75,15 @@ public:
         writeMessage(clientUID + ";" + escapeRelayBody(message) + "!");
     }
 
-    void setSlotHolders(std::vector<std::string> members) { _slotHolders = {members.begin(), members.end()}; }
+    void setSlotHolders(std::vector<std::string> members) {
+        std::unordered_set<std::string> holders(members.begin(), members.end());
+        // One that loses its seat has held its place without one from then on.
+        for (const std::string& former : _slotHolders) {
+            auto found = _open.find(former);
+            if (found != _open.end() && !holders.contains(former)) found->second.idleSince = now();
+        }
+        _slotHolders = std::move(holders);
+    }
 
     void hideRoom() {
         if (!_room.empty()) writeLine("hideRoom;" + _room);
@@ -102,7 +115,10 @@ protected:
             ownKeepOpenRead(b.substr(std::strlen(OwnConnections::kOwnKeepOpenPrefix)), now);
         auto member = _open.find(a);
         // Whatever it sends, a member that sends is there, as of when the relay queued it.
-        if (member != _open.end()) member->second.heard = readUpTo(now);
+        if (member != _open.end()) {
+            member->second.heard = readUpTo(now);
+            if (b != "open") member->second.spoke = true;
+        }
         // Every frame of a member counts against its own budget, the relay's notices too: a member can
         // send "close" or "open" itself, and the relay passes it on under the member's id just like
         // its own notice.
@@ -122,6 +138,10 @@ protected:
         } else if (b.starts_with(OwnConnections::kRoomClaimPrefix)) {
             claimedBy(a, b.substr(std::strlen(OwnConnections::kRoomClaimPrefix)));
         } else {
+            if (!member->second.asked && ConnectionPlaces::asksForSeat(b)) {
+                member->second.asked = now;
+                member->second.idleSince = now;
+            }
             reporter().send(
                 bridge::kNativeServerHostReceiveMessage,
                 jsonParams({{bridge::param::kMessage, jsonText(b)}, {bridge::param::kClientUID, jsonText(a)}}));
@@ -179,14 +199,9 @@ protected:
     void opened(const std::string& member, const std::optional<boost::asio::ip::address>& address, TimePoint now) {
         if (_open.contains(member) || _left.contains(member)) return;
         uint64_t held = 0;
-        if (_open.size() >= kMaxOpenMembers) {
-            if (_memberLog.pass(held)) {
-                nativeLog("ProxyServer: %zu members are in the room; %s refused (%llu more notices since)",
-                          _open.size(), member.c_str(), static_cast<unsigned long long>(held));
-            }
-            forgetMember(member);
-            return;
-        }
+        // Without an address, members count as one machine of no network.
+        const boost::asio::ip::address placeAddress = address.value_or(boost::asio::ip::address_v4::any());
+        if (_open.size() >= kMaxOpenMembers && !tookPlace(member, placeAddress, now)) return;
         // A member's machine by the LAN's rule, against the host's own address; without an address it
         // counts alone. One at the host's own address is not the host's own client (that one proves
         // itself with the room's secret) but a machine behind the same address, a shared NAT's: its
@@ -197,7 +212,9 @@ protected:
             group = budgetGroup(*address, _hostAddress.value_or(boost::asio::ip::address()));
             if (group.empty()) group = address->to_string();
         }
-        _open.emplace(member, Member{readUpTo(now), group.empty() ? member : group});
+        const TimePoint since = _places.arrived(placeAddress, now);
+        _open.emplace(member, Member{readUpTo(now), group.empty() ? member : group, placeAddress, now, since,
+                                     std::nullopt, false, _nextOrder++});
         _shares.join(member, now);
         if (_memberLog.pass(held)) {
             nativeLog("ProxyServer: %s joined (%llu more joins or leaves since the last line)", member.c_str(),
@@ -208,6 +225,45 @@ protected:
             jsonParams({{bridge::param::kClientUID, jsonText(member)}, {bridge::param::kLoopback, json_integer(0)}});
         if (!group.empty()) json_object_set_new(params, bridge::param::kPeerGroup, jsonText(group));
         reporter().send(bridge::kNativeServerUserOpened, params);
+    }
+
+    // The room is full: the member gets a place another gives up by the LAN server's rule, or is
+    // refused; either way the relay is told to close the one that goes, so that its place there frees too.
+    bool tookPlace(const std::string& newcomer, const boost::asio::ip::address& address, TimePoint now) {
+        std::vector<const std::pair<const std::string, Member>*> order;
+        for (const auto& entry : _open) {
+            // The host's own client holds no place.
+            if (entry.first != _ownClient) order.push_back(&entry);
+        }
+        std::sort(order.begin(), order.end(),
+                  [](const auto* a, const auto* b) { return a->second.order < b->second.order; });
+        std::vector<ConnectionPlaces::Holder> holders;
+        holders.reserve(order.size());
+        for (const auto* entry : order) {
+            const Member& in = entry->second;
+            holders.push_back(
+                {in.address, _slotHolders.contains(entry->first), in.spoke, in.idleSince, in.opened, in.asked});
+        }
+        const ConnectionPlaces::Decision decision = _places.admit(holders, address, now);
+        uint64_t held = 0;
+        if (decision.evict) {
+            const std::string gone = order[*decision.evict]->first;
+            if (_memberLog.pass(held)) {
+                nativeLog("ProxyServer: %zu members are in the room; %s closed for %s (%llu more notices since)",
+                          _open.size(), gone.c_str(), newcomer.c_str(), static_cast<unsigned long long>(held));
+            }
+            writeMessage(gone + ";close!");
+            closed(gone, "its place went to a newcomer");
+            return true;
+        }
+        if (!decision.refusal) return true;
+        if (_memberLog.pass(held)) {
+            nativeLog("ProxyServer: %zu members are in the room; %s refused: %s (%llu more notices since)",
+                      _open.size(), newcomer.c_str(), decision.refusal, static_cast<unsigned long long>(held));
+        }
+        writeMessage(newcomer + ";close!");
+        forgetMember(newcomer);
+        return false;
     }
 
     // The host's own member sent this keep-open at the time it names (milliseconds of the steady
@@ -242,7 +298,10 @@ protected:
 
     // A "close" for a member that is not in the room changes nothing.
     void closed(const std::string& member, const std::string& why) {
-        if (!_open.erase(member)) return;
+        auto found = _open.find(member);
+        if (found == _open.end()) return;
+        _places.left(found->second.address, now());
+        _open.erase(found);
         _shares.leave(member);
         if (member == _ownClient) _ownClient.clear();
         forgetMember(member);
@@ -316,6 +375,15 @@ private:
     struct Member {
         TimePoint heard;      // the last frame, as of how far the host had read then (readUpTo)
         std::string machine;  // whose flood record it draws on: its group, or itself
+        // What the place rule (ConnectionPlaces) reads: the announced address, when it opened, since
+        // when it has held its place without a seat or an ask, its first ask for a seat, whether it has
+        // sent anything since its opening, and the order of the openings.
+        boost::asio::ip::address address;
+        TimePoint opened;
+        TimePoint idleSince;
+        std::optional<TimePoint> asked;
+        bool spoke = false;
+        uint64_t order = 0;
     };
     // The members in the room, as the relay announced them.
     std::unordered_map<std::string, Member> _open;
@@ -326,6 +394,8 @@ private:
     RelayShares _shares{kRelayRates, PeerMessageBudget::kPeerRates, kMaxMemberFrameBytes};
     // What each machine's members sent past their budgets and shares; the closing says so.
     PeerMessageBudget _floods{nullptr};
+    ConnectionPlaces _places;
+    uint64_t _nextOrder = 0;
     TimePoint _readUpTo{};  // of the own member's newest keep-open read
     TimePoint _keptOpen{};
     RateWindow _memberLog{peercost::kTransportLogLinesPerSecond};  // joins, leaves and claims

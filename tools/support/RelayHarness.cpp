@@ -14,7 +14,10 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 
+#include "game/base/PeerCosts.h"
+#include "native/lan/ConnectionPlaces.h"
 #include "native/net/RelayFraming.h"
 #include "tools/support/LoopbackSocket.h"
 
@@ -61,7 +64,7 @@ private:
 
 }  // namespace
 
-RelayHarness::Limits::Limits() : maxLineBytes(LineReader::kMaxLineBytes) {}
+RelayHarness::Limits::Limits() : maxLineBytes(LineReader::kMaxLineBytes), newcomerGrace(peercost::kLanNewcomerGrace) {}
 
 struct RelayHarness::State {
     // Bytes waiting for a member, and the member whose doing they are (its serial).
@@ -76,6 +79,10 @@ struct RelayHarness::State {
         int serial = 0;
         std::string id;
         std::string address;
+        boost::asio::ip::address ip;  // the address, parsed
+        Clock::time_point opened;
+        Clock::time_point idleSince;             // when its address began to hold places, or it asked
+        std::optional<Clock::time_point> asked;  // its first frame asking its host for a seat
         LineReader lines;
         RelayFrameBuffer frames;
         Budget budget;
@@ -115,8 +122,9 @@ struct RelayHarness::State {
     std::map<int, Member> members;  // by descriptor
     std::vector<Room> rooms;
     std::map<std::string, Run> runs;  // by address; only those holding places or within the grace
-    size_t queuedBytes = 0;           // in all members' queues
-    size_t inputBytes = 0;            // in all members' unfinished lines and frames
+    std::optional<ConnectionPlaces> places;
+    size_t queuedBytes = 0;  // in all members' queues
+    size_t inputBytes = 0;   // in all members' unfinished lines and frames
     unsigned refusedConnections = 0;
     unsigned placesGiven = 0;
     LineObserver observer;
@@ -159,8 +167,12 @@ struct RelayHarness::State {
     // that have sent nothing, whatever their age, else the idlest of an address that has held places
     // for the grace; false when there is none.
     bool makeRoom(const std::string& address);
-    void arrived(const std::string& address);
-    void left(const std::string& address);
+    // Closes the connection of a crowd that gives its place to a newcomer from `address` by the LAN
+    // server's rule (Limits::newcomerGrace); false when none may go.
+    bool giveCrowdsPlace(const boost::asio::ip::address& address);
+    // When the address's run of places began.
+    Clock::time_point arrived(const std::string& address, const boost::asio::ip::address& ip);
+    void left(const Member& member);
     // Closes the member's connection and forgets it.
     void erase(std::map<int, Member>::iterator it);
     void send(Member& member, std::shared_ptr<const std::string> bytes, int owner);
@@ -196,11 +208,14 @@ bool RelayHarness::State::accept() {
     char text[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof(text));
     const std::string address = text;
+    const boost::asio::ip::address ip = boost::asio::ip::address_v4(ntohl(peer.sin_addr.s_addr));
     size_t fromAddress = 0;
     for (const auto& [other, member] : members) fromAddress += member.address == address ? 1 : 0;
-    // An idle connection in no room gives its place to the newcomer.
+    // An idle connection in no room gives its place to the newcomer, else a crowd's connection.
     if (fromAddress >= limits.maxMembersPerAddress && makeRoom(address)) --fromAddress;
-    if (members.size() >= limits.maxMembers && fromAddress < limits.maxMembersPerAddress) makeRoom("");
+    if (members.size() >= limits.maxMembers && fromAddress < limits.maxMembersPerAddress && !makeRoom("")) {
+        giveCrowdsPlace(ip);
+    }
     if (members.size() >= limits.maxMembers || fromAddress >= limits.maxMembersPerAddress) {
         ::close(fd);
         if (worthLogging(++refusedConnections)) {
@@ -215,12 +230,13 @@ bool RelayHarness::State::accept() {
     member.serial = nextMember++;
     member.id = "u" + std::to_string(member.serial);
     member.address = address;
-    member.lastLine = now();
-    arrived(address);
+    member.ip = ip;
+    member.lastLine = member.opened = now();
+    member.idleSince = arrived(address, ip);
     return true;
 }
 
-void RelayHarness::State::arrived(const std::string& address) {
+Clock::time_point RelayHarness::State::arrived(const std::string& address, const boost::asio::ip::address& ip) {
     const Clock::time_point at = now();
     std::erase_if(runs, [&](const auto& entry) {
         return entry.second.held == 0 && at - entry.second.lastLeft >= limits.idleGrace;
@@ -228,17 +244,19 @@ void RelayHarness::State::arrived(const std::string& address) {
     auto [run, fresh] = runs.try_emplace(address);
     if (fresh) run->second.since = at;
     ++run->second.held;
+    return places->arrived(ip, at);
 }
 
-void RelayHarness::State::left(const std::string& address) {
-    auto found = runs.find(address);
+void RelayHarness::State::left(const Member& member) {
+    places->left(member.ip, now());
+    auto found = runs.find(member.address);
     if (found == runs.end() || found->second.held == 0) return;
     --found->second.held;
     found->second.lastLeft = now();
 }
 
 void RelayHarness::State::erase(std::map<int, Member>::iterator it) {
-    left(it->second.address);
+    left(it->second);
     ::close(it->first);
     members.erase(it);
 }
@@ -268,6 +286,39 @@ bool RelayHarness::State::makeRoom(const std::string& address) {
     // Leaving no room, it is closed at once: no one hears of it.
     release(chosen->second);
     erase(chosen);
+    return true;
+}
+
+bool RelayHarness::State::giveCrowdsPlace(const boost::asio::ip::address& address) {
+    const Clock::time_point at = now();
+    std::map<boost::asio::ip::address, size_t> byNetwork;
+    for (const auto& [fd, member] : members) {
+        if (!member.doomed) ++byNetwork[ConnectionPlaces::crowdNetwork(member.ip)];
+    }
+    // In the order they came: of two as old, the earlier goes.
+    std::vector<const Member*> order;
+    for (const auto& [fd, member] : members) {
+        if (!member.doomed) order.push_back(&member);
+    }
+    std::sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->serial < b->serial; });
+    std::vector<ConnectionPlaces::Holder> holders;
+    for (const Member* member : order) {
+        const bool kept =
+            hosts(*member) || byNetwork[ConnectionPlaces::crowdNetwork(member->ip)] <= ConnectionPlaces::kCrowdGraced;
+        holders.push_back({member->ip, kept, member->spoke, member->idleSince, member->opened, member->asked});
+    }
+    const ConnectionPlaces::Decision decision = places->admit(holders, address, at);
+    if (!decision.evict) return false;
+    auto chosen = members.find(order[*decision.evict]->fd);
+    if (worthLogging(++placesGiven)) {
+        std::fprintf(
+            stderr,
+            "relay-harness: %s: of a network holding %zu places; its place went to a newcomer (%u places given)\n",
+            chosen->second.id.c_str(), byNetwork[ConnectionPlaces::crowdNetwork(chosen->second.ip)], placesGiven);
+    }
+    // Its host hears of its leaving, as of any other's.
+    release(chosen->second);
+    drop(chosen->first);
     return true;
 }
 
@@ -416,6 +467,8 @@ void RelayHarness::State::frame(Member& member, const std::string& text, const s
     // Only the host speaks to the room; a member speaks to the host alone (and so cannot greet).
     if (!fromHost && target != home->hostId) return refuse(member, "a frame to others than the host dropped");
     if (fields[1] == "hostUID" && !fromHost) return refuse(member, "a greeting from a member dropped");
+    // The answer, a seat or "the match is full", is on its way: its place is kept a while.
+    if (!fromHost && !member.asked && ConnectionPlaces::asksForSeat(text)) member.asked = member.idleSince = now();
     auto forwarded = std::make_shared<const std::string>(member.id + text.substr(target.size()) + "!\r\n");
     // The host's frames are its members' to read; a member's frames to the host are the member's doing.
     if (target == "*") {
@@ -517,7 +570,7 @@ void RelayHarness::State::keepWithinLimits(Member* addressee) {
 
 void RelayHarness::State::drop(int fd) {
     auto found = members.find(fd);
-    left(found->second.address);
+    left(found->second);
     Member gone = std::move(found->second);
     members.erase(found);
     ::close(fd);
@@ -537,6 +590,8 @@ void RelayHarness::State::drop(int fd) {
 RelayHarness::RelayHarness(int port, LineObserver observer, Limits limits)
     : _port(port), _state(std::make_unique<State>()) {
     _state->limits = std::move(limits);
+    _state->places.emplace(_state->limits.maxMembers, _state->limits.maxMembersPerAddress, _state->limits.idleGrace,
+                           _state->limits.newcomerGrace);
     _state->hostLinkRate = _state->limits.hostLinkBytesPerSecond;
     _state->observer = std::move(observer);
     _state->listenFd = listenOnLoopback(_port);

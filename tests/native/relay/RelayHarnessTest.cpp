@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "native/NativeTestSupport.h"
+#include "native/lan/ConnectionPlaces.h"
 #include "native/net/RelayFraming.h"
 
 using namespace native::test;
@@ -424,6 +425,7 @@ TEST(RelayHarness, ConnectionsInNoRoomGiveTheirPlacesFirst) {
         newcomers.push_back(std::make_unique<RawClient>());
         RawClient& newcomer = *newcomers.back();
         bool served = newcomer.connect(relay.port(), c.from);
+        std::string newcomerId;
         if (served) {
             newcomer.send("getRooms;\r\n");
             served = nextLine(newcomer, std::chrono::milliseconds(c.served ? 10000 : 500)).starts_with("rooms");
@@ -435,10 +437,104 @@ TEST(RelayHarness, ConnectionsInNoRoomGiveTheirPlacesFirst) {
         EXPECT_EQ(looker->waitEnded(std::chrono::milliseconds(1)), c.lookerClosed) << c.what;
         if (served) {
             // In the room it keeps its place.
-            newcomer.send("joinRoom;" + room.name + "\r\n");
+            newcomer.trySend("joinRoom;" + room.name + "\r\n");
             EXPECT_TRUE(nextLine(room.host).ends_with(std::string(";open;") + c.from + "!")) << c.what;
         }
     }
+    room.a.send(room.hostId + ";still here!\r\n");
+    EXPECT_EQ(nextLine(room.host), room.aId + ";still here!");
+}
+
+// A crowd of one /24 holding every place of a full relay in a room gives them up to newcomers by the
+// LAN server's rule, oldest first: not within their grace, nor a while after asking for a seat, unless
+// the crowd opens each place again as soon as it is closed, which keeps them all that young. The room's
+// own network, holding few places, gives up none.
+TEST(RelayHarness, ACrowdInARoomGivesItsPlacesToNewcomers) {
+    HeldClock clock;
+    RelayHarness::Limits limits;
+    limits.clock = clock.function();
+    const size_t kCrowd = ConnectionPlaces::kCrowdGraced + 4;
+    limits.maxMembers = 3 + kCrowd;
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);  // three places from 127.0.0.1
+    struct Member {
+        std::unique_ptr<RawClient> client;
+        std::string id;
+    };
+    int nextAddress = 10;
+    // Joins the room from the next address of the crowd's /24, as its host hears.
+    auto join = [&](Member& member) {
+        member.client = std::make_unique<RawClient>();
+        const std::string from = "127.0.21." + std::to_string(nextAddress++);
+        ASSERT_TRUE(member.client->connect(relay.port(), from));
+        member.client->send("joinRoom;" + room.name + "\r\n");
+        const std::string opened = nextLine(room.host);
+        ASSERT_TRUE(opened.ends_with(";open;" + from + "!")) << opened;
+        member.id = opened.substr(0, opened.find(';'));
+    };
+    std::vector<Member> crowd(kCrowd);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        clock.set(std::chrono::milliseconds(10 * i));
+        join(crowd[i]);
+    }
+    enum class Before { Nothing, Ask, Rotate };
+    struct Case {
+        const char* what;
+        int at;  // milliseconds
+        Before before;
+        const char* from;
+        bool served;
+        int closed;  // the crowd's member whose place went to the newcomer; -1: none
+    };
+    const Case cases[] = {
+        {"the crowd's places are young", 1000, Before::Nothing, "127.0.21.250", false, -1},
+        {"past their grace: the oldest goes", 3000, Before::Nothing, "127.0.21.250", true, 0},
+        {"for a newcomer of another network too", 3000, Before::Nothing, "127.0.9.1", true, 1},
+        {"one that asked for a seat keeps its place a while", 3000, Before::Ask, "127.0.21.251", true, 3},
+        {"later, those that never asked go first", 6000, Before::Nothing, "127.0.21.252", true, 4},
+        {"opened again as soon as closed, the oldest of them goes", 9000, Before::Rotate, "127.0.21.253", true, 0},
+    };
+    std::vector<std::unique_ptr<RawClient>> newcomers;
+    for (const Case& c : cases) {
+        clock.set(std::chrono::milliseconds(c.at));
+        if (c.before == Before::Ask) {
+            crowd[2].client->send(room.hostId + ";{\"name\":\"MatchJoinRequest\"}!\r\n");
+            EXPECT_EQ(nextLine(room.host), crowd[2].id + ";{\"name\":\"MatchJoinRequest\"}!") << c.what;
+        } else if (c.before == Before::Rotate) {
+            for (size_t i = 0; i < crowd.size(); ++i) {
+                clock.set(std::chrono::milliseconds(c.at + 10 * int(i)));
+                crowd[i].client->disconnect();
+                EXPECT_EQ(nextLine(room.host), crowd[i].id + ";close!") << c.what;
+                join(crowd[i]);
+            }
+        }
+        newcomers.push_back(std::make_unique<RawClient>());
+        RawClient& newcomer = *newcomers.back();
+        bool served = newcomer.connect(relay.port(), c.from);
+        std::string newcomerId, line;
+        if (served) {
+            newcomer.trySend("joinRoom;" + room.name + "\r\n");
+            // The crowd's member that gave its place first, then the newcomer's opening.
+            while (room.host.readLine(line, std::chrono::milliseconds(c.served ? 10000 : 500))) {
+                if (c.closed >= 0 && line == crowd[size_t(c.closed)].id + ";close!") continue;
+                break;
+            }
+            served = line.ends_with(std::string(";open;") + c.from + "!");
+            newcomerId = line.substr(0, line.find(';'));
+        }
+        EXPECT_EQ(served, c.served) << c.what << ": " << line;
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            EXPECT_EQ(crowd[i].client->waitEnded(std::chrono::milliseconds(1)), int(i) == c.closed)
+                << c.what << " " << i;
+        }
+        // The closed member's place is the newcomer's now, and stays the crowd's.
+        if (c.closed >= 0) {
+            crowd[size_t(c.closed)] = {std::move(newcomers.back()), newcomerId};
+            newcomers.pop_back();
+        }
+    }
+    // The room's own members kept theirs throughout.
     room.a.send(room.hostId + ";still here!\r\n");
     EXPECT_EQ(nextLine(room.host), room.aId + ";still here!");
 }

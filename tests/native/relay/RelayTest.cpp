@@ -397,6 +397,73 @@ TEST(ProxyServer, ACrowdOfIdleMembersLeavesRoomForANewcomer) {
     EXPECT_EQ(on.messages.last(bridge::kNativeServerHostReceiveMessage).get("clientUID"), "u5000");
 }
 
+// A room holding as many members as the host takes gives a newcomer a crowd's place by the LAN
+// server's rule, and the member that goes is closed at the relay, so that the relay's place frees too:
+// none while the crowd's places are within their grace (the newcomer is closed), then the oldest place
+// of the network holding the most, never a seat's, for a newcomer of another network or of the crowd's.
+TEST(ProxyServer, AFullRoomGivesACrowdsPlaceToANewcomer) {
+    HeldClock clock;
+    HostOnRelay on(clock.function());
+    ASSERT_GE(on.link, 0);
+    // Seated: u2 of its own network, u3 the oldest of the crowd's; the crowd from 10.0.0.0/24 on, the
+    // most of it in 10.0.0.0/24, all opened a little later.
+    std::string first =
+        "create;room1!\r\nu1;open;192.168.1.2!\r\nu2;open;192.168.1.5!u2;ping!u3;open;10.0.0.1!u3;ping!\r\n";
+    on.relay.send(on.link, first + "u2;end!\r\n");
+    ASSERT_TRUE(on.messages.waitFor(endArrived));
+    on.host.setSlotHolders({"u2", "u3"});
+    clock.set(std::chrono::milliseconds(100));
+    const int crowd = 4096 - 2;
+    std::string lines;
+    for (int k = 0; k < crowd; ++k) {
+        const std::string id = "u" + std::to_string(10 + k);
+        const std::string address = "10.0." + std::to_string(k / 250) + "." + std::to_string(k % 250 + 2);
+        lines += id + ";open;" + address + "!" + id + ";ping!\r\n";
+    }
+    on.relay.send(on.link, lines + "u2;end!\r\n");
+    ASSERT_TRUE(on.messages.waitFor([](const NativeMessages& m) {
+        return m.count(bridge::kNativeServerHostReceiveMessage) >= size_t(4096 + 2) && endArrived(m);
+    }));
+    struct Case {
+        const char* what;
+        int at;  // milliseconds
+        const char* newcomer;
+        const char* from;
+        const char* closed;  // the member whose place went to the newcomer; "" for none: it was refused
+    };
+    const Case cases[] = {
+        {"the crowd's places are within their grace", 1000, "u9001", "192.168.7.7", ""},
+        {"past it, the crowd's oldest, not the seat", 3000, "u9002", "192.168.7.8", "u10"},
+        {"a newcomer of the network holding the most costs it its own", 3000, "u9003", "10.0.1.253", "u260"},
+    };
+    for (const Case& c : cases) {
+        clock.set(std::chrono::milliseconds(c.at));
+        const std::string newcomer = c.newcomer;
+        on.relay.send(on.link, newcomer + ";open;" + c.from + "!u2;end!\r\n");
+        // What the host told the relay of the newcomer, and whom it closed on the way.
+        std::string line, closedOthers;
+        bool greeted = false;
+        while (on.relay.readLine(on.link, line)) {
+            if (line == newcomer + ";hostUID!" || line == newcomer + ";close!") {
+                greeted = line.ends_with(";hostUID!");
+                break;
+            }
+            if (line.ends_with(";close!")) closedOthers += line.substr(0, line.find(';'));
+        }
+        EXPECT_EQ(greeted, *c.closed != '\0') << c.what << ": " << line;
+        EXPECT_EQ(closedOthers, c.closed) << c.what;
+        ASSERT_TRUE(on.messages.waitFor(endArrived));
+        if (*c.closed) {
+            EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("clientUID"), c.closed) << c.what;
+        }
+        on.messages.clear();
+    }
+    // The seated members are still in the room.
+    on.relay.send(on.link, "u3;still here!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    EXPECT_EQ(on.messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "still here");
+}
+
 // The host keeps its link open and takes a member silent past the silence for one that left, telling
 // it so; a relay silent as long is a lost connection.
 TEST(ProxyServer, ASilentMemberLeavesAndASilentRelayIsLost) {
