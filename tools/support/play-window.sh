@@ -24,6 +24,7 @@
 #                                  players on both teams, up to the match's hand-over
 #   play_quit_through_leave_overlay   escape, QUIT GAME, and the game must end with status 0
 #   play_on_exit FUNCTION          runs FUNCTION at exit, after the games end and before the displays
+#   PLAY_FAIL_FILE                 when set, the first failure's message is written there too
 #   write_full_screen_setting DIR  saved window settings below the data folder DIR that start the game
 #                                  in full screen
 #   read_game_frame                for a game whose window is not 1600 x 900 (full screen): reads its
@@ -84,10 +85,16 @@ trap play_cleanup EXIT
 trap 'exit 1' TERM INT
 # A command failing outside a check ends the script (set -e): say where.
 set -E
-trap 'echo "$PLAY_NAME: the command at line $LINENO of ${BASH_SOURCE[0]} failed"' ERR
+# A script that goes on after a failed step (in a subshell) names PLAY_FAIL_FILE, where the first
+# failure's line goes too.
+trap 'play_failed "the command at line $LINENO of ${BASH_SOURCE[0]} failed"' ERR
+play_failed() {
+  echo "$PLAY_NAME: $*"
+  [ -z "${PLAY_FAIL_FILE:-}" ] || [ -s "$PLAY_FAIL_FILE" ] || echo "$*" >"$PLAY_FAIL_FILE"
+}
 
 fail() {
-  echo "$PLAY_NAME: ${CURRENT_GAME:+[$CURRENT_GAME] }$*"
+  play_failed "${CURRENT_GAME:+[$CURRENT_GAME] }$*"
   [ -z "$LOG" ] || [ ! -f "$LOG" ] || tail -n 40 "$LOG"
   exit 1
 }
@@ -124,6 +131,8 @@ start_game() {
   GAME_LOGS[$name]="$PLAY_WORK/$name.log"
   GAME_DISPLAYS[$name]=$display
   GAME_MARKS[$name]=1
+  # A fresh game in place of the current one reads its own log from its start.
+  [ "$CURRENT_GAME" != "$name" ] || CURRENT_GAME=""
   # The waits read detail lines (screens' constructors, the players' moves): on unless the caller chose.
   DISPLAY=$display GRUBBLETON_DETAIL_LOG=${GRUBBLETON_DETAIL_LOG:-1} "$@" >"${GAME_LOGS[$name]}" 2>&1 &
   GAME_PIDS[$name]=$!
