@@ -525,35 +525,18 @@ CONTROL="-"
 # not, then its row of the table. A row that fails says so, and the table goes on with the next;
 # when the games cannot go on, the next row starts with fresh ones.
 attack() {
-  local name=$1 press=$2 status host_from client_from failed gone row err_trap
+  local name=$1 press=$2 host_from client_from gone row
   [ "$name" = none ] || [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $name "* ]] || return 0
   [ -z "$FRESH_WHY" ] || fresh_games
   host_from=$(($(wc -l <"$HOST_LOG") + 1))
   client_from=$(($(wc -l <"$CLIENT_LOG") + 1))
   [ "$name" != none ] || FIRST_RSS=$(rss_mb || true)
-  rm -f "$PLAY_WORK/row" "$PLAY_WORK/row-failed" "$PLAY_WORK/row-control"
-  # The row's own failure is told by the row: the subshell's status is no failure of the script's.
-  err_trap=$(trap -p ERR)
-  trap - ERR
-  set +e
-  (
-    set -e
-    eval "$err_trap"
-    # shellcheck disable=SC2034  # read by fail
-    PLAY_FAIL_FILE=$PLAY_WORK/row-failed
-    ROW_PEER="" ROW_LIMITED=""
-    trap row_cleanup EXIT
-    attack_row "$name" "$press" "$host_from" "$client_from"
-  )
-  status=$?
-  set -e
-  eval "$err_trap"
+  rm -f "$PLAY_WORK/row" "$PLAY_WORK/row-control"
+  ROW_PEER="" ROW_LIMITED=""
+  play_apart row_cleanup attack_row "$name" "$press" "$host_from" "$client_from"
   row=""
   [ ! -s "$PLAY_WORK/row" ] || row=$(cat "$PLAY_WORK/row")
-  if [ "$status" != 0 ]; then
-    failed=$(cat "$PLAY_WORK/row-failed" 2>/dev/null || true)
-    row=$(printf '%-17s FAILED: %s' "$name" "${failed:-status $status}")
-  fi
+  [ -z "$PLAY_APART_FAILED" ] || row=$(printf '%-17s FAILED: %s' "$name" "$PLAY_APART_FAILED")
   [ "$name" != none ] || [ ! -s "$PLAY_WORK/row-control" ] || CONTROL=$(cat "$PLAY_WORK/row-control")
   gone=$(games_gone "$host_from" "$client_from")
   # The silences come last and may end the match: nothing after them needs fresh games.
