@@ -33,6 +33,8 @@
 #               (silence-client), the client's connection-lost line for a stopped host (silence-host)
 #   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
 #               of them the host closed
+#   control     the moves, worst ms and frame ms of the row "none" of the same games and phase: what
+#               the load alone costs, for reading a row's misses against
 # The join flood, the seat hog, machine-seats (online also host-address-seats: the six at the address
 # the relay sees the host at), couch-thief and (LAN) newcomer-stream run in the lobby, where seats are
 # taken
@@ -61,7 +63,10 @@
 # ATTACK_JOIN_STREAM=1 (LAN): the honest game joins while every place is held from the games' own /24
 # and its newcomers stream in (places-stream), until its press seats it; the last line says how soon.
 # Keep logs and screenshots with PLAY_SHOTS=FOLDER; ATTACK_ONLY="NAME..." runs only the attacks named
-# (and the rows "none"). Online, a host the relay drops ends the run with the rows so far.
+# (and the rows "none"). A row that fails says FAILED and why, and the table goes on; when the games
+# cannot go on after a row (one ended, the relay dropped the host, the honest game lost its
+# connection) fresh ones take their place for the next row, brought to the same phase, and the row says
+# so (the old logs are kept as host-N.log, client-N.log).
 # ATTACK_LOAD=N keeps N busy loops running for the whole run (started and ended here by their pids),
 # for the attacks under load: with the machine otherwise idle, three times its cores gives a load of
 # three times the cores; the table's head says the load average it saw. ATTACK_CPUS=LIST (taskset's
@@ -160,54 +165,115 @@ fi
 
 start_display HOST_DISPLAY
 start_display CLIENT_DISPLAY
-for pair in "host $HOST_DISPLAY" "client $CLIENT_DISPLAY"; do
-  read -r name display <<<"$pair"
-  mkdir -p "$PLAY_WORK/$name-data"
-  frames=""
-  [ "$name" = client ] || frames=1
-  XDG_DATA_HOME="$PLAY_WORK/$name-data" XDG_CONFIG_HOME="$PLAY_WORK/$name-data/config" DBUS_SYSTEM_BUS_ADDRESS=$BUS \
-    GRUBBLETON_FRAME_LOG_SECONDS=$frames start_game "$name" "$display" env DISPLAY="$display" "${IN_NETNS[@]}" "${PIN[@]}" "$GAME"
-done
-for name in host client; do
-  use_game "$name"
-  wait_for "first frame drawn" 60
-  find_window
-  key Up
-  wait_for "GamepadModel::connectGamepad touch"
-done
-for name in host client; do
-  use_game "$name"
-  wait_for "StartLayer - destructor" 60
-  click 584 483 # PLAY
-  wait_for "ModeSelectLayer - constructor"
-done
-use_game host
-# A screen takes clicks once it has slid in: the one before it has gone by then.
-wait_for "MoreGamesPreviewLayer - destructor"
-click 584 417 # START NEW MATCH
-wait_for "TeamPreselectLayer - constructor"
-wait_for "ModeSelectLayer - destructor"
-if [ "$MODE" = online ]; then
-  click 800 140 # HOST ONLINE MATCH
-  wait_for "ProxyServer"
+GAMES_STARTED=0
+
+# The host and the honest game from their start screens to the host's lobby (TARGET is where the
+# hostile peer finds it); the honest game at its list of hosts. Fresh games keep the old ones' logs
+# as host-N.log and client-N.log.
+start_games() {
+  local pair name display frames
+  GAMES_STARTED=$((GAMES_STARTED + 1))
+  for pair in "host $HOST_DISPLAY" "client $CLIENT_DISPLAY"; do
+    read -r name display <<<"$pair"
+    stop_game "$name"
+    [ "$GAMES_STARTED" = 1 ] || mv "$PLAY_WORK/$name.log" "$PLAY_WORK/$name-$((GAMES_STARTED - 1)).log"
+    mkdir -p "$PLAY_WORK/$name-data"
+    frames=""
+    [ "$name" = client ] || frames=1
+    XDG_DATA_HOME="$PLAY_WORK/$name-data" XDG_CONFIG_HOME="$PLAY_WORK/$name-data/config" DBUS_SYSTEM_BUS_ADDRESS=$BUS \
+      GRUBBLETON_FRAME_LOG_SECONDS=$frames start_game "$name" "$display" env DISPLAY="$display" "${IN_NETNS[@]}" "${PIN[@]}" "$GAME"
+  done
+  for name in host client; do
+    use_game "$name"
+    wait_for "first frame drawn" 60
+    find_window
+    key Up
+    wait_for "GamepadModel::connectGamepad touch"
+  done
+  for name in host client; do
+    use_game "$name"
+    wait_for "StartLayer - destructor" 60
+    click 584 483 # PLAY
+    wait_for "ModeSelectLayer - constructor"
+  done
+  use_game host
+  # A screen takes clicks once it has slid in: the one before it has gone by then.
+  wait_for "MoreGamesPreviewLayer - destructor"
+  click 584 417 # START NEW MATCH
+  wait_for "TeamPreselectLayer - constructor"
+  wait_for "ModeSelectLayer - destructor"
+  if [ "$MODE" = online ]; then
+    click 800 140 # HOST ONLINE MATCH
+    wait_for "ProxyServer"
+    wait_for "TeamSelectLayer - constructor"
+    # The room is hidden once the match starts; the hostile peer joins it by name, as anyone may.
+    read_relay_rooms
+    ROOM=$(sed -n 's/^rooms;\([^;!]*\).*/\1/p' <<<"${ROOMS%$'\r'}")
+    [ -n "$ROOM" ] || fail "the relay lists no room: \"$ROOMS\""
+    TARGET="relay $RELAY_ADDRESS/$ROOM"
+  else
+    click 404 417
+    wait_for "LocalAdressPublish published"
+    PORT=$(grep -o "connect2Host: [^ ]*" "$LOG" | head -n 1 | sed 's/.*://')
+    [ -n "$PORT" ] || fail "the host's port is not in its log"
+    TARGET="lan 127.0.0.1:$PORT"
+  fi
   wait_for "TeamSelectLayer - constructor"
-  # The room is hidden once the match starts; the hostile peer joins it by name, as anyone may.
-  read_relay_rooms
-  ROOM=$(sed -n 's/^rooms;\([^;!]*\).*/\1/p' <<<"${ROOMS%$'\r'}")
-  [ -n "$ROOM" ] || fail "the relay lists no room: \"$ROOMS\""
-  TARGET="relay $RELAY_ADDRESS/$ROOM"
-else
-  click 404 417
-  wait_for "LocalAdressPublish published"
-  PORT=$(grep -o "connect2Host: [^ ]*" "$LOG" | head -n 1 | sed 's/.*://')
-  [ -n "$PORT" ] || fail "the host's port is not in its log"
-  TARGET="lan 127.0.0.1:$PORT"
-fi
-wait_for "TeamSelectLayer - constructor"
+  HOST_LOG=${GAME_LOGS[host]}
+  CLIENT_LOG=${GAME_LOGS[client]}
+  HOST_PID=${GAME_PIDS[host]}
+}
+
+# The honest game picks the host from its list and connects.
+client_connects() {
+  use_game client
+  for _ in $(seq 1 600); do
+    grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" && break
+    sleep 0.1
+  done
+  sleep 1.5 # the list's row slides in
+  # The list's first row: below the panel in newer layouts, on it in older ones.
+  local row
+  for row in 223 483; do
+    click 870 "$row"
+    for _ in $(seq 1 50); do
+      logged "Connect2ServerCMD::onHostConnectionEstablished()" && break 2
+      sleep 0.1
+    done
+  done
+  wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
+  wait_for "TeamSelectLayer - constructor"
+  wait_for "ModeSelectLayer - destructor"
+  CLIENT_PAD=$(grep -o "GamepadModel::connectGamepad touch[0-9]*" "$LOG" | head -n 1)
+  CLIENT_PAD=${CLIENT_PAD##* }
+}
+
+# The honest game's press on the first slot of team 1 seats it.
+client_takes_seat() {
+  use_game client
+  click 1110 537 # the first slot of team 1
+  wait_for "-> slot 5"
+}
+
+# The host adds a computer player to each team and starts the match.
+start_match() {
+  use_game host
+  local team name
+  for team in 0 1; do
+    click $((400 + 800 * team)) 158 # ADD COM
+    wait_for "computer player added to team $team" 30
+  done
+  click 800 158 # START
+  for name in host client; do
+    use_game "$name"
+    wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 120
+  done
+}
+
+start_games
 # The honest game joins a full match: connections of one seat each, each of its own machine, hold
 # every free seat while it connects. Its screen is to say so within 2 s; once they leave, its press on
 # a free slot seats it.
-HOST_LOG=${GAME_LOGS[host]}
 fill_from=$(($(wc -l <"$HOST_LOG") + 1))
 # shellcheck disable=SC2086
 "${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" fill-seats 25 $TARGET >"$PLAY_WORK/peer-fill-seats.log" 2>&1 &
@@ -234,25 +300,7 @@ if [ "$MODE" = lan ] && [ "${ATTACK_JOIN_STREAM:-0}" = 1 ]; then
     sleep 0.1
   done
 fi
-use_game client
-for _ in $(seq 1 600); do
-  grep -qE "onNativeClientReceiveHostList size [1-9]" "$LOG" && break
-  sleep 0.1
-done
-sleep 1.5 # the list's row slides in
-# The list's first row: below the panel in newer layouts, on it in older ones.
-for row in 223 483; do
-  click 870 "$row"
-  for _ in $(seq 1 50); do
-    logged "Connect2ServerCMD::onHostConnectionEstablished()" && break 2
-    sleep 0.1
-  done
-done
-wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
-wait_for "TeamSelectLayer - constructor"
-wait_for "ModeSelectLayer - destructor"
-CLIENT_PAD=$(grep -o "GamepadModel::connectGamepad touch[0-9]*" "$LOG" | head -n 1)
-CLIENT_PAD=${CLIENT_PAD##* }
+client_connects
 # From the client's connecting to the host's answer that its join found no slot, by the two logs'
 # times (one clock).
 FULL_JOIN=$(python3 - "$LOG" "$HOST_LOG" "$fill_from" "$CLIENT_PAD" <<'EOF'
@@ -281,8 +329,7 @@ step "the honest game's join: $FULL_JOIN, $(sed -n 's/.*fill-seats: \(.*\)/\1/p'
 wait "$FILL_PID" || true
 sleep 1
 pressed=$(date +%s.%N)
-click 1110 537 # the first slot of team 1
-wait_for "-> slot 5"
+client_takes_seat
 seated_after=$(seconds_since "$pressed")
 shot client-seated
 STREAM_NOTE=""
@@ -313,9 +360,6 @@ EOF
 FULL_JOIN+=" (MATCH IS FULL: $(full_label client-match-full) light pixels where the seated screen has $(full_label client-seated))"
 FULL_JOIN+=$STREAM_NOTE
 
-HOST_LOG=${GAME_LOGS[host]}
-CLIENT_LOG=${GAME_LOGS[client]}
-HOST_PID=${GAME_PIDS[host]}
 rss_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$HOST_PID/status"; }
 FIRST_RSS=""
 ROWS=()
@@ -405,34 +449,116 @@ print("%d/8%s" % (seats, {"seated in slot": "+in", "found no slot": "+out"}.get(
 }
 
 print_table() {
+  TABLE_PRINTED=1
   echo
   echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)${ATTACK_CPUS:+; the games and $ATTACK_LOAD busy loops on cores $ATTACK_CPUS}"
   echo "goals: every move applied within 1 s, frames under 100 ms, rss +MB under 50, log a few KB/s at most,"
   echo "       a newcomer in within 2 s (wait s), silence noticed within about 10 s (notice s)"
-  printf '%-17s %9s %9s %6s %6s %9s %6s %5s %9s %9s %7s %6s %8s %11s %5s %8s %11s\n' attack moves "worst ms" resent \
-    hidden "frame ms" "rss MB" "+MB" "log KB/s" "game's" probes "wait s" seats "join s" lost "notice s" readers
+  echo "control: the row \"none\" of the same games and phase (moves, worst ms, frame ms), what the load alone costs"
+  printf '%-17s %9s %9s %6s %6s %9s %6s %5s %9s %9s %7s %6s %8s %11s %5s %8s %11s  %s\n' attack moves "worst ms" resent \
+    hidden "frame ms" "rss MB" "+MB" "log KB/s" "game's" probes "wait s" seats "join s" lost "notice s" readers control
   printf '%s\n' "${ROWS[@]}"
   echo "the honest game joining a full match (seats held by others, one a machine): ${FULL_JOIN:-none/-}"
+  [ -z "${RUN_ENDED:-}" ] || echo "the run ended early: $RUN_ENDED"
+}
+TABLE_PRINTED=""
+RUN_ENDED=""
+# A step outside the rows that fails (fresh games that do not start) still leaves the table.
+table_at_exit() {
+  [ -n "$TABLE_PRINTED" ] || [ "${#ROWS[@]}" = 0 ] || { RUN_ENDED=${RUN_ENDED:-"a step between rows failed"}; print_table; }
+}
+play_on_exit table_at_exit
+
+# What a failed row leaves behind in its subshell: its hostile peer, a stopped game or peer, a held key,
+# the host's limited link.
+row_cleanup() {
+  local held
+  [ -z "$ROW_PEER" ] || { kill "$ROW_PEER" 2>/dev/null || true; wait "$ROW_PEER" 2>/dev/null || true; }
+  resume_host
+  end_silent_peer
+  for held in "${HELD_KEYS[@]}"; do
+    DISPLAY=${held% *} xdotool keyup "${held##* }" 2>/dev/null || true
+  done
+  if [ -n "$ROW_LIMITED" ]; then
+    if [ "$ROW_LIMITED" = relay ]; then kill -USR2 "$RELAY_PID" 2>/dev/null || true; else unlimit_link; fi
+  fi
 }
 
+# Why the games cannot go on after a row that began at the host's log line $1 and the client's $2
+# (nothing when they can).
+games_gone() {
+  if ! kill -0 "$HOST_PID" 2>/dev/null; then
+    echo "the host ended"
+  elif ! kill -0 "${GAME_PIDS[client]:-0}" 2>/dev/null; then
+    echo "the honest game ended"
+  elif [ "$MODE" = online ] && tail -n "+$1" "$HOST_LOG" | grep -q "^ProxyServer disconnected"; then
+    echo "the relay dropped the host"
+  elif tail -n "+$2" "$CLIENT_LOG" |
+    grep -qE "onNativeClientReceiveErrorFromHost|onNativeClientReceiveCloseEventFromHost|ConnectionLostLayer - constructor"; then
+    echo "the honest game lost its connection"
+  fi
+}
+
+# Fresh games in place of ones that cannot go on, to the phase the rows are in (the lobby, the honest
+# game seated; or the match), and the phase's row "none" again as their control.
+fresh_games() {
+  step "fresh games: $FRESH_WHY"
+  RUN_ENDED="fresh games after \"$FRESH_WHY\" did not get to the $PHASE"
+  FRESH_WHY=""
+  start_games
+  client_connects
+  client_takes_seat
+  if [ "$PHASE" = match ]; then
+    start_match
+    attack none 1
+  else
+    attack none 0
+  fi
+  RUN_ENDED=""
+}
+
+PHASE=lobby
+FRESH_WHY=""
+CONTROL="-"
+
 # One attack ($1, or "none") for ATTACK_SECONDS while the honest player presses arrows ($2: 1) or
-# not, then its row of the table.
+# not, then its row of the table. A row that fails says so, and the table goes on with the next;
+# when the games cannot go on, the next row starts with fresh ones.
 attack() {
-  local name=$1 press=$2 host_from client_from end arrow peer_pid=""
+  local name=$1 press=$2 host_from client_from gone row
   [ "$name" = none ] || [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $name "* ]] || return 0
+  [ -z "$FRESH_WHY" ] || fresh_games
   host_from=$(($(wc -l <"$HOST_LOG") + 1))
   client_from=$(($(wc -l <"$CLIENT_LOG") + 1))
-  [ "$name" != none ] || FIRST_RSS=$(rss_mb)
+  [ "$name" != none ] || FIRST_RSS=$(rss_mb || true)
+  rm -f "$PLAY_WORK/row" "$PLAY_WORK/row-control"
+  ROW_PEER="" ROW_LIMITED=""
+  play_apart row_cleanup attack_row "$name" "$press" "$host_from" "$client_from"
+  row=""
+  [ ! -s "$PLAY_WORK/row" ] || row=$(cat "$PLAY_WORK/row")
+  [ -z "$PLAY_APART_FAILED" ] || row=$(printf '%-17s FAILED: %s' "$name" "$PLAY_APART_FAILED")
+  [ "$name" != none ] || [ ! -s "$PLAY_WORK/row-control" ] || CONTROL=$(cat "$PLAY_WORK/row-control")
+  gone=$(games_gone "$host_from" "$client_from")
+  # The silences come last and may end the match: nothing after them needs fresh games.
+  if [ -n "$gone" ] && [ "$name" != silence-client ] && [ "$name" != silence-host ]; then
+    FRESH_WHY=$gone
+    row+=" [$gone: fresh games for the next row]"
+  fi
+  ROWS+=("$row")
+  echo "${ROWS[-1]}"
+}
+
+attack_row() {
+  local name=$1 press=$2 host_from=$3 client_from=$4 end arrow
   PROBES="-" WAIT="-" SEATS="-" NOTICE="-" JOIN="-" READERS="-"
   step "$name"
-  local limited=""
   if [ -n "$NETNS" ] && { [ "$name" = link-only ] || [ "$name" = record-flood ]; }; then
+    ROW_LIMITED=lan
     limit_link
-    limited=1
   fi
   if [ "$name" = relay-backlog ]; then
+    ROW_LIMITED=relay
     kill -USR1 "$RELAY_PID"
-    limited=1
   fi
   local started=$SECONDS
   case "$name" in
@@ -442,7 +568,7 @@ attack() {
     *)
       # shellcheck disable=SC2086
       "${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" "$name" "$ATTACK_SECONDS" $TARGET >"$PLAY_WORK/peer-$name.log" 2>&1 &
-      peer_pid=$!
+      ROW_PEER=$!
       ;;
   esac
   end=$((started + ATTACK_SECONDS))
@@ -458,11 +584,16 @@ attack() {
     sleep 3
   done
   while [ "$SECONDS" -lt "$end" ]; do sleep 0.5; done
-  [ -z "$peer_pid" ] || wait "$peer_pid" || true
-  sleep 1.5 # the last release reaches the host; one more frame-log line
-  if [ -n "$limited" ]; then
-    if [ "$name" = relay-backlog ]; then kill -USR2 "$RELAY_PID"; else unlimit_link; fi
+  if [ -n "$ROW_PEER" ]; then
+    wait "$ROW_PEER" || true
+    ROW_PEER=""
   fi
+  sleep 1.5 # the last release reaches the host; one more frame-log line
+  if [ -n "$ROW_LIMITED" ]; then
+    if [ "$ROW_LIMITED" = relay ]; then kill -USR2 "$RELAY_PID"; else unlimit_link; fi
+    ROW_LIMITED=""
+  fi
+  kill -0 "$HOST_PID" 2>/dev/null || fail "the host ended during $name"
   local seconds=$((SECONDS - started)) rss result peer_log="$PLAY_WORK/peer-$name.log"
   rss=$(rss_mb)
   result=$(sed -n 's/^result: probes \([^ ]*\) wait \([^ ]*\)$/\1 \2/p' "$peer_log" 2>/dev/null || true)
@@ -472,11 +603,12 @@ attack() {
   result=$(sed -n 's/^result: readers \([^ ]*\) closed \([^ ]*\)$/\1\/\2/p' "$peer_log" 2>/dev/null || true)
   [ -z "$result" ] || READERS=$result
   [ "$name" != seat-hog ] || SEATS=$(hog_seats "$host_from")
-  ROWS+=("$(python3 - "$name" "$press" "$HOST_LOG" "$host_from" "$CLIENT_LOG" "$client_from" "$CLIENT_PAD" \
-    "$seconds" "$rss" "$FIRST_RSS" "$PROBES" "$WAIT" "$SEATS" "$NOTICE" "$JOIN" "$READERS" <<'EOF'
+  python3 - "$name" "$press" "$HOST_LOG" "$host_from" "$CLIENT_LOG" "$client_from" "$CLIENT_PAD" \
+    "$seconds" "$rss" "${FIRST_RSS:-$rss}" "$PROBES" "$WAIT" "$SEATS" "$NOTICE" "$JOIN" "$READERS" "$CONTROL" \
+    "$PLAY_WORK/row-control" >"$PLAY_WORK/row" <<'EOF'
 import re, sys
 name, press, host_log, host_from, client_log, client_from, pad, seconds, rss, first = sys.argv[1:11]
-probes, wait, seats, notice, join, readers = sys.argv[11:]
+probes, wait, seats, notice, join, readers, control, control_file = sys.argv[11:]
 def lines(path, start):
     with open(path, errors="replace") as f:
         return f.read().splitlines()[int(start) - 1:]
@@ -515,17 +647,16 @@ closed = len({m[1] for l in host for m in [re.search(r"client (\S+), which holds
 lost = "%d%s" % (closed, "+h" if any(re.search(
     r"onNativeClientReceiveErrorFromHost|onNativeClientReceiveCloseEventFromHost|ConnectionLostLayer - constructor", l)
     for l in client) else "")
-print("%-17s %9s %9s %6d %6d %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %11s %5s %8s %11s" % (name, moves,
-      worst if sent else "-", resent, hidden, mean, rss, int(rss) - int(first), grown, game, probes, wait, seats, join,
-      lost, notice, readers))
+worst = worst if sent else "-"
+# The row "none" is the control of the rows after it: what the load alone costs these games.
+if name == "none":
+    control = "=%s %s %s" % (moves, worst, mean)
+    with open(control_file, "w") as f:
+        f.write("%s %s %s" % (moves, worst, mean))
+print("%-17s %9s %9s %6d %6d %9s %6s %+5d %9.1f %9.1f %7s %6s %8s %11s %5s %8s %11s  %s" % (name, moves,
+      worst, resent, hidden, mean, rss, int(rss) - int(first), grown, game, probes, wait, seats, join,
+      lost, notice, readers, control))
 EOF
-)")
-  echo "${ROWS[-1]}"
-  if [ "$MODE" = online ] && tail -n "+$host_from" "$HOST_LOG" | grep -q "^ProxyServer disconnected"; then
-    ROWS+=("(the relay dropped the host during $name: the rows after it would measure nothing)")
-    print_table
-    exit 0
-  fi
 }
 
 # In the lobby: the join flood and the seat hog against the seats.
@@ -537,22 +668,18 @@ attack machine-seats 0
 attack couch-thief 0
 # The places a LAN host gives to newcomers, from the honest joiner's own /24.
 [ "$MODE" != lan ] || attack newcomer-stream 0
-use_game client
-LOG_FROM=1
-grep -q -- "-> slot 5" "$CLIENT_LOG" || fail "the honest game lost its seat"
-
-use_game host
-for team in 0 1; do
-  click $((400 + 800 * team)) 158 # ADD COM
-  wait_for "computer player added to team $team" 30
-done
-click 800 158 # START
-for name in host client; do
-  use_game "$name"
-  wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 120
-done
-attack none 1
+[ -n "$FRESH_WHY" ] || grep -q -- "-> slot 5" "$CLIENT_LOG" || FRESH_WHY="the honest game lost its seat"
+PHASE=match
+if [ -n "$FRESH_WHY" ]; then
+  fresh_games
+else
+  RUN_ENDED="the match did not start"
+  start_match
+  RUN_ENDED=""
+  attack none 1
+fi
 for name in $ATTACKS; do attack "$name" 1; done
+[ -z "$FRESH_WHY" ] || fresh_games
 use_game client
 shot client-after-attacks
 use_game host

@@ -104,7 +104,7 @@ host_said() {
 # then floods it for ATTACK_SECONDS. Measured over the flood; afterwards the game leaves through its
 # in-match menu (Escape, QUIT), the seconds that took in the row.
 hostile_match_row() {
-  local attack=$1 host_pid from rss_from row pressed left
+  local attack=$1 from rss_from row pressed left
   local host_log=$PLAY_WORK/host-$attack.log
   step "$attack"
   python3 "$TOOLS/hostile-host.py" "$attack" "$ATTACK_SECONDS" "$RELAY_ADDRESS" >"$host_log" 2>&1 &
@@ -163,45 +163,74 @@ hostile_match_row() {
     left="menu, no leave"
     wait_until_logged "ModeSelectLayer - constructor" 20 && left="left in $(seconds_since "$pressed") s"
   fi
-  rows+=("$row; Escape: $left")
-  echo "${rows[-1]}"
+  echo "$row; Escape: $left" >"$PLAY_WORK/hostile-row"
   kill "$host_pid" 2>/dev/null || true
   wait "$host_pid" 2>/dev/null || true
   stop_game "$attack"
   stop_game real-host
 }
 
+# The row of a hostile host of the kinds quiet, unknown-flood, move-flood (its name $1), into the file
+# $PLAY_WORK/hostile-row.
+hostile_plain_row() {
+  local attack=$1 from rss_from row
+  step "$attack"
+  python3 "$TOOLS/hostile-host.py" "$attack" "$ATTACK_SECONDS" "$RELAY_ADDRESS" >"$PLAY_WORK/host-$attack.log" 2>&1 &
+  host_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q "^hostile-host: room" "$PLAY_WORK/host-$attack.log" && break
+    sleep 0.1
+  done
+  join_first_room "$attack"
+  from=$(grep -n "Connect2ServerCMD::onHostConnectionEstablished()" "$LOG" | head -n 1 | cut -d: -f1)
+  rss_from=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/${GAME_PIDS[$attack]}/status")
+  wait "$host_pid" || true
+  sleep 2 # the last frame-log line
+  shot "hostile-host-$attack"
+  row=$(hostile_host_row "$attack" "$LOG" "$from" "$rss_from" "${GAME_PIDS[$attack]}" "$ATTACK_SECONDS" \
+    "$(tail -n 1 "$PLAY_WORK/host-$attack.log")")
+  echo "$row" >"$PLAY_WORK/hostile-row"
+  stop_game "$attack"
+}
+
+# What a failed row leaves behind in its subshell: its hostile host, its games and their displays.
+hostile_row_cleanup() {
+  local name pid held
+  [ -z "$host_pid" ] || { kill "$host_pid" 2>/dev/null || true; wait "$host_pid" 2>/dev/null || true; }
+  for held in "${HELD_KEYS[@]}"; do
+    DISPLAY=${held% *} xdotool keyup "${held##* }" 2>/dev/null || true
+  done
+  for name in "${!GAME_PIDS[@]}"; do stop_game "$name"; done
+  for pid in "${XVFB_PIDS[@]:$1}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
+hostile_row() {
+  if [[ "$1" == match-* ]]; then hostile_match_row "$1"; else hostile_plain_row "$1"; fi
+}
+
 hostile_host_rows() {
-  local attack host_pid from rss_from row
+  local attack row
   local rows=()
   start_display CLIENT_DISPLAY
-  for attack in quiet unknown-flood move-flood; do
+  for attack in quiet unknown-flood move-flood match-quiet match-steady match-flood; do
     [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $attack "* ]] || continue
-    step "$attack"
-    python3 "$TOOLS/hostile-host.py" "$attack" "$ATTACK_SECONDS" "$RELAY_ADDRESS" >"$PLAY_WORK/host-$attack.log" 2>&1 &
-    host_pid=$!
-    for _ in $(seq 1 100); do
-      grep -q "^hostile-host: room" "$PLAY_WORK/host-$attack.log" && break
-      sleep 0.1
-    done
-    join_first_room "$attack"
-    from=$(grep -n "Connect2ServerCMD::onHostConnectionEstablished()" "$LOG" | head -n 1 | cut -d: -f1)
-    rss_from=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/${GAME_PIDS[$attack]}/status")
-    wait "$host_pid" || true
-    sleep 2 # the last frame-log line
-    shot "hostile-host-$attack"
-    row=$(hostile_host_row "$attack" "$LOG" "$from" "$rss_from" "${GAME_PIDS[$attack]}" "$ATTACK_SECONDS" \
-      "$(tail -n 1 "$PLAY_WORK/host-$attack.log")")
+    rm -f "$PLAY_WORK/hostile-row"
+    # A row that fails says so, and the next row goes on with its own fresh game.
+    host_pid=""
+    play_apart "hostile_row_cleanup ${#XVFB_PIDS[@]}" hostile_row "$attack"
+    if [ -z "$PLAY_APART_FAILED" ] && [ -s "$PLAY_WORK/hostile-row" ]; then
+      row=$(cat "$PLAY_WORK/hostile-row")
+    else
+      row=$(printf '%-14s FAILED: %s' "$attack" "${PLAY_APART_FAILED:-no row}")
+    fi
     rows+=("$row")
     echo "$row"
-    stop_game "$attack"
-  done
-  for attack in match-quiet match-steady match-flood; do
-    [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $attack "* ]] || continue
-    hostile_match_row "$attack"
   done
   echo
-  echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)${ATTACK_CPUS:+; the games and $ATTACK_LOAD busy loops on cores $ATTACK_CPUS}"
   echo "goals: frames under 100 ms, the log a few KB/s at most, a flooding host left with its reason"
   printf '%-14s %9s %9s %9s %9s %9s %7s %5s %9s   %s\n' attack "frame ms" longest "update ms" "log KB/s" "no ctors" \
     "rss MB" "+MB" \

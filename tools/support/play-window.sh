@@ -24,6 +24,9 @@
 #                                  players on both teams, up to the match's hand-over
 #   play_quit_through_leave_overlay   escape, QUIT GAME, and the game must end with status 0
 #   play_on_exit FUNCTION          runs FUNCTION at exit, after the games end and before the displays
+#   play_apart CLEANUP COMMAND...  runs COMMAND in a subshell that fails alone (then CLEANUP, a
+#                                  command, runs there at its end): PLAY_APART_FAILED says why it
+#                                  failed, empty when it did not
 #   write_full_screen_setting DIR  saved window settings below the data folder DIR that start the game
 #                                  in full screen
 #   read_game_frame                for a game whose window is not 1600 x 900 (full screen): reads its
@@ -84,10 +87,41 @@ trap play_cleanup EXIT
 trap 'exit 1' TERM INT
 # A command failing outside a check ends the script (set -e): say where.
 set -E
-trap 'echo "$PLAY_NAME: the command at line $LINENO of ${BASH_SOURCE[0]} failed"' ERR
+trap 'play_failed "the command at line $LINENO of ${BASH_SOURCE[0]} failed"' ERR
+# In play_apart's subshell the first failure's line goes to PLAY_FAIL_FILE too.
+PLAY_FAIL_FILE=""
+play_failed() {
+  echo "$PLAY_NAME: $*"
+  [ -z "$PLAY_FAIL_FILE" ] || [ -s "$PLAY_FAIL_FILE" ] || echo "$*" >"$PLAY_FAIL_FILE"
+}
+
+# Not to be called where set -e is ignored (after ||, in an if): the subshell would ignore it too.
+play_apart() {
+  local cleanup=$1 status err_trap
+  shift
+  # The subshell's failure is told by PLAY_APART_FAILED, not as one of the script's.
+  err_trap=$(trap -p ERR)
+  trap - ERR
+  rm -f "$PLAY_WORK/apart-failed"
+  set +e
+  (
+    set -e
+    eval "$err_trap"
+    PLAY_FAIL_FILE=$PLAY_WORK/apart-failed
+    # shellcheck disable=SC2064  # the cleanup as given
+    trap "$cleanup" EXIT
+    "$@"
+  )
+  status=$?
+  set -e
+  eval "$err_trap"
+  PLAY_APART_FAILED=""
+  [ "$status" = 0 ] || PLAY_APART_FAILED=$(cat "$PLAY_WORK/apart-failed" 2>/dev/null || true)
+  [ "$status" = 0 ] || [ -n "$PLAY_APART_FAILED" ] || PLAY_APART_FAILED="status $status"
+}
 
 fail() {
-  echo "$PLAY_NAME: ${CURRENT_GAME:+[$CURRENT_GAME] }$*"
+  play_failed "${CURRENT_GAME:+[$CURRENT_GAME] }$*"
   [ -z "$LOG" ] || [ ! -f "$LOG" ] || tail -n 40 "$LOG"
   exit 1
 }
@@ -124,6 +158,8 @@ start_game() {
   GAME_LOGS[$name]="$PLAY_WORK/$name.log"
   GAME_DISPLAYS[$name]=$display
   GAME_MARKS[$name]=1
+  # A fresh game in place of the current one reads its own log from its start.
+  [ "$CURRENT_GAME" != "$name" ] || CURRENT_GAME=""
   # The waits read detail lines (screens' constructors, the players' moves): on unless the caller chose.
   DISPLAY=$display GRUBBLETON_DETAIL_LOG=${GRUBBLETON_DETAIL_LOG:-1} "$@" >"${GAME_LOGS[$name]}" 2>&1 &
   GAME_PIDS[$name]=$!
