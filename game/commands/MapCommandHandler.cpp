@@ -229,7 +229,8 @@ void MapCommandHandler::runCommands() {
         // invalidate the position; held (with its executor) until it has run.
         command->retain();
         _applyCommand2Run.erase(_applyCommand2Run.begin());
-        if (adds && _world && _world->countHeldNodes() >= peercost::kMaxWorldNodes) {
+        // The host's own records describe what its own rules already made.
+        if (adds && _world && !_match.isHost() && _world->countHeldNodes() >= peercost::kMaxWorldNodes) {
             dropPastBound(WorldFull);
         } else {
             if (adds) ++added;

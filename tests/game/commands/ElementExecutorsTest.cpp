@@ -77,16 +77,22 @@ TEST_F(ElementExecutorsTest, NewElementsAreBuiltOnceAndBulletsAndExplosionsSound
 
 // However many records a host sends with UIDs nobody has, the world holds a bounded number of nodes:
 // at the bound a record of a new element or an effect sprite is dropped with its line, and once
-// nodes leave, records build again.
+// nodes leave, records build again. The host's own records are of what its rules made: not bounded.
 TEST_F(ElementExecutorsTest, AWorldAtItsBoundTakesNoMoreOfTheHostsNodes) {
     const int op = player()->getElementUID();
     std::vector<tern::Node*> fillers;
-    while (world->countHeldNodes() < peercost::kMaxWorldNodes) {
-        fillers.push_back(tern::Node::create());
-        world->addChild(fillers.back(), 0);
-    }
-    ElementData* shell = BulletElementLayer::getElementData(world->getNextHostElementUIDSeed(), {600, 500}, 2, op,
-                                                            {3, 0}, EXPLOSION_SMALL);
+    auto fill = [&] {
+        while (world->countHeldNodes() < peercost::kMaxWorldNodes) {
+            fillers.push_back(tern::Node::create());
+            world->addChild(fillers.back(), 0);
+        }
+    };
+    auto shellRecord = [&] {
+        return BulletElementLayer::getElementData(world->getNextHostElementUIDSeed(), {600, 500}, 2, op, {3, 0},
+                                                  EXPLOSION_SMALL);
+    };
+    fill();
+    ElementData* shell = shellRecord();
     addNew(shell);
     EXPECT_EQ(world->getElementLayerByUID(shell->getElementUID()), nullptr);
     AddSpriteCommand* sprite = AddSpriteCommand::create();
@@ -98,9 +104,17 @@ TEST_F(ElementExecutorsTest, AWorldAtItsBoundTakesNoMoreOfTheHostsNodes) {
     EXPECT_TRUE(log.contains("that would add to a world of 8192 nodes dropped")) << log.text().substr(0, 2000);
 
     for (tern::Node* node : fillers) world->removeChild(node);
+    fillers.clear();
     frame();
     addNew(shell);
     EXPECT_NE(world->getElementLayerByUID(shell->getElementUID()), nullptr);
+
+    fill();
+    ServerModel::sharedInstance()->startAsHost(game::test::makeHostMatch());
+    ElementData* hostsShell = shellRecord();
+    addNew(hostsShell);
+    EXPECT_NE(world->getElementLayerByUID(hostsShell->getElementUID()), nullptr);
+    ServerModel::sharedInstance()->closeAllConnections();
 }
 
 TEST_F(ElementExecutorsTest, ANewComputerPlayerStartsItsBehaviourOnTheHostOnly) {
