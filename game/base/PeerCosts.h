@@ -121,12 +121,12 @@ constexpr int64_t kMaxApplyAheadMs = 10 * 60 * 1000;
 // no more than this.
 constexpr size_t kHostCommandsRunPerFrame = 1024;
 // Nodes a client's world holds at once (element layers, static elements, effect sprites), every one
-// made from the host's records: the map brings kMaxMapElements at most (a real one a few hundred),
-// and a running match adds what its rules make live at once: eight seats firing the fastest weapon
-// (20 shots a second, a bullet's record living 10 s at most) come to 1,600, mines, explosions, their
-// debris, tanks and dropped weapons a few hundred more. Twice the two together; past it a record
-// that would add a node is dropped.
-constexpr size_t kMaxWorldNodes = 8192;
+// made from the host's records: the map brings kMaxMapElements at most (a real match's has a few
+// dozen: its walls, barrels, items, the ball and the players), and a running match adds what its
+// rules make live at once: eight seats firing the fastest weapon (20 shots a second, a bullet's
+// record living 10 s at most) come to 1,600, mines, explosions, their debris, tanks and dropped
+// weapons a few hundred more. Past it a record that would add a node is dropped.
+constexpr size_t kMaxWorldNodes = 4096;
 // Records one map may drop for those bounds (the queue full, an absurd apply time, the world full)
 // before the game takes the host for one that floods it and leaves (THE HOST SENT TOO MUCH). An
 // honest host reaches none of the bounds.

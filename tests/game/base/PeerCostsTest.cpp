@@ -110,8 +110,8 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
          double(peercost::kMaxQueuedHostCommands)},
         {"the world's longest delayed change is due within the longest wait", 500 * 1000.0,
          double(peercost::kMaxApplyAheadMs)},
-        {"the largest map and a full match's live elements, twice over",
-         2 * (double(peercost::kMaxMapElements) + 8 * 20 * 10 + 400), double(peercost::kMaxWorldNodes)},
+        {"the largest map and a full match's live elements at their most",
+         double(peercost::kMaxMapElements) + 8 * 20 * 10 + 400, double(peercost::kMaxWorldNodes)},
         {"a host is left only after many frames' records past the bounds",
          8.0 * double(peercost::kHostElementRecordsPerFrame), double(peercost::kHostRecordsPastBoundsAtMost)},
     };

@@ -101,7 +101,9 @@ TEST_F(ElementExecutorsTest, AWorldAtItsBoundTakesNoMoreOfTheHostsNodes) {
     apply(EventNames::APPLY_ADD_SPRITE, sprite);
     EXPECT_EQ(world->countHeldNodes(), peercost::kMaxWorldNodes);
     EXPECT_TRUE(sounds().empty());
-    EXPECT_TRUE(log.contains("that would add to a world of 8192 nodes dropped")) << log.text().substr(0, 2000);
+    EXPECT_TRUE(
+        log.contains("that would add to a world of " + std::to_string(peercost::kMaxWorldNodes) + " nodes dropped"))
+        << log.text().substr(0, 2000);
 
     for (tern::Node* node : fillers) world->removeChild(node);
     fillers.clear();
