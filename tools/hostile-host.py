@@ -124,7 +124,7 @@ def match_batches(record, apply_time, whole, attack="match-flood"):
 
     def absurd_moves(i):
         return ('{"name":"MoveCommand","moveData":{"elementUID":%d,"speed":1.5,"x":1,"y":2,"angle":%d,'
-                '"requestNumber":0},"applyTime":"%s"}' % (900000 + i, i % 360, absurd_time(i, apply_time)))
+                '"requestNumber":%d},"applyTime":"%s"}' % (900000 + i, i % 360, i + 7, absurd_time(i, apply_time)))
 
     parts, each = [nobody_moves, unknown] + ([new_element] if record else []), whole // 3
     if attack == "match-times":

@@ -207,7 +207,7 @@ hostile_nomap_row() {
   log_mark
   key Escape
   sleep 3
-  escape=$(log_since_mark | grep -oE "[A-Za-z]+Layer - constructor" | sed 's/ - constructor//' | paste -sd, -)
+  escape=$(log_since_mark | grep -oE "[A-Za-z]+(Layer|CMD) - constructor" | sed 's/ - constructor//' | paste -sd, - || true)
   shot "hostile-host-$attack-escape"
   gave="not within 90 s"
   wait_until_logged "ConnectionLostLayer - constructor" 90 && gave="$(seconds_since "$asked") s after the request"
