@@ -73,7 +73,7 @@ bool ClientIntake::queue(std::string text) {
 
 void ClientIntake::leaveHost(const std::string& why) {
     if (_tooMuch) return;
-    PeerLogScope scope(kHostLogKey);
+    // One line a connection, outside the host's allowance: its junk's lines have spent that by now.
     _tooMuch = true;
     gameLog("ServerModel: %s; the host sent too much", why.c_str());
     // The connection is to close: nothing of it is read any more.
