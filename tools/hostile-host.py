@@ -22,6 +22,8 @@ Attacks, counted from the first member's greeting:
   match-times     match-steady's rate of moves for elements nobody has, their apply times absurd in
                   turn: the 64-bit ends, -1, "NaN", empty, more digits than 64 bits hold, an hour
                   ahead and nine minutes ahead
+  match-elements  match-steady's rate of records of new elements alone (copies of the map's first
+                  record), under UIDs nobody has yet, batch after batch
   match-moves     the real match passed on with every move's request number wrong (a request the
                   game never made)
   match-nomap     the real match passed on without its map: the game waits for a map that never comes
@@ -107,14 +109,15 @@ def absurd_time(i, apply_time):
     return times[i % len(times)]
 
 
-def match_batches(record, apply_time, whole, attack="match-flood"):
+def match_batches(record, apply_time, whole, attack="match-flood", first_uid=800000):
     """Three batches of about `whole` bytes in all: moves of nobody's elements, new elements, unknown
-    kinds; for match-times one batch of moves with absurd apply times."""
+    kinds; for match-times one batch of moves with absurd apply times, for match-elements one of new
+    elements from `first_uid` on."""
     def new_element(i):
         copy = dict(record)
         for key, value in record.items():
             if "uid" in key.lower() and isinstance(value, int):
-                copy[key] = 800000 + i
+                copy[key] = first_uid + i
         return json.dumps({"applyTime": str(apply_time), "name": "NewElementCommand", "data": copy},
                           separators=(",", ":"))
 
@@ -129,6 +132,8 @@ def match_batches(record, apply_time, whole, attack="match-flood"):
     parts, each = [nobody_moves, unknown] + ([new_element] if record else []), whole // 3
     if attack == "match-times":
         parts, each = [absurd_moves], whole
+    if attack == "match-elements" and record:
+        parts, each = [new_element], whole
     global BATCH_BYTES
     full, BATCH_BYTES = BATCH_BYTES, each
     try:
@@ -255,6 +260,9 @@ def match_flood(address, seconds, whole, attack="match-flood"):
                   f"{now - flood_from:.1f} s", flush=True)
         # Only what the game has taken is sent on: a queue of floods behind would only measure this.
         if batches and now >= due and len(pending[relay.sock]) < 4 * whole:
+            if attack == "match-elements":
+                # UIDs nobody has yet, batch after batch.
+                batches = match_batches(record, apply_time, whole, attack, 800000 + sent * 100000)
             queue(relay.sock, f"{game};{batches[sent % len(batches)]}!\r\n".encode())
             sent += 1
             due += 0.25 / len(batches)
@@ -369,7 +377,7 @@ def main():
         sys.exit(__doc__)
     attack, seconds, target = sys.argv[1], float(sys.argv[2]), sys.argv[3]
     rates = {"match-quiet": 0, "match-steady": BATCH_BYTES // 16, "match-flood": BATCH_BYTES,
-             "match-times": BATCH_BYTES // 16, "match-moves": 0, "match-nomap": 0, "match-hugemap": 0}
+             "match-times": BATCH_BYTES // 16, "match-elements": BATCH_BYTES // 16, "match-moves": 0, "match-nomap": 0, "match-hugemap": 0}
     if attack in rates:
         host, port = target.rsplit(":", 1)
         return match_flood((loopback_only(host), int(port)), seconds, rates[attack], attack)

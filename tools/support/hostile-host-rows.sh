@@ -14,7 +14,8 @@
 #     left                 how the connection ended: "too-much" (the game or its transport left the host,
 #                          THE HOST SENT TOO MUCH), "lost" (the host went: SERVER CONNECTION LOST) or "stayed"
 #     sent                 what the hostile host says it sent; for the match rows (match-quiet,
-#                          match-steady, match-flood, match-times, match-moves, match-hugemap: a real
+#                          match-steady, match-flood, match-times, match-elements, match-moves,
+#                          match-hugemap: a real
 #                          host's match passed on, then floods in it or alters it) also the moves the
 #                          game's player made (an arrow every 3.5 s) and sent again for want of an
 #                          answer, and how leaving through the in-match menu went afterwards (Escape,
@@ -248,7 +249,8 @@ hostile_host_rows() {
     echo "$row"
     stop_game "$attack"
   done
-  for attack in match-quiet match-steady match-flood match-times match-moves match-hugemap match-nomap; do
+  for attack in match-quiet match-steady match-flood match-times match-elements match-moves match-hugemap \
+    match-nomap; do
     [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $attack "* ]] || continue
     if [ "$attack" = match-nomap ]; then
       hostile_nomap_row "$attack"
