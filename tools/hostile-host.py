@@ -19,6 +19,16 @@ Attacks, counted from the first member's greeting:
   match-steady    match-flood at a sixteenth of its rate: four batches a second of 64 KB each, what
                   a game reads as it comes
   match-quiet     the real match passed on with nothing more (the control of the two above)
+  match-times     match-steady's rate of moves for elements nobody has, their apply times absurd in
+                  turn: the 64-bit ends, -1, "NaN", empty, more digits than 64 bits hold, an hour
+                  ahead and nine minutes ahead
+  match-elements  match-steady's rate of records of new elements alone (copies of the map's first
+                  record), under UIDs nobody has yet, batch after batch
+  match-moves     the real match passed on with every move's request number wrong (a request the
+                  game never made)
+  match-nomap     the real match passed on without its map: the game waits for a map that never comes
+  match-hugemap   the real match passed on with its map grown to 2,048 element records (copies of its
+                  first under UIDs nobody has), the most a game takes
 
 Prints "hostile-host: room NAME" once the relay made the room, then a line of what was sent. Ends
 after SECONDS, closing its link (the members learn the host is gone). match-flood also prints
@@ -90,14 +100,24 @@ def map_record(body):
     return None
 
 
-def match_batches(record, apply_time, whole):
+ABSURD_TIMES = ["9223372036854775807", "-9223372036854775808", "-1", "NaN", "", "99999999999999999999"]
+
+
+def absurd_time(i, apply_time):
+    """The i-th of the absurd apply times, the last two relative to the host's clock."""
+    times = ABSURD_TIMES + [str(apply_time + 3600 * 1000), str(apply_time + 540 * 1000)]
+    return times[i % len(times)]
+
+
+def match_batches(record, apply_time, whole, attack="match-flood", first_uid=800000):
     """Three batches of about `whole` bytes in all: moves of nobody's elements, new elements, unknown
-    kinds."""
+    kinds; for match-times one batch of moves with absurd apply times, for match-elements one of new
+    elements from `first_uid` on."""
     def new_element(i):
         copy = dict(record)
         for key, value in record.items():
             if "uid" in key.lower() and isinstance(value, int):
-                copy[key] = 800000 + i
+                copy[key] = first_uid + i
         return json.dumps({"applyTime": str(apply_time), "name": "NewElementCommand", "data": copy},
                           separators=(",", ":"))
 
@@ -105,9 +125,17 @@ def match_batches(record, apply_time, whole):
         return ('{"name":"MoveCommand","moveData":{"elementUID":%d,"speed":1.5,"x":1,"y":2,"angle":%d,'
                 '"requestNumber":%d},"applyTime":"%d"}' % (900000 + i, i % 360, i + 7, apply_time))
 
-    parts = [nobody_moves, unknown] + ([new_element] if record else [])
+    def absurd_moves(i):
+        return ('{"name":"MoveCommand","moveData":{"elementUID":%d,"speed":1.5,"x":1,"y":2,"angle":%d,'
+                '"requestNumber":%d},"applyTime":"%s"}' % (900000 + i, i % 360, i + 7, absurd_time(i, apply_time)))
+
+    parts, each = [nobody_moves, unknown] + ([new_element] if record else []), whole // 3
+    if attack == "match-times":
+        parts, each = [absurd_moves], whole
+    if attack == "match-elements" and record:
+        parts, each = [new_element], whole
     global BATCH_BYTES
-    full, BATCH_BYTES = BATCH_BYTES, whole // 3
+    full, BATCH_BYTES = BATCH_BYTES, each
     try:
         return [relay_body(batch(part)) for part in parts]
     finally:
@@ -150,7 +178,40 @@ def other_room(address, own):
     return next((room for room in rooms if room != own), None)
 
 
-def match_flood(address, seconds, whole):
+def grown_map(body, records):
+    """The frame's body with its map grown to `records` element records, or the body as it was."""
+    try:
+        message = json.loads(body)
+    except ValueError:
+        return body
+    for item in message if isinstance(message, list) else [message]:
+        data = item.get("data") if isinstance(item, dict) and item.get("name") == "MapCommand" else None
+        for key, value in data.items() if isinstance(data, dict) else []:
+            if not (isinstance(value, list) and value and isinstance(value[0], dict)):
+                continue
+            first = value[0]
+            while len(value) < records:
+                copy = dict(first)
+                for name, field in first.items():
+                    if "uid" in name.lower() and isinstance(field, int):
+                        copy[name] = 700000 + len(value)
+                value.append(copy)
+            data[key] = value
+    return relay_body(json.dumps(message, separators=(",", ":")))
+
+
+def passed_on(attack, body):
+    """What of the real host's frame the game gets, or None."""
+    if attack == "match-nomap" and '"MapCommand"' in body:
+        return None
+    if attack == "match-hugemap" and '"MapCommand"' in body:
+        return grown_map(body, 2048)
+    if attack == "match-moves":
+        return re.sub(r'("requestNumber":)(\d+)', lambda m: m[1] + str(int(m[2]) + 100000), body)
+    return body
+
+
+def match_flood(address, seconds, whole, attack="match-flood"):
     """Passes the joining game on to the real host's room, then floods it in the running match with
     `whole` bytes four times a second."""
     relay = RelayHost(address)
@@ -190,7 +251,7 @@ def match_flood(address, seconds, whole):
         now = time.monotonic()
         if in_match is not None and flood_from is None and stop["go"]:
             flood_from, flood_end = now, now + seconds
-            batches = match_batches(record, apply_time, whole) if whole else []
+            batches = match_batches(record, apply_time, whole, attack) if whole else []
             due = now
             print("hostile-host: flood from now", flush=True)
         if flood_end is not None and now >= flood_end and not over:
@@ -199,6 +260,9 @@ def match_flood(address, seconds, whole):
                   f"{now - flood_from:.1f} s", flush=True)
         # Only what the game has taken is sent on: a queue of floods behind would only measure this.
         if batches and now >= due and len(pending[relay.sock]) < 4 * whole:
+            if attack == "match-elements":
+                # UIDs nobody has yet, batch after batch.
+                batches = match_batches(record, apply_time, whole, attack, 800000 + sent * 100000)
             queue(relay.sock, f"{game};{batches[sent % len(batches)]}!\r\n".encode())
             sent += 1
             due += 0.25 / len(batches)
@@ -229,6 +293,10 @@ def match_flood(address, seconds, whole):
                         record, in_match = found, time.monotonic()
                         print(f"hostile-host: in the match; the map's first record has "
                               f"{', '.join(sorted(found))}", flush=True)
+                body = passed_on(attack, body)
+                if body is None:
+                    print("hostile-host: the real host's map held back", flush=True)
+                    continue
                 queue(relay.sock, f"{game};{body}!\r\n".encode())
                 forwarded += 1
         if relay.sock in readable:
@@ -308,10 +376,11 @@ def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     attack, seconds, target = sys.argv[1], float(sys.argv[2]), sys.argv[3]
-    rates = {"match-quiet": 0, "match-steady": BATCH_BYTES // 16, "match-flood": BATCH_BYTES}
+    rates = {"match-quiet": 0, "match-steady": BATCH_BYTES // 16, "match-flood": BATCH_BYTES,
+             "match-times": BATCH_BYTES // 16, "match-elements": BATCH_BYTES // 16, "match-moves": 0, "match-nomap": 0, "match-hugemap": 0}
     if attack in rates:
         host, port = target.rsplit(":", 1)
-        return match_flood((loopback_only(host), int(port)), seconds, rates[attack])
+        return match_flood((loopback_only(host), int(port)), seconds, rates[attack], attack)
     texts = {"quiet": None, "unknown-flood": batch(unknown), "move-flood": batch(move)}
     if attack not in texts:
         sys.exit(f"hostile-host: no attack {attack}")

@@ -5,6 +5,7 @@
 // it is; tests/game/base/PeerCostsTest.cpp checks that honest play stays well inside them.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 namespace peercost {
 
@@ -107,8 +108,29 @@ constexpr size_t kHostElementRecordsPerFrame = 64;
 constexpr size_t kHostBacklogBytes = 16 * 1024 * 1024;
 // Commands a client's map queues at once, waiting for their apply times: an honest host's are due
 // within a few seconds, a few hundred at most. Past it the one due last is dropped, so a host's
-// commands for the year 3000 never crowd out those due now.
+// commands for later never crowd out those due now.
 constexpr size_t kMaxQueuedHostCommands = 8192;
+// An apply time further ahead of the server clock than this is no honest host's: its longest delay
+// is a few seconds (a bullet's record lives 10 s, the world's delayed changes under 500 s). Such a
+// command is dropped on arrival instead of keeping its place in the queue for the life of the map.
+constexpr int64_t kMaxApplyAheadMs = 10 * 60 * 1000;
+// Of the commands that are due, a frame runs at most this many, and of those at most
+// kHostElementRecordsPerFrame that add to the world; the rest run in the next frames, in their order,
+// late. An honest host's busiest frame brings a few dozen, and a client that stalled 8 s catches up
+// on fewer than a thousand in one frame; a host that queued thousands for one moment costs a frame
+// no more than this.
+constexpr size_t kHostCommandsRunPerFrame = 1024;
+// Nodes a client's world holds at once (element layers, static elements, effect sprites), every one
+// made from the host's records: the map brings kMaxMapElements at most (a real match's has a few
+// dozen: its walls, barrels, items, the ball and the players), and a running match adds what its
+// rules make live at once: eight seats firing the fastest weapon (20 shots a second, a bullet's
+// record living 10 s at most) come to 1,600, mines, explosions, their debris, tanks and dropped
+// weapons a few hundred more. Past it a record that would add a node is dropped.
+constexpr size_t kMaxWorldNodes = 4096;
+// Records one map may drop for those bounds (the queue full, an absurd apply time, the world full)
+// before the game takes the host for one that floods it and leaves (THE HOST SENT TOO MUCH). An
+// honest host reaches none of the bounds.
+constexpr size_t kHostRecordsPastBoundsAtMost = 1024;
 // What of the host's messages may wait in the bridge between a client's network thread and its main
 // thread, per connection: the network thread reads on while the game's frames stall (a map loading,
 // 8 s measured under load), so an honest host's busiest 8 s (56 KB) and a map (1 MiB) are far below

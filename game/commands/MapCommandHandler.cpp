@@ -14,6 +14,7 @@
 #include "game/commands/MovementExecutors.h"
 #include "game/commands/PropertyExecutors.h"
 #include "game/net/HostCommandRegistry.h"
+#include "game/net/ServerModel.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/runtime/EventCustom.h"
@@ -70,7 +71,12 @@ const HostCommandKind* kindRunBy(const char* executor) {
 }  // namespace
 
 MapCommandHandler* MapCommandHandler::create(const CurrentMatch& match, tern::EventDispatcher* dispatcher) {
-    return tern::autoreleasedOrNull(new MapCommandHandler(match, dispatcher), true);
+    MapCommandHandler* handler = tern::autoreleasedOrNull(new MapCommandHandler(match, dispatcher), true);
+    if (handler && !dispatcher) {
+        handler->setLeaveHost(
+            [](const std::string& why) { ServerModel::sharedInstance()->clientIntake().leaveHost(why); });
+    }
+    return handler;
 }
 
 MapCommandHandler::MapCommandHandler(const CurrentMatch& match, tern::EventDispatcher* dispatcher)
@@ -136,22 +142,60 @@ void MapCommandHandler::queueCommand(const std::string& eventName, ApplyCommand*
         gameLog("MapCommandHandler: no executor for %s; dropped", eventName.c_str());
         return;
     }
+    // No honest host is that far ahead; compared as a difference, so no time overflows it.
+    const int64_t now = TimeUtil::msNowServer();
+    if (command->applyTime > now &&
+        uint64_t(command->applyTime) - uint64_t(now) > uint64_t(peercost::kMaxApplyAheadMs)) {
+        dropPastBound(TooFarAhead);
+        return;
+    }
     command->setCommand2ExecuteOnClient(executor);
     // The queue is sorted: inserting after every command of an equal or earlier time is the stable
     // sort of the queue with the new command appended.
     auto at = std::upper_bound(_applyCommand2Run.begin(), _applyCommand2Run.end(), command, earlier);
     _applyCommand2Run.insert(at - _applyCommand2Run.begin(), command);
     if (size_t(_applyCommand2Run.size()) > peercost::kMaxQueuedHostCommands) {
-        // The one due last goes: a host's commands far in the future never crowd out those due now.
+        // The one due last goes: a host's commands for later never crowd out those due now.
         _applyCommand2Run.popBack();
-        ++_dropped;
-        uint64_t held = 0;
-        if (_dropLines.pass(held, LimiterClock::time_point{std::chrono::milliseconds(TimeUtil::msNowLocal())})) {
-            gameLog("MapCommandHandler: more than %zu commands wait for their apply times; %llu due last dropped",
-                    peercost::kMaxQueuedHostCommands, static_cast<unsigned long long>(_dropped));
-            _dropped = 0;
-        }
+        dropPastBound(QueueFull);
     }
+}
+
+void MapCommandHandler::dropPastBound(Bound bound) {
+    ++_dropped[bound];
+    ++_droppedInAll;
+    reportDrops();
+    if (_droppedInAll > peercost::kHostRecordsPastBoundsAtMost && !_leftHost) {
+        _leftHost = true;
+        gameLog("MapCommandHandler: the host keeps sending past this game's bounds: %llu commands dropped",
+                static_cast<unsigned long long>(_droppedInAll));
+        if (_leaveHost) _leaveHost(std::to_string(_droppedInAll) + " of its commands dropped past this game's bounds");
+    }
+}
+
+void MapCommandHandler::reportDrops() {
+    uint64_t all = 0;
+    for (uint64_t dropped : _dropped) all += dropped;
+    if (all == 0) return;
+    uint64_t held = 0;
+    if (!_dropLines.pass(held, LimiterClock::time_point{std::chrono::milliseconds(TimeUtil::msNowLocal())})) return;
+    std::string parts;
+    auto add = [&parts](uint64_t count, const std::string& what) {
+        if (count) parts += (parts.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+    };
+    add(_dropped[QueueFull], "due last dropped: more than " + std::to_string(peercost::kMaxQueuedHostCommands) +
+                                 " commands wait for their apply times");
+    add(_dropped[TooFarAhead],
+        "dropped for apply times more than " + std::to_string(peercost::kMaxApplyAheadMs / 1000) + " s ahead");
+    add(_dropped[WorldFull],
+        "that would add to a world of " + std::to_string(peercost::kMaxWorldNodes) + " nodes dropped");
+    gameLog("MapCommandHandler: of the host's commands since the last line: %s", parts.c_str());
+    for (uint64_t& dropped : _dropped) dropped = 0;
+}
+
+bool MapCommandHandler::addsToWorld(const DefaultApplyCommand* executor) {
+    const std::string& name = executor->getEventName();
+    return EventNames::APPLY_ADD_NEW_ELEMENT == name || EventNames::APPLY_ADD_SPRITE == name;
 }
 
 void MapCommandHandler::sortCommands2runByTime() {
@@ -169,19 +213,33 @@ void MapCommandHandler::runCommands() {
     // An executor may take the match down and with it the owner's reference.
     retain();
     _running = true;
-    while (generation == _listenerGeneration && !_applyCommand2Run.empty()) {
-        auto due = std::find_if(_applyCommand2Run.begin(), _applyCommand2Run.end(),
-                                [now](ApplyCommand* c) { return now >= c->applyTime; });
-        if (due == _applyCommand2Run.end()) break;
+    size_t ran = 0;
+    size_t added = 0;
+    while (generation == _listenerGeneration && !_applyCommand2Run.empty() &&
+           ran < peercost::kHostCommandsRunPerFrame) {
+        // The queue is sorted: when the first is not due, none is.
+        ApplyCommand* command = _applyCommand2Run.front();
+        if (now < command->applyTime) break;
+        auto* executor = static_cast<DefaultApplyCommand*>(command->getCommand2ExecuteOnClient());
+        const bool adds = addsToWorld(executor);
+        // The next frame goes on from here, in order.
+        if (adds && added >= peercost::kHostElementRecordsPerFrame) break;
+        ++ran;
         // Out of the queue before it runs, so that whatever the executor does to the queue cannot
         // invalidate the position; held (with its executor) until it has run.
-        ApplyCommand* command = *due;
         command->retain();
-        _applyCommand2Run.erase(due);
-        auto* executor = static_cast<DefaultApplyCommand*>(command->getCommand2ExecuteOnClient());
-        executor->run(command->getCommandFromServer());
+        _applyCommand2Run.erase(_applyCommand2Run.begin());
+        // The host's own records describe what its own rules already made.
+        if (adds && _world && !_match.isHost() && _world->countHeldNodes() >= peercost::kMaxWorldNodes) {
+            dropPastBound(WorldFull);
+        } else {
+            if (adds) ++added;
+            executor->run(command->getCommandFromServer());
+        }
         command->release();
     }
+    // Drops the window held back are told once it passes again.
+    if (generation == _listenerGeneration) reportDrops();
     _running = false;
     release();
 }
@@ -195,6 +253,10 @@ void MapCommandHandler::removeAllCommandListeners() {
     _world = nullptr;
     _playerExistance = nullptr;
     ++_listenerGeneration;
+    // The next map starts with a clean count.
+    for (uint64_t& dropped : _dropped) dropped = 0;
+    _droppedInAll = 0;
+    _leftHost = false;
 }
 
 void MapCommandHandler::testSorting() {

@@ -11,9 +11,15 @@
 // calls runCommands every frame while in a level, and removes the listeners before it releases the
 // handler or replaces the map. An executor may cause that removal (a "restart" takes the match down):
 // the running pass then stops after that command, and the handler stays alive until the pass ends.
-// Main thread only.
+//
+// What a host's commands make this peer keep and do is bounded (game/base/PeerCosts.h): how many
+// wait, how far ahead they may be due, how many a frame runs and how many of those add to the world,
+// and how many nodes the world holds. What a bound drops is counted and told in one line a second;
+// a host that keeps on past them is left as one that sent too much. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "game/base/EventName.h"
 #include "game/base/RateLimiter.h"
@@ -37,7 +43,11 @@ public:
     // Autoreleased, idle, for `match` (not owned; it outlives the handler). It listens on the
     // director's event dispatcher, or on `dispatcher` (retained) for a peer that is not this
     // process's network play (a test's or a benchmark's).
+    // The network play's handler leaves the host through its intake when the host keeps on past the
+    // bounds; another one calls the function set with setLeaveHost, if any.
     static MapCommandHandler* create(const CurrentMatch& match, tern::EventDispatcher* dispatcher = nullptr);
+    using LeaveHost = std::function<void(const std::string& why)>;
+    void setLeaveHost(LeaveHost leave) { _leaveHost = std::move(leave); }
     // Also unregisters listeners the owner left behind, so no callback outlives the handler.
     ~MapCommandHandler() override;
 
@@ -51,15 +61,18 @@ public:
     void addCommandListener(const EventName<ApplyCommand*>& event, DefaultApplyCommand* executor);
     // What the listener of `eventName` does with the command its event carries: attaches the
     // executor of that name and queues the command after every command of an equal or earlier apply
-    // time. A name without an executor, or a command without a received message, is dropped; past
-    // peercost::kMaxQueuedHostCommands the command due last is dropped (one line a second tells how
-    // many).
+    // time. A name without an executor, or a command without a received message, is dropped; so is
+    // one due more than peercost::kMaxApplyAheadMs ahead, and past peercost::kMaxQueuedHostCommands
+    // the command due last (both counted against the host).
     void queueCommand(const std::string& eventName, ApplyCommand* command);
     // Orders the queue by apply time; equal times keep their order.
     void sortCommands2runByTime();
-    // Runs and removes, in queue order, every command due at the server time read on entry,
-    // including commands that arrive during the pass and are due by then. Stops when the listeners
-    // are removed during the pass; a nested call does nothing.
+    // Runs and removes, in queue order, the commands due at the server time read on entry, including
+    // commands that arrive during the pass and are due by then: at most
+    // peercost::kHostCommandsRunPerFrame, of which peercost::kHostElementRecordsPerFrame add to the
+    // world; the rest wait, in order, for the next calls. A command that would add to a world holding
+    // peercost::kMaxWorldNodes is dropped (counted against the host). Stops when the listeners are
+    // removed during the pass; a nested call does nothing.
     void runCommands();
     // Unregisters every listener, drops every executor and every queued command unrun, and forgets
     // the world; the handler can be started again.
@@ -86,8 +99,20 @@ private:
     tern::Vector<ApplyCommand*> _applyCommand2Run;
     // Counts removals, so that a running pass sees one that happened under it.
     uint64_t _listenerGeneration = 0;
-    // Commands dropped from a full queue since the last line.
-    uint64_t _dropped = 0;
+    // Counts a command dropped for a bound; past peercost::kHostRecordsPastBoundsAtMost of them the
+    // host is left.
+    enum Bound { QueueFull, TooFarAhead, WorldFull, kBounds };
+    void dropPastBound(Bound bound);
+    // Tells the drops since the last line, one line a second at most.
+    void reportDrops();
+    // Whether the executor's commands add nodes to the world.
+    static bool addsToWorld(const DefaultApplyCommand* executor);
+
+    // Dropped since the last line, per bound, and in all since the listeners started.
+    uint64_t _dropped[kBounds] = {};
+    uint64_t _droppedInAll = 0;
     RateWindow _dropLines{1};
+    LeaveHost _leaveHost;
+    bool _leftHost = false;
     bool _running = false;
 };

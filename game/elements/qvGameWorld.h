@@ -5,6 +5,7 @@
 // element container implements the first. Positions in points, delays in seconds, kinds are
 // GameElementType numbers with 0 for an unused place in the lists by kind. The lists are returned
 // by value, so the element bases come with this header. Main thread only.
+#include <cstddef>
 #include <vector>
 
 #include "game/base/GameTypes.h"
@@ -71,6 +72,9 @@ public:
     virtual void removeStaticElement(StaticElement* element) = 0;
     // The map's extent in points.
     virtual tern::Size getSize() = 0;
+    // The nodes the world holds now: element layers, static elements and effect sprites, hidden ones
+    // until they leave. Cheap enough to ask for every command that adds one.
+    virtual size_t countHeldNodes() = 0;
 
     // As an element layer or a static element, by what the element is.
     void addElement(qvDefaultElement* element);

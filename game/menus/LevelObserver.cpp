@@ -77,6 +77,14 @@ void LevelObserver::updateState() {
 void LevelObserver::onStartButtonPressed() { onEscapeButtonPressed(); }
 
 void LevelObserver::onEscapeButtonPressed() {
+    // A host that never sends the map keeps the player on a dimmed player selection: escape leaves,
+    // as the match menu's QUIT does.
+    if (_session.hasConnection2Host() && _session.isWaitingForMap()) {
+        gameLog("LevelObserver: no map from the host yet; leaving the match");
+        QuitLevelCMD::createAndRun();
+        GlobalLevelModel::sharedInstance()->showModeSelect();
+        return;
+    }
     if (_match.isInLevel()) {
         PauseLevelCMD::create(_match, _host)->run();
     } else {

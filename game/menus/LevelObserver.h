@@ -1,7 +1,8 @@
 #pragma once
 // Decides from the state of the game whether gamepads and the keyboard move a preselection over the
 // buttons (in the menus, while a match is paused or has lost its host) or steer their players (while
-// a match runs), and what start and escape do outside the buttons: pause handling in a match, the
+// a match runs), and what start and escape do outside the buttons: pause handling in a match,
+// leaving it while the host's map has not come (no screen of the match is there to pause), the
 // leave-the-application question elsewhere. A connection lost, a client's to its host or the
 // host's to its own server, asks for the connection-lost screen; one its own player closed (leaving
 // the match) does not. One object for the whole run, kept by the application; it acts only through

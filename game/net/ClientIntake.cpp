@@ -61,18 +61,25 @@ bool ClientIntake::queue(std::string text) {
     }
     if (_backlogBytes + text.size() > peercost::kHostBacklogBytes) {
         ++_tally.overflow;
-        _tooMuch = true;
-        gameLog("ServerModel: %zu bytes of the host's messages wait unread, more than %zu; the host sent too much",
-                _backlogBytes + text.size(), peercost::kHostBacklogBytes);
-        // The connection is to close: nothing of it is read any more.
-        _backlog.clear();
-        _backlogBytes = 0;
-        _next = commandsLeftOfCurrent() ? _current.Size() : 0;
+        leaveHost(std::to_string(_backlogBytes + text.size()) +
+                  " bytes of the host's messages wait unread, more than " +
+                  std::to_string(peercost::kHostBacklogBytes));
         return false;
     }
     _backlogBytes += text.size();
     _backlog.push_back(std::move(text));
     return true;
+}
+
+void ClientIntake::leaveHost(const std::string& why) {
+    if (_tooMuch) return;
+    // One line a connection, outside the host's allowance: its junk's lines have spent that by now.
+    _tooMuch = true;
+    gameLog("ServerModel: %s; the host sent too much", why.c_str());
+    // The connection is to close: nothing of it is read any more.
+    _backlog.clear();
+    _backlogBytes = 0;
+    _next = commandsLeftOfCurrent() ? _current.Size() : 0;
 }
 
 bool ClientIntake::budgetSpent() const { return _commandsThisFrame >= peercost::kHostCommandsPerFrame; }

@@ -44,6 +44,9 @@ public:
     // Whether what the host's messages waiting unread passed the backlog's bound; the backlog is
     // then dropped and nothing more is taken until clear().
     bool hostSentTooMuch() const { return _tooMuch; }
+    // Something past the intake (the command queue, the world) found the host flooding it: `why` is
+    // logged, the backlog dropped as when it overflows, and the connection is to close.
+    void leaveHost(const std::string& why);
     size_t backlogBytes() const { return _backlogBytes; }
     // What waits for later frames: the messages, and the commands left of the one being read.
     size_t backlogMessages() const { return _backlog.size(); }

@@ -54,6 +54,8 @@ public:
     // Notes the local clock for the offset the answer sets. Unanswered, it is sent again a few times
     // (MapRequestTries), each try noting the clock anew, and then given up (update).
     void sendMapRequestToHost();
+    // Whether the map asked for has not come yet.
+    bool isWaitingForMap() const { return _mapRequest.isPending(); }
 
     void sendPingRequestToHost();
     void pongReceived(int sequenceNum);

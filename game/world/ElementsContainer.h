@@ -90,6 +90,8 @@ public:
     tern::Vector<ElementData*> getAllElementsDataList();
 
     const tern::Vector<StaticElement*>& getStaticElements() const { return _staticElements; }
+    // Children (hidden ones until the sweep) and static elements.
+    size_t countHeldNodes() const { return getChildrenCount() + size_t(_staticElements.size()); }
     const tern::Vector<ElementWithDelay*>& getElementsWithDelay() const { return _elementsWithDelay; }
 
 protected:

@@ -256,6 +256,8 @@ tern::Vector<ElementData*> MapLayer::getAllElementsDataList() {
 
 int MapLayer::getTotalElements() { return int(getAllElementsDataList().size()); }
 
+size_t MapLayer::countHeldNodes() { return _gameElementsContainer ? _gameElementsContainer->countHeldNodes() : 0; }
+
 tern::Size MapLayer::getSize() {
     if (!_map) return tern::Size(10000.0f, 10000.0f);
     float scale = GameSettings::scaling();

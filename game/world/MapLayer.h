@@ -84,6 +84,7 @@ public:
     void removeStaticElement(StaticElement* element) override;
     // The map's extent in points; 10000 x 10000 without a map.
     tern::Size getSize() override;
+    size_t countHeldNodes() override;
 
     tern::Vector<DefaultElementLayer*> getAllElementsLayers();
     tern::Vector<ElementData*> getAllElementsDataList();

@@ -14,9 +14,14 @@
 #     left                 how the connection ended: "too-much" (the game or its transport left the host,
 #                          THE HOST SENT TOO MUCH), "lost" (the host went: SERVER CONNECTION LOST) or "stayed"
 #     sent                 what the hostile host says it sent; for the match rows (match-quiet,
-#                          match-steady, match-flood: a real host's match passed on, then floods in
-#                          it) also how
-#                          leaving through the in-match menu went afterwards (Escape, QUIT)
+#                          match-steady, match-flood, match-times, match-elements, match-moves,
+#                          match-hugemap: a real
+#                          host's match passed on, then floods in it or alters it) also the moves the
+#                          game's player made (an arrow every 3.5 s) and sent again for want of an
+#                          answer, and how leaving through the in-match menu went afterwards (Escape,
+#                          QUIT); for match-nomap (the map held back, measured from the map request)
+#                          the map request's tries, the screens Escape brought 8 s into the wait, and
+#                          when the connection-lost screen came
 
 hostile_host_row() {
   python3 - "$@" <<'EOF'
@@ -99,13 +104,12 @@ host_said() {
   fail "the hostile host did not say \"$3\": $(tail -n 3 "$1")"
 }
 
-# The row match-flood: a real host (its own game) hosts a match; the game joins the hostile host's
-# room, which passes it on to the real host's, takes a seat, and the match starts; the hostile host
-# then floods it for ATTACK_SECONDS. Measured over the flood; afterwards the game leaves through its
-# in-match menu (Escape, QUIT), the seconds that took in the row.
-hostile_match_row() {
-  local attack=$1 from rss_from row pressed left
-  local host_log=$PLAY_WORK/host-$attack.log
+# A real host (its own game) hosts a match; the game joins the hostile host's room, which passes it
+# on to the real host's, and takes a seat; the real host adds a computer player to each team and
+# starts. Sets host_pid and host_log; the game ($1) is the current one.
+start_passed_match() {
+  local attack=$1
+  host_log=$PLAY_WORK/host-$attack.log
   step "$attack"
   python3 "$TOOLS/hostile-host.py" "$attack" "$ATTACK_SECONDS" "$RELAY_ADDRESS" >"$host_log" 2>&1 &
   host_pid=$!
@@ -141,6 +145,15 @@ hostile_match_row() {
   done
   click 800 158 # START
   use_game "$attack"
+}
+
+# The match rows: the match of start_passed_match runs; the hostile host then floods it (or alters
+# what it passes on) for ATTACK_SECONDS, while the game's player presses an arrow every 3.5 s.
+# Measured over the flood; afterwards the game leaves through its in-match menu (Escape, QUIT), the
+# seconds that took in the row.
+hostile_match_row() {
+  local attack=$1 host_log from rss_from row pressed left until
+  start_passed_match "$attack"
   wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 120
   host_said "$host_log" 30 "hostile-host: in the match"
   sleep 3 # the countdown over
@@ -148,7 +161,12 @@ hostile_match_row() {
   host_said "$host_log" 10 "hostile-host: flood from now"
   from=$(($(wc -l <"$LOG") + 1))
   rss_from=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/${GAME_PIDS[$attack]}/status")
-  host_said "$host_log" $((ATTACK_SECONDS + 30)) "hostile-host: flood over"
+  until=$(($(date +%s) + ATTACK_SECONDS))
+  while [ "$(date +%s)" -lt "$until" ] && ! grep -qF "hostile-host: flood over" "$host_log"; do
+    key Left
+    sleep 3.5
+  done
+  host_said "$host_log" 30 "hostile-host: flood over"
   sleep 2 # the last frame-log line
   shot "hostile-host-$attack"
   row=$(hostile_host_row "$attack" "$LOG" "$from" "$rss_from" "${GAME_PIDS[$attack]}" "$ATTACK_SECONDS" \
@@ -163,7 +181,41 @@ hostile_match_row() {
     left="menu, no leave"
     wait_until_logged "ModeSelectLayer - constructor" 20 && left="left in $(seconds_since "$pressed") s"
   fi
-  echo "$row; Escape: $left" >"$PLAY_WORK/hostile-row"
+  # The moves the game's player made, and how many of them it sent again for want of an answer.
+  local moved resent
+  moved=$(tail -n "+$from" "$LOG" | grep -c "IngameLayer::changePlayerDirection" || true)
+  resent=$(tail -n "+$from" "$LOG" | grep -c "unanswered after .* sent again" || true)
+  echo "$row; moves $moved, resent $resent; Escape: $left" >"$PLAY_WORK/hostile-row"
+  kill "$host_pid" 2>/dev/null || true
+  wait "$host_pid" 2>/dev/null || true
+  stop_game "$attack"
+  stop_game real-host
+}
+
+# The row match-nomap: the hostile host passes the match on without its map. From the game's map
+# request on: what its screen shows, whether Escape does anything there, and when and how it gives
+# up (the row's "left" and the seconds after the request).
+hostile_nomap_row() {
+  local attack=$1 host_log from rss_from row asked escape gave
+  start_passed_match "$attack"
+  wait_for "ServerModel::sendMapRequestToHost" 120
+  asked=$(date +%s.%N)
+  from=$(grep -n "ServerModel::sendMapRequestToHost" "$LOG" | tail -n 1 | cut -d: -f1)
+  rss_from=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/${GAME_PIDS[$attack]}/status")
+  sleep 8
+  shot "hostile-host-$attack-waiting"
+  log_mark
+  key Escape
+  sleep 3
+  escape=$(log_since_mark | grep -oE "[A-Za-z]+(Layer|CMD) - constructor" | sed 's/ - constructor//' | paste -sd, - || true)
+  shot "hostile-host-$attack-escape"
+  gave="not within 90 s"
+  wait_until_logged "ConnectionLostLayer - constructor" 90 && gave="$(seconds_since "$asked") s after the request"
+  sleep 2
+  shot "hostile-host-$attack-end"
+  row=$(hostile_host_row "$attack" "$LOG" "$from" "$rss_from" "${GAME_PIDS[$attack]}" 60 \
+    "$(grep -c "asked again" "$LOG") tries again")
+  echo "$row; Escape after 8 s: ${escape:-nothing}; the connection-lost screen $gave" >"$PLAY_WORK/hostile-row"
   kill "$host_pid" 2>/dev/null || true
   wait "$host_pid" 2>/dev/null || true
   stop_game "$attack"
@@ -208,14 +260,19 @@ hostile_row_cleanup() {
 }
 
 hostile_row() {
-  if [[ "$1" == match-* ]]; then hostile_match_row "$1"; else hostile_plain_row "$1"; fi
+  case "$1" in
+    match-nomap) hostile_nomap_row "$1" ;;
+    match-*) hostile_match_row "$1" ;;
+    *) hostile_plain_row "$1" ;;
+  esac
 }
 
 hostile_host_rows() {
   local attack row
   local rows=()
   start_display CLIENT_DISPLAY
-  for attack in quiet unknown-flood move-flood match-quiet match-steady match-flood; do
+  for attack in quiet unknown-flood move-flood match-quiet match-steady match-flood match-times match-elements \
+    match-moves match-hugemap match-nomap; do
     [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $attack "* ]] || continue
     rm -f "$PLAY_WORK/hostile-row"
     # A row that fails says so, and the next row goes on with its own fresh game.

@@ -100,6 +100,20 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
          seconds(peercost::kRelayGreetingWait + peercost::kRelayTick), 10},
         {"a summary line for many keep-opens", 4 * seconds(peercost::kRelayKeepOpen),
          seconds(peercost::kRelayLogSummary)},
+        // What a host's commands make a joining game keep and run. An honest host sends about a
+        // hundred commands in a running match's busiest second.
+        {"a client that stalled 8 s runs what it missed in one frame", 8 * 100.0,
+         double(peercost::kHostCommandsRunPerFrame)},
+        {"a frame runs no more than a frame reads", double(peercost::kHostCommandsRunPerFrame),
+         double(peercost::kHostCommandsPerFrame)},
+        {"the queue holds several frames' share of due commands", 8.0 * double(peercost::kHostCommandsRunPerFrame),
+         double(peercost::kMaxQueuedHostCommands)},
+        {"the world's longest delayed change is due within the longest wait", 500 * 1000.0,
+         double(peercost::kMaxApplyAheadMs)},
+        {"the largest map and a full match's live elements at their most",
+         double(peercost::kMaxMapElements) + 8 * 20 * 10 + 400, double(peercost::kMaxWorldNodes)},
+        {"a host is left only after many frames' records past the bounds",
+         8.0 * double(peercost::kHostElementRecordsPerFrame), double(peercost::kHostRecordsPastBoundsAtMost)},
     };
     // Each try of a client's map request, with a second game's request on the same machine beside
     // them, within the machine's map budget.

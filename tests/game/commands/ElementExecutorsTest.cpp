@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "game/base/EventNames.h"
+#include "game/base/PeerCosts.h"
 #include "game/commands/CommandsTestSupport.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/ExplosionElementLayer.h"
@@ -72,6 +73,50 @@ TEST_F(ElementExecutorsTest, NewElementsAreBuiltOnceAndBulletsAndExplosionsSound
     addNew(cases[0].record);
     EXPECT_EQ(world->getTotalElements(), before);
     EXPECT_TRUE(sounds().empty());
+}
+
+// However many records a host sends with UIDs nobody has, the world holds a bounded number of nodes:
+// at the bound a record of a new element or an effect sprite is dropped with its line, and once
+// nodes leave, records build again. The host's own records are of what its rules made: not bounded.
+TEST_F(ElementExecutorsTest, AWorldAtItsBoundTakesNoMoreOfTheHostsNodes) {
+    const int op = player()->getElementUID();
+    std::vector<tern::Node*> fillers;
+    auto fill = [&] {
+        while (world->countHeldNodes() < peercost::kMaxWorldNodes) {
+            fillers.push_back(tern::Node::create());
+            world->addChild(fillers.back(), 0);
+        }
+    };
+    auto shellRecord = [&] {
+        return BulletElementLayer::getElementData(world->getNextHostElementUIDSeed(), {600, 500}, 2, op, {3, 0},
+                                                  EXPLOSION_SMALL);
+    };
+    fill();
+    ElementData* shell = shellRecord();
+    addNew(shell);
+    EXPECT_EQ(world->getElementLayerByUID(shell->getElementUID()), nullptr);
+    AddSpriteCommand* sprite = AddSpriteCommand::create();
+    sprite->spriteNum = 1;
+    sprite->spritePos = tern::Vec2(600, 500);
+    apply(EventNames::APPLY_ADD_SPRITE, sprite);
+    EXPECT_EQ(world->countHeldNodes(), peercost::kMaxWorldNodes);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(
+        log.contains("that would add to a world of " + std::to_string(peercost::kMaxWorldNodes) + " nodes dropped"))
+        << log.text().substr(0, 2000);
+
+    for (tern::Node* node : fillers) world->removeChild(node);
+    fillers.clear();
+    frame();
+    addNew(shell);
+    EXPECT_NE(world->getElementLayerByUID(shell->getElementUID()), nullptr);
+
+    fill();
+    ServerModel::sharedInstance()->startAsHost(game::test::makeHostMatch());
+    ElementData* hostsShell = shellRecord();
+    addNew(hostsShell);
+    EXPECT_NE(world->getElementLayerByUID(hostsShell->getElementUID()), nullptr);
+    ServerModel::sharedInstance()->closeAllConnections();
 }
 
 TEST_F(ElementExecutorsTest, ANewComputerPlayerStartsItsBehaviourOnTheHostOnly) {

@@ -23,6 +23,7 @@
 #include "game/net/HostCommands.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
+#include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/LoopbackPlatform.h"
@@ -123,17 +124,19 @@ TEST_F(MapCommandHandlerTest, DueCommandsRunInApplyTimeOrderAndTheRestWait) {
     }
 }
 
-// A host that sends commands for the far future fills no client's memory: past its bound the queue
-// drops the one due last, with one line a second, and a command due now still finds its place.
+// A host that sends commands for later fills no client's memory: past its bound the queue drops the
+// one due last, with one line a second, and a command due now still finds its place.
 TEST_F(MapCommandHandlerTest, AFullQueueDropsTheCommandDueLast) {
     std::vector<int> ran;
     MapCommandHandler* handler = makeHandler(&ran);
+    std::vector<std::string> left;
+    handler->setLeaveHost([&left](const std::string& why) { left.push_back(why); });
     const int64_t start = now();
-    const int64_t year = int64_t(365) * 24 * 3600 * 1000;
+    const int64_t later = peercost::kMaxApplyAheadMs / 2;
     const size_t bound = peercost::kMaxQueuedHostCommands;
-    for (size_t i = 0; i < bound + 100; ++i) receive(int(i), start + 1000 * year + int64_t(i));
+    for (size_t i = 0; i < bound + 100; ++i) receive(int(i), start + later + int64_t(i));
     EXPECT_EQ(size_t(handler->getQueuedCommands().size()), bound);
-    EXPECT_EQ(handler->getQueuedCommands().back()->applyTime, start + 1000 * year + int64_t(bound - 1));
+    EXPECT_EQ(handler->getQueuedCommands().back()->applyTime, start + later + int64_t(bound - 1));
     EXPECT_EQ(log.count("commands wait for their apply times"), 1);
     receive(-1, start + 10);
     EXPECT_EQ(size_t(handler->getQueuedCommands().size()), bound);
@@ -141,9 +144,144 @@ TEST_F(MapCommandHandlerTest, AFullQueueDropsTheCommandDueLast) {
     handler->runCommands();
     EXPECT_EQ(ran, std::vector<int>{-1});
     clock.advance(1000);
-    receive(-2, start + 1000 * year + int64_t(bound) + 5);
-    receive(-3, start + 1000 * year + int64_t(bound) + 6);
+    receive(-2, start + later + int64_t(bound) + 5);
+    receive(-3, start + later + int64_t(bound) + 6);
     EXPECT_EQ(log.count("commands wait for their apply times"), 2);
+    EXPECT_TRUE(log.contains("101 due last dropped: more than 8192 commands wait")) << log.text().substr(0, 2000);
+    EXPECT_TRUE(left.empty());
+    handler->removeAllCommandListeners();
+    handler->release();
+}
+
+// Apply times no clock gives: those too far ahead are dropped on arrival (nothing keeps them for the
+// life of the map), those in the past run at once, and neither end of the 64 bits breaks the order.
+TEST_F(MapCommandHandlerTest, AbsurdApplyTimesNeitherWaitForEverNorBreakTheOrder) {
+    const int64_t ahead = peercost::kMaxApplyAheadMs;
+    struct Case {
+        const char* what;
+        bool fromNow;  // the time is relative to the server clock
+        int64_t at;
+        bool waits;
+        bool runsAtOnce;
+    };
+    const std::vector<Case> cases = {
+        {"the last 64-bit millisecond", false, INT64_MAX, false, false},
+        {"just past the longest wait", true, ahead + 1, false, false},
+        {"the longest wait", true, ahead, true, false},
+        {"the first 64-bit millisecond", false, INT64_MIN, false, true},
+        {"before 1970", false, -1, false, true},
+        {"1970", false, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        std::vector<int> ran;
+        MapCommandHandler* handler = makeHandler(&ran);
+        handler->setLeaveHost([](const std::string&) {});
+        receive(1, c.fromNow ? now() + c.at : c.at);
+        EXPECT_EQ(handler->getQueuedCommands().size(), c.waits || c.runsAtOnce ? 1 : 0);
+        EXPECT_EQ(log.contains("dropped for apply times more than 600 s ahead"), !c.waits && !c.runsAtOnce);
+        handler->runCommands();
+        EXPECT_EQ(ran.size(), c.runsAtOnce ? 1u : 0u);
+        EXPECT_EQ(handler->getQueuedCommands().size(), c.waits ? 1 : 0);
+        handler->removeAllCommandListeners();
+        handler->release();
+    }
+
+    // Late ones run in the order of their times, then the ones due now in arrival order.
+    std::vector<int> ran;
+    MapCommandHandler* handler = makeHandler(&ran);
+    handler->setLeaveHost([](const std::string&) {});
+    const int64_t start = now();
+    receive(1, start);
+    receive(2, INT64_MAX);
+    receive(3, -1);
+    receive(4, INT64_MIN);
+    receive(5, start);
+    receive(6, start + 1);
+    handler->runCommands();
+    EXPECT_EQ(ran, (std::vector<int>{4, 3, 1, 5}));
+    clock.advance(1);
+    handler->runCommands();
+    EXPECT_EQ(ran.back(), 6);
+    EXPECT_TRUE(handler->getQueuedCommands().empty());
+    handler->removeAllCommandListeners();
+    handler->release();
+}
+
+// Thousands of commands due at one moment run a frame's share a frame, in their order, their apply
+// times as they were; records that add to the world run a few a frame of that share.
+TEST_F(MapCommandHandlerTest, AFrameRunsItsShareOfTheDueCommandsAndTheRestLater) {
+    struct Case {
+        const char* what;
+        EventName<ApplyCommand*> event;
+        size_t perFrame;
+    };
+    const Case cases[] = {
+        {"commands", kEvent, peercost::kHostCommandsRunPerFrame},
+        {"records of new elements", EventNames::APPLY_ADD_NEW_ELEMENT, peercost::kHostElementRecordsPerFrame},
+        {"effect sprites", EventNames::APPLY_ADD_SPRITE, peercost::kHostElementRecordsPerFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> ran;
+        MapCommandHandler* handler = makeHandler(&ran);
+        std::vector<int> others;
+        if (c.event != kEvent) {
+            auto* other = new RecordingExecutor(&others);
+            handler->addCommandListener(c.event, other);
+            other->release();
+        }
+        const int64_t at = now() + 100;
+        const size_t count = 2 * c.perFrame + 5;
+        for (size_t i = 0; i < count; ++i) receive(int(i), at, c.event);
+        // Behind them, due at the same moment: an ordinary command waits its turn.
+        if (c.event != kEvent) receive(-1, at);
+        clock.advance(500);
+        std::vector<size_t> perFrame;
+        std::vector<int>& theirs = c.event == kEvent ? ran : others;
+        for (int frame = 0; frame < 4; ++frame) {
+            const size_t before = theirs.size();
+            if (frame == 2 && c.event != kEvent) {
+                EXPECT_TRUE(ran.empty());
+                ASSERT_FALSE(handler->getQueuedCommands().empty());
+                EXPECT_EQ(handler->getQueuedCommands().back()->applyTime, at);
+            }
+            handler->runCommands();
+            perFrame.push_back(theirs.size() - before);
+        }
+        EXPECT_EQ(perFrame, (std::vector<size_t>{c.perFrame, c.perFrame, 5, 0}));
+        std::vector<int> expected;
+        for (size_t i = 0; i < count; ++i) expected.push_back(int(i));
+        EXPECT_EQ(theirs, expected);
+        if (c.event != kEvent) {
+            EXPECT_EQ(ran, std::vector<int>{-1});
+        }
+        EXPECT_TRUE(handler->getQueuedCommands().empty());
+        handler->removeAllCommandListeners();
+        handler->release();
+    }
+}
+
+// A host that keeps on past the bounds is left as one that sent too much: the joining game's screen
+// says so. A few drops are only counted.
+TEST_F(MapCommandHandlerTest, AHostThatKeepsOnPastTheBoundsIsLeft) {
+    game::test::LoopbackPlatform platform;
+    ServerModel* model = game::test::joinLoopbackHost();
+    ASSERT_TRUE(model->hasConnection2Host());
+    game::test::EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+    std::vector<int> ran;
+    MapCommandHandler* handler = makeHandler(&ran);
+    const int64_t far = now() + peercost::kMaxApplyAheadMs + 1;
+    for (size_t i = 0; i < peercost::kHostRecordsPastBoundsAtMost; ++i) receive(int(i), far);
+    game::test::netFrame();
+    EXPECT_TRUE(model->hasConnection2Host());
+    receive(-1, far);
+    game::test::netFrame();
+    EXPECT_FALSE(model->hasConnection2Host());
+    ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
+    EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(ServerModel::HOST_SENT_TOO_MUCH));
+    EXPECT_TRUE(log.contains("dropped past this game's bounds; the host sent too much"));
     handler->removeAllCommandListeners();
     handler->release();
 }
@@ -335,10 +473,7 @@ TEST_F(RegistryTest, StartingOnAWorldBindsEveryKindToItsExecutor) {
 // world.
 TEST_F(RegistryTest, AHostsBatchReachesTheExecutorsAtItsApplyTimes) {
     game::test::LoopbackPlatform platform;
-    ServerModel* model = game::test::netModel();
-    model->connect2Host("host:3000");
-    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
-    game::test::netFrame();
+    ServerModel* model = game::test::joinLoopbackHost();
     ASSERT_TRUE(model->hasConnection2Host());
 
     PlayerCharacterElement* p = player({300, 300});

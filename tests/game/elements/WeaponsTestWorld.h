@@ -169,6 +169,7 @@ public:
         _statics.eraseObject(element);
     }
     tern::Size getSize() override { return tern::Size(2048.0f, 2048.0f); }
+    size_t countHeldNodes() override { return size_t(_root->getChildrenCount()) + size_t(_statics.size()); }
 
     void addElementLayer(DefaultElementLayer* element, int z) {
         if (!element || element->getParent()) return;

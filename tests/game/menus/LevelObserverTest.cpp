@@ -149,6 +149,35 @@ TEST_F(LevelObserverTest, WhileAMatchIsPreparedStartAndEscapeNeitherAskToLeaveNo
     EXPECT_FALSE(GlobalLevelModel::sharedInstance()->isIngameMenuVisible());
 }
 
+// A host that never sends the map leaves its joiner on the dimmed player selection: escape leaves the
+// match there, as the match menu's QUIT does. Before the map is asked for, escape does what it did.
+TEST_F(LevelObserverTest, EscapeWhileTheHostsMapHasNotComeLeavesTheMatch) {
+    game::test::EventRecorder shown{{EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER}};
+    const struct {
+        const char* what;
+        bool mapAsked;
+        bool leaves;
+    } cases[] = {
+        {"the map asked for, none came", true, true},
+        {"no map asked for yet", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        game::test::LoopbackPlatform platform;
+        ServerModel* model = game::test::joinLoopbackHost();
+        ASSERT_TRUE(model->hasConnection2Host());
+        if (c.mapAsked) model->sendMapRequestToHost();
+        std::string pad = "pad1";
+        ButtonHelper::pressEscapeButton(pad);
+        EXPECT_EQ(model->hasConnection2Host(), !c.leaves);
+        EXPECT_EQ(shown.count(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER), c.leaves ? 1u : 0u);
+        EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), c.leaves ? 1u : 0u);
+        model->closeAllConnections();
+    }
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER), 0u);
+}
+
 // A host whose own client is cut in a running match gets the connection-lost screen like a client,
 // and its match screen, still up until that screen slides in, decides nothing more: no host command
 // is made for a role it no longer has (which would stop the program).

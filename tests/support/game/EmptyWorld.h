@@ -31,6 +31,7 @@ public:
     void removeElementLayer(DefaultElementLayer*) override {}
     void removeStaticElement(StaticElement*) override {}
     tern::Size getSize() override { return tern::Size(10000, 10000); }
+    size_t countHeldNodes() override { return 0; }
 };
 
 }  // namespace game::test

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/ElementOwnership.h"
@@ -56,6 +57,15 @@ inline ServerModel* netModel() {
     ServerModel* model = ServerModel::sharedInstance();
     if (!registered) model->registerNativeCallbacks("NativeBinder", nullptr);
     registered = true;
+    return model;
+}
+
+// Connects this process as a client of a host over a loopback platform; the model, connected.
+inline ServerModel* joinLoopbackHost() {
+    ServerModel* model = netModel();
+    model->connect2Host("host:3000");
+    LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
+    netFrame();
     return model;
 }
 
