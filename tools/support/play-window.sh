@@ -360,14 +360,16 @@ snap() {
 # window is in its middle, as the camera puts the whole map when the window's shape differs from the
 # map's. Where the map is larger than the window no black shows at all, and a screen fills it.
 # In a framed game (read_game_frame) the same holds inside its design area, and the bands around it
-# are black throughout.
+# are black throughout; there the rounding is the design area's, two of its points, as many pixels
+# as the frame scales them to (3 at 3000 x 1400).
 check_edges() {
-  local top bottom left right width height outside=0 frame
+  local top bottom left right width height outside=0 frame slack=2
   frame=$(game_frame)
   if [ -n "$frame" ]; then
     # shellcheck disable=SC2046  # the four bands
     read -r _ top _ bottom _ left _ right _ width _ height _ outside <<<"$("$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" --edges-inside $(frame_bands))"
     [ "$outside" -eq 0 ] || fail "$1: $outside pixels drawn in the black bands around the design area ($(frame_bands))"
+    slack=$(awk -v h="$height" -v f="$frame" 'BEGIN { split(f, d, " "); s = int(2 * h / d[2] + 0.5); print (s > 2) ? s : 2 }')
   else
     read -r _ top _ bottom _ left _ right _ width _ height <<<"$("$PLAY_TOOLS/xwd-sample.py" "$SHOTS/$1.xwd" --edges)"
   fi
@@ -375,8 +377,8 @@ check_edges() {
   if [ $((top + bottom)) -ge "$height" ] || [ $((left + right)) -ge "$width" ]; then
     fail "$1: the window is black ($bands)"
   fi
-  if [ $((top - bottom)) -gt 2 ] || [ $((bottom - top)) -gt 2 ] || [ $((left - right)) -gt 2 ] ||
-    [ $((right - left)) -gt 2 ] || [ $((top > 0)) -ne $((bottom > 0)) ] || [ $((left > 0)) -ne $((right > 0)) ]; then
+  if [ $((top - bottom)) -gt "$slack" ] || [ $((bottom - top)) -gt "$slack" ] || [ $((left - right)) -gt "$slack" ] ||
+    [ $((right - left)) -gt "$slack" ] || [ $((top > 0)) -ne $((bottom > 0)) ] || [ $((left > 0)) -ne $((right > 0)) ]; then
     fail "$1: black at the window's edges, not the same on both sides ($bands)"
   fi
   if [ $((top + bottom)) -gt 0 ] && [ $((left + right)) -gt 0 ]; then
