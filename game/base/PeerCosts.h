@@ -136,8 +136,8 @@ constexpr size_t kHostRecordsPastBoundsAtMost = 1024;
 // 8 s measured under load), so an honest host's busiest 8 s (56 KB) and a map (1 MiB) are far below
 // it. Past it the transport closes the connection, and the game says the host sent too much.
 constexpr size_t kHostBridgeBytes = 16 * 1024 * 1024;
-// Element records in the host's map: a full match has a few hundred (a 16 KB map); each one becomes
-// a node of the client's world when the map is built.
+// Element records in the host's map: a real match's has a few dozen; each one becomes a node of the
+// client's world when the map is built.
 constexpr size_t kMaxMapElements = 2048;
 
 // --- LAN transport (native/lan) ---
