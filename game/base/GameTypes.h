@@ -3,7 +3,7 @@
 // fixed: peers exchange them, so a value never changes meaning.
 #include <cstdint>
 
-// The kind of a world element; 0 and 36 and above name no kind.
+// The kind of a world element; 0 and ELEMENT_TYPE_END and above name no kind.
 enum GameElementType : int32_t {
     ELEMENT_WALL = 1,
     ELEMENT_INVISIBLE = 2,
@@ -40,6 +40,9 @@ enum GameElementType : int32_t {
     ELEMENT_STATIONARY_GUN = 33,
     ELEMENT_MOBILE_GUN = 34,
     ELEMENT_SOCCER_BALL = 35,
+    // One past the last kind (36), no kind itself: it stays last, so a kind added above moves it and
+    // the tables with a row per kind no longer compile without the new row.
+    ELEMENT_TYPE_END,
 };
 // No kind: what fills the unused places of a query for elements of up to five kinds.
 inline constexpr GameElementType kNoElementType = GameElementType(0);

@@ -50,7 +50,7 @@ struct ElementKindEntry {
     bool needsUID = true;
 };
 
-// The row of a kind, or null for a number that names no kind (0, 36 and above).
+// The row of a kind, or null for a number that names no kind (0, ELEMENT_TYPE_END and above).
 const ElementKindEntry* elementKindEntry(int type);
 
 class ElementFactory : public tern::Ref {

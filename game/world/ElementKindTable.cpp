@@ -363,7 +363,7 @@ const ElementKindEntry kKinds[] = {
     /* 34 ELEMENT_MOBILE_GUN */ {.fromRecord = mobileGunFromRecord, .fresh = mobileGunFresh, .check = checkMobileGun},
     /* 35 ELEMENT_SOCCER_BALL */ {.fromRecord = ballFromRecord, .fresh = ballFresh},
 };
-static_assert(std::size(kKinds) == ELEMENT_SOCCER_BALL + 1, "one row per kind");
+static_assert(std::size(kKinds) == ELEMENT_TYPE_END, "one row per kind, and the row of 0 that names none");
 
 }  // namespace
 
