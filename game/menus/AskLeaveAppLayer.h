@@ -7,7 +7,6 @@
 
 class AskLeaveAppLayer : public ScreenshotOverlay {
 public:
-    // Autoreleased; built whatever initWithSize answers.
     static AskLeaveAppLayer* createWithSize(const tern::Size& size);
     ~AskLeaveAppLayer() override;
 

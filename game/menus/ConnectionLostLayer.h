@@ -8,8 +8,7 @@
 
 class ConnectionLostLayer : public tern::ui::Widget {
 public:
-    // Autoreleased; built whatever initWithSize answers. `loss` is how the connection ended
-    // (ServerModel::ConnectionLoss).
+    // `loss` is how the connection ended (ServerModel::ConnectionLoss).
     static ConnectionLostLayer* createWithSize(const tern::Size& size, int loss = 0);
     // The title for that end.
     static const char* titleFor(int loss);

@@ -10,7 +10,6 @@ public:
     static constexpr const char* kAfterMatchText =
         "AFTER A MATCH THE FIRST KEY ONLY MAKES KEYBOARD AND MOUSE A PLAYER AGAIN";
 
-    // Autoreleased; built whatever initWithSize answers.
     static ExplainControls* createWithSize(const tern::Size& size);
     ~ExplainControls() override;
 

@@ -9,7 +9,6 @@ class LevelPreloadLayer : public tern::Layer {
 public:
     static constexpr int kPictureTag = 1;
 
-    // Autoreleased; built whatever initWithSize answers.
     static LevelPreloadLayer* createWithSize(const tern::Size& size);
     ~LevelPreloadLayer() override;
 

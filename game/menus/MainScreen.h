@@ -35,7 +35,6 @@ public:
     static constexpr int kWallpaperZ = -1000;
     static constexpr int kOverlayZ = 100;
 
-    // Autoreleased; built whatever initWithSize answers.
     static MainScreen* createWithSize(const tern::Size& size);
     ~MainScreen() override;
 

@@ -21,7 +21,6 @@ public:
     // The name of each button's icon, which stands left of the button's title.
     static constexpr const char* kIconName = "icon";
 
-    // Autoreleased; built whatever initWithSize answers.
     static MainScreenTopNavLayer* createWithSize(const tern::Size& size);
     ~MainScreenTopNavLayer() override;
 

@@ -35,8 +35,8 @@ public:
     // Why the platform last said the LAN's discovery is off; "" while it is on or before it said.
     static const std::string& getDiscoveryOffReason();
 
-    // Autoreleased; built whatever initWithSize answers. The screen browses for hosts through the
-    // network play and joins one through the client's roles; none is owned, all outlive the screen.
+    // The screen browses for hosts through the network play and joins one through the client's roles;
+    // none is owned, all outlive the screen.
     static ModeSelectLayer* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
                                            ClientSenders& client, const tern::Size& size);
     ~ModeSelectLayer() override;

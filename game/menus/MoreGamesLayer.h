@@ -23,7 +23,6 @@ public:
     static constexpr const char* kParseErrorText = "PARSE ERROR";
     static constexpr float kMinRowHeight = 64;
 
-    // Autoreleased; built whatever initWithSize answers.
     static MoreGamesLayer* createWithSize(const tern::Size& size);
     ~MoreGamesLayer() override;
 

@@ -15,7 +15,6 @@ class MoreGamesPreviewLayer : public tern::ui::Widget {
 public:
     static constexpr const char* kVersion = "v0.1.4";
 
-    // Autoreleased; built whatever initWithSize answers.
     static MoreGamesPreviewLayer* createWithSize(const tern::Size& size);
     ~MoreGamesPreviewLayer() override;
 

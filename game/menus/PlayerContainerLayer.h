@@ -22,8 +22,8 @@ class PlayerContainerLayer : public tern::ui::Widget {
 public:
     static constexpr int kDecorationTag = 40404;
 
-    // Autoreleased; built whatever initWithPlayer answers. The match names the players' numbers, the
-    // client's session asks for the seat; neither is owned, both outlive the tile.
+    // The match names the players' numbers, the client's session asks for the seat; neither is owned,
+    // both outlive the tile.
     static PlayerContainerLayer* createWithPlayer(const CurrentMatch& match, ClientSession& session, int teamIndex,
                                                   PlayerSlotData* slot);
     ~PlayerContainerLayer() override;

@@ -19,7 +19,6 @@ class SingleTeamPreselect : public tern::ui::Widget {
 public:
     static constexpr const char* kNotAvailableText = "NOT AVAILABLE";
 
-    // Autoreleased; built whatever initWithTeamIndex answers.
     static SingleTeamPreselect* createWithTeamIndex(int teamIndex, CharAnimationStyle style,
                                                     CharAnimationStyle ignored);
     ~SingleTeamPreselect() override;

@@ -7,7 +7,6 @@ class StartLayer : public tern::ui::Widget {
 public:
     static constexpr float kAutoAdvanceSeconds = 10;
 
-    // Autoreleased; built whatever initWithSize answers.
     static StartLayer* createWithSize(const tern::Size& size);
     ~StartLayer() override;
 

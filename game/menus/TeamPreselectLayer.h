@@ -27,8 +27,8 @@ public:
     // kHostFailedText, and after it the platform's reason in capitals, shortened, printable only.
     static std::string hostFailedText(const std::string& reason);
 
-    // Autoreleased; built whatever initWithSize answers. The screen starts hosting through the network
-    // play and joins its own host through the client's roles; none is owned, all outlive the screen.
+    // The screen starts hosting through the network play and joins its own host through the client's
+    // roles; none is owned, all outlive the screen.
     static TeamPreselectLayer* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
                                               ClientSenders& client, const tern::Size& size);
     ~TeamPreselectLayer() override;

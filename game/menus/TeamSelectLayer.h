@@ -28,11 +28,10 @@ public:
     // The first line of what START shows when a match map cannot be read; the map's name follows.
     static constexpr const char* kMapRefusedText = "THE MATCH CANNOT START: A MAP CANNOT BE READ";
 
-    // Autoreleased; built whatever initWithSize answers. The screen reads the match and asks for seats
-    // through the client's session; on the host its columns add computer players through the host's
-    // senders and START begins the match through them and the network play. None is owned; all
-    // outlive the screen. `titleReach`: how far the screen's title hangs down into the layer from its
-    // top, which the columns keep clear of.
+    // The screen reads the match and asks for seats through the client's session; on the host its
+    // columns add computer players through the host's senders and START begins the match through them
+    // and the network play. None is owned; all outlive the screen. `titleReach`: how far the screen's
+    // title hangs down into the layer from its top, which the columns keep clear of.
     static TeamSelectLayer* createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
                                            ServerModel& server, const tern::Size& size, float titleReach = 0);
     ~TeamSelectLayer() override;

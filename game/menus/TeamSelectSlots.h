@@ -20,9 +20,8 @@ public:
     // The least room between the rows, and under the lower row's titles.
     static constexpr float kLeastRowGap = 8;
 
-    // Autoreleased; built whatever initWithSize answers. The match tells the host, whose senders add
-    // and remove computer players; the tiles ask for seats through the client's session. None is
-    // owned; all outlive the column.
+    // The match tells the host, whose senders add and remove computer players; the tiles ask for seats
+    // through the client's session. None is owned; all outlive the column.
     static TeamSelectSlots* createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
                                            const tern::Size& size, TeamSlots* team);
     ~TeamSelectSlots() override;

@@ -112,7 +112,7 @@ public:
     void startCountdown();
     void timeout();
     void showScoreUpdate(int teamIndex);
-    // The payload points at the number, valid during the delivery only.
+    // The payload is the door's number.
     void openDoors(int door);
     void enterCheckpoint(bool entered);
     void loadedLevel();

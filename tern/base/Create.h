@@ -1,6 +1,9 @@
 #pragma once
-// The end of every two-phase `create`: the object autoreleased when it was made and initialised,
-// otherwise deleted and null. T derives from Ref.
+// The contract of every two-phase `create...` of the engine and the game, kept here: the caller gets
+// the object autoreleased when it was made and its `init...` answered true; otherwise the object is
+// deleted and the caller gets null, never a half-built object. A `create` whose comment says nothing
+// of it keeps this contract; the comment says only what fails its init or what it holds. T derives
+// from Ref.
 #include <new>
 
 namespace tern {
