@@ -4,16 +4,21 @@
 # A fault is a string equal to a name that header defines, or a string handed straight to a call
 # that posts or listens. Every name there is an EventName with its payload's type, so a name declared
 # as a plain string is a fault too, and so is a post or read that bypasses the typed forms (an engine
-# dispatch, or the untyped QVEventData calls) outside game/base/QVEventDispatcher.*. Comments are not
-# read. Prints one line per fault:
+# dispatch, or the untyped QVEventData calls) outside game/base/QVEventDispatcher.*.
+# The names inside host commands (element properties, game-mode actions and their records' keys) are
+# held the same way, in game/net/CommandNames.h: a string equal to one of them is a fault too (unless
+# it names a wire field, v("elementUID", ...), or declares a constant of another kind), and so is a
+# name of a list there that the list's kAll leaves out. Comments are not read. Prints one line per
+# fault:
 #   game/menus/MainScreen.cpp:101: "EVENT_SHOW_CONTROLS" is an event name; use EventNames
 # Usage: check-event-names.sh [FOLDER...]   (default game native)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 header=game/base/EventNames.h
+commands=game/net/CommandNames.h
 folders=("$@")
 [ ${#folders[@]} -gt 0 ] || folders=(game native)
-sources=$(find "${folders[@]}" \( -name '*.h' -o -name '*.cpp' \) ! -path "$header" | sort)
+sources=$(find "${folders[@]}" \( -name '*.h' -o -name '*.cpp' \) ! -path "$header" ! -path "$commands" | sort)
 
 # shellcheck disable=SC2086
 awk '
@@ -28,7 +33,26 @@ awk '
     }
     return line
   }
-  FNR == NR {
+  FILENAME == commands {
+    if (match($0, /^struct [A-Za-z]+/)) { list = substr($0, 8, RLENGTH - 7); inAll = 0 }
+    if (match($0, /static constexpr Name [A-Z0-9_]+\{"[^"]*"\}/)) {
+      decl = substr($0, RSTART, RLENGTH)
+      id = decl; sub(/^static constexpr Name /, "", id); sub(/\{.*/, "", id)
+      text = decl; sub(/^[^"]*"/, "", text); sub(/"\}$/, "", text)
+      commandNames[text] = 1
+      declared[list "." id] = FNR
+    }
+    if ($0 ~ /kAll\[\] = \{/) inAll = 1
+    if (inAll) {
+      rest = $0
+      sub(/.*kAll\[\] = \{/, "", rest)
+      n = split(rest, ids, /[^A-Z0-9_]+/)
+      for (i = 1; i <= n; i++) if (ids[i] != "") listed[list "." ids[i]] = 1
+      if ($0 ~ /\};/) inAll = 0
+    }
+    next
+  }
+  FILENAME == header {
     if ($0 ~ /^inline constexpr const char\*/) {
       printf "%s:%d: an event name without its payload type; declare it an EventName\n", FILENAME, FNR
       bad = 1
@@ -52,6 +76,13 @@ awk '
         bad = 1
         next
       }
+      before = substr(rest, 1, RSTART - 1)
+      if (text in commandNames && before !~ /(^|[^A-Za-z0-9_])v(\.[A-Za-z]+)?\( *$/ &&
+          line !~ /^ *(inline )?(static )?constexpr const char\* k[A-Za-z0-9]* = /) {
+        printf "%s:%d: \"%s\" is a name inside a host command; use CommandNames.h\n", FILENAME, FNR, text
+        bad = 1
+        next
+      }
       rest = substr(rest, RSTART + RLENGTH)
     }
     if (FILENAME !~ /game\/base\/QVEventDispatcher\./ &&
@@ -65,5 +96,13 @@ awk '
       bad = 1
     }
   }
-  END { exit bad }
-' "$header" $sources
+  END {
+    for (name in declared) {
+      if (!(name in listed)) {
+        printf "%s:%d: %s is left out of its kAll\n", commands, declared[name], name
+        bad = 1
+      }
+    }
+    exit bad
+  }
+' header="$header" commands="$commands" "$header" "$commands" $sources

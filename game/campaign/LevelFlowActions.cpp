@@ -76,9 +76,9 @@ void ActionSpeech::run() {
         if (!soldier) continue;
         if (wanted != -1 && soldier->_elementMapID != wanted) continue;
         GameModeData* data = GameModeData::create();
-        data->addElementValue("elementUID", soldier->getElementUID());
-        data->addElementValue("currentLevel", level);
-        _host->sendGameModeUpdateFromHost("speechStart", data);
+        data->addElementValue(GameModeKeys::ELEMENT_UID, soldier->getElementUID());
+        data->addElementValue(GameModeKeys::CURRENT_LEVEL, level);
+        _host->sendGameModeUpdateFromHost(GameModeActions::SPEECH_START, data);
         return;
     }
 }

@@ -131,7 +131,7 @@ void UpperSpeechLayer::onTouchesEnded(const std::vector<tern::Touch*>& touches, 
         gameLog("UpperSpeechLayer::onTouchesEnded on a client; the host moves the speech on");
         return;
     }
-    _host.sendGameModeUpdateFromHost("speechNext", GameModeData::create());
+    _host.sendGameModeUpdateFromHost(GameModeActions::SPEECH_NEXT, GameModeData::create());
 }
 
 void UpperSpeechLayer::onTouchesCancelled(const std::vector<tern::Touch*>& touches, tern::Event* event) {

@@ -12,27 +12,26 @@
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/ClientSession.h"
+#include "game/net/CommandNames.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
 #include "game/sound/SoundModel.h"
 
 namespace {
 
-constexpr const char* kTeamScored = "teamIndexScored";
-constexpr const char* kScore = "scoreValue";
+using Keys = GameModeKeys;
 
 void stop(DefaultElementLayer* element) {
     if (auto* moveable = dynamic_cast<MoveableElementLayer*>(element)) moveable->setSpeed(0.0f, true);
 }
 
-// Whether the command can be applied at all.
-bool isWellFormed(const std::string& action, GameModeData* data) {
-    if (action != "goalScored") return true;
-    if (!data || !data->hasValue(kTeamScored) || !data->hasValue(kScore)) {
+// A goal names team 0 or 1 and its score; anything else is dropped whole.
+bool goalIsWellFormed(GameModeData* data) {
+    if (!data || !data->hasValue(Keys::TEAM_INDEX_SCORED) || !data->hasValue(Keys::SCORE_VALUE)) {
         gameRefusalLog("ApplyGameModeUpdateCMD: goalScored without team or score; dropped");
         return false;
     }
-    const int team = data->getValue(kTeamScored);
+    const int team = data->getValue(Keys::TEAM_INDEX_SCORED);
     if (team != 0 && team != 1) {
         gameRefusalLog("ApplyGameModeUpdateCMD: goalScored for team %i; dropped", team);
         return false;
@@ -40,20 +39,149 @@ bool isWellFormed(const std::string& action, GameModeData* data) {
     return true;
 }
 
+// What an action does to one local player's input (the joystick may be null).
+void stopForSpeech(LevelModel* model, QVJoystickEventDispatcher* joystick, MatchData*) {
+    if (joystick) joystick->stopMovingBody();
+    if (joystick) joystick->reset();
+    model->fireStop();
+    model->boostSpeed(false);
+}
+
+void stopForGoal(LevelModel* model, QVJoystickEventDispatcher* joystick, MatchData*) {
+    if (joystick) joystick->reset();
+    if (joystick) joystick->stopMovingBody();
+    model->fireStop();
+    model->boostSpeed(false);
+}
+
+void blockUntilKickOff(LevelModel*, QVJoystickEventDispatcher* joystick, MatchData* match) {
+    if (joystick && match) joystick->blockUntil(match->getCountdownCompleteTimestamp());
+}
+
+void resetInput(LevelModel*, QVJoystickEventDispatcher* joystick, MatchData*) {
+    if (joystick) joystick->reset();
+}
+
+// What an action does once, after every local player's step.
+void followBall(ApplyGameModeUpdateCMD&, GameModeData*) {
+    GlobalLevelModel::sharedInstance()->dispatchEvent(EventNames::CAM_FOLLOW_BALL);
+}
+
+void followDefault(ApplyGameModeUpdateCMD&, GameModeData*) {
+    GlobalLevelModel::sharedInstance()->dispatchEvent(EventNames::CAM_FOLLOW_DEFAULT);
+}
+
+void endPlay(ApplyGameModeUpdateCMD&, GameModeData*) {
+    SoundModel::sharedInstance()->stopAll();
+    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_SCORE_SCREEN);
+    GlobalLevelModel::sharedInstance()->timeout();
+}
+
+void keepScore(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
+    const CurrentMatch& current = executor.currentMatch();
+    const int team = data->getValue(Keys::TEAM_INDEX_SCORED);
+    if (MatchData* match = current.getArenaMatchData()) {
+        // The host's record is the score's owner, written by the rule at the goal; a client's copy
+        // follows it here.
+        if (!current.isHost()) match->setScoreByTeam(team, data->getValue(Keys::SCORE_VALUE));
+        gameLog("ApplyGameModeUpdateCMD: goal for team %i, score %i : %i", team, match->getScoreByTeam(0),
+                match->getScoreByTeam(1));
+    } else {
+        gameLog("ApplyGameModeUpdateCMD: goalScored without a match record; score not kept");
+    }
+    GlobalLevelModel::sharedInstance()->showScoreUpdate(team);
+}
+
+void celebrate(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
+    const int team = data && data->hasValue(Keys::TEAM_INDEX_SCORED) ? data->getValue(Keys::TEAM_INDEX_SCORED) : -1;
+    qvGameWorld* world = executor.getWorld();
+    for (DefaultElementLayer* element : world->getElementLayerListByType(
+             ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType)) {
+        auto* character = dynamic_cast<CharElementLayer*>(element);
+        if (!character) continue;
+        character->setSpeed(0.0f, true);
+        if (team == -1 || character->getTeamIndex() == team) character->celebrate();
+    }
+    for (DefaultElementLayer* tank : world->getElementLayerListByType(ELEMENT_PLAYER_TANK, kNoElementType,
+                                                                      kNoElementType, kNoElementType, kNoElementType)) {
+        stop(tank);
+    }
+}
+
+void restart(ApplyGameModeUpdateCMD& executor, GameModeData*) {
+    const CurrentMatch& current = executor.currentMatch();
+    SoundModel::sharedInstance()->stopSound(SOUND_TANK_ROLLING);
+    GlobalLevelModel::sharedInstance()->showTeamSelect();
+    if (!current.isHost())
+        Wait4MapFromServerCMD::createAndRun(current, *ClientSession::sharedInstance(),
+                                            *ClientSenders::sharedInstance());
+}
+
+void explode(ApplyGameModeUpdateCMD& executor, GameModeData*) {
+    for (DefaultElementLayer* element : executor.getWorld()->getElementLayerListByType(
+             ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType)) {
+        auto* character = dynamic_cast<CharElementLayer*>(element);
+        if (!character) continue;
+        character->setSpeed(0.0f, true);
+        character->hitCharacter(HIT_FINAL_EXPLOSION, 0.0f);
+    }
+}
+
+void pauseOrResume(ApplyGameModeUpdateCMD& executor, GameModeData*) {
+    GlobalLevelModel::sharedInstance()->pauseLevelFromHost();
+    if (executor.currentMatch().isPaused()) {
+        SoundModel::sharedInstance()->stopSound(SOUND_MUSIC_MATCH);
+    } else {
+        SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MATCH);
+    }
+}
+
+void startCountdown(ApplyGameModeUpdateCMD&, GameModeData*) { GlobalLevelModel::sharedInstance()->startCountdown(); }
+
+// Each action's steps: whether its record will do, what it does to each local player's input, then
+// what it does once. A missing step is one the action does not take.
+struct ActionRow {
+    GameModeAction name;
+    bool (*wellFormed)(GameModeData* data);
+    void (*eachLocalPlayer)(LevelModel* model, QVJoystickEventDispatcher* joystick, MatchData* match);
+    void (*once)(ApplyGameModeUpdateCMD& executor, GameModeData* data);
+};
+
+constexpr ActionRow kActionRows[] = {
+    {GameModeActions::COUNTDOWN, nullptr, blockUntilKickOff, startCountdown},
+    {GameModeActions::GOAL_SCORED, goalIsWellFormed, stopForGoal, keepScore},
+    {GameModeActions::CELEBRATE, nullptr, nullptr, celebrate},
+    {GameModeActions::TIMEOUT, nullptr, resetInput, endPlay},
+    {GameModeActions::EXPLODE, nullptr, nullptr, explode},
+    {GameModeActions::PAUSE, nullptr, nullptr, pauseOrResume},
+    {GameModeActions::RESTART, nullptr, nullptr, restart},
+    {GameModeActions::CAM_FOLLOW_BALL, nullptr, nullptr, followBall},
+    {GameModeActions::CAM_FOLLOW_DEFAULT, nullptr, nullptr, followDefault},
+    {GameModeActions::SPEECH_START, nullptr, stopForSpeech, nullptr},
+    {GameModeActions::SPEECH_NEXT, nullptr, nullptr, nullptr},
+};
+
+static_assert(oneRowForEachName(kActionRows, GameModeActions::kAll), "one row for each name of GameModeActions");
+
 }  // namespace
 
 void ApplyGameModeUpdateCMD::run(void* command) {
     auto* message = commandAs<GameModeCommand>(command);
-    if (!message || !isWellFormed(message->gameModeAction, message->getData())) return;
-    // Held: a listener of the events below may take the match down, and the command with it.
+    if (!message) return;
+    const ActionRow* row = findCommandRow(kActionRows, message->gameModeAction);
+    if (!row) {
+        gameRefusalLog("ApplyGameModeUpdateCMD: unknown action \"%.64s\"; dropped", message->gameModeAction.c_str());
+        return;
+    }
+    if (row->wellFormed && !row->wellFormed(message->getData())) return;
+    // Held: a listener of the events the steps post may take the match down, and the command with it.
     message->retain();
-    const std::string action = message->gameModeAction;
-    localPlayerPhase(action);
-    globalPhase(action, message);
+    if (row->eachLocalPlayer) eachLocalPlayer(row->eachLocalPlayer);
+    if (row->once) row->once(*this, message->getData());
     message->release();
 }
 
-void ApplyGameModeUpdateCMD::localPlayerPhase(const std::string& action) {
+void ApplyGameModeUpdateCMD::eachLocalPlayer(LocalPlayerStep step) {
     // A copy, each model held: listeners of the models' events may add or remove models.
     std::vector<LevelModel*> models;
     for (const auto& [name, model] : LevelModel::getLevelModels()) {
@@ -61,94 +189,6 @@ void ApplyGameModeUpdateCMD::localPlayerPhase(const std::string& action) {
         models.push_back(model);
     }
     MatchData* match = currentMatch().getArenaMatchData();
-    for (LevelModel* model : models) {
-        QVJoystickEventDispatcher* joystick = model->getJoystick();
-        if (action == "speechStart") {
-            if (joystick) joystick->stopMovingBody();
-            if (joystick) joystick->reset();
-            model->fireStop();
-            model->boostSpeed(false);
-        } else if (action == "goalScored") {
-            if (joystick) joystick->reset();
-            if (joystick) joystick->stopMovingBody();
-            model->fireStop();
-            model->boostSpeed(false);
-        } else if (action == "countdown") {
-            if (joystick && match) joystick->blockUntil(match->getCountdownCompleteTimestamp());
-        } else if (action == "timeout") {
-            if (joystick) joystick->reset();
-        }
-    }
+    for (LevelModel* model : models) step(model, model->getJoystick(), match);
     for (LevelModel* model : models) model->release();
-}
-
-void ApplyGameModeUpdateCMD::globalPhase(const std::string& action, GameModeCommand* command) {
-    const CurrentMatch& current = currentMatch();
-    GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
-    SoundModel* sound = SoundModel::sharedInstance();
-    GameModeData* data = command->getData();
-    if (action == "camFollowBall") {
-        global->dispatchEvent(EventNames::CAM_FOLLOW_BALL);
-    } else if (action == "camFollowDefault") {
-        global->dispatchEvent(EventNames::CAM_FOLLOW_DEFAULT);
-    } else if (action == "timeout") {
-        sound->stopAll();
-        sound->playSound(SOUND_MUSIC_SCORE_SCREEN);
-        global->timeout();
-    } else if (action == "goalScored") {
-        const int team = data->getValue(kTeamScored);
-        if (MatchData* match = current.getArenaMatchData()) {
-            // The host's record is the score's owner, written by the rule at the goal; a client's copy
-            // follows it here.
-            if (!current.isHost()) match->setScoreByTeam(team, data->getValue(kScore));
-            gameLog("ApplyGameModeUpdateCMD: goal for team %i, score %i : %i", team, match->getScoreByTeam(0),
-                    match->getScoreByTeam(1));
-        } else {
-            gameLog("ApplyGameModeUpdateCMD: goalScored without a match record; score not kept");
-        }
-        global->showScoreUpdate(team);
-    } else if (action == "celebrate") {
-        celebrate(data && data->hasValue(kTeamScored) ? data->getValue(kTeamScored) : -1);
-    } else if (action == "restart") {
-        sound->stopSound(SOUND_TANK_ROLLING);
-        global->showTeamSelect();
-        if (!current.isHost())
-            Wait4MapFromServerCMD::createAndRun(current, *ClientSession::sharedInstance(),
-                                                *ClientSenders::sharedInstance());
-    } else if (action == "explode") {
-        explode();
-    } else if (action == "pause") {
-        global->pauseLevelFromHost();
-        if (current.isPaused()) {
-            sound->stopSound(SOUND_MUSIC_MATCH);
-        } else {
-            sound->playSound(SOUND_MUSIC_MATCH);
-        }
-    } else if (action == "countdown") {
-        global->startCountdown();
-    }
-}
-
-void ApplyGameModeUpdateCMD::celebrate(int team) {
-    for (DefaultElementLayer* element : getWorld()->getElementLayerListByType(
-             ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType)) {
-        auto* character = dynamic_cast<CharElementLayer*>(element);
-        if (!character) continue;
-        character->setSpeed(0.0f, true);
-        if (team == -1 || character->getTeamIndex() == team) character->celebrate();
-    }
-    for (DefaultElementLayer* tank : getWorld()->getElementLayerListByType(
-             ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType, kNoElementType, kNoElementType)) {
-        stop(tank);
-    }
-}
-
-void ApplyGameModeUpdateCMD::explode() {
-    for (DefaultElementLayer* element : getWorld()->getElementLayerListByType(
-             ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, kNoElementType, kNoElementType, kNoElementType)) {
-        auto* character = dynamic_cast<CharElementLayer*>(element);
-        if (!character) continue;
-        character->setSpeed(0.0f, true);
-        character->hitCharacter(HIT_FINAL_EXPLOSION, 0.0f);
-    }
 }

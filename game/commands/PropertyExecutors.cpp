@@ -12,6 +12,7 @@
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "game/models/SpeechModel.h"
+#include "game/net/CommandNames.h"
 #include "game/net/HostCommands.h"
 #include "game/sound/SoundModel.h"
 #include "tern/action/Animate.h"
@@ -61,6 +62,73 @@ void refillTank(VehicleElementLayer* tank) {
     }
 }
 
+void unsetRemoveFlag(DefaultElementLayer* element, ElementData*) {
+    if (auto* moveable = dynamic_cast<MoveableElementLayer*>(element)) moveable->unsetRemoveFlag();
+}
+
+void regainHp(DefaultElementLayer* element, ElementData*) {
+    if (auto* moveable = dynamic_cast<MoveableElementLayer*>(element))
+        moveable->setHp(GameSettings::startPlayerCharHP(), 0);
+}
+
+void blink(DefaultElementLayer* element, ElementData* data) {
+    auto* character = dynamic_cast<CharElementLayer*>(element);
+    if (!character) return;
+    if (!data || !data->hasValue(PropertyKeys::BLINK)) {
+        gameRefusalLog("ApplyElementPropertyUpdateCMD: %s without a blink value; dropped",
+                       ElementProperties::BLINK.text());
+        return;
+    }
+    character->blink(data->getValue(PropertyKeys::BLINK) == 1);
+}
+
+void vehicleAmmo(DefaultElementLayer* element, ElementData*) {
+    if (auto* tank = dynamic_cast<VehicleElementLayer*>(element)) refillTank(tank);
+}
+
+void resetMovementOf(DefaultElementLayer* element, ElementData*) {
+    if (auto* moveable = dynamic_cast<MoveableElementLayer*>(element)) resetMovement(moveable);
+}
+
+void baseSpeed(DefaultElementLayer* element, ElementData* data) {
+    auto* character = dynamic_cast<CharElementLayer*>(element);
+    if (!character) return;
+    const PropertyKey keys[] = {PropertyKeys::BASE_SPEED_SLOW, PropertyKeys::BASE_SPEED_NORMAL,
+                                PropertyKeys::BASE_SPEED_FAST};
+    for (PropertyKey key : keys) {
+        if (!data || !data->hasValue(key)) {
+            gameRefusalLog("ApplyElementPropertyUpdateCMD: %s without its speeds; dropped",
+                           ElementProperties::BASE_SPEED.text());
+            return;
+        }
+    }
+    character->updateBaseSpeed(ElementData::fromFixed(data->getValue(keys[0])),
+                               ElementData::fromFixed(data->getValue(keys[1])),
+                               ElementData::fromFixed(data->getValue(keys[2])));
+}
+
+// What each property does to the element it names; a row without a step changes nothing.
+struct PropertyRow {
+    ElementProperty name;
+    void (*apply)(DefaultElementLayer* element, ElementData* data);
+};
+
+constexpr PropertyRow kPropertyRows[] = {
+    {ElementProperties::UNSET_REMOVE_FLAG, unsetRemoveFlag},
+    {ElementProperties::WHISTLE1, [](DefaultElementLayer* e, ElementData*) { whistle(e, false, SOUND_WHISTLE); }},
+    {ElementProperties::WHISTLE_END,
+     [](DefaultElementLayer* e, ElementData*) { whistle(e, false, SOUND_WHISTLE_GAME_ENDS); }},
+    {ElementProperties::WHISTLE2, [](DefaultElementLayer* e, ElementData*) { whistle(e, true, SOUND_WHISTLE3); }},
+    {ElementProperties::REGAIN_HP, regainHp},
+    {ElementProperties::BLINK, blink},
+    {ElementProperties::VEHICLE_AMMO, vehicleAmmo},
+    {ElementProperties::RESET_MOVEMENT, resetMovementOf},
+    {ElementProperties::BASE_SPEED, baseSpeed},
+    {ElementProperties::EXPLODE, nullptr},
+};
+
+static_assert(oneRowForEachName(kPropertyRows, ElementProperties::kAll), "one row for each name of ElementProperties");
+
 }  // namespace
 
 DefaultElementLayer* ApplyElementPropertyUpdateCMD::findElement(int uid) {
@@ -77,47 +145,14 @@ DefaultElementLayer* ApplyElementPropertyUpdateCMD::findElement(int uid) {
 void ApplyElementPropertyUpdateCMD::run(void* command) {
     auto* message = commandAs<ElementPropertyUpdateCommand>(command);
     if (!message) return;
-    DefaultElementLayer* element = findElement(message->elementUID);
-    if (!element) return;
-    const std::string& property = message->propertyName;
-    auto* moveable = dynamic_cast<MoveableElementLayer*>(element);
-    if (property == "PROPERTY_UNSET_REMOVE_FLAG") {
-        if (moveable) moveable->unsetRemoveFlag();
-    } else if (property == "PROPERTY_WHISTLE1") {
-        whistle(element, false, SOUND_WHISTLE);
-    } else if (property == "PROPERTY_WHISTLE_END") {
-        whistle(element, false, SOUND_WHISTLE_GAME_ENDS);
-    } else if (property == "PROPERTY_WHISTLE2") {
-        whistle(element, true, SOUND_WHISTLE3);
-    } else if (property == "PROPERTY_REGAIN_HP") {
-        if (moveable) moveable->setHp(GameSettings::startPlayerCharHP(), 0);
-    } else if (property == "PROPERTY_BLINK") {
-        auto* character = dynamic_cast<CharElementLayer*>(element);
-        ElementData* data = message->getData();
-        if (!character) return;
-        if (!data || !data->hasValue("blink")) {
-            gameRefusalLog("ApplyElementPropertyUpdateCMD: PROPERTY_BLINK without a blink value; dropped");
-            return;
-        }
-        character->blink(data->getValue("blink") == 1);
-    } else if (property == "PROPERTY_VEHICLE_AMMO") {
-        if (auto* tank = dynamic_cast<VehicleElementLayer*>(element)) refillTank(tank);
-    } else if (property == "PROPERTY_RESET_MOVEMENT") {
-        if (moveable) resetMovement(moveable);
-    } else if (property == "PROPERTY_BASE_SPEED") {
-        auto* character = dynamic_cast<CharElementLayer*>(element);
-        ElementData* data = message->getData();
-        if (!character) return;
-        if (!data || !data->hasValue("baseSpeedSlow") || !data->hasValue("baseSpeedNormal") ||
-            !data->hasValue("baseSpeedFast")) {
-            gameRefusalLog("ApplyElementPropertyUpdateCMD: PROPERTY_BASE_SPEED without its speeds; dropped");
-            return;
-        }
-        character->updateBaseSpeed(ElementData::fromFixed(data->getValue("baseSpeedSlow")),
-                                   ElementData::fromFixed(data->getValue("baseSpeedNormal")),
-                                   ElementData::fromFixed(data->getValue("baseSpeedFast")));
+    const PropertyRow* row = findCommandRow(kPropertyRows, message->propertyName);
+    if (!row) {
+        gameRefusalLog("ApplyElementPropertyUpdateCMD: unknown property \"%.64s\"; dropped",
+                       message->propertyName.c_str());
+        return;
     }
-    // "PROPERTY_EXPLODE" and names no row holds change nothing.
+    DefaultElementLayer* element = findElement(message->elementUID);
+    if (element && row->apply) row->apply(element, message->getData());
 }
 
 void ApplyPlayerPropertyUpdateCMD::run(void* command) {

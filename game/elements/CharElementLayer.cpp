@@ -12,6 +12,7 @@
 #include "game/elements/AnimationTrigger.h"
 #include "game/elements/ElementPhysics.h"
 #include "game/elements/qvGameWorld.h"
+#include "game/net/CommandNames.h"
 #include "game/net/ElementData.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalAppearance.h"
@@ -67,18 +68,18 @@ bool CharElementLayer::initCharWithPredefinedData(ElementData* data) {
         return false;
     }
     _charAnimationStyle = CharAnimationStyle(style);
-    updateBaseSpeed(ElementData::fromFixed(data->getValue("baseSpeedSlow")),
-                    ElementData::fromFixed(data->getValue("baseSpeedNormal")),
-                    ElementData::fromFixed(data->getValue("baseSpeedFast")));
+    updateBaseSpeed(ElementData::fromFixed(data->getValue(PropertyKeys::BASE_SPEED_SLOW)),
+                    ElementData::fromFixed(data->getValue(PropertyKeys::BASE_SPEED_NORMAL)),
+                    ElementData::fromFixed(data->getValue(PropertyKeys::BASE_SPEED_FAST)));
     return true;
 }
 
 ElementData* CharElementLayer::getElementData() {
     ElementData* data = MoveableElementLayer::getElementData();
     if (_elementPickedUp) data->addPayload(_elementPickedUp->getElementData());
-    data->addElementValue("baseSpeedSlow", truncatedFixed(_baseSpeedSlow));
-    data->addElementValue("baseSpeedNormal", truncatedFixed(_baseSpeedNormal));
-    data->addElementValue("baseSpeedFast", truncatedFixed(_baseSpeedFast));
+    data->addElementValue(PropertyKeys::BASE_SPEED_SLOW, truncatedFixed(_baseSpeedSlow));
+    data->addElementValue(PropertyKeys::BASE_SPEED_NORMAL, truncatedFixed(_baseSpeedNormal));
+    data->addElementValue(PropertyKeys::BASE_SPEED_FAST, truncatedFixed(_baseSpeedFast));
     data->addElementValue("charAnimationStyle", _charAnimationStyle);
     if (!_gamepadName.empty()) data->addElementValueString("gamepadName", _gamepadName);
     return data;

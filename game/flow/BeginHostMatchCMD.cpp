@@ -115,7 +115,7 @@ void BeginHostMatchCMD::startWhenAllReady(bool waitedLongEnough) {
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msKickOffCountdown());
     match->setTimeoutTimestamp(TimeUtil::msNowServer() + GameSettings::msMatchTime());
     changeState(match, MATCH_STATE_RUNNING);
-    _host.sendGameModeUpdateFromHost("countdown", nullptr);
+    _host.sendGameModeUpdateFromHost(GameModeActions::COUNTDOWN, nullptr);
     removeListenerByName(EventNames::APPLY_PLAYER_READY);
     removeListenerByName(EventNames::REQUEST_REMOVE_PLAYER);
 }

@@ -96,7 +96,7 @@ void RestartLevelCMD::run() {
     HostSenders* host = HostSenders::sharedInstance();
     ServerModel* server = ServerModel::sharedInstance();
     host->sendMatchFromHost();
-    host->sendGameModeUpdateFromHost("restart", nullptr);
+    host->sendGameModeUpdateFromHost(GameModeActions::RESTART, nullptr);
     server->publishCurrentHost(false);
 }
 

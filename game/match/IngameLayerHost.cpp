@@ -371,14 +371,14 @@ void IngameLayer::respawn(CharElementLayer* character, long long delayMs) {
     const int uid = character->getElementUID();
     _hostSenders.sendElementBodyUpdateFromHost(uid, spawn, tern::Vec2::ZERO, angleDeg, delayMs);
     ElementData* blinkOn = ElementData::create();
-    blinkOn->addElementValue("blink", 1);
-    _hostSenders.sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_BLINK", uid, blinkOn);
-    _hostSenders.sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_REGAIN_HP", uid, nullptr);
-    _hostSenders.sendElementPropertyUpdateFromHost(delayMs, "PROPERTY_RESET_MOVEMENT", uid, nullptr);
+    blinkOn->addElementValue(PropertyKeys::BLINK, 1);
+    _hostSenders.sendElementPropertyUpdateFromHost(delayMs, ElementProperties::BLINK, uid, blinkOn);
+    _hostSenders.sendElementPropertyUpdateFromHost(delayMs, ElementProperties::REGAIN_HP, uid, nullptr);
+    _hostSenders.sendElementPropertyUpdateFromHost(delayMs, ElementProperties::RESET_MOVEMENT, uid, nullptr);
     ElementData* blinkOff = ElementData::create();
-    blinkOff->addElementValue("blink", 0);
+    blinkOff->addElementValue(PropertyKeys::BLINK, 0);
     _hostSenders.sendElementPropertyUpdateFromHost(delayMs + int64_t(1000.0f * GameSettings::secBlinkTime()),
-                                                   "PROPERTY_BLINK", uid, blinkOff);
+                                                   ElementProperties::BLINK, uid, blinkOff);
 }
 
 void IngameLayer::sendDebrisFromHost(tern::Vec2 position, int debrisType) {

@@ -9,18 +9,18 @@
 
 GameModeData* GameModeData::create() { return tern::autoreleasedOrNull(new GameModeData(), true); }
 
-void GameModeData::addElementValue(const char* key, int value) {
-    TN_ASSERT(_values.find(key) == _values.end(), "key already exists");
-    _values[key] = value;
+void GameModeData::addElementValue(GameModeKey key, int value) {
+    TN_ASSERT(_values.find(key.text()) == _values.end(), "key already exists");
+    _values[key.text()] = value;
 }
 
-int GameModeData::getValue(const char* key) const {
-    auto it = _values.find(key);
+int GameModeData::getValue(GameModeKey key) const {
+    auto it = _values.find(key.text());
     TN_ASSERT(it != _values.end(), "key not present");
     return it->second;
 }
 
-bool GameModeData::hasValue(const char* key) const { return _values.find(key) != _values.end(); }
+bool GameModeData::hasValue(GameModeKey key) const { return _values.find(key.text()) != _values.end(); }
 
 std::string GameModeData::toString() const {
     wire::ObjectWriter writer;

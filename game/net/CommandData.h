@@ -9,21 +9,23 @@
 #include <map>
 #include <string>
 
+#include "game/net/CommandNames.h"
 #include "rapidjson/fwd.h"
 #include "tern/base/Ref.h"
 #include "tern/math/Vec2.h"
 
-// The record of a game-mode update: named integers ("teamIndexScored", "scoreValue", ...).
+// The record of a game-mode update: integers under the keys of GameModeKeys. A received record keeps
+// whatever names it came with.
 class GameModeData : public tern::Ref {
 public:
     static GameModeData* create();
 
     // Adding a key twice is a programming error of the sender ("key already exists").
-    void addElementValue(const char* key, int value);
+    void addElementValue(GameModeKey key, int value);
     // A missing key is a programming error ("key not present"); received records are asked with
     // hasValue first.
-    int getValue(const char* key) const;
-    bool hasValue(const char* key) const;
+    int getValue(GameModeKey key) const;
+    bool hasValue(GameModeKey key) const;
     const std::map<std::string, int32_t>& getValues() const { return _values; }
 
     // The entries in key order, closed by "somethingelse":0.

@@ -149,7 +149,7 @@ void HostSenders::sendPauseFromHost(bool pause) {
     }
     sendMatchFromHost();
     GameModeCommand* command = GameModeCommand::create();
-    command->gameModeAction = "pause";
+    command->gameModeAction = GameModeActions::PAUSE;
     command->applyTime = getNextApplyTime();
     sendCommandToAllClientsViaHost(command->toString());
 }
@@ -178,10 +178,10 @@ void HostSenders::sendElementPositionCorrectionFromHost(tern::Vector<ElementData
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void HostSenders::sendElementPropertyUpdateFromHost(int64_t delay, std::string propertyName, int elementUID,
+void HostSenders::sendElementPropertyUpdateFromHost(int64_t delay, ElementProperty property, int elementUID,
                                                     ElementData* data) {
     ElementPropertyUpdateCommand* command = ElementPropertyUpdateCommand::create();
-    command->propertyName = std::move(propertyName);
+    command->propertyName = property;
     command->elementUID = elementUID;
     command->setData(data ? data : ElementData::create());
     command->applyTime = getNextApplyTime() + delay;
@@ -199,7 +199,7 @@ void HostSenders::sendElementBodyUpdateFromHost(int elementUID, tern::Vec2 pos, 
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void HostSenders::sendGameModeUpdateFromHost(const char* action, GameModeData* data) {
+void HostSenders::sendGameModeUpdateFromHost(GameModeAction action, GameModeData* data) {
     GameModeCommand* command = GameModeCommand::create();
     command->gameModeAction = action;
     command->setData(data ? data : GameModeData::create());

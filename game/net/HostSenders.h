@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/net/CommandNames.h"
 #include "game/net/HostCommands.h"
 #include "game/sound/SoundRows.h"
 #include "tern/base/Vector.h"
@@ -64,13 +65,13 @@ public:
     void sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData);
     void sendElementPositionCorrectionFromHost(tern::Vector<ElementData*> list);
     // A null record goes as an empty one.
-    void sendElementPropertyUpdateFromHost(int64_t delayMs, std::string propertyName, int elementUID,
+    void sendElementPropertyUpdateFromHost(int64_t delayMs, ElementProperty property, int elementUID,
                                            ElementData* data);
     // UNDEFINED_VALUE for a position or velocity and 999 for an angle that stays as it is.
     void sendElementBodyUpdateFromHost(int elementUID, tern::Vec2 pos, tern::Vec2 velocity, int angleDeg,
                                        int64_t delayMs);
     // A null record goes as an empty one.
-    void sendGameModeUpdateFromHost(const char* action, GameModeData* data);
+    void sendGameModeUpdateFromHost(GameModeAction action, GameModeData* data);
     // To the one client that holds the gamepad; its apply time stays 0.
     void sendPlayerPropertyUpdateFromHost(const std::string& gamepadName, PlayerPropertyUpdateCommand* command);
     void sendElementPickupCommandFromHost(int operatorElementUID, int pickupElementUID);

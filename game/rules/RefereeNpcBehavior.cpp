@@ -30,7 +30,7 @@ DefaultElementLayer* RefereeNpcBehavior::getNearestEnemy(const tern::Vec2& posit
     return nearest;
 }
 
-void RefereeNpcBehavior::whistle(const char* property) {
+void RefereeNpcBehavior::whistle(ElementProperty property) {
     host().sendElementPropertyUpdateFromHost(0, property, getNpcUID(), nullptr);
 }
 
@@ -42,11 +42,11 @@ void RefereeNpcBehavior::update(float dt) {
     }
     if (_kickoffWhistlePending) {
         _kickoffWhistlePending = false;
-        whistle("PROPERTY_WHISTLE1");
+        whistle(ElementProperties::WHISTLE1);
     }
     MatchData* match = current.isInLevel() ? current.getArenaMatchData() : nullptr;
     if (match && match->isTimeout() && !_endWhistleGiven) {
-        whistle("PROPERTY_WHISTLE_END");
+        whistle(ElementProperties::WHISTLE_END);
         _endWhistleGiven = true;
     }
 
@@ -97,7 +97,7 @@ void RefereeNpcBehavior::checkFouls() {
         // The angle 999 leaves the referee's facing as it is.
         host().sendElementBodyUpdateFromHost(getNpcUID(), p, tern::Vec2::ZERO,
                                              ElementBodyUpdateCommand::kUndefinedAngle, 0);
-        whistle(falling ? "PROPERTY_WHISTLE1" : "PROPERTY_WHISTLE2");
+        whistle(falling ? ElementProperties::WHISTLE1 : ElementProperties::WHISTLE2);
         _movementTimer = kStandAfterWhistle;
         _foulCheckTimer = kStandAfterWhistle;
         return;

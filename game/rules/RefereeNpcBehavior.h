@@ -3,6 +3,7 @@
 // countdown and once when the match runs into its timeout, and whistles at characters near it that
 // are down or have just come back after a hit, standing still for a while each time. Whistles go out
 // as element property updates of the referee, stops as body updates.
+#include "game/net/CommandNames.h"
 #include "game/rules/DefaultNpcBehavior.h"
 
 class RefereeNpcBehavior : public DefaultNpcBehavior {
@@ -24,7 +25,7 @@ public:
     bool didEndWhistle() const { return _endWhistleGiven; }
 
 private:
-    void whistle(const char* property);
+    void whistle(ElementProperty property);
     void followBall();
     void checkFouls();
 

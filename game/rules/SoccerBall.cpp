@@ -191,14 +191,14 @@ void SoccerBehavior::onGoalScored(StaticElement* goal, SoccerBallElementLayer* b
     const int score = match->getScoreByTeam(scoringTeam) + 1;
     match->setScoreByTeam(scoringTeam, score);
     GameModeData* scored = GameModeData::create();
-    scored->addElementValue("teamIndexScored", scoringTeam);
-    scored->addElementValue("scoreValue", score);
-    _host->sendGameModeUpdateFromHost("goalScored", scored);
+    scored->addElementValue(GameModeKeys::TEAM_INDEX_SCORED, scoringTeam);
+    scored->addElementValue(GameModeKeys::SCORE_VALUE, score);
+    _host->sendGameModeUpdateFromHost(GameModeActions::GOAL_SCORED, scored);
     _host->sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL);
     match->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + GameSettings::msGoalCooldown());
     GameModeData* celebrate = GameModeData::create();
-    celebrate->addElementValue("teamIndexScored", scoringTeam);
-    _host->sendGameModeUpdateFromHost("celebrate", celebrate);
+    celebrate->addElementValue(GameModeKeys::TEAM_INDEX_SCORED, scoringTeam);
+    _host->sendGameModeUpdateFromHost(GameModeActions::CELEBRATE, celebrate);
 
     tern::Scene* scene = tern::Director::getInstance()->getRunningScene();
     if (!scene) {
@@ -223,7 +223,7 @@ void SoccerBehavior::announceCountdownAfterGoal(int matchSerial) {
     }
     if (!_session->hasConnection2Host()) return;
     _host->sendMatchFromHost();
-    _host->sendGameModeUpdateFromHost("countdown", GameModeData::create());
+    _host->sendGameModeUpdateFromHost(GameModeActions::COUNTDOWN, GameModeData::create());
 }
 
 void SoccerBehavior::onCountdownStart() {

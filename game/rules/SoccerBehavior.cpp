@@ -283,8 +283,8 @@ void SoccerBehavior::onTimeout() {
     match->updateState(MATCH_STATE_TIMEOUT);
     _host->sendMatchFromHost();
     GameModeData* data = GameModeData::create();
-    _host->sendGameModeUpdateFromHost("timeout", data);
-    _host->sendGameModeUpdateFromHost("explode", data);
+    _host->sendGameModeUpdateFromHost(GameModeActions::TIMEOUT, data);
+    _host->sendGameModeUpdateFromHost(GameModeActions::EXPLODE, data);
 }
 
 int SoccerBehavior::getTotalElementsNear(const tern::Vec2& point, const tern::Vector<DefaultElementLayer*>& elements) {
@@ -391,6 +391,6 @@ void SoccerBehavior::updateVehicleAmmo() {
         if (!tank) continue;
         DefaultWeapon* weapon = tank->getWeapon();
         if (weapon && weapon->getAmmo() >= GameSettings::startPlayerTankAmmo()) continue;
-        _host->sendElementPropertyUpdateFromHost(0, "PROPERTY_VEHICLE_AMMO", tank->getElementUID(), nullptr);
+        _host->sendElementPropertyUpdateFromHost(0, ElementProperties::VEHICLE_AMMO, tank->getElementUID(), nullptr);
     }
 }

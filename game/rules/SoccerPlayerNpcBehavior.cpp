@@ -59,13 +59,14 @@ bool SoccerPlayerNpcBehavior::initWithNpc(qvNpc* npc, NpcExtras extras, qvGameWo
     // The speeds travel in the records' fixed point; the host takes the values the other peers read,
     // so that every copy of this player runs at exactly the same pace.
     const float speeds[3] = {1.0f, GameSettings::normalSpeed() * factor, GameSettings::boostSpeed() * factor};
-    const char* keys[3] = {"baseSpeedSlow", "baseSpeedNormal", "baseSpeedFast"};
+    const PropertyKey keys[3] = {PropertyKeys::BASE_SPEED_SLOW, PropertyKeys::BASE_SPEED_NORMAL,
+                                 PropertyKeys::BASE_SPEED_FAST};
     ElementData* record = ElementData::create();
     for (int i = 0; i < 3; ++i) record->addElementValue(keys[i], ElementData::toFixed(speeds[i]));
     _npc->npcUpdateBaseSpeed(ElementData::fromFixed(record->getValue(keys[0])),
                              ElementData::fromFixed(record->getValue(keys[1])),
                              ElementData::fromFixed(record->getValue(keys[2])));
-    if (match.isHost()) host.sendElementPropertyUpdateFromHost(0, "PROPERTY_BASE_SPEED", getNpcUID(), record);
+    if (match.isHost()) host.sendElementPropertyUpdateFromHost(0, ElementProperties::BASE_SPEED, getNpcUID(), record);
     return true;
 }
 

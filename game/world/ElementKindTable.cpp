@@ -17,6 +17,7 @@
 #include "game/elements/SoccerBallElementLayer.h"
 #include "game/elements/StaticPieces.h"
 #include "game/elements/VehicleElementLayer.h"
+#include "game/net/CommandNames.h"
 #include "game/net/ElementData.h"
 #include "game/world/ElementFactory.h"
 #include "game/world/ElementRecordCheck.h"
@@ -80,9 +81,9 @@ bool checkCharacter(ElementData* data, std::string& why) {
         return false;
     }
     // The multipliers divide the body speed back into a relative speed: none may be 0.
-    return requireFixedRange(data, "baseSpeedSlow", 0.0f, kMaxSpeed, why) &&
-           requireFixedRange(data, "baseSpeedNormal", 0.0001f, kMaxSpeed, why) &&
-           requireFixedRange(data, "baseSpeedFast", 0.0001f, kMaxSpeed, why);
+    return requireFixedRange(data, PropertyKeys::BASE_SPEED_SLOW, 0.0f, kMaxSpeed, why) &&
+           requireFixedRange(data, PropertyKeys::BASE_SPEED_NORMAL, 0.0001f, kMaxSpeed, why) &&
+           requireFixedRange(data, PropertyKeys::BASE_SPEED_FAST, 0.0001f, kMaxSpeed, why);
 }
 
 bool checkPlayerCharacter(ElementData* data, std::string& why) {

@@ -17,6 +17,7 @@
 
 using game::test::CommandsTest;
 using game::test::EventRecorder;
+using Keys = GameModeKeys;
 
 namespace {
 
@@ -26,7 +27,7 @@ struct GameModeExecutorTest : CommandsTest {
         match = game::test::makeHostMatch();
         ServerModel::sharedInstance()->match().setArenaMatchData(match);
     }
-    void mode(const char* action, std::vector<std::pair<const char*, int>> values = {}) {
+    void mode(const char* action, std::vector<std::pair<GameModeKey, int>> values = {}) {
         GameModeCommand* command = GameModeCommand::create();
         command->gameModeAction = action;
         GameModeData* data = GameModeData::create();
@@ -60,10 +61,11 @@ TEST_F(GameModeExecutorTest, AGoalStopsTheLocalPlayersKeepsTheScoreAndTellsTheDi
     model->getJoystick()->changeBodyMovement(90.0f, 1.0f);
     model->boostSpeed(true);
     events.clear();
-    mode("goalScored", {{"teamIndexScored", 1}, {"scoreValue", 3}});
+    mode("goalScored", {{Keys::TEAM_INDEX_SCORED, 1}, {Keys::SCORE_VALUE, 3}});
     EXPECT_EQ(match->getScoreByTeam(1), 3);
     EXPECT_EQ(match->getScoreByTeam(0), 0);
     // Input stopped before the display hears of the goal.
+    ASSERT_FALSE(events.names().empty());
     ASSERT_EQ(events.names().back(), EventNames::LEVELMODEL_SCORE_UPDATE);
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_SCORE_UPDATE).intValue, 1);
     EXPECT_EQ(events.count(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST), 1u);
@@ -72,7 +74,7 @@ TEST_F(GameModeExecutorTest, AGoalStopsTheLocalPlayersKeepsTheScoreAndTellsTheDi
 TEST_F(GameModeExecutorTest, OnTheHostAGoalLeavesTheScoreToTheRuleThatCountedIt) {
     ServerModel::sharedInstance()->startAsHost(match);
     match->setScoreByTeam(1, 3);
-    mode("goalScored", {{"teamIndexScored", 1}, {"scoreValue", 2}});
+    mode("goalScored", {{Keys::TEAM_INDEX_SCORED, 1}, {Keys::SCORE_VALUE, 2}});
     EXPECT_EQ(match->getScoreByTeam(1), 3);
     EXPECT_EQ(events.last(EventNames::LEVELMODEL_SCORE_UPDATE).intValue, 1);
 }
@@ -92,8 +94,8 @@ TEST_F(GameModeExecutorTest, ExecutorsAskTheMatchTheirQueueWasHanded) {
     GameModeCommand* command = GameModeCommand::create();
     command->gameModeAction = "goalScored";
     GameModeData* data = GameModeData::create();
-    data->addElementValue("teamIndexScored", 1);
-    data->addElementValue("scoreValue", 2);
+    data->addElementValue(Keys::TEAM_INDEX_SCORED, 1);
+    data->addElementValue(Keys::SCORE_VALUE, 2);
     command->setData(data);
     queue->queueCommand(EventNames::APPLY_GAME_MODE_UPDATE.name,
                         ApplyCommand::create(TimeUtil::msNowServer(), command));
@@ -105,11 +107,12 @@ TEST_F(GameModeExecutorTest, ExecutorsAskTheMatchTheirQueueWasHanded) {
 }
 
 TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {
-    const std::vector<std::vector<std::pair<const char*, int>>> cases = {{},
-                                                                         {{"teamIndexScored", 1}},
-                                                                         {{"scoreValue", 2}},
-                                                                         {{"teamIndexScored", 2}, {"scoreValue", 2}},
-                                                                         {{"teamIndexScored", -1}, {"scoreValue", 2}}};
+    const std::vector<std::vector<std::pair<GameModeKey, int>>> cases = {
+        {},
+        {{Keys::TEAM_INDEX_SCORED, 1}},
+        {{Keys::SCORE_VALUE, 2}},
+        {{Keys::TEAM_INDEX_SCORED, 2}, {Keys::SCORE_VALUE, 2}},
+        {{Keys::TEAM_INDEX_SCORED, -1}, {Keys::SCORE_VALUE, 2}}};
     for (const auto& values : cases) {
         // A refusal's line is written once a second at most.
         clock.advance(1000);
@@ -121,7 +124,7 @@ TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {
     EXPECT_EQ(log.count("ApplyGameModeUpdateCMD: goalScored"), 5);
     // Without a match record the display still hears of the goal.
     ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
-    mode("goalScored", {{"teamIndexScored", 0}, {"scoreValue", 1}});
+    mode("goalScored", {{Keys::TEAM_INDEX_SCORED, 0}, {Keys::SCORE_VALUE, 1}});
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 1u);
 }
 
@@ -141,7 +144,7 @@ TEST_F(GameModeExecutorTest, CelebrationsFollowTheScoringTeam) {
     PlayerTank1Element* t = drivenTankOf(player({200, 200}, 1));
     for (MoveableElementLayer* e : std::vector<MoveableElementLayer*>{scorer, loser, referee, t})
         e->setSpeed(1.0f, true);
-    mode("celebrate", {{"teamIndexScored", 0}});
+    mode("celebrate", {{Keys::TEAM_INDEX_SCORED, 0}});
     EXPECT_TRUE(celebrating(scorer));
     EXPECT_FALSE(celebrating(loser));
     EXPECT_FALSE(celebrating(referee));  // the referee keeps his animation
@@ -185,9 +188,12 @@ TEST_F(GameModeExecutorTest, ExplodeCamerasAndUnknownActions) {
     EXPECT_EQ(events.count(EventNames::CAM_FOLLOW_DEFAULT), 1u);
     events.clear();
     log.clear();
-    for (const char* action : {"speechNext", "", "noSuchAction"}) mode(action);
+    for (const char* action : {"speechNext", "goalScord", ""}) mode(action);
     EXPECT_TRUE(events.events().empty());
     EXPECT_TRUE(sounds().empty());
+    // A refusal's line comes once a second: the second unknown action is not told.
+    EXPECT_EQ(log.count("ApplyGameModeUpdateCMD: unknown action"), 1);
+    EXPECT_TRUE(log.contains("ApplyGameModeUpdateCMD: unknown action \"goalScord\"; dropped"));
 }
 
 TEST_F(GameModeExecutorTest, ARestartWaitsForTheMapOnClientsOnly) {
@@ -208,15 +214,15 @@ TEST_F(GameModeExecutorTest, ARestartWaitsForTheMapOnClientsOnly) {
 // for a team that does not play write one, and the next second's tells how many were held back.
 TEST_F(GameModeExecutorTest, GoalLinesStayWholeWhileRefusedGoalsAreThinned) {
     for (int goal = 1; goal <= 5; ++goal) {
-        for (int i = 0; i < 20; ++i) mode("goalScored", {{"teamIndexScored", 5}, {"scoreValue", goal}});
-        mode("goalScored", {{"teamIndexScored", goal % 2}, {"scoreValue", goal}});
+        for (int i = 0; i < 20; ++i) mode("goalScored", {{Keys::TEAM_INDEX_SCORED, 5}, {Keys::SCORE_VALUE, goal}});
+        mode("goalScored", {{Keys::TEAM_INDEX_SCORED, goal % 2}, {Keys::SCORE_VALUE, goal}});
         clock.advance(10);
     }
     EXPECT_EQ(log.count("ApplyGameModeUpdateCMD: goal for team"), 5);
     EXPECT_TRUE(log.contains("ApplyGameModeUpdateCMD: goal for team 1, score 4 : 5"));
     EXPECT_EQ(log.count("goalScored for team 5; dropped"), 1);
     clock.advance(1000);
-    mode("goalScored", {{"teamIndexScored", 5}, {"scoreValue", 1}});
+    mode("goalScored", {{Keys::TEAM_INDEX_SCORED, 5}, {Keys::SCORE_VALUE, 1}});
     EXPECT_TRUE(log.contains("goalScored for team 5; dropped (99 more like it held back)"));
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SCORE_UPDATE), 5u);
 }

@@ -123,11 +123,14 @@ TEST_F(PropertyExecutorsTest, ADriverIsFoundInsideAPlayerTankAndRegainsHitPoints
     driver->setHp(0, 0);
     property(driver->getElementUID(), "PROPERTY_REGAIN_HP");
     EXPECT_EQ(driver->getHp(), 1);
-    // Names no row holds, "PROPERTY_EXPLODE" and unknown UIDs change nothing.
+    // "PROPERTY_EXPLODE", names no row holds and unknown UIDs change nothing; an unknown name is told.
+    log.clear();
     property(driver->getElementUID(), "PROPERTY_EXPLODE");
-    property(driver->getElementUID(), "PROPERTY_NOT_A_PROPERTY");
+    property(driver->getElementUID(), "PROPERTY_BLNK");
     property(987654, "PROPERTY_REGAIN_HP");
     EXPECT_EQ(driver->getHp(), 1);
+    EXPECT_EQ(log.count("ApplyElementPropertyUpdateCMD"), 1);
+    EXPECT_TRUE(log.contains("ApplyElementPropertyUpdateCMD: unknown property \"PROPERTY_BLNK\"; dropped"));
 }
 
 TEST_F(PropertyExecutorsTest, ResettingMovementBlocksALocalCharacterOnly) {

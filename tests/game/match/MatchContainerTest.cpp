@@ -318,9 +318,9 @@ TEST_F(MatchContainerTest, GoalShowsTheBannerAloneEvenWithoutSlotsOrCounts) {
     expectNoCampaignDisplays();
     // A goal from the host.
     GameModeData* goal = GameModeData::create();
-    goal->addElementValue("teamIndexScored", 0);
-    goal->addElementValue("scoreValue", 3);
-    ServerModel::sharedInstance()->hostSenders().sendGameModeUpdateFromHost("goalScored", goal);
+    goal->addElementValue(GameModeKeys::TEAM_INDEX_SCORED, 0);
+    goal->addElementValue(GameModeKeys::SCORE_VALUE, 3);
+    ServerModel::sharedInstance()->hostSenders().sendGameModeUpdateFromHost(GameModeActions::GOAL_SCORED, goal);
     frames(12);
     expectNoCampaignDisplays();
     EXPECT_EQ(childrenOf<GameScreenAccouncement>().back()->getText()->getString(), "GOAL\nTEAM REICH");

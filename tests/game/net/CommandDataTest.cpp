@@ -28,16 +28,16 @@ Record* readBack(const std::string& text) {
 TEST(CommandData, RecordsWriteTheirGoldenTextAndReadItBack) {
     GameModeData* mode = GameModeData::create();
     EXPECT_EQ(mode->toString(), R"({"somethingelse":0})");
-    mode->addElementValue("teamIndexScored", 1);
-    mode->addElementValue("scoreValue", 3);
+    mode->addElementValue(GameModeKeys::TEAM_INDEX_SCORED, 1);
+    mode->addElementValue(GameModeKeys::SCORE_VALUE, 3);
     EXPECT_EQ(mode->toString(), R"({"scoreValue":3,"teamIndexScored":1,"somethingelse":0})");
     GameModeData* modeBack = readBack<GameModeData>(mode->toString());
     ASSERT_NE(modeBack, nullptr);
     EXPECT_EQ(modeBack->getValues().size(), 3u);
-    EXPECT_EQ(modeBack->getValue("scoreValue"), 3);
-    EXPECT_EQ(modeBack->getValue("somethingelse"), 0);
-    EXPECT_DEATH(mode->addElementValue("scoreValue", 4), "key already exists");
-    EXPECT_DEATH(mode->getValue("absent"), "key not present");
+    EXPECT_EQ(modeBack->getValue(GameModeKeys::SCORE_VALUE), 3);
+    EXPECT_EQ(modeBack->getValues().at("somethingelse"), 0);
+    EXPECT_DEATH(mode->addElementValue(GameModeKeys::SCORE_VALUE, 4), "key already exists");
+    EXPECT_DEATH(mode->getValue(GameModeKeys::CURRENT_LEVEL), "key not present");
 
     FireStartData* fire = FireStartData::create();
     fire->elementUID = 7;

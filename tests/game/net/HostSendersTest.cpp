@@ -145,11 +145,11 @@ TEST(HostSenders, EveryKindTheHostSendsHasItsSender) {
             host->sendAddSpriteFromHost(1, {10, 20}, 5, 0);
         },
         [&] { host->sendElementPositionCorrectionFromHost(elements); },
-        [&] { host->sendElementPropertyUpdateFromHost(0, "PROPERTY_VEHICLE_AMMO", 21, nullptr); },
+        [&] { host->sendElementPropertyUpdateFromHost(0, ElementProperties::VEHICLE_AMMO, 21, nullptr); },
         [&] {
             host->sendElementBodyUpdateFromHost(21, {10, 20}, {1, 0}, 90, 0);
         },
-        [&] { host->sendGameModeUpdateFromHost("countdown", nullptr); },
+        [&] { host->sendGameModeUpdateFromHost(GameModeActions::COUNTDOWN, nullptr); },
         [&] { host->sendPlayerPropertyUpdateFromHost("keyboard", PlayerPropertyUpdateCommand::create()); },
         [&] { host->sendElementPickupCommandFromHost(21, 30); },
         [&] {

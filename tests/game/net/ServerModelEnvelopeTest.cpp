@@ -221,7 +221,7 @@ TEST(ServerModelEnvelope, ApplyTimesGrowByAtLeastOneAndDelaysComeOnTop) {
     model->hostSenders().sendElementRemoveFromHost(5, 2.5f);
     model->hostSenders().sendElementRemoveFromHost(6, 0.0019f);
     model->hostSenders().sendNewElementFromHost(ElementData::create(), 0.25f);
-    model->hostSenders().sendElementPropertyUpdateFromHost(40, "PROPERTY_BLINK", 4, nullptr);
+    model->hostSenders().sendElementPropertyUpdateFromHost(40, ElementProperties::BLINK, 4, nullptr);
     model->hostSenders().sendHitFromHost(HitCommand::create());
     clock.advance(50);
     model->hostSenders().sendDodgeAndFallFromHost(tern::Vec2(1.0f, 2.0f), 4, 5);

@@ -142,8 +142,8 @@ std::vector<Golden> hostCommands() {
              auto* c = GameModeCommand::create();
              c->gameModeAction = "goalScored";
              GameModeData* data = GameModeData::create();
-             data->addElementValue("teamIndexScored", 1);
-             data->addElementValue("scoreValue", 2);
+             data->addElementValue(GameModeKeys::TEAM_INDEX_SCORED, 1);
+             data->addElementValue(GameModeKeys::SCORE_VALUE, 2);
              c->setData(data);
              c->applyTime = kTime;
              return c->toString();

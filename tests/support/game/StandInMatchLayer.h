@@ -40,7 +40,7 @@ public:
             match->setTimeoutTimestamp(TimeUtil::msNowServer() + GameSettings::msMatchTime());
             match->updateState(MATCH_STATE_RUNNING);
             model->hostSenders().sendMatchFromHost();
-            model->hostSenders().sendGameModeUpdateFromHost("countdown", nullptr);
+            model->hostSenders().sendGameModeUpdateFromHost(GameModeActions::COUNTDOWN, nullptr);
         }));
     }
     ~StandInMatchLayer() {
