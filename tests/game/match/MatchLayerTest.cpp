@@ -474,9 +474,13 @@ TEST_F(MatchLayerTest, HitCharacterRespawnsWithBlinkingAndProperties) {
     EXPECT_EQ(countCommands("HitCommand"), 1);
     EXPECT_EQ(countCommands("ElementBodyUpdateCommand"), 1);
     EXPECT_EQ(countCommands("ElementPropertyUpdateCommand"), 4);
-    // Applied 100 ms later on the host too; the character comes back after 1.5 s with hit points.
+    // Applied 100 ms later on the host too; the character comes back after 1.5 s with hit points,
+    // blinking for 2 s.
     frames(120);
     EXPECT_TRUE(c->hasHP());
+    EXPECT_TRUE(c->isBlinking());
+    frames(130);
+    EXPECT_FALSE(c->isBlinking());
 }
 
 TEST_F(MatchLayerTest, BulletRequestBecomesOneNewElementAndUnknownKindsStop) {

@@ -10,6 +10,10 @@
 #include <string>
 
 #include "game/match/MatchSimulation.h"
+#include "game/net/CommandNames.h"
+#include "game/net/HostCommands.h"
+#include "game/net/WireJson.h"
+#include "rapidjson/document.h"
 
 namespace game::test {
 namespace {
@@ -20,8 +24,12 @@ struct Outcome {
     int goals = 0;
     int score0 = 0;
     int score1 = 0;
-    int fouls = 0;
+    // The last score each team's goal told the clients.
+    int toldScore[2] = {0, 0};
+    int whistles = 0;
     int timeouts = 0;
+    // Commands a client could not read, or goals for a third team.
+    int unreadable = 0;
     int finalState = 0;
     int doubleNpcUpdates = 0;
     bool started = false;
@@ -39,6 +47,48 @@ int doubleUpdatesIn(const std::string& batch) {
     return doubles;
 }
 
+// What the batches tell the clients, read as a client reads them: the goals with their scores, the
+// timeouts and the referee's whistles. Runs in the match's process, which reports only the outcome.
+void readCommands(const std::vector<std::string>& batches, Outcome& outcome) {
+    const ElementProperty whistles[] = {ElementProperties::WHISTLE1, ElementProperties::WHISTLE2,
+                                        ElementProperties::WHISTLE_END};
+    for (const std::string& batch : batches) {
+        rapidjson::Document doc;
+        if (!wire::parse(doc, batch) || !doc.IsArray()) {
+            ++outcome.unreadable;
+            continue;
+        }
+        for (const rapidjson::Value& text : doc.GetArray()) {
+            if (wire::messageName(text) == GameModeCommand::kName) {
+                GameModeCommand* command = GameModeCommand::fromDocument(text);
+                if (!command) {
+                    ++outcome.unreadable;
+                    continue;
+                }
+                if (command->gameModeAction == GameModeActions::TIMEOUT) ++outcome.timeouts;
+                if (command->gameModeAction != GameModeActions::GOAL_SCORED) continue;
+                ++outcome.goals;
+                GameModeData* goal = command->getData();
+                const bool told = goal && goal->hasValue(GameModeKeys::TEAM_INDEX_SCORED) &&
+                                  goal->hasValue(GameModeKeys::SCORE_VALUE);
+                const int team = told ? goal->getValue(GameModeKeys::TEAM_INDEX_SCORED) : -1;
+                if (team != 0 && team != 1) {
+                    ++outcome.unreadable;
+                    continue;
+                }
+                outcome.toldScore[team] = goal->getValue(GameModeKeys::SCORE_VALUE);
+            } else if (wire::messageName(text) == ElementPropertyUpdateCommand::kName) {
+                ElementPropertyUpdateCommand* command = ElementPropertyUpdateCommand::fromDocument(text);
+                if (!command) {
+                    ++outcome.unreadable;
+                    continue;
+                }
+                for (ElementProperty whistle : whistles) outcome.whistles += whistle == command->propertyName ? 1 : 0;
+            }
+        }
+    }
+}
+
 // 3 against 3 computer players and the referee for 125 s of 16 ms frames; the match times out after
 // 115 s, or up to a goal's cooldown later when a goal falls just before.
 Outcome runMatch(uint32_t seed) {
@@ -54,9 +104,7 @@ Outcome runMatch(uint32_t seed) {
         outcome.doubleNpcUpdates += doubleUpdatesIn(batch);
     }
     outcome.commands = int(sim.broadcasts.size());
-    outcome.goals = sim.count("\"gameModeAction\":\"goalScored\"");
-    outcome.timeouts = sim.count("\"gameModeAction\":\"timeout\"");
-    outcome.fouls = sim.count("PROPERTY_WHISTLE");
+    readCommands(sim.broadcasts, outcome);
     MatchData* match = ServerModel::sharedInstance()->match().getArenaMatchData();
     if (match) {
         outcome.score0 = match->getScoreByTeam(0);
@@ -92,9 +140,13 @@ TEST(MatchSimulationTest, SeededMatchOfComputerPlayersScoresWhistlesTimesOutAndR
     const uint32_t seed = 2;
     const Outcome first = runMatchInChild(seed);
     ASSERT_TRUE(first.started);
+    EXPECT_EQ(first.unreadable, 0);
     EXPECT_GE(first.goals, 1);
     EXPECT_EQ(first.score0 + first.score1, first.goals);
-    EXPECT_GE(first.fouls, 1);
+    // The clients were told the host's record.
+    EXPECT_EQ(first.toldScore[0], first.score0);
+    EXPECT_EQ(first.toldScore[1], first.score1);
+    EXPECT_GE(first.whistles, 1);
     EXPECT_EQ(first.timeouts, 1);
     EXPECT_EQ(first.finalState, MATCH_STATE_TIMEOUT);
     EXPECT_EQ(first.doubleNpcUpdates, 0);
@@ -103,7 +155,7 @@ TEST(MatchSimulationTest, SeededMatchOfComputerPlayersScoresWhistlesTimesOutAndR
     EXPECT_EQ(second.commands, first.commands);
     EXPECT_EQ(second.commandsHash, first.commandsHash);
     std::printf("commands=%i goals=%i score=%i:%i whistles=%i\n", first.commands, first.goals, first.score0,
-                first.score1, first.fouls);
+                first.score1, first.whistles);
 }
 
 }  // namespace
