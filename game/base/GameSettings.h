@@ -72,23 +72,22 @@ public:
     static float secDodgeTime() { return 0.3f; }
     static int64_t msDodgeTime() { return int64_t(secDodgeTime() * 1000.0f); }
     static float autoAimUpdateIntervalSec() { return 0.25f; }
-    // The time from a hosted match's start (its countdown included) to its time-out: 3 minutes
-    // unless the program was started with another length (GRUBBLETON_MATCH_SECONDS).
+    // The settings a program takes at its start (native/platform/EnvironmentSettings, which holds
+    // their ranges and checks what is typed against them). The time from a hosted match's start (its
+    // countdown included) to its time-out: 3 minutes unless set (GRUBBLETON_MATCH_SECONDS).
     static int64_t msMatchTime();
-    // Takes a whole number of seconds from 1 to 3600; anything else is logged and the length stays.
-    // True when taken.
-    static bool setMatchSeconds(const char* text);
+    static void setMatchSeconds(int seconds);
     // The period of the match's position log (the ball, the local players and the weapons to pick
     // up), 0 without one: set by GRUBBLETON_POSITION_LOG_MS for scripts that play the game through
-    // its window. Takes a whole number of ms from 0 to 60000; anything else is logged and the
-    // period stays. True when taken.
+    // its window.
     static int msPositionLog();
-    static bool setPositionLogMs(const char* text);
+    static void setPositionLogMs(int ms);
     // The period of the frame-time log, 0 without one: set by GRUBBLETON_FRAME_LOG_SECONDS for long
-    // runs under test. Takes a whole number of seconds from 1 to 86400; anything else is logged and
-    // the period stays. True when taken.
+    // runs under test.
     static int secFrameLog();
-    static bool setFrameLogSeconds(const char* text);
+    static void setFrameLogSeconds(int seconds);
+    // The three as a new process has them.
+    static void resetStartSettings();
 
     // Speeds in metres per second of the body, and multipliers.
     static float normalSpeed() { return 2.1f; }

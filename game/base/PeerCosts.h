@@ -22,6 +22,10 @@ constexpr double kByteBurst = 256 * 1024;
 constexpr size_t kMaxPeerRecords = 1024;
 // The relay connection carries every member: its own budget is this many members' worth.
 constexpr double kRelayConnectionMembers = 4;
+constexpr double kRelayMessagesPerSecond = kRelayConnectionMembers * kMessagesPerSecond;
+constexpr double kRelayMessageBurst = kRelayConnectionMembers * kMessageBurst;
+constexpr double kRelayBytesPerSecond = kRelayConnectionMembers * kBytesPerSecond;
+constexpr double kRelayByteBurst = kRelayConnectionMembers * kByteBurst;
 
 // --- What a peer can make the log say ---
 // An honest client's press and release of a key, each with its line, fit in a second.

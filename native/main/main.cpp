@@ -7,22 +7,24 @@
 // One optional argument: a number of frames after which the game ends (0 or none: run until the
 // window is closed).
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 #include "game/app/AppDelegate.h"
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/WholeNumber.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/ServerModel.h"
 #include "native/app/WSHostAndClientApp.h"
 #include "native/input/DesktopJoystick.h"
+#include "native/platform/EnvironmentSettings.h"
 #include "native/platform/InstallCheck.h"
 #include "native/platform/NativeSettings.h"
 #include "native/platform/Relauncher.h"
@@ -39,87 +41,14 @@
 
 namespace {
 
-// A whole number from `lowest` to `highest` with nothing after it, else -1.
-long parseWholeNumber(const char* text, long lowest, long highest) {
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < lowest || value > highest) return -1;
-    return value;
-}
-
 long parseFrameLimit(int argc, char** argv) {
     if (argc < 2) return 0;
-    const long value = parseWholeNumber(argv[1], 0, LONG_MAX);
-    if (value < 0) {
+    const std::optional<long> value = parseWholeNumber(argv[1], 0, LONG_MAX);
+    if (!value) {
         tern::log("grubbleton: frame limit \"%s\" is not a whole number of frames; running until closed", argv[1]);
         return 0;
     }
-    return value;
-}
-
-// GRUBBLETON_RELAY=host or host:port chooses the relay server of online play; unset, there is none.
-void readRelaySetting() {
-    const char* setting = std::getenv("GRUBBLETON_RELAY");
-    if (setting == nullptr || *setting == '\0') return;
-    std::string text(setting);
-    RelayAddress relay;
-    const size_t colon = text.rfind(':');
-    relay.host = text.substr(0, colon);
-    if (colon != std::string::npos) {
-        const long port = parseWholeNumber(text.c_str() + colon + 1, 1, 65535);
-        if (port < 0) {
-            tern::log("grubbleton: GRUBBLETON_RELAY \"%s\" has no valid port; no relay", setting);
-            return;
-        }
-        relay.port = int(port);
-    }
-    if (relay.host.empty()) {
-        tern::log("grubbleton: GRUBBLETON_RELAY \"%s\" has no host; no relay", setting);
-        return;
-    }
-    NativeSettings::setRelay(relay);
-    ServerModel::setRelayAvailable(true);
-}
-
-// GRUBBLETON_MATCH_SECONDS=N makes hosted matches end N seconds after their start; unset, they last
-// the standard 3 minutes.
-void readMatchLengthSetting() {
-    const char* setting = std::getenv("GRUBBLETON_MATCH_SECONDS");
-    if (setting != nullptr && *setting != '\0') (void)GameSettings::setMatchSeconds(setting);
-}
-
-// GRUBBLETON_POSITION_LOG_MS=N logs the ball's and the local players' positions every N ms of a
-// match, for scripts that play the game through its window; unset, nothing is logged.
-void readPositionLogSetting() {
-    const char* setting = std::getenv("GRUBBLETON_POSITION_LOG_MS");
-    if (setting != nullptr && *setting != '\0') (void)GameSettings::setPositionLogMs(setting);
-}
-
-// GRUBBLETON_LAN_PORT=N makes a LAN host listen on port N (0: any free port) instead of the
-// game's own; for tests running several games side by side.
-void readLanPortSetting() {
-    const char* setting = std::getenv("GRUBBLETON_LAN_PORT");
-    if (setting == nullptr || *setting == '\0') return;
-    const long port = parseWholeNumber(setting, 0, 65535);
-    if (port < 0) {
-        tern::log("grubbleton: GRUBBLETON_LAN_PORT \"%s\" is no port; the game's own is used", setting);
-        return;
-    }
-    NativeSettings::setLanPort(int(port));
-}
-
-// GRUBBLETON_DETAIL_LOG=1 brings back the detail lines (sounds, animations, computer players, constructors
-// and destructors, the network's per-message chatter); unset or 0, a steady match logs little.
-void readDetailLogSetting() {
-    const char* setting = std::getenv("GRUBBLETON_DETAIL_LOG");
-    if (setting == nullptr || *setting == '\0') return;
-    const long value = parseWholeNumber(setting, 0, 1);
-    if (value < 0) {
-        tern::log("grubbleton: GRUBBLETON_DETAIL_LOG \"%s\" is neither 0 nor 1; detail lines stay off", setting);
-        return;
-    }
-    setGameDetailLog(value == 1);
+    return *value;
 }
 
 // Frame times over each period, for long runs under test: GRUBBLETON_FRAME_LOG_SECONDS=N logs one
@@ -131,8 +60,7 @@ void readDetailLogSetting() {
 class FrameTimeLog {
 public:
     void start() {
-        const char* setting = std::getenv("GRUBBLETON_FRAME_LOG_SECONDS");
-        if (setting == nullptr || *setting == '\0' || !GameSettings::setFrameLogSeconds(setting)) return;
+        if (GameSettings::secFrameLog() <= 0) return;
         _periodMicros = int64_t(GameSettings::secFrameLog()) * 1000000;
         tern::Director::getInstance()->getScheduler()->schedulePerFrame([this](float) { frame(); }, this, 0, false);
     }
@@ -223,12 +151,9 @@ bool resourcesAvailable() {
 
 // The whole game, from the platform side's start to its shut-down; returns what run returns.
 int runGame(int argc, char** argv) {
-    readDetailLogSetting();
+    EnvironmentSettings::readAll();
+    ServerModel::setRelayAvailable(!NativeSettings::getRelay().host.empty());
     // The platform side answers the game's messages from the first frame on.
-    readRelaySetting();
-    readMatchLengthSetting();
-    readPositionLogSetting();
-    readLanPortSetting();
     WSHostAndClientApp receiver;
     // The watcher's messages reach the game through the bridge's queue, which the bridge's node
     // drains in the same frame: the watcher polls first, right after the frame's event poll.

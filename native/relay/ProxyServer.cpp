@@ -32,10 +32,8 @@ constexpr size_t kMaxMemberIdBytes = 128;
 // What the room's members together may hand the game, whatever ids their frames carry: room for four
 // members at their budget's edge, and a bound on the game's work however many members there are. Each
 // member has its share of it (RelayShares); the host's own client and the relay's notices stand apart.
-constexpr double kMembers = peercost::kRelayConnectionMembers;
-constexpr PeerMessageBudget::Rates kRelayRates{kMembers * peercost::kMessagesPerSecond,
-                                               kMembers* peercost::kMessageBurst, kMembers* peercost::kBytesPerSecond,
-                                               kMembers* peercost::kByteBurst};
+constexpr PeerMessageBudget::Rates kRelayRates{peercost::kRelayMessagesPerSecond, peercost::kRelayMessageBurst,
+                                               peercost::kRelayBytesPerSecond, peercost::kRelayByteBurst};
 // The relay names each connection anew, so a member that left stays gone: its later frames, an "open"
 // among them, are dropped. The oldest of these are forgotten past this many.
 constexpr size_t kMaxLeftMembers = 4096;

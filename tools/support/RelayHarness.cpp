@@ -201,14 +201,19 @@ struct RelayHarness::State {
 };
 
 bool RelayHarness::State::accept() {
-    sockaddr_in peer{};
+    sockaddr_storage peer{};
     socklen_t length = sizeof(peer);
     const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return false;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof(text));
+    char text[INET6_ADDRSTRLEN] = {};
+    if (peer.ss_family == AF_INET6) {
+        ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr, text, sizeof(text));
+    } else {
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&peer)->sin_addr, text, sizeof(text));
+    }
     const std::string address = text;
-    const boost::asio::ip::address ip = boost::asio::ip::address_v4(ntohl(peer.sin_addr.s_addr));
+    boost::system::error_code unreadable;
+    const boost::asio::ip::address ip = boost::asio::ip::make_address(address, unreadable);
     size_t fromAddress = 0;
     for (const auto& [other, member] : members) fromAddress += member.address == address ? 1 : 0;
     // An idle connection in no room gives its place to the newcomer, else a crowd's connection.
@@ -594,7 +599,7 @@ RelayHarness::RelayHarness(int port, LineObserver observer, Limits limits)
                            _state->limits.newcomerGrace);
     _state->hostLinkRate = _state->limits.hostLinkBytesPerSecond;
     _state->observer = std::move(observer);
-    _state->listenFd = listenOnLoopback(_port);
+    _state->listenFd = listenOnLoopback(_port, 16, _state->limits.onIpv6Loopback);
     int pipeFds[2];
     if (_state->listenFd < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) return;
     // The backlog is emptied until accept has none left to give, which must not block.

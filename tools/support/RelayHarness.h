@@ -1,5 +1,5 @@
 #pragma once
-// A relay on 127.0.0.1 that does what the game's relay transport relies on: rooms named "roomN"
+// A relay on 127.0.0.1 (or ::1) that does what the game's relay transport relies on: rooms named "roomN"
 // created on "createRoom;", members "uN" joined with "joinRoom;", frames passed on with their sender's
 // id, the room list, hidden rooms, and "open" (with the member's address) and "close" announcements.
 // Runs on its own thread. The platform tests use it in-process; tools/relay-harness.cpp runs it as a
@@ -24,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "game/base/PeerCosts.h"
 
 class RelayHarness {
 public:
@@ -51,17 +53,21 @@ public:
         // (ConnectionPlaces::kCrowdGraced), count as holding one and keep theirs.
         std::chrono::milliseconds newcomerGrace;
         // Each member's budget: what it may send at once, refilled at the rate per second. A room's
-        // host has its room's: a member's for itself and for each member in the room.
-        double burstFrames = 2000;
-        double framesPerSecond = 1000;
-        double burstBytes = double(16 << 20);
-        double bytesPerSecond = double(4 << 20);
+        // host has its room's: a member's for itself and for each member in the room. The frames are
+        // what a game's host takes from its whole relay connection, so that a member flooding it meets
+        // the host's budget; the bytes are many times that, room for the maps and the tests' floods.
+        double burstFrames = peercost::kRelayMessageBurst;
+        double framesPerSecond = peercost::kRelayMessagesPerSecond;
+        double burstBytes = 16 * peercost::kRelayByteBurst;
+        double bytesPerSecond = 4 * peercost::kRelayBytesPerSecond;
         // The budgets' clock; null for the steady clock.
         std::function<std::chrono::steady_clock::time_point()> clock;
         // What the relay sends each room's host a second, by the steady clock, in bursts of up to
         // hostLinkBurstBytes; 0: as fast as it reads.
         double hostLinkBytesPerSecond = 0;
         double hostLinkBurstBytes = double(64 << 10);
+        // Listens on ::1 instead of 127.0.0.1.
+        bool onIpv6Loopback = false;
         Limits();
     };
 

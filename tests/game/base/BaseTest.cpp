@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/NumberUtils.h"
 #include "game/base/TimeUtil.h"
+#include "game/base/WholeNumber.h"
 #include "support/LogCapture.h"
 #include "support/game/GameClock.h"
 
@@ -158,60 +160,31 @@ TEST(GameSettings, DerivedValuesTruncateTheSecondsTimes) {
     EXPECT_EQ(GameSettings::startPlayerCharStartWeaponType(), WEAPON_NONE);
 }
 
-TEST(GameSettings, MatchLengthTakesOnlyWholeSecondsInRange) {
-    EXPECT_EQ(GameSettings::msMatchTime(), 180000);
+// The settings typed at a program's start go through it (their ranges are tried with their table,
+// tests/native/platform/EnvironmentSettingsTest.cpp).
+TEST(WholeNumber, OnlyAWholeNumberInRangeWithNothingAfterIt) {
     struct Case {
         const char* text;
-        bool taken;
-        int64_t ms;  // the length afterwards
+        std::optional<long> value;
     };
     const Case cases[] = {
-        {"45", true, 45000},     {"0", false, 45000},     {"-5", false, 45000},
-        {"3601", false, 45000},  {"12x", false, 45000},   {"", false, 45000},
-        {"abc", false, 45000},   {nullptr, false, 45000}, {"99999999999999999999", false, 45000},
-        {"3600", true, 3600000}, {"1", true, 1000},
+        {"45", 45},
+        {"1", 1},
+        {"3600", 3600},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"3601", std::nullopt},
+        {"12x", std::nullopt},
+        {"5 ", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {nullptr, std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"9223372036854775807", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
-        EXPECT_EQ(GameSettings::setMatchSeconds(c.text), c.taken);
-        EXPECT_EQ(GameSettings::msMatchTime(), c.ms);
+        EXPECT_EQ(parseWholeNumber(c.text, 1, 3600), c.value);
     }
-    (void)GameSettings::setMatchSeconds("180");
-}
-
-TEST(GameSettings, PositionLogTakesOnlyWholeMillisecondsInRange) {
-    EXPECT_EQ(GameSettings::msPositionLog(), 0);
-    struct Case {
-        const char* text;
-        bool taken;
-        int ms;  // the period afterwards
-    };
-    const Case cases[] = {
-        {"200", true, 200}, {"-1", false, 200},    {"60001", false, 200},  {"5 ", false, 200},
-        {"", false, 200},   {nullptr, false, 200}, {"60000", true, 60000}, {"0", true, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text ? c.text : "(null)");
-        EXPECT_EQ(GameSettings::setPositionLogMs(c.text), c.taken);
-        EXPECT_EQ(GameSettings::msPositionLog(), c.ms);
-    }
-}
-
-// GRUBBLETON_FRAME_LOG_SECONDS: multiplied into microseconds, so it must be bounded whole.
-TEST(GameSettings, FrameLogTakesOnlyWholeSecondsInRange) {
-    struct Case {
-        const char* text;
-        bool taken;
-        int seconds;  // the period afterwards
-    };
-    const Case cases[] = {
-        {"5", true, 5},      {"5abc", false, 5},  {"9223372036854775807", false, 5},
-        {"86401", false, 5}, {"0", false, 5},     {"-3", false, 5},
-        {"", false, 5},      {nullptr, false, 5}, {"86400", true, 86400},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text ? c.text : "(null)");
-        EXPECT_EQ(GameSettings::setFrameLogSeconds(c.text), c.taken);
-        EXPECT_EQ(GameSettings::secFrameLog(), c.seconds);
-    }
+    EXPECT_EQ(parseWholeNumber("-3", -5, 5), -3);
 }

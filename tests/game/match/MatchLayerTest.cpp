@@ -98,13 +98,13 @@ TEST_F(MatchLayerTest, PositionLogNamesTheBallThePlayersAndTheWeaponsOncePerPeri
     tern::test::LogCapture log;
     frames(10);
     EXPECT_EQ(log.count("IngameLayer positions:"), 0);  // no period set
-    ASSERT_TRUE(GameSettings::setPositionLogMs("100"));
+    GameSettings::setPositionLogMs(100);
     frames(10);  // 160 ms: at once, then after 100 ms
     EXPECT_EQ(log.count("IngameLayer positions: ball ("), 2);
     EXPECT_EQ(log.count(") pad-00 ("), 2);
     EXPECT_EQ(log.count(" weapon3 (300, 400)"), 2);
     EXPECT_EQ(log.count("(500, 400)"), 0);  // a booster is no weapon
-    ASSERT_TRUE(GameSettings::setPositionLogMs("0"));
+    GameSettings::setPositionLogMs(0);
     frames(10);
     EXPECT_EQ(log.count("IngameLayer positions:"), 2);
 }
