@@ -3,29 +3,40 @@
 #include "game/base/PeerCosts.h"
 
 namespace {
-RelayAddress relay;
-std::string lanBindAddress;
-int lanPort = -1;
-std::chrono::milliseconds roomListInterval{5000};
-std::chrono::milliseconds joinTimeout{5000};
-std::chrono::milliseconds slotlessGrace{5000};
-std::chrono::milliseconds newcomerGrace = peercost::kLanNewcomerGrace;
-std::chrono::milliseconds silenceTimeout = peercost::kSilenceTimeout;
+
+// Each setting's default, written once: a new process starts with these, and reset() brings them back.
+struct Values {
+    RelayAddress relay;
+    std::string lanBindAddress;
+    int lanPort = -1;
+    std::chrono::milliseconds roomListInterval{5000};
+    std::chrono::milliseconds joinTimeout{5000};
+    std::chrono::milliseconds slotlessGrace{5000};
+    std::chrono::milliseconds newcomerGrace = peercost::kLanNewcomerGrace;
+    std::chrono::milliseconds silenceTimeout = peercost::kSilenceTimeout;
+};
+// Made on first use, so that a reader running before main (a static initialiser) finds the defaults.
+Values& values() {
+    static Values held;
+    return held;
+}
+
 }  // namespace
 
-RelayAddress NativeSettings::getRelay() { return relay; }
-void NativeSettings::setRelay(RelayAddress address) { relay = std::move(address); }
-std::string NativeSettings::getLanBindAddress() { return lanBindAddress; }
-void NativeSettings::setLanBindAddress(std::string address) { lanBindAddress = std::move(address); }
-int NativeSettings::getLanPort() { return lanPort; }
-void NativeSettings::setLanPort(int port) { lanPort = port; }
-std::chrono::milliseconds NativeSettings::getRoomListInterval() { return roomListInterval; }
-void NativeSettings::setRoomListInterval(std::chrono::milliseconds interval) { roomListInterval = interval; }
-std::chrono::milliseconds NativeSettings::getJoinTimeout() { return joinTimeout; }
-void NativeSettings::setJoinTimeout(std::chrono::milliseconds timeout) { joinTimeout = timeout; }
-std::chrono::milliseconds NativeSettings::getSlotlessGrace() { return slotlessGrace; }
-void NativeSettings::setSlotlessGrace(std::chrono::milliseconds grace) { slotlessGrace = grace; }
-std::chrono::milliseconds NativeSettings::getNewcomerGrace() { return newcomerGrace; }
-void NativeSettings::setNewcomerGrace(std::chrono::milliseconds grace) { newcomerGrace = grace; }
-std::chrono::milliseconds NativeSettings::getSilenceTimeout() { return silenceTimeout; }
-void NativeSettings::setSilenceTimeout(std::chrono::milliseconds timeout) { silenceTimeout = timeout; }
+void NativeSettings::reset() { values() = Values(); }
+RelayAddress NativeSettings::getRelay() { return values().relay; }
+void NativeSettings::setRelay(RelayAddress address) { values().relay = std::move(address); }
+std::string NativeSettings::getLanBindAddress() { return values().lanBindAddress; }
+void NativeSettings::setLanBindAddress(std::string address) { values().lanBindAddress = std::move(address); }
+int NativeSettings::getLanPort() { return values().lanPort; }
+void NativeSettings::setLanPort(int port) { values().lanPort = port; }
+std::chrono::milliseconds NativeSettings::getRoomListInterval() { return values().roomListInterval; }
+void NativeSettings::setRoomListInterval(std::chrono::milliseconds interval) { values().roomListInterval = interval; }
+std::chrono::milliseconds NativeSettings::getJoinTimeout() { return values().joinTimeout; }
+void NativeSettings::setJoinTimeout(std::chrono::milliseconds timeout) { values().joinTimeout = timeout; }
+std::chrono::milliseconds NativeSettings::getSlotlessGrace() { return values().slotlessGrace; }
+void NativeSettings::setSlotlessGrace(std::chrono::milliseconds grace) { values().slotlessGrace = grace; }
+std::chrono::milliseconds NativeSettings::getNewcomerGrace() { return values().newcomerGrace; }
+void NativeSettings::setNewcomerGrace(std::chrono::milliseconds grace) { values().newcomerGrace = grace; }
+std::chrono::milliseconds NativeSettings::getSilenceTimeout() { return values().silenceTimeout; }
+void NativeSettings::setSilenceTimeout(std::chrono::milliseconds timeout) { values().silenceTimeout = timeout; }

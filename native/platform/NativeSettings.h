@@ -1,5 +1,6 @@
 #pragma once
-// The platform side's settings. Main thread; objects read them when they start.
+// The platform side's settings. Main thread; objects read them when they start. The program sets the
+// relay and the LAN port from its environment (EnvironmentSettings); tests set the others.
 #include <chrono>
 #include <string>
 
@@ -10,6 +11,9 @@ struct RelayAddress {
 
 class NativeSettings {
 public:
+    // Every setting as a new process has it.
+    static void reset();
+
     // The relay server of online play. No address is built in.
     static RelayAddress getRelay();
     static void setRelay(RelayAddress relay);

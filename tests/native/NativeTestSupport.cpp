@@ -55,10 +55,6 @@ const bool kReadTimeoutsReset = tern::test::afterEachTest([] {
     TcpServerDelegate::setReadTimeouts(TcpServerDelegate::kFirstReadTimeout, TcpServerDelegate::kReadExtension);
 });
 
-// A test that sets the silence timeout of either transport leaves the next one the game's own.
-const bool kSilenceReset =
-    tern::test::afterEachTest([] { NativeSettings::setSilenceTimeout(peercost::kSilenceTimeout); });
-
 const char* const kNativeMessageNames[] = {
     bridge::kNativeClientReceiveHostList,
     bridge::kNativeClientReceiveDiscoveryState,

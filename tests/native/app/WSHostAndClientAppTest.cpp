@@ -126,7 +126,6 @@ TEST_F(WSHostAndClientAppTest, AFloodFromOneAddressLocksOutNeitherTheHostNorANew
         ASSERT_TRUE(player.read(text));
         EXPECT_EQ(text, "[1]");
     }
-    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
 // One connection from each of as many addresses as there are places, each having sent a message, and
@@ -187,9 +186,6 @@ TEST_F(WSHostAndClientAppTest, WhenEveryPlaceIsTakenOnlyAPeerWithoutASlotGivesIt
         messages.settle();
         EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), c.admitted ? 1u : 0u);
     }
-    NativeSettings::setSlotlessGrace(std::chrono::milliseconds(5000));
-    NativeSettings::setNewcomerGrace(peercost::kLanNewcomerGrace);
-    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
 TEST_F(WSHostAndClientAppTest, APeerThatSendsNothingInTimeIsClosedButTheHostsOwnClientStays) {
@@ -218,7 +214,6 @@ TEST_F(WSHostAndClientAppTest, APeerThatSendsNothingInTimeIsClosedButTheHostsOwn
     EXPECT_EQ(text, "[1]");
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveMessage, 1));
     EXPECT_EQ(messages.count(bridge::kNativeServerUserClosed), 1u);
-    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
 TEST_F(WSHostAndClientAppTest, TheLanPortSettingOverridesTheGamesPort) {
@@ -227,7 +222,6 @@ TEST_F(WSHostAndClientAppTest, TheLanPortSettingOverridesTheGamesPort) {
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostError, 1));
     NativeSettings::setLanPort(0);
     send(bridge::kCppHostStart, {{"port", asked}, {"onlineMultiplayer", Value(false)}});
-    NativeSettings::setLanPort(-1);
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
     EXPECT_NE(messages.last(bridge::kNativeServerHostStarted).get("port"), asked.asString());
     EXPECT_EQ(messages.count(bridge::kNativeServerHostError), 1u);
@@ -307,7 +301,6 @@ TEST_F(WSHostAndClientAppTest, BrowsingListsTheRelaysRoomsOnlyWithARelay) {
 
     RelayStub relay;
     NativeSettings::setRelay({"127.0.0.1", relay.port()});
-    const auto interval = NativeSettings::getRoomListInterval();
     NativeSettings::setRoomListInterval(std::chrono::milliseconds(20));
     send(bridge::kCppHostStart, {{"port", Value("3000")}, {"onlineMultiplayer", Value(true)}});
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
@@ -327,7 +320,6 @@ TEST_F(WSHostAndClientAppTest, BrowsingListsTheRelaysRoomsOnlyWithARelay) {
     EXPECT_GE(before, 1);
     messages.settle();
     EXPECT_EQ(asked(), before);
-    NativeSettings::setRoomListInterval(interval);
 }
 
 TEST_F(WSHostAndClientAppTest, QuittingTerminatesAfterStartingTheRelaunchWhenAsked) {

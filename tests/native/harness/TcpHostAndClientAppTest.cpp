@@ -136,5 +136,4 @@ TEST(TcpHostAndClientApp, ItsOwnClientReachesTheReportedLocalhostWhicheverLoopba
         ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
         ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
     }
-    NativeSettings::setLanBindAddress("");
 }

@@ -628,7 +628,6 @@ TEST(WSServer, EachEndNoticesASilentPeerButAStalledGameLosesNone) {
     }
     EXPECT_EQ(messages.last(bridge::kNativeClientReceiveErrorFromHost).get("message"),
               "the host sent nothing for too long");
-    NativeSettings::setSilenceTimeout(peercost::kSilenceTimeout);
 }
 
 // One machine fills every place from many of its addresses, none holding a slot, and keeps them taken
@@ -695,7 +694,6 @@ TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
             return !received.empty() && received.back().get("message") == R"({"name":"join"})";
         }));
     }
-    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
 // Every place but a player's held by joined peers of the LAN's own /24, and a newcomer from another
@@ -796,7 +794,6 @@ TEST(WSServer, AGameOnItsWayToASeatKeepsItsPlaceUnderAStreamOfNewcomers) {
         ASSERT_TRUE(game.read(text));
         EXPECT_EQ(text, "[1]");
     }
-    NativeSettings::setJoinTimeout(std::chrono::milliseconds(5000));
 }
 
 // The client's network thread reads on while the game's frames stall: what an honest host sends
