@@ -430,10 +430,10 @@ TEST_F(MenusGLTest, TheHostGoesFromTheStartScreenToTheMatchHandOverByPressingBut
     ButtonHelper::pressPreselectedButton(keyboard());
     ASSERT_NE(current<MoreGamesPreviewLayer>(), nullptr);
     run(1);
-    press(buttonsUnder(main->getCurrentLayer()).at(0));  // PLAY
+    press(buttonNamed(main->getCurrentLayer(), "PLAY DRIBBLEMARK"));
     ASSERT_NE(current<ModeSelectLayer>(), nullptr);
     run(1);
-    press(buttonsUnder(main->getCurrentLayer()).at(0));  // the game-mode panel
+    press(buttonNamed(main->getCurrentLayer(), "START NEW MATCH"));
     ASSERT_NE(current<TeamPreselectLayer>(), nullptr);
     run(1);
     press(current<TeamPreselectLayer>()->getT0Preselect()->getBtnTeam());

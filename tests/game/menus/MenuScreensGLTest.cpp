@@ -247,7 +247,7 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     ButtonHelper::pressPreselectedButton(keyboard());
     EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "Kitchen PC");
 
-    press(buttonsUnder(modes->getHostListView()).at(2));
+    press(buttonTitled(modes->getHostListView(), "Den; rm -rf ~"));
     EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), "Den; rm -rf ~");
 
     hosts("local-wifi", {});

@@ -31,6 +31,7 @@
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/Image.h"
 #include "tern/scene/Layer.h"
+#include "tern/text/Label.h"
 
 namespace menus::test {
 
@@ -158,6 +159,19 @@ protected:
     static QVGamepadButton* buttonTitled(tern::Node* node, const std::string& title) {
         for (QVGamepadButton* button : buttonsUnder(node))
             if (button->getTitleText() == title) return button;
+        return nullptr;
+    }
+    // The button a player reads that text on: its title, or a label beside it in its panel (the hub's
+    // and the mode selection's picture buttons); null when there is none.
+    static QVGamepadButton* buttonNamed(tern::Node* node, const std::string& text) {
+        if (QVGamepadButton* titled = buttonTitled(node, text)) return titled;
+        for (QVGamepadButton* button : buttonsUnder(node)) {
+            if (!button->getParent()) continue;
+            for (tern::Node* sibling : button->getParent()->getChildren()) {
+                auto* label = dynamic_cast<tern::Label*>(sibling);
+                if (label && label->getString() == text) return button;
+            }
+        }
         return nullptr;
     }
     // A complete press as the keyboard's pseudo gamepad makes it.
