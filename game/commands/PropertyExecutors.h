@@ -6,7 +6,8 @@
 #include "game/commands/DefaultApplyCommand.h"
 
 // "EVENT_APPLY_ELEMENT_PROPERTY_UPDATE": the named property of an element, or of the character
-// driving a player tank. A blink without its "blink" value is dropped.
+// driving a player tank, one row per name of ElementProperties (game/net/CommandNames.h); a name no
+// row holds is dropped with a line. A blink without its "blink" value is dropped.
 class ApplyElementPropertyUpdateCMD : public DefaultApplyCommand {
 public:
     static constexpr float kWhistleDelaySec = 0.5f;
