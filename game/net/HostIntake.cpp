@@ -32,7 +32,10 @@ void HostIntake::connectionOpened(const std::string& clientUID, const std::strin
     _budgets.opened(clientUID, group, budgetNow());
 }
 
-void HostIntake::connectionClosed(const std::string& clientUID) { _budgets.closed(clientUID, budgetNow()); }
+void HostIntake::connectionClosed(const std::string& clientUID) {
+    _budgets.closed(clientUID, budgetNow());
+    _pitchOwed.erase(clientUID);
+}
 
 void HostIntake::sumUpDrops() {
     for (const auto& [clientUID, count] : _requestsThisFrame) {
@@ -51,6 +54,7 @@ void HostIntake::answerRecordAskers() {
 void HostIntake::forgetConnections() {
     _budgets.clear();
     _recordAskers.clear();
+    _pitchOwed.clear();
 }
 
 void HostIntake::takeMessage(const std::string& clientUID, const tern::Value& params) {
@@ -237,6 +241,7 @@ void HostIntake::answerMatchRequest(const std::string& clientUID, tern::Ref*) {
 
 void HostIntake::answerMapRequest(const std::string& clientUID, tern::Ref* request) {
     stampMapRequest(clientUID, static_cast<MapCommandRequest*>(request));
+    _pitchOwed.insert(clientUID);
 }
 
 void HostIntake::stampMapRequest(const std::string& clientUID, MapCommandRequest* request) {
@@ -260,6 +265,8 @@ void HostIntake::handlePlayerReady(const std::string& clientUID, tern::Ref* ref)
         return;
     }
     slot->setAsReady();
+    // Its world is built now; what the host put on the pitch before that follows it there.
+    if (_pitchOwed.erase(clientUID) > 0) _senders.sendPitchToClient(clientUID);
     _events.dispatchEvent(EventNames::APPLY_PLAYER_READY);
 }
 

@@ -67,7 +67,7 @@ public:
     void setElementOwnership(ElementOwnership* ownership) { _ownership = ownership; }
 
     // A connection to the host's server opened in the address group the transport named (empty:
-    // it counts alone), or closed; what it spent stays with its group.
+    // it counts alone), or closed; what it spent stays with its group, the pitch it was owed goes.
     void connectionOpened(const std::string& clientUID, const std::string& group);
     void connectionClosed(const std::string& clientUID);
     // The client left: its players' slots are emptied, each posting "EVENT_REQUEST_REMOVE_PLAYER".
@@ -148,4 +148,7 @@ private:
     RequestTally _requestTally;
     // The clients that asked for the record this frame.
     std::set<std::string> _recordAskers;
+    // The clients that asked for the map and have not reported a player ready since: the world they
+    // build from it is not there yet, so the pitch's sprites go to them with their first ready.
+    std::set<std::string> _pitchOwed;
 };

@@ -161,14 +161,35 @@ void HostSenders::sendPlaySoundFromHost(SoundID soundID) {
     sendCommandToAllClientsViaHost(command->toString());
 }
 
-void HostSenders::sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData) {
+std::string HostSenders::addSpriteText(const PitchSprite& sprite) {
     AddSpriteCommand* command = AddSpriteCommand::create();
-    command->spriteNum = spriteNum;
-    command->spritePos = tern::Vec2(std::round(pos.x), std::round(pos.y));
-    command->zSort = zSort;
-    command->userData = userData;
+    command->spriteNum = sprite.spriteNum;
+    command->spritePos = tern::Vec2(std::round(sprite.pos.x), std::round(sprite.pos.y));
+    command->zSort = sprite.zSort;
+    command->userData = sprite.userData;
     command->applyTime = getNextApplyTime();
-    sendCommandToAllClientsViaHost(command->toString());
+    return command->toString();
+}
+
+void HostSenders::sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData) {
+    sendCommandToAllClientsViaHost(addSpriteText({spriteNum, pos, zSort, userData}));
+}
+
+void HostSenders::sendPitchSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData) {
+    _pitch.push_back({spriteNum, pos, zSort, userData});
+    sendAddSpriteFromHost(spriteNum, pos, zSort, userData);
+}
+
+void HostSenders::sendPitchToClient(const std::string& clientUID) {
+    TN_ASSERT(_match.isHost(), "method only allowed when host");
+    if (_pitch.empty()) return;
+    std::string batch = "[";
+    for (const PitchSprite& sprite : _pitch) {
+        if (batch.size() > 1) batch += ',';
+        batch += addSpriteText(sprite);
+    }
+    batch += ']';
+    sendCommandToSingleClientViaHost(clientUID, batch);
 }
 
 void HostSenders::sendElementPositionCorrectionFromHost(tern::Vector<ElementData*> list) {

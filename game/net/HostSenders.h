@@ -63,6 +63,15 @@ public:
     void sendPauseFromHost(bool pause);
     void sendPlaySoundFromHost(SoundID soundID);
     void sendAddSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData);
+    // The sprites that make the match's pitch (the doormats): sent like any sprite and kept, since a
+    // client's world is built after the match starts. Each one kept goes again to every client whose
+    // world is ready later (sendPitchToClient); forgetPitch drops them when a new pitch begins or the
+    // map goes.
+    void sendPitchSpriteFromHost(int spriteNum, tern::Vec2 pos, int zSort, int userData);
+    // The pitch's sprites to that one client, now, on the single-client path, with new apply times.
+    void sendPitchToClient(const std::string& clientUID);
+    void forgetPitch() { _pitch.clear(); }
+    size_t pitchSprites() const { return _pitch.size(); }
     void sendElementPositionCorrectionFromHost(tern::Vector<ElementData*> list);
     // A null record goes as an empty one.
     void sendElementPropertyUpdateFromHost(int64_t delayMs, ElementProperty property, int elementUID,
@@ -107,6 +116,15 @@ public:
 private:
     static constexpr size_t kNoMatchCommand = size_t(-1);
 
+    struct PitchSprite {
+        int spriteNum;
+        tern::Vec2 pos;
+        int zSort;
+        int userData;
+    };
+    // An add-sprite command with the next apply time, as its text.
+    std::string addSpriteText(const PitchSprite& sprite);
+
     // The current record as a match command's text; what the next record will cost is its size.
     std::string writeMatchCommand();
 
@@ -121,4 +139,5 @@ private:
     std::string _reportedSlotHolders;  // as last sent: client UIDs, sorted, separated by spaces
     size_t _lastMapBytes = 0;
     size_t _lastRecordBytes = 0;
+    std::vector<PitchSprite> _pitch;
 };

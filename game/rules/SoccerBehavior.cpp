@@ -95,6 +95,7 @@ void SoccerBehavior::start() {
 
 void SoccerBehavior::stop() {
     removeListeners();
+    _host->forgetPitch();
     ++_matchSerial;
     _started = false;
 }
@@ -143,6 +144,7 @@ void SoccerBehavior::addBall() {
 }
 
 void SoccerBehavior::addDoormats() {
+    _host->forgetPitch();
     MatchData* match = record();
     if (!match) {
         gameLog("SoccerBehavior::addDoormats no match record; no doormats");
@@ -152,7 +154,7 @@ void SoccerBehavior::addDoormats() {
     const GameElementType kinds[2] = {ELEMENT_SENSOR_DOORMAT_TEAM0, ELEMENT_SENSOR_DOORMAT_TEAM1};
     for (int team = 0; team < 2; ++team) {
         for (StaticElement* spot : markers(kinds[team])) {
-            _host->sendAddSpriteFromHost(kDoormatSprite, spot->getElementPosition(), kDoormatZ, styles[team]);
+            _host->sendPitchSpriteFromHost(kDoormatSprite, spot->getElementPosition(), kDoormatZ, styles[team]);
         }
     }
 }

@@ -122,6 +122,9 @@ public:
         for (const PlatformMessage& message : platform.named(bridge::kCppHostBroadcastMessage)) {
             broadcasts.push_back(message.text("message"));
         }
+        for (const PlatformMessage& message : platform.named(bridge::kCppHostSendMessageToSingleClient)) {
+            sentToOne.push_back({message.text("clientUID"), message.text("message")});
+        }
         platform.clear();
     }
     void frames(int n, int ms = 16) {
@@ -157,6 +160,11 @@ public:
     IngameContainer* container = nullptr;
     tern::Scene* scene = nullptr;
     std::vector<std::string> broadcasts;
+    struct ToOne {
+        std::string clientUID;
+        std::string text;
+    };
+    std::vector<ToOne> sentToOne;  // what the host sent one client alone, in order
 
 private:
     std::optional<HeadlessApplication> application;  // the director's animation start asks it
