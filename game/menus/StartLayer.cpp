@@ -13,6 +13,15 @@
 #include "tern/scene/Director.h"
 #include "tern/scene/Sprite.h"
 
+namespace {
+
+constexpr float kButtonBottom = 32;
+// The artwork's transparent rows below its cards, in its own points.
+constexpr float kArtFoot = 22;
+constexpr float kCardsGap = 8;
+
+}  // namespace
+
 StartLayer* StartLayer::createWithSize(const tern::Size& size) {
     auto* layer = new StartLayer();
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
@@ -34,8 +43,13 @@ bool StartLayer::initWithSize(const tern::Size& size) {
         logo->setPosition(size.width / 2, size.height - (logo->getContentSize().height / 2 * scale - 60));
         logo->setScale(scale);
     }
+    QVGamepadButton* start = ButtonHelper::createWithLabel("START GAME", 40);
+    const float height = start->getContentSize().height;
+    // The team cards stand on the button where the screen is taller than 16:9 wide; their names
+    // would be under it.
     if (tern::Sprite* art = menus::addSprite(this, "titlescreen_dribblemark_chars.png")) {
-        art->setPosition(size.width / 2, 100 * scale);
+        const float cardsAboveButton = height + kButtonBottom + kCardsGap - kArtFoot * scale;
+        art->setPosition(size.width / 2, std::max(100 * scale, cardsAboveButton));
         art->setScale(scale);
         art->setAnchorPoint(tern::Vec2(0.5f, 0));
     }
@@ -43,13 +57,10 @@ bool StartLayer::initWithSize(const tern::Size& size) {
         badge->setAnchorPoint(tern::Vec2(1, 0.5f));
         badge->setPosition(size.width - 8, size.height / 2 + 100);
     }
-
-    QVGamepadButton* start = ButtonHelper::createWithLabel("START GAME", 40);
     addChild(start);
     start->setTouchEnabled(true);
     start->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { TouchEnd(sender, type); });
-    const float height = start->getContentSize().height;
-    start->setPosition(tern::Vec2(size.width / 2, height / 2 + 32));
+    start->setPosition(tern::Vec2(size.width / 2, height / 2 + kButtonBottom));
     start->setContentSize(tern::Size(400, height));
 
     // Runs once the screen is on stage; leaving the stage stops it.
