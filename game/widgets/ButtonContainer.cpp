@@ -136,6 +136,13 @@ void ButtonContainer::unselectPreselectedButton(const std::string& gamepadName) 
     _preselectedButtons.erase(gamepadName);
 }
 
+void ButtonContainer::focusButton(const std::string& gamepadName, GamepadWidget* button) {
+    TN_ASSERT(areaOf(button), "have to implement QVGamepadArea");
+    unselectPreselectedButton(gamepadName);
+    areaOf(button)->setPreselected(gamepadName, true);
+    setPreselectedButton(gamepadName, button);
+}
+
 GamepadWidget* ButtonContainer::getButtonByDirection(const tern::Vec2& origin, int dx, int dy) const {
     Reachability reachable;
     const float length = std::hypot(float(dx), float(dy));

@@ -32,6 +32,9 @@ public:
     void removePreselectedButton(const std::string& gamepadName);
     // Removes the gamepad's marker and entry.
     void unselectPreselectedButton(const std::string& gamepadName);
+    // Moves the gamepad's preselection, marker and all, onto the button (not null): a screen that
+    // opens with its first choice focused.
+    void focusButton(const std::string& gamepadName, GamepadWidget* button);
     // One step in the direction (dx, dy: -1, 0 or +1; +1 is right or up), wrapping once around the
     // window when no button lies on that side; the first move of a gamepad (or one from a button no
     // longer reachable) lands on the button nearest to the window centre, even one right at the

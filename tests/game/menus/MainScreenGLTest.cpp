@@ -625,8 +625,9 @@ TEST_F(MenusGLTest, AFullScreenSwitchThatCannotBeSavedSaysSoInsteadOfRestarting)
     EXPECT_EQ(lines, 1) << "a second press adds no second line";
 }
 
-TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionsButtonsAloneTakeTheFocus) {
+TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionOpensWithItsFirstButtonFocusedAndAloneTakesTheFocus) {
     game::test::LoopbackPlatform platform;
+    GamepadModel::sharedInstance()->connectGamepad(keyboard());
     addMainScreen();
     run(1);
     ButtonContainer* container = ButtonContainer::sharedInstance();
@@ -638,16 +639,19 @@ TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionsButtonsAloneTakeTheFocus) {
     // The capture completes on a later frame (the picture is written off the main thread).
     for (int i = 0; i < 400 && !overlay->hasContents(); ++i) run(0.05f);
     ASSERT_TRUE(overlay->hasContents());
-    EXPECT_EQ(container->getPreselectedButton(keyboard()), nullptr) << "the focus stayed under the overlay";
-
     const std::vector<QVGamepadButton*> choices = buttonsUnder(overlay);
     ASSERT_EQ(choices.size(), 3u);
+    auto* opened = dynamic_cast<QVGamepadButton*>(container->getPreselectedButton(keyboard()));
+    ASSERT_NE(opened, nullptr) << "the overlay opens with a button focused";
+    EXPECT_EQ(opened->getParent(), overlay) << "none of the menus under it";
+    EXPECT_EQ(opened->getTitleText(), "RESTART FULLSCREEN");
+    EXPECT_NE(opened->getChildByTag(123), nullptr) << "its focus frame shows";
     struct Step {
         int dx, dy;
         const char* expected;
     };
     const Step steps[] = {
-        {-1, 0, "QUIT GAME"},  // the first move: the one nearest to the centre
+        {0, -1, "QUIT GAME"},  // the first move goes on from the first button
         {-1, 0, "QUIT GAME"}, {1, 0, "QUIT GAME"}, {0, 1, "RESTART FULLSCREEN"},  {1, 1, "RESTART FULLSCREEN"},
         {0, -1, "QUIT GAME"}, {0, -1, "RESUME"},   {0, -1, "RESTART FULLSCREEN"},  // down at the bottom wraps
     };
