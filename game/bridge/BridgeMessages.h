@@ -75,6 +75,9 @@ inline constexpr const char* kPress = "press";
 // past what the platform side holds for the game (peercost::kHostBridgeBytes), and the transport
 // closed the connection.
 inline constexpr const char* kReasonHostSentTooMuch = "hostSentTooMuch";
+// param::kMessage of a client's close event when its host closed on purpose (it left the match or
+// quit): the reason of a LAN host's close, and the last frame a relay host sends its room.
+inline constexpr const char* kReasonHostLeft = "hostLeft";
 
 // Where a host list came from (param::kOperator).
 inline constexpr const char* kHostListFromLan = "local-wifi";

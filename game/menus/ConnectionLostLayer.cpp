@@ -32,6 +32,8 @@ const char* ConnectionLostLayer::titleFor(int loss) {
         return "THE MAP OF THE HOST COULD NOT BE READ";
     case ServerModel::HOST_SENT_TOO_MUCH:
         return "THE HOST SENT TOO MUCH";
+    case ServerModel::HOST_LEFT:
+        return "THE HOST LEFT THE MATCH";
     default:
         return "SERVER CONNECTION LOST";
     }

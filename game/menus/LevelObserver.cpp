@@ -94,11 +94,12 @@ void LevelObserver::onEscapeButtonPressed() {
 
 void LevelObserver::onConnectionToHostLost(int loss) {
     // Only a connection the platform reported lost (the host gone, or the host's own server or
-    // client), or a client's giving up on a host that sent no map or too much, shows the screen; a
-    // host or a client that closed its match itself goes to a screen of its own.
+    // client), a host that left on purpose, or a client's giving up on a host that sent no map or
+    // too much, shows the screen; a host or a client that closed its match itself goes to a screen
+    // of its own.
     if (loss == ServerModel::LOST_BY_CLIENT || loss == ServerModel::LOST_BY_HOST ||
         loss == ServerModel::NO_MAP_FROM_HOST || loss == ServerModel::HOST_MAP_UNREADABLE ||
-        loss == ServerModel::HOST_SENT_TOO_MUCH) {
+        loss == ServerModel::HOST_SENT_TOO_MUCH || loss == ServerModel::HOST_LEFT) {
         GlobalLevelModel::sharedInstance()->showConnectionLost(loss);
     }
 }

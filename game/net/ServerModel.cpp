@@ -227,9 +227,9 @@ void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value par
 }
 
 void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Value params) {
-    gameLog("ServerModel::onNativeClientReceiveCloseEventFromHost: %s",
-            NativeParams(params, "").textOr(bridge::param::kMessage, "").c_str());
-    closeClientConnection();
+    const std::string message = NativeParams(params, "").textOr(bridge::param::kMessage, "");
+    gameLog("ServerModel::onNativeClientReceiveCloseEventFromHost: %s", message.c_str());
+    closeClientConnection(message == bridge::kReasonHostLeft ? HOST_LEFT : LOST_BY_CLIENT);
 }
 
 void ServerModel::closeClientConnection(ConnectionLoss loss) {

@@ -96,7 +96,7 @@ public:
     // host's own closing is not a loss; the platform's report of an end is, and so is a client's
     // giving up on a host that sent no map (NO_MAP_FROM_HOST), or whose map it cannot read
     // (HOST_MAP_UNREADABLE), and its leaving a host whose messages piled up past what it reads
-    // (HOST_SENT_TOO_MUCH).
+    // (HOST_SENT_TOO_MUCH); a host that said it closes on purpose is gone too (HOST_LEFT).
     enum ConnectionLoss {
         LOST_BY_CLIENT = 0,
         CLOSED_BY_HOST = 1,
@@ -104,7 +104,8 @@ public:
         CLOSED_BY_CLIENT = 3,
         NO_MAP_FROM_HOST = 4,
         HOST_MAP_UNREADABLE = 5,
-        HOST_SENT_TOO_MUCH = 6
+        HOST_SENT_TOO_MUCH = 6,
+        HOST_LEFT = 7
     };
     // Drops the match record and the online flag; when a connection was open or this process
     // hosted, also the host's publication, the role, the host's name, port and own client, the

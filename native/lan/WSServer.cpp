@@ -237,14 +237,14 @@ public:
         if (!_queue.empty()) _queue.resize(1);
     }
 
-    // Closes with "going away" and reports nothing more.
-    void shutdown() {
+    // Closes with "going away" and the reason given, and reports nothing more.
+    void shutdown(const char* reason = "") {
         if (_shut) return;
         _shut = true;
         _joinTimer.cancel();
         if (!_open) return closeSocket();
         _open = false;
-        _ws.async_close(websocket::close_code::going_away,
+        _ws.async_close(websocket::close_reason(websocket::close_code::going_away, reason),
                         [self = shared_from_this()](const beast::error_code&) { self->closeSocket(); });
     }
 
@@ -435,7 +435,8 @@ public:
         _acceptor.close(ignored);
         _retry.cancel();
         for (auto& session : _handshaking) session->shutdown();
-        for (auto& session : _clients) session->shutdown();
+        // The clients learn that the host closed on purpose, not that it was lost.
+        for (auto& session : _clients) session->shutdown(bridge::kReasonHostLeft);
         _handshaking.clear();
         _clients.clear();
     }

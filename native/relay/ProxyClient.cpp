@@ -46,9 +46,13 @@ protected:
             if (_own) writeLine(_hostUID + ";" + OwnConnections::kRoomClaimPrefix + claim + "!");
             reporter().send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
         } else if (b == "close" && a == _hostUID) {
-            reporter().send(bridge::kNativeClientReceiveCloseEventFromHost,
-                            jsonParams({{bridge::param::kClientUID, jsonText(_hostUID)},
-                                        {bridge::param::kMessage, jsonText("host closed")}}));
+            reporter().send(
+                bridge::kNativeClientReceiveCloseEventFromHost,
+                jsonParams({{bridge::param::kClientUID, jsonText(_hostUID)},
+                            {bridge::param::kMessage, jsonText(_hostLeft ? bridge::kReasonHostLeft : "host closed")}}));
+        } else if (b == bridge::kReasonHostLeft && !_hostUID.empty() && a == _hostUID) {
+            // The host closes on purpose; the end of its link follows.
+            _hostLeft = true;
         } else if (b == "open" || b == "rooms" || b == bridge::kKeepOpen) {
             // Not for members, or only keeping the link open.
         } else if (!_hostUID.empty() && a == _hostUID) {
@@ -72,9 +76,9 @@ protected:
 
     void onEnded(const std::string& why) override {
         json_t* host = _hostUID.empty() ? nullptr : jsonText(_hostUID);
+        const std::string message = _hostLeft ? std::string(bridge::kReasonHostLeft) : "client closed: " + why;
         reporter().send(bridge::kNativeClientReceiveCloseEventFromHost,
-                        jsonParams({{bridge::param::kClientUID, host},
-                                    {bridge::param::kMessage, jsonText("client closed: " + why)}}));
+                        jsonParams({{bridge::param::kClientUID, host}, {bridge::param::kMessage, jsonText(message)}}));
     }
 
 private:
@@ -89,7 +93,8 @@ private:
     std::string _room;
     const std::chrono::milliseconds _silence;
     std::string _hostUID;
-    bool _own = false;  // this process hosts the room
+    bool _own = false;       // this process hosts the room
+    bool _hostLeft = false;  // the host said it closes on purpose
     TimePoint _keptOpen{};
 };
 

@@ -63,6 +63,11 @@ public:
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
     void broadcast(const std::string& message) { writeMessage("*;" + escapeRelayBody(message) + "!"); }
+    // The room's last frame before the host closes on purpose: its members learn it left, not that it
+    // was lost.
+    void sayGoodbye() {
+        if (!_room.empty()) writeMessage(std::string("*;") + bridge::kReasonHostLeft + "!");
+    }
 
     void sendTo(const std::string& clientUID, const std::string& message) {
         if (!isRelayField(clientUID)) {
@@ -415,7 +420,10 @@ void ProxyServer::start(int) {
 void ProxyServer::stop() {
     if (!_link) return;
     _reporter->detach();
-    _loop.post([link = std::move(_link)] { link->close(); });
+    _loop.post([link = std::move(_link)] {
+        link->sayGoodbye();
+        link->close();
+    });
     _link.reset();
 }
 

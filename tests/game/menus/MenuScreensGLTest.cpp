@@ -1004,6 +1004,39 @@ TEST_F(MenusGLTest, AClientThatCannotReadTheHostsMapLeavesForTheConnectionLostSc
     EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
 }
 
+// A client whose host closed on purpose is told the host left; one whose connection went otherwise,
+// that it was lost.
+TEST_F(MenusGLTest, AClientIsToldWhetherItsHostLeftOrItsConnectionWasLost) {
+    game::test::LoopbackPlatform platform{true};
+    tern::RefPtr<LevelObserver> observer(
+        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost()));
+    addMainScreen();
+    run(1);
+    struct Case {
+        const char* report;
+        const char* message;
+        const char* title;
+    };
+    const Case cases[] = {
+        {bridge::kNativeClientReceiveCloseEventFromHost, bridge::kReasonHostLeft, "THE HOST LEFT THE MATCH"},
+        {bridge::kNativeClientReceiveCloseEventFromHost, "host closed", "SERVER CONNECTION LOST"},
+        {bridge::kNativeClientReceiveErrorFromHost, "the host sent nothing for too long", "SERVER CONNECTION LOST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ServerModel::sharedInstance()->connect2Host("host-b");
+        game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
+        run(0.1f);
+        game::test::LoopbackPlatform::inject(c.report, {{"message", tern::Value(c.message)}});
+        run(1);
+        auto* lost = current<ConnectionLostLayer>();
+        ASSERT_NE(lost, nullptr);
+        EXPECT_TRUE(hasText(lost, c.title));
+        GlobalLevelModel::sharedInstance()->showModeSelect();
+        run(1);
+    }
+}
+
 // The lobby reads the match it is handed, not the network play's (which holds no record here): the
 // seats of its record, and the computer players' buttons by its role.
 TEST_F(MenusGLTest, TheLobbyReadsTheMatchItIsHanded) {

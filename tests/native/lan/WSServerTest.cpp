@@ -114,11 +114,11 @@ TEST(WSServer, ConnectsPeersPassesMessagesBothWaysAndReportsDisconnects) {
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 4));
     EXPECT_GT(uidOf(messages.last(bridge::kNativeServerUserOpened)), idB);
 
-    // Stopping is silent for the host; its clients see the connection close.
+    // Stopping is silent for the host; its clients see the connection close, and why: the host left.
     server.stop();
     EXPECT_TRUE(c.waitClosed());
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
-    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), "closed");
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), bridge::kReasonHostLeft);
     EXPECT_FALSE(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("clientUID").empty());
     messages.settle();
     EXPECT_EQ(messages.count(bridge::kNativeServerHostStopped), 0u);

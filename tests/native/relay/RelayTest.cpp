@@ -925,6 +925,61 @@ TEST(Relay, AMatchMessageCrossesTheRelayBothWays) {
     EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);  // closing is silent
 }
 
+// A host that stops says goodbye to its room before its link ends: each member's close tells that the
+// host left. Only the host's own word counts.
+TEST(Relay, AMemberOfAHostThatStopsIsToldTheHostLeft) {
+    NativeMessages messages;
+    NetLoop loop;
+    RelayStub relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyServer host(loop);
+    host.start(3000);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const std::string room = messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName");
+    ProxyClient member(loop);
+    member.open(room);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+
+    host.stop();
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), bridge::kReasonHostLeft);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), 0u) << "the goodbye is no message of the game";
+    member.close();
+}
+
+TEST(ProxyClient, OnlyItsHostsGoodbyeMakesItsCloseAHostThatLeft) {
+    NativeMessages messages;
+    NetLoop loop;
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyClient member(loop);
+    member.open("room7");
+    int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    ASSERT_TRUE(relay.readLine(link, line));
+    relay.send(link, "h9;hostUID!\r\n");
+    ASSERT_TRUE(relay.readLine(link, line));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+
+    relay.send(link, std::string("x5;") + bridge::kReasonHostLeft + "!\r\nh9;close!\r\n");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), "host closed");
+
+    member.open("room7");
+    link = relay.accept();
+    ASSERT_GE(link, 0);
+    ASSERT_TRUE(relay.readLine(link, line));
+    relay.send(link, "h9;hostUID!\r\n");
+    ASSERT_TRUE(relay.readLine(link, line));
+    relay.send(link, std::string("h9;") + bridge::kReasonHostLeft + "!\r\n");
+    relay.disconnect(link);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 2));
+    EXPECT_EQ(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), bridge::kReasonHostLeft);
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), 0u);
+}
+
 TEST(Relay, TheHostKnowsItsOwnMemberWhoeverJoinsFirst) {
     NativeMessages messages;
     NativeLogCapture log;
