@@ -45,4 +45,23 @@ tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, 
     return layer;
 }
 
+tern::LayerColor* placeFramedPanel(tern::Node* parent, const std::string& name, const tern::Rect& rect, int localZ) {
+    constexpr float kEdge = 2;
+    auto* frame = dynamic_cast<tern::LayerColor*>(parent->getChildByName(name));
+    if (!frame) {
+        frame = tern::LayerColor::create(tern::Color4B(164, 153, 133, 255));
+        frame->setName(name);
+        frame->addChild(tern::LayerColor::create(tern::Color4B(31, 31, 31, 255)));
+        parent->addChild(frame, localZ);
+    }
+    frame->setContentSize(rect.size);
+    frame->setPosition(rect.origin);
+    if (auto* panel = dynamic_cast<tern::LayerColor*>(frame->getChildren().front())) {
+        panel->setContentSize(
+            tern::Size(std::max(0.0f, rect.size.width - 2 * kEdge), std::max(0.0f, rect.size.height - 2 * kEdge)));
+        panel->setPosition(kEdge, kEdge);
+    }
+    return frame;
+}
+
 }  // namespace menus

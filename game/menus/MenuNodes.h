@@ -34,6 +34,10 @@ float fitScale(const tern::Size& own, const tern::Size& room);
 // A colour layer of that size whose lower-left corner is at the position, added to the parent.
 tern::LayerColor* addColorLayer(tern::Node* parent, const tern::Color4B& color, const tern::Size& size,
                                 const tern::Vec2& lowerLeft);
+// The menus' framed panel (the news's and HOW TO PLAY's): a light edge of 2 points around a dark
+// panel, covering the rectangle, added to the parent at the local z; it sizes and places itself
+// anew on each call with the same parent and name.
+tern::LayerColor* placeFramedPanel(tern::Node* parent, const std::string& name, const tern::Rect& rect, int localZ);
 // Only the ended phase (a release on the button or a gamepad press) acts.
 inline bool isPressEnd(tern::ui::Widget::TouchEventType type) {
     return type == tern::ui::Widget::TouchEventType::ENDED;

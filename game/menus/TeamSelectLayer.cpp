@@ -24,6 +24,7 @@
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
+#include "tern/scene/LayerColor.h"
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 
@@ -39,6 +40,8 @@ constexpr float kPitchLineWidth = 8;
 constexpr float kLeastShrink = 0.95f;
 // Readable in the smallest window the game is played in (1024 x 576: 0.64 of the design size).
 constexpr float kMatchFullTextSize = 36;
+constexpr float kNoticePadding = 12;
+constexpr int kNoticeZ = 1;
 
 tern::EventDispatcher* directorDispatcher() { return tern::Director::getInstance()->getEventDispatcher(); }
 
@@ -210,6 +213,7 @@ void TeamSelectLayer::onStartMatchButtonEvent(tern::Ref*, tern::ui::Widget::Touc
         return;
     }
     if (_mapRefusedLabel) _mapRefusedLabel->setVisible(false);
+    if (tern::Node* backing = getChildByName(kMapRefusedBackingName)) backing->setVisible(false);
     BeginHostMatchCMD::createAndRun(_match, _host, _server);
 }
 
@@ -222,7 +226,8 @@ void TeamSelectLayer::showMapRefused(const std::string& problem) {
         if (!_mapRefusedLabel) return;
         _mapRefusedLabel->setAlignment(tern::TextHAlignment::CENTER);
         _mapRefusedLabel->setAnchorPoint(tern::Vec2(0.5f, 0.0f));
-        addChild(_mapRefusedLabel);
+        // Over the columns' tiles, with its backing between them.
+        addChild(_mapRefusedLabel, kNoticeZ + 1);
     }
     // Above START, between the columns.
     const float startTop = _startButton ? _startButton->getPositionY() + _startButton->getContentSize().height / 2 : 0;
@@ -231,6 +236,11 @@ void TeamSelectLayer::showMapRefused(const std::string& problem) {
     menus::fitLabelWidth(_mapRefusedLabel,
                          _tsRight->getPositionX() - _tsLeft->getPositionX() - _tsLeft->getContentSize().width - 16);
     _mapRefusedLabel->setVisible(true);
+    // Over the tiles and the pitch's lines, the words read on a panel of their own.
+    const tern::Rect words = _mapRefusedLabel->getBoundingBox();
+    const tern::Rect backing(words.origin.x - kNoticePadding, words.origin.y - kNoticePadding,
+                             words.size.width + 2 * kNoticePadding, words.size.height + 2 * kNoticePadding);
+    menus::placeFramedPanel(this, kMapRefusedBackingName, backing, kNoticeZ)->setVisible(true);
 }
 
 void TeamSelectLayer::updateList(MatchData* match) {

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kMatchFullText = "MATCH IS FULL";
     // The first line of what START shows when a match map cannot be read; the map's name follows.
     static constexpr const char* kMapRefusedText = "THE MATCH CANNOT START: A MAP CANNOT BE READ";
+    // The framed panel behind the refusal's words.
+    static constexpr const char* kMapRefusedBackingName = "mapRefusedBacking";
 
     // The screen reads the match and asks for seats through the client's session; on the host its
     // columns add computer players through the host's senders and START begins the match through them

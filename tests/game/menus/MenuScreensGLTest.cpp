@@ -972,6 +972,16 @@ TEST_F(MenusGLTest, StartIsRefusedInTheLobbyWhileAMatchMapCannotBeRead) {
     EXPECT_NE(shown.find(TeamSelectLayer::kMapRefusedText), std::string::npos) << shown;
     EXPECT_NE(shown.find("dmk-map-2-regular.tmx"), std::string::npos) << shown;
     EXPECT_TRUE(log.contains("the match cannot start: dmk-map-2-regular.tmx")) << log.text();
+    // The words stand on a dark panel, whatever lies under them: its colour just inside each corner
+    // of their box, where no letter reaches.
+    const tern::Rect words = teams->getMapRefusedLabel()->getBoundingBox();
+    for (const tern::Vec2& corner :
+         {tern::Vec2(words.getMinX() + 3, words.getMinY() + 2), tern::Vec2(words.getMaxX() - 3, words.getMinY() + 2),
+          tern::Vec2(words.getMinX() + 3, words.getMaxY() - 2), tern::Vec2(words.getMaxX() - 3, words.getMaxY() - 2)}) {
+        const tern::Vec2 at = teams->convertToWorldSpace(corner);
+        const tern::Color4B pixel = pixelAt(int(at.x), int(at.y));
+        EXPECT_EQ(tern::Color3B(pixel.r, pixel.g, pixel.b), tern::Color3B(31, 31, 31)) << at.x << "," << at.y;
+    }
 
     // Mended, the same button starts the match.
     tern::FileUtils::getInstance()->setSearchPaths({"ipadhd", "common"});
