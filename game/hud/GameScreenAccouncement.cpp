@@ -33,6 +33,7 @@ GameScreenAccouncement* GameScreenAccouncement::createWithSize(const tern::Size&
 
 bool GameScreenAccouncement::initWithSize(const tern::Size& size, const std::string& text) {
     if (!tern::Layer::init()) return false;
+    setContentSize(size);
     const float w = size.width, h = size.height;
 
     // The band scales about its centre while its position is its lower-left corner, so it opens
@@ -43,7 +44,7 @@ bool GameScreenAccouncement::initWithSize(const tern::Size& size, const std::str
     _band->setOpacity(127);
     _band->runAction(tern::Sequence::create(
         tern::EaseExponentialOut::create(tern::ScaleTo::create(kShortTime, 1, h / 2)),
-        tern::EaseExponentialOut::create(tern::ScaleTo::create(kLongTime, 1, float(double(h) / 2.8))),
+        tern::EaseExponentialOut::create(tern::ScaleTo::create(kLongTime, 1, h / kRestingBandShare)),
         tern::DelayTime::create(1.3f), tern::EaseExponentialOut::create(tern::ScaleTo::create(kShortTime, 1, 0)),
         tern::RemoveSelf::create(), nullptr));
     addChild(_band);

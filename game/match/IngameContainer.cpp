@@ -15,6 +15,7 @@
 #include "game/campaign/UpperSpeechLayer.h"
 #include "game/elements/qvDefaultElement.h"
 #include "game/hud/CountdownLayer.h"
+#include "game/hud/CountdownPlacement.h"
 #include "game/hud/GameOverLayer.h"
 #include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/IngameMenuLayer.h"
@@ -403,13 +404,17 @@ void IngameContainer::onScoreUpdate(int teamIndex) {
         GameScreenAccouncement::getGoalText(CurrentMatch::sharedInstance()->getArenaMatchData(), teamIndex);
     GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), text);
     if (banner) addChild(banner);
+    hud::placeCountdownClearOfBanners(this);
 }
 
 void IngameContainer::onCountdown(int64_t ms) {
     removeTaggedChild(this, kTagAlertTxt);
     if (CountdownLayer* countdown = CountdownLayer::createWithTotalMs(ms)) {
         countdown->setTag(kTagAlertTxt);
+        // Its middle is the match screen's, the banners' too.
+        countdown->setContentSize(getContentSize());
         addChild(countdown);
+        hud::placeCountdownClearOfBanners(this);
     }
     _countdownHoldSeconds = float(ms) / 1000.0f + 0.1f;
     // A hold of exactly 0 would mean "none running": let the next frame resume.

@@ -14,6 +14,7 @@
 #include "game/campaign/ScoreGoalAlertLayer.h"
 #include "game/campaign/UpperSpeechLayer.h"
 #include "game/elements/CharElementLayer.h"
+#include "game/hud/CountdownLayer.h"
 #include "game/hud/GameOverLayer.h"
 #include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/MaskedLayer.h"
@@ -248,6 +249,41 @@ TEST_F(MatchContainerTest, CountdownShowsOnceAndResumesMovementAfterItsHold) {
     frames(10);
     EXPECT_EQ(container->getCountdownHoldSeconds(), 0.0f);
     EXPECT_EQ(log.count("IngameContainer::resumeMovingPlayers4Countdown()"), 1);
+}
+
+// After a goal the banner holds the middle of the screen: the kick-off countdown stands below the
+// banner's words and its band, whichever of the two came first; alone it stands in the middle.
+TEST_F(MatchContainerTest, TheCountdownAfterAGoalStandsBelowTheGoalBanner) {
+    const float height = container->getContentSize().height;
+    auto countdownLabel = [&]() -> tern::Label* {
+        auto* countdown = dynamic_cast<CountdownLayer*>(container->getChildByTag(IngameContainer::kTagAlertTxt));
+        return countdown ? countdown->getLabel() : nullptr;
+    };
+    for (bool goalFirst : {true, false}) {
+        SCOPED_TRACE(goalFirst ? "the goal first" : "the countdown first");
+        for (GameScreenAccouncement* banner : childrenOf<GameScreenAccouncement>()) banner->removeFromParent();
+        record()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 4800);
+        if (goalFirst) container->onScoreUpdate(0);
+        GlobalLevelModel::sharedInstance()->startCountdown();
+        if (!goalFirst) container->onScoreUpdate(0);
+        tern::Label* label = countdownLabel();
+        ASSERT_NE(label, nullptr);
+        std::vector<GameScreenAccouncement*> banners = childrenOf<GameScreenAccouncement>();
+        ASSERT_EQ(banners.size(), 1u);
+        tern::Label* words = banners[0]->getText();
+        ASSERT_NE(words, nullptr);
+        // The words at their resting size, about the middle; the count's top below them and the band.
+        const float wordsBottom = words->getPositionY() - words->getContentSize().height / 2;
+        const float countTop =
+            label->getParent()->getPositionY() + label->getPositionY() + label->getContentSize().height / 2;
+        EXPECT_LT(countTop, wordsBottom);
+        EXPECT_LT(countTop, GameScreenAccouncement::restingBandBottom(height));
+        EXPECT_GT(countTop - label->getContentSize().height, 0.0f) << "on the screen";
+    }
+    for (GameScreenAccouncement* banner : childrenOf<GameScreenAccouncement>()) banner->removeFromParent();
+    GlobalLevelModel::sharedInstance()->startCountdown();
+    ASSERT_NE(countdownLabel(), nullptr);
+    EXPECT_EQ(countdownLabel()->getPositionY(), height / 2) << "alone, in the middle";
 }
 
 TEST_F(MatchContainerTest, TenSecondsWarningStartsOnceWhileRunning) {
