@@ -202,7 +202,7 @@ measure result <<'EOF'
 470 190 630 226 WHITE 3 Kills
 635 190 800 226 WHITE 4 Fouls
 805 190 970 226 WHITE 3 Balls
-150 455 375 505 WHITE 7 REMATCH
+300 455 550 505 WHITE 7 REMATCH
 650 455 875 505 WHITE 4 QUIT
 EOF
 # Each row's figures and the words over its four portraits: READY in white or WAIT dimmed, both at

@@ -109,7 +109,7 @@ play_match() {
   wait_for "SwallowColorLayer - constructor" 30
   # The table keeps its distance from the middle across, and its rows' share of the height.
   anchored pxpy shot_until "$1-result" 350 610 "0 0 0"  # the table's heading row, between two words
-  anchored py expect_button "$1-result" 480 165   # REMATCH
+  anchored py expect_button "$1-result" 560 165   # REMATCH, clear of the Player column
   anchored py expect_button "$1-result" 1100 165  # QUIT
   expect_no_marker_on_table "$1-result"
   anchored tl expect_pixel "$1-result" 165 866 "11 17 26"
@@ -156,7 +156,7 @@ play_screen() {
 
   play_match "$name-match"
   log_mark
-  anchored py click_until "TeamSelectLayer - constructor" 480 165  # REMATCH, once the table takes input
+  anchored py click_until "TeamSelectLayer - constructor" 560 165  # REMATCH, once the table takes input
   menu_shot "$name-players-rematch" "TeamSelectLayer - constructor" title
 
   # The second match, paused for a while on the way.

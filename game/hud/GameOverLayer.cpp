@@ -157,19 +157,25 @@ void GameOverLayer::createScore(const tern::Size& size, float topCover) {
     }
 
     const bool host = _match.isHost();
+    // The buttons stand on the table's lower edge, right of the Player column: in a low window a
+    // button half the width away from the middle would cover the last row's portraits and markers.
+    const float clearOfPlayers = table.origin.x + playerColumn + kIconGap + hud::kButtonWidth / 2;
+    const float rematchX = std::max(w / 2 - hud::kButtonWidth, clearOfPlayers);
+    const float quitX = host ? std::max(w / 2 + hud::kButtonWidth, rematchX + hud::kButtonWidth + kIconGap)
+                             : std::max(w / 2, clearOfPlayers);
     if (host) {
         QVGamepadButton* rematch = ButtonHelper::createWithLabel("REMATCH", 40);
         rematch->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onRestart(sender, type); });
         rematch->setName("REMATCH");
         _table->addChild(rematch);
-        rematch->setPosition(tern::Vec2(w / 2 - hud::kButtonWidth, y));
+        rematch->setPosition(tern::Vec2(rematchX, y));
         rematch->setContentSize(tern::Size(hud::kButtonWidth, rematch->getContentSize().height));
     }
     QVGamepadButton* quit = ButtonHelper::createWithLabel("QUIT", 40);
     quit->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
     quit->setName("QUIT");
     _table->addChild(quit);
-    quit->setPosition(tern::Vec2(host ? w / 2 + hud::kButtonWidth : w / 2, y));
+    quit->setPosition(tern::Vec2(quitX, y));
     quit->setContentSize(tern::Size(hud::kButtonWidth, quit->getContentSize().height));
 }
 

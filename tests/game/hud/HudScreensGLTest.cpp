@@ -453,11 +453,46 @@ TEST_F(HudScreensGL, ResultScreenOfTheHostOffersRematchAndQuit) {
     std::vector<tern::ui::Button*> found = buttons(result);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->getTitleText(), "REMATCH");
-    EXPECT_TRUE(at(found[0], tern::Vec2(W / 2 - 250, 0.2f * H)));
+    EXPECT_FLOAT_EQ(found[0]->getPositionY(), 0.2f * H);
     EXPECT_EQ(found[1]->getTitleText(), "QUIT");
-    EXPECT_TRUE(at(found[1], tern::Vec2(W / 2 + 250, 0.2f * H)));
-    EXPECT_FALSE(near(pixel(W / 2 - 250, 0.2f * H), Rgb{0, 50, 0}, 8));
-    EXPECT_FALSE(near(pixel(W / 2 + 250, 0.2f * H), Rgb{0, 50, 0}, 8));
+    EXPECT_FLOAT_EQ(found[1]->getPositionY(), 0.2f * H);
+    for (tern::ui::Button* button : found) {
+        const tern::Vec2 at = button->getPosition();
+        EXPECT_FALSE(near(pixel(at.x, at.y), Rgb{0, 50, 0}, 8)) << button->getTitleText();
+    }
+}
+
+// The host's two buttons stand on the table's lower edge clear of the Player column, whose portraits
+// and markers reach down to it; where the window is wide enough, a button width either side of the
+// middle.
+TEST_F(HudScreensGL, TheResultButtonsStayClearOfThePortraitsAndTheirMarkersInEveryWindow) {
+    game::test::LoopbackPlatform platform{true};
+    game::test::startLoopbackHost(runningMatch(2, 2));
+    for (const tern::Size size : {tern::Size(1600, 900), tern::Size(1024, 576), tern::Size(960, 540)}) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), size);
+        scene->addChild(result, 5);
+        frames(330);
+        ASSERT_EQ(result->getRows().size(), 3u);
+        std::vector<tern::ui::Button*> found = buttons(result);
+        ASSERT_EQ(found.size(), 2u);
+        const tern::Rect rematch = found[0]->getBoundingBox(), quit = found[1]->getBoundingBox();
+        EXPECT_FALSE(rematch.intersectsRect(quit));
+        EXPECT_LE(quit.getMaxX(), size.width);
+        for (size_t row = 1; row < 3; ++row) {
+            tern::Node* line = result->getRows()[row];
+            // The portraits' node is the row's last child; its markers stand at its foot.
+            tern::Node* icons = line->getChildren().back();
+            const tern::Rect players(line->getPositionX() + icons->getPositionX(), line->getPositionY(),
+                                     icons->getContentSize().width, line->getContentSize().height);
+            EXPECT_FALSE(rematch.intersectsRect(players)) << "row " << row;
+        }
+        if (size.width == 1600) {
+            EXPECT_TRUE(at(found[0], tern::Vec2(size.width / 2 - 250, 0.2f * size.height)));
+            EXPECT_TRUE(at(found[1], tern::Vec2(size.width / 2 + 250, 0.2f * size.height)));
+        }
+        result->removeFromParent();
+    }
 }
 
 // READY or WAIT over each portrait, drawn by the game at a size a player reads in the smallest
