@@ -1,6 +1,7 @@
 #include "game/hud/TopLayer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
@@ -90,6 +91,37 @@ bool TopLayer::initWithSize(const tern::Size& size) {
     _coveredHeight = h - lowest;
     return true;
 }
+
+namespace {
+
+// Opacity reaches every node below the part.
+void cascadeOpacity(tern::Node* node) {
+    node->setCascadeOpacityEnabled(true);
+    for (tern::Node* child : node->getChildren()) cascadeOpacity(child);
+}
+
+}  // namespace
+
+void TopLayer::showFiguresUnder(const std::vector<tern::Rect>& figures) {
+    const std::pair<tern::Node*, tern::Size> parts[] = {
+        {_teamScores, _teamScores ? _teamScores->getSize() : tern::Size::ZERO},
+        {_ping, PingLayer::getSize()},
+        {_timeLayer, tern::Size(TimeCounterLayer::kBoxWidth, PingLayer::getSize().height)},
+    };
+    for (const auto& [part, size] : parts) {
+        if (!part) continue;
+        const tern::Rect box =
+            tern::RectApplyAffineTransform(tern::Rect(tern::Vec2::ZERO, size), part->getNodeToWorldAffineTransform());
+        bool under = false;
+        for (const tern::Rect& figure : figures) under = under || box.intersectsRect(figure);
+        const uint8_t opacity = under ? kSeeThroughOpacity : 255;
+        if (part->getOpacity() == opacity) continue;
+        cascadeOpacity(part);
+        part->setOpacity(opacity);
+    }
+}
+
+bool TopLayer::isSeeThrough(const tern::Node* part) { return part && part->getOpacity() < 255; }
 
 void TopLayer::onPauseClick(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;

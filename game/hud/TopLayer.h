@@ -3,6 +3,9 @@
 // network play pings: every client and the host of an online match), the match clock and a pause
 // button in the top-right corner that runs the pause command. Laid out once from the given size;
 // its own content size stays zero, so its position is the origin of its children. Main thread only.
+#include <cstdint>
+#include <vector>
+
 #include "tern/ui/UIWidget.h"
 
 class CurrentMatch;
@@ -28,6 +31,13 @@ public:
     float getCoveredHeight() const { return _coveredHeight; }
     // The pause button's listener: the pause command on a release over the button.
     void onPauseClick(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
+    // The score strip, the ping box and the clock turn see-through while a figure (a world rectangle)
+    // lies under them, and solid again once none does: nobody stands hidden under the bar.
+    void showFiguresUnder(const std::vector<tern::Rect>& figures);
+    // Whether the part is see-through now.
+    static bool isSeeThrough(const tern::Node* part);
+    static constexpr uint8_t kSeeThroughOpacity = 90;
+
     // The match timed out: pauses the bar node itself (its children go on) and disables the pause
     // button, which then takes neither the focus nor a press.
     void pauseAndTimeout();

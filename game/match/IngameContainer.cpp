@@ -13,6 +13,7 @@
 #include "game/campaign/GameWonLayer.h"
 #include "game/campaign/IngameHudLayer.h"
 #include "game/campaign/UpperSpeechLayer.h"
+#include "game/elements/CharElementLayer.h"
 #include "game/elements/qvDefaultElement.h"
 #include "game/hud/CountdownLayer.h"
 #include "game/hud/CountdownPlacement.h"
@@ -45,6 +46,7 @@
 #include "tern/runtime/EventDispatcher.h"
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
+#include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
 
 namespace {
@@ -223,6 +225,7 @@ void IngameContainer::updateCameraCover() {
 void IngameContainer::update(float dt) {
     updateCameraCover();
     if (_cameraMovement) _cameraMovement->update(dt);
+    showFiguresUnderTheBar();
     if (_countdownHoldSeconds != 0.0f) {
         _countdownHoldSeconds -= dt;
         if (_countdownHoldSeconds < 0.0f) {
@@ -238,6 +241,26 @@ void IngameContainer::update(float dt) {
             onAboutToFinish();
         }
     }
+}
+
+void IngameContainer::showFiguresUnderTheBar() {
+    if (!_TLayer) return;
+    std::vector<tern::Rect> figures;
+    MapLayer* map = _gameWorld ? _gameWorld->getMap() : nullptr;
+    // Only in play: the still pictures of the pause and the result show the bar as it is.
+    MatchData* match = _currentMatch.getArenaMatchData();
+    if (map && _currentMatch.isInLevel() && match && match->isRunning()) {
+        const GameElementType none = kNoElementType;
+        for (DefaultElementLayer* element :
+             map->getElementLayerListByType(ELEMENT_PLAYER_CHAR, ELEMENT_NPC_SOLDIER, none, none, none)) {
+            auto* character = dynamic_cast<CharElementLayer*>(element);
+            tern::Sprite* figure = character ? character->getCharSprite() : nullptr;
+            if (!figure || !figure->isVisible()) continue;
+            figures.push_back(tern::RectApplyAffineTransform(tern::Rect(tern::Vec2::ZERO, figure->getContentSize()),
+                                                             figure->getNodeToWorldAffineTransform()));
+        }
+    }
+    _TLayer->showFiguresUnder(figures);
 }
 
 void IngameContainer::visit(tern::Renderer* renderer, const tern::Mat4& parentTransform, uint32_t parentFlags) {

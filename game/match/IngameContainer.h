@@ -90,6 +90,8 @@ public:
     void onShowIngameMenuLayer(bool show);
     void onTeleport();
     void onCountdown(int64_t ms);
+    // The bar turns see-through over the figures of the characters under it.
+    void showFiguresUnderTheBar();
     void onScoreUpdate(int teamIndex);
     void onStartWave(int wave);
 

@@ -20,6 +20,7 @@
 #include "game/hud/MaskedLayer.h"
 #include "game/hud/PauseByHostLayer.h"
 #include "game/hud/PlayerMarkerLayer.h"
+#include "game/hud/TeamScoresLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/match/CamMovement.h"
 #include "game/match/MatchTestSupport.h"
@@ -233,6 +234,37 @@ TEST_F(MatchContainerTest, TheHighestPlayerAndItsMarkerStayBelowTheScoreBar) {
         EXPECT_GT(plateTop.y, at.y) << c.what;
         EXPECT_LE(plateTop.y, barBottom + 1.0f) << c.what;
     }
+}
+
+// Someone the camera does not keep below the bar (a computer player at the pitch's top edge) shows
+// through it: the score strip turns see-through while a figure lies under it, solid once none does,
+// and stays solid once the match no longer runs, for the still pictures of the pause and the result.
+TEST_F(MatchContainerTest, AFigureUnderTheScoreStripShowsThroughIt) {
+    frames(60);
+    auto* bar = static_cast<TopLayer*>(container->getChildByTag(IngameContainer::kTagTopLayer));
+    ASSERT_NE(bar, nullptr);
+    tern::Node* strip = bar->getTeamScores();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(TopLayer::isSeeThrough(strip));
+    auto* other = dynamic_cast<CharElementLayer*>(
+        layer->getElementLayerByUID(LevelModel::getInstanceByGamepadName("pad-10")->getPlayerCharElementUID()));
+    ASSERT_NE(other, nullptr);
+    const tern::Vec2 away = other->getPosition();
+    const tern::Vec2 underStrip = strip->convertToWorldSpace(tern::Vec2(200, 20));
+    other->setPosition(other->getParent()->convertToNodeSpace(underStrip));
+    container->showFiguresUnderTheBar();
+    EXPECT_TRUE(TopLayer::isSeeThrough(strip));
+    EXPECT_EQ(strip->getDisplayedOpacity(), TopLayer::kSeeThroughOpacity);
+    other->setPosition(away);
+    container->showFiguresUnderTheBar();
+    EXPECT_FALSE(TopLayer::isSeeThrough(strip));
+
+    other->setPosition(other->getParent()->convertToNodeSpace(underStrip));
+    record()->updateState(MATCH_STATE_PAUSED);
+    container->showFiguresUnderTheBar();
+    EXPECT_FALSE(TopLayer::isSeeThrough(strip)) << "paused";
+    record()->updateState(MATCH_STATE_RUNNING);
+    other->setPosition(away);
 }
 
 TEST_F(MatchContainerTest, CountdownShowsOnceAndResumesMovementAfterItsHold) {
