@@ -17,6 +17,8 @@
 # PLAY_REJOIN=1: after the client's player has moved, both leave the match through their menus (which
 # lets go of every player), the host hosts again and the client joins and sits again, each touching
 # only the mouse; the client's player must move by its arrow keys in the new match too.
+# PLAY_HOST_LEAVES=1: then the host quits the match through its pause overlay, and the client must
+# show the connection-lost screen for a host that left (its dump: client-host-left).
 # PLAY_FULL_SCREEN=host:WIDTHxHEIGHT (or client:...): that game plays in full screen on a screen of
 # that size; its points and dumps are read in its design area, the bands around it must stay black.
 set -euo pipefail
@@ -352,6 +354,25 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   client_moves
 fi
 
+if [ -n "${PLAY_HOST_LEAVES:-}" ]; then
+  # The host quits the running match through its pause overlay: the client is told the host left,
+  # not that the connection was lost.
+  step "the host leaves the match"
+  use_game client
+  log_mark
+  use_game host
+  log_mark
+  key Escape
+  wait_for "PauseByHostLayer - constructor"
+  click_until "ModeSelectLayer - constructor" 800 399
+  use_game client
+  wait_for "ConnectionLostLayer - constructor" 30
+  logged "onNativeClientReceiveCloseEventFromHost: hostLeft" || fail "the client was not told that the host left"
+  shot client-host-left
+  echo "$PLAY_NAME: the host left the match; the client says so"
+  exit 0
+fi
+
 # While the match runs: with PLAY_SAMPLE_SECONDS set, both games' resident memory every that many
 # seconds, with the resident part of the allocator's main heap apart (into $PLAY_WORK/memory.txt; the games
 # log their frame times and the heap bytes in use themselves).
@@ -389,6 +410,12 @@ HOST_ROWS=$(grep -o "GameOverLayer: row .*" "$PLAY_WORK/host.log" | tail -n 2)
 CLIENT_ROWS=$(grep -o "GameOverLayer: row .*" "$PLAY_WORK/client.log" | tail -n 2)
 [ "$(wc -l <<<"$HOST_ROWS")" -eq 2 ] || fail "the host's log holds no result table"
 [ "$HOST_ROWS" = "$CLIENT_ROWS" ] || fail "the result tables differ: host \"$HOST_ROWS\", client \"$CLIENT_ROWS\""
+# One pitch on both: the doormats the host put down as the match started lie on the client's too,
+# whose world was built later.
+HOST_MATS=$(grep -o "ApplyAddSpriteCMD: doormat .*" "$PLAY_WORK/host.log" | sort)
+CLIENT_MATS=$(grep -o "ApplyAddSpriteCMD: doormat .*" "$PLAY_WORK/client.log" | sort)
+[ -n "$HOST_MATS" ] || fail "the host's pitch holds no doormat"
+[ "$HOST_MATS" = "$CLIENT_MATS" ] || fail "the pitches differ: host \"$HOST_MATS\", client \"$CLIENT_MATS\""
 for name in host client; do
   use_game "$name"
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its result was checked"

@@ -1,5 +1,6 @@
 #include "game/commands/PropertyExecutors.h"
 
+#include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
 #include "game/base/RefusalLog.h"
 #include "game/base/TimeUtil.h"
@@ -222,6 +223,8 @@ void ApplyAddSpriteCMD::run(void* command) {
         mat->setAnchorPoint(tern::Vec2(0.0f, 0.0f));
         mat->setPosition(position - tern::Vec2(kDoormatOffset, kDoormatOffset));
         getWorld()->addChild(mat, message->zSort);
+        // Every peer's pitch holds the same: the played checks compare these lines.
+        gameDetailLog("ApplyAddSpriteCMD: doormat %s at (%.0f, %.0f)", image, double(position.x), double(position.y));
         break;
     }
     default:
