@@ -17,6 +17,7 @@
 #include "game/net/HostCommands.h"
 #include "game/sound/SoundModel.h"
 #include "tern/action/Animate.h"
+#include "tern/base/Log.h"
 #include "tern/scene/Animation.h"
 #include "tern/scene/Sprite.h"
 
@@ -218,8 +219,15 @@ void ApplyAddSpriteCMD::run(void* command) {
     }
     case 3: {
         const char* image = doormatImage(message->userData);
-        tern::Sprite* mat = image ? tern::Sprite::create(image) : nullptr;
+        if (!image) break;
+        // A client whose world was built as the match started gets the pitch twice: once broadcast,
+        // once with its ready. A mat lies once at its place.
+        const std::string name =
+            tern::StringUtils::format("doormat %s %.0f %.0f", image, double(position.x), double(position.y));
+        if (getWorld()->findChildByName(name)) break;
+        tern::Sprite* mat = tern::Sprite::create(image);
         if (!mat) break;
+        mat->setName(name);
         mat->setAnchorPoint(tern::Vec2(0.0f, 0.0f));
         mat->setPosition(position - tern::Vec2(kDoormatOffset, kDoormatOffset));
         getWorld()->addChild(mat, message->zSort);

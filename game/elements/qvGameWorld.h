@@ -6,6 +6,7 @@
 // GameElementType numbers with 0 for an unused place in the lists by kind. The lists are returned
 // by value, so the element bases come with this header. Main thread only.
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "game/base/GameTypes.h"
@@ -53,6 +54,8 @@ public:
     // Host only: 1, 101, 201, ...
     virtual int getNextHostElementUIDSeed() = 0;
     virtual void addChild(tern::Node* node, int z) = 0;
+    // A child added with addChild under that name, or null.
+    virtual tern::Node* findChildByName(const std::string& name) = 0;
     virtual void removeChildWithDelay(tern::Node* node, float delay) = 0;
     // Builds the element a record describes and adds it; null (with a log line) for a record that is
     // refused.

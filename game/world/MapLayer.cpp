@@ -189,6 +189,8 @@ int MapLayer::getNextHostElementUIDSeed() {
 
 void MapLayer::addChild(tern::Node* node, int z) { _gameElementsContainer->addChild(node, z); }
 
+tern::Node* MapLayer::findChildByName(const std::string& name) { return _gameElementsContainer->getChildByName(name); }
+
 void MapLayer::addChildWithDelay(float delay, tern::Node* node, int z) {
     _gameElementsContainer->addChildWithDelay(delay, node, z);
 }

@@ -58,6 +58,7 @@ public:
     void removeChild(tern::Node* node) override;
     void removeChildWithDelay(tern::Node* node, float delay) override;
     void addChild(tern::Node* node, int z) override;
+    tern::Node* findChildByName(const std::string& name) override;
     void addElement(qvDefaultElement* element, int z) override;
     void addChildWithDelay(float delay, tern::Node* node, int z) override;
     void addElementLayerWithDelay(float delay, qvDefaultElement* element) override;

@@ -210,6 +210,13 @@ TEST_F(PropertyExecutorsTest, SpritesOnThePitch) {
     EXPECT_TRUE(mats[0]->getAnchorPoint().equals(tern::Vec2::ZERO));
     sprite(3, {500, 400}, -1800, STYLE_REFEREE);
     EXPECT_EQ(spritesAt(-1800).size(), 1u);
+    // The same mat again (broadcast at the start, then sent with a client's ready) lies there once;
+    // another team's mat, or one at another place, is a mat of its own.
+    sprite(3, {500, 400}, -1800, STYLE_RAVTOK);
+    EXPECT_EQ(spritesAt(-1800).size(), 1u);
+    sprite(3, {500, 400}, -1800, STYLE_REICH);
+    sprite(3, {900, 400}, -1800, STYLE_RAVTOK);
+    EXPECT_EQ(spritesAt(-1800).size(), 3u);
 
     // The hit effect sounds once and goes when its animation ends.
     sprite(1, {300, 300}, 5, 0);

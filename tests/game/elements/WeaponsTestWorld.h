@@ -105,6 +105,7 @@ public:
         }
         _root->addChild(node, z != 0 ? z : node->getLocalZOrder());
     }
+    tern::Node* findChildByName(const std::string& name) override { return _root->getChildByName(name); }
     void addElement(qvDefaultElement* element, int z) override {
         if (auto* layer = dynamic_cast<DefaultElementLayer*>(element)) {
             addElementLayer(layer, z);

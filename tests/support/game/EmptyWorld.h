@@ -14,6 +14,7 @@ public:
     std::vector<tern::Vec2> calculatePath(tern::Vec2, tern::Vec2) override { return {}; }
     int getNextHostElementUIDSeed() override { return 1; }
     void addChild(tern::Node*, int) override {}
+    tern::Node* findChildByName(const std::string&) override { return nullptr; }
     void removeChildWithDelay(tern::Node*, float) override {}
     qvDefaultElement* addExistingElement(ElementData*) override { return nullptr; }
     tern::Vector<StaticElement*> getStaticElementListByType(GameElementType, GameElementType, GameElementType,
