@@ -40,6 +40,10 @@ PACKAGES=(
   avahi-daemon dbus-daemon iproute2
   # sound
   libopenal-dev libsndfile1-dev
+  # OpenAL Soft's PulseAudio client, for the test of a sound server that never answers
+  libpulse0
+  # the loudness measure (ITU BS.1770) that the generator's own is checked against
+  libebur128-dev
   # measuring and hearing the generated sounds one by one (README)
   sox
 )

@@ -20,7 +20,8 @@ bool TALongAudioSource::init() {
 }
 
 void TALongAudioSource::load(const std::string& filePath) {
-    if (state == 1 && filePath == audioSourceFilePath_) {
+    // A player without a sound (the device was not open yet) is made again.
+    if (state == 1 && filePath == audioSourceFilePath_ && audioSourcePlayer_ && audioSourcePlayer_->hasSound()) {
         // The same file again: back to its start, and only on where it was playing.
         const bool wasPlaying = isPlaying();
         pause();

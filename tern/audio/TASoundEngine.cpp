@@ -4,9 +4,11 @@
 #include <AL/alc.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 #include "tern/audio/TAAsynchBufferLoader.h"
+#include "tern/audio/TADeviceOpener.h"
 #include "tern/audio/TANotificationCenter.h"
 #include "tern/audio/TAStreamedSoundInternal.h"
 #include "tern/base/Log.h"
@@ -52,51 +54,76 @@ TASoundEngine::TASoundEngine() = default;
 bool TASoundEngine::init() {
     asynchLoadProgress_ = 0.0f;
     _buffers.resize(kInitialBufferTotal);
-    if (!_initOpenAL()) {
-        functioning_ = false;
-        if (!s_noDeviceLogged.exchange(true))
-            tern::log("tern: audio: no sound device could be opened; sound stays off");
-        return true;
+    {
+        std::lock_guard<std::mutex> lock(_adoptMutex);
+        _opener = TADeviceOpener::start(s_mixerSampleRateSet ? s_mixerSampleRate : 44100.0);
+        _devicePending = true;
     }
-    const int everySource[] = {sourceTotal_};
-    _setUpSourceGroups(everySource, 1);
-    functioning_ = true;
-    _preMuteGain = masterGain();
-    mute_ = false;
-    enabled_ = true;
-    _testGetGain();
+    if (_opener->waitFor(std::chrono::milliseconds(kDeviceWaitMs))) {
+        _deviceReady();
+    } else {
+        _saidSoundIsOff = true;
+        tern::log("tern: audio: the sound device has not answered; sound is off until it does");
+    }
     return true;
+}
+
+bool TASoundEngine::waitForDevice() {
+    std::shared_ptr<TADeviceOpener> opener;
+    {
+        std::lock_guard<std::mutex> lock(_adoptMutex);
+        opener = _opener;
+    }
+    while (opener && !opener->waitFor(std::chrono::milliseconds(100))) {
+    }
+    return _deviceReady();
 }
 
 TASoundEngine* TASoundEngine::s_liveEngine = nullptr;
 std::mutex TASoundEngine::s_liveEngineLock;
 
-bool TASoundEngine::_initOpenAL() {
-    context = nullptr;
-    alcMacOSXMixerOutputRateProc(s_mixerSampleRateSet ? s_mixerSampleRate : 44100.0);
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device) return false;
-    context = alcCreateContext(device, nullptr);
-    if (!context) {
-        alcCloseDevice(device);
-        return false;
+bool TASoundEngine::_deviceReady() const {
+    if (_devicePending.load(std::memory_order_acquire)) const_cast<TASoundEngine*>(this)->_adoptDevice();
+    return functioning_;
+}
+
+void TASoundEngine::_adoptDevice() {
+    std::lock_guard<std::mutex> lock(_adoptMutex);
+    if (!_opener || !_opener->finished()) return;
+    const TADeviceOpener::Contexts contexts = _opener->take();
+    _opener.reset();
+    if (!contexts.effects) {
+        functioning_ = false;
+        _devicePending.store(false, std::memory_order_release);
+        if (!s_noDeviceLogged.exchange(true))
+            tern::log("tern: audio: no sound device could be opened; sound stays off");
+        return;
     }
+    context = contexts.effects;
+    _musicContext = contexts.music;
     alcMakeContextCurrent(context);
     {
         // A device still open when the program exits makes OpenAL Soft's own exit handler abort the
         // exit, so the live engine closes its device at exit when nobody ended it before.
-        std::lock_guard<std::mutex> lock(s_liveEngineLock);
+        std::lock_guard<std::mutex> live(s_liveEngineLock);
         s_liveEngine = this;
     }
     static std::once_flag registered;
     std::call_once(registered, [] { std::atexit(&TASoundEngine::_closeLiveEngineAtExit); });
     _generateBuffers(0, static_cast<int>(_buffers.size()) - 1);
     _generateSources();
-    // Music plays in a context of its own where each thread can pick its context.
-    if (alcIsExtensionPresent(device, "ALC_EXT_thread_local_context"))
-        _musicContext = alcCreateContext(device, nullptr);
     alGetError();
-    return true;
+    const int everySource[] = {sourceTotal_};
+    _setUpSourceGroups(everySource, 1);
+    // A mute set meanwhile keeps the gain it stored for unmuting.
+    alListenerf(AL_GAIN, mute_ ? 0.0f : _gainForDevice);
+    if (!mute_) _preMuteGain = _gainForDevice;
+    enabled_ = true;
+    _testGetGain();
+    alGetError();
+    functioning_ = true;
+    _devicePending.store(false, std::memory_order_release);
+    if (_saidSoundIsOff) tern::log("tern: audio: the sound device answered; sound is on");
 }
 
 void TASoundEngine::_generateSources() {
@@ -144,6 +171,12 @@ void TASoundEngine::_testGetGain() {
 }
 
 TASoundEngine::~TASoundEngine() {
+    {
+        std::lock_guard<std::mutex> lock(_adoptMutex);
+        if (_opener) _opener->abandon();
+        _opener.reset();
+        _devicePending = false;
+    }
     _joinFinishedLoaders(true);
     stopAllSounds();
     _freeSourceGroups();
@@ -285,7 +318,7 @@ void TASoundEngine::_lockSource(int sourceIndex, bool lock) {
 }
 
 void TASoundEngine::stopSourceGroup(int sourceGroupId) {
-    if (!functioning_ || sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal()) return;
+    if (!_deviceReady() || sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal()) return;
     for (int word : _sourceGroups[sourceGroupId].statusWords) alSourceStop(_sources[word >> 1].alSourceId);
     alGetError();
 }
@@ -309,8 +342,10 @@ bool TASoundEngine::sourceGroupEnabled(int sourceGroupId) const {
 // Playing
 
 uint32_t TASoundEngine::playSound(int bufferNumber, int sourceGroupId, float pitch, float pan, float gain, bool loop) {
+    // Before the buffer lock: taking the device into use takes it too.
+    if (!_deviceReady()) return kRefusedId;
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
-    if (!enabled_ || !functioning_ || bufferNumber < 0 || bufferNumber >= static_cast<int>(_buffers.size()) ||
+    if (!enabled_ || bufferNumber < 0 || bufferNumber >= static_cast<int>(_buffers.size()) ||
         _buffers[bufferNumber].state != 1 || sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal() ||
         _sourceGroups[sourceGroupId].blocked)
         return kRefusedId;
@@ -343,19 +378,19 @@ uint32_t TASoundEngine::playSound(int bufferNumber, int sourceGroupId, float pit
 }
 
 void TASoundEngine::stopSound(uint32_t sourceId) {
-    if (!functioning_ || !isSourceName(sourceId)) return;
+    if (!_deviceReady() || !isSourceName(sourceId)) return;
     alSourceStop(sourceId);
     alGetError();
 }
 
 void TASoundEngine::pauseSound(uint32_t sourceId) {
-    if (!functioning_ || !isSourceName(sourceId)) return;
+    if (!_deviceReady() || !isSourceName(sourceId)) return;
     alSourcePause(sourceId);
     alGetError();
 }
 
 void TASoundEngine::resumeSound(uint32_t sourceId) {
-    if (!functioning_ || !isSourceName(sourceId)) return;
+    if (!_deviceReady() || !isSourceName(sourceId)) return;
     ALint state = 0;
     alGetSourcei(sourceId, AL_SOURCE_STATE, &state);
     if (state == AL_PAUSED) alSourcePlay(sourceId);
@@ -363,6 +398,7 @@ void TASoundEngine::resumeSound(uint32_t sourceId) {
 }
 
 void TASoundEngine::stopAllSounds() {
+    _deviceReady();
     for (int i = 0; i < kMaxSources; ++i)
         if (_sources[i].usable) alSourceStop(_sources[i].alSourceId);
     if (context) alGetError();
@@ -384,7 +420,7 @@ void TASoundEngine::resumeAllSounds() {
 
 float TASoundEngine::masterGain() const {
     if (mute_) return _preMuteGain;
-    if (!context) return 1.0f;
+    if (!_deviceReady()) return _gainForDevice;
     ALfloat gain = 1.0f;
     alGetListenerf(AL_GAIN, &gain);
     return gain;
@@ -395,7 +431,11 @@ void TASoundEngine::setMasterGain(float gain) {
         _preMuteGain = gain;
         return;
     }
-    if (context) alListenerf(AL_GAIN, gain);
+    if (_deviceReady()) {
+        alListenerf(AL_GAIN, gain);
+    } else {
+        _gainForDevice = gain;
+    }
 }
 
 void TASoundEngine::setMute(bool muteValue) {
@@ -419,7 +459,7 @@ void TASoundEngine::setEnabled(bool enabledValue) {
 // Sources held by callers
 
 TASoundSource* TASoundEngine::soundSourceForSound(int bufferNumber, int sourceGroupId) {
-    if (!functioning_) return nullptr;
+    if (!_deviceReady()) return nullptr;
     const uint32_t sourceIndex = _getSourceIndexForSourceGroup(sourceGroupId);
     if (sourceIndex == kNoSourceId) return nullptr;
     auto* source = new TASoundSource();

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 struct ALCcontext_struct;
 typedef struct ALCcontext_struct ALCcontext;
 class TASoundSource;
+class TADeviceOpener;
 class TABufferLoadRequest;
 class TAAsynchBufferLoader;
 
@@ -42,9 +44,17 @@ public:
 
     TASoundEngine();
     ~TASoundEngine() override;
-    // Opens the default device. Always true: without a device the engine exists but is not
-    // functioning, refuses every play and load, and the first such engine logs one line.
+    // Starts opening the default device on a thread of its own and waits for it at most
+    // kDeviceWaitMs, so that a stuck sound server costs the caller no more. Always true. Until the
+    // device is open the engine is not functioning: it refuses every play and load, keeps the master
+    // gain it is given for the device, and logs one line that sound is off; the first call after
+    // the device opened takes it into use (and logs that sound is on). Without any device it stays
+    // so, and the first such engine logs one line.
     bool init();
+    static constexpr int kDeviceWaitMs = 20;
+    // Waits, however long, until the opening has ended, and takes the device into use: for callers
+    // that must know (tests). False when no device opened.
+    bool waitForDevice();
 
     // Answers the source name, kNoSourceId or kRefusedId. Pitch and gain go to OpenAL unchanged; pan
     // is the source's x position.
@@ -85,15 +95,21 @@ public:
     int sourceGroupTotal() const { return static_cast<int>(_sourceGroups.size()); }
     int sourceTotal() const { return sourceTotal_; }
     int lastErrorCode() const { return lastErrorCode_.load(); }
-    bool functioning() const { return functioning_; }
+    bool functioning() const { return _deviceReady(); }
     bool getGainWorks() const { return getGainWorks_; }
     float asynchLoadProgress() const { return asynchLoadProgress_.load(); }
     void setAsynchLoadProgress(float progress) { asynchLoadProgress_.store(progress); }
-    ALCcontext* openALContext() const { return context; }
+    ALCcontext* openALContext() const {
+        _deviceReady();
+        return context;
+    }
     // The context music players play in: a second context on the same device, so that the effects'
     // master gain does not scale the music; the effects context when the implementation cannot
     // make a context current per thread; null without a device.
-    ALCcontext* musicContext() const { return _musicContext ? _musicContext : context; }
+    ALCcontext* musicContext() const {
+        _deviceReady();
+        return _musicContext ? _musicContext : context;
+    }
 
     // Buffers. Numbers are indexes into the table, which grows in steps of 16 to fit a number.
     bool loadBuffer(int bufferNumber, const std::string& filePath);
@@ -136,7 +152,11 @@ private:
         std::vector<int> statusWords;  // source index << 1, bit 0 set while locked
     };
 
-    bool _initOpenAL();
+    // Takes the opened device into use once its opening has ended; answers functioning_. Cheap once
+    // the opening is over. Const for the accessors: the device is the engine's from its start.
+    bool _deviceReady() const;
+    // The opening has ended: the contexts into use (sources, buffers, groups, gain) or sound off.
+    void _adoptDevice();
     // Deletes the sources and buffers and closes the context and device; nothing without a context.
     void _closeOpenAL();
     // The exit handler: closes the device of the engine still alive, if any.
@@ -164,6 +184,11 @@ private:
     std::vector<_sourceGroup> _sourceGroups;
     ALCcontext* context = nullptr;
     ALCcontext* _musicContext = nullptr;
+    std::shared_ptr<TADeviceOpener> _opener;  // until the opening has ended; guarded by _adoptMutex
+    std::atomic<bool> _devicePending{false};
+    mutable std::mutex _adoptMutex;
+    float _gainForDevice = 1.0f;  // the master gain set before the device opened
+    bool _saidSoundIsOff = false;
     float _preMuteGain = 1.0f;
     mutable std::recursive_mutex _mutexBufferLoad;
     bool mute_ = false;

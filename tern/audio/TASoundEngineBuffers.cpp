@@ -13,7 +13,8 @@ bool TASoundEngine::loadBuffer(int bufferNumber, const std::string& filePath) {
 }
 
 bool TASoundEngine::_loadResolvedBuffer(int bufferNumber, const std::string& fullPath) {
-    if (fullPath.empty()) return false;
+    // Nothing is decoded for a device that is not open (yet): the load fails either way.
+    if (fullPath.empty() || !_deviceReady()) return false;
     int32_t size = 0;
     int32_t format = 0;
     int32_t frequency = 0;
@@ -24,8 +25,10 @@ bool TASoundEngine::_loadResolvedBuffer(int bufferNumber, const std::string& ful
 }
 
 bool TASoundEngine::loadBufferFromData(int bufferNumber, const void* data, int format, int size, int frequency) {
+    // Before the buffer lock: taking the device into use takes it too.
+    if (!_deviceReady()) return false;
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
-    if (!functioning_ || bufferNumber < 0) return false;
+    if (bufferNumber < 0) return false;
     const int total = static_cast<int>(_buffers.size());
     if (bufferNumber >= total) {
         const int increment = ((bufferNumber - total) / 16 + 1) * 16;

@@ -39,6 +39,9 @@ public:
     bool pause();
     bool stop();
     bool isPlaying() const;
+    // Whether a sound was made of the file: not when it could not be read, nor while no sound device
+    // was open.
+    bool hasSound() const { return _player != nullptr; }
     void setVolume(float volume);
     float volume() const;
     // Negative loops forever; anything else plays once.

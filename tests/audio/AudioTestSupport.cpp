@@ -1,13 +1,19 @@
 #include "audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sndfile.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace tern::test {
@@ -84,6 +90,77 @@ int runCurrentTestInChild(const std::vector<std::pair<std::string, std::string>>
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+StandInSoundServer::StandInSoundServer(const std::string& socketPath) {
+    sockaddr_un address{};
+    if (socketPath.size() >= sizeof(address.sun_path) || pipe(_wake) != 0) return;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) return;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 8) != 0) {
+        close(listener);
+        return;
+    }
+    _listener = listener;
+    _thread = std::thread([this] { run(); });
+}
+
+StandInSoundServer::~StandInSoundServer() {
+    hangUp();
+    if (_thread.joinable()) _thread.join();
+    for (int fd : _wake) {
+        if (fd >= 0) close(fd);
+    }
+}
+
+void StandInSoundServer::run() {
+    while (true) {
+        pollfd fds[2] = {{_listener, POLLIN, 0}, {_wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
+        if (!(fds[0].revents & POLLIN)) continue;
+        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        std::lock_guard<std::mutex> lock(_mutex);
+        _connections.push_back(connection);
+        _connected.notify_all();
+    }
+}
+
+bool StandInSoundServer::waitForConnection() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _connected.wait_for(lock, std::chrono::seconds(60), [this] { return !_connections.empty(); });
+}
+
+bool StandInSoundServer::connectionsStillOpen() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (int connection : _connections) {
+        // What the client sent is read and dropped; a read of nothing means it closed its end.
+        char bytes[4096];
+        while (true) {
+            const ssize_t got = recv(connection, bytes, sizeof(bytes), MSG_DONTWAIT);
+            if (got == 0) return false;
+            if (got < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+                if (errno == EINTR) continue;
+                return false;
+            }
+        }
+    }
+    return !_connections.empty();
+}
+
+void StandInSoundServer::hangUp() {
+    if (_listener < 0) return;
+    [[maybe_unused]] const ssize_t woken = write(_wake[1], "x", 1);
+    if (_thread.joinable()) _thread.join();
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (int connection : _connections) close(connection);
+    _connections.clear();
+    close(_listener);
+    _listener = -1;
 }
 
 }  // namespace tern::test

@@ -30,6 +30,13 @@ bool writeEffect(const std::string& path, double seconds) {
     return tern::test::writeTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, seconds);
 }
 
+// The facade once the sound device's opening has ended, opened or not.
+Facade* openFacade() {
+    Facade* audio = Facade::getInstance();
+    TAAudioManager::sharedManager()->soundEngine()->waitForDevice();
+    return audio;
+}
+
 class SimpleAudioEngineTest : public testing::Test {
 protected:
     void TearDown() override { Facade::end(); }
@@ -75,7 +82,7 @@ TEST_F(SimpleAudioEngineTest, VolumesAreClampedOnTheWayIn) {
         {"in range", 0.4f, 0.4f},
         {"one", 1.0f, 1.0f},
     };
-    Facade* audio = Facade::getInstance();
+    Facade* audio = openFacade();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         audio->setEffectsVolume(c.given);
@@ -86,7 +93,7 @@ TEST_F(SimpleAudioEngineTest, VolumesAreClampedOnTheWayIn) {
 }
 
 TEST_F(SimpleAudioEngineTest, EffectIdsNameSourcesOrSayWhyNot) {
-    Facade* audio = Facade::getInstance();
+    Facade* audio = openFacade();
     ASSERT_TRUE(writeEffect(folder.file("shot.wav"), 2.0));
     EXPECT_EQ(audio->playEffect("no-such-effect.wav"), kRefused);
     const uint32_t first = audio->playEffect(folder.file("shot.wav").c_str());
@@ -106,7 +113,7 @@ TEST_F(SimpleAudioEngineTest, EffectIdsNameSourcesOrSayWhyNot) {
 }
 
 TEST_F(SimpleAudioEngineTest, OnlyTheLastPreloadedMusicStaysLoaded) {
-    Facade* audio = Facade::getInstance();
+    Facade* audio = openFacade();
     for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
         ASSERT_TRUE(writeEffect(folder.file(name), 0.5));
         audio->preloadBackgroundMusic(folder.file(name).c_str());
@@ -125,7 +132,7 @@ TEST_F(SimpleAudioEngineTest, OnlyTheLastPreloadedMusicStaysLoaded) {
 TEST_F(SimpleAudioEngineTest, EffectsAndLoopingMusicReachTheDevice) {
     if (const char* which = getenv("TERN_TEST_WAVE_CASE")) {
         const std::string dir = getenv("TERN_TEST_WAVE_DIR");
-        Facade* audio = Facade::getInstance();
+        Facade* audio = openFacade();
         if (std::string(which) == "effect") {
             const uint32_t id = audio->playEffect((dir + "/effect.wav").c_str());
             ASSERT_NE(id, kRefused);
@@ -172,7 +179,7 @@ TEST_F(SimpleAudioEngineTest, EffectsAndLoopingMusicReachTheDevice) {
 TEST_F(SimpleAudioEngineTest, RunsSilentlyWithoutAnySoundDevice) {
     if (getenv("TERN_TEST_NO_DEVICE")) {
         ASSERT_TRUE(writeEffect(folder.file("shot.wav"), 0.2));
-        Facade* audio = Facade::getInstance();
+        Facade* audio = openFacade();
         EXPECT_FALSE(TAAudioManager::sharedManager()->soundEngine()->functioning());
         EXPECT_EQ(audio->playEffect(folder.file("shot.wav").c_str()), kRefused);
         audio->preloadEffect(folder.file("shot.wav").c_str());

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         tern::Director::getInstance();  // its scheduler carries the end-of-music notice
         manager = TAAudioManager::sharedManager();
-        ASSERT_TRUE(manager->soundEngine()->functioning());
+        ASSERT_TRUE(manager->soundEngine()->waitForDevice());
         music = manager->backgroundMusic();
         ASSERT_TRUE(writeMusic("long.wav", 10.0));
         ASSERT_TRUE(writeMusic("short.wav", 0.05));

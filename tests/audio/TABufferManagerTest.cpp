@@ -156,7 +156,7 @@ protected:
     void SetUp() override {
         engine = new TASoundEngine();
         engine->init();
-        ASSERT_TRUE(engine->functioning());
+        ASSERT_TRUE(engine->waitForDevice());
         cache = new TABufferManager();
         cache->initWithEngine(engine);
         ASSERT_TRUE(writeTone(folder.file("tone.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 1.0));

@@ -2,12 +2,20 @@
 #include "tern/audio/TASoundEngine.h"
 
 #include <AL/al.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "audio/AudioTestSupport.h"
+#include "support/LogCapture.h"
 #include "tern/base/AutoreleasePool.h"
 
 namespace {
@@ -20,7 +28,7 @@ protected:
     void SetUp() override {
         engine = new TASoundEngine();
         ASSERT_TRUE(engine->init());
-        ASSERT_TRUE(engine->functioning()) << "the null device should open";
+        ASSERT_TRUE(engine->waitForDevice()) << "the null device should open";
         const std::vector<int16_t> tone = tern::test::toneSamples(1, 22050, 5.0);
         ASSERT_TRUE(
             engine->loadBufferFromData(kLong, tone.data(), AL_FORMAT_MONO16, static_cast<int>(tone.size() * 2), 22050));
@@ -177,4 +185,72 @@ TEST_F(TASoundEngineTest, SourceGroupDefinitions) {
     ASSERT_TRUE(engine->defineSourceGroups(zeroFirst));
     EXPECT_EQ(play(0), TASoundEngine::kNoSourceId);
     EXPECT_NE(play(1), TASoundEngine::kNoSourceId);
+}
+
+// A sound server that takes the connection and never answers holds the opening of the device for its
+// client library's timeout (30 s): the engine answers at once, with sound off, and takes the outcome
+// when it comes. Each case runs in a process of its own, since OpenAL reads its drivers once.
+TEST(TASoundEngineDevice, AStuckSoundServerHoldsNoCaller) {
+    if (const char* socketPath = getenv("TERN_TEST_STUCK_SERVER")) {
+        tern::test::StandInSoundServer server(socketPath);
+        ASSERT_TRUE(server.listening());
+        tern::test::LogCapture log;
+        auto* engine = new TASoundEngine();
+        ASSERT_TRUE(engine->init());
+        ASSERT_TRUE(server.waitForConnection());
+        // The engine answered while the server's client still waited for an answer.
+        EXPECT_TRUE(server.connectionsStillOpen()) << "init waited until the client gave up";
+        EXPECT_FALSE(engine->functioning());
+        EXPECT_EQ(engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, false), TASoundEngine::kRefusedId);
+        engine->setMasterGain(0.2f);
+        EXPECT_FLOAT_EQ(engine->masterGain(), 0.2f);
+        EXPECT_TRUE(log.contains("the sound device has not answered; sound is off until it does"));
+        server.hangUp();
+        EXPECT_FALSE(engine->waitForDevice());
+        EXPECT_TRUE(log.contains("no sound device could be opened; sound stays off"));
+        engine->release();
+        return;
+    }
+    tern::test::TempFolder folder;
+    EXPECT_EQ(tern::test::runCurrentTestInChild({{"ALSOFT_DRIVERS", "pulse"},
+                                                 {"PULSE_SERVER", "unix:" + folder.file("pulse")},
+                                                 {"TERN_TEST_STUCK_SERVER", folder.file("pulse")}}),
+              0);
+}
+
+// Without a sound device the engine's line is the only one: the sound libraries' own (ALSA's error
+// reports and OpenAL Soft's log) are quieted. ALSA is pointed at a card no machine has.
+TEST(TASoundEngineDevice, WithoutADeviceOnlyTheEnginesLineIsWritten) {
+    if (const char* output = getenv("TERN_TEST_OUTPUT_FILE")) {
+        // Both streams into the file: the log writes to one, the libraries to the other.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+        const int file = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        dup2(file, STDOUT_FILENO);
+        dup2(file, STDERR_FILENO);
+        auto* engine = new TASoundEngine();
+        engine->init();
+        const bool opened = engine->waitForDevice();
+        engine->release();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(savedOut, STDOUT_FILENO);
+        dup2(savedErr, STDERR_FILENO);
+        for (int fd : {file, savedOut, savedErr}) close(fd);
+        EXPECT_FALSE(opened);
+        return;
+    }
+    tern::test::TempFolder folder;
+    std::ofstream(folder.file("alsa.conf")) << "pcm.!default { type hw card nosuchcard }\n";
+    ASSERT_EQ(tern::test::runCurrentTestInChild({{"ALSOFT_DRIVERS", "alsa"},
+                                                 {"ALSOFT_LOGLEVEL", ""},
+                                                 {"ALSA_CONFIG_PATH", folder.file("alsa.conf")},
+                                                 {"TERN_TEST_OUTPUT_FILE", folder.file("output.txt")}}),
+              0);
+    std::ifstream in(folder.file("output.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>{"tern: audio: no sound device could be opened; sound stays off"});
 }

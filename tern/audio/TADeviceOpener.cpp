@@ -1,0 +1,107 @@
+#include "tern/audio/TADeviceOpener.h"
+
+#include <AL/alc.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "tern/audio/TASoundEngine.h"
+#include "tern/base/Log.h"
+
+namespace {
+
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Once per process, before the first OpenAL call (which reads ALSOFT_LOGLEVEL and may load ALSA).
+void quietSoundLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* level = std::getenv("ALSOFT_LOGLEVEL");
+        if (level && *level) return;  // the user wants the libraries' own log
+        setenv("ALSOFT_LOGLEVEL", "0", 1);
+        // OpenAL Soft loads ALSA by this name too, so the handler set here is the one it reports through.
+        // The library stays loaded for the handler's sake.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return;
+        using SetHandler = int (*)(AlsaErrorHandler);
+        auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (setHandler) setHandler(&silentAlsaError);
+    });
+}
+
+void closeContexts(const TADeviceOpener::Contexts& contexts) {
+    if (!contexts.effects) return;
+    ALCdevice* device = alcGetContextsDevice(contexts.effects);
+    if (alcGetCurrentContext() == contexts.effects) alcMakeContextCurrent(nullptr);
+    if (contexts.music) alcDestroyContext(contexts.music);
+    alcDestroyContext(contexts.effects);
+    if (device) alcCloseDevice(device);
+}
+
+}  // namespace
+
+std::shared_ptr<TADeviceOpener> TADeviceOpener::start(double mixerRate) {
+    quietSoundLibraries();
+    std::shared_ptr<TADeviceOpener> opener(new TADeviceOpener());
+    try {
+        std::thread([opener, mixerRate] { opener->run(mixerRate); }).detach();
+    } catch (const std::system_error& e) {
+        tern::log("tern: audio: cannot start the thread that opens the sound device (%s); opening it here", e.what());
+        opener->run(mixerRate);
+    }
+    return opener;
+}
+
+void TADeviceOpener::run(double mixerRate) {
+    Contexts contexts;
+    alcMacOSXMixerOutputRateProc(mixerRate);
+    if (ALCdevice* device = alcOpenDevice(nullptr)) {
+        contexts.effects = alcCreateContext(device, nullptr);
+        if (!contexts.effects) {
+            alcCloseDevice(device);
+        } else if (alcIsExtensionPresent(device, "ALC_EXT_thread_local_context")) {
+            contexts.music = alcCreateContext(device, nullptr);
+        }
+    }
+    std::unique_lock<std::mutex> lock(_mutex);
+    _finished = true;
+    if (_abandoned) {
+        lock.unlock();
+        closeContexts(contexts);
+        return;
+    }
+    _contexts = contexts;
+    _ended.notify_all();
+}
+
+bool TADeviceOpener::waitFor(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _ended.wait_for(lock, limit, [this] { return _finished; });
+}
+
+bool TADeviceOpener::finished() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished;
+}
+
+TADeviceOpener::Contexts TADeviceOpener::take() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const Contexts contexts = _contexts;
+    _contexts = {};
+    return contexts;
+}
+
+void TADeviceOpener::abandon() {
+    Contexts contexts;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _abandoned = true;
+        contexts = _contexts;
+        _contexts = {};
+    }
+    closeContexts(contexts);
+}
