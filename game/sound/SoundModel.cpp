@@ -7,6 +7,7 @@
 #include "game/sound/SoundOutput.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
+#include "tern/base/FrameClock.h"
 #include "tern/scene/Director.h"
 #include "tern/scene/Scene.h"
 
@@ -52,6 +53,7 @@ void SoundModel::playSound(SoundID id) {
         // (which names no source, so its stop touches none): requests until its stop are not retried.
         if (handle == SoundOutput::kNoBuffer || handle == SoundOutput::kNoSource)
             gameLog("SoundModel::playSound %i did not start", int(id));
+        _oneShots.erase(handle);
         _running.push_back({id, handle});
         return;
     }
@@ -62,9 +64,32 @@ void SoundModel::playSound(SoundID id) {
         _running.push_back({id, 0});
         return;
     }
+    const int64_t now = nowUs();
+    if (playedJustNow(id, now)) {
+        gameDetailLog("SoundModel::playSound %i played less than %lld ms ago; not again", int(id),
+                      static_cast<long long>(kOnceWithinMs));
+        return;
+    }
     const std::string& file = files[variantIndex(files.size(), NumberUtils::fRand_0_1())];
     gameDetailLog("SoundModel::playSound %s", file.c_str());
-    _output->playEffect(file.c_str(), false, 1.0f, 0.0f, soundGain(id));
+    const uint32_t handle = _output->playEffect(file.c_str(), false, 1.0f, 0.0f, soundGain(id));
+    if (handle != SoundOutput::kNoBuffer && handle != SoundOutput::kNoSource) _oneShots[handle] = {id, now};
+}
+
+int64_t SoundModel::nowUs() {
+    int64_t now = 0;
+    return tern::FrameClock::now(&now) ? now : 0;
+}
+
+bool SoundModel::isChime(SoundID id) {
+    return id == SOUND_UI_MENU_CONFIRM || id == SOUND_UI_MOVE_MARKER || id == SOUND_UI_MENU_ESCAPE;
+}
+
+bool SoundModel::playedJustNow(SoundID id, int64_t now) {
+    auto [last, first] = _lastPlayUs.try_emplace(id, now);
+    if (!first && now - last->second < kOnceWithinMs * 1000) return true;
+    last->second = now;
+    return false;
 }
 
 size_t SoundModel::variantIndex(size_t count, float r) {
@@ -91,7 +116,24 @@ void SoundModel::stopAll() {
     }
     _running.clear();
     _output->stopBackgroundMusic(false);
-    _output->stopAllEffects();
+    const int64_t now = nowUs();
+    bool chimeSounding = false;
+    for (const auto& [handle, started] : _oneShots)
+        chimeSounding = chimeSounding || (isChime(started.id) && now - started.atUs < kChimeMs * 1000);
+    if (!chimeSounding) {
+        _output->stopAllEffects();
+        _oneShots.clear();
+        return;
+    }
+    // Every other one-shot by its source, since the one call that stops all would cut the chime.
+    for (auto it = _oneShots.begin(); it != _oneShots.end();) {
+        if (isChime(it->second.id) && now - it->second.atUs < kChimeMs * 1000) {
+            ++it;
+            continue;
+        }
+        _output->stopEffect(it->first);
+        it = _oneShots.erase(it);
+    }
 }
 
 void SoundModel::playSoundWithDelay(SoundID id, float delaySeconds) {

@@ -111,17 +111,54 @@ TEST_F(SoundModelTest, RunningSoundsAreNotStartedTwice) {
     model->playSound(SOUND_MUSIC_MATCH);
     model->playSound(SOUND_TANK_ROLLING);
     model->playSound(SOUND_TANK_ROLLING);
-    model->playSound(SOUND_EXPLOSION);
-    model->playSound(SOUND_EXPLOSION);
     EXPECT_EQ(output.take(),
               (std::vector<std::string>{"musicVolume 7", "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
-                                        "effect sounds/tank_rolling.wav loop", "effect sounds/explosion1.wav",
-                                        "effect sounds/explosion1.wav"}));
+                                        "effect sounds/tank_rolling.wav loop"}));
     model->stopSound(SOUND_TANK_ROLLING);
     model->stopSound(SOUND_MUSIC_MATCH);
     model->playSound(SOUND_MUSIC_MATCH);
     EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", "musicVolume 7",
                                                        "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop"}));
+}
+
+// One moment, one sound: a one-shot asked for again within 50 ms (the kick's sprite and the ball's
+// turn both report a kick) plays once; another sound, or the same one later, plays on top.
+TEST_F(SoundModelTest, TheSameOneShotAskedAgainWithin50MsPlaysOnce) {
+    game::test::GameClock clock;
+    struct Request {
+        int64_t afterMs;
+        SoundID id;
+        bool plays;
+    };
+    const Request requests[] = {
+        {0, SOUND_BALL_WALL, true},   {0, SOUND_BALL_WALL, false},  {0, SOUND_BALL_JUMP, true},
+        {30, SOUND_BALL_WALL, false}, {19, SOUND_BALL_WALL, false}, {1, SOUND_BALL_WALL, true},
+        {49, SOUND_BALL_JUMP, true},  {10, SOUND_EXPLOSION, true},  {10, SOUND_EXPLOSION, false},
+        {200, SOUND_EXPLOSION, true},
+    };
+    for (const Request& r : requests) {
+        clock.advance(r.afterMs);
+        model->playSound(r.id);
+        EXPECT_EQ(output.take().size(), r.plays ? 1u : 0u) << r.id << " at " << clock.nowMs() - clock.kStartMs;
+    }
+}
+
+// The press that changes the screen starts a chime; the new screen's arrival stops every sound but
+// that chime, which is heard whole. A chime that has had its time goes with the rest.
+TEST_F(SoundModelTest, StopAllLetsAChimeJustStartedFinish) {
+    game::test::GameClock clock;
+    model->playSound(SOUND_EXPLOSION);
+    model->playSound(SOUND_UI_MENU_CONFIRM);
+    model->playSound(SOUND_TANK_ROLLING);
+    clock.advance(7);
+    output.take();
+    model->stopAll();
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 103", "stopMusic", "stopEffect 101"}));
+    model->playSound(SOUND_UI_MENU_ESCAPE);
+    clock.advance(SoundModel::kChimeMs);
+    output.take();
+    model->stopAll();
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopMusic", "stopAllEffects"}));
 }
 
 TEST_F(SoundModelTest, StoppingTouchesOnlyWhatRuns) {
