@@ -19,6 +19,8 @@ constexpr int kBufferCount = 4;
 constexpr int kFramesPerBuffer = 8192;
 // How often the stream thread looks at a playing source: well inside one buffer's length.
 constexpr auto kServiceInterval = std::chrono::milliseconds(20);
+// During a fade: often enough that its steps are a few milliseconds apart.
+constexpr auto kFadeInterval = std::chrono::milliseconds(4);
 
 using SetThreadContextFn = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
 using GetThreadContextFn = ALCcontext*(ALC_APIENTRY*)(void);
@@ -70,9 +72,37 @@ LiveStreams& liveStreams() {
     return *live;
 }
 
+// Sounds whose owner went while their stop's fade still sounded. Never destroyed, as above.
+struct FadingOut {
+    std::mutex lock;
+    std::vector<std::unique_ptr<TAStreamedSound>> sounds;
+};
+FadingOut& fadingOut() {
+    static auto* fading = new FadingOut;
+    return *fading;
+}
+
+// Destroys the kept sounds whose fade has ended.
+void releaseFadedSounds() {
+    std::vector<std::unique_ptr<TAStreamedSound>> faded;
+    {
+        std::lock_guard<std::mutex> lock(fadingOut().lock);
+        auto& sounds = fadingOut().sounds;
+        for (auto it = sounds.begin(); it != sounds.end();) {
+            if ((*it)->isFading()) {
+                ++it;
+            } else {
+                faded.push_back(std::move(*it));
+                it = sounds.erase(it);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<TAStreamedSound> TAStreamedSound::openFile(const std::string& path, ALCcontext* context) {
+    releaseFadedSounds();
     if (!context || path.empty()) return nullptr;
     std::unique_ptr<TAStreamedSound> sound(new TAStreamedSound());
     SF_INFO info{};
@@ -88,6 +118,7 @@ std::unique_ptr<TAStreamedSound> TAStreamedSound::openFile(const std::string& pa
 }
 
 std::unique_ptr<TAStreamedSound> TAStreamedSound::openData(std::vector<unsigned char> bytes, ALCcontext* context) {
+    releaseFadedSounds();
     if (!context || bytes.empty()) return nullptr;
     std::unique_ptr<TAStreamedSound> sound(new TAStreamedSound());
     sound->_memoryBytes = std::move(bytes);
@@ -147,6 +178,7 @@ void TAStreamedSound::abandonAllStreams() {
             std::lock_guard<std::mutex> lock(sound->_mutex);
             sound->_quit = true;
             sound->_abandoned = true;
+            sound->_fading = false;
             // Stopped with nothing queued: every later call but play and setVolume leaves OpenAL alone.
             sound->_state = State::STOPPED;
             sound->_queued.clear();
@@ -167,6 +199,7 @@ TAStreamedSound::~TAStreamedSound() {
         _quit = true;
     }
     _wake.notify_all();
+    _serviced.notify_all();
     if (_thread.joinable()) _thread.join();
     if (_source && !_abandoned) {
         ContextScope scope(_context);
@@ -185,11 +218,22 @@ void TAStreamedSound::run() {
     if (f.set) f.set(_context);
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_quit) {
+        if (_fading) {
+            fadeLocked();
+            ++_servicePasses;
+            _serviced.notify_all();
+            _wake.wait_for(lock, kFadeInterval);
+            continue;
+        }
         if (_state != State::PLAYING) {
+            ++_servicePasses;
+            _serviced.notify_all();
             _wake.wait(lock);
             continue;
         }
         serviceLocked();
+        ++_servicePasses;
+        _serviced.notify_all();
         if (_state == State::STOPPED && _finishHandler) {
             // Played to its end: tell the owner outside the lock, which its handler may need.
             std::function<void()> handler = _finishHandler;
@@ -231,7 +275,7 @@ void TAStreamedSound::fillLocked() {
         _freeBuffers.pop_back();
         alBufferData(buffer, _format, _scratch.data(), static_cast<ALsizei>(frames * _channels * 2), _rate);
         alSourceQueueBuffers(_source, 1, &buffer);
-        _queued.push_back({buffer, _decodeFrame});
+        _queued.push_back({buffer, _decodeFrame, frames});
         _decodeFrame += frames;
     }
     alGetError();
@@ -242,6 +286,32 @@ void TAStreamedSound::unqueueAllLocked() {
     alSourcei(_source, AL_BUFFER, 0);
     for (const Queued& queued : _queued) _freeBuffers.push_back(queued.buffer);
     _queued.clear();
+    alGetError();
+}
+
+void TAStreamedSound::fadeLocked() {
+    ALint processed = 0;
+    alGetSourcei(_source, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0 && !_queued.empty()) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(_source, 1, &buffer);
+        _freeBuffers.push_back(buffer);
+        _fadeUnqueued += _queued.front().frames;
+        _queued.pop_front();
+    }
+    fillLocked();
+    ALint offset = 0, state = AL_STOPPED;
+    alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
+    alGetSourcei(_source, AL_SOURCE_STATE, &state);
+    const double played = static_cast<double>(_fadeUnqueued + offset - _fadeFrom);
+    const double length = kStopFadeSeconds * _rate;
+    if (state != AL_PLAYING || played >= length) {
+        unqueueAllLocked();
+        _fading = false;
+        alSourcef(_source, AL_GAIN, _volume);
+    } else {
+        alSourcef(_source, AL_GAIN, static_cast<float>(_volume * (1.0 - played / length)));
+    }
     alGetError();
 }
 
@@ -283,6 +353,10 @@ bool TAStreamedSound::play() {
     std::lock_guard<std::mutex> lock(_mutex);
     if (_state != State::STOPPED || _abandoned) return false;
     ContextScope scope(_context);
+    if (_fading) {
+        unqueueAllLocked();
+        _fading = false;
+    }
     startLocked();
     return true;
 }
@@ -312,10 +386,40 @@ bool TAStreamedSound::stop() {
     std::lock_guard<std::mutex> lock(_mutex);
     if (_state == State::STOPPED) return false;
     ContextScope scope(_context);
-    unqueueAllLocked();
+    const bool sounding = _state == State::PLAYING && !_queued.empty() && !_abandoned;
     _state = State::STOPPED;
     _position = 0;
+    if (!sounding) {
+        unqueueAllLocked();
+        return true;
+    }
+    ALint offset = 0;
+    alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
+    alGetError();
+    _fading = true;
+    _fadeFrom = offset;
+    _fadeUnqueued = 0;
+    _wake.notify_all();
     return true;
+}
+
+bool TAStreamedSound::isFading() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _fading;
+}
+
+void TAStreamedSound::releaseAfterFade(std::unique_ptr<TAStreamedSound> sound) {
+    releaseFadedSounds();
+    if (!sound || !sound->isFading()) return;
+    std::lock_guard<std::mutex> lock(fadingOut().lock);
+    fadingOut().sounds.push_back(std::move(sound));
+}
+
+void TAStreamedSound::waitForService() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    const uint64_t seen = _servicePasses;
+    _wake.notify_all();
+    _serviced.wait(lock, [&] { return _servicePasses > seen || _quit; });
 }
 
 bool TAStreamedSound::isPlaying() const {

@@ -33,8 +33,19 @@ public:
     // Continues a paused sound; false otherwise.
     bool resume();
     bool pause();
-    // Stops and goes back to the start; false when already stopped.
+    // Stops and goes back to the start; false when already stopped. A playing sound is not cut: it
+    // fades out over kStopFadeSeconds of what it plays, while it already counts as stopped (a play
+    // meanwhile starts it again from its start at once).
     bool stop();
+    static constexpr double kStopFadeSeconds = 0.15;
+    // Whether a stop's fade still sounds.
+    bool isFading() const;
+    // Destroys the sound once its fade has sounded, or now when it has none: for an owner that goes
+    // (music replaced by another track) without cutting the fade.
+    static void releaseAfterFade(std::unique_ptr<TAStreamedSound> sound);
+    // Wakes the stream thread and waits until it has looked at the source once more: for a caller
+    // that advances the mix itself (a loopback device).
+    void waitForService();
     bool isPlaying() const;
     void setVolume(float volume);
     float volume() const;
@@ -58,6 +69,7 @@ private:
     struct Queued {
         unsigned int buffer;
         int64_t startFrame;
+        int64_t frames;
     };
 
     TAStreamedSound() = default;
@@ -66,6 +78,8 @@ private:
     void startLocked();
     void fillLocked();
     void serviceLocked();
+    // One step of a stop's fade: the gain from the frames played since the stop; ends it at its end.
+    void fadeLocked();
     // Detaches every queued buffer from the stopped source.
     void unqueueAllLocked();
     void seekLocked(int64_t frame);
@@ -96,4 +110,9 @@ private:
     bool _looping = false;
     float _volume = 1.0f;
     std::function<void()> _finishHandler;
+    bool _fading = false;
+    int64_t _fadeFrom = 0;      // the source's sample offset at the stop
+    int64_t _fadeUnqueued = 0;  // frames of the buffers unqueued since
+    uint64_t _servicePasses = 0;
+    std::condition_variable _serviced;
 };

@@ -23,7 +23,8 @@ TNAudioPlayer::TNAudioPlayer() = default;
 
 TNAudioPlayer::~TNAudioPlayer() {
     *_alive = false;
-    _player.reset();
+    // Music replaced by another track fades as a stopped track does.
+    TAStreamedSound::releaseAfterFade(std::move(_player));
 }
 
 bool TNAudioPlayer::initWithContentsOfURL(const std::string& path, std::string*) {
