@@ -23,14 +23,14 @@ public:
 
     // The effects volume (under every effect's own gain) and the music channel's volume before a
     // track's own gain. The music plays in a context of its own: the effects volume leaves it alone.
-    static constexpr float kEffectsVolume = 0.2f;
-    static constexpr float kMusicVolume = 0.2f;
+    static constexpr float kEffectsVolume = kSoundEffectsVolume;
+    static constexpr float kMusicVolume = kSoundMusicVolume;
     static constexpr int64_t kOnceWithinMs = 50;
     // A menu chime started this recently is left to finish by stopAll: it was pressed to change the
     // screen whose arrival stops every sound.
     static constexpr int64_t kChimeMs = 500;
 
-    // Sets both volumes to 0.2 and preloads every effect and the three music tracks.
+    // Sets both volumes and preloads every effect and the three music tracks.
     explicit SoundModel(SoundOutput* output);
     ~SoundModel() override;
 

@@ -3,6 +3,7 @@
 // from these rows and the resource generator makes the files from them, so the two cannot drift.
 // The number is what binds: peers send bare identifiers, so host and clients hold the same rows.
 // 0, 1 and 7 have no row. Header-only and free of the game's other code, for the generator.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -55,9 +56,9 @@ struct SoundRow {
     const char* stem;
     int first;
     int count;
-    // An effect's source gain under the effects volume; for music, the factor on the music volume.
-    // The files are levelled by the generator, so the gains are the mix: effects with nine at once
-    // stay under full scale, and the music under the effects.
+    // An effect's source gain (at most 1) under the effects volume; for music, the factor on the
+    // music volume. The generator levels the files by their loudness as heard, so the gains are the
+    // mix: docs/sounds.md gives the levels it makes and the tests hold.
     float gain;
 
     std::string file(int variant) const {
@@ -65,40 +66,51 @@ struct SoundRow {
     }
 };
 
+// The model's two volumes: the effects' master gain, under each effect's own gain, and the music
+// channel's, times each track's gain.
+inline constexpr float kSoundEffectsVolume = 1.0f;
+inline constexpr float kSoundMusicVolume = 0.2f;
+
+// What a row's files play at in the mix: an effect at its gain under the effects volume, a track at
+// the music channel's volume (at most 1).
+inline float mixGain(const SoundRow& row) {
+    return row.kind == SoundKind::Music ? std::min(1.0f, kSoundMusicVolume * row.gain) : kSoundEffectsVolume * row.gain;
+}
+
 // Ascending by identifier.
 inline constexpr SoundRow kSoundRows[] = {
-    {SOUND_DROP_ITEM, SoundKind::OneShot, "drop_item", 0, 1, 0.4f},
-    {SOUND_COLLECT_BOOSTER, SoundKind::OneShot, "collect_booster", 1, 1, 0.35f},
-    {SOUND_AUDIENCE_GOAL, SoundKind::OneShot, "audience_goal", 1, 1, 0.55f},
-    {SOUND_PLAYER_RUNNING, SoundKind::OneShot, "player_running", 0, 1, 0.25f},
-    {SOUND_IMPACT_FOUL, SoundKind::OneShot, "impact_foul", 0, 1, 0.4f},
-    {SOUND_TANK_DRIVE_OVER, SoundKind::OneShot, "tank_drive_over", 0, 1, 0.4f},
-    {SOUND_IMPACT_BULLET, SoundKind::OneShot, "impact_bullet", 0, 1, 0.35f},
-    {SOUND_COLLECT_GUN, SoundKind::OneShot, "collect_gun", 0, 1, 0.35f},
-    {SOUND_SHOT_GUN, SoundKind::OneShot, "shot_gun", 1, 3, 0.5f},
-    {SOUND_TANK_SHOT, SoundKind::OneShot, "tank_shot", 1, 1, 0.5f},
-    {SOUND_UI_MENU_CONFIRM, SoundKind::OneShot, "ui_menu_confirm", 0, 1, 0.5f},
-    {SOUND_UI_MOVE_MARKER, SoundKind::OneShot, "ui_move_marker", 0, 1, 0.4f},
-    {SOUND_UI_MENU_ESCAPE, SoundKind::OneShot, "ui_menu_escape", 0, 1, 0.5f},
-    {SOUND_MUSIC_MAIN_MENU, SoundKind::Music, "main_menu", 0, 1, 0.35f},
-    {SOUND_MUSIC_MATCH, SoundKind::Music, "Epicwar_bgmusic_120bpm_1m_3s", 0, 1, 0.35f},
-    {SOUND_MUSIC_SCORE_SCREEN, SoundKind::Music, "score_screen", 0, 1, 0.4f},
-    {SOUND_KICK_BALL, SoundKind::OneShot, "kick_ball", 1, 3, 0.45f},
-    {SOUND_BALL_JUMP, SoundKind::OneShot, "kick_ball", 1, 1, 0.45f},
+    {SOUND_DROP_ITEM, SoundKind::OneShot, "drop_item", 0, 1, 0.432f},
+    {SOUND_COLLECT_BOOSTER, SoundKind::OneShot, "collect_booster", 1, 1, 0.27f},
+    {SOUND_AUDIENCE_GOAL, SoundKind::OneShot, "audience_goal", 1, 1, 0.9f},
+    {SOUND_PLAYER_RUNNING, SoundKind::OneShot, "player_running", 0, 1, 0.33f},
+    {SOUND_IMPACT_FOUL, SoundKind::OneShot, "impact_foul", 0, 1, 0.378f},
+    {SOUND_TANK_DRIVE_OVER, SoundKind::OneShot, "tank_drive_over", 0, 1, 0.378f},
+    {SOUND_IMPACT_BULLET, SoundKind::OneShot, "impact_bullet", 0, 1, 0.6f},
+    {SOUND_COLLECT_GUN, SoundKind::OneShot, "collect_gun", 0, 1, 0.6f},
+    {SOUND_SHOT_GUN, SoundKind::OneShot, "shot_gun", 1, 3, 0.6f},
+    {SOUND_TANK_SHOT, SoundKind::OneShot, "tank_shot", 1, 1, 0.6f},
+    {SOUND_UI_MENU_CONFIRM, SoundKind::OneShot, "ui_menu_confirm", 0, 1, 0.72f},
+    {SOUND_UI_MOVE_MARKER, SoundKind::OneShot, "ui_move_marker", 0, 1, 0.72f},
+    {SOUND_UI_MENU_ESCAPE, SoundKind::OneShot, "ui_menu_escape", 0, 1, 0.72f},
+    {SOUND_MUSIC_MAIN_MENU, SoundKind::Music, "main_menu", 0, 1, 2.2f},
+    {SOUND_MUSIC_MATCH, SoundKind::Music, "Epicwar_bgmusic_120bpm_1m_3s", 0, 1, 0.6f},
+    {SOUND_MUSIC_SCORE_SCREEN, SoundKind::Music, "score_screen", 0, 1, 1.41f},
+    {SOUND_KICK_BALL, SoundKind::OneShot, "kick_ball", 1, 3, 0.5f},
+    {SOUND_BALL_JUMP, SoundKind::OneShot, "kick_ball", 1, 1, 0.5f},
     {SOUND_TANK_ROLLING, SoundKind::Loop, "tank_rolling", 0, 1, 0.3f},
-    {SOUND_BALL_WALL, SoundKind::OneShot, "kick_ball", 2, 1, 0.35f},
-    {SOUND_EXPLOSION, SoundKind::OneShot, "explosion", 1, 1, 0.5f},
-    {SOUND_NAZI1_DIES, SoundKind::OneShot, "nazi1_dies", 1, 7, 0.45f},
-    {SOUND_NAZI1_REACTION, SoundKind::OneShot, "nazi1_reaction", 1, 12, 0.4f},
-    {SOUND_NAZI1_PUSH, SoundKind::OneShot, "nazi1_push", 1, 4, 0.4f},
-    {SOUND_TERRORIST_DIES, SoundKind::OneShot, "terrorist_dies", 1, 4, 0.45f},
-    {SOUND_TERRORIST_REACTION, SoundKind::OneShot, "terrorist_reaction", 1, 6, 0.4f},
-    {SOUND_TERRORIST_PUSH, SoundKind::OneShot, "terrorist_push", 1, 2, 0.4f},
-    {SOUND_RUSSIAN1_DIES, SoundKind::OneShot, "russian1_dies", 1, 7, 0.45f},
-    {SOUND_RUSSIAN1_REACTION, SoundKind::OneShot, "russian1_reaction", 1, 12, 0.4f},
-    {SOUND_RUSSIAN1_PUSH, SoundKind::OneShot, "russian1_push", 1, 4, 0.4f},
-    {SOUND_REFEREE_DIES, SoundKind::OneShot, "referee_dies", 1, 3, 0.45f},
-    {SOUND_WHISTLE, SoundKind::OneShot, "whistle", 1, 2, 0.5f},
-    {SOUND_WHISTLE3, SoundKind::OneShot, "whistle", 3, 1, 0.5f},
-    {SOUND_WHISTLE_GAME_ENDS, SoundKind::OneShot, "whistle_gameEnds", 1, 1, 0.55f},
+    {SOUND_BALL_WALL, SoundKind::OneShot, "kick_ball", 2, 1, 0.5f},
+    {SOUND_EXPLOSION, SoundKind::OneShot, "explosion", 1, 1, 0.534f},
+    {SOUND_NAZI1_DIES, SoundKind::OneShot, "nazi1_dies", 1, 7, 0.3f},
+    {SOUND_NAZI1_REACTION, SoundKind::OneShot, "nazi1_reaction", 1, 12, 0.27f},
+    {SOUND_NAZI1_PUSH, SoundKind::OneShot, "nazi1_push", 1, 4, 0.27f},
+    {SOUND_TERRORIST_DIES, SoundKind::OneShot, "terrorist_dies", 1, 4, 0.3f},
+    {SOUND_TERRORIST_REACTION, SoundKind::OneShot, "terrorist_reaction", 1, 6, 0.27f},
+    {SOUND_TERRORIST_PUSH, SoundKind::OneShot, "terrorist_push", 1, 2, 0.27f},
+    {SOUND_RUSSIAN1_DIES, SoundKind::OneShot, "russian1_dies", 1, 7, 0.3f},
+    {SOUND_RUSSIAN1_REACTION, SoundKind::OneShot, "russian1_reaction", 1, 12, 0.27f},
+    {SOUND_RUSSIAN1_PUSH, SoundKind::OneShot, "russian1_push", 1, 4, 0.27f},
+    {SOUND_REFEREE_DIES, SoundKind::OneShot, "referee_dies", 1, 3, 0.3f},
+    {SOUND_WHISTLE, SoundKind::OneShot, "whistle", 1, 2, 0.3f},
+    {SOUND_WHISTLE3, SoundKind::OneShot, "whistle", 3, 1, 0.3f},
+    {SOUND_WHISTLE_GAME_ENDS, SoundKind::OneShot, "whistle_gameEnds", 1, 1, 0.47f},
 };

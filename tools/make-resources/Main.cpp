@@ -2,6 +2,7 @@
 // carry every name, frame and property the code reads, so that the program runs without the real art.
 //
 //   tern-make-resources OUTPUT_FOLDER      (the committed copy lives in resources/)
+//   tern-make-resources --levels FOLDER    prints how loud each sound row plays in the mix
 //
 // The output is deterministic: tools/check-resources.sh regenerates it and compares.
 #include <cstdio>
@@ -10,6 +11,11 @@
 #include "Output.h"
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--levels") {
+        std::string root = argv[2];
+        if (root.back() != '/') root += '/';
+        return resources::printLevels(root);
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: tern-make-resources OUTPUT_FOLDER\n");
         return 2;

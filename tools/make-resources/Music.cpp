@@ -26,8 +26,10 @@ public:
         mixWrapped(_out, part, size_t(beat * double(_beat) + 0.5) + samplesOf(0.03), gain);
     }
     double seconds(double beats) const { return beats * double(_beat) / kRate; }
-    Samples take(double rmsDb) {
-        level(_out, rmsDb, 0.9);
+    // Levelled by its integrated loudness (LUFS), round the loop. Its peaks stay under -3 dBFS, so
+    // that an effect at its own ceiling over the music at its peak stays under full scale.
+    Samples take(double lufs) {
+        levelLoudness(_out, lufs, true, 8, 0.708);
         return std::move(_out);
     }
 
@@ -165,7 +167,7 @@ Samples matchMusic() {
     // The fill: a snare roll rising into the loop's start.
     for (int s = 0; s < 8; ++s) seq.add(snareDrum(uint32_t(900 + s), 0.4), 124 + s * 0.25, 0.12 + 0.025 * s);
     seq.add(bass(midiHz(45), seq.seconds(1.8), 0.9), 124, 0.22);
-    return seq.take(-18);
+    return seq.take(-16);
 }
 
 Samples menuMusic() {
@@ -205,7 +207,7 @@ Samples menuMusic() {
         seq.add(clap(uint32_t(bar * 2 + 1)), b + 3, 0.14);
         for (int e = 0; e < 8; ++e) seq.add(hiHat(uint32_t(bar * 8 + e), e % 2 == 1), b + e * 0.5, e % 2 ? 0.05 : 0.07);
     }
-    return seq.take(-18);
+    return seq.take(-16);
 }
 
 Samples scoreMusic() {
@@ -235,7 +237,7 @@ Samples scoreMusic() {
         seq.add(snareDrum(uint32_t(bar), 0.6), b + 2, 0.18);
         for (int q = 0; q < 4; ++q) seq.add(hiHat(uint32_t(bar * 4 + q), q == 3), b + q, 0.05);
     }
-    return seq.take(-19);
+    return seq.take(-16);
 }
 
 }  // namespace resources::synth

@@ -61,5 +61,7 @@ void writeMenus(Output& out);
 void writeSounds(Output& out);
 void writeLists(Output& out);  // speeches, particles and fonts
 void writeDemo(Output& out);   // the engine demo's ball and sheet
+// The sound rows' levels in the mix, read from the files below `root`; 0 when every file was read.
+int printLevels(const std::string& root);
 
 }  // namespace resources

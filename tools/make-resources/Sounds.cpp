@@ -20,6 +20,9 @@ namespace {
 using namespace synth;
 using BQ = Biquad::Type;
 
+constexpr double kEventLoudness = -14;  // LUFS, an event's loudest 400 ms
+constexpr double kLoopLoudness = -16;   // LUFS, integrated
+
 // One blast of a pea whistle: the pea's trill shakes the tone's pitch and strength.
 void whistleBlast(Samples& out, double start, double seconds, double hz, uint32_t seed) {
     Noise noise(seed);
@@ -39,20 +42,22 @@ void whistleBlast(Samples& out, double start, double seconds, double hz, uint32_
     }
 }
 
+// The referee's three calls, each its own: a foul is one sharp blast (its two variants alike), a card
+// a short blast and a long, lower one, the match's end two short blasts and a long one.
 Samples whistle(int variant) {
     Samples s;
     switch (variant) {
     case 1:
-        whistleBlast(s, 0, 0.45, 3000, 1);
+        whistleBlast(s, 0, 0.42, 3000, 1);
         break;
-    case 2:  // two short blasts
-        whistleBlast(s, 0, 0.18, 3150, 2);
-        whistleBlast(s, 0.26, 0.32, 3150, 3);
+    case 2:
+        whistleBlast(s, 0, 0.38, 3080, 2);
         break;
     case 3:
-        whistleBlast(s, 0, 0.6, 2850, 4);
+        whistleBlast(s, 0, 0.14, 2600, 4);
+        whistleBlast(s, 0.24, 0.8, 2600, 3);
         break;
-    default:  // the final whistle: two short blasts and a long one
+    default:
         whistleBlast(s, 0, 0.32, 3000, 5);
         whistleBlast(s, 0.47, 0.32, 3000, 6);
         whistleBlast(s, 0.94, 1.15, 3000, 7);
@@ -117,21 +122,23 @@ Samples explosion() {
         const double boom = std::sin(2 * kPi * phase) * decay(t, 0.004, 0.45);
         const double rumble = 3.5 * low2(low1(noise.white())) * decay(t, 0.01, 0.55);
         if (i % 32 == 0) tail.set(BQ::LowPass, 300 + 2500 * std::exp(-t / 0.2), 0.7);
-        const double hiss = 0.3 * tail(noise.white()) * decay(t, 0.002, 0.35);
-        const double snap = 0.5 * crack(noise.white()) * decay(t, 0.001, 0.03);
-        if (t > 0.15 && t < 1.1 && noise.next() % 900 == 0) debrisEnv = noise.range(0.3, 1);
+        // The upper body a small speaker still gives: the blast's crack, its hiss and falling debris.
+        const double hiss = 0.9 * tail(noise.white()) * decay(t, 0.002, 0.35);
+        const double snap = 2.2 * crack(noise.white()) * decay(t, 0.001, 0.06);
+        if (t > 0.12 && t < 1.2 && noise.next() % 500 == 0) debrisEnv = noise.range(0.4, 1);
         debrisEnv *= 0.997;
-        const double bits = 0.4 * debrisEnv * debris(noise.white());
+        const double bits = 1.6 * debrisEnv * debris(noise.white());
         out[i] = float((boom + rumble + hiss + snap + bits) * window(t, length, 0.001, 0.25));
     }
     return out;
 }
 
 struct GunVoice {
-    double body, tailTau, length, boom, crackHz;
+    double body, tailTau, length, boom, crackHz, crack;
 };
 
 // A crack, the gun's body ringing, a low thump and the room's tail; the tank's the deepest and longest.
+// The crack leads: it is what says "shot" through any speaker.
 Samples shot(const GunVoice& g, uint32_t seed) {
     Samples out(samplesOf(g.length));
     Noise noise(seed);
@@ -141,7 +148,7 @@ Samples shot(const GunVoice& g, uint32_t seed) {
         const double t = double(i) / kRate;
         const double n = noise.white();
         phase += g.boom * (1 + std::exp(-t / 0.01)) / kRate;
-        const double v = 0.9 * crack(n) * decay(t, 0.0005, 0.012) + 1.6 * body(n) * decay(t, 0.001, 0.03) +
+        const double v = g.crack * crack(n) * decay(t, 0.0005, 0.018) + 1.6 * body(n) * decay(t, 0.001, 0.03) +
                          0.8 * std::sin(2 * kPi * phase) * decay(t, 0.001, 0.05 + g.tailTau * 0.3) +
                          0.35 * tail(n) * decay(t, 0.003, g.tailTau);
         out[i] = float(v * window(t, g.length, 0.0005, 0.05));
@@ -150,7 +157,7 @@ Samples shot(const GunVoice& g, uint32_t seed) {
 }
 
 Samples tankShot() {
-    Samples out = shot({500, 0.45, 1.4, 55, 600}, 12);
+    Samples out = shot({500, 0.45, 1.4, 55, 700, 1.8}, 12);
     // The recoil's clank a moment later.
     Samples clank(samplesOf(0.3));
     Noise noise(121);
@@ -173,19 +180,21 @@ Samples tankRolling() {
     filterLooped(rumble, rumbleLow);
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / kRate;
+        // A buzzing engine: its harmonics fall slowly, so it is heard above its fundamental.
         double engine = 0;
-        for (int k = 1; k <= 10; ++k) engine += std::sin(2 * kPi * 32 * k * t + k * 1.7) / k;
+        for (int k = 1; k <= 40; ++k) engine += std::sin(2 * kPi * 32 * k * t + k * 1.7) / std::pow(k, 0.8);
         const double surge = 1 + 0.2 * std::sin(2 * kPi * 4 * t);
         out[i] = float(0.35 * engine * surge + 2.5 * rumble[i]);
     }
+    // The treads' links, clanking eight times a second.
     for (int c = 0; c < 16; ++c) {
         Samples clank(samplesOf(0.06));
-        Biquad r1(BQ::BandPass, 650 + 40 * (c % 3), 8), r2(BQ::BandPass, 1700, 6);
+        Biquad r1(BQ::BandPass, 650 + 40 * (c % 3), 8), r2(BQ::BandPass, 1700, 6), r3(BQ::BandPass, 2900, 5);
         for (size_t i = 0; i < clank.size(); ++i) {
             const double t = double(i) / kRate, n = noise.white();
-            clank[i] = float((r1(n) + 0.5 * r2(n)) * decay(t, 0.001, 0.012));
+            clank[i] = float((r1(n) + 0.8 * r2(n) + 0.6 * r3(n)) * decay(t, 0.001, 0.015));
         }
-        mixWrapped(out, clank, samplesOf(c * 0.125), noise.range(0.8, 1.6));
+        mixWrapped(out, clank, samplesOf(c * 0.125), 3 * noise.range(0.8, 1.6));
     }
     return out;
 }
@@ -200,24 +209,26 @@ Samples driveOver() {
         if (t < 0.45 && noise.next() % 500 == 0) crunchEnv = noise.range(0.5, 1);
         crunchEnv *= 0.996;
         phase += (45 + 30 * std::exp(-t / 0.1)) / kRate;
-        const double v = std::sin(2 * kPi * phase) * decay(t, 0.005, 0.2) + 1.5 * crunchEnv * crunch(noise.white()) +
+        const double v = std::sin(2 * kPi * phase) * decay(t, 0.005, 0.2) + 3.0 * crunchEnv * crunch(noise.white()) +
                          1.5 * low(noise.white()) * decay(t, 0.01, 0.25);
         out[i] = float(v * window(t, 0.9, 0.002, 0.2));
     }
     return out;
 }
 
-// A thump with a falling pitch, the leather's slap on top.
+// A thump with a falling pitch, the leather's slap and the contact's click on top: the slap and the
+// click are what a small speaker plays of it.
 Samples thump(double from, double to, double tau, double slapHz, double seconds, uint32_t seed) {
     Samples out(samplesOf(seconds));
     Noise noise(seed);
-    Biquad slap(BQ::BandPass, slapHz, 1.2);
+    Biquad slap(BQ::BandPass, slapHz, 1.2), click(BQ::HighPass, 3000, 0.7);
     double phase = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / kRate;
         phase += (to + (from - to) * std::exp(-t / 0.02)) / kRate;
-        const double v =
-            std::sin(2 * kPi * phase) * decay(t, 0.002, tau) + 0.8 * slap(noise.white()) * decay(t, 0.0005, 0.012);
+        const double n = noise.white();
+        const double v = std::sin(2 * kPi * phase) * decay(t, 0.002, tau) + 2.2 * slap(n) * decay(t, 0.0005, 0.02) +
+                         0.9 * click(n) * decay(t, 0.0002, 0.003);
         out[i] = float(v * window(t, seconds, 0.0005, 0.03));
     }
     return out;
@@ -226,17 +237,26 @@ Samples thump(double from, double to, double tau, double slapHz, double seconds,
 Samples kick(int variant) {
     switch (variant) {
     case 1:
-        return thump(170, 75, 0.06, 1300, 0.25, 191);
+        return thump(170, 75, 0.06, 1700, 0.25, 191);
     case 2:
         return thump(240, 95, 0.045, 2000, 0.22, 192);
     default:
-        return thump(135, 55, 0.08, 1000, 0.3, 193);
+        return thump(135, 55, 0.08, 1400, 0.3, 193);
     }
 }
 
 Samples impactFoul() {
     Samples out = thump(110, 50, 0.09, 900, 0.5, 6);
     mix(out, thump(80, 40, 0.07, 600, 0.3, 61), samplesOf(0.14), 0.5);  // the body meets the ground
+    // The clothes' slap and the turf's scuff as it lands.
+    Samples scuff(samplesOf(0.3));
+    Noise noise(62);
+    Biquad cloth(BQ::BandPass, 1300, 0.9), grit(BQ::BandPass, 3200, 1.5);
+    for (size_t i = 0; i < scuff.size(); ++i) {
+        const double t = double(i) / kRate, n = noise.white();
+        scuff[i] = float(1.4 * cloth(n) * decay(t, 0.001, 0.035) + 0.8 * grit(n) * decay(t, 0.01, 0.08));
+    }
+    mix(out, scuff, samplesOf(0.13), 1.0);
     return out;
 }
 
@@ -420,11 +440,11 @@ Samples teamCry(SoundID id, int variant) {
     }
 }
 
-// The file of a row's variant (numbered as the row's files are). Every file is levelled to the
-// loudness of its kind here; the rows' gains do the mixing.
+// The file of a row's variant (numbered as the row's files are). Every file is levelled here by its
+// loudness as heard, an event to kEventLoudness, the loop to kLoopLoudness; the rows' gains do the
+// mixing.
 Samples make(const SoundRow& row, int number) {
     Samples s;
-    double loudness = -14;
     switch (row.id) {
     case SOUND_DROP_ITEM:
         s = dropItem();
@@ -436,7 +456,7 @@ Samples make(const SoundRow& row, int number) {
         s = crowd();
         break;
     case SOUND_PLAYER_RUNNING:
-        s = footsteps(), loudness = -16;
+        s = footsteps();
         break;
     case SOUND_IMPACT_FOUL:
         s = impactFoul();
@@ -451,22 +471,22 @@ Samples make(const SoundRow& row, int number) {
         s = collectGun();
         break;
     case SOUND_SHOT_GUN: {
-        static const GunVoice kGuns[] = {
-            {1500, 0.08, 0.35, 190, 2500}, {950, 0.12, 0.45, 130, 1800}, {650, 0.18, 0.55, 95, 1200}};
-        s = shot(kGuns[(number - 1) % 3], uint32_t(110 + number));
+        // One pistol: its shots differ as shots of one gun do, a little in pitch and ring.
+        const double detune = 1 + 0.03 * (number - 2);
+        s = shot({1500 * detune, 0.08, 0.35, 190 * detune, 2800, 3.0}, uint32_t(110 + number));
         break;
     }
     case SOUND_TANK_SHOT:
         s = tankShot();
         break;
     case SOUND_UI_MENU_CONFIRM:
-        s = chime({81, 88}, 0.06, 0.03), loudness = -20;
+        s = chime({81, 88}, 0.06, 0.045);
         break;
     case SOUND_UI_MOVE_MARKER:
-        s = chime({84}, 0, 0.015), loudness = -22;
+        s = chime({84}, 0, 0.045);
         break;
     case SOUND_UI_MENU_ESCAPE:
-        s = chime({86, 79}, 0.06, 0.03), loudness = -20;
+        s = chime({86, 79}, 0.06, 0.045);
         break;
     case SOUND_MUSIC_MAIN_MENU:
         return menuMusic();
@@ -480,7 +500,7 @@ Samples make(const SoundRow& row, int number) {
         s = kick(number);
         break;
     case SOUND_TANK_ROLLING:
-        s = tankRolling(), loudness = -16;
+        s = tankRolling();
         break;
     case SOUND_EXPLOSION:
         s = explosion();
@@ -496,7 +516,7 @@ Samples make(const SoundRow& row, int number) {
         s = teamCry(row.id, number);
         break;
     }
-    level(s, loudness);
+    levelLoudness(s, row.kind == SoundKind::Loop ? kLoopLoudness : kEventLoudness, row.kind == SoundKind::Loop);
     return s;
 }
 

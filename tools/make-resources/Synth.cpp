@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tern/audio/TALoudness.h"
+
 namespace resources::synth {
 
 void Biquad::set(Type type, double hz, double q, double gainDb) {
@@ -68,20 +70,63 @@ void mix(Samples& into, const Samples& part, size_t at, double gain) {
     for (size_t i = 0; i < part.size(); ++i) into[at + i] += float(gain * part[i]);
 }
 
-double level(Samples& s, double rmsDb, double peakCap) {
-    const size_t span = std::min(s.size(), samplesOf(0.3));
-    if (span == 0) return 1;
-    double sum = 0, loudest = 0, peak = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        sum += double(s[i]) * s[i];
-        if (i >= span) sum -= double(s[i - span]) * s[i - span];
-        if (i + 1 >= span) loudest = std::max(loudest, sum);
-        peak = std::max(peak, double(std::fabs(s[i])));
+double loudnessOf(const Samples& s, bool loop) {
+    if (!loop) return TALoudness::measure(s, kRate).momentaryMax;
+    Samples round;
+    while (!s.empty() && round.size() < samplesOf(3.0)) round.insert(round.end(), s.begin(), s.end());
+    return TALoudness::measure(round, kRate).integrated;
+}
+
+namespace {
+
+// The gain each sample may have so that no sample within the next 2 ms passes the ceiling, never
+// below `floor`, recovering over 40 ms after a peak.
+std::vector<double> limiterGains(const Samples& s, double floor, bool loop, double ceiling) {
+    const size_t n = s.size(), ahead = samplesOf(0.002);
+    std::vector<double> allowed(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double v = std::fabs(s[i]);
+        allowed[i] = v > ceiling ? std::max(floor, ceiling / v) : 1.0;
     }
-    const double rms = std::sqrt(std::max(loudest, 1e-12) / double(span));
-    const double gain = std::min(std::pow(10.0, rmsDb / 20) / rms, peakCap / std::max(peak, 1e-9));
-    for (float& v : s) v = float(v * gain);
-    return gain;
+    const double recover = 1.0 - std::exp(-1.0 / (0.04 * kRate));
+    std::vector<double> gains(n, 1.0);
+    // Twice round a loop, so that its start meets its end.
+    const size_t passes = loop ? 2 : 1;
+    double g = 1.0;
+    for (size_t pass = 0; pass < passes; ++pass) {
+        for (size_t i = 0; i < n; ++i) {
+            double lowest = 1.0;
+            for (size_t k = 0; k <= ahead && (loop || i + k < n); ++k) lowest = std::min(lowest, allowed[(i + k) % n]);
+            g = std::min(lowest, g + (1.0 - g) * recover);
+            gains[i] = g;
+        }
+    }
+    return gains;
+}
+
+}  // namespace
+
+double levelLoudness(Samples& s, double lufs, bool loop, double maxReductionDb, double ceiling) {
+    if (s.empty()) return -HUGE_VAL;
+    const double floor = std::pow(10.0, -maxReductionDb / 20);
+    const Samples original = s;
+    double peak = 0;
+    for (float v : s) peak = std::max(peak, double(std::fabs(v)));
+    // Past this the limiter would have to take more than its most.
+    const double mostScale = ceiling / (std::max(peak, 1e-9) * floor);
+    double scale = 1.0, reached = loudnessOf(s, loop);
+    // The limiter takes some loudness back: a few rounds of measuring and scaling again.
+    for (int round = 0; round < 6 && std::isfinite(reached) && std::fabs(reached - lufs) > 0.05; ++round) {
+        scale = std::min(mostScale, scale * std::pow(10.0, (lufs - reached) / 20));
+        for (size_t i = 0; i < s.size(); ++i) s[i] = float(original[i] * scale);
+        const std::vector<double> gains = limiterGains(s, floor, loop, ceiling);
+        for (size_t i = 0; i < s.size(); ++i) s[i] = float(std::clamp(s[i] * gains[i], -ceiling, ceiling));
+        const double before = reached;
+        reached = loudnessOf(s, loop);
+        // Held at the floor: more gain only clips.
+        if (std::fabs(reached - before) < 0.01) break;
+    }
+    return reached;
 }
 
 namespace {

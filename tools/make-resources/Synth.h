@@ -63,9 +63,17 @@ double window(double t, double length, double attack, double release);
 void mixWrapped(Samples& into, const Samples& part, size_t at, double gain);
 void mix(Samples& into, const Samples& part, size_t at, double gain);
 
-// Scales the sound so that its loudest 300 ms hold `rmsDb` dBFS, without its peak going over
-// `peakCap`; returns the gain used.
-double level(Samples& s, double rmsDb, double peakCap = 0.95);
+// The ceiling every file's samples stay under: -1 dBFS.
+constexpr double kPeakCeiling = 0.891;
+// Scales the sound to a loudness as heard (BS.1770, in LUFS): an event by its loudest 400 ms, a loop
+// or a track by its integrated loudness. Peaks the gain would lift over the ceiling are held under
+// it by a limiter that looks 2 ms ahead, lowering them by at most `maxReductionDb` (a hit keeps its
+// snap); a sound that would need more ends quieter than asked. A loop's limiter runs round it.
+// Returns the loudness reached.
+double levelLoudness(Samples& s, double lufs, bool loop = false, double maxReductionDb = 6,
+                     double ceiling = kPeakCeiling);
+// The loudness levelLoudness reads: loudest 400 ms, or integrated for a loop (played round to 3 s).
+double loudnessOf(const Samples& s, bool loop);
 
 // A filter run twice round a looping buffer, so that its state at the end meets the start.
 template <class Filter>

@@ -54,6 +54,11 @@ private:
     static std::string number(float v) { return std::to_string(std::lround(v * 100)); }
 };
 
+// The call that sets the music channel for the track, at the row's level.
+std::string musicVolumeOf(SoundID id) {
+    return "musicVolume " + std::to_string(std::lround(mixGain(*findSoundRow(id)) * 100));
+}
+
 struct SoundModelTest : testing::Test {
     SoundModelTest() : model(new SoundModel(&output)) { output.take(); }
     ~SoundModelTest() override { model->release(); }
@@ -96,9 +101,11 @@ TEST(SoundModelSetup, PreloadsEveryEffectRowThenTheMusic) {
     size_t entries = 0;
     for (const SoundRow& row : kSoundRows) entries += row.kind == SoundKind::Music ? 0 : size_t(row.count);
     EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"effectsVolume 20", "musicVolume 20", "preloadMusic sounds/main_menu.wav",
-                                        "preloadMusic sounds/Epicwar_bgmusic_120bpm_1m_3s.wav",
-                                        "preloadMusic sounds/score_screen.wav"}));
+              (std::vector<std::string>{
+                  "effectsVolume " + std::to_string(std::lround(SoundModel::kEffectsVolume * 100)),
+                  "musicVolume " + std::to_string(std::lround(SoundModel::kMusicVolume * 100)),
+                  "preloadMusic sounds/main_menu.wav", "preloadMusic sounds/Epicwar_bgmusic_120bpm_1m_3s.wav",
+                  "preloadMusic sounds/score_screen.wav"}));
     // Once per row entry: the two files shared by rows are loaded twice.
     EXPECT_EQ(output.preloadedEffects.size(), entries);
     EXPECT_EQ(output.preloadedEffects.front(), "sounds/drop_item.wav");
@@ -111,13 +118,13 @@ TEST_F(SoundModelTest, RunningSoundsAreNotStartedTwice) {
     model->playSound(SOUND_MUSIC_MATCH);
     model->playSound(SOUND_TANK_ROLLING);
     model->playSound(SOUND_TANK_ROLLING);
-    EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"musicVolume 7", "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
-                                        "effect sounds/tank_rolling.wav loop"}));
+    EXPECT_EQ(output.take(), (std::vector<std::string>{musicVolumeOf(SOUND_MUSIC_MATCH),
+                                                       "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop",
+                                                       "effect sounds/tank_rolling.wav loop"}));
     model->stopSound(SOUND_TANK_ROLLING);
     model->stopSound(SOUND_MUSIC_MATCH);
     model->playSound(SOUND_MUSIC_MATCH);
-    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", "musicVolume 7",
+    EXPECT_EQ(output.take(), (std::vector<std::string>{"stopEffect 101", "stopMusic", musicVolumeOf(SOUND_MUSIC_MATCH),
                                                        "music sounds/Epicwar_bgmusic_120bpm_1m_3s.wav loop"}));
 }
 
@@ -191,8 +198,9 @@ TEST_F(SoundModelTest, MusicReplacedWithoutStopKeepsItsEntry) {
     model->playSound(SOUND_MUSIC_SCORE_SCREEN);
     model->stopSound(SOUND_MUSIC_MAIN_MENU);
     EXPECT_EQ(output.take(),
-              (std::vector<std::string>{"musicVolume 8", "music sounds/score_screen.wav loop", "musicVolume 7",
-                                        "music sounds/main_menu.wav loop", "stopMusic"}));
+              (std::vector<std::string>{musicVolumeOf(SOUND_MUSIC_SCORE_SCREEN), "music sounds/score_screen.wav loop",
+                                        musicVolumeOf(SOUND_MUSIC_MAIN_MENU), "music sounds/main_menu.wav loop",
+                                        "stopMusic"}));
     ASSERT_EQ(model->getRunningSounds().size(), 1u);
     EXPECT_EQ(model->getRunningSounds()[0].id, SOUND_MUSIC_SCORE_SCREEN);
 }
