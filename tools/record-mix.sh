@@ -52,16 +52,7 @@ sleep 2
 click 404 417  # team 0's look: the keyboard player joins team 0
 wait_for "TeamSelectLayer - constructor"
 sleep 2
-for team in 0 1; do
-  want=$((team == 0 ? 3 : 4))
-  for added in $(seq 1 "$want"); do
-    click $((400 + 800 * team)) 158  # ADD COM
-    for _ in $(seq 1 300); do
-      [ "$(grep -c "computer player added to team $team" "$LOG")" -ge "$added" ] && break
-      sleep 0.1
-    done
-  done
-done
+add_computer_players 3 4
 sleep 2
 click 800 158  # START
 mark loading

@@ -289,16 +289,22 @@ void TAStreamedSound::unqueueAllLocked() {
     alGetError();
 }
 
-void TAStreamedSound::fadeLocked() {
+int64_t TAStreamedSound::unqueueProcessedLocked() {
+    int64_t frames = 0;
     ALint processed = 0;
     alGetSourcei(_source, AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0 && !_queued.empty()) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(_source, 1, &buffer);
         _freeBuffers.push_back(buffer);
-        _fadeUnqueued += _queued.front().frames;
+        frames += _queued.front().frames;
         _queued.pop_front();
     }
+    return frames;
+}
+
+void TAStreamedSound::fadeLocked() {
+    _fadeUnqueued += unqueueProcessedLocked();
     fillLocked();
     ALint offset = 0, state = AL_STOPPED;
     alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
@@ -326,14 +332,7 @@ void TAStreamedSound::startLocked() {
 }
 
 void TAStreamedSound::serviceLocked() {
-    ALint processed = 0;
-    alGetSourcei(_source, AL_BUFFERS_PROCESSED, &processed);
-    while (processed-- > 0 && !_queued.empty()) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(_source, 1, &buffer);
-        _freeBuffers.push_back(buffer);
-        _queued.pop_front();
-    }
+    unqueueProcessedLocked();
     fillLocked();
     ALint state = AL_STOPPED;
     alGetSourcei(_source, AL_SOURCE_STATE, &state);

@@ -78,6 +78,8 @@ private:
     void startLocked();
     void fillLocked();
     void serviceLocked();
+    // Takes the buffers the source has played off its queue; answers their frames.
+    int64_t unqueueProcessedLocked();
     // One step of a stop's fade: the gain from the frames played since the stop; ends it at its end.
     void fadeLocked();
     // Detaches every queued buffer from the stopped source.

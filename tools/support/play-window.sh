@@ -22,6 +22,8 @@
 #   shot_until_changed NAME X Y "R G B" [SECONDS]   dumps until the pixel differs from the colour
 #   play_to_match                  the menus from the start screen to a hosted match with computer
 #                                  players on both teams, up to the match's hand-over
+#   add_computer_players N0 N1     on SELECT PLAYERS, ADD COM until the log has N0 computer players
+#                                  added to team 0 and N1 to team 1
 #   play_quit_through_leave_overlay   escape, QUIT GAME, and the game must end with status 0
 #   play_on_exit FUNCTION          runs FUNCTION at exit, after the games end and before the displays
 #   play_apart CLEANUP COMMAND...  runs COMMAND in a subshell that fails alone (then CLEANUP, a
@@ -478,6 +480,20 @@ play_to_match() {
   wait_for "MainScreen::onShowIngameContainer new map"
   wait_for "LevelPreloadLayer - constructor"
   shot loading
+}
+
+add_computer_players() {
+  local team want added
+  for team in 0 1; do
+    want=$((team == 0 ? $1 : $2))
+    for added in $(seq 1 "$want"); do
+      click $((400 + 800 * team)) 158  # ADD COM
+      for _ in $(seq 1 300); do
+        [ "$(grep -c "computer player added to team $team" "$LOG")" -ge "$added" ] && break
+        sleep 0.1
+      done
+    done
+  done
 }
 
 # Escape opens the leave overlay outside a match, and QUIT GAME ends the program with status 0.
