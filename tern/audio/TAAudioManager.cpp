@@ -105,6 +105,10 @@ bool TAAudioManager::init(int mode) {
     backgroundMusic_ = audioSourceChannels[0];
     backgroundMusic_->setDelegate(this);
     TANotificationCenter::getInstance()->addObserver(this, kTAN_BadAlContext, [this] { badAlContextHandler(); });
+    // The channels made their players while there was no device: they make them again and play on.
+    TANotificationCenter::getInstance()->addObserver(this, kTAN_SoundDeviceOpenedLate, [this] {
+        for (TALongAudioSource* channel : audioSourceChannels) channel->reloadIfSilent();
+    });
     return true;
 }
 

@@ -42,21 +42,57 @@ void closeContexts(const TADeviceOpener::Contexts& contexts) {
     if (device) alcCloseDevice(device);
 }
 
+std::mutex s_openFunctionLock;
+TADeviceOpener::OpenFunction s_openFunction;
+
 }  // namespace
 
-std::shared_ptr<TADeviceOpener> TADeviceOpener::start(double mixerRate) {
+void TADeviceOpener::setOpenFunction(OpenFunction function) {
+    std::lock_guard<std::mutex> lock(s_openFunctionLock);
+    s_openFunction = std::move(function);
+}
+
+std::shared_ptr<TADeviceOpener> TADeviceOpener::start(double mixerRate, std::function<void()> ended) {
     quietSoundLibraries();
     std::shared_ptr<TADeviceOpener> opener(new TADeviceOpener());
     try {
-        std::thread([opener, mixerRate] { opener->run(mixerRate); }).detach();
+        std::thread([opener, mixerRate, ended] { opener->run(mixerRate, ended); }).detach();
     } catch (const std::system_error& e) {
         tern::log("tern: audio: cannot start the thread that opens the sound device (%s); opening it here", e.what());
-        opener->run(mixerRate);
+        opener->run(mixerRate, nullptr);
     }
     return opener;
 }
 
-void TADeviceOpener::run(double mixerRate) {
+void TADeviceOpener::run(double mixerRate, const std::function<void()>& ended) {
+    OpenFunction open;
+    {
+        std::lock_guard<std::mutex> lock(s_openFunctionLock);
+        open = s_openFunction;
+    }
+    const Contexts contexts = open ? open(mixerRate) : openDefaultDevice(mixerRate);
+    bool kept = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _finished = true;
+        kept = !_abandoned;
+        if (kept) _contexts = contexts;
+    }
+    _ended.notify_all();
+    if (!kept) {
+        closeContexts(contexts);
+        return;
+    }
+    // The owner may go meanwhile: the callback asks isAbandoned where it acts.
+    if (ended) ended();
+}
+
+bool TADeviceOpener::isAbandoned() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _abandoned;
+}
+
+TADeviceOpener::Contexts TADeviceOpener::openDefaultDevice(double mixerRate) {
     Contexts contexts;
     alcMacOSXMixerOutputRateProc(mixerRate);
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
@@ -67,15 +103,7 @@ void TADeviceOpener::run(double mixerRate) {
             contexts.music = alcCreateContext(device, nullptr);
         }
     }
-    std::unique_lock<std::mutex> lock(_mutex);
-    _finished = true;
-    if (_abandoned) {
-        lock.unlock();
-        closeContexts(contexts);
-        return;
-    }
-    _contexts = contexts;
-    _ended.notify_all();
+    return contexts;
 }
 
 bool TADeviceOpener::waitFor(std::chrono::milliseconds limit) {

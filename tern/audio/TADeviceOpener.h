@@ -9,6 +9,7 @@
 // there is no sound card). The engine says in one line of its own whether sound is on.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -22,8 +23,14 @@ public:
         ALCcontext* music = nullptr;    // a second context, where each thread can pick its context
     };
 
-    // Starts opening at once. The mixer rate goes first to implementations that take it.
-    static std::shared_ptr<TADeviceOpener> start(double mixerRate);
+    // Starts opening at once. The mixer rate goes first to implementations that take it. `ended`
+    // runs on the opener's thread once the opening has ended, unless the owner abandoned it.
+    static std::shared_ptr<TADeviceOpener> start(double mixerRate, std::function<void()> ended = nullptr);
+    // What opening runs: the default device through OpenAL. Tests put a slower one in front of it;
+    // an empty function restores it.
+    using OpenFunction = std::function<Contexts(double mixerRate)>;
+    static void setOpenFunction(OpenFunction function);
+    static Contexts openDefaultDevice(double mixerRate);
 
     // Waits at most `limit` for the opening to end; true when it has.
     bool waitFor(std::chrono::milliseconds limit);
@@ -32,10 +39,11 @@ public:
     Contexts take();
     // The owner goes before the opening ends: what it opens is closed on the opener's thread.
     void abandon();
+    bool isAbandoned() const;
 
 private:
     TADeviceOpener() = default;
-    void run(double mixerRate);
+    void run(double mixerRate, const std::function<void()>& ended);
 
     mutable std::mutex _mutex;
     std::condition_variable _ended;

@@ -46,8 +46,17 @@ void TALongAudioSource::load(const std::string& filePath) {
     state = 1;
 }
 
+void TALongAudioSource::reloadIfSilent() {
+    if (state != 1 || (audioSourcePlayer_ && audioSourcePlayer_->hasSound())) return;
+    const bool playing = playAsked_;
+    load(audioSourceFilePath_);
+    if (playing && !mute_) play();
+}
+
 bool TALongAudioSource::play() {
-    if (!enabled_ || !audioSourcePlayer_) return false;
+    if (!enabled_) return false;
+    playAsked_ = true;
+    if (!audioSourcePlayer_) return false;
     systemPaused = false;
     paused_ = false;
     return audioSourcePlayer_->play();
@@ -55,11 +64,13 @@ bool TALongAudioSource::play() {
 
 bool TALongAudioSource::stop() {
     paused_ = false;
+    playAsked_ = false;
     return audioSourcePlayer_ && audioSourcePlayer_->stop();
 }
 
 bool TALongAudioSource::pause() {
     paused_ = true;
+    playAsked_ = false;
     return audioSourcePlayer_ && audioSourcePlayer_->pause();
 }
 

@@ -26,6 +26,9 @@ public:
     // Loads the file; loading the file already loaded keeps its player and goes back to its start,
     // playing on when it was playing. Applies the stored volume (0 while muted) and loop count.
     void load(const std::string& filePath);
+    // A loaded file whose player has no sound (no device was open) is loaded again, and played if it
+    // was asked to play and was not stopped or paused since: for a device that answered late.
+    void reloadIfSilent();
     // Only while enabled.
     bool play();
     bool stop();
@@ -70,6 +73,7 @@ private:
     bool enabled_ = true;
     bool backgroundMusic_ = false;
     bool paused_ = false;
+    bool playAsked_ = false;  // play since the last stop or pause
     bool systemPaused = false;
     double systemPauseLocation = 0.0;
     int state = 0;  // 1 once a file is loaded

@@ -4,6 +4,7 @@
 
 const char* const kTAN_AudioManagerInitialised = "kTAN_AudioManagerInitialised";
 const char* const kTAN_BadAlContext = "kTAN_BadAlContext";
+const char* const kTAN_SoundDeviceOpenedLate = "kTAN_SoundDeviceOpenedLate";
 const char* const kTAN_AsynchLoadComplete = "kTAN_AsynchLoadComplete";
 
 TANotificationCenter* TANotificationCenter::getInstance() {

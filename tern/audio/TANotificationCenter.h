@@ -10,6 +10,8 @@
 extern const char* const kTAN_AudioManagerInitialised;
 extern const char* const kTAN_BadAlContext;
 extern const char* const kTAN_AsynchLoadComplete;
+// The effect engine took a sound device into use that had not answered when it was made.
+extern const char* const kTAN_SoundDeviceOpenedLate;
 
 class TANotificationCenter {
 public:

@@ -12,6 +12,8 @@
 #include "tern/audio/TANotificationCenter.h"
 #include "tern/audio/TAStreamedSoundInternal.h"
 #include "tern/base/Log.h"
+#include "tern/runtime/AsyncTaskPool.h"
+#include "tern/runtime/Scheduler.h"
 
 namespace {
 
@@ -56,7 +58,16 @@ bool TASoundEngine::init() {
     _buffers.resize(kInitialBufferTotal);
     {
         std::lock_guard<std::mutex> lock(_adoptMutex);
-        _opener = TADeviceOpener::start(s_mixerSampleRateSet ? s_mixerSampleRate : 44100.0);
+        // A device that answers late is taken into use on the main thread at once, so that what was
+        // asked of it meanwhile (the music) sounds without waiting for the next request.
+        std::weak_ptr<bool> alive = _alive;
+        _opener = TADeviceOpener::start(s_mixerSampleRateSet ? s_mixerSampleRate : 44100.0, [this, alive] {
+            tern::Scheduler* scheduler = tern::AsyncTaskPool::getScheduler();
+            if (!scheduler) return;
+            scheduler->performFunctionInMainThread([this, alive] {
+                if (alive.lock()) _deviceReady();
+            });
+        });
         _devicePending = true;
     }
     if (_opener->waitFor(std::chrono::milliseconds(kDeviceWaitMs))) {
@@ -83,13 +94,16 @@ TASoundEngine* TASoundEngine::s_liveEngine = nullptr;
 std::mutex TASoundEngine::s_liveEngineLock;
 
 bool TASoundEngine::_deviceReady() const {
-    if (_devicePending.load(std::memory_order_acquire)) const_cast<TASoundEngine*>(this)->_adoptDevice();
+    if (_devicePending.load(std::memory_order_acquire) && const_cast<TASoundEngine*>(this)->_adoptDevice()) {
+        tern::log("tern: audio: the sound device answered; sound is on");
+        TANotificationCenter::getInstance()->postNotification(kTAN_SoundDeviceOpenedLate);
+    }
     return functioning_;
 }
 
-void TASoundEngine::_adoptDevice() {
+bool TASoundEngine::_adoptDevice() {
     std::lock_guard<std::mutex> lock(_adoptMutex);
-    if (!_opener || !_opener->finished()) return;
+    if (!_opener || !_opener->finished()) return false;
     const TADeviceOpener::Contexts contexts = _opener->take();
     _opener.reset();
     if (!contexts.effects) {
@@ -97,7 +111,7 @@ void TASoundEngine::_adoptDevice() {
         _devicePending.store(false, std::memory_order_release);
         if (!s_noDeviceLogged.exchange(true))
             tern::log("tern: audio: no sound device could be opened; sound stays off");
-        return;
+        return false;
     }
     context = contexts.effects;
     _musicContext = contexts.music;
@@ -123,7 +137,7 @@ void TASoundEngine::_adoptDevice() {
     alGetError();
     functioning_ = true;
     _devicePending.store(false, std::memory_order_release);
-    if (_saidSoundIsOff) tern::log("tern: audio: the sound device answered; sound is on");
+    return _saidSoundIsOff;
 }
 
 void TASoundEngine::_generateSources() {
@@ -171,6 +185,7 @@ void TASoundEngine::_testGetGain() {
 }
 
 TASoundEngine::~TASoundEngine() {
+    _alive.reset();
     {
         std::lock_guard<std::mutex> lock(_adoptMutex);
         if (_opener) _opener->abandon();

@@ -156,7 +156,8 @@ private:
     // the opening is over. Const for the accessors: the device is the engine's from its start.
     bool _deviceReady() const;
     // The opening has ended: the contexts into use (sources, buffers, groups, gain) or sound off.
-    void _adoptDevice();
+    // True when a device came that init had said was not answering.
+    bool _adoptDevice();
     // Deletes the sources and buffers and closes the context and device; nothing without a context.
     void _closeOpenAL();
     // The exit handler: closes the device of the engine still alive, if any.
@@ -189,6 +190,7 @@ private:
     mutable std::mutex _adoptMutex;
     float _gainForDevice = 1.0f;  // the master gain set before the device opened
     bool _saidSoundIsOff = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // for the opener's late call
     float _preMuteGain = 1.0f;
     mutable std::recursive_mutex _mutexBufferLoad;
     bool mute_ = false;

@@ -10,12 +10,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <thread>
 
 #include "audio/AudioTestSupport.h"
 #include "tern/audio/SimpleAudioEngineBridge.h"
 #include "tern/audio/TAAudioManager.h"
+#include "tern/audio/TADeviceOpener.h"
 #include "tern/audio/TASoundEngine.h"
 
 using tern::test::TempFolder;
@@ -199,4 +201,28 @@ TEST_F(SimpleAudioEngineTest, RunsSilentlyWithoutAnySoundDevice) {
     }
     EXPECT_EQ(tern::test::runCurrentTestInChild({{"ALSOFT_DRIVERS", "no-such-driver"}, {"TERN_TEST_NO_DEVICE", "1"}}),
               0);
+}
+
+// A device that answers after the engine was made (a slow sound server): the music asked for
+// meanwhile plays once it does, and effects play as they are asked for.
+TEST_F(SimpleAudioEngineTest, MusicAskedForBeforeTheDeviceAnsweredPlaysWhenItDoes) {
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    TADeviceOpener::setOpenFunction([answered](double rate) {
+        answered.wait();
+        return TADeviceOpener::openDefaultDevice(rate);
+    });
+    ASSERT_TRUE(writeEffect(folder.file("music.wav"), 5.0));
+    ASSERT_TRUE(writeEffect(folder.file("shot.wav"), 0.5));
+    Facade* audio = Facade::getInstance();
+    TASoundEngine* engine = TAAudioManager::sharedManager()->soundEngine();
+    EXPECT_FALSE(engine->functioning());
+    audio->playBackgroundMusic(folder.file("music.wav").c_str(), true);
+    EXPECT_EQ(audio->playEffect(folder.file("shot.wav").c_str()), kRefused);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    answer.set_value();
+    EXPECT_TRUE(engine->waitForDevice());
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_NE(audio->playEffect(folder.file("shot.wav").c_str()), kRefused);
+    TADeviceOpener::setOpenFunction(nullptr);
 }
