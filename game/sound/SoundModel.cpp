@@ -64,13 +64,14 @@ void SoundModel::playSound(SoundID id) {
         _running.push_back({id, 0});
         return;
     }
+    // Drawn for every request, played or not: the game's one random sequence stays as it was.
+    const std::string& file = files[variantIndex(files.size(), NumberUtils::fRand_0_1())];
     const int64_t now = nowUs();
     if (playedJustNow(id, now)) {
         gameDetailLog("SoundModel::playSound %i played less than %lld ms ago; not again", int(id),
                       static_cast<long long>(kOnceWithinMs));
         return;
     }
-    const std::string& file = files[variantIndex(files.size(), NumberUtils::fRand_0_1())];
     gameDetailLog("SoundModel::playSound %s", file.c_str());
     const uint32_t handle = _output->playEffect(file.c_str(), false, 1.0f, 0.0f, soundGain(id));
     if (handle != SoundOutput::kNoBuffer && handle != SoundOutput::kNoSource) _oneShots[handle] = {id, now};
