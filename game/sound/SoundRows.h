@@ -92,7 +92,7 @@ inline constexpr SoundRow kSoundRows[] = {
     {SOUND_UI_MENU_CONFIRM, SoundKind::OneShot, "ui_menu_confirm", 0, 1, 0.72f},
     {SOUND_UI_MOVE_MARKER, SoundKind::OneShot, "ui_move_marker", 0, 1, 0.72f},
     {SOUND_UI_MENU_ESCAPE, SoundKind::OneShot, "ui_menu_escape", 0, 1, 0.72f},
-    {SOUND_MUSIC_MAIN_MENU, SoundKind::Music, "main_menu", 0, 1, 2.2f},
+    {SOUND_MUSIC_MAIN_MENU, SoundKind::Music, "main_menu", 0, 1, 2.08f},
     {SOUND_MUSIC_MATCH, SoundKind::Music, "Epicwar_bgmusic_120bpm_1m_3s", 0, 1, 0.6f},
     {SOUND_MUSIC_SCORE_SCREEN, SoundKind::Music, "score_screen", 0, 1, 1.41f},
     {SOUND_KICK_BALL, SoundKind::OneShot, "kick_ball", 1, 3, 0.5f},
