@@ -20,6 +20,7 @@ bool TALongAudioSource::init() {
 }
 
 void TALongAudioSource::load(const std::string& filePath) {
+    loading_ = true;
     // A player without a sound (the device was not open yet) is made again.
     if (state == 1 && filePath == audioSourceFilePath_ && audioSourcePlayer_ && audioSourcePlayer_->hasSound()) {
         // The same file again: back to its start, and only on where it was playing.
@@ -44,10 +45,11 @@ void TALongAudioSource::load(const std::string& filePath) {
     audioSourcePlayer_->setVolume(mute_ ? 0.0f : volume_);
     audioSourcePlayer_->setNumberOfLoops(numberOfLoops_);
     state = 1;
+    loading_ = false;
 }
 
 void TALongAudioSource::reloadIfSilent() {
-    if (state != 1 || (audioSourcePlayer_ && audioSourcePlayer_->hasSound())) return;
+    if (loading_ || state != 1 || (audioSourcePlayer_ && audioSourcePlayer_->hasSound())) return;
     const bool playing = playAsked_;
     load(audioSourceFilePath_);
     if (playing && !mute_) play();

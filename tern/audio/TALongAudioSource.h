@@ -74,6 +74,7 @@ private:
     bool backgroundMusic_ = false;
     bool paused_ = false;
     bool playAsked_ = false;  // play since the last stop or pause
+    bool loading_ = false;    // inside load: a late device's reload waits for it to end
     bool systemPaused = false;
     double systemPauseLocation = 0.0;
     int state = 0;  // 1 once a file is loaded

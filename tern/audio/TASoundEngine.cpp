@@ -96,7 +96,17 @@ std::mutex TASoundEngine::s_liveEngineLock;
 bool TASoundEngine::_deviceReady() const {
     if (_devicePending.load(std::memory_order_acquire) && const_cast<TASoundEngine*>(this)->_adoptDevice()) {
         tern::log("tern: audio: the sound device answered; sound is on");
-        TANotificationCenter::getInstance()->postNotification(kTAN_SoundDeviceOpenedLate);
+        // Told from the main thread's queue, never from inside the call that took the device (a music
+        // channel loading its file would be told to load again halfway).
+        std::weak_ptr<bool> alive = _alive;
+        const auto tell = [alive] {
+            if (alive.lock()) TANotificationCenter::getInstance()->postNotification(kTAN_SoundDeviceOpenedLate);
+        };
+        if (tern::Scheduler* scheduler = tern::AsyncTaskPool::getScheduler()) {
+            scheduler->performFunctionInMainThread(tell);
+        } else {
+            tell();
+        }
     }
     return functioning_;
 }

@@ -19,6 +19,8 @@
 #include "tern/audio/TAAudioManager.h"
 #include "tern/audio/TADeviceOpener.h"
 #include "tern/audio/TASoundEngine.h"
+#include "tern/runtime/AsyncTaskPool.h"
+#include "tern/runtime/Scheduler.h"
 
 using tern::test::TempFolder;
 using Facade = TernAudio::SimpleAudioEngine;
@@ -222,6 +224,8 @@ TEST_F(SimpleAudioEngineTest, MusicAskedForBeforeTheDeviceAnsweredPlaysWhenItDoe
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     answer.set_value();
     EXPECT_TRUE(engine->waitForDevice());
+    // The channels hear of the device from the main thread's queue.
+    if (tern::Scheduler* scheduler = tern::AsyncTaskPool::getScheduler()) scheduler->update(0.0f);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     EXPECT_NE(audio->playEffect(folder.file("shot.wav").c_str()), kRefused);
     TADeviceOpener::setOpenFunction(nullptr);
