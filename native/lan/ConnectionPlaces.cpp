@@ -1,10 +1,13 @@
 #include "native/lan/ConnectionPlaces.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <tuple>
 
 #include "game/bridge/WireKinds.h"
+#include "game/bridge/WireLimits.h"
 #include "native/net/BudgetGroups.h"
 
 namespace {
@@ -22,6 +25,22 @@ std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& h
     return counts;
 }
 
+std::string_view textOf(const rapidjson::Value& value) { return {value.GetString(), value.GetStringLength()}; }
+
+// The members the host reads of a join, each of its kind: a name of the join's kind, a slot number and
+// a gamepad's name.
+bool isJoinRequest(const rapidjson::Value& request) {
+    if (!request.IsObject()) return false;
+    const auto name = request.FindMember("name");
+    if (name == request.MemberEnd() || !name->value.IsString() || textOf(name->value) != wire::kJoinRequestName)
+        return false;
+    const auto slot = request.FindMember("slotUID");
+    const auto gamepad = request.FindMember("gamepadName");
+    return slot != request.MemberEnd() && slot->value.IsInt() && gamepad != request.MemberEnd() &&
+           gamepad->value.IsString() && gamepad->value.GetStringLength() > 0 &&
+           gamepad->value.GetStringLength() <= wire::kMaxGamepadNameBytes;
+}
+
 }  // namespace
 
 address ConnectionPlaces::network(const address& a) { return addressNetwork(a); }
@@ -34,13 +53,14 @@ address ConnectionPlaces::crowdNetwork(const address& a) {
 }
 
 bool ConnectionPlaces::isKept(const Holder& holder, Clock::time_point now) const {
-    return holder.holdsSlot || (holder.joined && now - holder.opened < _newcomerGrace) ||
+    if (holder.holdsSlot) return true;
+    if (turnsOverAddress(holder.address, now)) return false;
+    return now - holder.opened < (holder.joined ? _newcomerGrace : kUnjoinedGrace) ||
            (holder.asked && now - *holder.asked < kAskedHold);
 }
 
 bool ConnectionPlaces::isOnlyGraced(const Holder& holder, Clock::time_point now) const {
-    return !holder.holdsSlot && holder.joined && now - holder.opened < _newcomerGrace &&
-           !(holder.asked && now - *holder.asked < kAskedHold);
+    return isKept(holder, now) && !holder.holdsSlot && !(holder.asked && now - *holder.asked < kAskedHold);
 }
 
 std::optional<size_t> ConnectionPlaces::crowdsOldest(const std::vector<Holder>& holders, const address& newcomer,
@@ -71,8 +91,20 @@ std::optional<size_t> ConnectionPlaces::crowdsOldest(const std::vector<Holder>& 
 }
 
 bool ConnectionPlaces::asksForSeat(std::string_view message) {
+    // Most messages are no join: those not naming one are not read.
     static const std::string quoted = std::string("\"") + wire::kJoinRequestName + "\"";
-    return message.find(quoted) != std::string_view::npos;
+    if (message.size() > wire::kMaxRequestBytes || message.find(quoted) == std::string_view::npos) return false;
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(message.data(), message.size());
+    if (doc.HasParseError()) return false;
+    if (!doc.IsArray()) return isJoinRequest(doc);
+    return std::any_of(doc.Begin(), doc.End(), [](const rapidjson::Value& request) { return isJoinRequest(request); });
+}
+
+bool ConnectionPlaces::turnsOverAddress(const address& a, Clock::time_point now) const {
+    auto found = _openings.find(a);
+    return found != _openings.end() && found->second.size() > kChurnOpenings &&
+           now - found->second.front() < kChurnWindow;
 }
 
 ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& holders, const address& newcomer,
@@ -84,11 +116,12 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
     std::map<address, size_t> byAddress = countBy(holders, false);
     std::map<address, size_t> byNetwork = countBy(holders, true);
     const address newcomerNetwork = networkOf(newcomer);
-    std::optional<size_t> chosen;
-    // Not joined, past its short grace, then joined, then not joined within it; places without a slot
-    // its network (within the newcomer's own, its address) holds; never asked for a seat; then how long
-    // it has held its place; of as long, the earlier.
-    std::tuple<int, size_t, bool, Clock::duration, std::ptrdiff_t> best;
+    // Of an address that turns over; not joined, then joined, then a watcher; places without a slot its
+    // network (within the newcomer's own, its address) holds; then how long it has held its place; of
+    // as long, the earlier. A watcher goes only when no crowd's place may (crowdsOldest).
+    using Rank = std::tuple<bool, int, size_t, Clock::duration, std::ptrdiff_t>;
+    std::optional<size_t> chosen, watcher;
+    Rank best, bestWatcher;
     for (size_t i = 0; i < holders.size(); ++i) {
         const Holder& holder = holders[i];
         if (isKept(holder, now)) continue;
@@ -99,15 +132,19 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
         const size_t mine = sameNetwork ? byAddress[newcomer] : byNetwork[newcomerNetwork];
         // So that two machines holding as many places do not push each other out.
         if (held <= mine) continue;
-        const int tier = holder.joined ? 1 : now - holder.opened < kUnjoinedGrace ? 0 : 2;
-        const std::tuple<int, size_t, bool, Clock::duration, std::ptrdiff_t> rank{
-            tier, held, !holder.asked, now - holder.idleSince, -std::ptrdiff_t(i)};
-        if (!chosen || rank > best) {
-            chosen = i;
-            best = rank;
+        const bool churns = turnsOverAddress(holder.address, now);
+        const int tier = !holder.joined ? 2 : !holder.asked ? 1 : 0;
+        const Rank rank{churns, tier, held, now - holder.idleSince, -std::ptrdiff_t(i)};
+        const bool watches = !churns && isWatcher(holder);
+        std::optional<size_t>& slot = watches ? watcher : chosen;
+        Rank& top = watches ? bestWatcher : best;
+        if (!slot || rank > top) {
+            slot = i;
+            top = rank;
         }
     }
     if (!chosen) chosen = crowdsOldest(holders, newcomer, now);
+    if (!chosen) chosen = watcher;
     if (!chosen) {
         return {
             "all connections taken by players, by peers that just came or asked for a seat, or by addresses "
@@ -123,7 +160,23 @@ ConnectionPlaces::Clock::time_point ConnectionPlaces::arrived(const address& a, 
     auto [run, fresh] = _runs.try_emplace(network(a));
     if (fresh) run->second.since = now;
     ++run->second.held;
+    noteOpening(a, now);
     return run->second.since;
+}
+
+void ConnectionPlaces::noteOpening(const address& a, Clock::time_point now) {
+    if (_openings.size() >= kMaxChurnAddresses && !_openings.contains(a)) {
+        std::erase_if(_openings, [&](const auto& entry) { return now - entry.second.back() >= kChurnWindow; });
+        if (_openings.size() >= kMaxChurnAddresses) {
+            auto oldest = std::min_element(_openings.begin(), _openings.end(), [](const auto& x, const auto& y) {
+                return x.second.back() < y.second.back();
+            });
+            _openings.erase(oldest);
+        }
+    }
+    std::deque<Clock::time_point>& times = _openings[a];
+    times.push_back(now);
+    if (times.size() > kChurnOpenings + 1) times.pop_front();
 }
 
 void ConnectionPlaces::left(const address& a, Clock::time_point now) {

@@ -1,21 +1,21 @@
 #pragma once
 // Who gives up a connection place of the LAN server when a newcomer finds every place taken. Some
-// places are never given up: a player's slot's, one whose connection asked for a seat a short while
-// ago (its answer, a seat or "the match is full", is on its way or on its screen), and one whose
-// connection opened and sent its first message a short while ago (a game reads the lobby and asks
-// within it). Of the others, a connection that has not sent its first message (a handshake, finished
-// or not) goes first, unless it opened within a second: then it goes last. Then a place of the network
+// places are never given up: a player's slot's, and, unless its address turns its connections over
+// (opened more than kChurnOpenings within kChurnWindow), one whose connection opened a short while ago
+// (a game reads the lobby and asks within it; one that has not sent its first message yet is in the
+// middle of its handshake, and gets a shorter while) or asked for a seat a short while ago (its
+// answer, a seat or "the match is full", is on its way or on its screen). A crowd that turns its
+// connections over to keep every place young thus keeps none of them: its newcomers take its own
+// places, and a game that has just connected keeps its own whatever comes after it.
+// Of the others, a place of an address that turns over goes first; then one that has not sent its
+// first message, then one that never asked for a seat, then a watcher (one that asked and was told
+// the match is full: it waits in the lobby for a seat to free); within each, a place of the network
 // that holds the most places without a slot (IPv4: its /24, IPv6: its /64; within the newcomer's own
-// network, of the address that holds the most), one that never asked for a seat (a game told the match
-// is full waits in the lobby for one to free) before one that did, and the one that has held its place
-// longest first. So a stream of newcomers takes the places of the crowd it comes from, oldest first,
-// and a game on its way to a seat is never the one it pushes out; a newcomer that finds no place it may
-// take is refused. Unless one network holds more places within their grace than a LAN has machines to
-// open them, and has had as many close within the grace (a crowd opening each connection again from a
-// new address as soon as it is closed keeps all of its places that young): then the oldest of them
-// goes, a place that asked or holds a slot never.
-// The crowd's next connection takes one of its own that way too, so it turns its places over as fast as
-// it opens connections: what that costs, it pays with its own places.
+// network, of the address that holds the most), and the one that has held its place longest first.
+// A newcomer that finds no place it may take is refused. Unless one network holds more places within
+// their grace than a LAN has machines to open them, and has had as many close within the grace (a
+// crowd opening each connection from a new address of its network): then the oldest of them goes, a
+// place that asked or holds a slot never, and before any watcher.
 //
 // A newcomer never takes the place of a network (an address) that holds no more places without a slot
 // than its own does: otherwise machines holding a place each could push each other out in turn. How
@@ -39,11 +39,17 @@ public:
     // list of slot holders, and "the match is full" goes on the asker's screen meanwhile. Once per
     // connection, so that asks keep no crowd's places.
     static constexpr Clock::duration kAskedHold = std::chrono::seconds(2);
-    // A connection that has not sent its first message has no grace, only this long a turn after the
-    // joined ones: a game sends it within a round trip of its handshake, and one in the middle of it is
-    // the youngest of those that have sent nothing, so bare connections opened again and again keep
-    // no newcomer out.
+    // How long a connection that has not sent its first message keeps its place: a game sends it
+    // within a round trip of its handshake, a loaded machine a few frames later.
     static constexpr Clock::duration kUnjoinedGrace = std::chrono::seconds(1);
+    // An address that opened more connections than this within the window turns them over: its places
+    // keep no grace and no ask. A game opens one connection when it joins and one when it comes back,
+    // so all 254 addresses of a /24 together open at most 9 connections a second that keep a grace,
+    // where 64 places need 32 a second to stay young.
+    static constexpr size_t kChurnOpenings = 2;
+    static constexpr Clock::duration kChurnWindow = std::chrono::seconds(60);
+    // Addresses whose openings are remembered; past it the one that opened longest ago is forgotten.
+    static constexpr size_t kMaxChurnAddresses = 4096;
     // Places within their grace one network may hold, and places of it that may close within the
     // grace, before the oldest of them may go: a game opens one connection per machine, and a LAN's
     // honest machines (a match's seats and a few more) do not all come, or leave, within a grace of
@@ -83,9 +89,11 @@ public:
     // Whether no newcomer may take the holder's place at `now`.
     bool isKept(const Holder& holder, Clock::time_point now) const;
 
-    // Whether a client's message asks for a seat: it names the join request's kind (any message that
-    // does counts, once, which gains a crowd nothing a new connection would not).
+    // Whether a client's message asks for a seat: it is the game's join request (alone or in a batch),
+    // read as the host reads it, not a text that merely names its kind.
     static bool asksForSeat(std::string_view message);
+    // Whether the address opened more than kChurnOpenings connections within kChurnWindow (arrived()).
+    bool turnsOverAddress(const boost::asio::ip::address& address, Clock::time_point now) const;
 
     // A connection from the address took a place: when its address began holding places, as one run
     // while it takes them again within the grace. Each arrival is matched by one left().
@@ -101,6 +109,10 @@ public:
 private:
     // Kept only by the grace of its opening.
     bool isOnlyGraced(const Holder& holder, Clock::time_point now) const;
+    // Asked for a seat, was answered, and holds none.
+    static bool isWatcher(const Holder& holder) { return holder.asked && !holder.holdsSlot; }
+    // One more opening of the address, for turnsOverAddress().
+    void noteOpening(const boost::asio::ip::address& address, Clock::time_point now);
     // Whether more places of the network (networkOf) than a crowd's closed within the grace.
     bool turnsOver(const boost::asio::ip::address& network, Clock::time_point now) const;
     // The oldest place a crowd holds within their grace that may go to the newcomer (see above).
@@ -122,4 +134,6 @@ private:
     // When places of each IPv4 /24 or IPv6 /64 last closed: at most one more than a crowd's, within the
     // newcomer's grace.
     std::map<boost::asio::ip::address, std::deque<Clock::time_point>> _departures;
+    // The last kChurnOpenings + 1 openings of each address (IPv6 too: one machine's), oldest first.
+    std::map<boost::asio::ip::address, std::deque<Clock::time_point>> _openings;
 };

@@ -473,7 +473,7 @@ void RelayHarness::State::frame(Member& member, const std::string& text, const s
     if (!fromHost && target != home->hostId) return refuse(member, "a frame to others than the host dropped");
     if (fields[1] == "hostUID" && !fromHost) return refuse(member, "a greeting from a member dropped");
     // The answer, a seat or "the match is full", is on its way: its place is kept a while.
-    if (!fromHost && !member.asked && ConnectionPlaces::asksForSeat(text)) member.asked = member.idleSince = now();
+    if (!fromHost && !member.asked && ConnectionPlaces::asksForSeat(fields[1])) member.asked = member.idleSince = now();
     auto forwarded = std::make_shared<const std::string>(member.id + text.substr(target.size()) + "!\r\n");
     // The host's frames are its members' to read; a member's frames to the host are the member's doing.
     if (target == "*") {

@@ -70,12 +70,12 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
          "10.0.0.6",
          false,
          -1},
-        {"one that has sent nothing, in the middle of its handshake, goes when nothing else may",
+        {"one that has sent nothing yet, in the middle of its handshake, keeps its place too",
          {{"10.0.0.2", true, 60}, {"10.0.0.3", false, 1}, {"10.0.0.4", false, 0, false}, {"10.0.0.5", false, 2}},
          "10.0.0.6",
-         true,
-         2},
-        {"of those in the middle of their handshakes, the oldest; any other first",
+         false,
+         -1},
+        {"those in the middle of their handshakes keep their places; another goes",
          {{"10.0.0.2", false, 0, false},
           {"10.0.0.3", false, 0, false, 0},
           {"10.0.0.4", false, 30},
@@ -184,7 +184,7 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
 
 // Places just taken, every one: a crowd holding more of them than a LAN has machines, and turning as
 // many over within the grace, gives its oldest to a newcomer; one that asked, a player, and a place of
-// a network holding fewer are never it, nor one of a crowd that stays.
+// a network holding fewer are never it, nor one of a crowd that stays; a watcher goes only after it.
 TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesItsOldest) {
     struct Case {
         const char* what;
@@ -202,6 +202,8 @@ TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesI
     };
     std::vector<Held> atMachines = crowd;  // the crowd holds three, the others seats
     atMachines[5].holdsSlot = atMachines[6].holdsSlot = true;
+    std::vector<Held> watched = crowd;  // the peer of another network asked long ago, told the match is full
+    watched[2] = {"192.168.1.7", false, 10, true, 40, 10};
     // A second crowd as large as the first, younger.
     const std::vector<Held> twoCrowds = {
         {"10.0.5.2", false, 2}, {"10.0.5.3", false, 2}, {"10.0.5.4", false, 2}, {"10.0.5.5", false, 2},
@@ -212,6 +214,8 @@ TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesI
         {"a newcomer of another network takes the crowd's oldest", crowd, "192.168.1.9", 4, {"10.0.5.200"}},
         {"a crowd that stays keeps its places", crowd, "10.0.5.9", -1, {"192.168.1.200"}},
         {"a crowd of no more places than a LAN's machines keeps them", atMachines, "10.0.5.9", -1, {"10.0.5.200"}},
+        {"a crowd's oldest goes before a watcher", watched, "172.16.0.9", 4, {"10.0.5.200"}},
+        {"a watcher goes when the crowd stays", watched, "172.16.0.9", 2, {"192.168.1.200"}},
         {"a crowd's newcomer takes no place of a crowd as large, though older",
          twoCrowds,
          "10.0.6.9",
@@ -245,8 +249,8 @@ TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesI
     }
 }
 
-// Only a message that names the join request's kind is an ask for a seat, alone or in a batch.
-TEST(ConnectionPlaces, AnAskForASeatIsAMessageNamingTheJoinRequest) {
+// Only the game's join request, as the host reads it, is an ask for a seat, alone or in a batch.
+TEST(ConnectionPlaces, AnAskForASeatIsTheGamesJoinRequest) {
     struct Case {
         const char* message;
         bool asks;
@@ -259,6 +263,16 @@ TEST(ConnectionPlaces, AnAskForASeatIsAMessageNamingTheJoinRequest) {
         {R"({"name":"MatchRequest"})", false},
         {R"({"name":"MatchJoinRequestX"})", false},
         {"", false},
+        // Texts that name the kind, but that the host reads as no join.
+        {R"({"name":"Zz","MatchJoinRequest":1})", false},
+        {R"({"name":"Zz","pad":"\"MatchJoinRequest\""})", false},
+        {R"({"name":"MatchJoinRequest"})", false},
+        {R"({"name":"MatchJoinRequest","slotUID":"1","gamepadName":"pad"})", false},
+        {R"({"name":"MatchJoinRequest","slotUID":1,"gamepadName":""})", false},
+        {R"({"name":"MatchJoinRequest","slotUID":1,"gamepadName":7})", false},
+        {R"([[{"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad"}]])", false},
+        {R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad")", false},
+        {R"("MatchJoinRequest")", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -274,16 +288,26 @@ public:
     explicit PlaceTable(ConnectionPlaces& places) : _places(places) {}
 
     // Whether a connection from the address got in at `now` (a holder giving way if need be); its id.
-    std::optional<int> enter(const char* address, Clock::time_point now, bool holdsSlot = false) {
+    // `joined`: it sends its first message as it comes in.
+    std::optional<int> enter(const char* address, Clock::time_point now, bool holdsSlot = false, bool joined = true) {
         std::vector<ConnectionPlaces::Holder> holders;
         for (const Entry& entry : _entries) holders.push_back(entry.holder);
         const auto decision = _places.admit(holders, make_address(address), now);
         if (decision.refusal) return std::nullopt;
         if (decision.evict) leave(_entries[*decision.evict].id, now);
         const auto address_ = make_address(address);
-        _entries.push_back({++_lastId, {address_, holdsSlot, true, _places.arrived(address_, now), now, std::nullopt}});
+        _entries.push_back(
+            {++_lastId, {address_, holdsSlot, joined, _places.arrived(address_, now), now, std::nullopt}});
         return _lastId;
     }
+    // What its server learns of a connection: its first message, its first ask, its seat.
+    void joined(int id) { holder(id).joined = true; }
+    void asked(int id, Clock::time_point now) {
+        ConnectionPlaces::Holder& asker = holder(id);
+        asker.joined = true;
+        asker.asked = asker.idleSince = now;
+    }
+    void seated(int id) { holder(id).holdsSlot = true; }
     // False when it was no longer there (it gave its place to a newcomer).
     bool leave(int id, Clock::time_point now) {
         for (auto it = _entries.begin(); it != _entries.end(); ++it) {
@@ -303,6 +327,10 @@ private:
         int id;
         ConnectionPlaces::Holder holder;
     };
+    ConnectionPlaces::Holder& holder(int id) {
+        return std::find_if(_entries.begin(), _entries.end(), [&](const Entry& entry) { return entry.id == id; })
+            ->holder;
+    }
     ConnectionPlaces& _places;
     std::vector<Entry> _entries;
     int _lastId = 0;
@@ -423,5 +451,62 @@ TEST(ConnectionPlaces, AGraceBeginsWithTheAddressesFirstPlaceNotEachConnection) 
             continue;
         }
         EXPECT_EQ(places.arrived(make_address(step.address), at), start + std::chrono::milliseconds(step.graceFromMs));
+    }
+}
+
+// Every place but the players' held by a crowd of 151 addresses of the LAN's own /24, whose newcomers
+// come every 5 ms, one after another from the next address, each as soon as it is in sending a
+// message and holding on: a game of that /24 that connects among them is never the one they push
+// out, whether it asks at once or reads the lobby first, and whether it is seated or told the match
+// is full (and waits in the lobby for a seat): the crowd's newcomers take the crowd's places.
+TEST(ConnectionPlaces, ACrowdTurningItsPlacesOverTakesItsOwnNeverAGameThatJustConnected) {
+    struct Case {
+        const char* what;
+        int firstMessageMs;  // after its connecting
+        int askMs;           // its join, after its connecting
+        bool seated;         // 200 ms after its join; else told the match is full
+    };
+    const std::vector<Case> cases = {
+        {"the game, asking as soon as it has connected, seated", 30, 30, true},
+        {"a joiner reading the lobby 1.5 s, seated", 30, 1500, true},
+        {"a watcher told the match is full", 30, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(2));
+        PlaceTable table(places);
+        const Clock::time_point start = Clock::now();
+        auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+        std::vector<int> players;
+        for (const char* address : {"10.0.0.2", "10.0.0.3"}) players.push_back(*table.enter(address, at(0), true));
+        constexpr int kAddresses = 151;
+        int nextAddress = 0, crowdIn = 0;
+        auto crowdComes = [&](int now) {
+            const std::string address = "10.0.0." + std::to_string(10 + nextAddress++ % kAddresses);
+            if (table.enter(address.c_str(), at(now))) ++crowdIn;
+        };
+        for (int i = 0; i < 62; ++i) crowdComes(0);
+        ASSERT_EQ(crowdIn, 62);
+        constexpr int kGameAtMs = 5000, kEndMs = kGameAtMs + 15000;
+        std::optional<int> game;
+        for (int now = 5; now <= kEndMs; now += 5) {
+            crowdComes(now);
+            if (now == kGameAtMs) {
+                game = table.enter("10.0.0.250", at(now), false, false);
+                ASSERT_TRUE(game) << "the game found no place";
+            }
+            if (!game) continue;
+            const int since = now - kGameAtMs;
+            if (!table.holds(*game)) {
+                ADD_FAILURE() << "pushed out " << since << " ms after it connected";
+                break;
+            }
+            if (since == c.firstMessageMs) table.joined(*game);
+            if (since == c.askMs) table.asked(*game, at(now));
+            if (c.seated && since == c.askMs + 200) table.seated(*game);
+        }
+        for (int player : players) EXPECT_TRUE(table.holds(player));
+        // The crowd's newcomers got in all the while, in its own places.
+        EXPECT_GT(crowdIn, 62 + (kEndMs / 5) / 2);
     }
 }
