@@ -308,8 +308,11 @@ bool RelayHarness::State::giveCrowdsPlace(const boost::asio::ip::address& addres
     std::sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->serial < b->serial; });
     std::vector<ConnectionPlaces::Holder> holders;
     for (const Member* member : order) {
-        const bool kept =
-            hosts(*member) || byNetwork[ConnectionPlaces::crowdNetwork(member->ip)] <= ConnectionPlaces::kCrowdGraced;
+        // A room's host holds a seat while members depend on it; an empty room's is a place like any.
+        const Room* hosted = hosts(*member) ? room(member->room) : nullptr;
+        const bool kept = hosted
+                              ? hosted->members > 0
+                              : byNetwork[ConnectionPlaces::crowdNetwork(member->ip)] <= ConnectionPlaces::kCrowdGraced;
         holders.push_back({member->ip, kept, member->spoke, member->idleSince, member->opened, member->asked});
     }
     const ConnectionPlaces::Decision decision = places->admit(holders, address, at);

@@ -10,8 +10,9 @@
 // members address only their room's host; only the host addresses the others or "*". Every line and
 // frame a member sends counts against its own budget, and a member past it is dropped; a room's host
 // answers for its room, and its budget grows with it. What the relay holds is capped: connections in
-// all and per address (a connection in no room gives its place to a newcomer, and so does a member of
-// a crowd, by the LAN server's rule: see Limits::newcomerGrace), bytes waiting for one member and in all.
+// all and per address (a connection in no room gives its place to a newcomer, and so do a member of a
+// crowd and the host of an empty room, by the LAN server's rule: see Limits::newcomerGrace), bytes
+// waiting for one member and in all.
 // A queue that overflows drops whoever filled it: the addressee for what it was sent by its host or
 // asked for itself, otherwise the member that sent the most into it. A member its host closes leaves
 // the room, and what it sent that the host has not begun to read is dropped. The host's link may be
@@ -48,9 +49,10 @@ public:
         // When the relay is full and no connection in no room may go, a connection of a crowd gives its
         // place by the LAN server's rule (ConnectionPlaces), the network holding the most places first,
         // its oldest first: one that spoke keeps its place this long after it opened, one that asked its
-        // host for a seat a while after. The relay cannot tell who holds a seat, so a room's host, and
-        // every connection of a network holding no more places than a crowd's
-        // (ConnectionPlaces::kCrowdGraced), count as holding one and keep theirs.
+        // host for a seat a while after. The relay cannot tell who holds a seat, so the host of a room
+        // with members, and every other connection of a network holding no more places than a
+        // crowd's (ConnectionPlaces::kCrowdGraced), count as holding one and keep theirs; the host of
+        // an empty room gives its place as any connection does.
         std::chrono::milliseconds newcomerGrace;
         // Each member's budget: what it may send at once, refilled at the rate per second. A room's
         // host has its room's: a member's for itself and for each member in the room. The frames are

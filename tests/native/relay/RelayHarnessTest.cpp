@@ -540,6 +540,64 @@ TEST(RelayHarness, ACrowdInARoomGivesItsPlacesToNewcomers) {
     EXPECT_EQ(nextLine(room.host), room.aId + ";still here!");
 }
 
+// Rooms without members, made from a few addresses until they hold every place of the relay, give
+// their places to a newcomer by the LAN server's rule once their grace is over: the host of one is a
+// place like any. A room with members keeps its host's.
+TEST(RelayHarness, EmptyRoomsGiveTheirPlacesToANewcomer) {
+    HeldClock clock;
+    RelayHarness::Limits limits;
+    limits.clock = clock.function();
+    limits.maxMembers = 9;
+    limits.maxMembersPerAddress = 3;
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);  // three places from 127.0.0.1, a room with members
+    // Three empty rooms from each of two networks, one from each address (an address opening more
+    // would turn its connections over, and keep no grace).
+    std::vector<std::unique_ptr<RawClient>> hosts;
+    for (const char* network : {"127.0.40.", "127.0.41."}) {
+        for (int i = 1; i <= 3; ++i) {
+            hosts.push_back(std::make_unique<RawClient>());
+            ASSERT_TRUE(hosts.back()->connect(relay.port(), network + std::to_string(i)));
+            hosts.back()->send("createRoom;\r\n");
+            ASSERT_TRUE(nextLine(*hosts.back()).starts_with("create;"));
+        }
+    }
+    struct Case {
+        const char* what;
+        int at;  // milliseconds
+        bool served;
+    };
+    const Case cases[] = {
+        {"the rooms are young", 1000, false},
+        {"past their grace, an empty room's host gives its place", 3000, true},
+        {"and another's for the next newcomer", 3000, true},
+    };
+    std::vector<std::unique_ptr<RawClient>> newcomers;
+    size_t closed = 0;
+    for (const Case& c : cases) {
+        clock.set(std::chrono::milliseconds(c.at));
+        newcomers.push_back(std::make_unique<RawClient>());
+        RawClient& newcomer = *newcomers.back();
+        bool served = newcomer.connect(relay.port(), "127.0.0.5");
+        if (served) {
+            newcomer.trySend("getRooms;\r\n");
+            served = nextLine(newcomer, std::chrono::milliseconds(c.served ? 10000 : 500)).starts_with("rooms");
+        }
+        EXPECT_EQ(served, c.served) << c.what;
+        if (c.served) ++closed;
+        // The relay closed the one whose place the newcomer took before it answered the newcomer.
+        auto ended = [&] {
+            return size_t(std::count_if(hosts.begin(), hosts.end(),
+                                        [](auto& host) { return host->waitEnded(std::chrono::milliseconds(1)); }));
+        };
+        EXPECT_TRUE(waitUntil([&] { return ended() >= closed; })) << c.what;
+        EXPECT_EQ(ended(), closed) << c.what;
+    }
+    room.a.send(room.hostId + ";still here!\r\n");
+    EXPECT_EQ(nextLine(room.host), room.aId + ";still here!");
+}
+
 // A host on a slow link reads what waits for it late; a member it closes leaves the room, and what that
 // member sent that the host has not begun to read is dropped: the others' frames behind it come next.
 TEST(RelayHarness, AMemberItsHostClosesLeavesAndWhatItQueuedGoes) {
