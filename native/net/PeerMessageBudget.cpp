@@ -20,6 +20,11 @@ bool PeerMessageBudget::take(const std::string& peer, size_t bytes, Clock::time_
     return false;
 }
 
+void PeerMessageBudget::spend(const std::string& peer, Clock::time_point now) {
+    Record& record = recordOf(peer, now);
+    for (TokenBucket* bucket : {&record.messages, &record.bytes}) bucket->take(bucket->level(now), now);
+}
+
 void PeerMessageBudget::logDrop(Record& record, size_t bytes, Clock::time_point now) {
     if (!_owner) return;
     if (record.told != _lines) {

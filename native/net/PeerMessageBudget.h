@@ -44,6 +44,8 @@ public:
     // dropped since the last line, and who dropped most.
     bool take(const std::string& peer, size_t bytes, Clock::time_point now = Clock::now());
     bool take(const std::string& peer, Clock::time_point now = Clock::now()) { return take(peer, 0, now); }
+    // Empties the peer's budget: what it sends next waits for the refill.
+    void spend(const std::string& peer, Clock::time_point now = Clock::now());
     size_t peerCount() const { return _records.size(); }
 
 private:

@@ -25,6 +25,7 @@
 #include "native/platform/NativeReporter.h"
 #include "native/relay/RelayLink.h"
 #include "native/relay/RelayShares.h"
+#include "native/relay/SendRates.h"
 
 namespace {
 // The relay names members shortly ("u12"); a longer id is not one of its names.
@@ -34,6 +35,13 @@ constexpr size_t kMaxMemberIdBytes = 128;
 // member has its share of it (RelayShares); the host's own client and the relay's notices stand apart.
 constexpr PeerMessageBudget::Rates kRelayRates{peercost::kRelayMessagesPerSecond, peercost::kRelayMessageBurst,
                                                peercost::kRelayBytesPerSecond, peercost::kRelayByteBurst};
+// What all members together may send the host, passed to the game or not: the room's share of the
+// game's work and one peer's flood on top. Past it the room queues more at the relay than any game
+// needs, on a link that may carry little more (20 Mbit is 2.4 times it), and the member sending most
+// goes.
+constexpr PeerMessageBudget::Rates kRoomRates{
+    kRelayRates.messagesPerSecond + peercost::kMessagesPerSecond, kRelayRates.messageBurst + peercost::kMessageBurst,
+    kRelayRates.bytesPerSecond + peercost::kBytesPerSecond, kRelayRates.byteBurst + peercost::kByteBurst};
 // The relay names each connection anew, so a member that left stays gone: its later frames, an "open"
 // among them, are dropped. The oldest of these are forgotten past this many.
 constexpr size_t kMaxLeftMembers = 4096;
@@ -127,6 +135,15 @@ protected:
         // its own notice.
         const size_t bytes = frameBytes(fields);
         if (a.size() > kMaxMemberIdBytes) return;
+        // Everything a member sends fills the host's link, passed to the game or not.
+        if (member != _open.end() && a != _ownClient) {
+            _sendRates.add(a, bytes, now);
+            if (!_roomIntake.take(kRoom, bytes, now)) {
+                closeHeaviest(now);
+                member = _open.find(a);
+                if (member == _open.end()) return;
+            }
+        }
         if (!_budget.take(a, bytes, now)) return overflowed(a, bytes, now);
         if (b == "open") {
             opened(a, announcedAddress(fields), now);
@@ -299,6 +316,30 @@ protected:
         closed(member, "sent more than its share");
     }
 
+    // The room sends past kRoomRates, however many members spread it: the member sending most goes,
+    // its machine charged as if it had flooded alone. Not one sending no more than an even part of
+    // the room's rate: honest members together never fill it.
+    void closeHeaviest(TimePoint now) {
+        const std::optional<std::string> heaviest = _sendRates.heaviest(now, _ownClient);
+        auto found = heaviest ? _open.find(*heaviest) : _open.end();
+        if (found == _open.end()) return;
+        const double rate = _sendRates.rate(*heaviest, now);
+        if (rate <= kRoomRates.bytesPerSecond / double(_open.size())) return;
+        _floods.spend(found->second.machine, now);
+        ++_roomClosed;
+        uint64_t held = 0;
+        if (_roomLog.pass(held, now)) {
+            nativeLog(
+                "ProxyServer: the room's %zu members together send more than %.0f bytes a second; %llu of those "
+                "sending most closed, the last %s at %.0f bytes a second",
+                _open.size(), kRoomRates.bytesPerSecond, static_cast<unsigned long long>(_roomClosed),
+                heaviest->c_str(), rate);
+            _roomClosed = 0;
+        }
+        writeMessage(*heaviest + ";close!");
+        closed(*heaviest, "sent more than its share of the room's link");
+    }
+
     // A "close" for a member that is not in the room changes nothing.
     void closed(const std::string& member, const std::string& why) {
         auto found = _open.find(member);
@@ -306,6 +347,7 @@ protected:
         _places.left(found->second.address, now());
         _open.erase(found);
         _shares.leave(member);
+        _sendRates.leave(member);
         if (member == _ownClient) _ownClient.clear();
         forgetMember(member);
         if (_slotHolders.erase(member)) {
@@ -344,6 +386,7 @@ protected:
         }
         _ownClient = member;
         _claimed = true;
+        _sendRates.leave(member);
         // Its share goes back to the others.
         _shares.leave(member);
         reporter().send(bridge::kNativeServerUserOpened, jsonParams({{bridge::param::kClientUID, jsonText(member)},
@@ -397,6 +440,12 @@ private:
     RelayShares _shares{kRelayRates, PeerMessageBudget::kPeerRates, kMaxMemberFrameBytes};
     // What each machine's members sent past their budgets and shares; the closing says so.
     PeerMessageBudget _floods{nullptr};
+    // What all members together sent, under the one key kRoom.
+    static constexpr const char* kRoom = "(room)";
+    PeerMessageBudget _roomIntake{nullptr, kRoomRates};
+    SendRates _sendRates;
+    uint64_t _roomClosed = 0;  // since the last line about the room's flood
+    RateWindow _roomLog;
     ConnectionPlaces _places;
     uint64_t _nextOrder = 0;
     TimePoint _readUpTo{};  // of the own member's newest keep-open read

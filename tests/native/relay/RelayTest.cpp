@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "game/base/PeerCosts.h"
@@ -626,6 +628,58 @@ TEST(ProxyServer, AFlooderIsClosedAndItsMachineCharged) {
         }
         EXPECT_EQ(on.messages.count(bridge::kNativeServerHostReceiveMessage), size_t(passing) + 1);
     }
+}
+
+// Twelve members of twelve machines send at once, each within its own budget and its share, together
+// far more than the room may queue at the relay for its host: once the room is past its rate the
+// member sending most goes, again and again, its machine charged as if it had flooded alone, while an
+// honest member is never the one.
+TEST(ProxyServer, MembersFloodingTogetherAreClosedTheMostSendingFirstAndTheirMachinesCharged) {
+    const auto start = std::chrono::steady_clock::now();
+    auto ms = std::make_shared<std::atomic<int64_t>>(0);
+    HostOnRelay on([start, ms] { return start + std::chrono::milliseconds(ms->load()); });
+    ASSERT_GE(on.link, 0);
+    std::string opens = "create;room1!\r\nu1;open;198.51.100.1!\r\nu20;open;198.51.100.20!";
+    for (int i = 2; i <= 13; ++i) opens += "u" + std::to_string(i) + ";open;192.0.2." + std::to_string(i) + "!";
+    on.relay.send(on.link, opens + "\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 13));
+    // Seven frames of 32 KB from each, one after another: less than a member's budget and share.
+    const size_t frameBytes = 32 * 1024;
+    auto frame = [&](const std::string& member) {
+        return member + ";" + std::string(frameBytes - member.size() - 1, 'f') + "!\r\n";
+    };
+    static_assert(7 * 32 * 1024 < PeerMessageBudget::kByteBurst);
+    for (int i = 2; i <= 13; ++i) {
+        std::string frames;
+        for (int k = 0; k < 7; ++k) frames += frame("u" + std::to_string(i));
+        on.relay.send(on.link, frames);
+    }
+    on.relay.send(on.link, "u20;hello!u20;end!\r\n");
+    ASSERT_TRUE(on.messages.waitFor(endArrived));
+    std::set<std::string> closed;
+    for (const NativeMessage& message : on.messages.named(bridge::kNativeServerUserClosed)) {
+        EXPECT_EQ(message.get("message"), "sent more than its share of the room's link") << message.get("clientUID");
+        closed.insert(message.get("clientUID"));
+    }
+    EXPECT_FALSE(closed.contains("u20"));
+    // The room went back under its rate, which it takes no more than it passed before: a few of the
+    // last may stay.
+    EXPECT_GE(closed.size(), 8u);
+    EXPECT_TRUE(closed.contains("u2"));
+    EXPECT_TRUE(on.log.contains("members together send more than"));
+
+    // Another member of u2's machine sends small frames, one past its own budget: its machine's flood
+    // record was spent, so that one closes it (the room's last flooders go first, sending more).
+    on.messages.clear();
+    std::string frames = "u21;open;192.0.2.2!\r\n";
+    for (int k = 0; k <= int(PeerMessageBudget::kBurst); ++k) frames += "u21;x!";
+    on.relay.send(on.link, frames + "\r\nu30;open!u30;end!\r\n");
+    ASSERT_TRUE(on.messages.waitFor(endArrived));
+    std::map<std::string, std::string> why;
+    for (const NativeMessage& message : on.messages.named(bridge::kNativeServerUserClosed))
+        why[message.get("clientUID")] = message.get("message");
+    EXPECT_EQ(why["u21"], "sent more than its share");
+    EXPECT_FALSE(why.contains("u20"));
 }
 
 // Members whose players hold seats leave with a crowd of others, more than the log's gate passes in a
