@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "game/base/HostCommandLogScope.h"
 #include "game/base/PeerLogScope.h"
 #include "game/base/TimeUtil.h"
 #include "tern/base/Log.h"
@@ -14,19 +15,25 @@ namespace {
 std::atomic<bool> detailLines{false};
 
 void writeGameLine(const char* format, va_list args) {
+    uint64_t heldLike = 0;
+    if (!HostCommandLogScope::admit(format, &heldLike)) return;
     uint64_t leftOut = 0;
     if (!PeerLogScope::admit(&leftOut)) return;
     char text[16384];
     std::vsnprintf(text, sizeof(text), format, args);
     const std::string* peer = PeerLogScope::current();
-    if (!peer) {
+    if (!peer && !HostCommandLogScope::active()) {
         tern::log("%s%s", gameLogPrefix().c_str(), text);
-    } else if (leftOut == 0) {
-        tern::log("%s%.*s", gameLogPrefix().c_str(), int(PeerLogScope::kMaxLineBytes), text);
-    } else {
-        tern::log("%s%.*s (%llu more lines about %.64s left out since the last)", gameLogPrefix().c_str(),
-                  int(PeerLogScope::kMaxLineBytes), text, static_cast<unsigned long long>(leftOut), peer->c_str());
+        return;
     }
+    // Lines a peer or a host's command caused: cut short, and saying what was held back.
+    std::string notes;
+    if (heldLike > 0) notes += " (" + std::to_string(heldLike) + " more like it held back)";
+    if (peer && leftOut > 0) {
+        notes +=
+            " (" + std::to_string(leftOut) + " more lines about " + peer->substr(0, 64) + " left out since the last)";
+    }
+    tern::log("%s%.*s%s", gameLogPrefix().c_str(), int(PeerLogScope::kMaxLineBytes), text, notes.c_str());
 }
 
 }  // namespace

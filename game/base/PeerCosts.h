@@ -40,6 +40,12 @@ constexpr int kLogLinesPerSecond = 20;
 // The transports' lines about connections and frames a peer causes (opened, closed, refused,
 // dropped), of one kind, in a second.
 constexpr int kTransportLogLinesPerSecond = 8;
+// Lines the host's commands make a joining game write as it runs them (what it did: a weapon given, a
+// goal, the result's rows), each of one kind (its format) in a second, and of all kinds together: a
+// four-against-four match's result rows come at once, and what a running match does fills a second
+// with far fewer; a host sending one kind of command as fast as the game runs them costs a few.
+constexpr int kHostCommandLogLinesPerKindPerSecond = 8;
+constexpr int kHostCommandLogLinesPerSecond = 32;
 
 // --- What a client's requests may make the host's game do (game/net) ---
 // The host's work for one client is counted in the bytes it builds and writes on the client's

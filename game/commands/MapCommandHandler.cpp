@@ -1,10 +1,12 @@
 #include "game/commands/MapCommandHandler.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
+#include "game/base/HostCommandLogScope.h"
 #include "game/base/PeerCosts.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
@@ -214,7 +216,8 @@ void MapCommandHandler::runCommands() {
     retain();
     _running = true;
     size_t ran = 0;
-    size_t added = 0;
+    size_t added = 0;  // nodes the frame's commands added to the world
+    const bool joined = !_match.isHost();
     while (generation == _listenerGeneration && !_applyCommand2Run.empty() &&
            ran < peercost::kHostCommandsRunPerFrame) {
         // The queue is sorted: when the first is not due, none is.
@@ -222,19 +225,31 @@ void MapCommandHandler::runCommands() {
         if (now < command->applyTime) break;
         auto* executor = static_cast<DefaultApplyCommand*>(command->getCommand2ExecuteOnClient());
         const bool adds = addsToWorld(executor);
-        // The next frame goes on from here, in order.
-        if (adds && added >= peercost::kHostElementRecordsPerFrame) break;
+        // Any command may add to the world (a hit its blood, a lost weapon its sprite): once the frame
+        // has added its share, the next frame goes on from here, in order.
+        if (added >= peercost::kHostElementRecordsPerFrame) break;
         ++ran;
         // Out of the queue before it runs, so that whatever the executor does to the queue cannot
         // invalidate the position; held (with its executor) until it has run.
         command->retain();
         _applyCommand2Run.erase(_applyCommand2Run.begin());
         // The host's own records describe what its own rules already made.
-        if (adds && _world && !_match.isHost() && _world->countHeldNodes() >= peercost::kMaxWorldNodes) {
+        if (adds && _world && joined && _world->countHeldNodes() >= peercost::kMaxWorldNodes) {
             dropPastBound(WorldFull);
         } else {
-            if (adds) ++added;
-            executor->run(command->getCommandFromServer());
+            const size_t held = _world ? _world->countHeldNodes() : 0;
+            const uint64_t refused = _world ? _world->countRefusedNodes() : 0;
+            {
+                // What the host's command makes this game write is the host's doing.
+                std::optional<HostCommandLogScope> lines;
+                if (joined) lines.emplace();
+                executor->run(command->getCommandFromServer());
+            }
+            // The world's own count, unless the executor took the match down with it.
+            const bool counts = generation == _listenerGeneration && _world;
+            const size_t nowHeld = counts ? _world->countHeldNodes() : held;
+            added += std::max<size_t>(adds ? 1 : 0, nowHeld > held ? nowHeld - held : 0);
+            if (counts && _world->countRefusedNodes() > refused) dropPastBound(WorldFull);
         }
         command->release();
     }

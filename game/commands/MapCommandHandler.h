@@ -69,10 +69,13 @@ public:
     void sortCommands2runByTime();
     // Runs and removes, in queue order, the commands due at the server time read on entry, including
     // commands that arrive during the pass and are due by then: at most
-    // peercost::kHostCommandsRunPerFrame, of which peercost::kHostElementRecordsPerFrame add to the
-    // world; the rest wait, in order, for the next calls. A command that would add to a world holding
-    // peercost::kMaxWorldNodes is dropped (counted against the host). Stops when the listeners are
-    // removed during the pass; a nested call does nothing.
+    // peercost::kHostCommandsRunPerFrame, and none once the pass has added
+    // peercost::kHostElementRecordsPerFrame nodes to the world (a record its element, any command the
+    // effects it makes: blood, a thrown weapon, a wreck); the rest wait, in order, for the next calls.
+    // On a joining game, a record that would add to a world holding peercost::kMaxWorldNodes is
+    // dropped, and so is a command whose effects the full world left out (each counted against the
+    // host); the lines its executor writes are the host's (HostCommandLogScope). Stops when the
+    // listeners are removed during the pass; a nested call does nothing.
     void runCommands();
     // Unregisters every listener, drops every executor and every queued command unrun, and forgets
     // the world; the handler can be started again.

@@ -6,6 +6,7 @@
 // GameElementType numbers with 0 for an unused place in the lists by kind. The lists are returned
 // by value, so the element bases come with this header. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,11 @@ public:
     // The map's extent in points.
     virtual tern::Size getSize() = 0;
     // The nodes the world holds now: element layers, static elements and effect sprites, hidden ones
-    // until they leave. Cheap enough to ask for every command that adds one.
+    // until they leave, and those queued to join. Cheap enough to ask for every command.
     virtual size_t countHeldNodes() = 0;
+    // The effect sprites left out so far because the world held all the nodes it may (a joining
+    // game's world is bounded); none for a world without a bound.
+    virtual uint64_t countRefusedNodes() { return 0; }
 
     // As an element layer or a static element, by what the element is.
     void addElement(qvDefaultElement* element);

@@ -1,5 +1,6 @@
 #include "game/world/ElementsContainer.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "game/base/GameLog.h"
@@ -60,14 +61,35 @@ void ElementsContainer::setWorld4GameElement(tern::Node* node) {
     if (auto* element = dynamic_cast<DefaultElementLayer*>(node)) element->setWorld4Element(_world, this);
 }
 
+bool ElementsContainer::admits(tern::Node* node) {
+    if (_nodeBound == 0 || countHeldNodes() < _nodeBound || dynamic_cast<DefaultElementLayer*>(node)) return true;
+    ++_refusedNodes;
+    return false;
+}
+
+void ElementsContainer::queue(ElementWithDelay* entry) {
+    _elementsWithDelay.pushBack(entry);
+    entry->_counted = true;
+    ++_queuedChanges[entry->getElement()];
+    if (entry->_addTime != 0) ++_queuedAdds;
+}
+
+void ElementsContainer::unqueue(ElementWithDelay* entry) {
+    if (!entry->_counted) return;
+    entry->_counted = false;
+    auto found = _queuedChanges.find(entry->getElement());
+    if (found != _queuedChanges.end() && --found->second == 0) _queuedChanges.erase(found);
+    if (entry->_addTime != 0) --_queuedAdds;
+}
+
 void ElementsContainer::addChild(tern::Node* child) {
-    if (!child || child->getParent()) return;
+    if (!child || child->getParent() || !admits(child)) return;
     setWorld4GameElement(child);
     tern::Layer::addChild(child, child->getLocalZOrder());
 }
 
 void ElementsContainer::addChild(tern::Node* child, int z) {
-    if (!child || child->getParent()) return;
+    if (!child || child->getParent() || !admits(child)) return;
     setWorld4GameElement(child);
     tern::Layer::addChild(child, z == 0 ? child->getLocalZOrder() : z);
 }
@@ -79,7 +101,7 @@ void ElementsContainer::addChild(tern::Node* child, int z, int tag) {
 }
 
 void ElementsContainer::addChild(tern::Node* child, int z, const std::string& name) {
-    if (!child || child->getParent()) return;
+    if (!child || child->getParent() || !admits(child)) return;
     setWorld4GameElement(child);
     tern::Layer::addChild(child, z == 0 ? child->getLocalZOrder() : z, name);
 }
@@ -124,8 +146,10 @@ void ElementsContainer::removeChild(tern::Node* node) {
         if (auto* element = dynamic_cast<DefaultElementLayer*>(node)) element->destroyBody();
         node->setVisible(false);
     }
+    if (!hasChildInDelay(node)) return;
     for (auto it = _elementsWithDelay.begin(); it != _elementsWithDelay.end(); ++it) {
         if ((*it)->getElement() == node) {
+            unqueue(*it);
             _elementsWithDelay.erase(it);
             break;
         }
@@ -134,26 +158,24 @@ void ElementsContainer::removeChild(tern::Node* node) {
 
 void ElementsContainer::removeAll() {
     _elementsWithDelay.clear();
+    _queuedChanges.clear();
+    _queuedAdds = 0;
     _staticElements.clear();
     removeAllChildren();
 }
 
-bool ElementsContainer::hasChildInDelay(tern::Node* node) {
-    if (!node) return false;
-    for (ElementWithDelay* entry : _elementsWithDelay) {
-        if (entry->getElement() == node) return true;
-    }
-    return false;
-}
+bool ElementsContainer::hasChildInDelay(tern::Node* node) { return node && _queuedChanges.contains(node); }
 
 void ElementsContainer::addChildWithDelay(float delay, tern::Node* node, int z) {
     if (!node || hasChildInDelay(node)) return;
     TN_ASSERT(delay > 0.0f && delay < 500.0f, "may invalid delay");
+    // Counted as held from now on: a bound full of queued additions takes no more.
+    if (!admits(node)) return;
     ElementWithDelay* entry = ElementWithDelay::create();
     entry->setElement(node);
     entry->_zOrder = z;
     entry->_addTime = TimeUtil::msNowServer() + delayMs(delay);
-    _elementsWithDelay.pushBack(entry);
+    queue(entry);
 }
 
 void ElementsContainer::addElementLayerWithDelay(float delay, DefaultElementLayer* element) {
@@ -176,7 +198,7 @@ void ElementsContainer::removeChildWithDelay(tern::Node* node, float delay) {
     ElementWithDelay* entry = ElementWithDelay::create();
     entry->setElement(node);
     entry->_hideTime = TimeUtil::msNowServer() + delayMs(delay);
-    _elementsWithDelay.pushBack(entry);
+    queue(entry);
 }
 
 void ElementsContainer::update(float) {
@@ -191,6 +213,9 @@ void ElementsContainer::update(float) {
                 due.push_back(entry);
             }
         }
+        // Out of the queue's counts first: a due addition was counted as held when it was queued.
+        std::unordered_set<ElementWithDelay*> running(due.begin(), due.end());
+        for (ElementWithDelay* entry : due) unqueue(entry);
         for (ElementWithDelay* entry : due) {
             tern::Node* node = entry->getElement();
             if (!node) continue;
@@ -200,10 +225,14 @@ void ElementsContainer::update(float) {
                 node->setVisible(false);
             }
         }
+        // One pass over the queue, whatever the entries came or went meanwhile.
+        tern::Vector<ElementWithDelay*> kept;
+        for (ElementWithDelay* entry : _elementsWithDelay) {
+            if (!running.contains(entry)) kept.pushBack(entry);
+        }
+        _elementsWithDelay = kept;
         for (ElementWithDelay* entry : due) {
             entry->setElement(nullptr);
-            auto it = _elementsWithDelay.find(entry);
-            if (it != _elementsWithDelay.end()) _elementsWithDelay.erase(it);
             entry->release();
         }
     }

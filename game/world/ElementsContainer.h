@@ -5,8 +5,11 @@
 // static elements' bodies, runs the queue of delayed additions and hidings on the shared server clock
 // (a change queued at the same server time on every peer falls due at the same moment everywhere),
 // orders the children by their height on screen, and removes every child that has been hidden.
-// Main thread only.
+// A client's world holds a bounded number of nodes (setNodeBound): past it, an effect sprite the
+// host's commands make (blood, a thrown weapon, a wreck) is left out. Main thread only.
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 #include "game/elements/qvGameWorld.h"
 #include "game/net/ElementData.h"
@@ -29,6 +32,7 @@ public:
     int64_t _addTime = 0;
     int64_t _hideTime = 0;
     int _zOrder = 0;
+    bool _counted = false;  // in its container's counts of the queue
 
 private:
     tern::Node* _element = nullptr;  // retained
@@ -90,8 +94,13 @@ public:
     tern::Vector<ElementData*> getAllElementsDataList();
 
     const tern::Vector<StaticElement*>& getStaticElements() const { return _staticElements; }
-    // Children (hidden ones until the sweep) and static elements.
-    size_t countHeldNodes() const { return getChildrenCount() + size_t(_staticElements.size()); }
+    // Children (hidden ones until the sweep), static elements and the nodes queued to be added.
+    size_t countHeldNodes() const { return getChildrenCount() + size_t(_staticElements.size()) + _queuedAdds; }
+    // Past this many held nodes a node that is no element layer is left out (an element layer's
+    // record is bounded before it is built); 0, the default, for none.
+    void setNodeBound(size_t bound) { _nodeBound = bound; }
+    // The nodes left out for the bound so far.
+    uint64_t refusedNodes() const { return _refusedNodes; }
     const tern::Vector<ElementWithDelay*>& getElementsWithDelay() const { return _elementsWithDelay; }
 
 protected:
@@ -99,9 +108,19 @@ protected:
 
     // Hands an element layer the world and this container.
     void setWorld4GameElement(tern::Node* node);
+    // Whether the node may join the world now; counts it when it may not.
+    bool admits(tern::Node* node);
+    // The queue's own count of each node's changes and of its additions, kept with every entry that
+    // comes and goes, so that no add walks the queue.
+    void queue(ElementWithDelay* entry);
+    void unqueue(ElementWithDelay* entry);
 
     b2World* _world = nullptr;  // not owned
     float _nextDepthSortTime = 1.0f;
     tern::Vector<StaticElement*> _staticElements;
     tern::Vector<ElementWithDelay*> _elementsWithDelay;
+    std::unordered_map<tern::Node*, size_t> _queuedChanges;  // entries per node
+    size_t _queuedAdds = 0;
+    size_t _nodeBound = 0;
+    uint64_t _refusedNodes = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/GameSettings.h"
+#include "game/base/PeerCosts.h"
 #include "game/base/RefusalLog.h"
 #include "game/base/RetainedSetter.h"
 #include "game/elements/DefaultElementLayer.h"
@@ -87,6 +88,9 @@ bool MapLayer::setupMap(const std::string& mapName) {
 
     ElementsContainer* container = ElementsContainer::createWithWorld(_world);
     if (!container) return false;
+    // Every node of a joining game's world comes of the host's commands; the host's own world holds
+    // what its rules made.
+    if (!_isHost) container->setNodeBound(peercost::kMaxWorldNodes);
     setGameElementsContainer(container);
     container->setPosition(tern::Vec2::ZERO);
     setElementFactory(ElementFactory::createWithWorld(this, nullptr));
@@ -259,6 +263,8 @@ tern::Vector<ElementData*> MapLayer::getAllElementsDataList() {
 int MapLayer::getTotalElements() { return int(getAllElementsDataList().size()); }
 
 size_t MapLayer::countHeldNodes() { return _gameElementsContainer ? _gameElementsContainer->countHeldNodes() : 0; }
+
+uint64_t MapLayer::countRefusedNodes() { return _gameElementsContainer ? _gameElementsContainer->refusedNodes() : 0; }
 
 tern::Size MapLayer::getSize() {
     if (!_map) return tern::Size(10000.0f, 10000.0f);

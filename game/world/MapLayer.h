@@ -86,6 +86,8 @@ public:
     // The map's extent in points; 10000 x 10000 without a map.
     tern::Size getSize() override;
     size_t countHeldNodes() override;
+    // A joining game's world holds peercost::kMaxWorldNodes at most (ElementsContainer::setNodeBound).
+    uint64_t countRefusedNodes() override;
 
     tern::Vector<DefaultElementLayer*> getAllElementsLayers();
     tern::Vector<ElementData*> getAllElementsDataList();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/base/EventNames.h"
+#include "game/base/PeerCosts.h"
 #include "game/commands/CommandsTestSupport.h"
 #include "game/elements/DefaultWeapon.h"
 #include "game/elements/PickupElements.h"
@@ -250,4 +253,112 @@ TEST_F(CombatExecutorsTest, PickingUpAndPuttingDownMovesTheItemBetweenCarrierAnd
     carry(p, 987654, 1);
     EXPECT_FALSE(p->isCarryingElement());
     EXPECT_EQ(events.events().size(), 2u);
+}
+
+namespace {
+
+// The executors on a joining game's world, whose nodes the host's commands all make.
+struct JoinedCombatTest : CombatExecutorsTest {
+    JoinedCombatTest() { hostsWorld = false; }
+    // Queued due now, to run with the next frames.
+    void queue(EventName<ApplyCommand*> eventName, tern::Ref* command) {
+        ServerModel::sharedInstance()->dispatchApplyCommand(eventName,
+                                                            ApplyCommand::create(TimeUtil::msNowServer(), command));
+    }
+    void queueHit(DefaultElementLayer* element, int hpLeft) {
+        HitCommand* command = HitCommand::create();
+        command->elementUID = element->getElementUID();
+        command->hitType = HIT_SHOT;
+        command->hpLeft = hpLeft;
+        command->elementWasHitPos = tern::Vec2(10, 0);
+        queue(EventNames::APPLY_HIT, command);
+    }
+    void queueArm(MoveableElementLayer* element, int type) {
+        UpdateWeaponCommand* command = UpdateWeaponCommand::create();
+        UpdateWeaponData* data = UpdateWeaponData::create();
+        data->elementUID = element->getElementUID();
+        data->weaponType = type;
+        data->ammo = 5;
+        command->setData(data);
+        queue(EventNames::APPLY_UPDATE_WEAPON, command);
+    }
+};
+
+// The most nodes one command's effects add: a hit's ten drops of blood, its burst and the body left
+// on the ground.
+constexpr size_t kMostNodesOfOneCommand = 12;
+
+}  // namespace
+
+// Thousands of a host's commands due at once whose effects add to the world: a frame runs them until
+// it has added its share of nodes, then leaves the rest, in order, for the next frames.
+TEST_F(JoinedCombatTest, AFrameAddsNoMoreThanItsShareOfTheHostsEffects) {
+    struct Case {
+        const char* what;
+        int commands;
+    };
+    const Case cases[] = {{"hits on a character", 0}, {"weapons thrown away", 1}, {"hits on a wrecked tank", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerCharacterElement* p = player();
+        PlayerTank1Element* t = tank();
+        t->hit(t->getHp());
+        for (int i = 0; i < 500; ++i) {
+            if (c.commands == 0) queueHit(p, 0);
+            if (c.commands == 1) queueArm(p, i % 2 == 0 ? WEAPON_SIMPLE_1 : WEAPON_NONE);
+            if (c.commands == 2) queueHit(t, 0);
+        }
+        const size_t before = world->countHeldNodes();
+        handler->runCommands();
+        const size_t added = world->countHeldNodes() - before;
+        EXPECT_GE(added, peercost::kHostElementRecordsPerFrame);
+        EXPECT_LT(added, peercost::kHostElementRecordsPerFrame + kMostNodesOfOneCommand);
+        EXPECT_FALSE(handler->getQueuedCommands().empty());
+        // The next case starts with no queue.
+        handler->removeAllCommandListeners();
+        handler->startCommandListeners(world, &players);
+    }
+}
+
+// A host that hits a character as fast as the game runs its commands: the world holds no more nodes
+// than its bound, blood queued to join it among them; once it is full, the hits whose blood it leaves
+// out count against the host, which is soon left as one that sent too much.
+TEST_F(JoinedCombatTest, TheWorldHoldsItsBoundOfEffectsAndAHostPastItIsLeft) {
+    PlayerCharacterElement* p = player();
+    std::vector<std::string> left;
+    handler->setLeaveHost([&](const std::string& why) { left.push_back(why); });
+    int frames = 0;
+    for (; frames < 600 && left.empty(); ++frames) {
+        for (size_t i = 0; i < peercost::kHostElementRecordsPerFrame; ++i) queueHit(p, 0);
+        handler->runCommands();
+        ASSERT_LE(world->countHeldNodes(), peercost::kMaxWorldNodes) << "frame " << frames;
+        frame();
+    }
+    EXPECT_EQ(world->countHeldNodes(), peercost::kMaxWorldNodes);
+    ASSERT_EQ(left.size(), 1u) << "after " << frames << " frames";
+    EXPECT_TRUE(
+        log.contains("that would add to a world of " + std::to_string(peercost::kMaxWorldNodes) + " nodes dropped"));
+    // Filled within a few seconds of such hits, and left a few seconds later.
+    EXPECT_LT(frames, 600);
+}
+
+// A host's flood of weapon updates for the local player: the line each writes comes a few times a
+// second, the next one saying how many like it were held back.
+TEST_F(JoinedCombatTest, TheLinesAHostsCommandsWriteAreBoundedByKind) {
+    PlayerCharacterElement* mine = player();
+    local(mine);
+    for (int second = 0; second < 2; ++second) {
+        for (int i = 0; i < 400; ++i) {
+            queueArm(mine, i % 2 == 0 ? WEAPON_RIFLE : WEAPON_SIMPLE_1);
+            if (i % 100 == 99) handler->runCommands();
+        }
+        frame(1000);
+    }
+    const std::vector<std::string> lines = log.lines();
+    const size_t written = size_t(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("LevelModel::updateWeapon") != std::string::npos;
+    }));
+    EXPECT_EQ(written, 2 * size_t(peercost::kHostCommandLogLinesPerKindPerSecond));
+    EXPECT_TRUE(log.contains("more like it held back"));
+    EXPECT_EQ(mine->getCurrentWeaponType(), WEAPON_SIMPLE_1);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The executors' tests: a host's world on a small written map, entered into a running scene, with
+// The executors' tests: a host's world (or a joining game's) on a small written map, entered into a running scene, with
 // the command handler listening on it and the test's stand-in for the match layer's player view.
 // Commands go the way the network play sends them (an "EVENT_APPLY_" event with an ApplyCommand due
 // now) and run at once. Sounds are read from the sound model's log lines.
@@ -32,7 +32,7 @@ struct CommandsTest : WorldTest {
         TinyMap map;
         map.columns = 20;
         map.rows = 12;
-        world = MapLayer::create(map.writeTo(folder, "tiny.tmx"), true);
+        world = MapLayer::create(map.writeTo(folder, "tiny.tmx"), hostsWorld);
         ASSERT_NE(world, nullptr);
         world->retain();
         stage(world);
@@ -109,6 +109,8 @@ struct CommandsTest : WorldTest {
     }
     std::vector<int> stoppedSounds() const { return sounds("SoundModel::stopSound "); }
 
+    // False for a joining game's world, which holds a bounded number of nodes (set before SetUp).
+    bool hostsWorld = true;
     MapLayer* world = nullptr;
     MapCommandHandler* handler = nullptr;
     TestPlayers players;

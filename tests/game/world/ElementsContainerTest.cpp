@@ -177,3 +177,51 @@ TEST_F(ElementsContainerTest, AStaticElementCannotBeQueuedAndIsLeftOutWithALogLi
     EXPECT_TRUE(container->getElementsWithDelay().empty());
     EXPECT_TRUE(container->getStaticElements().empty());
 }
+
+// A bounded container (a joining game's world) counts the nodes queued to join it as held: effects
+// past the bound are left out and counted, whether added now or queued, while an element layer
+// (bounded before its record is built) is not; a queued addition that falls due or is removed leaves
+// the count as it was, and room frees once hidden children are swept.
+TEST_F(ElementsContainerTest, ABoundCountsQueuedNodesAndLeavesOutEffectsPastIt) {
+    container->setNodeBound(4);
+    tern::Node* now = tern::Node::create();
+    container->addChild(now, 1);
+    std::vector<tern::Node*> queued;
+    for (int i = 0; i < 2; ++i) {
+        queued.push_back(tern::Node::create());
+        container->addChildWithDelay(0.25f, queued.back(), 1);
+        // Its hiding later is no further node.
+        container->removeChildWithDelay(queued.back(), 10.0f);
+    }
+    tern::Node* removed = tern::Node::create();
+    container->addChildWithDelay(0.25f, removed, 1);
+    EXPECT_EQ(container->countHeldNodes(), 4u);
+    // Full: effects are left out, an element layer is not.
+    tern::Node* late = tern::Node::create();
+    container->addChild(late, 1);
+    container->addChildWithDelay(0.5f, tern::Node::create(), 1);
+    EXPECT_EQ(late->getParent(), nullptr);
+    EXPECT_EQ(container->refusedNodes(), 2u);
+    Piece* piece = Piece::make(101, ELEMENT_DECORATION);
+    container->addElement(piece, 0);
+    EXPECT_EQ(piece->getParent(), container);
+    EXPECT_EQ(container->countHeldNodes(), 5u);
+    // A queued addition given up frees its place; those falling due keep theirs as children.
+    container->removeChild(removed);
+    EXPECT_FALSE(container->hasChildInDelay(removed));
+    EXPECT_EQ(container->countHeldNodes(), 4u);
+    clock.advance(251);
+    container->update(0.016f);
+    for (tern::Node* node : queued) {
+        EXPECT_EQ(node->getParent(), container);
+        EXPECT_TRUE(container->hasChildInDelay(node));  // its hiding
+    }
+    EXPECT_EQ(container->countHeldNodes(), 4u);
+    // Hidden and swept: room for an effect again.
+    clock.advance(10000);
+    container->update(0.016f);
+    EXPECT_EQ(container->countHeldNodes(), 2u);
+    container->addChild(late, 1);
+    EXPECT_EQ(late->getParent(), container);
+    EXPECT_EQ(container->refusedNodes(), 2u);
+}
