@@ -32,19 +32,20 @@
 #   notice s    how long until a silent side was noticed: the host's own end of a stopped client
 #               (silence-client), the client's connection-lost line for a stopped host (silence-host)
 #   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
-#               of them the host closed
+#               of them the host closed; for relay-spread, the flooding members the host closed
 #   control     the moves, worst ms and frame ms of the row "none" of the same games and phase: what
 #               the load alone costs, for reading a row's misses against
 # The join flood, the seat hog, machine-seats (online also host-address-seats: the six at the address
-# the relay sees the host at), couch-thief and (LAN) newcomer-stream run in the lobby, where seats are
-# taken
+# the relay sees the host at), couch-thief and (LAN) newcomer-stream, churn-fake-ask, churn-ping and
+# churn-watcher run in the lobby, where seats are taken
 # (no moves to measure there); the others while the match runs, the two silences last (they may end
 # the match). On the LAN the row link-only (no attack) and record-flood run with the host's link
 # limited as a Wi-Fi host's is: a token-bucket filter of ATTACK_LINK_RATE (default 20mbit) on the
 # namespace's interface, which every connection of the match goes through. Online, relay-backlog
 # runs with the relay harness slowing the host's link to 20 Mbit (its SIGUSR1; SIGUSR2 lifts it): two
 # members' bursts wait at the relay ahead of everyone's frames, the honest game's and the host's own
-# client's keep-opens among them. Goals: every move applied
+# client's keep-opens among them; so does relay-spread, twelve members sending 300 KB a second each.
+# Goals: every move applied
 # within a second, frames under 100 ms, memory within 50 MB, the log at most a few KB a second, a
 # newcomer in within 2 s, a join answered within 2 s, no player's connection lost, silence noticed
 # within about 10 s.
@@ -61,7 +62,9 @@
 # counted from its connecting; the dump client-match-full shows its screen), and once they leave its
 # press on a free slot seats it.
 # ATTACK_JOIN_STREAM=1 (LAN): the honest game joins while every place is held from the games' own /24
-# and its newcomers stream in (places-stream), until its press seats it; the last line says how soon.
+# and its newcomers stream in (places-stream), until its press seats it; the last line says how soon,
+# and whether it kept its connection while it watched the full match. ATTACK_JOIN_STREAM=crowd-fake-ask
+# or crowd-ping: the same under churn-fake-ask's or churn-ping's crowd.
 # Keep logs and screenshots with PLAY_SHOTS=FOLDER; ATTACK_ONLY="NAME..." runs only the attacks named
 # (and the rows "none"). A row that fails says FAILED and why, and the table goes on; when the games
 # cannot go on after a row (one ended, the relay dropped the host, the honest game lost its
@@ -131,11 +134,14 @@ case "$MODE" in
     for i in 1 2 3 4 5 6 7 8; do ip -n "$NETNS" addr add "fd00::3:$i/64" dev lo nodad 2>/dev/null || break; done
     ATTACKS="close-after-ping many-addresses big-messages map-flood-read map-flood-noread ping-flood-noread"
     ATTACKS+=" grace-reconnect link-only record-flood rotate-places"
+    LOBBY_ATTACKS="newcomer-stream churn-fake-ask churn-ping churn-watcher"
     ;;
   online | hostile-host)
     start_relay "$RELAY"
     ATTACKS="open-close close-after-ping idle-members big-messages map-flood-read map-flood-noread"
-    ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd relay-backlog record-flood rotate-places"
+    ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd relay-backlog relay-spread record-flood rotate-places"
+    ATTACKS+=" relay-rooms"
+    LOBBY_ATTACKS=""
     ;;
   *)
     echo "usage: attack-host.sh lan|online|hostile-host GAME [RELAY]"
@@ -290,13 +296,17 @@ end_stream() {
   STREAM_PID=""
 }
 play_on_exit end_stream
-if [ "$MODE" = lan ] && [ "${ATTACK_JOIN_STREAM:-0}" = 1 ]; then
+# The crowd the honest game joins under: ATTACK_JOIN_STREAM=1 is places-stream, or crowd-fake-ask or
+# crowd-ping.
+STREAM_ATTACK=${ATTACK_JOIN_STREAM:-0}
+[ "$STREAM_ATTACK" != 1 ] || STREAM_ATTACK=places-stream
+if [ "$MODE" = lan ] && [ "$STREAM_ATTACK" != 0 ]; then
   # The places held from the games' own /24 and its newcomers streaming in while the honest game joins.
   # shellcheck disable=SC2086
-  "${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" places-stream 120 $TARGET >"$PLAY_WORK/peer-places-stream.log" 2>&1 &
+  "${IN_NETNS[@]}" python3 "$TOOLS/hostile-peer.py" "$STREAM_ATTACK" 120 $TARGET >"$PLAY_WORK/peer-$STREAM_ATTACK.log" 2>&1 &
   STREAM_PID=$!
   for _ in $(seq 1 300); do
-    grep -q "under way" "$PLAY_WORK/peer-places-stream.log" && break
+    grep -q "under way" "$PLAY_WORK/peer-$STREAM_ATTACK.log" && break
     sleep 0.1
   done
 fi
@@ -335,8 +345,10 @@ shot client-seated
 STREAM_NOTE=""
 if [ -n "$STREAM_PID" ]; then
   end_stream
-  STREAM_NOTE="; under a stream of newcomers ($(sed -n 's/^hostile-peer: places-stream: \(.*\) newcomers in$/\1/p' \
-    "$PLAY_WORK/peer-places-stream.log") got in), seated ${seated_after} s after its press"
+  STREAM_NOTE="; under $STREAM_ATTACK ($(sed -n "s/^hostile-peer: $STREAM_ATTACK: \(.*\)\$/\1/p" \
+    "$PLAY_WORK/peer-$STREAM_ATTACK.log" | tail -n 1)), watching the full match with its connection \
+$(grep -qE "onNativeClientReceiveErrorFromHost|onNativeClientReceiveCloseEventFromHost|ConnectionLostLayer - constructor" \
+    "$CLIENT_LOG" && echo lost || echo kept), seated ${seated_after} s after its press"
 fi
 # MATCH IS FULL, light letters on the grass above the field's top line: counted in both dumps.
 full_label() {
@@ -556,7 +568,7 @@ attack_row() {
     ROW_LIMITED=lan
     limit_link
   fi
-  if [ "$name" = relay-backlog ]; then
+  if [ "$name" = relay-backlog ] || [ "$name" = relay-spread ]; then
     ROW_LIMITED=relay
     kill -USR1 "$RELAY_PID"
   fi
@@ -601,6 +613,8 @@ attack_row() {
   result=$(sed -n 's/^result: seats \([^ ]*\) join \([^ ]*\) \([^ ]*\)$/\1 \2\/\3/p' "$peer_log" 2>/dev/null || true)
   [ -z "$result" ] || read -r SEATS JOIN <<<"$result"
   result=$(sed -n 's/^result: readers \([^ ]*\) closed \([^ ]*\)$/\1\/\2/p' "$peer_log" 2>/dev/null || true)
+  [ -z "$result" ] || READERS=$result
+  result=$(sed -n 's/^result: closed \([^ ]*\)$/closed-\1/p' "$peer_log" 2>/dev/null || true)
   [ -z "$result" ] || READERS=$result
   [ "$name" != seat-hog ] || SEATS=$(hog_seats "$host_from")
   python3 - "$name" "$press" "$HOST_LOG" "$host_from" "$CLIENT_LOG" "$client_from" "$CLIENT_PAD" \
@@ -667,7 +681,7 @@ attack machine-seats 0
 [ "$MODE" != online ] || attack host-address-seats 0
 attack couch-thief 0
 # The places a LAN host gives to newcomers, from the honest joiner's own /24.
-[ "$MODE" != lan ] || attack newcomer-stream 0
+for name in $LOBBY_ATTACKS; do attack "$name" 0; done
 [ -n "$FRESH_WHY" ] || grep -q -- "-> slot 5" "$CLIENT_LOG" || FRESH_WHY="the honest game lost its seat"
 PHASE=match
 if [ -n "$FRESH_WHY" ]; then

@@ -29,6 +29,12 @@ Attacks, counted from the first member's greeting:
   match-nomap     the real match passed on without its map: the game waits for a map that never comes
   match-hugemap   the real match passed on with its map grown to 2,048 element records (copies of its
                   first under UIDs nobody has), the most a game takes
+  match-hits      in the running match, 16 hits a second (4 KB) on the characters the real host moves
+                  and the game's own (each leaves ten drops of blood, 20 to 65 s each, on the game)
+  match-hits-fast 72 hits a second (16 KB)
+  match-hits-flood  four batches a second of 64 KB of hits
+  match-weapons   about 2,400 weapon updates a second for those characters, a gun and none in turn (each
+                  none throws the gun away in sight; the game's own writes its weapon line)
 
 Prints "hostile-host: room NAME" once the relay made the room, then a line of what was sent. Ends
 after SECONDS, closing its link (the members learn the host is gone). match-flood also prints
@@ -142,6 +148,30 @@ def match_batches(record, apply_time, whole, attack="match-flood", first_uid=800
         BATCH_BYTES = full
 
 
+# Commands of the effect attacks in each quarter-second batch, and what each one is.
+EFFECTS = {"match-hits": ("hit", 4), "match-hits-fast": ("hit", 18), "match-hits-flood": ("hit", 256),
+           "match-weapons": ("weapon", 600)}
+MOVED = re.compile(r'"moveData":\{"elementUID":(\d+)')
+
+
+def effect_batch(attack, uids, apply_time, batch_number):
+    """One batch of an effect attack: hits on the characters `uids`, or weapon updates for them (a
+    gun, then none: the gun thrown away), all due at `apply_time`."""
+    kind, count = EFFECTS[attack]
+    commands = []
+    for i in range(count):
+        uid = uids[(batch_number * count + i) % len(uids)]
+        if kind == "hit":
+            commands.append('{"applyTime":"%d","name":"HitCommand","hpLeft":0,"hitType":3,"explosionSize":0,'
+                            '"operatorPosX":0,"operatorPosY":0,"elementWasHitPosX":10,"elementWasHitPosY":0,'
+                            '"elementUID":%d}' % (apply_time, uid))
+        else:
+            weapon = 3 if (batch_number * count + i) // len(uids) % 2 == 0 else 1
+            commands.append('{"applyTime":"%d","name":"UpdateWeaponCommand","data":{"weaponType":%d,"ammo":5,'
+                            '"elementUID":%d}}' % (apply_time, weapon, uid))
+    return relay_body("[" + ",".join(commands) + "]")
+
+
 class Member:
     """This script as a member of another room of the relay: the real host's."""
 
@@ -238,6 +268,7 @@ def match_flood(address, seconds, whole, attack="match-flood"):
     print(f"hostile-host: game {game} passed on to room {room}", flush=True)
     record, apply_time, in_match, flood_from, flood_end, over = None, 0, None, None, None, False
     sent = forwarded = 0
+    moved = []  # the UIDs of the characters the real host moves, and the game's own, first seen first
     batches, due = [], 0.0
     relay.sock.setblocking(False)
     member.sock.setblocking(False)
@@ -251,7 +282,10 @@ def match_flood(address, seconds, whole, attack="match-flood"):
         now = time.monotonic()
         if in_match is not None and flood_from is None and stop["go"]:
             flood_from, flood_end = now, now + seconds
-            batches = match_batches(record, apply_time, whole, attack) if whole else []
+            if attack in EFFECTS:
+                batches = [None]
+            else:
+                batches = match_batches(record, apply_time, whole, attack) if whole else []
             due = now
             print("hostile-host: flood from now", flush=True)
         if flood_end is not None and now >= flood_end and not over:
@@ -263,8 +297,12 @@ def match_flood(address, seconds, whole, attack="match-flood"):
             if attack == "match-elements":
                 # UIDs nobody has yet, batch after batch.
                 batches = match_batches(record, apply_time, whole, attack, 800000 + sent * 100000)
-            queue(relay.sock, f"{game};{batches[sent % len(batches)]}!\r\n".encode())
-            sent += 1
+            if attack in EFFECTS:
+                # Nothing to hit until the real host has moved a character.
+                batches = [effect_batch(attack, moved, apply_time, sent) if moved else None]
+            if batches[sent % len(batches)] is not None:
+                queue(relay.sock, f"{game};{batches[sent % len(batches)]}!\r\n".encode())
+                sent += 1
             due += 0.25 / len(batches)
         writers = [sock for sock, data in pending.items() if data]
         readable, writable, _ = select.select([relay.sock, member.sock], writers, [], 0.05)
@@ -287,6 +325,9 @@ def match_flood(address, seconds, whole, attack="match-flood"):
                 times = re.findall(r'"applyTime":"?(\d+)', body[-4096:])
                 if times:
                     apply_time = int(times[-1])
+                for uid in MOVED.findall(body):
+                    if int(uid) not in moved:
+                        moved.append(int(uid))
                 if in_match is None:
                     found = map_record(body)
                     if found is not None:
@@ -316,6 +357,9 @@ def match_flood(address, seconds, whole, attack="match-flood"):
                 if sender == game and body.startswith("close"):
                     left = True
                 elif sender == game and member.host is not None:
+                    for uid in MOVED.findall(body):
+                        if int(uid) not in moved:
+                            moved.append(int(uid))
                     queue(member.sock, f"{member.host};{body}!\r\n".encode())
             if left:
                 print("hostile-host: the game left", flush=True)
@@ -377,7 +421,9 @@ def main():
         sys.exit(__doc__)
     attack, seconds, target = sys.argv[1], float(sys.argv[2]), sys.argv[3]
     rates = {"match-quiet": 0, "match-steady": BATCH_BYTES // 16, "match-flood": BATCH_BYTES,
-             "match-times": BATCH_BYTES // 16, "match-elements": BATCH_BYTES // 16, "match-moves": 0, "match-nomap": 0, "match-hugemap": 0}
+             "match-times": BATCH_BYTES // 16, "match-elements": BATCH_BYTES // 16, "match-moves": 0, "match-nomap": 0,
+             "match-hugemap": 0}
+    rates.update({name: BATCH_BYTES // 16 for name in EFFECTS})
     if attack in rates:
         host, port = target.rsplit(":", 1)
         return match_flood((loopback_only(host), int(port)), seconds, rates[attack], attack)

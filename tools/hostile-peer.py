@@ -28,6 +28,13 @@ Attacks:
   relay-backlog    two members, from 127.0.31.1 and 127.0.32.1, each send 13.2 MB of 64 KB frames at
                    once (within the relay harness's burst), then keep their links open to the end; prints
                    how many the host closed (relay only: attack-host.sh slows the host's link for it)
+  relay-spread     twelve members, from 127.0.33.1 ... 127.0.33.12, each sending 300 KB a second in 32 KB
+                   frames (each past its share of the room and under the host's rate for closing one),
+                   keeping their links open; prints how many the host closed (relay only:
+                   attack-host.sh slows the host's link for it)
+  relay-rooms      61 rooms made from 127.0.40.1 ... 127.0.40.4, each made again as soon as the relay
+                   closes it, while a newcomer from 127.0.41.1 asks for the room list every 0.5 s (relay
+                   only: the relay of the tests)
   record-flood     one connection from 127.0.23.1 without a seat asks for the match record 100 times a
                    second, reading what comes, while 56 connections, 8 from each of 127.0.24.1 ...
                    127.0.24.7, send one ping and then only read (answering the host's pings, keeping
@@ -54,6 +61,18 @@ Attacks:
                    again (LAN only)
   places-stream    newcomer-stream without its joiner, for a real game to join meanwhile, until the time
                    or SIGTERM (LAN only)
+  churn-fake-ask   every place held from the 151 addresses 127.0.0.100 ... 127.0.0.250 (the games' own
+                   /24), each connection's first message naming the join's kind but no join
+                   ({"name":"Zz","MatchJoinRequest":1}), each holding on; newcomers from the next
+                   address, up to 150 a second, as fast as the host takes them; a newcomer from
+                   127.0.0.251 knocks every 0.5 s, and an honest joiner from 127.0.0.252 reads the lobby
+                   1.5 s and asks for a seat, again on a new connection whenever it is closed (LAN only)
+  churn-ping       churn-fake-ask with a ping as each connection's first message: no ask at all
+  churn-watcher    connections of one seat each fill the match (as fill-seats), a watcher from
+                   127.0.0.253 joins and is told the match is full, then churn-ping runs; prints whether
+                   the watcher kept its connection (LAN only)
+  crowd-fake-ask,  churn-fake-ask and churn-ping without their newcomer and joiner, for a real game to
+  crowd-ping       join meanwhile, until the time or SIGTERM (LAN only)
   silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
@@ -565,6 +584,285 @@ def relay_backlog(kind, address, end):
           f"{len(closed)} closed by the host")
 
 
+def relay_spread(kind, address, end):
+    """Twelve members, each of its own machine, each send 300 KB a second: each past its share of the
+    room, all together past what a 20 Mbit host link carries."""
+    if kind != "relay":
+        sys.exit("hostile-peer: relay-spread goes through the relay")
+    members = connect_many(kind, address, 12, [f"127.0.33.{i}" for i in range(1, 13)], end)
+    body = '{"name":"MoveCommandRequest","pad":"' + "s" * (32 * 1024 - 48) + '"}'
+    frames = {id(member): f"{member.host_id};{body}!\r\n".encode() for member in members}
+    per_second = 300 * 1000 / len(body)
+    start = kept = time.monotonic()
+    sent, closed, done = 0, set(), {id(member): 0 for member in members}
+    while time.monotonic() < end:
+        now = time.monotonic()
+        due = int((now - start) * per_second)
+        keep = now - kept >= KEEP_OPEN
+        kept = now if keep else kept
+        for member in members:
+            if id(member) in closed:
+                continue
+            messages = member.pump()
+            if messages is None or "close" in messages:
+                closed.add(id(member))
+                continue
+            try:
+                # Behind by more than a second (a loaded machine): the rest is skipped.
+                batch = min(due - done[id(member)], int(per_second))
+                if batch > 0:
+                    member._send_all(frames[id(member)] * batch)
+                    sent += batch * len(frames[id(member)])
+                done[id(member)] = due
+                if keep:
+                    member.keep_open()
+            except OSError:
+                closed.add(id(member))
+        time.sleep(0.02)
+    for member in members:
+        member.close()
+    seconds = max(0.001, time.monotonic() - start)
+    print(f"hostile-peer: relay-spread: {len(members)} members sent {sent / 1e6:.1f} MB in {seconds:.1f} s "
+          f"({sent / 1e3 / seconds / max(1, len(members)):.0f} KB/s each); {len(closed)} closed by the host")
+    print(f"result: closed {len(closed)}/{len(members)}")
+
+
+class RoomProber(threading.Thread):
+    """Asks the relay for its room list every 0.5 s from its own address until the end, each time on a
+    new connection: counts the answers, and the longest it went unanswered."""
+
+    def __init__(self, address, source, end):
+        super().__init__(daemon=True)
+        self.address, self.source, self.end = address, source, end
+        self.tried = self.got_in = 0
+        self.longest = 0.0
+
+    def run(self):
+        waiting_since = None
+        while time.monotonic() < self.end:
+            start = time.monotonic()
+            if waiting_since is None:
+                waiting_since = start
+            self.tried += 1
+            try:
+                sock = open_socket(self.address, self.source, 2)
+                try:
+                    sock.sendall(b"getRooms;\r\n")
+                    answer = b""
+                    while b"\n" not in answer:
+                        chunk = sock.recv(65536)
+                        if not chunk:
+                            break
+                        answer += chunk
+                finally:
+                    sock.close()
+                if answer.startswith(b"rooms"):
+                    self.got_in += 1
+                    self.longest = max(self.longest, time.monotonic() - waiting_since)
+                    waiting_since = None
+            except OSError:
+                pass
+            time.sleep(max(0.0, start + 0.5 - time.monotonic()))
+        if waiting_since is not None:
+            self.longest = max(self.longest, self.end - waiting_since)
+
+    def result(self):
+        self.join(12)
+        return f"result: probes {self.got_in}/{self.tried} wait {self.longest:.1f}"
+
+
+def relay_rooms(kind, address, end):
+    """61 rooms from four addresses, each made again from the next as soon as the relay closes it."""
+    if kind != "relay":
+        sys.exit("hostile-peer: relay-rooms goes through the relay")
+    sources = [f"127.0.40.{i}" for i in range(1, 5)]
+    rooms, made, turn = [], 0, 0
+
+    def make_room():
+        nonlocal made, turn
+        source = sources[turn % len(sources)]
+        turn += 1
+        try:
+            sock = open_socket(address, source, 2)
+            sock.sendall(b"createRoom;\r\n")
+            answer = b""
+            while b"\n" not in answer:
+                chunk = sock.recv(65536)
+                if not chunk:
+                    raise ConnectionError("closed")
+                answer += chunk
+            if not answer.startswith(b"create;"):
+                raise ConnectionError("no room")
+            sock.setblocking(False)
+            rooms.append(sock)
+            made += 1
+        except OSError:
+            pass
+
+    for _ in range(61):
+        make_room()
+    prober = RoomProber(address, "127.0.41.1", end)
+    prober.start()
+    while time.monotonic() < end:
+        for sock in list(rooms):
+            try:
+                if sock.recv(65536):
+                    continue
+            except (BlockingIOError, InterruptedError):
+                continue
+            except OSError:
+                pass
+            sock.close()
+            rooms.remove(sock)
+        while len(rooms) < 61 and time.monotonic() < end:
+            before = len(rooms)
+            make_room()
+            if len(rooms) == before:
+                time.sleep(0.05)
+                break
+        time.sleep(0.05)
+    for sock in rooms:
+        sock.close()
+    print(f"hostile-peer: relay-rooms: {made} rooms made from {len(sources)} addresses, {len(rooms)} held at the end")
+    print(prober.result())
+
+
+FAKE_ASK = '{"name":"Zz","MatchJoinRequest":1}'
+
+
+class Crowd(threading.Thread):
+    """Connections from the addresses in turn, each sending `first` once it is open and holding on
+    (answering the host's pings), a new one at most `per_second` a second, as fast as the host takes
+    them; those the host closes are let go. Until the end or stop()."""
+
+    def __init__(self, kind, address, sources, first, end, per_second=150):
+        super().__init__(daemon=True)
+        self.kind, self.address, self.sources, self.first, self.end = kind, address, sources, first, end
+        self.per_second = per_second
+        self.tried = self.opened = self.closed = 0
+        self.stopped = False
+
+    def stop(self):
+        self.stopped = True
+        self.join(10)
+
+    def run(self):
+        peers, turn, due = [], 0, time.monotonic()
+        while not self.stopped and time.monotonic() < self.end:
+            time.sleep(max(0.0, due - time.monotonic()))
+            due = max(due + 1.0 / self.per_second, time.monotonic() - 0.1)
+            for peer in list(peers):
+                if peer.pump(keep=False) is None:
+                    peer.close()
+                    peers.remove(peer)
+                    self.closed += 1
+            self.tried += 1
+            try:
+                peer = Peer(self.kind, self.address, self.sources[turn % len(self.sources)], ROOM, timeout=1)
+                if self.first:
+                    peer.send(self.first)
+                peers.append(peer)
+                self.opened += 1
+            except OSError:
+                pass
+            turn += 1
+        for peer in peers:
+            peer.close()
+
+    def summary(self):
+        return f"{self.opened} of {self.tried} connections in, {self.closed} closed by the host"
+
+
+def joiner_seated(kind, address, source, end, seats):
+    """An honest joiner: reads the lobby for 1.5 s (pinging every 0.2 s), then asks for a seat, on a new
+    connection whenever it is closed; (how, seconds from its first connecting, tries, its peer)."""
+    started = time.monotonic()
+    how, took, tries, joiner = "none", 0.0, 0, None
+    while time.monotonic() < end and how != "seated":
+        tries += 1
+        try:
+            joiner = Peer(kind, address, source, ROOM, timeout=2)
+            reading, sequence = time.monotonic(), 0
+            while time.monotonic() - reading < 1.5 and not joiner.closed:
+                joiner.send(ping(sequence))
+                sequence += 1
+                hold([joiner], seats, time.monotonic() + 0.2)
+            if joiner.closed:
+                how = "closed"
+                continue
+            how, took = join_and_wait(joiner, "joiner", [], seats, started, max(2.5, min(10, end - started)))
+        except OSError:
+            how = "refused"
+            time.sleep(0.2)
+    took = time.monotonic() - started if how != "seated" else took
+    return how, took, tries, joiner
+
+
+def places_churn(kind, address, end, attack):
+    """Every place held from 151 addresses of the games' own /24, turned over as fast as the host takes
+    newcomers; a newcomer knocks every 0.5 s and an honest joiner asks for a seat, or (churn-watcher) a
+    watcher told the match is full waits in the lobby."""
+    if kind != "lan":
+        sys.exit(f"hostile-peer: {attack} goes to a LAN host")
+    first = FAKE_ASK if attack in ("churn-fake-ask", "crowd-fake-ask") else ping(0)
+    sources = [f"127.0.0.{i}" for i in range(100, 251)]
+    seats = Seats()
+    if attack.startswith("crowd-"):
+        crowd = Crowd(kind, address, sources, first, end)
+        # Ended by the caller (SIGTERM) once the real game has joined: the summary still comes.
+        signal.signal(signal.SIGTERM, lambda *_: setattr(crowd, "stopped", True))
+        crowd.start()
+        time.sleep(2.0)
+        print(f"hostile-peer: {attack}: under way", flush=True)
+        crowd.join(max(0.0, end - time.monotonic()) + 5)
+        print(f"hostile-peer: {attack}: {crowd.summary()}")
+        return
+    fillers, watcher = [], None
+    if attack == "churn-watcher":
+        for i in range(1, 17):
+            try:
+                filler = Peer(kind, address, f"127.0.30.{i}", ROOM)
+            except OSError:
+                break
+            how, _ = join_and_wait(filler, f"fill-{i}", fillers, seats, time.monotonic(), 2.0)
+            fillers.append(filler)
+            if how != "seated":
+                break
+        watcher = Peer(kind, address, "127.0.0.253", ROOM)
+        told, _ = join_and_wait(watcher, "watcher", fillers, seats, time.monotonic(), 3.0)
+    crowd = Crowd(kind, address, sources, first, end)
+    crowd.start()
+    if watcher is not None:
+        started = time.monotonic()
+        while time.monotonic() < end and not watcher.closed:
+            watcher.send(ping(0))
+            hold([watcher] + fillers, seats, time.monotonic() + 0.2)
+        kept = time.monotonic() - started
+        crowd.stop()
+        for peer in fillers + [watcher]:
+            peer.close()
+        how = "kept" if not watcher.closed else "closed"
+        print(f"hostile-peer: {attack}: the watcher was told \"{told}\", then {how} under the crowd "
+              f"({crowd.summary()})")
+        print(f"result: seats {1 if how == 'kept' else 0}/1 join {told}-{how} {kept:.1f}")
+        return
+    newcomer = Newcomer(kind, address, "127.0.0.251", end)
+    newcomer.start()
+    time.sleep(1.0)  # the crowd under way
+    how, took, tries, joiner = joiner_seated(kind, address, "127.0.0.252", end, seats)
+    # The joiner stays seated while the crowd goes on: no newcomer takes its place.
+    while time.monotonic() < end and joiner is not None and not joiner.closed:
+        hold([joiner], seats, time.monotonic() + 0.2)
+    if how == "seated" and joiner.closed:
+        how = "seated-then-closed"
+    crowd.stop()
+    if joiner:
+        joiner.close()
+    print(f"hostile-peer: {attack}: {crowd.summary()}; the joiner: {how} after {tries} tries")
+    print(f"result: seats {1 if how == 'seated' else 0}/{tries} join {how} {took:.1f}")
+    print(newcomer.result())
+
+
 def seat_hog(kind, address, end):
     # Both answer the host's pings and keep their relay links open: they hold on to the end.
     seats = Seats()
@@ -1028,6 +1326,12 @@ def run(attack, seconds, kind, address):
         return relay_crowd(kind, address, end)
     elif attack == "relay-backlog":
         return relay_backlog(kind, address, end)
+    elif attack == "relay-spread":
+        return relay_spread(kind, address, end)
+    elif attack == "relay-rooms":
+        return relay_rooms(kind, address, end)
+    elif attack in ("churn-fake-ask", "churn-ping", "churn-watcher", "crowd-fake-ask", "crowd-ping"):
+        return places_churn(kind, address, end, attack)
     elif attack == "seat-hog":
         return seat_hog(kind, address, end)
     elif attack == "machine-seats":
