@@ -37,6 +37,12 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
         {"a byte burst holds a second of the rate", peercost::kBytesPerSecond, peercost::kByteBurst},
         {"the log of all peers stays a few KB a second",
          peercost::kLogLinesPerSecond * double(peercost::kMaxLogLineBytes), 8 * 1024},
+        {"a four-against-four result's rows, written at once", 8,
+         double(peercost::kHostCommandLogLinesPerKindPerSecond)},
+        {"one kind of the host's command lines within all of them",
+         double(peercost::kHostCommandLogLinesPerKindPerSecond), double(peercost::kHostCommandLogLinesPerSecond)},
+        {"a host's commands' lines stay a few KB a second",
+         peercost::kHostCommandLogLinesPerSecond * double(peercost::kMaxLogLineBytes), 10 * 1024},
         // The host's work for one client: a machine's eight players each moving and aiming every frame.
         {"eight players' moves and aims, each read and answered",
          8 * 2 * framesPerSecond * (peercost::kElementRequestBytes + peercost::kRequestReadBytes),
