@@ -245,11 +245,13 @@ void MapCommandHandler::runCommands() {
                 if (joined) lines.emplace();
                 executor->run(command->getCommandFromServer());
             }
-            // The world's own count, unless the executor took the match down with it.
+            // The world's own count, unless the executor took the match down with it. Effects a full
+            // world left out were made all the same: they count against the frame too.
             const bool counts = generation == _listenerGeneration && _world;
             const size_t nowHeld = counts ? _world->countHeldNodes() : held;
-            added += std::max<size_t>(adds ? 1 : 0, nowHeld > held ? nowHeld - held : 0);
-            if (counts && _world->countRefusedNodes() > refused) dropPastBound(WorldFull);
+            const uint64_t nowRefused = counts ? _world->countRefusedNodes() : refused;
+            added += std::max<size_t>(adds ? 1 : 0, nowHeld > held ? nowHeld - held : 0) + size_t(nowRefused - refused);
+            if (nowRefused > refused) dropPastBound(WorldFull);
         }
         command->release();
     }

@@ -340,6 +340,12 @@ TEST_F(JoinedCombatTest, TheWorldHoldsItsBoundOfEffectsAndAHostPastItIsLeft) {
         log.contains("that would add to a world of " + std::to_string(peercost::kMaxWorldNodes) + " nodes dropped"));
     // Filled within a few seconds of such hits, and left a few seconds later.
     EXPECT_LT(frames, 600);
+    // The blood a full world left out was made all the same: a frame runs no more hits than it would
+    // into a world with room.
+    const size_t queued = size_t(handler->getQueuedCommands().size());
+    handler->runCommands();
+    const size_t ran = queued - size_t(handler->getQueuedCommands().size());
+    EXPECT_LE(ran, peercost::kHostElementRecordsPerFrame / 10 + 1);
 }
 
 // A host's flood of weapon updates for the local player: the line each writes comes a few times a
