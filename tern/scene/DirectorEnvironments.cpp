@@ -106,7 +106,7 @@ public:
     }
 };
 
-class SceneEventNodeGraph : public EventNodeGraph {
+class SceneEventNodeGraph final : public EventNodeGraph {
 public:
     bool isRunning(const Node* node) const override { return node->isRunning(); }
     uint16_t getCameraMask(const Node* node) const override { return node->getCameraMask(); }
