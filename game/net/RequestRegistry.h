@@ -31,7 +31,7 @@ class RequestEvent {
 public:
     using Post = void (*)(QVEventDispatcher& events, const char* name, tern::Ref* request);
     constexpr RequestEvent(std::nullptr_t = nullptr) {}
-    constexpr RequestEvent(const char* name, Post post) : name(name), _post(post) {}
+    constexpr RequestEvent(const char* eventName, Post poster) : name(eventName), _post(poster) {}
 
     void post(QVEventDispatcher& events, tern::Ref* request) const { _post(events, name, request); }
     constexpr operator const char*() const { return name; }

@@ -32,9 +32,9 @@ ServiceResolvers::Avahi ServiceResolvers::avahiResolvers() {
             service.domain.c_str(), AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0),
             [](AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProtocol protocol, AvahiResolverEvent event,
                const char* name, const char*, const char*, const char*, const AvahiAddress* address, uint16_t port,
-               AvahiStringList*, AvahiLookupResultFlags, void* owner) {
-                static_cast<ServiceResolvers*>(owner)->answer(resolver, interface, protocol,
-                                                              event == AVAHI_RESOLVER_FOUND, name, address, port);
+               AvahiStringList*, AvahiLookupResultFlags, void* resolvers) {
+                static_cast<ServiceResolvers*>(resolvers)->answer(resolver, interface, protocol,
+                                                                  event == AVAHI_RESOLVER_FOUND, name, address, port);
             },
             &owner);
     };

@@ -67,8 +67,8 @@ struct SocketTestWebsocket::Server : std::enable_shared_from_this<SocketTestWebs
         acceptor.async_accept([self = shared_from_this()](const boost::system::error_code& error, tcp::socket socket) {
             if (error) return;
             auto connection = std::make_shared<Connection>(websocket::stream<beast::tcp_stream>(std::move(socket)));
-            connection->ws.async_accept([self, connection](const beast::error_code& error) {
-                if (error) return;
+            connection->ws.async_accept([self, connection](const beast::error_code& acceptError) {
+                if (acceptError) return;
                 self->hostsClients.push_back(connection);
                 std::weak_ptr<Server> weak = self;
                 connection->read(
@@ -111,11 +111,13 @@ struct SocketTestWebsocket::Client : std::enable_shared_from_this<SocketTestWebs
                                                     tcp::resolver::results_type results) {
                 if (error) return nativeLog("SocketTestWebsocket: %s", error.message().c_str());
                 beast::get_lowest_layer(self->connection->ws)
-                    .async_connect(results, [self, host, port](const beast::error_code& error, const tcp::endpoint&) {
-                        if (error) return nativeLog("SocketTestWebsocket: %s", error.message().c_str());
+                    .async_connect(results, [self, host, port](const beast::error_code& connectError,
+                                                               const tcp::endpoint&) {
+                        if (connectError) return nativeLog("SocketTestWebsocket: %s", connectError.message().c_str());
                         self->connection->ws.async_handshake(
-                            host + ":" + std::to_string(port), "/", [self](const beast::error_code& error) {
-                                if (error) return nativeLog("SocketTestWebsocket: %s", error.message().c_str());
+                            host + ":" + std::to_string(port), "/", [self](const beast::error_code& handshakeError) {
+                                if (handshakeError)
+                                    return nativeLog("SocketTestWebsocket: %s", handshakeError.message().c_str());
                                 std::weak_ptr<Client> weak = self;
                                 self->connection->read(
                                     [weak](std::string&& text) {

@@ -15,7 +15,7 @@
 // One device's record once it has registered.
 class JoystickData {
 public:
-    explicit JoystickData(int uid) : uid(uid) {}
+    explicit JoystickData(int deviceUid) : uid(deviceUid) {}
     std::string getGamepadName() const;
 
     bool isUsingArrows = false;  // the left values come from the direction buttons

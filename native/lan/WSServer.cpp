@@ -605,8 +605,8 @@ private:
                 // Out of descriptors and the like: try again shortly rather than spin.
                 nativeLog("WSServer: accepting failed: %s", error.message().c_str());
                 self->_retry.expires_after(std::chrono::milliseconds(100));
-                self->_retry.async_wait([self](const boost::system::error_code& error) {
-                    if (!error && self->_running) self->accept();
+                self->_retry.async_wait([self](const boost::system::error_code& waitError) {
+                    if (!waitError && self->_running) self->accept();
                 });
                 return;
             }

@@ -37,12 +37,12 @@ bool RenderState::init(RenderState* parent) {
     return true;
 }
 
-void RenderState::setTextureRef(Texture2D* texture, Ref* ref, TextureNameGetter getName) {
+void RenderState::setTextureRef(Texture2D* texture, Ref* ref, TextureNameGetter nameOf) {
     if (texture == _texture) return;
     TN_SAFE_RELEASE(_textureRef);
     _texture = texture;
     _textureRef = ref;
-    _textureName = getName;
+    _textureName = nameOf;
     TN_SAFE_RETAIN(_textureRef);
 }
 

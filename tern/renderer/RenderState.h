@@ -185,7 +185,7 @@ protected:
 
 private:
     using TextureNameGetter = GLuint (*)(const Texture2D*);
-    void setTextureRef(Texture2D* texture, Ref* ref, TextureNameGetter getName);
+    void setTextureRef(Texture2D* texture, Ref* ref, TextureNameGetter nameOf);
 
     Ref* _textureRef = nullptr;  // the same object as _texture, seen as a Ref
     TextureNameGetter _textureName = nullptr;
