@@ -155,7 +155,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::onFrameDrawn() {
     ++_frames;
     if (_frames == 1)
-        gameLog("AppDelegate: first frame drawn %lld ms after start", (long long)(TimeUtil::msNowLocal() - _startMs));
+        gameLog("AppDelegate: first frame drawn %lld ms after start",
+                static_cast<long long>(TimeUtil::msNowLocal() - _startMs));
     if (_frameLimit > 0 && _frames == _frameLimit) {
         gameLog("AppDelegate: %ld frames drawn, resident memory %ld KiB; ending", _frames, residentKiB());
         tern::Director::getInstance()->end();

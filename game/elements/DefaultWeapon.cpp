@@ -28,7 +28,7 @@ bool DefaultWeapon::initWeapon(qvRangedElement* owner) {
 int DefaultWeapon::getOperatorElementUID() { return _operator ? _operator->getRangedElementUID() : 0; }
 
 void DefaultWeapon::addAmmo(int delta) {
-    long long sum = (long long)_ammo + delta;
+    long long sum = static_cast<long long>(_ammo) + delta;
     if (sum < 0) sum = 0;
     if (sum > INT_MAX) sum = INT_MAX;
     _ammo = int(sum);

@@ -54,8 +54,8 @@ bool qvPositionChange::setPositionChange(float dt, const tern::Vec2& position) {
 
 tern::Vec2 qvPositionChange::getPredictedFuturePosition(int64_t ms) const {
     if (ms > kMaxPredictionMs) {
-        gameLog("qvPositionChange::getPredictedFuturePosition %lld ms ahead clamped to %lld ms", (long long)ms,
-                (long long)kMaxPredictionMs);
+        gameLog("qvPositionChange::getPredictedFuturePosition %lld ms ahead clamped to %lld ms",
+                static_cast<long long>(ms), static_cast<long long>(kMaxPredictionMs));
         ms = kMaxPredictionMs;
     }
     if (ms < 0) ms = 0;

@@ -65,7 +65,7 @@ void Connect2ServerCMD::onHostConnectionEstablished() {
     // In place before any request goes out, so that the answer cannot be missed.
     addListener(EventNames::APPLY_MATCH_DATA, [this](tern::EventCustom* event) { onMatchAnswer(event); });
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
-    gameLog("Connect2ServerCMD connectedGamepads: %lu", (unsigned long)gamepads.size());
+    gameLog("Connect2ServerCMD connectedGamepads: %lu", static_cast<unsigned long>(gamepads.size()));
     if (gamepads.empty()) {
         _client.sendMatchRequestToHost();
         return;

@@ -29,7 +29,7 @@ bool CountdownLayer::initWithTimestamp(int64_t durationMs) {
     if (durationMs < 0) return false;
     if (durationMs > kMaxDurationMs) {
         gameLog("CountdownLayer::initWithTimestamp %lld ms is too far off; counting down from %lld ms",
-                (long long)durationMs, (long long)kMaxDurationMs);
+                static_cast<long long>(durationMs), static_cast<long long>(kMaxDurationMs));
         durationMs = kMaxDurationMs;
     }
     _remainingMs = durationMs;

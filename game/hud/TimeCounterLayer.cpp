@@ -55,7 +55,8 @@ std::string TimeCounterLayer::formatRemaining(int64_t remainingMs) {
     if (remainingMs < 0) return "TIMEOUT";
     const int64_t minutes = remainingMs / 60000;
     const int64_t seconds = (remainingMs - minutes * 60000) / 1000;
-    return tern::StringUtils::format("%02lld : %02lld", (long long)minutes, (long long)seconds);
+    return tern::StringUtils::format("%02lld : %02lld", static_cast<long long>(minutes),
+                                     static_cast<long long>(seconds));
 }
 
 void TimeCounterLayer::fixedUpdate(float) {

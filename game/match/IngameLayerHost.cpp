@@ -356,7 +356,7 @@ void IngameLayer::hitAndRespawn(CharElementLayer* character, tern::Vec2 operator
     hit->hpLeft = 0;
     hit->explosionSize = 0;
     _hostSenders.sendHitFromHost(hit);
-    respawn(character, (long long)(1000.0f * GameSettings::secHitTime()));
+    respawn(character, static_cast<long long>(1000.0f * GameSettings::secHitTime()));
 }
 
 void IngameLayer::respawn(CharElementLayer* character, long long delayMs) {

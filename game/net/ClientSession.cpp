@@ -204,11 +204,12 @@ void ClientSession::takeServerTime(int64_t serverTime) {
         gameLog(
             "ServerModel: the host's time %lli is more than a day from this clock's %lli (round trip %lli ms); "
             "the server clock's offset stays %lli",
-            (long long)serverTime, (long long)now, (long long)pingPongTime, (long long)TimeUtil::getServerTimeDiff());
+            static_cast<long long>(serverTime), static_cast<long long>(now), static_cast<long long>(pingPongTime),
+            static_cast<long long>(TimeUtil::getServerTimeDiff()));
         return;
     }
     const int64_t diff = serverTime + pingTime - TimeUtil::msNowLocal();
     TimeUtil::setServerTimeDiff(diff);
-    gameLog("ServerModel diff to pingPongTime: %lli, pingTime: %lli, diff: %lli", (long long)pingPongTime,
-            (long long)pingTime, (long long)diff);
+    gameLog("ServerModel diff to pingPongTime: %lli, pingTime: %lli, diff: %lli", static_cast<long long>(pingPongTime),
+            static_cast<long long>(pingTime), static_cast<long long>(diff));
 }

@@ -304,7 +304,7 @@ void HostSenders::sendExitVehicleFromHost(int charUID, int vehicleUID, float las
     command->lastAngle = lastAngle;
     command->lastSpeed = lastSpeed;
     command->applyTime = getNextApplyTime();
-    gameLog("ServerModel::sendExitVehicleFromHost, time %lli", (long long)command->applyTime);
+    gameLog("ServerModel::sendExitVehicleFromHost, time %lli", static_cast<long long>(command->applyTime));
     sendCommandToAllClientsViaHost(command->toString());
 }
 

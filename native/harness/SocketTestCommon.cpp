@@ -21,8 +21,8 @@ bool EchoTimes::echoed(int sequence) {
     }
     int64_t now = socketTestMicros();
     int64_t sentAt = _sent[size_t(sequence)];
-    nativeLog("diff(%i): %lli, curTime: %lli, sentTime: %lli", sequence, (long long)((now - sentAt) / 1000),
-              (long long)now, (long long)sentAt);
+    nativeLog("diff(%i): %lli, curTime: %lli, sentTime: %lli", sequence, static_cast<long long>((now - sentAt) / 1000),
+              static_cast<long long>(now), static_cast<long long>(sentAt));
     return true;
 }
 

@@ -77,7 +77,8 @@ SocketTestTCPServer::SocketTestTCPServer(NetLoop& loop) : _loop(loop), _counter(
     LineServer::Events events;
     auto server = std::make_shared<std::weak_ptr<LineServer>>();
     events.line = [server](uint64_t number, std::string&& line) {
-        nativeLog("SocketTestTCPServer %llu: %s (%zu)", (unsigned long long)number, line.c_str(), line.size());
+        nativeLog("SocketTestTCPServer %llu: %s (%zu)", static_cast<unsigned long long>(number), line.c_str(),
+                  line.size());
         if (auto echo = server->lock()) echo->sendTo(number, line + "\r\n");
     };
     events.keepOpen = [](uint64_t) { return std::string("Are you still there?"); };

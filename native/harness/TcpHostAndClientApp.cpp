@@ -52,7 +52,8 @@ TcpServerDelegate::TcpServerDelegate(NetLoop& loop, std::shared_ptr<NativeReport
     events.line = [reporter, budget](uint64_t number, std::string&& line) {
         if (!budget->take(std::to_string(number), line.size())) return;
         if (!isValidUtf8(line)) {
-            nativeLog("TcpServerDelegate: a line from %llu that is not UTF-8 dropped", (unsigned long long)number);
+            nativeLog("TcpServerDelegate: a line from %llu that is not UTF-8 dropped",
+                      static_cast<unsigned long long>(number));
             return;
         }
         reporter->send(bridge::kNativeServerHostReceiveMessage,

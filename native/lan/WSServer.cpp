@@ -68,7 +68,7 @@ void vconnectionLog(RateWindow& gate, bool always, const char* format, va_list a
     char line[256];
     std::vsnprintf(line, sizeof line, format, args);
     if (held == 0) return nativeLog("%s", line);
-    nativeLog("%s (and %llu such lines held back)", line, (unsigned long long)held);
+    nativeLog("%s (and %llu such lines held back)", line, static_cast<unsigned long long>(held));
 }
 
 // A line about a peer's connection, unless the server's gate holds it back: however many connections
@@ -177,7 +177,7 @@ public:
             self->_open = true;
             self->_ws.text(true);
             connectionLog(*self->_log, "WSServer Server websocket did open: client %llu",
-                          (unsigned long long)self->_id);
+                          static_cast<unsigned long long>(self->_id));
             owner->opened(self);
             self->read();
         });
@@ -227,10 +227,10 @@ public:
             playerLog(*_log,
                       "WSServer: client %llu, which holds a seat, does not read its messages (%zu bytes waiting, %zu "
                       "of them answers to its own requests); closed",
-                      (unsigned long long)_id, pendingBytes(), askedBytes());
+                      static_cast<unsigned long long>(_id), pendingBytes(), askedBytes());
         } else {
             connectionLog(*_log, "WSServer: client %llu does not read its messages (%zu bytes waiting); closed",
-                          (unsigned long long)_id, pendingBytes());
+                          static_cast<unsigned long long>(_id), pendingBytes());
         }
         _open = false;
         closeSocket();
@@ -256,7 +256,7 @@ private:
             auto self = weak.lock();
             if (error || !self || self->_shut) return;
             connectionLog(*self->_log, "WSServer: %s sent nothing within %lld ms; closed",
-                          self->_address.to_string().c_str(), (long long)timeout.count());
+                          self->_address.to_string().c_str(), static_cast<long long>(timeout.count()));
             if (!self->_open) return self->closeSocket();  // the handshake then fails
             // No closing handshake to wait for: the connection ends here, and so do its reports.
             auto owner = self->_owner.lock();
@@ -293,8 +293,8 @@ private:
     void binaryDropped() {
         uint64_t held = 0;
         if (!_binaryLog.pass(held)) return;
-        connectionLog(*_log, "WSServer: %llu binary messages from client %llu dropped", (unsigned long long)(held + 1),
-                      (unsigned long long)_id);
+        connectionLog(*_log, "WSServer: %llu binary messages from client %llu dropped",
+                      static_cast<unsigned long long>(held + 1), static_cast<unsigned long long>(_id));
     }
 
     void ended(SessionOwner& owner, const beast::error_code& error) {
@@ -316,10 +316,10 @@ private:
                 playerLog(*_log,
                           "WSServer: client %llu, which holds a seat, sent nothing, not even a pong, for %lld ms; "
                           "closed",
-                          (unsigned long long)_id, (long long)_silence.count());
+                          static_cast<unsigned long long>(_id), static_cast<long long>(_silence.count()));
             } else {
                 connectionLog(*_log, "WSServer: client %llu sent nothing, not even a pong, for %lld ms; closed",
-                              (unsigned long long)_id, (long long)_silence.count());
+                              static_cast<unsigned long long>(_id), static_cast<long long>(_silence.count()));
             }
             closeSocket();
             owner.failed(*this, "sent nothing for too long");
@@ -534,7 +534,8 @@ private:
         connectionLog(*_connectionLog,
                       "WSServer: client %llu, which holds a seat, has %zu bytes waiting, most of them sent to "
                       "everyone; client %llu, which holds none, closed to make room",
-                      (unsigned long long)player.id(), player.pendingBytes(), (unsigned long long)fullest->id());
+                      static_cast<unsigned long long>(player.id()), player.pendingBytes(),
+                      static_cast<unsigned long long>(fullest->id()));
         fullest->closeSlowReader();
     }
 

@@ -56,7 +56,7 @@ void LineServer::adopt(tcp::socket socket) {
     events.ended = [weak, number](const std::string& why) {
         auto self = weak.lock();
         if (!self) return;
-        nativeLog("LineServer: connection %llu ended: %s", (unsigned long long)number, why.c_str());
+        nativeLog("LineServer: connection %llu ended: %s", static_cast<unsigned long long>(number), why.c_str());
         self->_connections.erase(number);
         if (self->_events.closed) self->_events.closed(number);
     };

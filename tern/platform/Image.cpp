@@ -180,7 +180,7 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
     const int64_t length = int64_t(width) * int64_t(height) * 4;
     if (dataLen > 0 && dataLen < length) {
         log("tern: Image: %dx%d raw pixels need %lld bytes but only %zd were given; image skipped", width, height,
-            (long long)length, dataLen);
+            static_cast<long long>(length), dataLen);
         return false;
     }
     _width = width;
@@ -266,9 +266,9 @@ void Image::premultipliedAlpha() {
     for (int64_t i = 0; i < pixels; ++i) {
         unsigned char* p = _data + i * 4;
         const unsigned weight = p[3] + 1u;
-        p[0] = (unsigned char)((p[0] * weight) >> 8);
-        p[1] = (unsigned char)((p[1] * weight) >> 8);
-        p[2] = (unsigned char)((p[2] * weight) >> 8);
+        p[0] = static_cast<unsigned char>((p[0] * weight) >> 8);
+        p[1] = static_cast<unsigned char>((p[1] * weight) >> 8);
+        p[2] = static_cast<unsigned char>((p[2] * weight) >> 8);
     }
     _hasPremultipliedAlpha = true;
 }

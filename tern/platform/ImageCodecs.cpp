@@ -26,7 +26,7 @@ bool sizeAcceptable(const char* kind, uint64_t width, uint64_t height) {
     if (width > 0 && height > 0 && width <= uint64_t(Image::kMaxSide) && height <= uint64_t(Image::kMaxSide))
         return true;
     log("tern: Image: %s of %llux%llu pixels is empty or larger than %d per side; image skipped", kind,
-        (unsigned long long)width, (unsigned long long)height, Image::kMaxSide);
+        static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), Image::kMaxSide);
     return false;
 }
 
@@ -151,7 +151,7 @@ void cmykToRgb(const unsigned char* cmyk, unsigned char* rgb, size_t pixels, boo
         const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
         for (int c = 0; c < 3; ++c) {
             const unsigned ink = inverted ? cmyk[c] : 255u - cmyk[c];
-            rgb[c] = (unsigned char)((ink * k + 127) / 255);
+            rgb[c] = static_cast<unsigned char>((ink * k + 127) / 255);
         }
     }
 }
@@ -166,7 +166,7 @@ bool readJpeg(const unsigned char* data, size_t dataLen, JpegDecode* out) {
         return false;
     }
     jpeg_create_decompress(&out->cinfo);
-    jpeg_mem_src(&out->cinfo, data, (unsigned long)dataLen);
+    jpeg_mem_src(&out->cinfo, data, static_cast<unsigned long>(dataLen));
     if (jpeg_read_header(&out->cinfo, TRUE) != JPEG_HEADER_OK ||
         !sizeAcceptable("JPEG", out->cinfo.image_width, out->cinfo.image_height)) {
         jpeg_destroy_decompress(&out->cinfo);

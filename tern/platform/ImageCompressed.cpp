@@ -84,8 +84,8 @@ bool sizeAcceptable(const char* kind, uint32_t width, uint32_t height) {
 // More levels than an image holds: the rest are not read.
 int cutLevels(const char* kind, uint64_t count) {
     if (count <= uint64_t(Image::kMaxMipmaps)) return int(count);
-    log("tern: Image: %s file has %llu levels; only the first %d are read", kind, (unsigned long long)count,
-        Image::kMaxMipmaps);
+    log("tern: Image: %s file has %llu levels; only the first %d are read", kind,
+        static_cast<unsigned long long>(count), Image::kMaxMipmaps);
     return Image::kMaxMipmaps;
 }
 
@@ -183,7 +183,7 @@ bool decodePvrLevel(ImageLevels& levels, PixelFormat source, const unsigned char
     }
     if (needed > available) {
         log("tern: Image: PVR level of %dx%d pixels needs %llu bytes but only %llu remain; image skipped", width,
-            height, (unsigned long long)needed, (unsigned long long)available);
+            height, static_cast<unsigned long long>(needed), static_cast<unsigned long long>(available));
         return false;
     }
     const size_t length = size_t(width) * size_t(height) * (etc ? 3 : 4);
@@ -213,7 +213,8 @@ bool readPvrLevel(ImageLevels& levels, PixelFormat source, PixelFormat device, i
         const uint64_t needed = uint64_t(width) * uint64_t(height) * uint64_t(bpp) / 8;
         if (packet < needed) {
             log("tern: Image: PVR level %d of %dx%d pixels needs %llu bytes but only %llu remain; image skipped",
-                int(levels.entries.size()), width, height, (unsigned long long)needed, (unsigned long long)remaining);
+                int(levels.entries.size()), width, height, static_cast<unsigned long long>(needed),
+                static_cast<unsigned long long>(remaining));
             return false;
         }
         levels.entries.push_back({levels.buffer + offset, int(packet)});
@@ -314,7 +315,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
     const uint64_t dataLength = read32(data + 20);
     if (dataLength == 0 || dataLength > uint64_t(dataLen - kHeaderSize)) {
         log("tern: Image: PVR header promises %llu bytes of levels but %zd follow; image skipped",
-            (unsigned long long)dataLength, dataLen - kHeaderSize);
+            static_cast<unsigned long long>(dataLength), dataLen - kHeaderSize);
         return false;
     }
 
@@ -356,7 +357,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
     int bpp = 0;
     if (source == PixelFormat::NONE || !tableFormat(pixelFormatInfoMap(), device, &bpp)) {
         log("tern: WARNING: Unsupported PVR Pixel Format: 0x%016llX. Re-encode it with a OpenGL pixel format variant",
-            (unsigned long long)code);
+            static_cast<unsigned long long>(code));
         return false;
     }
     if (source == PixelFormat::BGRA8888 && !support.bgra8888) {
@@ -368,7 +369,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
     const uint64_t metadataLength = read32(data + 48);
     if (metadataLength > uint64_t(dataLen - kHeaderSize)) {
         log("tern: Image: PVR header promises %llu bytes of metadata but %zd follow; image skipped",
-            (unsigned long long)metadataLength, dataLen - kHeaderSize);
+            static_cast<unsigned long long>(metadataLength), dataLen - kHeaderSize);
         return false;
     }
     const uint64_t dataLength = uint64_t(dataLen - kHeaderSize) - metadataLength;
@@ -400,7 +401,7 @@ bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen) {
     const uint64_t needed = etc1_get_encoded_data_size(width, height);
     if (needed > uint64_t(dataLen) - ETC1_PKM_HEADER_SIZE) {
         log("tern: Image: PKM of %ux%u pixels needs %llu bytes of blocks but %zd follow; image skipped", width, height,
-            (unsigned long long)needed, dataLen - ssize_t(ETC1_PKM_HEADER_SIZE));
+            static_cast<unsigned long long>(needed), dataLen - ssize_t(ETC1_PKM_HEADER_SIZE));
         return false;
     }
     if (!allocateData(ssize_t(width) * ssize_t(height) * 3)) return false;
@@ -441,7 +442,8 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
     const uint64_t payload = uint64_t(dataLen - kHeaderSize);
     if (chain.back().offset + chain.back().encoded > payload) {
         log("tern: Image: DDS levels need %llu bytes but %llu follow the header; image skipped",
-            (unsigned long long)(chain.back().offset + chain.back().encoded), (unsigned long long)payload);
+            static_cast<unsigned long long>(chain.back().offset + chain.back().encoded),
+            static_cast<unsigned long long>(payload));
         return false;
     }
 
@@ -499,7 +501,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
     const auto chain = walkBlockLevels(int(width), int(height), count, blockBytes, first, 4);
     if (chain.back().offset + chain.back().encoded > uint64_t(dataLen)) {
         log("tern: Image: KTX levels need %llu bytes but the file has %zd; image skipped",
-            (unsigned long long)(chain.back().offset + chain.back().encoded), dataLen);
+            static_cast<unsigned long long>(chain.back().offset + chain.back().encoded), dataLen);
         return false;
     }
 

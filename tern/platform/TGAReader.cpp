@@ -159,7 +159,7 @@ void tgaFlipImage(sImageTGA* info) {
 sImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size) {
     if (!buffer) return nullptr;
     auto* info = new sImageTGA();
-    const unsigned long bufSize = size > 0 ? (unsigned long)size : 0;
+    const unsigned long bufSize = size > 0 ? static_cast<unsigned long>(size) : 0;
     if (!tgaLoadHeader(buffer, bufSize, info)) {
         info->status = TGA_ERROR_MEMORY;
         return info;
@@ -218,7 +218,7 @@ void tgaRGBtogreyscale(sImageTGA* info) {
     if (!grey) return;
     for (uint64_t i = 0; i < count; ++i) {
         const unsigned char* p = info->imageData + i * m;
-        grey[i] = (unsigned char)(0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2]);
+        grey[i] = static_cast<unsigned char>(0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2]);
     }
     std::free(info->imageData);
     info->pixelDepth = 8;

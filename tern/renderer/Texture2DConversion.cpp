@@ -255,14 +255,14 @@ void Texture2D::convertRGB888ToA8(const unsigned char* data, ssize_t dataLen, un
 void Texture2D::convertRGB888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* outData) {
     for (ssize_t i = 0, n = dataLen / 3; i < n; ++i) {
         const unsigned char* p = data + i * 3;
-        outData[i] = (unsigned char)luminance(p[0], p[1], p[2]);
+        outData[i] = static_cast<unsigned char>(luminance(p[0], p[1], p[2]));
     }
 }
 
 void Texture2D::convertRGB888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* outData) {
     for (ssize_t i = 0, n = dataLen / 3; i < n; ++i) {
         const unsigned char* p = data + i * 3;
-        outData[i * 2] = (unsigned char)luminance(p[0], p[1], p[2]);
+        outData[i * 2] = static_cast<unsigned char>(luminance(p[0], p[1], p[2]));
         outData[i * 2 + 1] = 0xFF;
     }
 }
@@ -299,14 +299,14 @@ void Texture2D::convertRGBA8888ToA8(const unsigned char* data, ssize_t dataLen, 
 void Texture2D::convertRGBA8888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* outData) {
     for (ssize_t i = 0, n = dataLen / 4; i < n; ++i) {
         const unsigned char* p = data + i * 4;
-        outData[i] = (unsigned char)luminance(p[0], p[1], p[2]);
+        outData[i] = static_cast<unsigned char>(luminance(p[0], p[1], p[2]));
     }
 }
 
 void Texture2D::convertRGBA8888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* outData) {
     for (ssize_t i = 0, n = dataLen / 4; i < n; ++i) {
         const unsigned char* p = data + i * 4;
-        outData[i * 2] = (unsigned char)luminance(p[0], p[1], p[2]);
+        outData[i * 2] = static_cast<unsigned char>(luminance(p[0], p[1], p[2]));
         outData[i * 2 + 1] = p[3];
     }
 }

@@ -326,7 +326,7 @@ unsigned char* packedCoverage(const FT_Bitmap& bitmap, std::vector<unsigned char
             switch (bitmap.pixel_mode) {
             case FT_PIXEL_MODE_GRAY: {
                 const int levels = std::max(2, int(bitmap.num_grays));
-                out[x] = (unsigned char)(row[x] * 255 / (levels - 1));
+                out[x] = static_cast<unsigned char>(row[x] * 255 / (levels - 1));
                 break;
             }
             case FT_PIXEL_MODE_MONO:

@@ -172,7 +172,7 @@ bool TMXLayer::makeRoomForQuad() {
     const int64_t limit = _textureAtlas->getMaxCapacity();
     if (capacity >= limit) {
         log("tern: TMX Layer '%s': more than %lld tiles to draw; the rest keep their GIDs but are not drawn",
-            _layerName.c_str(), (long long)limit);
+            _layerName.c_str(), static_cast<long long>(limit));
         _atlasFull = true;
         return false;
     }
