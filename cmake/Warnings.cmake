@@ -3,7 +3,7 @@
 # and its -Werror are checked with GCC, and clang (the fuzz build) words some of them differently.
 set(TERN_STRICT_WARNINGS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(TERN_STRICT_WARNINGS -Wnon-virtual-dtor -Wshadow -Wold-style-cast)
+  set(TERN_STRICT_WARNINGS -Wnon-virtual-dtor -Wshadow -Wold-style-cast -Wconversion)
 endif()
 
 # tern_strict_warnings(<target>...): the stricter warnings on each target's own sources.

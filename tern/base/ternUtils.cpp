@@ -42,7 +42,7 @@ double atof(const char* str) {
 double gettime() {
     struct timeval now;
     gettimeofday(&now, nullptr);
-    return now.tv_sec + now.tv_usec / 1000000.0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1000000.0;
 }
 
 int64_t getTimeInMilliseconds() {

@@ -26,7 +26,7 @@ void TrianglesCommand::init(float globalOrder, uint32_t textureID, GLProgramStat
     _triangles = triangles;
     if (_triangles.indexCount % 3 != 0) {
         const ssize_t count = _triangles.indexCount;
-        _triangles.indexCount = count / 3 * 3;
+        _triangles.indexCount = static_cast<int>(count / 3 * 3);
         log("Resize indexCount from %zd to %zd, size must be multiple times of 3", count,
             ssize_t(_triangles.indexCount));
     }

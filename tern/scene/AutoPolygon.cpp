@@ -229,7 +229,9 @@ unsigned int AutoPolygon::getSquareValue(unsigned int x, unsigned int y, const R
 }
 
 uint8_t AutoPolygon::getAlphaByPos(const Vec2& pos) {
-    if (!_pixelData || !(pos.x >= 0 && pos.y >= 0 && pos.x < _width && pos.y < _height)) return 0;
+    if (!_pixelData ||
+        !(pos.x >= 0 && pos.y >= 0 && pos.x < static_cast<float>(_width) && pos.y < static_cast<float>(_height)))
+        return 0;
     return getAlphaByIndex(getIndexFromPos(static_cast<unsigned int>(pos.x), static_cast<unsigned int>(pos.y)));
 }
 
@@ -245,7 +247,9 @@ Vec2 AutoPolygon::toPoint(int64_t x, int64_t y, const Rect& rect) const {
 
 std::vector<Vec2> AutoPolygon::marchSquare(const Rect& rect, const Vec2& start, float threshold) {
     std::vector<Vec2> points;
-    if (!(start.x >= 0 && start.y >= 0 && start.x <= _width && start.y <= _height)) return points;
+    if (!(start.x >= 0 && start.y >= 0 && start.x <= static_cast<float>(_width) &&
+          start.y <= static_cast<float>(_height)))
+        return points;
     const int64_t startX = static_cast<int64_t>(start.x);
     const int64_t startY = static_cast<int64_t>(start.y);
     int64_t cx = startX;
@@ -454,7 +458,8 @@ std::vector<Vec2> AutoPolygon::expand(const std::vector<Vec2>& points, const Rec
     std::vector<Vec2> result;
     result.reserve(outline.size());
     for (const ClipperLib::IntPoint& p : outline) {
-        result.emplace_back(static_cast<float>(p.X / kFixedPoint), static_cast<float>(p.Y / kFixedPoint));
+        result.emplace_back(static_cast<float>(static_cast<double>(p.X) / kFixedPoint),
+                            static_cast<float>(static_cast<double>(p.Y) / kFixedPoint));
     }
     return result;
 }

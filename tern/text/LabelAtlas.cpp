@@ -136,9 +136,9 @@ void LabelAtlas::updateAtlasValues() {
         const int cx = a % _itemsPerRow;  // column
         const int cy = a / _itemsPerRow;  // row
         // Half a texel inside the cell's border, so neighbours never bleed in.
-        const float left = (2 * cx * itemWidthInPixels + 1) / (2 * textureWide);
+        const float left = (static_cast<float>(2 * cx) * itemWidthInPixels + 1) / (2 * textureWide);
         const float right = left + (itemWidthInPixels * 2 - 2) / (2 * textureWide);
-        const float top = (2 * cy * itemHeightInPixels + 1) / (2 * textureHigh);
+        const float top = (static_cast<float>(2 * cy) * itemHeightInPixels + 1) / (2 * textureHigh);
         const float bottom = top + (itemHeightInPixels * 2 - 2) / (2 * textureHigh);
 
         V3F_C4B_T2F_Quad& quad = quads[i];

@@ -336,8 +336,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, Rect rect, float fram
 
     int realWidth = 0, realHeight = 0;
     glfwGetWindowSize(_mainWindow, &realWidth, &realHeight);
-    if (realWidth != neededWidth) rect.size.width = realWidth / _frameZoomFactor;
-    if (realHeight != neededHeight) rect.size.height = realHeight / _frameZoomFactor;
+    if (realWidth != neededWidth) rect.size.width = static_cast<float>(realWidth) / _frameZoomFactor;
+    if (realHeight != neededHeight) rect.size.height = static_cast<float>(realHeight) / _frameZoomFactor;
 
     glfwMakeContextCurrent(_mainWindow);
 
@@ -436,13 +436,14 @@ void GLViewImpl::updateFrameSize() {
 
     if (frameBufferW == 2 * w && frameBufferH == 2 * h) {
         _retinaFactor = _isRetinaEnabled ? 1 : 2;
-        glfwSetWindowSize(_mainWindow, int(_screenSize.width / 2 * _retinaFactor * _frameZoomFactor),
-                          int(_screenSize.height / 2 * _retinaFactor * _frameZoomFactor));
+        glfwSetWindowSize(_mainWindow,
+                          int(_screenSize.width / 2 * static_cast<float>(_retinaFactor) * _frameZoomFactor),
+                          int(_screenSize.height / 2 * static_cast<float>(_retinaFactor) * _frameZoomFactor));
         _isInRetinaMonitor = true;
     } else {
         if (_isInRetinaMonitor) _retinaFactor = 1;
-        glfwSetWindowSize(_mainWindow, int(_screenSize.width * _retinaFactor * _frameZoomFactor),
-                          int(_screenSize.height * _retinaFactor * _frameZoomFactor));
+        glfwSetWindowSize(_mainWindow, int(_screenSize.width * static_cast<float>(_retinaFactor) * _frameZoomFactor),
+                          int(_screenSize.height * static_cast<float>(_retinaFactor) * _frameZoomFactor));
         _isInRetinaMonitor = false;
     }
 }
@@ -473,19 +474,19 @@ void GLViewImpl::onGLFWframebuffersize(GLFWwindow* /*window*/, int w, int h) {
     if (w <= 0 || h <= 0) return;  // an iconified window reports an empty buffer
     float frameSizeW = _screenSize.width;
     float frameSizeH = _screenSize.height;
-    float factorX = frameSizeW / w * _retinaFactor * _frameZoomFactor;
-    float factorY = frameSizeH / h * _retinaFactor * _frameZoomFactor;
+    float factorX = frameSizeW / static_cast<float>(w) * static_cast<float>(_retinaFactor) * _frameZoomFactor;
+    float factorY = frameSizeH / static_cast<float>(h) * static_cast<float>(_retinaFactor) * _frameZoomFactor;
 
     if (std::fabs(factorX - 0.5f) < FLT_EPSILON && std::fabs(factorY - 0.5f) < FLT_EPSILON) {
         _isInRetinaMonitor = true;
         _retinaFactor = _isRetinaEnabled ? 1 : 2;
-        glfwSetWindowSize(_mainWindow, int(frameSizeW * 0.5f * _retinaFactor * _frameZoomFactor),
-                          int(frameSizeH * 0.5f * _retinaFactor * _frameZoomFactor));
+        glfwSetWindowSize(_mainWindow, int(frameSizeW * 0.5f * static_cast<float>(_retinaFactor) * _frameZoomFactor),
+                          int(frameSizeH * 0.5f * static_cast<float>(_retinaFactor) * _frameZoomFactor));
     } else if (std::fabs(factorX - 2.0f) < FLT_EPSILON && std::fabs(factorY - 2.0f) < FLT_EPSILON) {
         _isInRetinaMonitor = false;
         _retinaFactor = 1;
-        glfwSetWindowSize(_mainWindow, int(frameSizeW * _retinaFactor * _frameZoomFactor),
-                          int(frameSizeH * _retinaFactor * _frameZoomFactor));
+        glfwSetWindowSize(_mainWindow, int(frameSizeW * static_cast<float>(_retinaFactor) * _frameZoomFactor),
+                          int(frameSizeH * static_cast<float>(_retinaFactor) * _frameZoomFactor));
     }
 }
 
@@ -493,7 +494,8 @@ void GLViewImpl::onGLFWWindowSizeFunCallback(GLFWwindow* /*window*/, int width, 
     if (width == 0 || height == 0 || _resolutionPolicy == ResolutionPolicy::UNKNOWN || !_mainWindow) return;
     Size designSize = _designResolutionSize;
     ResolutionPolicy policy = _resolutionPolicy;
-    setFrameSize(float(int(width / _frameZoomFactor)), float(int(height / _frameZoomFactor)));
+    setFrameSize(float(int(static_cast<float>(width) / _frameZoomFactor)),
+                 float(int(static_cast<float>(height) / _frameZoomFactor)));
     setDesignResolutionSize(designSize.width, designSize.height, policy);
     applyViewport();
 }
