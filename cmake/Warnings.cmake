@@ -6,9 +6,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(TERN_STRICT_WARNINGS -Wnon-virtual-dtor -Wshadow -Wold-style-cast -Wconversion)
 endif()
 
-# tern_strict_warnings(<target>...): the stricter warnings on each target's own sources.
+# tern_strict_warnings(<target>... [SIGN_CONVERSION]): the stricter warnings on each target's own
+# sources; SIGN_CONVERSION adds -Wsign-conversion (the game and the platform side: the engine indexes
+# its std::vectors with ints in too many places for the casts to be worth their noise).
 function(tern_strict_warnings)
-  foreach(target ${ARGN})
-    target_compile_options(${target} PRIVATE ${TERN_STRICT_WARNINGS})
+  cmake_parse_arguments(ARG "SIGN_CONVERSION" "" "" ${ARGN})
+  set(options ${TERN_STRICT_WARNINGS})
+  if(ARG_SIGN_CONVERSION AND options)
+    list(APPEND options -Wsign-conversion)
+  endif()
+  foreach(target ${ARG_UNPARSED_ARGUMENTS})
+    target_compile_options(${target} PRIVATE ${options})
   endforeach()
 endfunction()

@@ -232,7 +232,7 @@ tern::Vec2 IngameLayer::getRandSpawnPoint(int teamIndex) {
     if (spawns.empty()) return tern::Vec2(size.width / 2, size.height / 2);
     const size_t count = size_t(spawns.size());
     const size_t index = std::min(size_t(float(count) * drawUnit()), count - 1);
-    return spawns.at(index)->getElementPosition();
+    return spawns.at(static_cast<int64_t>(index))->getElementPosition();
 }
 
 qvDefaultElement* IngameLayer::getElementLayerByUID(int uid) { return _map ? _map->getElementByUID(uid) : nullptr; }

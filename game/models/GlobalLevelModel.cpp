@@ -36,7 +36,8 @@ bool isUnreserved(unsigned char c) {
 std::string percentEncode(const std::string& text) {
     static const char* hex = "0123456789ABCDEF";
     std::string encoded;
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (isUnreserved(c)) {
             encoded += char(c);
         } else {

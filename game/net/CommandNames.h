@@ -32,7 +32,7 @@ template <class Row, size_t R, class Names, size_t N>
 constexpr bool oneRowForEachName(const Row (&rows)[R], const CommandName<Names> (&names)[N]) {
     for (CommandName<Names> name : names) {
         size_t found = 0;
-        for (const Row& row : rows) found += row.name == name ? 1 : 0;
+        for (const Row& row : rows) found += row.name == name ? 1U : 0U;
         if (found != 1) return false;
     }
     return R == N;

@@ -72,9 +72,9 @@ void HostIntake::takeMessage(const std::string& clientUID, const tern::Value& pa
     // A client seats a gamepad with one request; a message moving it again and again would only
     // make the host rewrite and resend the record. Told first: of the lines the message causes, the
     // client's allowance may write only one.
-    const size_t joins = std::count_if(doc.Begin(), doc.End(), [](const rapidjson::Value& element) {
+    const auto joins = static_cast<size_t>(std::count_if(doc.Begin(), doc.End(), [](const rapidjson::Value& element) {
         return messageName(element) == MatchJoinRequest::kName;
-    });
+    }));
     if (joins > 1) {
         gameLog("ServerModel: %zu joins in one message from client %s; all but the first refused", joins,
                 clientUID.c_str());

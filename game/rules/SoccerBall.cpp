@@ -258,7 +258,7 @@ void SoccerBehavior::setElements2DefaultPos() {
                     team);
         }
     }
-    size_t spawnIndex[2] = {0, 0};
+    int64_t spawnIndex[2] = {0, 0};
     tern::Vector<DefaultElementLayer*> players = _world->getElementLayerListByType(
         ELEMENT_NPC_SOLDIER, ELEMENT_PLAYER_CHAR, ELEMENT_PLAYER_TANK, kNoElementType, kNoElementType);
     for (DefaultElementLayer* element : players) {

@@ -117,7 +117,7 @@ bool SoccerBehavior::randomMarker(GameElementType kind, tern::Vec2& position) {
         return false;
     }
     size_t index = std::min(size_t(float(list.size()) * NumberUtils::fRand_0_1()), size_t(list.size() - 1));
-    position = list.at(index)->getElementPosition();
+    position = list.at(static_cast<int64_t>(index))->getElementPosition();
     return true;
 }
 

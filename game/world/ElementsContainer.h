@@ -95,7 +95,7 @@ public:
 
     const tern::Vector<StaticElement*>& getStaticElements() const { return _staticElements; }
     // Children (hidden ones until the sweep), static elements and the nodes queued to be added.
-    size_t countHeldNodes() const { return getChildrenCount() + size_t(_staticElements.size()) + _queuedAdds; }
+    size_t countHeldNodes() const { return size_t(getChildrenCount()) + size_t(_staticElements.size()) + _queuedAdds; }
     // Past this many held nodes a node that is no element layer is left out (an element layer's
     // record is bounded before it is built); 0, the default, for none.
     void setNodeBound(size_t bound) { _nodeBound = bound; }
