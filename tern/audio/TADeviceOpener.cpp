@@ -3,6 +3,7 @@
 #include <AL/alc.h>
 #include <dlfcn.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -45,6 +46,44 @@ void closeContexts(const TADeviceOpener::Contexts& contexts) {
 std::mutex s_openFunctionLock;
 TADeviceOpener::OpenFunction s_openFunction;
 
+// Openings still running. OpenAL Soft tears its device lists down when the process ends (its
+// library destructor) and aborts when a thread still inside alcOpenDevice then takes their lock, so
+// the process's end waits for them; a bounded while only, since a stuck server holds one for 30 s.
+// Never destroyed: a detached thread may still count down after the wait gave up.
+struct RunningOpenings {
+    std::mutex lock;
+    std::condition_variable ended;
+    int count = 0;
+};
+RunningOpenings& runningOpenings() {
+    static auto* running = new RunningOpenings();
+    return *running;
+}
+constexpr std::chrono::seconds kExitWaitsForOpeningsAtMost{2};
+
+void openingBegins() {
+    static std::once_flag once;
+    // Registered after OpenAL Soft was loaded, so it runs before the library's destructor.
+    std::call_once(once, [] {
+        std::atexit([] {
+            RunningOpenings& running = runningOpenings();
+            std::unique_lock<std::mutex> lock(running.lock);
+            running.ended.wait_for(lock, kExitWaitsForOpeningsAtMost, [&running] { return running.count == 0; });
+        });
+    });
+    std::lock_guard<std::mutex> lock(runningOpenings().lock);
+    ++runningOpenings().count;
+}
+
+void openingEnded() {
+    RunningOpenings& running = runningOpenings();
+    {
+        std::lock_guard<std::mutex> lock(running.lock);
+        --running.count;
+    }
+    running.ended.notify_all();
+}
+
 }  // namespace
 
 void TADeviceOpener::setOpenFunction(OpenFunction function) {
@@ -55,11 +94,21 @@ void TADeviceOpener::setOpenFunction(OpenFunction function) {
 std::shared_ptr<TADeviceOpener> TADeviceOpener::start(double mixerRate, std::function<void()> ended) {
     quietSoundLibraries();
     std::shared_ptr<TADeviceOpener> opener(new TADeviceOpener());
+    openingBegins();
     try {
-        std::thread([opener, mixerRate, ended] { opener->run(mixerRate, ended); }).detach();
+        std::thread([opener, mixerRate, ended]() mutable {
+            {
+                // Let go of the owner's objects before counting this opening as ended.
+                auto running = std::move(opener);
+                auto whenEnded = std::move(ended);
+                running->run(mixerRate, whenEnded);
+            }
+            openingEnded();
+        }).detach();
     } catch (const std::system_error& e) {
         tern::log("tern: audio: cannot start the thread that opens the sound device (%s); opening it here", e.what());
         opener->run(mixerRate, nullptr);
+        openingEnded();
     }
     return opener;
 }

@@ -2,7 +2,8 @@
 // Opens the default output device and its contexts on a thread of its own. A sound server that takes
 // the connection and never answers holds alcOpenDevice for its client library's own timeout (30 s for
 // PulseAudio), and a process's first OpenAL call probes the servers the same way; so the caller's
-// thread makes no OpenAL call until the opening has ended.
+// thread makes no OpenAL call until the opening has ended. The process's end waits up to 2 s for
+// an opening still running.
 //
 // Before that first call the sound libraries' own messages are quieted, unless the user asked for
 // OpenAL Soft's log (ALSOFT_LOGLEVEL): OpenAL Soft's errors, and ALSA's (some 10 to 25 lines when

@@ -1,4 +1,5 @@
 // The effect engine on OpenAL Soft's null device: choosing sources, refusing plays, gain and mute.
+#include "tern/audio/TADeviceOpener.h"
 #include "tern/audio/TASoundEngine.h"
 
 #include <AL/al.h>
@@ -10,8 +11,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/AudioTestSupport.h"
@@ -216,6 +219,31 @@ TEST(TASoundEngineDevice, AStuckSoundServerHoldsNoCaller) {
                                                  {"PULSE_SERVER", "unix:" + folder.file("pulse")},
                                                  {"TERN_TEST_STUCK_SERVER", folder.file("pulse")}}),
               0);
+}
+
+// OpenAL Soft tears its device lists down as the process ends and aborts when a thread still opens a
+// device then: the end waits for an opening about to end, and for a stuck one a short while only.
+TEST(TASoundEngineDevice, TheProcessEndsAfterAnOpeningAboutToEndAndDespiteAStuckOne) {
+    if (const char* marker = getenv("TERN_TEST_OPENING_ENDED")) {
+        const bool stuck = std::string(getenv("TERN_TEST_OPENING")) == "stuck";
+        TADeviceOpener::setOpenFunction([file = std::string(marker), stuck](double mixerRate) {
+            if (stuck) std::promise<void>().get_future().wait();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::ofstream(file) << "ended\n";
+            return TADeviceOpener::openDefaultDevice(mixerRate);
+        });
+        static auto opener = TADeviceOpener::start(44100);
+        std::exit(0);
+    }
+    for (const std::string opening : {"soon", "stuck"}) {
+        tern::test::TempFolder folder;
+        EXPECT_EQ(tern::test::runCurrentTestInChild({{"ALSOFT_DRIVERS", "null"},
+                                                     {"TERN_TEST_OPENING", opening},
+                                                     {"TERN_TEST_OPENING_ENDED", folder.file("ended")}}),
+                  0)
+            << opening;
+        EXPECT_EQ(std::ifstream(folder.file("ended")).good(), opening == "soon") << opening;
+    }
 }
 
 // Without a sound device the engine's line is the only one: the sound libraries' own (ALSA's error
