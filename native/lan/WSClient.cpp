@@ -11,6 +11,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
 #include "native/lan/KeepAlive.h"
+#include "native/net/GameSockets.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
@@ -100,9 +101,7 @@ private:
                                       index](const beast::error_code& error) mutable {
             if (self->_closed) return;
             if (error) return self->connect(std::move(endpoints), index + 1, error);
-            // Requests are small and go out at once, not after the previous one's ACK.
-            beast::error_code noDelayError;
-            beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), noDelayError);
+            tuneGameSocket(beast::get_lowest_layer(self->_ws).socket().native_handle());
             self->handshake();
         });
     }

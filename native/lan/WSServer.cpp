@@ -23,6 +23,7 @@
 #include "native/lan/ConnectionPlaces.h"
 #include "native/lan/KeepAlive.h"
 #include "native/net/BudgetGroups.h"
+#include "native/net/GameSockets.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
@@ -625,12 +626,12 @@ private:
                 connectionLog(*self->_connectionLog, "WSServer Server should accept request: %s",
                               address.to_string().c_str());
                 // One small batch per frame: Nagle's wait for the previous one's ACK would hold it back.
-                boost::system::error_code noDelayError;
-                socket.set_option(tcp::no_delay(true), noDelayError);
+                tuneGameSocket(socket.native_handle());
                 // What a peer does not read then waits in its queue, where the cap sees it.
+                boost::system::error_code bufferError;
                 if (!own)
                     socket.set_option(asio::socket_base::send_buffer_size(peercost::kLanPeerSendBufferBytes),
-                                      noDelayError);
+                                      bufferError);
                 const auto now = self->_graceClock();
                 auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address,
                                                          budgetGroup(address, local), own,

@@ -4,6 +4,7 @@
 #include <boost/asio/write.hpp>
 
 #include "game/bridge/WireLimits.h"
+#include "native/net/GameSockets.h"
 #include "native/net/HostAddresses.h"
 #include "native/platform/NativeLog.h"
 
@@ -21,6 +22,7 @@ std::shared_ptr<LineSocket> LineSocket::adopt(asio::io_context& context, tcp::so
                                               size_t maxLineBytes) {
     std::shared_ptr<LineSocket> line = create(context, std::move(events), maxLineBytes);
     line->_socket = std::move(socket);
+    tuneGameSocket(line->_socket.native_handle());
     line->_open = true;
     return line;
 }
@@ -45,6 +47,7 @@ void LineSocket::connectTo(std::vector<tcp::endpoint> endpoints) {
     asio::async_connect(_socket, endpoints, [self](const boost::system::error_code& error, const tcp::endpoint&) {
         if (self->_closed) return;
         if (error) return self->end(error.message());
+        tuneGameSocket(self->_socket.native_handle());
         self->_open = true;
         if (self->_events.connected) self->_events.connected();
         if (!self->_closed) self->start();

@@ -18,6 +18,7 @@
 
 #include "game/base/PeerCosts.h"
 #include "native/lan/ConnectionPlaces.h"
+#include "native/net/GameSockets.h"
 #include "native/net/RelayFraming.h"
 #include "tools/support/LoopbackSocket.h"
 
@@ -230,6 +231,8 @@ bool RelayHarness::State::accept() {
         }
         return true;
     }
+    // It carries a match, as a relay for play does.
+    tuneGameSocket(fd);
     Member& member = members.try_emplace(fd, limits, now()).first->second;
     member.fd = fd;
     member.serial = nextMember++;

@@ -1,0 +1,8 @@
+#pragma once
+// What every TCP socket that carries a match needs, at either end of it: the LAN server's connections
+// and the LAN client's, the relay links of host and members, and the relay harness's connections.
+// Plain descriptors, so that the harness (which does not run on Asio) sets the same.
+
+// Small messages go out at once, not after the previous one's ACK (Nagle's wait is a round trip).
+// Failures are left alone: a descriptor that is not a TCP socket (a test's socket pair) has none of it.
+void tuneGameSocket(int fd);

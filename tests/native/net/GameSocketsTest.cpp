@@ -1,0 +1,92 @@
+// The options of a match's sockets, read from the live sockets of a LAN match and of a relay match on
+// loopback: both ends of every connection, the game's and the relay harness's.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/bridge/BridgeMessages.h"
+#include "native/NativeTestSupport.h"
+#include "native/lan/WSClient.h"
+#include "native/lan/WSServer.h"
+#include "native/net/NetLoop.h"
+#include "native/platform/NativeSettings.h"
+#include "native/relay/ProxyClient.h"
+#include "native/relay/ProxyServer.h"
+
+using namespace native::test;
+
+namespace {
+
+int portOf(const sockaddr_in& address) { return ntohs(address.sin_port); }
+
+// This process's connected IPv4 TCP sockets with `port` at either end (the listener has no peer).
+std::vector<int> connectionsOn(int port) {
+    std::vector<int> found;
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder) return found;
+    while (dirent* entry = readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        int type = 0;
+        socklen_t size = sizeof type;
+        if (fd <= 2 || getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM) continue;
+        sockaddr_in local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+            continue;
+        }
+        if (portOf(local) == port || portOf(peer) == port) found.push_back(fd);
+    }
+    closedir(folder);
+    return found;
+}
+
+// The connections on the port, expected `count` of them, each sending at once.
+void expectEverySendsAtOnce(int port, size_t count) {
+    const std::vector<int> sockets = connectionsOn(port);
+    EXPECT_EQ(sockets.size(), count);
+    for (int fd : sockets) {
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+        EXPECT_NE(noDelay, 0) << "socket " << fd << " waits for ACKs (Nagle)";
+    }
+}
+
+}  // namespace
+
+TEST(GameSockets, EveryConnectionOfALanMatchSendsAtOnce) {
+    NativeMessages messages;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    server.start(0);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const int port = std::stoi(messages.last(bridge::kNativeServerHostStarted).get("port"));
+    WSClient client(loop);
+    client.open("127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    // The client's end and the server's.
+    expectEverySendsAtOnce(port, 2);
+}
+
+TEST(GameSockets, EveryConnectionOfARelayMatchSendsAtOnce) {
+    NativeMessages messages;
+    NetLoop loop;
+    RelayStub relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    ProxyServer host(loop);
+    host.start(3000);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    ProxyClient member(loop);
+    member.open(messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    // The host's link and the member's, each at the game's end and at the relay's.
+    expectEverySendsAtOnce(relay.port(), 4);
+}
