@@ -173,15 +173,26 @@ constexpr int kLanPeerSendBufferBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kLanNewcomerGrace{2000};
 
 // --- Both transports ---
+// The longest a socket of a match waits before it sends again what its peer has not acknowledged
+// (native/net/GameSockets.h), where the kernel lets it say so. The kernel's own waits double from a
+// quarter second on (tries 0.25, 0.75, 1.75, 3.7 and 7.7 s after the first loss at a 40 ms round trip,
+// 9.3 s at 120 ms), so a link dark for 4 s or more got its data only seconds after it came back, and
+// its peer heard nothing for all that time. With this bound the data comes within a second of the
+// link's return. A second is the least the kernel takes.
+constexpr std::chrono::milliseconds kRetransmitLongest{1000};
 // How long either end of a connection, LAN or relay, waits on a peer it hears nothing from (not even
 // the answer to a keep-alive) before it takes the peer for gone. Both read it through NativeSettings.
 // The network threads keep their links busy whatever the game's thread does (a LAN end pings, a relay
 // end sends a keep-open every kRelayKeepOpen), so a main thread busy for seconds loading a map (8 s
-// measured under load) costs nothing. When a player's host freezes or its link goes down, a LAN end,
-// which looks every lanKeepAlive and pings at the first look, sees the loss between half of the timeout
-// and all of it after the last byte (4 to 8 s; a frozen host's client showed it after 8.4 s); a relay
-// end, which looks every kRelayTick, after all of it and up to a tick more (8 to 8.25 s).
-constexpr std::chrono::milliseconds kSilenceTimeout{8000};
+// measured under load) costs nothing. A home's link dark for up to 7 s (a Wi-Fi drop) costs nothing
+// either: a relay member's last byte before it may be a second old (it pings every second), and the
+// first after it comes within kRetransmitLongest and half a round trip. When a player's host freezes
+// or its link goes down for good, a LAN end, which looks every lanKeepAlive and pings at the first
+// look, sees the loss between half of the timeout and all of it after the last byte (all of it while
+// messages come, as in a match; a frozen host's client showed it after 8.4 s of an 8 s timeout); a
+// relay end, which looks every kRelayTick, after all of it and up to a tick more (9.5 to 9.75 s). An
+// outage of 10 s ends the match on both ends before the link comes back.
+constexpr std::chrono::milliseconds kSilenceTimeout{9500};
 // How often a LAN end pings a peer it hears nothing from: half the silence, which leaves the other
 // half for the answer. Beast's stream pings at half its idle timeout and has no setting of its own for
 // it (native/lan/KeepAlive.h).

@@ -4,7 +4,11 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include "game/base/PeerCosts.h"
+
 void tuneGameSocket(int fd) {
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const int longest = int(peercost::kRetransmitLongest.count());
+    ::setsockopt(fd, IPPROTO_TCP, kTcpRetransmitLongestOption, &longest, sizeof longest);
 }

@@ -3,6 +3,11 @@
 // and the LAN client's, the relay links of host and members, and the relay harness's connections.
 // Plain descriptors, so that the harness (which does not run on Asio) sets the same.
 
-// Small messages go out at once, not after the previous one's ACK (Nagle's wait is a round trip).
-// Failures are left alone: a descriptor that is not a TCP socket (a test's socket pair) has none of it.
+// Small messages go out at once, not after the previous one's ACK (Nagle's wait is a round trip), and
+// what the peer has not acknowledged goes out again at least every peercost::kRetransmitLongest,
+// where the kernel lets a socket say so. Failures are left alone: a descriptor that is not a TCP
+// socket (a test's socket pair) has none of it, and an older kernel keeps its own retransmission waits.
 void tuneGameSocket(int fd);
+
+// TCP_RTO_MAX_MS (Linux 6.15 on), in milliseconds: the C library's headers may not know it yet.
+constexpr int kTcpRetransmitLongestOption = 44;

@@ -102,6 +102,10 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
          seconds(std::min(peercost::kRelayKeepOpen, peercost::kRelayGreetingWait))},
         {"a client shows a stopped host as lost within about ten seconds",
          seconds(peercost::kSilenceTimeout + peercost::kRelayTick), 10},
+        // A home's link dark for 7 s: a relay member's ping a second before it, the first byte after it
+        // within a retransmission wait and half of a 300 ms round trip.
+        {"a link dark for 7 s keeps the match", 1 + 7 + seconds(peercost::kRetransmitLongest) + 0.15,
+         seconds(peercost::kSilenceTimeout)},
         {"a member not greeted gives up within about ten seconds",
          seconds(peercost::kRelayGreetingWait + peercost::kRelayTick), 10},
         {"a summary line for many keep-opens", 4 * seconds(peercost::kRelayKeepOpen),

@@ -1,5 +1,6 @@
 // The options of a match's sockets, read from the live sockets of a LAN match and of a relay match on
 // loopback: both ends of every connection, the game's and the relay harness's.
+#include <cerrno>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "native/NativeTestSupport.h"
 #include "native/lan/WSClient.h"
 #include "native/lan/WSServer.h"
+#include "native/net/GameSockets.h"
 #include "native/net/NetLoop.h"
 #include "native/platform/NativeSettings.h"
 #include "native/relay/ProxyClient.h"
@@ -47,8 +50,9 @@ std::vector<int> connectionsOn(int port) {
     return found;
 }
 
-// The connections on the port, expected `count` of them, each sending at once.
-void expectEverySendsAtOnce(int port, size_t count) {
+// The connections on the port, expected `count` of them, each sending at once and, where the kernel
+// has the option, sending again within the bound.
+void expectEveryTuned(int port, size_t count) {
     const std::vector<int> sockets = connectionsOn(port);
     EXPECT_EQ(sockets.size(), count);
     for (int fd : sockets) {
@@ -56,12 +60,19 @@ void expectEverySendsAtOnce(int port, size_t count) {
         socklen_t size = sizeof noDelay;
         ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
         EXPECT_NE(noDelay, 0) << "socket " << fd << " waits for ACKs (Nagle)";
+        int longest = 0;
+        size = sizeof longest;
+        if (getsockopt(fd, IPPROTO_TCP, kTcpRetransmitLongestOption, &longest, &size) != 0) {
+            EXPECT_EQ(errno, ENOPROTOOPT);  // a kernel before 6.15
+            continue;
+        }
+        EXPECT_EQ(longest, peercost::kRetransmitLongest.count()) << "socket " << fd << "'s longest retransmission wait";
     }
 }
 
 }  // namespace
 
-TEST(GameSockets, EveryConnectionOfALanMatchSendsAtOnce) {
+TEST(GameSockets, EveryConnectionOfALanMatchSendsAtOnceAndAgainWithinTheBound) {
     NativeMessages messages;
     NetLoop loop;
     WSServer server(loop, "127.0.0.1");
@@ -73,10 +84,10 @@ TEST(GameSockets, EveryConnectionOfALanMatchSendsAtOnce) {
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
     // The client's end and the server's.
-    expectEverySendsAtOnce(port, 2);
+    expectEveryTuned(port, 2);
 }
 
-TEST(GameSockets, EveryConnectionOfARelayMatchSendsAtOnce) {
+TEST(GameSockets, EveryConnectionOfARelayMatchSendsAtOnceAndAgainWithinTheBound) {
     NativeMessages messages;
     NetLoop loop;
     RelayStub relay;
@@ -88,5 +99,5 @@ TEST(GameSockets, EveryConnectionOfARelayMatchSendsAtOnce) {
     member.open(messages.last(bridge::kNativeServerHostStarted).get("ipOrServiceName"));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
     // The host's link and the member's, each at the game's end and at the relay's.
-    expectEverySendsAtOnce(relay.port(), 4);
+    expectEveryTuned(relay.port(), 4);
 }
