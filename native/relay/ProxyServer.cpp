@@ -54,10 +54,6 @@ size_t frameBytes(const std::vector<std::string>& fields) {
     for (const std::string& field : fields) bytes += field.size();
     return bytes;
 }
-
-long long secondsOf(std::chrono::milliseconds time) {
-    return std::chrono::duration_cast<std::chrono::seconds>(time).count();
-}
 }  // namespace
 
 class ProxyServer::Link : public RelayLink {
@@ -190,7 +186,7 @@ protected:
         for (const std::string& member : silent) {
             // It learns of it, should it still be there: the relay passes this on as the host's close.
             writeMessage(member + ";close!");
-            closed(member, "silent for " + std::to_string(secondsOf(_silence)) + " s");
+            closed(member, "silent for " + secondsText(_silence));
         }
     }
 

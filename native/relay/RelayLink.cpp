@@ -90,13 +90,19 @@ void RelayLink::tick() {
         if (error || !self || self->_ended) return;
         const TimePoint at = self->now();
         if (self->_silence.count() > 0 && at - self->_heard >= self->_silence) {
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(self->_silence).count();
-            return self->end("the relay sent nothing for " + std::to_string(seconds) + " s");
+            return self->end("the relay sent nothing for " + secondsText(self->_silence));
         }
         if (at - self->_summarised >= peercost::kRelayLogSummary) self->logSummary(at);
         self->onTick(at);
         if (!self->_ended) self->tick();
     });
+}
+
+std::string RelayLink::secondsText(std::chrono::milliseconds time) {
+    const long long tenths = (time.count() + 50) / 100;
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+    return text + " s";
 }
 
 void RelayLink::end(const std::string& why) {

@@ -61,6 +61,8 @@ protected:
     // Silences longer than this end the link; zero for none (the default).
     void setSilence(std::chrono::milliseconds silence) { _silence = silence; }
     TimePoint now() const { return _clock(); }
+    // "9.5 s", "8 s": a time as the link's messages name it.
+    static std::string secondsText(std::chrono::milliseconds time);
     TimePoint connectedAt() const { return _connectedAt; }
     NativeReporter& reporter() { return *_reporter; }
     const RelayAddress& relay() const { return _relay; }

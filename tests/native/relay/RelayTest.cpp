@@ -99,12 +99,11 @@ struct MemberOnRelay {
 };
 
 // A silence the tests set, unlike the game's and the greeting's wait: the relay's ends read it from
-// the settings, as the LAN's do.
-constexpr std::chrono::milliseconds kTestSilence{5000};
+// the settings, as the LAN's do. Not whole seconds, as the game's is not: the messages name it so.
+constexpr std::chrono::milliseconds kTestSilence{4500};
 // When the other end is heard from again: within the silence, past a keep-open.
 constexpr std::chrono::milliseconds kHeard = kTestSilence * 7 / 8;
-const std::string kTestSilenceText =
-    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kTestSilence).count()) + " s";
+const std::string kTestSilenceText = "4.5 s";
 
 // Waits for a few of the link's ticks, which read the held clock: what a tick would do at the clock's
 // time (end a silent link, give up a greeting) has been done by then, so that nothing having come
