@@ -38,6 +38,9 @@ PACKAGES=(
   # service discovery tests start their own bus and daemon (the network match tests in network
   # namespaces of their own: ip)
   avahi-daemon dbus-daemon iproute2
+  # the played test of paths (tools/play-paths.sh): delay and jitter on a link (wirefilter), loss and
+  # outages (nft)
+  vde2 nftables
   # sound
   libopenal-dev libsndfile1-dev
   # OpenAL Soft's PulseAudio client, for the test of a sound server that never answers

@@ -1,18 +1,23 @@
 // A relay on 127.0.0.1 for games to meet in online mode during tests:
-//   tern-relay-harness [PORT [HOST_LINK_BYTES_PER_SECOND]]
-// prints "relay-harness: listening on 127.0.0.1:PORT" once it listens (port 0 or none: any free port),
-// then every line it receives as "uN: text", and runs until SIGTERM or SIGINT. SIGUSR1 slows every
-// room host's link to HOST_LINK_BYTES_PER_SECOND (default 2,500,000: 20 Mbit), as a host on a slow
-// link reads; SIGUSR2 lifts it.
+//   tern-relay-harness [[ADDRESS:]PORT [HOST_LINK_BYTES_PER_SECOND]]
+// prints "relay-harness: listening on ADDRESS:PORT" once it listens (port 0 or none: any free port;
+// ADDRESS, an IPv4 address of this machine, 127.0.0.1 when not given: a network namespace's address,
+// for games in namespaces of their own), then every line it receives as "uN: text", and runs until
+// SIGTERM or SIGINT. SIGUSR1 slows every room host's link to HOST_LINK_BYTES_PER_SECOND (default
+// 2,500,000: 20 Mbit), as a host on a slow link reads; SIGUSR2 lifts it.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "tools/support/RelayHarness.h"
 
 int main(int argc, char** argv) {
-    const int port = argc > 1 ? std::atoi(argv[1]) : 0;
+    const std::string where = argc > 1 ? argv[1] : "0";
+    const size_t colon = where.rfind(':');
+    const std::string address = colon == std::string::npos ? "127.0.0.1" : where.substr(0, colon);
+    const int port = std::atoi(where.c_str() + (colon == std::string::npos ? 0 : colon + 1));
     if (port < 0 || port > 65535) {
         std::fprintf(stderr, "relay-harness: port %s is out of range\n", argv[1]);
         return 2;
@@ -32,18 +37,23 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
     std::mutex out;
-    RelayHarness relay(port, [&out](const std::string& line) {
-        std::lock_guard<std::mutex> lock(out);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
+    RelayHarness::Limits limits;
+    limits.address = address;
+    RelayHarness relay(
+        port,
+        [&out](const std::string& line) {
+            std::lock_guard<std::mutex> lock(out);
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        },
+        limits);
     if (!relay.listening()) {
-        std::fprintf(stderr, "relay-harness: cannot listen on 127.0.0.1:%i\n", port);
+        std::fprintf(stderr, "relay-harness: cannot listen on %s:%i\n", address.c_str(), port);
         return 1;
     }
     {
         std::lock_guard<std::mutex> lock(out);
-        std::printf("relay-harness: listening on 127.0.0.1:%i\n", relay.port());
+        std::printf("relay-harness: listening on %s:%i\n", address.c_str(), relay.port());
         std::fflush(stdout);
     }
     for (;;) {

@@ -24,6 +24,7 @@
 
 namespace {
 
+using tern::tools::listenOn;
 using tern::tools::listenOnLoopback;
 using Clock = std::chrono::steady_clock;
 
@@ -605,7 +606,9 @@ RelayHarness::RelayHarness(int port, LineObserver observer, Limits limits)
                            _state->limits.newcomerGrace);
     _state->hostLinkRate = _state->limits.hostLinkBytesPerSecond;
     _state->observer = std::move(observer);
-    _state->listenFd = listenOnLoopback(_port, 16, _state->limits.onIpv6Loopback);
+    const Limits& where = _state->limits;
+    _state->listenFd =
+        where.address.empty() ? listenOnLoopback(_port, 16, where.onIpv6Loopback) : listenOn(where.address, _port);
     int pipeFds[2];
     if (_state->listenFd < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) return;
     // The backlog is emptied until accept has none left to give, which must not block.

@@ -1,7 +1,8 @@
 #pragma once
-// A relay on 127.0.0.1 (or ::1) that does what the game's relay transport relies on: rooms named "roomN"
-// created on "createRoom;", members "uN" joined with "joinRoom;", frames passed on with their sender's
-// id, the room list, hidden rooms, and "open" (with the member's address) and "close" announcements.
+// A relay on 127.0.0.1 (or ::1, or another address of the machine) that does what the game's relay
+// transport relies on: rooms named "roomN" created on "createRoom;", members "uN" joined with
+// "joinRoom;", frames passed on with their sender's id, the room list, hidden rooms, and "open" (with
+// the member's address) and "close" announcements.
 // Runs on its own thread. The platform tests use it in-process; tools/relay-harness.cpp runs it as a
 // program for games to meet in.
 //
@@ -70,6 +71,8 @@ public:
         double hostLinkBurstBytes = double(64 << 10);
         // Listens on ::1 instead of 127.0.0.1.
         bool onIpv6Loopback = false;
+        // Listens on this address of the machine instead, when set (a network namespace's).
+        std::string address;
         Limits();
     };
 

@@ -1,7 +1,8 @@
 # The relay harness (tern-relay-harness) of the scripts that play online through the game's window:
 # it listens on a free loopback port, logs to $PLAY_WORK/relay.log and is ended on exit. Sourced
 # (bash) after support/play-window.sh, whose PLAY_WORK, PLAY_NAME, fail and play_on_exit it uses.
-#   start_relay PROGRAM   starts the harness program, waits for its address and exports it as
+#   start_relay PROGRAM [ADDRESS NETNS]   starts the harness program (listening on ADDRESS in network
+#                         namespace NETNS when given), waits for its address and exports it as
 #                         GRUBBLETON_RELAY (and RELAY_ADDRESS, host:port)
 #   read_relay_rooms      sets ROOMS to the relay's answer to getRooms, the question the game's
 #                         room list asks (empty when none comes within 10 s)
@@ -16,9 +17,10 @@ stop_relay() {
 }
 
 start_relay() {
-  local program=$1
+  local program=$1 address=${2:-} netns=${3:-}
   [ -x "$program" ] || { echo "$PLAY_NAME: no relay harness program \"$program\""; exit 1; }
-  "$program" 0 >"$PLAY_WORK/relay.log" 2>&1 &
+  # ip netns exec becomes the harness: $! is its pid.
+  ${netns:+ip netns exec "$netns"} "$program" "${address:+$address:}0" >"$PLAY_WORK/relay.log" 2>&1 &
   RELAY_PID=$!
   for _ in $(seq 1 100); do grep -q "listening on" "$PLAY_WORK/relay.log" && break; sleep 0.1; done
   RELAY_ADDRESS=$(sed -n 's/^relay-harness: listening on //p' "$PLAY_WORK/relay.log")
