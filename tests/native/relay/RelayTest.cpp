@@ -425,6 +425,9 @@ TEST(ProxyServer, AFullRoomGivesACrowdsPlaceToANewcomer) {
     ASSERT_TRUE(on.messages.waitFor([](const NativeMessages& m) {
         return m.count(bridge::kNativeServerHostReceiveMessage) >= size_t(4096 + 2) && endArrived(m);
     }));
+    // Each case waits for its own end: a refused newcomer makes no message, and the host's answer to the
+    // relay may come before it has read the end behind the newcomer.
+    on.messages.clear();
     struct Case {
         const char* what;
         int at;  // milliseconds
