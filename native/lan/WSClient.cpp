@@ -173,6 +173,8 @@ private:
         _ws.async_write(asio::buffer(_queue.front()),
                         [self = shared_from_this()](const beast::error_code& error, size_t) {
                             if (self->_closed) return;
+                            // The stream tells its silence to whichever operation asks first.
+                            if (error == beast::error::timeout) return self->ended(error);
                             if (error) return self->closeSocket();  // the pending read reports it
                             self->_pendingBytes -= self->_queue.front().size();
                             self->_queue.pop_front();

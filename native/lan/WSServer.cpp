@@ -335,6 +335,10 @@ private:
         _ws.async_write(asio::buffer(*_queue.front().text),
                         [self = shared_from_this()](const beast::error_code& error, size_t) {
                             if (self->_shut) return;
+                            // The stream tells its silence to whichever operation asks first.
+                            if (error == beast::error::timeout) {
+                                if (auto owner = self->_owner.lock()) return self->ended(*owner, error);
+                            }
                             if (error) {
                                 self->_queue.clear();
                                 return self->closeSocket();  // the pending read reports it

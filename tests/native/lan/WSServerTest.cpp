@@ -630,6 +630,38 @@ TEST(WSServer, EachEndNoticesASilentPeerButAStalledGameLosesNone) {
               "the host sent nothing for too long");
 }
 
+// An end that sends as its silence runs out (a move or a frame sent again into a dark link) names the
+// silence as the reason its peer is gone, not the write it was in the middle of.
+TEST(WSServer, AnEndSendingAsItsPeersSilenceRunsOutNamesTheSilence) {
+    const std::chrono::milliseconds silence(1000);
+    NativeSettings::setSilenceTimeout(silence);
+    for (const bool hostSends : {false, true}) {
+        SCOPED_TRACE(hostSends ? "the host sends to a silent client" : "the client sends to a silent host");
+        NativeMessages messages;
+        NetLoop hostLoop, clientLoop;
+        WSServer server(hostLoop, "127.0.0.1");
+        int port = startServer(server, messages);
+        ASSERT_NE(port, 0);
+        WSClient client(clientLoop);
+        client.open("localhost:" + std::to_string(port));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+        NetLoop& sender = hostSends ? hostLoop : clientLoop;
+        LoopPause peerFrozen(hostSends ? clientLoop : hostLoop);
+        std::this_thread::sleep_for(silence * 3 / 5);  // the sender's ping has gone out unanswered
+        {
+            // The silence runs out while the sender's thread is busy; its messages wait behind.
+            LoopPause senderBusy(sender);
+            std::this_thread::sleep_for(silence * 3 / 5);
+            for (int i = 0; i < 5; ++i) hostSends ? server.broadcastMessage("a frame") : client.send("a move");
+        }
+        const char* reported = hostSends ? bridge::kNativeServerUserError : bridge::kNativeClientReceiveErrorFromHost;
+        ASSERT_TRUE(messages.waitForCount(reported, 1));
+        EXPECT_EQ(messages.last(reported).get("message"),
+                  hostSends ? "sent nothing for too long" : "the host sent nothing for too long");
+    }
+}
+
 // One machine fills every place from many of its addresses, none holding a slot, and keeps them taken
 // (opening again what closes): once its places are past a newcomer's grace, a peer of another machine
 // gets in at once.
