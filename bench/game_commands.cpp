@@ -79,7 +79,7 @@ void BM_HostCommandToAppliedOnLoopbackClient(benchmark::State& state) {
         state.SkipWithError("the host's own client did not connect");
         return;
     }
-    MapCommandHandler* handler = MapCommandHandler::create(model->match());
+    MapCommandHandler* handler = MapCommandHandler::create({model->match()});
     handler->retain();
     auto* executor = new CountingExecutor();
     handler->addCommandListener(EventNames::APPLY_PLAY_SOUND, executor);
@@ -124,7 +124,7 @@ void BM_ClientQueuesAndRunsTwoHundredCommands(benchmark::State& state) {
     auto* dispatcher = new tern::EventDispatcher();
     // A peer of its own: its match is none of the network play's.
     CurrentMatch match;
-    MapCommandHandler* handler = MapCommandHandler::create(match, dispatcher);
+    MapCommandHandler* handler = MapCommandHandler::create({match}, dispatcher);
     dispatcher->release();
     handler->retain();
     auto* executor = new CountingExecutor();

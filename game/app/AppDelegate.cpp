@@ -15,6 +15,7 @@
 #include "game/base/TimeUtil.h"
 #include "game/flow/KeyboardGamepadHandler.h"
 #include "game/match/IngameContainer.h"
+#include "game/match/MatchRoles.h"
 #include "game/menus/LevelObserver.h"
 #include "game/menus/MatchContainerCreators.h"
 #include "game/models/GlobalLevelModel.h"
@@ -23,6 +24,7 @@
 #include "game/net/HostSenders.h"
 #include "game/net/ServerModel.h"
 #include "game/rules/NpcBehaviorFactory.h"
+#include "game/widgets/ButtonContainer.h"
 #include "tern/base/Ref.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/desktop/GLViewImpl.h"
@@ -91,11 +93,14 @@ tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight
 
 bool AppDelegate::applicationDidFinishLaunching() {
     NpcBehaviorFactory::install(ServerModel::sharedInstance()->hostSenders(), ServerModel::sharedInstance()->match());
+    const MatchRoles roles = MatchRoles::of(*ServerModel::sharedInstance());
     MatchContainerCreators::install(
-        {[](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(size); },
-         [](const tern::Size& size, MapData* map) -> tern::Node* {
-             return IngameContainer::createWithPredefinedMap(size, map);
+        {[roles](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(roles, size); },
+         [roles](const tern::Size& size, MapData* map) -> tern::Node* {
+             return IngameContainer::createWithPredefinedMap(roles, size, map);
          }});
+    // The focus frames show the colours of this match's players.
+    ButtonContainer::sharedInstance()->setMatch(&roles.match);
     tern::Director* director = tern::Director::getInstance();
     const int fullscreen = GlobalLevelModel::sharedInstance()->isInFullscreen();
     if (!director->getOpenGLView()) {

@@ -10,8 +10,6 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
-#include "game/net/ClientSenders.h"
-#include "game/net/ClientSession.h"
 #include "game/net/CommandNames.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
@@ -108,13 +106,19 @@ void celebrate(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
     }
 }
 
+// A joining game asks the host's next map with the session and senders its queue was handed.
 void restart(ApplyGameModeUpdateCMD& executor, GameModeData*) {
     const CurrentMatch& current = executor.currentMatch();
     SoundModel::sharedInstance()->stopSound(SOUND_TANK_ROLLING);
     GlobalLevelModel::sharedInstance()->showTeamSelect();
-    if (!current.isHost())
-        Wait4MapFromServerCMD::createAndRun(current, *ClientSession::sharedInstance(),
-                                            *ClientSenders::sharedInstance());
+    if (current.isHost()) return;
+    ClientSession* session = executor.getSession();
+    ClientSenders* client = executor.getClientSenders();
+    if (!session || !client) {
+        gameLog("ApplyGameModeUpdateCMD: restart on a queue without a session; no map asked");
+        return;
+    }
+    Wait4MapFromServerCMD::createAndRun(current, *session, *client);
 }
 
 void explode(ApplyGameModeUpdateCMD& executor, GameModeData*) {

@@ -9,10 +9,12 @@ DefaultApplyCommand::DefaultApplyCommand(const char* className) : _className(cla
 
 DefaultApplyCommand::~DefaultApplyCommand() { gameLogLifecycle(_className, "destructor"); }
 
-bool DefaultApplyCommand::setupWithWorld(qvGameWorld* world, qvPlayerExistance* players, const CurrentMatch& match) {
+bool DefaultApplyCommand::setupWithWorld(qvGameWorld* world, qvPlayerExistance* players, const CommandRoles& roles) {
     _world = world;
     _playerExistance = players;
-    _match = &match;
+    _match = &roles.match;
+    _session = roles.session;
+    _client = roles.client;
     return true;
 }
 

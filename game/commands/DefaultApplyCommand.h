@@ -13,11 +13,11 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/RefusalLog.h"
+#include "game/commands/CommandRoles.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/elements/qvGameWorld.h"
 #include "tern/base/Ref.h"
 
-class CurrentMatch;
 class LevelModel;
 class MoveableElementLayer;
 class qvPlayerExistance;
@@ -26,8 +26,9 @@ class DefaultApplyCommand : public tern::Ref {
 public:
     ~DefaultApplyCommand() override;
 
-    // Stores all three (not owned; they outlive the executor); always true.
-    bool setupWithWorld(qvGameWorld* world, qvPlayerExistance* players, const CurrentMatch& match);
+    // Stores the world, the player view and the roles (none owned; they outlive the executor);
+    // always true.
+    bool setupWithWorld(qvGameWorld* world, qvPlayerExistance* players, const CommandRoles& roles);
     // Applies one command; `command` is the tern::Ref the network play queued, never null.
     virtual void run(void* command) = 0;
 
@@ -38,6 +39,10 @@ public:
     // The match this peer takes part in, which an executor only asks (the record, the role); set up
     // before the first command runs.
     const CurrentMatch& currentMatch() const { return *_match; }
+    // A joining game's session and senders, which ask the host for its map; null for a queue that
+    // was handed none.
+    ClientSession* getSession() const { return _session; }
+    ClientSenders* getClientSenders() const { return _client; }
     const char* getClassName() const { return _className; }
 
     // The model of the local player who steers the element known by `uid`: null unless the element
@@ -68,4 +73,6 @@ private:
     qvGameWorld* _world = nullptr;                  // not owned
     qvPlayerExistance* _playerExistance = nullptr;  // not owned
     const CurrentMatch* _match = nullptr;           // not owned
+    ClientSession* _session = nullptr;              // not owned
+    ClientSenders* _client = nullptr;               // not owned
 };

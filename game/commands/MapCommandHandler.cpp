@@ -15,8 +15,9 @@
 #include "game/commands/ElementExecutors.h"
 #include "game/commands/MovementExecutors.h"
 #include "game/commands/PropertyExecutors.h"
+#include "game/net/ClientIntake.h"
+#include "game/net/CurrentMatch.h"
 #include "game/net/HostCommandRegistry.h"
-#include "game/net/ServerModel.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
 #include "tern/runtime/EventCustom.h"
@@ -72,17 +73,16 @@ const HostCommandKind* kindRunBy(const char* executor) {
 
 }  // namespace
 
-MapCommandHandler* MapCommandHandler::create(const CurrentMatch& match, tern::EventDispatcher* dispatcher) {
-    MapCommandHandler* handler = tern::autoreleasedOrNull(new MapCommandHandler(match, dispatcher), true);
-    if (handler && !dispatcher) {
-        handler->setLeaveHost(
-            [](const std::string& why) { ServerModel::sharedInstance()->clientIntake().leaveHost(why); });
+MapCommandHandler* MapCommandHandler::create(const CommandRoles& roles, tern::EventDispatcher* dispatcher) {
+    MapCommandHandler* handler = tern::autoreleasedOrNull(new MapCommandHandler(roles, dispatcher), true);
+    if (ClientIntake* intake = roles.intake) {
+        handler->setLeaveHost([intake](const std::string& why) { intake->leaveHost(why); });
     }
     return handler;
 }
 
-MapCommandHandler::MapCommandHandler(const CurrentMatch& match, tern::EventDispatcher* dispatcher)
-    : _match(match), _dispatcher(dispatcher ? dispatcher : tern::Director::getInstance()->getEventDispatcher()) {
+MapCommandHandler::MapCommandHandler(const CommandRoles& roles, tern::EventDispatcher* dispatcher)
+    : _roles(roles), _dispatcher(dispatcher ? dispatcher : tern::Director::getInstance()->getEventDispatcher()) {
     _dispatcher->retain();
     gameLogLifecycle("MapCommandHandler", "constructor");
 }
@@ -121,7 +121,7 @@ void MapCommandHandler::startCommandListeners(qvGameWorld* world, qvPlayerExista
 
 void MapCommandHandler::addCommandListener(const EventName<ApplyCommand*>& eventName, DefaultApplyCommand* executor) {
     TN_ASSERT(executor != nullptr, "MapCommandHandler: no executor");
-    executor->setupWithWorld(_world, _playerExistance, _match);
+    executor->setupWithWorld(_world, _playerExistance, _roles);
     executor->setEventName(eventName);
     tern::EventListenerCustom* listener = _dispatcher->addCustomEventListener(
         eventName, [this, eventName](tern::EventCustom* event) { onCommandEvent(eventName, event); });
@@ -217,7 +217,7 @@ void MapCommandHandler::runCommands() {
     _running = true;
     size_t ran = 0;
     size_t added = 0;  // nodes the frame's commands added to the world
-    const bool joined = !_match.isHost();
+    const bool joined = !_roles.match.isHost();
     while (generation == _listenerGeneration && !_applyCommand2Run.empty() &&
            ran < peercost::kHostCommandsRunPerFrame) {
         // The queue is sorted: when the first is not due, none is.

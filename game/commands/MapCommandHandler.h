@@ -6,8 +6,8 @@
 // event name. Commands of equal apply time keep the order in which they arrived, so every peer runs
 // the same sequence however its frames cut the stream.
 //
-// The match layer creates one handler per map for the match it takes part in (which the executors
-// ask for the record and the role), starts it on the map's world and its own player view,
+// The match layer creates one handler per map with the roles of the match it takes part in (which
+// the executors ask for the record and the role), starts it on the map's world and its own player view,
 // calls runCommands every frame while in a level, and removes the listeners before it releases the
 // handler or replaces the map. An executor may cause that removal (a "restart" takes the match down):
 // the running pass then stops after that command, and the handler stays alive until the pass ends.
@@ -23,6 +23,7 @@
 
 #include "game/base/EventName.h"
 #include "game/base/RateLimiter.h"
+#include "game/commands/CommandRoles.h"
 #include "game/commands/DefaultApplyCommand.h"
 #include "game/net/ApplyCommand.h"
 #include "tern/base/Map.h"
@@ -34,18 +35,17 @@ class EventCustom;
 class EventDispatcher;
 class EventListenerCustom;
 }  // namespace tern
-class CurrentMatch;
 class qvGameWorld;
 class qvPlayerExistance;
 
 class MapCommandHandler : public tern::Ref {
 public:
-    // Autoreleased, idle, for `match` (not owned; it outlives the handler). It listens on the
-    // director's event dispatcher, or on `dispatcher` (retained) for a peer that is not this
+    // Autoreleased, idle, with the roles it and its executors are handed (CommandRoles). It listens
+    // on the director's event dispatcher, or on `dispatcher` (retained) for a peer that is not this
     // process's network play (a test's or a benchmark's).
-    // The network play's handler leaves the host through its intake when the host keeps on past the
-    // bounds; another one calls the function set with setLeaveHost, if any.
-    static MapCommandHandler* create(const CurrentMatch& match, tern::EventDispatcher* dispatcher = nullptr);
+    // When the host keeps on past the bounds, a handler handed an intake leaves the host through it;
+    // another one calls the function set with setLeaveHost, if any.
+    static MapCommandHandler* create(const CommandRoles& roles, tern::EventDispatcher* dispatcher = nullptr);
     using LeaveHost = std::function<void(const std::string& why)>;
     void setLeaveHost(LeaveHost leave) { _leaveHost = std::move(leave); }
     // Also unregisters listeners the owner left behind, so no callback outlives the handler.
@@ -57,7 +57,7 @@ public:
     // command the host queues (HostCommandRegistry). Calling it while listening is a programming error.
     void startCommandListeners(qvGameWorld* world, qvPlayerExistance* players);
     // Binds the executor (retained) to the event name: sets it up on the stored world and the
-    // handler's match, and listens.
+    // handler's roles, and listens.
     void addCommandListener(const EventName<ApplyCommand*>& event, DefaultApplyCommand* executor);
     // What the listener of `eventName` does with the command its event carries: attaches the
     // executor of that name and queues the command after every command of an equal or earlier apply
@@ -88,11 +88,11 @@ public:
     DefaultApplyCommand* getExecutor(const std::string& eventName) const { return _executorsByEventName.at(eventName); }
 
 private:
-    MapCommandHandler(const CurrentMatch& match, tern::EventDispatcher* dispatcher);
+    MapCommandHandler(const CommandRoles& roles, tern::EventDispatcher* dispatcher);
     // The listener of every event name: queues the event's command for its executor.
     void onCommandEvent(const EventName<ApplyCommand*>& name, tern::EventCustom* event);
 
-    const CurrentMatch& _match;
+    const CommandRoles _roles;
     tern::EventDispatcher* _dispatcher = nullptr;   // retained
     qvGameWorld* _world = nullptr;                  // not owned
     qvPlayerExistance* _playerExistance = nullptr;  // not owned

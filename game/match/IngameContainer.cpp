@@ -25,6 +25,7 @@
 #include "game/hud/PlayerMarkerLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/match/IngameLayer.h"
+#include "game/match/MatchRoles.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/ItemModel.h"
 #include "game/models/LevelModel.h"
@@ -73,26 +74,24 @@ void removeTaggedChild(tern::Node* parent, int tag) {
 
 }  // namespace
 
-IngameContainer* IngameContainer::createWithNewMap(tern::Size size) {
-    IngameContainer* container = new IngameContainer();
+IngameContainer* IngameContainer::createWithNewMap(const MatchRoles& roles, tern::Size size) {
+    IngameContainer* container = new IngameContainer(roles);
     container->autorelease();
     container->initWithSize(size);
     container->addNewMap();
     return container;
 }
 
-IngameContainer* IngameContainer::createWithPredefinedMap(tern::Size size, MapData* mapData) {
-    IngameContainer* container = new IngameContainer();
+IngameContainer* IngameContainer::createWithPredefinedMap(const MatchRoles& roles, tern::Size size, MapData* mapData) {
+    IngameContainer* container = new IngameContainer(roles);
     container->autorelease();
     container->initWithSize(size);
     container->addPredefinedMap(mapData);
     return container;
 }
 
-// The match's screen, made by the app's flow, starts the match: it takes the roles it asks and sends
-// with from the network play.
-IngameContainer::IngameContainer()
-    : _currentMatch(*CurrentMatch::sharedInstance()), _clientSenders(*ClientSenders::sharedInstance()) {
+IngameContainer::IngameContainer(const MatchRoles& roles)
+    : _roles(roles), _currentMatch(roles.match), _clientSenders(roles.client), _hostSenders(roles.host) {
     gameLog("IngameContainer::IngameContainer()");
 }
 
@@ -131,8 +130,7 @@ bool IngameContainer::initWithSize(tern::Size size) {
     clip->setContentSize(size);
     clip->setPosition(size.width / 2, size.height / 2);
     addChild(clip, kZWorld, kTagIngame);
-    TopLayer* top = TopLayer::createWithSize(*CurrentMatch::sharedInstance(), *HostSenders::sharedInstance(),
-                                             tern::Size(size.width, size.height / 6));
+    TopLayer* top = TopLayer::createWithSize(_currentMatch, _hostSenders, tern::Size(size.width, size.height / 6));
     setTLayer(top);
     if (top) {
         addChild(top, 0, kTagTopLayer);
@@ -143,7 +141,7 @@ bool IngameContainer::initWithSize(tern::Size size) {
 
 void IngameContainer::addNewMap() {
     TN_ASSERT(getGameWorld() == nullptr, "map already defined");
-    IngameLayer* layer = IngameLayer::createWithNewLevelByHost(getContentSize());
+    IngameLayer* layer = IngameLayer::createWithNewLevelByHost(_roles, getContentSize());
     if (!layer) {
         gameLog("IngameContainer::addNewMap the match layer could not be built");
         return;
@@ -155,7 +153,7 @@ void IngameContainer::addNewMap() {
 
 void IngameContainer::addPredefinedMap(MapData* mapData) {
     TN_ASSERT(getGameWorld() == nullptr, "map already defined");
-    IngameLayer* layer = IngameLayer::createWithExistingLevelFromHost(getContentSize(), mapData);
+    IngameLayer* layer = IngameLayer::createWithExistingLevelFromHost(_roles, getContentSize(), mapData);
     if (!layer) {
         gameLog("IngameContainer::addPredefinedMap the host's map could not be built");
         return;
@@ -185,8 +183,7 @@ void IngameContainer::setupCam() {
 
 void IngameContainer::createPlayerMarker() {
     if (!_gameWorld || !_gameWorld->getMap()) return;
-    PlayerMarkerLayer* markers =
-        PlayerMarkerLayer::createWithWorld(*CurrentMatch::sharedInstance(), _gameWorld->getMap());
+    PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(_currentMatch, _gameWorld->getMap());
     if (!markers) return;
     markers->setPosition(tern::Vec2::ZERO);
     _ingameLayerContainer->addChild(markers, kZPlayerMarkers);
@@ -423,8 +420,7 @@ void IngameContainer::onChangeCamMode(CamMovementMode mode) {
 }
 
 void IngameContainer::onScoreUpdate(int teamIndex) {
-    const std::string text =
-        GameScreenAccouncement::getGoalText(CurrentMatch::sharedInstance()->getArenaMatchData(), teamIndex);
+    const std::string text = GameScreenAccouncement::getGoalText(_currentMatch.getArenaMatchData(), teamIndex);
     GameScreenAccouncement* banner = GameScreenAccouncement::createWithSize(getContentSize(), text);
     if (banner) addChild(banner);
     hud::placeCountdownClearOfBanners(this);
@@ -450,8 +446,7 @@ void IngameContainer::onPauseGame() {
     gameLog("IngameContainer::onPauseGame()");
     if (_currentMatch.isPaused()) {
         pauseUIElements(true);
-        showModalUILayer(PauseByHostLayer::createWithSize(
-            *CurrentMatch::sharedInstance(), *HostSenders::sharedInstance(), getContentSize(), topCover()));
+        showModalUILayer(PauseByHostLayer::createWithSize(_currentMatch, _hostSenders, getContentSize(), topCover()));
     } else {
         pauseUIElements(false);
         removeModalUILayer();
@@ -461,8 +456,7 @@ void IngameContainer::onPauseGame() {
 void IngameContainer::onSpeechUpdate() {
     gameLog("IngameContainer::onSpeechUpdate()");
     if (!_speechNodeUpperLayer) {
-        UpperSpeechLayer* panel = UpperSpeechLayer::createWithSize(*CurrentMatch::sharedInstance(),
-                                                                   *HostSenders::sharedInstance(), getContentSize());
+        UpperSpeechLayer* panel = UpperSpeechLayer::createWithSize(_currentMatch, _hostSenders, getContentSize());
         if (panel) {
             addChild(panel);
             setSpeechNodeUpperLayer(panel);
@@ -490,7 +484,7 @@ void IngameContainer::onGameWon() {
     gameLog("IngameContainer::onGameWon()");
     pauseUIElements(true);
     if (_TLayer) _TLayer->pauseAndTimeout();
-    showModalUILayer(GameWonLayer::createWithSize(*CurrentMatch::sharedInstance(), getContentSize()));
+    showModalUILayer(GameWonLayer::createWithSize(_currentMatch, getContentSize()));
 }
 
 void IngameContainer::onEnterCheckpoint(bool entered) {
@@ -508,7 +502,7 @@ void IngameContainer::onTimeout() {
     gameLog("IngameContainer::onTimeout()");
     pauseUIElements(true);
     if (_TLayer) _TLayer->pauseAndTimeout();
-    showModalUILayer(GameOverLayer::createWithSize(*CurrentMatch::sharedInstance(), getContentSize(), topCover()));
+    showModalUILayer(GameOverLayer::createWithSize(_currentMatch, getContentSize(), topCover()));
 }
 
 void IngameContainer::onShowIngameMenuLayer(bool show) {
@@ -516,7 +510,7 @@ void IngameContainer::onShowIngameMenuLayer(bool show) {
         removeModalUILayer();
         return;
     }
-    showModalUILayer(IngameMenuLayer::createWithSize(*CurrentMatch::sharedInstance(), getContentSize(), topCover()));
+    showModalUILayer(IngameMenuLayer::createWithSize(_currentMatch, getContentSize(), topCover()));
 }
 
 void IngameContainer::onNoAmmoAlert() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/match/CamMovement.h"
+#include "game/match/MatchRoles.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern {
@@ -19,6 +20,7 @@ class EventListenerCustom;
 class ClientSenders;
 class CurrentMatch;
 class GameOverLayer;
+class HostSenders;
 class IngameHudLayer;
 class IngameLayer;
 class MapData;
@@ -42,8 +44,9 @@ public:
     // The "10 SEC LEFT" warning starts this long before the time-out.
     static constexpr int64_t kAboutToFinishMs = 11000;
 
-    static IngameContainer* createWithNewMap(tern::Size size);
-    static IngameContainer* createWithPredefinedMap(tern::Size size, MapData* mapData);
+    // Each serves with the roles handed (MatchRoles), which it hands on to its match layer.
+    static IngameContainer* createWithNewMap(const MatchRoles& roles, tern::Size size);
+    static IngameContainer* createWithPredefinedMap(const MatchRoles& roles, tern::Size size, MapData* mapData);
     ~IngameContainer() override;
 
     bool initWithSize(tern::Size size);
@@ -122,14 +125,16 @@ public:
     const std::vector<tern::EventListenerCustom*>& getListeners() const { return _listeners; }
 
 protected:
-    IngameContainer();
+    explicit IngameContainer(const MatchRoles& roles);
     void addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
     void finishAddingMap();
     void updateCameraCover();
 
     // The network play's roles the screen asks and sends with (not owned; they outlive it).
+    const MatchRoles _roles;
     const CurrentMatch& _currentMatch;
     ClientSenders& _clientSenders;
+    HostSenders& _hostSenders;
     IngameHudLayer* _hud = nullptr;                // retained
     MaskedLayer* _ingameLayerContainer = nullptr;  // retained
     IngameLayer* _gameWorld = nullptr;             // retained

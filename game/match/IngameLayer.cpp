@@ -27,6 +27,7 @@
 #include "game/elements/PickupElements.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvNpc.h"
+#include "game/match/MatchRoles.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
@@ -61,8 +62,8 @@ float drawUnit() { return NumberUtils::fRand_0_1(); }
 
 }  // namespace
 
-IngameLayer* IngameLayer::createWithNewLevelByHost(tern::Size size) {
-    IngameLayer* layer = new IngameLayer();
+IngameLayer* IngameLayer::createWithNewLevelByHost(const MatchRoles& roles, tern::Size size) {
+    IngameLayer* layer = new IngameLayer(roles);
     if (!layer->initWithNewLevelByHost(size)) {
         delete layer;
         return nullptr;
@@ -71,8 +72,8 @@ IngameLayer* IngameLayer::createWithNewLevelByHost(tern::Size size) {
     return layer;
 }
 
-IngameLayer* IngameLayer::createWithExistingLevelFromHost(tern::Size size, MapData* mapData) {
-    IngameLayer* layer = new IngameLayer();
+IngameLayer* IngameLayer::createWithExistingLevelFromHost(const MatchRoles& roles, tern::Size size, MapData* mapData) {
+    IngameLayer* layer = new IngameLayer(roles);
     if (!layer->initWithExistingLevelFromHost(size, mapData)) {
         delete layer;
         return nullptr;
@@ -81,14 +82,14 @@ IngameLayer* IngameLayer::createWithExistingLevelFromHost(tern::Size size, MapDa
     return layer;
 }
 
-// The match starts here: it serves with the network play's roles, and hands each rule, executor and
-// element the one it uses.
-IngameLayer::IngameLayer()
-    : _currentMatch(*CurrentMatch::sharedInstance()),
-      _hostSenders(*HostSenders::sharedInstance()),
-      _clientSenders(*ClientSenders::sharedInstance()),
-      _session(*ClientSession::sharedInstance()),
-      _intake(*HostIntake::sharedInstance()) {}
+// The layer hands each rule, executor and element the role it uses.
+IngameLayer::IngameLayer(const MatchRoles& roles)
+    : _currentMatch(roles.match),
+      _hostSenders(roles.host),
+      _clientSenders(roles.client),
+      _session(roles.session),
+      _intake(roles.intake),
+      _clientIntake(roles.clientIntake) {}
 
 IngameLayer::~IngameLayer() {
     gameLogLifecycle("IngameLayer", "destructor");
@@ -201,7 +202,7 @@ void IngameLayer::addMap(const std::string& mapName, bool isHost) {
         gameLog("IngameLayer::addMap map %s could not be loaded", mapName.c_str());
         return;
     }
-    setCommandsHandler(MapCommandHandler::create(_currentMatch));
+    setCommandsHandler(MapCommandHandler::create({_currentMatch, &_session, &_clientSenders, &_clientIntake}));
     _commandsHandler->startCommandListeners(_map, this);
     addChild(_map->getFullContainer());
 }

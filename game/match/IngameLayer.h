@@ -4,8 +4,8 @@
 // projectiles. The host builds a new world with a character per human slot and resolves contacts in
 // a fixed update locked to the server clock; a client builds the host's snapshot and follows the
 // host's commands. Input of every peer goes to the host as requests; only the host's commands
-// change a world. The match starts here: the layer takes the network play's roles when it is made
-// and hands the rules, the command queue and the elements the one each uses. Main thread only.
+// change a world. The layer is handed the network play's roles when it is made (MatchRoles) and
+// hands the rules, the command queue and the elements the one each uses. Main thread only.
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -27,6 +27,7 @@ class EventListenerCustom;
 class AutoAimBullets;
 class BoostSpeedCommandRequest;
 class CharElementLayer;
+class ClientIntake;
 class ClientSenders;
 class ClientSession;
 class CollectableElementLayer;
@@ -43,6 +44,7 @@ class MapCommandHandler;
 class MapCommandRequest;
 class MapData;
 class MapLayer;
+struct MatchRoles;
 class MoveCommandData;
 class MoveCommandRequest;
 class MoveableElementLayer;
@@ -65,8 +67,9 @@ public:
     static constexpr float kMinViewportScale = 0.1f;
     static constexpr float kMaxViewportScale = 2.0f;
 
-    static IngameLayer* createWithNewLevelByHost(tern::Size size);
-    static IngameLayer* createWithExistingLevelFromHost(tern::Size size, MapData* mapData);
+    // Each serves with the roles handed (MatchRoles).
+    static IngameLayer* createWithNewLevelByHost(const MatchRoles& roles, tern::Size size);
+    static IngameLayer* createWithExistingLevelFromHost(const MatchRoles& roles, tern::Size size, MapData* mapData);
     ~IngameLayer() override;
 
     [[nodiscard]] bool initWithNewLevelByHost(tern::Size size);
@@ -188,7 +191,7 @@ public:
     float getPositionCorrectionCountdown() const { return _positionCorrectionCountdown; }
 
 protected:
-    IngameLayer();
+    explicit IngameLayer(const MatchRoles& roles);
     // Requests go out only for the players of this machine's gamepads. The host keeps a level model
     // for every player of the match, remote ones too, and their resets (countdown, goal, speech) would
     // otherwise send requests for characters it does not steer, which it refuses.
@@ -227,6 +230,7 @@ protected:
     ClientSenders& _clientSenders;
     ClientSession& _session;
     HostIntake& _intake;
+    ClientIntake& _clientIntake;
     float _currentTime = 0.0f;
     // The number of this machine's last new move request (MoveCommandData::requestNumber).
     int _lastMoveRequestNumber = 0;

@@ -13,6 +13,8 @@
 #include "tern/base/Vector.h"
 #include "tern/math/Vec2.h"
 
+class CurrentMatch;
+
 class ButtonContainer : public tern::Ref {
 public:
     // Created enabled and empty on first use; never destroyed.
@@ -59,6 +61,11 @@ public:
 
     const tern::Vector<GamepadWidget*>& getRegisteredButtons() const { return _registeredButtons; }
 
+    // The match whose players' colours the focus frames show (not owned; it outlives the registry's
+    // use of it), or null: every frame is white. The application hands it at start-up.
+    void setMatch(const CurrentMatch* match) { _match = match; }
+    const CurrentMatch* getMatch() const { return _match; }
+
     // Set by ButtonHelper::setKeyboardEvent; nothing reads it.
     bool keyboardEvent = false;
 
@@ -68,4 +75,5 @@ private:
     tern::Map<std::string, GamepadWidget*> _preselectedButtons;
     bool _enabled = true;
     tern::Vector<GamepadWidget*> _registeredButtons;
+    const CurrentMatch* _match = nullptr;
 };

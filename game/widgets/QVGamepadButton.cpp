@@ -116,8 +116,9 @@ void QVGamepadButton::setPreselected(const std::string& gamepadName, bool on) {
     if (!on) return;
     _gamepadName = gamepadName;
     const tern::Size size = getContentSize();
-    CurrentMatch* current = CurrentMatch::sharedInstance();
-    if (!current->isInLevel()) {
+    // The match the focus registry was handed, if any.
+    const CurrentMatch* current = ButtonContainer::sharedInstance()->getMatch();
+    if (!current || !current->isInLevel()) {
         addBorder(tern::Color4B::WHITE);
         return;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The focusable menu button: a tern::ui::Button that gamepads and the keyboard reach through the
 // focus registry. While it is on stage and visible it is registered (through the handlers that
-// ButtonHelper's factories set); while a gamepad has it preselected it carries a coloured frame
-// around it (child tag 123); a gamepad press clicks it like a touch, without the pressed look or
-// sound.
+// ButtonHelper's factories set); while a gamepad has it preselected it carries a frame around it
+// (child tag 123): white, or in a match (of the one the focus registry was handed) the colour of the
+// gamepad's player; a gamepad press clicks it like a touch, without the pressed look or sound.
 // Main thread only.
 #include <string>
 

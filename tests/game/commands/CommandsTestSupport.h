@@ -36,7 +36,8 @@ struct CommandsTest : WorldTest {
         ASSERT_NE(world, nullptr);
         world->retain();
         stage(world);
-        handler = MapCommandHandler::create(ServerModel::sharedInstance()->match());
+        ServerModel& model = *ServerModel::sharedInstance();
+        handler = MapCommandHandler::create({model.match(), &model.session(), &model.clientSenders()});
         handler->retain();
         handler->startCommandListeners(world, &players);
         log.clear();

@@ -28,18 +28,34 @@ struct GameModeExecutorTest : CommandsTest {
         ServerModel::sharedInstance()->match().setArenaMatchData(match);
     }
     void mode(const char* action, std::vector<std::pair<GameModeKey, int>> values = {}) {
-        GameModeCommand* command = GameModeCommand::create();
-        command->gameModeAction = action;
-        GameModeData* data = GameModeData::create();
-        for (const auto& [key, value] : values) data->addElementValue(key, value);
-        command->setData(data);
-        apply(EventNames::APPLY_GAME_MODE_UPDATE, command);
+        apply(EventNames::APPLY_GAME_MODE_UPDATE, command(action, std::move(values)));
     }
     PlayerTank1Element* drivenTankOf(PlayerCharacterElement* driver) {
         PlayerTank1Element* t = tank();
         EXPECT_TRUE(t->enterVehicle(driver));
         world->removeElementLayer(driver);
         return t;
+    }
+    // Runs the command on a queue of its own, handed `roles`, listening on a dispatcher of its own.
+    void runOnQueueHanded(const CommandRoles& roles, GameModeCommand* command) {
+        auto* dispatcher = new tern::EventDispatcher();
+        MapCommandHandler* queue = MapCommandHandler::create(roles, dispatcher);
+        dispatcher->release();
+        queue->retain();
+        queue->startCommandListeners(world, &players);
+        queue->queueCommand(EventNames::APPLY_GAME_MODE_UPDATE.name,
+                            ApplyCommand::create(TimeUtil::msNowServer(), command));
+        queue->runCommands();
+        queue->removeAllCommandListeners();
+        queue->release();
+    }
+    static GameModeCommand* command(const char* action, std::vector<std::pair<GameModeKey, int>> values = {}) {
+        GameModeCommand* command = GameModeCommand::create();
+        command->gameModeAction = action;
+        GameModeData* data = GameModeData::create();
+        for (const auto& [key, value] : values) data->addElementValue(key, value);
+        command->setData(data);
+        return command;
     }
     static bool celebrating(CharElementLayer* c) {
         return c->getAniTrigger()->getNewAnimationIndex2Trigger() == CharElementLayer::ANI_CELEBRATE;
@@ -86,24 +102,21 @@ TEST_F(GameModeExecutorTest, ExecutorsAskTheMatchTheirQueueWasHanded) {
     match->setScoreByTeam(1, 3);
     CurrentMatch client;
     client.setArenaMatchData(game::test::makeHostMatch());
-    auto* dispatcher = new tern::EventDispatcher();
-    MapCommandHandler* queue = MapCommandHandler::create(client, dispatcher);
-    dispatcher->release();
-    queue->retain();
-    queue->startCommandListeners(world, &players);
-    GameModeCommand* command = GameModeCommand::create();
-    command->gameModeAction = "goalScored";
-    GameModeData* data = GameModeData::create();
-    data->addElementValue(Keys::TEAM_INDEX_SCORED, 1);
-    data->addElementValue(Keys::SCORE_VALUE, 2);
-    command->setData(data);
-    queue->queueCommand(EventNames::APPLY_GAME_MODE_UPDATE.name,
-                        ApplyCommand::create(TimeUtil::msNowServer(), command));
-    queue->runCommands();
+    runOnQueueHanded({client}, command("goalScored", {{Keys::TEAM_INDEX_SCORED, 1}, {Keys::SCORE_VALUE, 2}}));
     EXPECT_EQ(client.getArenaMatchData()->getScoreByTeam(1), 2);
     EXPECT_EQ(match->getScoreByTeam(1), 3);
-    queue->removeAllCommandListeners();
-    queue->release();
+}
+
+// A joining game's restart asks the map through the session its queue was handed: a queue handed
+// none asks nothing, though this process has a session.
+TEST_F(GameModeExecutorTest, ARestartAsksTheMapOnlyThroughTheSessionItsQueueWasHanded) {
+    ServerModel::sharedInstance()->closeAllConnections();
+    CurrentMatch client;
+    client.setArenaMatchData(game::test::makeHostMatch());
+    runOnQueueHanded({client}, command("restart"));
+    EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 1u);
+    EXPECT_FALSE(log.contains("Wait4MapFromServerCMD - constructor"));
+    EXPECT_TRUE(log.contains("ApplyGameModeUpdateCMD: restart on a queue without a session; no map asked"));
 }
 
 TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {

@@ -72,8 +72,9 @@ struct MapCommandHandlerTest : testing::Test {
     void TearDown() override { tern::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
     // A started handler with one stand-in bound to kEvent; the test holds one reference.
-    MapCommandHandler* makeHandler(std::vector<int>* ran, RecordingExecutor** executor = nullptr) {
-        MapCommandHandler* handler = MapCommandHandler::create(match);
+    MapCommandHandler* makeHandler(std::vector<int>* ran, RecordingExecutor** executor = nullptr,
+                                   ClientIntake* intake = nullptr) {
+        MapCommandHandler* handler = MapCommandHandler::create({match, nullptr, nullptr, intake});
         handler->retain();
         auto* recorder = new RecordingExecutor(ran);
         handler->addCommandListener(kEvent, recorder);
@@ -271,7 +272,8 @@ TEST_F(MapCommandHandlerTest, AHostThatKeepsOnPastTheBoundsIsLeft) {
     ASSERT_TRUE(model->hasConnection2Host());
     game::test::EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
     std::vector<int> ran;
-    MapCommandHandler* handler = makeHandler(&ran);
+    // The queue leaves through the intake it was handed.
+    MapCommandHandler* handler = makeHandler(&ran, nullptr, &model->clientIntake());
     const int64_t far = now() + peercost::kMaxApplyAheadMs + 1;
     for (size_t i = 0; i < peercost::kHostRecordsPastBoundsAtMost; ++i) receive(int(i), far);
     game::test::netFrame();
@@ -437,7 +439,7 @@ TEST_F(MapCommandHandlerTest, EachEventNameReachesItsOwnExecutor) {
 }
 
 TEST_F(MapCommandHandlerTest, SelfTestOfTheOrderingLeavesTheQueueEmpty) {
-    MapCommandHandler* handler = MapCommandHandler::create(match);
+    MapCommandHandler* handler = MapCommandHandler::create({match});
     handler->testSorting();
     EXPECT_TRUE(handler->getQueuedCommands().empty());
 }

@@ -134,7 +134,7 @@ private:
 // One peer's command queue with logging executors for the kinds the match below sends.
 struct PeerQueue {
     explicit PeerQueue(tern::EventDispatcher* dispatcher = nullptr) {
-        handler = MapCommandHandler::create(match, dispatcher);
+        handler = MapCommandHandler::create({match}, dispatcher);
         handler->retain();
         bind<MoveCommand>(EventNames::APPLY_ELEMENT_CHANGE_BY_HOST);
         bind<FireStartCommand>(EventNames::APPLY_FIRE_START);

@@ -15,6 +15,7 @@
 #include "game/elements/ElementTypes.h"
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
+#include "game/match/MatchRoles.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/models/QVJoystickEventDispatcher.h"
 #include "game/net/ClientRequests.h"
@@ -122,7 +123,8 @@ TEST_F(MatchLayerTest, ClientSnapshotUsesTheServerClockAndSkipsKnownElements) {
     // The same record twice: the second is skipped.
     snapshot->elements.pushBack(records.at(records.size() - 1));
 
-    IngameLayer* client = IngameLayer::createWithExistingLevelFromHost(tern::Size(1600, 900), snapshot);
+    IngameLayer* client = IngameLayer::createWithExistingLevelFromHost(MatchRoles::of(*ServerModel::sharedInstance()),
+                                                                       tern::Size(1600, 900), snapshot);
     TimeUtil::setServerTimeDiff(0);
     ASSERT_NE(client, nullptr);
     EXPECT_FLOAT_EQ(client->getCurrentTime(), 12.0f);
@@ -144,7 +146,9 @@ TEST_F(MatchLayerTest, ClientSnapshotOfAMapThatIsNoneOfTheGamesIsRefused) {
         MapData* snapshot = MapData::create();
         snapshot->mapName = name;
         tern::test::LogCapture log;
-        EXPECT_EQ(IngameLayer::createWithExistingLevelFromHost(tern::Size(1600, 900), snapshot), nullptr);
+        EXPECT_EQ(IngameLayer::createWithExistingLevelFromHost(MatchRoles::of(*ServerModel::sharedInstance()),
+                                                               tern::Size(1600, 900), snapshot),
+                  nullptr);
         EXPECT_EQ(log.count("the host's map \"" + name + "\" is none of the game's maps; map refused"), 1);
         EXPECT_EQ(log.count("IngameLayer::addMap"), 0);
     }

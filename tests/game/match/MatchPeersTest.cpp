@@ -31,6 +31,7 @@
 #include "game/bridge/NativeHelper.h"
 #include "game/elements/DefaultElementLayer.h"
 #include "game/hud/GameOverLayer.h"
+#include "game/match/MatchRoles.h"
 #include "game/match/MatchSimulation.h"
 #include "game/world/MapLayer.h"
 #include "native/app/WSHostAndClientApp.h"
@@ -427,7 +428,8 @@ int runClient(Pipes& pipes, int index, const PeerRun& run) {
     if (!transport.pumpUntil([&] { return snapshot.get() != nullptr; }))
         return stopped("client", "waiting for the snapshot");
     dispatcher->removeEventListener(listener);
-    IngameLayer* layer = IngameLayer::createWithExistingLevelFromHost(tern::Size(1600, 900), snapshot.get());
+    IngameLayer* layer = IngameLayer::createWithExistingLevelFromHost(MatchRoles::of(*ServerModel::sharedInstance()),
+                                                                      tern::Size(1600, 900), snapshot.get());
     if (!layer) return stopped("client", "building its world");
     scene->addChild(layer);
     if (!pipes.fromClient[index].put(1)) return stopped("client", "the host is gone");

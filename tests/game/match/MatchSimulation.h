@@ -15,6 +15,7 @@
 #include "game/elements/qvNpcBehavior.h"
 #include "game/match/IngameContainer.h"
 #include "game/match/IngameLayer.h"
+#include "game/match/MatchRoles.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
@@ -97,12 +98,12 @@ public:
         current->setCountdownCompleteTimestamp(0);
         current->setTimeoutTimestamp(TimeUtil::msNowServer() + timeoutMs);
         if (withContainer) {
-            container = IngameContainer::createWithNewMap(viewSize);
+            container = IngameContainer::createWithNewMap(MatchRoles::of(*ServerModel::sharedInstance()), viewSize);
             layer = container->getGameWorld();
             if (!layer) return false;
             scene->addChild(container);
         } else {
-            layer = IngameLayer::createWithNewLevelByHost(viewSize);
+            layer = IngameLayer::createWithNewLevelByHost(MatchRoles::of(*ServerModel::sharedInstance()), viewSize);
             if (!layer) return false;
             scene->addChild(layer);
         }

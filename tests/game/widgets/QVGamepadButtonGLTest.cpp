@@ -38,6 +38,7 @@ protected:
         frame(0);
     }
     void TearDown() override {
+        ButtonContainer::sharedInstance()->setMatch(nullptr);
         ServerModel::sharedInstance()->match().setArenaMatchData(nullptr);
         if (scene) scene->removeAllChildren();
         WindowGLTest::TearDown();
@@ -95,14 +96,17 @@ TEST_F(QVGamepadButtonGLTest, IsReachableExactlyWhileOnStageAndVisible) {
     EXPECT_FALSE(registered(plain));
 }
 
-TEST_F(QVGamepadButtonGLTest, TheBorderShowsThePlayerColourOnceAMatchRecordExists) {
+// The colours come from the match the focus registry was handed, which need not be the process's.
+TEST_F(QVGamepadButtonGLTest, TheBorderShowsThePlayerColourOnceTheHandedMatchHasARecord) {
+    CurrentMatch handed;
+    ButtonContainer::sharedInstance()->setMatch(&handed);
     QVGamepadButton* button = addButton("A", 20, 20);
     button->setPreselected("pad1", true);
     EXPECT_EQ(borderColour(button), tern::Color3B::WHITE);
 
     MatchData* match = game::test::makeHostMatch();
     match->gamepadNames = {"pad0", "pad1", "pad2"};
-    ServerModel::sharedInstance()->match().setArenaMatchData(match);
+    handed.setArenaMatchData(match);
     struct Case {
         const char* pad;
         bool bordered;
@@ -123,6 +127,13 @@ TEST_F(QVGamepadButtonGLTest, TheBorderShowsThePlayerColourOnceAMatchRecordExist
     EXPECT_EQ(button->getChildrenCount(), 1);
     button->setPreselected("pad0", false);
     EXPECT_EQ(border(button), nullptr);
+
+    // A registry handed no match frames white, whatever match the process plays.
+    ButtonContainer::sharedInstance()->setMatch(nullptr);
+    ServerModel::sharedInstance()->match().setArenaMatchData(game::test::makeHostMatch());
+    ServerModel::sharedInstance()->match().getArenaMatchData()->gamepadNames = {"pad0", "pad1", "pad2"};
+    button->setPreselected("pad1", true);
+    EXPECT_EQ(borderColour(button), tern::Color3B::WHITE);
 }
 
 TEST_F(QVGamepadButtonGLTest, BorderBarsGrowFromNothingAroundTheButton) {

@@ -1,0 +1,8 @@
+#include "game/match/MatchRoles.h"
+
+#include "game/net/ServerModel.h"
+
+MatchRoles MatchRoles::of(ServerModel& server) {
+    return MatchRoles{server.match(),   server.hostSenders(), server.clientSenders(),
+                      server.session(), server.intake(),      server.clientIntake()};
+}
