@@ -9,6 +9,7 @@
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
+#include "game/campaign/CampaignEffects.h"
 #include "game/campaign/CheckpointLayer.h"
 #include "game/campaign/GameWonLayer.h"
 #include "game/campaign/IngameHudLayer.h"
@@ -332,7 +333,8 @@ void IngameContainer::onEnter() {
         if (!model || !_gameWorld) return;
         const POSCHANGE change = QVEventData::read(EventNames::JOYSTICK_BODY_MOVEMENT_CHANGE_REQUEST, event);
         QVJoystickEventDispatcher* joystick = model->getJoystick();
-        const bool sent = _gameWorld->changePlayerDirection(model->getGamepadName(), change.bodyAngle, change.moving);
+        const bool sent =
+            _gameWorld->getInput().changePlayerDirection(model->getGamepadName(), change.bodyAngle, change.moving);
         if (!joystick) return;
         if (sent) {
             joystick->onDidMoveBody();
@@ -343,14 +345,14 @@ void IngameContainer::onEnter() {
     addListener(EventNames::JOYSTICK_LOCK_WEAPON_ROTATION, [this](tern::EventCustom* event) {
         auto* model = QVEventData::targetFromEvent<LevelModel>(event);
         if (!model || !_gameWorld) return;
-        _gameWorld->lockWeaponDirection(model->getGamepadName(),
-                                        QVEventData::read(EventNames::JOYSTICK_LOCK_WEAPON_ROTATION, event));
+        _gameWorld->getInput().lockWeaponDirection(model->getGamepadName(),
+                                                   QVEventData::read(EventNames::JOYSTICK_LOCK_WEAPON_ROTATION, event));
     });
     addListener(EventNames::JOYSTICK_WEAPON_ROTATION_CHANGED, [this](tern::EventCustom* event) {
         auto* model = QVEventData::targetFromEvent<LevelModel>(event);
         if (!model || !_gameWorld) return;
         POSCHANGE change = QVEventData::read(EventNames::JOYSTICK_WEAPON_ROTATION_CHANGED, event);
-        _gameWorld->changeWeaponDirection(model->getGamepadName(), change);
+        _gameWorld->getInput().changeWeaponDirection(model->getGamepadName(), change);
     });
     addListener(EventNames::ITEMMODEL_APPLY_ITEM, [this](tern::EventCustom* event) {
         const ItemData item = QVEventData::read(EventNames::ITEMMODEL_APPLY_ITEM, event);
@@ -521,42 +523,8 @@ void IngameContainer::onNoAmmoAlert() {
 }
 
 void IngameContainer::onApplyItem(const ItemData* item) {
-    if (!item || !_gameWorld) return;
-    const std::string& gamepad = GamepadModel::getFirstPlayerGamepadName();
-    LevelModel* model =
-        LevelModel::hasInstanceByGamepadName(gamepad) ? LevelModel::getInstanceByGamepadName(gamepad) : nullptr;
-    switch (item->itemType) {
-    case 11:
-    case 12:
-        if (model) model->uiUpdateWeapon(WeaponType(item->weaponType), item->count);
-        break;
-    case 13:
-        _gameWorld->addCharHP(item->count);
-        break;
-    case 21:
-        _gameWorld->dropTank();
-        break;
-    case 22:
-        if (model) model->addTankAmmo(item->count);
-        break;
-    case 23:
-        _gameWorld->addTankHP(item->count);
-        break;
-    case 24:
-        _gameWorld->setTankSpeedUp();
-        break;
-    case 25:
-        _gameWorld->setTankFrequenceUp();
-        break;
-    case 31:
-        _gameWorld->enableCoinsMagnet(true);
-        break;
-    case 41:
-        _clientSenders.sendItemApplyRequestToHost(_gameWorld->getPlayerUID(), 41);
-        break;
-    default:
-        break;
-    }
+    CampaignEffects* campaign = _gameWorld ? _gameWorld->getCampaign() : nullptr;
+    if (item && campaign) campaign->applyItem(*item);
 }
 
 void IngameContainer::onTeleport() {

@@ -16,6 +16,7 @@
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/base/TimeUtil.h"
+#include "game/campaign/CampaignEffects.h"
 #include "game/commands/MapCommandHandler.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/AutoAimBullets.h"
@@ -42,10 +43,14 @@
 #include "game/net/MapData.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
+#include "game/rules/ContactRules.h"
+#include "game/rules/HostAnswers.h"
+#include "game/rules/HostOutcomes.h"
 #include "game/rules/SoccerBehavior.h"
 #include "game/sound/SoundModel.h"
 #include "game/world/MapLayer.h"
 #include "game/world/MyContactListener.h"
+#include "game/world/PlayerLookup.h"
 #include "tern/action/ActionInstant.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/base/Macros.h"
@@ -89,7 +94,8 @@ IngameLayer::IngameLayer(const MatchRoles& roles)
       _clientSenders(roles.client),
       _session(roles.session),
       _intake(roles.intake),
-      _clientIntake(roles.clientIntake) {}
+      _clientIntake(roles.clientIntake),
+      _input(roles.match, roles.client, _currentTime) {}
 
 IngameLayer::~IngameLayer() {
     gameLogLifecycle("IngameLayer", "destructor");
@@ -100,7 +106,22 @@ IngameLayer::~IngameLayer() {
     setAutoAim(nullptr);
 }
 
-void IngameLayer::setMap(MapLayer* map) { game::setRetained(_map, map); }
+void IngameLayer::setMap(MapLayer* map) {
+    // The pieces made for a world go with it.
+    if (map != _map) {
+        _campaign.reset();
+        _answers.reset();
+        _contacts.reset();
+        _outcomes.reset();
+    }
+    game::setRetained(_map, map);
+    _input.setWorld(_map);
+    if (!_map) return;
+    if (!_outcomes) _outcomes = std::make_unique<HostOutcomes>(_hostSenders, *_map);
+    if (!_contacts) _contacts = std::make_unique<ContactRules>(_hostSenders, *_map, _currentMatch, *_outcomes);
+    if (!_answers) _answers = std::make_unique<HostAnswers>(_hostSenders, *_map, *this);
+    if (!_campaign) _campaign = std::make_unique<CampaignEffects>(_hostSenders, _clientSenders, _currentMatch, *_map);
+}
 void IngameLayer::setModeBehavior(DefaultBehavior* behavior) { game::setRetained(_modeBehavior, behavior); }
 void IngameLayer::setCommandsHandler(MapCommandHandler* handler) { game::setRetained(_commandsHandler, handler); }
 void IngameLayer::setAutoAim(AutoAimBullets* autoAim) { game::setRetained(_autoAim, autoAim); }
@@ -144,7 +165,7 @@ bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
             gameLog("IngameLayer::initWithNewLevelByHost gamepad %s has no character style; skipped", gamepad.c_str());
             continue;
         }
-        const tern::Vec2 spawn = getRandSpawnPoint(teamIndex);
+        const tern::Vec2 spawn = _outcomes->getRandSpawnPoint(teamIndex);
         auto* character =
             dynamic_cast<CharElementLayer*>(_map->createAndAddElement(ELEMENT_PLAYER_CHAR, spawn, int(style), 0));
         if (!character) continue;
@@ -223,19 +244,6 @@ void IngameLayer::removeCurrentMap() {
     }
 }
 
-tern::Vec2 IngameLayer::getRandSpawnPoint(int teamIndex) {
-    TN_ASSERT(teamIndex >= 0 && teamIndex <= 2, "invalid teamIndex");
-    const GameElementType kind = teamIndex == 0 ? ELEMENT_SENSOR_SPAWN_TEAM0 : ELEMENT_SENSOR_SPAWN_TEAM1;
-    const tern::Size size = getSize();
-    if (!_map) return tern::Vec2(size.width / 2, size.height / 2);
-    tern::Vector<StaticElement*> spawns =
-        _map->getStaticElementListByType(kind, kNoElementType, kNoElementType, kNoElementType, kNoElementType);
-    if (spawns.empty()) return tern::Vec2(size.width / 2, size.height / 2);
-    const size_t count = size_t(spawns.size());
-    const size_t index = std::min(size_t(float(count) * drawUnit()), count - 1);
-    return spawns.at(static_cast<int64_t>(index))->getElementPosition();
-}
-
 qvDefaultElement* IngameLayer::getElementLayerByUID(int uid) { return _map ? _map->getElementByUID(uid) : nullptr; }
 
 tern::Size IngameLayer::getSize() { return _map ? _map->getSize() : tern::Size(10000, 10000); }
@@ -260,7 +268,7 @@ void IngameLayer::update(float dt) {
     // A command may have taken the match down.
     if (!_currentMatch.isInLevel() || !_map) return;
     if (_currentMatch.isPaused()) return;
-    resendUnansweredMoves();
+    _input.resendUnansweredMoves();
     if (_modeBehavior) _modeBehavior->update(dt);
     if (_autoAim) _autoAim->update(dt);
     if (!_map) return;
@@ -297,7 +305,7 @@ void IngameLayer::logPositions(float dt) {
         line += part;
     }
     for (const auto& [gamepad, model] : LevelModel::getLevelModels()) {
-        MoveableElementLayer* element = getPlayerElementByGamepad(gamepad);
+        MoveableElementLayer* element = PlayerLookup::elementOf(_map, gamepad);
         if (!element) continue;
         const tern::Vec2 at = element->getPosition();
         snprintf(part, sizeof(part), " %.60s (%.0f, %.0f)", gamepad.c_str(), double(at.x), double(at.y));
@@ -407,11 +415,7 @@ void IngameLayer::addDebugPoint(tern::Vec2 point) {
 
 // The local player.
 
-qvDefaultElement* IngameLayer::getPlayer() {
-    const std::string& gamepad = GamepadModel::getFirstPlayerGamepadName();
-    if (gamepad.empty()) return nullptr;
-    return getPlayerElementByGamepad(gamepad);
-}
+qvDefaultElement* IngameLayer::getPlayer() { return PlayerLookup::firstLocalPlayer(_map); }
 
 int IngameLayer::getPlayerUID() {
     qvDefaultElement* player = getPlayer();
@@ -466,12 +470,7 @@ int IngameLayer::getSteeringCharacter(int elementUID) {
 }
 
 std::string IngameLayer::getSteeringGamepad(int elementUID) {
-    const int charUID = getSteeringCharacter(elementUID);
-    if (charUID == -1) return std::string();
-    for (const auto& [name, model] : LevelModel::getLevelModels()) {
-        if (model->getPlayerCharElementUID() == charUID) return name;
-    }
-    return std::string();
+    return PlayerLookup::gamepadOfCharacter(getSteeringCharacter(elementUID));
 }
 
 // Event wiring.
@@ -506,15 +505,17 @@ void IngameLayer::onEnter() {
             _hostSenders.sendElementRemoveFromHost(delayed->getData()->getElementUID(), delayed->getDelay());
         });
         addListener(EventNames::ADD_BULLET_2_HOST, [this](tern::EventCustom* event) {
-            addBullet2Host(QVEventData::read(EventNames::ADD_BULLET_2_HOST, event));
+            if (_answers) _answers->addBullet2Host(QVEventData::read(EventNames::ADD_BULLET_2_HOST, event));
         });
         addListener(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, [this](tern::EventCustom* event) {
-            sendElementToServerForRemoval(QVEventData::read(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, event));
+            if (_outcomes)
+                _outcomes->sendElementToServerForRemoval(
+                    QVEventData::read(EventNames::SEND_ELEMENT_TO_SERVER_FOR_REMOVAL, event));
         });
         addListener(EventNames::CREATE_EXPLOSION_BY_HOST, [this](tern::EventCustom* event) {
-            if (!event->getUserData()) return;
+            if (!event->getUserData() || !_outcomes) return;
             const ExplosionData data = QVEventData::read(EventNames::CREATE_EXPLOSION_BY_HOST, event);
-            createExplosionByHost(data.operatorElementUID, data.pos, data.explosionSize, data.delaySec);
+            _outcomes->createExplosionByHost(data.operatorElementUID, data.pos, data.explosionSize, data.delaySec);
         });
     }
     addListener(EventNames::ADD_ELEMENT_2_STAGE, [this](tern::EventCustom* event) {
@@ -536,58 +537,71 @@ void IngameLayer::onEnter() {
         if (!_currentMatch.isInCooldown()) SoundModel::sharedInstance()->playSound(SOUND_BALL_WALL);
     });
     addListener(EventNames::REQUEST_PICKUP_OR_DOWN, [this](tern::EventCustom* event) {
-        if (auto* request = QVEventData::read(EventNames::REQUEST_PICKUP_OR_DOWN, event))
-            onPickupOrDownRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_PICKUP_OR_DOWN, event); request && _answers)
+            _answers->onPickupOrDownRequest(request);
     });
     addListener(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, [this](tern::EventCustom* event) {
-        if (auto* request = QVEventData::read(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, event))
-            onMoveRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT, event); request && _answers)
+            _answers->onMoveRequest(request);
     });
     addListener(EventNames::REQUEST_UPDATE_WEAPON_DIRECTION, [this](tern::EventCustom* event) {
-        if (auto* request = QVEventData::read(EventNames::REQUEST_UPDATE_WEAPON_DIRECTION, event))
-            onUpdateWeaponDirectionRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_UPDATE_WEAPON_DIRECTION, event); request && _answers)
+            _answers->onUpdateWeaponDirectionRequest(request);
     });
     addListener(EventNames::REQUEST_UPDATE_WEAPON, [this](tern::EventCustom* event) {
-        if (auto* request = QVEventData::read(EventNames::REQUEST_UPDATE_WEAPON, event)) onUpdateWeaponRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_UPDATE_WEAPON, event); request && _answers)
+            _answers->onUpdateWeaponRequest(request);
     });
     addListener(EventNames::UI_EXIT_TANK_REQUEST,
-                [this](tern::EventCustom* event) { onUIExitTankRequest(gamepadOf(event)); });
+                [this](tern::EventCustom* event) { _input.onUIExitTankRequest(gamepadOf(event)); });
     addListener(EventNames::REQUEST_FIRE_START, [this](tern::EventCustom* event) {
-        if (auto* request = QVEventData::read(EventNames::REQUEST_FIRE_START, event)) onFireStartRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_FIRE_START, event); request && _answers)
+            _answers->onFireStartRequest(request);
     });
     addListener(EventNames::REQUEST_MAP_BY_CLIENT, [this](tern::EventCustom* event) {
         if (auto* request = QVEventData::read(EventNames::REQUEST_MAP_BY_CLIENT, event)) onMapRequest(request);
     });
     addListener(EventNames::REQUEST_EXIT_VEHICLE, [this](tern::EventCustom* event) {
-        if (auto* request = QVEventData::read(EventNames::REQUEST_EXIT_VEHICLE, event)) onExitVehicleRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_EXIT_VEHICLE, event); request && _answers)
+            _answers->onExitVehicleRequest(request);
     });
     addListener(EventNames::REQUEST_REMOVE_PLAYER, [this](tern::EventCustom* event) {
-        if (event->getUserData()) onRemovePlayerRequest(QVEventData::read(EventNames::REQUEST_REMOVE_PLAYER, event));
+        if (event->getUserData() && _answers)
+            _answers->onRemovePlayerRequest(QVEventData::read(EventNames::REQUEST_REMOVE_PLAYER, event));
     });
     addListener(EventNames::LEVELMODEL_UI_UPDATE_WEAPON,
-                [this](tern::EventCustom* event) { onUIUpdateWeapon(gamepadOf(event)); });
-    addListener(EventNames::SPEECHMODEL_SPEECH_UPDATE, [this](tern::EventCustom*) { onUpdateSpeech(); });
-    addListener(EventNames::SPEECHMODEL_SPEECH_STOP, [this](tern::EventCustom*) { onStopSpeech(); });
+                [this](tern::EventCustom* event) { _input.onUIUpdateWeapon(gamepadOf(event)); });
+    addListener(EventNames::SPEECHMODEL_SPEECH_UPDATE, [this](tern::EventCustom*) {
+        if (_campaign) _campaign->onUpdateSpeech();
+    });
+    addListener(EventNames::SPEECHMODEL_SPEECH_STOP, [this](tern::EventCustom*) {
+        if (_campaign) _campaign->onStopSpeech();
+    });
     addListener(EventNames::LEVELMODEL_OPEN_DOORS, [this](tern::EventCustom* event) {
-        onOpenDoors(QVEventData::read(EventNames::LEVELMODEL_OPEN_DOORS, event));
+        if (_campaign) _campaign->onOpenDoors(QVEventData::read(EventNames::LEVELMODEL_OPEN_DOORS, event));
     });
     addListener(EventNames::LEVELMODEL_TANK_AMMO_ADD, [this](tern::EventCustom* event) {
-        onAddTankAmmo(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_TANK_AMMO_ADD, event));
+        if (_campaign)
+            _campaign->onAddTankAmmo(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_TANK_AMMO_ADD, event));
     });
     addListener(EventNames::LEVELMODEL_UI_FIRE_START,
-                [this](tern::EventCustom* event) { onUIFireStart(gamepadOf(event)); });
+                [this](tern::EventCustom* event) { _input.onUIFireStart(gamepadOf(event)); });
     addListener(EventNames::LEVELMODEL_UI_FIRE_STOP,
-                [this](tern::EventCustom* event) { onUIFireStop(gamepadOf(event)); });
+                [this](tern::EventCustom* event) { _input.onUIFireStop(gamepadOf(event)); });
     addListener(EventNames::LEVELMODEL_UI_BOOST_SPEED, [this](tern::EventCustom* event) {
-        onUIBoostSpeed(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_UI_BOOST_SPEED, event));
+        _input.onUIBoostSpeed(gamepadOf(event), QVEventData::read(EventNames::LEVELMODEL_UI_BOOST_SPEED, event));
     });
     addListener(EventNames::REQUEST_ITEM_APPLY, [this](tern::EventCustom* event) {
-        if (auto* request = QVEventData::read(EventNames::REQUEST_ITEM_APPLY, event)) onItemApplyRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_ITEM_APPLY, event); request && _campaign)
+            _campaign->onItemApplyRequest(request);
     });
     addListener(EventNames::REQUEST_BOOST_SPEED, [this](tern::EventCustom* event) {
-        if (auto* request = QVEventData::read(EventNames::REQUEST_BOOST_SPEED, event)) onBoostSpeedRequest(request);
+        if (auto* request = QVEventData::read(EventNames::REQUEST_BOOST_SPEED, event); request && _answers)
+            _answers->onBoostSpeedRequest(request);
     });
-    addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this](tern::EventCustom*) { onCollectKey(); });
+    addListener(EventNames::LEVELMODEL_COLLECT_KEY, [this](tern::EventCustom*) {
+        if (_campaign) _campaign->onCollectKey();
+    });
 }
 
 bool IngameLayer::listensTo(const std::string& eventName) const {

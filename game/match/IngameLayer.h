@@ -1,14 +1,18 @@
 #pragma once
-// The match scene, one per peer while a match is shown. It owns the match's world, the queue that
-// applies host commands at their apply times and, on the host, the soccer rules and the steering of
-// projectiles. The host builds a new world with a character per human slot and resolves contacts in
-// a fixed update locked to the server clock; a client builds the host's snapshot and follows the
-// host's commands. Input of every peer goes to the host as requests; only the host's commands
-// change a world. The layer is handed the network play's roles when it is made (MatchRoles) and
-// hands the rules, the command queue and the elements the one each uses. Main thread only.
+// The match scene, one per peer while a match is shown: the frame loop and what the match owns. It
+// owns the match's world, the queue that applies host commands at their apply times, the local
+// input (LocalInput) and, for each world, the pieces that decide: on the host the soccer rules, the
+// steering of projectiles, the contact rules (ContactRules, a table of kind pairs), the outcomes they
+// send (HostOutcomes) and the answers to requests (HostAnswers); and the campaign's items, doors and
+// speeches (CampaignEffects). The host builds a new world with a character per human slot and
+// resolves contacts in a fixed update locked to the server clock; a client builds the host's
+// snapshot and follows the host's commands. Input of every peer goes to the host as requests; only
+// the host's commands change a world. The layer is handed the network play's roles when it is made
+// (MatchRoles), listens for the match's events and hands each piece the roles it uses. Main thread
+// only.
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "game/base/FixedUpdateLayer.h"
@@ -16,8 +20,8 @@
 #include "game/elements/ElementTypes.h"
 #include "game/elements/qvPlayerExistance.h"
 #include "game/match/CamMovement.h"
+#include "game/match/LocalInput.h"
 #include "game/net/ElementOwnership.h"
-#include "tern/base/Value.h"
 #include "tern/base/Vector.h"
 
 namespace tern {
@@ -25,37 +29,23 @@ class EventCustom;
 class EventListenerCustom;
 }  // namespace tern
 class AutoAimBullets;
-class BoostSpeedCommandRequest;
-class CharElementLayer;
+class CampaignEffects;
 class ClientIntake;
 class ClientSenders;
 class ClientSession;
-class CollectableElementLayer;
+class ContactRules;
 class CurrentMatch;
 class DefaultBehavior;
-class ElementData;
-class ExitVehicleCommandRequest;
-class ExplosionElementLayer;
-class FireStartCommandRequest;
+class HostAnswers;
 class HostIntake;
+class HostOutcomes;
 class HostSenders;
-class ItemApplyCommandRequest;
 class MapCommandHandler;
 class MapCommandRequest;
 class MapData;
 class MapLayer;
 struct MatchRoles;
-class MoveCommandData;
-class MoveCommandRequest;
-class MoveableElementLayer;
-class PickupCommandRequest;
-class PlayerPropertyUpdateCommand;
-class PlayerUIData;
-class UpdateWeaponCommandRequest;
-class UpdateWeaponDirectionRequest;
-class VehicleElementLayer;
 class qvDefaultElement;
-struct POSCHANGE;
 
 class IngameLayer : public FixedUpdateLayer,
                     public qvPlayerExistance,
@@ -76,7 +66,6 @@ public:
     [[nodiscard]] bool initWithExistingLevelFromHost(tern::Size size, MapData* mapData);
     void addMap(const std::string& mapName, bool isHost);
     void removeCurrentMap();
-    tern::Vec2 getRandSpawnPoint(int teamIndex);
     qvDefaultElement* getElementLayerByUID(int uid);
     tern::Size getSize();
     tern::Rect getViewport();
@@ -124,100 +113,26 @@ public:
     virtual AutoAimBullets* getAutoAim() { return _autoAim; }
     virtual void setAutoAim(AutoAimBullets* autoAim);
 
-    // Player lookups by gamepad name.
-    MoveableElementLayer* getPlayerElementByGamepad(const std::string& gamepadName);
-    CharElementLayer* getPlayerCharacterByGamepad(const std::string& gamepadName);
-    PlayerUIData* getPlayerUIDDataByElementUID(int uid);
-    PlayerUIData* getPlayerUIDDataByGamepadName(const std::string& gamepadName);
+    // The match's pieces. The input lives as long as the layer; the others are made for each world
+    // (null while there is none): the host's outcomes, its contact rules and its answers to requests
+    // (game/rules), and the campaign's items, doors and speeches (game/campaign).
+    LocalInput& getInput() { return _input; }
+    HostOutcomes* getOutcomes() { return _outcomes.get(); }
+    ContactRules* getContactRules() { return _contacts.get(); }
+    HostAnswers* getAnswers() { return _answers.get(); }
+    CampaignEffects* getCampaign() { return _campaign.get(); }
 
-    // Local input into requests. Each is an entry of its own (listeners, the container and tests call
-    // them) and starts with steeredHere.
-    void onUIFireStart(const std::string& gamepadName);
-    void onUIFireStop(const std::string& gamepadName);
-    void onUIBoostSpeed(const std::string& gamepadName, bool start);
-    void onUIExitTankRequest(const std::string& gamepadName);
-    void onUIUpdateWeapon(const std::string& gamepadName);
-    bool changePlayerDirection(const std::string& gamepadName, float heading, float moving);
-    // Sends a move request again that the host has not answered in a while (lost on the way), a few
-    // times at growing waits, then gives it up. Every frame.
-    void resendUnansweredMoves();
-    void lockWeaponDirection(const std::string& gamepadName, bool lock);
-    void changeWeaponDirection(const std::string& gamepadName, POSCHANGE& change);
-    float getWeaponAngle(MoveableElementLayer* element, POSCHANGE& change);
-
-    // Requests into host commands (host).
-    void onFireStartRequest(FireStartCommandRequest* request);
-    void onBoostSpeedRequest(BoostSpeedCommandRequest* request);
-    void onMoveRequest(MoveCommandRequest* request);
-    void onUpdateWeaponRequest(UpdateWeaponCommandRequest* request);
-    void onUpdateWeaponDirectionRequest(UpdateWeaponDirectionRequest* request);
-    void onExitVehicleRequest(ExitVehicleCommandRequest* request);
-    void onPickupOrDownRequest(PickupCommandRequest* request);
+    // The host's answer to a client's map request: the whole world, to that client alone.
     void onMapRequest(MapCommandRequest* request);
-    void onRemovePlayerRequest(const std::string& gamepadName);
-    void onItemApplyRequest(ItemApplyCommandRequest* request);
-    // A projectile request ("addBullet2Host").
-    void addBullet2Host(ElementData* data);
-
-    // Outcomes (host).
-    void sendElementToServerForRemoval(qvDefaultElement* element);
-    void hitAndRespawn(CharElementLayer* character, tern::Vec2 operatorPos, HitType hitType);
-    void respawn(CharElementLayer* character, long long delayMs);
-    void sendDebrisFromHost(tern::Vec2 position, int debrisType);
-    void sendElement2ExplodeFromServer(int operatorUID, qvDefaultElement* element);
-    void createExplosionByHost(int operatorUID, tern::Vec2 position, ExplosionSize size, float delaySec);
-    void sendAddCoinToPlayer(int charUID, tern::Vec2 position);
-    void sendAddKeyToPlayer(int charUID, tern::Vec2 position);
-    void sendAddBoosterToPlayer(int charUID, tern::Vec2 position);
-    void sendNpcKillCounterToPlayer(int charUID);
-    void sendAddTankAmmoToPlayer(int charUID, int ammo);
-
-    // Items, keys, doors and speeches.
-    void dropTank();
-    void dropCoin(tern::Vec2 position);
-    void addCharHP(int n);
-    void addTankHP(int n);
-    void setTankSpeedUp();
-    void setTankFrequenceUp();
-    void enableCoinsMagnet(bool) {}
-    void onAddTankAmmo(const std::string& gamepadName, int n);
-    void onCollectKey();
-    void onOpenDoors(int number);
-    void onUpdateSpeech();
-    void onStopSpeech();
-    void pauseGraphics(bool pause);
-    static bool hasProperty(const std::unordered_map<std::string, tern::Value>& map, const std::string& key);
 
     float getPositionCorrectionCountdown() const { return _positionCorrectionCountdown; }
 
 protected:
     explicit IngameLayer(const MatchRoles& roles);
-    // Requests go out only for the players of this machine's gamepads. The host keeps a level model
-    // for every player of the match, remote ones too, and their resets (countdown, goal, speech) would
-    // otherwise send requests for characters it does not steer, which it refuses.
-    static bool steeredHere(const std::string& gamepadName);
-    // The player's last requested move, to the host.
-    MoveCommandData* requestMove(MoveableElementLayer* element, PlayerUIData* data);
-    // The steps of the fixed update.
-    void resolveContacts(CharElementLayer*& enterChar, MoveableElementLayer*& enterVehicle);
-    // The rules of one touching pair, in the order the walk tries them. Each answers whether the pair
-    // is of its kinds, and so decided, whatever it then did.
-    bool bulletHits(qvDefaultElement* first, qvDefaultElement* second);
-    bool vehicleBreaksDecoration(qvDefaultElement* first, qvDefaultElement* second);
-    bool explosionHits(qvDefaultElement* first, qvDefaultElement* second);
-    void explosionHitsCharacter(ExplosionElementLayer* explosion, CharElementLayer* character);
-    void explosionHitsVehicle(ExplosionElementLayer* explosion, VehicleElementLayer* vehicle);
-    bool characterCollects(qvDefaultElement* first, qvDefaultElement* second);
-    void npcCollects(CollectableElementLayer* item, CharElementLayer* character);
-    void playerCollects(CollectableElementLayer* item, CharElementLayer* character);
-    // Run over, or the candidate for this tick's vehicle entry.
-    bool vehicleMeetsCharacter(qvDefaultElement* first, qvDefaultElement* second, CharElementLayer*& enterChar,
-                               MoveableElementLayer*& enterVehicle);
-    void vehicleRunsOver(VehicleElementLayer* vehicle, CharElementLayer* character);
-    void boosterKnocksDown(qvDefaultElement* first, qvDefaultElement* second);
+    // The host's per-tick reports: each element's ammunition and hit points to its player's model,
+    // and every so often the positions of the moving elements.
     void reportAmmoAndHp();
     void sendPositionCorrection();
-    void sendPlayerReward(int charUID, PlayerPropertyUpdateCommand* command);
     void addListener(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);
     void updateDebrisContacts();
     // One line with the positions of the ball, the local players and the weapons to pick up, every
@@ -232,8 +147,6 @@ protected:
     HostIntake& _intake;
     ClientIntake& _clientIntake;
     float _currentTime = 0.0f;
-    // The number of this machine's last new move request (MoveCommandData::requestNumber).
-    int _lastMoveRequestNumber = 0;
     float _positionLogCountdown = 0.0f;
     MapLayer* _map = nullptr;                       // retained
     DefaultBehavior* _modeBehavior = nullptr;       // retained
@@ -241,10 +154,11 @@ protected:
     AutoAimBullets* _autoAim = nullptr;             // retained
     std::vector<tern::EventListenerCustom*> _listeners;
     float _positionCorrectionCountdown = 1.0f;
-    // Contacts of bullets on their way out, which repeat every tick: counted, logged in sums.
-    int _ignoredBulletContacts = 0;
-    float _ignoredBulletLogCountdown = kIgnoredBulletLogSeconds;
-    static constexpr float kIgnoredBulletLogSeconds = 5.0f;
+    LocalInput _input;
+    std::unique_ptr<HostOutcomes> _outcomes;
+    std::unique_ptr<ContactRules> _contacts;
+    std::unique_ptr<HostAnswers> _answers;
+    std::unique_ptr<CampaignEffects> _campaign;
     std::string _mapName;
     // Reused by the frame update, so a frame allocates nothing once it has grown.
     std::vector<qvDefaultElement*> _expired;

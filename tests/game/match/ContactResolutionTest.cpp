@@ -1,11 +1,17 @@
-// The host's fixed update turning touching pairs into host commands.
+// The host's fixed update turning touching pairs into host commands, and the table of kind pairs
+// that decides which rule a pair gets.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "game/base/GameLog.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/net/PlayerSlotData.h"
+#include "game/rules/ContactRules.h"
 #include "game/world/MapLayer.h"
 #include "support/LogCapture.h"
 
@@ -101,6 +107,71 @@ TEST_F(ContactResolutionTest, BoostingCharacterKnocksTheOtherDown) {
     EXPECT_EQ(countCommands("FallCommand"), 1);
     EXPECT_TRUE(other->getRemoveFlag());
     EXPECT_EQ(match->getSlotByGamepad("pad-00")->getPlayerStats()->totalDodge, 1);
+}
+
+// Every row is reached by its kinds in either order, the pair handed in the row's order; a bullet
+// against an explosion is the bullet's; pairs no row names get none.
+TEST(ContactRulesTable, EachKindPairFindsItsRowInEitherOrder) {
+    using R = ContactRules;
+    struct Case {
+        R::Kinds a;
+        R::Kinds b;
+        const char* row;  // null: no row
+        bool swapped;
+    };
+    const Case cases[] = {
+        {R::kBullet, 0, "bullet hits", false},
+        {0, R::kBullet, "bullet hits", true},
+        {R::kBullet, R::kCharacter, "bullet hits", false},
+        {R::kExplosion, R::kBullet, "bullet hits", true},
+        {R::kVehicle, R::kDecoration, "vehicle breaks decoration", false},
+        {R::kDecoration, R::kVehicle, "vehicle breaks decoration", true},
+        {R::kExplosion, 0, "explosion hits", false},
+        {R::kCharacter, R::kExplosion, "explosion hits", true},
+        {R::kCollectable, R::kCharacter, "character collects", false},
+        {R::kCharacter, R::kCollectable, "character collects", true},
+        {R::kCharacter, R::kVehicle, "vehicle meets character", false},
+        {R::kVehicle, R::kCharacter, "vehicle meets character", true},
+        {R::kCharacter, R::kCharacter, "booster knocks down", false},
+        {0, 0, nullptr, false},
+        {R::kCharacter, 0, nullptr, false},
+        {R::kDecoration, R::kCharacter, nullptr, false},
+        {R::kCollectable, R::kCollectable, nullptr, false},
+        {R::kVehicle, R::kVehicle, nullptr, false},
+        {R::kCollectable, R::kVehicle, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        bool swapped = !c.swapped;
+        const R::Row* row = R::rowFor(c.a, c.b, swapped);
+        SCOPED_TRACE(testing::Message() << c.a << " with " << c.b);
+        if (!c.row) {
+            EXPECT_EQ(row, nullptr) << row->name;
+            continue;
+        }
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->name, c.row);
+        EXPECT_EQ(swapped, c.swapped);
+    }
+    // Every row is some case's.
+    for (const R::Row& row : R::rows()) {
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) {
+            return c.row && std::string(c.row) == row.name;
+        })) << row.name;
+    }
+}
+
+// A pair no row names changes nothing: two coins touching stay, and no command goes out.
+TEST_F(ContactResolutionTest, APairNoRowNamesChangesNothing) {
+    qvDefaultElement* a =
+        world->createAndAddElement(ELEMENT_COLLECTABLE, spot + tern::Vec2(0, 300), COLLECTABLE_COIN, 1);
+    qvDefaultElement* b =
+        world->createAndAddElement(ELEMENT_COLLECTABLE, spot + tern::Vec2(0, 300), COLLECTABLE_COIN, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(layer->getContactRules(), nullptr);
+    layer->getContactRules()->decide(a, b);
+    frames(2);
+    EXPECT_TRUE(broadcasts.empty()) << broadcasts.front();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/net/ClientRequests.h"
 #include "game/net/MapData.h"
 #include "game/net/RequestRegistry.h"
+#include "game/rules/HostOutcomes.h"
 #include "game/world/MapLayer.h"
 #include "support/LogCapture.h"
 #include "tern/platform/FileUtils.h"
@@ -229,15 +230,15 @@ TEST_F(MatchLayerTest, RequestsForAnotherClientsCharacterAreRefused) {
 TEST_F(MatchLayerTest, StickMovementSendsOnlyChanges) {
     startMatch("u...", "....");
     frames(2);
-    EXPECT_TRUE(layer->changePlayerDirection("pad-00", 1.0f, 1.0f));
-    EXPECT_FALSE(layer->changePlayerDirection("pad-00", 1.0f, 1.0f));
+    EXPECT_TRUE(layer->getInput().changePlayerDirection("pad-00", 1.0f, 1.0f));
+    EXPECT_FALSE(layer->getInput().changePlayerDirection("pad-00", 1.0f, 1.0f));
     tern::test::LogCapture log;
-    EXPECT_FALSE(layer->changePlayerDirection("nobody", 1.0f, 1.0f));
+    EXPECT_FALSE(layer->getInput().changePlayerDirection("nobody", 1.0f, 1.0f));
     EXPECT_TRUE(log.contains("IngameLayer::changePlayerDirection unknown gamepad name nobody"));
     // During the kick-off countdown nothing is sent.
     ServerModel::sharedInstance()->match().getArenaMatchData()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() +
                                                                                               5000);
-    EXPECT_FALSE(layer->changePlayerDirection("pad-00", 2.0f, 1.0f));
+    EXPECT_FALSE(layer->getInput().changePlayerDirection("pad-00", 2.0f, 1.0f));
 }
 
 // A move request lost on the way goes out again after a few hundred ms, then at growing waits, until
@@ -272,7 +273,7 @@ TEST_F(MatchLayerTest, ALostMoveRequestIsSentAgainUntilAnswered) {
         lost = c.lost;
         sim.platform.loseClientSends(c.lost, "MoveCommandRequest");
         heading += 0.5f;
-        ASSERT_TRUE(layer->changePlayerDirection("pad-00", heading, 1.0f));
+        ASSERT_TRUE(layer->getInput().changePlayerDirection("pad-00", heading, 1.0f));
         frames(60);  // 0.96 s
         EXPECT_EQ(moveSends(), c.sentWithinASecond);
         frames(750);  // 12 s: past every try
@@ -284,7 +285,7 @@ TEST_F(MatchLayerTest, ALostMoveRequestIsSentAgainUntilAnswered) {
     // After the give-up the next change is a request of its own, and answered.
     sim.platform.loseClientSends(0, "");
     log.clear();
-    ASSERT_TRUE(layer->changePlayerDirection("pad-00", heading + 0.5f, 1.0f));
+    ASSERT_TRUE(layer->getInput().changePlayerDirection("pad-00", heading + 0.5f, 1.0f));
     frames(60);
     EXPECT_EQ(log.count("IngameLayer move of pad-00 answered after"), 1);
     EXPECT_EQ(character("pad-00")->getLastAngle(), heading + 0.5f);
@@ -298,13 +299,13 @@ TEST_F(MatchLayerTest, AnAnswerToAnOlderMoveRequestLeavesTheNewestAwaited) {
     startMatch("u...", "....");
     frames(2);
     tern::test::LogCapture log;
-    ASSERT_TRUE(layer->changePlayerDirection("pad-00", 0.5f, 1.0f));
+    ASSERT_TRUE(layer->getInput().changePlayerDirection("pad-00", 0.5f, 1.0f));
     frames(2);  // the host has answered; its answer applies 100 ms after it was sent
     ASSERT_EQ(log.count("IngameLayer::onMoveRequest pad-00"), 1);
     EXPECT_EQ(countCommands("MoveCommand"), 1);
     EXPECT_EQ(sim.count("\"requestNumber\":1}"), 1);
     sim.platform.loseClientSends(1, "MoveCommandRequest");
-    ASSERT_TRUE(layer->changePlayerDirection("pad-00", 1.0f, 1.0f));
+    ASSERT_TRUE(layer->getInput().changePlayerDirection("pad-00", 1.0f, 1.0f));
     frames(60);  // 0.96 s
     EXPECT_EQ(log.count("request 2 still awaited"), 1);
     EXPECT_EQ(log.count("IngameLayer move of pad-00 unanswered after"), 1);
@@ -325,7 +326,7 @@ TEST_F(MatchLayerTest, AnAnswerToAnOlderMoveRequestLeavesTheNewestAwaited) {
     EXPECT_EQ(sim.count("requestNumber"), 0);
     // Such an answer settles the awaited request, whatever its number.
     sim.platform.loseClientSends(1, "MoveCommandRequest");
-    ASSERT_TRUE(layer->changePlayerDirection("pad-00", 3.0f, 1.0f));
+    ASSERT_TRUE(layer->getInput().changePlayerDirection("pad-00", 3.0f, 1.0f));
     frames(30);
     EXPECT_EQ(log.count("still awaited"), 0);
     EXPECT_EQ(log.count("IngameLayer move of pad-00 answered after"), 1);
@@ -348,7 +349,7 @@ TEST_F(MatchLayerTest, AStickHeldThroughAKnockDownMovesThePlayerAgain) {
              ServerModel::sharedInstance()->hostSenders().sendDodgeAndFallFromHost(c->getPosition(), c->getElementUID(),
                                                                                    0);
          }},
-        {"hit", [this](CharElementLayer* c) { layer->hitAndRespawn(c, c->getPosition(), HIT_SHOT); }},
+        {"hit", [this](CharElementLayer* c) { layer->getOutcomes()->hitAndRespawn(c, c->getPosition(), HIT_SHOT); }},
     };
     LevelModel::getJoystickByGamepadName("pad-00")->changeBodyMovement(0, 1);
     for (const Case& c : cases) {
@@ -426,10 +427,10 @@ TEST_F(MatchLayerTest, OnlyThisMachinesPlayersSendRequests) {
         std::function<void(const std::string&)> press;
     };
     const Case cases[] = {
-        {"move", [this](const std::string& pad) { layer->changePlayerDirection(pad, 1.0f, 1.0f); }},
-        {"fire start", [this](const std::string& pad) { layer->onUIFireStart(pad); }},
-        {"boost", [this](const std::string& pad) { layer->onUIBoostSpeed(pad, true); }},
-        {"weapon", [this](const std::string& pad) { layer->onUIUpdateWeapon(pad); }},
+        {"move", [this](const std::string& pad) { layer->getInput().changePlayerDirection(pad, 1.0f, 1.0f); }},
+        {"fire start", [this](const std::string& pad) { layer->getInput().onUIFireStart(pad); }},
+        {"boost", [this](const std::string& pad) { layer->getInput().onUIBoostSpeed(pad, true); }},
+        {"weapon", [this](const std::string& pad) { layer->getInput().onUIUpdateWeapon(pad); }},
     };
     for (const Case& c : cases) {
         for (const char* pad : {"pad-00", "pad-10"}) {
@@ -453,10 +454,10 @@ TEST_F(MatchLayerTest, RemovalIsSentOnceAndExplosionsNameADriver) {
     frames(2);
     broadcasts.clear();
     qvDefaultElement* tank = layer->getMap()->createAndAddElement(ELEMENT_PLAYER_TANK, tern::Vec2(500, 500), 0, 0);
-    layer->sendElementToServerForRemoval(tank);
-    layer->sendElementToServerForRemoval(tank);
-    layer->createExplosionByHost(layer->getPlayerUID(), tern::Vec2(10, 10), EXPLOSION_LARGE, 0.0f);
-    layer->sendDebrisFromHost(tern::Vec2(10, 10), 3);
+    layer->getOutcomes()->sendElementToServerForRemoval(tank);
+    layer->getOutcomes()->sendElementToServerForRemoval(tank);
+    layer->getOutcomes()->createExplosionByHost(layer->getPlayerUID(), tern::Vec2(10, 10), EXPLOSION_LARGE, 0.0f);
+    layer->getOutcomes()->sendDebrisFromHost(tern::Vec2(10, 10), 3);
     frames(1);
     EXPECT_EQ(countCommands("ElementRemoveCommand"), 1);
     // One explosion and 16 pieces of tank scrap.
@@ -470,7 +471,7 @@ TEST_F(MatchLayerTest, HitCharacterRespawnsWithBlinkingAndProperties) {
     frames(2);
     broadcasts.clear();
     CharElementLayer* c = character("pad-00");
-    layer->hitAndRespawn(c, tern::Vec2(0, 0), HIT_SHOT);
+    layer->getOutcomes()->hitAndRespawn(c, tern::Vec2(0, 0), HIT_SHOT);
     EXPECT_EQ(c->getHp(), 0);
     EXPECT_TRUE(c->getRemoveFlag());
     EXPECT_NEAR(c->getRemoveCountdown(), 3.5f, 0.01f);
