@@ -22,6 +22,7 @@
 #include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/IngameMenuLayer.h"
 #include "game/hud/MaskedLayer.h"
+#include "game/hud/MatchAnnouncements.h"
 #include "game/hud/PauseByHostLayer.h"
 #include "game/hud/PlayerMarkerLayer.h"
 #include "game/hud/TopLayer.h"
@@ -52,20 +53,6 @@
 #include "tern/text/Label.h"
 
 namespace {
-
-constexpr const char* kFont = "fonts/Poster.ttf";
-
-// A centred white label, or null (with a log line) when the font cannot be had.
-tern::Label* centredLabel(const char* text, float size, tern::Size area) {
-    tern::Label* label = tern::Label::createWithTTF(text, kFont, size);
-    if (!label) {
-        gameLog("IngameContainer: no label for \"%s\"", text);
-        return nullptr;
-    }
-    label->setPosition(area.width / 2, area.height / 2);
-    label->setColor(tern::Color3B::WHITE);
-    return label;
-}
 
 // Removes the child with the tag when there is one: most often there is none (the match's first
 // overlay or countdown), and asking the engine to remove a missing child logs a warning.
@@ -106,8 +93,6 @@ IngameContainer::~IngameContainer() {
     setCameraMovement(nullptr);
     setSpeechNodeUpperLayer(nullptr);
     setSpeechNpc(nullptr);
-    setLeftHandheldControl(nullptr);
-    setRightHandheldControl(nullptr);
 }
 
 void IngameContainer::setHud(IngameHudLayer* hud) { game::setRetained(_hud, hud); }
@@ -118,8 +103,6 @@ void IngameContainer::setTLayer(TopLayer* layer) { game::setRetained(_TLayer, la
 void IngameContainer::setCameraMovement(CamMovement* camera) { game::setRetained(_cameraMovement, camera); }
 void IngameContainer::setSpeechNodeUpperLayer(tern::Node* node) { game::setRetained(_speechNodeUpperLayer, node); }
 void IngameContainer::setSpeechNpc(tern::Node* node) { game::setRetained(_speechNpc, node); }
-void IngameContainer::setLeftHandheldControl(tern::Node* node) { game::setRetained(_leftHandheldControl, node); }
-void IngameContainer::setRightHandheldControl(tern::Node* node) { game::setRetained(_rightHandheldControl, node); }
 
 bool IngameContainer::initWithSize(tern::Size size) {
     if (!tern::ui::Widget::init()) return false;
@@ -166,11 +149,11 @@ void IngameContainer::addPredefinedMap(MapData* mapData) {
 
 void IngameContainer::finishAddingMap() {
     setupCam();
-    createControls();
-    createHud();
+    _controls.create();
+    _controls.createHud();
     createPlayerMarker();
     scheduleUpdate();
-    updateButtonState();
+    _controls.updateButtonState();
 }
 
 void IngameContainer::setupCam() {
@@ -189,22 +172,6 @@ void IngameContainer::createPlayerMarker() {
     markers->setPosition(tern::Vec2::ZERO);
     _ingameLayerContainer->addChild(markers, kZPlayerMarkers);
     _playerMarkers = markers;
-}
-
-void IngameContainer::createControls() {
-    removeControls();
-    updateControls();
-}
-
-void IngameContainer::removeControls() {
-    if (_leftHandheldControl) {
-        _leftHandheldControl->removeFromParent();
-        setLeftHandheldControl(nullptr);
-    }
-    if (_rightHandheldControl) {
-        _rightHandheldControl->removeFromParent();
-        setRightHandheldControl(nullptr);
-    }
 }
 
 // What the camera keeps in view stays below the score bar, and so do the markers above the players:
@@ -236,7 +203,7 @@ void IngameContainer::update(float dt) {
         if (_currentMatch.isInLevel() && match && match->isRunning() &&
             match->getTimeoutTimestamp() - kAboutToFinishMs < TimeUtil::msNowServer()) {
             _aboutToFinishShown = true;
-            onAboutToFinish();
+            MatchAnnouncements::aboutToFinish(this);
         }
     }
 }
@@ -276,20 +243,6 @@ void IngameContainer::visit(tern::Renderer* renderer, const tern::Mat4& parentTr
     tern::ui::Widget::visit(renderer, parentTransform, parentFlags);
 }
 
-void IngameContainer::onAboutToFinish() {
-    tern::Label* label = centredLabel("10 SEC LEFT", 80.0f, getContentSize());
-    if (!label) return;
-    label->setScale(1.8f);
-    label->setOpacity(0);
-    label->runAction(tern::Sequence::create(
-        tern::Spawn::create(tern::FadeIn::create(0.7f),
-                            tern::EaseExponentialIn::create(tern::ScaleTo::create(0.7f, 1.0f)), nullptr),
-        tern::DelayTime::create(0.2f), tern::FadeOut::create(0.1f), tern::FadeIn::create(0.1f),
-        tern::FadeOut::create(0.1f), tern::FadeIn::create(0.1f), tern::FadeOut::create(0.5f),
-        tern::RemoveSelf::create(), nullptr));
-    addChild(label);
-}
-
 void IngameContainer::resumeMovingPlayers4Countdown() {
     gameLog("IngameContainer::resumeMovingPlayers4Countdown()");
     const std::map<std::string, LevelModel*> models = LevelModel::getLevelModels();
@@ -313,7 +266,8 @@ void IngameContainer::onEnter() {
     tern::ui::Widget::onEnter();
     addListener(EventNames::CAM_FOLLOW_BALL, [this](tern::EventCustom*) { onChangeCamMode(CAM_MODE_FOLLOW_BALL); });
     addListener(EventNames::CAM_FOLLOW_DEFAULT, [this](tern::EventCustom*) { onChangeCamMode(CAM_MODE_DEFAULT); });
-    addListener(EventNames::BUTTONHELPER_PRESS_START_BUTTON, [this](tern::EventCustom*) { onStartButtonPressed(); });
+    addListener(EventNames::BUTTONHELPER_PRESS_START_BUTTON,
+                [this](tern::EventCustom*) { _controls.updateButtonState(); });
     addListener(EventNames::SPEECHMODEL_SPEECH_UPDATE, [this](tern::EventCustom*) { onSpeechUpdate(); });
     addListener(EventNames::SPEECHMODEL_SPEECH_STOP, [this](tern::EventCustom*) { onSpeechStop(); });
     addListener(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, [this](tern::EventCustom*) { onPauseGame(); });
@@ -358,7 +312,7 @@ void IngameContainer::onEnter() {
         const ItemData item = QVEventData::read(EventNames::ITEMMODEL_APPLY_ITEM, event);
         onApplyItem(&item);
     });
-    addListener(EventNames::LEVELMODEL_NO_AMMO_ALERT, [this](tern::EventCustom*) { onNoAmmoAlert(); });
+    addListener(EventNames::LEVELMODEL_NO_AMMO_ALERT, [this](tern::EventCustom*) { MatchAnnouncements::noAmmo(this); });
     addListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU, [this](tern::EventCustom* event) {
         onShowIngameMenuLayer(QVEventData::read(EventNames::LEVELMODEL_SHOW_INGAME_MENU, event));
     });
@@ -373,7 +327,7 @@ void IngameContainer::onEnter() {
     });
     for (const char* name : {EventNames::LEVELMODEL_UPDATE_WEAPON.name, EventNames::LEVELMODEL_ON_ENTER_MY_TANK.name,
                              EventNames::LEVELMODEL_ON_EXIT_MY_TANK.name}) {
-        addListener(name, [this](tern::EventCustom*) { updateControls(); });
+        addListener(name, [this](tern::EventCustom*) { _controls.update(); });
     }
     setSpeechNodeUpperLayer(nullptr);
     setSpeechNpc(nullptr);
@@ -407,14 +361,14 @@ void IngameContainer::pauseUIElements(bool pause) {
     ButtonHelper::enable(pause);
     if (pause) {
         if (_TLayer) _TLayer->pause();
-        removeControls();
-        removeHud();
+        _controls.remove();
+        _controls.removeHud();
     } else {
         if (_TLayer) _TLayer->resume();
-        createControls();
-        createHud();
+        _controls.create();
+        _controls.createHud();
     }
-    updateButtonState();
+    _controls.updateButtonState();
 }
 
 void IngameContainer::onChangeCamMode(CamMovementMode mode) {
@@ -469,8 +423,8 @@ void IngameContainer::onSpeechUpdate() {
     if (!_speechNpc && _gameWorld && speakerUID != 0) {
         setSpeechNpc(dynamic_cast<tern::Node*>(_gameWorld->getElementLayerByUID(speakerUID)));
     }
-    removeControls();
-    removeHud();
+    _controls.remove();
+    _controls.removeHud();
 }
 
 void IngameContainer::onSpeechStop() {
@@ -478,8 +432,8 @@ void IngameContainer::onSpeechStop() {
     if (auto* panel = dynamic_cast<UpperSpeechLayer*>(_speechNodeUpperLayer)) panel->fadeOutAndRemoveFromParent();
     setSpeechNodeUpperLayer(nullptr);
     setSpeechNpc(nullptr);
-    createControls();
-    createHud();
+    _controls.create();
+    _controls.createHud();
 }
 
 void IngameContainer::onGameWon() {
@@ -515,13 +469,6 @@ void IngameContainer::onShowIngameMenuLayer(bool show) {
     showModalUILayer(IngameMenuLayer::createWithSize(_currentMatch, getContentSize(), topCover()));
 }
 
-void IngameContainer::onNoAmmoAlert() {
-    tern::Label* label = centredLabel("NO AMMO", 40.0f, getContentSize());
-    if (!label) return;
-    addChild(label);
-    label->runAction(tern::Sequence::create(tern::DelayTime::create(1.0f), tern::RemoveSelf::create(), nullptr));
-}
-
 void IngameContainer::onApplyItem(const ItemData* item) {
     CampaignEffects* campaign = _gameWorld ? _gameWorld->getCampaign() : nullptr;
     if (item && campaign) campaign->applyItem(*item);
@@ -537,18 +484,6 @@ void IngameContainer::onTeleport() {
         setSpeechNodeUpperLayer(nullptr);
     }
     setSpeechNpc(nullptr);
-    createControls();
-    createHud();
-}
-
-void IngameContainer::onStartWave(int wave) {
-    gameLog("IngameContainer::onStartWave");
-    char text[64];
-    snprintf(text, sizeof(text), "STARTING WAVE %i \n Level %i", wave, _currentMatch.getCurrentLevel());
-    tern::Label* label = centredLabel(text, 40.0f, getContentSize());
-    if (!label) return;
-    label->setHorizontalAlignment(tern::TextHAlignment::CENTER);
-    label->setColor(tern::Color3B::RED);
-    addChild(label);
-    label->runAction(tern::Sequence::create(tern::DelayTime::create(5.0f), tern::RemoveSelf::create(), nullptr));
+    _controls.create();
+    _controls.createHud();
 }

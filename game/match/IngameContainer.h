@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/match/CamMovement.h"
+#include "game/match/HandheldControls.h"
 #include "game/match/MatchRoles.h"
 #include "tern/ui/UIWidget.h"
 
@@ -54,20 +55,12 @@ public:
     void addPredefinedMap(MapData* mapData);
     void setupCam();
     void createPlayerMarker();
-    void createControls();
-    void removeControls();
-    void updateControls() {}
-    // Hooks for a touch-screen display; this game has no touch-screen controls.
-    void createHud() {}
-    void removeHud() {}
-    void updateButtonState() {}
 
     void update(float dt) override;
     // Clips the match to the map's rectangle as it is drawn in this frame.
     void visit(tern::Renderer* renderer, const tern::Mat4& parentTransform, uint32_t parentFlags) override;
     void onEnter() override;
     void onExit() override;
-    void onAboutToFinish();
     void pauseMovingPlayers4Countdown();
     void resumeMovingPlayers4Countdown();
 
@@ -79,7 +72,6 @@ public:
 
     // Handlers of the model events.
     void onChangeCamMode(CamMovementMode mode);
-    void onStartButtonPressed() { updateButtonState(); }
     void onSpeechUpdate();
     void onSpeechStop();
     void onPauseGame();
@@ -89,14 +81,12 @@ public:
     void onEnterCheckpoint(bool entered);
     void onKeyCollect(tern::Vec2) {}
     void onApplyItem(const ItemData* item);
-    void onNoAmmoAlert();
     void onShowIngameMenuLayer(bool show);
     void onTeleport();
     void onCountdown(int64_t ms);
     // The bar turns see-through over the figures of the characters under it.
     void showFiguresUnderTheBar();
     void onScoreUpdate(int teamIndex);
-    void onStartWave(int wave);
 
     virtual IngameHudLayer* getHud() { return _hud; }
     virtual void setHud(IngameHudLayer* hud);
@@ -114,10 +104,8 @@ public:
     virtual void setSpeechNodeUpperLayer(tern::Node* node);
     virtual tern::Node* getSpeechNpc() { return _speechNpc; }
     virtual void setSpeechNpc(tern::Node* node);
-    virtual tern::Node* getLeftHandheldControl() { return _leftHandheldControl; }
-    virtual void setLeftHandheldControl(tern::Node* node);
-    virtual tern::Node* getRightHandheldControl() { return _rightHandheldControl; }
-    virtual void setRightHandheldControl(tern::Node* node);
+    // The touch-screen controls (none in this game) and their hooks.
+    HandheldControls& getControls() { return _controls; }
 
     bool isAboutToFinishShown() const { return _aboutToFinishShown; }
     float getCountdownHoldSeconds() const { return _countdownHoldSeconds; }
@@ -144,8 +132,7 @@ protected:
     CamMovement* _cameraMovement = nullptr;        // retained
     tern::Node* _speechNodeUpperLayer = nullptr;   // retained
     tern::Node* _speechNpc = nullptr;              // retained
-    tern::Node* _leftHandheldControl = nullptr;    // retained
-    tern::Node* _rightHandheldControl = nullptr;   // retained
+    HandheldControls _controls;
     bool _aboutToFinishShown = false;
     float _countdownHoldSeconds = 0.0f;
     std::vector<tern::EventListenerCustom*> _listeners;
