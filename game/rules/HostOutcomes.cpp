@@ -10,6 +10,7 @@
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/DecorationElements.h"
 #include "game/elements/ExplosionElementLayer.h"
+#include "game/elements/PickupElements.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/models/LevelModel.h"
 #include "game/net/CommandData.h"
