@@ -105,6 +105,7 @@ public:
     std::string getSteeringGamepad(int elementUID);
 
     virtual MapLayer* getMap() { return _map; }
+    // Retained; a new world comes with new pieces (below), and the old world's go with it.
     virtual void setMap(MapLayer* map);
     virtual DefaultBehavior* getModeBehavior() { return _modeBehavior; }
     virtual void setModeBehavior(DefaultBehavior* behavior);
@@ -146,7 +147,7 @@ protected:
     ClientSession& _session;
     HostIntake& _intake;
     ClientIntake& _clientIntake;
-    float _currentTime = 0.0f;
+    float _currentTime = 0.0f;  // before _input, which reads it
     float _positionLogCountdown = 0.0f;
     MapLayer* _map = nullptr;                       // retained
     DefaultBehavior* _modeBehavior = nullptr;       // retained
