@@ -1,5 +1,6 @@
-// The readers of the game's persisted files: any bytes must give a record or a refusal, and a
-// record that is accepted must be usable the way the game uses it (no kind assertion fires).
+// The readers of the game's persisted files: any bytes must give a record or a refusal, a record
+// that is accepted must be usable the way the game uses it (no kind assertion fires), and a file that
+// is read must be one the game can write back.
 #include <cstdint>
 #include <string>
 
@@ -9,9 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tern::Value document;
-    if (!tern::plist::parse(reinterpret_cast<const char*>(data), size, document)) return 0;
+    if (!tern::plist::parse(reinterpret_cast<const char*>(data), size, document, nullptr,
+                            tern::plist::Reading::WritableBack)) {
+        return 0;
+    }
     if (document.getType() != tern::Value::Type::MAP) return 0;
     const tern::ValueMap& file = document.asValueMap();
+    std::string written;
+    if (!tern::plist::serialize(file, written)) __builtin_trap();
 
     std::string why;
     PersistedFiles::UserData user;

@@ -112,6 +112,8 @@
 #include "tern/platform/Configuration.h"
 #include "tern/platform/Device.h"
 #include "tern/platform/ETC1Codec.h"
+#include "tern/platform/FileLock.h"
+#include "tern/platform/FileReplacement.h"
 #include "tern/platform/FileUtils.h"
 #include "tern/platform/FreeMemory.h"
 #include "tern/platform/GLView.h"

@@ -4,6 +4,7 @@
 #include "tern/base/Log.h"
 #include "tern/base/Macros.h"
 #include "tern/base/Value.h"
+#include "tern/platform/FileReplacement.h"
 #include "tern/platform/Plist.h"
 
 #include <minizip/unzip.h>
@@ -45,20 +46,6 @@ void splitAtLastSlash(const std::string& path, std::string& directory, std::stri
         directory = path.substr(0, pos + 1);
         file = path.substr(pos + 1);
     }
-}
-
-// The process's file-creation mask, read without changing it (umask() would, for a moment, for
-// every thread).
-mode_t currentUmask() {
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof(line), status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found) return static_cast<mode_t>(mask & 0777);
-    }
-    return 022;
 }
 
 }  // namespace
@@ -479,50 +466,16 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& bytes, const std::string& fullPath) {
-    if (fullPath.empty() || fullPath.back() == '/') return false;
-    const std::string target = getSuitableFOpen(fullPath);
-    // Only a regular file (or nothing) is replaced: renaming over a device or a pipe would swap the
-    // special file itself for a plain one.
-    struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        log("tern: writing %s refused: it is not a regular file", fullPath.c_str());
-        return false;
-    }
-    // A mode that keeps its owner out (a file once set to 000) is not carried onto the new file.
-    const bool keepMode = exists && (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
-    const mode_t mode = keepMode ? (st.st_mode & 07777) : (0666 & ~currentUmask());
-    std::string tempPath = target + ".XXXXXX";
-    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0) return false;  // no such folder, or not writable
+    std::string why;
+    if (writeFileAtomically(bytes, fullPath, &why)) return true;
+    log("tern: writing %s failed: %s; the file keeps its old content", fullPath.c_str(), why.c_str());
+    return false;
+}
 
-    bool ok = ::fchmod(fd, mode) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        log("tern: writing %s failed: %s; the file keeps its old content", fullPath.c_str(), std::strerror(errno));
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    // Make the rename itself durable; a failure here leaves the new content in place all the same.
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+bool FileUtils::writeFileAtomically(const std::string& bytes, const std::string& fullPath, std::string* why) {
+    FileReplacement replacement;
+    return replacement.open(getSuitableFOpen(fullPath), why) && replacement.write(bytes.data(), bytes.size(), why) &&
+           replacement.commit(why);
 }
 
 FileUtils::FileState FileUtils::probeFile(const std::string& fullPath, std::string* why) {
@@ -567,29 +520,7 @@ bool FileUtils::setAsideDamagedFile(const std::string& fullPath, int keep, std::
 }
 
 int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) {
-    const size_t slash = fullPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : fullPath.substr(0, slash + 1);
-    const std::string prefix = fullPath.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return 0;
-    int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        // mkstemp's six characters, nothing else: "name.damaged-1" and the like stay.
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const bool tempLike =
-            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isAsciiAlnum);
-        if (!tempLike) continue;
-        const std::string path = (folder == "." ? "" : folder) + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::unlink(path.c_str()) == 0) {
-            log("tern: removed %s, left by a write that did not finish", path.c_str());
-            ++removed;
-        }
-    }
-    ::closedir(dir);
-    return removed;
+    return FileReplacement::removeLeftovers(fullPath);
 }
 
 // The general form; FileUtilsLinux creates folders with its own.

@@ -147,10 +147,14 @@ public:
     virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);
     virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
     // Writes a temporary file beside the target, flushes it to disk and renames it over the target,
-    // so the target holds either its old content or all of the new bytes. Keeps the target's
-    // permissions while its owner may read and write it; otherwise, and for a new file, 0666 less
-    // the umask. Missing folders are not created.
+    // so the target holds either its old content or all of the new bytes (FileReplacement). A link
+    // is written through to the file it names. Keeps the target's permissions while its owner may
+    // read and write it; otherwise, and for a new file, 0666 less the umask. Missing folders are not
+    // created. A failure is logged with its reason.
     bool writeFileAtomically(const std::string& bytes, const std::string& fullPath);
+    // The same, with the reason of a failure (the system's error, or what stands in the way) in
+    // `why` instead of the log.
+    [[nodiscard]] bool writeFileAtomically(const std::string& bytes, const std::string& fullPath, std::string* why);
 
     // What stands at a full path, found without reading it and without blocking on a FIFO.
     enum class FileState {
@@ -163,8 +167,9 @@ public:
     // fullPath + ".damaged-1", earlier copies move up to ".damaged-<keep>" and the oldest beyond
     // that goes. False (the file left in place) when it cannot be renamed.
     static bool setAsideDamagedFile(const std::string& fullPath, int keep, std::string* keptAs);
-    // Removes what writeFileAtomically leaves behind when the process dies mid-write: regular files
-    // named fullPath + "." + six letters or digits, in fullPath's folder. Returns how many went.
+    // Removes what writeFileAtomically leaves behind when a process dies mid-write: the temporaries
+    // of fullPath (".NAME.tern-partial-" and six letters or digits, beside it or beside the file a
+    // link at it names) that no running write still holds. Returns how many went.
     static int removeStaleTemporaryFiles(const std::string& fullPath);
 
     // Directories and file information.

@@ -1,13 +1,14 @@
 // Image's writers: PNG through libpng and JPEG (baseline, quality 90) through libjpeg, rows in their
-// stored order. A failed write leaves no partial file behind.
+// stored order. The picture is written beside the file and renamed over it (FileReplacement): a
+// failed write leaves the file as it was, and a FIFO or device in its place is never opened.
 #include "tern/platform/Image.h"
 
 #include "tern/base/Log.h"
+#include "tern/platform/FileReplacement.h"
 #include "tern/platform/FileUtils.h"
 
 #include <jpeglib.h>
 #include <png.h>
-#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -23,30 +24,29 @@ std::string suitablePath(const std::string& path) {
     return files ? files->getSuitableFOpen(path) : path;
 }
 
-// The file to save an image of width x height pixels to, or null: without the pixels the size asks
-// for (logged) or when it cannot be opened. `path` receives the path used.
+// The stream to save an image of width x height pixels through, or null (logged): without the
+// pixels the size asks for, or when the file may not be replaced. The picture goes to a temporary
+// beside the file, so a FIFO or a device standing there is never opened.
 FILE* openToSave(const std::string& filePath, const unsigned char* data, ssize_t dataLen, int width, int height,
-                 bool withAlpha, std::string* path) {
+                 bool withAlpha, FileReplacement* file) {
     const int64_t needed = int64_t(width) * height * (withAlpha ? 4 : 3);
     if (!data || width <= 0 || height <= 0 || dataLen < needed) {
         log("tern: Image: %s: no %dx%d pixels to save", filePath.c_str(), width, height);
         return nullptr;
     }
-    *path = suitablePath(filePath);
-    return std::fopen(path->c_str(), "wb");
+    std::string why;
+    FILE* stream = file->open(suitablePath(filePath), &why) ? file->stream(&why) : nullptr;
+    if (!stream) log("tern: Image: %s not saved: %s", filePath.c_str(), why.c_str());
+    return stream;
 }
 
-// Removes what a failed write left, but only a regular file: a device or pipe named as the target
-// must survive the failure.
-void removePartialFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
-}
-
-// Closes the file and reports whether everything buffered reached it.
-bool closeFile(FILE* file) {
-    const bool clean = std::ferror(file) == 0;
-    return std::fclose(file) == 0 && clean;
+// Puts the written picture in the file's place; a failed write leaves the file as it was.
+bool finishSave(const std::string& filePath, FileReplacement* file, bool written) {
+    if (!written) return false;
+    std::string why;
+    if (file->commit(&why)) return true;
+    log("tern: Image: %s not saved: %s", filePath.c_str(), why.c_str());
+    return false;
 }
 
 // The R, G, B bytes of every RGBA pixel, colour as stored (no un-premultiplying); null without memory.
@@ -156,8 +156,8 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
 
 bool Image::saveImageToPNG(const std::string& filePath, bool isToRGB) {
     const bool withAlpha = hasAlpha();
-    std::string path;
-    FILE* file = openToSave(filePath, _data, _dataLen, _width, _height, withAlpha, &path);
+    FileReplacement replacement;
+    FILE* file = openToSave(filePath, _data, _dataLen, _width, _height, withAlpha, &replacement);
     if (!file) return false;
 
     bool ok = false;
@@ -167,23 +167,19 @@ bool Image::saveImageToPNG(const std::string& filePath, bool isToRGB) {
     if (png && info) ok = writePng(png, info, file, _data, _width, _height, withAlpha, isToRGB, &state);
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     std::free(state.rows);
-    ok = closeFile(file) && ok;
-    if (!ok) removePartialFile(path);
-    return ok;
+    return finishSave(filePath, &replacement, ok);
 }
 
 bool Image::saveImageToJPG(const std::string& filePath) {
     const bool withAlpha = hasAlpha();
-    std::string path;
-    FILE* file = openToSave(filePath, _data, _dataLen, _width, _height, withAlpha, &path);
+    FileReplacement replacement;
+    FILE* file = openToSave(filePath, _data, _dataLen, _width, _height, withAlpha, &replacement);
     if (!file) return false;
 
     JpegWrite state;
-    bool ok = writeJpeg(file, _data, _width, _height, withAlpha, &state);
+    const bool ok = writeJpeg(file, _data, _width, _height, withAlpha, &state);
     std::free(state.rgb);
-    ok = closeFile(file) && ok;
-    if (!ok) removePartialFile(path);
-    return ok;
+    return finishSave(filePath, &replacement, ok);
 }
 
 }  // namespace tern

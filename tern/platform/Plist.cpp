@@ -61,7 +61,8 @@ bool checkFiller(const XMLNode* node, const char* parent, std::string* error) {
     return fail(error, std::string("text or markup between the elements of <") + parent + ">");
 }
 
-bool parseInteger(std::string_view text, Value& out) {
+// An integer beyond 32 bits saturates, or (exact) fails.
+bool parseInteger(std::string_view text, Value& out, bool exact) {
     text = trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
@@ -78,11 +79,13 @@ bool parseInteger(std::string_view text, Value& out) {
         magnitude = UINT64_MAX;
     else if (ec != std::errc() || end != text.data() + text.size())
         return false;
+    const uint64_t largest = negative ? uint64_t(INT_MAX) + 1 : uint64_t(INT_MAX);
+    if (exact && magnitude > largest) return false;
     int value;
     if (negative) {
-        value = magnitude >= uint64_t(INT_MAX) + 1 ? INT_MIN : -static_cast<int>(magnitude);
+        value = magnitude >= largest ? INT_MIN : -static_cast<int>(magnitude);
     } else {
-        value = magnitude >= uint64_t(INT_MAX) ? INT_MAX : static_cast<int>(magnitude);
+        value = magnitude >= largest ? INT_MAX : static_cast<int>(magnitude);
     }
     out = Value(value);
     return true;
@@ -108,9 +111,18 @@ bool parseReal(std::string_view text, Value& out) {
     return true;
 }
 
-bool convertElement(const XMLElement* element, Value& out, int depth, std::string* error);
+// How far a conversion may go: its depth so far and what it may read.
+struct Context {
+    int depth = 0;
+    Reading reading = Reading::Lenient;
+    std::string* error = nullptr;
+    Context deeper() const { return Context{depth + 1, reading, error}; }
+};
 
-bool convertDict(const XMLElement* element, Value& out, int depth, std::string* error) {
+bool convertElement(const XMLElement* element, Value& out, const Context& context);
+
+bool convertDict(const XMLElement* element, Value& out, const Context& context) {
+    std::string* error = context.error;
     ValueMap map;
     const XMLElement* pendingKey = nullptr;
     std::string key;
@@ -129,7 +141,7 @@ bool convertDict(const XMLElement* element, Value& out, int depth, std::string* 
             continue;
         }
         Value value;
-        if (!convertElement(child, value, depth + 1, error)) return false;
+        if (!convertElement(child, value, context.deeper())) return false;
         map[key] = std::move(value);  // a repeated key keeps its last value
         pendingKey = nullptr;
     }
@@ -138,7 +150,8 @@ bool convertDict(const XMLElement* element, Value& out, int depth, std::string* 
     return true;
 }
 
-bool convertArray(const XMLElement* element, Value& out, int depth, std::string* error) {
+bool convertArray(const XMLElement* element, Value& out, const Context& context) {
+    std::string* error = context.error;
     ValueVector vector;
     for (const XMLNode* node = element->FirstChild(); node; node = node->NextSibling()) {
         const XMLElement* child = node->ToElement();
@@ -147,17 +160,19 @@ bool convertArray(const XMLElement* element, Value& out, int depth, std::string*
             continue;
         }
         vector.emplace_back();
-        if (!convertElement(child, vector.back(), depth + 1, error)) return false;
+        if (!convertElement(child, vector.back(), context.deeper())) return false;
     }
     out = Value(std::move(vector));
     return true;
 }
 
-bool convertElement(const XMLElement* element, Value& out, int depth, std::string* error) {
-    if (depth > kMaxDepth) return fail(error, "nesting too deep");
+bool convertElement(const XMLElement* element, Value& out, const Context& context) {
+    std::string* error = context.error;
+    if (context.depth > kMaxDepth) return fail(error, "nesting too deep");
     const std::string_view name = element->Name();
-    if (name == "dict") return convertDict(element, out, depth, error);
-    if (name == "array") return convertArray(element, out, depth, error);
+    if (name == "dict") return convertDict(element, out, context);
+    if (name == "array") return convertArray(element, out, context);
+    const bool exact = context.reading == Reading::WritableBack;
 
     std::string text;
     if (!elementText(element, text, error)) return false;
@@ -166,7 +181,10 @@ bool convertElement(const XMLElement* element, Value& out, int depth, std::strin
         return true;
     }
     if (name == "integer") {
-        if (!parseInteger(text, out)) return fail(error, "<integer> holds \"" + text + "\"");
+        if (!parseInteger(text, out, false)) return fail(error, "<integer> holds \"" + text + "\"");
+        if (exact && !parseInteger(text, out, true)) {
+            return fail(error, "<integer> " + std::string(trim(text)) + " does not fit in 32 bits");
+        }
         return true;
     }
     if (name == "real") {
@@ -179,6 +197,7 @@ bool convertElement(const XMLElement* element, Value& out, int depth, std::strin
         return true;
     }
     if (name == "date" || name == "data") {
+        if (exact) return fail(error, std::string("<") + element->Name() + ">, which cannot be written back");
         out = Value();  // no Value kind for these: the entry stays, as none
         return true;
     }
@@ -336,7 +355,7 @@ private:
 
 }  // namespace
 
-bool parse(const char* bytes, size_t size, Value& root, std::string* error) {
+bool parse(const char* bytes, size_t size, Value& root, std::string* error, Reading reading) {
     if (!bytes || size == 0) return fail(error, "no bytes");
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(bytes, size) != tinyxml2::XML_SUCCESS) {
@@ -364,7 +383,7 @@ bool parse(const char* bytes, size_t size, Value& root, std::string* error) {
     }
     if (!top) return fail(error, "<plist> holds no object");
     Value result;
-    if (!convertElement(top, result, 0, error)) return false;
+    if (!convertElement(top, result, Context{0, reading, error})) return false;
     root = std::move(result);
     return true;
 }

@@ -14,9 +14,17 @@
 
 namespace tern::plist {
 
+enum class Reading {
+    Lenient,  // integers saturate to 32 bits, date and data read as none
+    // Only what serialize writes back as it was: an integer beyond 32 bits, a <date> or a <data>
+    // rejects the whole document.
+    WritableBack,
+};
+
 // Parses a whole document into root. False for anything that is not a well-formed property list,
 // with the reason in error (when given); root is left unchanged then.
-bool parse(const char* bytes, size_t size, Value& root, std::string* error = nullptr);
+bool parse(const char* bytes, size_t size, Value& root, std::string* error = nullptr,
+           Reading reading = Reading::Lenient);
 
 // Serialises a document whose top-level object is the map (dictionary) or the vector (array).
 // Dictionary keys are written in byte order. False, with the reason in error, when the tree

@@ -6,6 +6,7 @@
 // getInstance and destroyInstance belong to the main thread; enqueue may be called from any thread.
 // A task owns what it carries (capture it by value or by owning pointer): a task dropped at shutdown
 // is destroyed unrun and frees its payload. The callback parameter is passed through, never owned.
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +36,12 @@ public:
     // Created on first use, starting all three workers.
     static AsyncTaskPool* getInstance();
     // Stops every worker: a running task finishes (its callback is still handed over), waiting ones
-    // are dropped unrun and their callbacks never called. No pool: nothing.
+    // are dropped unrun and their callbacks never called. A task still running after the stop wait
+    // (a write the system never finishes) is left behind, logged, on a thread of its own, and its
+    // callback is never called: the exit does not wait for it. No pool: nothing.
     static void destroyInstance();
+    // How long a stop waits for each running task; 2 s unless set. Tests set a short one.
+    static void setStopWait(std::chrono::milliseconds wait);
 
     // The scheduler whose main-thread queue receives the completion callbacks (the director's).
     // Not retained: clear it, or destroy the pool, before that scheduler goes. Without one, a
@@ -73,29 +78,38 @@ public:
                 return;
             }
             {
-                std::unique_lock<std::mutex> lock(_queueMutex);
-                if (_stop) {
+                std::unique_lock<std::mutex> lock(_state->queueMutex);
+                if (_state->stop) {
                     // Only possible while the worker is being destroyed: a caller error.
                     std::fputs("AsyncTaskPool: already stop\n", stderr);
                     std::abort();
                 }
-                _taskCallBacks.push(std::move(record));
-                _tasks.emplace([task] { (*task)(); });
+                _state->taskCallBacks.push(std::move(record));
+                _state->tasks.emplace([task] { (*task)(); });
             }
-            _condition.notify_one();
+            _state->condition.notify_one();
         }
 
     private:
-        void run();
-        // The fallback when the worker thread could not be started.
-        void runInline(std::function<void()> task, AsyncTaskCallBack callback);
+        // Shared with the worker's thread, so that a worker left behind at a stop keeps what it reads.
+        struct State {
+            std::queue<std::function<void()>> tasks;      // guarded by queueMutex
+            std::queue<AsyncTaskCallBack> taskCallBacks;  // same length as tasks, same order
+            std::mutex queueMutex;
+            std::condition_variable condition;  // a task came, or the stop
+            std::condition_variable ended;      // the worker ended, or finished handing a completion over
+            bool stop = false;                  // guarded by queueMutex, and so are the three below
+            bool handing = false;               // the worker hands a completion over
+            bool finished = false;              // the worker's loop has returned
+            bool abandoned = false;             // the stop left the worker behind: nothing more is handed over
+        };
 
+        static void run(const std::shared_ptr<State>& state);
+        // The fallback when the worker thread could not be started.
+        static void runInline(std::function<void()> task, AsyncTaskCallBack callback);
+
+        std::shared_ptr<State> _state = std::make_shared<State>();
         std::thread _thread;
-        std::queue<std::function<void()>> _tasks;      // guarded by _queueMutex
-        std::queue<AsyncTaskCallBack> _taskCallBacks;  // same length as _tasks, same order
-        std::mutex _queueMutex;
-        std::condition_variable _condition;
-        bool _stop = false;     // guarded by _queueMutex
         bool _started = false;  // written before any enqueue
     };
 

@@ -68,13 +68,16 @@ TEST_F(FileUtilsWrite, AtomicWritesReplaceTheTargetWholeAndKeepItsPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(entriesIn(tmp / "home"), 1u);  // no temporary file left behind
 
-    EXPECT_FALSE(files->writeFileAtomically("x", tmp / "missing/state.txt"));
+    // A refusal names its reason.
+    EXPECT_EQ(captureLog([&] { EXPECT_FALSE(files->writeFileAtomically("x", tmp / "missing/state.txt")); }),
+              "tern: writing " + tmp / "missing/state.txt" +
+                  " failed: No such file or directory; the file keeps its old content\n");
     EXPECT_FALSE(std::filesystem::exists(tmp / "missing"));
-    EXPECT_FALSE(files->writeFileAtomically("x", tmp / "home/"));
+    captureLog([&] { EXPECT_FALSE(files->writeFileAtomically("x", tmp / "home/")); });
     // Special files are never swapped for plain ones.
     ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(captureLog([&] { EXPECT_FALSE(files->writeFileAtomically("x", tmp / "pipe")); }),
-              "tern: writing " + tmp / "pipe" + " refused: it is not a regular file\n");
+              "tern: writing " + tmp / "pipe" + " failed: it is not a regular file; the file keeps its old content\n");
     struct stat pipeStat;
     ASSERT_EQ(::stat((tmp / "pipe").c_str(), &pipeStat), 0);
     EXPECT_TRUE(S_ISFIFO(pipeStat.st_mode));

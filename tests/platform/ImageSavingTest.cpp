@@ -3,11 +3,15 @@
 #include "FileTestSupport.h"
 #include "ImageFixtures.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -152,9 +156,41 @@ TEST_F(ImageSaving, FailedWritesReturnFalseAndLeaveNoFile) {
     EXPECT_NE(log.find("jpeg error: "), std::string::npos) << log;
     EXPECT_FALSE(exists("big.jpg"));
     EXPECT_FALSE(exists("big.png"));
+    // A picture already there keeps its bytes, and no temporary is left beside it.
+    std::ofstream(out("big.png")) << "the old picture";
+    {
+        FileSizeLimit limit(2000);
+        logged([&] { EXPECT_FALSE(image->saveToFile(out("big.png"), false)); });
+    }
+    EXPECT_EQ(readFile(out("big.png")), "the old picture");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 3);  // home, res, big.png
+    std::filesystem::remove(out("big.png"));
     EXPECT_FALSE(image->saveToFile(out("missing-folder/a.png")));
     // Without the cap the same saves succeed.
     EXPECT_TRUE(image->saveToFile(out("big.jpg")));
     EXPECT_TRUE(image->saveToFile(out("big.png"), false));
+    image->release();
+}
+
+// A FIFO or a device where the picture goes is never opened: a FIFO nobody reads would block the
+// writer for good. (A reader is held open on the FIFO so that a writer that did open it would not
+// hang this test, but succeed.)
+TEST_F(ImageSaving, AFifoOrADeviceInThePicturesPlaceIsNeitherOpenedNorReplaced) {
+    Image* image = rawImage(patternPixels(4, 4, 4), 4, 4);
+    ASSERT_EQ(::mkfifo(out("pipe.png").c_str(), 0600), 0);
+    const int reader = ::open(out("pipe.png").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::filesystem::create_symlink("/dev/null", out("device.png"));
+    for (const char* name : {"pipe.png", "device.png"}) {
+        const std::string log = logged([&] { EXPECT_FALSE(image->saveToFile(out(name))) << name; });
+        EXPECT_EQ(log, "tern: Image: " + out(name) + " not saved: it is not a regular file\n");
+    }
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing was written into the FIFO";
+    ::close(reader);
+    struct stat st;
+    ASSERT_EQ(::stat(out("pipe.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(out("device.png")));
     image->release();
 }

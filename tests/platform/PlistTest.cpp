@@ -129,6 +129,40 @@ TEST_F(Plist, NumbersAreReadWithoutLocaleAndSaturated) {
     EXPECT_TRUE(std::isnan(nan.at("n").asDouble()));
 }
 
+// Read to be written back, a document must hold only what the writer writes as it was read.
+TEST_F(Plist, ReadForWritingBackRefusesWhatCouldNotBeWrittenBackAsRead) {
+    struct Case {
+        const char* element;
+        const char* refusal;  // null: read as it stands
+    };
+    const Case cases[] = {
+        {"<integer>2147483647</integer>", nullptr},
+        {"<integer>-2147483648</integer>", nullptr},
+        {"<integer>2147483648</integer>", "<integer> 2147483648 does not fit in 32 bits"},
+        {"<integer> -2147483649 </integer>", "<integer> -2147483649 does not fit in 32 bits"},
+        {"<integer>100000000000000000000</integer>", "<integer> 100000000000000000000 does not fit in 32 bits"},
+        {"<date>2024-01-01T00:00:00Z</date>", "<date>, which cannot be written back"},
+        {"<array><data>AAEC</data></array>", "<data>, which cannot be written back"},
+        {"<integer>x</integer>", "<integer> holds \"x\""},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = document(std::string("<dict><key>n</key>") + c.element + "</dict>");
+        Value root;
+        std::string error;
+        const bool read = plist::parse(xml.data(), xml.size(), root, &error, plist::Reading::WritableBack);
+        EXPECT_EQ(read, c.refusal == nullptr) << c.element;
+        if (c.refusal) {
+            EXPECT_EQ(error, c.refusal);
+            continue;
+        }
+        std::string written;
+        EXPECT_TRUE(plist::serialize(root.asValueMap(), written)) << c.element;
+        Value again;
+        ASSERT_TRUE(plist::parse(written.data(), written.size(), again));
+        EXPECT_EQ(again, root) << c.element;
+    }
+}
+
 TEST_F(Plist, MalformedDocumentsGiveEmptyResults) {
     std::string deep;
     for (int i = 0; i < 150; ++i) deep += "<array>";

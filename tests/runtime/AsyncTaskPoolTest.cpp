@@ -189,3 +189,34 @@ TEST_F(AsyncTaskPoolTest, TwoProducersAgainstOneWorker) {
         }
     }
 }
+
+// A task the system never lets finish (a write to a FIFO nobody reads, a hung disk) does not hold
+// the stop: the pool leaves it behind, says so, and never hands its completion over, even when it
+// ends later.
+TEST_F(AsyncTaskPoolTest, ATaskThatDoesNotFinishDoesNotHoldTheStop) {
+    AsyncTaskPool::setStopWait(std::chrono::milliseconds(20));
+    Gate started, release, ended;
+    bool called = false;
+    AsyncTaskPool::getInstance()->enqueue(
+        Type::TASK_FILE, [&](void*) { called = true; }, nullptr,
+        [&] {
+            started.open();
+            // Released only once the stop has returned: a stop that waits for it times this out.
+            (void)release.wait();
+            ended.open();
+        });
+    ASSERT_TRUE(started.wait());
+    testing::internal::CaptureStdout();
+    AsyncTaskPool::destroyInstance();
+    const std::string log = testing::internal::GetCapturedStdout();
+    const bool waitedForIt = ended.future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    release.open();
+    ASSERT_TRUE(ended.wait());
+    AsyncTaskPool::setStopWait(std::chrono::milliseconds(2000));
+    EXPECT_FALSE(waitedForIt);
+    EXPECT_NE(log.find("AsyncTaskPool: a task still runs 20 ms after the stop"), std::string::npos) << log;
+    // Whatever the left-behind worker does after its task, nothing reaches the main thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    scheduler->update(0);
+    EXPECT_FALSE(called);
+}

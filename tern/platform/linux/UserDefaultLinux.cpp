@@ -278,8 +278,8 @@ bool UserDefault::flush() {
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (!FileUtils::getInstance()->writeFileAtomically(bytes, path)) {
-        log("UserDefault: can't write %s", path.c_str());
+    if (!FileUtils::getInstance()->writeFileAtomically(bytes, path, &error)) {
+        log("UserDefault: can't write %s: %s", path.c_str(), error.c_str());
         return false;
     }
     _dirty = false;

@@ -465,14 +465,23 @@ TEST_F(GlobalLevelModelTest, AFileThatCannotBeReadIsNamedWithItsReasonAndNeverWr
 }
 
 TEST_F(GlobalLevelModelTest, TemporaryFilesOfAKilledWriteGoAtTheNextStartAndNothingElse) {
-    const std::vector<std::string> stale = {"grubbleton/userdata.txt.QHsBtT", "grubbleton/userdata.txt.kvSK0d",
-                                            "grubbleton/ravtok_unlockedLevels.txt.a1B2c3",
-                                            "grubbleton/ravtok_coins.txt.ZZZZZZ"};
+    const std::vector<std::string> stale = {"grubbleton/.userdata.txt.tern-partial-QHsBtT",
+                                            "grubbleton/.userdata.txt.tern-partial-kvSK0d",
+                                            "grubbleton/.ravtok_unlockedLevels.txt.tern-partial-a1B2c3",
+                                            "grubbleton/.ravtok_coins.txt.tern-partial-ZZZZZZ"};
     const std::vector<std::string> kept = {
-        "grubbleton/userdata.txt.damaged-1",     "grubbleton/userdata.txt.QHsBt",   // five characters
-        "grubbleton/userdata.txt.QHsBtTx",       "grubbleton/userdata.txt.QH-BtT",  // seven, and a sign
-        "grubbleton/notes.txt.QHsBtT",           "userdata.txt.QHsBtT",             // another name, another folder
-        "grubbleton/userdata.txt.ABCDEF/inside",                                    // a folder of that name
+        // The player's own copies.
+        "grubbleton/userdata.txt.backup",
+        "grubbleton/ravtok_coins.txt.old123",
+        "grubbleton/ravtok_unlockedLevels.txt.2024v1",
+        "grubbleton/ravtok_coins.txt.bak",
+        "grubbleton/userdata.txt.QHsBtT",  // six letters or digits, as the game's temporaries once were
+        "grubbleton/userdata.txt.damaged-1",
+        "grubbleton/.userdata.txt.tern-partial-QHsBt",   // five characters
+        "grubbleton/.userdata.txt.tern-partial-QH-BtT",  // a sign
+        "grubbleton/.notes.txt.tern-partial-QHsBtT",
+        ".userdata.txt.tern-partial-QHsBtT",                    // another name, folder
+        "grubbleton/.userdata.txt.tern-partial-ABCDEF/inside",  // a folder of that name
     };
     for (const auto& name : stale) folder.write(name, "<plist");
     for (const auto& name : kept) folder.write(name, "mine");

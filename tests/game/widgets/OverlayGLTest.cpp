@@ -2,6 +2,8 @@
 // drawn through the director in a real window and clicked through its mouse callbacks.
 #include "support/game/GameWindowGLTest.h"  // epoxy and GLFW first
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -160,6 +162,37 @@ TEST_F(OverlayGL, CaptureThatCompletesAfterItsOverlayIsGoneLeavesItAlone) {
         return false;
     }));
     EXPECT_NE(next->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+}
+
+// A FIFO nobody reads where the picture goes once hung the file worker for good: the overlay never
+// got its contents, and the exit waited for the worker. Now the picture is written beside it and
+// refused its place: the overlay shows without a picture, and the FIFO (or a folder) stays.
+TEST_F(OverlayGL, AFifoOrAFolderWhereThePictureGoesLeavesTheOverlayWithoutAPicture) {
+    addBackdrop(tern::Color4B(200, 0, 0, 255));
+    const std::string path = ScreenshotOverlay::screenshotFilePath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    for (const char* what : {"a FIFO", "a folder"}) {
+        SCOPED_TRACE(what);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        if (std::string(what) == "a FIFO") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(path);
+        }
+        SheetOverlay* overlay = SheetOverlay::createWithSize(tern::Size(kWidth, kHeight));
+        scene->addChild(overlay);
+        ASSERT_TRUE(frameUntil([overlay] { return overlay->hasContents(); }));
+        EXPECT_TRUE(overlay->getScreenshotPath().empty());
+        EXPECT_EQ(overlay->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+        overlay->removeFromParent();
+        frame();
+        EXPECT_EQ(std::filesystem::is_fifo(path), std::string(what) == "a FIFO");
+        EXPECT_EQ(std::filesystem::is_directory(path), std::string(what) == "a folder");
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tern-partial-"), std::string::npos) << "left behind";
+    }
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(OverlayGL, SecondCaptureInOneFrameCompletesAsFailed) {
