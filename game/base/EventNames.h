@@ -122,6 +122,9 @@ inline constexpr EventName<NoPayload> LOCAL_HOST_STARTED{"EVENT_LOCAL_HOST_START
 inline constexpr EventName<NoPayload> LOCAL_HOST_START_FAILED{"EVENT_LOCAL_HOST_START_FAILED"};
 // With the ping's round trip in milliseconds.
 inline constexpr EventName<int64_t> PONG_RECEIVED{"EVENT_PONG_RECEIVED"};
+// Posted by the global model when what the player must know about saving changes, with the text
+// for the screen (empty: nothing to say any more).
+inline constexpr EventName<std::string> SAVE_WARNING{"EVENT_SAVE_WARNING"};
 inline constexpr EventName<NoPayload> SHOW_ASK_LEAVE_APP_LAYER{"EVENT_SHOW_ASK_LEAVE_APP_LAYER"};
 inline constexpr EventName<NoPayload> SHOW_CONTROLS{"EVENT_SHOW_CONTROLS"};
 // Hosting could not start (the platform refused the server). The screens show the error.

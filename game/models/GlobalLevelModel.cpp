@@ -1,6 +1,8 @@
 #include "game/models/GlobalLevelModel.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <utility>
 
 #include "game/base/EventNames.h"
@@ -8,6 +10,7 @@
 #include "game/base/GameMaps.h"
 #include "game/base/NumberUtils.h"
 #include "game/models/PersistedFiles.h"
+#include "game/models/SaveFolder.h"
 #include "game/net/MapData.h"
 #include "tern/base/Random.h"
 #include "tern/platform/FileUtils.h"
@@ -73,6 +76,12 @@ std::string encodeQueryValues(const std::string& query) {
 
 namespace {
 GlobalLevelModel* s_sharedInstance = nullptr;
+
+constexpr const char* kAnotherGameWarning = "ANOTHER DRIBBLEMARK RUNS ON THIS DATA FOLDER: THIS ONE SAVES NOTHING";
+constexpr const char* kProgressNotSavedWarning = "PROGRESS NOT SAVED: ";
+
+// a + b, kept between lowest and the largest int.
+int clampedSum(int a, int64_t b, int lowest) { return int(std::clamp<int64_t>(int64_t(a) + b, lowest, INT_MAX)); }
 }  // namespace
 
 GlobalLevelModel* GlobalLevelModel::sharedInstance() {
@@ -88,10 +97,11 @@ void GlobalLevelModel::forgetSharedInstance() {
 GlobalLevelModel::GlobalLevelModel() {
     gameLogLifecycle("GlobalLevelModel", "constructor");
     initWithTarget(this);
-    tern::FileUtils::getInstance()->createDirectory(getFileInWriteableFolder(""));
-    for (const char* name : {PersistedFiles::USER_DATA, PersistedFiles::UNLOCKED_LEVELS, PersistedFiles::COINS,
-                             PersistedFiles::WINDOW_SETTINGS})
-        tern::FileUtils::removeStaleTemporaryFiles(getFileInWriteableFolder(name));
+    _folder = std::make_unique<SaveFolder>(
+        getFileInWriteableFolder(""),
+        std::vector<std::string>{PersistedFiles::USER_DATA, PersistedFiles::UNLOCKED_LEVELS, PersistedFiles::COINS,
+                                 PersistedFiles::WINDOW_SETTINGS});
+    if (!_folder->isWriter()) _saveWarning = kAnotherGameWarning;
     readUnlockedLevelsFile();
     unlockLevel(1, 0, 0);
     readUserDataFile();
@@ -110,53 +120,28 @@ std::string GlobalLevelModel::getUnlockedLevelsFile() const {
 
 std::string GlobalLevelModel::getCoinsFile() const { return getFileInWriteableFolder(PersistedFiles::COINS); }
 
-bool GlobalLevelModel::loadFile(const std::string& path, tern::ValueMap* out) {
+bool GlobalLevelModel::isSaving() const { return _folder->isWriter(); }
+
+bool GlobalLevelModel::saveFile(const tern::Value& record, const std::string& path, bool progress) {
     std::string why;
-    switch (PersistedFiles::load(path, out, &why)) {
-    case PersistedFiles::Found::Read:
-        return true;
-    case PersistedFiles::Found::Absent:
-        return false;
-    case PersistedFiles::Found::Unreadable:
-        break;
-    }
-    if (_heldFiles.insert(path).second)
-        gameLog(
-            "GlobalLevelModel: %s cannot be read (%s); left as it is, defaults used and nothing written to it "
-            "until the next start",
-            path.c_str(), why.c_str());
+    if (_folder->save(record, path, &why)) return true;
+    gameLog("GlobalLevelModel: %s not saved: %s", path.c_str(), why.c_str());
+    if (progress && isSaving()) setSaveWarning(std::string(kProgressNotSavedWarning) + why);
     return false;
 }
 
-void GlobalLevelModel::setAsideDamaged(const std::string& path, const std::string& why) {
-    std::string keptAs;
-    if (tern::FileUtils::setAsideDamagedFile(path, kDamagedCopies, &keptAs)) {
-        gameLog("GlobalLevelModel: %s is damaged (%s); kept as %s, read as absent", path.c_str(), why.c_str(),
-                keptAs.c_str());
-        return;
-    }
-    // What cannot be moved away is not written over either.
-    _heldFiles.insert(path);
-    gameLog(
-        "GlobalLevelModel: %s is damaged (%s) and cannot be set aside; read as absent, nothing written to it "
-        "until the next start",
-        path.c_str(), why.c_str());
-}
-
-bool GlobalLevelModel::saveFile(const tern::Value& record, const std::string& path) {
-    if (_heldFiles.count(path)) {
-        gameLog("GlobalLevelModel: %s not written: it could not be read at its last use", path.c_str());
-        return false;
-    }
-    return PersistedFiles::save(record, path);
+void GlobalLevelModel::setSaveWarning(const std::string& warning) {
+    if (warning == _saveWarning) return;
+    _saveWarning = warning;
+    dispatchEvent(EventNames::SAVE_WARNING, _saveWarning);
 }
 
 void GlobalLevelModel::readUnlockedLevelsFile() {
     const std::string path = getUnlockedLevelsFile();
     tern::ValueMap file;
-    if (!loadFile(path, &file)) return;
+    if (!_folder->load(path, &file)) return;
     std::string why;
-    if (!PersistedFiles::readUnlockedLevels(file, &_unlockedLevels, &why)) setAsideDamaged(path, why);
+    if (!PersistedFiles::readUnlockedLevels(file, &_unlockedLevels, &why)) _folder->setAsideDamaged(path, why);
 }
 
 void GlobalLevelModel::readUserDataFile() {
@@ -164,9 +149,9 @@ void GlobalLevelModel::readUserDataFile() {
     tern::ValueMap file;
     PersistedFiles::UserData data;
     std::string why;
-    bool read = loadFile(path, &file);
+    bool read = _folder->load(path, &file);
     if (read && !PersistedFiles::readUserData(file, &data, &why)) {
-        setAsideDamaged(path, why);
+        _folder->setAsideDamaged(path, why);
         read = false;
     }
     if (read) {
@@ -180,31 +165,31 @@ void GlobalLevelModel::readUserDataFile() {
     tern::ValueMap record;
     record["userid"] = tern::Value(_userId);
     record["startupCnt"] = tern::Value(_startupCnt);
-    (void)saveFile(tern::Value(std::move(record)), path);
+    (void)saveFile(tern::Value(std::move(record)), path, false);
 }
 
 void GlobalLevelModel::readCoinsFile() {
     const std::string path = getCoinsFile();
     _savedCoins = 100;
     tern::ValueMap file;
-    if (!loadFile(path, &file)) return;
+    if (!_folder->load(path, &file)) return;
     std::string why;
     int coins = 0;
     if (PersistedFiles::readSavedCoins(file, &coins, &why)) {
         _savedCoins = coins;
     } else {
-        setAsideDamaged(path, why);
+        _folder->setAsideDamaged(path, why);
     }
 }
 
 int GlobalLevelModel::isInFullscreen() {
     const std::string path = getFileInWriteableFolder(PersistedFiles::WINDOW_SETTINGS);
     tern::ValueMap file;
-    if (!loadFile(path, &file)) return -1;
+    if (!_folder->load(path, &file)) return -1;
     std::string why;
     int value = 0;
     if (!PersistedFiles::readFullscreen(file, &value, &why)) {
-        setAsideDamaged(path, why);
+        _folder->setAsideDamaged(path, why);
         return -1;
     }
     return value == 1 ? 1 : 0;
@@ -213,11 +198,14 @@ int GlobalLevelModel::isInFullscreen() {
 bool GlobalLevelModel::setFullscreen(bool fullscreen) {
     tern::ValueMap record;
     record["isFullscreen"] = tern::Value(fullscreen ? 1 : 0);
-    return saveFile(tern::Value(std::move(record)), getFileInWriteableFolder(PersistedFiles::WINDOW_SETTINGS));
+    return saveFile(tern::Value(std::move(record)), getFileInWriteableFolder(PersistedFiles::WINDOW_SETTINGS), false);
 }
 
+void GlobalLevelModel::addTempCoins(int coins) { _tempCoins = clampedSum(_tempCoins, coins, INT_MIN); }
+
 void GlobalLevelModel::saveTempCoins() {
-    _savedCoins += _tempCoins;
+    // Floored like every other change: a negative balance saved would be refused at the next start.
+    _savedCoins = clampedSum(_savedCoins, _tempCoins, 0);
     _tempCoins = 0;
     saveSavedCoins();
 }
@@ -225,25 +213,23 @@ void GlobalLevelModel::saveTempCoins() {
 bool GlobalLevelModel::saveSavedCoins() {
     tern::ValueMap record;
     record["savedCoins"] = tern::Value(_savedCoins);
-    return saveFile(tern::Value(std::move(record)), getCoinsFile());
+    return saveFile(tern::Value(std::move(record)), getCoinsFile(), true);
 }
 
 void GlobalLevelModel::increaseSavedCoins(int coins) {
-    _savedCoins += coins;
-    if (_savedCoins < 0) _savedCoins = 0;
+    _savedCoins = clampedSum(_savedCoins, coins, 0);
     saveSavedCoins();
     dispatchEvent(EventNames::LEVELMODEL_INCREASE_COINS, &_savedCoins);
 }
 
 void GlobalLevelModel::spendSavedCoins(int coins) {
-    _savedCoins -= coins;
-    if (_savedCoins < 0) _savedCoins = 0;
+    _savedCoins = clampedSum(_savedCoins, -int64_t(coins), 0);
     saveSavedCoins();
     dispatchEvent(EventNames::LEVELMODEL_SPEND_COINS, &_savedCoins);
 }
 
 void GlobalLevelModel::addCoin(tern::Vec2* position) {
-    _tempCoins += 1;
+    addTempCoins(1);
     dispatchEvent(EventNames::LEVELMODEL_COLLECT_COIN, *position);
 }
 
@@ -262,7 +248,7 @@ void GlobalLevelModel::unlockLevel(int mode, int level, int score) {
     _unlockedLevels.push_back(tern::Value(std::move(entry)));
     const std::string path = getUnlockedLevelsFile();
     gameLog("GlobalLevelModel::unlockLevel file %s", path.c_str());
-    (void)saveFile(tern::Value(_unlockedLevels), path);
+    (void)saveFile(tern::Value(_unlockedLevels), path, true);
 }
 
 bool GlobalLevelModel::isLevelUnlocked(int /*level*/) const { return true; }

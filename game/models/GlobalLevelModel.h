@@ -5,7 +5,7 @@
 // events through which the menus, the match and the flow commands talk. Its own event target.
 // Main thread only.
 #include <functional>
-#include <set>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "tern/base/Value.h"
 
 class MapData;
+class SaveFolder;
 
 class GlobalLevelModel : public QVEventDispatcher {
 public:
@@ -27,9 +28,10 @@ public:
     // current, as a new process would. Nothing may hold the old one.
     static void forgetSharedInstance();
 
-    // A model that has done the start-up work on the files: creates the game's folder, records the
-    // default level result, counts this start in the user data and reads the coins. Tests make
-    // their own to see a first and a second start.
+    // A model that has done the start-up work on the files: creates the game's folder and claims it
+    // (another game holding it leaves this one writing nothing), records the default level result,
+    // counts this start in the user data and reads the coins. Tests make their own to see a first
+    // and a second start.
     GlobalLevelModel();
     ~GlobalLevelModel() override;
 
@@ -49,10 +51,17 @@ public:
     bool isIngameMenuVisible() const { return _ingameMenuVisible; }
     const tern::ValueVector& getUnlockedLevels() const { return _unlockedLevels; }
 
-    // Coins: the balance never drops below 0 after a change.
+    // False when another game holds the data folder: this one saves nothing.
+    bool isSaving() const;
+    // What the player must know about saving, for the screen: that another game holds the folder, or
+    // that progress (level results, coins) could not be saved and why. Empty while saves go well.
+    // Its changes are posted as EventNames::SAVE_WARNING.
+    const std::string& getSaveWarning() const { return _saveWarning; }
+
+    // Coins: the balance never drops below 0 after a change, and sums stop at the largest int.
     int getSavedCoins() const { return _savedCoins; }
     int getTempCoins() const { return _tempCoins; }
-    void addTempCoins(int coins) { _tempCoins += coins; }
+    void addTempCoins(int coins);
     void saveTempCoins();
     bool saveSavedCoins();
     void increaseSavedCoins(int coins);
@@ -118,17 +127,9 @@ public:
     void loadedLevel();
 
 private:
-    // Copies of damaged files kept beside each persisted file.
-    static constexpr int kDamagedCopies = 3;
-
-    // The top dictionary of a persisted file; false for an absent one and for one that cannot be read,
-    // which is named once and held: nothing is written over it while this model lives.
-    bool loadFile(const std::string& path, tern::ValueMap* out);
-    // A file its reader refused: renamed to "<name>.damaged-1" before anything takes its place, or
-    // held when it cannot be moved.
-    void setAsideDamaged(const std::string& path, const std::string& why);
-    // PersistedFiles::save, refused (with a line) for a held file.
-    bool saveFile(const tern::Value& record, const std::string& path);
+    // SaveFolder::save; a refusal is logged in one line, and for `progress` also shown on screen.
+    bool saveFile(const tern::Value& record, const std::string& path, bool progress);
+    void setSaveWarning(const std::string& warning);
     void readUnlockedLevelsFile();
     void readUserDataFile();
     void readCoinsFile();
@@ -139,5 +140,6 @@ private:
     int _savedCoins = 0;
     int _tempCoins = 0;
     tern::ValueVector _unlockedLevels;
-    std::set<std::string> _heldFiles;  // full paths
+    std::unique_ptr<SaveFolder> _folder;
+    std::string _saveWarning;
 };

@@ -1,7 +1,10 @@
 #include "game/models/PersistedFiles.h"
 
+#include <climits>
+
 #include "game/base/GameLog.h"
 #include "tern/platform/FileUtils.h"
+#include "tern/platform/Plist.h"
 
 namespace PersistedFiles {
 namespace {
@@ -21,20 +24,26 @@ const tern::Value* findRoot(const tern::ValueMap& file, Type kind, std::string* 
     return &it->second;
 }
 
-// Absent keys give false with an empty reason; present keys of another kind give a reason.
-bool readInt(const tern::ValueMap& map, const char* key, int* out, std::string* why) {
+// Absent keys give false with an empty reason; present keys of another kind, or out of their range,
+// give a reason.
+bool readInt(const tern::ValueMap& map, const char* key, int* out, std::string* why, int lowest = INT_MIN) {
     auto it = map.find(key);
     if (it == map.end()) return false;
     if (it->second.getType() != Type::INTEGER) {
         *why = std::string("\"") + key + "\" is not an integer";
         return false;
     }
-    *out = it->second.asInt();
+    const int value = it->second.asInt();
+    if (value < lowest) {
+        *why = std::string("\"") + key + "\" is " + std::to_string(value) + ", below " + std::to_string(lowest);
+        return false;
+    }
+    *out = value;
     return true;
 }
 
-bool readRequiredInt(const tern::ValueMap& map, const char* key, int* out, std::string* why) {
-    if (readInt(map, key, out, why)) return true;
+bool readRequiredInt(const tern::ValueMap& map, const char* key, int* out, std::string* why, int lowest = INT_MIN) {
+    if (readInt(map, key, out, why, lowest)) return true;
     if (why->empty()) *why = std::string("no \"") + key + "\"";
     return false;
 }
@@ -45,9 +54,9 @@ bool readUserData(const tern::ValueMap& file, UserData* out, std::string* why) {
     const tern::Value* root = findRoot(file, Type::MAP, why);
     if (!root) return false;
     UserData data;
-    data.hasUserId = readInt(root->asValueMap(), "userid", &data.userId, why);
+    data.hasUserId = readInt(root->asValueMap(), "userid", &data.userId, why, 0);
     if (!why->empty()) return false;
-    data.hasStartupCnt = readInt(root->asValueMap(), "startupCnt", &data.startupCnt, why);
+    data.hasStartupCnt = readInt(root->asValueMap(), "startupCnt", &data.startupCnt, why, 0);
     if (!why->empty()) return false;
     *out = data;
     return true;
@@ -72,7 +81,7 @@ bool readUnlockedLevels(const tern::ValueMap& file, tern::ValueVector* out, std:
 
 bool readSavedCoins(const tern::ValueMap& file, int* out, std::string* why) {
     const tern::Value* root = findRoot(file, Type::MAP, why);
-    return root && readRequiredInt(root->asValueMap(), "savedCoins", out, why);
+    return root && readRequiredInt(root->asValueMap(), "savedCoins", out, why, 0);
 }
 
 bool readFullscreen(const tern::ValueMap& file, int* out, std::string* why) {
@@ -89,26 +98,51 @@ Found load(const std::string& path, tern::ValueMap* out, std::string* why) {
     case tern::FileUtils::FileState::Readable:
         break;
     }
-    tern::FileUtils* files = tern::FileUtils::getInstance();
     tern::Data bytes;
-    const auto status = files->getContents(path, &bytes);
+    const auto status = tern::FileUtils::getInstance()->getContents(path, &bytes);
     if (status != tern::FileUtils::Status::Success) {
         // Opened a moment ago, so what failed now is the read itself.
         *why = status == tern::FileUtils::Status::ShortRead ? "it could not be read to its end" : "it cannot be opened";
         return Found::Unreadable;
     }
-    // A document that is no property list reads as an empty dictionary; the caller names what is missing.
-    *out = bytes.isNull() ? tern::ValueMap()
-                          : files->getValueMapFromData(reinterpret_cast<const char*>(bytes.getBytes()),
-                                                       static_cast<int>(bytes.getSize()));
+    tern::Value top;
+    if (!tern::plist::parse(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<size_t>(bytes.getSize()), top,
+                            why, tern::plist::Reading::WritableBack)) {
+        return Found::Damaged;
+    }
+    if (top.getType() != Type::MAP) {
+        *why = "its top object is not a dictionary";
+        return Found::Damaged;
+    }
+    *out = std::move(top.asValueMap());
     return Found::Read;
 }
 
-bool save(const tern::Value& record, const std::string& path) {
-    tern::ValueMap file;
-    file["root"] = record;
-    if (tern::FileUtils::getInstance()->writeToFile(file, path)) return true;
-    gameLog("PersistedFiles: could not write %s; the file keeps its old content", path.c_str());
+tern::ValueMap withRecord(const tern::ValueMap* asRead, const tern::Value& record) {
+    tern::ValueMap file = asRead ? *asRead : tern::ValueMap();
+    auto root = file.find("root");
+    if (record.getType() == Type::MAP && root != file.end() && root->second.getType() == Type::MAP) {
+        tern::ValueMap merged = root->second.asValueMap();
+        for (const auto& [key, value] : record.asValueMap()) merged[key] = value;
+        root->second = tern::Value(std::move(merged));
+    } else {
+        file["root"] = record;
+    }
+    return file;
+}
+
+bool save(const tern::Value& record, const std::string& path, std::string* why, const tern::ValueMap* asRead) {
+    std::string reason;
+    std::string document;
+    const bool saved = tern::plist::serialize(withRecord(asRead, record), document, &reason) &&
+                       tern::FileUtils::getInstance()->writeFileAtomically(document, path, &reason);
+    if (saved) return true;
+    if (why) {
+        *why = reason;
+    } else {
+        gameLog("PersistedFiles: could not write %s (%s); the file keeps its old content", path.c_str(),
+                reason.c_str());
+    }
     return false;
 }
 

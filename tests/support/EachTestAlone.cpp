@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tern/audio/SimpleAudioEngine.h"
@@ -60,6 +62,27 @@ class AroundEachTest : public testing::EmptyTestEventListener {
     }
 };
 
+// Each test process gets a data folder of its own below the run's: tests running at once are not
+// two games on one folder (the one that finds it taken saves nothing). Removed at the end.
+class OwnDataHome {
+public:
+    OwnDataHome() {
+        const char* base = std::getenv("XDG_DATA_HOME");
+        if (!base || base[0] != '/') return;
+        std::string pattern = std::string(base) + "/process-XXXXXX";
+        if (!::mkdtemp(pattern.data())) return;
+        _path = pattern;
+        ::setenv("XDG_DATA_HOME", _path.c_str(), 1);
+    }
+    ~OwnDataHome() {
+        std::error_code ignored;
+        if (!_path.empty()) std::filesystem::remove_all(_path, ignored);
+    }
+
+private:
+    std::string _path;
+};
+
 }  // namespace
 
 bool afterEachTest(std::function<void()> step, bool first) {
@@ -68,6 +91,7 @@ bool afterEachTest(std::function<void()> step, bool first) {
 }
 
 int runAllTests(int argc, char** argv) {
+    OwnDataHome dataHome;
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new AroundEachTest());
     return RUN_ALL_TESTS();

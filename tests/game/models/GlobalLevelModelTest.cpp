@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,11 +20,14 @@
 #include "game/base/NumberUtils.h"
 #include "game/models/ModelTestSupport.h"
 #include "game/models/PersistedFiles.h"
+#include "game/models/SaveFolder.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/HeadlessDirector.h"
 #include "support/game/TempFolder.h"
 #include "tern/base/AutoreleasePool.h"
+#include "tern/platform/FileLock.h"
+#include "tern/platform/FileReplacement.h"
 #include "tern/runtime/EventCustom.h"
 #include "tern/runtime/EventListenerCustom.h"
 
@@ -162,17 +167,31 @@ TEST_F(GlobalLevelModelTest, WindowSettingReadsOneAsFullScreenAndAnythingElseAsW
     EXPECT_EQ(start->isInFullscreen(), 0);
 }
 
-TEST_F(GlobalLevelModelTest, FailedWritesAreReportedAndKeepTheValuesInMemory) {
+TEST_F(GlobalLevelModelTest, FailedWritesAreReportedWithTheirReasonAndKeepTheValuesInMemory) {
     Start start;
+    EXPECT_EQ(start->getSaveWarning(), "");
     // A folder where the file should be: the file cannot be replaced.
     folder.write("grubbleton/ravtok_coins.txt/blocker", "");
     folder.write("grubbleton/ravtok_window_settings.txt/blocker", "");
+    EventRecorder events({EventNames::SAVE_WARNING});
     tern::test::LogCapture log;
     start->increaseSavedCoins(5);
     EXPECT_EQ(start->getSavedCoins(), 105);
     EXPECT_FALSE(start->saveSavedCoins());
     EXPECT_FALSE(start->setFullscreen(true));
-    EXPECT_TRUE(log.contains("could not write")) << log.text();
+    const std::string coins = folder.path() + "grubbleton/" + Files::COINS;
+    EXPECT_EQ(log.count("GlobalLevelModel: " + coins + " not saved: it is a folder"), 2) << log.text();
+    EXPECT_EQ(log.count(" not saved: "), 3) << "one line each" << log.text();
+    // Lost coins are progress: the screen says so; a window setting is not.
+    EXPECT_EQ(start->getSaveWarning(), "PROGRESS NOT SAVED: it is a folder");
+    EXPECT_EQ(events.count(EventNames::SAVE_WARNING), 1u);
+
+    // A folder that went away: the system's own reason.
+    std::filesystem::remove_all(folder.path() + "grubbleton");
+    log.clear();
+    start->unlockLevel(1, 2, 30);
+    EXPECT_TRUE(log.contains(" not saved: No such file or directory")) << log.text();
+    EXPECT_EQ(start->getSaveWarning(), "PROGRESS NOT SAVED: No such file or directory");
 }
 
 TEST_F(GlobalLevelModelTest, StoredLevelResultsFollowTheBestScoreRule) {
@@ -363,6 +382,13 @@ std::string userFile(int id, int count) {
                      "</integer><key>startupCnt</key><integer>" + std::to_string(count) + "</integer></dict>");
 }
 
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string randomBytes(size_t size, uint32_t seed) {
     std::mt19937 engine(seed);
     std::string bytes(size, '\0');
@@ -490,4 +516,192 @@ TEST_F(GlobalLevelModelTest, TemporaryFilesOfAKilledWriteGoAtTheNextStartAndNoth
     for (const auto& name : stale) EXPECT_FALSE(folder.exists(name)) << name;
     for (const auto& name : kept) EXPECT_TRUE(folder.exists(name)) << name;
     EXPECT_EQ(log.count("left by a write that did not finish"), 4) << log.text();
+}
+
+// What the game could not write back as it read it is damaged: set aside byte for byte, read as
+// absent, and later saves go through again.
+TEST_F(GlobalLevelModelTest, AFileTheGameCouldNotWriteBackIsSetAsideAndSavesGoOn) {
+    const std::string levelEntry =
+        "<dict><key>score</key><integer>5</integer><key>level</key><integer>0</integer><key>mode</key><integer>1"
+        "</integer>";
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string text;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a level result with a date", Files::UNLOCKED_LEVELS,
+         rootPlist("<array>" + levelEntry + "<key>when</key><date>2024-01-01T00:00:00Z</date></dict></array>"),
+         "<date>, which cannot be written back"},
+        {"a level result with data", Files::UNLOCKED_LEVELS,
+         rootPlist("<array>" + levelEntry + "<key>blob</key><data>AAEC</data></dict></array>"),
+         "<data>, which cannot be written back"},
+        {"a user id of 10^20", Files::USER_DATA,
+         rootPlist("<dict><key>userid</key><integer>100000000000000000000</integer></dict>"),
+         "<integer> 100000000000000000000 does not fit in 32 bits"},
+        {"a key the game does not know beyond 32 bits", Files::USER_DATA,
+         rootPlist("<dict><key>userid</key><integer>7</integer><key>big</key><integer>-2147483649</integer></dict>"),
+         "does not fit in 32 bits"},
+        {"a negative user id", Files::USER_DATA, rootPlist("<dict><key>userid</key><integer>-4</integer></dict>"),
+         "\"userid\" is -4, below 0"},
+        {"a negative start count", Files::USER_DATA,
+         rootPlist("<dict><key>userid</key><integer>4</integer><key>startupCnt</key><integer>-1</integer></dict>"),
+         "\"startupCnt\" is -1, below 0"},
+        {"coins of -1000", Files::COINS, rootPlist("<dict><key>savedCoins</key><integer>-1000</integer></dict>"),
+         "\"savedCoins\" is -1000, below 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder fresh;
+        const std::string name = std::string("grubbleton/") + c.file;
+        fresh.write(name, c.text);
+        tern::test::LogCapture log;
+        {
+            Start start;
+            EXPECT_EQ(log.count("is damaged ("), 1) << log.text();
+            EXPECT_TRUE(log.contains(c.reason)) << log.text();
+            EXPECT_EQ(fresh.read(name + ".damaged-1"), c.text);
+            EXPECT_NE(start->getUserID(), 2147483647);
+            EXPECT_EQ(start->getSavedCoins(), 100);
+            start->unlockLevel(1, 3, 900);
+            EXPECT_FALSE(log.contains("not saved")) << log.text();
+            EXPECT_EQ(start->getSaveWarning(), "");
+        }
+        EXPECT_EQ(storedLevels(), (std::vector<std::vector<int>>{{0, 0, 1}, {900, 3, 1}}));
+    }
+}
+
+// Keys the game does not know, beside the record and inside it, are written back as they were.
+TEST_F(GlobalLevelModelTest, KeysTheGameDoesNotKnowAreKeptThroughItsWrites) {
+    const std::string extra =
+        "<key>nickname</key><string>Ann</string><key>prefs</key><dict><key>volume</key><real>0.5</real></dict>";
+    folder.write("grubbleton/userdata.txt",
+                 "<plist version=\"1.0\"><dict><key>root</key><dict><key>userid</key><integer>77</integer><key>"
+                 "startupCnt</key><integer>2</integer>" +
+                     extra + "</dict><key>saved by</key><string>a tool</string></dict></plist>");
+    writeFile(Files::COINS, rootPlist("<dict><key>savedCoins</key><integer>40</integer>" + extra + "</dict>"));
+    writeFile(Files::UNLOCKED_LEVELS,
+              rootPlist("<array><dict><key>score</key><integer>5</integer><key>level</key><integer>0</integer>"
+                        "<key>mode</key><integer>1</integer><key>stars</key><integer>3</integer></dict></array>"));
+    Start start;
+    start->increaseSavedCoins(2);
+    start->unlockLevel(1, 4, 10);
+    const auto expectExtra = [](const tern::ValueMap& root) {
+        ASSERT_EQ(root.count("nickname"), 1u);
+        EXPECT_EQ(root.at("nickname").asString(), "Ann");
+        ASSERT_EQ(root.count("prefs"), 1u);
+        EXPECT_EQ(root.at("prefs").asValueMap().at("volume").asDouble(), 0.5);
+    };
+    const tern::ValueMap user = readRoot(Files::USER_DATA).asValueMap();
+    EXPECT_EQ(user.at("startupCnt").asInt(), 3);
+    EXPECT_EQ(user.at("userid").asInt(), 77);
+    expectExtra(user);
+    tern::ValueMap top = tern::FileUtils::getInstance()->getValueMapFromFile(
+        GlobalLevelModel::getFileInWriteableFolder(Files::USER_DATA));
+    EXPECT_EQ(top["saved by"].asString(), "a tool");
+    const tern::ValueMap coins = readRoot(Files::COINS).asValueMap();
+    EXPECT_EQ(coins.at("savedCoins").asInt(), 42);
+    expectExtra(coins);
+    const tern::ValueVector levels = readRoot(Files::UNLOCKED_LEVELS).asValueVector();
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].asValueMap().at("stars").asInt(), 3);
+}
+
+// A save file that is a link is written through: the link stays and the file it names is updated.
+TEST_F(GlobalLevelModelTest, ALinkedSaveFileIsWrittenThroughToItsTarget) {
+    TempFolder elsewhere(false);
+    elsewhere.write("mine.txt", userFile(4242, 9));
+    folder.write("grubbleton/keep", "");
+    const std::string link = folder.path() + "grubbleton/" + Files::USER_DATA;
+    std::filesystem::create_symlink(elsewhere.path() + "mine.txt", link);
+    {
+        Start start;
+        EXPECT_EQ(start->getUserID(), 4242);
+    }
+    Start again;
+    EXPECT_EQ(again->getStartupCnt(), 11);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    tern::ValueMap file = tern::FileUtils::getInstance()->getValueMapFromFile(elsewhere.path() + "mine.txt");
+    EXPECT_EQ(file["root"].asValueMap().at("startupCnt").asInt(), 11);
+}
+
+TEST_F(GlobalLevelModelTest, CoinsAddUpWithoutOverflowing) {
+    writeFile(Files::COINS, rootPlist("<dict><key>savedCoins</key><integer>2147483640</integer></dict>"));
+    Start start;
+    start->increaseSavedCoins(100);
+    EXPECT_EQ(start->getSavedCoins(), INT_MAX);
+    start->addTempCoins(INT_MAX);
+    tern::Vec2 where;
+    start->addCoin(&where);
+    EXPECT_EQ(start->getTempCoins(), INT_MAX);
+    start->saveTempCoins();
+    EXPECT_EQ(start->getSavedCoins(), INT_MAX);
+    EXPECT_EQ(readRoot(Files::COINS).asValueMap().at("savedCoins").asInt(), INT_MAX);
+    start->spendSavedCoins(INT_MIN);  // a spend of a negative amount is a gain, and stops at the top
+    EXPECT_EQ(start->getSavedCoins(), INT_MAX);
+    start->spendSavedCoins(INT_MAX);
+    EXPECT_EQ(start->getSavedCoins(), 0);
+    start->addTempCoins(-5);
+    start->saveTempCoins();
+    EXPECT_EQ(start->getSavedCoins(), 0);
+}
+
+// A second game on the folder reads it and plays, and writes nothing at all: no save, no clean-up,
+// no damaged file moved. The first game's write in progress goes through.
+TEST_F(GlobalLevelModelTest, ASecondGameOnTheFolderReadsAndWritesNothing) {
+    folder.write("grubbleton/userdata.txt", userFile(4242, 9));
+    folder.write("grubbleton/ravtok_coins.txt", "damaged");
+    folder.write("grubbleton/.ravtok_window_settings.txt.tern-partial-k1lled", "a killed write");
+    const std::string folderPath = folder.path() + "grubbleton/";
+    tern::FileLock firstGame;
+    std::string why;
+    ASSERT_EQ(firstGame.tryLock(folderPath + SaveFolder::kLockFileName, &why), tern::FileLock::Result::Held);
+    tern::FileReplacement firstGamesWrite;
+    ASSERT_TRUE(firstGamesWrite.open(folderPath + Files::UNLOCKED_LEVELS, &why)) << why;
+    const std::vector<std::string> namesBefore = namesIn(folderPath);
+
+    tern::test::LogCapture log;
+    EventRecorder events({EventNames::SAVE_WARNING});
+    {
+        Start second;
+        EXPECT_TRUE(log.contains("another game is running on " + folderPath)) << log.text();
+        EXPECT_FALSE(second->isSaving());
+        EXPECT_EQ(second->getUserID(), 4242);
+        EXPECT_EQ(second->getStartupCnt(), 10);
+        EXPECT_EQ(second->getSavedCoins(), 100);
+        EXPECT_NE(second->getSaveWarning().find("ANOTHER DRIBBLEMARK"), std::string::npos);
+        second->unlockLevel(1, 3, 900);
+        EXPECT_FALSE(second->setFullscreen(true));
+        EXPECT_TRUE(log.contains("not saved: another game is running on this data folder")) << log.text();
+    }
+    EXPECT_EQ(namesIn(folderPath), namesBefore);
+    EXPECT_EQ(folder.read("grubbleton/userdata.txt"), userFile(4242, 9));
+    EXPECT_EQ(folder.read("grubbleton/ravtok_coins.txt"), "damaged");
+    const std::string levels = rootPlist("<array/>");
+    ASSERT_TRUE(firstGamesWrite.write(levels.data(), levels.size(), &why));
+    EXPECT_TRUE(firstGamesWrite.commit(&why)) << why;
+
+    // Once the first game has ended, the next start writes again.
+    firstGame.unlock();
+    Start third;
+    EXPECT_TRUE(third->isSaving());
+    EXPECT_EQ(third->getStartupCnt(), 10);
+    EXPECT_EQ(readRoot(Files::USER_DATA).asValueMap().at("startupCnt").asInt(), 10);
+    EXPECT_FALSE(folder.exists("grubbleton/.ravtok_window_settings.txt.tern-partial-k1lled"));
+}
+
+// Another game's write in progress survives this game's start and its clean-up.
+TEST_F(GlobalLevelModelTest, AStartLeavesAnotherGamesWriteInProgressAlone) {
+    folder.write("grubbleton/keep", "");
+    const std::string path = folder.path() + "grubbleton/" + Files::COINS;
+    tern::FileReplacement otherWrite;
+    std::string why;
+    ASSERT_TRUE(otherWrite.open(path, &why)) << why;
+    const std::string coins = rootPlist("<dict><key>savedCoins</key><integer>250</integer></dict>");
+    ASSERT_TRUE(otherWrite.write(coins.data(), coins.size(), &why));
+    { Start start; }
+    EXPECT_TRUE(otherWrite.commit(&why)) << why;
+    Start next;
+    EXPECT_EQ(next->getSavedCoins(), 250);
 }
