@@ -21,6 +21,7 @@
 #include "game/menus/ModeSelectLayer.h"
 #include "game/menus/MoreGamesLayer.h"
 #include "game/menus/MoreGamesPreviewLayer.h"
+#include "game/menus/SaveWarningLine.h"
 #include "game/menus/StartLayer.h"
 #include "game/menus/TeamPreselectLayer.h"
 #include "game/menus/TeamSelectLayer.h"
@@ -148,9 +149,20 @@ bool MainScreen::initWithSize(const tern::Size& size) {
     listen(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP,
            [this](tern::EventCustom*) { onShowIngameContainer(nullptr); });
     listen(EventNames::SHOW_ASK_LEAVE_APP_LAYER, [this](tern::EventCustom*) { askToLeaveApp(); });
+    listen(EventNames::SAVE_WARNING,
+           [this](tern::EventCustom* event) { showSaveWarning(QVEventData::read(EventNames::SAVE_WARNING, event)); });
+    showSaveWarning(GlobalLevelModel::sharedInstance()->getSaveWarning());
 
     GlobalLevelModel::sharedInstance()->logUser("event=start");
     return true;
+}
+
+void MainScreen::showSaveWarning(const std::string& text) {
+    auto* line = dynamic_cast<SaveWarningLine*>(getChildByName(SaveWarningLine::kName));
+    if (!line && text.empty()) return;
+    // Above every screen and overlay: a player must see that nothing is saved wherever it plays.
+    if (!line && (line = SaveWarningLine::createWithWidth(_screenSize.width))) addChild(line, kOverlayZ + 1);
+    if (line) line->setText(text);
 }
 
 void MainScreen::listen(const char* eventName, const std::function<void(tern::EventCustom*)>& callback) {

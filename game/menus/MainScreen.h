@@ -6,6 +6,7 @@
 // one slides out and goes, and installs what the top bar's BACK does. It also hands over from the
 // menus to a match. Main thread only.
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,8 @@ private:
     void leaveMatchBeingPrepared(const char* screen);
     // HOW TO PLAY, its BACK leading to `back`.
     void showControls(const std::function<void()>& back, bool inLobby);
+    // The line about saving (SaveWarningLine), made when there is first something to say.
+    void showSaveWarning(const std::string& text);
     // Replaces the "goBack" handler (none for an empty function).
     void installGoBack(const std::function<void()>& handler);
     void listen(const char* eventName, const std::function<void(tern::EventCustom*)>& callback);

@@ -15,6 +15,7 @@
 #include "tern/scene/Director.h"
 #include "tern/scene/Sprite.h"
 #include "tern/text/Label.h"
+#include "tern/ui/UIScale9Sprite.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "game/menus/ModeSelectLayer.h"
 #include "game/menus/MoreGamesLayer.h"
 #include "game/menus/MoreGamesPreviewLayer.h"
+#include "game/menus/SaveWarningLine.h"
 #include "game/menus/SingleTeamPreselect.h"
 #include "game/menus/StartLayer.h"
 #include "game/menus/TeamPreselectLayer.h"
@@ -28,6 +29,7 @@
 #include "game/menus/TeamSelectSlots.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PersistedFiles.h"
+#include "game/models/SaveFolder.h"
 #include "game/net/HostCommands.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
@@ -36,6 +38,8 @@
 #include "game/widgets/ButtonHelper.h"
 #include "support/game/HandedRoles.h"
 #include "tern/base/RefPtr.h"
+#include "tern/math/AffineTransform.h"
+#include "tern/platform/FileLock.h"
 #include "tern/platform/linux/ApplicationLinuxInternal.h"
 #include "tern/renderer/Texture2D.h"
 #include "tern/renderer/TextureCache.h"
@@ -44,6 +48,7 @@
 #include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -623,6 +628,51 @@ TEST_F(MenusGLTest, AFullScreenSwitchThatCannotBeSavedSaysSoInsteadOfRestarting)
     int lines = 0;
     for (tern::Node* child : overlay->getChildren()) lines += child->getName() == AskLeaveAppLayer::kNotSavedName;
     EXPECT_EQ(lines, 1) << "a second press adds no second line";
+}
+
+// What the player must know about saving stands along the bottom, over every screen and overlay:
+// a second game on the data folder says so from the start, a game whose progress cannot be saved
+// from the moment it fails.
+TEST_F(MenusGLTest, TheScreenSaysWhenNothingOrNoProgressIsSaved) {
+    const auto lineOn = [](MainScreen* screen) {
+        return dynamic_cast<SaveWarningLine*>(screen->getChildByName(SaveWarningLine::kName));
+    };
+    const auto expectWhole = [this](SaveWarningLine* line) {
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_GT(line->getLocalZOrder(), MainScreen::kOverlayZ);
+        ASSERT_EQ(line->getChildrenCount(), 1u);
+        const tern::Rect box = tern::RectApplyAffineTransform(line->getChildren().at(0)->getBoundingBox(),
+                                                              line->getNodeToParentAffineTransform());
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxX(), window.width);
+        EXPECT_GE(box.getMinY(), 0);
+    };
+    {
+        GlobalLevelModel::forgetSharedInstance();
+        tern::FileLock firstGame;
+        std::string why;
+        ASSERT_EQ(firstGame.tryLock(GlobalLevelModel::getFileInWriteableFolder(SaveFolder::kLockFileName), &why),
+                  tern::FileLock::Result::Held);
+        addMainScreen();
+        run(0.1f);
+        SaveWarningLine* line = lineOn(main);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NE(line->getText().find("ANOTHER DRIBBLEMARK"), std::string::npos) << line->getText();
+        expectWhole(line);
+        main->removeFromParent();
+        GlobalLevelModel::forgetSharedInstance();
+    }
+    addMainScreen();
+    run(0.1f);
+    EXPECT_EQ(lineOn(main), nullptr) << "nothing to say";
+    std::filesystem::remove(GlobalLevelModel::getFileInWriteableFolder(PersistedFiles::UNLOCKED_LEVELS));
+    folder.write(std::string("grubbleton/") + PersistedFiles::UNLOCKED_LEVELS + "/blocker", "");
+    GlobalLevelModel::sharedInstance()->unlockLevel(1, 2, 50);
+    run(0.1f);
+    SaveWarningLine* line = lineOn(main);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getText(), "PROGRESS NOT SAVED: it is a folder");
+    expectWhole(line);
 }
 
 TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionOpensWithItsFirstButtonFocusedAndAloneTakesTheFocus) {
