@@ -1,0 +1,335 @@
+#!/usr/bin/env bash
+# The saved-data damage table: starts the game (90 frames each, under an Xvfb of its own) on data
+# folders damaged in every way a player's machine can damage them, and prints one row per case:
+# how many starts, how many ended with status 0, whether every readable byte was kept (damaged files
+# kept as NAME.damaged-N byte for byte, the player's own files untouched, nothing written over what
+# could not be read), and the longest frame any start logged.
+#   tools/damage-saves.sh [GAME]        (default build/bin/grubbleton; root for the mounted cases)
+# Cases: four files times four damages (truncated, corrupted, emptied, 50 MB random), four starts in
+# a row each; a folder, a FIFO and a dangling link in each file's place; the player's own copies
+# beside the files; level results holding <data> or <date>; values out of range; keys the game does
+# not know; a linked save file; a FIFO where the still picture goes (the leave question must get its
+# buttons and QUIT GAME end the game); two games at once on one folder; starts killed during their
+# writes; and, as root, a read-only folder, a full disk and no free inodes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+PLAY_NAME=damage-saves
+GAME=$(realpath "${1:-build/bin/grubbleton}")
+# shellcheck source=tools/support/play-window.sh
+source tools/support/play-window.sh
+use_own_display
+
+FILES=(userdata.txt ravtok_unlockedLevels.txt ravtok_coins.txt ravtok_window_settings.txt)
+MOUNTS=()
+unmount_all() { for ((i = ${#MOUNTS[@]} - 1; i >= 0; i--)); do umount "${MOUNTS[$i]}" 2>/dev/null || true; done; }
+play_on_exit unmount_all
+# The data folders, on a memory file system of their own as root: the 50 MB copies stay off the disk.
+DATA=$PLAY_WORK/data
+mkdir -p "$DATA"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1g tmpfs "$DATA"; then MOUNTS+=("$DATA"); fi
+
+LONGEST=0      # the longest frame of the current row, in ms
+RUN=0          # starts of the row
+STARTED=0      # of them ended with status 0
+KEPT=yes       # nothing readable lost in the row
+NOTES=""
+
+row_begin() { LONGEST=0 RUN=0 STARTED=0 KEPT=yes NOTES=""; }
+lost() { KEPT=no; NOTES="$NOTES $*;"; }
+# Prints the row; the row's data folder ($ROW_DATA, when set) goes, so that 50 MB copies do not pile up.
+row_end() {
+  printf '| %-52s | %3d | %3d | %-3s | %8s |%s\n' "$1" "$RUN" "$STARTED" "$KEPT" "$LONGEST" "$NOTES"
+  [ -z "${ROW_DATA:-}" ] || rm -rf "$ROW_DATA"
+  ROW_DATA=""
+}
+
+# The longest frame a log tells of: the per-second summaries and the lines of frames over 50 ms.
+note_frames() {
+  local longest
+  longest=$(grep -oE 'longest [0-9.]+ ms|frame [0-9]+ took [0-9.]+ ms' "$1" | grep -oE '[0-9.]+ ms' |
+    sort -n | tail -n 1 | cut -d' ' -f1 || true)
+  [ -n "$longest" ] || return 0
+  LONGEST=$(python3 -c "print(max($LONGEST, $longest))")
+}
+
+# The game on the data folder $1 for 90 frames, its log in $2; its status.
+run_game() {
+  DISPLAY=$DISPLAY XDG_DATA_HOME=$1 XDG_CONFIG_HOME=$1/config GRUBBLETON_FRAME_LOG_SECONDS=1 \
+    LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null timeout 120 "$GAME" 90 >"$2" 2>&1
+}
+
+# Counts the start whose status is $1 and whose log is $2.
+count_start() {
+  RUN=$((RUN + 1))
+  [ "$1" != 0 ] || STARTED=$((STARTED + 1))
+  note_frames "$2"
+}
+
+start_once() {
+  local status=0
+  run_game "$1" "$2" || status=$?
+  count_start "$status" "$2"
+}
+
+plist() { printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>root</key>%s</dict></plist>\n' "$1"; }
+level() { printf '<dict><key>score</key><integer>%s</integer><key>level</key><integer>%s</integer><key>mode</key><integer>1</integer>%s</dict>' "$1" "$2" "${3:-}"; }
+
+# A data folder holding all four files whole, as a player's after some games.
+fill() {
+  local dir=$1/grubbleton
+  mkdir -p "$dir"
+  plist '<dict><key>userid</key><integer>4242</integer><key>startupCnt</key><integer>9</integer></dict>' >"$dir/userdata.txt"
+  plist "<array>$(level 300 0)$(level 120 2)</array>" >"$dir/ravtok_unlockedLevels.txt"
+  plist '<dict><key>savedCoins</key><integer>250</integer></dict>' >"$dir/ravtok_coins.txt"
+  plist '<dict><key>isFullscreen</key><integer>0</integer></dict>' >"$dir/ravtok_window_settings.txt"
+}
+
+# The start count a user file holds.
+start_count() { python3 -c "import plistlib,sys; print(plistlib.load(open(sys.argv[1],'rb'))['root']['startupCnt'])" "$1"; }
+
+# Whether the file's bytes have the checksum kept in $2.
+same() { [ -f "$1" ] && [ "$(sha256sum <"$1")" = "$(cat "$2")" ]; }
+
+# Whether the file reads as the game's own whole document.
+whole() { [ -f "$1" ] && grep -q '</plist>' "$1" && python3 -c "import plistlib,sys; plistlib.load(open(sys.argv[1],'rb'))" "$1" 2>/dev/null; }
+
+damage() {
+  local kind=$1 file=$2 size
+  size=$(stat -c %s "$file")
+  case $kind in
+    truncated) truncate -s $((size / 2)) "$file" ;;
+    corrupted) printf '\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f' |
+      dd of="$file" bs=1 seek=$((size / 2)) conv=notrunc status=none ;;
+    emptied) : >"$file" ;;
+    random) head -c 50M /dev/urandom >"$file" ;;
+  esac
+}
+
+echo "| case | starts | status 0 | kept | longest frame ms | notes"
+echo "|---|---|---|---|---|---|"
+
+# Four damages of each file, four starts in a row: the copies -1 to -3, never a -4.
+for name in "${FILES[@]}"; do
+  for kind in truncated corrupted emptied random; do
+    row_begin
+    data=$DATA/damage-$name-$kind
+    ROW_DATA=$data
+    fill "$data"
+    dir=$data/grubbleton
+    for round in 1 2 3 4; do
+      [ -f "$dir/$name" ] || fill "$data"
+      damage "$kind" "$dir/$name"
+      sha256sum <"$dir/$name" >"$PLAY_WORK/expected-$round"
+      for other in "${FILES[@]}"; do [ "$other" = "$name" ] || cp "$dir/$other" "$PLAY_WORK/other-$other"; done
+      start_once "$data" "$PLAY_WORK/damage.log"
+      same "$dir/$name.damaged-1" "$PLAY_WORK/expected-$round" || lost "round $round: -1 is not the damaged file"
+      for other in "${FILES[@]}"; do
+        [ "$other" = "$name" ] || [ ! -f "$PLAY_WORK/other-$other" ] || whole "$dir/$other" || lost "$other not whole"
+      done
+    done
+    for n in 1 2 3; do same "$dir/$name.damaged-$n" "$PLAY_WORK/expected-$((5 - n))" || lost "-$n is not round $((5 - n))'s"; done
+    [ ! -e "$dir/$name.damaged-4" ] || lost "a -4 was kept"
+    row_end "$name $kind, 4 starts"
+  done
+done
+
+# What cannot be read is named with its reason and never written.
+for name in "${FILES[@]}"; do
+  for kind in folder fifo dangling; do
+    row_begin
+    data=$DATA/unreadable-$name-$kind
+    ROW_DATA=$data
+    fill "$data"
+    dir=$data/grubbleton
+    rm -f "$dir/$name"
+    case $kind in
+      folder) mkdir "$dir/$name" ;;
+      fifo) mkfifo "$dir/$name" ;;
+      dangling) ln -s "$dir/gone" "$dir/$name" ;;
+    esac
+    before=$(stat -c '%i %F' "$dir/$name")
+    start_once "$data" "$PLAY_WORK/unreadable.log"
+    # The window setting is read only when the game asks for it: at the launch.
+    grep -q "$dir/$name cannot be read" "$PLAY_WORK/unreadable.log" || lost "not named"
+    [ "$(stat -c '%i %F' "$dir/$name")" = "$before" ] || lost "written over"
+    row_end "$name a $kind"
+  done
+done
+
+# The player's own copies beside the files stay.
+row_begin
+data=$DATA/copies
+ROW_DATA=$data
+fill "$data"
+dir=$data/grubbleton
+copies=(userdata.txt.backup ravtok_coins.txt.old123 ravtok_unlockedLevels.txt.2024v1 ravtok_coins.txt.bak userdata.txt.QHsBtT)
+for copy in "${copies[@]}"; do echo "mine: $copy" >"$dir/$copy"; done
+echo half >"$dir/.userdata.txt.tern-partial-k1lled"
+start_once "$data" "$PLAY_WORK/copies.log"
+for copy in "${copies[@]}"; do [ "$(cat "$dir/$copy" 2>/dev/null)" = "mine: $copy" ] || lost "$copy gone"; done
+[ ! -e "$dir/.userdata.txt.tern-partial-k1lled" ] || lost "the killed write's temporary stayed"
+row_end "the player's own copies, a killed write's temporary"
+
+# Entries the game cannot write back, values out of range: set aside byte for byte, then a whole
+# new file.
+for kind in data date userid coins; do
+  row_begin
+  data=$DATA/values-$kind
+  ROW_DATA=$data
+  fill "$data"
+  dir=$data/grubbleton
+  case $kind in
+    data) file=ravtok_unlockedLevels.txt
+      plist "<array>$(level 300 0 '<key>blob</key><data>AAEC</data>')</array>" >"$dir/$file" ;;
+    date) file=ravtok_unlockedLevels.txt
+      plist "<array>$(level 300 0 '<key>when</key><date>2024-01-01T00:00:00Z</date>')</array>" >"$dir/$file" ;;
+    userid) file=userdata.txt
+      plist '<dict><key>userid</key><integer>100000000000000000000</integer></dict>' >"$dir/$file" ;;
+    coins) file=ravtok_coins.txt
+      plist '<dict><key>savedCoins</key><integer>-1000</integer></dict>' >"$dir/$file" ;;
+  esac
+  cp "$dir/$file" "$PLAY_WORK/expected"
+  start_once "$data" "$PLAY_WORK/values.log"
+  cmp -s "$dir/$file.damaged-1" "$PLAY_WORK/expected" || lost "not kept as -1"
+  [ "$file" = ravtok_coins.txt ] || whole "$dir/$file" || lost "no whole new file"
+  ! grep -q "not saved" "$PLAY_WORK/values.log" || lost "a save refused"
+  ! grep -q 2147483647 "$dir/userdata.txt" || lost "the user id was clamped"
+  case $kind in
+    data | date) row_end "a level result holding <$kind>" ;;
+    userid) row_end "a user id of 10^20" ;;
+    coins) row_end "coins of -1000" ;;
+  esac
+done
+
+# Keys the game does not know, and a linked save file.
+row_begin
+data=$DATA/keys
+ROW_DATA=$data
+fill "$data"
+dir=$data/grubbleton
+plist '<dict><key>userid</key><integer>4242</integer><key>startupCnt</key><integer>9</integer><key>nickname</key><string>Ann</string></dict>' >"$PLAY_WORK/target.txt"
+ln -sf "$PLAY_WORK/target.txt" "$dir/userdata.txt"
+start_once "$data" "$PLAY_WORK/keys.log"
+[ -L "$dir/userdata.txt" ] || lost "the link was replaced"
+grep -q '<string>Ann</string>' "$PLAY_WORK/target.txt" || lost "the unknown key went"
+[ "$(start_count "$PLAY_WORK/target.txt")" = 10 ] || lost "the target was not updated"
+row_end "a linked user file with a key of the player's"
+
+# A FIFO nobody reads where the still picture goes: the leave question gets its buttons.
+row_begin
+RUN=1
+mkdir -p "$PLAY_WORK/game-data/grubbleton"
+mkfifo "$PLAY_WORK/game-data/grubbleton/GrubbletonScreen.png"
+# The keyboard's first key connects its pseudo gamepad; escape then asks to leave. In one subshell
+# with the game, which must be its child to be waited for.
+leave_and_quit() {
+  play_start env GRUBBLETON_FRAME_LOG_SECONDS=1 "$GAME"
+  log_mark
+  key Up
+  wait_for "GamepadModel::connectGamepad touch"
+  play_quit_through_leave_overlay
+}
+play_apart true leave_and_quit
+if [ -z "$PLAY_APART_FAILED" ]; then STARTED=1; else lost "$PLAY_APART_FAILED"; fi
+note_frames "$PLAY_WORK/game.log"
+[ -p "$PLAY_WORK/game-data/grubbleton/GrubbletonScreen.png" ] || lost "the FIFO was replaced"
+row_end "a FIFO at GrubbletonScreen.png, leave, QUIT GAME"
+
+# Two games started together on one folder, 20 times.
+row_begin
+data=$DATA/two
+ROW_DATA=$data
+fill "$data"
+dir=$data/grubbleton
+readers=0
+for pair in $(seq 1 20); do
+  before=$(start_count "$dir/userdata.txt")
+  run_game "$data" "$PLAY_WORK/first.log" &
+  first=$!
+  run_game "$data" "$PLAY_WORK/second.log" &
+  second=$!
+  status=0
+  wait "$first" || status=$?
+  count_start "$status" "$PLAY_WORK/first.log"
+  status=0
+  wait "$second" || status=$?
+  count_start "$status" "$PLAY_WORK/second.log"
+  told=$(cat "$PLAY_WORK/first.log" "$PLAY_WORK/second.log" | grep -c "this one reads it and plays" || true)
+  [ "$told" -le 1 ] || lost "pair $pair: both were told"
+  readers=$((readers + told))
+  if cat "$PLAY_WORK/first.log" "$PLAY_WORK/second.log" | grep "not saved:" | grep -vq "another game is running"; then
+    lost "pair $pair: a write failed"
+  fi
+  after=$(start_count "$dir/userdata.txt")
+  [ "$after" -ge $((before + 1)) ] || lost "pair $pair: no start counted"
+  for name in userdata.txt ravtok_unlockedLevels.txt; do whole "$dir/$name" || lost "pair $pair: $name not whole"; done
+  ls -a "$dir" | grep -q tern-partial && lost "pair $pair: a temporary left"
+done
+NOTES="$NOTES $readers of 20 second games read only;"
+row_end "two games at once, 20 pairs"
+
+# Starts killed during their writes, then one more start. On the disk, where a write takes its
+# time; half of them are killed while strace holds an fsync of theirs, with a temporary open.
+row_begin
+data=$PLAY_WORK/killed
+ROW_DATA=$data
+fill "$data"
+dir=$data/grubbleton
+left=0
+for n in $(seq 1 20); do
+  if [ $((n % 2)) = 0 ] && command -v strace >/dev/null; then
+    DISPLAY=$DISPLAY XDG_DATA_HOME=$data LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
+      strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=500000 "$GAME" 90 >"$PLAY_WORK/killed.log" 2>&1 &
+    tracer=$!
+    for _ in $(seq 1 100); do
+      ls -a "$dir" | grep -q tern-partial && break
+      sleep 0.05
+    done
+    victim=$(pgrep -P "$tracer" || true)
+    [ -z "$victim" ] || kill -KILL "$victim" 2>/dev/null || true
+    wait "$tracer" 2>/dev/null || true
+  else
+    DISPLAY=$DISPLAY XDG_DATA_HOME=$data LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "$GAME" 90 >"$PLAY_WORK/killed.log" 2>&1 &
+    victim=$!
+    # The start-up writes come some 60 to 200 ms after the start.
+    sleep "0.$((50 + n * 7))"
+    kill -KILL "$victim" 2>/dev/null || true
+    wait "$victim" 2>/dev/null || true
+  fi
+  if ls -a "$dir" | grep -q tern-partial; then left=$((left + 1)); fi
+  for name in userdata.txt ravtok_unlockedLevels.txt; do whole "$dir/$name" || lost "kill $n: $name not whole"; done
+done
+start_once "$data" "$PLAY_WORK/after-kills.log"
+[ "$(ls -a "$dir" | grep -c tern-partial || true)" = 0 ] || lost "temporaries stayed"
+NOTES="$NOTES $left of the kills left a temporary, each cleared by the next start;"
+row_end "20 starts killed mid-way (not counted), then one"
+
+# Mounted folders: read-only, full, without free inodes (root only).
+if [ "$(id -u)" = 0 ]; then
+  for kind in read-only full no-inodes; do
+    row_begin
+    data=$DATA/mount-$kind
+    ROW_DATA=$data
+    mkdir -p "$data"
+    case $kind in
+      read-only) mount -t tmpfs -o size=4m tmpfs "$data" ;;
+      full) mount -t tmpfs -o size=256k tmpfs "$data" ;;
+      no-inodes) mount -t tmpfs -o size=4m,nr_inodes=16 tmpfs "$data" ;;
+    esac
+    MOUNTS+=("$data")
+    fill "$data"
+    mkdir -p "$data/config"
+    case $kind in
+      read-only) mount -o remount,ro "$data" ;;
+      full) dd if=/dev/zero of="$data/filler" bs=64k status=none 2>/dev/null || true ;;
+      no-inodes) for i in $(seq 1 32); do touch "$data/f$i" 2>/dev/null || break; done ;;
+    esac
+    for name in "${FILES[@]}"; do cp "$data/grubbleton/$name" "$PLAY_WORK/before-$name"; done
+    start_once "$data" "$PLAY_WORK/mount.log"
+    for name in "${FILES[@]}"; do cmp -s "$data/grubbleton/$name" "$PLAY_WORK/before-$name" || lost "$name changed"; done
+    reason=$(grep -oE 'not saved: [^;]*' "$PLAY_WORK/mount.log" | sort -u | head -n 1 || true)
+    NOTES="$NOTES ${reason:-nothing refused};"
+    umount "$data"
+    row_end "a $kind folder"
+  done
+fi
