@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <sys/stat.h>
+#include <tinyxml2.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "tern/base/Value.h"
@@ -128,6 +130,25 @@ std::string sheetTexture(const std::string& name, const std::string& path) {
     return name.substr(0, name.size() - 6) + ".png";
 }
 
+// The pictures a tile map draws from (its tilesets' and image layers' <image source>), beside the
+// map's name.
+void mapImages(const std::string& name, const std::string& path, std::vector<std::string>* images) {
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return;
+    const size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::vector<const tinyxml2::XMLElement*> pending = {document.RootElement()};
+    while (!pending.empty()) {
+        const tinyxml2::XMLElement* element = pending.back();
+        pending.pop_back();
+        if (!element) continue;
+        const char* source = element->Attribute("source");
+        if (source && source[0] && std::string_view(element->Name()) == "image") images->push_back(folder + source);
+        for (const auto* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            pending.push_back(child);
+    }
+}
+
 struct Tally {
     int files = 0;
     int missing = 0;
@@ -156,6 +177,7 @@ void check(const std::string& root, const std::string& name, Tally* found, std::
         const std::string texture = sheetTexture(name, path);
         if (!texture.empty()) more->push_back(texture);
     }
+    if (more && endsWith(name, ".tmx")) mapImages(name, path, more);
 }
 
 std::string count(int n, int of, const char* what) {
@@ -182,7 +204,7 @@ std::string findProblem(const std::string& resourceRoot) {
         if ((fields >> kind >> name) && kind == "file") listed.push_back(name);
     }
     if (listed.empty()) return "the game's resources folder " + root + " is incomplete: its manifest.txt lists no file";
-    std::vector<std::string> named;  // the textures the sheets name
+    std::vector<std::string> named;  // the textures the sheets name, the pictures the maps draw from
     for (const std::string& name : listed) check(root, name, &found, &named);
     std::set<std::string> checked(listed.begin(), listed.end());
     for (const std::string& name : named) {

@@ -34,10 +34,16 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(_folder + name).parent_path());
         std::ofstream(_folder + name, std::ios::binary) << text;
     }
-    // A small install: one font, one sheet and its texture, one picture listed alone.
+    // A small install: one font, one sheet and its texture, one map and its tileset's picture, one
+    // picture listed alone.
     void writeWholeInstall() {
         write("Resources/manifest.txt",
-              "file fonts/Poster.ttf\nfile ball1.plist\nframe ball1_0_0001.png ball1.plist\nfile ammo_icon.png\n");
+              "file fonts/Poster.ttf\nfile ball1.plist\nframe ball1_0_0001.png ball1.plist\nfile ammo_icon.png\n"
+              "file pitch.tmx\n");
+        write("Resources/common/pitch.tmx",
+              "<?xml version=\"1.0\"?><map><tileset firstgid=\"1\"><image source=\"pitch_tiles.png\"/></tileset>"
+              "</map>");
+        write("Resources/common/pitch_tiles.png", shipped("common/pitch_tiles.png"));
         write("Resources/common/fonts/Poster.ttf", shipped("common/fonts/Poster.ttf"));
         write("Resources/common/ball1.plist", shipped("common/ball1.plist"));
         write("Resources/common/ball1.png", shipped("common/ball1.png"));
@@ -84,11 +90,13 @@ TEST_F(InstallCheckTest, ASheetsTextureAndEveryFontAndPictureMustBeThereAndWhole
         const char* named;
     };
     const std::vector<Case> cases = {
-        {"the sheet's texture removed", "ball1.png", "", true, "1 of 4 files are missing (the first: ball1.png)"},
+        {"the sheet's texture removed", "ball1.png", "", true, "1 of 6 files are missing (the first: ball1.png)"},
+        {"the map's tileset picture removed", "pitch_tiles.png", "", true,
+         "1 of 6 files are missing (the first: pitch_tiles.png)"},
         {"the font emptied", "fonts/Poster.ttf", "", false,
-         "1 of 4 files are damaged (the first: fonts/Poster.ttf: it is too short to be a font)"},
+         "1 of 6 files are damaged (the first: fonts/Poster.ttf: it is too short to be a font)"},
         {"the font cut to 40 bytes", "fonts/Poster.ttf", font.substr(0, 40), false,
-         "1 of 4 files are damaged (the first: fonts/Poster.ttf: it ends inside its table directory)"},
+         "1 of 6 files are damaged (the first: fonts/Poster.ttf: it ends inside its table directory)"},
         {"the font cut in half", "fonts/Poster.ttf", font.substr(0, font.size() / 2), false,
          "(the first: fonts/Poster.ttf: it ends before its table "},
         {"a picture cut short", "ammo_icon.png", picture.substr(0, picture.size() - 20), false,
