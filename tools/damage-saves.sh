@@ -9,8 +9,10 @@
 # a row each; a folder, a FIFO and a dangling link in each file's place; the player's own copies
 # beside the files; level results holding <data> or <date>; values out of range; keys the game does
 # not know; a linked save file; a FIFO where the still picture goes (the leave question must get its
-# buttons and QUIT GAME end the game); two games at once on one folder; starts killed during their
-# writes; and, as root, a read-only folder, a full disk and no free inodes.
+# buttons and QUIT GAME end the game); two games at once on one folder (and, for their frames, on a
+# folder each); starts killed during their writes; and, as root, a read-only folder, a full disk and
+# no free inodes. A row's frames over 50 ms are noted with the phase each spent most in, and the
+# load average follows the row: on a busy machine software drawing alone can take that long.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PLAY_NAME=damage-saves
@@ -34,18 +36,26 @@ STARTED=0      # of them ended with status 0
 KEPT=yes       # nothing readable lost in the row
 NOTES=""
 
-row_begin() { LONGEST=0 RUN=0 STARTED=0 KEPT=yes NOTES=""; }
+SLOW=""       # the frames over 50 ms of the current row: "frame N X ms (most in PHASE)"
+row_begin() { LONGEST=0 RUN=0 STARTED=0 KEPT=yes NOTES="" SLOW=""; }
 lost() { KEPT=no; NOTES="$NOTES $*;"; }
 # Prints the row; the row's data folder ($ROW_DATA, when set) goes, so that 50 MB copies do not pile up.
 row_end() {
+  [ -z "$SLOW" ] || NOTES="$NOTES over 50 ms:$SLOW;"
   printf '| %-52s | %3d | %3d | %-3s | %8s |%s\n' "$1" "$RUN" "$STARTED" "$KEPT" "$LONGEST" "$NOTES"
+  [ -z "$SLOW" ] || echo "  (load average $(cut -d' ' -f1-3 /proc/loadavg))"
   [ -z "${ROW_DATA:-}" ] || rm -rf "$ROW_DATA"
   ROW_DATA=""
 }
 
-# The longest frame a log tells of: the per-second summaries and the lines of frames over 50 ms.
+# The longest frame a log tells of: the per-second summaries and the lines of frames over 50 ms,
+# each of which is noted with the phase it spent most in.
 note_frames() {
-  local longest
+  local longest slow
+  slow=$(grep -E 'frame [0-9]+ took' "$1" | sed -E 's/.*frame ([0-9]+) took ([0-9.]+) ms: (.*) ms;.*/\1 \2 \3/' |
+    awk '{ most = ""; top = -1; for (i = 3; i < NF; i += 2) { v = $(i + 1) + 0; if (v > top) { top = v; most = $i } }
+           sub(",", "", most); printf " frame %s %s ms (most in %s)", $1, $2, most }' || true)
+  SLOW="$SLOW$slow"
   longest=$(grep -oE 'longest [0-9.]+ ms|frame [0-9]+ took [0-9.]+ ms' "$1" | grep -oE '[0-9.]+ ms' |
     sort -n | tail -n 1 | cut -d' ' -f1 || true)
   [ -n "$longest" ] || return 0
@@ -267,6 +277,27 @@ for pair in $(seq 1 20); do
 done
 NOTES="$NOTES $readers of 20 second games read only;"
 row_end "two games at once, 20 pairs"
+
+# The same two games on a folder each: what two games at once cost the frames without the lock.
+row_begin
+ROW_DATA=$DATA/apart
+for pair in $(seq 1 20); do
+  for side in a b; do
+    rm -rf "$ROW_DATA/$side"
+    fill "$ROW_DATA/$side"
+  done
+  run_game "$ROW_DATA/a" "$PLAY_WORK/first.log" &
+  first=$!
+  run_game "$ROW_DATA/b" "$PLAY_WORK/second.log" &
+  second=$!
+  status=0
+  wait "$first" || status=$?
+  count_start "$status" "$PLAY_WORK/first.log"
+  status=0
+  wait "$second" || status=$?
+  count_start "$status" "$PLAY_WORK/second.log"
+done
+row_end "two games at once on a folder each, 20 pairs"
 
 # Starts killed during their writes, then one more start. On the disk, where a write takes its
 # time; half of them are killed while strace holds an fsync of theirs, with a temporary open.
