@@ -1,6 +1,6 @@
 #pragma once
 // The game's log lines: every line starts with the local time, "hh:mm:ss:mmm | ", read from
-// TimeUtil's local clock, then the text ("GlobalLevelModel::enterCheckpoint").
+// TimeUtil's local clock, then the text ("ScreenFlow::enterCheckpoint").
 #include <string>
 
 // "%02d:%02d:%02d:%03d | " for the local clock now.

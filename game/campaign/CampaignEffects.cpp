@@ -7,9 +7,9 @@
 #include "game/elements/PlayerUIData.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/models/GamepadModel.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
 #include "game/models/LevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/models/SpeechModel.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/ClientSenders.h"
@@ -124,7 +124,7 @@ void CampaignEffects::onItemApplyRequest(ItemApplyCommandRequest* request) {
     _host.sendElementPickupCommandFromHost(request->operatorElementUID, gun->getElementUID());
 }
 
-void CampaignEffects::onCollectKey() { GlobalLevelModel::sharedInstance()->openDoors(0); }
+void CampaignEffects::onCollectKey() { ScreenFlow::sharedInstance()->openDoors(0); }
 
 void CampaignEffects::onOpenDoors(int number) {
     const GameElementType none = kNoElementType;

@@ -7,6 +7,7 @@
 #include "game/models/ItemModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
+#include "game/models/ScreenFlow.h"
 #include "tern/base/Log.h"
 #include "tern/deprecated/Integer.h"
 #include "tern/scene/LayerColor.h"
@@ -114,14 +115,14 @@ void CheckpointLayer::onBuyItem(tern::Ref* sender, tern::ui::Widget::TouchEventT
     if (global->getSavedCoins() < price) return;
     global->spendSavedCoins(price);
     ItemModel::sharedInstance()->applyItem(uid);
-    global->enterCheckpoint(false);
+    ScreenFlow::sharedInstance()->enterCheckpoint(false);
 }
 
 void CheckpointLayer::onBtnExit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
     // Closing takes the screen away at once: nothing of it is used after that.
     LevelModel* player = levelModel();
-    GlobalLevelModel::sharedInstance()->enterCheckpoint(false);
+    ScreenFlow::sharedInstance()->enterCheckpoint(false);
     if (!player) {
         gameLog("CheckpointLayer::onBtnExit without a local player; no movement to stop");
         return;

@@ -3,7 +3,7 @@
 #include "game/base/GameLog.h"
 #include "game/campaign/ScreenButtons.h"
 #include "game/flow/LevelCommands.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/CurrentMatch.h"
 #include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
@@ -58,7 +58,7 @@ void GameWonLayer::onRateGame(tern::Ref*, tern::ui::Widget::TouchEventType type)
 void GameWonLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
     QuitLevelCMD::createAndRun();
-    GlobalLevelModel::sharedInstance()->showModeSelect();
+    ScreenFlow::sharedInstance()->showModeSelect();
 }
 
 void GameWonLayer::onRestart(tern::Ref*, tern::ui::Widget::TouchEventType type) {

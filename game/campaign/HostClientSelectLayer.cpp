@@ -4,7 +4,7 @@
 #include "game/base/GameLog.h"
 #include "game/campaign/ScreenButtons.h"
 #include "game/flow/Connect2ServerCMD.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ServerModel.h"
 #include "tern/deprecated/String.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -91,7 +91,7 @@ tern::ui::Button* HostClientSelectLayer::addButtonToList(const std::string& capt
 
 void HostClientSelectLayer::onHostGame(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    GlobalLevelModel::sharedInstance()->showLevelSelectLayer(true);
+    ScreenFlow::sharedInstance()->showLevelSelectLayer(true);
 }
 
 void HostClientSelectLayer::onJoinGame(tern::Ref* sender, tern::ui::Widget::TouchEventType type) {

@@ -5,6 +5,7 @@
 #include "game/elements/qvGameWorld.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/models/SpeechModel.h"
 #include "game/net/CommandData.h"
 #include "game/net/CurrentMatch.h"
@@ -47,7 +48,7 @@ void ActionOpenDoors::run() {
             return;
         }
     }
-    GlobalLevelModel::sharedInstance()->openDoors(id);
+    ScreenFlow::sharedInstance()->openDoors(id);
 }
 
 // ActionSpeech

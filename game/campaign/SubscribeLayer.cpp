@@ -5,6 +5,7 @@
 #include "game/base/GameLog.h"
 #include "game/campaign/ScreenButtons.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/platform/Application.h"
@@ -106,5 +107,5 @@ void SubscribeLayer::onSave(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     _messageLabel->setString("THANK YOU!");
     runAction(tern::Sequence::create(
         tern::DelayTime::create(1.5f),
-        tern::CallFunc::create([] { GlobalLevelModel::sharedInstance()->showMoreGamesAndStart(); }), nullptr));
+        tern::CallFunc::create([] { ScreenFlow::sharedInstance()->showMoreGamesAndStart(); }), nullptr));
 }

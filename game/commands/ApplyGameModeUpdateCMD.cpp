@@ -7,9 +7,9 @@
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/ElementTypes.h"
 #include "game/flow/Wait4MapFromServerCMD.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/CommandNames.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
@@ -62,17 +62,17 @@ void resetInput(LevelModel*, QVJoystickEventDispatcher* joystick, MatchData*) {
 
 // What an action does once, after every local player's step.
 void followBall(ApplyGameModeUpdateCMD&, GameModeData*) {
-    GlobalLevelModel::sharedInstance()->dispatchEvent(EventNames::CAM_FOLLOW_BALL);
+    ScreenFlow::sharedInstance()->dispatchEvent(EventNames::CAM_FOLLOW_BALL);
 }
 
 void followDefault(ApplyGameModeUpdateCMD&, GameModeData*) {
-    GlobalLevelModel::sharedInstance()->dispatchEvent(EventNames::CAM_FOLLOW_DEFAULT);
+    ScreenFlow::sharedInstance()->dispatchEvent(EventNames::CAM_FOLLOW_DEFAULT);
 }
 
 void endPlay(ApplyGameModeUpdateCMD&, GameModeData*) {
     SoundModel::sharedInstance()->stopAll();
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_SCORE_SCREEN);
-    GlobalLevelModel::sharedInstance()->timeout();
+    ScreenFlow::sharedInstance()->timeout();
 }
 
 void keepScore(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
@@ -87,7 +87,7 @@ void keepScore(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
     } else {
         gameLog("ApplyGameModeUpdateCMD: goalScored without a match record; score not kept");
     }
-    GlobalLevelModel::sharedInstance()->showScoreUpdate(team);
+    ScreenFlow::sharedInstance()->showScoreUpdate(team);
 }
 
 void celebrate(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
@@ -110,7 +110,7 @@ void celebrate(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
 void restart(ApplyGameModeUpdateCMD& executor, GameModeData*) {
     const CurrentMatch& current = executor.currentMatch();
     SoundModel::sharedInstance()->stopSound(SOUND_TANK_ROLLING);
-    GlobalLevelModel::sharedInstance()->showTeamSelect();
+    ScreenFlow::sharedInstance()->showTeamSelect();
     if (current.isHost()) return;
     ClientSession* session = executor.getSession();
     ClientSenders* client = executor.getClientSenders();
@@ -132,7 +132,7 @@ void explode(ApplyGameModeUpdateCMD& executor, GameModeData*) {
 }
 
 void pauseOrResume(ApplyGameModeUpdateCMD& executor, GameModeData*) {
-    GlobalLevelModel::sharedInstance()->pauseLevelFromHost();
+    ScreenFlow::sharedInstance()->pauseLevelFromHost();
     if (executor.currentMatch().isPaused()) {
         SoundModel::sharedInstance()->stopSound(SOUND_MUSIC_MATCH);
     } else {
@@ -140,7 +140,7 @@ void pauseOrResume(ApplyGameModeUpdateCMD& executor, GameModeData*) {
     }
 }
 
-void startCountdown(ApplyGameModeUpdateCMD&, GameModeData*) { GlobalLevelModel::sharedInstance()->startCountdown(); }
+void startCountdown(ApplyGameModeUpdateCMD&, GameModeData*) { ScreenFlow::sharedInstance()->startCountdown(); }
 
 // Each action's steps: whether its record will do, what it does to each local player's input, then
 // what it does once. A missing step is one the action does not take.

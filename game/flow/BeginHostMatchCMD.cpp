@@ -8,8 +8,8 @@
 #include "game/base/GameSettings.h"
 #include "game/base/TimeUtil.h"
 #include "game/models/GamepadModel.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostSenders.h"
 #include "game/net/ServerModel.h"
@@ -69,7 +69,7 @@ void BeginHostMatchCMD::startLoadingHostMapFirst() {
             if (slot->type == SLOT_TYPE_USER) LevelModel::createInstance(slot->gamepadName);
         }
     }
-    GlobalLevelModel::sharedInstance()->showIngameContainerAndCreateMap();
+    ScreenFlow::sharedInstance()->showIngameContainerAndCreateMap();
 }
 
 void BeginHostMatchCMD::onHostContainerCreated() {

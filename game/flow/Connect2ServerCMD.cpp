@@ -7,8 +7,8 @@
 #include "game/flow/LevelCommands.h"
 #include "game/flow/Wait4MapFromServerCMD.h"
 #include "game/models/GamepadModel.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
@@ -98,14 +98,14 @@ void Connect2ServerCMD::onMatchAnswer(tern::EventCustom* event) {
         gameLog("Connect2ServerCMD: match event without a match; still waiting");
         return;
     }
-    GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
+    ScreenFlow* flow = ScreenFlow::sharedInstance();
     if (match->isPrepare()) {
-        global->showTeamSelect();
+        flow->showTeamSelect();
         if (!_match.isHost()) Wait4MapFromServerCMD::createAndRun(_match, _session, _client);
     } else {
         // Too late to join: leaving closes the connection, whose loss ends this command already.
         QuitLevelCMD::createAndRun();
-        global->showModeSelect();
+        flow->showModeSelect();
     }
     removeAllListeners();
 }

@@ -2,8 +2,8 @@
 
 #include "game/base/GameLog.h"
 #include "game/models/GamepadModel.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostSenders.h"
 #include "game/net/ServerModel.h"
@@ -37,11 +37,11 @@ void PauseLevelCMD::run() {
     if (_match.isHost()) {
         _host.sendPauseFromHost(!paused);
     } else if (!paused) {
-        GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
+        ScreenFlow* flow = ScreenFlow::sharedInstance();
         // The menu opens only on a match being played: before it no screen holds the menu, and after
         // it the menu would take the result screen's place.
         const bool played = match->isBeginning() || match->isRunning();
-        if (global->isIngameMenuVisible() || played) global->showIngameMenuLayer(!global->isIngameMenuVisible());
+        if (flow->isIngameMenuVisible() || played) flow->showIngameMenuLayer(!flow->isIngameMenuVisible());
     }
 }
 

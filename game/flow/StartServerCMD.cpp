@@ -3,8 +3,8 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/flow/Connect2ServerCMD.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ServerModel.h"
 
 namespace {
@@ -49,7 +49,7 @@ bool StartServerCMD::initAndRun(std::vector<CharAnimationStyle>& styles) {
     addListener(EventNames::LOCAL_HOST_START_FAILED, [this](tern::EventCustom*) {
         gameLog("StartServerCMD: the host did not start");
         removeAllListeners();
-        GlobalLevelModel::sharedInstance()->showHostStartFailed();
+        ScreenFlow::sharedInstance()->showHostStartFailed();
     });
 
     MatchData* match = MatchData::create();

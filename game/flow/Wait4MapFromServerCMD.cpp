@@ -7,8 +7,8 @@
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/models/GamepadModel.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
@@ -56,7 +56,7 @@ void Wait4MapFromServerCMD::onMapReceived(tern::EventCustom* event) {
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
     for (const std::string& gamepad : gamepads) LevelModel::createInstance(gamepad);
     listen4LocalMap2load();
-    GlobalLevelModel::sharedInstance()->showIngameContainerWithExistingMap(command->getData());
+    ScreenFlow::sharedInstance()->showIngameContainerWithExistingMap(command->getData());
     removeListenerByName(EventNames::APPLY_INIT_MAP_FROM_HOST);
 }
 
@@ -80,6 +80,6 @@ void Wait4MapFromServerCMD::listen4Server2BeReady() {
 void Wait4MapFromServerCMD::startWhenHostRuns() {
     MatchData* match = _match.getArenaMatchData();
     if (!match || !match->isRunning()) return;
-    GlobalLevelModel::sharedInstance()->startMatch();
+    ScreenFlow::sharedInstance()->startMatch();
     removeAllListeners();
 }

@@ -9,7 +9,7 @@
 #include "game/hud/HudSupport.h"
 #include "game/hud/ResultBackdrop.h"
 #include "game/models/GamepadModel.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
@@ -309,5 +309,5 @@ void GameOverLayer::onRestart(tern::Ref*, tern::ui::Widget::TouchEventType type)
 void GameOverLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
     QuitLevelCMD::createAndRun();
-    GlobalLevelModel::sharedInstance()->showModeSelect();
+    ScreenFlow::sharedInstance()->showModeSelect();
 }

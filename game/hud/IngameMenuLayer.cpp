@@ -4,7 +4,7 @@
 #include "game/flow/LevelCommands.h"
 #include "game/hud/HudSupport.h"
 #include "game/hud/PauseMenuButtons.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/CurrentMatch.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
@@ -41,23 +41,23 @@ bool IngameMenuLayer::initWithSize(const CurrentMatch& match, const tern::Size& 
 
 void IngameMenuLayer::onResume(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    GlobalLevelModel::sharedInstance()->showIngameMenuLayer(false);
+    ScreenFlow::sharedInstance()->showIngameMenuLayer(false);
 }
 
 void IngameMenuLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    GlobalLevelModel::sharedInstance()->setIngameMenuVisible(false);
+    ScreenFlow::sharedInstance()->setIngameMenuVisible(false);
     QuitLevelCMD::createAndRun();
-    GlobalLevelModel::sharedInstance()->showModeSelect();
+    ScreenFlow::sharedInstance()->showModeSelect();
 }
 
 void IngameMenuLayer::onEnter() {
     tern::ui::Widget::onEnter();
     ++_menusOnStage;
-    GlobalLevelModel::sharedInstance()->setIngameMenuVisible(true);
+    ScreenFlow::sharedInstance()->setIngameMenuVisible(true);
 }
 
 void IngameMenuLayer::onExit() {
     tern::ui::Widget::onExit();
-    if (--_menusOnStage == 0) GlobalLevelModel::sharedInstance()->setIngameMenuVisible(false);
+    if (--_menusOnStage == 0) ScreenFlow::sharedInstance()->setIngameMenuVisible(false);
 }

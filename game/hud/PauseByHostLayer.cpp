@@ -4,7 +4,7 @@
 #include "game/flow/LevelCommands.h"
 #include "game/hud/HudSupport.h"
 #include "game/hud/PauseMenuButtons.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/CurrentMatch.h"
 #include "game/widgets/InputHold.h"
 #include "game/widgets/SwallowColorLayer.h"
@@ -51,5 +51,5 @@ void PauseByHostLayer::onResume(tern::Ref*, tern::ui::Widget::TouchEventType typ
 void PauseByHostLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
     QuitLevelCMD::createAndRun();
-    GlobalLevelModel::sharedInstance()->showModeSelect();
+    ScreenFlow::sharedInstance()->showModeSelect();
 }

@@ -5,7 +5,7 @@
 #include "game/base/GameLog.h"
 #include "game/flow/LevelCommands.h"
 #include "game/menus/MenuNodes.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
@@ -65,5 +65,5 @@ bool ConnectionLostLayer::initWithSize(const tern::Size& size, int loss) {
 void ConnectionLostLayer::onQuitLevel(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (!menus::isPressEnd(type)) return;
     QuitLevelCMD::createAndRun();
-    GlobalLevelModel::sharedInstance()->showModeSelect();
+    ScreenFlow::sharedInstance()->showModeSelect();
 }

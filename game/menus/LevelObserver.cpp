@@ -6,7 +6,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/flow/LevelCommands.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/ServerModel.h"
@@ -61,7 +61,7 @@ void LevelObserver::updateState() {
         ButtonHelper::enable(true);
         return;
     }
-    const bool paused = _match.isPaused() || GlobalLevelModel::sharedInstance()->isIngameMenuVisible();
+    const bool paused = _match.isPaused() || ScreenFlow::sharedInstance()->isIngameMenuVisible();
     if (!_session.hasConnection2Host()) {
         gameLog("LevelObserver::updateState() no connection but in level");
         ButtonHelper::enable(true);
@@ -82,13 +82,13 @@ void LevelObserver::onEscapeButtonPressed() {
     if (_session.hasConnection2Host() && _session.isWaitingForMap()) {
         gameLog("LevelObserver: no map from the host yet; leaving the match");
         QuitLevelCMD::createAndRun();
-        GlobalLevelModel::sharedInstance()->showModeSelect();
+        ScreenFlow::sharedInstance()->showModeSelect();
         return;
     }
     if (_match.isInLevel()) {
         PauseLevelCMD::create(_match, _host)->run();
     } else {
-        GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+        ScreenFlow::sharedInstance()->showAskLeaveApp();
     }
 }
 
@@ -100,6 +100,6 @@ void LevelObserver::onConnectionToHostLost(int loss) {
     if (loss == ServerModel::LOST_BY_CLIENT || loss == ServerModel::LOST_BY_HOST ||
         loss == ServerModel::NO_MAP_FROM_HOST || loss == ServerModel::HOST_MAP_UNREADABLE ||
         loss == ServerModel::HOST_SENT_TOO_MUCH || loss == ServerModel::HOST_LEFT) {
-        GlobalLevelModel::sharedInstance()->showConnectionLost(loss);
+        ScreenFlow::sharedInstance()->showConnectionLost(loss);
     }
 }

@@ -27,6 +27,7 @@
 #include "game/menus/TeamSelectLayer.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
@@ -438,7 +439,7 @@ void MainScreen::onShowIngameContainer(MapData* map) {
         tern::releaseFreeMemory();
         if (!container) return;
         gameLog("MainScreen: the match container is on stage");
-        GlobalLevelModel::sharedInstance()->ingameContainerCreated();
+        ScreenFlow::sharedInstance()->ingameContainerCreated();
         showBg(false);
     });
     moveInScreenWithStartPos(loading, steps, tern::Vec2(_screenSize.width * 1.5f, _screenSize.height / 2));
@@ -455,7 +456,7 @@ tern::Node* MainScreen::installMatchContainer(tern::Node* loading, MapData* map)
     if (!container) {
         gameLog("MainScreen: no match container could be built; back to the mode selection");
         QuitLevelCMD::createAndRun();
-        GlobalLevelModel::sharedInstance()->showModeSelect();
+        ScreenFlow::sharedInstance()->showModeSelect();
         return nullptr;
     }
     setCurrentLayer(nullptr);

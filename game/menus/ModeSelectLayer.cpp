@@ -12,7 +12,7 @@
 #include "game/bridge/NativeHelper.h"
 #include "game/flow/Connect2ServerCMD.h"
 #include "game/menus/MenuNodes.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
@@ -187,7 +187,7 @@ void ModeSelectLayer::addHostRow(const std::string& hostEntry) {
 }
 
 void ModeSelectLayer::TouchEnd(tern::Ref*, tern::ui::Widget::TouchEventType type) {
-    if (menus::isPressEnd(type)) GlobalLevelModel::sharedInstance()->showTeamPreselectSelect();
+    if (menus::isPressEnd(type)) ScreenFlow::sharedInstance()->showTeamPreselectSelect();
 }
 
 void ModeSelectLayer::onConnect2Host(tern::Ref* sender, tern::ui::Widget::TouchEventType type) {

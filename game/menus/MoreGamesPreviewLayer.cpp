@@ -4,6 +4,7 @@
 #include "game/menus/MenuLinks.h"
 #include "game/menus/MenuNodes.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/base/Create.h"
@@ -99,11 +100,11 @@ tern::Layer* MoreGamesPreviewLayer::createMoreGamesButton() {
 }
 
 void MoreGamesPreviewLayer::onStart(tern::Ref*, TouchEventType type) {
-    if (menus::isPressEnd(type)) GlobalLevelModel::sharedInstance()->showModeSelect();
+    if (menus::isPressEnd(type)) ScreenFlow::sharedInstance()->showModeSelect();
 }
 
 void MoreGamesPreviewLayer::onMoreGames(tern::Ref*, TouchEventType type) {
-    if (menus::isPressEnd(type)) GlobalLevelModel::sharedInstance()->showMoreGamesDetails();
+    if (menus::isPressEnd(type)) ScreenFlow::sharedInstance()->showMoreGamesDetails();
 }
 
 void MoreGamesPreviewLayer::onFB(tern::Ref*, TouchEventType type) {

@@ -4,7 +4,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/menus/MenuNodes.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/action/ActionCallFunc.h"
@@ -66,10 +66,10 @@ bool StartLayer::initWithSize(const tern::Size& size) {
     // Runs once the screen is on stage; leaving the stage stops it.
     runAction(tern::Sequence::create(
         tern::DelayTime::create(kAutoAdvanceSeconds),
-        tern::CallFunc::create([] { GlobalLevelModel::sharedInstance()->showMoreGamesAndStart(); }), nullptr));
+        tern::CallFunc::create([] { ScreenFlow::sharedInstance()->showMoreGamesAndStart(); }), nullptr));
     return true;
 }
 
 void StartLayer::TouchEnd(tern::Ref*, tern::ui::Widget::TouchEventType type) {
-    if (type == TouchEventType::ENDED) GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+    if (type == TouchEventType::ENDED) ScreenFlow::sharedInstance()->showMoreGamesAndStart();
 }

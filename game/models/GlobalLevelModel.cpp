@@ -11,7 +11,6 @@
 #include "game/base/NumberUtils.h"
 #include "game/models/PersistedFiles.h"
 #include "game/models/SaveFolder.h"
-#include "game/net/MapData.h"
 #include "tern/base/Random.h"
 #include "tern/platform/FileUtils.h"
 
@@ -312,66 +311,3 @@ void GlobalLevelModel::setWebEndpoint(const std::string& endpoint) { webEndpoint
 const std::string& GlobalLevelModel::getWebEndpoint() { return webEndpoint(); }
 
 void GlobalLevelModel::setRequestSender(RequestSender sender) { requestSender() = std::move(sender); }
-
-void GlobalLevelModel::showMoreGamesAndStart() { dispatchEvent(EventNames::SHOW_MORE_GAMES_AND_START); }
-
-void GlobalLevelModel::showMoreGamesDetails() { dispatchEvent(EventNames::SHOW_MORE_GAMES_DETAILS); }
-
-void GlobalLevelModel::showControls() { dispatchEvent(EventNames::SHOW_CONTROLS); }
-
-void GlobalLevelModel::showModeSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER); }
-
-void GlobalLevelModel::showTeamPreselectSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER); }
-
-void GlobalLevelModel::showTeamSelect() { dispatchEvent(EventNames::LEVELMODEL_SHOW_TEAM_SELECT); }
-
-void GlobalLevelModel::showIngameContainerAndCreateMap() {
-    dispatchEvent(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP);
-}
-
-void GlobalLevelModel::showIngameContainerWithExistingMap(MapData* mapData) {
-    dispatchEvent(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, mapData);
-}
-
-void GlobalLevelModel::ingameContainerCreated() {
-    // A new match screen has no menu open: one asked for before it (a client's escape on the player
-    // selection) would otherwise keep the buttons, and the player's keys, on menu focus in the match.
-    _ingameMenuVisible = false;
-    dispatchEvent(EventNames::INGAME_CONTAINER_CREATED);
-}
-
-void GlobalLevelModel::startMatch() { dispatchEvent(EventNames::START_MATCH); }
-
-void GlobalLevelModel::showAskLeaveApp() { dispatchEvent(EventNames::SHOW_ASK_LEAVE_APP_LAYER); }
-
-void GlobalLevelModel::showConnectionLost(int loss) {
-    dispatchEvent(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, loss);
-}
-
-void GlobalLevelModel::showHostStartFailed() { dispatchEvent(EventNames::SHOW_HOST_START_FAILED); }
-
-void GlobalLevelModel::showLevelSelectLayer(bool show) {
-    dispatchEvent(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, show);
-}
-
-void GlobalLevelModel::showIngameMenuLayer(bool show) {
-    _ingameMenuVisible = show;
-    dispatchEvent(EventNames::LEVELMODEL_SHOW_INGAME_MENU, show);
-}
-
-void GlobalLevelModel::pauseLevelFromHost() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST); }
-
-void GlobalLevelModel::startCountdown() { dispatchEvent(EventNames::LEVELMODEL_COUNTDOWN_START); }
-
-void GlobalLevelModel::timeout() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_TIMEOUT); }
-
-void GlobalLevelModel::showScoreUpdate(int teamIndex) { dispatchEvent(EventNames::LEVELMODEL_SCORE_UPDATE, teamIndex); }
-
-void GlobalLevelModel::openDoors(int door) { dispatchEvent(EventNames::LEVELMODEL_OPEN_DOORS, door); }
-
-void GlobalLevelModel::enterCheckpoint(bool entered) {
-    gameLog("GlobalLevelModel::enterCheckpoint");
-    dispatchEvent(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, entered);
-}
-
-void GlobalLevelModel::loadedLevel() { dispatchEvent(EventNames::LEVELMODEL_LEVEL_LOADED); }

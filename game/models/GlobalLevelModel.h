@@ -1,9 +1,8 @@
 #pragma once
 // The one model of the game's state outside a single player: the persisted user data, level
 // results, coins and window setting (in the folder "grubbleton/" below the writable path), the map
-// of a new match, team labels, the in-match menu flag, the usage log, and the screen-flow and match
-// events through which the menus, the match and the flow commands talk. Its own event target.
-// Main thread only.
+// of a new match, team labels and the usage log. Its own event target for the coin events; the
+// screen flow's events are ScreenFlow's. Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,7 +47,6 @@ public:
 
     int getUserID() const { return _userId; }
     int getStartupCnt() const { return _startupCnt; }
-    bool isIngameMenuVisible() const { return _ingameMenuVisible; }
     const tern::ValueVector& getUnlockedLevels() const { return _unlockedLevels; }
 
     // False when another game holds the data folder: this one saves nothing.
@@ -94,38 +92,6 @@ public:
     // How requests leave; installed by the application once the engine's HTTP client exists.
     static void setRequestSender(RequestSender sender);
 
-    // Screen-flow and match events (each posts one event; see EventNames).
-    void showMoreGamesAndStart();
-    void showMoreGamesDetails();
-    void showControls();
-    void showModeSelect();
-    void showTeamPreselectSelect();
-    void showTeamSelect();
-    void showIngameContainerAndCreateMap();
-    // With the map the client received.
-    void showIngameContainerWithExistingMap(MapData* mapData);
-    void ingameContainerCreated();
-    void startMatch();
-    void showAskLeaveApp();
-    // `loss` says how the connection ended (ServerModel::ConnectionLoss), for the screen to say why.
-    void showConnectionLost(int loss = 0);
-    // The host could not start: the screens show an error instead of waiting for players.
-    void showHostStartFailed();
-    void showLevelSelectLayer(bool show);
-    // Sets the flag before posting, so listeners already read it.
-    void showIngameMenuLayer(bool show);
-    // Records the menu's visibility without posting: the menu itself keeps the record true while it
-    // is on stage and false once it has gone, however it went.
-    void setIngameMenuVisible(bool visible) { _ingameMenuVisible = visible; }
-    void pauseLevelFromHost();
-    void startCountdown();
-    void timeout();
-    void showScoreUpdate(int teamIndex);
-    // The payload is the door's number.
-    void openDoors(int door);
-    void enterCheckpoint(bool entered);
-    void loadedLevel();
-
 private:
     // SaveFolder::save; a refusal is logged in one line, and for `progress` also shown on screen.
     bool saveFile(const tern::Value& record, const std::string& path, bool progress);
@@ -136,7 +102,6 @@ private:
 
     int _startupCnt = 0;
     int _userId = 0;
-    bool _ingameMenuVisible = false;
     int _savedCoins = 0;
     int _tempCoins = 0;
     tern::ValueVector _unlockedLevels;

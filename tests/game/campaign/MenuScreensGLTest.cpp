@@ -9,6 +9,7 @@
 #include "game/campaign/ModeSelect.h"
 #include "game/campaign/SubscribeLayer.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "support/game/HandedRoles.h"
 #include "tern/platform/Application.h"
 #include "tern/runtime/EventListenerTouch.h"
@@ -188,7 +189,7 @@ TEST_F(MenuScreensGL, LevelSelectionStartsHostingOnAClickAndDropsTheClickListene
         return LevelSelect::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
                                            game::test::sharedSession(), game::test::sharedClient(), screenSize());
     });
-    GlobalLevelModel::sharedInstance()->showLevelSelectLayer(true);
+    ScreenFlow::sharedInstance()->showLevelSelectLayer(true);
     auto* levels = static_cast<LevelSelect*>(shown);
     ASSERT_NE(levels, nullptr);
     frame(2);

@@ -11,6 +11,7 @@
 #include "game/campaign/UpperSpeechLayer.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/models/SpeechModel.h"
 #include "support/game/HandedRoles.h"
 #include "tern/text/Label.h"
@@ -130,7 +131,7 @@ protected:
         });
     }
     void enter() {
-        GlobalLevelModel::sharedInstance()->enterCheckpoint(true);
+        ScreenFlow::sharedInstance()->enterCheckpoint(true);
         ASSERT_NE(shown, nullptr);
         frame(2);
     }

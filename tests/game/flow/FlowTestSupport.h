@@ -13,8 +13,8 @@
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ServerModel.h"
 #include "support/LogCapture.h"
@@ -44,7 +44,7 @@ struct FlowTest : testing::Test {
     ~FlowTest() override { LevelModel::removeAllModels(); }
 
     // The match container's answer, once it exists.
-    static void containerCreated() { GlobalLevelModel::sharedInstance()->ingameContainerCreated(); }
+    static void containerCreated() { ScreenFlow::sharedInstance()->ingameContainerCreated(); }
 
     TempFolder folder;
     GameClock clock;

@@ -11,8 +11,8 @@
 #include "FlowTestSupport.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/models/GamepadModel.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/sound/SoundModel.h"
 #include "support/game/HandedRoles.h"
 
@@ -76,7 +76,7 @@ TEST_F(LevelCommandsTest, OnAClientPauseTogglesTheMenuUnlessTheHostPausedAndResu
     ASSERT_EQ(menu.events().size(), 2u);
     EXPECT_EQ(menu.events()[0].intValue, 1);
     EXPECT_EQ(menu.events()[1].intValue, 0);
-    EXPECT_FALSE(GlobalLevelModel::sharedInstance()->isIngameMenuVisible());
+    EXPECT_FALSE(ScreenFlow::sharedInstance()->isIngameMenuVisible());
     flowFrame();
     EXPECT_TRUE(platform.messages().empty());
 }
@@ -94,12 +94,12 @@ TEST_F(LevelCommandsTest, OnAClientPauseOpensTheMenuOnlyWhileTheMatchIsPlayed) {
         EventRecorder menu({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
         server->match().setArenaMatchData(game::test::matchInState(c.state));
         pressPause();
-        EXPECT_EQ(GlobalLevelModel::sharedInstance()->isIngameMenuVisible(), c.opens);
+        EXPECT_EQ(ScreenFlow::sharedInstance()->isIngameMenuVisible(), c.opens);
         EXPECT_EQ(menu.events().size(), c.opens ? 1u : 0u);
         // An open menu closes whatever the state has become meanwhile.
-        GlobalLevelModel::sharedInstance()->setIngameMenuVisible(true);
+        ScreenFlow::sharedInstance()->setIngameMenuVisible(true);
         pressPause();
-        EXPECT_FALSE(GlobalLevelModel::sharedInstance()->isIngameMenuVisible());
+        EXPECT_FALSE(ScreenFlow::sharedInstance()->isIngameMenuVisible());
     }
 }
 

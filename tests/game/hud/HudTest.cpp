@@ -17,7 +17,7 @@
 #include "game/hud/TeamScoresLayer.h"
 #include "game/hud/TimeCounterLayer.h"
 #include "game/hud/TopLayer.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
@@ -330,7 +330,7 @@ TEST_F(HudTest, PortraitsByStyleWithAFallbackForUnknownStyles) {
 
 TEST_F(HudTest, MenuVisibilityRecordFollowsTheMenuHoweverItGoes) {
     clientMatch(0, 0);
-    GlobalLevelModel* model = GlobalLevelModel::sharedInstance();
+    ScreenFlow* model = ScreenFlow::sharedInstance();
     tern::Scene* container = tern::Scene::create();
     container->retain();
     container->onEnter();

@@ -27,7 +27,7 @@
 #include "game/match/CamMovement.h"
 #include "game/match/IngameContainer.h"
 #include "game/match/MatchSimulation.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/world/MapLayer.h"
 #include "platform/PlatformTestSupport.h"
 #include "tern/math/AffineTransform.h"
@@ -486,7 +486,7 @@ TEST_P(CamMovementGLTest, TheResultTableShowsNoMarkerOfTheMatch) {
     const std::vector<tern::Vec2> at = {{midX - 200, midY}, {midX + 200, midY - 100}, {midX, midY + 100}};
     show(at);
     if (HasFatalFailure()) return;
-    GlobalLevelModel::sharedInstance()->timeout();
+    ScreenFlow::sharedInstance()->timeout();
     for (int i = 0; i < int((GameOverLayer::kTableDelay + 1) * 60); ++i) {
         place(at);
         sim->frame();

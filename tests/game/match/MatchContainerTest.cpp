@@ -24,9 +24,9 @@
 #include "game/hud/TopLayer.h"
 #include "game/match/CamMovement.h"
 #include "game/match/MatchTestSupport.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
+#include "game/models/ScreenFlow.h"
 #include "game/models/SpeechModel.h"
 #include "game/net/CommandData.h"
 #include "game/widgets/ButtonHelper.h"
@@ -269,8 +269,8 @@ TEST_F(MatchContainerTest, AFigureUnderTheScoreStripShowsThroughIt) {
 
 TEST_F(MatchContainerTest, CountdownShowsOnceAndResumesMovementAfterItsHold) {
     record()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 4800);
-    GlobalLevelModel::sharedInstance()->startCountdown();
-    GlobalLevelModel::sharedInstance()->startCountdown();
+    ScreenFlow::sharedInstance()->startCountdown();
+    ScreenFlow::sharedInstance()->startCountdown();
     int countdowns = 0;
     for (tern::Node* child : container->getChildren()) countdowns += child->getTag() == IngameContainer::kTagAlertTxt;
     EXPECT_EQ(countdowns, 1);
@@ -296,7 +296,7 @@ TEST_F(MatchContainerTest, TheCountdownAfterAGoalStandsBelowTheGoalBanner) {
         for (GameScreenAccouncement* banner : childrenOf<GameScreenAccouncement>()) banner->removeFromParent();
         record()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 4800);
         if (goalFirst) container->onScoreUpdate(0);
-        GlobalLevelModel::sharedInstance()->startCountdown();
+        ScreenFlow::sharedInstance()->startCountdown();
         if (!goalFirst) container->onScoreUpdate(0);
         tern::Label* label = countdownLabel();
         ASSERT_NE(label, nullptr);
@@ -313,7 +313,7 @@ TEST_F(MatchContainerTest, TheCountdownAfterAGoalStandsBelowTheGoalBanner) {
         EXPECT_GT(countTop - label->getContentSize().height, 0.0f) << "on the screen";
     }
     for (GameScreenAccouncement* banner : childrenOf<GameScreenAccouncement>()) banner->removeFromParent();
-    GlobalLevelModel::sharedInstance()->startCountdown();
+    ScreenFlow::sharedInstance()->startCountdown();
     ASSERT_NE(countdownLabel(), nullptr);
     EXPECT_EQ(countdownLabel()->getPositionY(), height / 2) << "alone, in the middle";
 }
@@ -352,12 +352,12 @@ TEST_F(MatchContainerTest, OverlaysComeAndGoWithoutRemovingWhatIsNotThere) {
         {"first countdown",
          [&] {
              record()->setCountdownCompleteTimestamp(TimeUtil::msNowServer() + 3500);
-             GlobalLevelModel::sharedInstance()->startCountdown();
+             ScreenFlow::sharedInstance()->startCountdown();
          }},
         {"menu closed with none open", [&] { container->onShowIngameMenuLayer(false); }},
         {"pause", [] { ServerModel::sharedInstance()->hostSenders().sendPauseFromHost(true); }},
         {"resume", [] { ServerModel::sharedInstance()->hostSenders().sendPauseFromHost(false); }},
-        {"time-out", [] { GlobalLevelModel::sharedInstance()->timeout(); }},
+        {"time-out", [] { ScreenFlow::sharedInstance()->timeout(); }},
     };
     for (const auto& [name, act] : steps) {
         act();
@@ -412,13 +412,13 @@ TEST_F(MatchContainerTest, CampaignScreensTakeTheModalSlotAndPauseTheInterface) 
     EXPECT_FALSE(container->getTLayer()->getPauseButton()->isEnabled());
 
     // The checkpoint screen replaces it, sized to the area below the top bar; closing it resumes.
-    GlobalLevelModel::sharedInstance()->enterCheckpoint(true);
+    ScreenFlow::sharedInstance()->enterCheckpoint(true);
     auto* checkpoint = dynamic_cast<CheckpointLayer*>(modal());
     ASSERT_NE(checkpoint, nullptr);
     EXPECT_EQ(childrenOf<GameWonLayer>().size(), 0u);
     EXPECT_EQ(tern::Vec2(checkpoint->getItemList()->getContentSize()), tern::Vec2(1600 - 40, 750 - 120));
     expectInterfacePaused(true);
-    GlobalLevelModel::sharedInstance()->enterCheckpoint(false);
+    ScreenFlow::sharedInstance()->enterCheckpoint(false);
     EXPECT_EQ(modal(), nullptr);
     expectInterfacePaused(false);
 }
@@ -456,7 +456,7 @@ TEST_F(MatchContainerTest, SpeechPanelComesOnceFadesOutOnStopAndLeavesAtOnceOnTe
 TEST_F(MatchContainerTest, TimeoutPutsTheResultScreenInPlaceOfAnOpenOverlay) {
     container->showModalUILayer(PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
                                                                  container->getContentSize()));
-    GlobalLevelModel::sharedInstance()->timeout();
+    ScreenFlow::sharedInstance()->timeout();
     ASSERT_NE(dynamic_cast<GameOverLayer*>(modal()), nullptr);
     EXPECT_TRUE(overlayCoversMarkers());
     EXPECT_TRUE(childrenOf<PauseByHostLayer>().empty());

@@ -10,7 +10,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/match/MatchSimulation.h"
 #include "game/menus/LevelObserver.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "support/LogCapture.h"
@@ -106,12 +106,12 @@ TEST_F(LevelObserverTest, ARunningMatchTakesNavigationAwayUntilItsMenuOpensOrThe
         // A menu asked for before the match's screen existed (escape on the player selection).
         {"menu asked for, then a new container",
          [] {
-             GlobalLevelModel::sharedInstance()->showIngameMenuLayer(true);
-             GlobalLevelModel::sharedInstance()->ingameContainerCreated();
+             ScreenFlow::sharedInstance()->showIngameMenuLayer(true);
+             ScreenFlow::sharedInstance()->ingameContainerCreated();
          },
          false},
-        {"menu opened", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(true); }, true},
-        {"menu closed", [] { GlobalLevelModel::sharedInstance()->showIngameMenuLayer(false); }, false},
+        {"menu opened", [] { ScreenFlow::sharedInstance()->showIngameMenuLayer(true); }, true},
+        {"menu closed", [] { ScreenFlow::sharedInstance()->showIngameMenuLayer(false); }, false},
         {"connection gone",
          [] {
              game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost);
@@ -146,7 +146,7 @@ TEST_F(LevelObserverTest, WhileAMatchIsPreparedStartAndEscapeNeitherAskToLeaveNo
     game::test::netFrame();
     EXPECT_EQ(events.count(EventNames::SHOW_ASK_LEAVE_APP_LAYER), 0u);
     EXPECT_TRUE(server->match().getArenaMatchData()->isPrepare());
-    EXPECT_FALSE(GlobalLevelModel::sharedInstance()->isIngameMenuVisible());
+    EXPECT_FALSE(ScreenFlow::sharedInstance()->isIngameMenuVisible());
 }
 
 // A host that never sends the map leaves its joiner on the dimmed player selection: escape leaves the

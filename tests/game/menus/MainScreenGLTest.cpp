@@ -30,6 +30,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PersistedFiles.h"
 #include "game/models/SaveFolder.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/HostCommands.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
@@ -282,7 +283,7 @@ TEST_F(MenusGLTest, InputMeantForAScreenThatMovesOnPressesNothingOnTheScreenThat
         c.beforeSwitch();
         switches.clear();
         // What the start screen's timer posts.
-        GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+        ScreenFlow::sharedInstance()->showMoreGamesAndStart();
         tern::Node* hub = main->getCurrentLayer();
         ASSERT_NE(dynamic_cast<MoreGamesPreviewLayer*>(hub), nullptr);
         run(0.45f);  // the hub stands nearly in place (its slide eases out): the newsletter button under `aim`
@@ -296,10 +297,10 @@ TEST_F(MenusGLTest, InputMeantForAScreenThatMovesOnPressesNothingOnTheScreenThat
     }
 
     // A screen replaced while it slides in takes no input as it slides out.
-    GlobalLevelModel::sharedInstance()->showModeSelect();
+    ScreenFlow::sharedInstance()->showModeSelect();
     run(0.3f);
     tern::Node* replaced = main->getCurrentLayer();
-    GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+    ScreenFlow::sharedInstance()->showMoreGamesAndStart();
     run(0.45f);
     ASSERT_EQ(replaced->getParent(), main) << "still sliding out";
     for (QVGamepadButton* button : buttonsUnder(replaced)) EXPECT_FALSE(ButtonContainer::isReachable(button));
@@ -387,7 +388,7 @@ TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobb
     ASSERT_EQ(containers.size(), 1u);
     EXPECT_EQ(containers[0].mapName, "dmk-map-1-regular.tmx");
     QuitLevelCMD::createAndRun();
-    GlobalLevelModel::sharedInstance()->showModeSelect();
+    ScreenFlow::sharedInstance()->showModeSelect();
     run(1);
 
     // A screen outside the lobby, asked for while the client sits there or reads HOW TO PLAY from
@@ -400,7 +401,7 @@ TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobb
             run(1);
         }
         platform.clear();
-        GlobalLevelModel::sharedInstance()->showMoreGamesAndStart();
+        ScreenFlow::sharedInstance()->showMoreGamesAndStart();
         EXPECT_NE(current<MoreGamesPreviewLayer>(), nullptr);
         EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
         EXPECT_FALSE(server->match().isInLevel());
@@ -475,7 +476,7 @@ TEST_F(MenusGLTest, TheHostGoesFromTheStartScreenToTheMatchHandOverByPressingBut
     EXPECT_EQ(main->getBGLayer()->getParent(), nullptr);
     run(3);
     EXPECT_EQ(main->getChildrenCount(), 1u) << "only the container stays";
-    GlobalLevelModel::sharedInstance()->showModeSelect();
+    ScreenFlow::sharedInstance()->showModeSelect();
     EXPECT_NE(main->getBGLayer()->getParent(), nullptr) << "the wallpaper comes back with the menus";
 }
 
@@ -570,14 +571,14 @@ TEST_F(MenusGLTest, TheLeaveOverlayOpensAndClosesAndAsksThePlatformToQuitOrResta
     game::test::LoopbackPlatform platform;
     addMainScreen();
     run(1);
-    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    ScreenFlow::sharedInstance()->showAskLeaveApp();
     auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->getLocalZOrder(), MainScreen::kOverlayZ);
-    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    ScreenFlow::sharedInstance()->showAskLeaveApp();
     EXPECT_EQ(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
 
-    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    ScreenFlow::sharedInstance()->showAskLeaveApp();
     overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
     run(0.3f);  // the capture completes
     ASSERT_TRUE(overlay->hasContents());
@@ -593,7 +594,7 @@ TEST_F(MenusGLTest, TheLeaveOverlayOpensAndClosesAndAsksThePlatformToQuitOrResta
     press(buttonTitled(overlay, "RESUME"));
     run(0.1f);
     EXPECT_EQ(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
-    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    ScreenFlow::sharedInstance()->showAskLeaveApp();
     EXPECT_NE(main->getChildByTag(MainScreen::kAskLeaveAppTag), nullptr);
 }
 
@@ -605,7 +606,7 @@ TEST_F(MenusGLTest, AFullScreenSwitchThatCannotBeSavedSaysSoInsteadOfRestarting)
     run(1);
     // A folder where the setting's file belongs: it cannot be replaced.
     folder.write(std::string("grubbleton/") + PersistedFiles::WINDOW_SETTINGS + "/blocker", "");
-    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    ScreenFlow::sharedInstance()->showAskLeaveApp();
     auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
     ASSERT_NE(overlay, nullptr);
     for (int i = 0; i < 400 && !overlay->hasContents(); ++i) run(0.05f);
@@ -683,7 +684,7 @@ TEST_F(MenusGLTest, OverTheMenusTheLeaveQuestionOpensWithItsFirstButtonFocusedAn
     ButtonContainer* container = ButtonContainer::sharedInstance();
     ButtonHelper::preselectButton(keyboard(), 0, 1);
     ASSERT_NE(container->getPreselectedButton(keyboard()), nullptr) << "a menu button has the focus";
-    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    ScreenFlow::sharedInstance()->showAskLeaveApp();
     auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
     ASSERT_NE(overlay, nullptr);
     // The capture completes on a later frame (the picture is written off the main thread).
@@ -764,7 +765,7 @@ TEST_F(MenusGLTest, OnEveryMenuScreenTheArrowKeysReachEveryButtonFromEveryOther)
         {"SELECT PLAYERS with START shown", [this] { press(current<TeamSelectLayer>()->getTsRight()->getNpcBtn()); }},
         {"leave question",
          [this] {
-             GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+             ScreenFlow::sharedInstance()->showAskLeaveApp();
              auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
              for (int i = 0; i < 400 && overlay && !overlay->hasContents(); ++i) run(0.05f);
          }},

@@ -25,6 +25,7 @@
 #include "game/menus/TeamSelectSlots.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/MapData.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
@@ -524,7 +525,7 @@ TEST_F(MenusGLTest, TheConnectionLostScreenSaysWhenTheHostSentNoMatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        GlobalLevelModel::sharedInstance()->showConnectionLost(c.loss);
+        ScreenFlow::sharedInstance()->showConnectionLost(c.loss);
         run(1);
         auto* lost = current<ConnectionLostLayer>();
         ASSERT_NE(lost, nullptr);
@@ -1005,7 +1006,7 @@ TEST_F(MenusGLTest, AClientThatCannotReadTheHostsMapLeavesForTheConnectionLostSc
 
     MapData* map = MapData::create();
     map->mapName = "dmk-map-2-regular.tmx";
-    GlobalLevelModel::sharedInstance()->showIngameContainerWithExistingMap(map);
+    ScreenFlow::sharedInstance()->showIngameContainerWithExistingMap(map);
     run(1);
     EXPECT_TRUE(containers.empty()) << "no match was built";
     auto* lost = current<ConnectionLostLayer>();
@@ -1042,7 +1043,7 @@ TEST_F(MenusGLTest, AClientIsToldWhetherItsHostLeftOrItsConnectionWasLost) {
         auto* lost = current<ConnectionLostLayer>();
         ASSERT_NE(lost, nullptr);
         EXPECT_TRUE(hasText(lost, c.title));
-        GlobalLevelModel::sharedInstance()->showModeSelect();
+        ScreenFlow::sharedInstance()->showModeSelect();
         run(1);
     }
 }

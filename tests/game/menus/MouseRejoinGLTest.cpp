@@ -18,6 +18,7 @@
 #include "game/menus/TeamSelectSlots.h"
 #include "game/models/PlayerModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/HostCommands.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
@@ -141,7 +142,7 @@ TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKe
     run(0.1f);
     menus::test::hostSendsMap("dmk-map-1-regular.tmx");
     run(0.1f);
-    GlobalLevelModel::sharedInstance()->ingameContainerCreated();
+    ScreenFlow::sharedInstance()->ingameContainerCreated();
     EXPECT_EQ(requestsSent(platform).back(), "PlayerReadyCommand " + mouse);
 
     // In the running match (the menus' navigation off) its arrow key moves its player: the stick

@@ -25,6 +25,7 @@
 #include "game/menus/PlayerContainerLayer.h"
 #include "game/menus/TeamSelectLayer.h"
 #include "game/menus/TeamSelectSlots.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ServerModel.h"
 #include "support/game/DrawnText.h"
 #include "support/game/HandedRoles.h"
@@ -354,7 +355,7 @@ TEST_F(MenusSmallWindowGLTest, EveryMenuScreensTextsAreReadableAndApart) {
 TEST_F(MenusSmallWindowGLTest, TheLeaveQuestionsTextsAreReadableAndApart) {
     addMainScreen();
     run(1);
-    GlobalLevelModel::sharedInstance()->showAskLeaveApp();
+    ScreenFlow::sharedInstance()->showAskLeaveApp();
     auto* overlay = dynamic_cast<AskLeaveAppLayer*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
     ASSERT_NE(overlay, nullptr);
     for (int i = 0; i < 400 && !overlay->hasContents(); ++i) run(0.05f);

@@ -312,69 +312,6 @@ TEST_F(GlobalLevelModelTest, UsageLogGoesToTheConfiguredEndpointWithEncodedValue
     GlobalLevelModel::setWebEndpoint("");
 }
 
-TEST_F(GlobalLevelModelTest, EachPosterPostsItsEventWithItsPayload) {
-    Start start;
-    struct Case {
-        std::function<void(GlobalLevelModel*)> post;
-        const char* name;
-        int intValue;
-    };
-    const std::vector<Case> cases = {
-        {[](GlobalLevelModel* m) { m->showMoreGamesAndStart(); }, EventNames::SHOW_MORE_GAMES_AND_START, 0},
-        {[](GlobalLevelModel* m) { m->showMoreGamesDetails(); }, EventNames::SHOW_MORE_GAMES_DETAILS, 0},
-        {[](GlobalLevelModel* m) { m->showControls(); }, EventNames::SHOW_CONTROLS, 0},
-        {[](GlobalLevelModel* m) { m->showModeSelect(); }, EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, 0},
-        {[](GlobalLevelModel* m) { m->showTeamPreselectSelect(); }, EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER,
-         0},
-        {[](GlobalLevelModel* m) { m->showTeamSelect(); }, EventNames::LEVELMODEL_SHOW_TEAM_SELECT, 0},
-        {[](GlobalLevelModel* m) { m->showIngameContainerAndCreateMap(); },
-         EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP, 0},
-        {[](GlobalLevelModel* m) { m->ingameContainerCreated(); }, EventNames::INGAME_CONTAINER_CREATED, 0},
-        {[](GlobalLevelModel* m) { m->startMatch(); }, EventNames::START_MATCH, 0},
-        {[](GlobalLevelModel* m) { m->showAskLeaveApp(); }, EventNames::SHOW_ASK_LEAVE_APP_LAYER, 0},
-        {[](GlobalLevelModel* m) { m->showConnectionLost(); }, EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, 0},
-        {[](GlobalLevelModel* m) { m->showHostStartFailed(); }, EventNames::SHOW_HOST_START_FAILED, 0},
-        {[](GlobalLevelModel* m) { m->showLevelSelectLayer(true); }, EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, 1},
-        {[](GlobalLevelModel* m) { m->pauseLevelFromHost(); }, EventNames::LEVELMODEL_LEVEL_PAUSE_FROM_HOST, 0},
-        {[](GlobalLevelModel* m) { m->startCountdown(); }, EventNames::LEVELMODEL_COUNTDOWN_START, 0},
-        {[](GlobalLevelModel* m) { m->timeout(); }, EventNames::LEVELMODEL_LEVEL_TIMEOUT, 0},
-        {[](GlobalLevelModel* m) { m->showScoreUpdate(1); }, EventNames::LEVELMODEL_SCORE_UPDATE, 1},
-        {[](GlobalLevelModel* m) { m->loadedLevel(); }, EventNames::LEVELMODEL_LEVEL_LOADED, 0},
-    };
-    for (const Case& c : cases) {
-        EventRecorder events({c.name});
-        c.post(start.model);
-        ASSERT_EQ(events.count(c.name), 1u) << c.name;
-        EXPECT_EQ(events.last(c.name).modelTarget, start.model);
-        EXPECT_EQ(events.last(c.name).intValue, c.intValue) << c.name;
-        EXPECT_EQ(events.last(c.name).dataObject, nullptr);
-    }
-}
-
-TEST_F(GlobalLevelModelTest, DoorCheckpointAndMenuPayloadsAreReadDuringDelivery) {
-    Start start;
-    auto* dispatcher = game::test::headlessDirector()->getEventDispatcher();
-    int door = 0;
-    bool entered = false;
-    bool menuFlagDuringDelivery = false;
-    auto* doors = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_OPEN_DOORS, [&](tern::EventCustom* e) {
-        door = QVEventData::read(EventNames::LEVELMODEL_OPEN_DOORS, e);
-    });
-    auto* checkpoint = dispatcher->addCustomEventListener(
-        EventNames::LEVELMODEL_LEVEL_CHECKPOINT,
-        [&](tern::EventCustom* e) { entered = QVEventData::read(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, e); });
-    auto* menu = dispatcher->addCustomEventListener(EventNames::LEVELMODEL_SHOW_INGAME_MENU, [&](tern::EventCustom*) {
-        menuFlagDuringDelivery = start->isIngameMenuVisible();
-    });
-    start->openDoors(7);
-    start->enterCheckpoint(true);
-    start->showIngameMenuLayer(true);
-    EXPECT_EQ(door, 7);
-    EXPECT_TRUE(entered);
-    EXPECT_TRUE(menuFlagDuringDelivery);
-    for (auto* listener : {doors, checkpoint, menu}) dispatcher->removeEventListener(listener);
-}
-
 namespace {
 
 std::string userFile(int id, int count) {

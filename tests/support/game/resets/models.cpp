@@ -1,11 +1,12 @@
 // After each test of a binary that links game/models: no gamepad, level model or applied item of the
 // test is left. Nor is the global model: the next test's first use makes it anew, reading and writing
 // the files of that test's writable path, as its own launch would. No web endpoint or request sender
-// of the test is left either (the tests' build has none).
+// of the test is left either (the tests' build has none), nor an in-match menu it opened.
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/ItemModel.h"
 #include "game/models/LevelModel.h"
+#include "game/models/ScreenFlow.h"
 #include "support/EachTestAlone.h"
 
 namespace {
@@ -17,6 +18,7 @@ const bool kAdded = tern::test::afterEachTest([] {
     GlobalLevelModel::forgetSharedInstance();
     GlobalLevelModel::setWebEndpoint("");
     GlobalLevelModel::setRequestSender(nullptr);
+    ScreenFlow::forgetSharedInstance();
 });
 
 }  // namespace
