@@ -6,6 +6,7 @@
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/flow/LevelCommands.h"
+#include "game/menus/ScreenTable.h"
 #include "game/models/ScreenFlow.h"
 #include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
@@ -82,13 +83,13 @@ void LevelObserver::onEscapeButtonPressed() {
     if (_session.hasConnection2Host() && _session.isWaitingForMap()) {
         gameLog("LevelObserver: no map from the host yet; leaving the match");
         QuitLevelCMD::createAndRun();
-        ScreenFlow::sharedInstance()->showModeSelect();
+        screens::open(screens::kEscapeWithoutMapOpens);
         return;
     }
     if (_match.isInLevel()) {
         PauseLevelCMD::create(_match, _host)->run();
     } else {
-        ScreenFlow::sharedInstance()->showAskLeaveApp();
+        screens::open(screens::kEscapeOpens);
     }
 }
 

@@ -8,23 +8,12 @@
 #include "game/base/GameMaps.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
-#include "game/campaign/HostClientSelectLayer.h"
-#include "game/campaign/LevelSelect.h"
-#include "game/campaign/SubscribeLayer.h"
 #include "game/flow/LevelCommands.h"
-#include "game/menus/AskLeaveAppLayer.h"
-#include "game/menus/ConnectionLostLayer.h"
-#include "game/menus/ExplainControls.h"
 #include "game/menus/LevelPreloadLayer.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/MatchContainerCreators.h"
-#include "game/menus/ModeSelectLayer.h"
-#include "game/menus/MoreGamesLayer.h"
-#include "game/menus/MoreGamesPreviewLayer.h"
 #include "game/menus/SaveWarningLine.h"
-#include "game/menus/StartLayer.h"
-#include "game/menus/TeamPreselectLayer.h"
-#include "game/menus/TeamSelectLayer.h"
+#include "game/menus/ScreenTable.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
 #include "game/models/ScreenFlow.h"
@@ -129,27 +118,19 @@ bool MainScreen::initWithSize(const tern::Size& size) {
     if (!bar) return false;
     bar->setPosition(0, size.height - bar->getContentSize().height);
 
-    createStartlayer();
+    openScreen(Screen::Start);
 
-    listen(EventNames::SHOW_CONTROLS, [this](tern::EventCustom*) { createControlsLayer(); });
-    listen(EventNames::SHOW_MORE_GAMES_DETAILS, [this](tern::EventCustom*) { createMoreGamesDetails(); });
-    listen(EventNames::SHOW_MORE_GAMES_AND_START, [this](tern::EventCustom*) { createMoreGamesAndStartLayer(); });
-    listen(EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER, [this](tern::EventCustom*) { createSubscribeLayer(); });
-    listen(EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER,
-           [this](tern::EventCustom*) { createTeamPreselectLayer(); });
-    listen(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [this](tern::EventCustom*) { createModeSelectLayer(); });
-    listen(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, [this](tern::EventCustom* event) {
-        createConnectionLostLayer(QVEventData::read(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, event));
-    });
-    // Whatever the event's flag.
-    listen(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [this](tern::EventCustom*) { createLevelSelectLayer(); });
-    listen(EventNames::LEVELMODEL_SHOW_TEAM_SELECT, [this](tern::EventCustom*) { createTeamSelectLayer(); });
+    for (const ScreenRow& row : screens::rows()) {
+        if (!row.event) continue;
+        listen(row.event, [this, &row](tern::EventCustom* event) {
+            openScreen(row.screen, row.payload ? row.payload(event) : 0);
+        });
+    }
     listen(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, [this](tern::EventCustom* event) {
         onShowIngameContainer(QVEventData::read(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP, event));
     });
     listen(EventNames::SHOW_INGAME_CONTAINER_AND_CREATE_MAP,
            [this](tern::EventCustom*) { onShowIngameContainer(nullptr); });
-    listen(EventNames::SHOW_ASK_LEAVE_APP_LAYER, [this](tern::EventCustom*) { askToLeaveApp(); });
     listen(EventNames::SAVE_WARNING,
            [this](tern::EventCustom* event) { showSaveWarning(QVEventData::read(EventNames::SAVE_WARNING, event)); });
     showSaveWarning(GlobalLevelModel::sharedInstance()->getSaveWarning());
@@ -241,6 +222,7 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
     }
     setCurrentLayer(node);
     _reopenCurrent = nullptr;
+    _currentRow = nullptr;
     _inLobby = false;
     node->setPosition(startPos);
     // Until it has slid in: what a player aimed at the screen before never lands on this one.
@@ -287,113 +269,62 @@ void MainScreen::leaveMatchBeingPrepared(const char* screen) {
     QuitLevelCMD::createAndRun();
 }
 
-void MainScreen::createStartlayer() {
-    showMainScreenTopNavLayer(false);
-    showScreen(StartLayer::createWithSize(getCurrentLayerSize()), [this] { createStartlayer(); });
+void MainScreen::openScreen(Screen screen, int payload) {
+    const ScreenRow& row = screens::row(screen);
+    if (row.overlay) {
+        toggleOverlay(row);
+        return;
+    }
+    const Screen to = row.backTo;
+    std::function<void()> back;
+    switch (row.back) {
+    case Back::Kept:
+    case Back::Nowhere:
+        break;
+    case Back::To:
+        back = [this, to] { openScreen(to); };
+        break;
+    case Back::LeavingTo:
+        back = [this, to] {
+            QuitLevelCMD::createAndRun();
+            openScreen(to);
+        };
+        break;
+    case Back::OpenedOver:
+        back = _reopenCurrent;
+        if (!back) back = [this, to] { openScreen(to); };
+        break;
+    }
+    const bool inLobby = row.lobby == Lobby::Stays || (row.lobby == Lobby::AsOpenedOver && _inLobby);
+    present(row, payload, row.back == Back::Kept, back, inLobby);
 }
 
-void MainScreen::createMoreGamesAndStartLayer() {
-    leaveMatchBeingPrepared("the start hub");
-    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
-    showMainScreenTopNavLayer(false);
-    installGoBack(nullptr);
-    showScreen(MoreGamesPreviewLayer::createWithSize(getCurrentLayerSize()),
-               [this] { createMoreGamesAndStartLayer(); });
-}
-
-void MainScreen::createMoreGamesDetails() {
-    leaveMatchBeingPrepared("MORE GAMES AND NEWS");
-    showTopBar("MORE GAMES AND NEWS", 0);
-    showScreen(MoreGamesLayer::createWithSize(getLayerSizeUnderTitle()), [this] { createMoreGamesDetails(); });
-    installGoBack([this] { createMoreGamesAndStartLayer(); });
-}
-
-void MainScreen::createModeSelectLayer() {
-    leaveMatchBeingPrepared("START A GAME");
-    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
-    showTopBar("START A GAME", 1);
-    showScreen(ModeSelectLayer::createWithSize(server(), match(), session(), client(), getCurrentLayerSize()),
-               [this] { createModeSelectLayer(); });
-    installGoBack([this] { createMoreGamesAndStartLayer(); });
-}
-
-void MainScreen::createControlsLayer() {
-    std::function<void()> back = _reopenCurrent;
-    if (!back) back = [this] { createModeSelectLayer(); };
-    showControls(back, _inLobby);
-}
-
-void MainScreen::showControls(const std::function<void()>& back, bool inLobby) {
-    if (!inLobby) leaveMatchBeingPrepared("HOW TO PLAY");
-    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
-    showTopBar("HOW TO PLAY", 0);
+void MainScreen::present(const ScreenRow& row, int payload, bool keepBack, const std::function<void()>& back,
+                         bool inLobby) {
+    if (row.lobby == Lobby::Leaves || (row.lobby == Lobby::AsOpenedOver && !inLobby)) leaveMatchBeingPrepared(row.name);
+    if (row.menuMusic) SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
+    if (row.title) {
+        showTopBar(row.title, row.controls);
+    } else {
+        showMainScreenTopNavLayer(false);
+    }
+    const ScreenContext context{
+        server(),    match(), session(), client(), host(), getCurrentLayerSize(), getLayerSizeUnderTitle(),
+        _screenSize, payload};
     showScreen(
-        ExplainControls::createWithSize(getLayerSizeUnderTitle()),
-        [this, back, inLobby] { showControls(back, inLobby); }, inLobby);
-    installGoBack(back);
+        row.build(context),
+        [this, &row, payload, keepBack, back, inLobby] { present(row, payload, keepBack, back, inLobby); }, inLobby);
+    _currentRow = &row;
+    if (!keepBack) installGoBack(back);
 }
 
-void MainScreen::createTeamPreselectLayer() {
-    leaveMatchBeingPrepared("SELECT TEAMS");
-    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
-    showTopBar("SELECT TEAMS", 0);
-    showScreen(TeamPreselectLayer::createWithSize(server(), match(), session(), client(), getCurrentLayerSize()),
-               [this] { createTeamPreselectLayer(); });
-    installGoBack([this] { createModeSelectLayer(); });
-}
-
-void MainScreen::createSubscribeLayer() {
-    leaveMatchBeingPrepared("SUBSCRIBE");
-    showTopBar("SUBSCRIBE", 0);
-    showScreen(SubscribeLayer::createWithSize(getCurrentLayerSize()), [this] { createSubscribeLayer(); });
-    installGoBack([this] { createMoreGamesAndStartLayer(); });
-}
-
-// The level selection and the host-or-join screen keep the BACK handler of the screen before them.
-void MainScreen::createLevelSelectLayer() {
-    leaveMatchBeingPrepared("SELECT LEVEL");
-    if (_topNav) _topNav->showBackButton(false);
-    showTopBar("SELECT LEVEL", -1);
-    showScreen(LevelSelect::createWithSize(server(), match(), session(), client(), getCurrentLayerSize()),
-               [this] { createLevelSelectLayer(); });
-}
-
-void MainScreen::createHostSelectLayer() {
-    leaveMatchBeingPrepared("SELECT HOST");
-    if (_topNav) _topNav->showBackButton(false);
-    showTopBar("SELECT HOST", -1);
-    showScreen(HostClientSelectLayer::createWithSize(server(), match(), session(), client(), getCurrentLayerSize()),
-               [this] { createHostSelectLayer(); });
-}
-
-// CONTROLS is shown whichever screen came before, so that HOW TO PLAY can be read in the lobby too.
-void MainScreen::createTeamSelectLayer() {
-    SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
-    showTopBar("SELECT PLAYERS", 1);
-    showScreen(
-        TeamSelectLayer::createWithSize(match(), session(), host(), server(), getCurrentLayerSize(),
-                                        getCurrentLayerSize().height - getLayerSizeUnderTitle().height),
-        [this] { createTeamSelectLayer(); }, true);
-    installGoBack([this] {
-        QuitLevelCMD::createAndRun();
-        createTeamPreselectLayer();
-    });
-}
-
-void MainScreen::createConnectionLostLayer(int loss) {
-    leaveMatchBeingPrepared("the connection-lost screen");
-    showMainScreenTopNavLayer(false);
-    showScreen(ConnectionLostLayer::createWithSize(getCurrentLayerSize(), loss),
-               [this, loss] { createConnectionLostLayer(loss); });
-    installGoBack(nullptr);
-}
-
-void MainScreen::askToLeaveApp() {
+void MainScreen::toggleOverlay(const ScreenRow& row) {
     if (tern::Node* open = getChildByTag(kAskLeaveAppTag)) {
         open->removeFromParentAndCleanup(true);
         return;
     }
-    AskLeaveAppLayer* overlay = AskLeaveAppLayer::createWithSize(_screenSize);
+    const ScreenContext context{server(), match(), session(), client(), host(), _screenSize, _screenSize, _screenSize};
+    tern::Node* overlay = row.build(context);
     TN_ASSERT(overlay, "the leave question cannot fail to build");
     overlay->setTag(kAskLeaveAppTag);
     addChild(overlay, kOverlayZ);
@@ -456,7 +387,7 @@ tern::Node* MainScreen::installMatchContainer(tern::Node* loading, MapData* map)
     if (!container) {
         gameLog("MainScreen: no match container could be built; back to the mode selection");
         QuitLevelCMD::createAndRun();
-        ScreenFlow::sharedInstance()->showModeSelect();
+        screens::open(Screen::ModeSelect);
         return nullptr;
     }
     setCurrentLayer(nullptr);

@@ -1,10 +1,10 @@
 #pragma once
 // The root of every menu, made once by the first scene and on stage for the whole run: the
 // wallpaper, the top bar, one current screen (a menu screen, the loading screen or the match
-// container) and, while open, the leave-application overlay. It answers the models' screen events:
-// each builds its screen, sets the top bar, slides the new screen in from the right while the old
-// one slides out and goes, and installs what the top bar's BACK does. It also hands over from the
-// menus to a match. Main thread only.
+// container) and, while open, the leave-application overlay. It answers the screen flow's events as
+// the screen table's rows say: each builds its screen, sets the top bar, slides the new screen in
+// from the right while the old one slides out and goes, and installs what the top bar's BACK does.
+// It also hands over from the menus to a match. Main thread only.
 #include <functional>
 #include <string>
 #include <utility>
@@ -20,6 +20,8 @@ class EventListenerCustom;
 }  // namespace tern
 class MainScreenTopNavLayer;
 class MapData;
+enum class Screen;
+struct ScreenRow;
 
 class MainScreen : public tern::ui::Widget {
 public:
@@ -46,19 +48,12 @@ public:
     void update(float dt) override { (void)dt; }
 
     MainScreenTopNavLayer* createTopLayer(const tern::Size& size);
-    void createStartlayer();
-    void createMoreGamesAndStartLayer();
-    void createMoreGamesDetails();
-    void createModeSelectLayer();
-    void createControlsLayer();
-    void createTeamPreselectLayer();
-    void createTeamSelectLayer();
-    // `loss` is how the connection ended (ServerModel::ConnectionLoss).
-    void createConnectionLostLayer(int loss);
-    // The campaign's screens: the newsletter sign-up, the level selection and the host-or-join screen.
-    void createSubscribeLayer();
-    void createLevelSelectLayer();
-    void createHostSelectLayer();
+    // The screen of that row (see ScreenTable) slides in with the row's top bar and BACK; the leave
+    // question opens over the current screen, or closes when it is open. `payload` is what the row's
+    // event carries (how a connection ended, for the connection-lost screen).
+    void openScreen(Screen screen, int payload = 0);
+    // The row of the current screen; null for the loading screen and the match.
+    const ScreenRow* getCurrentScreenRow() const { return _currentRow; }
     void showMainScreenTopNavLayer(bool show);
     void showBg(bool show);
     // The main screen's width by its height less the top bar's; every screen gets this size.
@@ -74,8 +69,6 @@ public:
     // Slides the node out to the right and removes it 0.6 s later; it takes no input from now on.
     void moveOutScreenAndRemove(tern::Node* node);
     void removeCurrentScreen();
-    // Opens the leave-application overlay, or closes it when it is open.
-    void askToLeaveApp();
     // The hand-over to a match: the loading screen slides in, then the match container is built
     // under it (from the map record on a client, a new map on the host) and announced. The steps
     // run only while the loading screen is still the current screen; otherwise the record is
@@ -98,11 +91,13 @@ private:
     // leads when it is opened over this screen. `inLobby`: the screen keeps this machine in the
     // match being prepared (SELECT PLAYERS, and HOW TO PLAY opened from it).
     void showScreen(tern::Node* screen, std::function<void()> reopen, bool inLobby = false);
+    // The row's screen with BACK leading to `back` (none for an empty function; the handler before
+    // stays when `keepBack`).
+    void present(const ScreenRow& row, int payload, bool keepBack, const std::function<void()>& back, bool inLobby);
+    void toggleOverlay(const ScreenRow& row);
     // Every other screen takes this machine out of the lobby: it gives its seats up first, closing
     // the connections as BACK from SELECT PLAYERS does, so that the host sees it leave.
     void leaveMatchBeingPrepared(const char* screen);
-    // HOW TO PLAY, its BACK leading to `back`.
-    void showControls(const std::function<void()>& back, bool inLobby);
     // The line about saving (SaveWarningLine), made when there is first something to say.
     void showSaveWarning(const std::string& text);
     // Replaces the "goBack" handler (none for an empty function).
@@ -119,6 +114,7 @@ private:
     MainScreenTopNavLayer* _topNav = nullptr;
     tern::Node* _currentLayer = nullptr;
     tern::Node* _bgLayer = nullptr;
-    std::function<void()> _reopenCurrent;  // null for the loading screen and the match
+    std::function<void()> _reopenCurrent;    // null for the loading screen and the match
+    const ScreenRow* _currentRow = nullptr;  // a row of the screen table
     bool _inLobby = false;
 };

@@ -5,7 +5,7 @@
 #include "game/base/QVEventDispatcher.h"
 #include "game/base/RetainedSetter.h"
 #include "game/menus/MenuNodes.h"
-#include "game/models/ScreenFlow.h"
+#include "game/menus/ScreenTable.h"
 #include "game/sound/SoundTable.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
@@ -135,5 +135,5 @@ void MainScreenTopNavLayer::onGoBack(tern::Ref*, tern::ui::Widget::TouchEventTyp
 }
 
 void MainScreenTopNavLayer::onControls(tern::Ref*, tern::ui::Widget::TouchEventType type) {
-    if (ended(type)) ScreenFlow::sharedInstance()->showControls();
+    if (ended(type)) screens::open(Screen::Controls);
 }

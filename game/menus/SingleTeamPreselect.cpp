@@ -112,6 +112,7 @@ void SingleTeamPreselect::updateTeamButtonByStyle() {
     const std::string& image = _styleList[size_t(_currentPosition)];
     if (_btnTeam) removeChild(_btnTeam, true);
     QVGamepadButton* button = ButtonHelper::create(image, image, "", TextureResType::LOCAL);
+    button->setName(kTeamButtonName);
     setBtnTeam(button);
     addChild(button, 1);
     button->setPosition(tern::Vec2::ZERO);

@@ -18,6 +18,8 @@ class QVGamepadButton;
 class SingleTeamPreselect : public tern::ui::Widget {
 public:
     static constexpr const char* kNotAvailableText = "NOT AVAILABLE";
+    // The name of the team's picture button, which hosts the match with this team.
+    static constexpr const char* kTeamButtonName = "TEAM";
 
     static SingleTeamPreselect* createWithTeamIndex(int teamIndex, CharAnimationStyle style,
                                                     CharAnimationStyle ignored);

@@ -22,6 +22,7 @@
 #include "game/menus/MoreGamesLayer.h"
 #include "game/menus/MoreGamesPreviewLayer.h"
 #include "game/menus/SaveWarningLine.h"
+#include "game/menus/ScreenTable.h"
 #include "game/menus/SingleTeamPreselect.h"
 #include "game/menus/StartLayer.h"
 #include "game/menus/TeamPreselectLayer.h"
@@ -49,6 +50,7 @@
 #include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -174,7 +176,7 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
     addMainScreen();
     run(1);
     struct Case {
-        const char* event;
+        ::Screen screen;
         std::function<bool(tern::Node*)> isScreen;
         bool topBar;
         const char* title;                           // null: not checked
@@ -186,30 +188,36 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
         return std::function<bool(tern::Node*)>([](tern::Node* n) { return dynamic_cast<T*>(n) != nullptr; });
     };
     const Case cases[] = {
-        {"EVENT_SHOW_MORE_GAMES_AND_START", is((MoreGamesPreviewLayer*)nullptr), false, nullptr, -1, nullptr},
-        {"EVENT_SHOW_MORE_GAMES_DETAILS", is((MoreGamesLayer*)nullptr), true, "MORE GAMES AND NEWS", 0,
+        {::Screen::Hub, is((MoreGamesPreviewLayer*)nullptr), false, nullptr, -1, nullptr},
+        {::Screen::News, is((MoreGamesLayer*)nullptr), true, "MORE GAMES AND NEWS", 0,
          is((MoreGamesPreviewLayer*)nullptr)},
-        {EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, is((ModeSelectLayer*)nullptr), true, "START A GAME", 1,
+        {::Screen::ModeSelect, is((ModeSelectLayer*)nullptr), true, "START A GAME", 1,
          is((MoreGamesPreviewLayer*)nullptr)},
         // BACK returns to the screen it was opened over, here the start hub.
-        {EventNames::SHOW_CONTROLS, is((ExplainControls*)nullptr), true, "HOW TO PLAY", 0,
+        {::Screen::Controls, is((ExplainControls*)nullptr), true, "HOW TO PLAY", 0,
          is((MoreGamesPreviewLayer*)nullptr)},
-        {EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER, is((TeamPreselectLayer*)nullptr), true, "SELECT TEAMS", 0,
+        {::Screen::TeamPreselect, is((TeamPreselectLayer*)nullptr), true, "SELECT TEAMS", 0,
          is((ModeSelectLayer*)nullptr)},
-        {EventNames::LEVELMODEL_SHOW_TEAM_SELECT, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", 1,
+        {::Screen::TeamSelect, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", 1,
          is((TeamPreselectLayer*)nullptr)},
-        {"LevelModel EVENT_SHOW_SUBSCRIBE_LAYER", is((SubscribeLayer*)nullptr), true, "SUBSCRIBE", 0,
-         is((MoreGamesPreviewLayer*)nullptr)},
-        {EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, is((ConnectionLostLayer*)nullptr), false, nullptr, -1,
-         nullptr},
+        {::Screen::Subscribe, is((SubscribeLayer*)nullptr), true, "SUBSCRIBE", 0, is((MoreGamesPreviewLayer*)nullptr)},
+        {::Screen::ConnectionLost, is((ConnectionLostLayer*)nullptr), false, nullptr, -1, nullptr},
         // Keeps the BACK handler it found, here none.
-        {EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, is((LevelSelect*)nullptr), true, "SELECT LEVEL", -1, nullptr},
+        {::Screen::LevelSelect, is((LevelSelect*)nullptr), true, "SELECT LEVEL", -1, nullptr},
     };
+    // Every screen that takes the current one's place on its event has its case here.
+    for (const ScreenRow& row : screens::rows()) {
+        if (!row.event || row.overlay) continue;
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) {
+            return c.screen == row.screen;
+        })) << row.name;
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.event);
+        const char* event = screens::row(c.screen).event;
+        SCOPED_TRACE(event);
         tern::Node* before = main->getCurrentLayer();
         before->retain();
-        post(c.event);
+        post(event);
         tern::Node* screen = main->getCurrentLayer();
         ASSERT_TRUE(c.isScreen(screen));
         EXPECT_EQ(topBarShown(main), c.topBar);
@@ -277,7 +285,7 @@ TEST_F(MenusGLTest, InputMeantForAScreenThatMovesOnPressesNothingOnTheScreenThat
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         opened.clear();
-        main->createStartlayer();
+        main->openScreen(Screen::Start);
         run(1);
         ASSERT_NE(current<StartLayer>(), nullptr);
         c.beforeSwitch();
@@ -415,7 +423,7 @@ TEST_F(MenusGLTest, TheHostOrJoinScreenKeepsTheBackHandlerOfTheScreenBefore) {
     post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);
     tern::EventListenerCustom* back = main->getGoBackListener();
     ASSERT_NE(back, nullptr);
-    main->createHostSelectLayer();
+    main->openScreen(Screen::HostSelect);
     ASSERT_NE(current<HostClientSelectLayer>(), nullptr);
     EXPECT_TRUE(topBarShown(main));
     EXPECT_EQ(main->getTopNav()->getTitle()->getString(), "SELECT HOST");
@@ -752,7 +760,7 @@ TEST_F(MenusGLTest, OnEveryMenuScreenTheArrowKeysReachEveryButtonFromEveryOther)
              ServerModel::setRelayAvailable(false);
          }},
         {"SUBSCRIBE", [] { post(EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER); }},
-        {"SELECT HOST", [this] { main->createHostSelectLayer(); }},
+        {"SELECT HOST", [this] { main->openScreen(::Screen::HostSelect); }},
         {"SELECT LEVEL", [] { post(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER); }},
         {"connection lost", [] { post(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER); }},
         {"SELECT PLAYERS",

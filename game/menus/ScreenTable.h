@@ -1,0 +1,117 @@
+#pragma once
+// The menus' screens, one row each: the event that asks for it and the poster that posts it, its
+// builder, its title, where the top bar's BACK leads from it, and who opens it. MainScreen builds
+// and frames every screen from its row; the top bar's CONTROLS and the escape key open theirs
+// through it. A new screen is a new row. Main thread only.
+#include <initializer_list>
+#include <vector>
+
+#include "tern/math/ternGeometry.h"
+
+namespace tern {
+class EventCustom;
+class Node;
+}  // namespace tern
+class ClientSenders;
+class ClientSession;
+class CurrentMatch;
+class HostSenders;
+class ServerModel;
+
+enum class Screen {
+    Start,
+    Hub,
+    News,
+    ModeSelect,
+    Controls,
+    TeamPreselect,
+    TeamSelect,
+    Subscribe,
+    LevelSelect,
+    HostSelect,
+    ConnectionLost,
+    LeaveQuestion,
+};
+
+// What a builder is handed: the roles the screens use, the room they get and the event's payload.
+struct ScreenContext {
+    ServerModel& server;
+    CurrentMatch& match;
+    ClientSession& session;
+    ClientSenders& client;
+    HostSenders& host;
+    tern::Size size;        // the main screen's less the top bar
+    tern::Size underTitle;  // the same less a title hanging under the bar
+    tern::Size whole;       // the main screen's
+    int payload = 0;        // how a connection ended, for the connection-lost screen
+};
+
+// Where the top bar's BACK leads from a screen.
+enum class Back {
+    Kept,        // the handler of the screen before stays
+    Nowhere,     // BACK does nothing
+    To,          // opens `backTo`
+    LeavingTo,   // leaves the match being prepared, then opens `backTo`
+    OpenedOver,  // the screen this one was opened over, else `backTo`
+};
+
+// Whether a screen takes this machine out of the match being prepared (giving its seats up), keeps
+// it there (HOW TO PLAY opened from it follows), does as the screen it was opened over did, or
+// neither (the first screen and the leave question).
+enum class Lobby { Leaves, Stays, AsOpenedOver, Untouched };
+
+// One way to a screen: a control on screen `from` that opens it. `control` is what a player reads
+// on the button (or the button's name), or one of the words below.
+struct ScreenOpener {
+    Screen from;
+    const char* control;
+};
+
+struct ScreenRow {
+    Screen screen;
+    // The screen's name in log lines.
+    const char* name;
+    // The event MainScreen answers with this screen; null for the first screen, which it builds itself.
+    const char* event;
+    // Posts the event through the screen flow; null where nothing posts it.
+    void (*open)();
+    // The event's payload the builder is handed; null for none.
+    int (*payload)(tern::EventCustom* event);
+    // Autoreleased screen, or null. For the leave question: the overlay over the whole main screen.
+    tern::Node* (*build)(const ScreenContext& context);
+    // The top bar's title; null hides the bar.
+    const char* title;
+    // CONTROLS on the bar: 1 shown, 0 hidden, -1 left as it was.
+    int controls;
+    Back back;
+    Screen backTo;
+    Lobby lobby;
+    bool menuMusic;
+    // The built screen fills the room under the title rather than under the bar.
+    bool underTitle;
+    // A screen over the current one (toggled by its event) rather than in its place.
+    bool overlay;
+    std::vector<ScreenOpener> openers;
+    // Set for a screen nothing in the game opens: says so (and what a programmer may do).
+    const char* nothingOpens;
+};
+
+namespace screens {
+
+// The top bar's CONTROLS button, on any screen that shows it.
+inline constexpr const char* kControlsButton = "CONTROLS";
+// The escape key (or a gamepad's start) outside a match.
+inline constexpr const char* kEscapeKey = "the escape key";
+// A connection to the host lost (the host gone, or it refused this client).
+inline constexpr const char* kHostLost = "the host lost";
+// Where the escape key leads outside a match, and while a host has not sent its map.
+inline constexpr Screen kEscapeOpens = Screen::LeaveQuestion;
+inline constexpr Screen kEscapeWithoutMapOpens = Screen::ModeSelect;
+
+// Every row, in the order of the Screen enum.
+const std::vector<ScreenRow>& rows();
+const ScreenRow& row(Screen screen);
+// Posts the screen's event; nothing for a screen without a poster.
+void open(Screen screen);
+
+}  // namespace screens
