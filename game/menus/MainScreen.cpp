@@ -311,10 +311,11 @@ void MainScreen::present(const ScreenRow& row, int payload, bool keepBack, const
     const ScreenContext context{
         server(),    match(), session(), client(), host(), getCurrentLayerSize(), getLayerSizeUnderTitle(),
         _screenSize, payload};
+    tern::Node* screen = row.build(context);
     showScreen(
-        row.build(context),
-        [this, &row, payload, keepBack, back, inLobby] { present(row, payload, keepBack, back, inLobby); }, inLobby);
-    _currentRow = &row;
+        screen, [this, &row, payload, keepBack, back, inLobby] { present(row, payload, keepBack, back, inLobby); },
+        inLobby);
+    if (screen) _currentRow = &row;
     if (!keepBack) installGoBack(back);
 }
 
