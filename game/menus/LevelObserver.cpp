@@ -55,6 +55,12 @@ bool LevelObserver::init() {
     return true;
 }
 
+void LevelObserver::stopListening() {
+    tern::EventDispatcher* dispatcher = tern::Director::getInstance()->getEventDispatcher();
+    for (tern::EventListenerCustom* listener : _listeners) dispatcher->removeEventListener(listener);
+    _listeners.clear();
+}
+
 void LevelObserver::updateState() {
     gameLog("LevelObserver::updateState()");
     if (!_match.isInLevel()) {

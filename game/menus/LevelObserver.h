@@ -28,6 +28,8 @@ public:
 
     // Registers the eight listeners and switches navigation on. Always true.
     bool init();
+    // Tests: removes the listeners, so that an observer made for one test can go before the process.
+    void stopListening();
     // Navigation on unless a match runs with its host connected and unpaused.
     void updateState();
     void onStartButtonPressed();

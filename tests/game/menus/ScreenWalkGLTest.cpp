@@ -110,5 +110,6 @@ TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughI
         }
     }
     walk({}, {});
+    observer->stopListening();
     observer->release();
 }
