@@ -21,7 +21,7 @@
 #include "tern/scene/Scene.h"
 #include "tern/tilemap/TMXTiledMap.h"
 #include "tern/tilemap/TMXXMLParser.h"
-#include "tools/tmx/TmxWriter.h"
+#include "tools/support/TmxWriter.h"
 
 using namespace tern;
 using namespace tern::bench;

@@ -21,7 +21,7 @@
 #include "tern/tilemap/TMXTiledMap.h"
 #include "tern/tilemap/TMXXMLParser.h"
 #include "tools/support/NullTextureBackend.h"
-#include "tools/tmx/TmxWriter.h"
+#include "tools/support/TmxWriter.h"
 
 using namespace tern;
 

@@ -1,4 +1,4 @@
-// Every public header of the tern engine. Regenerate with tools/update-umbrella.sh.
+// Every public header of the tern engine. Regenerate with tools/generate/update-umbrella.sh.
 #pragma once
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionCamera.h"

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build and tests
   cmake ninja-build g++ pkg-config ccache
-  # the formatting check (tools/check-format.sh)
+  # the formatting check (tools/checks/check-format.sh)
   clang-format
   # the scripts that play the game through its window and sample its pixels
   python3
@@ -24,7 +24,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   zlib1g-dev libminizip-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  # fonts copied into the game's resources by tools/make-resources
+  # fonts copied into the game's resources by tools/generate/make-resources
   fonts-comfortaa fonts-league-spartan
   libtinyxml2-dev
   # JSON, hashing, tables
@@ -38,7 +38,7 @@ PACKAGES=(
   # service discovery tests start their own bus and daemon (the network match tests in network
   # namespaces of their own: ip)
   avahi-daemon dbus-daemon iproute2
-  # the played test of paths (tools/play-paths.sh): delay and jitter on a link (wirefilter), loss and
+  # the played test of paths (tools/play/play-paths.sh): delay and jitter on a link (wirefilter), loss and
   # outages (nft)
   vde2 nftables
   # sound

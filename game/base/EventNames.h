@@ -1,6 +1,6 @@
 #pragma once
 // The names of the game's events. A listener must use the very string the poster uses (misspellings
-// included), so both sides take it from here; tools/check-event-names.sh finds a name written as a
+// included), so both sides take it from here; tools/checks/check-event-names.sh finds a name written as a
 // string anywhere else in game/ or native/. Each name carries its payload's type, and is posted and
 // read typed (see QVEventDispatcher.h).
 #include <cstdint>

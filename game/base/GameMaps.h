@@ -1,5 +1,5 @@
 #pragma once
-// The maps the game ships (resources/common, written by tools/make-resources): the only names a
+// The maps the game ships (resources/common, written by tools/generate/make-resources): the only names a
 // match is played on, and so the only ones a client takes from its host's map record.
 #include <string>
 #include <vector>

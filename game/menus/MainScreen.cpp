@@ -54,7 +54,7 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kSlidePause = 0.1f;
 constexpr float kElasticPeriod = 2.0f;
 constexpr float kLoadingFadeDelay = 2.0f;
-// The wallpaper's size and its pitch's white frame, as tools/make-resources draws it: from a quarter
+// The wallpaper's size and its pitch's white frame, as tools/generate/make-resources draws it: from a quarter
 // of the picture's height below its top to a twelfth of it above its bottom, its lines 4 pixels wide
 // inside that.
 constexpr float kWallpaperWidth = 960;

@@ -7,7 +7,7 @@
 // name and not a string, and the game-mode record, whose keys are names, do not compile with a
 // misspelt one. The executors hold a row per name (PropertyExecutors.cpp, ApplyGameModeUpdateCMD.cpp)
 // and find it by the text that came over the wire; a list's kAll holds every name of the list, and an
-// executor without a row for each does not compile. tools/check-event-names.sh finds a text of this
+// executor without a row for each does not compile. tools/checks/check-event-names.sh finds a text of this
 // header written as a string elsewhere in game/ or native/.
 #include <cstddef>
 #include <string_view>

@@ -1,4 +1,4 @@
-// Written by tools/make-stats-glyphs.cpp (tern-make-stats-glyphs): do not edit.
+// Written by tools/generate/make-stats-glyphs.cpp (tern-make-stats-glyphs): do not edit.
 // The glyphs of the director's statistics, "." to "~" in cells of 12 x 32 pixels, as a PNG.
 #pragma once
 

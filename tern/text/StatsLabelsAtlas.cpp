@@ -1,5 +1,5 @@
 // The director's statistics drawn with character-map labels from the glyph image compiled into the
-// program (tools/make-stats-glyphs.cpp writes it), so that no font file is needed.
+// program (tools/generate/make-stats-glyphs.cpp writes it), so that no font file is needed.
 #include <memory>
 
 #include "tern/base/Log.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The navigation-mesh fixture (tools/make-navmesh-fixture.cpp): a 28.8 x 28.8 floor at y 0 with a
+// The navigation-mesh fixture (tools/generate/make-navmesh-fixture.cpp): a 28.8 x 28.8 floor at y 0 with a
 // 6 x 6 box from (12, 12) to (18, 18) in x and z, 2 high, and one off-mesh connection from (10, 0, 15)
 // onto the box's top at (13.5, 2, 15).
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tern/base/Value.h"
-#include "tools/tmx/TmxWriter.h"
+#include "tools/support/TmxWriter.h"
 
 namespace tern::test {
 

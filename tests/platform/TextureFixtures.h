@@ -1,6 +1,6 @@
 #pragma once
 // Compressed-texture containers and blocks made on the fly for the image tests and the fuzz seed
-// generator (tools/make-image-corpus). Each container writes the header fields a reader looks at,
+// generator (tools/generate/make-image-corpus). Each container writes the header fields a reader looks at,
 // zeros elsewhere, then the level data as given.
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// Support for the tile-map tests: the fixture maps (written by tools/make-tmx-fixtures.cpp into
+// Support for the tile-map tests: the fixture maps (written by tools/generate/make-tmx-fixtures.cpp into
 // tests/tilemap/data/) and lookups into the records the reader fills.
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""tools/menu-header.py: the wallpaper's header read in a window dump, whole, cut or dimmed."""
+"""tools/play/menu-header.py: the wallpaper's header read in a window dump, whole, cut or dimmed."""
 import importlib.util
 import os
 import unittest
 
-TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "menu-header.py")
+TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "play", "menu-header.py")
 spec = importlib.util.spec_from_file_location("menu_header", TOOL)
 menu_header = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(menu_header)

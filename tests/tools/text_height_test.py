@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""tools/text-height.py: what counts as a drawn text's ink and how tall its glyphs are."""
+"""tools/play/text-height.py: what counts as a drawn text's ink and how tall its glyphs are."""
 import importlib.util
 import os
 import struct
@@ -7,7 +7,7 @@ import tempfile
 import unittest
 import zlib
 
-TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "text-height.py")
+TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "play", "text-height.py")
 spec = importlib.util.spec_from_file_location("text_height", TOOL)
 text_height = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(text_height)

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""tools/xwd-sample.py --edges and --edges-inside: how deep the clear colour's black lies along a window dump's edges."""
+"""tools/play/xwd-sample.py --edges and --edges-inside: how deep the clear colour's black lies along a window dump's edges."""
 import importlib.util
 import os
 import unittest
 
-TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "xwd-sample.py")
+TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "play", "xwd-sample.py")
 spec = importlib.util.spec_from_file_location("xwd_sample", TOOL)
 xwd_sample = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(xwd_sample)

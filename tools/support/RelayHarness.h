@@ -3,7 +3,7 @@
 // transport relies on: rooms named "roomN" created on "createRoom;", members "uN" joined with
 // "joinRoom;", frames passed on with their sender's id, the room list, hidden rooms, and "open" (with
 // the member's address) and "close" announcements.
-// Runs on its own thread. The platform tests use it in-process; tools/relay-harness.cpp runs it as a
+// Runs on its own thread. The platform tests use it in-process; tools/support/relay-harness.cpp runs it as a
 // program for games to meet in.
 //
 // No member holds up or takes over another's room: a connection is in one room at most, only a room's

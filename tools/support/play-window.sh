@@ -44,7 +44,7 @@
 # design size (read_game_frame) a point keeps its distance from the middle of the design area, or from
 # the edges anchored names, as the screens lay out their parts.
 
-PLAY_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+PLAY_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../play" && pwd)
 for tool in xdotool xwd python3; do
   command -v "$tool" >/dev/null || { echo "$PLAY_NAME: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done

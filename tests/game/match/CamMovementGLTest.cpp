@@ -170,7 +170,7 @@ protected:
         const unsigned char* p = &pixels[(size_t(y) * width + size_t(x)) * 4];
         return p[0] <= 8 && p[1] <= 8 && p[2] <= 8;
     }
-    // The depth of a band from the runs of black pixels in from one edge, as tools/xwd-sample.py
+    // The depth of a band from the runs of black pixels in from one edge, as tools/play/xwd-sample.py
     // --edges finds it: reached by at least a third of the lines, leaving out the lines black
     // throughout. The top bar's panels over a band and a dark object at an edge thus neither hide one
     // nor make one. The bands at the sides are found first and the top and bottom ones between them,
