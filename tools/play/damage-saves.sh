@@ -4,7 +4,7 @@
 # how many starts, how many ended with status 0, whether every readable byte was kept (damaged files
 # kept as NAME.damaged-N byte for byte, the player's own files untouched, nothing written over what
 # could not be read), and the longest frame any start logged.
-#   tools/damage-saves.sh [GAME]        (default build/bin/grubbleton; root for the mounted cases)
+#   tools/play/damage-saves.sh [GAME]        (default build/bin/grubbleton; root for the mounted cases)
 # Cases: four files times four damages (truncated, corrupted, emptied, 50 MB random), four starts in
 # a row each; a folder, a FIFO and a dangling link in each file's place; the player's own copies
 # beside the files; level results holding <data> or <date>; values out of range; keys the game does
@@ -14,7 +14,7 @@
 # no free inodes. A row's frames over 50 ms are noted with the phase each spent most in, and the
 # load average follows the row: on a busy machine software drawing alone can take that long.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 PLAY_NAME=damage-saves
 GAME=$(realpath "${1:-build/bin/grubbleton}")
 # shellcheck source=tools/support/play-window.sh
