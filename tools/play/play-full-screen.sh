@@ -109,7 +109,7 @@ play_match() {
   wait_for "SwallowColorLayer - constructor" 30
   # The table keeps its distance from the middle across, and its rows' share of the height.
   anchored pxpy shot_until "$1-result" 350 610 "0 0 0"  # the table's heading row, between two words
-  anchored py expect_button "$1-result" 560 165   # REMATCH, clear of the Player column
+  anchored py expect_button "$1-result" 620 165   # REMATCH (a narrow table moves it right, clear of the Player column)
   anchored py expect_button "$1-result" 1100 165  # QUIT
   expect_no_marker_on_table "$1-result"
   anchored tl expect_pixel "$1-result" 165 866 "11 17 26"
@@ -146,7 +146,9 @@ play_screen() {
   menu_shot "$name-modes-again" "ModeSelectLayer - constructor" title
   click 584 417  # START NEW MATCH
   menu_shot "$name-teams" "TeamPreselectLayer - constructor" title
-  click 404 417  # team 0's look: the match is hosted, the keyboard player joins team 0
+  # Team 0's look, at its card's middle (a quarter of the width in): the match is hosted, the keyboard
+  # player joins team 0. On a narrow design area a fixed distance from the middle falls on its edge.
+  anchored px click 404 417
   menu_shot "$name-players" "TeamSelectLayer - constructor" title
   click 400 158  # ADD COM, team 0
   wait_for "TeamSelectSlots: computer player added to team 0"
@@ -156,7 +158,7 @@ play_screen() {
 
   play_match "$name-match"
   log_mark
-  anchored py click_until "TeamSelectLayer - constructor" 560 165  # REMATCH, once the table takes input
+  anchored py click_until "TeamSelectLayer - constructor" 620 165  # REMATCH, once the table takes input
   menu_shot "$name-players-rematch" "TeamSelectLayer - constructor" title
 
   # The second match, paused for a while on the way.
